@@ -1,0 +1,124 @@
+// The process entry of the app: sets the device profile and the container, then runs the main
+// run loop until the user quits (SIGINT/SIGTERM) or, with --once, as soon as start-up is done.
+#include <Platform/BuildInfo.h>
+#include <Platform/Core/DeviceProfile.h>
+#include <Platform/Core/Log.h>
+#include <Platform/Core/RunLoop.h>
+#include <Platform/Storage/Container.h>
+
+#include <asio/io_context.hpp>
+#include <asio/signal_set.hpp>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+struct Options {
+  bool once = false;
+  std::optional<std::filesystem::path> root;
+  std::string device = "phone";
+};
+
+void printUsage() {
+  std::puts(
+      "usage: dotwell [--once] [--root DIR] [--device phone|pad]\n"
+      "  --once          start up, report, and exit\n"
+      "  --root DIR      the app container (default: $XDG_DATA_HOME/dotwell)\n"
+      "  --device KIND   the screen to lay out for: phone (default) or pad\n"
+      "  --version       print the version and exit");
+}
+
+// Returns nullopt after printing what is wrong (or the help / version text).
+std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&]() -> std::optional<std::string_view> {
+      if (i + 1 >= argc) return std::nullopt;
+      return std::string_view(argv[++i]);
+    };
+    if (arg == "--once") {
+      options.once = true;
+    } else if (arg == "--root") {
+      auto v = value();
+      if (!v || v->empty()) {
+        std::fprintf(stderr, "dotwell: --root needs a folder\n");
+        exitCode = 2;
+        return std::nullopt;
+      }
+      options.root = std::filesystem::path(*v);
+    } else if (arg == "--device") {
+      auto v = value();
+      if (!v || (*v != "phone" && *v != "pad")) {
+        std::fprintf(stderr, "dotwell: --device takes phone or pad\n");
+        exitCode = 2;
+        return std::nullopt;
+      }
+      options.device = std::string(*v);
+    } else if (arg == "--version") {
+      std::printf("dotwell %s\n", platform::build::kVersion);
+      exitCode = 0;
+      return std::nullopt;
+    } else if (arg == "--help" || arg == "-h") {
+      printUsage();
+      exitCode = 0;
+      return std::nullopt;
+    } else {
+      std::fprintf(stderr, "dotwell: unknown option %s\n", argv[i]);
+      printUsage();
+      exitCode = 2;
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int exitCode = 0;
+  const auto options = parseOptions(argc, argv, exitCode);
+  if (!options) return exitCode;
+
+  const platform::Logger log("com.velloro.dotwell", "Lifecycle");
+  try {
+    auto profile = options->device == "pad" ? platform::DeviceProfile::pad() : platform::DeviceProfile::phone();
+    const auto fromEnv = platform::DeviceProfile::fromEnvironment();
+    profile.localeIdentifier = fromEnv.localeIdentifier;
+    profile.languageCode = fromEnv.languageCode;
+    profile.regionCode = fromEnv.regionCode;
+    profile.preferredLanguages = fromEnv.preferredLanguages;
+    profile.timeZone = fromEnv.timeZone;
+    platform::DeviceProfile::setCurrent(profile);
+
+    platform::Container::setUp(options->root.value_or(platform::Container::defaultRoot()));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "dotwell: cannot set up the app container: %s\n", e.what());
+    return 1;
+  }
+
+  auto& loop = platform::RunLoop::main();
+  auto& io = *static_cast<asio::io_context*>(loop.nativeContext());
+  asio::signal_set signals(io, SIGINT, SIGTERM);
+  signals.async_wait([&](std::error_code ec, int signal) {
+    if (ec) return;
+    log.info("[Lifecycle] state=terminating signal={}", signal);
+    loop.stop();
+  });
+
+  loop.post([&] {
+    std::printf("Dotwell %s\ncontainer: %s\n", platform::build::kVersion,
+                platform::Container::shared().root().c_str());
+    std::fflush(stdout);
+    log.info("[Lifecycle] state=active");
+    if (options->once) loop.stop();
+  });
+  loop.run();
+  signals.cancel();
+  return 0;
+}

@@ -1,0 +1,134 @@
+#include <Platform/Core/Executor.h>
+
+#include <Platform/Core/RunLoop.h>
+
+#include <asio/execution.hpp>
+#include <asio/io_context.hpp>
+#include <asio/post.hpp>
+#include <asio/thread_pool.hpp>
+
+#include <algorithm>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+namespace {
+
+// A view of a base executor that runs at most `limit` jobs at once. Jobs wait in one FIFO queue;
+// each running slot takes the front job, runs it, and hands the slot back through the base
+// executor, so a busy view never starves other work on the same pool.
+struct LimitedState : std::enable_shared_from_this<LimitedState> {
+  LimitedState(Executor b, std::size_t l, std::string lab)
+      : base(std::move(b)), limit(std::max<std::size_t>(l, 1)), label(std::move(lab)) {}
+
+  Executor base;
+  const std::size_t limit;
+  const std::string label;
+  std::mutex mutex;
+  std::deque<UniqueFunction<void()>> queue;
+  std::size_t running = 0;
+
+  void enqueue(UniqueFunction<void()> job) {
+    {
+      std::lock_guard lock(mutex);
+      queue.push_back(std::move(job));
+      if (running >= limit) return;
+      ++running;
+    }
+    schedule();
+  }
+
+  void schedule() {
+    asio::post(base, [self = shared_from_this()] { self->runOne(); });
+  }
+
+  void runOne();
+};
+
+thread_local LimitedState* tCurrent = nullptr;
+
+void LimitedState::runOne() {
+  UniqueFunction<void()> job;
+  {
+    std::lock_guard lock(mutex);
+    if (queue.empty()) {
+      --running;
+      return;
+    }
+    job = std::move(queue.front());
+    queue.pop_front();
+  }
+  LimitedState* previous = std::exchange(tCurrent, this);
+  try {
+    job();
+  } catch (...) {
+    // Jobs posted by tasks catch their own errors; a bare job that throws must not take the
+    // view down with it.
+  }
+  tCurrent = previous;
+  bool more;
+  {
+    std::lock_guard lock(mutex);
+    more = !queue.empty();
+    if (!more) --running;
+  }
+  if (more) schedule();
+}
+
+class LimitedExecutor {
+ public:
+  explicit LimitedExecutor(std::shared_ptr<LimitedState> state) : state_(std::move(state)) {}
+
+  template <typename F>
+  void execute(F&& f) const {
+    state_->enqueue(UniqueFunction<void()>(std::forward<F>(f)));
+  }
+  asio::execution_context& query(asio::execution::context_t) const noexcept {
+    return asio::query(state_->base, asio::execution::context);
+  }
+  static constexpr asio::execution::blocking_t query(asio::execution::blocking_t) noexcept {
+    return asio::execution::blocking.never;
+  }
+  LimitedExecutor require(asio::execution::blocking_t::never_t) const { return *this; }
+
+  friend bool operator==(const LimitedExecutor& a, const LimitedExecutor& b) noexcept {
+    return a.state_ == b.state_;
+  }
+  friend bool operator!=(const LimitedExecutor& a, const LimitedExecutor& b) noexcept {
+    return a.state_ != b.state_;
+  }
+
+  const std::shared_ptr<LimitedState>& state() const { return state_; }
+
+ private:
+  std::shared_ptr<LimitedState> state_;
+};
+
+}  // namespace
+
+void post(const Executor& executor, UniqueFunction<void()> fn) { asio::post(executor, std::move(fn)); }
+
+Executor mainExecutor() { return RunLoop::main().executor(); }
+
+Executor ioPool() {
+  static asio::thread_pool pool(std::max(4u, std::thread::hardware_concurrency()));
+  return pool.get_executor();
+}
+
+Executor limitedParallelism(const Executor& base, std::size_t limit, std::string label) {
+  return LimitedExecutor(std::make_shared<LimitedState>(base, limit, std::move(label)));
+}
+
+const std::string& currentQueueLabel() {
+  static const std::string none;
+  return tCurrent ? tCurrent->label : none;
+}
+
+bool isRunningIn(const Executor& executor) {
+  if (const auto* limited = executor.target<LimitedExecutor>()) return limited->state().get() == tCurrent;
+  if (const auto* io = executor.target<asio::io_context::executor_type>()) return io->running_in_this_thread();
+  return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,272 @@
+#include <Platform/Core/Task.h>
+
+#include <Platform/Core/Log.h>
+
+#include <asio/associated_cancellation_slot.hpp>
+#include <asio/associated_executor.hpp>
+#include <asio/async_result.hpp>
+#include <asio/bind_cancellation_slot.hpp>
+#include <asio/cancellation_signal.hpp>
+#include <asio/co_spawn.hpp>
+#include <asio/experimental/deferred.hpp>
+#include <asio/error.hpp>
+#include <asio/experimental/parallel_group.hpp>
+#include <asio/post.hpp>
+#include <asio/this_coro.hpp>
+#include <asio/use_awaitable.hpp>
+
+#include <list>
+
+namespace platform {
+
+namespace {
+const Logger& taskLog() {
+  static const Logger log("com.velloro.dotwell", "Task");
+  return log;
+}
+
+std::string describe(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
+using Completion = UniqueFunction<void(std::exception_ptr)>;
+
+// Wraps an asio completion handler so that it can be stored type-erased and completed from any
+// thread: the handler always runs on its own executor, never inline.
+template <typename Handler>
+Completion postingCompletion(Handler&& handler) {
+  auto executor = asio::get_associated_executor(handler);
+  return [h = std::forward<Handler>(handler), executor](std::exception_ptr error) mutable {
+    asio::post(executor, [h = std::move(h), error]() mutable { h(error); });
+  };
+}
+}  // namespace
+
+CancellationError::CancellationError()
+    : std::system_error(std::make_error_code(std::errc::operation_canceled), "task cancelled") {}
+
+TimeoutError::TimeoutError() : std::runtime_error("timed out") {}
+
+BrokenContinuationError::BrokenContinuationError()
+    : std::logic_error("continuation dropped without being resumed") {}
+
+bool isCancellation(const std::exception& error) {
+  if (const auto* se = dynamic_cast<const std::system_error*>(&error))
+    return se->code() == std::errc::operation_canceled ||
+           se->code() == std::error_code(asio::error::operation_aborted);
+  return false;
+}
+
+bool isCancellation(const std::exception_ptr& error) {
+  if (!error) return false;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return isCancellation(e);
+  } catch (...) {
+    return false;
+  }
+}
+
+Task<void> checkCancellation() {
+  auto state = co_await asio::this_coro::cancellation_state;
+  if (state.cancelled() != asio::cancellation_type::none) throw CancellationError();
+}
+
+// MARK: - Sleep
+
+namespace {
+struct SleepState {
+  std::mutex mutex;
+  Completion completion;  // empty once completed
+  TimerId timer = 0;
+
+  Completion take() {
+    std::lock_guard lock(mutex);
+    return std::move(completion);
+  }
+};
+}  // namespace
+
+Task<void> sleep(Clock& clock, Nanoseconds duration) {
+  auto initiation = [&clock, duration](auto handler) {
+        auto state = std::make_shared<SleepState>();
+        auto slot = asio::get_associated_cancellation_slot(handler);
+        auto executor = asio::get_associated_executor(handler);
+        state->completion = postingCompletion(std::move(handler));
+        if (slot.is_connected()) {
+          slot.assign([state, &clock](asio::cancellation_type) {
+            if (auto c = state->take()) {
+              clock.cancel(state->timer);
+              c(std::make_exception_ptr(CancellationError()));
+            }
+          });
+        }
+        std::lock_guard lock(state->mutex);
+        state->timer = clock.schedule(duration, executor, [state] {
+          if (auto c = state->take()) c(nullptr);
+        });
+      };
+  co_await asio::async_initiate<decltype(asio::use_awaitable), void(std::exception_ptr)>(std::move(initiation),
+                                                                                         asio::use_awaitable);
+}
+
+Task<void> sleep(Nanoseconds duration) { return sleep(Clock::shared(), duration); }
+
+Task<void> yield() {
+  auto executor = co_await asio::this_coro::executor;
+  co_await asio::post(executor, asio::use_awaitable);
+}
+
+// MARK: - Events
+
+namespace detail {
+
+class Event {
+ public:
+  std::mutex mutex;
+  bool set = false;
+  std::exception_ptr error;
+  std::uint64_t nextWaiter = 1;
+  std::list<std::pair<std::uint64_t, Completion>> waiters;
+};
+
+std::shared_ptr<Event> makeEvent() { return std::make_shared<Event>(); }
+
+void setEvent(const std::shared_ptr<Event>& event, std::exception_ptr error) {
+  std::list<std::pair<std::uint64_t, Completion>> waiters;
+  {
+    std::lock_guard lock(event->mutex);
+    if (event->set) return;
+    event->set = true;
+    event->error = error;
+    waiters.swap(event->waiters);
+  }
+  for (auto& [id, completion] : waiters) completion(error);
+}
+
+bool isEventSet(const Event& event) {
+  std::lock_guard lock(const_cast<std::mutex&>(event.mutex));
+  return event.set;
+}
+
+Task<void> waitEvent(std::shared_ptr<Event> event) {
+  {
+    std::unique_lock lock(event->mutex);
+    if (event->set) {
+      if (event->error) std::rethrow_exception(event->error);
+      co_return;
+    }
+  }
+  // Named, not a temporary inside the co_await: GCC 12 destroys such temporaries twice.
+  auto initiation = [event](auto handler) {
+        auto slot = asio::get_associated_cancellation_slot(handler);
+        auto completion = postingCompletion(std::move(handler));
+        std::unique_lock lock(event->mutex);
+        if (event->set) {
+          auto error = event->error;
+          lock.unlock();
+          completion(error);
+          return;
+        }
+        const auto id = event->nextWaiter++;
+        event->waiters.emplace_back(id, std::move(completion));
+        if (slot.is_connected()) {
+          slot.assign([weak = std::weak_ptr<Event>(event), id](asio::cancellation_type) {
+            auto e = weak.lock();
+            if (!e) return;
+            Completion c;
+            {
+              std::lock_guard l(e->mutex);
+              for (auto it = e->waiters.begin(); it != e->waiters.end(); ++it) {
+                if (it->first == id) {
+                  c = std::move(it->second);
+                  e->waiters.erase(it);
+                  break;
+                }
+              }
+            }
+            if (c) c(std::make_exception_ptr(CancellationError()));
+          });
+        }
+      };
+  co_await asio::async_initiate<decltype(asio::use_awaitable), void(std::exception_ptr)>(std::move(initiation),
+                                                                                         asio::use_awaitable);
+}
+
+// MARK: - Spawned tasks
+
+class TaskControl {
+ public:
+  explicit TaskControl(Executor e) : executor(std::move(e)) {}
+  ~TaskControl() {
+    if (error && !isCancellation(error) && !errorSeen.load())
+      taskLog().warning("a task failed and nobody awaited it: {}", describe(error));
+  }
+
+  Executor executor;
+  asio::cancellation_signal signal;  // touched only on `executor`
+  std::shared_ptr<Event> done = makeEvent();
+  std::exception_ptr error;  // written once, before `done` is set
+  std::atomic<bool> errorSeen{false};
+};
+
+std::shared_ptr<TaskControl> spawnControlled(const Executor& executor, Task<void> task) {
+  auto control = std::make_shared<TaskControl>(executor);
+  asio::co_spawn(executor, std::move(task),
+                 asio::bind_cancellation_slot(control->signal.slot(), [control](std::exception_ptr error) {
+                   control->error = error;
+                   setEvent(control->done, error);
+                 }));
+  return control;
+}
+
+void cancelTask(const std::shared_ptr<TaskControl>& control) {
+  if (!control || isEventSet(*control->done)) return;
+  asio::post(control->executor, [control] { control->signal.emit(asio::cancellation_type::terminal); });
+}
+
+bool isTaskDone(const TaskControl& control) { return isEventSet(*control.done); }
+
+Task<void> waitTask(std::shared_ptr<TaskControl> control) {
+  control->errorSeen = true;
+  co_await waitEvent(control->done);
+}
+
+// MARK: - Hops and races
+
+Task<void> runOnVoid(Executor executor, Task<void> task) {
+  co_await asio::co_spawn(executor, std::move(task), asio::use_awaitable);
+}
+
+Task<void> raceTimeout(Clock& clock, Nanoseconds timeout, Task<void> task) {
+  auto executor = co_await asio::this_coro::executor;
+  auto [order, taskError, timerError] =
+      co_await asio::experimental::make_parallel_group(asio::co_spawn(executor, std::move(task), asio::experimental::deferred),
+                                                       asio::co_spawn(executor, sleep(clock, timeout), asio::experimental::deferred))
+          .async_wait(asio::experimental::wait_for_one(), asio::use_awaitable);
+  if (order[0] == 1 && !timerError) {
+    // The time ran out first; the task has been cancelled and has ended. A task that finished
+    // regardless keeps its value.
+    if (!taskError) co_return;
+    if (isCancellation(taskError)) throw TimeoutError();
+  }
+  if (taskError) std::rethrow_exception(taskError);
+}
+
+bool claimResume(std::atomic<bool>& resumed, const char* what) {
+  if (resumed.exchange(true)) {
+    taskLog().error("continuation {} refused: it was already resumed", what);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace detail
+}  // namespace platform

@@ -1,0 +1,218 @@
+// Tasks: spawning, cancellation and timeouts that end promptly and release what they hold,
+// shared tasks that run once, continuations that resume exactly once.
+#include <Platform/Core/SerialQueue.h>
+#include <Platform/Core/Task.h>
+#include <Platform/TestSupport/TestLoop.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+using test::TestLoop;
+
+Task<int> answerAfter(Nanoseconds delay, int value) {
+  co_await sleep(delay);
+  co_return value;
+}
+
+// Holds `resource` until the task ends, however it ends.
+Task<void> holdWhileSleeping(std::shared_ptr<int> resource, Nanoseconds delay) {
+  co_await sleep(delay);
+  (void)resource;
+}
+
+TEST(TaskTests, SpawnedTaskRunsOnItsExecutorAndGivesItsValue) {
+  TestLoop t;
+  auto handle = spawn(t.executor(), answerAfter(2s, 42));
+  t.runUntilIdle();
+  EXPECT_FALSE(handle.isDone());
+  t.advance(1999ms);
+  EXPECT_FALSE(handle.isDone());
+  t.advance(1ms);
+  EXPECT_TRUE(handle.isDone());
+  EXPECT_EQ(t.await(handle.value()), 42);
+}
+
+TEST(TaskTests, ErrorsEndInTheHandle) {
+  TestLoop t;
+  auto failing = []() -> Task<int> {
+    co_await sleep(1ms);
+    throw std::runtime_error("no luck");
+  };
+  auto handle = spawn(t.executor(), failing());
+  EXPECT_THROW(t.await(handle.value()), std::runtime_error);
+}
+
+TEST(TaskTests, CancellingASleepingTaskEndsItAtOnceAndReleasesWhatItHolds) {
+  TestLoop t;
+  auto resource = std::make_shared<int>(1);
+  std::weak_ptr<int> watch = resource;
+  auto handle = spawn(t.executor(), holdWhileSleeping(std::move(resource), 1h));
+  t.runUntilIdle();
+  EXPECT_FALSE(watch.expired());
+  handle.cancel();
+  t.runUntilIdle();  // no virtual time passes
+  EXPECT_TRUE(handle.isDone());
+  EXPECT_TRUE(watch.expired());
+  EXPECT_EQ(t.clock().pendingTimers(), 0u);
+  try {
+    t.await(handle.value());
+    FAIL() << "a cancelled task gave a value";
+  } catch (const std::exception& e) {
+    EXPECT_TRUE(isCancellation(e));
+  }
+}
+
+TEST(TaskTests, CancellationStopsALoopThatOnlyYields) {
+  TestLoop t;
+  int iterations = 0;
+  TaskHandle<void> handle;
+  auto busy = [](int& count, TaskHandle<void>& self) -> Task<void> {
+    for (;;) {
+      if (++count == 5) self.cancel();  // as another party would, while the loop runs
+      co_await checkCancellation();
+      co_await yield();
+    }
+  };
+  handle = spawn(t.executor(), busy(iterations, handle));
+  t.runUntilIdle();  // returns only because the loop ended
+  EXPECT_TRUE(handle.isDone());
+  EXPECT_LE(iterations, 6);
+}
+
+TEST(TaskTests, WithTimeoutTable) {
+  struct Case {
+    const char* name;
+    Nanoseconds work;
+    Nanoseconds timeout;
+    bool timesOut;
+  };
+  const Case cases[] = {
+      {"work first", 1s, 2s, false},
+      {"timeout first", 3s, 2s, true},
+      {"instant work", 0s, 1ms, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestLoop t;
+    const auto start = t.clock().monotonicNow();
+    if (c.timesOut) {
+      EXPECT_THROW(t.await(withTimeout(c.timeout, answerAfter(c.work, 5))), TimeoutError);
+      EXPECT_EQ(t.clock().monotonicNow() - start, c.timeout);
+    } else {
+      EXPECT_EQ(t.await(withTimeout(c.timeout, answerAfter(c.work, 5))), 5);
+      EXPECT_EQ(t.clock().monotonicNow() - start, c.work);
+    }
+    EXPECT_EQ(t.clock().pendingTimers(), 0u) << "the loser's timer must be gone";
+  }
+}
+
+TEST(TaskTests, TimedOutWorkHasReleasedWhatItHeldWhenTheTimeoutIsThrown) {
+  TestLoop t;
+  auto resource = std::make_shared<int>(1);
+  std::weak_ptr<int> watch = resource;
+  bool releasedAtThrow = false;
+  auto run = [](std::shared_ptr<int> r, std::weak_ptr<int> w, bool& released) -> Task<void> {
+    try {
+      co_await withTimeout(1s, holdWhileSleeping(std::move(r), 1h));
+    } catch (const TimeoutError&) {
+      released = w.expired();
+    }
+  };
+  t.await(run(std::move(resource), watch, releasedAtThrow));
+  EXPECT_TRUE(releasedAtThrow);
+}
+
+TEST(TaskTests, WorkErrorsPassThroughWithTimeoutAtOnce) {
+  TestLoop t;
+  auto failing = []() -> Task<int> {
+    co_await sleep(10ms);
+    throw std::invalid_argument("bad");
+  };
+  const auto start = t.clock().monotonicNow();
+  EXPECT_THROW(t.await(withTimeout(1h, failing())), std::invalid_argument);
+  EXPECT_EQ(t.clock().monotonicNow() - start, 10ms);
+}
+
+TEST(TaskTests, SharedTaskRunsOnceForEveryCaller) {
+  TestLoop t;
+  int runs = 0;
+  SharedTask<int> shared(t.executor(), [&runs]() -> Task<int> {
+    ++runs;
+    co_await sleep(1s);
+    co_return 9;
+  });
+  std::vector<TaskHandle<int>> callers;
+  for (int i = 0; i < 4; ++i) callers.push_back(spawn(t.executor(), shared.value()));
+  t.advance(1s);
+  for (auto& c : callers) EXPECT_EQ(t.await(c.value()), 9);
+  EXPECT_EQ(t.await(shared.value()), 9);  // a late caller gets the stored value
+  EXPECT_EQ(runs, 1);
+}
+
+TEST(TaskTests, ACancelledCallerOfASharedTaskLeavesTheJobRunning) {
+  TestLoop t;
+  SharedTask<int> shared(t.executor(), [] { return answerAfter(1s, 3); });
+  auto impatient = spawn(t.executor(), shared.value());
+  auto patient = spawn(t.executor(), shared.value());
+  t.runUntilIdle();
+  impatient.cancel();
+  t.runUntilIdle();
+  EXPECT_TRUE(impatient.isDone());
+  EXPECT_FALSE(patient.isDone());
+  t.advance(1s);
+  EXPECT_EQ(t.await(patient.value()), 3);
+}
+
+TEST(TaskTests, ContinuationResumesExactlyOnceFromAnyThread) {
+  TestLoop t;
+  std::optional<Continuation<int>> saved;
+  auto handle = spawn(t.executor(), withContinuation<int>([&](Continuation<int> c) { saved = c; }));
+  t.runUntilIdle();
+  ASSERT_TRUE(saved.has_value());
+  bool first = false;
+  bool second = true;
+  std::thread other([&] {
+    first = saved->resume(1);
+    second = saved->resume(2);
+  });
+  other.join();
+  EXPECT_TRUE(first);
+  EXPECT_FALSE(second);
+  EXPECT_EQ(t.await(handle.value()), 1);
+}
+
+TEST(TaskTests, ADroppedContinuationFailsItsAwaiterInsteadOfHanging) {
+  TestLoop t;
+  auto handle = spawn(t.executor(), withContinuation<void>([](Continuation<void>) {}));
+  EXPECT_THROW(t.await(handle.value()), BrokenContinuationError);
+}
+
+TEST(TaskTests, BridgedCallbacksResumeOnTheAwaitingExecutor) {
+  TestLoop t;
+  SerialQueue worker("com.velloro.dotwell.test.worker");
+  auto bridged = [&]() -> Task<bool> {
+    co_await withContinuation<void>([&](Continuation<void> c) { worker.post([c] { c.resume(); }); });
+    co_return t.loop().isCurrent();
+  };
+  EXPECT_TRUE(t.await(bridged()));
+}
+
+TEST(TaskTests, RunOnHopsToTheTargetAndBack) {
+  TestLoop t;
+  SerialQueue queue("com.velloro.dotwell.test.actor");
+  auto onQueue = [&]() -> Task<bool> { co_return queue.isCurrent(); };
+  auto caller = [&]() -> Task<std::pair<bool, bool>> {
+    const bool there = co_await runOn(queue.executor(), onQueue());
+    co_return std::pair{there, t.loop().isCurrent()};
+  };
+  EXPECT_EQ(t.await(caller()), (std::pair{true, true}));
+}
+
+}  // namespace
+}  // namespace platform

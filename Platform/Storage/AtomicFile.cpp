@@ -1,0 +1,169 @@
+#include <Platform/Storage/AtomicFile.h>
+
+#include <Platform/Core/Log.h>
+#include <Platform/Storage/AtomicFileTestHooks.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <random>
+
+namespace platform {
+
+namespace {
+
+const Logger& log() {
+  static const Logger logger{"com.velloro.dotwell", "Storage"};
+  return logger;
+}
+
+// Closes a descriptor on every path out of a function.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  /// Closes now so that a failing close (delayed write errors on some filesystems) is seen.
+  int close() {
+    int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string randomSuffix() {
+  static std::atomic<std::uint64_t> counter{0};
+  thread_local std::mt19937_64 engine{std::random_device{}()};
+  std::uint64_t value = engine() ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text(16, '0');
+  for (int i = 15; i >= 0; --i, value >>= 4) text[static_cast<std::size_t>(i)] = kHex[value & 0xF];
+  return text;
+}
+
+// The temporary file is hidden and its name stays short enough for any target name.
+std::filesystem::path temporaryPathFor(const std::filesystem::path& path) {
+  std::string base = path.filename().string();
+  if (base.size() > 100) base.resize(100);
+  return path.parent_path() / ("." + base + ".tmp-" + randomSuffix());
+}
+
+void writeAll(int fd, const std::byte* data, std::size_t size, const std::filesystem::path& temp) {
+  while (size > 0) {
+    ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      throw StorageError("write", temp, errno);
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+void syncFolder(const std::filesystem::path& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    log().warning("could not open {} to flush a rename: {}", folder.string(),
+                  std::generic_category().message(errno));
+    return;
+  }
+  FileDescriptor guard{fd};
+  // The new content is already in place: a failed folder flush only weakens durability across a
+  // power loss, so it is reported, not thrown as if the write had not happened.
+  if (::fsync(fd) != 0 && errno != EINVAL) {
+    log().warning("could not flush folder {}: {}", folder.string(),
+                  std::generic_category().message(errno));
+  }
+}
+
+}  // namespace
+
+void writeFileAtomically(const std::filesystem::path& path, std::span<const std::byte> data,
+                         std::filesystem::perms mode) {
+  if (path.filename().empty()) throw StorageError("atomic write", path, EINVAL, "no file name");
+  const std::filesystem::path folder =
+      path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+  const auto rawMode = static_cast<mode_t>(mode & std::filesystem::perms::mask);
+
+  std::filesystem::path temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    temp = temporaryPathFor(path);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, rawMode);
+    if (fd < 0 && errno != EEXIST) throw StorageError("create temporary file", temp, errno);
+  }
+  if (fd < 0) throw StorageError("create temporary file", temp, EEXIST);
+
+  FileDescriptor file{fd};
+  try {
+    // open() narrows the mode by the umask; callers ask for an exact mode (0600 for secrets).
+    if (::fchmod(file.get(), rawMode) != 0) throw StorageError("chmod", temp, errno);
+    writeAll(file.get(), data.data(), data.size(), temp);
+    if (::fsync(file.get()) != 0) throw StorageError("fsync", temp, errno);
+    if (file.close() != 0) throw StorageError("close", temp, errno);
+    if (auto hook = detail::AtomicFileTestHooks::beforeRename()) hook(temp);
+    if (::rename(temp.c_str(), path.c_str()) != 0) throw StorageError("rename", path, errno);
+  } catch (...) {
+    ::unlink(temp.c_str());
+    throw;
+  }
+  syncFolder(folder);
+}
+
+void writeFileAtomically(const std::filesystem::path& path, std::string_view data,
+                         std::filesystem::perms mode) {
+  writeFileAtomically(path, std::as_bytes(std::span<const char>(data.data(), data.size())), mode);
+}
+
+std::optional<std::string> readFile(const std::filesystem::path& path, std::size_t maxBytes) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    throw StorageError("open", path, errno);
+  }
+  FileDescriptor file{fd};
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) throw StorageError("stat", path, errno);
+  if (!S_ISREG(info.st_mode)) throw StorageError("read", path, EINVAL, "not a regular file");
+  if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+    throw StorageError("read", path, EFBIG, "larger than " + std::to_string(maxBytes) + " bytes");
+  }
+
+  // The size is only a hint: the file may grow while it is read, so the limit is enforced on
+  // what is actually read.
+  std::string content;
+  content.resize(static_cast<std::size_t>(info.st_size));
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == content.size()) {
+      if (content.size() > maxBytes) {
+        throw StorageError("read", path, EFBIG, "larger than " + std::to_string(maxBytes) + " bytes");
+      }
+      content.resize(std::min(maxBytes + 1, std::max<std::size_t>(content.size() * 2, 4096)));
+    }
+    ssize_t got = ::read(file.get(), content.data() + filled, content.size() - filled);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw StorageError("read", path, errno);
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  if (filled > maxBytes) {
+    throw StorageError("read", path, EFBIG, "larger than " + std::to_string(maxBytes) + " bytes");
+  }
+  content.resize(filled);
+  return content;
+}
+
+}  // namespace platform

@@ -1,0 +1,136 @@
+#include <Platform/Storage/Container.h>
+
+#include <Platform/Storage/StorageError.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+
+namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kDocuments = "Documents";
+constexpr std::string_view kLibrary = "Library";
+constexpr std::string_view kCaches = "Library/Caches";
+constexpr std::string_view kApplicationSupport = "Library/Application Support";
+constexpr std::string_view kPreferences = "Library/Preferences";
+constexpr std::string_view kCredentials = "Library/Credentials";
+constexpr std::string_view kTmp = "tmp";
+
+void createFolder(const fs::path& folder) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) throw StorageError("create folder", folder, ec.value());
+  if (!fs::is_directory(folder, ec)) throw StorageError("create folder", folder, ENOTDIR);
+}
+
+void createAll(const fs::path& root) {
+  for (auto sub : {kDocuments, kLibrary, kCaches, kApplicationSupport, kPreferences, kTmp}) {
+    createFolder(root / sub);
+  }
+  const fs::path credentials = root / kCredentials;
+  createFolder(credentials);
+  std::error_code ec;
+  fs::permissions(credentials, fs::perms::owner_all, fs::perm_options::replace, ec);
+  if (ec) throw StorageError("chmod", credentials, ec.value());
+}
+
+bool isPrefix(const fs::path& base, const fs::path& path) {
+  auto b = base.begin();
+  auto p = path.begin();
+  for (; b != base.end(); ++b, ++p) {
+    if (b->empty()) continue;  // trailing separator of the base
+    if (p == path.end() || *b != *p) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Container& Container::storage() {
+  // Never destroyed: other statics may still write files while the program exits.
+  static Container* container = new Container();
+  return *container;
+}
+
+Container& Container::shared() {
+  Container& container = storage();
+  std::lock_guard lock(container.mutex_);
+  if (container.root_.empty()) {
+    fs::path root = defaultRoot();
+    createAll(root);
+    container.root_ = std::move(root);
+  }
+  return container;
+}
+
+void Container::setUp(fs::path root) {
+  if (root.empty()) throw StorageError("set up container", root, EINVAL, "empty root");
+  root = fs::absolute(root).lexically_normal();
+  createAll(root);
+
+  Container& container = storage();
+  std::lock_guard lock(container.mutex_);
+  container.root_ = std::move(root);
+}
+
+fs::path Container::defaultRoot() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
+    fs::path base{xdg};
+    // Relative values are invalid by the XDG rules and are ignored.
+    if (base.is_absolute()) return base / "dotwell";
+  }
+  fs::path home;
+  if (const char* env = std::getenv("HOME"); env != nullptr && *env != '\0') {
+    home = env;
+  } else if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir) {
+    home = entry->pw_dir;
+  } else {
+    throw StorageError("find home folder", "~", ENOENT);
+  }
+  return home / ".local" / "share" / "dotwell";
+}
+
+fs::path Container::under(std::string_view relative) const {
+  std::lock_guard lock(mutex_);
+  return relative.empty() ? root_ : root_ / relative;
+}
+
+fs::path Container::root() const { return under({}); }
+fs::path Container::documents() const { return under(kDocuments); }
+fs::path Container::library() const { return under(kLibrary); }
+fs::path Container::caches() const { return under(kCaches); }
+fs::path Container::applicationSupport() const { return under(kApplicationSupport); }
+fs::path Container::preferences() const { return under(kPreferences); }
+fs::path Container::tmp() const { return under(kTmp); }
+fs::path Container::credentials() const { return under(kCredentials); }
+
+std::optional<fs::path> confined(const fs::path& base, std::string_view relative) {
+  if (relative.empty() || relative.find('\0') != std::string_view::npos) return std::nullopt;
+  const fs::path rel{relative};
+  if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return std::nullopt;
+  for (const auto& part : rel) {
+    if (part == "..") return std::nullopt;
+  }
+  const fs::path normalBase = base.lexically_normal();
+  fs::path result = (base / rel).lexically_normal();
+  if (!isPrefix(normalBase, result) || result.lexically_relative(normalBase) == ".") {
+    return std::nullopt;
+  }
+
+  // A symbolic link already on disk inside base could still point outside it.
+  std::error_code ec;
+  const fs::path realBase = fs::weakly_canonical(base, ec);
+  if (ec) return std::nullopt;
+  const fs::path realResult = fs::weakly_canonical(result, ec);
+  if (ec || !isPrefix(realBase, realResult)) return std::nullopt;
+  return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,383 @@
+#include <Platform/Storage/UserDefaults.h>
+
+#include <Platform/Core/Log.h>
+#include <Platform/Storage/AtomicFile.h>
+#include <Platform/Storage/Container.h>
+#include <Platform/Storage/PropertyList.h>
+
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const Logger& log() {
+  static const Logger logger{"com.velloro.dotwell", "Storage"};
+  return logger;
+}
+
+void checkSuiteName(const std::string& name) {
+  bool valid = !name.empty() && name.size() <= 200 && name.front() != '.';
+  for (char c : name) {
+    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                         c == '.' || c == '-' || c == '_';
+    valid = valid && allowed;
+  }
+  if (!valid) throw std::invalid_argument("invalid user-defaults suite name");
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+std::optional<double> parseReal(std::string_view text) {
+  text = trimmed(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  double value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+std::int64_t truncated(double value) {
+  if (std::isnan(value)) return 0;
+  // Clamped: converting an out-of-range double to an integer is undefined.
+  if (value >= 9223372036854775807.0) return std::numeric_limits<std::int64_t>::max();
+  if (value <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(value);
+}
+
+std::optional<std::int64_t> parseInteger(std::string_view text) {
+  std::string_view digits = trimmed(text);
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  std::int64_t value = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (ec == std::errc() && end == digits.data() + digits.size() && !digits.empty()) return value;
+  if (auto real = parseReal(text)) return truncated(*real);
+  return std::nullopt;
+}
+
+std::string timestamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  ::gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+  return text;
+}
+
+struct ObserverEntry {
+  std::uint64_t id;
+  UserDefaults::Observer callback;
+  std::atomic<bool> active{true};
+};
+
+}  // namespace
+
+struct UserDefaults::Impl {
+  std::string suite;
+  fs::path folder;
+  fs::path file;
+
+  mutable std::mutex mutex;
+  DefaultsValue::Dictionary values;
+  DefaultsValue::Dictionary registered;
+
+  std::mutex observersMutex;
+  std::multimap<std::string, std::shared_ptr<ObserverEntry>> observers;
+  std::uint64_t nextObserverId = 1;
+
+  std::optional<DefaultsValue> effectiveLocked(const std::string& key) const {
+    if (auto it = values.find(key); it != values.end()) return it->second;
+    if (auto it = registered.find(key); it != registered.end()) return it->second;
+    return std::nullopt;
+  }
+
+  // Throws PropertyListError before anything is written when the suite cannot be encoded.
+  std::string encodeLocked() const { return PropertyList::toBinary(DefaultsValue(values)); }
+
+  void saveLocked(const std::string& encoded) const {
+    try {
+      writeFileAtomically(file, encoded);
+    } catch (const StorageError& error) {
+      log().error("could not save defaults suite {}: {}", suite, error.what());
+    }
+  }
+
+  void load() {
+    std::optional<std::string> content;
+    try {
+      content = readFile(file, kMaxFileBytes);
+    } catch (const StorageError& error) {
+      moveAside(error.what());
+      return;
+    }
+    if (!content) return;
+    try {
+      DefaultsValue parsed = PropertyList::parse(*content, kMaxFileBytes);
+      if (!parsed.isDictionary()) {
+        moveAside("top level is a " + std::string(typeName(parsed)) + ", not a dictionary");
+        return;
+      }
+      values = *parsed.dictionaryValue();
+    } catch (const PropertyListError& error) {
+      moveAside(error.what());
+    }
+  }
+
+  // Keeps the unreadable file for inspection and starts the suite empty.
+  void moveAside(const std::string& reason) {
+    const std::string base = file.filename().string() + ".corrupt-" + timestamp();
+    fs::path target = folder / base;
+    std::error_code ec;
+    for (int n = 1; fs::exists(target, ec) && n < 1000; ++n) {
+      target = folder / (base + "-" + std::to_string(n));
+    }
+    fs::rename(file, target, ec);
+    if (ec) {
+      log().error("defaults suite {} is unreadable ({}) and could not be moved aside: {}", suite, reason,
+                  ec.message());
+    } else {
+      log().warning("defaults suite {} is unreadable ({}); moved to {}, starting empty", suite, reason,
+                    target.filename().string());
+    }
+  }
+
+  void notify(const std::string& key, const std::optional<DefaultsValue>& value) {
+    std::vector<std::shared_ptr<ObserverEntry>> targets;
+    {
+      std::lock_guard lock(observersMutex);
+      auto [begin, end] = observers.equal_range(key);
+      for (auto it = begin; it != end; ++it) targets.push_back(it->second);
+    }
+    for (const auto& entry : targets) {
+      if (entry->active.load()) entry->callback(value);
+    }
+  }
+};
+
+DefaultsObservation& DefaultsObservation::operator=(DefaultsObservation&& other) noexcept {
+  if (this != &other) {
+    cancel();
+    cancel_ = std::move(other.cancel_);
+    other.cancel_ = nullptr;
+  }
+  return *this;
+}
+
+void DefaultsObservation::cancel() {
+  if (cancel_) {
+    auto cancel = std::move(cancel_);
+    cancel_ = nullptr;
+    cancel();
+  }
+}
+
+UserDefaults& UserDefaults::standard() { return *suite(std::string(kStandardSuite)); }
+
+std::shared_ptr<UserDefaults> UserDefaults::suite(std::string name) {
+  checkSuiteName(name);
+  static std::mutex registryMutex;
+  // Kept for the life of the program: references handed out by standard() stay valid.
+  static auto* registry = new std::map<std::pair<fs::path, std::string>, std::shared_ptr<UserDefaults>>();
+  fs::path folder = Container::shared().preferences();
+  std::lock_guard lock(registryMutex);
+  auto& slot = (*registry)[{folder, name}];
+  if (!slot) slot = std::make_shared<UserDefaults>(name, folder);
+  return slot;
+}
+
+UserDefaults::UserDefaults(std::string suiteName, fs::path folder) : impl_(std::make_shared<Impl>()) {
+  checkSuiteName(suiteName);
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) throw StorageError("create folder", folder, ec.value());
+  impl_->suite = std::move(suiteName);
+  impl_->folder = std::move(folder);
+  impl_->file = impl_->folder / (impl_->suite + ".plist");
+  impl_->load();
+}
+
+UserDefaults::~UserDefaults() = default;
+
+const std::string& UserDefaults::suiteName() const { return impl_->suite; }
+fs::path UserDefaults::filePath() const { return impl_->file; }
+
+void UserDefaults::set(std::string_view key, DefaultsValue value) {
+  const std::string name(key);
+  std::optional<DefaultsValue> notice;
+  {
+    std::lock_guard lock(impl_->mutex);
+    auto& values = impl_->values;
+    std::optional<DefaultsValue> previous;
+    if (auto it = values.find(name); it != values.end()) previous = std::move(it->second);
+    values.insert_or_assign(name, std::move(value));
+    std::string encoded;
+    try {
+      encoded = impl_->encodeLocked();
+    } catch (...) {
+      if (previous) {
+        values.insert_or_assign(name, std::move(*previous));
+      } else {
+        values.erase(name);
+      }
+      throw;
+    }
+    impl_->saveLocked(encoded);
+    notice = values.at(name);
+  }
+  impl_->notify(name, notice);
+}
+
+std::optional<DefaultsValue> UserDefaults::object(std::string_view key) const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->effectiveLocked(std::string(key));
+}
+
+bool UserDefaults::boolValue(std::string_view key) const {
+  auto value = object(key);
+  if (!value) return false;
+  if (auto b = value->boolValue()) return *b;
+  if (auto i = value->integerValue()) return *i != 0;
+  if (auto r = value->realValue()) return *r != 0.0;
+  return false;
+}
+
+std::int64_t UserDefaults::integer(std::string_view key) const {
+  auto value = object(key);
+  if (!value) return 0;
+  if (auto i = value->integerValue()) return *i;
+  if (auto r = value->realValue()) return truncated(*r);
+  if (auto b = value->boolValue()) return *b ? 1 : 0;
+  if (auto s = value->stringValue()) return parseInteger(*s).value_or(0);
+  return 0;
+}
+
+double UserDefaults::real(std::string_view key) const {
+  auto value = object(key);
+  if (!value) return 0;
+  if (auto r = value->realValue()) return *r;
+  if (auto i = value->integerValue()) return static_cast<double>(*i);
+  if (auto b = value->boolValue()) return *b ? 1.0 : 0.0;
+  if (auto s = value->stringValue()) return parseReal(*s).value_or(0.0);
+  return 0;
+}
+
+std::optional<std::string> UserDefaults::string(std::string_view key) const {
+  auto value = object(key);
+  return value ? value->stringValue() : std::nullopt;
+}
+
+std::optional<DefaultsValue::Data> UserDefaults::data(std::string_view key) const {
+  auto value = object(key);
+  return value ? value->dataValue() : std::nullopt;
+}
+
+std::optional<DefaultsValue::Date> UserDefaults::date(std::string_view key) const {
+  auto value = object(key);
+  return value ? value->dateValue() : std::nullopt;
+}
+
+std::optional<DefaultsValue::Array> UserDefaults::array(std::string_view key) const {
+  auto value = object(key);
+  return value ? value->arrayValue() : std::nullopt;
+}
+
+std::optional<DefaultsValue::Dictionary> UserDefaults::dictionary(std::string_view key) const {
+  auto value = object(key);
+  return value ? value->dictionaryValue() : std::nullopt;
+}
+
+bool UserDefaults::isInteger(std::string_view key) const {
+  auto value = object(key);
+  return value && value->isInteger();
+}
+
+void UserDefaults::remove(std::string_view key) {
+  const std::string name(key);
+  std::optional<DefaultsValue> notice;
+  {
+    std::lock_guard lock(impl_->mutex);
+    auto it = impl_->values.find(name);
+    if (it == impl_->values.end()) return;
+    DefaultsValue previous = std::move(it->second);
+    impl_->values.erase(it);
+    std::string encoded;
+    try {
+      encoded = impl_->encodeLocked();
+    } catch (...) {
+      impl_->values.insert_or_assign(name, std::move(previous));
+      throw;
+    }
+    impl_->saveLocked(encoded);
+    notice = impl_->effectiveLocked(name);
+  }
+  impl_->notify(name, notice);
+}
+
+void UserDefaults::removeDomain() {
+  std::vector<std::pair<std::string, std::optional<DefaultsValue>>> notices;
+  {
+    std::lock_guard lock(impl_->mutex);
+    DefaultsValue::Dictionary removed = std::move(impl_->values);
+    impl_->values.clear();
+    std::error_code ec;
+    fs::remove(impl_->file, ec);
+    if (ec) log().error("could not delete defaults suite file {}: {}", impl_->suite, ec.message());
+    for (const auto& [key, value] : removed) notices.emplace_back(key, impl_->effectiveLocked(key));
+  }
+  for (const auto& [key, value] : notices) impl_->notify(key, value);
+}
+
+DefaultsValue::Dictionary UserDefaults::dictionaryRepresentation() const {
+  std::lock_guard lock(impl_->mutex);
+  DefaultsValue::Dictionary merged = impl_->registered;
+  for (const auto& [key, value] : impl_->values) merged.insert_or_assign(key, value);
+  return merged;
+}
+
+void UserDefaults::registerDefaults(const DefaultsValue::Dictionary& defaults) {
+  std::lock_guard lock(impl_->mutex);
+  for (const auto& [key, value] : defaults) impl_->registered.insert_or_assign(key, value);
+}
+
+DefaultsObservation UserDefaults::observe(std::string_view key, Observer observer) {
+  auto entry = std::make_shared<ObserverEntry>();
+  entry->callback = std::move(observer);
+  std::string name(key);
+  {
+    std::lock_guard lock(impl_->observersMutex);
+    entry->id = impl_->nextObserverId++;
+    impl_->observers.emplace(name, entry);
+  }
+  std::weak_ptr<Impl> weak = impl_;
+  return DefaultsObservation([weak, name = std::move(name), entry] {
+    entry->active.store(false);
+    auto impl = weak.lock();
+    if (!impl) return;
+    std::lock_guard lock(impl->observersMutex);
+    auto [begin, end] = impl->observers.equal_range(name);
+    for (auto it = begin; it != end; ++it) {
+      if (it->second == entry) {
+        impl->observers.erase(it);
+        break;
+      }
+    }
+  });
+}
+
+}  // namespace platform

@@ -1,0 +1,111 @@
+#include <Platform/Storage/Container.h>
+#include <Platform/TestSupport/TempDir.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ContainerTests, SetUpCreatesEveryFolderUnderTheRoot) {
+  test::TempDir dir;
+  Container::setUp(dir / "app");
+  const Container& container = Container::shared();
+  const fs::path root = dir / "app";
+  EXPECT_EQ(container.root(), root);
+  const std::pair<fs::path, fs::path> folders[] = {
+      {container.documents(), root / "Documents"},
+      {container.library(), root / "Library"},
+      {container.caches(), root / "Library/Caches"},
+      {container.applicationSupport(), root / "Library/Application Support"},
+      {container.preferences(), root / "Library/Preferences"},
+      {container.tmp(), root / "tmp"},
+      {container.credentials(), root / "Library/Credentials"},
+  };
+  for (const auto& [actual, expected] : folders) {
+    EXPECT_EQ(actual, expected);
+    EXPECT_TRUE(fs::is_directory(actual)) << actual;
+  }
+  EXPECT_EQ(fs::status(container.credentials()).permissions() & fs::perms::mask, fs::perms::owner_all);
+}
+
+TEST(ContainerTests, SetUpAgainSwitchesRootAndTightensCredentialsFolder) {
+  test::TempDir first;
+  test::TempDir second;
+  fs::create_directories(second / "Library/Credentials");
+  fs::permissions(second / "Library/Credentials", fs::perms::all);
+  Container::setUp(first.path());
+  Container::setUp(second.path());
+  EXPECT_EQ(Container::shared().root(), second.path());
+  EXPECT_EQ(fs::status(second / "Library/Credentials").permissions() & fs::perms::mask, fs::perms::owner_all);
+}
+
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(ContainerTests, DefaultRootFollowsXdgDataHomeElseHome) {
+  ScopedEnv home("HOME", "/home/someone");
+  {
+    ScopedEnv xdg("XDG_DATA_HOME", "/data/xdg");
+    EXPECT_EQ(Container::defaultRoot(), fs::path("/data/xdg/dotwell"));
+  }
+  {
+    ScopedEnv xdg("XDG_DATA_HOME", "relative/ignored");
+    EXPECT_EQ(Container::defaultRoot(), fs::path("/home/someone/.local/share/dotwell"));
+  }
+  ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+  EXPECT_EQ(Container::defaultRoot(), fs::path("/home/someone/.local/share/dotwell"));
+}
+
+TEST(ContainerTests, ConfinedKeepsNamesInsideTheirFolder) {
+  test::TempDir dir;
+  const fs::path base = dir / "base";
+  fs::create_directories(base / "sub");
+  fs::create_directory_symlink(dir.path(), base / "link-out");
+
+  struct Case {
+    std::string relative;
+    std::optional<fs::path> expected;
+  };
+  const Case cases[] = {
+      {"file.json", base / "file.json"},
+      {"sub/file.json", base / "sub/file.json"},
+      {"./sub//file.json", base / "sub/file.json"},
+      {"\xC3\xA9t\xC3\xA9.png", base / "\xC3\xA9t\xC3\xA9.png"},
+      {"", std::nullopt},
+      {".", std::nullopt},
+      {"..", std::nullopt},
+      {"../base/file", std::nullopt},
+      {"sub/../../x", std::nullopt},
+      {"sub/../file", std::nullopt},
+      {"/etc/passwd", std::nullopt},
+      {std::string("a\0b", 3), std::nullopt},
+      {"link-out/secret", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(confined(base, c.relative), c.expected) << "relative: " << c.relative;
+  }
+}
+
+}  // namespace
+}  // namespace platform

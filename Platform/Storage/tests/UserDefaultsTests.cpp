@@ -1,0 +1,314 @@
+#include <Platform/Core/Log.h>
+#include <Platform/Storage/AtomicFile.h>
+#include <Platform/Storage/Container.h>
+#include <Platform/Storage/PropertyList.h>
+#include <Platform/Storage/UserDefaults.h>
+#include <Platform/TestSupport/TempDir.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+using Date = DefaultsValue::Date;
+
+constexpr std::string_view kSuite = "com.velloro.dotwell.tests";
+
+// Captures log lines for the life of the object.
+class LogCapture {
+ public:
+  LogCapture() {
+    setLogSink([this](const LogRecord& record) {
+      std::lock_guard lock(mutex_);
+      records_.push_back(record);
+    });
+  }
+  ~LogCapture() { setLogSink({}); }
+  std::vector<LogRecord> records() const {
+    std::lock_guard lock(mutex_);
+    return records_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<LogRecord> records_;
+};
+
+Date dateAt(std::int64_t unixMicros) { return Date{duration_cast<system_clock::duration>(microseconds{unixMicros})}; }
+
+TEST(UserDefaultsTests, TypesKeepTheirTypeAcrossReopen) {
+  struct Case {
+    const char* key;
+    DefaultsValue value;
+  };
+  const std::vector<Case> cases = {
+      {"boolTrue", true},
+      {"boolFalse", false},
+      {"integer", 42},
+      {"negative", -7},
+      {"int64Max", std::numeric_limits<std::int64_t>::max()},
+      {"int64Min", std::numeric_limits<std::int64_t>::min()},
+      {"integralReal", 2.0},
+      {"real", 0.1},
+      {"negativeReal", -1e300},
+      {"string", "caf\xC3\xA9 \xF0\x9F\x8E\xA8"},
+      {"emptyString", ""},
+      {"date", dateAt(1'700'000'000'123'456)},
+      {"dateBefore2001", dateAt(-86'400'000'000 + 250'000)},
+      {"data", DefaultsValue::Data{0x00, 0xFF, 0x10}},
+      {"emptyData", DefaultsValue::Data{}},
+      {"array", DefaultsValue::Array{1, 2.5, "three", DefaultsValue::Array{}}},
+      {"dictionary", DefaultsValue::Dictionary{{"level", 3}, {"nested", DefaultsValue::Dictionary{{"x", 1.0}}}}},
+  };
+  test::TempDir dir;
+  {
+    UserDefaults defaults(std::string(kSuite), dir.path());
+    for (const auto& c : cases) defaults.set(c.key, c.value);
+  }
+  UserDefaults reopened(std::string(kSuite), dir.path());
+  for (const auto& c : cases) {
+    auto stored = reopened.object(c.key);
+    ASSERT_TRUE(stored.has_value()) << c.key;
+    EXPECT_EQ(stored->storage().index(), c.value.storage().index()) << c.key << " came back as " << typeName(*stored);
+    EXPECT_EQ(*stored, c.value) << c.key;
+  }
+  EXPECT_TRUE(reopened.isInteger("integer"));
+  EXPECT_FALSE(reopened.isInteger("integralReal"));
+  EXPECT_FALSE(reopened.isInteger("absent"));
+}
+
+TEST(UserDefaultsTests, TypedReadsConvertLikeThePhone) {
+  test::TempDir dir;
+  UserDefaults defaults(std::string(kSuite), dir.path());
+  defaults.setBool("bool", true);
+  defaults.setInteger("int", 3);
+  defaults.setReal("real", -2.9);
+  defaults.setString("numeric", " 12 ");
+  defaults.setString("decimal", "7.75");
+  defaults.setString("word", "YES");
+  defaults.setReal("huge", 1e300);
+
+  struct Case {
+    const char* key;
+    bool asBool;
+    std::int64_t asInteger;
+    double asReal;
+  };
+  const Case cases[] = {
+      {"bool", true, 1, 1.0},       {"int", true, 3, 3.0},         {"real", true, -2, -2.9},
+      {"numeric", false, 12, 12.0}, {"decimal", false, 7, 7.75},   {"word", false, 0, 0.0},
+      {"absent", false, 0, 0.0},    {"huge", true, std::numeric_limits<std::int64_t>::max(), 1e300},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(defaults.boolValue(c.key), c.asBool) << c.key;
+    EXPECT_EQ(defaults.integer(c.key), c.asInteger) << c.key;
+    EXPECT_DOUBLE_EQ(defaults.real(c.key), c.asReal) << c.key;
+  }
+  EXPECT_EQ(defaults.string("int"), std::nullopt);
+  EXPECT_EQ(defaults.string("word"), "YES");
+  EXPECT_EQ(defaults.data("word"), std::nullopt);
+}
+
+TEST(UserDefaultsTests, RegisteredDefaultsAreReadButNeverWritten) {
+  test::TempDir dir;
+  {
+    UserDefaults defaults(std::string(kSuite), dir.path());
+    defaults.registerDefaults({{"volume", 0.8}, {"soundOn", true}});
+    EXPECT_DOUBLE_EQ(defaults.real("volume"), 0.8);
+    defaults.setReal("volume", 0.2);
+    EXPECT_DOUBLE_EQ(defaults.real("volume"), 0.2);
+    defaults.remove("volume");
+    EXPECT_DOUBLE_EQ(defaults.real("volume"), 0.8);
+    defaults.setInteger("launches", 1);
+    auto all = defaults.dictionaryRepresentation();
+    EXPECT_EQ(all.size(), 3u);
+  }
+  UserDefaults reopened(std::string(kSuite), dir.path());
+  EXPECT_EQ(reopened.object("soundOn"), std::nullopt);
+  EXPECT_EQ(reopened.dictionaryRepresentation(), (DefaultsValue::Dictionary{{"launches", 1}}));
+}
+
+TEST(UserDefaultsTests, RemoveDomainClearsTheSuiteAndDeletesItsFile) {
+  test::TempDir dir;
+  UserDefaults defaults(std::string(kSuite), dir.path());
+  defaults.setInteger("a", 1);
+  defaults.setString("b", "x");
+  ASSERT_TRUE(fs::exists(defaults.filePath()));
+  EXPECT_EQ(defaults.filePath(), dir / "com.velloro.dotwell.tests.plist");
+
+  defaults.removeDomain();
+  EXPECT_FALSE(fs::exists(defaults.filePath()));
+  EXPECT_TRUE(defaults.dictionaryRepresentation().empty());
+  UserDefaults reopened(std::string(kSuite), dir.path());
+  EXPECT_TRUE(reopened.dictionaryRepresentation().empty());
+}
+
+TEST(UserDefaultsTests, UnreadableSuiteIsMovedAsideAndStoreStartsEmpty) {
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"garbage", "\x01\x02 not a property list"},
+      {"truncatedBinary", PropertyList::toBinary(DefaultsValue::Dictionary{{"k", 1}}).substr(0, 20)},
+      {"wrongTopLevel", PropertyList::toBinary(DefaultsValue::Array{1, 2})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const fs::path file = dir / "com.velloro.dotwell.tests.plist";
+    writeFileAtomically(file, c.content);
+
+    LogCapture logs;
+    UserDefaults defaults(std::string(kSuite), dir.path());
+    EXPECT_TRUE(defaults.dictionaryRepresentation().empty());
+
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(dir.path())) aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(aside[0].filename().string().rfind("com.velloro.dotwell.tests.plist.corrupt-", 0), 0u);
+    EXPECT_EQ(readFile(aside[0], 1000), c.content);
+    auto records = logs.records();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back().level, LogLevel::Warning);
+
+    defaults.setBool("fresh", true);
+    UserDefaults reopened(std::string(kSuite), dir.path());
+    EXPECT_TRUE(reopened.boolValue("fresh"));
+  }
+}
+
+TEST(UserDefaultsTests, ValueNoPropertyListCanHoldIsRefusedAndChangesNothing) {
+  test::TempDir dir;
+  UserDefaults defaults(std::string(kSuite), dir.path());
+  defaults.setString("name", "kept");
+  EXPECT_THROW(defaults.setString("name", std::string("a\0b", 3)), PropertyListError);
+  EXPECT_THROW(defaults.setDate("when", Date{} + hours(24 * 365 * 200)), PropertyListError);
+  EXPECT_EQ(defaults.string("name"), "kept");
+  EXPECT_EQ(defaults.object("when"), std::nullopt);
+  UserDefaults reopened(std::string(kSuite), dir.path());
+  EXPECT_EQ(reopened.string("name"), "kept");
+}
+
+TEST(UserDefaultsTests, ObserversAreToldSynchronouslyOnTheWritingThread) {
+  test::TempDir dir;
+  UserDefaults defaults(std::string(kSuite), dir.path());
+  defaults.registerDefaults({{"level", 1}});
+
+  struct Call {
+    std::thread::id thread;
+    std::optional<DefaultsValue> value;
+  };
+  std::vector<Call> calls;
+  std::mutex mutex;
+  auto observation = defaults.observe("level", [&](const std::optional<DefaultsValue>& value) {
+    std::lock_guard lock(mutex);
+    calls.push_back({std::this_thread::get_id(), value});
+  });
+  auto otherKey = defaults.observe("other", [&](const std::optional<DefaultsValue>&) { ADD_FAILURE(); });
+
+  defaults.setInteger("level", 5);
+  ASSERT_EQ(calls.size(), 1u);  // already told when set returns
+  EXPECT_EQ(calls[0].thread, std::this_thread::get_id());
+  EXPECT_EQ(calls[0].value, DefaultsValue(5));
+
+  std::thread::id writer;
+  std::thread thread([&] {
+    writer = std::this_thread::get_id();
+    defaults.setInteger("level", 6);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(calls.size(), 2u);
+  });
+  thread.join();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].thread, writer);
+  EXPECT_EQ(calls[1].value, DefaultsValue(6));
+
+  defaults.remove("level");  // falls back to the registered value
+  defaults.setInteger("level", 7);
+  defaults.removeDomain();
+  ASSERT_EQ(calls.size(), 5u);
+  EXPECT_EQ(calls[2].value, DefaultsValue(1));
+  EXPECT_EQ(calls[4].value, DefaultsValue(1));
+
+  observation.cancel();
+  defaults.setInteger("level", 8);
+  EXPECT_EQ(calls.size(), 5u);
+}
+
+TEST(UserDefaultsTests, ObserverMayWriteDefaultsAndStopsWhenHandleIsDestroyed) {
+  test::TempDir dir;
+  UserDefaults defaults(std::string(kSuite), dir.path());
+  int told = 0;
+  {
+    auto observation = defaults.observe("count", [&](const std::optional<DefaultsValue>& value) {
+      ++told;
+      // Writing from inside an observer must not deadlock.
+      defaults.setInteger("mirror", value ? value->integerValue().value_or(-1) : -1);
+    });
+    defaults.setInteger("count", 3);
+    EXPECT_EQ(defaults.integer("mirror"), 3);
+  }
+  defaults.setInteger("count", 4);
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(defaults.integer("mirror"), 3);
+}
+
+TEST(UserDefaultsTests, ObservationOutlivingItsStoreIsHarmless) {
+  test::TempDir dir;
+  DefaultsObservation observation;
+  {
+    UserDefaults defaults(std::string(kSuite), dir.path());
+    observation = defaults.observe("k", [](const std::optional<DefaultsValue>&) {});
+  }
+  observation.cancel();
+}
+
+TEST(UserDefaultsTests, SuitesLiveInTheContainerPreferencesOneInstancePerName) {
+  test::TempDir dir;
+  Container::setUp(dir.path());
+  auto first = UserDefaults::suite("group.shared");
+  auto second = UserDefaults::suite("group.shared");
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(first->filePath(), Container::shared().preferences() / "group.shared.plist");
+
+  UserDefaults::standard().setBool("onboarded", true);
+  EXPECT_TRUE(fs::exists(Container::shared().preferences() / "com.velloro.dotwell.plist"));
+
+  for (const char* bad : {"", "../escape", "a/b", ".hidden", "white space"}) {
+    EXPECT_THROW(UserDefaults::suite(bad), std::invalid_argument) << bad;
+  }
+}
+
+TEST(UserDefaultsTests, TypedKeysReadAndWriteTheirType) {
+  static constexpr DefaultsKey<bool> kSoundOn{"soundOn"};
+  static constexpr DefaultsKey<std::int64_t> kCoins{"coins"};
+  static constexpr DefaultsKey<double> kVolume{"volume"};
+  static constexpr DefaultsKey<std::string> kName{"name"};
+  static constexpr DefaultsKey<Date> kLastOpened{"lastOpened"};
+  test::TempDir dir;
+  UserDefaults defaults(std::string(kSuite), dir.path());
+  EXPECT_FALSE(get(defaults, kSoundOn));
+  EXPECT_EQ(get(defaults, kName), std::nullopt);
+  set(defaults, kSoundOn, true);
+  set(defaults, kCoins, 250);
+  set(defaults, kVolume, 0.5);
+  set(defaults, kName, "Ada");
+  set(defaults, kLastOpened, dateAt(1'000'000));
+  EXPECT_TRUE(get(defaults, kSoundOn));
+  EXPECT_EQ(get(defaults, kCoins), 250);
+  EXPECT_TRUE(defaults.isInteger("coins"));
+  EXPECT_DOUBLE_EQ(get(defaults, kVolume), 0.5);
+  EXPECT_EQ(get(defaults, kName), "Ada");
+  EXPECT_EQ(get(defaults, kLastOpened), dateAt(1'000'000));
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,93 @@
+# Helpers so that a module declares its library, tests, benchmarks and fuzzers in a few lines.
+#
+#   dotwell_library(PlatformCore [SHARED|STATIC|EXECUTABLE] [DIR .] [INCLUDE_ROOT <dir>]
+#                   [DEPS <public targets>] [PRIVATE_DEPS <targets>] [PCH <headers>])
+#   dotwell_tests(PlatformCoreTests [DIR tests] DEPS PlatformCore ...)
+#   dotwell_bench(bench_core SOURCES CoreBench.cpp DEPS PlatformCore)
+#   dotwell_fuzz(fuzz_json SOURCES JsonFuzz.cpp DEPS PlatformCore)
+#
+# Sources are every .cpp below DIR except those in tests/, fuzz/ and bench/ folders, so adding a
+# type is adding its file pair. The include root is exported so that users write
+# <Module/Type.h>; by default it is the folder above DIR.
+
+# Headers every target leans on; precompiled once per target.
+set(DOTWELL_COMMON_PCH <string> <vector> <memory> <functional> <chrono> <optional> <map>
+    <unordered_map> <mutex> <atomic> <utility> <string_view> <cstdint>)
+
+function(_dotwell_collect_sources out dir)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  list(FILTER found EXCLUDE REGEX "/(tests|fuzz|bench)/")
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(dotwell_library name)
+  cmake_parse_arguments(A "SHARED;STATIC;EXECUTABLE;NO_PCH" "DIR;INCLUDE_ROOT" "DEPS;PRIVATE_DEPS;PCH;SOURCES" ${ARGN})
+  if(NOT A_DIR)
+    set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  else()
+    get_filename_component(A_DIR ${A_DIR} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  if(NOT A_INCLUDE_ROOT)
+    get_filename_component(A_INCLUDE_ROOT ${A_DIR} DIRECTORY)
+  endif()
+  _dotwell_collect_sources(srcs ${A_DIR})
+  list(APPEND srcs ${A_SOURCES})
+  if(A_EXECUTABLE)
+    add_executable(${name} ${srcs})
+    set(scope PRIVATE)
+  else()
+    if(A_SHARED)
+      add_library(${name} SHARED ${srcs})
+    else()
+      add_library(${name} STATIC ${srcs})
+    endif()
+    set(scope PUBLIC)
+    target_include_directories(${name} PUBLIC ${A_INCLUDE_ROOT})
+  endif()
+  target_link_libraries(${name} ${scope} ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS} dotwell_warnings)
+  if(NOT A_NO_PCH)
+    target_precompile_headers(${name} PRIVATE ${DOTWELL_COMMON_PCH} ${A_PCH})
+  endif()
+endfunction()
+
+function(dotwell_tests name)
+  if(NOT DOTWELL_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "DIR" "DEPS;PCH;SOURCES" ${ARGN})
+  if(NOT A_DIR)
+    set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  else()
+    get_filename_component(A_DIR ${A_DIR} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${A_DIR}/*.cpp)
+  add_executable(${name} ${srcs} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} PlatformTestSupport GTest::gmock GTest::gtest_main GTest::gtest
+                        dotwell_warnings)
+  target_include_directories(${name} PRIVATE ${A_DIR})
+  target_precompile_headers(${name} PRIVATE ${DOTWELL_COMMON_PCH} <gtest/gtest.h> <gmock/gmock.h> ${A_PCH})
+  # Each test runs in its own process, so one crash names its test and spares the rest.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 120)
+endfunction()
+
+function(dotwell_bench name)
+  if(NOT DOTWELL_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "DEPS;SOURCES" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main
+                        dotwell_warnings)
+endfunction()
+
+function(dotwell_fuzz name)
+  if(NOT DOTWELL_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "DEPS;SOURCES" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} dotwell_warnings)
+endfunction()
