@@ -6,7 +6,7 @@
 #   dotwell_bench(bench_core SOURCES CoreBench.cpp DEPS PlatformCore)
 #   dotwell_fuzz(fuzz_json SOURCES JsonFuzz.cpp DEPS PlatformCore)
 #
-# Sources are every .cpp below DIR except those in tests/, fuzz/ and bench/ folders, so adding a
+# Sources are every .cpp below DIR except those in tests/, fuzz/, bench/ and main/ folders, so adding a
 # type is adding its file pair. The include root is exported so that users write
 # <Module/Type.h>; by default it is the folder above DIR.
 
@@ -15,8 +15,10 @@ set(DOTWELL_COMMON_PCH <string> <vector> <memory> <functional> <chrono> <optiona
     <unordered_map> <mutex> <atomic> <utility> <string_view> <cstdint>)
 
 function(_dotwell_collect_sources out dir)
-  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
-  list(FILTER found EXCLUDE REGEX "/(tests|fuzz|bench)/")
+  # Matched relative to the module, so the folders above it may have any names.
+  file(GLOB_RECURSE found RELATIVE ${dir} CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  list(FILTER found EXCLUDE REGEX "(^|/)(tests|fuzz|bench|main)/")
+  list(TRANSFORM found PREPEND ${dir}/)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   libasio-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libhowardhinnant-date-dev tzdata
-  libssl-dev libplist-dev
+  libssl-dev libplist-dev libcurl4-openssl-dev libsqlite3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

@@ -2,6 +2,7 @@
 // A subscription or job handle that cancels what it stands for when cancelled or destroyed.
 // Move-only; `cancel()` runs the cancel action at most once. Any thread, one owner at a time.
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace platform {

@@ -1,24 +1,36 @@
 #include <Platform/TestSupport/TestLoop.h>
 
+#include <mutex>
+#include <vector>
+
 namespace platform::test {
 
-TestLoop::TestLoop() : clock_(std::make_shared<VirtualClock>()) {
-  RunLoop::setMain(&loop_);
+namespace {
+std::mutex gRetiredMutex;
+std::vector<std::unique_ptr<RunLoop>> gRetired;
+std::vector<std::shared_ptr<VirtualClock>> gRetiredClocks;
+}  // namespace
+
+TestLoop::TestLoop() : loop_(std::make_unique<RunLoop>()), clock_(std::make_shared<VirtualClock>()) {
+  RunLoop::setMain(loop_.get());
   Clock::setShared(clock_);
-  clock_->setSettleHook([this] { loop_.runUntilIdle(); });
+  clock_->setSettleHook([this] { loop_->runUntilIdle(); });
 }
 
 TestLoop::~TestLoop() {
-  loop_.runUntilIdle();
+  loop_->runUntilIdle();
   clock_->setSettleHook(nullptr);
   Clock::setShared(nullptr);
   RunLoop::setMain(nullptr);
+  std::lock_guard lock(gRetiredMutex);
+  gRetired.push_back(std::move(loop_));
+  gRetiredClocks.push_back(std::move(clock_));
 }
 
 void TestLoop::advance(Nanoseconds by) {
-  loop_.runUntilIdle();
+  loop_->runUntilIdle();
   clock_->advance(by);
-  loop_.runUntilIdle();
+  loop_->runUntilIdle();
 }
 
 }  // namespace platform::test

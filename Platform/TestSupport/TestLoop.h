@@ -26,12 +26,12 @@ class TestLoop {
   TestLoop(const TestLoop&) = delete;
   TestLoop& operator=(const TestLoop&) = delete;
 
-  RunLoop& loop() { return loop_; }
+  RunLoop& loop() { return *loop_; }
   VirtualClock& clock() { return *clock_; }
-  Executor executor() const { return loop_.executor(); }
+  Executor executor() const { return loop_->executor(); }
 
   /// Runs every ready job on the main loop.
-  std::size_t runUntilIdle() { return loop_.runUntilIdle(); }
+  std::size_t runUntilIdle() { return loop_->runUntilIdle(); }
 
   /// Steps virtual time by `by`, draining the loop after each timer and at the end.
   void advance(Nanoseconds by);
@@ -44,11 +44,11 @@ class TestLoop {
                 std::chrono::milliseconds realTimeout = std::chrono::seconds(20)) {
     const auto giveUp = std::chrono::steady_clock::now() + realTimeout;
     for (;;) {
-      loop_.runUntilIdle();
+      loop_->runUntilIdle();
       if (done()) return;
       if (advanceTime && clock_->advanceToNextTimer()) continue;
       if (std::chrono::steady_clock::now() > giveUp) throw std::runtime_error("TestLoop::runUntil gave up");
-      loop_.waitAndRun(std::chrono::milliseconds(5));
+      loop_->waitAndRun(std::chrono::milliseconds(5));
     }
   }
 
@@ -79,7 +79,10 @@ class TestLoop {
   }
 
  private:
-  RunLoop loop_;
+  // Never freed: a pool thread may still be letting go of an executor of this loop or a
+  // reference to this clock (the tail of a task that hopped back here) after the test has
+  // ended, so a finished test's loop and clock are retired for the rest of the process.
+  std::unique_ptr<RunLoop> loop_;
   std::shared_ptr<VirtualClock> clock_;
 };
 
