@@ -1,9 +1,10 @@
 # One warning set for every target of the project.
 add_library(dotwell_warnings INTERFACE)
 target_compile_options(dotwell_warnings INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual
+  -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual
   -Wcast-align -Wimplicit-fallthrough -Wformat=2)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(dotwell_warnings INTERFACE -Wshadow=local)
   # GCC 12 reports false positives inside standard headers under -O2 with these.
   target_compile_options(dotwell_warnings INTERFACE -Wno-maybe-uninitialized)
 endif()

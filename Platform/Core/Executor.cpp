@@ -95,9 +95,6 @@ class LimitedExecutor {
   friend bool operator==(const LimitedExecutor& a, const LimitedExecutor& b) noexcept {
     return a.state_ == b.state_;
   }
-  friend bool operator!=(const LimitedExecutor& a, const LimitedExecutor& b) noexcept {
-    return a.state_ != b.state_;
-  }
 
   const std::shared_ptr<LimitedState>& state() const { return state_; }
 
