@@ -5,8 +5,9 @@ target_compile_options(dotwell_warnings INTERFACE
   -Wcast-align -Wimplicit-fallthrough -Wformat=2)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(dotwell_warnings INTERFACE -Wshadow=local)
-  # GCC 12 reports false positives inside standard headers under -O2 with these.
-  target_compile_options(dotwell_warnings INTERFACE -Wno-maybe-uninitialized)
+  # GCC 12 reports false positives inside standard headers under -O2 with these, and calls
+  # asio's own coroutine-frame allocator a mismatched new/delete once a frame is inlined.
+  target_compile_options(dotwell_warnings INTERFACE -Wno-maybe-uninitialized -Wno-mismatched-new-delete)
 endif()
 if(DOTWELL_WERROR)
   target_compile_options(dotwell_warnings INTERFACE -Werror)

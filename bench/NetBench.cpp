@@ -1,0 +1,109 @@
+// The cost of a small GET through HTTPClient over one pooled connection, against the bare peer it
+// is built over: one libcurl easy handle reused in a loop (so it keeps one connection too). Both
+// talk to the same loopback server in the same run; each batch is 1,000 sequential GETs. The
+// difference is what the client adds: the transfer thread hop, the coroutine resume on the
+// caller's executor, header parsing into HTTPHeaders and the per-request setup of a pooled handle.
+#include <Platform/Core/Executor.h>
+#include <Platform/Core/Task.h>
+#include <Platform/Net/HTTPClient.h>
+#include <Platform/TestSupport/LoopbackServer.h>
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+
+namespace {
+
+using platform::Task;
+using platform::net::HTTPClient;
+using platform::net::URL;
+using platform::net::URLRequest;
+using platform::test::LoopbackAnswer;
+using platform::test::LoopbackServer;
+
+constexpr int kBatch = 1000;
+
+LoopbackServer& server() {
+  static LoopbackServer* s = [] {
+    auto* created = new LoopbackServer();
+    created->on("GET", "/ping", LoopbackAnswer::text("pong"));
+    return created;
+  }();
+  return *s;
+}
+
+double gCurlNsPerGet = 0;
+double gClientNsPerGet = 0;
+
+std::size_t discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
+
+void BM_CurlEasyHandleGets(benchmark::State& state) {
+  const std::string url = server().baseURL() + "/ping";
+  CURL* easy = curl_easy_init();
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &discard);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  for (auto _ : state) {
+    for (int i = 0; i < kBatch; ++i) {
+      if (curl_easy_perform(easy) != CURLE_OK) state.SkipWithError("curl_easy_perform failed");
+    }
+  }
+  curl_easy_cleanup(easy);
+  state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+Task<void> fetchBatch(HTTPClient& client, URL url, std::atomic<int>& done) {
+  for (int i = 0; i < kBatch; ++i) {
+    URLRequest request(url);
+    auto response = co_await client.data(std::move(request));
+    benchmark::DoNotOptimize(response.body.data());
+  }
+  done = 1;
+  done.notify_one();
+}
+
+void BM_HTTPClientGets(benchmark::State& state) {
+  HTTPClient client;
+  const auto url = URL::parse(server().baseURL() + "/ping").value();
+  for (auto _ : state) {
+    std::atomic<int> done{0};
+    auto handle = platform::spawn(platform::ioPool(), fetchBatch(client, url, done));
+    done.wait(0);
+  }
+  state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+// Records the per-GET time of each benchmark so main can print the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs) {
+      const double nsPerGet = run.GetAdjustedRealTime() * 1e9 /
+                              benchmark::GetTimeUnitMultiplier(run.time_unit) / kBatch;
+      if (run.benchmark_name().find("Curl") != std::string::npos) gCurlNsPerGet = nsPerGet;
+      if (run.benchmark_name().find("HTTPClient") != std::string::npos) gClientNsPerGet = nsPerGet;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+BENCHMARK(BM_CurlEasyHandleGets)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HTTPClientGets)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  if (gCurlNsPerGet > 0 && gClientNsPerGet > 0) {
+    std::printf("per GET: bare libcurl easy handle %.1f us, HTTPClient %.1f us, ratio %.2fx\n", gCurlNsPerGet / 1000,
+                gClientNsPerGet / 1000, gClientNsPerGet / gCurlNsPerGet);
+  }
+  return 0;
+}
