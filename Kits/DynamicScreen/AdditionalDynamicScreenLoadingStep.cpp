@@ -1,0 +1,7 @@
+#include <DynamicScreen/AdditionalDynamicScreenLoadingStep.h>
+
+namespace orvik {
+
+AdditionalDynamicScreenLoadingStep::~AdditionalDynamicScreenLoadingStep() = default;
+
+}  // namespace orvik
