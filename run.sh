@@ -1,9 +1,29 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds the app and starts it. Arguments go to the app (e.g. --once).
+# Sets up a fresh machine, builds the app and the local services, starts the services on
+# loopback and then the app. Arguments go to the app (e.g. --once, --help).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 cmake --preset ci >/dev/null
-cmake --build --preset ci --target dotwell -j "$(nproc)"
-exec ./build/ci/DotwellIOSSpike/dotwell "$@"
+cmake --build --preset ci --target dotwell dotwell-services -j "$(nproc)"
+
+# The local services stand in for every remote service; the app's development settings point
+# at this port.
+port="${DOTWELL_SERVICES_PORT:-8931}"
+log="$(mktemp -t dotwell-services.XXXXXX)"
+./build/ci/Services/dotwell-services --port "$port" >"$log" 2>&1 &
+services=$!
+trap 'kill "$services" 2>/dev/null || true; wait "$services" 2>/dev/null || true; rm -f "$log"' EXIT
+for _ in $(seq 1 100); do
+  grep -q "listening on" "$log" && break
+  if ! kill -0 "$services" 2>/dev/null; then
+    echo "run.sh: the local services did not start:" >&2
+    cat "$log" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+grep -m1 "listening on" "$log"
+
+./build/ci/DotwellIOSSpike/dotwell "$@"

@@ -1,0 +1,40 @@
+#include <Services/JsonInput.h>
+
+#include <Services/Request.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace dotwell::services {
+
+void requireObject(const nlohmann::json& value, std::string_view what) {
+  if (!value.is_object()) {
+    throw HttpError(400, std::string(what) + " must be a JSON object, not " + value.type_name());
+  }
+}
+
+void requireOnlyMembers(const nlohmann::json& object, std::initializer_list<std::string_view> allowed,
+                        std::string_view what) {
+  for (const auto& [key, value] : object.items()) {
+    if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
+      throw HttpError(400, std::string(what) + " has an unexpected member \"" + key + "\"");
+    }
+  }
+}
+
+std::string requireText(const nlohmann::json& object, std::string_view key, std::string_view what,
+                        std::size_t maxLength) {
+  const std::string name = std::string(what) + "." + std::string(key);
+  auto it = object.find(key);
+  if (it == object.end()) throw HttpError(400, name + " is missing");
+  if (!it->is_string()) throw HttpError(400, name + " must be a string, not " + it->type_name());
+  const auto& text = it->get_ref<const std::string&>();
+  if (text.empty()) throw HttpError(400, name + " must not be empty");
+  if (text.size() > maxLength) {
+    throw HttpError(400, name + " is longer than " + std::to_string(maxLength) + " bytes");
+  }
+  return text;
+}
+
+}  // namespace dotwell::services

@@ -1,0 +1,34 @@
+#include <Services/Response.h>
+
+#include <Platform/Core/Json.h>
+
+#include <nlohmann/json.hpp>
+
+namespace dotwell::services {
+
+namespace {
+// Slashes stay readable: every JSON reader takes them either way.
+constexpr platform::json::WriteOptions kWriteOptions{.prettyPrinted = false, .sortedKeys = false,
+                                                     .escapeSlashes = false};
+}  // namespace
+
+Response Response::json(const nlohmann::json& value, int status) {
+  Response response;
+  response.status = status;
+  response.body = platform::json::write(value, kWriteOptions);
+  return response;
+}
+
+Response Response::error(int status, std::string_view message) {
+  return json(nlohmann::json{{"error", std::string(message)}}, status);
+}
+
+Response Response::bytes(std::string body, std::string contentType, int status) {
+  Response response;
+  response.status = status;
+  response.contentType = std::move(contentType);
+  response.body = std::move(body);
+  return response;
+}
+
+}  // namespace dotwell::services
