@@ -1,0 +1,650 @@
+// The canvas over Cairo.
+//
+// Cairo draws into an ARGB32 surface of its own (Cairo's native-endian pixel words); the target
+// bitmap (R, G, B, A bytes) is copied in when the canvas is made and copied back by flush() and
+// by the destructor. The base transform maps points to pixels (a scale), so "device space"
+// below means pixels.
+//
+// Cairo has no shadows and no mask clips, so each draw goes through Impl::draw:
+//   - a shadow renders the draw's alpha alone into an A8 scratch surface (only the part that can
+//     reach the visible area), blurs it, and paints the shadow colour through it, offset, before
+//     the draw itself;
+//   - a mask clip draws into a group and composites the group through the mask (an A8 surface
+//     of the whole canvas in pixels; nested masks are multiplied together).
+// Transparency layers are Cairo groups composited once with their alpha (and with the shadow
+// and mask in force when the layer began).
+#include <Platform/UI/Graphics/Canvas.h>
+
+#include <Platform/UI/Graphics/CairoBitmap.h>
+#include <Platform/UI/Graphics/TextDrawing.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+
+namespace platform::ui {
+namespace {
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+using SurfacePtr = std::shared_ptr<cairo_surface_t>;
+
+SurfacePtr adopt(cairo_surface_t* s) { return SurfacePtr(s, SurfaceDeleter{}); }
+
+// Three box blurs approximate a gaussian of standard deviation `sigma`; the box widths follow
+// from matching the variance (each box of width w adds (w² − 1) / 12).
+void boxSizesForGauss(double sigma, int sizes[3]) {
+  const double ideal = std::sqrt(12 * sigma * sigma / 3 + 1);
+  int wl = static_cast<int>(std::floor(ideal));
+  if (wl % 2 == 0) --wl;
+  const int wu = wl + 2;
+  const double mIdeal = (12 * sigma * sigma - 3.0 * wl * wl - 4.0 * 3 * wl - 3.0 * 3) / (-4.0 * wl - 4);
+  const int m = static_cast<int>(std::lround(mIdeal));
+  for (int i = 0; i < 3; ++i) sizes[i] = i < m ? wl : wu;
+}
+
+// One box pass along rows (step = channels, count = width) or columns. `clampEdges` repeats the
+// edge pixels beyond the border; otherwise the outside counts as transparent.
+void boxPass(std::uint8_t* data, int lines, int length, std::ptrdiff_t lineStep, std::ptrdiff_t step, int channels,
+             int radius, bool clampEdges, std::vector<std::uint8_t>& scratch) {
+  if (radius <= 0 || length <= 0) return;
+  const int window = 2 * radius + 1;
+  scratch.resize(static_cast<std::size_t>(length) * channels);
+  for (int line = 0; line < lines; ++line) {
+    std::uint8_t* base = data + line * lineStep;
+    for (int i = 0; i < length; ++i)
+      for (int c = 0; c < channels; ++c) scratch[static_cast<std::size_t>(i) * channels + c] = base[i * step + c];
+    const auto at = [&](int i, int c) -> int {
+      if (i < 0) return clampEdges ? scratch[c] : 0;
+      if (i >= length) return clampEdges ? scratch[static_cast<std::size_t>(length - 1) * channels + c] : 0;
+      return scratch[static_cast<std::size_t>(i) * channels + c];
+    };
+    for (int c = 0; c < channels; ++c) {
+      int sum = 0;
+      for (int i = -radius; i <= radius; ++i) sum += at(i, c);
+      for (int i = 0; i < length; ++i) {
+        base[i * step + c] = static_cast<std::uint8_t>((sum + window / 2) / window);
+        sum += at(i + radius + 1, c) - at(i - radius, c);
+      }
+    }
+  }
+}
+
+void gaussianBlur(std::uint8_t* data, int width, int height, std::ptrdiff_t stride, int channels, double sigma,
+                  bool clampEdges) {
+  if (!(sigma > 0.2) || width <= 0 || height <= 0) return;
+  int sizes[3];
+  boxSizesForGauss(sigma, sizes);
+  std::vector<std::uint8_t> scratch;
+  for (int size : sizes) {
+    const int r = (size - 1) / 2;
+    boxPass(data, height, width, stride, channels, channels, r, clampEdges, scratch);
+    boxPass(data, width, height, channels, stride, channels, r, clampEdges, scratch);
+  }
+}
+
+cairo_line_cap_t toCairo(LineCap c) {
+  switch (c) {
+    case LineCap::Butt: return CAIRO_LINE_CAP_BUTT;
+    case LineCap::Round: return CAIRO_LINE_CAP_ROUND;
+    case LineCap::Square: return CAIRO_LINE_CAP_SQUARE;
+  }
+  return CAIRO_LINE_CAP_BUTT;
+}
+
+cairo_line_join_t toCairo(LineJoin j) {
+  switch (j) {
+    case LineJoin::Miter: return CAIRO_LINE_JOIN_MITER;
+    case LineJoin::Round: return CAIRO_LINE_JOIN_ROUND;
+    case LineJoin::Bevel: return CAIRO_LINE_JOIN_BEVEL;
+  }
+  return CAIRO_LINE_JOIN_MITER;
+}
+
+cairo_filter_t toCairo(Interpolation i) {
+  switch (i) {
+    case Interpolation::None: return CAIRO_FILTER_NEAREST;
+    case Interpolation::Low: return CAIRO_FILTER_BILINEAR;
+    case Interpolation::High: return CAIRO_FILTER_GOOD;
+  }
+  return CAIRO_FILTER_GOOD;
+}
+
+void setSource(cairo_t* cr, const Color& c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
+
+void appendPath(cairo_t* cr, const Path& p) {
+  cairo_new_path(cr);
+  Point current{};
+  for (const Path::Element& e : p.elements()) {
+    switch (e.op) {
+      case Path::Op::Move:
+        cairo_move_to(cr, e.points[0].x, e.points[0].y);
+        current = e.points[0];
+        break;
+      case Path::Op::Line:
+        cairo_line_to(cr, e.points[0].x, e.points[0].y);
+        current = e.points[0];
+        break;
+      case Path::Op::Quad: {
+        // The cubic with the same curve: control points two thirds of the way to the quad's.
+        const Point c1 = current + (e.points[0] - current) * (2.0 / 3.0);
+        const Point c2 = e.points[1] + (e.points[0] - e.points[1]) * (2.0 / 3.0);
+        cairo_curve_to(cr, c1.x, c1.y, c2.x, c2.y, e.points[1].x, e.points[1].y);
+        current = e.points[1];
+        break;
+      }
+      case Path::Op::Cubic:
+        cairo_curve_to(cr, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x, e.points[2].y);
+        current = e.points[2];
+        break;
+      case Path::Op::Close: {
+        cairo_close_path(cr);
+        double x = 0, y = 0;
+        if (cairo_has_current_point(cr)) cairo_get_current_point(cr, &x, &y);
+        current = {x, y};
+        break;
+      }
+    }
+  }
+}
+
+cairo_pattern_t* makeGradient(const Gradient& g) {
+  cairo_pattern_t* pattern =
+      g.kind == Gradient::Kind::Linear
+          ? cairo_pattern_create_linear(g.start.x, g.start.y, g.end.x, g.end.y)
+          : cairo_pattern_create_radial(g.start.x, g.start.y, std::max(0.0, g.startRadius), g.start.x, g.start.y,
+                                        std::max(0.0, g.endRadius));
+  for (const GradientStop& s : g.stops)
+    cairo_pattern_add_color_stop_rgba(pattern, std::clamp(s.location, 0.0, 1.0), s.color.red, s.color.green,
+                                      s.color.blue, s.color.alpha);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+  return pattern;
+}
+
+void applyStroke(cairo_t* cr, const StrokeStyle& style) {
+  cairo_set_line_width(cr, style.width);
+  cairo_set_line_cap(cr, toCairo(style.cap));
+  cairo_set_line_join(cr, toCairo(style.join));
+  cairo_set_miter_limit(cr, std::max(1.0, style.miterLimit));
+  // Cairo refuses negative lengths and all-zero patterns; such a pattern draws a solid line.
+  const bool validDashes =
+      !style.dashes.empty() &&
+      std::all_of(style.dashes.begin(), style.dashes.end(), [](double d) { return d >= 0 && std::isfinite(d); }) &&
+      std::any_of(style.dashes.begin(), style.dashes.end(), [](double d) { return d > 0; });
+  if (validDashes)
+    cairo_set_dash(cr, style.dashes.data(), static_cast<int>(style.dashes.size()), style.dashPhase);
+  else
+    cairo_set_dash(cr, nullptr, 0, 0);
+}
+
+// A box of whole pixels.
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  PixelBox intersect(const PixelBox& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+  }
+  PixelBox outset(int m) const { return {x0 - m, y0 - m, x1 + m, y1 + m}; }
+  PixelBox shifted(int dx, int dy) const { return {x0 + dx, y0 + dy, x1 + dx, y1 + dy}; }
+};
+
+PixelBox pixelBoxOf(double x0, double y0, double x1, double y1) {
+  const double limit = 1 << 20;  // keeps wild coordinates from overflowing int
+  const auto lo = [&](double v) { return static_cast<int>(std::floor(std::clamp(v, -limit, limit))); };
+  const auto hi = [&](double v) { return static_cast<int>(std::ceil(std::clamp(v, -limit, limit))); };
+  return {lo(x0), lo(y0), hi(x1), hi(y1)};
+}
+
+}  // namespace
+
+struct Canvas::Impl {
+  // One draw: issues its Cairo calls on the given context, whose transform equals the canvas's.
+  using Op = std::function<void(cairo_t*)>;
+
+  struct State {
+    std::optional<Shadow> shadow;
+    SurfacePtr mask;  // A8, canvas-sized, in pixels
+  };
+  struct Layer {
+    double alpha;
+    std::size_t depth;  // size of `saved` once the layer began
+  };
+
+  Bitmap& target;
+  double scale;
+  cairo_surface_t* surface;
+  cairo_t* cr;
+  State state;
+  std::vector<State> saved;
+  std::vector<Layer> layers;
+  // Surfaces of the images drawn, kept for the life of the canvas (images are immutable).
+  std::unordered_map<const Bitmap*, std::pair<std::shared_ptr<const Bitmap>, SurfacePtr>> imageCache;
+
+  Impl(Bitmap& t, double s) : target(t), scale(std::isfinite(s) && s > 0 ? s : 1) {
+    surface = detail::makeCairoSurface(target);
+    cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+  }
+
+  ~Impl() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+
+  int pixelWidth() const { return target.width(); }
+  int pixelHeight() const { return target.height(); }
+
+  PixelBox deviceBoxOf(const Rect& user) const {
+    double xs[4] = {user.minX(), user.maxX(), user.minX(), user.maxX()};
+    double ys[4] = {user.minY(), user.minY(), user.maxY(), user.maxY()};
+    for (int i = 0; i < 4; ++i) cairo_user_to_device(cr, &xs[i], &ys[i]);
+    return pixelBoxOf(*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4), *std::max_element(xs, xs + 4),
+                      *std::max_element(ys, ys + 4));
+  }
+
+  PixelBox deviceClip() const {
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    const PixelBox canvas{0, 0, pixelWidth(), pixelHeight()};
+    return deviceBoxOf(Rect{x0, y0, x1 - x0, y1 - y0}).intersect(canvas);
+  }
+
+  void draw(const Op& op, const std::optional<Rect>& userBounds) {
+    const bool masked = state.mask != nullptr;
+    if (masked) cairo_push_group(cr);
+    if (state.shadow && state.shadow->color.alpha > 0) drawShadow(op, userBounds, *state.shadow);
+    op(cr);
+    if (masked) {
+      cairo_pop_group_to_source(cr);
+      cairo_save(cr);
+      cairo_identity_matrix(cr);
+      cairo_mask_surface(cr, state.mask.get(), 0, 0);
+      cairo_restore(cr);
+    }
+  }
+
+  void drawShadow(const Op& op, const std::optional<Rect>& userBounds, const Shadow& shadow) {
+    const double sigma = std::max(0.0, shadow.blurRadius) * scale / 2;
+    const int margin = static_cast<int>(std::ceil(3 * sigma)) + 1;
+    const double ox = shadow.offset.width * scale, oy = shadow.offset.height * scale;
+    // The shape pixels whose shadow can land inside the clip.
+    PixelBox box = deviceClip().shifted(static_cast<int>(std::floor(-ox)), static_cast<int>(std::floor(-oy))).outset(margin + 1);
+    if (userBounds) box = box.intersect(deviceBoxOf(*userBounds).outset(margin));
+    if (box.empty()) return;
+
+    cairo_surface_t* alpha = cairo_image_surface_create(CAIRO_FORMAT_A8, box.x1 - box.x0, box.y1 - box.y0);
+    cairo_t* scratch = cairo_create(alpha);
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    cairo_matrix_t shift;
+    cairo_matrix_init_translate(&shift, -box.x0, -box.y0);
+    cairo_matrix_t m;
+    cairo_matrix_multiply(&m, &ctm, &shift);
+    cairo_set_matrix(scratch, &m);
+    op(scratch);
+    cairo_destroy(scratch);
+    cairo_surface_flush(alpha);
+    gaussianBlur(cairo_image_surface_get_data(alpha), box.x1 - box.x0, box.y1 - box.y0,
+                 cairo_image_surface_get_stride(alpha), 1, sigma, false);
+    cairo_surface_mark_dirty(alpha);
+
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    setSource(cr, shadow.color);
+    cairo_mask_surface(cr, alpha, box.x0 + ox, box.y0 + oy);
+    cairo_restore(cr);
+    cairo_surface_destroy(alpha);
+  }
+
+  cairo_surface_t* surfaceFor(const Image& image) {
+    const auto shared = image.sharedBitmap();
+    auto it = imageCache.find(shared.get());
+    if (it != imageCache.end()) return it->second.second.get();
+    SurfacePtr s = adopt(detail::makeCairoSurface(*shared));
+    cairo_surface_t* raw = s.get();
+    imageCache.emplace(shared.get(), std::make_pair(shared, std::move(s)));
+    return raw;
+  }
+
+  // Paints `source` (pixels) stretched over `dst`; `tint` paints that colour through the source's
+  // alpha instead of its colours.
+  void drawSurface(cairo_surface_t* source, int pw, int ph, const Rect& dst, std::optional<Rect> clip,
+                   Interpolation interpolation, std::optional<Color> tint) {
+    if (pw <= 0 || ph <= 0 || dst.width() <= 0 || dst.height() <= 0) return;
+    Rect bounds = clip ? clip->intersection(dst) : dst;
+    if (bounds.isEmpty()) return;
+    draw(
+        [&](cairo_t* c) {
+          cairo_save(c);
+          cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
+          cairo_matrix_t m;
+          cairo_matrix_init_scale(&m, pw / dst.width(), ph / dst.height());
+          cairo_matrix_translate(&m, -dst.x(), -dst.y());
+          cairo_pattern_set_matrix(pattern, &m);
+          cairo_pattern_set_filter(pattern, toCairo(interpolation));
+          cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+          cairo_new_path(c);
+          cairo_rectangle(c, bounds.x(), bounds.y(), bounds.width(), bounds.height());
+          if (tint) {
+            cairo_clip(c);
+            setSource(c, *tint);
+            cairo_mask(c, pattern);
+          } else {
+            cairo_set_source(c, pattern);
+            cairo_fill(c);
+          }
+          cairo_pattern_destroy(pattern);
+          cairo_restore(c);
+        },
+        bounds);
+  }
+
+  void restoreOne() {
+    cairo_restore(cr);
+    state = std::move(saved.back());
+    saved.pop_back();
+  }
+};
+
+Canvas::Canvas(Bitmap& target, double scale) : impl_(std::make_unique<Impl>(target, scale)) {}
+
+Canvas::~Canvas() {
+  while (!impl_->layers.empty()) endTransparencyLayer();
+  flush();
+}
+
+void Canvas::flush() {
+  cairo_surface_flush(impl_->surface);
+  detail::copyFromCairoSurface(impl_->surface, impl_->target);
+}
+
+double Canvas::scale() const { return impl_->scale; }
+
+Size Canvas::size() const { return {impl_->pixelWidth() / impl_->scale, impl_->pixelHeight() / impl_->scale}; }
+
+void Canvas::save() {
+  cairo_save(impl_->cr);
+  impl_->saved.push_back(impl_->state);
+}
+
+void Canvas::restore() {
+  // A restore never reaches past the start of the innermost transparency layer.
+  const std::size_t floor = impl_->layers.empty() ? 0 : impl_->layers.back().depth;
+  if (impl_->saved.size() <= floor) return;
+  impl_->restoreOne();
+}
+
+void Canvas::translate(double dx, double dy) { cairo_translate(impl_->cr, dx, dy); }
+void Canvas::scaleBy(double sx, double sy) {
+  if (sx == 0 || sy == 0 || !std::isfinite(sx) || !std::isfinite(sy)) {
+    // A degenerate transform would put Cairo into an error state for good; nothing drawn under
+    // it could be seen anyway, so clip everything away instead.
+    clipRect({});
+    return;
+  }
+  cairo_scale(impl_->cr, sx, sy);
+}
+void Canvas::rotate(double radians) {
+  if (std::isfinite(radians)) cairo_rotate(impl_->cr, radians);
+}
+
+void Canvas::concat(const AffineTransform& t) {
+  if (!t.inverted()) {
+    clipRect({});
+    return;
+  }
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+  cairo_transform(impl_->cr, &m);
+}
+
+AffineTransform Canvas::currentTransform() const {
+  cairo_matrix_t m;
+  cairo_get_matrix(impl_->cr, &m);
+  const double s = impl_->scale;
+  return {m.xx / s, m.yx / s, m.xy / s, m.yy / s, m.x0 / s, m.y0 / s};
+}
+
+void Canvas::clipRect(const Rect& r) {
+  cairo_new_path(impl_->cr);
+  cairo_rectangle(impl_->cr, r.minX(), r.minY(), std::max(0.0, r.maxX() - r.minX()), std::max(0.0, r.maxY() - r.minY()));
+  cairo_clip(impl_->cr);
+}
+
+void Canvas::clipPath(const Path& p, bool evenOdd) {
+  appendPath(impl_->cr, p);
+  cairo_set_fill_rule(impl_->cr, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+  cairo_clip(impl_->cr);
+  cairo_set_fill_rule(impl_->cr, CAIRO_FILL_RULE_WINDING);
+}
+
+void Canvas::clipToMask(const Bitmap& maskPixels, const Rect& inRect) {
+  Impl& d = *impl_;
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, d.pixelWidth(), d.pixelHeight());
+  if (!maskPixels.isEmpty() && inRect.width() > 0 && inRect.height() > 0) {
+    cairo_surface_t* source = detail::makeCairoSurface(maskPixels);
+    cairo_t* mc = cairo_create(mask);
+    cairo_matrix_t ctm;
+    cairo_get_matrix(d.cr, &ctm);
+    cairo_set_matrix(mc, &ctm);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, maskPixels.width() / inRect.width(), maskPixels.height() / inRect.height());
+    cairo_matrix_translate(&m, -inRect.x(), -inRect.y());
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_rectangle(mc, inRect.x(), inRect.y(), inRect.width(), inRect.height());
+    cairo_set_source(mc, pattern);
+    cairo_fill(mc);
+    cairo_pattern_destroy(pattern);
+    if (d.state.mask) {
+      // Nested masks multiply.
+      cairo_identity_matrix(mc);
+      cairo_set_operator(mc, CAIRO_OPERATOR_DEST_IN);
+      cairo_set_source_surface(mc, d.state.mask.get(), 0, 0);
+      cairo_paint(mc);
+    }
+    cairo_destroy(mc);
+    cairo_surface_destroy(source);
+  }
+  cairo_surface_flush(mask);
+  d.state.mask = adopt(mask);
+}
+
+void Canvas::beginTransparencyLayer(double alpha) {
+  Impl& d = *impl_;
+  d.saved.push_back(d.state);
+  d.state = {};
+  cairo_push_group(d.cr);
+  d.layers.push_back({std::clamp(std::isfinite(alpha) ? alpha : 1.0, 0.0, 1.0), d.saved.size()});
+}
+
+void Canvas::endTransparencyLayer() {
+  Impl& d = *impl_;
+  if (d.layers.empty()) return;
+  const Impl::Layer layer = d.layers.back();
+  d.layers.pop_back();
+  while (d.saved.size() > layer.depth) d.restoreOne();
+  cairo_pattern_t* group = cairo_pop_group(d.cr);
+  d.state = std::move(d.saved.back());
+  d.saved.pop_back();
+  if (layer.alpha > 0) {
+    d.draw(
+        [&](cairo_t* c) {
+          cairo_set_source(c, group);
+          cairo_paint_with_alpha(c, layer.alpha);
+        },
+        std::nullopt);
+  }
+  cairo_pattern_destroy(group);
+}
+
+void Canvas::setShadow(const Shadow& shadow) { impl_->state.shadow = shadow; }
+void Canvas::clearShadow() { impl_->state.shadow.reset(); }
+
+void Canvas::clear(const Color& c) {
+  cairo_t* cr = impl_->cr;
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  setSource(cr, c);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+void Canvas::fillRect(const Rect& r, const Color& c) { fillPath(Path::rect(r), c); }
+
+void Canvas::fillPath(const Path& p, const Color& c, bool evenOdd) {
+  if (p.isEmpty()) return;
+  impl_->draw(
+      [&](cairo_t* cr) {
+        appendPath(cr, p);
+        cairo_set_fill_rule(cr, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        setSource(cr, c);
+        cairo_fill(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+      },
+      p.bounds());
+}
+
+void Canvas::fillPath(const Path& p, const Gradient& g, bool evenOdd) {
+  if (p.isEmpty()) return;
+  impl_->draw(
+      [&](cairo_t* cr) {
+        cairo_pattern_t* pattern = makeGradient(g);
+        appendPath(cr, p);
+        cairo_set_fill_rule(cr, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        cairo_set_source(cr, pattern);
+        cairo_fill(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_pattern_destroy(pattern);
+      },
+      p.bounds());
+}
+
+namespace {
+// Stroked pixels reach past the path by half the width, more at miter joins.
+Rect strokeBounds(const Path& p, const StrokeStyle& s) {
+  const double out = s.width / 2 * (s.join == LineJoin::Miter ? std::max(1.0, s.miterLimit) : 1.5) + 1;
+  const Rect b = p.bounds();
+  return {b.x() - out, b.y() - out, b.width() + 2 * out, b.height() + 2 * out};
+}
+}  // namespace
+
+void Canvas::strokePath(const Path& p, const Color& c, const StrokeStyle& style) {
+  if (p.isEmpty() || !(style.width > 0)) return;
+  impl_->draw(
+      [&](cairo_t* cr) {
+        appendPath(cr, p);
+        applyStroke(cr, style);
+        setSource(cr, c);
+        cairo_stroke(cr);
+      },
+      strokeBounds(p, style));
+}
+
+void Canvas::strokePath(const Path& p, const Gradient& g, const StrokeStyle& style) {
+  if (p.isEmpty() || !(style.width > 0)) return;
+  impl_->draw(
+      [&](cairo_t* cr) {
+        cairo_pattern_t* pattern = makeGradient(g);
+        appendPath(cr, p);
+        applyStroke(cr, style);
+        cairo_set_source(cr, pattern);
+        cairo_stroke(cr);
+        cairo_pattern_destroy(pattern);
+      },
+      strokeBounds(p, style));
+}
+
+void Canvas::drawImage(const Image& image, const Rect& rect, ContentMode mode, Interpolation interpolation,
+                       std::optional<Color> tint) {
+  const Bitmap& bitmap = image.bitmap();
+  if (bitmap.isEmpty() || rect.width() <= 0 || rect.height() <= 0) return;
+  const Size natural = image.size();
+  Rect dst = rect;
+  std::optional<Rect> clip;
+  switch (mode) {
+    case ContentMode::ScaleToFill: break;
+    case ContentMode::AspectFit:
+    case ContentMode::AspectFill: {
+      const double sx = rect.width() / natural.width, sy = rect.height() / natural.height;
+      const double s = mode == ContentMode::AspectFit ? std::min(sx, sy) : std::max(sx, sy);
+      const Size fitted{natural.width * s, natural.height * s};
+      dst = {rect.midX() - fitted.width / 2, rect.midY() - fitted.height / 2, fitted.width, fitted.height};
+      if (mode == ContentMode::AspectFill) clip = rect;
+      break;
+    }
+    case ContentMode::Center:
+      dst = {rect.midX() - natural.width / 2, rect.midY() - natural.height / 2, natural.width, natural.height};
+      clip = rect;
+      break;
+  }
+  const std::optional<Color> applied = image.renderingMode() == RenderingMode::Template ? tint : std::nullopt;
+  impl_->drawSurface(impl_->surfaceFor(image), bitmap.width(), bitmap.height(), dst, clip, interpolation, applied);
+}
+
+void Canvas::drawImageNineSlice(const Image& image, const Rect& rect, const EdgeInsets& capInsets) {
+  const Bitmap& bitmap = image.bitmap();
+  if (bitmap.isEmpty() || rect.width() <= 0 || rect.height() <= 0) return;
+  const double s = image.scale();
+  const double pw = bitmap.width(), ph = bitmap.height();
+  // Caps in pixels of the image, never more than the image has.
+  double left = std::clamp(capInsets.left * s, 0.0, pw), right = std::clamp(capInsets.right * s, 0.0, pw - left);
+  double top = std::clamp(capInsets.top * s, 0.0, ph), bottom = std::clamp(capInsets.bottom * s, 0.0, ph - top);
+  // Caps in points on the canvas, shrunk together when the rectangle is smaller than they are.
+  double dl = left / s, dr = right / s, dt = top / s, db = bottom / s;
+  if (dl + dr > rect.width()) {
+    const double k = rect.width() / (dl + dr);
+    dl *= k;
+    dr *= k;
+  }
+  if (dt + db > rect.height()) {
+    const double k = rect.height() / (dt + db);
+    dt *= k;
+    db *= k;
+  }
+  const double sx[4] = {0, left, pw - right, pw};
+  const double sy[4] = {0, top, ph - bottom, ph};
+  const double dx[4] = {rect.minX(), rect.minX() + dl, rect.maxX() - dr, rect.maxX()};
+  const double dy[4] = {rect.minY(), rect.minY() + dt, rect.maxY() - db, rect.maxY()};
+  cairo_surface_t* whole = impl_->surfaceFor(image);
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      const double sw = sx[col + 1] - sx[col], sh = sy[row + 1] - sy[row];
+      const double dw = dx[col + 1] - dx[col], dh = dy[row + 1] - dy[row];
+      if (sw < 1 || sh < 1 || dw <= 0 || dh <= 0) continue;
+      // A sub-surface keeps the filter from sampling the neighbouring slice.
+      cairo_surface_t* slice = cairo_surface_create_for_rectangle(whole, sx[col], sy[row], sw, sh);
+      impl_->drawSurface(slice, static_cast<int>(std::lround(sw)), static_cast<int>(std::lround(sh)),
+                         Rect{dx[col], dy[row], dw, dh}, std::nullopt, Interpolation::High, std::nullopt);
+      cairo_surface_destroy(slice);
+    }
+  }
+}
+
+void Canvas::drawBitmap(const Bitmap& pixels, const Rect& rect, Interpolation interpolation) {
+  if (pixels.isEmpty()) return;
+  SurfacePtr s = adopt(detail::makeCairoSurface(pixels));
+  impl_->drawSurface(s.get(), pixels.width(), pixels.height(), rect, std::nullopt, interpolation, std::nullopt);
+}
+
+void Canvas::drawText(const TextLayout& layout, Point origin) {
+  impl_->draw([&](cairo_t* cr) { detail::renderTextLayout(layout, cr, origin); },
+              detail::textInkBounds(layout, origin));
+}
+
+void Canvas::blur(Bitmap& pixels, double radiusPixels) {
+  if (pixels.isEmpty() || !(radiusPixels > 0) || !std::isfinite(radiusPixels)) return;
+  gaussianBlur(pixels.data(), pixels.width(), pixels.height(), static_cast<std::ptrdiff_t>(pixels.stride()), 4,
+               radiusPixels / 2, true);
+}
+
+void* Canvas::nativeContext() { return impl_->cr; }
+
+}  // namespace platform::ui

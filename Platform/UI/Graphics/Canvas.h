@@ -1,0 +1,122 @@
+#pragma once
+// Drawing into a bitmap, in points: the canvas maps points to pixels with the bitmap's scale and
+// keeps a current transform, clip, opacity and shadow, saved and restored as a stack. Cairo and
+// Pango do the work underneath (kept out of this header). The drawing reaches the target bitmap
+// when `flush()` is called and when the canvas is destroyed. One canvas is used by one thread at
+// a time.
+#include <Platform/UI/Graphics/Color.h>
+#include <Platform/UI/Graphics/Geometry.h>
+#include <Platform/UI/Graphics/Image.h>
+#include <Platform/UI/Graphics/Path.h>
+
+#include <memory>
+#include <vector>
+
+namespace platform::ui {
+
+class TextLayout;
+
+struct GradientStop {
+  double location = 0;  // 0 … 1
+  Color color;
+};
+
+struct Gradient {
+  enum class Kind { Linear, Radial };
+  Kind kind = Kind::Linear;
+  std::vector<GradientStop> stops;
+  Point start;  // linear: the start point; radial: the centre
+  Point end;    // linear: the end point
+  double startRadius = 0;
+  double endRadius = 0;
+};
+
+enum class LineCap { Butt, Round, Square };
+enum class LineJoin { Miter, Round, Bevel };
+
+struct StrokeStyle {
+  double width = 1;
+  LineCap cap = LineCap::Butt;
+  LineJoin join = LineJoin::Miter;
+  double miterLimit = 10;
+  std::vector<double> dashes;  // on, off, … in points; empty for a solid line
+  double dashPhase = 0;
+};
+
+struct Shadow {
+  Size offset;
+  double blurRadius = 0;
+  Color color = Color::black().withAlpha(0.33);
+};
+
+enum class Interpolation { None, Low, High };
+
+enum class ContentMode { ScaleToFill, AspectFit, AspectFill, Center };
+
+class Canvas {
+ public:
+  /// Draws into `target`, whose pixels are `scale` per point.
+  Canvas(Bitmap& target, double scale);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  double scale() const;
+  Size size() const;  // in points
+
+  /// Copies what has been drawn so far into the target bitmap (the destructor does it too).
+  void flush();
+
+  void save();
+  void restore();
+
+  void translate(double dx, double dy);
+  void scaleBy(double sx, double sy);
+  void rotate(double radians);
+  void concat(const AffineTransform& t);
+  AffineTransform currentTransform() const;
+
+  void clipRect(const Rect& r);
+  void clipPath(const Path& p, bool evenOdd = false);
+  /// Masks the draws that follow (until restore) by the alpha of `maskPixels` stretched over `inRect`.
+  void clipToMask(const Bitmap& maskPixels, const Rect& inRect);
+
+  /// Draws the next group (up to `endTransparencyLayer`) into its own layer and composites it once
+  /// with `alpha`, as a view's opacity applies to the view and its children together.
+  void beginTransparencyLayer(double alpha);
+  void endTransparencyLayer();
+
+  /// Applies to the draws that follow, until restore.
+  void setShadow(const Shadow& shadow);
+  void clearShadow();
+
+  void clear(const Color& c);
+  void fillRect(const Rect& r, const Color& c);
+  void fillPath(const Path& p, const Color& c, bool evenOdd = false);
+  void fillPath(const Path& p, const Gradient& g, bool evenOdd = false);
+  void strokePath(const Path& p, const Color& c, const StrokeStyle& style);
+  void strokePath(const Path& p, const Gradient& g, const StrokeStyle& style);
+
+  /// Draws `image` into `rect` fitted by `mode`; template images are tinted with `tint`.
+  void drawImage(const Image& image, const Rect& rect, ContentMode mode = ContentMode::ScaleToFill,
+                 Interpolation interpolation = Interpolation::High, std::optional<Color> tint = std::nullopt);
+  /// Nine-slice: the `capInsets` (in image points) keep their size; the middle stretches.
+  void drawImageNineSlice(const Image& image, const Rect& rect, const EdgeInsets& capInsets);
+  void drawBitmap(const Bitmap& pixels, const Rect& rect, Interpolation interpolation = Interpolation::High);
+
+  /// Text laid out by `layout`, its top-left corner at `origin`.
+  void drawText(const TextLayout& layout, Point origin);
+
+  /// Gaussian-like blur of a whole bitmap in place (radius in pixels); used for blurred shadows and
+  /// blur effects.
+  static void blur(Bitmap& pixels, double radiusPixels);
+
+  /// For platform code that draws with Cairo directly (a cairo_t*).
+  void* nativeContext();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::ui

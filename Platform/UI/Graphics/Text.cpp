@@ -1,0 +1,480 @@
+// Fonts through fontconfig and text layout through Pango.
+//
+// Metrics never depend on the device: layouts are measured and drawn with hinting and metric
+// hinting off and sizes in absolute units (1 unit = 1 point), so a layout measured once draws
+// identically at any canvas scale.
+//
+// The text box: size() is the logical extent of the laid-out lines; when drawn, the box's top-left
+// corner sits at the given origin. The alignment places lines relative to each other (a centred
+// short line sits in the middle of the widest line), and the caller places the box.
+#include <Platform/UI/Graphics/Text.h>
+
+#include <Platform/Core/Log.h>
+#include <Platform/Storage/Bundle.h>
+#include <Platform/UI/Graphics/TextDrawing.h>
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+
+namespace platform::ui {
+namespace {
+
+constexpr const char* kRoundedFamily = "Quicksand";
+constexpr const char* kPlainFamily = "DejaVu Sans";
+// Tried, in order, for characters the chosen face lacks (CJK first, then everything else).
+constexpr const char* kFallbackFamilies = "WenQuanYi Micro Hei,DejaVu Sans";
+
+PangoWeight toPango(FontWeight w) {
+  switch (w) {
+    case FontWeight::UltraLight: return PANGO_WEIGHT_ULTRALIGHT;
+    case FontWeight::Thin: return PANGO_WEIGHT_THIN;
+    case FontWeight::Light: return PANGO_WEIGHT_LIGHT;
+    case FontWeight::Regular: return PANGO_WEIGHT_NORMAL;
+    case FontWeight::Medium: return PANGO_WEIGHT_MEDIUM;
+    case FontWeight::Semibold: return PANGO_WEIGHT_SEMIBOLD;
+    case FontWeight::Bold: return PANGO_WEIGHT_BOLD;
+    case FontWeight::Heavy: return PANGO_WEIGHT_ULTRABOLD;
+    case FontWeight::Black: return PANGO_WEIGHT_HEAVY;
+  }
+  return PANGO_WEIGHT_NORMAL;
+}
+
+// A face as Pango should ask for it.
+struct ResolvedFace {
+  std::string family;
+  std::optional<PangoWeight> weight;  // set when the name picked one face (a PostScript name)
+  std::optional<bool> italic;
+};
+
+struct FaceInfo {
+  std::string family;
+  int fcWeight = FC_WEIGHT_REGULAR;
+  int fcSlant = FC_SLANT_ROMAN;
+};
+
+// The first installed face whose `object` (family or PostScript name) equals `value`.
+std::optional<FaceInfo> findFace(const char* object, const std::string& value) {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, object, reinterpret_cast<const FcChar8*>(value.c_str()));
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, nullptr);
+  FcFontSet* set = FcFontList(nullptr, pattern, objects);
+  std::optional<FaceInfo> out;
+  if (set != nullptr && set->nfont > 0) {
+    FaceInfo info;
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(set->fonts[0], FC_FAMILY, 0, &family) == FcResultMatch && family != nullptr)
+      info.family = reinterpret_cast<const char*>(family);
+    FcPatternGetInteger(set->fonts[0], FC_WEIGHT, 0, &info.fcWeight);
+    FcPatternGetInteger(set->fonts[0], FC_SLANT, 0, &info.fcSlant);
+    if (!info.family.empty()) out = info;
+  }
+  if (set != nullptr) FcFontSetDestroy(set);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  return out;
+}
+
+std::mutex& cacheMutex() {
+  static std::mutex m;
+  return m;
+}
+
+ResolvedFace resolveFace(const Font& font) {
+  FontRegistry::registerAppFonts();
+  if (font.family.empty()) return {font.rounded ? FontRegistry::systemRoundedFamily() : kPlainFamily, {}, {}};
+  static std::map<std::string, ResolvedFace> cache;
+  {
+    std::lock_guard lock(cacheMutex());
+    if (auto it = cache.find(font.family); it != cache.end()) return it->second;
+  }
+  ResolvedFace face;
+  if (findFace(FC_FAMILY, font.family)) {
+    face.family = font.family;
+  } else if (auto ps = findFace(FC_POSTSCRIPT_NAME, font.family)) {
+    face.family = ps->family;
+    face.weight = static_cast<PangoWeight>(FcWeightToOpenType(ps->fcWeight));
+    face.italic = ps->fcSlant != FC_SLANT_ROMAN;
+  } else {
+    face.family = FontRegistry::systemRoundedFamily();
+  }
+  std::lock_guard lock(cacheMutex());
+  cache.emplace(font.family, face);
+  return face;
+}
+
+PangoFontDescription* describe(const Font& font, double factor) {
+  const ResolvedFace face = resolveFace(font);
+  PangoFontDescription* d = pango_font_description_new();
+  const std::string families = face.family + "," + kFallbackFamilies;
+  pango_font_description_set_family(d, families.c_str());
+  pango_font_description_set_weight(d, face.weight.value_or(toPango(font.weight)));
+  pango_font_description_set_style(d, face.italic.value_or(font.italic) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  const double size = std::max(0.5, std::isfinite(font.size) ? font.size * factor : 17.0);
+  pango_font_description_set_absolute_size(d, size * PANGO_SCALE);
+  return d;
+}
+
+guint16 to16(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535.0)); }
+
+void applyFontOptions(PangoContext* context) {
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  pango_cairo_context_set_font_options(context, options);
+  cairo_font_options_destroy(options);
+  // Whole-pixel glyph positions would make widths depend on the scale they were measured at.
+  pango_context_set_round_glyph_positions(context, FALSE);
+}
+
+struct GObjectDeleter {
+  void operator()(gpointer p) const {
+    if (p != nullptr) g_object_unref(p);
+  }
+};
+using LayoutPtr = std::unique_ptr<PangoLayout, GObjectDeleter>;
+
+}  // namespace
+
+void FontRegistry::registerAppFonts() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    FcInit();
+    const std::filesystem::path dir = Bundle::main().resourcePath() / "fonts";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return;
+    if (!FcConfigAppFontAddDir(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(dir.c_str())))
+      platform::Logger("ui", "fonts").warning("could not register the app's fonts folder; named faces fall back");
+  });
+}
+
+bool FontRegistry::isAvailable(const std::string& family) {
+  registerAppFonts();
+  if (family.empty()) return false;
+  return findFace(FC_FAMILY, family).has_value() || findFace(FC_POSTSCRIPT_NAME, family).has_value();
+}
+
+std::string FontRegistry::systemRoundedFamily() {
+  static const std::string family = [] {
+    registerAppFonts();
+    return findFace(FC_FAMILY, kRoundedFamily) ? std::string(kRoundedFamily) : std::string(kPlainFamily);
+  }();
+  return family;
+}
+
+struct TextLayout::Impl {
+  struct Span {
+    unsigned start = 0, end = 0;  // bytes of `text`
+    TextRun run;                  // its text left empty
+  };
+
+  TextStyle style;
+  std::string text;
+  std::vector<Span> spans;
+  double maxWidth = kUnbounded;
+  double maxHeight = kUnbounded;
+
+  // Settled by layOut().
+  double factor = 1;
+  int pangoWidth = -1;     // Pango units, -1 for none
+  int visibleLines = 0;    // 0: all
+  // The text actually laid out when lines are cut with an ellipsis: up to the end of the
+  // paragraph holding the last visible line, ellipsized by Pango at `pangoHeight`.
+  std::string shown;
+  std::vector<Span> shownSpans;
+  int pangoHeight = 0;
+  bool ellipsize = false;
+  bool truncated = false;
+  bool clipToBox = false;  // lines cut without an ellipsis
+  int lines = 0;
+  Size size;
+  Point boxOffset;  // the logical box's top-left corner within Pango's layout
+
+  void configure(PangoLayout* layout, bool limited) const {
+    const bool cut = limited && ellipsize;
+    const std::string& t = cut ? shown : text;
+    pango_layout_set_text(layout, t.data(), static_cast<int>(t.size()));
+    PangoFontDescription* base = describe(style.font, factor);
+    pango_layout_set_font_description(layout, base);
+    pango_font_description_free(base);
+
+    PangoAttrList* attrs = pango_attr_list_new();
+    for (const Span& s : cut ? shownSpans : spans) {
+      const auto add = [&](PangoAttribute* a) {
+        a->start_index = s.start;
+        a->end_index = s.end;
+        pango_attr_list_insert(attrs, a);
+      };
+      if (s.run.font) {
+        PangoFontDescription* d = describe(*s.run.font, factor);
+        add(pango_attr_font_desc_new(d));
+        pango_font_description_free(d);
+      }
+      if (s.run.color) {
+        const Color& c = *s.run.color;
+        add(pango_attr_foreground_new(to16(c.red), to16(c.green), to16(c.blue)));
+        add(pango_attr_foreground_alpha_new(std::max<guint16>(1, to16(c.alpha))));
+      }
+      if (s.run.kerning != 0 && std::isfinite(s.run.kerning))
+        add(pango_attr_letter_spacing_new(static_cast<int>(std::lround(s.run.kerning * factor * PANGO_SCALE))));
+    }
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+
+    switch (style.alignment) {
+      case TextAlignment::Leading: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
+      case TextAlignment::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
+      case TextAlignment::Trailing: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
+      case TextAlignment::Justified:
+        pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+        pango_layout_set_justify(layout, TRUE);
+        break;
+    }
+    pango_layout_set_auto_dir(layout, FALSE);
+    if (std::isfinite(style.lineSpacing) && style.lineSpacing > 0)
+      pango_layout_set_spacing(layout, static_cast<int>(std::lround(style.lineSpacing * PANGO_SCALE)));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    if (limited) {
+      pango_layout_set_width(layout, pangoWidth);
+      if (cut) {
+        // A positive height limits the whole layout (a negative one would count lines per
+        // paragraph); only lines that fit are shown and the last one gets the ellipsis.
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        pango_layout_set_height(layout, pangoHeight);
+      }
+    } else {
+      pango_layout_set_width(layout, std::isfinite(maxWidth) ? widthUnits(maxWidth) : -1);
+    }
+  }
+
+  static int widthUnits(double points) {
+    return static_cast<int>(std::clamp(std::floor(points * PANGO_SCALE), 0.0, 1e9));
+  }
+
+  static LayoutPtr measuringLayout() {
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    PangoContext* context = pango_font_map_create_context(map);
+    applyFontOptions(context);
+    LayoutPtr layout(pango_layout_new(context));
+    g_object_unref(context);
+    return layout;
+  }
+
+  int limitLines() const { return style.lineLimit > 0 ? style.lineLimit : 0; }
+
+  // How many leading lines fit the height and the line limit (at least one); 0 when all do.
+  static int fittingLines(PangoLayout* layout, int lineLimit, double maxHeight) {
+    const int count = pango_layout_get_line_count(layout);
+    int fit = lineLimit > 0 ? std::min(lineLimit, count) : count;
+    if (std::isfinite(maxHeight)) {
+      PangoLayoutIter* it = pango_layout_get_iter(layout);
+      int index = 0;
+      do {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(it, nullptr, &logical);
+        if (index > 0 && (logical.y + logical.height) / double(PANGO_SCALE) > maxHeight + 0.01) break;
+        ++index;
+      } while (index < fit && pango_layout_iter_next_line(it));
+      pango_layout_iter_free(it);
+      fit = std::min(fit, std::max(1, index));
+    }
+    return fit >= count ? 0 : fit;
+  }
+
+  bool fits(PangoLayout* layout, double f) {
+    factor = f;
+    configure(layout, false);
+    return fittingLines(layout, limitLines(), maxHeight) == 0;
+  }
+
+  void layOut() {
+    if (text.empty()) return;
+    LayoutPtr layout = measuringLayout();
+    const double minimum = std::clamp(std::isfinite(style.minimumScaleFactor) ? style.minimumScaleFactor : 1.0, 0.01, 1.0);
+    if (!fits(layout.get(), 1) && minimum < 1) {
+      // The largest factor that fits, to within half a percent.
+      double lo = minimum, hi = 1;
+      if (fits(layout.get(), lo)) {
+        for (int i = 0; i < 10 && hi - lo > 0.005; ++i) {
+          const double mid = (lo + hi) / 2;
+          (fits(layout.get(), mid) ? lo : hi) = mid;
+        }
+      }
+      factor = lo;
+    } else {
+      factor = 1;
+    }
+    configure(layout.get(), false);
+
+    const int fit = fittingLines(layout.get(), limitLines(), maxHeight);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    // Without a width, the natural width (plus a unit against rounding) lets Pango ellipsize.
+    pangoWidth = std::isfinite(maxWidth) ? widthUnits(maxWidth) : logical.x + logical.width + 1;
+    if (fit > 0) {
+      truncated = true;
+      visibleLines = fit;
+      ellipsize = style.truncateTail;
+      clipToBox = !style.truncateTail;
+      if (ellipsize) prepareCut(layout.get(), fit);
+    }
+    configure(layout.get(), true);
+    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    lines = pango_layout_get_line_count(layout.get());
+    double height = logical.height / double(PANGO_SCALE);
+    if (clipToBox) {
+      lines = visibleLines;
+      height = (lineBottom(layout.get(), visibleLines - 1) - logical.y) / double(PANGO_SCALE);
+    }
+    if (ellipsize && pango_layout_is_ellipsized(layout.get())) truncated = true;
+    size = {logical.width / double(PANGO_SCALE), height};
+    boxOffset = {logical.x / double(PANGO_SCALE), logical.y / double(PANGO_SCALE)};
+  }
+
+  static int lineBottom(PangoLayout* layout, int index) {
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    for (int i = 0; i < index; ++i) pango_layout_iter_next_line(it);
+    PangoRectangle line;
+    pango_layout_iter_get_line_extents(it, nullptr, &line);
+    pango_layout_iter_free(it);
+    return line.y + line.height;
+  }
+
+  // Keeps the text up to the end of the paragraph that holds line `fit` − 1 (the last one shown);
+  // when that line ends its paragraph, an ellipsis is appended so the cut still shows.
+  void prepareCut(PangoLayout* full, int fit) {
+    PangoLayoutLine* last = pango_layout_get_line_readonly(full, fit - 1);
+    const auto end = static_cast<std::size_t>(std::clamp(last->start_index + last->length, 0, static_cast<int>(text.size())));
+    gint delimiter = 0, next = 0;
+    pango_find_paragraph_boundary(text.data() + end, static_cast<gint>(text.size() - end), &delimiter, &next);
+    const bool atParagraphEnd = delimiter == 0;
+    shown = text.substr(0, end + static_cast<std::size_t>(delimiter));
+    if (atParagraphEnd) shown += "\u2026";
+    shownSpans.clear();
+    for (Span s : spans) {
+      if (s.start >= end + static_cast<std::size_t>(delimiter)) continue;
+      if (atParagraphEnd && s.end == end)
+        s.end = static_cast<unsigned>(shown.size());
+      else
+        s.end = std::min<unsigned>(s.end, static_cast<unsigned>(shown.size()));
+      shownSpans.push_back(std::move(s));
+    }
+    pangoHeight = lineBottom(full, fit - 1) + PANGO_SCALE / 8;
+  }
+
+  double widestStroke() const {
+    double w = style.outlineColor ? std::max(0.0, style.outlineWidth) : 0.0;
+    for (const Span& s : spans)
+      if (s.run.strokeColor) w = std::max(w, s.run.strokeWidth);
+    return std::isfinite(w) ? w : 0.0;
+  }
+};
+
+TextLayout::TextLayout(std::string text, TextStyle style, double maxWidth, double maxHeight)
+    : TextLayout(std::vector<TextRun>{TextRun{std::move(text), {}, {}, {}, 0, 0}}, std::move(style), maxWidth,
+                 maxHeight) {}
+
+TextLayout::TextLayout(std::vector<TextRun> runs, TextStyle style, double maxWidth, double maxHeight)
+    : impl_(std::make_unique<Impl>()) {
+  Impl& d = *impl_;
+  d.style = std::move(style);
+  d.maxWidth = std::isnan(maxWidth) ? kUnbounded : std::max(0.0, maxWidth);
+  d.maxHeight = std::isnan(maxHeight) ? kUnbounded : std::max(0.0, maxHeight);
+  for (TextRun& run : runs) {
+    // Pango needs valid UTF-8; invalid bytes become replacement characters rather than failing.
+    gchar* valid = g_utf8_make_valid(run.text.data(), static_cast<gssize>(run.text.size()));
+    Impl::Span span;
+    span.start = static_cast<unsigned>(d.text.size());
+    d.text += valid;
+    g_free(valid);
+    span.end = static_cast<unsigned>(d.text.size());
+    run.text.clear();
+    span.run = std::move(run);
+    if (span.end > span.start) d.spans.push_back(std::move(span));
+  }
+  d.layOut();
+}
+
+TextLayout::~TextLayout() = default;
+TextLayout::TextLayout(TextLayout&&) noexcept = default;
+TextLayout& TextLayout::operator=(TextLayout&&) noexcept = default;
+
+Size TextLayout::size() const { return impl_->size; }
+int TextLayout::lineCount() const { return impl_->lines; }
+double TextLayout::appliedScale() const { return impl_->factor; }
+bool TextLayout::isTruncated() const { return impl_->truncated; }
+const TextStyle& TextLayout::style() const { return impl_->style; }
+
+namespace detail {
+
+Rect textInkBounds(const TextLayout& layout, Point origin) {
+  const TextLayout::Impl& d = layout.impl();
+  const double pad = d.widestStroke() + std::max(2.0, d.style.font.size * d.factor * 0.3);
+  return {origin.x - pad, origin.y - pad, d.size.width + 2 * pad, d.size.height + 2 * pad};
+}
+
+void renderTextLayout(const TextLayout& layout, cairo_t* cr, Point origin) {
+  const TextLayout::Impl& d = layout.impl();
+  if (d.text.empty()) return;
+  LayoutPtr pl(pango_cairo_create_layout(cr));
+  applyFontOptions(pango_layout_get_context(pl.get()));
+  pango_layout_context_changed(pl.get());
+  d.configure(pl.get(), true);
+
+  cairo_save(cr);
+  if (d.clipToBox) {
+    cairo_new_path(cr);
+    cairo_rectangle(cr, origin.x, origin.y, d.size.width, d.size.height);
+    cairo_clip(cr);
+  }
+  const double x0 = origin.x - d.boxOffset.x, y0 = origin.y - d.boxOffset.y;
+
+  // Outlines go under the fill, so the stroke shows only outside the glyphs.
+  if (d.style.outlineColor && d.style.outlineWidth > 0) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, x0, y0);
+    pango_cairo_layout_path(cr, pl.get());
+    const Color& c = *d.style.outlineColor;
+    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+    cairo_set_line_width(cr, 2 * d.style.outlineWidth);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+  }
+  for (const TextLayout::Impl::Span& span : d.spans) {
+    if (!span.run.strokeColor || !(span.run.strokeWidth > 0)) continue;
+    cairo_new_path(cr);
+    PangoLayoutIter* it = pango_layout_get_iter(pl.get());
+    do {
+      PangoLayoutRun* run = pango_layout_iter_get_run_readonly(it);
+      if (run == nullptr) continue;
+      const int offset = run->item->offset;
+      if (offset < static_cast<int>(span.start) || offset >= static_cast<int>(span.end)) continue;
+      PangoRectangle logical;
+      pango_layout_iter_get_run_extents(it, nullptr, &logical);
+      const double baseline = pango_layout_iter_get_baseline(it) / double(PANGO_SCALE);
+      cairo_move_to(cr, x0 + logical.x / double(PANGO_SCALE), y0 + baseline);
+      pango_cairo_glyph_string_path(cr, run->item->analysis.font, run->glyphs);
+    } while (pango_layout_iter_next_run(it));
+    pango_layout_iter_free(it);
+    const Color& c = *span.run.strokeColor;
+    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+    cairo_set_line_width(cr, 2 * span.run.strokeWidth);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+  }
+
+  const Color& c = d.style.color;
+  cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+  cairo_new_path(cr);
+  cairo_move_to(cr, x0, y0);
+  pango_cairo_show_layout(cr, pl.get());
+  cairo_restore(cr);
+}
+
+}  // namespace detail
+}  // namespace platform::ui

@@ -1,0 +1,25 @@
+#pragma once
+// What a GPU view hands the view layer: its latest finished frame as an RGBA bitmap (premultiplied,
+// as Bitmap holds it) and the pixel size it renders at. The GPU module implements it for each of
+// its render targets; `GPUContentView` shows the frame at its own frame and z-order. Tests fill
+// a bitmap themselves.
+//
+// `currentFrame` is called on the main run loop while drawing; an implementation that renders on
+// another thread hands over finished frames only (a frame is never changed once returned).
+#include <Platform/UI/Graphics/Geometry.h>
+#include <Platform/UI/Graphics/Image.h>
+
+#include <memory>
+
+namespace platform::ui {
+
+class GPUContentSource {
+ public:
+  virtual ~GPUContentSource() = default;
+  /// The latest finished frame, or nullptr before the first one.
+  virtual std::shared_ptr<const Bitmap> currentFrame() = 0;
+  /// The size in pixels the source renders at (the view's size times the screen scale, normally).
+  virtual Size pixelSize() const = 0;
+};
+
+}  // namespace platform::ui

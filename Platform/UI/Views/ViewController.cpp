@@ -1,0 +1,323 @@
+#include <Platform/UI/Views/ViewController.h>
+
+#include <Platform/Core/DeviceProfile.h>
+#include <Platform/Core/Log.h>
+#include <Platform/Core/RunLoop.h>
+#include <Platform/UI/Views/Window.h>
+
+#include <algorithm>
+
+namespace platform::ui {
+
+namespace {
+
+const Logger& log() {
+  static const Logger logger("ui", "viewcontroller");
+  return logger;
+}
+
+std::string describe(const ViewController* c) {
+  if (!c) return "(none)";
+  return c->title().empty() ? fmt::format("controller@{}", static_cast<const void*>(c)) : c->title();
+}
+
+}  // namespace
+
+ViewController::ViewController() = default;
+
+ViewController::~ViewController() {
+  if (view_ && view_->viewController_ == this) view_->viewController_ = nullptr;
+  for (auto& child : children_) child->parent_ = nullptr;
+  if (presented_) presented_->presenting_ = nullptr;
+}
+
+// ---- the view --------------------------------------------------------------------------------
+
+const std::shared_ptr<View>& ViewController::view() {
+  assertOnMainLoop("ViewController::view");
+  if (!view_) {
+    loadView();
+    if (!view_) ViewController::loadView();
+    view_->viewController_ = this;
+  }
+  if (!didLoad_) {
+    didLoad_ = true;
+    viewDidLoad();
+  }
+  return view_;
+}
+
+void ViewController::setView(std::shared_ptr<View> view) {
+  assertOnMainLoop("ViewController::setView");
+  if (view_ && view_->viewController_ == this) view_->viewController_ = nullptr;
+  view_ = std::move(view);
+  if (view_) view_->viewController_ = this;
+}
+
+void ViewController::loadView() {
+  const auto& d = DeviceProfile::current();
+  view_ = View::make(Rect{0, 0, d.screenWidth, d.screenHeight});
+}
+
+void ViewController::viewDidLoad() {}
+void ViewController::viewWillAppear(bool) {}
+void ViewController::viewDidAppear(bool) {}
+void ViewController::viewWillDisappear(bool) {}
+void ViewController::viewDidDisappear(bool) {}
+void ViewController::viewWillLayoutSubviews() {}
+void ViewController::viewDidLayoutSubviews() {}
+
+// ---- appearance ------------------------------------------------------------------------------
+
+bool ViewController::isAppearing() const {
+  return appearance_ == Appearance::Appearing || appearance_ == Appearance::Appeared;
+}
+
+void ViewController::beginAppearance(bool appearing, bool animated) {
+  auto keep = weak_from_this().lock();
+  if (appearing) {
+    if (appearance_ == Appearance::Appearing || appearance_ == Appearance::Appeared) return;
+    view();  // a view loads (and viewDidLoad runs) before it appears
+    appearance_ = Appearance::Appearing;
+    appearanceAnimated_ = animated;
+    viewWillAppear(animated);
+  } else {
+    if (appearance_ == Appearance::Disappearing || appearance_ == Appearance::Disappeared) return;
+    appearance_ = Appearance::Disappearing;
+    appearanceAnimated_ = animated;
+    viewWillDisappear(animated);
+  }
+  for (auto& child : std::vector<std::shared_ptr<ViewController>>(children_)) {
+    if (child->isViewLoaded() && view_ && child->view_->isDescendantOf(view_.get())) {
+      child->beginAppearance(appearing, animated);
+    }
+  }
+}
+
+void ViewController::endAppearance() {
+  auto keep = weak_from_this().lock();
+  if (appearance_ == Appearance::Appearing) {
+    appearance_ = Appearance::Appeared;
+    viewDidAppear(appearanceAnimated_);
+  } else if (appearance_ == Appearance::Disappearing) {
+    appearance_ = Appearance::Disappeared;
+    viewDidDisappear(appearanceAnimated_);
+  } else {
+    return;
+  }
+  for (auto& child : std::vector<std::shared_ptr<ViewController>>(children_)) child->endAppearance();
+}
+
+void ViewController::viewDidMoveToWindow() {
+  // Root and presented controllers are driven by their window and presentations; a child
+  // follows its view in and out of a shown window while its parent is on screen.
+  if (!parent_ || !view_) return;
+  Window* w = view_->window();
+  const bool onScreen = w && !w->isHidden();
+  if (onScreen && parent_->appearance_ == Appearance::Appeared && appearance_ == Appearance::Disappeared) {
+    beginAppearance(true, false);
+    endAppearance();
+  } else if (!onScreen && appearance_ == Appearance::Appeared) {
+    beginAppearance(false, false);
+    endAppearance();
+  }
+}
+
+// ---- containment -----------------------------------------------------------------------------
+
+void ViewController::addChild(std::shared_ptr<ViewController> child) {
+  assertOnMainLoop("ViewController::addChild");
+  if (!child || child.get() == this || child->parent_ == this) return;
+  for (const ViewController* up = this; up; up = up->parent_) {
+    if (up == child.get()) {
+      log().error("a controller cannot become a child of its own descendant");
+      return;
+    }
+  }
+  if (child->parent_) child->removeFromParent();
+  child->willMoveToParent(this);
+  child->parent_ = this;
+  children_.push_back(std::move(child));
+}
+
+void ViewController::removeFromParent() {
+  assertOnMainLoop("ViewController::removeFromParent");
+  if (!parent_) return;
+  auto keep = weak_from_this().lock();
+  auto& siblings = parent_->children_;
+  siblings.erase(std::find(siblings.begin(), siblings.end(), keep));
+  parent_ = nullptr;
+  didMoveToParent(nullptr);
+}
+
+void ViewController::willMoveToParent(ViewController*) {}
+void ViewController::didMoveToParent(ViewController*) {}
+
+// ---- presentation ----------------------------------------------------------------------------
+
+void ViewController::present(std::shared_ptr<ViewController> controller, bool animated,
+                             std::function<void()> completion) {
+  assertOnMainLoop("ViewController::present");
+  if (!controller || controller.get() == this) return;
+  if (controller->presenting_ || controller->parent_) {
+    log().error("cannot present {}: it is already presented or is a child controller", describe(controller.get()));
+    return;
+  }
+  ViewController* host = this;
+  if (controller->presentationStyle_ != ModalPresentationStyle::OverCurrentContext) {
+    while (host->parent_) host = host->parent_;
+  }
+  if (host->presented_) {
+    log().warning("attempt to present {} on {} which is already presenting {}", describe(controller.get()),
+                  describe(host), describe(host->presented_.get()));
+    return;
+  }
+  if (host->beingPresented_ || host->beingDismissed_) {
+    log().warning("attempt to present {} on {} while a transition is in progress", describe(controller.get()),
+                  describe(host));
+    return;
+  }
+  Window* window = host->view_ ? host->view_->window() : nullptr;
+  if (!window) {
+    log().warning("attempt to present {} on {} whose view is not in a window", describe(controller.get()),
+                  describe(host));
+    return;
+  }
+  auto hostRef = host->weak_from_this().lock();
+  if (!hostRef) {
+    log().error("cannot present {}: {} is not held by a shared pointer", describe(controller.get()), describe(host));
+    return;
+  }
+  const auto style = controller->presentationStyle_;
+  const Rect target = style == ModalPresentationStyle::OverCurrentContext
+                          ? host->view_->convert(host->view_->bounds(), window)
+                          : window->bounds();
+  host->presented_ = controller;
+  controller->presenting_ = host;
+  controller->beingPresented_ = true;
+  const std::shared_ptr<View> presentedView = controller->view();
+  if (style == ModalPresentationStyle::FullScreen) host->beginAppearance(false, animated);
+  controller->beginAppearance(true, animated);
+  presentedView->setFrame(target);
+  window->addSubview(presentedView);
+
+  auto finish = std::make_shared<std::function<void()>>(
+      [hostRef, controller, completion = std::move(completion)] { hostRef->finishPresentation(controller, completion); });
+  if (!animated) {
+    (*finish)();
+    return;
+  }
+  if (controller->transitionStyle_ == ModalTransitionStyle::CrossDissolve) {
+    presentedView->setAlpha(0);
+    View::animate(kTransitionDuration, [&] { presentedView->setAlpha(1); }, [finish](bool) { (*finish)(); });
+  } else {
+    presentedView->setFrame(target.offsetBy(0, window->bounds().maxY() - target.minY()));
+    View::animate(kTransitionDuration, [&] { presentedView->setFrame(target); }, [finish](bool) { (*finish)(); });
+  }
+}
+
+void ViewController::finishPresentation(const std::shared_ptr<ViewController>& presented,
+                                        std::function<void()> completion) {
+  auto keep = weak_from_this().lock();
+  const bool covers = presented->presentationStyle_ == ModalPresentationStyle::FullScreen;
+  if (covers && view_ && view_->superview()) {
+    View* parent = view_->superview();
+    const auto& subs = parent->subviews();
+    removedIndex_ = static_cast<std::size_t>(std::find(subs.begin(), subs.end(), view_) - subs.begin());
+    removedFrom_ = parent->weak_from_this();
+    viewRemovedForPresentation_ = true;
+    view_->removeFromSuperview();
+  }
+  presented->beingPresented_ = false;
+  presented->endAppearance();
+  if (covers) endAppearance();
+  if (completion) completion();
+}
+
+void ViewController::restorePresentingView() {
+  if (!viewRemovedForPresentation_) return;
+  viewRemovedForPresentation_ = false;
+  if (auto parent = removedFrom_.lock()) parent->insertSubview(view_, removedIndex_);
+  removedFrom_.reset();
+}
+
+void ViewController::dismiss(bool animated, std::function<void()> completion) {
+  assertOnMainLoop("ViewController::dismiss");
+  if (presented_) return takeDownPresented(animated, std::move(completion));
+  if (presenting_) return presenting_->takeDownPresented(animated, std::move(completion));
+  for (ViewController* p = parent_; p; p = p->parent_) {
+    if (p->presented_) return p->takeDownPresented(animated, std::move(completion));
+    if (p->presenting_) return p->presenting_->takeDownPresented(animated, std::move(completion));
+  }
+  // Nothing to dismiss.
+  if (completion) completion();
+}
+
+void ViewController::takeDownPresented(bool animated, std::function<void()> completion) {
+  auto keep = weak_from_this().lock();
+  std::vector<std::shared_ptr<ViewController>> chain;  // bottom (presented by this) to top
+  for (auto c = presented_; c; c = c->presented_) chain.push_back(c);
+  for (auto& c : chain) {
+    if (c->beingPresented_ || c->beingDismissed_) {
+      log().warning("attempt to dismiss {} while a transition is in progress", describe(c.get()));
+      return;
+    }
+  }
+  for (auto& c : chain) c->beingDismissed_ = true;
+  // Outgoing first (top down), then this controller when it was covered.
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->beginAppearance(false, animated);
+  const bool reappears = chain.front()->presentationStyle_ == ModalPresentationStyle::FullScreen;
+  restorePresentingView();
+  if (reappears) beginAppearance(true, animated);
+
+  auto top = chain.back();
+  auto finish = std::make_shared<std::function<void()>>([this, keep, chain, reappears, completion = std::move(completion)] {
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      auto& c = *it;
+      if (c->isViewLoaded()) c->view_->removeFromSuperview();
+      c->viewRemovedForPresentation_ = false;
+      c->removedFrom_.reset();
+      if (c->presenting_) c->presenting_->presented_.reset();
+      c->presenting_ = nullptr;
+      c->beingDismissed_ = false;
+    }
+    if (reappears) endAppearance();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->endAppearance();
+    if (completion) completion();
+  });
+  Window* window = top->isViewLoaded() ? top->view_->window() : nullptr;
+  if (!animated || !window) {
+    (*finish)();
+    return;
+  }
+  const std::shared_ptr<View> topView = top->view_;
+  if (top->transitionStyle_ == ModalTransitionStyle::CrossDissolve) {
+    View::animate(kTransitionDuration, [&] { topView->setAlpha(0); }, [finish](bool) { (*finish)(); });
+  } else {
+    const Rect from = topView->frame();
+    View::animate(kTransitionDuration, [&] { topView->setFrame(from.offsetBy(0, window->bounds().maxY() - from.minY())); },
+                  [finish](bool) { (*finish)(); });
+  }
+}
+
+void ViewController::tearDownPresentedChain() {
+  if (!presented_) return;
+  auto keep = weak_from_this().lock();
+  std::vector<std::shared_ptr<ViewController>> chain;
+  for (auto c = presented_; c; c = c->presented_) chain.push_back(c);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->beginAppearance(false, false);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    auto& c = *it;
+    if (c->isViewLoaded()) c->view_->removeFromSuperview();
+    c->viewRemovedForPresentation_ = false;
+    if (c->presenting_) c->presenting_->presented_.reset();
+    c->presenting_ = nullptr;
+    c->beingPresented_ = false;
+    c->beingDismissed_ = false;
+  }
+  viewRemovedForPresentation_ = false;
+  removedFrom_.reset();
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->endAppearance();
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,403 @@
+#include "Graphics/GraphicsGolden.h"
+
+#include <Platform/UI/Graphics/Canvas.h>
+#include <Platform/UI/Graphics/SystemSymbol.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+namespace platform::ui {
+namespace {
+
+using test::matchesGolden;
+
+const Color kInk = Color::rgb(75, 75, 75);
+const Color kBlue = Color::rgb(28, 176, 246);
+const Color kGreen = Color::rgb(88, 204, 2);
+const Color kRed = Color::rgb(252, 72, 72);
+
+// A white bitmap of `width` × `height` points at `scale`, drawn by `draw`.
+Bitmap render(double width, double height, const std::function<void(Canvas&)>& draw, double scale = 2) {
+  Bitmap b(static_cast<int>(width * scale), static_cast<int>(height * scale));
+  Canvas c(b, scale);
+  c.clear(Color::whiteColor());
+  draw(c);
+  return b;
+}
+
+Bitmap::RGBA at(const Bitmap& b, double xPoints, double yPoints, double scale = 2) {
+  return b.pixel(static_cast<int>(xPoints * scale), static_cast<int>(yPoints * scale));
+}
+
+TEST(GraphicsCanvas, MapsPointsToPixelsAndFlushesOnDestruction) {
+  Bitmap b(20, 10);
+  {
+    Canvas c(b, 2);
+    EXPECT_EQ(c.size(), (Size{10, 5}));
+    EXPECT_EQ(c.scale(), 2);
+    c.fillRect({1, 1, 2, 2}, Color::rgb(255, 0, 0));
+    EXPECT_EQ(b.pixel(3, 3).a, 0);  // not yet copied back
+    c.flush();
+    EXPECT_EQ(b.pixel(3, 3), (Bitmap::RGBA{255, 0, 0, 255}));
+    c.fillRect({5, 1, 1, 1}, Color::rgb(0, 0, 255));
+  }
+  EXPECT_EQ(b.pixel(1, 1).a, 0);
+  EXPECT_EQ(b.pixel(2, 2), (Bitmap::RGBA{255, 0, 0, 255}));
+  EXPECT_EQ(b.pixel(7, 2).a, 0);
+  EXPECT_EQ(b.pixel(10, 2), (Bitmap::RGBA{0, 0, 255, 255}));
+}
+
+TEST(GraphicsCanvas, DrawsOverTheTargetsExistingPixels) {
+  Bitmap b(4, 4);
+  b.setPixel(0, 0, {10, 20, 30, 255});
+  b.setPixel(3, 3, {200, 100, 0, 128});
+  { Canvas c(b, 1); c.fillRect({1, 1, 1, 1}, kBlue); }
+  EXPECT_EQ(b.pixel(0, 0), (Bitmap::RGBA{10, 20, 30, 255}));
+  EXPECT_EQ(b.pixel(3, 3).a, 128);
+  EXPECT_NEAR(b.pixel(3, 3).r, 200, 1);
+}
+
+TEST(GraphicsCanvas, TransformsStackAndRestore) {
+  Bitmap b(100, 100);
+  Canvas c(b, 2);
+  EXPECT_TRUE(c.currentTransform().isIdentity());
+  c.save();
+  c.translate(10, 5);
+  c.scaleBy(2, 3);
+  const AffineTransform t = c.currentTransform();
+  EXPECT_EQ(t.apply(Point{1, 1}), (Point{12, 8}));
+  c.rotate(std::numbers::pi / 2);
+  const Point p = c.currentTransform().apply(Point{1, 0});
+  EXPECT_NEAR(p.x, 10, 1e-9);
+  EXPECT_NEAR(p.y, 8, 1e-9);
+  c.restore();
+  EXPECT_TRUE(c.currentTransform().isIdentity());
+  c.concat(AffineTransform::translation(3, 4));
+  EXPECT_EQ(c.currentTransform(), AffineTransform::translation(3, 4));
+  c.restore();  // unbalanced: ignored
+  EXPECT_EQ(c.currentTransform(), AffineTransform::translation(3, 4));
+  // A degenerate scale draws nothing instead of breaking the canvas.
+  c.save();
+  c.scaleBy(0, 1);
+  c.fillRect({0, 0, 50, 50}, kRed);
+  c.restore();
+  c.fillRect({0, 0, 1, 1}, kGreen);
+  c.flush();
+  EXPECT_EQ(b.pixel(7, 9), (Bitmap::RGBA{88, 204, 2, 255}));
+  EXPECT_EQ(b.pixel(40, 40).a, 0);
+}
+
+TEST(GraphicsCanvas, RoundedRectsGolden) {
+  const Bitmap b = render(100, 70, [](Canvas& c) {
+    // Left: circular corners; right: continuous corners of the same radius, both stroked.
+    c.fillPath(Path::roundedRect({4, 4, 44, 44}, 14, CornerCurve::Circular), kBlue);
+    c.fillPath(Path::roundedRect({52, 4, 44, 44}, 14, CornerCurve::Continuous), kBlue);
+    StrokeStyle line;
+    line.width = 1;
+    c.strokePath(Path::roundedRect({4, 4, 44, 44}, 14, CornerCurve::Continuous), kRed, line);
+    c.strokePath(Path::roundedRect({52, 4, 44, 44}, 14, CornerCurve::Circular), kRed, line);
+    // A continuous capsule and a panel with only its top corners rounded.
+    c.fillPath(Path::roundedRect({4, 52, 44, 14}, 100, CornerCurve::Continuous), kGreen);
+    Path panel;
+    panel.addRoundedRect({52, 52, 44, 16}, 8, 8, 0, 0, CornerCurve::Continuous);
+    c.fillPath(panel, kInk);
+  });
+  EXPECT_TRUE(matchesGolden(b, "graphics_rounded_rects"));
+}
+
+TEST(GraphicsCanvas, ContinuousCornersBendEarlierThanCircularOnes) {
+  // On the corner's diagonal the circle of radius 40 passes 11.7 pixels in from each edge, the
+  // continuous corner 10: pixel (10, 10) lies between the two.
+  const auto cornerPixel = [](CornerCurve curve) {
+    Bitmap b(200, 200);
+    {
+      Canvas c(b, 1);
+      c.fillPath(Path::roundedRect({0, 0, 200, 200}, 40, curve), Color::black());
+    }
+    return b.pixel(10, 10).a;
+  };
+  EXPECT_LT(cornerPixel(CornerCurve::Circular), 16);
+  EXPECT_GT(cornerPixel(CornerCurve::Continuous), 200);
+}
+
+TEST(GraphicsCanvas, StrokesGolden) {
+  const Bitmap b = render(80, 60, [](Canvas& c) {
+    const LineCap caps[] = {LineCap::Butt, LineCap::Round, LineCap::Square};
+    for (int i = 0; i < 3; ++i) {
+      StrokeStyle s;
+      s.width = 5;
+      s.cap = caps[i];
+      Path p;
+      p.moveTo({10, 8 + 10.0 * i});
+      p.lineTo({40, 8 + 10.0 * i});
+      c.strokePath(p, kInk, s);
+    }
+    const LineJoin joins[] = {LineJoin::Miter, LineJoin::Round, LineJoin::Bevel};
+    for (int i = 0; i < 3; ++i) {
+      StrokeStyle s;
+      s.width = 4;
+      s.join = joins[i];
+      Path p;
+      p.moveTo({50 + 9.0 * i, 22});
+      p.lineTo({54 + 9.0 * i, 6});
+      p.lineTo({58 + 9.0 * i, 22});
+      c.strokePath(p, kBlue, s);
+    }
+    StrokeStyle dashed;
+    dashed.width = 2;
+    dashed.dashes = {6, 3, 1, 3};
+    dashed.dashPhase = 2;
+    c.strokePath(Path::roundedRect({8, 38, 64, 16}, 8, CornerCurve::Continuous), kRed, dashed);
+    StrokeStyle bad = dashed;
+    bad.dashes = {-1, 0};  // refused: drawn solid
+    Path under;
+    under.moveTo({8, 58});
+    under.lineTo({72, 58});
+    c.strokePath(under, kGreen, bad);
+  });
+  EXPECT_TRUE(matchesGolden(b, "graphics_strokes"));
+  EXPECT_EQ(at(b, 8.5, 8.2).r, 255);   // butt: nothing before the start
+  EXPECT_EQ(at(b, 8.5, 18.2).r, 75);   // round cap reaches back
+  EXPECT_EQ(at(b, 8.5, 28.2).r, 75);   // square cap too
+  EXPECT_EQ(at(b, 30.2, 58).g, 204);   // invalid dashes: a solid line
+}
+
+TEST(GraphicsCanvas, EvenOddFillGolden) {
+  const auto star = [](Point c, double r) {
+    Path p;
+    for (int i = 0; i < 5; ++i) {
+      const double a = -std::numbers::pi / 2 + i * 4 * std::numbers::pi / 5;
+      const Point q{c.x + r * std::cos(a), c.y + r * std::sin(a)};
+      if (i == 0)
+        p.moveTo(q);
+      else
+        p.lineTo(q);
+    }
+    p.close();
+    return p;
+  };
+  const Bitmap b = render(80, 40, [&](Canvas& c) {
+    c.fillPath(star({20, 21}, 18), kInk, false);
+    c.fillPath(star({60, 21}, 18), kInk, true);
+  });
+  EXPECT_TRUE(matchesGolden(b, "graphics_even_odd"));
+  EXPECT_EQ(at(b, 20, 22).r, 75);    // non-zero: the centre is filled
+  EXPECT_EQ(at(b, 60, 22).r, 255);   // even-odd: the centre is a hole
+}
+
+TEST(GraphicsCanvas, GradientsGolden) {
+  const Bitmap b = render(80, 40, [](Canvas& c) {
+    Gradient linear;
+    linear.start = {4, 0};
+    linear.end = {36, 0};
+    linear.stops = {{0, kBlue}, {0.5, Color::whiteColor()}, {1, kRed}};
+    c.fillPath(Path::roundedRect({4, 4, 32, 32}, 6, CornerCurve::Continuous), linear);
+    Gradient radial;
+    radial.kind = Gradient::Kind::Radial;
+    radial.start = {60, 20};
+    radial.startRadius = 2;
+    radial.endRadius = 16;
+    radial.stops = {{0, kGreen}, {1, kGreen.withAlpha(0)}};
+    c.fillPath(Path::ellipse({44, 4, 32, 32}), radial);
+    StrokeStyle s;
+    s.width = 2;
+    c.strokePath(Path::ellipse({44, 4, 32, 32}), linear, s);
+  });
+  EXPECT_TRUE(matchesGolden(b, "graphics_gradients"));
+  EXPECT_GT(at(b, 5, 20).b, 200);
+  EXPECT_GT(at(b, 35, 20).r, 200);
+  EXPECT_EQ(at(b, 60, 20).g, 204);
+}
+
+TEST(GraphicsCanvas, ShadowsGolden) {
+  const Bitmap b = render(100, 50, [](Canvas& c) {
+    // A hard shadow (no blur) as the kit's cards use, and a soft one.
+    c.save();
+    c.setShadow({{0, 3}, 0, Color::rgb(229, 229, 229)});
+    c.fillPath(Path::roundedRect({6, 6, 38, 34}, 10, CornerCurve::Continuous), Color::whiteColor());
+    c.restore();
+    StrokeStyle s;
+    s.width = 2;
+    c.strokePath(Path::roundedRect({7, 7, 36, 32}, 9, CornerCurve::Continuous), Color::rgb(229, 229, 229), s);
+    c.save();
+    c.setShadow({{2, 4}, 6, Color::black().withAlpha(0.5)});
+    c.fillPath(Path::ellipse({58, 6, 32, 32}), kBlue);
+    c.restore();
+    c.fillRect({0, 46, 4, 4}, kInk);  // drawn after restore: casts no shadow
+  });
+  EXPECT_TRUE(matchesGolden(b, "graphics_shadows"));
+  EXPECT_EQ(at(b, 25, 41.5).r, 229);  // the hard shadow's edge below the card
+  EXPECT_LT(at(b, 75, 41).r, 250);     // the soft shadow reaches below the disc
+  EXPECT_GT(at(b, 75, 46.5).r, at(b, 75, 41).r);
+}
+
+TEST(GraphicsCanvas, ShadowOfAShapeOutsideTheClipStillShows) {
+  Bitmap b(40, 40);
+  {
+    Canvas c(b, 1);
+    c.clipRect({0, 20, 40, 20});
+    c.setShadow({{0, 20}, 0, Color::black()});
+    c.fillRect({10, 5, 10, 10}, kRed);  // clipped away; its shadow lands inside the clip
+  }
+  EXPECT_EQ(b.pixel(15, 10).a, 0);
+  EXPECT_EQ(b.pixel(15, 30), (Bitmap::RGBA{0, 0, 0, 255}));
+}
+
+Bitmap checker(int n) {
+  Bitmap b(n, n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x)
+      b.setPixel(x, y, (x + y) % 2 ? Bitmap::RGBA{252, 72, 72, 255} : Bitmap::RGBA{28, 176, 246, 255});
+  return b;
+}
+
+TEST(GraphicsCanvas, NearestNeighbourScalingKeepsPixelArtCrisp) {
+  const Image art(checker(4));
+  const Bitmap b = render(80, 40, [&](Canvas& c) {
+    c.drawImage(art, {0, 0, 40, 40}, ContentMode::ScaleToFill, Interpolation::None);
+    c.drawImage(art, {40, 0, 40, 40}, ContentMode::ScaleToFill, Interpolation::High);
+  });
+  EXPECT_TRUE(matchesGolden(b, "graphics_nearest"));
+  // Every device pixel of the nearest-neighbour half is one of the two art colours.
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 80; ++x) {
+      const auto p = b.pixel(x, y);
+      ASSERT_TRUE(p == (Bitmap::RGBA{252, 72, 72, 255}) || p == (Bitmap::RGBA{28, 176, 246, 255})) << x << "," << y;
+    }
+  // The smoothed half blends colours across cell edges.
+  const auto blended = at(b, 50, 10);
+  EXPECT_TRUE(blended.r != 252 && blended.r != 28);
+}
+
+TEST(GraphicsCanvas, TemplateTintAndContentModesGolden) {
+  Bitmap mark(8, 4);  // an opaque left half, a half-transparent right half
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) mark.setPixel(x, y, {200, 30, 30, static_cast<std::uint8_t>(x < 4 ? 255 : 128)});
+  const Image original(mark, 1);
+  const Image templ = original.withRenderingMode(RenderingMode::Template);
+  const Bitmap b = render(80, 60, [&](Canvas& c) {
+    c.fillRect({0, 0, 40, 20}, Color::white(0.9));
+    c.drawImage(templ, {0, 0, 40, 20}, ContentMode::AspectFit, Interpolation::None, kBlue);
+    c.drawImage(original, {40, 0, 40, 20}, ContentMode::AspectFit, Interpolation::None, kBlue);  // not a template
+    c.fillRect({0, 20, 40, 20}, Color::white(0.9));
+    c.drawImage(templ, {0, 20, 40, 20}, ContentMode::AspectFill, Interpolation::None, kGreen);
+    c.drawImage(original, {40, 20, 40, 20}, ContentMode::Center, Interpolation::None);
+    c.drawImage(templ, {0, 40, 80, 20}, ContentMode::ScaleToFill, Interpolation::None, kInk);
+  });
+  EXPECT_TRUE(matchesGolden(b, "graphics_template_tint"));
+  EXPECT_EQ(at(b, 10, 10), (Bitmap::RGBA{28, 176, 246, 255}));  // aspect fit: 40 × 20 exactly
+  EXPECT_EQ(at(b, 50, 10), (Bitmap::RGBA{200, 30, 30, 255}));   // original colours kept
+  EXPECT_EQ(at(b, 2, 22), (Bitmap::RGBA{88, 204, 2, 255}));     // aspect fill covers the box
+  EXPECT_EQ(at(b, 45, 30), (Bitmap::RGBA{255, 255, 255, 255}));  // centre: 8 × 4 in the middle only
+  EXPECT_EQ(at(b, 59, 30), (Bitmap::RGBA{200, 30, 30, 255}));
+}
+
+TEST(GraphicsCanvas, NineSliceKeepsCapsAndStretchesTheMiddle) {
+  Bitmap frame(6, 6);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) {
+      const bool edge = x < 2 || x > 3 || y < 2 || y > 3;
+      frame.setPixel(x, y, edge ? Bitmap::RGBA{75, 75, 75, 255} : Bitmap::RGBA{255, 255, 0, 255});
+    }
+  const Image image(frame, 2);  // 3 × 3 points, caps of 1 point
+  Bitmap b(80, 40);
+  {
+    Canvas c(b, 2);
+    c.drawImageNineSlice(image, {0, 0, 40, 20}, {1, 1, 1, 1});
+  }
+  EXPECT_EQ(b.pixel(0, 20), (Bitmap::RGBA{75, 75, 75, 255}));
+  EXPECT_EQ(b.pixel(40, 1), (Bitmap::RGBA{75, 75, 75, 255}));   // top cap stays 1 point high
+  EXPECT_EQ(b.pixel(40, 20), (Bitmap::RGBA{255, 255, 0, 255}));  // the middle stretched
+  EXPECT_EQ(b.pixel(78, 20), (Bitmap::RGBA{75, 75, 75, 255}));
+  EXPECT_EQ(b.pixel(40, 38), (Bitmap::RGBA{75, 75, 75, 255}));
+}
+
+TEST(GraphicsCanvas, ClipsMasksAndLayersGolden) {
+  Bitmap ramp(16, 1);  // alpha from 0 on the left to 255 on the right
+  for (int x = 0; x < 16; ++x) ramp.setPixel(x, 0, {0, 0, 0, static_cast<std::uint8_t>(x * 17)});
+  const Bitmap b = render(120, 40, [&](Canvas& c) {
+    c.save();
+    c.clipPath(Path::ellipse({4, 4, 32, 32}));
+    c.fillRect({0, 0, 40, 40}, kBlue);
+    c.restore();
+
+    c.save();
+    Path ring;
+    ring.addEllipse({44, 4, 32, 32});
+    ring.addEllipse({52, 12, 16, 16});
+    c.clipPath(ring, true);
+    c.fillRect({40, 0, 40, 40}, kGreen);
+    c.restore();
+
+    c.save();
+    c.clipToMask(ramp, {84, 4, 32, 32});
+    c.fillRect({80, 0, 40, 40}, kRed);
+    c.restore();
+    // A layer at half opacity: the overlap of its two squares is not darker than the rest.
+    c.beginTransparencyLayer(0.5);
+    c.fillRect({84, 24, 12, 12}, kInk);
+    c.fillRect({90, 28, 12, 12}, kInk);
+    c.endTransparencyLayer();
+  });
+  EXPECT_TRUE(matchesGolden(b, "graphics_clips"));
+  EXPECT_EQ(at(b, 20, 20).b, 246);
+  EXPECT_EQ(at(b, 2, 2).b, 255);                 // outside the clip circle
+  EXPECT_EQ(at(b, 60, 20).g, 255);               // the even-odd hole
+  EXPECT_EQ(at(b, 60, 7).g, 204);
+  EXPECT_GT(at(b, 86, 10).g, at(b, 114, 10).g);  // the mask fades in to the right
+  EXPECT_EQ(at(b, 94, 34), at(b, 94, 26));       // overlap equals single coverage
+}
+
+TEST(GraphicsCanvas, LayersAndMasksComposeWithShadow) {
+  Bitmap b(40, 40);
+  {
+    Canvas c(b, 1);
+    c.setShadow({{0, 10}, 0, Color::black()});
+    c.beginTransparencyLayer(1);
+    c.fillRect({5, 5, 10, 10}, kRed);
+    c.fillRect({10, 5, 10, 10}, kRed);  // one shadow for the layer, under both squares
+    c.save();                           // left open: ended with the layer
+    c.endTransparencyLayer();
+    c.restore();  // unbalanced after the layer: ignored
+  }
+  EXPECT_EQ(b.pixel(7, 20), (Bitmap::RGBA{0, 0, 0, 255}));
+  EXPECT_EQ(b.pixel(7, 10), (Bitmap::RGBA{252, 72, 72, 255}));
+  EXPECT_EQ(b.pixel(25, 20).a, 0);
+}
+
+TEST(GraphicsCanvas, BlurSpreadsAndKeepsTotalCoverage) {
+  Bitmap b(41, 41);
+  for (int y = 15; y < 26; ++y)
+    for (int x = 15; x < 26; ++x) b.setPixel(x, y, {255, 255, 255, 255});
+  Canvas::blur(b, 8);
+  EXPECT_GT(b.pixel(20, 20).a, 100);
+  EXPECT_LT(b.pixel(20, 20).a, 255);
+  EXPECT_GT(b.pixel(11, 20).a, 0);
+  EXPECT_EQ(b.pixel(0, 0).a, 0);
+  long total = 0;
+  for (int y = 0; y < 41; ++y)
+    for (int x = 0; x < 41; ++x) total += b.pixel(x, y).a;
+  EXPECT_NEAR(total, 121 * 255, 121 * 255 * 0.03);
+  Bitmap untouched = b;
+  Canvas::blur(untouched, 0);
+  EXPECT_EQ(untouched.pixel(20, 20), b.pixel(20, 20));
+}
+
+TEST(GraphicsCanvas, SystemSymbolsGolden) {
+  const auto names = systemSymbolNames();
+  const int columns = 8;
+  const int rows = static_cast<int>((names.size() + columns - 1) / columns);
+  const Bitmap b = render(columns * 24, rows * 24, [&](Canvas& c) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const double x = static_cast<double>(i % columns) * 24, y = static_cast<double>(i / columns) * 24;
+      drawSystemSymbol(c, names[i], {x + 2, y + 2, 20, 20}, kInk, FontWeight::Semibold);
+    }
+  }, 1);
+  EXPECT_TRUE(matchesGolden(b, "graphics_system_symbols"));
+}
+
+}  // namespace
+}  // namespace platform::ui

@@ -1,0 +1,150 @@
+#include <Platform/Core/DeviceProfile.h>
+#include <Platform/Storage/Bundle.h>
+#include <Platform/TestSupport/TempDir.h>
+#include <Platform/UI/Graphics/Image.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace platform::ui {
+namespace {
+
+TEST(GraphicsBitmap, PixelsAreStoredPremultipliedInRGBAOrder) {
+  Bitmap b(3, 2);
+  EXPECT_EQ(b.stride(), 12u);
+  EXPECT_EQ(b.pixel(2, 1), (Bitmap::RGBA{0, 0, 0, 0}));
+  b.setPixel(1, 0, {200, 100, 50, 128});
+  const std::uint8_t* p = b.data() + 4;
+  EXPECT_EQ(p[0], 100);  // 200 × 128 / 255
+  EXPECT_EQ(p[1], 50);
+  EXPECT_EQ(p[2], 25);
+  EXPECT_EQ(p[3], 128);
+  const auto back = b.pixel(1, 0);
+  EXPECT_NEAR(back.r, 200, 1);
+  EXPECT_NEAR(back.g, 100, 1);
+  EXPECT_NEAR(back.b, 50, 2);
+  EXPECT_EQ(back.a, 128);
+  // Out of range: reads give transparent, writes are ignored.
+  b.setPixel(-1, 0, {1, 2, 3, 4});
+  b.setPixel(3, 0, {1, 2, 3, 4});
+  EXPECT_EQ(b.pixel(-1, 0), (Bitmap::RGBA{0, 0, 0, 0}));
+  b.clear(Color{1, 0, 0, 0.5});
+  EXPECT_EQ(b.data()[0], 128);
+  EXPECT_EQ(b.data()[3], 128);
+  EXPECT_THROW(Bitmap(-1, 2), std::invalid_argument);
+  EXPECT_TRUE(Bitmap(0, 5).isEmpty());
+}
+
+TEST(GraphicsBitmap, PNGRoundTripKeepsPixelsAndAlpha) {
+  Bitmap b(5, 3);
+  b.setPixel(0, 0, {255, 0, 0, 255});
+  b.setPixel(4, 2, {10, 200, 30, 255});
+  b.setPixel(2, 1, {90, 60, 30, 77});
+  const std::vector<std::uint8_t> png = b.encodePNG();
+  ASSERT_GT(png.size(), 8u);
+  const auto decoded = Bitmap::decodePNG(png);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->width(), 5);
+  EXPECT_EQ(decoded->height(), 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) {
+      const auto a = b.pixel(x, y), d = decoded->pixel(x, y);
+      EXPECT_EQ(a.a, d.a);
+      EXPECT_NEAR(a.r, d.r, 2);
+      EXPECT_NEAR(a.g, d.g, 2);
+      EXPECT_NEAR(a.b, d.b, 2);
+    }
+
+  test::TempDir dir;
+  b.writePNG(dir / "out.png");
+  const auto read = Bitmap::readPNG(dir / "out.png");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->pixel(4, 2), b.pixel(4, 2));
+  EXPECT_FALSE(Bitmap::readPNG(dir / "missing.png"));
+  EXPECT_THROW(Bitmap().encodePNG(), std::runtime_error);
+  EXPECT_THROW(b.writePNG(dir / "no-such-folder" / "x.png"), std::runtime_error);
+}
+
+TEST(GraphicsBitmap, DecodeRefusesGarbageTruncationAndOversizedHeaders) {
+  Bitmap b(16, 16);
+  b.clear(Color::rgb(1, 2, 3));
+  const std::vector<std::uint8_t> png = b.encodePNG();
+
+  EXPECT_FALSE(Bitmap::decodePNG({}));
+  const std::vector<std::uint8_t> garbage(200, 0x5A);
+  EXPECT_FALSE(Bitmap::decodePNG(garbage));
+  std::vector<std::uint8_t> truncated(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
+  EXPECT_FALSE(Bitmap::decodePNG(truncated));
+  std::vector<std::uint8_t> corrupt = png;
+  for (std::size_t i = 40; i < corrupt.size() - 12; ++i) corrupt[i] ^= 0xA5;
+  EXPECT_FALSE(Bitmap::decodePNG(corrupt));
+
+  // A header claiming 30000 × 30000 pixels is refused before any pixel is allocated.
+  std::vector<std::uint8_t> huge = png;
+  const std::uint8_t side[4] = {0x00, 0x00, 0x75, 0x30};
+  std::copy(side, side + 4, huge.begin() + 16);
+  std::copy(side, side + 4, huge.begin() + 20);
+  EXPECT_FALSE(Bitmap::decodePNG(huge));
+  EXPECT_FALSE(Bitmap::decodePNG(png, 255));  // 256 pixels over a 255-pixel budget
+  EXPECT_TRUE(Bitmap::decodePNG(png, 256));
+}
+
+class GraphicsImageNamed : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousRoot_ = Bundle::main().resourcePath();
+    previousProfile_ = DeviceProfile::current();
+    std::filesystem::create_directories(dir_ / "images");
+    Bundle::setMainRoot(dir_.path());
+  }
+  void TearDown() override {
+    Bundle::setMainRoot(previousRoot_);
+    DeviceProfile::setCurrent(previousProfile_);
+  }
+  void writeImage(const std::string& file, int side) {
+    Bitmap b(side, side);
+    b.clear(Color::rgb(10, 20, 30));
+    b.writePNG(dir_ / "images" / file);
+  }
+  void setScale(double scale) {
+    DeviceProfile p = DeviceProfile::phone();
+    p.scale = scale;
+    DeviceProfile::setCurrent(p);
+  }
+
+  test::TempDir dir_;
+  std::filesystem::path previousRoot_;
+  DeviceProfile previousProfile_;
+};
+
+TEST_F(GraphicsImageNamed, PicksTheVariantForTheDeviceScale) {
+  writeImage("coin.png", 8);
+  writeImage("coin@2x.png", 16);
+  writeImage("coin@3x.png", 24);
+  writeImage("only1x.png", 8);
+  setScale(3);
+  auto coin = Image::named("coin");
+  ASSERT_TRUE(coin);
+  EXPECT_EQ(coin->scale(), 3);
+  EXPECT_EQ(coin->size(), (Size{8, 8}));
+  setScale(2);
+  EXPECT_EQ(Image::named("coin")->scale(), 2);
+  auto fallback = Image::named("only1x");
+  ASSERT_TRUE(fallback);
+  EXPECT_EQ(fallback->scale(), 1);
+  EXPECT_EQ(fallback->renderingMode(), RenderingMode::Original);
+  EXPECT_EQ(fallback->withRenderingMode(RenderingMode::Template).renderingMode(), RenderingMode::Template);
+}
+
+TEST_F(GraphicsImageNamed, MissingBadOrEscapingNamesGiveNothing) {
+  std::ofstream(dir_ / "images" / "broken.png") << "not a png";
+  std::ofstream(dir_ / "secret.png") << "outside the images folder";
+  EXPECT_FALSE(Image::named("absent"));
+  EXPECT_FALSE(Image::named("broken"));
+  EXPECT_FALSE(Image::named("../secret"));
+  EXPECT_FALSE(Image::named(""));
+}
+
+}  // namespace
+}  // namespace platform::ui

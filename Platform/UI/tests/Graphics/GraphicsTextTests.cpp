@@ -1,0 +1,192 @@
+#include <Platform/UI/Graphics/Canvas.h>
+#include <Platform/UI/Graphics/Text.h>
+
+#include <gtest/gtest.h>
+
+namespace platform::ui {
+namespace {
+
+const std::string kLong =
+    "The quick brown fox jumps over the lazy dog while the painter fills every numbered cell of the picture";
+
+TextStyle styled(Font font, Color color = Color::black()) {
+  TextStyle s;
+  s.font = std::move(font);
+  s.color = color;
+  return s;
+}
+
+int inkedPixels(const Bitmap& b) {
+  int n = 0;
+  for (int y = 0; y < b.height(); ++y)
+    for (int x = 0; x < b.width(); ++x) n += b.pixel(x, y).a > 64 ? 1 : 0;
+  return n;
+}
+
+TEST(GraphicsFonts, SystemRoundedFontAndFallbacks) {
+  EXPECT_EQ(FontRegistry::systemRoundedFamily(), "Quicksand");
+  EXPECT_TRUE(FontRegistry::isAvailable("Quicksand"));
+  EXPECT_TRUE(FontRegistry::isAvailable("DejaVu Sans"));
+  EXPECT_FALSE(FontRegistry::isAvailable("No Such Face 1234"));
+  EXPECT_FALSE(FontRegistry::isAvailable(""));
+  // A missing face still lays out, in the rounded fallback.
+  const TextLayout missing("Hello", styled(Font::named("No Such Face 1234", 20)));
+  const TextLayout rounded("Hello", styled(Font::system(20)));
+  EXPECT_NEAR(missing.size().width, rounded.size().width, 0.01);
+}
+
+TEST(GraphicsText, MeasuresGrowWithSizeAndWeight) {
+  const TextLayout small("Coins 1234", styled(Font::system(12)));
+  const TextLayout large("Coins 1234", styled(Font::system(24)));
+  const TextLayout bold("Coins 1234", styled(Font::system(24, FontWeight::Bold)));
+  EXPECT_GT(small.size().width, 30);
+  EXPECT_NEAR(large.size().width / small.size().width, 2, 0.15);
+  EXPECT_GT(large.size().height, 24);
+  EXPECT_LT(large.size().height, 40);
+  EXPECT_GT(bold.size().width, large.size().width);
+  EXPECT_EQ(small.lineCount(), 1);
+  EXPECT_FALSE(small.isTruncated());
+  EXPECT_EQ(small.appliedScale(), 1);
+  const TextLayout empty("", TextStyle());
+  EXPECT_EQ(empty.size(), (Size{0, 0}));
+  EXPECT_EQ(empty.lineCount(), 0);
+}
+
+TEST(GraphicsText, WrapsToTheWidthAndTruncatesAtTheLineLimit) {
+  TextStyle style = styled(Font::system(17));
+  const TextLayout wrapped(kLong, style, 150);
+  EXPECT_GT(wrapped.lineCount(), 3);
+  EXPECT_LE(wrapped.size().width, 150);
+  EXPECT_FALSE(wrapped.isTruncated());
+
+  style.lineLimit = 2;
+  const TextLayout limited(kLong, style, 150);
+  EXPECT_EQ(limited.lineCount(), 2);
+  EXPECT_TRUE(limited.isTruncated());
+  EXPECT_LT(limited.size().height, wrapped.size().height / 1.5);
+
+  style.truncateTail = false;
+  const TextLayout cut(kLong, style, 150);
+  EXPECT_EQ(cut.lineCount(), 2);
+  EXPECT_TRUE(cut.isTruncated());
+  EXPECT_NEAR(cut.size().height, limited.size().height, 1);
+
+  // One line without a width: newlines are the only breaks.
+  TextStyle one = styled(Font::system(17));
+  one.lineLimit = 1;
+  const TextLayout firstLine("first\nsecond\nthird", one);
+  EXPECT_EQ(firstLine.lineCount(), 1);
+  EXPECT_TRUE(firstLine.isTruncated());
+
+  // A height limit cuts lines as a line limit does.
+  const TextLayout boxed(kLong, styled(Font::system(17)), 150, 50);
+  EXPECT_TRUE(boxed.isTruncated());
+  EXPECT_LE(boxed.size().height, 50);
+}
+
+TEST(GraphicsText, MinimumScaleFactorShrinksUntilItFits) {
+  TextStyle style = styled(Font::system(22, FontWeight::Bold));
+  style.lineLimit = 1;
+  style.minimumScaleFactor = 0.5;
+  const TextLayout natural("Congratulations", styled(Font::system(22, FontWeight::Bold)));
+  const double width = natural.size().width * 0.7;
+  const TextLayout shrunk("Congratulations", style, width);
+  EXPECT_LT(shrunk.appliedScale(), 0.75);
+  EXPECT_GE(shrunk.appliedScale(), 0.5);
+  EXPECT_FALSE(shrunk.isTruncated());
+  EXPECT_LE(shrunk.size().width, width);
+  EXPECT_EQ(shrunk.lineCount(), 1);
+
+  // Past the factor: shrunk to the minimum and then truncated.
+  const TextLayout floor("Congratulations", style, natural.size().width * 0.3);
+  EXPECT_DOUBLE_EQ(floor.appliedScale(), 0.5);
+  EXPECT_TRUE(floor.isTruncated());
+  // Text that fits keeps its size.
+  EXPECT_EQ(TextLayout("Hi", style, 200).appliedScale(), 1);
+}
+
+TEST(GraphicsText, AttributedRunsAndKerning) {
+  const TextStyle style = styled(Font::system(17));
+  const TextLayout plain("ABCDEF", style);
+  const TextLayout spaced(std::vector<TextRun>{{"ABCDEF", std::nullopt, std::nullopt, std::nullopt, 0, 2}}, style);
+  EXPECT_GT(spaced.size().width, plain.size().width + 4);
+  const TextLayout mixed(std::vector<TextRun>{{"small ", Font::system(10), Color::rgb(255, 0, 0), {}, 0, 0},
+                                              {"LARGE", Font::system(30, FontWeight::Black), {}, {}, 0, 0}},
+                         style);
+  EXPECT_GT(mixed.size().height, 30);
+  Bitmap b(static_cast<int>(mixed.size().width * 2) + 8, static_cast<int>(mixed.size().height * 2) + 8);
+  {
+    Canvas c(b, 2);
+    c.drawText(mixed, {2, 2});
+  }
+  bool red = false, black = false;
+  for (int y = 0; y < b.height(); ++y)
+    for (int x = 0; x < b.width(); ++x) {
+      const auto p = b.pixel(x, y);
+      if (p.a > 200 && p.r > 200 && p.g < 40) red = true;
+      if (p.a > 200 && p.r < 40) black = true;
+    }
+  EXPECT_TRUE(red);
+  EXPECT_TRUE(black);
+}
+
+TEST(GraphicsText, DrawsInsideItsBoxWithOutlines) {
+  TextStyle style = styled(Font::system(20, FontWeight::Bold), Color::whiteColor());
+  const TextLayout layout("Day 7", style);
+  style.outlineColor = Color::black();
+  style.outlineWidth = 2;
+  const TextLayout outlined("Day 7", style);
+  const auto draw = [](const TextLayout& l) {
+    Bitmap b(120, 60);
+    {
+      Canvas c(b, 2);
+      c.drawText(l, {5, 5});
+    }
+    return b;
+  };
+  const Bitmap plainPixels = draw(layout), outlinedPixels = draw(outlined);
+  EXPECT_GT(inkedPixels(outlinedPixels), inkedPixels(plainPixels) * 1.3);
+  // Nothing is drawn far above or left of the box's origin.
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 120; ++x) EXPECT_LT(plainPixels.pixel(x, y).a, 32);
+  bool dark = false;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 120; ++x) dark = dark || (outlinedPixels.pixel(x, y).a > 200 && outlinedPixels.pixel(x, y).r < 30);
+  EXPECT_TRUE(dark);
+}
+
+TEST(GraphicsText, CJKFallsBackToAFaceThatHasIt) {
+  const TextLayout layout("涂色游戏", styled(Font::system(20)));
+  EXPECT_GT(layout.size().width, 60);
+  Bitmap b(200, 60);
+  {
+    Canvas c(b, 2);
+    c.drawText(layout, {0, 0});
+  }
+  EXPECT_GT(inkedPixels(b), 200);
+}
+
+TEST(GraphicsText, AlignmentPlacesLinesWithinTheBox) {
+  TextStyle style = styled(Font::system(17));
+  style.alignment = TextAlignment::Center;
+  const TextLayout centred("a much longer first line\nshort", style);
+  style.alignment = TextAlignment::Leading;
+  const TextLayout leading("a much longer first line\nshort", style);
+  EXPECT_NEAR(centred.size().width, leading.size().width, 0.01);
+  const auto firstInkX = [](const TextLayout& l, int row) {
+    Bitmap b(static_cast<int>(l.size().width) + 10, static_cast<int>(l.size().height) + 10);
+    {
+      Canvas c(b, 1);
+      c.drawText(l, {0, 0});
+    }
+    for (int x = 0; x < b.width(); ++x)
+      for (int y = row; y < row + 8; ++y)
+        if (b.pixel(x, y).a > 64) return x;
+    return -1;
+  };
+  const int secondRow = static_cast<int>(centred.size().height * 0.6);
+  EXPECT_GT(firstInkX(centred, secondRow), firstInkX(leading, secondRow) + 30);
+}
+
+}  // namespace
+}  // namespace platform::ui
