@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <bit>
 #include <cstring>
 
 namespace platform::ui::detail {
@@ -21,6 +22,37 @@ inline void fromWord(std::uint32_t w, std::uint8_t* rgba) {
   rgba[3] = static_cast<std::uint8_t>(w >> 24);
 }
 
+// Our RGBA bytes and Cairo's native-endian ARGB words differ only in where red and blue sit (both
+// are premultiplied). On a little-endian machine that is a swap of bytes 0 and 2 of each 32-bit
+// word, written so that the compiler vectorises it; rows are converted in place or copied.
+inline void swapRedBlue(const std::uint8_t* src, std::uint8_t* dst, int pixels) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (int x = 0; x < pixels; ++x) {
+      std::uint32_t w;
+      std::memcpy(&w, src + 4 * x, 4);
+      w = (w & 0xFF00FF00u) | ((w & 0xFFu) << 16) | ((w >> 16) & 0xFFu);
+      std::memcpy(dst + 4 * x, &w, 4);
+    }
+  } else {
+    for (int x = 0; x < pixels; ++x) {
+      const std::uint32_t w = toWord(src + 4 * x);
+      std::memcpy(dst + 4 * x, &w, 4);
+    }
+  }
+}
+
+inline void swapBlueRed(const std::uint8_t* src, std::uint8_t* dst, int pixels) {
+  if constexpr (std::endian::native == std::endian::little) {
+    swapRedBlue(src, dst, pixels);  // the swap is its own inverse
+  } else {
+    for (int x = 0; x < pixels; ++x) {
+      std::uint32_t w;
+      std::memcpy(&w, src + 4 * x, 4);
+      fromWord(w, dst + 4 * x);
+    }
+  }
+}
+
 }  // namespace
 
 void copyToCairoSurface(const Bitmap& bitmap, cairo_surface_t* surface) {
@@ -31,10 +63,7 @@ void copyToCairoSurface(const Bitmap& bitmap, cairo_surface_t* surface) {
   for (int y = 0; y < bitmap.height(); ++y) {
     const std::uint8_t* src = bitmap.data() + static_cast<std::size_t>(y) * bitmap.stride();
     unsigned char* row = dst + static_cast<std::ptrdiff_t>(y) * stride;
-    for (int x = 0; x < bitmap.width(); ++x) {
-      const std::uint32_t w = toWord(src + 4 * x);
-      std::memcpy(row + 4 * x, &w, 4);
-    }
+    swapRedBlue(src, row, bitmap.width());
   }
   cairo_surface_mark_dirty(surface);
 }
@@ -53,11 +82,7 @@ void copyFromCairoSurface(cairo_surface_t* surface, Bitmap& bitmap) {
   for (int y = 0; y < bitmap.height(); ++y) {
     const unsigned char* row = src + static_cast<std::ptrdiff_t>(y) * stride;
     std::uint8_t* dst = bitmap.data() + static_cast<std::size_t>(y) * bitmap.stride();
-    for (int x = 0; x < bitmap.width(); ++x) {
-      std::uint32_t w;
-      std::memcpy(&w, row + 4 * x, 4);
-      fromWord(w, dst + 4 * x);
-    }
+    swapBlueRed(row, dst, bitmap.width());
   }
 }
 

@@ -48,30 +48,71 @@ void boxSizesForGauss(double sigma, int sizes[3]) {
   for (int i = 0; i < 3; ++i) sizes[i] = i < m ? wl : wu;
 }
 
-// One box pass along rows (step = channels, count = width) or columns. `clampEdges` repeats the
-// edge pixels beyond the border; otherwise the outside counts as transparent.
-void boxPass(std::uint8_t* data, int lines, int length, std::ptrdiff_t lineStep, std::ptrdiff_t step, int channels,
-             int radius, bool clampEdges, std::vector<std::uint8_t>& scratch) {
-  if (radius <= 0 || length <= 0) return;
+// The average of a window of `window` pixels, by a 16-bit fixed-point reciprocal instead of a
+// division: integer division does not vectorise and dominated the cost of every shadow.
+inline std::uint8_t boxAverage(int sum, int window, std::uint32_t reciprocal) {
+  const std::uint32_t v = ((static_cast<std::uint32_t>(sum) + static_cast<std::uint32_t>(window / 2)) * reciprocal) >> 16;
+  return static_cast<std::uint8_t>(std::min<std::uint32_t>(v, 255));
+}
+
+inline std::uint32_t boxReciprocal(int window) { return (65536u + static_cast<std::uint32_t>(window) - 1) / static_cast<std::uint32_t>(window); }
+
+// One box pass along the rows: each row is copied once with `radius` pixels of padding on both
+// sides (the edge pixel repeated when `clampEdges`, else transparent), then a running sum per
+// channel slides over it.
+void boxRows(std::uint8_t* data, int width, int height, std::ptrdiff_t stride, int channels, int radius,
+             bool clampEdges, std::vector<std::uint8_t>& scratch) {
+  if (radius <= 0 || width <= 0) return;
   const int window = 2 * radius + 1;
-  scratch.resize(static_cast<std::size_t>(length) * channels);
-  for (int line = 0; line < lines; ++line) {
-    std::uint8_t* base = data + line * lineStep;
-    for (int i = 0; i < length; ++i)
-      for (int c = 0; c < channels; ++c) scratch[static_cast<std::size_t>(i) * channels + c] = base[i * step + c];
-    const auto at = [&](int i, int c) -> int {
-      if (i < 0) return clampEdges ? scratch[c] : 0;
-      if (i >= length) return clampEdges ? scratch[static_cast<std::size_t>(length - 1) * channels + c] : 0;
-      return scratch[static_cast<std::size_t>(i) * channels + c];
-    };
-    for (int c = 0; c < channels; ++c) {
-      int sum = 0;
-      for (int i = -radius; i <= radius; ++i) sum += at(i, c);
-      for (int i = 0; i < length; ++i) {
-        base[i * step + c] = static_cast<std::uint8_t>((sum + window / 2) / window);
-        sum += at(i + radius + 1, c) - at(i - radius, c);
+  const std::size_t ch = static_cast<std::size_t>(channels);
+  const std::uint32_t reciprocal = boxReciprocal(window);
+  scratch.resize((static_cast<std::size_t>(width) + 2 * radius) * ch);
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* row = data + y * stride;
+    for (int i = 0; i < radius; ++i)
+      for (std::size_t c = 0; c < ch; ++c) {
+        scratch[i * ch + c] = clampEdges ? row[c] : 0;
+        scratch[(radius + width + i) * ch + c] = clampEdges ? row[(width - 1) * ch + c] : 0;
+      }
+    std::copy(row, row + width * ch, scratch.begin() + static_cast<std::ptrdiff_t>(radius * ch));
+    int sum[4] = {0, 0, 0, 0};
+    for (int i = 0; i < window; ++i)
+      for (std::size_t c = 0; c < ch; ++c) sum[c] += scratch[i * ch + c];
+    for (int x = 0; x < width; ++x) {
+      for (std::size_t c = 0; c < ch; ++c) {
+        row[x * ch + c] = boxAverage(sum[c], window, reciprocal);
+        if (x + 1 < width) sum[c] += scratch[(x + window) * ch + c] - scratch[x * ch + c];
       }
     }
+  }
+}
+
+// One box pass along the columns, done row by row with a running sum per column and channel so
+// that memory is read in order (walking each column would miss the cache on every pixel).
+void boxColumns(std::uint8_t* data, int width, int height, std::ptrdiff_t stride, int channels, int radius,
+                bool clampEdges, std::vector<std::uint8_t>& copy, std::vector<int>& sums) {
+  if (radius <= 0 || height <= 0) return;
+  const int window = 2 * radius + 1;
+  const std::size_t n = static_cast<std::size_t>(width) * channels;
+  const std::uint32_t reciprocal = boxReciprocal(window);
+  copy.resize(n * height);
+  for (int y = 0; y < height; ++y) std::copy(data + y * stride, data + y * stride + n, copy.begin() + static_cast<std::ptrdiff_t>(y * n));
+  const auto rowAt = [&](int y) -> const std::uint8_t* {
+    if (y < 0) return clampEdges ? copy.data() : nullptr;
+    if (y >= height) return clampEdges ? copy.data() + (height - 1) * n : nullptr;
+    return copy.data() + y * n;
+  };
+  sums.assign(n, 0);
+  for (int y = -radius; y <= radius; ++y)
+    if (const auto* p = rowAt(y))
+      for (std::size_t j = 0; j < n; ++j) sums[j] += p[j];
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* out = data + y * stride;
+    for (std::size_t j = 0; j < n; ++j) out[j] = boxAverage(sums[j], window, reciprocal);
+    if (const auto* add = rowAt(y + radius + 1))
+      for (std::size_t j = 0; j < n; ++j) sums[j] += add[j];
+    if (const auto* sub = rowAt(y - radius))
+      for (std::size_t j = 0; j < n; ++j) sums[j] -= sub[j];
   }
 }
 
@@ -81,10 +122,11 @@ void gaussianBlur(std::uint8_t* data, int width, int height, std::ptrdiff_t stri
   int sizes[3];
   boxSizesForGauss(sigma, sizes);
   std::vector<std::uint8_t> scratch;
+  std::vector<int> sums;
   for (int size : sizes) {
     const int r = (size - 1) / 2;
-    boxPass(data, height, width, stride, channels, channels, r, clampEdges, scratch);
-    boxPass(data, width, height, channels, stride, channels, r, clampEdges, scratch);
+    boxRows(data, width, height, stride, channels, r, clampEdges, scratch);
+    boxColumns(data, width, height, stride, channels, r, clampEdges, scratch, sums);
   }
 }
 
@@ -487,6 +529,17 @@ void Canvas::endTransparencyLayer() {
 
 void Canvas::setShadow(const Shadow& shadow) { impl_->state.shadow = shadow; }
 void Canvas::clearShadow() { impl_->state.shadow.reset(); }
+
+void Canvas::drawShadowOf(const Path& shape, const Shadow& shadow) {
+  if (shape.isEmpty() || shadow.color.alpha <= 0) return;
+  impl_->drawShadow(
+      [&](cairo_t* cr) {
+        appendPath(cr, shape);
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        cairo_fill(cr);
+      },
+      shape.bounds(), shadow);
+}
 
 void Canvas::clear(const Color& c) {
   cairo_t* cr = impl_->cr;

@@ -89,6 +89,9 @@ class Canvas {
   /// Applies to the draws that follow, until restore.
   void setShadow(const Shadow& shadow);
   void clearShadow();
+  /// Draws only the shadow that filling `shape` would cast (as a layer's shadow under contents
+  /// drawn separately); offset and blur as `setShadow`.
+  void drawShadowOf(const Path& shape, const Shadow& shadow);
 
   void clear(const Color& c);
   void fillRect(const Rect& r, const Color& c);

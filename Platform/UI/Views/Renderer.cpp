@@ -49,8 +49,15 @@ void drawShadow(Canvas& c, const Path& shape, const LayerState& s, double alphaS
     c.restore();
     return;
   }
-  // Blurred in an offscreen buffer at the canvas's density, then drawn at the offset. The
-  // margin leaves room for the blur's tail.
+  // Unscaled and unrotated (the common case), the canvas casts the shadow itself through a
+  // one-channel scratch buffer, several times cheaper than a full-colour offscreen canvas.
+  const AffineTransform t = c.currentTransform();
+  if (t.b == 0 && t.c == 0 && t.a == 1 && t.d == 1) {
+    c.drawShadowOf(shape, Shadow{s.shadowOffset, s.shadowRadius, color});
+    return;
+  }
+  // Otherwise blurred in an offscreen buffer at the canvas's density, then drawn at the offset.
+  // The margin leaves room for the blur's tail.
   const double density = pixelDensity(c);
   const double margin = std::ceil(s.shadowRadius * 2) + 1;
   const Rect area = shape.bounds().insetBy(-margin, -margin);
