@@ -45,11 +45,16 @@ Bitmap makeIcon() {
 
 class LabelView : public View {
  public:
-  explicit LabelView(std::string text) : layout_(std::move(text), TextStyle{Font::system(11), Color::black()}) {}
+  explicit LabelView(std::string text) : layout_(std::move(text), style()) {}
   bool drawsContent() const override { return true; }
   void draw(Canvas& canvas, const Rect&) override { canvas.drawText(layout_, {2, 2}); }
 
  private:
+  static TextStyle style() {
+    TextStyle s;
+    s.font = Font::system(11);
+    return s;
+  }
   TextLayout layout_;
 };
 
