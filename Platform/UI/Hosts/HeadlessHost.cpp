@@ -1,0 +1,94 @@
+#include <Platform/UI/Hosts/HeadlessHost.h>
+
+#include <Platform/Core/RunLoop.h>
+#include <Platform/UI/Animation/DisplayLink.h>
+#include <Platform/UI/Graphics/Canvas.h>
+#include <Platform/UI/Views/Renderer.h>
+#include <Platform/UI/Views/Window.h>
+#include <Platform/UI/Views/WindowStack.h>
+
+#include <cmath>
+
+namespace platform::ui {
+
+HeadlessHost::HeadlessHost(std::optional<DeviceProfile> profile) : profile_(std::move(profile)) {}
+
+HeadlessHost::~HeadlessHost() = default;
+
+DeviceProfile HeadlessHost::profile() const { return profile_ ? *profile_ : DeviceProfile::current(); }
+
+Size HeadlessHost::screenSize() const {
+  const DeviceProfile p = profile();
+  return {p.screenWidth, p.screenHeight};
+}
+
+double HeadlessHost::scale() const { return profile().scale; }
+
+int HeadlessHost::pixelWidth() const { return static_cast<int>(std::lround(screenSize().width * scale())); }
+
+int HeadlessHost::pixelHeight() const { return static_cast<int>(std::lround(screenSize().height * scale())); }
+
+Bitmap HeadlessHost::draw(const std::function<void(Canvas&)>& paint) {
+  Bitmap frame(pixelWidth(), pixelHeight());
+  {
+    Canvas canvas(frame, scale());
+    canvas.clear(background_);
+    paint(canvas);
+  }  // the canvas hands its pixels over when it goes away
+  return frame;
+}
+
+Bitmap HeadlessHost::renderFrame() {
+  assertOnMainLoop("HeadlessHost::renderFrame");
+  lastFrame_ = draw([](Canvas& canvas) { WindowStack::shared().render(canvas); });
+  return lastFrame_;
+}
+
+Bitmap HeadlessHost::renderFrame(Window& window) {
+  assertOnMainLoop("HeadlessHost::renderFrame");
+  window.layoutIfNeeded();
+  return draw([&](Canvas& canvas) { render(window, canvas); });
+}
+
+void HeadlessHost::writePNG(const std::filesystem::path& path) { renderFrame().writePNG(path); }
+
+void HeadlessHost::start() {
+  assertOnMainLoop("HeadlessHost::start");
+  if (link_) return;
+  link_ = std::make_unique<DisplayLink>([this](const DisplayLink&) { tick(); });
+  link_->setPreferredFramesPerSecond(DisplayLink::kNativeFramesPerSecond);
+  link_->start();
+}
+
+void HeadlessHost::stop() {
+  assertOnMainLoop("HeadlessHost::stop");
+  link_.reset();  // invalidates the link: no tick after this
+}
+
+bool HeadlessHost::isRunning() const { return link_ != nullptr; }
+
+void HeadlessHost::tick() {
+  if (!WindowStack::shared().needsDisplay()) return;
+  renderFrame();
+  ++pacedFrames_;
+  if (frameHandler_) frameHandler_(lastFrame_);
+}
+
+void HeadlessHost::runFor(Nanoseconds duration) {
+  assertOnMainLoop("HeadlessHost::runFor");
+  start();
+  RunLoop& loop = RunLoop::main();
+  if (auto* virtualClock = dynamic_cast<VirtualClock*>(&Clock::shared())) {
+    loop.runUntilIdle();
+    virtualClock->advance(duration);
+    loop.runUntilIdle();
+  } else {
+    // The real clock: the loop runs (frames included) until the stop timer fires.
+    const TimerId stopTimer = Clock::shared().schedule(duration, loop.executor(), [&loop] { loop.stop(); });
+    loop.run();
+    Clock::shared().cancel(stopTimer);
+  }
+  if (WindowStack::shared().needsDisplay()) tick();
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,26 @@
+#pragma once
+// Feeds typed keys from a host (SDL's text input and editing keys, a test's `typeText`) to the
+// text field that has the keyboard focus (the key window's first responder), as the phone's
+// keyboard would. Keys typed while no text field has the focus are dropped (and answered false).
+//
+// Lives on the main run loop.
+#include <string_view>
+
+namespace platform::ui {
+
+class TextField;
+
+class KeyboardInjector {
+ public:
+  /// Inserts UTF-8 text at the cursor; a "\n" in it presses the return key.
+  bool insertText(std::string_view text);
+  bool deleteBackward();
+  bool returnKey();
+  /// Moves the cursor by `characters` (negative: towards the start).
+  bool moveCursor(int characters);
+
+  /// The text field with the keyboard focus, or nullptr.
+  static TextField* focusedField();
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,419 @@
+// The SDL window host. All of SDL stays in this file.
+//
+// Coordinates: SDL reports the mouse in window points and fingers as fractions of the window; the
+// renderer works in drawable pixels. The device screen is drawn at `fit` pixels per device point,
+// centred in the drawable, so a window point maps to device points through the drawable's density
+// and that placement.
+#include <Platform/UI/Hosts/WindowHost.h>
+
+#include <Platform/Core/Clock.h>
+#include <Platform/Core/Log.h>
+#include <Platform/Core/RunLoop.h>
+#include <Platform/UI/Animation/DisplayLink.h>
+#include <Platform/UI/Graphics/Canvas.h>
+#include <Platform/UI/Hosts/KeyboardInjector.h>
+#include <Platform/UI/Hosts/TouchInjector.h>
+#include <Platform/UI/Views/WindowStack.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+#include <string_view>
+
+namespace platform::ui {
+
+namespace {
+
+const Logger& log() {
+  static const Logger logger("platform.ui", "WindowHost");
+  return logger;
+}
+
+// Contact keys: SDL finger ids are arbitrary 64-bit values, so the host's own contacts take keys
+// a finger id will not plausibly have.
+constexpr TouchInjector::Key kMouseKey = ~TouchInjector::Key{0};
+constexpr TouchInjector::Key kPinchKeyA = kMouseKey - 1;
+constexpr TouchInjector::Key kPinchKeyB = kMouseKey - 2;
+
+constexpr double kWheelPinchStartDistance = 120;  // points between the two synthetic fingers
+constexpr double kWheelPinchStep = 1.1;           // per wheel notch
+constexpr auto kWheelPinchEnd = std::chrono::milliseconds(150);
+constexpr double kDragPinchStartDistance = 100;
+constexpr double kMinimumPinchDistance = 8;
+
+bool driverReachesADisplay(const char* driver) {
+  if (driver == nullptr) return false;
+  const std::string_view name(driver);
+  return name != "dummy" && name != "offscreen" && name != "evdev";
+}
+
+}  // namespace
+
+struct WindowHost::Impl {
+  Options options;
+  std::optional<DeviceProfile> replacedProfile;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int textureWidth = 0;
+  int textureHeight = 0;
+  bool sdlVideo = false;
+
+  std::unique_ptr<DisplayLink> link;
+  std::function<void()> closeHandler;
+  Bitmap lastFrame;
+  bool windowChanged = true;
+
+  TouchInjector touches;
+  KeyboardInjector keyboard;
+
+  // A pinch made by the host: two fingers mirrored about `center`.
+  struct Pinch {
+    bool active = false;
+    bool fromWheel = false;
+    Point center;
+    double distance = 0;
+    Point dragStart;  // window-space pointer where a control-drag began
+    TimerId endTimer = 0;
+    bool endArmed = false;
+  } pinch;
+  std::shared_ptr<int> alive = std::make_shared<int>(0);  // guards timers against a closed host
+
+  ~Impl() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    if (sdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  Size screenPoints() const {
+    const DeviceProfile& d = DeviceProfile::current();
+    return {d.screenWidth, d.screenHeight};
+  }
+
+  Size windowPoints() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return {static_cast<double>(w), static_cast<double>(h)};
+  }
+
+  Size drawable() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    return {static_cast<double>(w), static_cast<double>(h)};
+  }
+
+  double fit() const {
+    const Size screen = screenPoints(), px = drawable();
+    if (screen.isEmpty() || px.isEmpty()) return 1;
+    return std::min(px.width / screen.width, px.height / screen.height);
+  }
+
+  Rect screenRect() const {
+    const double f = fit();
+    const Size screen = screenPoints(), px = drawable();
+    const double w = std::round(screen.width * f), h = std::round(screen.height * f);
+    return {std::floor((px.width - w) / 2), std::floor((px.height - h) / 2), w, h};
+  }
+
+  Point toScreen(Point windowPoint) const {
+    const Size pts = windowPoints(), px = drawable();
+    const double density = pts.width > 0 ? px.width / pts.width : 1;
+    const Rect r = screenRect();
+    const double f = fit();
+    return {(windowPoint.x * density - r.x()) / f, (windowPoint.y * density - r.y()) / f};
+  }
+
+  // ---- Drawing -------------------------------------------------------------------------------
+
+  void drawIfNeeded() {
+    if (!windowChanged && !WindowStack::shared().needsDisplay()) return;
+    windowChanged = false;
+    const Rect r = screenRect();
+    const int w = static_cast<int>(r.width()), h = static_cast<int>(r.height());
+    if (w <= 0 || h <= 0) return;
+    Bitmap frame(w, h);
+    {
+      Canvas canvas(frame, fit());
+      canvas.clear(options.background);
+      WindowStack::shared().render(canvas);
+    }
+    if (!texture || textureWidth != w || textureHeight != h) {
+      if (texture) SDL_DestroyTexture(texture);
+      // RGBA32 names the byte order R, G, B, A in memory on every platform: the bitmap's order.
+      texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+      if (!texture) {
+        log().error("cannot create a {}x{} texture: {}", w, h, SDL_GetError());
+        return;
+      }
+      // The frame is opaque (drawn over the opaque background), so no blending is needed.
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+      textureWidth = w;
+      textureHeight = h;
+    }
+    SDL_UpdateTexture(texture, nullptr, frame.data(), static_cast<int>(frame.stride()));
+    const Color& bg = options.background;
+    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(bg.red * 255), static_cast<Uint8>(bg.green * 255),
+                           static_cast<Uint8>(bg.blue * 255), 255);
+    SDL_RenderClear(renderer);
+    const SDL_Rect dst{static_cast<int>(r.x()), static_cast<int>(r.y()), w, h};
+    SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    SDL_RenderPresent(renderer);
+    lastFrame = std::move(frame);
+  }
+
+  // ---- Pinches -------------------------------------------------------------------------------
+
+  // Both fingers change in one event, as two real fingers moving together would.
+  void sendPinch(TouchInjector::Phase phase) {
+    const Point half{pinch.distance / 2, 0};
+    touches.send({{kPinchKeyA, phase, pinch.center - half}, {kPinchKeyB, phase, pinch.center + half}});
+  }
+
+  void beginPinch(Point center, double distance, bool fromWheel) {
+    endPinch();
+    pinch.active = true;
+    pinch.fromWheel = fromWheel;
+    pinch.center = center;
+    pinch.distance = distance;
+    sendPinch(TouchInjector::Phase::Down);
+  }
+
+  void endPinch() {
+    if (!pinch.active) return;
+    pinch.active = false;
+    sendPinch(TouchInjector::Phase::Up);
+    if (pinch.endArmed) Clock::shared().cancel(pinch.endTimer);
+    pinch.endArmed = false;
+  }
+
+  void wheel(double notches) {
+    int mx = 0, my = 0;
+    SDL_GetMouseState(&mx, &my);
+    if (!pinch.active || !pinch.fromWheel) {
+      beginPinch(toScreen({static_cast<double>(mx), static_cast<double>(my)}), kWheelPinchStartDistance, true);
+    }
+    pinch.distance = std::max(kMinimumPinchDistance, pinch.distance * std::pow(kWheelPinchStep, notches));
+    sendPinch(TouchInjector::Phase::Move);
+    if (pinch.endArmed) Clock::shared().cancel(pinch.endTimer);
+    std::weak_ptr<int> token = alive;
+    pinch.endTimer = Clock::shared().schedule(kWheelPinchEnd, RunLoop::main().executor(), [this, token] {
+      if (token.expired()) return;
+      pinch.endArmed = false;
+      endPinch();
+    });
+    pinch.endArmed = true;
+  }
+
+  // ---- Events --------------------------------------------------------------------------------
+
+  void handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        close();
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+          close();
+        } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                   e.window.event == SDL_WINDOWEVENT_RESTORED) {
+          windowChanged = true;
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          // A press that leaves with the focus would never see its release.
+          endPinch();
+          touches.cancelAll();
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (SDL_GetModState() & KMOD_CTRL) {
+          const Point at = toScreen({static_cast<double>(e.button.x), static_cast<double>(e.button.y)});
+          beginPinch(at, kDragPinchStartDistance, false);
+          pinch.dragStart = at;
+        } else {
+          touches.down(kMouseKey, toScreen({static_cast<double>(e.button.x), static_cast<double>(e.button.y)}));
+        }
+        break;
+      case SDL_MOUSEMOTION: {
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        const Point at = toScreen({static_cast<double>(e.motion.x), static_cast<double>(e.motion.y)});
+        if (pinch.active && !pinch.fromWheel) {
+          const Point moved = at - pinch.dragStart;
+          pinch.distance = std::max(kMinimumPinchDistance, kDragPinchStartDistance + 2 * (moved.x + moved.y));
+          sendPinch(TouchInjector::Phase::Move);
+        } else if (touches.isDown(kMouseKey)) {
+          touches.move(kMouseKey, at);
+        }
+        break;
+      }
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (pinch.active && !pinch.fromWheel) {
+          endPinch();
+        } else {
+          touches.up(kMouseKey, toScreen({static_cast<double>(e.button.x), static_cast<double>(e.button.y)}));
+        }
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        const double notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        if (notches != 0) wheel(notches);
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        const Size pts = windowPoints();
+        const Point at = toScreen({e.tfinger.x * pts.width, e.tfinger.y * pts.height});
+        const auto key = static_cast<TouchInjector::Key>(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN) touches.down(key, at);
+        if (e.type == SDL_FINGERMOTION) touches.move(key, at);
+        if (e.type == SDL_FINGERUP) touches.up(key, at);
+        break;
+      }
+      case SDL_TEXTINPUT:
+        keyboard.insertText(e.text.text);
+        break;
+      case SDL_KEYDOWN:
+        switch (e.key.keysym.sym) {
+          case SDLK_BACKSPACE:
+            keyboard.deleteBackward();
+            break;
+          case SDLK_RETURN:
+          case SDLK_KP_ENTER:
+            keyboard.returnKey();
+            break;
+          case SDLK_LEFT:
+            keyboard.moveCursor(-1);
+            break;
+          case SDLK_RIGHT:
+            keyboard.moveCursor(1);
+            break;
+          default:
+            break;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  void close() {
+    endPinch();
+    touches.cancelAll();
+    if (closeHandler) {
+      closeHandler();
+    } else {
+      RunLoop::main().stop();
+    }
+  }
+
+  void pump() {
+    SDL_Event e;
+    std::weak_ptr<int> token = alive;
+    while (SDL_PollEvent(&e)) {
+      handle(e);
+      if (token.expired()) return;  // the close handler let the host go
+    }
+    drawIfNeeded();
+  }
+};
+
+bool WindowHost::isAvailable() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const bool reaches = driverReachesADisplay(SDL_GetCurrentVideoDriver());
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return reaches;
+}
+
+WindowHost::WindowHost() : WindowHost(Options{}) {}
+
+WindowHost::WindowHost(Options options) : impl_(std::make_unique<Impl>()) {
+  assertOnMainLoop("WindowHost::WindowHost");
+  impl_->options = std::move(options);
+  if (impl_->options.zoom <= 0) throw std::invalid_argument("WindowHost: the zoom must be positive");
+  // Fingers arrive as finger events and the mouse as mouse events, never one posing as the other.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    throw std::runtime_error(std::string("WindowHost: cannot start SDL video: ") + SDL_GetError());
+  }
+  impl_->sdlVideo = true;
+  if (impl_->options.device) {
+    impl_->replacedProfile = DeviceProfile::current();
+    DeviceProfile::setCurrent(*impl_->options.device);
+  }
+  const Size screen = impl_->screenPoints();
+  double zoom = impl_->options.zoom;
+  // A tablet's screen is taller than most monitors: shrink the window to what the display offers.
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    zoom = std::min({zoom, usable.w / screen.width, usable.h / screen.height});
+  }
+  const int w = static_cast<int>(std::lround(screen.width * zoom));
+  const int h = static_cast<int>(std::lround(screen.height * zoom));
+  impl_->window = SDL_CreateWindow(impl_->options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (impl_->window) {
+    impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED);
+    if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!impl_->window || !impl_->renderer) {
+    const std::string why = SDL_GetError();
+    if (impl_->replacedProfile) DeviceProfile::setCurrent(*impl_->replacedProfile);
+    impl_.reset();
+    throw std::runtime_error("WindowHost: cannot open the window: " + why);
+  }
+  log().info("window {}x{} points on the '{}' driver", w, h, SDL_GetCurrentVideoDriver());
+}
+
+WindowHost::~WindowHost() {
+  if (!impl_) return;
+  stop();
+  impl_->endPinch();
+  impl_->touches.cancelAll();
+  if (impl_->replacedProfile) DeviceProfile::setCurrent(*impl_->replacedProfile);
+}
+
+void WindowHost::start() {
+  assertOnMainLoop("WindowHost::start");
+  if (impl_->link) return;
+  SDL_StartTextInput();
+  impl_->windowChanged = true;
+  impl_->link = std::make_unique<DisplayLink>([this](const DisplayLink&) { impl_->pump(); });
+  impl_->link->start();
+}
+
+void WindowHost::stop() {
+  assertOnMainLoop("WindowHost::stop");
+  if (!impl_->link) return;
+  impl_->link.reset();
+  SDL_StopTextInput();
+}
+
+bool WindowHost::isRunning() const { return impl_->link != nullptr; }
+
+void WindowHost::setCloseHandler(std::function<void()> handler) { impl_->closeHandler = std::move(handler); }
+
+void WindowHost::pumpOnce() {
+  assertOnMainLoop("WindowHost::pumpOnce");
+  impl_->pump();
+}
+
+Size WindowHost::drawableSize() const { return impl_->drawable(); }
+
+double WindowHost::pixelScale() const { return impl_->fit(); }
+
+Rect WindowHost::screenRectInPixels() const { return impl_->screenRect(); }
+
+Point WindowHost::screenPointFromWindow(Point windowPoint) const { return impl_->toScreen(windowPoint); }
+
+void WindowHost::writeScreenshot(const std::filesystem::path& path) const { impl_->lastFrame.writePNG(path); }
+
+const Bitmap& WindowHost::lastFrame() const { return impl_->lastFrame; }
+
+}  // namespace platform::ui

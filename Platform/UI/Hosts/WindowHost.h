@@ -1,0 +1,91 @@
+#pragma once
+// The host with a screen: an SDL window the size of the device's screen in points that shows the
+// window stack and feeds it the user's input.
+//
+// - Drawing: each frame the stack is drawn into a bitmap at the window's pixel density (the
+//   drawable's pixels per window point, times the zoom that fits the device screen into the
+//   window, kept in proportion and centred when the window is resized) and blitted as a texture.
+//   A frame is drawn only when the stack needs display or the window changed.
+// - Pacing: a 60 Hz display link on the main run loop (armed through `Clock::shared()`) polls
+//   SDL's events without waiting and draws; presenting does not wait for vertical sync, so the
+//   loop never blocks on the host.
+// - Touches: the left mouse button is one finger; touchscreen fingers are touches with ids kept
+//   from down to up; the mouse wheel pinches around the pointer (two synthetic fingers, each
+//   notch 10 % closer or further apart, ending a moment after the wheel stops); a control-drag
+//   pinches around where it began (the fingers move apart as the pointer moves right or down).
+// - Keyboard: text typed goes to the focused text field; backspace deletes backwards, return is
+//   the return key, left and right arrows move the cursor.
+// - Closing the window (or SDL's quit) calls the close handler; without one the main loop stops.
+//
+// `isAvailable()` tells whether a window can be shown at all (a video driver that reaches a
+// display); callers fall back to `HeadlessHost` when it cannot. SDL stays inside the .cpp.
+//
+// Lives on the main run loop.
+#include <Platform/Core/DeviceProfile.h>
+#include <Platform/UI/Graphics/Color.h>
+#include <Platform/UI/Graphics/Geometry.h>
+#include <Platform/UI/Graphics/Image.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform::ui {
+
+class WindowHost {
+ public:
+  struct Options {
+    /// Installed as the current device profile for the host's life when set (the phone by
+    /// default; `DeviceProfile::pad()` for a tablet); otherwise the current profile is shown.
+    std::optional<DeviceProfile> device;
+    std::string title = "Dotwell";
+    /// Extra zoom of the window over the screen's size in points (for small or large monitors);
+    /// the window is made smaller still when the display cannot hold it.
+    double zoom = 1;
+    Color background = Color::black();
+  };
+
+  /// Whether SDL can open a video driver that reaches a display (not the dummy or offscreen
+  /// drivers). Leaves SDL's video as it found it.
+  static bool isAvailable();
+
+  /// Opens the window. Throws std::runtime_error when SDL cannot create it.
+  explicit WindowHost(Options options);
+  WindowHost();
+  /// Stops, closes the window and restores the device profile it replaced.
+  ~WindowHost();
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  /// Starts polling events and drawing on the main loop; `stop` pauses both.
+  void start();
+  void stop();
+  bool isRunning() const;
+
+  /// Called on the main loop when the user closes the window. The handler must not destroy the
+  /// host (it runs inside the host's frame): stop the loop and let the host go after it returns.
+  void setCloseHandler(std::function<void()> handler);
+
+  /// Polls pending events and draws a frame if one is due, now (what each display-link tick does).
+  void pumpOnce();
+
+  /// The window's drawable size in pixels and the pixels per device point of the frames.
+  Size drawableSize() const;
+  double pixelScale() const;
+  /// Where the device's screen lies in the drawable, in pixels.
+  Rect screenRectInPixels() const;
+  /// Window coordinates (SDL's, in window points) to device screen points.
+  Point screenPointFromWindow(Point windowPoint) const;
+
+  /// The last frame shown (the device screen at `pixelScale`), written as PNG.
+  void writeScreenshot(const std::filesystem::path& path) const;
+  const Bitmap& lastFrame() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::ui

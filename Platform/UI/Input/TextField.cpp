@@ -1,0 +1,214 @@
+#include <Platform/UI/Input/TextField.h>
+
+#include <Platform/Core/RunLoop.h>
+#include <Platform/UI/Graphics/Canvas.h>
+#include <Platform/UI/Input/KeyboardNotifications.h>
+#include <Platform/UI/Views/Window.h>
+
+#include <algorithm>
+
+namespace platform::ui {
+
+namespace {
+
+bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Keeps whole, well-formed UTF-8 sequences and drops line breaks (a single-line field).
+std::string sanitized(const std::string& in) {
+  std::string out;
+  out.reserve(in.size());
+  for (std::size_t i = 0; i < in.size();) {
+    const auto c = static_cast<unsigned char>(in[i]);
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (len == 0 || i + len > in.size()) {
+      ++i;
+      continue;
+    }
+    bool ok = true;
+    for (std::size_t k = 1; k < len; ++k) ok = ok && isContinuation(static_cast<unsigned char>(in[i + k]));
+    if (!ok) {
+      ++i;
+      continue;
+    }
+    if (!(len == 1 && (c == '\n' || c == '\r'))) out.append(in, i, len);
+    i += len;
+  }
+  return out;
+}
+
+std::size_t characterCount(const std::string& s) {
+  return static_cast<std::size_t>(
+      std::count_if(s.begin(), s.end(), [](char c) { return !isContinuation(static_cast<unsigned char>(c)); }));
+}
+
+}  // namespace
+
+TextField::TextField() = default;
+
+TextField::TextField(const Rect& frame) : Control(frame) {}
+
+TextField::~TextField() {
+  // A field that dies focused sends no editing events (its owners may be going too); the
+  // keyboard still goes away, and the responder base forgets it.
+  if (isFirstResponder()) KeyboardNotifications::shared().hide();
+}
+
+void TextField::setText(std::string text) {
+  text_ = sanitized(text);
+  cursor_ = text_.size();
+  setNeedsDisplay();
+}
+
+void TextField::setPlaceholder(std::string placeholder) {
+  placeholder_ = std::move(placeholder);
+  setNeedsDisplay();
+}
+
+void TextField::setFont(const Font& font) {
+  font_ = font;
+  invalidateIntrinsicContentSize();
+  setNeedsDisplay();
+}
+
+void TextField::setTextColor(const Color& color) {
+  textColor_ = color;
+  setNeedsDisplay();
+}
+
+void TextField::setPlaceholderColor(const Color& color) {
+  placeholderColor_ = color;
+  setNeedsDisplay();
+}
+
+void TextField::setSecureTextEntry(bool secure) {
+  secure_ = secure;
+  setNeedsDisplay();
+}
+
+std::string TextField::displayedText() const {
+  if (!secure_) return text_;
+  std::string out;
+  for (std::size_t i = 0, n = characterCount(text_); i < n; ++i) out += "\u2022";
+  return out;
+}
+
+// ---- focus -----------------------------------------------------------------------------------
+
+bool TextField::canBecomeFirstResponder() const {
+  if (!isEnabled()) return false;
+  auto d = delegate();
+  return !d || d->shouldBeginEditing(const_cast<TextField&>(*this));
+}
+
+bool TextField::canResignFirstResponder() const {
+  auto d = delegate();
+  return !d || d->shouldEndEditing(const_cast<TextField&>(*this));
+}
+
+void TextField::didTouchUpInside() { becomeFirstResponder(); }
+
+void TextField::didBecomeFirstResponder() {
+  cursor_ = text_.size();
+  setNeedsDisplay();
+  sendActions(ControlEvent::EditingDidBegin);
+  if (auto d = delegate()) d->didBeginEditing(*this);
+  KeyboardNotifications::shared().show();
+}
+
+void TextField::didResignFirstResponder() {
+  setNeedsDisplay();
+  sendActions(ControlEvent::EditingDidEnd);
+  if (auto d = delegate()) d->didEndEditing(*this);
+  if (!isHandingOffFirstResponder()) KeyboardNotifications::shared().hide();
+}
+
+void TextField::willMoveToWindow(Window* newWindow) {
+  Control::willMoveToWindow(newWindow);
+  if (!newWindow && isFirstResponder()) resignFirstResponder();
+}
+
+// ---- editing ---------------------------------------------------------------------------------
+
+bool TextField::replace(TextRange range, const std::string& replacement) {
+  if (auto d = delegate(); d && !d->shouldChangeCharacters(*this, range, replacement)) return false;
+  text_.replace(range.location, range.length, replacement);
+  cursor_ = range.location + replacement.size();
+  setNeedsDisplay();
+  sendActions(ControlEvent::EditingChanged);
+  return true;
+}
+
+void TextField::insertText(const std::string& text) {
+  assertOnMainLoop("TextField::insertText");
+  if (text == "\n" || text == "\r") {
+    returnKey();
+    return;
+  }
+  const std::string clean = sanitized(text);
+  if (clean.empty()) return;
+  replace({cursor_, 0}, clean);
+}
+
+void TextField::deleteBackward() {
+  assertOnMainLoop("TextField::deleteBackward");
+  if (cursor_ == 0) return;
+  std::size_t start = cursor_ - 1;
+  while (start > 0 && isContinuation(static_cast<unsigned char>(text_[start]))) --start;
+  replace({start, cursor_ - start}, "");
+}
+
+void TextField::moveCursor(int characters) {
+  while (characters < 0 && cursor_ > 0) {
+    --cursor_;
+    while (cursor_ > 0 && isContinuation(static_cast<unsigned char>(text_[cursor_]))) --cursor_;
+    ++characters;
+  }
+  while (characters > 0 && cursor_ < text_.size()) {
+    ++cursor_;
+    while (cursor_ < text_.size() && isContinuation(static_cast<unsigned char>(text_[cursor_]))) ++cursor_;
+    --characters;
+  }
+  setNeedsDisplay();
+}
+
+void TextField::returnKey() {
+  if (auto d = delegate(); d && !d->shouldReturn(*this)) return;
+  sendActions(ControlEvent::PrimaryActionTriggered | ControlEvent::EditingDidEndOnExit);
+}
+
+// ---- drawing ---------------------------------------------------------------------------------
+
+Size TextField::intrinsicContentSize() const {
+  TextStyle style;
+  style.font = font_;
+  const Size s = TextLayout(text_.empty() ? std::string("Ag") : displayedText(), style).size();
+  return {kNoIntrinsicMetric, s.height + 14};
+}
+
+void TextField::draw(Canvas& canvas, const Rect&) {
+  const Rect area = bounds().insetBy(kHorizontalPadding, 0);
+  TextStyle style;
+  style.font = font_;
+  style.lineLimit = 1;
+  const bool showPlaceholder = text_.empty();
+  style.color = showPlaceholder ? placeholderColor_ : textColor_;
+  const std::string shown = showPlaceholder ? placeholder_ : displayedText();
+  double caretX = area.minX();
+  double lineHeight = font_.size * 1.2;
+  if (!shown.empty()) {
+    const TextLayout layout(shown, style, std::max(1.0, area.width()));
+    lineHeight = layout.size().height;
+    canvas.drawText(layout, {area.minX(), area.midY() - lineHeight / 2});
+  }
+  if (isFirstResponder()) {
+    if (!showPlaceholder && cursor_ > 0) {
+      const std::string before = secure_ ? displayedText().substr(0, characterCount(text_.substr(0, cursor_)) * 3)
+                                         : text_.substr(0, cursor_);
+      caretX += TextLayout(before, style).size().width;
+    }
+    canvas.fillRect({std::min(caretX, area.maxX() - 2), area.midY() - lineHeight / 2, 2, lineHeight},
+                    Color::rgb(0, 122, 255));
+  }
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,103 @@
+#pragma once
+// A single-line text field. Tapping it (touch-up-inside) focuses it: it becomes its window's
+// first responder, sends editing-did-begin and brings up the keyboard (KeyboardNotifications).
+// Hosts feed the focused field's keyboard input: `insertText`, `deleteBackward`, `moveCursor`,
+// `returnKey`. Each edit asks the delegate's `shouldChangeCharacters` (a byte range of the UTF-8
+// text and its replacement; refusing leaves the text alone, which is how a maximum length is
+// kept) and sends editing-changed. Return sends primary-action-triggered (unless the delegate's
+// `shouldReturn` says no). Resigning sends editing-did-end and hides the keyboard unless focus
+// moves to another field. `setText` changes the text without events. Line breaks are dropped
+// from inserted text; a secure field draws a bullet per character.
+//
+// Lives on the main run loop.
+#include <Platform/UI/Graphics/Text.h>
+#include <Platform/UI/Input/Control.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace platform::ui {
+
+class TextField;
+
+struct TextRange {
+  std::size_t location = 0;  // bytes into the UTF-8 text
+  std::size_t length = 0;
+  friend bool operator==(const TextRange&, const TextRange&) = default;
+};
+
+/// Questions and news about editing; every call has a permissive default. Held weakly.
+class TextFieldDelegate {
+ public:
+  virtual ~TextFieldDelegate() = default;
+  virtual bool shouldBeginEditing(TextField&) { return true; }
+  virtual void didBeginEditing(TextField&) {}
+  virtual bool shouldEndEditing(TextField&) { return true; }
+  virtual void didEndEditing(TextField&) {}
+  virtual bool shouldChangeCharacters(TextField&, TextRange /*range*/, const std::string& /*replacement*/) { return true; }
+  virtual bool shouldReturn(TextField&) { return true; }
+};
+
+class TextField : public Control {
+ public:
+  static constexpr double kHorizontalPadding = 8;
+
+  TextField();
+  explicit TextField(const Rect& frame);
+  ~TextField() override;
+
+  const std::string& text() const { return text_; }
+  /// Replaces the text (invalid UTF-8 bytes are dropped) and puts the cursor at its end; no events.
+  void setText(std::string text);
+  const std::string& placeholder() const { return placeholder_; }
+  void setPlaceholder(std::string placeholder);
+  const Font& font() const { return font_; }
+  void setFont(const Font& font);
+  const Color& textColor() const { return textColor_; }
+  void setTextColor(const Color& color);
+  void setPlaceholderColor(const Color& color);
+  bool isSecureTextEntry() const { return secure_; }
+  void setSecureTextEntry(bool secure);
+  void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
+
+  bool isEditing() const { return isFirstResponder(); }
+  /// The cursor, in bytes into the text (always at a character boundary).
+  std::size_t cursorPosition() const { return cursor_; }
+  /// What is drawn: the text, or a bullet per character when secure.
+  std::string displayedText() const;
+
+  // Keyboard input from the hosts.
+  void insertText(const std::string& text);
+  void deleteBackward();
+  /// Moves the cursor by `characters` (negative: backwards), within the text.
+  void moveCursor(int characters);
+  void returnKey();
+
+  bool canBecomeFirstResponder() const override;
+  bool canResignFirstResponder() const override;
+  void draw(Canvas& canvas, const Rect& dirty) override;
+  bool drawsContent() const override { return true; }
+  Size intrinsicContentSize() const override;
+  void willMoveToWindow(Window* newWindow) override;
+
+ protected:
+  void didBecomeFirstResponder() override;
+  void didResignFirstResponder() override;
+  void didTouchUpInside() override;
+
+ private:
+  bool replace(TextRange range, const std::string& replacement);
+  std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
+
+  std::string text_;
+  std::string placeholder_;
+  Font font_ = Font::system(17);
+  Color textColor_ = Color::black();
+  Color placeholderColor_ = Color::white(0.7);
+  bool secure_ = false;
+  std::size_t cursor_ = 0;
+  std::weak_ptr<TextFieldDelegate> delegate_;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,193 @@
+// The headless host: frames of the window stack at the device's size and scale, window levels in
+// the picture, one window alone, PNG output, and frames paced by the display link on the virtual
+// clock.
+#include <Platform/Core/DeviceProfile.h>
+#include <Platform/TestSupport/TempDir.h>
+#include <Platform/TestSupport/TestLoop.h>
+#include <Platform/UI/Hosts/HeadlessHost.h>
+#include <Platform/UI/Hosts/TestDriver.h>
+#include <Platform/UI/Views/View.h>
+#include <Platform/UI/Views/Window.h>
+#include <Platform/UI/Views/WindowStack.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace platform::ui {
+namespace {
+
+using RGBA = Bitmap::RGBA;
+using namespace std::chrono_literals;
+
+constexpr RGBA kRed{255, 0, 0, 255};
+constexpr RGBA kGreen{0, 255, 0, 255};
+constexpr RGBA kBlue{0, 0, 255, 255};
+constexpr RGBA kBlack{0, 0, 0, 255};
+
+std::shared_ptr<Window> showWindow(const Rect& frame, const Color& color, double level = WindowLevel::normal) {
+  auto w = std::make_shared<Window>(frame);
+  w->setBackgroundColor(color);
+  w->setWindowLevel(level);
+  w->setHidden(false);
+  return w;
+}
+
+class HostsHeadlessTest : public ::testing::Test {
+ protected:
+  platform::test::TestLoop loop;
+  // 40 × 30 points at 2x: frames of 80 × 60 pixels.
+  TestDriver driver{loop, TestDriver::customDevice({40, 30}, 2)};
+};
+
+TEST_F(HostsHeadlessTest, DrawsTheStackAtTheDeviceScaleWithHigherLevelsAndLaterWindowsOnTop) {
+  showWindow({0, 0, 40, 30}, Color::rgb(255, 0, 0));
+  showWindow({25, 5, 10, 10}, Color::rgb(0, 0, 255), WindowLevel::alert);
+  // Shown after the alert but of a lower level: it lies below the alert window, above the first.
+  showWindow({0, 0, 30, 10}, Color::rgb(0, 255, 0));
+
+  HeadlessHost host;
+  const Bitmap frame = host.renderFrame();
+  ASSERT_EQ(frame.width(), 80);
+  ASSERT_EQ(frame.height(), 60);
+  struct Case {
+    int x, y;  // pixels
+    RGBA expected;
+  } cases[] = {
+      {0, 0, kGreen},   {59, 9, kGreen},  {49, 19, kGreen},  // the green window: 30 × 10 points
+      {60, 0, kRed},    {0, 20, kRed},                       // just past it
+      {50, 10, kBlue},  {69, 29, kBlue},                     // the alert window covers the green one
+      {70, 10, kRed},   {79, 59, kRed},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(frame.pixel(c.x, c.y), c.expected) << "at pixel " << c.x << ", " << c.y;
+  }
+  EXPECT_FALSE(WindowStack::shared().needsDisplay());
+}
+
+TEST_F(HostsHeadlessTest, TheBackgroundShowsWhereNoWindowDrawsAndOneWindowRendersAlone) {
+  auto bottom = showWindow({0, 0, 20, 30}, Color::rgb(255, 0, 0));
+  auto top = showWindow({0, 0, 40, 30}, Color::rgb(0, 0, 255));
+
+  HeadlessHost host;
+  host.setBackgroundColor(Color::rgb(0, 255, 0));
+  const Bitmap alone = host.renderFrame(*bottom);
+  EXPECT_EQ(alone.pixel(10, 10), kRed);    // the window above is not drawn
+  EXPECT_EQ(alone.pixel(50, 10), kGreen);  // nor anything else
+  EXPECT_TRUE(WindowStack::shared().needsDisplay());  // the stack's frame is still to come
+
+  top->setHidden(true);
+  bottom->setHidden(true);
+  EXPECT_EQ(host.renderFrame().pixel(40, 30), kGreen);
+}
+
+TEST_F(HostsHeadlessTest, WritesTheFrameAsAPNG) {
+  showWindow({0, 0, 20, 30}, Color::rgb(0, 0, 255));
+  platform::test::TempDir dir;
+  HeadlessHost host;
+  host.writePNG(dir / "frame.png");
+  const auto read = Bitmap::readPNG(dir / "frame.png");
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->width(), 80);
+  EXPECT_EQ(read->height(), 60);
+  EXPECT_EQ(read->pixel(39, 59), kBlue);
+  EXPECT_EQ(read->pixel(40, 0), kBlack);
+  EXPECT_THROW(host.writePNG(dir / "missing-folder" / "frame.png"), std::runtime_error);
+}
+
+TEST_F(HostsHeadlessTest, PacedFramesAreDrawnOnlyWhenTheScreenChangesOrAnimates) {
+  auto window = showWindow({0, 0, 40, 30}, Color::rgb(255, 0, 0));
+  HeadlessHost host;
+  std::vector<RGBA> corners;
+  host.setFrameHandler([&](const Bitmap& frame) { corners.push_back(frame.pixel(0, 0)); });
+  host.start();
+  EXPECT_TRUE(host.isRunning());
+
+  driver.advance(1.0 / 60);
+  EXPECT_EQ(host.pacedFrameCount(), 1u);
+  driver.advance(1.0);  // nothing changes: no frame
+  EXPECT_EQ(host.pacedFrameCount(), 1u);
+
+  window->setBackgroundColor(Color::rgb(0, 0, 255));
+  driver.advance(1.0 / 60);
+  EXPECT_EQ(host.pacedFrameCount(), 2u);
+  EXPECT_EQ(corners.back(), kBlue);
+
+  // Half a second of animation draws a frame on (nearly) every tick of the 60 Hz link.
+  View::animate(0.5, [&] { window->setAlpha(0.2); });
+  driver.advance(0.5);
+  EXPECT_GE(host.pacedFrameCount(), 2u + 28);
+  EXPECT_LE(host.pacedFrameCount(), 2u + 31);
+  const auto afterAnimation = host.pacedFrameCount();
+  driver.advance(0.5);
+  EXPECT_LE(host.pacedFrameCount(), afterAnimation + 1);  // at most the frame that shows the end
+
+  host.stop();
+  EXPECT_FALSE(host.isRunning());
+  const auto stoppedAt = host.pacedFrameCount();
+  window->setBackgroundColor(Color::rgb(0, 255, 0));
+  driver.advance(1.0);
+  EXPECT_EQ(host.pacedFrameCount(), stoppedAt);
+}
+
+TEST_F(HostsHeadlessTest, RunForStepsTheVirtualClockAndEndsOnAnUpToDateFrame) {
+  auto window = showWindow({0, 0, 40, 30}, Color::rgb(255, 0, 0));
+  View::animate(1.0, [&] { window->setBackgroundColor(Color::rgb(0, 0, 255)); });
+  HeadlessHost host;
+  const MonotonicTime before = Clock::shared().monotonicNow();
+  host.runFor(2s);
+  EXPECT_EQ(Clock::shared().monotonicNow() - before, 2s);
+  EXPECT_TRUE(host.isRunning());
+  EXPECT_GT(host.pacedFrameCount(), 50u);
+  EXPECT_EQ(host.lastFrame().pixel(10, 10), kBlue);
+  EXPECT_FALSE(WindowStack::shared().needsDisplay());
+}
+
+// Points map to pixels by the device's scale: a one-point column at x = 5 covers pixels
+// [5·scale, 6·scale), and the frame is the screen times the scale, rounded.
+TEST(HostsScaleTest, PointsMapToPixelsByTheDeviceScale) {
+  struct Case {
+    double scale;
+    int width;
+    int height;
+  } cases[] = {{1, 20, 10}, {2, 40, 20}, {3, 60, 30}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    platform::test::TestLoop loop;
+    TestDriver driver(loop, TestDriver::customDevice({20, 10}, c.scale));
+    auto column = View::make(Rect{5, 0, 1, 10});
+    column->setBackgroundColor(Color::rgb(0, 0, 255));
+    auto root = View::make(Rect{0, 0, 20, 10});
+    root->setBackgroundColor(Color::rgb(255, 0, 0));
+    root->addSubview(column);
+    driver.install(root);
+
+    HeadlessHost host;
+    EXPECT_EQ(host.scale(), c.scale);
+    const Bitmap frame = host.renderFrame();
+    ASSERT_EQ(frame.width(), c.width);
+    ASSERT_EQ(frame.height(), c.height);
+    const int first = static_cast<int>(5 * c.scale), last = static_cast<int>(6 * c.scale) - 1;
+    EXPECT_EQ(frame.pixel(first - 1, 2), kRed);
+    EXPECT_EQ(frame.pixel(first, 2), kBlue);
+    EXPECT_EQ(frame.pixel(last, 2), kBlue);
+    EXPECT_EQ(frame.pixel(last + 1, 2), kRed);
+    // The driver reads pixels in points.
+    EXPECT_EQ(driver.pixel(5.5, 5), kBlue);
+    EXPECT_EQ(driver.pixel(4.9, 5), kRed);
+    EXPECT_EQ(driver.pixel(6, 5), kRed);
+  }
+}
+
+TEST(HostsScaleTest, AFixedProfileIgnoresTheCurrentOne) {
+  platform::test::TestLoop loop;
+  TestDriver driver(loop, TestDriver::customDevice({20, 10}, 1));
+  HeadlessHost host(DeviceProfile::pad());
+  EXPECT_EQ(host.pixelWidth(), 820 * 2);
+  EXPECT_EQ(host.pixelHeight(), 1180 * 2);
+  HeadlessHost following;
+  EXPECT_EQ(following.pixelWidth(), 20);
+}
+
+}  // namespace
+}  // namespace platform::ui

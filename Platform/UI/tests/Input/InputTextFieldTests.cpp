@@ -1,0 +1,131 @@
+// Text fields: focus by tap, editing events, keyboard notifications (and focus moving between
+// fields without hiding the keyboard), the delegate's veto as a length limit, UTF-8 editing,
+// secure entry and return.
+#include "InputTestSupport.h"
+
+#include <Platform/UI/Input/KeyboardNotifications.h>
+#include <Platform/UI/Input/TextField.h>
+
+namespace platform::ui::test {
+namespace {
+
+class InputTextFieldTest : public InputTest {
+ protected:
+  void SetUp() override {
+    InputTest::SetUp();
+    root = View::make(Rect{0, 0, 320, 480});
+    first = View::make<TextField>(Rect{10, 10, 200, 40});
+    second = View::make<TextField>(Rect{10, 60, 200, 40});
+    root->addSubview(first);
+    root->addSubview(second);
+    window = showWindow(root);
+    for (auto* f : {first.get(), second.get()}) {
+      const std::string name = f == first.get() ? "first." : "second.";
+      const std::pair<ControlEvent, const char*> events[] = {{ControlEvent::EditingDidBegin, "begin"},
+                                                             {ControlEvent::EditingChanged, "changed"},
+                                                             {ControlEvent::EditingDidEnd, "end"},
+                                                             {ControlEvent::PrimaryActionTriggered, "primary"}};
+      for (const auto& [event, what] : events) {
+        f->addAction(event, [this, n = name + what](Control&) { log.push_back(n); });
+      }
+    }
+    keyboard = KeyboardNotifications::shared().addObserver([this](KeyboardEvent e, const KeyboardInfo& info) {
+      const char* names[] = {"willShow", "didShow", "willHide", "didHide"};
+      log.push_back(std::string("keyboard.") + names[static_cast<int>(e)]);
+      lastInfo = info;
+    });
+  }
+
+  std::shared_ptr<View> root;
+  std::shared_ptr<TextField> first;
+  std::shared_ptr<TextField> second;
+  std::shared_ptr<Window> window;
+  std::vector<std::string> log;
+  KeyboardInfo lastInfo;
+  AnyCancellable keyboard;
+};
+
+TEST_F(InputTextFieldTest, TapFocusesAndFocusMovesWithoutHidingTheKeyboard) {
+  tap(1, {50, 30});
+  EXPECT_TRUE(first->isEditing());
+  EXPECT_EQ(Responder::firstResponder(window.get()), first.get());
+  EXPECT_EQ(log, (std::vector<std::string>{"first.begin", "keyboard.willShow", "keyboard.didShow"}));
+  EXPECT_EQ(lastInfo.frameEnd, (Rect{0, 288, 320, 192}));  // the bottom 40% of the screen
+  EXPECT_TRUE(KeyboardNotifications::shared().isVisible());
+
+  log.clear();
+  advance(1);
+  tap(2, {50, 80});
+  EXPECT_FALSE(first->isEditing());
+  EXPECT_TRUE(second->isEditing());
+  EXPECT_EQ(log, (std::vector<std::string>{"first.end", "second.begin"}));
+
+  log.clear();
+  EXPECT_TRUE(second->resignFirstResponder());
+  EXPECT_EQ(log, (std::vector<std::string>{"second.end", "keyboard.willHide", "keyboard.didHide"}));
+  EXPECT_EQ(lastInfo.frameBegin, (Rect{0, 288, 320, 192}));
+  EXPECT_EQ(Responder::firstResponder(window.get()), nullptr);
+}
+
+TEST_F(InputTextFieldTest, EditingSendsChangesAndKeepsTheCursorOnCharacters) {
+  ASSERT_TRUE(first->becomeFirstResponder());
+  log.clear();
+  first->insertText("ab");
+  first->insertText("\xC3\xA9");  // é, two bytes
+  first->moveCursor(-2);
+  first->insertText("X");
+  EXPECT_EQ(first->text(), "aXb\xC3\xA9");
+  first->moveCursor(5);
+  first->deleteBackward();  // removes the whole é
+  EXPECT_EQ(first->text(), "aXb");
+  EXPECT_EQ(first->cursorPosition(), 3u);
+  first->insertText("line\nbreak");
+  EXPECT_EQ(first->text(), "aXblinebreak");
+  EXPECT_EQ(std::count(log.begin(), log.end(), "first.changed"), 5);
+
+  log.clear();
+  first->setText("quiet");  // no events
+  first->insertText("\n");  // return
+  EXPECT_EQ(log, std::vector<std::string>{"first.primary"});
+  EXPECT_EQ(first->text(), "quiet");
+}
+
+TEST_F(InputTextFieldTest, DelegateVetoKeepsAMaximumLength) {
+  class MaxLength : public TextFieldDelegate {
+   public:
+    bool shouldChangeCharacters(TextField& f, TextRange range, const std::string& replacement) override {
+      ranges.push_back(range);
+      return f.text().size() - range.length + replacement.size() <= 4;
+    }
+    std::vector<TextRange> ranges;
+  };
+  auto delegate = std::make_shared<MaxLength>();
+  first->setDelegate(delegate);
+  first->insertText("abc");
+  first->insertText("de");  // would make 5
+  first->insertText("d");
+  first->insertText("e");
+  EXPECT_EQ(first->text(), "abcd");
+  first->deleteBackward();
+  EXPECT_EQ(first->text(), "abc");
+  EXPECT_EQ(delegate->ranges.back(), (TextRange{3, 1}));
+}
+
+TEST_F(InputTextFieldTest, SecureEntryShowsBullets) {
+  first->setSecureTextEntry(true);
+  first->setText("p\xC3\xA4ss");
+  EXPECT_EQ(first->displayedText(), "\u2022\u2022\u2022\u2022");
+  EXPECT_EQ(first->text(), "p\xC3\xA4ss");
+}
+
+TEST_F(InputTextFieldTest, LeavingTheWindowResignsAndHidesTheKeyboard) {
+  ASSERT_TRUE(first->becomeFirstResponder());
+  log.clear();
+  first->removeFromSuperview();
+  EXPECT_FALSE(first->isEditing());
+  EXPECT_EQ(log, (std::vector<std::string>{"first.end", "keyboard.willHide", "keyboard.didHide"}));
+  EXPECT_FALSE(first->becomeFirstResponder());  // outside any window
+}
+
+}  // namespace
+}  // namespace platform::ui::test
