@@ -1,0 +1,80 @@
+// The stand-in tracking prompt: no prompt once determined, scripted answers, late recording.
+#include <Platform/System/TrackingAuthorization.h>
+#include <Platform/TestSupport/TestLoop.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+
+namespace platform::system {
+namespace {
+
+using namespace std::chrono_literals;
+using Status = TrackingAuthorizationStatus;
+
+struct Answer {
+  std::atomic<bool> done{false};
+  std::atomic<Status> status{Status::notDetermined};
+};
+
+void request(TrackingAuthorization& authorization, Answer& answer) {
+  authorization.requestTrackingAuthorization([&answer](Status status) {
+    answer.status = status;
+    answer.done = true;
+  });
+}
+
+TEST(TrackingAuthorizationTest, DeterminedStatusCompletesAtOnceWithoutPrompt) {
+  test::TestLoop loop;
+  for (const auto status : {Status::restricted, Status::denied, Status::authorized}) {
+    TrackingAuthorization authorization;
+    authorization.setStatus(status);
+    Answer answer;
+    request(authorization, answer);
+    loop.runUntil([&] { return answer.done.load(); });
+    EXPECT_EQ(answer.status.load(), status);
+    EXPECT_EQ(authorization.promptCount(), 0u);
+  }
+}
+
+TEST(TrackingAuthorizationTest, PromptPlaysItsScript) {
+  struct Case {
+    const char* name;
+    TrackingPromptScript script;
+    Status recordedAtAnswer;
+    Status recordedLater;
+  };
+  const Case cases[] = {
+      {"default answer is denied", {}, Status::denied, Status::denied},
+      {"authorized after a pause", {Status::authorized, 3s, std::nullopt, 0s}, Status::authorized, Status::authorized},
+      {"answer and record disagree", {Status::authorized, 1s, Status::denied, 0s}, Status::denied, Status::denied},
+      {"recorded two seconds late", {Status::denied, 1s, std::nullopt, 2s}, Status::notDetermined, Status::denied},
+      {"never recorded", {Status::denied, 0s, Status::notDetermined, 0s}, Status::notDetermined, Status::notDetermined},
+  };
+  for (const auto& c : cases) {
+    test::TestLoop loop;
+    TrackingAuthorization authorization;
+    authorization.setPromptScript(c.script);
+    Answer answer;
+    request(authorization, answer);
+    EXPECT_EQ(authorization.promptCount(), 1u) << c.name;
+
+    if (c.script.delay > 0s) {
+      loop.advance(c.script.delay - 1ms);
+      loop.runUntilIdle();
+      EXPECT_FALSE(answer.done.load()) << c.name;
+      loop.advance(1ms);
+    }
+    loop.runUntil([&] { return answer.done.load(); });
+    EXPECT_EQ(answer.status.load(), c.script.answer) << c.name;
+    EXPECT_EQ(authorization.trackingAuthorizationStatus(), c.recordedAtAnswer) << c.name;
+
+    loop.advance(c.script.recordDelay);
+    loop.runUntil([&] { return authorization.trackingAuthorizationStatus() == c.recordedLater; });
+    EXPECT_EQ(authorization.trackingAuthorizationStatus(), c.recordedLater) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace platform::system
