@@ -184,7 +184,9 @@ TEST_F(ABTestFixture, SilentServiceTimesOutOnTheVirtualClock) {
                                "seconds. Fallback to control variation")
                 .size(),
             1u);
-  EXPECT_FALSE(storeBytes());
+  ASSERT_TRUE(storeBytes());
+  EXPECT_EQ(platform::json::parse(*storeBytes())["slow"],
+            (nlohmann::json{{"key", "slow"}, {"variation", "control"}, {"local", true}}));
 }
 
 }  // namespace
