@@ -1,10 +1,16 @@
-// The process entry of the app: sets the device profile and the container, then runs the main
-// run loop until the user quits (SIGINT/SIGTERM) or, with --once, as soon as start-up is done.
+// The process entry of the app: sets the device profile and the container, shows the app's
+// windows in a desktop window (or headless, writing a screenshot, when there is no display or
+// with --headless), and runs the main run loop until the user quits (window close, SIGINT,
+// SIGTERM) or, with --once, as soon as start-up is done.
 #include <Platform/BuildInfo.h>
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/Core/Log.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Storage/Container.h>
+#include <Platform/UI/Hosts/HeadlessHost.h>
+#include <Platform/UI/Hosts/WindowHost.h>
+#include <Platform/UI/Input/Label.h>
+#include <Platform/UI/Views/Window.h>
 
 #include <asio/io_context.hpp>
 #include <asio/signal_set.hpp>
@@ -20,17 +26,21 @@ namespace {
 
 struct Options {
   bool once = false;
+  bool headless = false;
   std::optional<std::filesystem::path> root;
+  std::optional<std::filesystem::path> screenshot;
   std::string device = "phone";
 };
 
 void printUsage() {
   std::puts(
-      "usage: dotwell [--once] [--root DIR] [--device phone|pad]\n"
-      "  --once          start up, report, and exit\n"
-      "  --root DIR      the app container (default: $XDG_DATA_HOME/dotwell)\n"
-      "  --device KIND   the screen to lay out for: phone (default) or pad\n"
-      "  --version       print the version and exit");
+      "usage: dotwell [--once] [--headless] [--screenshot PNG] [--root DIR] [--device phone|pad]\n"
+      "  --once            start up, report, and exit\n"
+      "  --headless        draw into memory instead of a window (also when there is no display)\n"
+      "  --screenshot PNG  where the headless first frame is written (default: in the container's tmp)\n"
+      "  --root DIR        the app container (default: $XDG_DATA_HOME/dotwell)\n"
+      "  --device KIND     the screen to lay out for: phone (default) or pad\n"
+      "  --version         print the version and exit");
 }
 
 // Returns nullopt after printing what is wrong (or the help / version text).
@@ -44,6 +54,16 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     };
     if (arg == "--once") {
       options.once = true;
+    } else if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--screenshot") {
+      auto v = value();
+      if (!v || v->empty()) {
+        std::fprintf(stderr, "dotwell: --screenshot needs a file name\n");
+        exitCode = 2;
+        return std::nullopt;
+      }
+      options.screenshot = std::filesystem::path(*v);
     } else if (arg == "--root") {
       auto v = value();
       if (!v || v->empty()) {
@@ -111,13 +131,50 @@ int main(int argc, char** argv) {
     loop.stop();
   });
 
-  loop.post([&] {
-    std::printf("Dotwell %s\ncontainer: %s\n", platform::build::kVersion,
-                platform::Container::shared().root().c_str());
-    std::fflush(stdout);
-    log.info("[Lifecycle] state=active");
-    if (options->once) loop.stop();
-  });
+  std::printf("Dotwell %s\ncontainer: %s\n", platform::build::kVersion,
+              platform::Container::shared().root().c_str());
+  std::fflush(stdout);
+
+  // The app's screens arrive with their own modules; until then the root window shows the app's
+  // name on its background.
+  auto window = platform::ui::View::make<platform::ui::Window>();
+  window->setBackgroundColor(platform::ui::Color::whiteColor());
+  auto title = platform::ui::View::make<platform::ui::Label>(std::string("Dotwell ") + platform::build::kVersion);
+  title->setAlignment(platform::ui::TextAlignment::Center);
+  title->setAccessibilityIdentifier("app.title");
+  window->addSubview(title);
+  const auto screen = platform::DeviceProfile::current();
+  title->setFrame({0, screen.screenHeight / 2 - 20, screen.screenWidth, 40});
+  window->makeKeyAndVisible();
+
+  const bool headless = options->headless || options->once || !platform::ui::WindowHost::isAvailable();
+  std::unique_ptr<platform::ui::WindowHost> windowHost;
+  std::unique_ptr<platform::ui::HeadlessHost> headlessHost;
+  try {
+    if (headless) {
+      headlessHost = std::make_unique<platform::ui::HeadlessHost>();
+      const auto shot = options->screenshot.value_or(platform::Container::shared().tmp() / "screenshots" / "launch.png");
+      std::filesystem::create_directories(shot.parent_path());
+      headlessHost->renderFrame();
+      headlessHost->writePNG(shot);
+      std::printf("screenshot: %s\n", shot.c_str());
+      std::fflush(stdout);
+      if (!options->once) headlessHost->start();
+    } else {
+      windowHost = std::make_unique<platform::ui::WindowHost>(platform::ui::WindowHost::Options{});
+      windowHost->setCloseHandler([&] {
+        log.info("[Lifecycle] state=terminating reason=window-closed");
+        loop.stop();
+      });
+      windowHost->start();
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "dotwell: cannot show the app: %s\n", e.what());
+    return 1;
+  }
+
+  log.info("[Lifecycle] state=active");
+  if (options->once) loop.post([&] { loop.stop(); });
   loop.run();
   signals.cancel();
   return 0;
