@@ -27,15 +27,6 @@ std::optional<ABTestValue> storedValue(const ABTestStorage& storage, const std::
   return std::nullopt;
 }
 
-std::string describe(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
 
 // Static, with its state by value: a resolution may outlive the engine object it started from.
 platform::Task<ABTestValue> resolveCore(std::shared_ptr<ABTestResolver> resolver,
@@ -89,7 +80,7 @@ platform::Task<ABTestValue> resolveCore(std::shared_ptr<ABTestResolver> resolver
     } catch (...) {
       ABTestLogger::log(
           LogLevel::warning,
-          "Could not resolve " + key + ". Error: " + describe(failure) + ". Fallback to control variation", kCategory,
+          "Could not resolve " + key + ". Error: " + platform::describeError(failure) + ". Fallback to control variation", kCategory,
           "resolveTest(key:validator:fallbackProvider:)", failure);
     }
     result = defaultValue(request);

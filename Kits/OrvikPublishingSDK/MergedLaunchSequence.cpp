@@ -17,15 +17,6 @@ const platform::Logger& launchLog() {
   return log;
 }
 
-std::string describe(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
 
 // Runs on the main run loop. `self` keeps the merged sequence alive for the whole run.
 platform::Task<void> runSteps(std::shared_ptr<MergedLaunchSequence> self,
@@ -55,7 +46,7 @@ platform::Task<void> runThenComplete(std::shared_ptr<MergedLaunchSequence> self,
   if (failure) {
     // Only a step that dropped its completion handler gets here (or a cancelled run): the
     // sequence stops at that step, and its own completion is never called.
-    launchLog().error("launch sequence stopped before its end: {}", describe(failure));
+    launchLog().error("launch sequence stopped before its end: {}", platform::describeError(failure));
     co_return;
   }
   if (completionHandler) completionHandler();

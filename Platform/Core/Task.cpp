@@ -25,15 +25,6 @@ const Logger& taskLog() {
   return log;
 }
 
-std::string describe(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
 
 using Completion = UniqueFunction<void(std::exception_ptr)>;
 
@@ -55,6 +46,17 @@ TimeoutError::TimeoutError() : std::runtime_error("timed out") {}
 
 BrokenContinuationError::BrokenContinuationError()
     : std::logic_error("continuation dropped without being resumed") {}
+
+std::string describeError(const std::exception_ptr& error) {
+  if (!error) return "no error";
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
 
 bool isCancellation(const std::exception& error) {
   if (const auto* se = dynamic_cast<const std::system_error*>(&error))
@@ -207,7 +209,7 @@ class TaskControl {
   explicit TaskControl(Executor e) : executor(std::move(e)) {}
   ~TaskControl() {
     if (error && !isCancellation(error) && !errorSeen.load())
-      taskLog().warning("a task failed and nobody awaited it: {}", describe(error));
+      taskLog().warning("a task failed and nobody awaited it: {}", describeError(error));
   }
 
   Executor executor;

@@ -25,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 #include <type_traits>
 #include <variant>
@@ -52,6 +53,9 @@ class BrokenContinuationError : public std::logic_error {
  public:
   BrokenContinuationError();
 };
+
+/// The message of a caught error for a log line ("unknown error" when it is not a std::exception).
+std::string describeError(const std::exception_ptr& error);
 
 /// True for our CancellationError and for asio's operation-aborted errors alike.
 bool isCancellation(const std::exception_ptr& error);
