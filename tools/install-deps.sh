@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   libasio-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libhowardhinnant-date-dev tzdata
   libssl-dev libplist-dev libcurl4-openssl-dev libsqlite3-dev libcpp-httplib-dev
-  libcairo2-dev libpango1.0-dev libfontconfig-dev libsdl2-dev
+  libcairo2-dev libpango1.0-dev libfontconfig-dev libsdl2-dev libsndfile1-dev
   fonts-quicksand fonts-wqy-microhei fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
 )

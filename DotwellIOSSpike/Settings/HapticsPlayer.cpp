@@ -1,0 +1,193 @@
+#include <Settings/HapticsPlayer.h>
+#include <Settings/SettingsStore.h>
+
+#include <Platform/Core/Executor.h>
+#include <Platform/Core/Log.h>
+#include <Platform/Core/RunLoop.h>
+#include <Platform/Media/HapticDevice.h>
+#include <Platform/Media/MediaError.h>
+
+#include <algorithm>
+
+namespace dotwell {
+
+namespace media = platform::media;
+using media::ImpactStyle;
+
+namespace {
+
+const platform::Logger& log() {
+  static const platform::Logger logger("com.velloro.dotwell", "haptics");
+  return logger;
+}
+
+std::unique_ptr<HapticsPlayer>& sharedSlot() {
+  static std::unique_ptr<HapticsPlayer> player;
+  return player;
+}
+
+}  // namespace
+
+struct HapticsPlayer::State {
+  explicit State(SettingsStore& s) : settings(s) {}
+
+  SettingsStore& settings;
+  std::unique_ptr<media::HapticEngine> engine;
+  bool engineStarted = false;
+  std::unique_ptr<media::HapticPatternPlayer> transientPlayer;
+  std::unique_ptr<media::HapticPatternPlayer> constantPlayer;
+  media::ImpactFeedbackGenerator light{ImpactStyle::light};
+  media::ImpactFeedbackGenerator medium{ImpactStyle::medium};
+  media::ImpactFeedbackGenerator heavy{ImpactStyle::heavy};
+  std::int64_t requestSequence = 0;
+
+  void startEngine() {
+    try {
+      engine->start();
+      engineStarted = true;
+    } catch (const media::MediaError& e) {
+      log().notice("haptic engine not started: {}", e.what());
+      engineStarted = false;
+    }
+  }
+
+  bool ensureEngineStarted() {
+    if (engineStarted) return true;
+    if (!engine) return false;
+    startEngine();
+    return engineStarted;
+  }
+
+  media::ImpactFeedbackGenerator& generator(ImpactStyle style) {
+    switch (style) {
+      case ImpactStyle::light: return light;
+      case ImpactStyle::medium: return medium;
+      case ImpactStyle::heavy: return heavy;
+    }
+    return light;
+  }
+
+  void tap(ImpactStyle style) {
+    auto& g = generator(style);
+    g.impactOccurred();
+    g.prepare();
+  }
+
+  static void stopPlayer(std::unique_ptr<media::HapticPatternPlayer>& player) {
+    if (player) player->stop(0);
+  }
+
+  void startPattern(const media::HapticEvent& event, std::unique_ptr<media::HapticPatternPlayer>& slot) {
+    try {
+      media::HapticPattern pattern({event});
+      slot = engine->makePlayer(pattern);
+      slot->start(0);
+    } catch (const media::MediaError& e) {
+      log().notice("haptic pattern not played: {}", e.what());
+    }
+  }
+};
+
+HapticsPlayer& HapticsPlayer::shared() {
+  platform::assertOnMainLoop("HapticsPlayer::shared");
+  auto& slot = sharedSlot();
+  if (!slot) slot = std::make_unique<HapticsPlayer>(SettingsStore::shared());
+  return *slot;
+}
+
+void HapticsPlayer::setShared(std::unique_ptr<HapticsPlayer> player) { sharedSlot() = std::move(player); }
+
+HapticsPlayer::HapticsPlayer(SettingsStore& settings) : state_(std::make_shared<State>(settings)) {
+  State& s = *state_;
+  if (media::HapticDevice::shared().supportsHaptics()) {
+    try {
+      s.engine = std::make_unique<media::HapticEngine>();
+    } catch (const media::MediaError& e) {
+      log().notice("no haptic engine: {}", e.what());
+    }
+  }
+  if (s.engine) {
+    // The platform may call these on a queue of its own: the player is touched on the main loop.
+    std::weak_ptr<State> weak = state_;
+    s.engine->setStoppedHandler([weak](media::HapticEngine::StoppedReason) {
+      platform::post(platform::mainExecutor(), [weak] {
+        if (auto st = weak.lock()) st->engineStarted = false;
+      });
+    });
+    s.engine->setResetHandler([weak] {
+      platform::post(platform::mainExecutor(), [weak] {
+        auto st = weak.lock();
+        if (!st || !st->engine) return;
+        st->engineStarted = false;
+        st->startEngine();
+      });
+    });
+    s.startEngine();
+  }
+  s.light.prepare();
+  s.medium.prepare();
+  s.heavy.prepare();
+}
+
+HapticsPlayer::~HapticsPlayer() = default;
+
+void HapticsPlayer::impact(ImpactStyle style) {
+  platform::assertOnMainLoop("HapticsPlayer::impact");
+  ++state_->requestSequence;
+  if (!state_->settings.haptics()) return;
+  state_->tap(style);
+}
+
+void HapticsPlayer::playTransient(float intensity, float sharpness) {
+  platform::assertOnMainLoop("HapticsPlayer::playTransient");
+  State& s = *state_;
+  ++s.requestSequence;
+  if (!s.settings.haptics()) return;
+  intensity = std::clamp(intensity, 0.0f, 1.0f);
+  if (s.engine && s.ensureEngineStarted()) {
+    sharpness = std::clamp(sharpness, 0.0f, 1.0f);
+    State::stopPlayer(s.constantPlayer);
+    s.constantPlayer.reset();
+    State::stopPlayer(s.transientPlayer);
+    s.startPattern({media::HapticEvent::Type::transient, 0.0, 0.0, intensity, sharpness}, s.transientPlayer);
+    return;
+  }
+  s.tap(intensity > 0.5f ? ImpactStyle::heavy : intensity > 0.3f ? ImpactStyle::medium : ImpactStyle::light);
+}
+
+void HapticsPlayer::playContinuous(float level, double duration) {
+  platform::assertOnMainLoop("HapticsPlayer::playContinuous");
+  State& s = *state_;
+  ++s.requestSequence;
+  if (!s.settings.haptics() || !(duration > 0.0)) return;
+  if (s.engine && s.ensureEngineStarted()) {
+    level = std::clamp(level, 0.0f, 1.0f);
+    State::stopPlayer(s.transientPlayer);
+    s.transientPlayer.reset();
+    State::stopPlayer(s.constantPlayer);
+    s.startPattern({media::HapticEvent::Type::continuous, 0.0, duration, level, level}, s.constantPlayer);
+    return;
+  }
+  s.tap(ImpactStyle::heavy);
+}
+
+void HapticsPlayer::stopContinuous() {
+  platform::assertOnMainLoop("HapticsPlayer::stopContinuous");
+  State::stopPlayer(state_->constantPlayer);
+  state_->constantPlayer.reset();
+}
+
+void HapticsPlayer::withDefaultTap(const std::function<void()>& action) {
+  platform::assertOnMainLoop("HapticsPlayer::withDefaultTap");
+  const auto before = state_->requestSequence;
+  if (action) action();
+  if (state_->requestSequence != before) return;
+  ++state_->requestSequence;
+  if (state_->settings.haptics()) state_->tap(ImpactStyle::light);
+}
+
+std::int64_t HapticsPlayer::requestSequence() const { return state_->requestSequence; }
+bool HapticsPlayer::hasEngine() const { return state_->engine != nullptr; }
+bool HapticsPlayer::engineStarted() const { return state_->engineStarted; }
+
+}  // namespace dotwell
