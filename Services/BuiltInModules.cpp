@@ -1,10 +1,12 @@
 #include <Services/BuiltInModules.h>
 
 #include <Services/ABTestModule.h>
+#include <Services/AccountModule.h>
 #include <Services/AppTransactionModule.h>
 #include <Services/AttributionTokenModule.h>
 #include <Services/ContentModule.h>
 #include <Services/HealthModule.h>
+#include <Services/RawFilesModule.h>
 
 namespace dotwell::services {
 
@@ -15,6 +17,8 @@ std::vector<std::unique_ptr<ServiceModule>> makeBuiltInModules(const ServiceCont
   modules.push_back(std::make_unique<ABTestModule>(context.state));
   modules.push_back(std::make_unique<AttributionTokenModule>(context.state));
   modules.push_back(std::make_unique<AppTransactionModule>(context.state));
+  modules.push_back(std::make_unique<RawFilesModule>(context.contentDir));
+  modules.push_back(std::make_unique<AccountModule>());
   return modules;
 }
 

@@ -23,7 +23,14 @@ URLBuilder& URLBuilder::port(std::optional<std::uint16_t> port) {
 
 URLBuilder& URLBuilder::appendingPathSegment(std::string_view segment) {
   if (path_ != "/") path_ += '/';
-  path_ += percentEncode(segment);
+  // "." and ".." are unreserved, so plain encoding keeps them, and every path normaliser on the
+  // way (ours, curl's, the server's) would then remove a level: an id of ".." must stay one
+  // segment like any other text.
+  if (!segment.empty() && segment.find_first_not_of('.') == std::string_view::npos) {
+    for (std::size_t i = 0; i < segment.size(); ++i) path_ += "%2E";
+  } else {
+    path_ += percentEncode(segment);
+  }
   return *this;
 }
 

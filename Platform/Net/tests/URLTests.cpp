@@ -122,27 +122,30 @@ TEST(URLResolveTests, ResolvesReferencesAsRFC3986) {
 
 TEST(URLBuilderTests, EncodesEverySegmentAndQueryValue) {
   struct Case {
-    const char* segment;
-    const char* encoded;
+    const char* text;
+    const char* inPath;
+    const char* inQuery;
   };
   const Case cases[] = {
-      {"plain-id_1.2~", "plain-id_1.2~"},
-      {"a/b?c&d", "a%2Fb%3Fc%26d"},
-      {"x=y#z+w", "x%3Dy%23z%2Bw"},
-      {"space here", "space%20here"},
-      {"caf\xC3\xA9", "caf%C3%A9"},
-      {"..", ".."},
-      {"%41", "%2541"},
+      {"plain-id_1.2~", "plain-id_1.2~", "plain-id_1.2~"},
+      {"a/b?c&d", "a%2Fb%3Fc%26d", "a%2Fb%3Fc%26d"},
+      {"x=y#z+w", "x%3Dy%23z%2Bw", "x%3Dy%23z%2Bw"},
+      {"space here", "space%20here", "space%20here"},
+      {"caf\xC3\xA9", "caf%C3%A9", "caf%C3%A9"},
+      // Dot-only segments are encoded too, so no normaliser can take them for "up one level".
+      {"..", "%2E%2E", ".."},
+      {".", "%2E", "."},
+      {"%41", "%2541", "%2541"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.segment);
-    auto url = URLBuilder("http", "example.com").appendingPathSegment("items").appendingPathSegment(c.segment)
-                   .addingQueryItem("id", c.segment)
+    SCOPED_TRACE(c.text);
+    auto url = URLBuilder("http", "example.com").appendingPathSegment("items").appendingPathSegment(c.text)
+                   .addingQueryItem("id", c.text)
                    .build();
-    EXPECT_EQ(url.percentEncodedPath(), std::string("/items/") + c.encoded);
-    EXPECT_EQ(url.percentEncodedQuery().value(), std::string("id=") + c.encoded);
-    EXPECT_EQ(url.pathSegments().back(), c.segment);
-    EXPECT_EQ(url.queryItems().at(0).value, c.segment);
+    EXPECT_EQ(url.percentEncodedPath(), std::string("/items/") + c.inPath);
+    EXPECT_EQ(url.percentEncodedQuery().value(), std::string("id=") + c.inQuery);
+    EXPECT_EQ(url.pathSegments().back(), c.text);
+    EXPECT_EQ(url.queryItems().at(0).value, c.text);
   }
 }
 

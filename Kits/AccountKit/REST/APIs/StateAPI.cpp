@@ -1,0 +1,36 @@
+#include <AccountKit/REST/APIs/StateAPI.h>
+
+#include <AccountKit/REST/EndpointSupport.h>
+#include <AccountKit/REST/JSONEncodingHelper.h>
+#include <AccountKit/REST/ModelCoding.h>
+
+namespace orvik::account {
+
+std::shared_ptr<RequestBuilder<StateResponse>> StateAPI::getStateWithRequestBuilder(
+    std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
+  EndpointParts parts = makeEndpointParts(*apiConfiguration, "/state", {}, {}, false, std::nullopt);
+  return std::make_shared<RequestBuilder<StateResponse>>("GET", std::move(parts.URLString), std::move(parts.parameters),
+                                                         std::move(parts.headers), true, std::move(apiConfiguration),
+                                                         &detail::decodeModel<StateResponse>);
+}
+
+platform::Task<StateResponse> StateAPI::getState(std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
+  auto builder = getStateWithRequestBuilder(std::move(apiConfiguration));
+  Response<StateResponse> response = co_await builder->execute();
+  co_return std::move(response.body);
+}
+
+std::shared_ptr<RequestBuilder<Empty>> StateAPI::logoutWithRequestBuilder(
+    std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
+  EndpointParts parts = makeEndpointParts(*apiConfiguration, "/logout", {}, {}, false, std::nullopt);
+  return std::make_shared<RequestBuilder<Empty>>("POST", std::move(parts.URLString), std::move(parts.parameters),
+                                                 std::move(parts.headers), true, std::move(apiConfiguration));
+}
+
+platform::Task<void> StateAPI::logout(std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
+  auto builder = logoutWithRequestBuilder(std::move(apiConfiguration));
+  Response<Empty> response = co_await builder->execute();
+  (void)response;
+}
+
+}  // namespace orvik::account

@@ -1,0 +1,29 @@
+#include <AccountKit/REST/AccountKitAPIConfiguration.h>
+
+#include <AccountKit/REST/URLSessionImplementations.h>
+
+namespace orvik::account {
+
+AccountKitAPIConfiguration::AccountKitAPIConfiguration(
+    std::string basePath, std::map<std::string, std::string> customHeaders, std::optional<URLCredential> credential,
+    std::shared_ptr<RequestBuilderFactory> requestBuilderFactory, platform::Executor apiResponseQueue,
+    std::shared_ptr<CodableHelper> codableHelper, StatusCodeRange successfulStatusCodeRange,
+    std::shared_ptr<OpenAPIInterceptor> interceptor)
+    : basePath(std::move(basePath)),
+      customHeaders(std::move(customHeaders)),
+      credential(std::move(credential)),
+      requestBuilderFactory(std::move(requestBuilderFactory)),
+      apiResponseQueue(std::move(apiResponseQueue)),
+      codableHelper(std::move(codableHelper)),
+      successfulStatusCodeRange(successfulStatusCodeRange),
+      interceptor(std::move(interceptor)) {}
+
+std::shared_ptr<AccountKitAPIConfiguration> AccountKitAPIConfiguration::shared() {
+  static const std::shared_ptr<AccountKitAPIConfiguration> instance = std::make_shared<AccountKitAPIConfiguration>(
+      "http://localhost", std::map<std::string, std::string>{}, std::nullopt,
+      std::make_shared<URLSessionRequestBuilderFactory>(), platform::ioPool(), std::make_shared<CodableHelper>(),
+      StatusCodeRange{200, 300}, std::make_shared<DefaultOpenAPIInterceptor>());
+  return instance;
+}
+
+}  // namespace orvik::account

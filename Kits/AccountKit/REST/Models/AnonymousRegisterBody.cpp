@@ -1,0 +1,54 @@
+#include <AccountKit/REST/Models/AnonymousRegisterBody.h>
+
+#include <AccountKit/REST/ModelCoding.h>
+
+namespace orvik::account {
+
+std::string_view AnonymousRegisterBody::stringValue(CodingKeys key) {
+  switch (key) {
+    case CodingKeys::appKey:
+      return "app_key";
+    case CodingKeys::deviceLanguage:
+      return "device_language";
+    case CodingKeys::deviceType:
+      return "device_type";
+    case CodingKeys::installationId:
+      return "installation_id";
+  }
+  return {};
+}
+
+std::optional<AnonymousRegisterBody::CodingKeys> AnonymousRegisterBody::codingKey(std::string_view text) {
+  if (text == "app_key") return CodingKeys::appKey;
+  if (text == "device_language") return CodingKeys::deviceLanguage;
+  if (text == "device_type") return CodingKeys::deviceType;
+  if (text == "installation_id") return CodingKeys::installationId;
+  return std::nullopt;
+}
+
+std::size_t AnonymousRegisterBody::hashValue() const {
+  std::size_t seed = 0;
+  detail::hashField(seed, appKey);
+  detail::hashField(seed, deviceLanguage);
+  detail::hashField(seed, deviceType);
+  detail::hashField(seed, installationId);
+  return seed;
+}
+
+void to_json(nlohmann::json& json, const AnonymousRegisterBody& value) {
+  json = nlohmann::json::object();
+  json["app_key"] = value.appKey;
+  if (value.deviceLanguage) json["device_language"] = *value.deviceLanguage;
+  json["device_type"] = value.deviceType;
+  json["installation_id"] = value.installationId;
+}
+
+void from_json(const nlohmann::json& json, AnonymousRegisterBody& value) {
+  detail::requireObject(json, "AnonymousRegisterBody");
+  value.appKey = platform::json::requireString(json, "app_key", "AnonymousRegisterBody");
+  value.deviceLanguage = platform::json::optionalString(json, "device_language", "AnonymousRegisterBody");
+  value.deviceType = platform::json::requireString(json, "device_type", "AnonymousRegisterBody");
+  value.installationId = platform::json::requireString(json, "installation_id", "AnonymousRegisterBody");
+}
+
+}  // namespace orvik::account

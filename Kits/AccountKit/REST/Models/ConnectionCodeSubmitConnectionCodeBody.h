@@ -1,0 +1,48 @@
+#pragma once
+// The body that submits a connection code (a secret).
+// JSON keys are the snake_case forms of the field names; an absent optional field is left out
+// of the JSON; on reading, a missing or null optional field is absent, a present value of
+// the wrong type fails the whole body, and unknown keys are ignored. Pure value.
+#include <AccountKit/REST/ModelSupport.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvik::account {
+
+struct ConnectionCodeSubmitConnectionCodeBody {
+  enum class CodingKeys { appKey, code, deviceLanguage, deviceType, installationId };
+  static constexpr std::array<CodingKeys, 5> allCodingKeys{CodingKeys::appKey, CodingKeys::code,
+                                                           CodingKeys::deviceLanguage, CodingKeys::deviceType,
+                                                           CodingKeys::installationId};
+  /// The key's JSON text.
+  static std::string_view stringValue(CodingKeys key);
+  /// The key with exactly this JSON text (case-sensitive).
+  static std::optional<CodingKeys> codingKey(std::string_view text);
+
+  std::string appKey;
+  std::string code;
+  std::optional<std::string> deviceLanguage;
+  std::string deviceType;
+  std::string installationId;
+
+  bool operator==(const ConnectionCodeSubmitConnectionCodeBody&) const = default;
+  std::size_t hashValue() const;
+};
+
+void to_json(nlohmann::json& json, const ConnectionCodeSubmitConnectionCodeBody& value);
+/// Throws platform::json::JsonError naming the key when the body does not fit.
+void from_json(const nlohmann::json& json, ConnectionCodeSubmitConnectionCodeBody& value);
+
+}  // namespace orvik::account
+
+template <>
+struct std::hash<orvik::account::ConnectionCodeSubmitConnectionCodeBody> {
+  std::size_t operator()(const orvik::account::ConnectionCodeSubmitConnectionCodeBody& value) const noexcept {
+    return value.hashValue();
+  }
+};

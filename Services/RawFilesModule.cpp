@@ -1,0 +1,53 @@
+#include <Services/RawFilesModule.h>
+
+#include <Platform/Storage/AtomicFile.h>
+#include <Platform/Storage/Container.h>
+#include <Platform/Storage/StorageError.h>
+
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace dotwell::services {
+
+namespace fs = std::filesystem;
+
+void RawFilesModule::registerRoutes(Router& router) {
+  router.get(kPattern, [this](const Request& request) { return serve(request); });
+}
+
+bool RawFilesModule::isValidId(std::string_view id) {
+  if (id.empty() || id.size() > kMaxIdBytes) return false;
+  bool partStart = true;
+  for (const char ch : id) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F || c == '\\') return false;
+    if (c == '/') {
+      if (partStart) return false;  // empty part: leading "/" or "//"
+      partStart = true;
+      continue;
+    }
+    if (partStart && c == '.') return false;
+    partStart = false;
+  }
+  return !partStart;  // no trailing "/"
+}
+
+Response RawFilesModule::serve(const Request& request) const {
+  const std::string& id = request.param("id");
+  if (!isValidId(id)) throw HttpError(400, "invalid file id");
+  const auto path = platform::confined(folder_, id);
+  std::error_code ec;
+  if (!path || !fs::is_regular_file(*path, ec)) return Response::error(404, "no such file");
+  std::optional<std::string> bytes;
+  try {
+    bytes = platform::readFile(*path, kMaxFileBytes);
+  } catch (const platform::StorageError&) {
+    throw HttpError(500, "file cannot be read");
+  }
+  if (!bytes) return Response::error(404, "no such file");
+  return Response::bytes(std::move(*bytes), "application/octet-stream");
+}
+
+}  // namespace dotwell::services
