@@ -2,10 +2,12 @@
 
 #include <Services/ABTestModule.h>
 #include <Services/AccountModule.h>
+#include <Services/AnalyticsModule.h>
 #include <Services/AppTransactionModule.h>
 #include <Services/AttributionTokenModule.h>
 #include <Services/ContentModule.h>
 #include <Services/HealthModule.h>
+#include <Services/MetricsModule.h>
 #include <Services/RawFilesModule.h>
 
 namespace dotwell::services {
@@ -19,6 +21,8 @@ std::vector<std::unique_ptr<ServiceModule>> makeBuiltInModules(const ServiceCont
   modules.push_back(std::make_unique<AppTransactionModule>(context.state));
   modules.push_back(std::make_unique<RawFilesModule>(context.contentDir));
   modules.push_back(std::make_unique<AccountModule>());
+  modules.push_back(std::make_unique<AnalyticsModule>(context.state));
+  modules.push_back(std::make_unique<MetricsModule>(context.state));
   return modules;
 }
 

@@ -1,0 +1,178 @@
+// Uploads against the loopback endpoint: the request's shape, which answers delete the batch,
+// redirects, and an offline device that waits for the network.
+#include "AnalyticsFixture.h"
+
+using namespace std::chrono_literals;
+using platform::test::LoopbackAnswer;
+using platform::test::LoopbackRequest;
+
+namespace orvik::analytics::test {
+namespace {
+
+class AnalyticsUploadTests : public AnalyticsFixture {
+ protected:
+  void sendAndFlush(AnalyticsKitManagerImpl& manager, std::string type, std::size_t expectedRequests) {
+    run(manager.sendEvent(std::move(type), "{}"));
+    t.advance(1500ms);
+    waitForUploads(expectedRequests);
+  }
+};
+
+TEST_F(AnalyticsUploadTests, ABatchIsPostedToInsertWithExactlyTheKitsHeaders) {
+  auto manager = makeManager();
+  sendAndFlush(*manager, "hello", 1);
+  const LoopbackRequest request = server.requests().at(0);
+  EXPECT_EQ(request.method, "POST");
+  EXPECT_EQ(request.path, "/gcp-project/ios/insert");
+  EXPECT_EQ(request.header("Content-Type"), "application/json");
+  EXPECT_EQ(request.header("X-Device-Type"), "ios");
+  EXPECT_EQ(request.header("X-App-Version"), "2.4.0");
+  EXPECT_EQ(request.header("X-App-Key"), "app-token-1");
+  EXPECT_FALSE(request.header("Authorization"));
+  const auto body = nlohmann::json::parse(request.body);
+  ASSERT_EQ(body.size(), 1u);
+  ASSERT_EQ(body.at("events").size(), 1u);
+  EXPECT_EQ(body["events"][0]["event_type"], "hello");
+  EXPECT_EQ(body["events"][0]["local_event_index"], 0);
+}
+
+TEST_F(AnalyticsUploadTests, AnApiKeyIsSentAsABearerToken) {
+  auto manager = makeManager("secret-key");
+  sendAndFlush(*manager, "hello", 1);
+  EXPECT_EQ(server.requests().at(0).header("Authorization"), "Bearer secret-key");
+  for (const auto& line : logger->lines()) EXPECT_EQ(line.message.find("secret-key"), std::string::npos);
+}
+
+TEST_F(AnalyticsUploadTests, AnOverrideUrlIsUsedExactly) {
+  auto manager = makeManager();
+  run(manager->setOverrideUrl(*platform::net::URL::parse(server.baseURL() + "/custom/events")));
+  sendAndFlush(*manager, "hello", 1);
+  EXPECT_EQ(server.requests().at(0).path, "/custom/events");
+}
+
+TEST_F(AnalyticsUploadTests, OnlyAnAcceptedUploadDeletesTheBatch) {
+  struct Case {
+    const char* name;
+    LoopbackAnswer answer;
+    bool deleted;
+  };
+  const Case cases[] = {
+      {"200", LoopbackAnswer::text("ok", 200), true},
+      {"204", LoopbackAnswer::text("", 204), true},
+      {"304 left after redirects", LoopbackAnswer::text("", 304), false},
+      {"404", LoopbackAnswer::text("nope", 404), false},
+      {"500", LoopbackAnswer::text("\xff\xfe", 500), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(eventFile());
+    const auto before = server.requests().size();
+    const auto answer = c.answer;
+    server.setFallback([answer](const LoopbackRequest&) { return answer; });
+    const auto linesBefore = logger->lines().size();
+    auto manager = makeManager();
+    sendAndFlush(*manager, "e", before + 1);
+    // Wait for the upload's outcome itself: a deletion, or the failure's log line (the events
+    // are stored before the upload, so "still stored" alone would not wait for anything).
+    t.runUntil([&] {
+      if (c.deleted) return stored(*manager).empty();
+      const auto lines = logger->lines();
+      for (std::size_t i = linesBefore; i < lines.size(); ++i)
+        if (lines[i].message.find("status code") != std::string::npos) return true;
+      return false;
+    });
+    t.runUntilIdle();
+    EXPECT_EQ(stored(*manager).empty(), c.deleted);
+  }
+  // The failure lines name the status and the size of the answer, never its body.
+  bool sawStatusLine = false;
+  for (const auto& line : logger->lines()) {
+    if (line.message == "HTTPRequest returned 404 status code; response = <4 bytes>") sawStatusLine = true;
+    EXPECT_EQ(line.message.find("nope"), std::string::npos);
+  }
+  EXPECT_TRUE(sawStatusLine);
+}
+
+TEST_F(AnalyticsUploadTests, AFailedBatchGoesAgainWithTheNextEventInIndexOrder) {
+  server.setFallback([](const LoopbackRequest&) { return LoopbackAnswer::text("busy", 500); });
+  auto manager = makeManager();
+  sendAndFlush(*manager, "first", 1);
+  t.runUntil([&] {
+    const auto messages = logger->messages();
+    return std::find(messages.begin(), messages.end(), "Couldn't send the events, will retry") != messages.end();
+  });
+  server.setFallback([](const LoopbackRequest&) { return LoopbackAnswer::text("ok"); });
+  sendAndFlush(*manager, "second", 2);
+  const auto events = uploads().at(1);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0]["event_type"], "first");
+  EXPECT_EQ(events[1]["event_type"], "second");
+  t.runUntil([&] { return stored(*manager).empty(); });
+}
+
+TEST_F(AnalyticsUploadTests, ARedirectIsFollowedAndItsFinalAnswerDecides) {
+  server.on("POST", "/gcp-project/ios/insert", LoopbackAnswer::redirect(307, server.baseURL() + "/moved/insert"));
+  server.on("POST", "/moved/insert", LoopbackAnswer::text("ok"));
+  auto manager = makeManager();
+  sendAndFlush(*manager, "hello", 2);
+  EXPECT_EQ(server.requests().at(1).path, "/moved/insert");
+  EXPECT_EQ(nlohmann::json::parse(server.requests().at(1).body)["events"][0]["event_type"], "hello");
+  t.runUntil([&] { return stored(*manager).empty(); });
+}
+
+TEST_F(AnalyticsUploadTests, AnUnreachableEndpointKeepsTheEvents) {
+  auto manager = makeManager();
+  run(manager->setOverrideUrl(*platform::net::URL::parse(platform::test::LoopbackServer::closedPortURL() + "/x")));
+  run(manager->sendEvent("kept", "{}"));
+  t.advance(1500ms);
+  t.runUntil([&] {
+    const auto messages = logger->messages();
+    return std::find(messages.begin(), messages.end(), "Send events error") != messages.end();
+  });
+  t.runUntilIdle();
+  EXPECT_EQ(stored(*manager).size(), 1u);
+}
+
+TEST_F(AnalyticsUploadTests, OfflineEventsAreStampedOfflineAndWaitForTheNetwork) {
+  auto manager = makeManager();
+  monitor->setForcedStatus(false);
+  run(manager->sendEvent("offline", "{}"));
+  t.advance(1500ms);
+  t.advance(10s);
+  EXPECT_TRUE(server.requests().empty());
+  const auto events = stored(*manager);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_FALSE(events[0].online);
+
+  monitor->setForcedStatus(true);
+  waitForUploads(1);
+  EXPECT_EQ(uploads().at(0).at(0)["event_type"], "offline");
+  t.runUntil([&] { return stored(*manager).empty(); });
+}
+
+TEST_F(AnalyticsUploadTests, AnEventArrivingDuringAnUploadGoesInItsOwnBatch) {
+  // The first answer waits (real time, on the server's thread) so the second burst ends while
+  // the first batch is still in flight.
+  std::atomic<int> calls{0};
+  server.setFallback([&calls](const LoopbackRequest&) {
+    LoopbackAnswer answer = LoopbackAnswer::text("ok");
+    if (calls.fetch_add(1) == 0) answer.delay = 300ms;
+    return answer;
+  });
+  auto manager = makeManager();
+  for (int i = 0; i < 21; ++i) run(manager->sendEvent("burst", "{}"));  // the 21st sends at once
+  run(manager->sendEvent("late", "{}"));
+  t.advance(1500ms);
+  waitForUploads(2);
+  t.runUntil([&] { return stored(*manager).empty(); });
+  const auto all = uploads();
+  std::size_t burst = 0, late = 0;
+  for (const auto& batch : all) {
+    for (const auto& e : batch) (e["event_type"] == "late" ? late : burst) += 1;
+  }
+  EXPECT_EQ(burst, 21u);
+  EXPECT_EQ(late, 1u);  // never sent twice
+}
+
+}  // namespace
+}  // namespace orvik::analytics::test

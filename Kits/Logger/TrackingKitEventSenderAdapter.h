@@ -1,0 +1,25 @@
+#pragma once
+// Lets the tracking kit's events reach the SDK event sender: name and value pass through unchanged,
+// on the caller's thread. Never logs, never fails.
+#include <TrackingKit/TrackingKitEventDelegate.h>
+
+#include <memory>
+#include <string_view>
+
+namespace orvik {
+
+namespace analytics {
+class EventSender;
+}
+
+/// Stateless apart from its reference: any thread.
+class TrackingKitEventSenderAdapter final : public TrackingKitEventDelegate {
+ public:
+  explicit TrackingKitEventSenderAdapter(std::shared_ptr<analytics::EventSender> eventSender);
+  void sendEvent(std::string_view type, std::string_view value) override;
+
+ private:
+  std::shared_ptr<analytics::EventSender> eventSender_;
+};
+
+}  // namespace orvik

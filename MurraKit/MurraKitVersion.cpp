@@ -1,0 +1,3 @@
+#include <MurraKitVersion.h>
+
+std::string MurraKitVersion::string() { return "2.0.0"; }

@@ -1,0 +1,223 @@
+// Replays recorded passes on the GPU thread. A fault found there (a block the draw cannot fill, a
+// texture slot left empty) does not stop the GPU thread: the draw is skipped, the buffer ends in
+// the Error status with the reason, and a log line says what was lost.
+#include <Platform/GPU/CommandBuffer.h>
+
+#include <Platform/Core/Log.h>
+#include <Platform/GPU/Buffer.h>
+#include <Platform/GPU/Drawable.h>
+#include <Platform/GPU/RenderCommandEncoder.h>
+#include <Platform/GPU/RenderPipelineState.h>
+#include <Platform/GPU/SamplerState.h>
+#include <Platform/GPU/Texture.h>
+#include <Platform/GPU/detail/Commands.h>
+#include <Platform/GPU/detail/DeviceCore.h>
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+
+namespace platform::gpu {
+namespace {
+
+const Logger& log() {
+  static const Logger logger("platform", "gpu");
+  return logger;
+}
+
+GLenum glFactor(BlendFactor f) {
+  switch (f) {
+    case BlendFactor::Zero: return GL_ZERO;
+    case BlendFactor::One: return GL_ONE;
+    case BlendFactor::SourceAlpha: return GL_SRC_ALPHA;
+    case BlendFactor::OneMinusSourceAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+  }
+  return GL_ONE;
+}
+
+// The argument tables of the pass being replayed.
+struct PassState {
+  std::shared_ptr<RenderPipelineState> pipeline;
+  std::array<std::vector<std::uint8_t>, 12> vertexBytes;
+  std::array<std::vector<std::uint8_t>, 12> fragmentBytes;
+  std::array<std::shared_ptr<Texture>, 16> textures;
+  std::array<std::shared_ptr<SamplerState>, 16> samplers;
+  bool storeDiscarded = false;
+};
+
+std::string draw(detail::DeviceCore& core, PassState& s, const detail::Command& c) {
+  if (!s.pipeline) return "draw without a pipeline";
+  const auto& program = s.pipeline->program();
+  for (const auto& block : program.blocks) {
+    auto& bytes = block.fragment ? s.fragmentBytes[static_cast<std::size_t>(block.bufferIndex)]
+                                 : s.vertexBytes[static_cast<std::size_t>(block.bufferIndex)];
+    if (bytes.empty())
+      return std::string(block.fragment ? "fragment" : "vertex") + " buffer " + std::to_string(block.bufferIndex) +
+             " is not set";
+    // A short record reads zeros past its end, as the block's std140 size demands the bytes.
+    if (bytes.size() < static_cast<std::size_t>(block.dataSize)) bytes.resize(static_cast<std::size_t>(block.dataSize));
+    const GLuint buffer = core.uniformBuffer(block.binding);
+    glBindBuffer(GL_UNIFORM_BUFFER, buffer);
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(bytes.size()), bytes.data(), GL_STREAM_DRAW);
+    glBindBufferBase(GL_UNIFORM_BUFFER, block.binding, buffer);
+  }
+  for (const auto& sampler : program.samplers) {
+    const auto& texture = s.textures[static_cast<std::size_t>(sampler.textureIndex)];
+    if (!texture) return "fragment texture " + std::to_string(sampler.textureIndex) + " is not set";
+    GLuint samplerName = 0;
+    if (sampler.samplerIndex >= 0) {
+      const auto& state = s.samplers[static_cast<std::size_t>(sampler.samplerIndex)];
+      if (!state) return "fragment sampler " + std::to_string(sampler.samplerIndex) + " is not set";
+      samplerName = state->glName();
+    }
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(sampler.unit));
+    glBindTexture(GL_TEXTURE_2D, texture->glName());
+    glBindSampler(static_cast<GLuint>(sampler.unit), samplerName);
+  }
+  glUseProgram(program.program);
+  const auto& d = s.pipeline->descriptor();
+  if (d.blendingEnabled) {
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(glFactor(d.sourceRGBBlendFactor), glFactor(d.destinationRGBBlendFactor),
+                        glFactor(d.sourceAlphaBlendFactor), glFactor(d.destinationAlphaBlendFactor));
+  } else {
+    glDisable(GL_BLEND);
+  }
+  glDrawArrays(c.strip ? GL_TRIANGLE_STRIP : GL_TRIANGLES, c.start, c.count);
+  return {};
+}
+
+std::string replay(detail::DeviceCore& core, const detail::CommandList& list) {
+  PassState s;
+  std::string firstError;
+  for (const auto& c : list.commands) {
+    switch (c.kind) {
+      case detail::CommandKind::BeginPass: {
+        s = PassState{};
+        const auto& a = c.pass.colorAttachment;
+        glBindFramebuffer(GL_FRAMEBUFFER, core.framebufferFor(a.texture->glName()));
+        glViewport(0, 0, a.texture->width(), a.texture->height());
+        if (a.loadAction == LoadAction::Clear) {
+          glClearColor(static_cast<float>(a.clearColor.red), static_cast<float>(a.clearColor.green),
+                       static_cast<float>(a.clearColor.blue), static_cast<float>(a.clearColor.alpha));
+          glClear(GL_COLOR_BUFFER_BIT);
+        }
+        s.storeDiscarded = a.storeAction == StoreAction::DontCare;
+        break;
+      }
+      case detail::CommandKind::SetPipeline: s.pipeline = c.pipeline; break;
+      case detail::CommandKind::SetBytes:
+        (c.fragment ? s.fragmentBytes : s.vertexBytes)[static_cast<std::size_t>(c.index)] = c.bytes;
+        break;
+      case detail::CommandKind::SetTexture: s.textures[static_cast<std::size_t>(c.index)] = c.texture; break;
+      case detail::CommandKind::SetSampler: s.samplers[static_cast<std::size_t>(c.index)] = c.sampler; break;
+      case detail::CommandKind::Draw:
+        if (auto error = draw(core, s, c); !error.empty()) {
+          log().error("draw skipped: {}", error);
+          if (firstError.empty()) firstError = error;
+        }
+        break;
+      case detail::CommandKind::EndPass:
+        if (s.storeDiscarded) {
+          const GLenum attachment = GL_COLOR_ATTACHMENT0;
+          glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &attachment);
+        }
+        s = PassState{};
+        break;
+      case detail::CommandKind::Present:
+        // Every earlier command of the buffer has been issued; reads of the texture queue behind them.
+        c.drawable->didPresent();
+        break;
+    }
+  }
+  return firstError;
+}
+
+}  // namespace
+
+struct CommandBuffer::State {
+  mutable std::mutex mutex;
+  std::condition_variable done;
+  CommandBufferStatus status = CommandBufferStatus::NotEnqueued;
+  std::string error;
+};
+
+CommandBuffer::CommandBuffer(std::shared_ptr<detail::DeviceCore> core)
+    : core_(std::move(core)), list_(std::make_shared<detail::CommandList>()), state_(std::make_shared<State>()) {}
+
+CommandBuffer::~CommandBuffer() = default;
+
+void CommandBuffer::checkEncodable(const char* call) const {
+  if (committed_) throw std::logic_error(std::string("CommandBuffer::") + call + " after commit");
+  if (openEncoder_ && !openEncoder_->isEnded())
+    throw std::logic_error(std::string("CommandBuffer::") + call + " while an encoder is open");
+}
+
+std::shared_ptr<RenderCommandEncoder> CommandBuffer::makeRenderCommandEncoder(const RenderPassDescriptor& pass) {
+  checkEncodable("makeRenderCommandEncoder");
+  if (!pass.colorAttachment.texture) return nullptr;
+  detail::Command c(detail::CommandKind::BeginPass);
+  c.pass = pass;
+  list_->commands.push_back(std::move(c));
+  openEncoder_ = std::make_shared<RenderCommandEncoder>(list_);
+  return openEncoder_;
+}
+
+void CommandBuffer::present(std::shared_ptr<Drawable> drawable) {
+  checkEncodable("present");
+  if (!drawable) return;
+  detail::Command c(detail::CommandKind::Present);
+  c.drawable = std::move(drawable);
+  list_->commands.push_back(std::move(c));
+}
+
+void CommandBuffer::commit() {
+  checkEncodable("commit");
+  committed_ = true;
+  for (auto& c : list_->commands) {
+    if (c.kind == detail::CommandKind::SetBytes && c.buffer) {
+      const auto* p = static_cast<const std::uint8_t*>(c.buffer->contents());
+      c.bytes.assign(p + c.offset, p + c.buffer->length());
+      c.buffer.reset();
+    }
+  }
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->status = CommandBufferStatus::Committed;
+  }
+  core_->post([core = core_.get(), list = std::move(list_), state = state_] {
+    const std::string error = replay(*core, *list);
+    // Texture reads after this buffer wait for its commands; the flush lets them start now.
+    glFlush();
+    {
+      std::lock_guard lock(state->mutex);
+      state->status = error.empty() ? CommandBufferStatus::Completed : CommandBufferStatus::Error;
+      state->error = error;
+    }
+    state->done.notify_all();
+  });
+}
+
+void CommandBuffer::waitUntilCompleted() {
+  std::unique_lock lock(state_->mutex);
+  if (state_->status == CommandBufferStatus::NotEnqueued) return;
+  state_->done.wait(lock, [&] { return state_->status != CommandBufferStatus::Committed; });
+}
+
+CommandBufferStatus CommandBuffer::status() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->status;
+}
+
+std::string CommandBuffer::error() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->error;
+}
+
+}  // namespace platform::gpu

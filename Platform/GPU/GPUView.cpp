@@ -1,0 +1,162 @@
+#include <Platform/GPU/GPUView.h>
+
+#include <Platform/Core/RunLoop.h>
+#include <Platform/GPU/Device.h>
+#include <Platform/GPU/Drawable.h>
+#include <Platform/GPU/Texture.h>
+#include <Platform/UI/Animation/DisplayLink.h>
+#include <Platform/UI/Views/GPUContentView.h>
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace platform::gpu {
+
+// The newest presented texture, written by the GPU thread's present hooks.
+struct GPUView::Frames {
+  std::mutex mutex;
+  std::shared_ptr<Texture> front;
+  std::uint64_t count = 0;
+};
+
+std::shared_ptr<GPUView> GPUView::make(Device* device) {
+  return std::make_shared<GPUView>(device ? *device : Device::shared());
+}
+
+GPUView::GPUView(Device& device) : device_(device), loop_(&RunLoop::main()), frames_(std::make_shared<Frames>()) {
+  // The link calls back through `this`; it dies with the view, so no call outlives it.
+  link_ = std::make_unique<ui::DisplayLink>([this](const ui::DisplayLink&) {
+    if (!paused_) draw();
+  });
+  link_->setPreferredFramesPerSecond(60);
+  link_->start();
+}
+
+GPUView::~GPUView() { link_->invalidate(); }
+
+void GPUView::setDrawableSize(ui::Size size) {
+  assertOnMainLoop("GPUView::setDrawableSize");
+  size.width = std::max(0.0, std::round(size.width));
+  size.height = std::max(0.0, std::round(size.height));
+  if (size.width == drawableSize_.width && size.height == drawableSize_.height) return;
+  drawableSize_ = size;
+  textures_[0].reset();
+  textures_[1].reset();
+  if (auto d = delegate_.lock()) d->drawableSizeWillChange(*this, size);
+}
+
+void GPUView::setPreferredFramesPerSecond(int fps) {
+  assertOnMainLoop("GPUView::setPreferredFramesPerSecond");
+  link_->setPreferredFramesPerSecond(fps);
+}
+
+int GPUView::preferredFramesPerSecond() const { return link_->preferredFramesPerSecond(); }
+
+void GPUView::setPaused(bool paused) {
+  assertOnMainLoop("GPUView::setPaused");
+  paused_ = paused;
+  link_->setPaused(paused);
+}
+
+void GPUView::setNeedsDisplay() {
+  assertOnMainLoop("GPUView::setNeedsDisplay");
+  if (!paused_ || displayRequested_) return;
+  displayRequested_ = true;
+  loop_->post([weak = weak_from_this()] {
+    auto self = weak.lock();
+    if (!self) return;
+    self->displayRequested_ = false;
+    self->draw();
+  });
+}
+
+void GPUView::draw() {
+  assertOnMainLoop("GPUView::draw");
+  auto delegate = delegate_.lock();
+  if (!delegate || drawing_) return;
+  drawing_ = true;
+  delegate->draw(*this);
+  drawing_ = false;
+  frameDrawable_.reset();
+}
+
+std::shared_ptr<Drawable> GPUView::currentDrawable() {
+  assertOnMainLoop("GPUView::currentDrawable");
+  if (frameDrawable_) return frameDrawable_;
+  const int w = static_cast<int>(drawableSize_.width);
+  const int h = static_cast<int>(drawableSize_.height);
+  if (w <= 0 || h <= 0) return nullptr;
+  std::shared_ptr<Texture> front;
+  {
+    std::lock_guard lock(frames_->mutex);
+    front = frames_->front;
+  }
+  const int back = textures_[0] && textures_[0] == front ? 1 : 0;
+  if (!handedOut_[back].expired()) return nullptr;
+  if (!textures_[back]) textures_[back] = device_.makeTexture({w, h});
+  if (!textures_[back]) return nullptr;
+  auto presented = [frames = frames_, texture = std::weak_ptr<Texture>(textures_[back]), loop = loop_,
+                    view = weak_from_this()] {
+    {
+      std::lock_guard lock(frames->mutex);
+      frames->front = texture.lock();
+      ++frames->count;
+    }
+    loop->post([view] {
+      auto self = view.lock();
+      if (!self) return;
+      if (auto content = self->contentView_.lock()) content->setNeedsDisplay();
+    });
+  };
+  frameDrawable_ = std::make_shared<Drawable>(textures_[back], std::move(presented));
+  handedOut_[back] = frameDrawable_;
+  return drawing_ ? frameDrawable_ : std::exchange(frameDrawable_, nullptr);
+}
+
+std::optional<RenderPassDescriptor> GPUView::currentRenderPassDescriptor() {
+  auto drawable = currentDrawable();
+  if (!drawable) return std::nullopt;
+  RenderPassDescriptor pass;
+  pass.colorAttachment.texture = drawable->texture();
+  pass.colorAttachment.loadAction = LoadAction::Clear;
+  pass.colorAttachment.storeAction = StoreAction::Store;
+  pass.colorAttachment.clearColor = clearColor_;
+  return pass;
+}
+
+std::shared_ptr<ui::GPUContentView> GPUView::makeContentView() {
+  auto view = ui::View::make<ui::GPUContentView>();
+  view->setSource(shared_from_this());
+  contentView_ = view;
+  return view;
+}
+
+std::uint64_t GPUView::presentedFrameCount() const {
+  std::lock_guard lock(frames_->mutex);
+  return frames_->count;
+}
+
+std::shared_ptr<const ui::Bitmap> GPUView::currentFrame() {
+  std::shared_ptr<Texture> front;
+  std::uint64_t count = 0;
+  {
+    std::lock_guard lock(frames_->mutex);
+    front = frames_->front;
+    count = frames_->count;
+  }
+  if (!front || count == frameOfBitmap_) return frame_;
+  // GL's row 0 is the bottom of the picture; a bitmap starts at the top. The render target's
+  // colour counts as premultiplied, as a composited layer's does.
+  const auto texels = front->readBytes();
+  auto bitmap = std::make_shared<ui::Bitmap>(front->width(), front->height());
+  const std::size_t rowBytes = bitmap->stride();
+  for (int y = 0; y < front->height(); ++y)
+    std::memcpy(bitmap->data() + rowBytes * static_cast<std::size_t>(y),
+                texels.data() + rowBytes * static_cast<std::size_t>(front->height() - 1 - y), rowBytes);
+  frame_ = std::move(bitmap);
+  frameOfBitmap_ = count;
+  return frame_;
+}
+
+}  // namespace platform::gpu

@@ -1,0 +1,108 @@
+#pragma once
+// A view's GPU render target: two textures of the drawable size, one drawn into and one showing
+// the last presented frame. A DisplayLink on the main run loop asks the delegate to draw at the
+// preferred rate (60 or 30 a second); a paused view draws only after `setNeedsDisplay`, on the
+// main loop's next turn. The view is the GPUContentSource of a GPUContentView, which shows the
+// presented frames (read back, rows top first) at its place in the tree; each presented frame
+// asks that view to redisplay. Lives on the main run loop (frames are presented from the GPU
+// thread).
+#include <Platform/GPU/RenderPassDescriptor.h>
+#include <Platform/UI/Views/GPUContentSource.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace platform {
+class RunLoop;
+}
+
+namespace platform::ui {
+class DisplayLink;
+class GPUContentView;
+}  // namespace platform::ui
+
+namespace platform::gpu {
+
+class Device;
+class Drawable;
+class GPUView;
+class Texture;
+
+/// Told about a GPU view's size and asked for its frames. Lives on the main run loop.
+class GPUViewDelegate {
+ public:
+  virtual ~GPUViewDelegate() = default;
+  virtual void drawableSizeWillChange(GPUView& view, ui::Size size) = 0;
+  virtual void draw(GPUView& view) = 0;
+};
+
+class GPUView : public ui::GPUContentSource, public std::enable_shared_from_this<GPUView> {
+ public:
+  /// A view on `device` (the shared one when null), its drawable size zero, running at 60.
+  static std::shared_ptr<GPUView> make(Device* device = nullptr);
+  explicit GPUView(Device& device);
+  ~GPUView() override;
+  GPUView(const GPUView&) = delete;
+  GPUView& operator=(const GPUView&) = delete;
+
+  Device& device() const { return device_; }
+  void setDelegate(std::weak_ptr<GPUViewDelegate> delegate) { delegate_ = std::move(delegate); }
+
+  /// In pixels; tells the delegate when it changes. Negative sizes count as zero.
+  void setDrawableSize(ui::Size size);
+  ui::Size drawableSize() const { return drawableSize_; }
+
+  void setPreferredFramesPerSecond(int fps);
+  int preferredFramesPerSecond() const;
+  void setPaused(bool paused);
+  bool isPaused() const { return paused_; }
+  /// While paused: draw once on the main loop's next turn (requests in between coalesce).
+  void setNeedsDisplay();
+
+  const ClearColor& clearColor() const { return clearColor_; }
+  void setClearColor(const ClearColor& c) { clearColor_ = c; }
+
+  /// The texture to draw this frame into, or nullptr when the size is zero or both textures
+  /// are still waiting on the GPU (then the frame is skipped).
+  std::shared_ptr<Drawable> currentDrawable();
+  /// A pass clearing to the clear colour into the current drawable; nullopt without one.
+  std::optional<RenderPassDescriptor> currentRenderPassDescriptor();
+
+  /// Asks the delegate for one frame now.
+  void draw();
+
+  /// The content view shown for this view; told to redisplay at every presented frame.
+  void setContentView(std::weak_ptr<ui::GPUContentView> view) { contentView_ = std::move(view); }
+  /// Makes a content view with this view as its source (and remembers it as above).
+  std::shared_ptr<ui::GPUContentView> makeContentView();
+
+  std::uint64_t presentedFrameCount() const;
+
+  // ui::GPUContentSource
+  std::shared_ptr<const ui::Bitmap> currentFrame() override;
+  ui::Size pixelSize() const override { return drawableSize_; }
+
+ private:
+  struct Frames;
+
+  Device& device_;
+  RunLoop* loop_;
+  std::weak_ptr<GPUViewDelegate> delegate_;
+  std::unique_ptr<ui::DisplayLink> link_;
+  ui::Size drawableSize_{0, 0};
+  bool paused_ = false;
+  bool displayRequested_ = false;
+  ClearColor clearColor_;
+  std::shared_ptr<Texture> textures_[2];
+  std::weak_ptr<Drawable> handedOut_[2];     // alive while a command buffer still holds it
+  std::shared_ptr<Frames> frames_;           // shared with the GPU thread's present hooks
+  std::shared_ptr<Drawable> frameDrawable_;  // the drawable handed out during the current draw
+  bool drawing_ = false;
+  std::weak_ptr<ui::GPUContentView> contentView_;
+  std::shared_ptr<const ui::Bitmap> frame_;
+  std::uint64_t frameOfBitmap_ = 0;
+};
+
+}  // namespace platform::gpu

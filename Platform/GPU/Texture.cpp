@@ -1,0 +1,65 @@
+// Texture uploads hand a tight copy of the rows to the GPU thread, so the caller's memory is free
+// as soon as `replace` returns.
+#include <Platform/GPU/Texture.h>
+
+#include <Platform/GPU/detail/DeviceCore.h>
+
+#include <GLES3/gl3.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace platform::gpu {
+
+Texture::Texture(std::shared_ptr<detail::DeviceCore> core, unsigned name, int width, int height)
+    : core_(std::move(core)), name_(name), width_(width), height_(height) {}
+
+Texture::~Texture() {
+  core_->post([core = core_, name = name_] {
+    core->forgetTexture(name);
+    glDeleteTextures(1, &name);
+  });
+}
+
+void Texture::check(const Region& r) const {
+  if (r.x < 0 || r.y < 0 || r.width <= 0 || r.height <= 0 || r.x > width_ - r.width || r.y > height_ - r.height)
+    throw std::invalid_argument("texture region (" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " +
+                                std::to_string(r.width) + " x " + std::to_string(r.height) + ") is outside the " +
+                                std::to_string(width_) + " x " + std::to_string(height_) + " texture");
+}
+
+void Texture::replace(const Region& region, const void* bytes, std::size_t bytesPerRow) {
+  check(region);
+  const std::size_t rowBytes = static_cast<std::size_t>(region.width) * 4;
+  if (bytesPerRow < rowBytes)
+    throw std::invalid_argument("texture row stride " + std::to_string(bytesPerRow) + " is below " +
+                                std::to_string(rowBytes) + " bytes");
+  if (!bytes) throw std::invalid_argument("texture replace without bytes");
+  std::vector<std::uint8_t> rows(rowBytes * static_cast<std::size_t>(region.height));
+  const auto* source = static_cast<const std::uint8_t*>(bytes);
+  if (bytesPerRow == rowBytes) {
+    std::memcpy(rows.data(), source, rows.size());
+  } else {
+    for (int y = 0; y < region.height; ++y)
+      std::memcpy(rows.data() + rowBytes * static_cast<std::size_t>(y), source + bytesPerRow * static_cast<std::size_t>(y),
+                  rowBytes);
+  }
+  core_->post([name = name_, region, rows = std::move(rows)] {
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, region.x, region.y, region.width, region.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    rows.data());
+  });
+}
+
+std::vector<std::uint8_t> Texture::readBytes(const Region& region) const {
+  check(region);
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(region.width) * static_cast<std::size_t>(region.height) * 4);
+  core_->sync([&] {
+    glBindFramebuffer(GL_FRAMEBUFFER, core_->framebufferFor(name_));
+    glReadPixels(region.x, region.y, region.width, region.height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+  });
+  return out;
+}
+
+}  // namespace platform::gpu

@@ -1,0 +1,65 @@
+#pragma once
+// A 2D texture of 8-bit RGBA texels (normalised), the one format the layer has. Rows are stored in
+// the order they are given: row 0 is the first row of every upload and of every read-back, and
+// is texture coordinate t = 0 in shaders (and the bottom row of a render target in GL's window
+// coordinates). Region replaces copy the bytes at once; the GPU applies them in order with the
+// command buffers committed around them. Lives on any thread (the GL work runs on the GPU thread).
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform::gpu {
+
+namespace detail {
+class DeviceCore;
+}
+
+enum class PixelFormat { RGBA8Unorm };
+
+struct TextureDescriptor {
+  int width = 0;
+  int height = 0;
+  PixelFormat pixelFormat = PixelFormat::RGBA8Unorm;
+};
+
+/// A rectangle of texels: x and y count columns and rows from row 0.
+struct Region {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const Region&, const Region&) = default;
+};
+
+class Texture {
+ public:
+  Texture(std::shared_ptr<detail::DeviceCore> core, unsigned name, int width, int height);
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  PixelFormat pixelFormat() const { return PixelFormat::RGBA8Unorm; }
+
+  /// Copies `region` from `bytes`, `bytesPerRow` bytes apart (at least width × 4). Throws
+  /// std::invalid_argument for a region outside the texture or a short row stride.
+  void replace(const Region& region, const void* bytes, std::size_t bytesPerRow);
+  /// The texels of `region`, rows tight (width × 4 bytes), row 0 first; waits for the GPU.
+  std::vector<std::uint8_t> readBytes(const Region& region) const;
+  std::vector<std::uint8_t> readBytes() const { return readBytes({0, 0, width_, height_}); }
+
+  /// The GL texture name (GPU thread use only).
+  unsigned glName() const { return name_; }
+
+ private:
+  void check(const Region& region) const;
+
+  std::shared_ptr<detail::DeviceCore> core_;
+  unsigned name_;
+  int width_;
+  int height_;
+};
+
+}  // namespace platform::gpu

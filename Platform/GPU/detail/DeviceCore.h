@@ -1,0 +1,70 @@
+#pragma once
+// Internal to the GPU layer: the EGL display, the one GLES 3 context and the thread it is current
+// on. Every GL call of the layer runs as a job on that thread, in the order the jobs were posted;
+// `sync` waits for its job, `post` does not. Also the cache of linked programs, which a worker
+// context (pre-warm) fills through object sharing. No GL or EGL header here: names are plain
+// unsigned integers. Lives on any thread; the GL state belongs to the GPU thread.
+#include <Platform/Core/UniqueFunction.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::gpu::detail {
+
+/// What a draw needs to know of a linked program.
+struct ProgramInfo {
+  unsigned program = 0;
+  struct Block {
+    unsigned blockIndex = 0;
+    unsigned binding = 0;  // GL binding point
+    bool fragment = false;  // which argument table: fragment or vertex buffers
+    int bufferIndex = 0;
+    int dataSize = 0;
+  };
+  std::vector<Block> blocks;
+  struct Sampler {
+    int unit = 0;
+    int textureIndex = 0;
+    int samplerIndex = -1;  // -1: the texture's own nearest/clamp parameters
+  };
+  std::vector<Sampler> samplers;
+};
+
+class DeviceCore {
+ public:
+  DeviceCore();  // throws GPUError when no context can be made
+  ~DeviceCore();
+  DeviceCore(const DeviceCore&) = delete;
+  DeviceCore& operator=(const DeviceCore&) = delete;
+
+  void sync(UniqueFunction<void()> job);  // rethrows the job's exception
+  void post(UniqueFunction<void()> job);
+  bool onGPUThread() const;
+
+  /// A linked program for the two sources, built with the current context on first use.
+  /// Throws GPUError with the compile or link log. `reused` tells whether it was cached.
+  std::shared_ptr<const ProgramInfo> program(const std::string& vertexName, const std::string& vertexSource,
+                                             const std::string& fragmentName, const std::string& fragmentSource,
+                                             bool* reused = nullptr);
+  /// Builds the program on the calling (non-GPU) thread through a second context that shares
+  /// objects with the main one, so later pipelines take it from the cache.
+  void prewarm(const std::string& vertexName, const std::string& vertexSource, const std::string& fragmentName,
+               const std::string& fragmentSource);
+
+  std::string rendererName() const;
+  int maxTextureSize() const;
+
+  /// Objects of the GPU thread's own: a framebuffer for a texture used as a render target or
+  /// read back, uniform buffers per binding point, the empty vertex array.
+  unsigned framebufferFor(unsigned texture);
+  void forgetTexture(unsigned texture);
+  unsigned uniformBuffer(unsigned binding);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::gpu::detail

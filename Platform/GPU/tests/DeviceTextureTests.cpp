@@ -1,0 +1,87 @@
+// The device headless, and textures: zeroed at birth, whole and partial uploads with a row
+// stride, exact read-back, bad regions refused, and PNG loading with either origin.
+#include "GPUTestSupport.h"
+
+#include <Platform/GPU/Device.h>
+#include <Platform/GPU/GPUError.h>
+#include <Platform/GPU/TextureLoader.h>
+#include <Platform/TestSupport/TempDir.h>
+#include <Platform/UI/Graphics/Image.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <numeric>
+
+namespace platform::gpu {
+namespace {
+
+TEST(GPUDeviceTest, RunsHeadlessOnTheSoftwareRasteriser) {
+  auto& device = Device::shared();
+  EXPECT_NE(device.name().find("llvmpipe"), std::string::npos) << device.name();
+  EXPECT_EQ(&device, &Device::shared());
+}
+
+TEST(GPUTextureTest, UploadsWholeAndPartialRegionsWithARowStrideAndReadsBackExactBytes) {
+  auto& device = Device::shared();
+  auto texture = device.makeTexture({4, 3});
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(texture->readBytes(), std::vector<std::uint8_t>(4 * 3 * 4, 0));
+
+  std::vector<std::uint8_t> whole(4 * 3 * 4);
+  std::iota(whole.begin(), whole.end(), std::uint8_t{0});
+  texture->replace({0, 0, 4, 3}, whole.data(), 16);
+  EXPECT_EQ(texture->readBytes(), whole);
+
+  // A 2 × 2 patch at (1, 1) from rows 12 bytes apart (8 bytes of texels, 4 of padding).
+  std::vector<std::uint8_t> patch = {200, 201, 202, 203, 204, 205, 206, 207, 9, 9, 9, 9,
+                                     210, 211, 212, 213, 214, 215, 216, 217, 9, 9, 9, 9};
+  texture->replace({1, 1, 2, 2}, patch.data(), 12);
+  auto expected = whole;
+  for (int row = 0; row < 2; ++row)
+    std::copy_n(patch.begin() + row * 12, 8, expected.begin() + ((1 + row) * 4 + 1) * 4);
+  EXPECT_EQ(texture->readBytes(), expected);
+  EXPECT_EQ(texture->readBytes({1, 2, 2, 1}),
+            (std::vector<std::uint8_t>{210, 211, 212, 213, 214, 215, 216, 217}));
+}
+
+TEST(GPUTextureTest, RefusesRegionsOutsideTheTextureAndShortStrides) {
+  auto texture = Device::shared().makeTexture({4, 4});
+  std::vector<std::uint8_t> bytes(64);
+  struct Case {
+    Region region;
+    std::size_t stride;
+  } cases[] = {{{3, 0, 2, 1}, 16}, {{0, 4, 1, 1}, 16}, {{-1, 0, 1, 1}, 16}, {{0, 0, 0, 1}, 16}, {{0, 0, 4, 1}, 15}};
+  for (const auto& c : cases) EXPECT_THROW(texture->replace(c.region, bytes.data(), c.stride), std::invalid_argument);
+  EXPECT_THROW(texture->readBytes({2, 2, 3, 3}), std::invalid_argument);
+  EXPECT_EQ(texture->readBytes(), std::vector<std::uint8_t>(64, 0));  // nothing half-applied
+
+  EXPECT_FALSE(Device::shared().makeTexture({0, 4}));
+  EXPECT_FALSE(Device::shared().makeTexture({1 << 20, 1}));
+}
+
+TEST(GPUTextureTest, LoadsAPNGWithStraightAlphaAtEitherOrigin) {
+  platform::test::TempDir dir;
+  ui::Bitmap bitmap(1, 2);
+  bitmap.setPixel(0, 0, {255, 0, 0, 255});   // top: red
+  bitmap.setPixel(0, 1, {0, 0, 255, 128});   // bottom: half-transparent blue
+  const auto file = dir.path() / "image.png";
+  bitmap.writePNG(file);
+
+  TextureLoader loader(Device::shared());
+  const std::vector<std::uint8_t> topFirst = {255, 0, 0, 255, 0, 0, 255, 128};
+  const std::vector<std::uint8_t> bottomFirst = {0, 0, 255, 128, 255, 0, 0, 255};
+  EXPECT_EQ(loader.newTexture(file)->readBytes(), topFirst);
+  EXPECT_EQ(loader.newTexture(file, {.origin = TextureOrigin::BottomLeft})->readBytes(), bottomFirst);
+
+  std::filesystem::path missing = dir.path() / "missing.png";
+  EXPECT_THROW(loader.newTexture(missing), GPUError);
+  std::filesystem::path notPNG = dir.path() / "text.png";
+  std::ofstream(notPNG) << "not an image";
+  EXPECT_THROW(loader.newTexture(notPNG), GPUError);
+  EXPECT_THROW(loader.newTexture(file, {.sRGB = true}), GPUError);
+}
+
+}  // namespace
+}  // namespace platform::gpu

@@ -1,0 +1,182 @@
+// GPU views on the virtual clock: frame pacing at 60, 30 and paused, drawing on demand, a frame
+// skipped without a drawable, and the presented picture composed into a headless UI frame at
+// the content view's place.
+#include "GPUTestSupport.h"
+
+#include <Platform/GPU/CommandQueue.h>
+#include <Platform/GPU/Device.h>
+#include <Platform/GPU/Drawable.h>
+#include <Platform/GPU/GPUView.h>
+#include <Platform/GPU/RenderCommandEncoder.h>
+#include <Platform/TestSupport/TestLoop.h>
+#include <Platform/UI/Hosts/HeadlessHost.h>
+#include <Platform/UI/Hosts/TestDriver.h>
+#include <Platform/UI/Views/GPUContentView.h>
+#include <Platform/UI/Views/Window.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace platform::gpu {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Counts its calls and fills the drawable with one colour through the color_frag pipeline.
+class SolidDelegate : public GPUViewDelegate {
+ public:
+  explicit SolidDelegate(std::array<float, 4> color) : color_(color) {
+    pipeline_ = Device::shared().makeRenderPipelineState(test::pipelineDescriptor("color_frag"));
+  }
+  void drawableSizeWillChange(GPUView&, ui::Size size) override { sizes.push_back(size); }
+  void draw(GPUView& view) override {
+    ++draws;
+    auto pass = view.currentRenderPassDescriptor();
+    auto drawable = view.currentDrawable();
+    if (!pass || !drawable) {
+      ++skipped;
+      return;
+    }
+    auto commands = queue_->makeCommandBuffer();
+    auto encoder = commands->makeRenderCommandEncoder(*pass);
+    encoder->setRenderPipelineState(pipeline_);
+    const float tint[4] = {1, 1, 1, 1};
+    encoder->setVertexBytes(tint, sizeof tint, 0);
+    encoder->setFragmentBytes(color_.data(), sizeof color_, 0);
+    encoder->drawPrimitives(PrimitiveType::Triangle, 0, 3);
+    encoder->endEncoding();
+    commands->present(drawable);
+    commands->commit();
+    // Frames finish before the next tick, as they would on a phone at these sizes.
+    commands->waitUntilCompleted();
+  }
+
+  int draws = 0;
+  int skipped = 0;
+  std::vector<ui::Size> sizes;
+
+ private:
+  std::array<float, 4> color_;
+  std::shared_ptr<RenderPipelineState> pipeline_;
+  std::shared_ptr<CommandQueue> queue_ = Device::shared().makeCommandQueue();
+};
+
+class GPUViewTest : public ::testing::Test {
+ protected:
+  platform::test::TestLoop loop;
+  std::shared_ptr<SolidDelegate> delegate = std::make_shared<SolidDelegate>(std::array<float, 4>{1, 0, 0, 1});
+  std::shared_ptr<GPUView> view = [this] {
+    auto v = GPUView::make();
+    v->setDelegate(delegate);
+    v->setDrawableSize({8, 4});
+    return v;
+  }();
+};
+
+TEST_F(GPUViewTest, DrawsAtItsPreferredRateOrOnlyWhenAskedWhilePaused) {
+  struct Case {
+    int fps;
+    bool paused;
+    int expectedDraws;  // over one virtual second
+  } cases[] = {{60, false, 60}, {30, false, 30}, {60, true, 0}};
+  for (const auto& c : cases) {
+    view->setPreferredFramesPerSecond(c.fps);
+    view->setPaused(c.paused);
+    loop.runUntilIdle();
+    delegate->draws = 0;
+    loop.advance(1s);
+    EXPECT_NEAR(delegate->draws, c.expectedDraws, 1) << c.fps << " fps, paused " << c.paused;
+  }
+  EXPECT_EQ(delegate->skipped, 0);
+
+  // Paused: two requests before the loop turns draw once.
+  delegate->draws = 0;
+  view->setNeedsDisplay();
+  view->setNeedsDisplay();
+  loop.runUntilIdle();
+  EXPECT_EQ(delegate->draws, 1);
+  loop.advance(100ms);
+  EXPECT_EQ(delegate->draws, 1);
+  view->setPaused(false);
+  loop.advance(100ms);
+  EXPECT_NEAR(delegate->draws, 7, 1);
+}
+
+TEST_F(GPUViewTest, WithoutADrawableTheFrameIsSkippedAndTheLastOneStays) {
+  view->draw();
+  ASSERT_EQ(view->presentedFrameCount(), 1u);
+  const auto first = view->currentFrame();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->width(), 8);
+
+  view->setDrawableSize({0, 0});
+  EXPECT_EQ(delegate->sizes.back(), (ui::Size{0, 0}));
+  view->draw();
+  EXPECT_EQ(delegate->skipped, 1);
+  EXPECT_EQ(view->presentedFrameCount(), 1u);
+  EXPECT_EQ(view->currentFrame(), first);
+}
+
+TEST_F(GPUViewTest, PresentedFramesReadBackTopRowFirst) {
+  // A pipeline whose colour follows the vertical position: red at the bottom half of GL's target
+  // is the bottom half of the frame.
+  class Halves : public GPUViewDelegate {
+   public:
+    void drawableSizeWillChange(GPUView&, ui::Size) override {}
+    void draw(GPUView& view) override {
+      auto drawable = view.currentDrawable();
+      auto pass = view.currentRenderPassDescriptor();
+      auto queue = view.device().makeCommandQueue();
+      auto commands = queue->makeCommandBuffer();
+      // Clear the whole target, then fill rows 0 … 1 (GL's bottom) red with a replace.
+      auto encoder = commands->makeRenderCommandEncoder(*pass);
+      encoder->endEncoding();
+      commands->commit();
+      std::vector<std::uint8_t> red(8 * 2 * 4);
+      for (std::size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
+      drawable->texture()->replace({0, 0, 8, 2}, red.data(), 32);
+      auto presenting = queue->makeCommandBuffer();
+      presenting->present(drawable);
+      presenting->commit();
+      presenting->waitUntilCompleted();
+    }
+  };
+  auto halves = std::make_shared<Halves>();
+  view->setDelegate(halves);
+  view->setClearColor({0, 0, 1, 1});
+  view->draw();
+  const auto frame = view->currentFrame();
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->pixel(0, 0), (ui::Bitmap::RGBA{0, 0, 255, 255}));
+  EXPECT_EQ(frame->pixel(7, 3), (ui::Bitmap::RGBA{255, 0, 0, 255}));
+}
+
+TEST_F(GPUViewTest, AContentViewComposesTheGPUFrameAtItsPlaceInTheTree) {
+  // 40 × 30 points at 2x; the GPU view fills a 10 × 5 point content view at (20, 10), drawn at
+  // 20 × 10 pixels.
+  ui::TestDriver driver(loop, ui::TestDriver::customDevice({40, 30}, 2));
+  auto window = std::make_shared<ui::Window>(ui::Rect{0, 0, 40, 30});
+  window->setBackgroundColor(ui::Color::rgb(255, 255, 255));
+  window->setHidden(false);
+  view->setDrawableSize({20, 10});
+  auto content = view->makeContentView();
+  content->setFrame({20, 10, 10, 5});
+  window->addSubview(content);
+
+  view->draw();
+  view->device().waitUntilIdle();
+  loop.runUntilIdle();
+  ui::HeadlessHost host;
+  const auto frame = host.renderFrame();
+  ASSERT_EQ(frame.width(), 80);
+  struct Case {
+    int x, y;
+    ui::Bitmap::RGBA expected;
+  } cases[] = {{40, 20, {255, 0, 0, 255}}, {59, 29, {255, 0, 0, 255}}, {39, 20, {255, 255, 255, 255}},
+               {60, 25, {255, 255, 255, 255}}, {45, 19, {255, 255, 255, 255}}, {45, 30, {255, 255, 255, 255}}};
+  for (const auto& c : cases) EXPECT_EQ(frame.pixel(c.x, c.y), c.expected) << c.x << ", " << c.y;
+}
+
+}  // namespace
+}  // namespace platform::gpu

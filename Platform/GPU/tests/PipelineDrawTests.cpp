@@ -1,0 +1,184 @@
+// Pipelines drawing a full-screen triangle: std140 uniform bytes, vertex bytes, sampled textures
+// through nearest and linear samplers, blending, and the errors of compiling, linking and drawing.
+#include "GPUTestSupport.h"
+
+#include <Platform/GPU/Buffer.h>
+#include <Platform/GPU/CommandQueue.h>
+#include <Platform/GPU/Device.h>
+#include <Platform/GPU/GPUError.h>
+#include <Platform/GPU/RenderCommandEncoder.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+namespace platform::gpu {
+namespace {
+
+using test::pipelineDescriptor;
+using Texels = std::vector<std::uint8_t>;
+
+class GPUPipelineTest : public ::testing::Test {
+ protected:
+  Device& device = Device::shared();
+  std::shared_ptr<CommandQueue> queue = device.makeCommandQueue();
+
+  // One pass into `target` drawing one triangle with the given pipeline and arguments.
+  std::shared_ptr<CommandBuffer> drawOnce(const std::shared_ptr<Texture>& target,
+                                          const std::shared_ptr<RenderPipelineState>& pipeline,
+                                          const std::vector<float>& fragment, ClearColor clear = {},
+                                          const std::shared_ptr<Texture>& texture = nullptr,
+                                          const std::shared_ptr<SamplerState>& sampler = nullptr,
+                                          bool setVertex = true) {
+    auto commands = queue->makeCommandBuffer();
+    RenderPassDescriptor pass;
+    pass.colorAttachment.texture = target;
+    pass.colorAttachment.clearColor = clear;
+    auto encoder = commands->makeRenderCommandEncoder(pass);
+    encoder->setRenderPipelineState(pipeline);
+    const float tint[4] = {1, 1, 1, 1};
+    if (setVertex) encoder->setVertexBytes(tint, sizeof tint, 0);
+    auto uniforms = device.makeBuffer(fragment.data(), fragment.size() * sizeof(float));
+    encoder->setFragmentBuffer(uniforms, 0, 0);
+    if (texture) encoder->setFragmentTexture(texture, 0);
+    if (sampler) encoder->setFragmentSamplerState(sampler, 0);
+    encoder->drawPrimitives(PrimitiveType::Triangle, 0, 3);
+    encoder->endEncoding();
+    // Rewriting the buffer after commit must not reach this frame.
+    commands->commit();
+    std::memset(uniforms->contents(), 0, uniforms->length());
+    commands->waitUntilCompleted();
+    return commands;
+  }
+};
+
+TEST_F(GPUPipelineTest, HonoursTheStd140LayoutAndSamplesNearestOrLinear) {
+  auto pipeline = device.makeRenderPipelineState(pipelineDescriptor("textured_frag"));
+  // A 2 × 1 texture, black then white, drawn over a 4 × 1 target: pixel centres fall at u =
+  // 1/8, 3/8, 5/8, 7/8, texel centres at 1/4 and 3/4.
+  auto source = device.makeTexture({2, 1});
+  const Texels texels = {0, 0, 0, 255, 255, 255, 255, 255};
+  source->replace({0, 0, 2, 1}, texels.data(), 8);
+  // gain 1 at 0, offset (0, 0) at 8, alpha 1 at 28; the skipped vec3 at 16 holds values that
+  // would show if the block were read packed.
+  const std::vector<float> uniforms = {1, 0.25f, 0, 0, 0.5f, 0.5f, 0.5f, 1};
+  struct Case {
+    SamplerFilter filter;
+    std::vector<int> red;  // per pixel; alpha is 255 everywhere
+  } cases[] = {{SamplerFilter::Nearest, {0, 0, 255, 255}}, {SamplerFilter::Linear, {0, 64, 191, 255}}};
+  for (const auto& c : cases) {
+    auto sampler = device.makeSamplerState({c.filter, c.filter});
+    auto target = device.makeTexture({4, 1});
+    EXPECT_EQ(drawOnce(target, pipeline, uniforms, {}, source, sampler)->status(), CommandBufferStatus::Completed);
+    const auto out = target->readBytes();
+    for (int x = 0; x < 4; ++x) {
+      EXPECT_NEAR(out[static_cast<std::size_t>(x) * 4], c.red[static_cast<std::size_t>(x)], 1) << "pixel " << x;
+      EXPECT_EQ(out[static_cast<std::size_t>(x) * 4 + 3], 255) << "pixel " << x;
+    }
+  }
+}
+
+TEST_F(GPUPipelineTest, RepeatAndClampAddressModesWrapOrHoldTheEdge) {
+  auto pipeline = device.makeRenderPipelineState(pipelineDescriptor("textured_frag"));
+  auto source = device.makeTexture({2, 1});
+  const Texels texels = {0, 0, 0, 255, 255, 255, 255, 255};
+  source->replace({0, 0, 2, 1}, texels.data(), 8);
+  // Offset 0.5: u runs 0.625…1.375, so a repeating sampler wraps back to black.
+  const std::vector<float> uniforms = {1, 0, 0.5f, 0, 0, 0, 0, 1};
+  auto repeat = device.makeSamplerState({SamplerFilter::Nearest, SamplerFilter::Nearest, SamplerAddressMode::Repeat,
+                                         SamplerAddressMode::Repeat});
+  auto clamp = device.makeSamplerState({});
+  auto target = device.makeTexture({4, 1});
+  drawOnce(target, pipeline, uniforms, {}, source, repeat);
+  EXPECT_EQ(target->readBytes()[12], 0);
+  drawOnce(target, pipeline, uniforms, {}, source, clamp);
+  EXPECT_EQ(target->readBytes()[12], 255);
+}
+
+TEST_F(GPUPipelineTest, BlendsSourceOverWithSourceAlphaFactors) {
+  const std::vector<float> halfRed = {1, 0, 0, 0.5f};
+  const ClearColor blue{0, 0, 1, 1};
+  struct Case {
+    bool blending;
+    Texels expected;
+  } cases[] = {{true, {128, 0, 128, 191}}, {false, {255, 0, 0, 128}}};
+  for (const auto& c : cases) {
+    auto pipeline = device.makeRenderPipelineState(pipelineDescriptor("color_frag", c.blending));
+    auto target = device.makeTexture({2, 2});
+    drawOnce(target, pipeline, halfRed, blue);
+    const auto out = target->readBytes({1, 1, 1, 1});
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(out[i], c.expected[i], 1) << "blending " << c.blending;
+  }
+}
+
+TEST_F(GPUPipelineTest, ReportsCompileAndNamingErrorsByFunction) {
+  try {
+    device.makeRenderPipelineState(pipelineDescriptor("broken_frag"));
+    FAIL() << "a broken shader compiled";
+  } catch (const GPUError& e) {
+    EXPECT_NE(std::string(e.what()).find("shader function 'broken_frag' failed to compile"), std::string::npos)
+        << e.what();
+  }
+  try {
+    device.makeRenderPipelineState(pipelineDescriptor("misnamed_frag"));
+    FAIL() << "a block outside the naming rule linked";
+  } catch (const GPUError& e) {
+    EXPECT_NE(std::string(e.what()).find("uniform block 'Colors'"), std::string::npos) << e.what();
+  }
+  auto swapped = pipelineDescriptor("color_frag");
+  std::swap(swapped.vertexFunction, swapped.fragmentFunction);
+  EXPECT_THROW(device.makeRenderPipelineState(swapped), GPUError);
+  EXPECT_FALSE(test::testLibrary().makeFunction("no_such_frag"));
+  EXPECT_FALSE(test::testLibrary().makeFunction("../shaders/color_frag"));
+}
+
+TEST_F(GPUPipelineTest, ADrawMissingAnArgumentIsSkippedAndReported) {
+  auto pipeline = device.makeRenderPipelineState(pipelineDescriptor("color_frag"));
+  auto target = device.makeTexture({1, 1});
+  auto commands = drawOnce(target, pipeline, {1, 1, 1, 1}, {0, 0, 0, 1}, nullptr, nullptr, /*setVertex=*/false);
+  EXPECT_EQ(commands->status(), CommandBufferStatus::Error);
+  EXPECT_EQ(commands->error(), "vertex buffer 0 is not set");
+  EXPECT_EQ(target->readBytes(), (Texels{0, 0, 0, 255}));  // cleared, not drawn
+
+  // The GPU thread carries on with the next buffer.
+  EXPECT_EQ(drawOnce(target, pipeline, {0, 1, 0, 1})->status(), CommandBufferStatus::Completed);
+  EXPECT_EQ(target->readBytes(), (Texels{0, 255, 0, 255}));
+}
+
+TEST_F(GPUPipelineTest, APipelinePrewarmedOnAWorkerThreadIsNotBuiltAgain) {
+  // A fragment source of its own, so no earlier test has cached the program.
+  auto descriptor = pipelineDescriptor("color_frag", true);
+  descriptor.fragmentFunction = std::make_shared<Function>(
+      "prewarmed_frag", FunctionStage::Fragment,
+      descriptor.fragmentFunction->source() + "\n// prewarmed\n");
+  std::exception_ptr error;
+  std::thread worker([&] {
+    try {
+      device.prewarmRenderPipeline(descriptor);
+    } catch (...) {
+      error = std::current_exception();
+    }
+  });
+  worker.join();
+  ASSERT_FALSE(error);
+  auto pipeline = device.makeRenderPipelineState(descriptor);
+  EXPECT_TRUE(pipeline->reusedProgram());
+  auto target = device.makeTexture({1, 1});
+  drawOnce(target, pipeline, {0, 0, 1, 1});
+  EXPECT_EQ(target->readBytes(), (Texels{0, 0, 255, 255}));
+
+  auto broken = pipelineDescriptor("broken_frag");
+  std::thread failing([&] {
+    try {
+      device.prewarmRenderPipeline(broken);
+    } catch (const GPUError&) {
+      error = std::current_exception();
+    }
+  });
+  failing.join();
+  EXPECT_TRUE(error);
+}
+
+}  // namespace
+}  // namespace platform::gpu
