@@ -11,6 +11,7 @@
 #include <Platform/UI/Hosts/WindowHost.h>
 #include <Platform/UI/Input/Label.h>
 #include <Platform/UI/Views/Window.h>
+#include <Settings/MusicPlayer.h>
 
 #include <asio/io_context.hpp>
 #include <asio/signal_set.hpp>
@@ -167,6 +168,12 @@ int main(int argc, char** argv) {
         loop.stop();
       });
       windowHost->start();
+      // The menu tune plays under the app's screens, as the root view starts it when shown.
+      try {
+        dotwell::MusicPlayer::shared().updatePlayback();
+      } catch (const std::exception& e) {
+        log.warning("[Music] the menu tune cannot play: {}", e.what());
+      }
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "dotwell: cannot show the app: %s\n", e.what());
