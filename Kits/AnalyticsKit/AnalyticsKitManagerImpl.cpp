@@ -49,13 +49,6 @@ std::int64_t millisSince1970(platform::WallTime time) {
 
 std::shared_ptr<AnalyticsKitManagerImpl> AnalyticsKitManagerImpl::make(Dependencies dependencies) {
   auto manager = std::shared_ptr<AnalyticsKitManagerImpl>(new AnalyticsKitManagerImpl(std::move(dependencies)));
-  std::weak_ptr<AnalyticsKitManagerImpl> weak = manager;
-  manager->reachabilityProvider_->setOnReachable([weak] {
-    if (auto self = weak.lock())
-      platform::post(self->executor(), [weak] {
-        if (auto again = weak.lock()) again->startFlush();
-      });
-  });
   return manager;
 }
 
@@ -260,10 +253,6 @@ platform::Task<void> AnalyticsKitManagerImpl::flushOnQueue() {
     }
   }
   if (batch.empty()) co_return;
-  if (!reachabilityProvider_->isReachable()) {
-    AnalyticsKitLogger::log(LogLevel::info, "Offline: events wait for the network", kCategory, "flushPendingEvents()");
-    co_return;
-  }
   inTransmissionEvents_.insert(inTransmissionEvents_.end(), batch.begin(), batch.end());
   bool accepted = false;
   try {

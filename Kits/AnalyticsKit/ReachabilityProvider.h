@@ -1,7 +1,6 @@
 #pragma once
-// Whether the network path is usable: stamped into every event as its `online` flag, and the
-// signal that lets events held back while offline go out once the path is back.
-#include <functional>
+// Whether the network path is usable: stamped into every event as its `online` flag. It never
+// holds an upload back; a failed upload goes again with the next event's batch.
 
 namespace orvik::analytics {
 
@@ -10,8 +9,6 @@ class ReachabilityProvider {
  public:
   virtual ~ReachabilityProvider() = default;
   virtual bool isReachable() const = 0;
-  /// `callback` runs (on any thread) each time the path becomes usable; replaces any earlier one.
-  virtual void setOnReachable(std::function<void()> callback) = 0;
 };
 
 }  // namespace orvik::analytics

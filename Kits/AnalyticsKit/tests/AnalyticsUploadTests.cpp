@@ -1,5 +1,5 @@
 // Uploads against the loopback endpoint: the request's shape, which answers delete the batch,
-// redirects, and an offline device that waits for the network.
+// redirects, and the online flag the network path stamps on each event.
 #include "AnalyticsFixture.h"
 
 using namespace std::chrono_literals;
@@ -133,21 +133,23 @@ TEST_F(AnalyticsUploadTests, AnUnreachableEndpointKeepsTheEvents) {
   EXPECT_EQ(stored(*manager).size(), 1u);
 }
 
-TEST_F(AnalyticsUploadTests, OfflineEventsAreStampedOfflineAndWaitForTheNetwork) {
+TEST_F(AnalyticsUploadTests, ReachabilityStampsEventsButNeverHoldsAnUploadBack) {
+  // The network path only feeds each event's "online" flag; the upload is tried whatever it
+  // says, and a failed one waits for the next event's batch.
   auto manager = makeManager();
   monitor->setForcedStatus(false);
   run(manager->sendEvent("offline", "{}"));
   t.advance(1500ms);
-  t.advance(10s);
-  EXPECT_TRUE(server.requests().empty());
-  const auto events = stored(*manager);
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_FALSE(events[0].online);
-
-  monitor->setForcedStatus(true);
   waitForUploads(1);
   EXPECT_EQ(uploads().at(0).at(0)["event_type"], "offline");
+  EXPECT_EQ(uploads().at(0).at(0)["online"], false);
   t.runUntil([&] { return stored(*manager).empty(); });
+
+  monitor->setForcedStatus(true);
+  run(manager->sendEvent("online", "{}"));
+  t.advance(1500ms);
+  waitForUploads(2);
+  EXPECT_EQ(uploads().at(1).at(0)["online"], true);
 }
 
 TEST_F(AnalyticsUploadTests, AnEventArrivingDuringAnUploadGoesInItsOwnBatch) {
