@@ -24,7 +24,10 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <list>
+#include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace platform::ui {
 namespace {
@@ -242,6 +245,53 @@ PixelBox pixelBoxOf(double x0, double y0, double x1, double y1) {
   return {lo(x0), lo(y0), hi(x1), hi(y1)};
 }
 
+// Blurred shadow masks of whole shapes, reused across frames: a screen redraws the same cards,
+// and the blur is most of a frame's cost. The key is the shape's outline in device pixels
+// relative to the mask's corner (so a card moved by whole pixels hits the same entry) and the
+// blur; the value is the blurred one-channel mask. Any thread.
+struct ShadowMask {
+  int width = 0;
+  int height = 0;
+  int stride = 0;
+  std::vector<std::uint8_t> pixels;
+};
+
+class ShadowMaskCache {
+ public:
+  static ShadowMaskCache& shared() {
+    static ShadowMaskCache cache;
+    return cache;
+  }
+
+  std::shared_ptr<const ShadowMask> find(const std::vector<double>& key) {
+    std::lock_guard lock(mutex_);
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (it->first == key) {
+        entries_.splice(entries_.begin(), entries_, it);  // most recently used first
+        return entries_.front().second;
+      }
+    }
+    return nullptr;
+  }
+
+  void insert(std::vector<double> key, std::shared_ptr<const ShadowMask> mask) {
+    std::lock_guard lock(mutex_);
+    bytes_ += mask->pixels.size();
+    entries_.emplace_front(std::move(key), std::move(mask));
+    while (!entries_.empty() && (entries_.size() > kMaxEntries || bytes_ > kMaxBytes)) {
+      bytes_ -= entries_.back().second->pixels.size();
+      entries_.pop_back();
+    }
+  }
+
+ private:
+  static constexpr std::size_t kMaxEntries = 64;
+  static constexpr std::size_t kMaxBytes = 16u << 20;
+  std::mutex mutex_;
+  std::list<std::pair<std::vector<double>, std::shared_ptr<const ShadowMask>>> entries_;
+  std::size_t bytes_ = 0;
+};
+
 }  // namespace
 
 struct Canvas::Impl {
@@ -310,31 +360,67 @@ struct Canvas::Impl {
     }
   }
 
-  void drawShadow(const Op& op, const std::optional<Rect>& userBounds, const Shadow& shadow) {
+  // `shape`, when given, is what `op` fills; it makes the blurred mask reusable from the cache.
+  void drawShadow(const Op& op, const std::optional<Rect>& userBounds, const Shadow& shadow,
+                  const Path* shape = nullptr) {
     const double sigma = std::max(0.0, shadow.blurRadius) * scale / 2;
     const int margin = static_cast<int>(std::ceil(3 * sigma)) + 1;
     const double ox = shadow.offset.width * scale, oy = shadow.offset.height * scale;
     // The shape pixels whose shadow can land inside the clip.
     PixelBox box = deviceClip().shifted(static_cast<int>(std::floor(-ox)), static_cast<int>(std::floor(-oy))).outset(margin + 1);
-    if (userBounds) box = box.intersect(deviceBoxOf(*userBounds).outset(margin));
+    PixelBox whole = box;
+    if (userBounds) {
+      whole = deviceBoxOf(*userBounds).outset(margin);
+      box = box.intersect(whole);
+    }
     if (box.empty()) return;
 
-    cairo_surface_t* alpha = cairo_image_surface_create(CAIRO_FORMAT_A8, box.x1 - box.x0, box.y1 - box.y0);
-    cairo_t* scratch = cairo_create(alpha);
     cairo_matrix_t ctm;
     cairo_get_matrix(cr, &ctm);
-    cairo_matrix_t shift;
-    cairo_matrix_init_translate(&shift, -box.x0, -box.y0);
-    cairo_matrix_t m;
-    cairo_matrix_multiply(&m, &ctm, &shift);
-    cairo_set_matrix(scratch, &m);
-    op(scratch);
-    cairo_destroy(scratch);
-    cairo_surface_flush(alpha);
-    gaussianBlur(cairo_image_surface_get_data(alpha), box.x1 - box.x0, box.y1 - box.y0,
-                 cairo_image_surface_get_stride(alpha), 1, sigma, false);
-    cairo_surface_mark_dirty(alpha);
+    // Only a mask of the whole shape (not cut by the clip) can serve another draw.
+    std::vector<double> key;
+    if (shape && userBounds && box.x0 == whole.x0 && box.y0 == whole.y0 && box.x1 == whole.x1 && box.y1 == whole.y1) {
+      key = {sigma, static_cast<double>(box.x1 - box.x0), static_cast<double>(box.y1 - box.y0)};
+      for (const auto& e : shape->elements()) {
+        key.push_back(static_cast<double>(static_cast<int>(e.op)));
+        const int count = e.op == Path::Op::Cubic ? 3 : e.op == Path::Op::Quad ? 2 : e.op == Path::Op::Close ? 0 : 1;
+        for (int i = 0; i < count; ++i) {
+          double x = e.points[i].x, y = e.points[i].y;
+          cairo_matrix_transform_point(&ctm, &x, &y);
+          // 1/256 px: finer than any visible difference, coarse enough to absorb rounding.
+          key.push_back(std::round((x - box.x0) * 256) / 256);
+          key.push_back(std::round((y - box.y0) * 256) / 256);
+        }
+      }
+    }
+    std::shared_ptr<const ShadowMask> mask = key.empty() ? nullptr : ShadowMaskCache::shared().find(key);
+    if (!mask) {
+      const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+      auto made = std::make_shared<ShadowMask>();
+      made->width = w;
+      made->height = h;
+      made->stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
+      made->pixels.assign(static_cast<std::size_t>(made->stride) * h, 0);
+      cairo_surface_t* alpha =
+          cairo_image_surface_create_for_data(made->pixels.data(), CAIRO_FORMAT_A8, w, h, made->stride);
+      cairo_t* scratch = cairo_create(alpha);
+      cairo_matrix_t shift;
+      cairo_matrix_init_translate(&shift, -box.x0, -box.y0);
+      cairo_matrix_t m;
+      cairo_matrix_multiply(&m, &ctm, &shift);
+      cairo_set_matrix(scratch, &m);
+      op(scratch);
+      cairo_destroy(scratch);
+      cairo_surface_flush(alpha);
+      cairo_surface_destroy(alpha);
+      gaussianBlur(made->pixels.data(), w, h, made->stride, 1, sigma, false);
+      if (!key.empty()) ShadowMaskCache::shared().insert(std::move(key), made);
+      mask = std::move(made);
+    }
 
+    // The mask's bytes are only read here; a surface over them is made for this one draw.
+    cairo_surface_t* alpha = cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(mask->pixels.data()),
+                                                                 CAIRO_FORMAT_A8, mask->width, mask->height, mask->stride);
     cairo_save(cr);
     cairo_identity_matrix(cr);
     setSource(cr, shadow.color);
@@ -538,7 +624,7 @@ void Canvas::drawShadowOf(const Path& shape, const Shadow& shadow) {
         cairo_set_source_rgba(cr, 0, 0, 0, 1);
         cairo_fill(cr);
       },
-      shape.bounds(), shadow);
+      shape.bounds(), shadow, &shape);
 }
 
 void Canvas::clear(const Color& c) {
