@@ -1,5 +1,6 @@
 #include <AccountKit/REST/ErrorResponse.h>
 
+#include <Platform/Core/Task.h>
 #include <Platform/Net/URLError.h>
 
 #include <fmt/format.h>
@@ -43,14 +44,7 @@ const char* name(DownloadException::Case kase) {
 }
 
 std::string describe(const std::exception_ptr& error) {
-  if (!error) return "unknown error";
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
+  return error ? platform::describeError(error) : "unknown error";
 }
 
 }  // namespace

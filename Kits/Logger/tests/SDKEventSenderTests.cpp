@@ -10,25 +10,15 @@
 
 #include <AnalyticsKit/EventSender.h>
 
+#include "RecordingEventSender.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace orvik {
 namespace {
 
-/// Test thread.
-class RecordingEventSender final : public analytics::EventSender {
- public:
-  void setOverrideUrl(platform::net::URL) override {}
-  void sendEvent(std::string_view type, std::string_view value) override {
-    events.emplace_back(std::string(type), std::string(value));
-  }
-  void addPayloadInjector(const std::shared_ptr<analytics::AnalyticsKitPayloadInjector>&) override {}
-  void removePayloadInjector(const std::shared_ptr<analytics::AnalyticsKitPayloadInjector>&) override {}
-  void addObserver(const std::shared_ptr<analytics::AnalyticsKitObserver>&) override {}
-  void removeObserver(const std::shared_ptr<analytics::AnalyticsKitObserver>&) override {}
-  std::vector<std::pair<std::string, std::string>> events;
-};
+using test::RecordingEventSender;
 
 /// Test thread.
 class RecordingHandler final : public OrvikLogsDelegate {

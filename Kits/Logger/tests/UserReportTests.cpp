@@ -8,6 +8,8 @@
 #include <Platform/Core/Uuid.h>
 #include <Platform/TestSupport/TestLoop.h>
 
+#include "RecordingEventSender.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -16,19 +18,7 @@
 namespace orvik {
 namespace {
 
-/// Test thread.
-class RecordingEventSender final : public analytics::EventSender {
- public:
-  void setOverrideUrl(platform::net::URL) override {}
-  void sendEvent(std::string_view type, std::string_view value) override {
-    events.emplace_back(std::string(type), std::string(value));
-  }
-  void addPayloadInjector(const std::shared_ptr<analytics::AnalyticsKitPayloadInjector>&) override {}
-  void removePayloadInjector(const std::shared_ptr<analytics::AnalyticsKitPayloadInjector>&) override {}
-  void addObserver(const std::shared_ptr<analytics::AnalyticsKitObserver>&) override {}
-  void removeObserver(const std::shared_ptr<analytics::AnalyticsKitObserver>&) override {}
-  std::vector<std::pair<std::string, std::string>> events;
-};
+using test::RecordingEventSender;
 
 /// Read from the report's task; set before it starts.
 class FixedProvider final : public UserReportDataProvider {
