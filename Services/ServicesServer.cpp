@@ -115,7 +115,7 @@ ServicesServer::ServicesServer(ServicesOptions options) : impl_(std::make_unique
 ServicesServer::~ServicesServer() { stop(); }
 
 fs::path ServicesServer::defaultContentDir() {
-  return platform::Bundle::main().resourcePath() / "SampleContent";
+  return platform::Bundle::main().resourcePath() / "content";
 }
 
 fs::path ServicesServer::defaultStateDir() {

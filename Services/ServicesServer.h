@@ -35,7 +35,7 @@ class ServicesError : public std::runtime_error {
 struct ServicesOptions {
   /// 0 picks a free port; port() tells which.
   std::uint16_t port = 0;
-  /// Served under "/content/"; empty means the app package's Resources/SampleContent.
+  /// Served under "/content/"; empty means the app package's Resources/content.
   std::filesystem::path contentDir;
   /// Where the modules keep their records; empty means defaultStateDir(). Created if missing.
   std::filesystem::path stateDir;

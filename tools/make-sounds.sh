@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 sounds=Resources/sounds
 music=Resources/music
-raw=Resources/SampleContent/raw_files
+raw=Resources/content/raw_files
 mkdir -p "$sounds" "$music" "$raw"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

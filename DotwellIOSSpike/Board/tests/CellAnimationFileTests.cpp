@@ -331,7 +331,7 @@ TEST(CellAnimationFileTest, CountsBeyondTheBytesLeftAllocateNothingBig) {
 }
 
 TEST(CellAnimationFileTest, TheSampleFilesDecode) {
-  const auto folder = platform::Bundle::main().resourcePath() / "SampleContent" / "raw_files";
+  const auto folder = platform::Bundle::main().resourcePath() / "content" / "raw_files";
   int decoded = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() != ".pxca") continue;

@@ -27,7 +27,7 @@ LoopbackAnswer answer(std::string body, std::chrono::milliseconds delay = {}, st
 }
 
 std::string sampleTrack() {
-  auto path = platform::Bundle::main().url(kChill, "", "SampleContent/raw_files");
+  auto path = platform::Bundle::main().url(kChill, "", "content/raw_files");
   return platform::readFile(path.value(), 1 << 20).value();
 }
 

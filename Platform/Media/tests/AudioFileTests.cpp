@@ -32,7 +32,7 @@ TEST(AudioFileDecode, ReadsWavOggAndMp3IntoFloat) {
   } files[] = {
       {bundle.url("SFX_PixelSimple", "wav", "sounds"), "wav"},
       {bundle.url("SFX_Applause", "mp3", "sounds"), "mp3"},
-      {bundle.url("455c0d33-7c8a-4ac0-80a1-acec4c5a39bc", "", "SampleContent/raw_files"), "ogg without extension"},
+      {bundle.url("455c0d33-7c8a-4ac0-80a1-acec4c5a39bc", "", "content/raw_files"), "ogg without extension"},
       {bundle.url("Music_Menu", "mp3", "music"), "mp3 tune"},
   };
   for (const auto& f : files) {
