@@ -6,8 +6,8 @@
 // count limit 20 events on. Each event re-arms a 1.5 s quiet timer (never past the deadline);
 // the batch goes when the timer fires, at the deadline, or at once when the 21st event of the
 // burst is made. A batch is every stored event not already being sent; only an accepted upload
-// deletes it, anything else leaves it for a later batch (delivery is at least once). While the
-// network path is down no upload is tried; the stored events go once the path is back.
+// deletes it, anything else leaves it for a later batch (delivery is at least once). The network
+// path only stamps each event's `online` flag; it never holds an upload back.
 //
 // The manager behaves as an actor: all its state lives on its serial queue
 // ("com.orvik.OrvikPublishingSDK.AnalyticsKit") and every public call hops there. Its waits (the
@@ -81,7 +81,7 @@ class AnalyticsKitManagerImpl final : public AnalyticsKitManager,
   platform::Task<void> addObserver(std::weak_ptr<AnalyticsKitObserver> observer) override;
   platform::Task<void> removeObserver(std::weak_ptr<AnalyticsKitObserver> observer) override;
 
-  /// Sends every stored event not already being sent, unless the network path is down.
+  /// Sends every stored event not already being sent.
   platform::Task<void> flushPendingEvents();
   /// The stored events, read on the queue.
   platform::Task<std::vector<Event>> storedEvents();

@@ -1,4 +1,5 @@
 #include <AccountKit/REST/AccountKitAPIConfiguration.h>
+#include <AccountKit/REST/OpenAPIInterceptor.h>
 
 #include <AccountKit/REST/URLSessionImplementations.h>
 
@@ -16,7 +17,8 @@ AccountKitAPIConfiguration::AccountKitAPIConfiguration(
       apiResponseQueue(std::move(apiResponseQueue)),
       codableHelper(std::move(codableHelper)),
       successfulStatusCodeRange(successfulStatusCodeRange),
-      interceptor(std::move(interceptor)) {}
+      // The transport calls the interceptor on every request; none given means the default one.
+      interceptor(interceptor ? std::move(interceptor) : std::make_shared<DefaultOpenAPIInterceptor>()) {}
 
 std::shared_ptr<AccountKitAPIConfiguration> AccountKitAPIConfiguration::shared() {
   static const std::shared_ptr<AccountKitAPIConfiguration> instance = std::make_shared<AccountKitAPIConfiguration>(

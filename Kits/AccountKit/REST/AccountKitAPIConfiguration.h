@@ -36,6 +36,7 @@ struct StatusCodeRange {
 
 class AccountKitAPIConfiguration {
  public:
+  /// A null `interceptor` stands for the default one.
   AccountKitAPIConfiguration(std::string basePath, std::map<std::string, std::string> customHeaders,
                              std::optional<URLCredential> credential,
                              std::shared_ptr<RequestBuilderFactory> requestBuilderFactory,

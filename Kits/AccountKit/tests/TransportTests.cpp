@@ -54,6 +54,13 @@ TEST_F(TransportTests, PostSendsTheJsonBodyAndDecodesTheAnswer) {
   EXPECT_FALSE(request.header("Authorization"));
 }
 
+TEST_F(TransportTests, ConfigurationWithoutInterceptorUsesTheDefaultOne) {
+  server_.on("POST", "/token/refresh", jsonAnswer(kTokens));
+  auto config = makeConfiguration(server_.baseURL(), nullptr);
+  ASSERT_TRUE(config->interceptor);
+  EXPECT_EQ(loop_.await(TokenAPI::refreshToken(TokenRefreshBody{"R0"}, config)).accessToken, "A");
+}
+
 TEST_F(TransportTests, AbsentBodyKeepsTheContentTypeAndSendsNothing) {
   server_.on("POST", "/token/refresh", jsonAnswer(kTokens));
   loop_.await(TokenAPI::refreshToken(std::nullopt, config_));

@@ -1,0 +1,130 @@
+// Building and sending account requests, against bare posts of the same bodies.
+//
+// Ours: 1,000 anonymous registrations through the account REST client (request builder, JSON
+// encoding, interceptor, transport, status validation and decoding of the answer) to the local
+// account service over loopback. The peer: the same 1,000 bodies posted with the bare platform
+// HTTP client to the same endpoint, answers read but not decoded. Both run in the same process
+// against the same server, one request at a time.
+#include <AccountKit/REST/APIs/AnonymousAPI.h>
+#include <AccountKit/REST/AccountKitAPIConfiguration.h>
+#include <AccountKit/REST/CodableHelper.h>
+#include <AccountKit/REST/URLSessionImplementations.h>
+#include <Platform/Core/Executor.h>
+#include <Platform/Core/Task.h>
+#include <Platform/Net/HTTPClient.h>
+#include <Services/ServicesServer.h>
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using namespace orvik::account;
+
+constexpr int kRequests = 1000;
+
+double gClientNs = 0;
+double gBareNs = 0;
+
+dotwell::services::ServicesServer& server() {
+  static dotwell::services::ServicesServer* s = [] {
+    const auto dir = std::filesystem::temp_directory_path() / ("dotwell-bench-account-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "content");
+    auto* created = new dotwell::services::ServicesServer(
+        dotwell::services::ServicesOptions{.port = 0, .contentDir = dir / "content", .stateDir = dir / "state"});
+    created->start();
+    return created;
+  }();
+  return *s;
+}
+
+AnonymousRegisterBody body(int i) { return {"dotwell", "en-US", "ios", "install-" + std::to_string(i)}; }
+
+platform::Task<void> registerAll(std::shared_ptr<AccountKitAPIConfiguration> config, std::atomic<int>& done) {
+  for (int i = 0; i < kRequests; ++i) {
+    auto answer = co_await AnonymousAPI::anonymousRegister(body(i), config);
+    benchmark::DoNotOptimize(answer.accessToken);
+  }
+  done = 1;
+  done.notify_one();
+}
+
+void BM_AccountClientRequests(benchmark::State& state) {
+  auto config = std::make_shared<AccountKitAPIConfiguration>(
+      server().baseUrl() + "/account", std::map<std::string, std::string>{}, std::nullopt,
+      std::make_shared<URLSessionRequestBuilderFactory>(std::make_shared<platform::net::HTTPClient>(),
+                                                        std::filesystem::path{}),
+      platform::ioPool(), std::make_shared<CodableHelper>(), StatusCodeRange{200, 300}, nullptr);
+  for (auto _ : state) {
+    std::atomic<int> done{0};
+    auto handle = platform::spawn(platform::ioPool(), registerAll(config, done));
+    done.wait(0);
+  }
+  state.SetItemsProcessed(state.iterations() * kRequests);
+}
+
+platform::Task<void> postAll(platform::net::HTTPClient& client, const std::vector<std::string>& bodies,
+                             platform::net::URL url, std::atomic<int>& done) {
+  for (const auto& text : bodies) {
+    platform::net::URLRequest request(url, "POST");
+    request.headers.set("Content-Type", "application/json");
+    request.body = text;
+    auto response = co_await client.data(std::move(request));
+    benchmark::DoNotOptimize(response.body.data());
+  }
+  done = 1;
+  done.notify_one();
+}
+
+void BM_BareNetPosts(benchmark::State& state) {
+  const CodableHelper coder;
+  std::vector<std::string> bodies;
+  for (int i = 0; i < kRequests; ++i) bodies.push_back(coder.encode(nlohmann::json(body(i))));
+  platform::net::HTTPClient client;
+  const auto url = platform::net::URL::parse(server().baseUrl() + "/account/anonymous/register").value();
+  for (auto _ : state) {
+    std::atomic<int> done{0};
+    auto handle = platform::spawn(platform::ioPool(), postAll(client, bodies, url, done));
+    done.wait(0);
+  }
+  state.SetItemsProcessed(state.iterations() * kRequests);
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs) {
+      const double ns = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit) / kRequests;
+      if (run.benchmark_name().find("Client") != std::string::npos) gClientNs = ns;
+      if (run.benchmark_name().find("Bare") != std::string::npos) gBareNs = ns;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+BENCHMARK(BM_AccountClientRequests)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareNetPosts)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  if (gClientNs > 0 && gBareNs > 0) {
+    std::printf("per request: account client %.1f us, bare Net post %.1f us, ratio %.2fx\n", gClientNs / 1000,
+                gBareNs / 1000, gClientNs / gBareNs);
+  }
+  server().stop();
+  std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                              ("dotwell-bench-account-" + std::to_string(::getpid())));
+  return 0;
+}
