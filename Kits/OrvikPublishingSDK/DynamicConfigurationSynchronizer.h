@@ -1,0 +1,35 @@
+#pragma once
+// What the SDK needs of the dynamic configuration kit's synchroniser: a subscription to its
+// updates, each a configuration or the failure of one synchronisation.
+#include <Platform/Core/Cancellable.h>
+
+#include <exception>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace orvik {
+
+/// The synchronised configuration as the SDK passes it on. Pure value.
+struct DynamicConfiguration {
+  /// The configuration's extra keys, each value as its JSON text.
+  std::map<std::string, std::string> extraKeys;
+  bool operator==(const DynamicConfiguration&) const = default;
+};
+
+/// One update: a configuration, or the error of a failed synchronisation. Pure value.
+struct DynamicConfigurationUpdate {
+  std::optional<DynamicConfiguration> configuration;
+  std::exception_ptr failure;
+};
+
+/// Implementations say where they call their subscribers.
+class DynamicConfigurationSynchronizer {
+ public:
+  virtual ~DynamicConfigurationSynchronizer() = default;
+  /// Calls `callback` with every update while the returned token is held.
+  virtual platform::AnyCancellable subscribe(std::function<void(const DynamicConfigurationUpdate&)> callback) = 0;
+};
+
+}  // namespace orvik
