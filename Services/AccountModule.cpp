@@ -1,5 +1,7 @@
 #include <Services/AccountModule.h>
 
+#include <Services/Mailbox.h>
+
 #include <Platform/Core/Clock.h>
 #include <Platform/Core/Sha256.h>
 #include <Platform/Core/Uuid.h>
@@ -143,6 +145,7 @@ struct AccountModule::State {
   std::map<std::string, std::string> accessTokens;    // digest -> connection id
   std::map<std::string, std::string> refreshTokens;   // digest -> connection id
   std::map<std::string, Code> codes;                  // digest -> code
+  std::shared_ptr<Mailbox> mailbox;                   // where the mails go; none: nowhere
   std::map<std::string, std::string> migratedTokens;  // digest of an earlier refresh token -> user id
 
   Account& newAccount() {
@@ -246,6 +249,11 @@ struct AccountModule::State {
     return code;
   }
 
+  /// Sends the mail that carries `code` to `to`, when there is a mailbox.
+  void mail(const std::string& to, const char* kind, const std::string& code, std::optional<std::string> link) {
+    if (mailbox) mailbox->deliver(SentMail{to, kind, code, std::move(link)});
+  }
+
   /// Takes a code of `kind` (a code works once).
   std::optional<Code> takeCode(CodeKind kind, std::string_view code) {
     auto found = codes.find(digest(code));
@@ -285,7 +293,9 @@ struct AccountModule::State {
   }
 };
 
-AccountModule::AccountModule() : state_(std::make_shared<State>()) {}
+AccountModule::AccountModule(std::shared_ptr<Mailbox> mailbox) : state_(std::make_shared<State>()) {
+  state_->mailbox = std::move(mailbox);
+}
 AccountModule::~AccountModule() = default;
 
 void AccountModule::registerRoutes(Router& router) {
@@ -351,13 +361,13 @@ void AccountModule::registerRoutes(Router& router) {
   router.post(p + "/mail/confirmation/request", guarded([](State& s, const Request& request) {
                 const json body = readBody(request, {"app_key", "email", "redirect"});
                 optionalText(body, "app_key");
-                optionalText(body, "redirect");
+                auto redirect = optionalText(body, "redirect");
                 auto email = optionalText(body, "email");
                 if (!email || !isEmail(*email))
                   throw AccountError(400, "bad_email_format", "The email address is not valid");
-                // The mail itself is not sent: the local service has no outbox.
                 if (State::Account* account = s.accountByEmail(*email)) {
-                  s.newCode(State::CodeKind::confirmation, account->userId, *email);
+                  s.mail(*email, "confirmation", s.newCode(State::CodeKind::confirmation, account->userId, *email),
+                         std::move(redirect));
                 }
                 return empty();
               }));
@@ -378,11 +388,12 @@ void AccountModule::registerRoutes(Router& router) {
   router.post(p + "/mail/reset-password/request", guarded([](State& s, const Request& request) {
                 const json body = readBody(request, {"app_key", "email", "redirect"});
                 requireText(body, "app_key", "body");
-                optionalText(body, "redirect");
+                auto redirect = optionalText(body, "redirect");
                 const std::string email = requireEmail(body);
                 State::Account* account = s.accountByEmail(email);
                 if (!account) throw AccountError(404, "user_not_found", "Unknown email");
-                s.newCode(State::CodeKind::passwordReset, account->userId, email);
+                s.mail(email, "password_reset", s.newCode(State::CodeKind::passwordReset, account->userId, email),
+                       std::move(redirect));
                 return empty();
               }));
 
@@ -421,14 +432,14 @@ void AccountModule::registerRoutes(Router& router) {
   router.post(p + "/mail/magic-link/request", guarded([](State& s, const Request& request) {
                 const json body = readBody(request, {"app_key", "destination_url", "email"});
                 requireText(body, "app_key", "body");
-                requireText(body, "destination_url", "body", 2048);
+                const std::string destination = requireText(body, "destination_url", "body", 2048);
                 const std::string email = requireEmail(body);
                 State::Account* account = s.accountByEmail(email);
                 if (!account) {
                   account = &s.newAccount();
                   account->email = email;
                 }
-                s.newCode(State::CodeKind::magicLink, account->userId, email);
+                s.mail(email, "magic_link", s.newCode(State::CodeKind::magicLink, account->userId, email), destination);
                 return empty();
               }));
 
@@ -437,7 +448,8 @@ void AccountModule::registerRoutes(Router& router) {
                 requireText(body, "app_key", "body");
                 const std::string email = requireEmail(body);
                 State::Account* account = s.accountByEmail(email);
-                s.newCode(State::CodeKind::oneTime, account ? account->userId : std::string(), email);
+                s.mail(email, "one_time_code",
+                       s.newCode(State::CodeKind::oneTime, account ? account->userId : std::string(), email), std::nullopt);
                 return empty();
               }));
 

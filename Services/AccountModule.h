@@ -9,7 +9,8 @@
 //             "token_type", "user_id"}; refusals {"kind": "...", "message": "..."} with the
 //             statuses the account client reads (400, 401, 404, 406, 409, 410, 417, 422, 423, 501)
 //
-// Accounts live in memory for the life of the server. Tokens and codes are random (128 bits or
+// Accounts live in memory for the life of the server. The codes and links the service mails go
+// to the server's mailbox (Services/Mailbox.h), the one place they appear in the clear. Tokens and codes are random (128 bits or
 // more; one-time codes 6 digits), kept only as SHA-256 digests, and never logged; passwords are
 // kept salted and hashed. A provider token stands for the provider's user: the same token text
 // signs in the same provider identity.
@@ -20,6 +21,8 @@
 
 namespace dotwell::services {
 
+class Mailbox;
+
 /// Its handlers run on any worker thread; one lock of its own guards the accounts.
 class AccountModule final : public ServiceModule {
  public:
@@ -28,7 +31,8 @@ class AccountModule final : public ServiceModule {
   static constexpr long long kAccessTokenSeconds = 24 * 3600;
   static constexpr std::size_t kMinPasswordLength = 8;
 
-  AccountModule();
+  /// Mails go to `mailbox`; without one they go nowhere.
+  explicit AccountModule(std::shared_ptr<Mailbox> mailbox = nullptr);
   ~AccountModule() override;
 
   std::string name() const override { return "account"; }

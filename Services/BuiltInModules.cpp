@@ -20,7 +20,7 @@ std::vector<std::unique_ptr<ServiceModule>> makeBuiltInModules(const ServiceCont
   modules.push_back(std::make_unique<AttributionTokenModule>(context.state));
   modules.push_back(std::make_unique<AppTransactionModule>(context.state));
   modules.push_back(std::make_unique<RawFilesModule>(context.contentDir));
-  modules.push_back(std::make_unique<AccountModule>());
+  modules.push_back(std::make_unique<AccountModule>(context.mailbox));
   modules.push_back(std::make_unique<AnalyticsModule>(context.state));
   modules.push_back(std::make_unique<MetricsModule>(context.state));
   return modules;

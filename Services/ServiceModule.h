@@ -6,16 +6,20 @@
 #include <Services/Router.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace dotwell::services {
 
+class Mailbox;
 class StateStore;
 
 /// What the server hands every module it builds.
 struct ServiceContext {
   StateStore& state;
   std::filesystem::path contentDir;
+  /// Where the services' mails go (the server's mailbox).
+  std::shared_ptr<Mailbox> mailbox;
 };
 
 /// Built and registered on one thread before the server starts; its handlers then run on the

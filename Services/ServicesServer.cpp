@@ -5,6 +5,7 @@
 #include <Platform/Storage/Container.h>
 
 #include <Services/BuiltInModules.h>
+#include <Services/Mailbox.h>
 #include <Services/Router.h>
 #include <Services/ServiceModule.h>
 #include <Services/StateStore.h>
@@ -71,6 +72,7 @@ fs::path absolutePath(const fs::path& path) {
 struct ServicesServer::Impl {
   ServicesOptions options;
   std::unique_ptr<StateStore> state;
+  std::shared_ptr<Mailbox> mailbox = std::make_shared<Mailbox>();
   std::vector<std::unique_ptr<ServiceModule>> modules;
   Router router;
   ScriptBook scripts;
@@ -107,7 +109,7 @@ ServicesServer::ServicesServer(ServicesOptions options) : impl_(std::make_unique
     throw ServicesError(e.what());
   }
   impl_->options = std::move(options);
-  for (auto& module : makeBuiltInModules(ServiceContext{*impl_->state, impl_->options.contentDir})) {
+  for (auto& module : makeBuiltInModules(ServiceContext{*impl_->state, impl_->options.contentDir, impl_->mailbox})) {
     addModule(std::move(module));
   }
 }
@@ -210,6 +212,8 @@ const fs::path& ServicesServer::contentDir() const { return impl_->options.conte
 const fs::path& ServicesServer::stateDir() const { return impl_->options.stateDir; }
 
 StateStore& ServicesServer::state() { return *impl_->state; }
+
+Mailbox& ServicesServer::mailbox() { return *impl_->mailbox; }
 
 std::vector<std::string> ServicesServer::routes() const { return impl_->router.routes(); }
 

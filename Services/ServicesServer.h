@@ -24,6 +24,7 @@
 
 namespace dotwell::services {
 
+class Mailbox;
 class ServiceModule;
 class StateStore;
 
@@ -76,6 +77,9 @@ class ServicesServer {
   const std::filesystem::path& contentDir() const;
   const std::filesystem::path& stateDir() const;
   StateStore& state();
+  /// The mails the services sent (codes and links of the account service), for the process
+  /// that runs the server to read.
+  Mailbox& mailbox();
   /// "METHOD pattern" of every route served.
   std::vector<std::string> routes() const;
 

@@ -5,6 +5,7 @@
 #include <AccountKit/REST/APIs/AnonymousAPI.h>
 #include <AccountKit/REST/APIs/ConnectionCodeAPI.h>
 #include <AccountKit/REST/APIs/DeletionAPI.h>
+#include <AccountKit/REST/APIs/MagicLinkAPI.h>
 #include <AccountKit/REST/APIs/MailAPI.h>
 #include <AccountKit/REST/APIs/MigrationAPI.h>
 #include <AccountKit/REST/APIs/OneTimeCodeAPI.h>
@@ -15,6 +16,7 @@
 
 #include <Platform/Core/Log.h>
 #include <Platform/TestSupport/TempDir.h>
+#include <Services/Mailbox.h>
 #include <Services/ServicesServer.h>
 
 #include <nlohmann/json.hpp>
@@ -248,6 +250,55 @@ TEST_F(AccountServiceEndToEndTests, HostileProviderValuesDoNotReRoute) {
     EXPECT_TRUE(error.code() == 501 || error.code() == 404) << error.code();
   }
   EXPECT_EQ(stateWith(*account.accessToken).status, "active");
+}
+
+TEST_F(AccountServiceEndToEndTests, MailedCodesAndLinksSignInOnceEach) {
+  const std::string password = "correct horse battery";
+  auto account = loop_.await(MailAPI::registerMail(registerBody("ada@example.com", password, std::nullopt), config_));
+  auto& mailbox = server_->mailbox();
+
+  // Confirmation: the mailed code verifies the address, once.
+  loop_.await(MailAPI::requestMailConfirmation(
+      ConfirmationRequestBody{"dotwell", "ada@example.com", "https://dotwell.example/confirmed"}, config_));
+  auto confirmation = mailbox.latest("ADA@example.com", "confirmation");
+  ASSERT_TRUE(confirmation);
+  EXPECT_EQ(confirmation->link, "https://dotwell.example/confirmed");
+  loop_.await(MailAPI::submitMailConfirmation(confirmation->code, std::nullopt, config_));
+  EXPECT_EQ(stateWith(*account.accessToken).email->isVerified, true);
+  EXPECT_EQ(expectError(loop_, MailAPI::submitMailConfirmation(confirmation->code, std::nullopt, config_)).code(), 404);
+
+  // One-time code: signs in to the same account.
+  loop_.await(OneTimeCodeAPI::postMailOnetimecodeRequest(OneTimeCodeRequestOneTimeCodeBody{"dotwell", "ada@example.com"},
+                                                         config_));
+  auto oneTime = mailbox.latest("ada@example.com", "one_time_code");
+  ASSERT_TRUE(oneTime);
+  EXPECT_EQ(oneTime->code.size(), 6u);
+  auto viaCode = loop_.await(OneTimeCodeAPI::submitOneTimeCode(
+      OneTimeCodeSubmitOneTimeCodeBody{"dotwell", oneTime->code, "en", "ios", "ada@example.com", "install-1"}, config_));
+  EXPECT_EQ(viaCode.userId, account.userId);
+
+  // Password reset: the mailed code sets a new password.
+  loop_.await(
+      MailAPI::requestMailResetPassword(ResetPasswordRequestBody{"dotwell", "ada@example.com", std::nullopt}, config_));
+  auto reset = mailbox.latest("ada@example.com", "password_reset");
+  ASSERT_TRUE(reset);
+  const std::string newPassword = "staple battery horse";
+  loop_.await(MailAPI::submitMailResetPassword(
+      ResetPasswordSubmitBody{"dotwell", reset->code, "en", "ios", "install-1", newPassword}, config_));
+  EXPECT_EQ(loop_.await(MailAPI::mailLogin(loginBody("ada@example.com", newPassword), config_)).userId, account.userId);
+
+  // Magic link: its code is a connection code.
+  loop_.await(MagicLinkAPI::requestMagicLink(
+      MagicLinkRequestMagicLinkBody{"dotwell", "https://dotwell.example/magic", "ada@example.com"}, config_));
+  auto magic = mailbox.latest("ada@example.com", "magic_link");
+  ASSERT_TRUE(magic);
+  EXPECT_EQ(magic->link, "https://dotwell.example/magic");
+  auto viaLink = loop_.await(MagicLinkAPI::submitConnectionCode(
+      ConnectionCodeSubmitConnectionCodeBody{"dotwell", magic->code, "en", "ios", "install-1"}, config_));
+  EXPECT_EQ(viaLink.userId, account.userId);
+
+  EXPECT_EQ(mailbox.mails().size(), 4u);
+  expectNoSecretLogged({password, newPassword, confirmation->code, oneTime->code, reset->code, magic->code});
 }
 
 TEST_F(AccountServiceEndToEndTests, MigrationGivesTheSameAccountForTheSameEarlierToken) {
