@@ -1,0 +1,255 @@
+// Retained views, text fields, canvases, timelines and geometry readers in the declarative tree.
+#include <Platform/UI/Declarative/Hosted.h>
+
+#include <Platform/Core/RunLoop.h>
+#include <Platform/UI/Animation/DisplayLink.h>
+#include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Declarative/Node.h>
+#include <Platform/UI/Graphics/Canvas.h>
+#include <Platform/UI/Input/TextField.h>
+
+#include <cmath>
+
+namespace platform::ui::decl {
+
+namespace {
+
+struct HostedData : NodeData {
+  std::shared_ptr<ui::View> attached;
+};
+
+/// Shows `view` in the hosting view while the node lives; `attached` is the node's record of it.
+void attach(Node& node, std::shared_ptr<ui::View>& attached, const std::shared_ptr<ui::View>& view) {
+  if (attached == view) return;
+  if (attached) node.host().detachRetained(attached);
+  attached = view;
+  node.host().attachRetained(view);
+  node.cancellables.emplace_back([h = node.handle(), view, host = &node.host()] {
+    // The hosting view outlives its nodes, so it is still there to let go of the view.
+    host->detachRetained(view);
+    (void)h;
+  });
+}
+
+class HostedModel final : public ViewModel {
+ public:
+  explicit HostedModel(std::shared_ptr<ui::View> view) : view_(std::move(view)) {}
+  std::type_index type() const override { return typeid(HostedModel); }
+  void update(Node& node) const override {
+    if (view_) attach(node, node.data<HostedData>().attached, view_);
+  }
+  Size sizeThatFits(Node&, ProposedSize p) const override {
+    Size natural = view_ ? view_->intrinsicContentSize() : Size{};
+    natural = {std::max(0.0, natural.width), std::max(0.0, natural.height)};
+    return p.replacingUnspecified(natural);
+  }
+  void place(Node& node, const Rect& f) const override {
+    node.setFrame(f);
+    if (view_) view_->setFrame(f);
+  }
+  void draw(Node&, Canvas&, DrawContext&) const override {}  // the retained renderer draws it
+  Node* hitTest(Node&, Point) const override { return nullptr; }  // it takes its own touches
+
+ private:
+  std::shared_ptr<ui::View> view_;
+};
+
+struct FieldData : NodeData {
+  std::shared_ptr<ui::View> attached;
+  std::shared_ptr<ui::TextField> field;
+  std::shared_ptr<Binding<std::string>> text;
+  std::shared_ptr<std::optional<Binding<bool>>> focus;
+};
+
+class TextFieldModel final : public ViewModel {
+ public:
+  TextFieldModel(std::string placeholder, Binding<std::string> text, std::optional<Binding<bool>> focus)
+      : placeholder_(std::move(placeholder)), text_(std::move(text)), focus_(std::move(focus)) {}
+  std::type_index type() const override { return typeid(TextFieldModel); }
+  void update(Node& node) const override {
+    auto& d = node.data<FieldData>();
+    if (!d.field) {
+      d.field = std::make_shared<ui::TextField>();
+      d.text = std::make_shared<Binding<std::string>>(text_);
+      d.focus = std::make_shared<std::optional<Binding<bool>>>(focus_);
+      d.field->addAction(ControlEvent::EditingChanged, [t = d.text](Control& c) {
+        t->set(static_cast<ui::TextField&>(c).text());
+      });
+      d.field->addAction(ControlEvent::EditingDidBegin, [f = d.focus](Control&) {
+        if (*f && !(*f)->get()) (*f)->set(true);
+      });
+      d.field->addAction(ControlEvent::EditingDidEnd | ControlEvent::EditingDidEndOnExit, [f = d.focus](Control&) {
+        if (*f && (*f)->get()) (*f)->set(false);
+      });
+    }
+    *d.text = text_;
+    *d.focus = focus_;
+    d.field->setPlaceholder(placeholder_);
+    d.field->setFont(resolvedFont(node.environment()));
+    d.field->setTextColor(resolvedForeground(node.environment()));
+    const std::string value = text_.get();
+    if (d.field->text() != value) d.field->setText(value);
+    attach(node, d.attached, d.field);
+    if (focus_) {
+      const bool wanted = focus_->get();
+      // Focus follows the binding once the field is on screen.
+      auto apply = [field = d.field, wanted] {
+        if (wanted && !field->isFirstResponder()) return field->becomeFirstResponder();
+        if (!wanted && field->isFirstResponder()) field->resignFirstResponder();
+        return true;
+      };
+      // A field whose window is not shown yet cannot take the focus; it tries once more after.
+      node.host().afterUpdate([apply] {
+        if (!apply()) RunLoop::main().post([apply] { apply(); });
+      });
+    }
+  }
+  Size sizeThatFits(Node& node, ProposedSize p) const override {
+    const Size natural = node.data<FieldData>().field->intrinsicContentSize();
+    return {p.width && std::isfinite(*p.width) ? *p.width : std::max(natural.width, 100.0), std::max(natural.height, 0.0)};
+  }
+  void place(Node& node, const Rect& f) const override {
+    node.setFrame(f);
+    node.data<FieldData>().field->setFrame(f);
+  }
+  void draw(Node&, Canvas&, DrawContext&) const override {}
+  Node* hitTest(Node&, Point) const override { return nullptr; }
+
+ private:
+  std::string placeholder_;
+  Binding<std::string> text_;
+  std::optional<Binding<bool>> focus_;
+};
+
+class CanvasModel final : public ViewModel {
+ public:
+  explicit CanvasModel(std::function<void(Canvas&, Size)> draw) : draw_(std::move(draw)) {}
+  std::type_index type() const override { return typeid(CanvasModel); }
+  void update(Node&) const override {}
+  Size sizeThatFits(Node&, ProposedSize p) const override { return p.replacingUnspecified({10, 10}); }
+  void draw(Node& node, Canvas& canvas, DrawContext& ctx) const override {
+    if (!draw_) return;
+    const Rect f = node.presentedFrame(ctx.now);
+    canvas.save();
+    canvas.translate(f.x(), f.y());
+    canvas.clipRect(Rect{{0, 0}, f.size});
+    if (ctx.alpha < 1) canvas.beginTransparencyLayer(ctx.alpha);
+    draw_(canvas, f.size);
+    if (ctx.alpha < 1) canvas.endTransparencyLayer();
+    canvas.restore();
+  }
+  Node* hitTest(Node& node, Point p) const override { return node.frame().contains(p) ? &node : nullptr; }
+
+ private:
+  std::function<void(Canvas&, Size)> draw_;
+};
+
+struct TimelineData : NodeData {
+  std::shared_ptr<DisplayLink> link;
+};
+
+class TimelineModel final : public ViewModel {
+ public:
+  TimelineModel(std::function<AnyView(double)> content, double interval) : content_(std::move(content)), interval_(interval) {}
+  std::type_index type() const override { return typeid(TimelineModel); }
+  bool isModifier() const override { return true; }
+  void update(Node& node) const override {
+    auto& d = node.data<TimelineData>();
+    if (!d.link) {
+      d.link = std::make_shared<DisplayLink>([h = node.handle()](const DisplayLink&) {
+        if (h->node) h->node->invalidate();
+      });
+      if (interval_ > 0) d.link->setPreferredFramesPerSecond(std::max(1, static_cast<int>(std::lround(1 / interval_))));
+      d.link->start();
+      node.cancellables.emplace_back([link = d.link] { link->invalidate(); });
+    }
+    node.reconcileOne(content_ ? content_(node.host().now()) : AnyView());
+  }
+
+ private:
+  std::function<AnyView(double)> content_;
+  double interval_;
+};
+
+}  // namespace
+
+class GeometryReaderAccess {
+ public:
+  static GeometryProxy make(Node& node, const Rect& frame) {
+    GeometryProxy p;
+    p.size_ = frame.size;
+    p.local_ = Rect{{0, 0}, frame.size};
+    p.layout_ = frame;
+    p.global_ = node.host().convert(frame, nullptr);
+    p.named_ = [h = node.handle(), frame](const std::string& name) -> std::optional<Rect> {
+      if (!h->node) return std::nullopt;
+      const auto space = h->node->host().namedSpace(*h->node, name);
+      if (!space) return std::nullopt;
+      return Rect{{frame.x() - space->x(), frame.y() - space->y()}, frame.size};
+    };
+    return p;
+  }
+};
+
+Rect GeometryProxy::frame(const CoordinateSpace& space) const {
+  switch (space.kind) {
+    case CoordinateSpace::Kind::Local: return local_;
+    case CoordinateSpace::Kind::Global: return global_;
+    case CoordinateSpace::Kind::Named:
+      if (named_) {
+        if (auto r = named_(space.name)) return *r;
+      }
+      return global_;
+  }
+  return local_;
+}
+
+namespace {
+
+struct ReaderData : NodeData {
+  std::optional<Rect> builtFor;
+};
+
+class GeometryReaderModel final : public ViewModel {
+ public:
+  explicit GeometryReaderModel(std::function<AnyView(const GeometryProxy&)> content) : content_(std::move(content)) {}
+  std::type_index type() const override { return typeid(GeometryReaderModel); }
+  void build(Node& node, const Rect& frame) const {
+    node.data<ReaderData>().builtFor = frame;
+    node.reconcileOne(content_ ? content_(GeometryReaderAccess::make(node, frame)) : AnyView());
+  }
+  void update(Node& node) const override { build(node, node.frame()); }
+  Size sizeThatFits(Node&, ProposedSize p) const override { return p.replacingUnspecified({10, 10}); }
+  void place(Node& node, const Rect& f) const override {
+    node.setFrame(f);
+    // The content depends on the frame, so a new frame builds it again before it is placed.
+    if (node.data<ReaderData>().builtFor != f) build(node, f);
+    if (Node* c = node.child()) {
+      const Size s = c->sizeThatFits(ProposedSize::of(f.size));
+      c->place(Rect{f.origin, s});
+    }
+  }
+
+ private:
+  std::function<AnyView(const GeometryProxy&)> content_;
+};
+
+}  // namespace
+
+AnyView Hosted(std::shared_ptr<ui::View> view) { return AnyView(std::make_shared<HostedModel>(std::move(view))); }
+
+AnyView TextField(std::string placeholder, Binding<std::string> text, std::optional<Binding<bool>> focus) {
+  return AnyView(std::make_shared<TextFieldModel>(std::move(placeholder), std::move(text), std::move(focus)));
+}
+
+AnyView CanvasView(std::function<void(Canvas&, Size)> draw) { return AnyView(std::make_shared<CanvasModel>(std::move(draw))); }
+
+AnyView TimelineView(std::function<AnyView(double)> content, double minimumInterval) {
+  return AnyView(std::make_shared<TimelineModel>(std::move(content), minimumInterval));
+}
+
+AnyView GeometryReader(std::function<AnyView(const GeometryProxy&)> content) {
+  return AnyView(std::make_shared<GeometryReaderModel>(std::move(content)));
+}
+
+}  // namespace platform::ui::decl

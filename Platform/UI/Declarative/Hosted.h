@@ -1,0 +1,65 @@
+#pragma once
+// Views of other kinds inside the declarative tree:
+//
+// - `Hosted(view)`: a retained view (a GPUContentView, a custom control …) shown at the frame its
+//   node is laid out at. It is a subview of the hosting view, so it draws above the declarative
+//   content around it and receives its own touches.
+// - `TextField(placeholder, text, focus)`: a single-line field (the retained TextField hosted),
+//   whose text and focus follow the bindings both ways.
+// - `CanvasView(draw)`: immediate drawing in the frame it is offered.
+// - `TimelineView(content)`: content rebuilt for every display frame (or at most every
+//   `minimumInterval` seconds) from the media time.
+// - `GeometryReader(content)`: content built from the size it is offered and its frames.
+//
+// Descriptions are built and used on the main run loop.
+#include <Platform/UI/Declarative/AnyView.h>
+#include <Platform/UI/Declarative/State.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform::ui {
+class Canvas;
+class View;
+}  // namespace platform::ui
+
+namespace platform::ui::decl {
+
+AnyView Hosted(std::shared_ptr<ui::View> view);
+
+AnyView TextField(std::string placeholder, Binding<std::string> text, std::optional<Binding<bool>> focus = std::nullopt);
+
+AnyView CanvasView(std::function<void(Canvas&, Size)> draw);
+
+AnyView TimelineView(std::function<AnyView(double mediaTime)> content, double minimumInterval = 0);
+
+/// Coordinate spaces a geometry proxy measures frames in.
+struct CoordinateSpace {
+  enum class Kind { Local, Global, Named };
+  Kind kind = Kind::Local;
+  std::string name;
+  static CoordinateSpace local() { return {}; }
+  static CoordinateSpace global() { return {Kind::Global, {}}; }
+  static CoordinateSpace named(std::string n) { return {Kind::Named, std::move(n)}; }
+};
+
+class GeometryProxy {
+ public:
+  Size size() const { return size_; }
+  /// The reader's frame in `space` (global: the window's coordinates). A name no ancestor
+  /// declares measures in the global space.
+  Rect frame(const CoordinateSpace& space) const;
+
+ private:
+  friend class GeometryReaderAccess;
+  Size size_;
+  Rect local_, layout_, global_;
+  std::function<std::optional<Rect>(const std::string&)> named_;
+};
+
+/// Fills what it is offered; the content is placed at its top-leading corner.
+AnyView GeometryReader(std::function<AnyView(const GeometryProxy&)> content);
+
+}  // namespace platform::ui::decl

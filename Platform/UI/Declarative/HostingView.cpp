@@ -1,0 +1,249 @@
+// The hosting view: coalesced rebuilds, layout, drawing, frames while animating, and touches.
+#include <Platform/UI/Declarative/HostingView.h>
+
+#include <Platform/Core/Clock.h>
+#include <Platform/Core/RunLoop.h>
+#include <Platform/UI/Animation/DisplayLink.h>
+#include <Platform/UI/Declarative/Gesture.h>
+#include <Platform/UI/Graphics/Canvas.h>
+#include <Platform/UI/Input/Touch.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::ui::decl {
+
+HostingView::HostingView(AnyView root) : rootView_(std::move(root)), gestures_(std::make_unique<GestureEngine>(*this)) {
+  setBackgroundColor(Color::clear());
+  scheduleUpdate();
+}
+
+HostingView::~HostingView() {
+  *alive_ = false;
+  if (frames_) frames_->invalidate();
+  root_.reset();
+}
+
+void HostingView::setRootView(AnyView root) {
+  assertOnMainLoop("HostingView::setRootView");
+  rootView_ = std::move(root);
+  rootChanged_ = true;
+  scheduleUpdate();
+}
+
+void HostingView::transformEnvironment(const std::function<void(EnvironmentValues&)>& change) {
+  assertOnMainLoop("HostingView::transformEnvironment");
+  change(rootEnvironment_);
+  rootChanged_ = true;
+  scheduleUpdate();
+}
+
+double HostingView::now() const { return Clock::shared().mediaTime(); }
+
+void HostingView::markDirty(Node& node) {
+  dirty_.push_back(node.handle());
+  const Transaction& t = Transaction::current();
+  if (t.animation || t.disablesAnimations) pendingTransaction_ = t;
+  scheduleUpdate();
+}
+
+void HostingView::scheduleUpdate() {
+  if (scheduled_) return;
+  scheduled_ = true;
+  RunLoop::main().post([alive = std::weak_ptr<bool>(alive_), this] {
+    if (auto a = alive.lock(); a && *a && scheduled_) updateNow();
+  });
+}
+
+void HostingView::afterUpdate(std::function<void()> action) { afterUpdate_.push_back(std::move(action)); }
+
+void HostingView::updateNow() {
+  assertOnMainLoop("HostingView::updateNow");
+  if (updating_) return;
+  scheduled_ = false;
+  updating_ = true;
+  ++pass_;
+  const Transaction transaction = std::exchange(pendingTransaction_, Transaction{});
+  disablesAnimations_ = transaction.disablesAnimations;
+  animations_ = {transaction.disablesAnimations ? std::nullopt : transaction.animation};
+
+  if (!root_ || rootChanged_) {
+    rootChanged_ = false;
+    if (root_ && root_->view().type() == rootView_.type() && root_->view().explicitId() == rootView_.explicitId()) {
+      root_->update(rootView_, rootEnvironment_);
+    } else {
+      if (root_) root_->notifyDisappear();
+      root_ = std::make_unique<Node>(*this, nullptr, rootView_, "root");
+      root_->update(rootView_, rootEnvironment_);
+    }
+  }
+  // Parents first, so a child rebuilt by its parent in this pass is not rebuilt again.
+  auto dirty = std::exchange(dirty_, {});
+  std::vector<Node*> nodes;
+  for (auto& w : dirty) {
+    if (auto h = w.lock(); h && h->node) nodes.push_back(h->node);
+  }
+  auto depth = [](Node* n) {
+    int d = 0;
+    for (; n->parent(); n = n->parent()) ++d;
+    return d;
+  };
+  std::stable_sort(nodes.begin(), nodes.end(), [&](Node* a, Node* b) { return depth(a) < depth(b); });
+  std::vector<std::weak_ptr<NodeHandle>> handles;
+  for (Node* n : nodes) handles.push_back(n->handle());
+  for (auto& w : handles) {
+    auto h = w.lock();
+    if (!h || !h->node || h->node->updatedPass_ == pass_) continue;
+    Node* n = h->node;
+    n->update(n->view(), n->environment());
+  }
+  layoutTree();
+  notifyAfterLayout();
+  updating_ = false;
+  animations_ = {std::nullopt};
+  disablesAnimations_ = false;
+
+  auto actions = std::exchange(afterUpdate_, {});
+  for (auto& a : actions) a();
+  setNeedsDisplay();
+}
+
+void HostingView::layoutTree() {
+  if (!root_) return;
+  ++layoutPass_;
+  const Size size = bounds().size;
+  const Size s = root_->sizeThatFits(ProposedSize::of(size));
+  root_->place(Rect{alignedOrigin(Rect{{0, 0}, size}, s, Alignment::center()), s});
+  lastLaidOut_ = size;
+}
+
+void HostingView::notifyAfterLayout() {
+  if (!root_) return;
+  std::vector<std::weak_ptr<NodeHandle>> observers;
+  std::vector<Node*> stack{root_.get()};
+  while (!stack.empty()) {
+    Node* n = stack.back();
+    stack.pop_back();
+    if (n->afterLayout) observers.push_back(n->handle());
+    for (const auto& c : n->children()) stack.push_back(c.get());
+  }
+  for (auto& w : observers) {
+    if (auto h = w.lock(); h && h->node && h->node->afterLayout) h->node->afterLayout(*h->node);
+  }
+}
+
+void HostingView::layoutSubviews() {
+  ui::View::layoutSubviews();
+  if (scheduled_) {
+    updateNow();
+  } else if (bounds().size != lastLaidOut_) {
+    layoutTree();
+    notifyAfterLayout();
+    auto actions = std::exchange(afterUpdate_, {});
+    for (auto& a : actions) a();
+  }
+}
+
+Size HostingView::sizeThatFits(Size size) const {
+  if (!root_) return {};
+  return root_->sizeThatFits(ProposedSize::of(size));
+}
+
+Size HostingView::intrinsicContentSize() const {
+  if (!root_) return {};
+  return root_->sizeThatFits(ProposedSize::unspecified());
+}
+
+void HostingView::draw(Canvas& canvas, const Rect&) {
+  if (!root_) return;
+  DrawContext ctx;
+  ctx.now = now();
+  ctx.pixelScale = canvas.scale();
+  root_->draw(canvas, ctx);
+}
+
+void HostingView::keepDrawingUntil(double endTime) {
+  drawUntil_ = std::max(drawUntil_, endTime);
+  startFrames();
+}
+
+void HostingView::retainContinuousFrames(int delta) {
+  continuous_ = std::max(0, continuous_ + delta);
+  if (continuous_ > 0) startFrames();
+}
+
+void HostingView::startFrames() {
+  if (frames_ && frames_->isValid()) return;
+  frames_ = std::make_unique<DisplayLink>([alive = std::weak_ptr<bool>(alive_), this](const DisplayLink&) {
+    if (auto a = alive.lock(); a && *a) tick();
+  });
+  frames_->start();
+}
+
+void HostingView::tick() {
+  const double t = now();
+  setNeedsDisplay();
+  if (root_) root_->pruneLeaving(t);
+  if (continuous_ == 0 && t > drawUntil_) {
+    // One last frame shows the settled values; then the link stops until something animates.
+    frames_->invalidate();
+  }
+}
+
+Node* HostingView::findNode(std::string_view identifier) const {
+  std::vector<Node*> stack;
+  if (root_) stack.push_back(root_.get());
+  while (!stack.empty()) {
+    Node* n = stack.back();
+    stack.pop_back();
+    if (n->accessibilityIdentifier == identifier) return n;
+    for (auto it = n->children().rbegin(); it != n->children().rend(); ++it) stack.push_back(it->get());
+  }
+  return nullptr;
+}
+
+Node* HostingView::findText(std::string_view text) const {
+  std::vector<Node*> stack;
+  if (root_) stack.push_back(root_.get());
+  while (!stack.empty()) {
+    Node* n = stack.back();
+    stack.pop_back();
+    if (const std::string* t = n->model().textContent(); t && *t == text) return n;
+    for (auto it = n->children().rbegin(); it != n->children().rend(); ++it) stack.push_back(it->get());
+  }
+  return nullptr;
+}
+
+Rect HostingView::windowFrame(const Node& node) const { return convert(node.frame(), nullptr); }
+
+std::optional<Rect> HostingView::namedSpace(const Node& node, std::string_view name) const {
+  for (const Node* n = &node; n; n = n->parent()) {
+    if (n->coordinateSpaceName == name) return n->frame();
+  }
+  return std::nullopt;
+}
+
+void HostingView::attachRetained(const std::shared_ptr<ui::View>& view) {
+  if (view->superview() != this) addSubview(view);
+}
+
+void HostingView::detachRetained(const std::shared_ptr<ui::View>& view) {
+  if (view->superview() == this) view->removeFromSuperview();
+}
+
+void HostingView::touchesBegan(const TouchSet& touches, const Event&) {
+  if (scheduled_) updateNow();
+  for (const auto& t : touches) gestures_->began(t->identifier(), t->locationIn(this), t->timestamp());
+}
+
+void HostingView::touchesMoved(const TouchSet& touches, const Event&) {
+  for (const auto& t : touches) gestures_->moved(t->identifier(), t->locationIn(this), t->timestamp());
+}
+
+void HostingView::touchesEnded(const TouchSet& touches, const Event&) {
+  for (const auto& t : touches) gestures_->ended(t->identifier(), t->locationIn(this), t->timestamp());
+}
+
+void HostingView::touchesCancelled(const TouchSet&, const Event&) { gestures_->cancelled(); }
+
+}  // namespace platform::ui::decl

@@ -1,0 +1,123 @@
+#pragma once
+// The bridge from the declarative level to the retained one: a View that owns the live node tree
+// built from a root description, rebuilds the parts whose state changed (coalesced on the next
+// turn of the main loop), lays the tree out in its bounds, draws it through the canvas, feeds it
+// touches, keeps frames coming while something animates, and hosts retained views (a
+// GPUContentView, a TextField …) at their laid-out frames.
+//
+//   auto host = std::make_shared<HostingView>(AnyView(SettingsScreen{}));
+//   host->transformEnvironment([](EnvironmentValues& e) { e.set<DesignScaleKey>(1.04); });
+//   window.addSubview(host);
+//
+// Lives on the main run loop.
+#include <Platform/UI/Declarative/AnyView.h>
+#include <Platform/UI/Declarative/Node.h>
+#include <Platform/UI/Input/Responder.h>
+#include <Platform/UI/Views/View.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace platform::ui {
+class DisplayLink;
+}
+
+namespace platform::ui::decl {
+
+class GestureEngine;
+
+class HostingView : public ui::View, public Responder {
+ public:
+  explicit HostingView(AnyView root = AnyView());
+  ~HostingView() override;
+
+  /// Replaces the root description; the tree is diffed against it on the next update.
+  void setRootView(AnyView root);
+  /// Changes the environment the root sees (design scale, screen size …).
+  void transformEnvironment(const std::function<void(EnvironmentValues&)>& change);
+  const EnvironmentValues& rootEnvironment() const { return rootEnvironment_; }
+
+  /// Runs the pending rebuild, layout and lifecycle actions now (hosts and tests; otherwise it
+  /// happens on the next turn of the main loop after a change).
+  void updateNow();
+  bool hasPendingUpdate() const { return scheduled_; }
+
+  Node* rootNode() const { return root_.get(); }
+  /// The first node (depth first) whose accessibility identifier is `identifier`.
+  Node* findNode(std::string_view identifier) const;
+  /// The first text node (depth first) that shows exactly `text`.
+  Node* findText(std::string_view text) const;
+  /// A node's laid-out frame in window coordinates (for driving touches in tests).
+  Rect windowFrame(const Node& node) const;
+
+  // ---- View --------------------------------------------------------------------------------
+  void layoutSubviews() override;
+  void draw(Canvas& canvas, const Rect& dirty) override;
+  bool drawsContent() const override { return true; }
+  Size sizeThatFits(Size size) const override;
+  Size intrinsicContentSize() const override;
+
+  // ---- Responder ---------------------------------------------------------------------------
+  void touchesBegan(const TouchSet& touches, const Event& event) override;
+  void touchesMoved(const TouchSet& touches, const Event& event) override;
+  void touchesEnded(const TouchSet& touches, const Event& event) override;
+  void touchesCancelled(const TouchSet& touches, const Event& event) override;
+
+  // ---- For the engine and models -----------------------------------------------------------
+  void markDirty(Node& node);
+  /// Media time of the update or frame in progress.
+  double now() const;
+  std::uint64_t pass() const { return pass_; }
+  std::uint64_t layoutPass() const { return layoutPass_; }
+  /// The animation changes made now carry (the transaction's, or an implicit one's).
+  const std::optional<Animation>& currentAnimation() const { return animations_.back(); }
+  bool animationsDisabled() const { return disablesAnimations_; }
+  bool isUpdating() const { return updating_; }
+  void pushAnimation(std::optional<Animation> animation) { animations_.push_back(std::move(animation)); }
+  void popAnimation() { animations_.pop_back(); }
+  /// Runs `action` once the update in progress has laid out (appear, change and task actions).
+  void afterUpdate(std::function<void()> action);
+  /// Keeps frames coming until `endTime` (media time; infinity for ever).
+  void keepDrawingUntil(double endTime);
+  /// Per-frame views (timelines) hold this while mounted.
+  void retainContinuousFrames(int delta);
+  /// Retained views shown inside the tree (their frames are set by their nodes).
+  void attachRetained(const std::shared_ptr<ui::View>& view);
+  void detachRetained(const std::shared_ptr<ui::View>& view);
+  GestureEngine& gestures() { return *gestures_; }
+  /// The coordinate space named `name` among `node`'s ancestors: its frame in layout space.
+  std::optional<Rect> namedSpace(const Node& node, std::string_view name) const;
+
+ private:
+  void scheduleUpdate();
+  void layoutTree();
+  void notifyAfterLayout();
+  void tick();
+  void startFrames();
+
+  AnyView rootView_;
+  EnvironmentValues rootEnvironment_;
+  std::unique_ptr<Node> root_;
+  bool rootChanged_ = true;
+  bool scheduled_ = false;
+  bool updating_ = false;
+  std::uint64_t pass_ = 0;
+  std::uint64_t layoutPass_ = 0;
+  std::vector<std::weak_ptr<NodeHandle>> dirty_;
+  Transaction pendingTransaction_;
+  std::vector<std::optional<Animation>> animations_{std::nullopt};
+  bool disablesAnimations_ = false;
+  std::vector<std::function<void()>> afterUpdate_;
+  std::unique_ptr<DisplayLink> frames_;
+  double drawUntil_ = 0;
+  int continuous_ = 0;
+  std::unique_ptr<GestureEngine> gestures_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Size lastLaidOut_{-1, -1};
+};
+
+}  // namespace platform::ui::decl

@@ -1,0 +1,394 @@
+// The live node tree: reconciliation by identity, sizes cached per layout pass, animated frames
+// and transitions, and the defaults every view model starts from.
+#include <Platform/UI/Declarative/Node.h>
+
+#include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Graphics/Canvas.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace platform::ui::decl {
+
+// ---- Dynamic properties ------------------------------------------------------------------------
+
+namespace {
+thread_local std::vector<DynamicProperty*>* t_collector = nullptr;
+}
+
+DynamicProperty::DynamicProperty() {
+  if (t_collector) t_collector->push_back(this);
+}
+DynamicProperty::DynamicProperty(const DynamicProperty&) : DynamicProperty() {}
+DynamicProperty::DynamicProperty(DynamicProperty&&) noexcept : DynamicProperty() {}
+
+namespace detail {
+
+PropertyCollector::PropertyCollector(std::vector<DynamicProperty*>& out) : previous_(t_collector) { t_collector = &out; }
+
+void PropertyCollector::end() {
+  if (!active_) return;
+  active_ = false;
+  t_collector = previous_;
+}
+
+void bindProperties(Node& node, const std::vector<DynamicProperty*>& properties) {
+  for (std::size_t i = 0; i < properties.size(); ++i) properties[i]->bind(node, i);
+}
+
+void reconcileBody(Node& node, const AnyView& body) { node.reconcileOne(body); }
+
+void forEachPreference(const Node& node, std::type_index key, const std::function<void(const void*)>& f) {
+  for (const auto& [k, v] : node.preferences) {
+    if (k == key) f(v.get());
+  }
+  for (const auto& c : node.children()) forEachPreference(*c, key, f);
+}
+
+}  // namespace detail
+
+// ---- Default model behaviour -------------------------------------------------------------------
+
+Size ViewModel::sizeThatFits(Node& node, ProposedSize proposal) const {
+  Node* c = node.child();
+  return c ? c->sizeThatFits(proposal) : Size{};
+}
+
+void ViewModel::place(Node& node, const Rect& frame) const {
+  node.setFrame(frame);
+  for (const auto& c : node.children()) c->place(frame);
+}
+
+void ViewModel::draw(Node& node, Canvas& canvas, DrawContext& ctx) const {
+  for (Node* c : node.drawingOrder()) c->draw(canvas, ctx);
+}
+
+Node* ViewModel::hitTest(Node& node, Point point) const {
+  const auto order = node.drawingOrder();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    if (Node* hit = (*it)->hitTest(point)) return hit;
+  }
+  return nullptr;
+}
+
+// ---- AnimatedVector ----------------------------------------------------------------------------
+
+std::vector<double> AnimatedVector::value(double now) const {
+  if (!animation_) return to_;
+  const double elapsed = now - start_;
+  if (animation_->isFinished(elapsed)) return to_;
+  const double f = animation_->fraction(elapsed);
+  std::vector<double> out(to_.size());
+  for (std::size_t i = 0; i < to_.size(); ++i) out[i] = from_[i] + (to_[i] - from_[i]) * f;
+  return out;
+}
+
+void AnimatedVector::set(const std::vector<double>& target, const std::optional<Animation>& animation, double now) {
+  if (hasValue_ && target == to_) return;
+  if (!hasValue_ || !animation || target.size() != to_.size()) {
+    from_ = to_ = target;
+    animation_.reset();
+    hasValue_ = true;
+    return;
+  }
+  from_ = value(now);
+  to_ = target;
+  animation_ = animation;
+  start_ = now;
+}
+
+void AnimatedVector::animate(const std::vector<double>& from, const std::vector<double>& target, const Animation& animation,
+                             double now) {
+  from_ = from;
+  to_ = target;
+  animation_ = animation;
+  start_ = now;
+  hasValue_ = true;
+}
+
+bool AnimatedVector::isAnimating(double now) const { return animation_ && !animation_->isFinished(now - start_); }
+
+// ---- Node --------------------------------------------------------------------------------------
+
+Node::Node(HostingView& host, Node* parent, AnyView view, std::string key)
+    : host_(host), parent_(parent), view_(std::move(view)), key_(std::move(key)), handle_(std::make_shared<NodeHandle>()) {
+  handle_->node = this;
+}
+
+Node::~Node() {
+  handle_->node = nullptr;
+  for (auto& c : cancellables) c.cancel();
+}
+
+void Node::update(const AnyView& view, const EnvironmentValues& env) {
+  view_ = view;
+  env_ = env;
+  animation_ = host_.currentAnimation();
+  updatedPass_ = host_.pass();
+  sizeCachePass_ = 0;
+  model().update(*this);
+  built_ = true;
+}
+
+std::optional<Animation> Node::layoutAnimation() const {
+  if (!host_.isUpdating()) return std::nullopt;
+  if (updatedPass_ == host_.pass()) return animation_;
+  return host_.currentAnimation();
+}
+
+std::unique_ptr<Node> Node::makeChild(const AnyView& view, std::string key, const EnvironmentValues& env) {
+  auto child = std::make_unique<Node>(host_, this, view, std::move(key));
+  child->update(view, env);
+  // A view inserted into a container that was already on screen comes in by its transition.
+  if (built_ && !host_.animationsDisabled()) {
+    const Transition* t = child->transition();
+    std::optional<Animation> anim = t && t->ownAnimation() ? t->ownAnimation() : host_.currentAnimation();
+    if (anim && (!t || !(t->insertion() == Transition::Effect{}))) {
+      const double now = host_.now();
+      child->transitionAnimation_.animate({0}, {1}, *anim, now);
+      host_.keepDrawingUntil(now + anim->totalDuration());
+    }
+  }
+  return child;
+}
+
+namespace {
+std::string childKey(const AnyView& v, std::size_t index) {
+  if (v.explicitId()) return "#" + *v.explicitId();
+  return std::to_string(index);
+}
+}  // namespace
+
+Node& Node::reconcileOne(const AnyView& child, const EnvironmentValues& env) {
+  std::string key = childKey(child, 0);
+  if (children_.size() == 1 && children_[0]->key_ == key && children_[0]->view_.type() == child.type()) {
+    children_[0]->update(child, env);
+    return *children_[0];
+  }
+  // The old view goes first, so its disappear actions run before the new one's appear.
+  auto old = std::move(children_);
+  children_.clear();
+  for (auto& o : old) remove(std::move(o));
+  children_.push_back(makeChild(child, std::move(key), env));
+  return *children_[0];
+}
+
+void Node::reconcile(const std::vector<AnyView>& children, const EnvironmentValues& env) {
+  auto old = std::move(children_);
+  children_.clear();
+  std::vector<std::unique_ptr<Node>> kept(children.size());
+  std::vector<std::string> keys(children.size());
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    keys[i] = childKey(children[i], i);
+    auto it = std::find_if(old.begin(), old.end(), [&](const std::unique_ptr<Node>& n) {
+      return n && n->key_ == keys[i] && n->view_.type() == children[i].type();
+    });
+    if (it != old.end()) kept[i] = std::move(*it);
+  }
+  // Leavers first, so disappear actions run before the appear actions of their replacements.
+  for (auto& o : old) {
+    if (o) remove(std::move(o));
+  }
+  children_.reserve(children.size());
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    if (kept[i]) {
+      children_.push_back(std::move(kept[i]));
+      children_.back()->update(children[i], env);
+    } else {
+      children_.push_back(makeChild(children[i], std::move(keys[i]), env));
+    }
+  }
+}
+
+void Node::remove(std::unique_ptr<Node> node) {
+  node->notifyDisappear();
+  if (!node->placed_ || host_.animationsDisabled()) return;
+  const Transition* t = node->transition();
+  std::optional<Animation> anim = t && t->ownAnimation() ? t->ownAnimation() : host_.currentAnimation();
+  if (!anim || (t && t->removal() == Transition::Effect{})) return;
+  const double now = host_.now();
+  node->leavingSince_ = now;
+  node->transitionAnimation_.animate({1}, {0}, *anim, now);
+  host_.keepDrawingUntil(now + anim->totalDuration());
+  leaving_.push_back(std::move(node));
+}
+
+void Node::notifyDisappear() {
+  for (auto& c : children_) c->notifyDisappear();
+  for (auto& a : disappearActions) host_.afterUpdate(a);
+  disappearActions.clear();
+  for (auto& c : cancellables) c.cancel();
+  cancellables.clear();
+}
+
+void Node::pruneLeaving(double now) {
+  std::erase_if(leaving_, [&](const std::unique_ptr<Node>& n) { return !n->transitionAnimation_.isAnimating(now); });
+  for (auto& c : children_) c->pruneLeaving(now);
+}
+
+std::vector<Node*> Node::layoutChildren() {
+  std::vector<Node*> out;
+  for (auto& c : children_) {
+    switch (c->kind()) {
+      case ViewModel::Kind::Empty: break;
+      case ViewModel::Kind::List: {
+        auto inner = c->layoutChildren();
+        out.insert(out.end(), inner.begin(), inner.end());
+        break;
+      }
+      default: out.push_back(c.get());
+    }
+  }
+  return out;
+}
+
+void Node::invalidate() { host_.markDirty(*this); }
+
+ViewModel::Kind Node::kind() const {
+  const ViewModel::Kind k = model().kind();
+  if (k == ViewModel::Kind::Normal && model().isModifier() && child()) {
+    const ViewModel::Kind inner = child()->kind();
+    // A modified spacer still stretches; a modified list or empty view is one view.
+    if (inner == ViewModel::Kind::Spacer) return inner;
+  }
+  return k;
+}
+
+double Node::layoutPriority() const {
+  if (ownLayoutPriority) return *ownLayoutPriority;
+  if (model().isModifier() && child()) return child()->layoutPriority();
+  return 0;
+}
+
+double Node::zIndex() const {
+  if (ownZIndex) return *ownZIndex;
+  if (model().isModifier() && child()) return child()->zIndex();
+  return 0;
+}
+
+const Transition* Node::transition() const {
+  if (ownTransition) return &*ownTransition;
+  if (model().isModifier() && child()) return child()->transition();
+  return nullptr;
+}
+
+std::vector<Node*> Node::drawingOrder() const {
+  std::vector<Node*> out;
+  out.reserve(children_.size() + leaving_.size());
+  for (auto& c : children_) out.push_back(c.get());
+  for (auto& c : leaving_) out.push_back(c.get());
+  std::stable_sort(out.begin(), out.end(), [](Node* a, Node* b) { return a->zIndex() < b->zIndex(); });
+  return out;
+}
+
+Size Node::sizeThatFits(ProposedSize proposal) {
+  if (sizeCachePass_ != host_.layoutPass()) {
+    sizeCache_.clear();
+    sizeCachePass_ = host_.layoutPass();
+  }
+  for (const auto& [p, s] : sizeCache_) {
+    if (p == proposal) return s;
+  }
+  const Size s = model().sizeThatFits(*this, proposal);
+  sizeCache_.emplace_back(proposal, s);
+  return s;
+}
+
+void Node::place(const Rect& frame) { model().place(*this, frame); }
+
+namespace {
+std::vector<double> toVector(const Rect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+}  // namespace
+
+void Node::setFrame(const Rect& frame) {
+  const double now = host_.now();
+  if (!placed_) {
+    placed_ = true;
+    frame_ = frame;
+    frameAnimation_.set(toVector(frame), std::nullopt, now);
+    return;
+  }
+  if (frame == frame_) return;
+  frame_ = frame;
+  const auto anim = layoutAnimation();
+  frameAnimation_.set(toVector(frame), anim, now);
+  if (anim) host_.keepDrawingUntil(now + anim->totalDuration());
+}
+
+Rect Node::presentedFrame(double now) const {
+  if (!frameAnimation_.isAnimating(now)) return frame_;
+  const auto v = frameAnimation_.value(now);
+  return {v[0], v[1], v[2], v[3]};
+}
+
+double Node::transitionProgress(double now) const {
+  if (!transitionAnimation_.hasValue()) return 1;
+  return transitionAnimation_.value(now)[0];
+}
+
+void Node::draw(Canvas& canvas, DrawContext& ctx) {
+  const double p = transitionProgress(ctx.now);
+  if (p == 1) {
+    model().draw(*this, canvas, ctx);
+    return;
+  }
+  static const Transition kDefault = Transition::opacity();
+  const Transition* t = transition();
+  if (!t) t = &kDefault;
+  const Transition::Effect& e = isLeaving() ? t->removal() : t->insertion();
+  const Rect f = presentedFrame(ctx.now);
+  const double away = 1 - p;
+  double dx = e.offset.width * away, dy = e.offset.height * away;
+  if (e.moveEdge) {
+    switch (*e.moveEdge) {
+      case Edge::Leading: dx -= f.width() * away; break;
+      case Edge::Trailing: dx += f.width() * away; break;
+      case Edge::Top: dy -= f.height() * away; break;
+      case Edge::Bottom: dy += f.height() * away; break;
+    }
+  }
+  canvas.save();
+  canvas.translate(dx, dy);
+  if (e.scale != 1) {
+    const double s = e.scale + (1 - e.scale) * p;
+    const Point a = e.anchor.in(f);
+    canvas.translate(a.x, a.y);
+    canvas.scaleBy(s, s);
+    canvas.translate(-a.x, -a.y);
+  }
+  const double saved = ctx.alpha;
+  ctx.alpha *= std::clamp(e.opacity + (1 - e.opacity) * p, 0.0, 1.0);
+  if (ctx.alpha > 0.001) model().draw(*this, canvas, ctx);
+  ctx.alpha = saved;
+  canvas.restore();
+}
+
+Node* Node::hitTest(Point point) {
+  if (isLeaving()) return nullptr;
+  return model().hitTest(*this, point);
+}
+
+std::shared_ptr<void>& Node::propertySlot(std::size_t index) {
+  if (slots_.size() <= index) slots_.resize(index + 1);
+  return slots_[index];
+}
+
+namespace {
+void describe(const Node& n, int depth, std::ostringstream& out) {
+  const Rect f = n.frame();
+  out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << n.view().type().name() << " key=" << n.key() << " ("
+      << f.x() << ", " << f.y() << ", " << f.width() << ", " << f.height() << ")";
+  if (!n.accessibilityIdentifier.empty()) out << " id=" << n.accessibilityIdentifier;
+  out << "\n";
+  for (const auto& c : n.children()) describe(*c, depth + 1, out);
+}
+}  // namespace
+
+std::string describeTree(const Node& root) {
+  std::ostringstream out;
+  describe(root, 0, out);
+  return out.str();
+}
+
+}  // namespace platform::ui::decl

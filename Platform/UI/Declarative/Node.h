@@ -1,0 +1,189 @@
+#pragma once
+// A live node of the declarative tree: one per view description in place, kept across updates
+// while its identity (explicit id, else its type and place among its siblings) stays the same.
+// It holds what lives longer than a description: view state, subscriptions, the laid-out frame,
+// running animations, per-kind data (text layouts, button press state …) and the children.
+//
+// Frames are in the hosting view's layout space (render effects such as offsets and scales
+// apply while drawing, not in layout). Owned by its parent (the root by its HostingView).
+// Lives on the main run loop.
+#include <Platform/Core/Cancellable.h>
+#include <Platform/UI/Declarative/AnyView.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace platform::ui::decl {
+
+class HostingView;
+class Node;
+class GestureSpec;
+
+/// A gesture attached to a node (by `.gesture`, a button …).
+struct GestureAttachment {
+  std::shared_ptr<const GestureSpec> spec;
+  GesturePriority priority = GesturePriority::Normal;
+};
+
+/// Per-kind storage a model keeps in its node.
+struct NodeData {
+  virtual ~NodeData() = default;
+};
+
+/// A handle that outlives the node: state boxes and subscriptions find their node through it
+/// and see nullptr once it is gone.
+struct NodeHandle {
+  Node* node = nullptr;
+};
+
+/// A list of numbers carried from one value to another by an animation.
+class AnimatedVector {
+ public:
+  /// The value shown at `now`.
+  std::vector<double> value(double now) const;
+  const std::vector<double>& target() const { return to_; }
+  /// Moves to `target`: at once without an animation (or on the first set), else from the value
+  /// shown now.
+  void set(const std::vector<double>& target, const std::optional<Animation>& animation, double now);
+  /// From `from` to `target` with `animation` (for transitions).
+  void animate(const std::vector<double>& from, const std::vector<double>& target, const Animation& animation, double now);
+  bool isAnimating(double now) const;
+  bool hasValue() const { return hasValue_; }
+
+ private:
+  std::vector<double> from_, to_;
+  std::optional<Animation> animation_;
+  double start_ = 0;
+  bool hasValue_ = false;
+};
+
+class Node {
+ public:
+  Node(HostingView& host, Node* parent, AnyView view, std::string key);
+  ~Node();
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+  HostingView& host() const { return host_; }
+  Node* parent() const { return parent_; }
+  const AnyView& view() const { return view_; }
+  const ViewModel& model() const { return view_.model(); }
+  const std::string& key() const { return key_; }
+  const EnvironmentValues& environment() const { return env_; }
+  const std::shared_ptr<NodeHandle>& handle() const { return handle_; }
+
+  // ---- Building -----------------------------------------------------------------------------
+  /// Refreshes this node from `view` (of the same type) in `env`.
+  void update(const AnyView& view, const EnvironmentValues& env);
+  /// Makes `child` this node's only child, keeping the old one when its identity matches.
+  Node& reconcileOne(const AnyView& child, const EnvironmentValues& env);
+  Node& reconcileOne(const AnyView& child) { return reconcileOne(child, env_); }
+  /// Makes `children` this node's children, matched to the old ones by identity.
+  void reconcile(const std::vector<AnyView>& children, const EnvironmentValues& env);
+  void reconcile(const std::vector<AnyView>& children) { reconcile(children, env_); }
+  const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+  Node* child(std::size_t i = 0) const { return i < children_.size() ? children_[i].get() : nullptr; }
+  /// Children on their way out (removal transitions); drawn, never laid out or hit.
+  const std::vector<std::unique_ptr<Node>>& leaving() const { return leaving_; }
+  /// The children a stack lays out: lists (ForEach, Group) opened, empty views skipped.
+  std::vector<Node*> layoutChildren();
+  /// Marks the node for a new body (state it reads changed).
+  void invalidate();
+
+  // ---- Layout -------------------------------------------------------------------------------
+  Size sizeThatFits(ProposedSize proposal);
+  void place(const Rect& frame);
+  /// Called by models from `place`: the node's laid-out frame.
+  void setFrame(const Rect& frame);
+  Rect frame() const { return frame_; }
+  /// The frame drawn now (moving while a layout change animates).
+  Rect presentedFrame(double now) const;
+  ViewModel::Kind kind() const;
+  double layoutPriority() const;
+  double zIndex() const;
+  /// Children in drawing order (z-index, then order).
+  std::vector<Node*> drawingOrder() const;
+
+  // ---- Drawing and hit testing --------------------------------------------------------------
+  void draw(Canvas& canvas, DrawContext& ctx);
+  Node* hitTest(Point point);
+
+  // ---- Storage for models -------------------------------------------------------------------
+  /// The node's data of kind D, made on first use. Throws std::logic_error when the node
+  /// already holds data of another kind (two models disagreeing about one node).
+  template <typename D>
+  D& data() {
+    if (!data_) data_ = std::make_unique<D>();
+    auto* d = dynamic_cast<D*>(data_.get());
+    if (!d) throw std::logic_error("declarative node data of another kind");
+    return *d;
+  }
+  /// The slot of the view's `index`-th dynamic property.
+  std::shared_ptr<void>& propertySlot(std::size_t index);
+  /// The animation a layout change of this node carries now (none outside an update pass).
+  std::optional<Animation> layoutAnimation() const;
+  /// The animation this update pass carries to this node (none: changes show at once).
+  const std::optional<Animation>& animation() const { return animation_; }
+  void setAnimation(std::optional<Animation> a) { animation_ = std::move(a); }
+
+  // Traits set by modifiers.
+  std::optional<double> ownZIndex;
+  std::optional<double> ownLayoutPriority;
+  std::optional<Transition> ownTransition;
+  std::string accessibilityIdentifier;
+  std::string coordinateSpaceName;
+  std::vector<GestureAttachment> gestures;
+  /// Preference values this node sets, by key type.
+  std::vector<std::pair<std::type_index, std::shared_ptr<const void>>> preferences;
+  /// Runs after every layout pass while the node lives (onPreferenceChange).
+  std::function<void(Node&)> afterLayout;
+
+  /// Runs when the node goes (its own cleanup: tasks, subscriptions).
+  std::vector<AnyCancellable> cancellables;
+  std::vector<std::function<void()>> disappearActions;
+
+  // ---- Transitions (managed by the parent) --------------------------------------------------
+  bool isLeaving() const { return leavingSince_.has_value(); }
+  const Transition* transition() const;
+
+ private:
+  friend class HostingView;
+  void adopt(std::vector<std::unique_ptr<Node>>& old, const AnyView& child, const EnvironmentValues& env, std::size_t index,
+             std::vector<std::unique_ptr<Node>>& out);
+  void remove(std::unique_ptr<Node> node);
+  void notifyDisappear();
+  void pruneLeaving(double now);
+  double transitionProgress(double now) const;
+  std::unique_ptr<Node> makeChild(const AnyView& view, std::string key, const EnvironmentValues& env);
+
+  HostingView& host_;
+  Node* parent_;
+  AnyView view_;
+  std::string key_;
+  EnvironmentValues env_;
+  std::shared_ptr<NodeHandle> handle_;
+  std::vector<std::unique_ptr<Node>> children_;
+  std::vector<std::unique_ptr<Node>> leaving_;
+  std::unique_ptr<NodeData> data_;
+  std::vector<std::shared_ptr<void>> slots_;
+  std::optional<Animation> animation_;
+
+  Rect frame_;
+  bool placed_ = false;
+  AnimatedVector frameAnimation_;
+  std::uint64_t sizeCachePass_ = 0;
+  std::vector<std::pair<ProposedSize, Size>> sizeCache_;
+
+  AnimatedVector transitionAnimation_;  // 0 away … 1 in place
+  std::optional<double> leavingSince_;
+  bool built_ = false;
+  std::uint64_t updatedPass_ = 0;
+};
+
+std::string describeTree(const Node& root);
+
+}  // namespace platform::ui::decl

@@ -1,0 +1,29 @@
+#pragma once
+// A scrolling region: its content is offered unlimited room along the scrolling axes and moved
+// by a drag (which takes over from buttons inside once the finger travels), clipped to the
+// region, with thin indicators while the content is larger. The offset can be read and set
+// through a binding; phase changes (idle, interacting, animating) are reported.
+//
+// Descriptions are built and used on the main run loop.
+#include <Platform/UI/Declarative/AnyView.h>
+#include <Platform/UI/Declarative/State.h>
+
+#include <functional>
+#include <optional>
+
+namespace platform::ui::decl {
+
+enum class ScrollPhase { Idle, Interacting, Animating };
+
+struct ScrollOptions {
+  bool vertical = true;
+  bool horizontal = false;
+  bool showsIndicators = true;
+  /// Read and write the content offset (points from the top-leading corner).
+  std::optional<Binding<Point>> offset;
+  std::function<void(ScrollPhase oldPhase, ScrollPhase newPhase)> onPhaseChange;
+};
+
+AnyView ScrollView(AnyView content, ScrollOptions options = {});
+
+}  // namespace platform::ui::decl

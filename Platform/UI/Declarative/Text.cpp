@@ -1,0 +1,170 @@
+// Text and image views.
+#include <Platform/UI/Declarative/Text.h>
+
+#include <Platform/UI/Declarative/Node.h>
+#include <Platform/UI/Graphics/SystemSymbol.h>
+#include <Platform/UI/Graphics/Text.h>
+
+#include <cctype>
+#include <cmath>
+
+namespace platform::ui::decl {
+
+namespace {
+
+TextStyle styleFor(const EnvironmentValues& env) {
+  TextStyle s;
+  s.font = resolvedFont(env);
+  s.color = resolvedForeground(env);
+  s.alignment = env.get<MultilineTextAlignmentKey>();
+  s.lineLimit = env.get<LineLimitKey>();
+  s.minimumScaleFactor = env.get<MinimumScaleFactorKey>();
+  return s;
+}
+
+std::string applyCase(std::string text, std::optional<TextCase> c) {
+  if (!c) return text;
+  // ASCII letters change case; other characters stay as they are.
+  for (char& ch : text) {
+    const auto u = static_cast<unsigned char>(ch);
+    if (u < 0x80) ch = static_cast<char>(*c == TextCase::Uppercase ? std::toupper(u) : std::tolower(u));
+  }
+  return text;
+}
+
+struct TextData : NodeData {
+  std::string shown;
+  TextStyle style;
+  struct Entry {
+    double width, height;
+    std::shared_ptr<TextLayout> layout;
+  };
+  std::vector<Entry> layouts;
+
+  const TextLayout& layoutFor(double width, double height) {
+    for (const auto& e : layouts) {
+      if (e.width == width && e.height == height) return *e.layout;
+    }
+    if (layouts.size() > 6) layouts.erase(layouts.begin());
+    layouts.push_back({width, height, std::make_shared<TextLayout>(shown, style, width, height)});
+    return *layouts.back().layout;
+  }
+};
+
+double bound(std::optional<double> v) { return v && std::isfinite(*v) ? std::max(0.0, *v) : TextLayout::kUnbounded; }
+
+class TextModel final : public ViewModel {
+ public:
+  explicit TextModel(std::string text) : text_(std::move(text)) {}
+  std::type_index type() const override { return typeid(TextModel); }
+  const std::string* textContent() const override { return &text_; }
+  void update(Node& node) const override {
+    auto& d = node.data<TextData>();
+    std::string shown = applyCase(text_, node.environment().get<TextCaseKey>());
+    TextStyle style = styleFor(node.environment());
+    const bool same = shown == d.shown && style.font == d.style.font && style.color == d.style.color &&
+                      style.alignment == d.style.alignment && style.lineLimit == d.style.lineLimit &&
+                      style.minimumScaleFactor == d.style.minimumScaleFactor;
+    if (!same) {
+      d.shown = std::move(shown);
+      d.style = style;
+      d.layouts.clear();
+    }
+  }
+  Size sizeThatFits(Node& node, ProposedSize p) const override {
+    const Size s = node.data<TextData>().layoutFor(bound(p.width), bound(p.height)).size();
+    return {std::ceil(s.width), std::ceil(s.height)};
+  }
+  void draw(Node& node, Canvas& canvas, DrawContext& ctx) const override {
+    const Rect f = node.presentedFrame(ctx.now);
+    const TextLayout& layout = node.data<TextData>().layoutFor(f.width() + 0.5, f.height() + 0.5);
+    if (ctx.alpha < 1) canvas.beginTransparencyLayer(ctx.alpha);
+    canvas.drawText(layout, f.origin);
+    if (ctx.alpha < 1) canvas.endTransparencyLayer();
+  }
+  Node* hitTest(Node& node, Point p) const override { return node.frame().contains(p) ? &node : nullptr; }
+
+ private:
+  std::string text_;
+};
+
+class ImageModel final : public ViewModel {
+ public:
+  ImageModel(std::optional<ui::Image> image, std::string symbol, bool resizable, std::optional<RenderingMode> mode,
+             Interpolation interpolation)
+      : image_(std::move(image)), symbol_(std::move(symbol)), resizable_(resizable), mode_(mode), interpolation_(interpolation) {}
+  std::type_index type() const override { return typeid(ImageModel); }
+  void update(Node&) const override {}
+  Size natural(Node& node) const {
+    if (!symbol_.empty()) {
+      const double s = resolvedFont(node.environment()).size;
+      return {s, s};
+    }
+    return image_ ? image_->size() : Size{};
+  }
+  Size sizeThatFits(Node& node, ProposedSize p) const override {
+    const Size n = natural(node);
+    return resizable_ ? p.replacingUnspecified(n) : n;
+  }
+  void draw(Node& node, Canvas& canvas, DrawContext& ctx) const override {
+    const Rect f = node.presentedFrame(ctx.now);
+    const Color fg = resolvedForeground(node.environment());
+    if (!symbol_.empty()) {
+      drawSystemSymbol(canvas, symbol_, f, fg.withAlpha(fg.alpha * ctx.alpha), resolvedFont(node.environment()).weight);
+      return;
+    }
+    if (!image_) return;
+    const RenderingMode mode = mode_.value_or(image_->renderingMode());
+    std::optional<Color> tint;
+    if (mode == RenderingMode::Template) tint = fg;
+    const ui::Image drawn = image_->withRenderingMode(mode);
+    if (ctx.alpha < 1) canvas.beginTransparencyLayer(ctx.alpha);
+    canvas.drawImage(drawn, f, ContentMode::ScaleToFill, interpolation_, tint);
+    if (ctx.alpha < 1) canvas.endTransparencyLayer();
+  }
+  Node* hitTest(Node& node, Point p) const override { return node.frame().contains(p) ? &node : nullptr; }
+
+ private:
+  std::optional<ui::Image> image_;
+  std::string symbol_;
+  bool resizable_;
+  std::optional<RenderingMode> mode_;
+  Interpolation interpolation_;
+};
+
+}  // namespace
+
+AnyView Text(std::string text) { return AnyView(std::make_shared<TextModel>(std::move(text))); }
+
+Image::Image(std::string_view assetName) : image_(ui::Image::named(assetName)) {}
+Image::Image(ui::Image image) : image_(std::move(image)) {}
+
+Image Image::system(std::string symbolName) {
+  Image i;
+  i.symbol_ = std::move(symbolName);
+  return i;
+}
+
+Image Image::resizable() const {
+  Image i = *this;
+  i.resizable_ = true;
+  return i;
+}
+
+Image Image::renderingMode(RenderingMode mode) const {
+  Image i = *this;
+  i.mode_ = mode;
+  return i;
+}
+
+Image Image::interpolation(Interpolation interpolation) const {
+  Image i = *this;
+  i.interpolation_ = interpolation;
+  return i;
+}
+
+AnyView Image::toView() const {
+  return AnyView(std::make_shared<ImageModel>(image_, symbol_, resizable_, mode_, interpolation_));
+}
+
+}  // namespace platform::ui::decl

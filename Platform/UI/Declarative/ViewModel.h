@@ -1,0 +1,92 @@
+#pragma once
+// The engine's view of a description: what every declarative view (primitive, modifier or one
+// written with `body()`) does to the live node that shows it. `update` builds or refreshes the
+// node's children from the description; `sizeThatFits` answers the propose-size / report-size
+// protocol; `place` gives the node and its children their frames (in the hosting view's space);
+// `draw` paints through the canvas; `hitTest` finds the deepest node under a point.
+//
+// `DynamicProperty` is the base of the members a view keeps outside its value (State,
+// Environment, ObservedObject …): the engine finds them when it stores the description, and
+// binds them to the node before it asks for the body.
+//
+// Descriptions are immutable values built and used on the main run loop.
+#include <Platform/UI/Declarative/Alignment.h>
+#include <Platform/UI/Graphics/Geometry.h>
+
+#include <cstddef>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace platform::ui {
+class Canvas;
+}
+
+namespace platform::ui::decl {
+
+class Node;
+
+/// What drawing carries down the tree: the opacity not yet applied, and the media time the
+/// frame shows.
+struct DrawContext {
+  double alpha = 1;
+  double now = 0;
+  double pixelScale = 1;
+};
+
+class ViewModel {
+ public:
+  enum class Kind { Normal, Empty, Spacer, List };
+
+  virtual ~ViewModel() = default;
+  virtual std::type_index type() const = 0;
+  virtual Kind kind() const { return Kind::Normal; }
+  /// Modifiers that wrap one child and pass identity-level traits (z-index, transition,
+  /// layout priority, spacer-ness) through.
+  virtual bool isModifier() const { return false; }
+
+  virtual void update(Node& node) const = 0;
+  /// Default: the first child's answer, or zero.
+  virtual Size sizeThatFits(Node& node, ProposedSize proposal) const;
+  /// Default: the node takes `frame`, its children too.
+  virtual void place(Node& node, const Rect& frame) const;
+  /// Default: the children in z order.
+  virtual void draw(Node& node, Canvas& canvas, DrawContext& ctx) const;
+  /// `point` is in the hosting view's layout space. Default: the children, front first.
+  virtual Node* hitTest(Node& node, Point point) const;
+  /// The text a view shows, for finding it in tests (text views only).
+  virtual const std::string* textContent() const { return nullptr; }
+};
+
+class DynamicProperty {
+ public:
+  DynamicProperty();
+  DynamicProperty(const DynamicProperty&);
+  DynamicProperty(DynamicProperty&&) noexcept;
+  DynamicProperty& operator=(const DynamicProperty&) = default;
+  DynamicProperty& operator=(DynamicProperty&&) noexcept = default;
+  virtual ~DynamicProperty() = default;
+
+  /// Connects the property to `node`; `index` is its place among the view's properties.
+  virtual void bind(Node& node, std::size_t index) = 0;
+};
+
+namespace detail {
+/// While alive (until `end`), records every DynamicProperty constructed on this thread, in
+/// construction order, which for the members of one value is their declaration order.
+class PropertyCollector {
+ public:
+  explicit PropertyCollector(std::vector<DynamicProperty*>& out);
+  ~PropertyCollector() { end(); }
+  PropertyCollector(const PropertyCollector&) = delete;
+  PropertyCollector& operator=(const PropertyCollector&) = delete;
+  void end();
+
+ private:
+  std::vector<DynamicProperty*>* previous_;
+  bool active_ = true;
+};
+void bindProperties(Node& node, const std::vector<DynamicProperty*>& properties);
+}  // namespace detail
+
+}  // namespace platform::ui::decl

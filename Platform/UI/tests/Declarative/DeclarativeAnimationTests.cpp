@@ -1,0 +1,204 @@
+// Curves, springs, implicit and explicit animations, transactions and transitions, sampled on
+// the virtual clock.
+#include "DeclarativeTestSupport.h"
+
+#include <cmath>
+
+namespace platform::ui::decl::test {
+namespace {
+
+struct CurveCase {
+  const char* name;
+  Animation animation;
+  double elapsed;
+  double expected;
+};
+
+class DeclarativeCurveTest : public ::testing::TestWithParam<CurveCase> {};
+
+TEST_P(DeclarativeCurveTest, SamplesTheCurve) {
+  EXPECT_NEAR(GetParam().animation.fraction(GetParam().elapsed), GetParam().expected, 1e-3);
+}
+
+const CurveCase kCurves[] = {
+    {"LinearQuarter", Animation::linear(1), 0.25, 0.25},
+    {"EaseInStartsSlowly", Animation::easeIn(1), 0.5, TimingFunction::easeIn().value(0.5)},
+    {"EaseOutStartsFast", Animation::easeOut(1), 0.5, TimingFunction::easeOut().value(0.5)},
+    {"EaseInOutHalfway", Animation::easeInOut(2), 1, 0.5},
+    {"CubicBezier", Animation::timingCurve(0.2, 0.8, 0.3, 1, 1), 0.3, TimingFunction(0.2, 0.8, 0.3, 1).value(0.3)},
+    {"NothingDuringTheDelay", Animation::linear(1).delay(0.5), 0.4, 0},
+    {"AfterTheDelay", Animation::linear(1).delay(0.5), 0.75, 0.25},
+    {"DoubleSpeed", Animation::linear(1).speed(2), 0.25, 0.5},
+    {"AutoreverseComesBack", Animation::linear(1).repeatCount(2, true), 1.25, 0.75},
+    {"RepeatEndsOnTheNewValue", Animation::linear(1).repeatCount(2, true), 2.5, 1},
+    {"ForeverRestarts", Animation::linear(1).repeatForever(false), 3.25, 0.25},
+    {"SpringStartsAtZero", Animation::spring(0.5, 1), 0, 0},
+    {"CriticalSpringSettles", Animation::spring(0.5, 1), 3, 1},
+    {"SpringFollowsItsClosedForm", Animation::spring(0.3, 0.5), 0.1, Spring::fromResponse(0.3, 0.5).value(0.1)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Curves, DeclarativeCurveTest, ::testing::ValuesIn(kCurves),
+                         [](const ::testing::TestParamInfo<CurveCase>& param) { return std::string(param.param.name); });
+
+TEST(DeclarativeSpringTest, AnUnderdampedSpringOvershootsAndSettles) {
+  const Animation a = Animation::spring(0.3, 0.5);
+  double peak = 0;
+  for (double t = 0; t < 1; t += 0.01) peak = std::max(peak, a.fraction(t));
+  EXPECT_GT(peak, 1.05);
+  EXPECT_TRUE(a.isFinished(a.totalDuration()));
+  EXPECT_NEAR(a.fraction(a.totalDuration() - 1e-6), 1, 2e-3);
+}
+
+TEST(DeclarativeSpringTest, BadParametersAreRefused) {
+  EXPECT_THROW(Animation::spring(0, 0.5), std::invalid_argument);
+  EXPECT_THROW(Animation::linear(1).speed(0), std::invalid_argument);
+  EXPECT_THROW(Animation::linear(-1), std::invalid_argument);
+}
+
+/// A white square (100 × 100 in the middle of a black screen) whose look follows `on`.
+struct Fader : View<Fader> {
+  std::shared_ptr<std::optional<Binding<bool>>> on;
+  std::function<AnyView(AnyView, bool)> decorate;
+  State<bool> value{false};
+  AnyView body() const {
+    *on = value.binding();
+    return decorate(AnyView(Color::whiteColor()).frame(100, 100), *value).frame(200, 300);
+  }
+};
+
+class DeclarativeAnimationTest : public DeclarativeFixture {
+ protected:
+  std::shared_ptr<std::optional<Binding<bool>>> on = std::make_shared<std::optional<Binding<bool>>>();
+  int grey(double x = 100, double y = 150) { return driver.pixel(x, y).r; }
+};
+
+TEST_F(DeclarativeAnimationTest, ImplicitAnimationRunsWhenItsValueChanges) {
+  show(Fader{{}, on, [](AnyView v, bool value) {
+               return v.opacity(value ? 1 : 0).animation(Animation::linear(1), value);
+             }});
+  EXPECT_EQ(grey(), 0);
+  (*on)->set(true);
+  settle();
+  driver.advance(0.5);
+  EXPECT_NEAR(grey(), 128, 3);
+  driver.advance(0.6);
+  EXPECT_EQ(grey(), 255);
+}
+
+TEST_F(DeclarativeAnimationTest, WithoutAnAnimationTheChangeShowsAtOnce) {
+  show(Fader{{}, on, [](AnyView v, bool value) { return v.opacity(value ? 1 : 0); }});
+  (*on)->set(true);
+  settle();
+  EXPECT_EQ(grey(), 255);
+}
+
+TEST_F(DeclarativeAnimationTest, ExplicitAnimationCarriesColoursAndCompletes) {
+  show(Fader{{}, on, [](AnyView, bool value) { return AnyView(value ? Color::whiteColor() : Color::black()).frame(100, 100); }});
+  bool completed = false;
+  withAnimation(Animation::easeInOut(1), [&] { (*on)->set(true); }, [&] { completed = true; });
+  settle();
+  driver.advance(0.5);
+  EXPECT_NEAR(grey(), 128, 3);
+  EXPECT_FALSE(completed);
+  driver.advance(0.6);
+  EXPECT_EQ(grey(), 255);
+  EXPECT_TRUE(completed);
+}
+
+TEST_F(DeclarativeAnimationTest, ATransactionCanTurnAnimationOffForOneChange) {
+  show(Fader{{}, on, [](AnyView v, bool value) {
+               return v.opacity(value ? 1 : 0).animation(Animation::linear(1), value);
+             }});
+  Transaction t;
+  t.disablesAnimations = true;
+  withTransaction(t, [&] { (*on)->set(true); });
+  settle();
+  EXPECT_EQ(grey(), 255);
+}
+
+TEST_F(DeclarativeAnimationTest, LayoutChangesAnimateFrames) {
+  show(Fader{{}, on, [](AnyView, bool value) {
+               return AnyView(Color::whiteColor()).frame(value ? 150 : 50, 20).accessibilityIdentifier("bar");
+             }});
+  withAnimation(Animation::linear(1), [&] { (*on)->set(true); });
+  settle();
+  driver.advance(0.5);
+  EXPECT_NEAR(node("bar").presentedFrame(host->now()).width(), 100, 0.5);
+  EXPECT_EQ(node("bar").frame().width(), 150);  // layout holds the final value
+}
+
+TEST_F(DeclarativeAnimationTest, SpringsMoveOffsetsPastTheTarget) {
+  show(Fader{{}, on, [](AnyView v, bool value) {
+               return v.offset(value ? 30 : 0, 0).animation(Animation::spring(0.4, 0.3), value);
+             }});
+  (*on)->set(true);
+  settle();
+  // The square's right edge starts at x = 150; it overshoots past 180 before settling there.
+  int overshootColumn = 0;
+  for (int i = 0; i < 30; ++i) {
+    driver.advance(0.02);
+    if (driver.pixel(182, 150).r == 255) overshootColumn = 1;
+  }
+  EXPECT_EQ(overshootColumn, 1);
+  driver.advance(3);
+  EXPECT_EQ(driver.pixel(179, 150).r, 255);
+  EXPECT_EQ(driver.pixel(181, 150).r, 0);
+}
+
+TEST_F(DeclarativeAnimationTest, RepeatingForeverKeepsMoving) {
+  show(Fader{{}, on, [](AnyView v, bool value) {
+               return v.opacity(value ? 1 : 0).animation(Animation::linear(1).repeatForever(true), value);
+             }});
+  (*on)->set(true);
+  settle();
+  driver.advance(1.5);
+  EXPECT_NEAR(grey(), 128, 3);  // on its way back
+  driver.advance(1);
+  EXPECT_NEAR(grey(), 128, 3);  // and forth again
+}
+
+struct TransitionCase {
+  const char* name;
+  Transition transition;
+  Point probe;         // a point the square covers only part of the time
+  int midInsertion;    // red at the probe half way in
+  int midRemoval;      // red at the probe half way out
+};
+
+class DeclarativeTransitionTest : public DeclarativeAnimationTest, public ::testing::WithParamInterface<TransitionCase> {};
+
+TEST_P(DeclarativeTransitionTest, InsertionAndRemovalRunTheTransition) {
+  const Transition t = GetParam().transition;
+  show(Fader{{}, on, [t](AnyView v, bool value) {
+               return ZStack({value ? v.transition(t) : EmptyView()});
+             }});
+  const Point p = GetParam().probe;
+  withAnimation(Animation::linear(1), [&] { (*on)->set(true); });
+  settle();
+  driver.advance(0.5);
+  EXPECT_NEAR(driver.pixel(p.x, p.y).r, GetParam().midInsertion, 3);
+  driver.advance(0.6);
+  EXPECT_EQ(driver.pixel(100, 150).r, 255);
+  withAnimation(Animation::linear(1), [&] { (*on)->set(false); });
+  settle();
+  driver.advance(0.5);
+  EXPECT_NEAR(driver.pixel(p.x, p.y).r, GetParam().midRemoval, 3);
+  driver.advance(0.6);
+  EXPECT_EQ(driver.pixel(100, 150).r, 0);
+  EXPECT_TRUE(host->rootNode() != nullptr);
+}
+
+const TransitionCase kTransitions[] = {
+    {"Opacity", Transition::opacity(), {100, 150}, 128, 128},
+    // Moving in from the bottom edge by its own height: half way, the top half is still empty.
+    {"MoveFromBottom", Transition::move(Edge::Bottom), {100, 110}, 0, 0},
+    {"ScaleFromNothing", Transition::scale(), {60, 110}, 0, 0},
+    {"AsymmetricFadesInAndSlidesOut", Transition::asymmetric(Transition::opacity(), Transition::move(Edge::Leading)),
+     {140, 150}, 128, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Transitions, DeclarativeTransitionTest, ::testing::ValuesIn(kTransitions),
+                         [](const ::testing::TestParamInfo<TransitionCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace platform::ui::decl::test

@@ -1,0 +1,100 @@
+// Geometry readers, preferences flowing up, per-frame timelines, canvases and hosted retained
+// views.
+#include "DeclarativeTestSupport.h"
+
+#include <Platform/UI/Declarative/Hosted.h>
+#include <Platform/UI/Graphics/Canvas.h>
+#include <Platform/UI/Views/View.h>
+
+namespace platform::ui::decl::test {
+namespace {
+
+class DeclarativeReaderTest : public DeclarativeFixture {};
+
+TEST_F(DeclarativeReaderTest, GeometryReaderSeesItsSizeAndFramesInNamedAndGlobalSpaces) {
+  auto seen = std::make_shared<std::vector<Rect>>();
+  show(VStack({AnyView(Color::black()).frame(std::nullopt, 100),
+               GeometryReader([seen](const GeometryProxy& g) {
+                 seen->push_back(g.frame(CoordinateSpace::local()));
+                 seen->push_back(g.frame(CoordinateSpace::named("stack")));
+                 seen->push_back(g.frame(CoordinateSpace::global()));
+                 return AnyView(Color::whiteColor()).frame(g.size().width / 2, 10);
+               })},
+              0)
+           .coordinateSpace("stack")
+           .padding(EdgeInsets{20, 0, 0, 0}));
+  ASSERT_GE(seen->size(), 3u);
+  const auto n = seen->size();
+  EXPECT_EQ((*seen)[n - 3], Rect(0, 0, 200, 180));
+  EXPECT_EQ((*seen)[n - 2], Rect(0, 100, 200, 180));
+  EXPECT_EQ((*seen)[n - 1], Rect(0, 120, 200, 180));
+  EXPECT_EQ(driver.pixel(50, 125).r, 255);  // the content, at the reader's top-leading corner
+  EXPECT_EQ(driver.pixel(150, 125).r, 0);
+}
+
+struct HeightKey {
+  using Value = double;
+  static Value defaultValue() { return 0; }
+  static void reduce(Value& value, const Value& next) { value += next; }
+};
+
+struct PreferenceScreen : View<PreferenceScreen> {
+  std::shared_ptr<std::vector<double>> reports;
+  std::shared_ptr<std::optional<Binding<int>>> rows;
+  State<int> count{2};
+  AnyView body() const {
+    *rows = count.binding();
+    std::vector<AnyView> items;
+    for (int i = 0; i < *count; ++i) items.push_back(AnyView(Color::black()).frame(10, 10).preference<HeightKey>(10));
+    return VStack(items).onPreferenceChange<HeightKey>([r = reports](const double& v) { r->push_back(v); });
+  }
+};
+
+TEST_F(DeclarativeReaderTest, PreferencesFlowUpReducedAndReportOnlyChanges) {
+  auto reports = std::make_shared<std::vector<double>>();
+  auto rows = std::make_shared<std::optional<Binding<int>>>();
+  show(PreferenceScreen{{}, reports, rows});
+  (*rows)->set(2);
+  settle();
+  (*rows)->set(5);
+  settle();
+  EXPECT_EQ(*reports, (std::vector<double>{20, 50}));
+}
+
+TEST_F(DeclarativeReaderTest, TimelinesRebuildEveryFrameAndCanvasesDrawInTheirFrame) {
+  auto builds = std::make_shared<int>(0);
+  show(TimelineView([builds](double) {
+         ++*builds;
+         return CanvasView([](Canvas& c, Size s) { c.fillRect(Rect{{0, 0}, {s.width / 2, s.height}}, Color::whiteColor()); })
+             .frame(100, 100);
+       }));
+  const int before = *builds;
+  driver.advance(0.5);
+  EXPECT_GE(*builds - before, 25);  // about 30 frames in half a second
+  EXPECT_EQ(driver.pixel(60, 150).r, 255);
+  EXPECT_EQ(driver.pixel(140, 150).r, 0);
+}
+
+TEST_F(DeclarativeReaderTest, HostedRetainedViewsTakeTheirLaidOutFrameAndLeaveWithTheirNode) {
+  auto retained = std::make_shared<ui::View>();
+  retained->setBackgroundColor(Color::whiteColor());
+  auto show_ = std::make_shared<std::optional<Binding<bool>>>();
+  struct Screen : View<Screen> {
+    std::shared_ptr<ui::View> retained;
+    std::shared_ptr<std::optional<Binding<bool>>> on;
+    State<bool> shown{true};
+    AnyView body() const {
+      *on = shown.binding();
+      return VStack({*shown ? Hosted(retained).frame(60, 40) : EmptyView(), Spacer()}, 0).padding(10);
+    }
+  };
+  show(Screen{{}, retained, show_});
+  EXPECT_EQ(retained->frame(), Rect(70, 10, 60, 40));
+  EXPECT_EQ(driver.pixel(100, 30).r, 255);
+  (*show_)->set(false);
+  settle();
+  EXPECT_EQ(retained->superview(), nullptr);
+}
+
+}  // namespace
+}  // namespace platform::ui::decl::test

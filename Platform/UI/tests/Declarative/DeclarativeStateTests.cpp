@@ -1,0 +1,219 @@
+// Identity, view state, lifecycle actions, observation and the environment.
+#include "DeclarativeTestSupport.h"
+
+#include <Platform/Core/Published.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace platform::ui::decl::test {
+namespace {
+
+/// What the views under test report back.
+struct Probe {
+  std::vector<std::string> log;
+  std::optional<Binding<int>> childCount;
+  std::optional<Binding<int>> rootKey;
+  std::optional<Binding<bool>> rootShow;
+};
+
+struct CounterChild : View<CounterChild> {
+  std::shared_ptr<Probe> probe;
+  State<int> count{0};
+  AnyView body() const {
+    probe->childCount = count.binding();
+    return Text("count " + std::to_string(*count))
+        .accessibilityIdentifier("child")
+        .onAppear([p = probe] { p->log.push_back("appear"); })
+        .onDisappear([p = probe] { p->log.push_back("disappear"); });
+  }
+};
+
+struct Root : View<Root> {
+  std::shared_ptr<Probe> probe;
+  bool useExplicitId = true;
+  State<int> key{1};
+  State<bool> show{true};
+  AnyView body() const {
+    probe->rootKey = key.binding();
+    probe->rootShow = show.binding();
+    AnyView child = CounterChild{{}, probe};
+    if (useExplicitId) child = child.id(*key);
+    return VStack({Text("key " + std::to_string(*key)), *show ? child : EmptyView()});
+  }
+};
+
+class DeclarativeStateTest : public DeclarativeFixture {
+ protected:
+  std::shared_ptr<Probe> probe = std::make_shared<Probe>();
+};
+
+TEST_F(DeclarativeStateTest, StateSurvivesParentRebuildsWhileTheIdentityStays) {
+  show(Root{{}, probe, false});
+  probe->childCount->set(5);
+  settle();
+  EXPECT_TRUE(showsText("count 5"));
+  probe->rootKey->set(2);  // rebuilds the parent; the child keeps its place and type
+  settle();
+  EXPECT_TRUE(showsText("key 2"));
+  EXPECT_TRUE(showsText("count 5"));
+  EXPECT_EQ(probe->log, (std::vector<std::string>{"appear"}));
+}
+
+TEST_F(DeclarativeStateTest, ANewExplicitIdResetsStateAndRunsAppearAgain) {
+  show(Root{{}, probe, true});
+  probe->childCount->set(7);
+  settle();
+  EXPECT_TRUE(showsText("count 7"));
+  probe->rootKey->set(1);  // the same id: nothing resets
+  settle();
+  EXPECT_TRUE(showsText("count 7"));
+  probe->rootKey->set(2);
+  settle();
+  EXPECT_TRUE(showsText("count 0"));
+  EXPECT_EQ(probe->log, (std::vector<std::string>{"appear", "disappear", "appear"}));
+}
+
+TEST_F(DeclarativeStateTest, RemovingAViewDropsItsStateAndRunsDisappear) {
+  show(Root{{}, probe, false});
+  probe->childCount->set(3);
+  settle();
+  probe->rootShow->set(false);
+  settle();
+  EXPECT_EQ(host->findNode("child"), nullptr);
+  probe->rootShow->set(true);
+  settle();
+  EXPECT_TRUE(showsText("count 0"));
+  EXPECT_EQ(probe->log, (std::vector<std::string>{"appear", "disappear", "appear"}));
+}
+
+struct ChangeWatcher : View<ChangeWatcher> {
+  std::shared_ptr<std::vector<std::pair<int, int>>> changes;
+  std::shared_ptr<std::optional<Binding<int>>> value;
+  State<int> v{10};
+  AnyView body() const {
+    *value = v.binding();
+    return Text(std::to_string(*v)).onChange<int>(*v, [c = changes](const int& o, const int& n) { c->emplace_back(o, n); });
+  }
+};
+
+TEST_F(DeclarativeStateTest, OnChangeSeesOldAndNewButNeverTheFirstValue) {
+  auto changes = std::make_shared<std::vector<std::pair<int, int>>>();
+  auto value = std::make_shared<std::optional<Binding<int>>>();
+  show(ChangeWatcher{{}, changes, value});
+  EXPECT_TRUE(changes->empty());
+  (*value)->set(10);  // rebuilt with an equal value
+  settle();
+  EXPECT_TRUE(changes->empty());
+  (*value)->set(11);
+  settle();
+  (*value)->set(15);
+  settle();
+  EXPECT_EQ(*changes, (std::vector<std::pair<int, int>>{{10, 11}, {11, 15}}));
+}
+
+struct TaskView : View<TaskView> {
+  std::shared_ptr<std::vector<std::string>> log;
+  int id = 0;
+  AnyView body() const {
+    auto job = [log = log, id = id]() -> Task<void> {
+      log->push_back("start " + std::to_string(id));
+      try {
+        co_await platform::sleep(std::chrono::seconds(10));
+        log->push_back("done " + std::to_string(id));
+      } catch (...) {
+        log->push_back("cancelled " + std::to_string(id));
+        throw;
+      }
+    };
+    return Text("task").task(id, job);
+  }
+};
+
+struct TaskHost : View<TaskHost> {
+  std::shared_ptr<std::vector<std::string>> log;
+  std::shared_ptr<std::optional<Binding<int>>> mode;  // 0: hidden, n: task id n
+  State<int> m{1};
+  AnyView body() const {
+    *mode = m.binding();
+    return VStack({*m == 0 ? EmptyView() : AnyView(TaskView{{}, log, *m})});
+  }
+};
+
+TEST_F(DeclarativeStateTest, TaskStartsOnAppearRestartsOnANewIdAndIsCancelledOnDisappear) {
+  auto log = std::make_shared<std::vector<std::string>>();
+  auto mode = std::make_shared<std::optional<Binding<int>>>();
+  show(TaskHost{{}, log, mode});
+  loop.runUntilIdle();
+  EXPECT_EQ(*log, (std::vector<std::string>{"start 1"}));
+  // Cancellation reaches a task through its executor, so the order of the two lines after a
+  // restart is not fixed.
+  const auto sorted = [&] {
+    auto copy = *log;
+    std::sort(copy.begin(), copy.end());
+    return copy;
+  };
+  (*mode)->set(2);
+  settle();
+  loop.runUntilIdle();
+  EXPECT_EQ(sorted(), (std::vector<std::string>{"cancelled 1", "start 1", "start 2"}));
+  (*mode)->set(0);
+  settle();
+  loop.runUntilIdle();
+  driver.advance(20);
+  EXPECT_EQ(sorted(), (std::vector<std::string>{"cancelled 1", "cancelled 2", "start 1", "start 2"}));
+}
+
+class Store : public ObservableObject {
+ public:
+  Store() { observe(title); }
+  Published<std::string> title{"first"};
+};
+
+struct StoreView : View<StoreView> {
+  ObservedObject<Store> store;
+  AnyView body() const { return Text(store->title.get()); }
+};
+
+struct EnvStoreView : View<EnvStoreView> {
+  EnvironmentObject<Store> store;
+  AnyView body() const { return Text("env " + store->title.get()); }
+};
+
+TEST_F(DeclarativeStateTest, APublishedChangeRebuildsObservingViews) {
+  auto store = std::make_shared<Store>();
+  show(VStack({StoreView{{}, store}, AnyView(EnvStoreView{}).environmentObject(store)}));
+  EXPECT_TRUE(showsText("first"));
+  EXPECT_TRUE(showsText("env first"));
+  store->title = "second";
+  settle();
+  EXPECT_TRUE(showsText("second"));
+  EXPECT_TRUE(showsText("env second"));
+}
+
+TEST_F(DeclarativeStateTest, AMissingEnvironmentObjectIsAClearError) {
+  EnvStoreView v;
+  EXPECT_THROW(v.store.get(), std::logic_error);
+}
+
+struct ScaleReader : View<ScaleReader> {
+  Environment<DesignScaleKey> ds;
+  Environment<ScreenSizeKey> screen;
+  AnyView body() const {
+    return Text(std::to_string(*ds).substr(0, 4) + " " + std::to_string(static_cast<int>(screen->width)) + "x" +
+                std::to_string(static_cast<int>(screen->height)));
+  }
+};
+
+TEST_F(DeclarativeStateTest, EnvironmentValuesHaveDefaultsAndFlowDown) {
+  show(VStack({ScaleReader{}, AnyView(ScaleReader{}).environment<DesignScaleKey>(1.04).environment<ScreenSizeKey>({390, 844})}));
+  EXPECT_TRUE(showsText("1.00 375x812"));
+  EXPECT_TRUE(showsText("1.04 390x844"));
+  host->transformEnvironment([](EnvironmentValues& e) { e.set<DesignScaleKey>(2); });
+  settle();
+  EXPECT_TRUE(showsText("2.00 375x812"));
+  EXPECT_TRUE(showsText("1.04 390x844"));  // the nearer value wins
+}
+
+}  // namespace
+}  // namespace platform::ui::decl::test
