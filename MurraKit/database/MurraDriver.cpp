@@ -1,0 +1,172 @@
+#include <Platform/Core/Log.h>
+#include <Platform/SQL/Database.h>
+#include <Platform/SQL/SQLError.h>
+#include <database/MurraDriver.h>
+#include <database/Schema.h>
+#include <fmt/core.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <exception>
+#include <system_error>
+
+namespace murra::database {
+namespace {
+
+const platform::Logger& logger() {
+  static const platform::Logger log{"com.orvik.murra", "Database"};
+  return log;
+}
+
+class FunctionListener final : public QueryListener {
+ public:
+  explicit FunctionListener(std::function<void()> onChange) : onChange_(std::move(onChange)) {}
+  void queryResultsChanged() override {
+    if (onChange_) onChange_();
+  }
+
+ private:
+  std::function<void()> onChange_;
+};
+
+}  // namespace
+
+std::shared_ptr<QueryListener> makeQueryListener(std::function<void()> onChange) {
+  return std::make_shared<FunctionListener>(std::move(onChange));
+}
+
+MurraDriver::MurraDriver(std::filesystem::path file) : file_(std::move(file)) {}
+
+MurraDriver::~MurraDriver() = default;
+
+platform::sql::Database& MurraDriver::openLocked() {
+  if (db_) return *db_;
+  std::error_code ec;
+  if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
+  if (ec)
+    throw platform::sql::SQLError(SQLITE_CANTOPEN,
+                                  fmt::format("cannot create the folder of {}: {}", file_.string(), ec.message()));
+  if (std::filesystem::exists(file_)) {
+    // A file of a newer library is refused before the read-write open, which would switch its
+    // journal to WAL: such a file must stay exactly as it is.
+    platform::sql::Database probe(file_, {.mode = platform::sql::OpenMode::ReadOnly});
+    const int stored = probe.userVersion();
+    if (stored > Schema::version) throw platform::sql::SQLError(SQLITE_ERROR, Schema::newerVersionMessage(stored));
+  }
+  auto db = std::make_unique<platform::sql::Database>(
+      file_, platform::sql::OpenOptions{.mode = platform::sql::OpenMode::ReadWriteCreate,
+                                        .busyTimeout = std::chrono::milliseconds(5000),
+                                        .statementCacheCapacity = 128});
+  Schema::openOrUpgrade(*db);
+  db_ = std::move(db);
+  return *db_;
+}
+
+void MurraDriver::withDatabase(const std::function<void(platform::sql::Database&)>& fn) {
+  std::lock_guard lock(mutex_);
+  fn(openLocked());
+}
+
+void MurraDriver::select(const SqlStatement& statement, const std::function<void(const platform::sql::Row&)>& onRow) {
+  std::lock_guard lock(mutex_);
+  platform::sql::Database& db = openLocked();
+  platform::sql::Statement prepared = db.prepare(statement.sql);
+  if (statement.binder) statement.binder(prepared);
+  while (prepared.step()) {
+    try {
+      onRow(prepared.row());
+    } catch (const platform::sql::SQLError& e) {
+      // Say which query met the malformed row; the row itself (and every other) is left as is.
+      throw platform::sql::SQLError(e.extendedCode(),
+                                    fmt::format("{}:{}: {}", statement.group, statement.name, e.what()));
+    }
+  }
+}
+
+std::int64_t MurraDriver::execute(const SqlStatement& statement, std::initializer_list<std::string_view> keys) {
+  std::unique_lock lock(mutex_);
+  platform::sql::Database& db = openLocked();
+  std::int64_t changed = 0;
+  {
+    platform::sql::Statement prepared = db.prepare(statement.sql);
+    if (statement.binder) statement.binder(prepared);
+    changed = prepared.run();
+  }
+  if (depth_ > 0) {
+    pending_.insert(keys.begin(), keys.end());
+    return changed;
+  }
+  lock.unlock();
+  announce(std::set<std::string>(keys.begin(), keys.end()));
+  return changed;
+}
+
+void MurraDriver::notify(std::initializer_list<std::string_view> keys) {
+  std::unique_lock lock(mutex_);
+  if (depth_ > 0) {
+    pending_.insert(keys.begin(), keys.end());
+    return;
+  }
+  lock.unlock();
+  announce(std::set<std::string>(keys.begin(), keys.end()));
+}
+
+void MurraDriver::runTransaction(const std::function<void()>& body) {
+  std::unique_lock lock(mutex_);
+  platform::sql::Database& db = openLocked();
+  const bool outermost = depth_ == 0;
+  ++depth_;
+  try {
+    db.transaction(body);
+  } catch (...) {
+    --depth_;
+    // Only the outermost level knows whether anything commits: a failed inner block dooms the
+    // whole transaction, which then ends in an error at the outermost level.
+    if (outermost) pending_.clear();
+    throw;
+  }
+  --depth_;
+  if (!outermost) return;
+  std::set<std::string> keys = std::move(pending_);
+  pending_.clear();
+  lock.unlock();
+  announce(keys);
+}
+
+void MurraDriver::addListener(const std::vector<std::string>& keys, const std::shared_ptr<QueryListener>& listener) {
+  if (!listener) return;
+  std::lock_guard lock(listenersMutex_);
+  for (const std::string& key : keys) listeners_.push_back(Registration{key, listener});
+}
+
+void MurraDriver::removeListener(const std::vector<std::string>& keys, const std::shared_ptr<QueryListener>& listener) {
+  std::lock_guard lock(listenersMutex_);
+  std::erase_if(listeners_, [&](const Registration& r) {
+    return r.listener == listener && std::find(keys.begin(), keys.end(), r.key) != keys.end();
+  });
+}
+
+void MurraDriver::announce(const std::set<std::string>& keys) {
+  if (keys.empty()) return;
+  std::vector<std::shared_ptr<QueryListener>> toCall;
+  {
+    std::lock_guard lock(listenersMutex_);
+    for (const Registration& r : listeners_) {
+      if (!keys.contains(r.key)) continue;
+      // A listener on several written keys hears of the write once.
+      if (std::find(toCall.begin(), toCall.end(), r.listener) == toCall.end()) toCall.push_back(r.listener);
+    }
+  }
+  for (const auto& listener : toCall) {
+    try {
+      listener->queryResultsChanged();
+    } catch (const std::exception& e) {
+      // The write is committed; a failing listener must not turn it into a reported failure.
+      std::string names;
+      for (const std::string& key : keys) names += (names.empty() ? "" : ",") + key;
+      logger().error("a listener of {} failed: {}", names, e.what());
+    }
+  }
+}
+
+}  // namespace murra::database

@@ -1,0 +1,113 @@
+#include <Platform/Core/Log.h>
+#include <database/PostQueries.h>
+#include <fmt/core.h>
+
+#include <utility>
+
+namespace murra::database {
+namespace {
+
+constexpr const char* kGroup = "PostQueries";
+constexpr const char* kColumns =
+    "SELECT storedPost.local_id, storedPost.remote_id, storedPost.related_remote_project_ids, storedPost.status, "
+    "storedPost.json_data, storedPost.type, storedPost.created_at, storedPost.updated_at, storedPost.is_liked, "
+    "storedPost.is_bookmarked, storedPost.is_reported, storedPost.nb_likes, storedPost.nb_comments, "
+    "storedPost.nb_forks, storedPost.author_profile_id\nFROM storedPost\n";
+
+const platform::Logger& logger() {
+  static const platform::Logger log{"com.orvik.murra", "Database"};
+  return log;
+}
+
+StoredPost makeRow(std::string local_id, std::string remote_id, std::optional<std::string> related_remote_project_ids,
+                   std::string status, std::string json_data, std::string type, std::int64_t created_at,
+                   std::int64_t updated_at, std::int64_t is_liked, std::int64_t is_bookmarked, std::int64_t is_reported,
+                   std::int64_t nb_likes, std::int64_t nb_comments, std::int64_t nb_forks,
+                   std::string author_profile_id) {
+  return StoredPost{std::move(local_id),
+                    std::move(remote_id),
+                    std::move(related_remote_project_ids),
+                    std::move(status),
+                    std::move(json_data),
+                    std::move(type),
+                    created_at,
+                    updated_at,
+                    is_liked,
+                    is_bookmarked,
+                    is_reported,
+                    nb_likes,
+                    nb_comments,
+                    nb_forks,
+                    std::move(author_profile_id)};
+}
+
+}  // namespace
+
+PostQueries::PostQueries(std::shared_ptr<MurraDriver> driver) : driver_(std::move(driver)) {}
+
+SqlStatement PostQueries::selectWhere(const char* name, const char* column, const std::string& value) {
+  // `column` is one of this file's literals, never outside input.
+  return {kGroup, name, fmt::format("{}WHERE {} = ?", kColumns, column), bindValues(value)};
+}
+
+SqlStatement PostQueries::selectAllStatement() {
+  return {kGroup, "selectAll", fmt::format("{}ORDER BY rowid", kColumns), nullptr};
+}
+
+Query<StoredPost> PostQueries::selectPostWithId(const std::string& local_id) const {
+  return selectPostWithId(local_id, makeRow);
+}
+
+Query<StoredPost> PostQueries::selectPostWithRemoteId(const std::string& remote_id) const {
+  return selectPostWithRemoteId(remote_id, makeRow);
+}
+
+Query<StoredPost> PostQueries::selectAll() const { return selectAll(makeRow); }
+
+std::int64_t PostQueries::insertOrReplacePost(const std::string& local_id, const std::string& remote_id,
+                                              const std::optional<std::string>& related_remote_project_ids,
+                                              const std::string& status, const std::string& json_data,
+                                              const std::string& type, std::int64_t created_at, std::int64_t updated_at,
+                                              std::int64_t is_liked, std::int64_t is_bookmarked,
+                                              std::int64_t is_reported, std::int64_t nb_likes, std::int64_t nb_comments,
+                                              std::int64_t nb_forks, const std::string& author_profile_id) {
+  return driver_->transaction([&] {
+    // REPLACE deletes a row of another local id that holds this remote id. The row is the same
+    // remote entity, so the new values supersede it, but lists naming the old local id would be
+    // left pointing at nothing: they are moved to the new local id first, keeping their places.
+    const auto replaced = makeQuery(driver_, {kTable},
+                                    {kGroup, "insertOrReplacePost",
+                                     "SELECT local_id\nFROM storedPost\nWHERE remote_id = ?\nAND local_id <> ?",
+                                     bindValues(remote_id, local_id)},
+                                    columnMapper<std::string>([](std::string id) { return id; }))
+                              .executeAsOneOrNull();
+    if (replaced) {
+      const std::int64_t moved =
+          driver_->execute({kGroup, "insertOrReplacePost",
+                            "UPDATE storedPostListEntries\nSET local_post_id = ?\nWHERE local_post_id = ?",
+                            bindValues(local_id, *replaced)},
+                           {"storedPostListEntries"});
+      logger().notice("storedPost: local id {} takes over remote id {} from {} ({} list entries moved)", local_id,
+                      remote_id, *replaced, moved);
+    }
+    return driver_->execute(
+        {kGroup, "insertOrReplacePost",
+         "REPLACE INTO storedPost(\n  local_id,\n  remote_id,\n  related_remote_project_ids,\n  status,\n  "
+         "json_data,\n  type,\n  created_at,\n  updated_at,\n  is_liked,\n  is_bookmarked,\n  is_reported,\n  "
+         "nb_likes,\n  nb_comments,\n  nb_forks,\n  author_profile_id\n)\nVALUES (?,?, ?,?,?,?,?,?,?,?,?,?,?,?, ?)",
+         bindValues(local_id, remote_id, related_remote_project_ids, status, json_data, type, created_at, updated_at,
+                    is_liked, is_bookmarked, is_reported, nb_likes, nb_comments, nb_forks, author_profile_id)},
+        {kTable});
+  });
+}
+
+std::int64_t PostQueries::deletePostWithId(const std::string& local_id) {
+  return driver_->execute(
+      {kGroup, "deletePostWithId", "DELETE FROM storedPost\nWHERE local_id = ?", bindValues(local_id)}, {kTable});
+}
+
+std::int64_t PostQueries::deleteAll() {
+  return driver_->execute({kGroup, "deleteAll", "DELETE FROM storedPost", nullptr}, {kTable});
+}
+
+}  // namespace murra::database

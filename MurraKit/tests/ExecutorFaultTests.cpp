@@ -1,0 +1,176 @@
+// The executor under faults: a job, the dispatcher, the store or the listener raising an error
+// ends only that action, as Failed with that error, and the next action still runs. Status values
+// of finished actions nobody holds are dropped, so a long session does not keep every action.
+#include "ExecutorTestSupport.h"
+
+#include <v2/action/ActionTest.h>
+#include <v2/post/PostAction.h>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace murra::v2::action {
+namespace {
+
+using models::LocalId;
+
+LocalId L(std::string v) { return LocalId{std::move(v)}; }
+
+/// A store that refuses writes while `failWrites` is set.
+class RefusingStore final : public ActionRepository {
+ public:
+  explicit RefusingStore(std::shared_ptr<ActionRepository> inner)
+      : ActionRepository(std::make_shared<core::RepositoryDevToolImpl>()), inner_(std::move(inner)) {}
+  bool failWrites = false;
+  bool failDeletes = false;
+  void clear() override { inner_->clear(); }
+  void deleteAction(const PersistableAction& a) override {
+    if (failDeletes) throw std::runtime_error("disk I/O error on delete");
+    inner_->deleteAction(a);
+  }
+  std::vector<PersistableActionPtr> readActions() override { return inner_->readActions(); }
+  std::vector<PersistableActionPtr> readDecodableActions() override { return inner_->readDecodableActions(); }
+  void writeAction(const PersistableAction& a) override {
+    if (failWrites) throw std::runtime_error("disk full on write");
+    inner_->writeAction(a);
+  }
+
+ private:
+  std::shared_ptr<ActionRepository> inner_;
+};
+
+class RefusingListener final : public ActionExecutorImpl::Listener {
+ public:
+  std::string refuse;  // "enqueued", "dequeued", "executed" or empty
+  int executed = 0;
+  void onActionEnqueued(const ActionPtr&) override {
+    if (refuse == "enqueued") throw std::runtime_error("listener refused enqueued");
+  }
+  void onActionDequeued(const ActionPtr&) override {
+    if (refuse == "dequeued") throw std::runtime_error("listener refused dequeued");
+  }
+  void onActionExecuted(const ActionPtr&, bool) override {
+    ++executed;
+    if (refuse == "executed") throw std::runtime_error("listener refused executed");
+  }
+};
+
+TEST(ExecutorFaults, AnErrorEndsOnlyItsActionAsFailed) {
+  struct Case {
+    std::string fault;
+    std::string status;  // of the faulty persistable action
+    bool stored;         // it is still in the store afterwards
+    bool pending;        // it is still pending afterwards
+    bool jobRan;
+  };
+  const Case cases[] = {
+      {"job throws", "Failed(error=job exploded)", true, true, true},
+      {"no job", "Failed(error=dispatcher exploded)", true, true, false},
+      {"job ends idle", "Failed(error=The job of post_action_archive ended without a result (Idle))", true, true, true},
+      {"write fails", "Failed(error=disk full on write)", false, true, false},
+      {"delete fails", "Failed(error=disk I/O error on delete)", true, true, true},
+      {"enqueued listener", "Failed(error=listener refused enqueued)", true, true, false},
+      {"dequeued listener", "Failed(error=listener refused dequeued)", true, true, false},
+      // The work is done; the listener's error is only logged.
+      {"executed listener", "Succeeded", false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    test::ExecutorHarness h;
+    auto store = std::make_shared<RefusingStore>(h.repository);
+    auto listener = std::make_shared<RefusingListener>();
+    h.repository = store;
+    h.listener = listener;
+    h.restart();
+
+    const auto faulty = std::make_shared<PostAction::Archive>(L("faulty"), L("p"));
+    const auto next = std::make_shared<PostAction::Archive>(L("next"), L("q"));
+    bool jobRan = false;
+    h.jobs->override = [&](const ActionPtr& a) -> ActionJob {
+      if (a != faulty) return [] () -> platform::Task<ActionStatus> { co_return ActionStatusSucceeded{}; };
+      if (c.fault == "no job") throw std::runtime_error("dispatcher exploded");
+      return [&jobRan, fault = c.fault]() -> platform::Task<ActionStatus> {
+        jobRan = true;
+        if (fault == "job throws") throw std::runtime_error("job exploded");
+        if (fault == "job ends idle") co_return ActionStatusIdle{};
+        co_return ActionStatusSucceeded{};
+      };
+    };
+    store->failWrites = c.fault == "write fails";
+    store->failDeletes = c.fault == "delete fails";
+    if (c.fault.ends_with("listener")) listener->refuse = c.fault.substr(0, c.fault.find(' '));
+
+    h.executor->execute(faulty);
+    h.loop.runUntilIdle();
+    store->failWrites = store->failDeletes = false;
+    listener->refuse.clear();
+    h.executor->execute(next);
+    h.loop.runUntilIdle();
+
+    EXPECT_EQ(toString(h.executor->observeStatus(faulty).value()), c.status);
+    EXPECT_EQ(jobRan, c.jobRan);
+    const auto ids = h.storedIds();
+    EXPECT_EQ(std::find(ids.begin(), ids.end(), "faulty") != ids.end(), c.stored);
+    const auto pending = h.executor->observePendingActions().value();
+    EXPECT_EQ(pending.size(), c.pending ? 1u : 0u);
+    // The loops are alive: the next action ran and is gone.
+    EXPECT_EQ(h.executor->observeStatus(next).value(), ActionStatus(ActionStatusSucceeded{}));
+    EXPECT_EQ(std::find(ids.begin(), ids.end(), "next"), ids.end());
+    EXPECT_EQ(listener->executed, 2);
+  }
+}
+
+TEST(ExecutorFaults, TheErrorObjectOfAThrowingJobIsTheActionsError) {
+  test::ExecutorHarness h;
+  h.restart();
+  struct CustomError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+  };
+  h.jobs->override = [](const ActionPtr&) -> ActionJob {
+    return []() -> platform::Task<ActionStatus> {
+      throw CustomError("custom");
+      co_return ActionStatusSucceeded{};
+    };
+  };
+  const auto wait = std::make_shared<ActionTest::Wait>(0, true);
+  h.executor->execute(wait);
+  h.loop.runUntilIdle();
+  const auto status = h.executor->observeStatus(wait).value();
+  ASSERT_TRUE(std::holds_alternative<ActionStatusFailed>(status));
+  EXPECT_NE(dynamic_cast<const CustomError*>(std::get<ActionStatusFailed>(status).error.get()), nullptr);
+}
+
+TEST(ExecutorMemory, FinishedActionsNobodyHoldsAreDroppedYetStillAnswer) {
+  test::ExecutorHarness h;
+  h.jobs->immediate = true;
+  h.restart();
+
+  const auto watched = std::make_shared<ActionTest::Wait>(0, true);
+  auto held = h.executor->observeStatus(watched);
+  h.executor->execute(watched);
+  for (int i = 0; i < 5000; ++i) h.executor->execute(std::make_shared<ActionTest::Wait>(0, i % 2 == 0));
+  h.loop.runUntilIdle();
+
+  // Only the value someone holds is kept, and it saw the end.
+  EXPECT_EQ(h.executor->retainedStatusCount(), 1u);
+  EXPECT_EQ(held.value(), ActionStatus(ActionStatusSucceeded{}));
+  EXPECT_TRUE(h.executor->observePendingActions().value().empty());
+
+  // A recently finished action still reads its final status, not Idle.
+  const auto recent = std::make_shared<ActionTest::Wait>(0, false);
+  h.executor->execute(recent);
+  h.loop.runUntilIdle();
+  EXPECT_EQ(toString(h.executor->observeStatus(recent).value()), "Failed(error=An error occurred.)");
+
+  // Once its holder lets go, the watched value goes too (swept as later actions finish).
+  held = h.executor->observeStatus(recent);  // drops the watched handle, keeps one on `recent`
+  for (int i = 0; i < 300; ++i) h.executor->execute(std::make_shared<ActionTest::Wait>(0, true));
+  h.loop.runUntilIdle();
+  EXPECT_EQ(h.executor->retainedStatusCount(), 1u);
+  EXPECT_EQ(h.executor->observeStatus(watched).value(), ActionStatus(ActionStatusSucceeded{}));
+}
+
+}  // namespace
+}  // namespace murra::v2::action

@@ -1,0 +1,358 @@
+#include <v2/action/ActionExecutorImpl.h>
+
+#include <v2/action/PropertyMutatingAction.h>
+
+#include <Platform/Core/Channel.h>
+#include <Platform/Core/CoroutineScope.h>
+#include <Platform/Core/Log.h>
+
+#include <algorithm>
+#include <deque>
+#include <mutex>
+#include <stdexcept>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+
+namespace murra::v2::action {
+namespace {
+
+const platform::Logger& logger() {
+  static const platform::Logger log("com.orvik.murra", "ActionExecutor");
+  return log;
+}
+
+bool isFinished(const ActionStatus& status) {
+  return std::holds_alternative<ActionStatusSucceeded>(status) || std::holds_alternative<ActionStatusFailed>(status);
+}
+
+/// The caught error as the action's error, keeping the original object (and so its type and
+/// identity) alive through the exception_ptr.
+ActionError toActionError(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    auto keep = std::make_shared<std::exception_ptr>(error);
+    return ActionError(keep, &e);
+  } catch (...) {
+    return std::make_shared<const MessageError>("unknown error");
+  }
+}
+
+/// A status value whose holders can be counted: the map's own handle is one holder, every
+/// observer's copy and every running collection another.
+class StatusFlow : public platform::MutableStateFlow<ActionStatus> {
+ public:
+  explicit StatusFlow(ActionStatus initial) : MutableStateFlow(std::move(initial)) {}
+  bool isObservedElsewhere() const { return core_.use_count() > 1; }
+};
+
+/// What identifies a dropped action's final status without keeping the action (and its body).
+struct FinishedKey {
+  std::type_index type;
+  std::string id;
+  std::size_t hash;
+  friend bool operator==(const FinishedKey&, const FinishedKey&) = default;
+};
+struct FinishedKeyHash {
+  std::size_t operator()(const FinishedKey& key) const noexcept {
+    return key.hash ^ (std::hash<std::string>{}(key.id) * 31) ^ key.type.hash_code();
+  }
+};
+FinishedKey finishedKeyOf(const Action& action) { return {typeid(action), action.id().value, action.hash()}; }
+
+/// An action on its way through the stages, with the error that already ended it, if any.
+struct QueuedAction {
+  ActionPtr action;
+  ActionError failure;
+};
+
+}  // namespace
+
+struct ActionExecutorImpl::State {
+  State(std::shared_ptr<ActionRepository> r, std::shared_ptr<ActionJobFactory> j, std::shared_ptr<Listener> l)
+      : repository(std::move(r)), jobFactory(std::move(j)), listener(std::move(l)) {}
+
+  const std::shared_ptr<ActionRepository> repository;
+  const std::shared_ptr<ActionJobFactory> jobFactory;
+  const std::shared_ptr<Listener> listener;
+
+  const platform::Channel<QueuedAction> stageOne{platform::Channel<QueuedAction>::Unlimited};
+  const platform::Channel<QueuedAction> stageTwo{platform::Channel<QueuedAction>::Unlimited};
+
+  // Pending list: the published value is replaced under this lock, so replacements from several
+  // threads are applied in one order and none is lost.
+  std::mutex pendingMutex;
+  const platform::MutableStateFlow<std::vector<ActionPtr>> pending{std::vector<ActionPtr>{}};
+
+  // Statuses: the check-and-set of execute and every change of the map run under this lock.
+  mutable std::mutex statusMutex;
+  std::unordered_map<ActionPtr, StatusFlow, ActionPtrHash, ActionPtrEqual> statuses;
+  // Entries that were held by someone when last looked at and may be droppable later.
+  std::vector<ActionPtr> dropCandidates;
+  std::size_t sweepAt = 64;
+  std::size_t finishedSinceSweep = 0;
+  struct Finished {
+    ActionStatus status;
+    std::uint64_t seq;
+  };
+  std::unordered_map<FinishedKey, Finished, FinishedKeyHash> finished;
+  std::deque<std::pair<FinishedKey, std::uint64_t>> finishedOrder;
+  std::uint64_t finishedSeq = 0;
+
+  // --- statuses (call with statusMutex held) ---
+
+  StatusFlow& entryLocked(const ActionPtr& action, bool* created) {
+    auto it = statuses.find(action);
+    if (it != statuses.end()) {
+      *created = false;
+      return it->second;
+    }
+    ActionStatus initial = ActionStatusIdle{};
+    if (!finished.empty()) {
+      const auto remembered = finished.find(finishedKeyOf(*action));
+      if (remembered != finished.end()) {
+        initial = remembered->second.status;
+        finished.erase(remembered);
+      }
+    }
+    *created = true;
+    return statuses.emplace(action, StatusFlow(std::move(initial))).first->second;
+  }
+
+  void rememberFinishedLocked(const Action& action, ActionStatus status) {
+    auto key = finishedKeyOf(action);
+    const auto seq = ++finishedSeq;
+    finished.insert_or_assign(key, Finished{std::move(status), seq});
+    finishedOrder.emplace_back(std::move(key), seq);
+    while (finishedOrder.size() > kRememberedFinishedStatuses) {
+      const auto& [oldest, oldestSeq] = finishedOrder.front();
+      const auto it = finished.find(oldest);
+      if (it != finished.end() && it->second.seq == oldestSeq) finished.erase(it);
+      finishedOrder.pop_front();
+    }
+  }
+
+  /// Drops the entry when its action is not running and no one holds its value; true if dropped.
+  bool dropIfUnobservedLocked(const ActionPtr& action) {
+    const auto it = statuses.find(action);
+    if (it == statuses.end()) return true;
+    const ActionStatus status = it->second.value();
+    if (std::holds_alternative<ActionStatusExecuting>(status)) return true;  // its end looks again
+    if (it->second.isObservedElsewhere()) return false;
+    if (isFinished(status)) rememberFinishedLocked(*it->first, status);
+    statuses.erase(it);
+    return true;
+  }
+
+  void considerDropLocked(const ActionPtr& action) {
+    if (!dropIfUnobservedLocked(action)) dropCandidates.push_back(action);
+    // Sweep when the candidates have piled up, and now and then anyway, so values whose
+    // observers let go are not kept for the rest of a quiet session.
+    if (dropCandidates.size() < sweepAt && (dropCandidates.empty() || ++finishedSinceSweep < 256)) return;
+    finishedSinceSweep = 0;
+    std::vector<ActionPtr> kept;
+    for (const auto& candidate : dropCandidates) {
+      if (!dropIfUnobservedLocked(candidate)) kept.push_back(candidate);
+    }
+    dropCandidates = std::move(kept);
+    // Amortised: the next sweep waits until the candidates have doubled.
+    sweepAt = std::max<std::size_t>(64, dropCandidates.size() * 2);
+  }
+
+  void setFinalStatus(const ActionPtr& action, ActionStatus status) {
+    std::lock_guard lock(statusMutex);
+    bool created = false;
+    entryLocked(action, &created).setValue(std::move(status));
+    considerDropLocked(action);
+  }
+
+  // --- pending list ---
+
+  void appendPending(const ActionPtr& action) {
+    std::lock_guard lock(pendingMutex);
+    auto next = pending.value();
+    next.push_back(action);
+    pending.setValue(std::move(next));
+  }
+
+  void removePending(const ActionPtr& action) {
+    std::lock_guard lock(pendingMutex);
+    auto next = pending.value();
+    const auto it = std::find_if(next.begin(), next.end(), [&](const ActionPtr& p) { return *p == *action; });
+    if (it == next.end()) return;
+    next.erase(it);
+    pending.setValue(std::move(next));
+  }
+
+  // --- listener ---
+
+  /// Runs one listener call; its error, if any, is returned for the caller to decide on.
+  template <class F>
+  ActionError notify(const char* what, const ActionPtr& action, F call) {
+    if (!listener) return nullptr;
+    try {
+      call(*listener);
+      return nullptr;
+    } catch (...) {
+      auto error = toActionError(std::current_exception());
+      logger().warning("[Actions] listener {} failed for {}: {}", what, action->getSerializedType(), errorText(error));
+      return error;
+    }
+  }
+
+  static platform::Task<void> stageOneLoop(std::shared_ptr<State> self) {
+    for (;;) {
+      QueuedAction queued = co_await self->stageOne.receive();
+      if (!queued.failure) {
+        try {
+          self->onBeforeExecution(*queued.action);
+        } catch (...) {
+          queued.failure = toActionError(std::current_exception());
+          logger().warning("[Actions] storing {} failed: {}", queued.action->getSerializedType(),
+                           errorText(queued.failure));
+        }
+      } else if (queued.action->isPersistable()) {
+        // Already failed (its listener refused it), but it must still survive to be replayed.
+        try {
+          self->onBeforeExecution(*queued.action);
+        } catch (...) {
+          logger().warning("[Actions] storing {} failed: {}", queued.action->getSerializedType(),
+                           platform::describeError(std::current_exception()));
+        }
+      }
+      self->stageTwo.trySend(std::move(queued));
+    }
+  }
+
+  static platform::Task<void> stageTwoLoop(std::shared_ptr<State> self) {
+    for (;;) {
+      QueuedAction queued = co_await self->stageTwo.receive();
+      co_await self->onExecution(std::move(queued));
+    }
+  }
+
+  /// Stage two: runs the job (unless the action already failed) and applies the end-of-job rules.
+  platform::Task<void> onExecution(QueuedAction queued) {
+    const ActionPtr action = queued.action;
+    ActionError failure = queued.failure;
+    if (auto error = notify("onActionDequeued", action, [&](Listener& l) { l.onActionDequeued(action); })) {
+      if (!failure) failure = error;
+    }
+
+    ActionStatus status = ActionStatusIdle{};
+    if (failure) {
+      status = ActionStatusFailed{failure};
+    } else {
+      std::exception_ptr error;
+      try {
+        ActionJob job = jobFactory->createActionJob(action);
+        if (!job) throw std::logic_error("No job for " + action->getSerializedType());
+        status = co_await job();
+      } catch (...) {
+        error = std::current_exception();
+      }
+      if (error) {
+        // The executor itself being torn down ends the loop; any other error is the action's.
+        if (platform::isCancellation(error)) co_await platform::checkCancellation();
+        status = ActionStatusFailed{toActionError(error)};
+      } else if (!isFinished(status)) {
+        status = ActionStatusFailed{std::make_shared<const MessageError>(
+            "The job of " + action->getSerializedType() + " ended without a result (" + toString(status) + ")")};
+      }
+    }
+
+    const bool succeeded = std::holds_alternative<ActionStatusSucceeded>(status);
+    notify("onActionExecuted", action, [&](Listener& l) { l.onActionExecuted(action, succeeded); });
+
+    const bool persistable = action->isPersistable();
+    if (persistable && succeeded) {
+      // Deleted before the status is published, so an observer that sees Succeeded never finds
+      // the action still stored; a failed delete keeps it stored and pending, as a failure.
+      try {
+        repository->deleteAction(static_cast<const PersistableAction&>(*action));
+      } catch (...) {
+        status = ActionStatusFailed{toActionError(std::current_exception())};
+        logger().warning("[Actions] deleting succeeded {} failed: {}", action->getSerializedType(),
+                         errorText(std::get<ActionStatusFailed>(status).error));
+      }
+    }
+    const bool leavesPending = !persistable || std::holds_alternative<ActionStatusSucceeded>(status);
+    setFinalStatus(action, std::move(status));
+    if (leavesPending) removePending(action);
+  }
+
+  // --- stages ---
+
+  /// Stage one: stores a persistable action; a property-mutating one then supersedes the older
+  /// stored actions on the same entity and property (never newer ones).
+  void onBeforeExecution(const Action& action) {
+    const auto* persistable = dynamic_cast<const PersistableAction*>(&action);
+    if (!persistable) return;
+    repository->writeAction(*persistable);
+    const auto* mutating = action.asPropertyMutating();
+    if (!mutating) return;
+    const auto entityId = mutating->getEntityId();
+    const auto propertyKey = mutating->getPropertyKey();
+    for (const auto& stored : repository->readDecodableActions()) {
+      if (*stored == action) break;
+      const auto* other = stored->asPropertyMutating();
+      if (other && other->getEntityId() == entityId && other->getPropertyKey() == propertyKey) {
+        repository->deleteAction(*stored);
+      }
+    }
+  }
+};
+
+ActionExecutorImpl::ActionExecutorImpl(std::shared_ptr<ActionRepository> repository,
+                                       std::shared_ptr<ActionJobFactory> jobFactory, std::shared_ptr<Listener> listener,
+                                       platform::Executor executor)
+    : state_(std::make_shared<State>(std::move(repository), std::move(jobFactory), std::move(listener))),
+      scope_(std::make_unique<platform::CoroutineScope>(std::move(executor))) {
+  if (!state_->repository) throw std::invalid_argument("ActionExecutorImpl needs an action repository");
+  if (!state_->jobFactory) throw std::invalid_argument("ActionExecutorImpl needs a job factory");
+  scope_->launch(State::stageOneLoop(state_));
+  scope_->launch(State::stageTwoLoop(state_));
+  for (const auto& stored : state_->repository->readDecodableActions()) execute(stored);
+}
+
+ActionExecutorImpl::~ActionExecutorImpl() {
+  // The loops hold the state, not this object: cancelling them is enough, whatever they are doing.
+  scope_->cancel();
+}
+
+void ActionExecutorImpl::execute(ActionPtr action) {
+  if (!action) throw std::invalid_argument("ActionExecutor::execute needs an action");
+  {
+    std::lock_guard lock(state_->statusMutex);
+    bool created = false;
+    auto& status = state_->entryLocked(action, &created);
+    if (std::holds_alternative<ActionStatusExecuting>(status.value())) return;  // an equal one is running
+    status.setValue(ActionStatusExecuting{});
+  }
+  state_->appendPending(action);
+  QueuedAction queued{action, nullptr};
+  queued.failure = state_->notify("onActionEnqueued", action, [&](Listener& l) { l.onActionEnqueued(action); });
+  state_->stageOne.trySend(std::move(queued));
+}
+
+platform::StateFlow<std::vector<ActionPtr>> ActionExecutorImpl::observePendingActions() {
+  return state_->pending.asStateFlow();
+}
+
+platform::StateFlow<ActionStatus> ActionExecutorImpl::observeStatus(const ActionPtr& action) {
+  if (!action) throw std::invalid_argument("ActionExecutor::observeStatus needs an action");
+  std::lock_guard lock(state_->statusMutex);
+  bool created = false;
+  platform::StateFlow<ActionStatus> flow = state_->entryLocked(action, &created).asStateFlow();
+  // An entry made only to be observed may be dropped again once its observer lets go.
+  if (created) state_->dropCandidates.push_back(action);
+  return flow;
+}
+
+std::size_t ActionExecutorImpl::retainedStatusCount() const {
+  std::lock_guard lock(state_->statusMutex);
+  return state_->statuses.size();
+}
+
+}  // namespace murra::v2::action

@@ -1,0 +1,80 @@
+#pragma once
+// The action executor: gives each action an observable status, keeps the observable list of
+// pending actions, and runs actions through a two-stage first-in-first-out pipeline, one action
+// at a time per stage, in the order `execute` accepted them:
+//   stage one stores persistable actions (a property-mutating one deletes the older stored
+//     actions on the same entity and property);
+//   stage two runs the action's job, publishes its status, deletes a succeeded persistable action
+//     from the store and takes finished actions off the pending list. A failed persistable action
+//     stays stored and pending; the next process replays it.
+// Construction replays every stored action, oldest first, before anything asked later.
+//
+// Soundness rules beyond the plain pipeline:
+// - An error raised by a job, by the store or by the listener before the job ran ends that action
+//   as Failed(error); it never ends a stage loop. (An error of `onActionExecuted`, raised after the
+//   work is done, is only logged: failing the action would leave a completed persistable action
+//   stored and make the next process repeat it.) A job that yields neither Succeeded nor Failed
+//   counts as failed.
+// - A stored row that cannot be decoded is left in the store and skipped (see ActionRepository),
+//   so it neither stops construction nor the superseding of later actions.
+// - Status values are kept only while they matter: an entry is dropped once its action has
+//   finished and no one holds its value. The final status of a dropped action stays answerable
+//   (a later observeStatus gets it, not Idle) for the last `kRememberedFinishedStatuses` dropped
+//   actions, so the map never grows with the session while every action that someone observes
+//   keeps one shared value.
+//
+// Threads: execute/observeStatus on any thread; both stage loops on the executor given at
+// construction (the action-executor dispatcher). The loops live until the executor is destroyed.
+#include <v2/action/ActionExecutor.h>
+#include <v2/action/ActionJobFactory.h>
+#include <v2/action/ActionRepository.h>
+
+#include <Platform/Core/Executor.h>
+
+#include <cstddef>
+#include <memory>
+
+namespace platform {
+class CoroutineScope;
+}
+
+namespace murra::v2::action {
+
+class ActionExecutorImpl final : public ActionExecutor {
+ public:
+  /// Told of each action's progress: accepted (on the caller's thread), its job starting and its
+  /// job ended (on the stage-two worker). The performance tracker is the listener.
+  class Listener {
+   public:
+    virtual ~Listener() = default;
+    virtual void onActionDequeued(const ActionPtr& action) = 0;
+    virtual void onActionEnqueued(const ActionPtr& action) = 0;
+    virtual void onActionExecuted(const ActionPtr& action, bool succeeded) = 0;
+  };
+
+  static constexpr std::size_t kRememberedFinishedStatuses = 1024;
+
+  /// Starts both stage loops on `executor`, then replays the stored actions. A failure to read the
+  /// store at all (a database error) leaves the constructor; undecodable rows do not.
+  /// `listener` may be null.
+  ActionExecutorImpl(std::shared_ptr<ActionRepository> repository, std::shared_ptr<ActionJobFactory> jobFactory,
+                     std::shared_ptr<Listener> listener, platform::Executor executor);
+  ~ActionExecutorImpl() override;
+  ActionExecutorImpl(const ActionExecutorImpl&) = delete;
+  ActionExecutorImpl& operator=(const ActionExecutorImpl&) = delete;
+
+  void execute(ActionPtr action) override;
+  platform::StateFlow<std::vector<ActionPtr>> observePendingActions() override;
+  platform::StateFlow<ActionStatus> observeStatus(const ActionPtr& action) override;
+
+  /// Status values held right now (executing, pending-observed or observed ones); for tests of
+  /// the memory bound.
+  std::size_t retainedStatusCount() const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+  std::unique_ptr<platform::CoroutineScope> scope_;
+};
+
+}  // namespace murra::v2::action

@@ -1,0 +1,105 @@
+#include <v2/config/MurraConfig.h>
+
+#include <core/Hashing.h>
+#include <core/TextForm.h>
+
+#include <fmt/core.h>
+
+namespace murra::v2::config {
+
+namespace {
+
+std::string providerText(const void* provider) {
+  return provider ? fmt::format("Provider@{}", provider) : std::string("null");
+}
+
+}  // namespace
+
+std::string_view deviceTypeText(MurraConfig::App::DeviceType type) {
+  return type == MurraConfig::App::DeviceType::IOS ? "ios" : "android";
+}
+
+std::string_view toString(MurraConfig::App::BuildType value) {
+  return value == MurraConfig::App::BuildType::DEBUG ? "DEBUG" : "RELEASE";
+}
+std::string_view toString(MurraConfig::App::DeviceType value) {
+  return value == MurraConfig::App::DeviceType::IOS ? "IOS" : "ANDROID";
+}
+std::string_view toString(MurraConfig::App::Environment value) {
+  return value == MurraConfig::App::Environment::PRODUCTION ? "PRODUCTION" : "DEVELOPMENT";
+}
+std::string_view toString(MurraConfig::Network::LogLevel value) {
+  switch (value) {
+    case MurraConfig::Network::LogLevel::NONE: return "NONE";
+    case MurraConfig::Network::LogLevel::INFO: return "INFO";
+    case MurraConfig::Network::LogLevel::HEADERS: return "HEADERS";
+    case MurraConfig::Network::LogLevel::ALL: return "ALL";
+  }
+  return "NONE";
+}
+
+std::string toString(const MurraConfig::App& app) {
+  return core::TextForm("App")
+      .field("buildType", std::string(toString(app.buildType)))
+      .field("deviceType", std::string(toString(app.deviceType)))
+      .field("environment", std::string(toString(app.environment)))
+      .field("id", app.id)
+      .field("version", app.version)
+      .str();
+}
+
+std::string toString(const MurraConfig::Data& data) {
+  return core::TextForm("Data")
+      .field("remoteFileConfigurator", providerText(data.remoteFileConfigurator.get()))
+      .field("updatePatchGenerator", providerText(data.updatePatchGenerator.get()))
+      .field("createPatchGenerator", providerText(data.createPatchGenerator.get()))
+      .field("autoCollectGarbageRemoteFiles", data.autoCollectGarbageRemoteFiles)
+      .str();
+}
+
+std::string toString(const MurraConfig::Network::AccessToken& token) {
+  return core::TextForm("AccessToken").field("type", token.type).str();
+}
+
+std::string toString(const MurraConfig::Network& network) {
+  return core::TextForm("Network")
+      .field("logLevel", std::string(toString(network.logLevel)))
+      .field("tokenProvider", providerText(network.tokenProvider.get()))
+      .field("urlProvider", providerText(network.urlProvider.get()))
+      .field("nbMaxDownloadInParallel", network.nbMaxDownloadInParallel)
+      .str();
+}
+
+std::string toString(const MurraConfig::Storage& storage) {
+  return core::TextForm("Storage").field("rootDirPath", storage.rootDirPath).str();
+}
+
+std::string toString(const MurraConfig& config) {
+  return core::TextForm("MurraConfig")
+      .field("app", toString(config.app))
+      .field("data", toString(config.data))
+      .field("network", toString(config.network))
+      .field("storage", toString(config.storage))
+      .str();
+}
+
+std::size_t hashOf(const MurraConfig::App& app) {
+  return core::hashFields(static_cast<int>(app.buildType), static_cast<int>(app.deviceType),
+                          static_cast<int>(app.environment), app.id, app.version);
+}
+
+std::vector<std::string> authorizedBaseUrls(const MurraConfig& config, const std::string& fileServiceBaseUrl) {
+  std::vector<std::string> urls;
+  if (const auto& provider = config.network.urlProvider) {
+    const auto env = config.app.environment;
+    urls.push_back(provider->getSocialBaseUrl(env));
+    urls.push_back(provider->getRecommendationBaseUrl(env));
+    urls.push_back(provider->getCreationBaseUrl(env));
+    urls.push_back(provider->getFeedbacksBaseUrl(env));
+    urls.push_back(provider->getPerformanceTrackingBaseUrl(env));
+  }
+  if (!fileServiceBaseUrl.empty()) urls.push_back(fileServiceBaseUrl);
+  return urls;
+}
+
+}  // namespace murra::v2::config

@@ -1,0 +1,118 @@
+#include <v2/remote_file/IndexRepositoryImplDatabase.h>
+
+#include <database/ActionQueries.h>
+#include <database/MurraDatabase.h>
+#include <database/RemoteFileIndexQueries.h>
+
+#include <Platform/Core/Channel.h>
+
+namespace murra::v2::remote_file {
+
+namespace {
+
+using RawIndex = IndexRepository::RawIndex;
+
+RawIndex fromRow(const database::StoredRemoteFileIndex& row) {
+  RawIndex index{models::LocalId{row.local_file_entry_id}, row.extension, std::nullopt, row.internal_path};
+  if (row.remote_orvik_file_id) index.remoteOrvikFileId = models::RemoteId{*row.remote_orvik_file_id};
+  return index;
+}
+
+/// Wakes the flow's loop; a notice already pending is enough for any later one.
+class ChangeListener final : public database::QueryListener {
+ public:
+  explicit ChangeListener(platform::Channel<int> changes) : changes_(std::move(changes)) {}
+  void queryResultsChanged() override { changes_.trySend(0); }
+
+ private:
+  platform::Channel<int> changes_;
+};
+
+platform::Task<std::optional<RawIndex>> readOne(database::Query<database::StoredRemoteFileIndex> query) {
+  const auto row = query.executeAsOneOrNull();
+  co_return row ? std::optional<RawIndex>(fromRow(*row)) : std::nullopt;
+}
+
+}  // namespace
+
+IndexRepositoryImplDatabase::IndexRepositoryImplDatabase(std::shared_ptr<core::RepositoryDevTool> devTool,
+                                                         std::shared_ptr<database::MurraDatabase> database,
+                                                         platform::Executor io)
+    : IndexRepository(std::move(devTool)), database_(std::move(database)), io_(std::move(io)) {}
+
+void IndexRepositoryImplDatabase::writeIndex(const RawIndex& index) {
+  conditionWrite();
+  database_->remoteFileIndexQueries().insertOrReplaceRemoteFileIndex(
+      index.localFileEntryId.value, index.extension,
+      index.remoteOrvikFileId ? std::optional<std::string>(index.remoteOrvikFileId->value) : std::nullopt,
+      index.internalPath);
+}
+
+std::optional<RawIndex> IndexRepositoryImplDatabase::readIndex(const models::LocalId& localId) {
+  conditionRead();
+  const auto row = database_->remoteFileIndexQueries().selectRemoteFileIndexWithLocalFileEntryId(localId.value)
+                       .executeAsOneOrNull();
+  return row ? std::optional<RawIndex>(fromRow(*row)) : std::nullopt;
+}
+
+std::optional<RawIndex> IndexRepositoryImplDatabase::readIndexFromRemoteId(const models::RemoteId& remoteId) {
+  conditionRead();
+  const auto row =
+      database_->remoteFileIndexQueries().selectRemoteFileIndexWithRemoteFileId(remoteId.value).executeAsOneOrNull();
+  return row ? std::optional<RawIndex>(fromRow(*row)) : std::nullopt;
+}
+
+std::vector<RawIndex> IndexRepositoryImplDatabase::readAll() {
+  conditionRead();
+  std::vector<RawIndex> all;
+  for (const auto& row : database_->remoteFileIndexQueries().selecAll().executeAsList()) all.push_back(fromRow(row));
+  return all;
+}
+
+std::vector<RawIndex> IndexRepositoryImplDatabase::readGarbageableIndexes() {
+  conditionRead();
+  std::vector<RawIndex> all;
+  for (const auto& row : database_->remoteFileIndexQueries().selectGarbageableIndexes().executeAsList()) {
+    all.push_back(RawIndex{models::LocalId{row.local_file_entry_id}, row.extension,
+                           models::RemoteId{row.remote_orvik_file_id}, row.internal_path});
+  }
+  return all;
+}
+
+platform::Flow<std::optional<RawIndex>> IndexRepositoryImplDatabase::indexFlow(const models::LocalId& localId) {
+  auto database = database_;
+  auto io = io_;
+  const std::string id = localId.value;
+  return platform::Flow<std::optional<RawIndex>>(
+      [database, io, id](platform::FlowCollector<std::optional<RawIndex>> down) -> platform::Task<void> {
+        auto query = database->remoteFileIndexQueries().selectRemoteFileIndexWithLocalFileEntryId(id);
+        platform::Channel<int> changes(1, platform::BufferOverflow::DropLatest);
+        auto listener = std::make_shared<ChangeListener>(changes);
+        // Registered before the first read, so no change between the read and the wait is missed.
+        query.addListener(listener);
+        struct Unregister {
+          database::Query<database::StoredRemoteFileIndex>& query;
+          std::shared_ptr<ChangeListener> listener;
+          ~Unregister() { query.removeListener(listener); }
+        } unregister{query, listener};
+        for (;;) {
+          auto index = co_await platform::runOn(io, readOne(query));
+          co_await down(std::move(index));
+          co_await changes.receive();
+        }
+      });
+}
+
+void IndexRepositoryImplDatabase::del(const models::LocalId& localId) {
+  database_->remoteFileIndexQueries().deleteRemoteFileIndexWithLocalFileEntryId(localId.value);
+}
+
+void IndexRepositoryImplDatabase::clear() { database_->remoteFileIndexQueries().deleteAll(); }
+
+std::vector<std::string> storedActionBodies(const database::MurraDatabase& database) {
+  std::vector<std::string> bodies;
+  for (const auto& action : database.actionQueries().selectAll().executeAsList()) bodies.push_back(action.action_json_body);
+  return bodies;
+}
+
+}  // namespace murra::v2::remote_file

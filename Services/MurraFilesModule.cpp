@@ -1,0 +1,133 @@
+#include <Services/MurraFilesModule.h>
+
+#include <Services/StateStore.h>
+
+#include <Platform/Core/Uuid.h>
+#include <Platform/Storage/AtomicFile.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+
+namespace dotwell::services {
+
+namespace {
+
+Response failure(int status, const std::string& kind, const std::string& message) {
+  return Response::json({{"message", message}, {"kind", kind}}, status);
+}
+
+bool hasBearer(const Request& request) {
+  const auto value = request.header("Authorization");
+  return value && value->rfind("Bearer ", 0) == 0 && value->size() > 7;
+}
+
+/// Only ids this module made (lower-case UUIDs) ever become file names.
+bool isFileId(const std::string& id) {
+  const auto uuid = platform::Uuid::parse(id);
+  return uuid && uuid->lowercased() == id;
+}
+
+/// "http://localhost:<port of this request>": the storage host.
+std::optional<std::string> storageBase(const Request& request) {
+  const std::string host = request.header("Host").value_or("");
+  const auto colon = host.rfind(':');
+  if (colon == std::string::npos || colon + 1 == host.size()) return std::nullopt;
+  const std::string port = host.substr(colon + 1);
+  for (const unsigned char c : port) {
+    if (!std::isdigit(c)) return std::nullopt;
+  }
+  return "http://localhost:" + port + "/murra-storage/";
+}
+
+std::optional<std::string> queryValue(const Request& request, const std::string& name) {
+  for (const auto& [key, value] : request.query) {
+    if (key == name) return value;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+MurraFilesModule::MurraFilesModule(StateStore& state) : folder_(state.folder() / "murra_files") {}
+
+std::filesystem::path MurraFilesModule::fileOf(const std::string& id) const { return folder_ / id; }
+
+void MurraFilesModule::registerRoutes(Router& router) {
+  router.post("/murra-files/file", [this](const Request& r) { return createFile(r); });
+  router.get("/murra-files/file/:id", [this](const Request& r) { return downloadUrl(r); });
+  router.put("/murra-storage/:id", [this](const Request& r) { return storeBytes(r); });
+  router.get("/murra-storage/:id", [this](const Request& r) { return serveBytes(r); });
+}
+
+Response MurraFilesModule::createFile(const Request& request) {
+  if (!hasBearer(request)) return failure(401, "unauthorized", "a bearer token is required");
+  const auto body = nlohmann::json::parse(request.body, nullptr, false);
+  if (body.is_discarded() || !body.is_object()) return failure(400, "bad_request", "body must be a JSON object");
+  const auto mime = body.find("mime_type");
+  const auto name = body.find("name");
+  const auto size = body.find("size");
+  const auto expire = body.find("expire_in");
+  if (mime == body.end() || !mime->is_string() || name == body.end() || !name->is_string() || size == body.end() ||
+      !size->is_number_integer() || expire == body.end() || !expire->is_number_integer()) {
+    return failure(400, "bad_request", "mime_type, name (strings), size and expire_in (integers) are required");
+  }
+  const auto bytes = size->get<std::int64_t>();
+  if (bytes < 0 || bytes > static_cast<std::int64_t>(kMaxFileBytes)) return failure(413, "too_large", "size out of range");
+  const auto base = storageBase(request);
+  if (!base) return failure(400, "bad_request", "missing Host header");
+
+  const std::string id = platform::Uuid::random().lowercased();
+  const std::string key = platform::Uuid::random().lowercased();
+  {
+    std::lock_guard lock(mutex_);
+    pending_[id] = Pending{bytes, key};
+  }
+  return Response::json({{"id", id}, {"upload_url", *base + id + "?upload_key=" + key}});
+}
+
+Response MurraFilesModule::downloadUrl(const Request& request) {
+  if (!hasBearer(request)) return failure(401, "unauthorized", "a bearer token is required");
+  const std::string& id = request.param("id");
+  std::error_code ec;
+  if (!isFileId(id) || !std::filesystem::is_regular_file(fileOf(id), ec)) return failure(404, "not_found", "no such file");
+  const auto base = storageBase(request);
+  if (!base) return failure(400, "bad_request", "missing Host header");
+  return Response::json({{"download_url", *base + id}});
+}
+
+Response MurraFilesModule::storeBytes(const Request& request) {
+  if (request.header("Authorization")) return failure(400, "unexpected_credentials", "the storage host takes no token");
+  const std::string& id = request.param("id");
+  if (!isFileId(id)) return failure(404, "not_found", "no such upload");
+  Pending pending;
+  {
+    std::lock_guard lock(mutex_);
+    const auto it = pending_.find(id);
+    if (it == pending_.end() || queryValue(request, "upload_key") != it->second.uploadKey) {
+      return failure(403, "forbidden", "unknown upload or wrong key");
+    }
+    pending = it->second;
+  }
+  if (static_cast<std::int64_t>(request.body.size()) != pending.size) {
+    return failure(400, "size_mismatch", "the body does not have the declared size");
+  }
+  std::filesystem::create_directories(folder_);
+  platform::writeFileAtomically(fileOf(id), request.body);
+  {
+    std::lock_guard lock(mutex_);
+    pending_.erase(id);  // the key is good for one upload
+  }
+  return Response::json(nlohmann::json::object());
+}
+
+Response MurraFilesModule::serveBytes(const Request& request) {
+  if (request.header("Authorization")) return failure(400, "unexpected_credentials", "the storage host takes no token");
+  const std::string& id = request.param("id");
+  if (!isFileId(id)) return failure(404, "not_found", "no such file");
+  const auto bytes = platform::readFile(fileOf(id), kMaxFileBytes);
+  if (!bytes) return failure(404, "not_found", "no such file");
+  return Response::bytes(*bytes, "application/octet-stream");
+}
+
+}  // namespace dotwell::services
