@@ -1,0 +1,86 @@
+#include <Content/CatalogPost.h>
+
+#include <Content/ContentJson.h>
+
+#include <fmt/format.h>
+
+namespace dotwell {
+
+using namespace content_json;
+
+namespace {
+
+BookPage decodePage(const json& j, std::string_view path) {
+  requireObject(j, path);
+  BookPage page;
+  page.pixel_drawing_id = optional(j, "pixel_drawing_id", path, asString);
+  page.colors = required(j, "colors", path, "an object of strings", asColors);
+  page.matrix = required(j, "matrix", path, "an array of arrays of integers", asMatrix);
+  page.title = optional(j, "title", path, asString);
+  return page;
+}
+
+PostData decodeData(const json& j, std::string_view path) {
+  requireObject(j, path);
+  PostData data;
+  data.colors = optional(j, "colors", path, asColors);
+  data.matrix = optional(j, "matrix", path, asMatrix);
+  data.title = optional(j, "title", path, asString);
+  data.availability = optional(j, "availability", path, asString);
+  if (const json* pages = member(j, "pages")) {
+    if (!pages->is_array()) fail(path, "pages", "an array of pages", pages);
+    std::vector<BookPage> out;
+    out.reserve(pages->size());
+    for (std::size_t i = 0; i < pages->size(); ++i) {
+      out.push_back(decodePage((*pages)[i], fmt::format("{}.pages[{}]", path, i)));
+    }
+    data.pages = std::move(out);
+  }
+  data.animation_file_id = optional(j, "animation_file_id", path, asString);
+  return data;
+}
+
+CatalogPost decodePost(const json& j, std::string_view path) {
+  requireObject(j, path);
+  CatalogPost post;
+  post.post_id = required(j, "post_id", path, "a string", asString);
+  post.local_id = optional(j, "local_id", path, asString);
+  post.authorId = optional(j, "authorId", path, asString);
+  post.reported = required(j, "reported", path, "a boolean", asBool);
+  post.data = decodeData(requireMember(j, "data", path, "an object"), join(path, "data"));
+  return post;
+}
+
+}  // namespace
+
+std::vector<DrawingRaw> CatalogPost::bookDrawings() const {
+  std::vector<DrawingRaw> out;
+  if (!data.pages) return out;
+  out.reserve(data.pages->size());
+  for (std::size_t i = 0; i < data.pages->size(); ++i) {
+    const BookPage& page = (*data.pages)[i];
+    DrawingRaw drawing;
+    drawing.id = page.pixel_drawing_id ? *page.pixel_drawing_id : fmt::format("{}_{}", post_id, i);
+    drawing.colors = page.colors;
+    drawing.matrix = page.matrix;
+    out.push_back(std::move(drawing));
+  }
+  return out;
+}
+
+void from_json(const json& j, BookPage& page) { page = decodePage(j, "page"); }
+void from_json(const json& j, PostData& data) { data = decodeData(j, "data"); }
+void from_json(const json& j, CatalogPost& post) { post = decodePost(j, "post"); }
+
+CatalogPost CatalogPost::fromJsonText(std::string_view text) { return decodePost(platform::json::parse(text), "post"); }
+
+std::vector<CatalogPost> CatalogPost::listFromJsonText(std::string_view text) {
+  const json j = platform::json::parse(text);
+  if (!j.is_array()) fail("", "posts", "an array of posts", &j);
+  std::vector<CatalogPost> out;
+  out.reserve(j.size());
+  for (std::size_t i = 0; i < j.size(); ++i) out.push_back(decodePost(j[i], fmt::format("posts[{}]", i)));
+  return out;
+}
+
+}  // namespace dotwell

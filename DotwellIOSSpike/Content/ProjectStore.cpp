@@ -1,0 +1,30 @@
+#include <Content/ProjectStore.h>
+
+#include <algorithm>
+
+#include <Content/SharedSlot.h>
+
+namespace dotwell {
+namespace {
+content_detail::SharedSlot<ProjectStore>& slot() {
+  static content_detail::SharedSlot<ProjectStore> s;
+  return s;
+}
+}  // namespace
+
+std::shared_ptr<ProjectStore> ProjectStore::shared() { return slot().get(); }
+void ProjectStore::setShared(std::shared_ptr<ProjectStore> instance) { slot().set(std::move(instance)); }
+
+std::vector<GameSaveRecord> ProjectStore::aiGeneratedRecords(const Records& records) {
+  std::vector<GameSaveRecord> out;
+  for (const auto& [id, record] : records) {
+    if (record.origin && *record.origin == "ml") out.push_back(record);
+  }
+  std::sort(out.begin(), out.end(), [](const GameSaveRecord& a, const GameSaveRecord& b) {
+    if (a.lastEdit != b.lastEdit) return a.lastEdit > b.lastEdit;
+    return a.drawingId > b.drawingId;
+  });
+  return out;
+}
+
+}  // namespace dotwell

@@ -1,0 +1,58 @@
+#pragma once
+// What this module needs of the game-save store (the project store, owned by the saves role and
+// not built yet): the saved records by drawing id, their changes, and the order in which the AI
+// generation model lists the generated ones. The saves role implements `ProjectStore`; tests use
+// a fake.
+#include <Board/DrawingRaw.h>
+
+#include <Platform/Core/Publisher.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dotwell {
+
+/// A post's colouring status in the creation service's project summaries, in this order.
+enum class SummaryStatus { none, inProgress, done };
+
+/// The parts of a drawing's save that this module reads. A pure value.
+struct GameSaveRecord {
+  std::string drawingId;
+  DrawingRaw drawing;
+  /// 0 ... 1.
+  double progress = 0;
+  bool complete = false;
+  std::optional<std::string> animationFileId;
+  /// "ml" for a generated drawing.
+  std::optional<std::string> origin;
+  std::chrono::system_clock::time_point lastEdit;
+
+  friend bool operator==(const GameSaveRecord&, const GameSaveRecord&) = default;
+};
+
+/// Lives on the main loop.
+class ProjectStore {
+ public:
+  using Records = std::map<std::string, GameSaveRecord>;
+
+  virtual ~ProjectStore() = default;
+
+  /// The app's store (any thread), or nullptr before the saves role has installed it.
+  static std::shared_ptr<ProjectStore> shared();
+  static void setShared(std::shared_ptr<ProjectStore> instance);
+
+  /// Drawing id -> record; no entry means not started.
+  virtual const Records& records() const = 0;
+  /// The current records at subscription, then every change, delivered on the main loop.
+  virtual platform::Publisher<Records> recordsPublisher() const = 0;
+
+  /// The records whose origin is "ml", most recently edited first, ties by drawing id descending.
+  std::vector<GameSaveRecord> aiGeneratedRecords() const { return aiGeneratedRecords(records()); }
+  static std::vector<GameSaveRecord> aiGeneratedRecords(const Records& records);
+};
+
+}  // namespace dotwell
