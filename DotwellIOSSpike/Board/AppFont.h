@@ -1,0 +1,34 @@
+#pragma once
+// The app's rounded typeface for text drawn into bitmaps and textures (the board's number labels):
+// the package faces "SFCompactRounded-Medium", "-Bold" and "-Black", chosen by weight, falling
+// back to the rounded system font when a face is not installed. Any thread.
+#include <Platform/UI/Graphics/Text.h>
+
+#include <array>
+#include <string_view>
+
+namespace dotwell {
+
+struct AppFont {
+  // Weights on the phone's numeric scale, as callers that draw into textures pass them.
+  static constexpr double kWeightRegular = 0.0;
+  static constexpr double kWeightMedium = 0.23;
+  static constexpr double kWeightSemibold = 0.3;
+  static constexpr double kWeightBold = 0.4;
+  static constexpr double kWeightHeavy = 0.56;
+  static constexpr double kWeightBlack = 0.62;
+
+  static constexpr std::array<std::string_view, 3> kFaces{"SFCompactRounded-Medium", "SFCompactRounded-Bold",
+                                                          "SFCompactRounded-Black"};
+
+  /// The face for a numeric weight: above bold Black, from semibold Bold, else Medium.
+  static std::string_view faceName(double weight);
+  /// The package face of `weight` at `size` when it is installed, else the rounded system font of
+  /// that size and the nearest named weight.
+  static platform::ui::Font rounded(double size, double weight);
+  /// Loads the three faces once at start-up so the first screen does not wait for them; quiet
+  /// whatever the outcome.
+  static void verifyCustomFonts();
+};
+
+}  // namespace dotwell

@@ -1,0 +1,310 @@
+#pragma once
+// `BoardRenderer`: draws one colouring board on the GPU and runs everything that moves on it.
+// The whole board is one full-view triangle; the fragment shader ("dot_well_frag") reads the
+// cell state, the palette and the number labels from small textures and lays the selected tile
+// texture, the star sheen and the secret overlay over them.
+//
+// One class, four concerns, one source file each:
+//   BoardRenderer.cpp         creation, textures, the per-frame pass, the uniform block, pre-warm
+//   BoardRendererCamera.cpp   layout, pan / pinch with inertia, eased focus moves, token reactions
+//   BoardRendererEffects.cpp  tool waves, firework bursts, particles, timelapse, cues
+//   BoardRendererTools.cpp    what a touch does with the current tool
+//
+// Time is the media clock of platform::Clock (virtual in tests). The renderer is the delegate of
+// a GPUView; a frame is drawn only when something moved, animates or changed (a static board
+// draws once and then skips). Creation fails with nullptr when a GPU object cannot be made; the
+// reason is logged, and `makeFallbackSource` gives the board a CPU picture so it never stays
+// blank.
+//
+// Lives on the main run loop.
+#include <Board/BoardCell.h>
+#include <Board/BoardModel.h>
+#include <Board/BoardTool.h>
+#include <Board/BoardToolServices.h>
+
+#include <Platform/GPU/GPUView.h>
+#include <Platform/UI/Graphics/Geometry.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::gpu {
+class CommandQueue;
+class Device;
+class RenderPipelineState;
+class SamplerState;
+class Texture;
+class TextureLoader;
+struct RenderPipelineDescriptor;
+}  // namespace platform::gpu
+
+namespace platform::ui {
+class Bitmap;
+class GPUContentSource;
+}  // namespace platform::ui
+
+namespace dotwell {
+
+class BoardCues;
+
+/// Two floats (a board fraction, a per-frame step). A pure value.
+struct BoardVec {
+  float x = 0;
+  float y = 0;
+  friend bool operator==(const BoardVec&, const BoardVec&) = default;
+};
+
+/// Where paint particles start and in which colour. A pure value.
+struct PaintedTileParticleEvent {
+  platform::ui::Point screenPosition;
+  BoardRGB color;
+  std::int64_t particleCount = 0;
+  friend bool operator==(const PaintedTileParticleEvent&, const PaintedTileParticleEvent&) = default;
+};
+
+/// The board rectangle at zoom 1, in view points. A pure value.
+struct BoardLayout {
+  double boardW = 0;
+  double boardH = 0;
+  double originX = 0;
+  double originY = 0;
+};
+
+/// The replay of a finished picture. A pure value.
+struct TimelapseRun {
+  int phase = 0;  // 0 fade, 1 pause, 2 pulse, 3 paintable cells, 4 pre-coloured cells
+  double phaseStart = 0;
+  bool first = false;
+  std::vector<GridCell> fg;
+  std::vector<GridCell> bg;
+  std::size_t fgIndex = 0;
+  std::size_t bgIndex = 0;
+  std::size_t fgPerFrame = 1;
+  std::size_t bgPerFrame = 1;
+};
+
+/// A group of cells painted at a moment. A pure value.
+struct PendingWave {
+  std::vector<BoardCell> cells;
+  double at = 0;
+  bool feedback = false;
+};
+
+/// A firework burst shown at a moment. A pure value.
+struct PendingFirework {
+  double at = 0;
+  platform::ui::Point point;
+};
+
+/// The colour under a point. A pure value.
+struct BoardCellColor {
+  std::int64_t index = 0;
+  BoardRGB color;
+};
+
+class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_shared_from_this<BoardRenderer> {
+ public:
+  static constexpr std::size_t kUniformFloats = 36;  // 144 bytes, nine std140 vec4
+  static constexpr int kAtlasSize = 1280;
+  static constexpr int kAtlasCell = 128;
+  static constexpr std::int64_t kMaxLabels = 100;
+  static constexpr float kMinZoom = 0.85f;
+
+  /// Where the renderer finds its resources and who it talks to. Empty paths mean the app
+  /// package's `shaders` and `images` folders; a null `cues` means the app's players.
+  struct Options {
+    std::filesystem::path shaderDirectory;
+    std::filesystem::path imageDirectory;
+    std::shared_ptr<BoardCues> cues;
+    BoardToolServices tools;
+  };
+
+  /// The renderer for `model` drawing into `view` (made its delegate), or nullptr when a GPU
+  /// object cannot be made; the reason is logged under the "board" category.
+  static std::shared_ptr<BoardRenderer> make(std::shared_ptr<BoardModel> model, platform::gpu::GPUView& view,
+                                             Options options = {});
+  /// A CPU picture of the board for a view whose renderer could not be made: painted and
+  /// pre-coloured cells in colour, the rest in grey, redrawn when the board changes.
+  static std::shared_ptr<platform::ui::GPUContentSource> makeFallbackSource(std::shared_ptr<BoardModel> model,
+                                                                            double cellPixels = 8);
+  /// Builds the board's pipeline on the calling (background) thread so the first board opened
+  /// links nothing. Quiet on any failure. `shaderDirectory` empty: the package's shaders.
+  static void prewarm(const std::filesystem::path& shaderDirectory = {});
+  /// The number labels of colour slots 0 ... min(max(paletteCount, 1), 100) − 1 as a
+  /// 1280 × 1280 bitmap, rows top first (the texture holds it bottom-up). Empty when it cannot be
+  /// drawn.
+  static platform::ui::Bitmap numberAtlasBitmap(std::int64_t paletteCount);
+
+  ~BoardRenderer() override;
+  BoardRenderer(const BoardRenderer&) = delete;
+  BoardRenderer& operator=(const BoardRenderer&) = delete;
+
+  // ---- the view --------------------------------------------------------------------------------
+
+  void drawableSizeWillChange(platform::gpu::GPUView& view, platform::ui::Size size) override;
+  /// One frame (see the file comment).
+  void draw(platform::gpu::GPUView& view) override;
+  /// The view's bounds in points; until set, the drawable size is taken as points.
+  void setViewSize(platform::ui::Size points);
+  platform::ui::Size viewSize() const;
+
+  /// Rebuilds the cell-state texture from the model's cells.
+  void uploadSolution();
+  /// The tile texture of a table row (clamped into the table), from the cache or the package.
+  std::shared_ptr<platform::gpu::Texture> tileTexture(std::int64_t index);
+  /// The uniform block as the shader reads it, for a view of `viewSize` points.
+  std::array<float, kUniformFloats> uniformBlock(platform::ui::Size viewSize) const;
+
+  // ---- camera ----------------------------------------------------------------------------------
+
+  BoardLayout boardLayout(platform::ui::Size viewSize) const;
+  platform::ui::Point cellScreenPoint(std::int64_t col, std::int64_t row, platform::ui::Size viewSize) const;
+  /// A view point in cell units (x in columns, y in rows).
+  BoardVec boardPoint(platform::ui::Point p, platform::ui::Size viewSize) const;
+  std::optional<BoardCell> hitCell(platform::ui::Point p, platform::ui::Size viewSize) const;
+  void pan(platform::ui::Point translation, platform::ui::Size viewSize);
+  void zoomBy(float scale, platform::ui::Point point, platform::ui::Size viewSize);
+  void focusOnCell(std::int64_t col, std::int64_t row);
+  void focusOnCells(const std::vector<BoardCell>& cells, bool tight, double duration);
+  void showHint(std::int64_t colorIndex);
+  std::optional<BoardCell> findTutorialCell(const BoardTutorialTarget& target) const;
+  void toggleZoom();
+  void frameResult(platform::ui::Size viewSize, double topInset = 0);
+  void stepFocusAnimation();
+  void stepInertia(platform::ui::Size viewSize);
+  /// Largest zoom of gestures: max(cols / 10, 1).
+  float maxZoom() const;
+  bool isZoomedIn() const;
+
+  // ---- effects ---------------------------------------------------------------------------------
+
+  void scheduleWaves(const std::vector<std::vector<BoardCell>>& waves);
+  void scheduleBombWaves(const std::vector<std::vector<BoardCell>>& waves);
+  void scheduleFireworks(const std::vector<std::vector<BoardCell>>& groups, platform::ui::Size viewSize);
+  void emitParticles(const std::vector<BoardCell>& cells, std::int64_t count, platform::ui::Size viewSize);
+  void startTimelapse(bool first);
+  void advanceTimelapse(platform::ui::Size viewSize);
+
+  // ---- touch tools -----------------------------------------------------------------------------
+
+  bool beginTouch(platform::ui::Point p, platform::ui::Size viewSize);
+  bool continueStroke(platform::ui::Point p, platform::ui::Size viewSize);
+  bool touchWouldPaint(platform::ui::Point p, platform::ui::Size viewSize) const;
+  std::optional<BoardCellColor> cellAt(platform::ui::Point p, platform::ui::Size viewSize) const;
+  bool strokeSegment(platform::ui::Point from, platform::ui::Point to, platform::ui::Size viewSize);
+  std::vector<BoardCell> brushCells(platform::ui::Point p, platform::ui::Size viewSize, bool endOfSegment) const;
+
+  // ---- state the board view and the tests read and write ---------------------------------------
+
+  std::shared_ptr<BoardModel> model;
+  bool needsRedraw = true;
+  float secretAlpha = 1;
+  float satUniform = 1;
+  float independentZoomUniform = 1;
+  float gyroSigned = 0;
+  float gyroUnsigned = 0;
+
+  float zoom = kMinZoom;
+  BoardVec center{0.5f, 0.5f};
+  float viewCenterY = 0.4f;
+  platform::ui::Point lastStrokePoint;
+  bool focusActive = false;
+  double focusStart = 0;
+  double focusDuration = 0.25;
+  float focusStartZoom = 1, focusTargetZoom = 1;
+  BoardVec focusStartCenter{0.5f, 0.5f}, focusTargetCenter{0.5f, 0.5f};
+  float focusStartViewY = 0.4f, focusTargetViewY = 0.4f;
+  BoardVec previousZoomedInCenter{0.5f, 0.5f};
+  BoardVec panInertia, lastPanDelta;
+  float zoomInertia = 1, lastZoomScale = 1;
+  platform::ui::Point lastZoomPoint;
+
+  std::vector<PendingWave> pendingWaves;
+  std::vector<PendingFirework> pendingFireworks;
+  std::optional<TimelapseRun> timelapse;
+  bool pendingFirstTimelapse = false;
+
+  std::function<void(const std::vector<PaintedTileParticleEvent>&)> onTilesPainted;
+  std::function<void(platform::ui::Point)> onFirework;
+  std::function<void(BoardTool)> onBonusNotAvailable;
+  std::function<void(BoardTool)> onBonusBlocked;
+
+  /// The view's top safe-area inset in points, used when framing the finished picture.
+  double topSafeAreaInset = 0;
+
+  /// Frames that reached the GPU (the skip test let them through).
+  std::uint64_t drawnFrameCount() const { return drawnFrames_; }
+  std::int64_t currentTileIndex() const { return currentTileIndex_; }
+  const std::shared_ptr<platform::gpu::RenderPipelineState>& pipeline() const { return pipeline_; }
+  const std::shared_ptr<platform::gpu::Texture>& solutionTexture() const { return solTex_; }
+  const std::shared_ptr<platform::gpu::Texture>& paletteTexture() const { return colorMapTex_; }
+  const std::shared_ptr<platform::gpu::Texture>& numberTexture() const { return numTex_; }
+  /// The cell-state bytes the texture holds, rows bottom-up (see uploadSolution).
+  static std::vector<std::uint8_t> solutionBytes(const BoardModel& model);
+  /// The palette texture's bytes and width: 8 × 8 up to 63 colours, wider for larger palettes.
+  static std::vector<std::uint8_t> paletteBytes(const BoardModel& model, int& width, int& height);
+
+ private:
+  struct Private;
+  BoardRenderer(std::shared_ptr<BoardModel> model, Options options);
+  double now() const;
+  platform::ui::Size frameViewSize(const platform::gpu::GPUView& view) const;
+  void reactToModel(platform::ui::Size viewSize);
+  void followResultCenter();
+  void publishTutorialPoint(platform::ui::Size viewSize);
+  void stepFirstTimelapse();
+  void stepDebugCompletions();
+  void stepReplayRequest();
+  void releaseWaves(platform::ui::Size viewSize);
+  void releaseFireworks();
+  bool frameIsStatic() const;
+  void beginFocus(float targetZoom, BoardVec targetCenter, float targetViewY, double duration);
+  BoardCell boardCenterCell() const;
+  BoardCell hintStartCell() const;
+  void clampCenter();
+  bool paymentCheck(BoardTool tool);
+  void useTool(BoardTool tool);
+  void markReplayCell(const GridCell& cell);
+
+  Options options_;
+  std::shared_ptr<BoardCues> cues_;
+  std::shared_ptr<platform::gpu::CommandQueue> queue_;
+  std::shared_ptr<platform::gpu::RenderPipelineState> pipeline_;
+  std::shared_ptr<platform::gpu::Texture> solTex_;
+  std::shared_ptr<platform::gpu::Texture> colorMapTex_;
+  std::shared_ptr<platform::gpu::Texture> numTex_;
+  std::shared_ptr<platform::gpu::Texture> whiteTex_;
+  std::shared_ptr<platform::gpu::Texture> secretTex_;
+  std::shared_ptr<platform::gpu::Texture> starTex_;
+  std::shared_ptr<platform::gpu::Texture> tileTex_;
+  std::shared_ptr<platform::gpu::SamplerState> repeatBilinearS_;
+  std::shared_ptr<platform::gpu::SamplerState> clampBilinearS_;
+  std::unique_ptr<platform::gpu::TextureLoader> texLoader_;
+  platform::gpu::Device* device_ = nullptr;
+  std::map<std::int64_t, std::shared_ptr<platform::gpu::Texture>> tileCache_;
+  std::int64_t currentTileIndex_ = -1;
+  double startTime_ = 0;
+  std::optional<platform::ui::Size> viewSize_;
+
+  std::int64_t lastSelectedIndex_ = -1;
+  std::int64_t lastHintToken_ = 0;
+  std::int64_t lastZoomToken_ = 0;
+  std::int64_t lastCenterFocusToken_ = 0;
+  std::int64_t lastFinished_ = 0;
+  std::optional<BoardTutorialTarget> activeTutorialTarget_;
+  std::optional<BoardCell> tutorialTargetCell_;
+  std::optional<double> tutorialTargetReadyAt_;
+  std::int64_t lastTimelapseReplayToken_ = 0;
+  std::int64_t lastDebugCompleteToken_ = 0;
+  std::int64_t lastDebugCompleteColorToken_ = 0;
+  std::uint64_t drawnFrames_ = 0;
+};
+
+}  // namespace dotwell

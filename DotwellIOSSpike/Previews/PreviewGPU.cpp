@@ -1,0 +1,135 @@
+#include <Previews/PreviewGPU.h>
+
+#include <Platform/Core/Fatal.h>
+#include <Platform/Core/Log.h>
+#include <Platform/Core/RunLoop.h>
+#include <Platform/GPU/CommandQueue.h>
+#include <Platform/GPU/Device.h>
+#include <Platform/GPU/GPUError.h>
+#include <Platform/GPU/Library.h>
+#include <Platform/GPU/RenderPipelineState.h>
+#include <Platform/GPU/SamplerState.h>
+#include <Platform/GPU/Texture.h>
+#include <Platform/GPU/TextureLoader.h>
+#include <Platform/Storage/Bundle.h>
+
+#include <cctype>
+
+namespace dotwell {
+
+namespace gpu = platform::gpu;
+
+namespace {
+
+std::shared_ptr<gpu::Function> requireFunction(const gpu::Library& library, std::string_view name) {
+  auto function = library.makeFunction(name);
+  if (!function) throw gpu::GPUError("preview shader function '" + std::string(name) + "' is missing");
+  return function;
+}
+
+std::shared_ptr<gpu::RenderPipelineState> makePipeline(gpu::Device& device, const gpu::Library& library,
+                                                       std::string_view fragment) {
+  gpu::RenderPipelineDescriptor d;
+  d.vertexFunction = requireFunction(library, "pixel_unity_vert");
+  d.fragmentFunction = requireFunction(library, fragment);
+  d.blendingEnabled = true;
+  d.sourceRGBBlendFactor = gpu::BlendFactor::SourceAlpha;
+  d.sourceAlphaBlendFactor = gpu::BlendFactor::SourceAlpha;
+  d.destinationRGBBlendFactor = gpu::BlendFactor::OneMinusSourceAlpha;
+  d.destinationAlphaBlendFactor = gpu::BlendFactor::OneMinusSourceAlpha;
+  return device.makeRenderPipelineState(d);  // throws GPUError with the compiler's log
+}
+
+std::shared_ptr<gpu::SamplerState> makeSampler(gpu::Device& device, gpu::SamplerAddressMode mode) {
+  gpu::SamplerDescriptor d;
+  d.minFilter = gpu::SamplerFilter::Linear;
+  d.magFilter = gpu::SamplerFilter::Linear;
+  d.sAddressMode = mode;
+  d.tAddressMode = mode;
+  auto sampler = device.makeSamplerState(d);
+  if (!sampler) throw gpu::GPUError("preview sampler state cannot be made");
+  return sampler;
+}
+
+// A tile file name comes from the fixed table, but it still names a file: keep it inside the
+// images folder.
+bool safeImageName(std::string_view name) {
+  if (name.empty() || name.size() > 128) return false;
+  for (char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+  return true;
+}
+
+const platform::Logger& previewLog() {
+  static const platform::Logger logger("com.velloro.dotwell", "previews");
+  return logger;
+}
+
+}  // namespace
+
+std::filesystem::path PreviewGPU::packageImagesDirectory() {
+  return platform::Bundle::main().resourcePath() / "images";
+}
+
+PreviewGPU::PreviewGPU(gpu::Device& device, Sources sources)
+    : device_(device),
+      imagesDirectory_(sources.imagesDirectory.empty() ? packageImagesDirectory() : std::move(sources.imagesDirectory)) {
+  queue_ = device_.makeCommandQueue();
+  if (!queue_) throw gpu::GPUError("preview command queue cannot be made");
+  auto library = sources.library ? std::move(sources.library) : device_.makeDefaultLibrary();
+  if (!library) throw gpu::GPUError("the package shader library cannot be opened");
+  pipeline_ = makePipeline(device_, *library, "pixel_preview_simple_frag");
+  imagePipeline_ = makePipeline(device_, *library, "pixel_preview_image_frag");
+  repeatBilinearS_ = makeSampler(device_, gpu::SamplerAddressMode::Repeat);
+  clampBilinearS_ = makeSampler(device_, gpu::SamplerAddressMode::ClampToEdge);
+
+  white_ = device_.makeTexture({1, 1});
+  if (!white_) throw gpu::GPUError("the 1x1 white preview texture cannot be made");
+  const std::uint8_t texel[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+  white_->replace({0, 0, 1, 1}, texel, 4);
+
+  // A loader made for this step only; the tile loader is made on its first use.
+  gpu::TextureLoader loader(device_);
+  starTex_ = loadImage(loader, "star_animation_curve");
+  if (!starTex_) starTex_ = white_;
+  secretTex_ = loadImage(loader, "secret_drawing_overlay");
+  if (!secretTex_) secretTex_ = white_;
+}
+
+PreviewGPU::~PreviewGPU() = default;
+
+PreviewGPU& PreviewGPU::shared() {
+  static PreviewGPU* instance = [] {
+    try {
+      return new PreviewGPU(gpu::Device::shared());  // never released: previews draw until exit
+    } catch (const std::exception& e) {
+      platform::fatal(std::string("preview GPU objects cannot be made: ") + e.what());
+    }
+  }();
+  return *instance;
+}
+
+std::shared_ptr<gpu::Texture> PreviewGPU::loadImage(gpu::TextureLoader& loader, std::string_view name) const {
+  if (!safeImageName(name)) return nullptr;
+  const auto path = imagesDirectory_ / (std::string(name) + ".png");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
+  try {
+    return loader.newTexture(path, {.sRGB = false, .origin = gpu::TextureOrigin::BottomLeft});
+  } catch (const gpu::GPUError& e) {
+    previewLog().error("[Previews] image '{}.png' failed to load: {}", name, e.what());
+    return nullptr;
+  }
+}
+
+std::shared_ptr<gpu::Texture> PreviewGPU::tileTexture(std::string_view file) {
+  platform::assertOnMainLoop("PreviewGPU::tileTexture");
+  if (auto it = tileCache_.find(file); it != tileCache_.end()) return it->second;
+  if (!loader_) loader_ = std::make_unique<gpu::TextureLoader>(device_);
+  auto texture = loadImage(*loader_, file);
+  if (!texture) texture = white_;
+  tileCache_.emplace(std::string(file), texture);
+  return texture;
+}
+
+}  // namespace dotwell

@@ -1,0 +1,91 @@
+#pragma once
+// `PreviewGPU`: the GPU objects every drawing preview, tile swatch and cell animation shares: the
+// device, one command queue, two pipelines ("pixel_unity_vert" with "pixel_preview_simple_frag"
+// for tile swatches, with "pixel_preview_image_frag" for drawings), a repeating and a clamping
+// bilinear sampler, the star-curve and secret-overlay images, a 1×1 white texture and the tile
+// images by file name. One shared instance serves every preview on screen, so a grid of previews
+// compiles no shader after the first.
+//
+// Both pipelines blend with source alpha over one minus source alpha, colour and alpha alike.
+// A missing or unreadable package image is not an error: `white` stands in for it, and for tile
+// images the fallback is remembered so the file is not tried again. The tile cache only grows; it
+// is bounded by the fixed tile table.
+//
+// Lives on the main run loop (construction, `tileTexture` and the draws); `device()` may be used
+// from any thread, as the preview prefetch does.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform::gpu {
+class CommandQueue;
+class Device;
+class Library;
+class RenderPipelineState;
+class SamplerState;
+class Texture;
+class TextureLoader;
+}  // namespace platform::gpu
+
+namespace dotwell {
+
+class PreviewGPU {
+ public:
+  /// Where the shaders and images come from. Empty members mean the app package's.
+  struct Sources {
+    std::shared_ptr<platform::gpu::Library> library;
+    /// The folder of the package images ("star_animation_curve.png", tile images …).
+    std::filesystem::path imagesDirectory;
+  };
+
+  /// The package's `images` folder.
+  static std::filesystem::path packageImagesDirectory();
+
+  /// Builds every object in order. Throws platform::gpu::GPUError naming the step that failed
+  /// (no queue, a shader function missing, a pipeline that does not build, a sampler or the white
+  /// texture that cannot be made).
+  PreviewGPU(platform::gpu::Device& device, Sources sources = {});
+  ~PreviewGPU();
+  PreviewGPU(const PreviewGPU&) = delete;
+  PreviewGPU& operator=(const PreviewGPU&) = delete;
+
+  /// The shared instance on the shared device, built on first use and never released. Nothing in
+  /// the previews can work without it, so a failure to build it stops the process.
+  static PreviewGPU& shared();
+
+  platform::gpu::Device& device() const { return device_; }
+  const std::shared_ptr<platform::gpu::CommandQueue>& queue() const { return queue_; }
+  const std::shared_ptr<platform::gpu::RenderPipelineState>& pipeline() const { return pipeline_; }
+  const std::shared_ptr<platform::gpu::RenderPipelineState>& imagePipeline() const { return imagePipeline_; }
+  const std::shared_ptr<platform::gpu::SamplerState>& repeatBilinearS() const { return repeatBilinearS_; }
+  const std::shared_ptr<platform::gpu::SamplerState>& clampBilinearS() const { return clampBilinearS_; }
+  const std::shared_ptr<platform::gpu::Texture>& starTex() const { return starTex_; }
+  /// Never empty once built: `white` when the overlay image is missing.
+  const std::shared_ptr<platform::gpu::Texture>& secretTex() const { return secretTex_; }
+  const std::shared_ptr<platform::gpu::Texture>& white() const { return white_; }
+
+  /// The tile image `<file>.png`, from the cache or loaded once (bottom-left origin, no sRGB);
+  /// `white` when missing or unreadable, remembered for the name. Never null.
+  std::shared_ptr<platform::gpu::Texture> tileTexture(std::string_view file);
+  std::size_t tileCacheCount() const { return tileCache_.size(); }
+
+ private:
+  std::shared_ptr<platform::gpu::Texture> loadImage(platform::gpu::TextureLoader& loader, std::string_view name) const;
+
+  platform::gpu::Device& device_;
+  std::filesystem::path imagesDirectory_;
+  std::shared_ptr<platform::gpu::CommandQueue> queue_;
+  std::shared_ptr<platform::gpu::RenderPipelineState> pipeline_;
+  std::shared_ptr<platform::gpu::RenderPipelineState> imagePipeline_;
+  std::shared_ptr<platform::gpu::SamplerState> repeatBilinearS_;
+  std::shared_ptr<platform::gpu::SamplerState> clampBilinearS_;
+  std::shared_ptr<platform::gpu::Texture> starTex_;
+  std::shared_ptr<platform::gpu::Texture> secretTex_;
+  std::unique_ptr<platform::gpu::TextureLoader> loader_;  // made on the first tile request
+  std::map<std::string, std::shared_ptr<platform::gpu::Texture>, std::less<>> tileCache_;
+  std::shared_ptr<platform::gpu::Texture> white_;
+};
+
+}  // namespace dotwell

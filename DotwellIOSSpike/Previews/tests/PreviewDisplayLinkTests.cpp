@@ -1,0 +1,192 @@
+// When previews draw, on the virtual clock: animated tiles at 30 frames a second, static ones and
+// inactive or paused previews only on demand, the registry pausing and resuming every preview,
+// and the tile swatch keeping the mode it was created with.
+#include "PreviewsTestSupport.h"
+
+#include <Previews/DrawingPreviewDisplayLinks.h>
+#include <Previews/DrawingPreviewRenderer.h>
+#include <Previews/PreviewFrameRate.h>
+#include <Previews/TilePreviewView.h>
+#include <Previews/UnityDrawingPreview.h>
+
+#include <Board/TileTextureDef.h>
+
+#include <Platform/GPU/GPUView.h>
+#include <Platform/TestSupport/TestLoop.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace dotwell {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::int64_t kAnimated = 1;  // "jelly_bubble": its noise moves
+constexpr std::int64_t kStatic = 6;    // "classic"
+
+class PreviewDisplayLinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tileTextureAnimates(TileTextureDef::all()[kAnimated]));
+    ASSERT_FALSE(tileTextureAnimates(TileTextureDef::all()[kStatic]));
+  }
+
+  struct Preview {
+    std::unique_ptr<UnityDrawingPreview> preview;
+    std::shared_ptr<test::CountingDelegate> frames;
+  };
+
+  Preview make(std::int64_t textureIndex, bool active = true) {
+    Preview p;
+    p.preview = std::make_unique<UnityDrawingPreview>(post, PreviewSaveState::unstarted(), textureIndex, false, active,
+                                                      plain.gpu, links);
+    p.preview->view()->setDrawableSize({8, 8});
+    p.frames = test::countFrames(*p.preview->view(), p.preview->coordinator());
+    return p;
+  }
+
+  // Frames drawn over one virtual second, counted from now.
+  int framesInOneSecond(const Preview& p) {
+    loop.runUntilIdle();
+    p.frames->draws = 0;
+    loop.advance(1s);
+    return p.frames->draws;
+  }
+
+  platform::test::TestLoop loop;
+  test::PlainPreviewGPU plain;
+  DrawingPreviewDisplayLinks links;
+  PreviewPost post = test::makePost("d", {{1, 2}}, {{"1", "#ff0000"}, {"2", "#0000ff"}});
+};
+
+TEST_F(PreviewDisplayLinkTest, AnimatedTilesRunAtThirtyAndStaticOnesDrawOnlyWhenAsked) {
+  auto animated = make(kAnimated);
+  auto still = make(kStatic);
+  EXPECT_NEAR(framesInOneSecond(animated), 30, 1);
+  EXPECT_EQ(framesInOneSecond(still), 0);
+
+  // An update of a static preview draws it once.
+  still.frames->draws = 0;
+  still.preview->update(post, PreviewSaveState::complete(), kStatic, false, true);
+  loop.runUntilIdle();
+  EXPECT_EQ(still.frames->draws, 1);
+
+  // Changing to an animated texture starts it; a texture index outside the table is clamped
+  // for the frame rate (the last row is static) and draws nothing.
+  still.preview->update(post, PreviewSaveState::complete(), kAnimated, false, true);
+  EXPECT_NEAR(framesInOneSecond(still), 30, 1);
+  animated.preview->update(post, PreviewSaveState::unstarted(), 1000, false, true);
+  EXPECT_EQ(framesInOneSecond(animated), 0);
+  const auto& view = animated.preview->view();
+  plain.gpu.device().waitUntilIdle();
+  const auto presented = view->presentedFrameCount();
+  view->draw();
+  plain.gpu.device().waitUntilIdle();
+  EXPECT_EQ(view->presentedFrameCount(), presented);
+}
+
+TEST_F(PreviewDisplayLinkTest, APausedPreviewDrawsWhenLaidOutAndChangingOnlySecretRedrawsWithTheSameTexture) {
+  auto p = make(kStatic);
+  loop.runUntilIdle();
+  EXPECT_EQ(p.frames->draws, 1);  // laid out at its size
+  const auto texture = p.preview->coordinator()->mainTexture();
+  ASSERT_TRUE(texture);
+  p.preview->update(post, PreviewSaveState::unstarted(), kStatic, true, true);
+  loop.runUntilIdle();
+  EXPECT_EQ(p.frames->draws, 2);
+  EXPECT_EQ(p.preview->coordinator()->mainTexture(), texture);
+}
+
+TEST_F(PreviewDisplayLinkTest, InactivePreviewsArePausedUntilActiveAgain) {
+  auto p = make(kAnimated, /*active=*/false);
+  EXPECT_TRUE(p.preview->view()->isPaused());
+  EXPECT_EQ(framesInOneSecond(p), 0);
+  p.preview->update(post, PreviewSaveState::unstarted(), kAnimated, false, true);
+  EXPECT_NEAR(framesInOneSecond(p), 30, 1);
+  p.preview->update(post, PreviewSaveState::unstarted(), kAnimated, false, false);
+  EXPECT_EQ(framesInOneSecond(p), 0);
+}
+
+TEST_F(PreviewDisplayLinkTest, TheRegistryPausesAndResumesEveryPreview) {
+  auto animated = make(kAnimated);
+  auto still = make(kStatic);
+  auto inactive = make(kAnimated, false);
+  EXPECT_EQ(links.registrationCount(), 3u);
+
+  links.pauseAll();
+  EXPECT_TRUE(links.isPaused());
+  EXPECT_EQ(framesInOneSecond(animated), 0);
+
+  // While paused, a new preview starts paused and an update keeps it so, drawing nothing.
+  auto late = make(kAnimated);
+  EXPECT_TRUE(late.preview->view()->isPaused());
+  late.preview->update(post, PreviewSaveState::complete(), kAnimated, true, true);
+  EXPECT_EQ(framesInOneSecond(late), 0);
+
+  // A preview taken down takes its registration with it.
+  make(kAnimated);
+  EXPECT_EQ(links.registrationCount(), 4u);
+
+  loop.runUntilIdle();
+  still.frames->draws = 0;
+  inactive.frames->draws = 0;
+  links.resumeAll();
+  loop.runUntilIdle();
+  EXPECT_FALSE(links.isPaused());
+  EXPECT_EQ(still.frames->draws, 1);     // a static preview draws once on resume
+  EXPECT_EQ(inactive.frames->draws, 0);  // an inactive one stays paused
+  EXPECT_TRUE(inactive.preview->view()->isPaused());
+  EXPECT_NEAR(framesInOneSecond(animated), 30, 1);
+  EXPECT_NEAR(framesInOneSecond(late), 30, 1);
+}
+
+TEST_F(PreviewDisplayLinkTest, AViewGoneWithoutUnregisteringIsDroppedOnTheNextPause) {
+  {
+    auto view = platform::gpu::GPUView::make(&plain.gpu.device());
+    links.registerView(view, [] {});
+  }
+  auto kept = platform::gpu::GPUView::make(&plain.gpu.device());
+  int resumed = 0;
+  links.registerView(kept, [&] { ++resumed; });
+  links.registerView(kept, [&] { resumed += 10; });  // replaces the earlier registration
+  EXPECT_EQ(links.registrationCount(), 2u);
+  links.pauseAll();
+  EXPECT_EQ(links.registrationCount(), 1u);
+  EXPECT_TRUE(kept->isPaused());
+  links.resumeAll();
+  EXPECT_EQ(resumed, 10);
+}
+
+TEST_F(PreviewDisplayLinkTest, StaticPreviewsLaunchSwitchPausesAnimatedTextures) {
+  EXPECT_TRUE(launchArgumentsRequestStaticPreviews(std::vector<std::string>{"dotwell", "-QRZStaticPreviews"}));
+  EXPECT_FALSE(launchArgumentsRequestStaticPreviews(std::vector<std::string>{"dotwell"}));
+  setStaticPreviewsForced(true);
+  auto p = make(kAnimated);
+  EXPECT_EQ(framesInOneSecond(p), 0);
+  setStaticPreviewsForced(false);
+}
+
+TEST_F(PreviewDisplayLinkTest, TileSwatchKeepsTheModeItWasCreatedWith) {
+  TilePreviewView still(kStatic, {1, 0, 0}, plain.gpu);
+  still.view()->setDrawableSize({8, 8});
+  auto frames = test::countFrames(*still.view(), still.coordinator());
+  loop.runUntilIdle();  // drawn once when first shown
+  EXPECT_EQ(frames->draws, 1);
+  loop.advance(1s);
+  EXPECT_EQ(frames->draws, 1);
+  // An update to an animated texture redraws once and stays paused.
+  still.update(kAnimated, {0, 1, 0});
+  loop.advance(1s);
+  EXPECT_EQ(frames->draws, 2);
+
+  TilePreviewView running(kAnimated, {1, 1, 1}, plain.gpu);
+  running.view()->setDrawableSize({8, 8});
+  auto runningFrames = test::countFrames(*running.view(), running.coordinator());
+  loop.advance(1s);
+  EXPECT_NEAR(runningFrames->draws, 30, 1);
+}
+
+}  // namespace
+}  // namespace dotwell

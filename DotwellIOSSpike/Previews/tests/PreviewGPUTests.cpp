@@ -1,0 +1,142 @@
+// The shared preview GPU objects and their fallbacks, the 144-byte uniform record both preview
+// kinds fill, and the tilt source that feeds its clock and tilt slots.
+#include "PreviewsTestSupport.h"
+
+#include <Previews/GyroSource.h>
+#include <Previews/TileUniforms.h>
+
+#include <Board/TileTextureDef.h>
+
+#include <Platform/GPU/Texture.h>
+#include <Platform/TestSupport/TestLoop.h>
+#include <Platform/UI/Graphics/Image.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace dotwell {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(PreviewGPU, MissingImagesFallBackToWhiteAndAMissingTileIsNotTriedAgain) {
+  platform::test::TestLoop loop;
+  test::PlainPreviewGPU plain;
+  auto& gpu = plain.gpu;
+  EXPECT_EQ(gpu.starTex(), gpu.white());
+  ASSERT_TRUE(gpu.secretTex());
+  EXPECT_EQ(gpu.secretTex(), gpu.white());
+  EXPECT_EQ(gpu.white()->readBytes(), (std::vector<std::uint8_t>{255, 255, 255, 255}));
+
+  EXPECT_EQ(gpu.tileTexture("tile_later"), gpu.white());
+  // The file appearing afterwards changes nothing: the fallback is remembered for the name.
+  platform::ui::Bitmap red(2, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) red.setPixel(x, y, {255, 0, 0, 255});
+  red.writePNG(plain.images / "tile_later.png");
+  EXPECT_EQ(gpu.tileTexture("tile_later"), gpu.white());
+  EXPECT_EQ(gpu.tileCacheCount(), 1u);
+
+  // A name that would leave the images folder is never looked up.
+  EXPECT_EQ(gpu.tileTexture("../tile_later"), gpu.white());
+}
+
+TEST(PreviewGPU, PackageImagesLoadOnceEach) {
+  platform::test::TestLoop loop;
+  auto& gpu = PreviewGPU::shared();
+  EXPECT_NE(gpu.starTex(), gpu.white());
+  EXPECT_NE(gpu.secretTex(), gpu.white());
+  const auto& origami = TileTextureDef::all()[0];
+  const auto tile = gpu.tileTexture(origami.file);
+  EXPECT_NE(tile, gpu.white());
+  EXPECT_EQ(gpu.tileTexture(origami.file), tile);
+}
+
+TileTextureDef tile(float grid, float frames) {
+  TileTextureDef t;
+  t.grid = grid;
+  t.frames = frames;
+  t.minFps = 2;
+  t.maxFps = 3;
+  t.sparkle = true;
+  t.offset = true;
+  t.gyroFactor = 0.25f;
+  t.randomness = 0.125f;
+  return t;
+}
+
+TEST(TileUniforms, SlotsOfBothPreviewKinds) {
+  const GyroReading gyro{12.5f, -1.5f, 4.0f};
+  struct Case {
+    const char* name;
+    TileUniforms u;
+    float slot12, slot36, slot72, slot128;
+  } cases[] = {
+      {"swatch, frames capped by the atlas", TileUniforms::forTilePreview(tile(2, 9), gyro), 1.0f, 4.0f, 3.0f, 0.0f},
+      {"swatch, 3 x 3 atlas of 16 frames", TileUniforms::forTilePreview(tile(3, 16), gyro), 1.0f, 9.0f, 3.0f, 0.0f},
+      {"drawing", TileUniforms::forDrawingPreview(tile(2, 9), 17.0f, false, gyro), 0.5f, 9.0f, 17.0f, 0.0f},
+      {"secret drawing", TileUniforms::forDrawingPreview(tile(2, 9), 1.0f, true, gyro), 0.5f, 9.0f, 1.0f, 1.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.u.atByte(12), c.slot12);
+    EXPECT_EQ(c.u.atByte(36), c.slot36);
+    EXPECT_EQ(c.u.atByte(72), c.slot72);
+    EXPECT_EQ(c.u.atByte(128), c.slot128);
+    EXPECT_EQ(c.u.atByte(48), 12.5f);
+    EXPECT_EQ(c.u.atByte(52), -1.5f);
+    EXPECT_EQ(c.u.atByte(56), 4.0f);
+    EXPECT_EQ(c.u.atByte(68), -1.0f);
+    EXPECT_EQ(c.u.atByte(80), 0.125f);
+    EXPECT_EQ(c.u.atByte(112), 0.25f);
+    EXPECT_EQ(c.u.atByte(116), 0.85f);
+    EXPECT_EQ(c.u.atByte(124), 3.0f);
+    EXPECT_EQ(c.u.atByte(132), 0.0f);
+    EXPECT_EQ(c.u.atByte(136), 1.0f);
+    EXPECT_EQ(c.u.atByte(140), 0.0f);
+  }
+}
+
+class FakeMotion : public DeviceMotionSource {
+ public:
+  bool isDeviceMotionAvailable() const override { return true; }
+  void startDeviceMotionUpdates(double interval) override { startedAt = interval; }
+  std::optional<RotationRate> latestRotationRate() const override { return rate; }
+  std::optional<RotationRate> rate;
+  double startedAt = 0;
+};
+
+TEST(GyroSource, IntegratesRotationSinceTheLastUpdate) {
+  platform::test::TestLoop loop;
+  auto motion = std::make_shared<FakeMotion>();
+  GyroSource gyro(motion);
+  EXPECT_DOUBLE_EQ(motion->startedAt, 1.0 / 60.0);
+
+  gyro.update();  // no sample yet: nothing, not even the time
+  motion->rate = RotationRate{0, 3, -4};  // magnitude 5, turning the negative way about z
+  loop.advance(1s);
+  gyro.update();  // the first sample only records the time
+  EXPECT_EQ(gyro.gyroSigned(), 0.0f);
+  EXPECT_EQ(gyro.gyroUnsigned(), 0.0f);
+  loop.advance(500ms);
+  gyro.update();
+  EXPECT_FLOAT_EQ(gyro.gyroSigned(), -2.5f);
+  EXPECT_FLOAT_EQ(gyro.gyroUnsigned(), 2.5f);
+  motion->rate = RotationRate{0, 0, 2};
+  loop.advance(250ms);
+  gyro.update();
+  gyro.update();  // a second preview in the same frame adds nothing
+  EXPECT_FLOAT_EQ(gyro.gyroSigned(), -2.0f);
+  EXPECT_FLOAT_EQ(gyro.gyroUnsigned(), 3.0f);
+  EXPECT_FLOAT_EQ(gyro.reading().seconds, 1.75f);
+
+  GyroSource still;  // no motion hardware: the clock runs, the integrals stay 0
+  loop.advance(2s);
+  still.update();
+  EXPECT_EQ(still.reading().gyroUnsigned, 0.0f);
+  EXPECT_FLOAT_EQ(still.reading().seconds, 2.0f);
+}
+
+}  // namespace
+}  // namespace dotwell

@@ -1,0 +1,102 @@
+#version 300 es
+// Drawing previews and cell animations: the drawing's cell texture (texture 6, one texel per cell,
+// row 0 = the drawing's last row) fitted into the view and centred, with the tile texture laid
+// over each cell. The cell texture's alpha is a code, not an opacity:
+//   191        a numbered cell shown as it is (in colour, or grey before anything is painted)
+//   127        a numbered cell still to paint: its grey, washed out
+//   63 / 64    a background cell (or an empty cell of a cell animation): softened
+//   0          nothing: the view stays transparent there
+precision highp float;
+
+// TileUniforms: 36 floats, slot i at byte 4·i (vec4 arrays have a 16-byte stride in std140).
+layout(std140) uniform FragmentBuffer0 {
+  vec4 slots[9];
+} u;
+#define SLOT(i) u.slots[(i) / 4][(i) % 4]
+
+uniform sampler2D tex3_s0;  // tile atlas, repeating
+uniform sampler2D tex4_s1;  // star sheen curve
+uniform sampler2D tex5_s1;  // secret overlay (white when the preview is not secret)
+uniform sampler2D tex6;     // cells, read texel by texel
+
+in vec2 uv;  // 0…1 over the view, origin top-left
+in vec4 tint;
+out vec4 color;
+
+// A hash without trigonometry: a software rasteriser pays dearly for sin().
+float hash(vec2 p) {
+  vec3 q = fract(vec3(p.xyx) * 0.1031);
+  q += dot(q, q.yzx + 33.33);
+  return fract((q.x + q.y) * q.z);
+}
+
+float noise(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  vec2 s = f * f * (3.0 - 2.0 * f);
+  return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), s.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), s.x),
+             s.y);
+}
+
+// The tile image's texel for a point inside a cell (local y grows downwards).
+vec3 tileAt(vec2 cell, vec2 local) {
+  float grid = max(SLOT(8), 1.0);
+  float frames = max(SLOT(9), 1.0);
+  float minFps = SLOT(10);
+  float maxFps = SLOT(11);
+  float time = SLOT(12);
+  float r = hash(cell);
+  if (SLOT(34) > 0.5) local.x = fract(local.x + 0.5 * mod(cell.y, 2.0));
+  float displace = SLOT(25);
+  if (displace > 0.0) {
+    vec2 q = cell * max(SLOT(26), 0.01) + vec2(time * SLOT(27));
+    local = fract(local + displace * (vec2(noise(q), noise(q + 17.0)) - 0.5));
+  }
+  float frame = floor(r * frames);
+  if (frames > 1.0 && maxFps > 0.0) frame = mod(floor(time * mix(minFps, maxFps, r) + r * frames), frames);
+  vec2 atlas = vec2(mod(frame, grid), floor(frame / grid));
+  // Tile images are stored bottom-left: atlas row 0 is the top of the image.
+  vec2 t = vec2((atlas.x + local.x) / grid, 1.0 - (atlas.y + local.y) / grid);
+  return texture(tex3_s0, t).rgb;
+}
+
+void main() {
+  ivec2 size = textureSize(tex6, 0);
+  vec2 cells = vec2(size);
+  float n = max(cells.x, cells.y);
+  vec2 p = uv * n - (vec2(n) - cells) * 0.5;
+  if (p.x < 0.0 || p.y < 0.0 || p.x >= cells.x || p.y >= cells.y) {
+    color = vec4(0.0);
+    return;
+  }
+  vec2 cell = floor(p);
+  vec2 local = fract(p);
+  vec4 texel = texelFetch(tex6, ivec2(int(cell.x), size.y - 1 - int(cell.y)), 0);
+  float code = floor(texel.a * 255.0 + 0.5);
+  if (code < 32.0) {
+    color = vec4(0.0);
+    return;
+  }
+  vec3 rgb = texel.rgb;
+  if (code < 96.0) {
+    rgb = mix(rgb, vec3(1.0), 0.3);
+  } else if (code < 160.0) {
+    rgb = mix(rgb, vec3(1.0), 0.55);
+  }
+  float r = hash(cell + 3.7);
+  rgb *= 1.0 + (r - 0.5) * SLOT(20);
+  // Cells are small in a preview: the tile shows at its zoomed-out strength.
+  rgb *= mix(vec3(1.0), 0.4 + 0.6 * tileAt(cell, local), clamp(SLOT(22), 0.0, 1.0));
+  if (SLOT(28) > 0.0) rgb += SLOT(28) * 0.02 * sin(SLOT(13) + r * 6.2831853);
+  float sparkle = SLOT(29);
+  if (sparkle > 0.0) {
+    float curve = texture(tex4_s1, vec2(fract(SLOT(12) * 0.35 + r), 0.5)).r;
+    rgb = mix(rgb, vec3(1.0), sparkle * 0.35 * curve * step(0.8, r));
+  }
+  float secret = SLOT(32);
+  if (secret > 0.0) {
+    vec4 overlay = texture(tex5_s1, vec2(uv.x, 1.0 - uv.y));
+    rgb = mix(rgb, overlay.rgb, clamp(overlay.a * secret, 0.0, 1.0));
+  }
+  color = vec4(clamp(rgb * tint.rgb, 0.0, 1.0), 1.0);
+}

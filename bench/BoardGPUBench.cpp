@@ -1,0 +1,203 @@
+// The board renderer against bare OpenGL ES on the same context: one board frame (a 200 x 200
+// board on a 1170 x 2532 view, zoomed so labels and tiles are drawn) against a full-screen
+// textured quad, and the cell-state upload after a stroke on a 256 x 256 board against
+// glTexSubImage2D of the same bytes. Every iteration ends with the GPU finished. Targets: the
+// board frame within 2x the bare quad; the upload within 2x the bare call (it rebuilds the bytes
+// from the model's cells first).
+#include <Board/BoardModel.h>
+#include <Board/BoardRenderer.h>
+
+#include <Platform/Core/RunLoop.h>
+#include <Platform/GPU/Device.h>
+#include <Platform/GPU/GPUView.h>
+#include <Platform/GPU/Texture.h>
+#include <Platform/Storage/UserDefaults.h>
+
+#include <benchmark/benchmark.h>
+#include <GLES3/gl3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace platform::gpu;
+
+constexpr int kWidth = 1170, kHeight = 2532;
+
+Device& device() {
+  static const bool headless = [] {
+    setenv("EGL_PLATFORM", "surfaceless", 0);
+    return true;
+  }();
+  (void)headless;
+  return Device::shared();
+}
+
+platform::UserDefaults& benchDefaults() {
+  static platform::UserDefaults defaults("bench.board-gpu", std::filesystem::temp_directory_path() / "dotwell-board-gpu-bench");
+  return defaults;
+}
+
+// An n × n picture of 40 colours in diagonal bands, a quarter of it painted.
+std::shared_ptr<dotwell::BoardModel> board(int n) {
+  dotwell::DrawingRaw raw;
+  raw.id = "bench";
+  for (int i = 1; i <= 40; ++i) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%02X%02X%02X", (i * 53) % 256, (i * 97) % 256, (i * 31) % 256);
+    raw.colors[std::to_string(i)] = hex;
+  }
+  raw.matrix.assign(static_cast<std::size_t>(n), std::vector<std::int64_t>(static_cast<std::size_t>(n)));
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c) raw.matrix[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = 1 + (r + c) / 10 % 40;
+  auto model = std::make_shared<dotwell::BoardModel>(raw, false, nullptr, benchDefaults());
+  for (int r = 0; r < n / 2; ++r)
+    for (int c = 0; c < n / 2; ++c) model->paintCell(c, r);
+  model->afterPaint();
+  return model;
+}
+
+void BM_BoardFrame_Renderer(benchmark::State& state) {
+  auto& gpu = device();
+  auto model = board(200);
+  model->setTileTextureIndex(6);
+  auto view = GPUView::make(&gpu);
+  view->setPaused(true);
+  view->setDrawableSize({kWidth, kHeight});
+  auto renderer = dotwell::BoardRenderer::make(model, *view);
+  if (!renderer) {
+    state.SkipWithError("renderer could not be made");
+    return;
+  }
+  renderer->setViewSize({kWidth / 3.0, kHeight / 3.0});
+  renderer->zoom = 12;  // labels and tiles on screen
+  for (auto _ : state) {
+    renderer->needsRedraw = true;
+    view->draw();
+    gpu.waitUntilIdle();
+    platform::RunLoop::main().runUntilIdle();
+  }
+  if (renderer->drawnFrameCount() != static_cast<std::uint64_t>(state.iterations())) state.SkipWithError("frames skipped");
+}
+BENCHMARK(BM_BoardFrame_Renderer)->Unit(benchmark::kMillisecond);
+
+const char* kVertex = R"(#version 300 es
+out vec2 uv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  uv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D tex0;
+in vec2 uv;
+out vec4 color;
+void main() { color = texture(tex0, uv * 8.0); }
+)";
+
+GLuint compile(GLenum stage, const char* source) {
+  GLuint shader = glCreateShader(stage);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  return shader;
+}
+
+void BM_BoardFrame_BareTexturedQuad(benchmark::State& state) {
+  auto& gpu = device();
+  auto source = gpu.makeTexture({64, 64});
+  std::vector<std::uint8_t> texels(64 * 64 * 4);
+  for (std::size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<std::uint8_t>(i * 7);
+  source->replace({0, 0, 64, 64}, texels.data(), 64 * 4);
+  GLuint program = 0, fbo = 0, target = 0, sampler = 0;
+  GLint textureLocation = 0;
+  gpu.runOnGPUThread([&] {
+    program = glCreateProgram();
+    const GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    textureLocation = glGetUniformLocation(program, "tex0");
+    glGenTextures(1, &target);
+    glBindTexture(GL_TEXTURE_2D, target);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, kWidth, kHeight);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+    glGenSamplers(1, &sampler);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  });
+  for (auto _ : state) {
+    gpu.runOnGPUThread([&] {
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+      glViewport(0, 0, kWidth, kHeight);
+      glClearColor(0, 0, 0, 0);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glUseProgram(program);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, source->glName());
+      glBindSampler(0, sampler);
+      glUniform1i(textureLocation, 0);
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glFinish();
+    });
+  }
+  gpu.runOnGPUThread([&] {
+    glDeleteProgram(program);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &target);
+    glDeleteSamplers(1, &sampler);
+  });
+}
+BENCHMARK(BM_BoardFrame_BareTexturedQuad)->Unit(benchmark::kMillisecond);
+
+void BM_SolutionUpload256_Renderer(benchmark::State& state) {
+  auto& gpu = device();
+  auto model = board(256);
+  auto view = GPUView::make(&gpu);
+  view->setPaused(true);
+  view->setDrawableSize({64, 64});
+  auto renderer = dotwell::BoardRenderer::make(model, *view);
+  if (!renderer) {
+    state.SkipWithError("renderer could not be made");
+    return;
+  }
+  std::int64_t col = 0;
+  for (auto _ : state) {
+    // A stroke marks a cell; the whole texture is rebuilt and uploaded.
+    model->markPaintedForReplay(col++ % 256, 200);
+    renderer->uploadSolution();
+    gpu.waitUntilIdle();
+  }
+}
+BENCHMARK(BM_SolutionUpload256_Renderer)->Unit(benchmark::kMicrosecond);
+
+void BM_SolutionUpload256_BareTexSubImage(benchmark::State& state) {
+  auto& gpu = device();
+  auto model = board(256);
+  const auto bytes = dotwell::BoardRenderer::solutionBytes(*model);
+  auto texture = gpu.makeTexture({256, 256});
+  for (auto _ : state) {
+    gpu.runOnGPUThread([&] {
+      glBindTexture(GL_TEXTURE_2D, texture->glName());
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 256, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+      glFinish();
+    });
+  }
+}
+BENCHMARK(BM_SolutionUpload256_BareTexSubImage)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
