@@ -6,9 +6,12 @@
 #include <Services/AppTransactionModule.h>
 #include <Services/AttributionTokenModule.h>
 #include <Services/ContentModule.h>
+#include <Services/CreationModule.h>
 #include <Services/HealthModule.h>
 #include <Services/MetricsModule.h>
+#include <Services/MurraFilesModule.h>
 #include <Services/RawFilesModule.h>
+#include <Services/RemoteConfigModule.h>
 
 namespace dotwell::services {
 
@@ -23,6 +26,9 @@ std::vector<std::unique_ptr<ServiceModule>> makeBuiltInModules(const ServiceCont
   modules.push_back(std::make_unique<AccountModule>(context.mailbox));
   modules.push_back(std::make_unique<AnalyticsModule>(context.state));
   modules.push_back(std::make_unique<MetricsModule>(context.state));
+  modules.push_back(std::make_unique<RemoteConfigModule>(context.contentDir));
+  modules.push_back(std::make_unique<CreationModule>(context.state));
+  modules.push_back(std::make_unique<MurraFilesModule>(context.state));
   return modules;
 }
 
