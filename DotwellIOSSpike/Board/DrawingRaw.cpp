@@ -14,19 +14,7 @@ namespace {
 using nlohmann::json;
 using platform::json::JsonError;
 
-std::string_view kindOf(const json& v) {
-  switch (v.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "a boolean";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "an integer";
-    case json::value_t::number_float: return "a real number";
-    case json::value_t::string: return "a string";
-    case json::value_t::array: return "an array";
-    case json::value_t::object: return "an object";
-    default: return "an unsupported value";
-  }
-}
+using platform::json::kindOf;
 
 const json& requiredMember(const json& obj, const char* key, std::string_view expected) {
   const auto it = obj.find(key);

@@ -6,20 +6,6 @@
 
 namespace dotwell::content_json {
 
-std::string_view kindOf(const json& v) {
-  switch (v.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "a boolean";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "an integer";
-    case json::value_t::number_float: return "a real number";
-    case json::value_t::string: return "a string";
-    case json::value_t::array: return "an array";
-    case json::value_t::object: return "an object";
-    default: return "an unsupported value";
-  }
-}
-
 std::string join(std::string_view path, std::string_view key) {
   if (path.empty()) return std::string(key);
   if (key.empty()) return std::string(path);

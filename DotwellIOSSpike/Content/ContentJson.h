@@ -22,7 +22,7 @@ namespace dotwell::content_json {
 using nlohmann::json;
 using platform::json::JsonError;
 
-std::string_view kindOf(const json& value);
+using platform::json::kindOf;
 [[noreturn]] void fail(std::string_view path, std::string_view key, std::string_view expected, const json* found);
 
 /// The member under `key`, or nullptr when it is absent or null.

@@ -511,4 +511,6 @@ std::optional<json> tryParse(std::string_view text, std::size_t maxBytes) {
   }
 }
 
+std::string_view kindOf(const json& value) { return typeName(value); }
+
 }  // namespace platform::json

@@ -27,6 +27,10 @@ class JsonError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// What kind of value `value` is, as error messages name it: "null", "a boolean", "an integer",
+/// "a real number", "a string", "an array", "an object".
+std::string_view kindOf(const nlohmann::json& value);
+
 // Strict reads from an object. `path` names where `obj` sits in the document (for example
 // "profile.avatar"); it only appears in error messages.
 std::int64_t requireInt(const nlohmann::json& obj, std::string_view key, std::string_view path = {});
