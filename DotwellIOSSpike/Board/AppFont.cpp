@@ -15,6 +15,31 @@ std::string_view AppFont::faceName(double weight) {
   return kFaces[0];
 }
 
+std::string_view AppFont::faceName(FontWeight weight) {
+  switch (weight) {
+    case FontWeight::UltraLight:
+    case FontWeight::Thin:
+    case FontWeight::Light:
+    case FontWeight::Regular:
+    case FontWeight::Medium:
+      return kFaces[0];
+    case FontWeight::Semibold:
+    case FontWeight::Bold:
+      return kFaces[1];
+    case FontWeight::Heavy:
+    case FontWeight::Black:
+      return kFaces[2];
+  }
+  return kFaces[2];
+}
+
+Font AppFont::appRounded(double size, FontWeight weight) {
+  FontRegistry::registerAppFonts();
+  const std::string face(faceName(weight));
+  if (FontRegistry::isAvailable(face)) return Font::named(face, size, weight);
+  return Font::system(size, weight, true);
+}
+
 namespace {
 
 FontWeight namedWeight(double weight) {

@@ -1,7 +1,8 @@
 #pragma once
-// The app's rounded typeface for text drawn into bitmaps and textures (the board's number labels):
-// the package faces "SFCompactRounded-Medium", "-Bold" and "-Black", chosen by weight, falling
-// back to the rounded system font when a face is not installed. Any thread.
+// The app's rounded typeface: the package faces "SFCompactRounded-Medium", "-Bold" and "-Black",
+// chosen by weight, falling back to the rounded system font when a face is not installed. Two
+// forms: by named weight for the screens' text (`appRounded`), by numeric weight for text drawn
+// into bitmaps and textures such as the board's number labels (`rounded`). Any thread.
 #include <Platform/UI/Graphics/Text.h>
 
 #include <array>
@@ -23,6 +24,11 @@ struct AppFont {
 
   /// The face for a numeric weight: above bold Black, from semibold Bold, else Medium.
   static std::string_view faceName(double weight);
+  /// The face for a named weight: up to medium Medium, semibold and bold Bold, heavier Black.
+  static std::string_view faceName(platform::ui::FontWeight weight);
+  /// The font of the app's screens (declarative text): the package face of `weight` at a fixed
+  /// `size` when it is installed, else the rounded system font of that size and weight.
+  static platform::ui::Font appRounded(double size, platform::ui::FontWeight weight);
   /// The package face of `weight` at `size` when it is installed, else the rounded system font of
   /// that size and the nearest named weight.
   static platform::ui::Font rounded(double size, double weight);

@@ -85,6 +85,17 @@ TEST(AppFontFaces, WeightsPickTheirFace) {
   const auto font = AppFont::rounded(70.4, AppFont::kWeightBold);
   EXPECT_EQ(font.size, 70.4);
   EXPECT_EQ(font.weight, platform::ui::FontWeight::Bold);
+
+  // The screens' form picks by named weight: medium and lighter Medium, semibold and bold Bold.
+  using W = platform::ui::FontWeight;
+  const std::pair<W, std::string_view> named[] = {
+      {W::Light, "SFCompactRounded-Medium"}, {W::Medium, "SFCompactRounded-Medium"},
+      {W::Semibold, "SFCompactRounded-Bold"}, {W::Bold, "SFCompactRounded-Bold"},
+      {W::Heavy, "SFCompactRounded-Black"},  {W::Black, "SFCompactRounded-Black"}};
+  for (const auto& [weight, face] : named) EXPECT_EQ(AppFont::faceName(weight), face);
+  const auto screenFont = AppFont::appRounded(17, W::Semibold);
+  EXPECT_EQ(screenFont.size, 17);
+  EXPECT_EQ(screenFont.weight, W::Semibold);
 }
 
 TEST(BoardImageHelpers, GreyFromRedCopiesRedIntoGreenAndBlue) {
