@@ -83,12 +83,20 @@ std::vector<std::vector<std::int64_t>> asMatrix(const json& value, std::string_v
     std::vector<std::int64_t>& outRow = out.emplace_back();
     outRow.reserve(cells->size());
     for (const json& cell : *cells) {
-      // The common case first: a signed integer in range.
-      if (cell.is_number_integer() && !cell.is_number_unsigned()) {
+      // The common cases first, without building the cell's path: the parser stores
+      // non-negative numbers as unsigned, so most cells arrive that way.
+      if (cell.is_number_unsigned()) {
+        const auto u = cell.get_ref<const json::number_unsigned_t&>();
+        if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+          outRow.push_back(static_cast<std::int64_t>(u));
+          continue;
+        }
+      } else if (cell.is_number_integer()) {
         outRow.push_back(cell.get_ref<const json::number_integer_t&>());
-      } else {
-        outRow.push_back(asInt(cell, path, fmt::format("{}[{}][{}]", key, r, outRow.size())));
+        continue;
       }
+      // Anything else fails, naming the cell.
+      outRow.push_back(asInt(cell, path, fmt::format("{}[{}][{}]", key, r, outRow.size())));
     }
   }
   return out;
