@@ -201,17 +201,7 @@ void DrawingPreviewRenderer::draw(gpu::GPUView& view) {
   const auto& tile = TileTextureDef::all()[static_cast<std::size_t>(textureIndex_)];
   const auto rows = post_.matrix ? static_cast<float>(post_.matrix->size()) : 1.0f;
   const auto uniforms = TileUniforms::forDrawingPreview(tile, rows, secret_, gyro.reading());
-  const float vertexRecord[4] = {1, 1, 1, 1};
-  encoder->setRenderPipelineState(gpu_.imagePipeline());
-  encoder->setVertexBytes(vertexRecord, sizeof vertexRecord, 0);
-  encoder->setFragmentBytes(uniforms.bytes(), TileUniforms::kByteSize, 0);
-  encoder->setFragmentTexture(gpu_.tileTexture(tile.file), 3);
-  encoder->setFragmentTexture(gpu_.starTex(), 4);
-  encoder->setFragmentTexture(secret_ ? gpu_.secretTex() : gpu_.white(), 5);
-  encoder->setFragmentTexture(mainTex_, 6);
-  encoder->setFragmentSamplerState(gpu_.repeatBilinearS(), 0);
-  encoder->setFragmentSamplerState(gpu_.clampBilinearS(), 1);
-  encoder->drawPrimitives(gpu::PrimitiveType::Triangle, 0, 3);
+  gpu_.encodeDrawing(*encoder, tile, uniforms, secret_, mainTex_);
   encoder->endEncoding();
   commands->present(drawable);
   commands->commit();

@@ -187,17 +187,7 @@ void PixelCellAnimationRenderer::draw(gpu::GPUView& view) {
   const auto& tile = TileTextureDef::all()[static_cast<std::size_t>(textureIndex_)];
   const auto uniforms =
       TileUniforms::forDrawingPreview(tile, rows_ < 2 ? 1.0f : static_cast<float>(rows_), secret_, gyro.reading());
-  const float vertexRecord[4] = {1, 1, 1, 1};
-  encoder->setRenderPipelineState(gpu_.imagePipeline());
-  encoder->setVertexBytes(vertexRecord, sizeof vertexRecord, 0);
-  encoder->setFragmentBytes(uniforms.bytes(), TileUniforms::kByteSize, 0);
-  encoder->setFragmentTexture(gpu_.tileTexture(tile.file), 3);
-  encoder->setFragmentTexture(gpu_.starTex(), 4);
-  encoder->setFragmentTexture(secret_ ? gpu_.secretTex() : gpu_.white(), 5);
-  encoder->setFragmentTexture(texture_, 6);
-  encoder->setFragmentSamplerState(gpu_.repeatBilinearS(), 0);
-  encoder->setFragmentSamplerState(gpu_.clampBilinearS(), 1);
-  encoder->drawPrimitives(gpu::PrimitiveType::Triangle, 0, 3);
+  gpu_.encodeDrawing(*encoder, tile, uniforms, secret_, texture_);
   encoder->endEncoding();
   commands->present(drawable);
   commands->commit();

@@ -1,5 +1,8 @@
 #include <Previews/PreviewGPU.h>
 
+#include <Board/TileTextureDef.h>
+#include <Previews/TileUniforms.h>
+
 #include <Platform/Core/Fatal.h>
 #include <Platform/Core/Log.h>
 #include <Platform/Core/RunLoop.h>
@@ -7,6 +10,7 @@
 #include <Platform/GPU/Device.h>
 #include <Platform/GPU/GPUError.h>
 #include <Platform/GPU/Library.h>
+#include <Platform/GPU/RenderCommandEncoder.h>
 #include <Platform/GPU/RenderPipelineState.h>
 #include <Platform/GPU/SamplerState.h>
 #include <Platform/GPU/Texture.h>
@@ -130,6 +134,22 @@ std::shared_ptr<gpu::Texture> PreviewGPU::tileTexture(std::string_view file) {
   if (!texture) texture = white_;
   tileCache_.emplace(std::string(file), texture);
   return texture;
+}
+
+void PreviewGPU::encodeDrawing(platform::gpu::RenderCommandEncoder& encoder, const TileTextureDef& tile,
+                               const TileUniforms& uniforms, bool secret,
+                               std::shared_ptr<platform::gpu::Texture> cells) {
+  const float vertexRecord[4] = {1, 1, 1, 1};
+  encoder.setRenderPipelineState(imagePipeline());
+  encoder.setVertexBytes(vertexRecord, sizeof vertexRecord, 0);
+  encoder.setFragmentBytes(uniforms.bytes(), TileUniforms::kByteSize, 0);
+  encoder.setFragmentTexture(tileTexture(tile.file), 3);
+  encoder.setFragmentTexture(starTex(), 4);
+  encoder.setFragmentTexture(secret ? secretTex() : white(), 5);
+  encoder.setFragmentTexture(std::move(cells), 6);
+  encoder.setFragmentSamplerState(repeatBilinearS(), 0);
+  encoder.setFragmentSamplerState(clampBilinearS(), 1);
+  encoder.drawPrimitives(platform::gpu::PrimitiveType::Triangle, 0, 3);
 }
 
 }  // namespace dotwell

@@ -23,6 +23,7 @@ namespace platform::gpu {
 class CommandQueue;
 class Device;
 class Library;
+class RenderCommandEncoder;
 class RenderPipelineState;
 class SamplerState;
 class Texture;
@@ -30,6 +31,9 @@ class TextureLoader;
 }  // namespace platform::gpu
 
 namespace dotwell {
+
+struct TileTextureDef;
+struct TileUniforms;
 
 class PreviewGPU {
  public:
@@ -70,6 +74,11 @@ class PreviewGPU {
   /// `white` when missing or unreadable, remembered for the name. Never null.
   std::shared_ptr<platform::gpu::Texture> tileTexture(std::string_view file);
   std::size_t tileCacheCount() const { return tileCache_.size(); }
+
+  /// Records the one-triangle draw of a whole drawing: the image pipeline over `cells` (one texel
+  /// per cell) with `tile`'s image, the star curve and the secret overlay (white when not secret).
+  void encodeDrawing(platform::gpu::RenderCommandEncoder& encoder, const TileTextureDef& tile,
+                     const TileUniforms& uniforms, bool secret, std::shared_ptr<platform::gpu::Texture> cells);
 
  private:
   std::shared_ptr<platform::gpu::Texture> loadImage(platform::gpu::TextureLoader& loader, std::string_view name) const;
