@@ -11,6 +11,7 @@
 #include <Platform/UI/Hosts/WindowHost.h>
 #include <Platform/UI/Input/Label.h>
 #include <Platform/UI/Views/Window.h>
+#include <Previews/PreviewFrameRate.h>
 #include <Settings/MusicPlayer.h>
 
 #include <asio/io_context.hpp>
@@ -31,6 +32,7 @@ struct Options {
   std::optional<std::filesystem::path> root;
   std::optional<std::filesystem::path> screenshot;
   std::string device = "phone";
+  bool staticPreviews = false;
 };
 
 void printUsage() {
@@ -41,6 +43,7 @@ void printUsage() {
       "  --screenshot PNG  where the headless first frame is written (default: in the container's tmp)\n"
       "  --root DIR        the app container (default: $XDG_DATA_HOME/dotwell)\n"
       "  --device KIND     the screen to lay out for: phone (default) or pad\n"
+      "  -QRZStaticPreviews  draw picture previews once instead of animating them\n"
       "  --version         print the version and exit");
 }
 
@@ -81,6 +84,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
         return std::nullopt;
       }
       options.device = std::string(*v);
+    } else if (const std::string one[] = {std::string(arg)}; dotwell::launchArgumentsRequestStaticPreviews(one)) {
+      options.staticPreviews = true;
     } else if (arg == "--version") {
       std::printf("dotwell %s\n", platform::build::kVersion);
       exitCode = 0;
@@ -116,6 +121,7 @@ int main(int argc, char** argv) {
     profile.preferredLanguages = fromEnv.preferredLanguages;
     profile.timeZone = fromEnv.timeZone;
     platform::DeviceProfile::setCurrent(profile);
+    dotwell::setStaticPreviewsForced(options->staticPreviews);
 
     platform::Container::setUp(options->root.value_or(platform::Container::defaultRoot()));
   } catch (const std::exception& e) {
