@@ -96,9 +96,15 @@ TEST_F(RemoteFileSystemTests, DeleteLocallyKeepsTheEntryAndClearKeepsTheIndex) {
 TEST_F(RemoteFileSystemTests, ObserveEmitsChangesAndNeverDownloads) {
   const auto entry = h.files->createEmptyFileEntry("png", RemoteId{"r1"});
   writeFixture(h.dir / "root" / (entry.localId.value + ".png"), "later");
+  // The index is written once, after the first value: every write re-runs the stream, so writing
+  // on each check could deliver two values before the next check looks.
+  bool written = false;
   const auto seen = collectUntil<RemoteFileEntry>(loop, h.files->observeFileEntry(entry.localId), [&](const auto& values) {
-    if (values.size() == 1) h.index->writeIndex({entry.localId, "png", RemoteId{"r1"}, (h.dir / "root" / (entry.localId.value + ".png")).string()});
-    return values.size() == 2;
+    if (values.size() == 1 && !written) {
+      written = true;
+      h.index->writeIndex({entry.localId, "png", RemoteId{"r1"}, (h.dir / "root" / (entry.localId.value + ".png")).string()});
+    }
+    return values.size() >= 2;
   });
   EXPECT_FALSE(seen[0].readOnlyFilePath);
   EXPECT_TRUE(seen[1].readOnlyFilePath);

@@ -88,6 +88,23 @@ std::size_t hashOf(const MurraConfig::App& app) {
                           static_cast<int>(app.environment), app.id, app.version);
 }
 
+std::size_t hashOf(const MurraConfig::Data& data) {
+  return core::hashFields(static_cast<const void*>(data.remoteFileConfigurator.get()),
+                          static_cast<const void*>(data.updatePatchGenerator.get()),
+                          static_cast<const void*>(data.createPatchGenerator.get()), data.autoCollectGarbageRemoteFiles);
+}
+
+std::size_t hashOf(const MurraConfig::Network& network) {
+  return core::hashFields(static_cast<int>(network.logLevel), static_cast<const void*>(network.tokenProvider.get()),
+                          static_cast<const void*>(network.urlProvider.get()), network.nbMaxDownloadInParallel);
+}
+
+std::size_t hashOf(const MurraConfig::Storage& storage) { return core::hashFields(storage.rootDirPath); }
+
+std::size_t hashOf(const MurraConfig& config) {
+  return core::hashFields(hashOf(config.app), hashOf(config.data), hashOf(config.network), hashOf(config.storage));
+}
+
 std::vector<std::string> authorizedBaseUrls(const MurraConfig& config, const std::string& fileServiceBaseUrl) {
   std::vector<std::string> urls;
   if (const auto& provider = config.network.urlProvider) {

@@ -119,6 +119,11 @@ std::string toString(const MurraConfig::Storage& storage);
 std::string toString(const MurraConfig& config);
 
 std::size_t hashOf(const MurraConfig::App& app);
+/// Providers hash by identity, as they compare.
+std::size_t hashOf(const MurraConfig::Data& data);
+std::size_t hashOf(const MurraConfig::Network& network);
+std::size_t hashOf(const MurraConfig::Storage& storage);
+std::size_t hashOf(const MurraConfig& config);
 
 /// The base URLs of every service the access token may go to: the five of the URL provider for
 /// the configured environment, plus `fileServiceBaseUrl`. Hosts taken from server answers

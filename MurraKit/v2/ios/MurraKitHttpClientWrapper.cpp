@@ -2,67 +2,77 @@
 
 #include <core/Dispatchers.h>
 
+#include <Platform/Core/Log.h>
+
 namespace {
 
 using murra::v2::network::Bytes;
 using murra::v2::network::MurraHttpClient;
 using murra::v2::network::Response;
+using CompletionHandler = MurraKitMurraHttpClient::CompletionHandler;
 
 template <class T>
 platform::Task<void> deliver(std::shared_ptr<MurraHttpClient> client,
                              std::function<platform::Task<Response<T>>(MurraHttpClient&)> call,
-                             std::function<void(Response<T>)> completion) {
-  // The client answers every failure as an Error value, so the completion always gets a Response.
-  auto response = co_await call(*client);
+                             CompletionHandler completion) {
+  // The client answers every failure as an Error value; anything that still escapes (a cancelled
+  // task) becomes one too, so the handler is called exactly once whatever happens.
+  std::shared_ptr<const MurraNetworkResponse> response;
+  try {
+    response = MurraNetworkResponse::from(co_await call(*client));
+  } catch (...) {
+    response = std::make_shared<MurraNetworkError>(MurraNetworkStatus::unknown(),
+                                                   murra::v2::network::Error::UNKNOWN_KIND,
+                                                   platform::describeError(std::current_exception()));
+  }
   completion(std::move(response));
 }
 
 template <class T>
 void start(const std::shared_ptr<MurraHttpClient>& client, std::function<platform::Task<Response<T>>(MurraHttpClient&)> call,
-           std::function<void(Response<T>)> completion) {
+           CompletionHandler completion) {
   platform::spawn(murra::core::MurraDispatchers::shared().provider()->io(),
                   deliver<T>(client, std::move(call), std::move(completion)));
 }
 
 }  // namespace
 
+MurraKitMurraHttpClient::~MurraKitMurraHttpClient() = default;
+
 MurraKitHttpClientWrapper::MurraKitHttpClientWrapper(std::shared_ptr<MurraHttpClient> httpClient)
     : client_(std::move(httpClient)) {}
+MurraKitHttpClientWrapper::~MurraKitHttpClientWrapper() = default;
 
-void MurraKitHttpClientWrapper::get(const std::string& url, TextCompletion completionHandler) {
-  get(url, std::nullopt, std::move(completionHandler));
+void MurraKitHttpClientWrapper::getUrl(const std::string& url, CompletionHandler completionHandler) {
+  getUrl(url, std::nullopt, std::move(completionHandler));
 }
-void MurraKitHttpClientWrapper::get(const std::string& url, const std::optional<std::string>& body,
-                                    TextCompletion completionHandler) {
+void MurraKitHttpClientWrapper::getUrl(const std::string& url, const Body& body, CompletionHandler completionHandler) {
   start<std::string>(client_, [url, body](MurraHttpClient& c) { return c.get(url, body); }, std::move(completionHandler));
 }
-void MurraKitHttpClientWrapper::post(const std::string& url, TextCompletion completionHandler) {
-  post(url, std::nullopt, std::move(completionHandler));
-}
-void MurraKitHttpClientWrapper::post(const std::string& url, const std::optional<std::string>& body,
-                                     TextCompletion completionHandler) {
-  start<std::string>(client_, [url, body](MurraHttpClient& c) { return c.post(url, body); }, std::move(completionHandler));
-}
-void MurraKitHttpClientWrapper::put(const std::string& url, TextCompletion completionHandler) {
-  put(url, std::nullopt, std::move(completionHandler));
-}
-void MurraKitHttpClientWrapper::put(const std::string& url, const std::optional<std::string>& body,
-                                    TextCompletion completionHandler) {
-  start<std::string>(client_, [url, body](MurraHttpClient& c) { return c.put(url, body); }, std::move(completionHandler));
-}
-void MurraKitHttpClientWrapper::del(const std::string& url, TextCompletion completionHandler) {
-  del(url, std::nullopt, std::move(completionHandler));
-}
-void MurraKitHttpClientWrapper::del(const std::string& url, const std::optional<std::string>& body,
-                                    TextCompletion completionHandler) {
-  start<std::string>(client_, [url, body](MurraHttpClient& c) { return c.del(url, body); }, std::move(completionHandler));
-}
-void MurraKitHttpClientWrapper::getBytes(const std::string& url, BytesCompletion completionHandler) {
+void MurraKitHttpClientWrapper::getBytesUrl(const std::string& url, CompletionHandler completionHandler) {
   start<Bytes>(client_, [url](MurraHttpClient& c) { return c.getBytes(url); }, std::move(completionHandler));
 }
-void MurraKitHttpClientWrapper::putBytes(const std::string& url, Bytes body, TextCompletion completionHandler) {
+void MurraKitHttpClientWrapper::postUrl(const std::string& url, CompletionHandler completionHandler) {
+  postUrl(url, std::nullopt, std::move(completionHandler));
+}
+void MurraKitHttpClientWrapper::postUrl(const std::string& url, const Body& body, CompletionHandler completionHandler) {
+  start<std::string>(client_, [url, body](MurraHttpClient& c) { return c.post(url, body); }, std::move(completionHandler));
+}
+void MurraKitHttpClientWrapper::putUrl(const std::string& url, CompletionHandler completionHandler) {
+  putUrl(url, std::nullopt, std::move(completionHandler));
+}
+void MurraKitHttpClientWrapper::putUrl(const std::string& url, const Body& body, CompletionHandler completionHandler) {
+  start<std::string>(client_, [url, body](MurraHttpClient& c) { return c.put(url, body); }, std::move(completionHandler));
+}
+void MurraKitHttpClientWrapper::putBytesUrl(const std::string& url, Bytes body, CompletionHandler completionHandler) {
   start<std::string>(client_, [url, body = std::move(body)](MurraHttpClient& c) { return c.putBytes(url, body); },
                      std::move(completionHandler));
+}
+void MurraKitHttpClientWrapper::deleteUrl(const std::string& url, CompletionHandler completionHandler) {
+  deleteUrl(url, std::nullopt, std::move(completionHandler));
+}
+void MurraKitHttpClientWrapper::deleteUrl(const std::string& url, const Body& body, CompletionHandler completionHandler) {
+  start<std::string>(client_, [url, body](MurraHttpClient& c) { return c.del(url, body); }, std::move(completionHandler));
 }
 
 MurraKitDevToolWrapper::MurraKitDevToolWrapper(std::shared_ptr<murra::core::DevTool> devTool)

@@ -1,34 +1,33 @@
 #pragma once
 // The app-facing wrapper of the library's HTTP client and of its developer tool. Each request
-// method answers the client's Response through its completion handler, exactly once, on the
-// library thread that finished it (the client itself never fails by raising). Any thread.
+// method starts the request on the library's I/O dispatcher and answers the exported response
+// through its completion handler, exactly once, on the library thread that finished it (the
+// client itself never fails by raising: failures arrive as MurraNetworkError). Any thread.
 #include <MurraKitExport.h>
+#include <v2/ios/MurraKitMurraHttpClient.h>
 
 #include <core/DevTool.h>
 #include <v2/network/MurraHttpClient.h>
 
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
-class MURRAKIT_EXPORT MurraKitHttpClientWrapper {
+class MURRAKIT_EXPORT MurraKitHttpClientWrapper final : public MurraKitMurraHttpClient {
  public:
-  using TextCompletion = std::function<void(murra::v2::network::Response<std::string>)>;
-  using BytesCompletion = std::function<void(murra::v2::network::Response<murra::v2::network::Bytes>)>;
-
   explicit MurraKitHttpClientWrapper(std::shared_ptr<murra::v2::network::MurraHttpClient> httpClient);
+  ~MurraKitHttpClientWrapper() override;
 
-  void get(const std::string& url, TextCompletion completionHandler);
-  void get(const std::string& url, const std::optional<std::string>& body, TextCompletion completionHandler);
-  void post(const std::string& url, TextCompletion completionHandler);
-  void post(const std::string& url, const std::optional<std::string>& body, TextCompletion completionHandler);
-  void put(const std::string& url, TextCompletion completionHandler);
-  void put(const std::string& url, const std::optional<std::string>& body, TextCompletion completionHandler);
-  void del(const std::string& url, TextCompletion completionHandler);
-  void del(const std::string& url, const std::optional<std::string>& body, TextCompletion completionHandler);
-  void getBytes(const std::string& url, BytesCompletion completionHandler);
-  void putBytes(const std::string& url, murra::v2::network::Bytes body, TextCompletion completionHandler);
+  /// Without a body.
+  void getUrl(const std::string& url, CompletionHandler completionHandler);
+  void getUrl(const std::string& url, const Body& body, CompletionHandler completionHandler) override;
+  void getBytesUrl(const std::string& url, CompletionHandler completionHandler) override;
+  void postUrl(const std::string& url, CompletionHandler completionHandler);
+  void postUrl(const std::string& url, const Body& body, CompletionHandler completionHandler) override;
+  void putUrl(const std::string& url, CompletionHandler completionHandler);
+  void putUrl(const std::string& url, const Body& body, CompletionHandler completionHandler) override;
+  void putBytesUrl(const std::string& url, murra::v2::network::Bytes body, CompletionHandler completionHandler) override;
+  void deleteUrl(const std::string& url, CompletionHandler completionHandler);
+  void deleteUrl(const std::string& url, const Body& body, CompletionHandler completionHandler) override;
 
  private:
   std::shared_ptr<murra::v2::network::MurraHttpClient> client_;

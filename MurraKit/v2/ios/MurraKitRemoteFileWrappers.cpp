@@ -2,45 +2,56 @@
 
 #include <core/Dispatchers.h>
 
-#include <Platform/Core/Log.h>
-
 using murra::v2::models::LocalId;
 using murra::v2::models::RemoteId;
 using murra::v2::remote_file::RemoteFileEntry;
 
+namespace {
+
+platform::Flow<MurraKitRemoteFileEntry> exported(const platform::Flow<RemoteFileEntry>& entries) {
+  return entries.map([](const RemoteFileEntry& entry) { return MurraKitRemoteFileEntry(entry); });
+}
+
+std::optional<MurraKitRemoteFileEntry> exported(const std::optional<RemoteFileEntry>& entry) {
+  return entry ? std::optional<MurraKitRemoteFileEntry>(MurraKitRemoteFileEntry(*entry)) : std::nullopt;
+}
+
+}  // namespace
+
 MurraKitRemoteFileSystemWrapper::MurraKitRemoteFileSystemWrapper(
     std::shared_ptr<murra::v2::remote_file::RemoteFileSystem> remoteFileSystem)
     : fileSystem_(std::move(remoteFileSystem)) {}
+MurraKitRemoteFileSystemWrapper::~MurraKitRemoteFileSystemWrapper() = default;
 
-RemoteFileEntry MurraKitRemoteFileSystemWrapper::createFileEntry(const std::string& localPath,
-                                                                 const std::string& extension) {
-  return fileSystem_->createFileEntry(localPath, extension, std::nullopt);
+MurraKitRemoteFileEntry MurraKitRemoteFileSystemWrapper::createFileEntryLocalPath(const std::string& localPath,
+                                                                                  const std::string& extension) {
+  return createFileEntryLocalPath(localPath, extension, std::nullopt);
 }
 
-RemoteFileEntry MurraKitRemoteFileSystemWrapper::createFileEntry(const std::string& localPath,
-                                                                 const std::string& extension,
-                                                                 const std::optional<RemoteId>& remoteId) {
-  return fileSystem_->createFileEntry(localPath, extension, remoteId);
+MurraKitRemoteFileEntry MurraKitRemoteFileSystemWrapper::createFileEntryLocalPath(const std::string& localPath,
+                                                                                  const std::string& extension,
+                                                                                  const std::optional<RemoteId>& remoteId) {
+  return MurraKitRemoteFileEntry(fileSystem_->createFileEntry(localPath, extension, remoteId));
 }
 
-RemoteFileEntry MurraKitRemoteFileSystemWrapper::createEmptyFileEntry(const std::string& extension,
-                                                                      const RemoteId& remoteId) {
-  return fileSystem_->createEmptyFileEntry(extension, remoteId);
+MurraKitRemoteFileEntry MurraKitRemoteFileSystemWrapper::createEmptyFileEntryExtension(const std::string& extension,
+                                                                                       const RemoteId& remoteId) {
+  return MurraKitRemoteFileEntry(fileSystem_->createEmptyFileEntry(extension, remoteId));
 }
 
-platform::Flow<RemoteFileEntry> MurraKitRemoteFileSystemWrapper::getFileEntry(const LocalId& localId) {
-  return fileSystem_->getFileEntry(localId);
+platform::Flow<MurraKitRemoteFileEntry> MurraKitRemoteFileSystemWrapper::getFileEntryLocalId(const LocalId& localId) {
+  return exported(fileSystem_->getFileEntry(localId));
 }
 
-platform::Flow<RemoteFileEntry> MurraKitRemoteFileSystemWrapper::observeFileEntry(const LocalId& localId) {
-  return fileSystem_->observeFileEntry(localId);
+platform::Flow<MurraKitRemoteFileEntry> MurraKitRemoteFileSystemWrapper::observeFileEntryLocalId(const LocalId& localId) {
+  return exported(fileSystem_->observeFileEntry(localId));
 }
 
-std::optional<RemoteFileEntry> MurraKitRemoteFileSystemWrapper::peekFileEntry(const LocalId& localId) {
-  return fileSystem_->peekFileEntry(localId);
+std::optional<MurraKitRemoteFileEntry> MurraKitRemoteFileSystemWrapper::peekFileEntryLocalId(const LocalId& localId) {
+  return exported(fileSystem_->peekFileEntry(localId));
 }
 
-bool MurraKitRemoteFileSystemWrapper::deleteFileLocally(const LocalId& localId) {
+bool MurraKitRemoteFileSystemWrapper::deleteFileLocallyLocalId(const LocalId& localId) {
   return fileSystem_->deleteFileLocally(localId);
 }
 
@@ -62,18 +73,18 @@ MurraKitRemoteFileSystemWrapperCompanion& MurraKitRemoteFileSystemWrapperCompani
 }
 
 std::string MurraKitRemoteFileSystemWrapperCompanion::EMPTY_FILE_HASH() const {
-  return murra::v2::remote_file::RemoteFileSystem::EMPTY_FILE_HASH;
+  return MurraKitRemoteFileSystemCompanion::shared().EMPTY_FILE_HASH();
 }
 
 std::string MurraKitRemoteFileSystemWrapperCompanion::NOT_EXISTING_FILE_HASH() const {
-  return murra::v2::remote_file::RemoteFileSystem::NOT_EXISTING_FILE_HASH;
+  return MurraKitRemoteFileSystemCompanion::shared().NOT_EXISTING_FILE_HASH();
 }
 
 namespace {
 
 platform::Task<void> runUpload(std::shared_ptr<murra::v2::remote_file::RemoteFileUploader> uploader, LocalId id,
                                std::string name, std::string mimeType,
-                               MurraKitRemoteFileUploaderWrapper::Completion completion) {
+                               MurraKitRemoteFileUploader::CompletionHandler completion) {
   std::optional<RemoteId> result;
   std::exception_ptr error;
   try {
@@ -86,36 +97,46 @@ platform::Task<void> runUpload(std::shared_ptr<murra::v2::remote_file::RemoteFil
 
 }  // namespace
 
+MurraKitRemoteFileUploader::~MurraKitRemoteFileUploader() = default;
+
 MurraKitRemoteFileUploaderWrapper::MurraKitRemoteFileUploaderWrapper(
     std::shared_ptr<murra::v2::remote_file::RemoteFileUploader> uploader)
     : uploader_(std::move(uploader)) {}
+MurraKitRemoteFileUploaderWrapper::~MurraKitRemoteFileUploaderWrapper() = default;
 
-void MurraKitRemoteFileUploaderWrapper::uploadRemoteFile(const std::optional<LocalId>& fileEntryId,
-                                                         const std::string& name, const std::string& mimeType,
-                                                         Completion completionHandler) {
+void MurraKitRemoteFileUploaderWrapper::uploadRemoteFileFileEntryId(const std::optional<LocalId>& fileEntryId,
+                                                                    const std::string& name, const std::string& mimeType,
+                                                                    CompletionHandler completionHandler) {
   if (!fileEntryId) {
     completionHandler(std::nullopt, nullptr);
     return;
   }
-  uploadRemoteFileEntry(*fileEntryId, name, mimeType, std::move(completionHandler));
+  uploadRemoteFileEntryFileEntryId(*fileEntryId, name, mimeType, std::move(completionHandler));
 }
 
-void MurraKitRemoteFileUploaderWrapper::uploadRemoteFileEntry(const LocalId& fileEntryId, const std::string& name,
-                                                              const std::string& mimeType,
-                                                              Completion completionHandler) {
+void MurraKitRemoteFileUploaderWrapper::uploadRemoteFileEntryFileEntryId(const LocalId& fileEntryId,
+                                                                         const std::string& name,
+                                                                         const std::string& mimeType,
+                                                                         CompletionHandler completionHandler) {
   platform::spawn(murra::core::MurraDispatchers::shared().provider()->io(),
                   runUpload(uploader_, fileEntryId, name, mimeType, std::move(completionHandler)));
 }
 
+MurraKitRemoteImageUrlProvider::~MurraKitRemoteImageUrlProvider() = default;
+
 MurraKitRemoteImageUrlProviderWrapper::MurraKitRemoteImageUrlProviderWrapper(
     std::shared_ptr<murra::v2::remote_file::RemoteImageUrlProvider> provider)
     : provider_(std::move(provider)) {}
+MurraKitRemoteImageUrlProviderWrapper::~MurraKitRemoteImageUrlProviderWrapper() = default;
 
-std::optional<std::string> MurraKitRemoteImageUrlProviderWrapper::getUrl(const RemoteFileEntry& remoteFileEntry,
-                                                                         const std::optional<UrlConfig>& urlConfig) {
-  return provider_->getUrl(remoteFileEntry, urlConfig);
+std::optional<std::string> MurraKitRemoteImageUrlProviderWrapper::getUrlRemoteFileEntry(
+    const MurraKitRemoteFileEntry& remoteFileEntry, const std::optional<RemoteImageUrlConfig>& urlConfig) {
+  std::optional<RemoteImageUrlConfig::UrlConfig> config;
+  if (urlConfig) config = urlConfig->config();
+  return provider_->getUrl(remoteFileEntry.entry(), config);
 }
 
-std::optional<std::string> MurraKitRemoteImageUrlProviderWrapper::getUrl(const RemoteFileEntry& remoteFileEntry) {
-  return provider_->getUrl(remoteFileEntry, std::nullopt);
+std::optional<std::string> MurraKitRemoteImageUrlProviderWrapper::getUrlRemoteFileEntry(
+    const MurraKitRemoteFileEntry& remoteFileEntry) {
+  return provider_->getUrl(remoteFileEntry.entry(), std::nullopt);
 }

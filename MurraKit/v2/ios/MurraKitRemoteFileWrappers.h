@@ -1,44 +1,47 @@
 #pragma once
 // The app-facing wrappers of the remote file system, the uploader and the image URL builder.
-// Each holds one library object and forwards every call to it. Suspending operations become
-// methods with a completion handler that is called exactly once, with the result or the error;
-// they run on the library's I/O dispatcher and call back on the library thread that finished.
-// Flows are handed over as they are. Any thread.
+// Each holds one library object, implements the exported protocol of that object by forwarding
+// every call to it, and hands out exported values. Suspending operations become methods with a
+// completion handler that is called exactly once, with the result or the error; they run on the
+// library's I/O dispatcher and call back on the library thread that finished. Any thread.
 #include <MurraKitExport.h>
+#include <v2/ios/MurraKitRemoteFileSystem.h>
+#include <v2/ios/MurraKitRemoteFileUploader.h>
+#include <v2/ios/MurraKitRemoteImageUrlProvider.h>
 
 #include <v2/remote_file/RemoteFileSystem.h>
 #include <v2/remote_file/RemoteFileUploader.h>
 #include <v2/remote_file/RemoteImageUrlProvider.h>
 
 #include <cstdint>
-#include <exception>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-class MURRAKIT_EXPORT MurraKitRemoteFileSystemWrapper {
+class MURRAKIT_EXPORT MurraKitRemoteFileSystemWrapper final : public MurraKitRemoteFileSystem {
  public:
-  using RemoteFileEntry = murra::v2::remote_file::RemoteFileEntry;
-
   explicit MurraKitRemoteFileSystemWrapper(std::shared_ptr<murra::v2::remote_file::RemoteFileSystem> remoteFileSystem);
+  ~MurraKitRemoteFileSystemWrapper() override;
 
-  RemoteFileEntry createFileEntry(const std::string& localPath, const std::string& extension);
-  RemoteFileEntry createFileEntry(const std::string& localPath, const std::string& extension,
-                                  const std::optional<murra::v2::models::RemoteId>& remoteId);
-  RemoteFileEntry createEmptyFileEntry(const std::string& extension, const murra::v2::models::RemoteId& remoteId);
-  platform::Flow<RemoteFileEntry> getFileEntry(const murra::v2::models::LocalId& localId);
-  platform::Flow<RemoteFileEntry> observeFileEntry(const murra::v2::models::LocalId& localId);
-  std::optional<RemoteFileEntry> peekFileEntry(const murra::v2::models::LocalId& localId);
-  bool deleteFileLocally(const murra::v2::models::LocalId& localId);
-  std::string computeFileHashLocalId(const murra::v2::models::LocalId& localId);
-  std::string computeFileHashLocalPath(const std::string& localPath);
-  std::int64_t computeLocalDiskUsageInKo();
+  /// Without a remote id.
+  MurraKitRemoteFileEntry createFileEntryLocalPath(const std::string& localPath, const std::string& extension);
+  MurraKitRemoteFileEntry createFileEntryLocalPath(const std::string& localPath, const std::string& extension,
+                                                   const std::optional<murra::v2::models::RemoteId>& remoteId) override;
+  MurraKitRemoteFileEntry createEmptyFileEntryExtension(const std::string& extension,
+                                                        const murra::v2::models::RemoteId& remoteId) override;
+  platform::Flow<MurraKitRemoteFileEntry> getFileEntryLocalId(const murra::v2::models::LocalId& localId) override;
+  platform::Flow<MurraKitRemoteFileEntry> observeFileEntryLocalId(const murra::v2::models::LocalId& localId) override;
+  std::optional<MurraKitRemoteFileEntry> peekFileEntryLocalId(const murra::v2::models::LocalId& localId) override;
+  bool deleteFileLocallyLocalId(const murra::v2::models::LocalId& localId) override;
+  std::string computeFileHashLocalId(const murra::v2::models::LocalId& localId) override;
+  std::string computeFileHashLocalPath(const std::string& localPath) override;
+  std::int64_t computeLocalDiskUsageInKo() override;
 
  private:
   std::shared_ptr<murra::v2::remote_file::RemoteFileSystem> fileSystem_;
 };
 
+/// The wrapper's own companion, with the same two digests as the file system's.
 class MURRAKIT_EXPORT MurraKitRemoteFileSystemWrapperCompanion {
  public:
   static MurraKitRemoteFileSystemWrapperCompanion& shared();
@@ -46,33 +49,31 @@ class MURRAKIT_EXPORT MurraKitRemoteFileSystemWrapperCompanion {
   std::string NOT_EXISTING_FILE_HASH() const;
 };
 
-class MURRAKIT_EXPORT MurraKitRemoteFileUploaderWrapper {
+class MURRAKIT_EXPORT MurraKitRemoteFileUploaderWrapper final : public MurraKitRemoteFileUploader {
  public:
-  using Completion = std::function<void(std::optional<murra::v2::models::RemoteId> remoteId, std::exception_ptr error)>;
-
   explicit MurraKitRemoteFileUploaderWrapper(std::shared_ptr<murra::v2::remote_file::RemoteFileUploader> uploader);
+  ~MurraKitRemoteFileUploaderWrapper() override;
 
   /// Without an entry id: answers none at once, on the calling thread, without uploading.
-  void uploadRemoteFile(const std::optional<murra::v2::models::LocalId>& fileEntryId, const std::string& name,
-                        const std::string& mimeType, Completion completionHandler);
-  void uploadRemoteFileEntry(const murra::v2::models::LocalId& fileEntryId, const std::string& name,
-                             const std::string& mimeType, Completion completionHandler);
+  void uploadRemoteFileFileEntryId(const std::optional<murra::v2::models::LocalId>& fileEntryId, const std::string& name,
+                                   const std::string& mimeType, CompletionHandler completionHandler) override;
+  void uploadRemoteFileEntryFileEntryId(const murra::v2::models::LocalId& fileEntryId, const std::string& name,
+                                        const std::string& mimeType, CompletionHandler completionHandler) override;
 
  private:
   std::shared_ptr<murra::v2::remote_file::RemoteFileUploader> uploader_;
 };
 
-class MURRAKIT_EXPORT MurraKitRemoteImageUrlProviderWrapper {
+class MURRAKIT_EXPORT MurraKitRemoteImageUrlProviderWrapper final : public MurraKitRemoteImageUrlProvider {
  public:
-  using UrlConfig = murra::v2::remote_file::RemoteImageUrlProvider::UrlConfig;
-
   explicit MurraKitRemoteImageUrlProviderWrapper(
       std::shared_ptr<murra::v2::remote_file::RemoteImageUrlProvider> provider);
+  ~MurraKitRemoteImageUrlProviderWrapper() override;
 
-  std::optional<std::string> getUrl(const murra::v2::remote_file::RemoteFileEntry& remoteFileEntry,
-                                    const std::optional<UrlConfig>& urlConfig);
+  std::optional<std::string> getUrlRemoteFileEntry(const MurraKitRemoteFileEntry& remoteFileEntry,
+                                                   const std::optional<RemoteImageUrlConfig>& urlConfig) override;
   /// Without options: the plain image URL.
-  std::optional<std::string> getUrl(const murra::v2::remote_file::RemoteFileEntry& remoteFileEntry);
+  std::optional<std::string> getUrlRemoteFileEntry(const MurraKitRemoteFileEntry& remoteFileEntry);
 
  private:
   std::shared_ptr<murra::v2::remote_file::RemoteImageUrlProvider> provider_;

@@ -43,6 +43,8 @@ class IndexRepository : public core::Repository {
   /// Records with a remote id and a local copy that no stored profile, post or project names.
   virtual std::vector<RawIndex> readGarbageableIndexes() = 0;
   virtual std::optional<RawIndex> readIndex(const models::LocalId& localId) = 0;
+  /// One record carrying that remote id. Several may carry it: then one with a local copy, or
+  /// else the oldest; never a failure.
   virtual std::optional<RawIndex> readIndexFromRemoteId(const models::RemoteId& remoteId) = 0;
   /// Stores the record, replacing the one with the same local id.
   virtual void writeIndex(const RawIndex& index) = 0;

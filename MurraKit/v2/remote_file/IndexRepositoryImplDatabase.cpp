@@ -57,9 +57,19 @@ std::optional<RawIndex> IndexRepositoryImplDatabase::readIndex(const models::Loc
 
 std::optional<RawIndex> IndexRepositoryImplDatabase::readIndexFromRemoteId(const models::RemoteId& remoteId) {
   conditionRead();
-  const auto row =
-      database_->remoteFileIndexQueries().selectRemoteFileIndexWithRemoteFileId(remoteId.value).executeAsOneOrNull();
-  return row ? std::optional<RawIndex>(fromRow(*row)) : std::nullopt;
+  // The remote id column is indexed, not unique: every writer of a fetched entity indexes the
+  // files it names under fresh local ids, so one file can have several entries. The lookup picks
+  // one instead of failing the entity that names the file: an entry with a local copy first, so a
+  // file already on disk is used and not downloaded again; otherwise the first the query yields
+  // (SQLite walks the remote id index, which keeps the rows of one id in row order, so the oldest),
+  // so indexing the same file again does not move an entity to another entry.
+  const auto rows =
+      database_->remoteFileIndexQueries().selectRemoteFileIndexWithRemoteFileId(remoteId.value).executeAsList();
+  const database::StoredRemoteFileIndex* chosen = nullptr;
+  for (const auto& row : rows) {
+    if (!chosen || (row.internal_path && !chosen->internal_path)) chosen = &row;
+  }
+  return chosen ? std::optional<RawIndex>(fromRow(*chosen)) : std::nullopt;
 }
 
 std::vector<RawIndex> IndexRepositoryImplDatabase::readAll() {

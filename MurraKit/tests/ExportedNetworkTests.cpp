@@ -1,0 +1,176 @@
+// The exported response, status and error values: what the app receives from the HTTP client
+// wrapper for each kind of answer, and the values' own equality, text forms and companions.
+#include "MurraNetTestSupport.h"
+
+#include <v2/ios/MurraKitHttpClientWrapper.h>
+#include <v2/ios/MurraNetworkResponse.h>
+
+#include <Platform/TestSupport/LoopbackServer.h>
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+namespace murra::test {
+namespace {
+
+using platform::test::LoopbackAnswer;
+using platform::test::LoopbackServer;
+
+class ExportedNetworkTests : public ::testing::Test {
+ protected:
+  /// Runs one wrapper call and returns what its completion handler received, checking that the
+  /// handler is called exactly once.
+  template <class Call>
+  std::shared_ptr<const MurraNetworkResponse> answer(Call call) {
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    auto promise = std::make_shared<std::promise<std::shared_ptr<const MurraNetworkResponse>>>();
+    auto future = promise->get_future();
+    call([calls, promise](std::shared_ptr<const MurraNetworkResponse> response) {
+      if (calls->fetch_add(1) == 0) promise->set_value(std::move(response));
+    });
+    EXPECT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    auto response = future.get();
+    EXPECT_EQ(calls->load(), 1);
+    return response;
+  }
+
+  LoopbackServer server;
+  std::shared_ptr<FakeTokenProvider> tokens = std::make_shared<FakeTokenProvider>();
+  MurraKitHttpClientWrapper wrapper{makeClient({server.baseURL() + "/api"}, tokens)};
+};
+
+TEST_F(ExportedNetworkTests, AnswersReachTheAppAsExportedResponses) {
+  struct Case {
+    const char* name;
+    int status;
+    std::string body;
+    bool bytes;  // asked with getBytesUrl
+    std::string description;
+    std::int32_t statusCode;
+    std::optional<std::pair<std::int32_t, std::string>> exception;  // code and kind of asNetworkException
+  };
+  const std::vector<Case> cases = {
+      {"ok", 200, "hello", false, "Success(status=SUCCESS, data=hello)", 200, {}},
+      {"created", 201, "{}", false, "Success(status=UNKNOWN, data={})", -1, {}},
+      {"no content", 204, "", false, "Success(status=UNKNOWN, data=)", -1, {}},
+      {"not found", 404, R"({"message":"gone","kind":"not_found","extra":1})", false,
+       "Error(status=NOT_FOUND, kind=not_found, message=gone)", 404, std::pair{404, std::string("not_found")}},
+      {"still unauthorized after the refresh", 401, R"({"message":"expired","kind":"unauthorized"})", false,
+       "Error(status=UNAUTHORIZED, kind=unauthorized, message=expired)", 401, std::pair{401, std::string("unauthorized")}},
+      {"conflict", 409, R"({"message":"taken","kind":"conflict"})", false,
+       "Error(status=CONFLICT, kind=conflict, message=taken)", 409, std::pair{409, std::string("conflict")}},
+      {"bytes", 200, std::string("\0\1\2", 3), true, "Success(status=SUCCESS, data=[3 bytes])", 200, {}},
+      {"partial bytes", 206, "abc", true, "", -1, std::pair{-1, std::string("unknown")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.on("GET", "/api/case", LoopbackAnswer::text(c.body, c.status));
+    const std::string url = server.baseURL() + "/api/case";
+    const auto response = c.bytes ? answer([&](auto handler) { wrapper.getBytesUrl(url, handler); })
+                                  : answer([&](auto handler) { wrapper.getUrl(url, handler); });
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status().statusCode(), c.statusCode);
+    if (!c.description.empty()) {
+      EXPECT_EQ(response->description(), c.description);
+    }
+    const auto* error = dynamic_cast<const MurraNetworkError*>(response.get());
+    ASSERT_EQ(error != nullptr, c.exception.has_value()) << response->description();
+    if (!error) continue;
+    const MurraNetworkException exception = error->asNetworkException();
+    EXPECT_EQ(exception.httpCode(), c.exception->first);
+    EXPECT_EQ(exception.errorKind(), c.exception->second);
+    EXPECT_EQ(std::string(exception.what()),
+              "Network exception. code " + std::to_string(c.exception->first) + " | kind " + error->kind() +
+                  " | message " + error->message());
+  }
+}
+
+TEST_F(ExportedNetworkTests, EveryRequestKindAnswersOnce) {
+  server.setFallback([](const platform::test::LoopbackRequest& r) { return LoopbackAnswer::text(r.method + " " + r.body); });
+  const std::string url = server.baseURL() + "/api/echo";
+  using Handler = MurraKitMurraHttpClient::CompletionHandler;
+  MurraKitMurraHttpClient& client = wrapper;  // the app holds the protocol
+  const std::vector<std::pair<std::function<void(Handler)>, std::string>> calls = {
+      {[&](Handler h) { client.postUrl(url, std::string("a"), h); }, "POST a"},
+      {[&](Handler h) { client.putUrl(url, std::string("b"), h); }, "PUT b"},
+      {[&](Handler h) { client.deleteUrl(url, std::nullopt, h); }, "DELETE "},
+      {[&](Handler h) { client.putBytesUrl(url, v2::network::Bytes{std::byte{'c'}}, h); }, "PUT c"},
+  };
+  for (const auto& [call, echoed] : calls) {
+    const auto response = answer(call);
+    const auto* success = dynamic_cast<const MurraNetworkSuccess*>(response.get());
+    ASSERT_NE(success, nullptr) << response->description();
+    ASSERT_TRUE(success->data());
+    EXPECT_EQ(std::get<std::string>(*success->data()), echoed);
+  }
+  // A request that never reaches a server is an error value too, never a raised failure.
+  const auto closed = answer([&](auto h) { wrapper.getUrl(LoopbackServer::closedPortURL() + "/x", h); });
+  EXPECT_TRUE(closed->isEqual(MurraNetworkError(MurraNetworkStatus::unknown(), "unknown",
+                                                dynamic_cast<const MurraNetworkError&>(*closed).message())));
+}
+
+TEST(ExportedNetworkValues, StatusesAndTheirLookUp) {
+  const std::vector<std::pair<MurraNetworkStatus, std::int32_t>> table = {
+      {MurraNetworkStatus::success(), 200},           {MurraNetworkStatus::badRequest(), 400},
+      {MurraNetworkStatus::unauthorized(), 401},      {MurraNetworkStatus::forbidden(), 403},
+      {MurraNetworkStatus::notFound(), 404},          {MurraNetworkStatus::conflict(), 409},
+      {MurraNetworkStatus::unprocessableEntity(), 422}, {MurraNetworkStatus::internalServerError(), 500},
+      {MurraNetworkStatus::unknown(), -1},
+  };
+  const auto values = MurraNetworkStatus::values();
+  ASSERT_EQ(values.size(), table.size());
+  const auto& companion = MurraNetworkStatus::companion();
+  EXPECT_EQ(&companion, &MurraNetworkStatusCompanion::shared());
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const auto& [status, code] = table[i];
+    SCOPED_TRACE(status.name());
+    EXPECT_EQ(values[i], status);
+    EXPECT_EQ(status.ordinal(), static_cast<std::int32_t>(i));
+    EXPECT_EQ(status.statusCode(), code);
+    EXPECT_EQ(companion.fromStatusCodeStatusCode(code), status);
+  }
+  for (const std::int32_t code : {201, 204, 302, 429, 502, 503, 0}) {
+    EXPECT_EQ(companion.fromStatusCodeStatusCode(code), MurraNetworkStatus::unknown()) << code;
+  }
+  EXPECT_EQ(MurraNetworkStatus::unprocessableEntity().description(), "UNPROCESSABLE_ENTITY");
+  EXPECT_EQ(MurraNetworkStatus::entries(), values);
+}
+
+TEST(ExportedNetworkValues, ResponsesCompareByKindAndFields) {
+  const MurraNetworkError error(MurraNetworkStatus::notFound(), "unknown", "");
+  const MurraNetworkError same = error.doCopyStatus(MurraNetworkStatus::notFound(), "unknown", "");
+  const MurraNetworkError other = error.doCopyStatus(MurraNetworkStatus::notFound(), "unknown", "x");
+  const MurraNetworkSuccess empty(MurraNetworkStatus::success(), std::nullopt);
+  const MurraNetworkSuccess text(MurraNetworkStatus::success(), MurraNetworkSuccess::Data(std::string("t")));
+  const MurraNetworkSuccess bytes(MurraNetworkStatus::success(),
+                                  MurraNetworkSuccess::Data(v2::network::Bytes{std::byte{'t'}}));
+
+  EXPECT_TRUE(error.isEqual(same));
+  EXPECT_EQ(error.hash(), same.hash());
+  EXPECT_FALSE(error.isEqual(other));
+  EXPECT_FALSE(error.isEqual(empty));
+  EXPECT_FALSE(empty.isEqual(error));
+  EXPECT_FALSE(text.isEqual(bytes));  // the same letter as text and as bytes are different data
+  EXPECT_TRUE(text.isEqual(text.doCopyStatus(MurraNetworkStatus::success(), std::string("t"))));
+  EXPECT_EQ(empty.description(), "Success(status=SUCCESS, data=null)");
+  EXPECT_EQ(error.description(), "Error(status=NOT_FOUND, kind=unknown, message=)");
+
+  EXPECT_EQ(MurraNetworkError::companion().UNKNOWN_KIND(), "unknown");
+  EXPECT_EQ(&MurraNetworkError::companion(), &MurraNetworkErrorCompanion::shared());
+  const auto exception = error.asNetworkException();
+  EXPECT_EQ(exception.httpCode(), 404);
+  EXPECT_STREQ(exception.what(), "Network exception. code 404 | kind unknown | message ");
+  EXPECT_EQ(MurraNetworkError(MurraNetworkStatus::unknown(), "k", "m").asNetworkException().httpCode(), -1);
+
+  // What a failed job raises is what the app catches.
+  try {
+    throw v2::network::Error{v2::network::Status::CONFLICT, "taken", "m"}.asNetworkException();
+  } catch (const MurraNetworkException& caught) {
+    EXPECT_EQ(caught.httpCode(), 409);
+    EXPECT_EQ(caught.errorKind(), "taken");
+  }
+}
+
+}  // namespace
+}  // namespace murra::test

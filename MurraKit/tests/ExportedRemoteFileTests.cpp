@@ -1,0 +1,243 @@
+// The exported remote-file values and wrappers over a real index and storage root: entries and
+// image URL options round-trip through their exported classes, the wrappers forward and answer
+// once, and a remote id that several entries share is looked up instead of failing.
+#include "RemoteFileTestSupport.h"
+
+#include <v2/ios/MurraKitRemoteFileConfigurator.h>
+#include <v2/ios/MurraKitRemoteFileWrappers.h>
+
+#include <v2/remote_file/RemoteFileMapper.h>
+#include <v2/remote_file/RemoteFileUploader.h>
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+namespace murra::test {
+namespace {
+
+using v2::models::LocalId;
+using v2::models::RemoteId;
+
+TEST(ExportedRemoteFileValues, EntriesRoundTrip) {
+  const MurraKitRemoteFileEntry entry(LocalId{"l1"}, RemoteId{"r1"}, std::string("/root/l1.png"));
+  const v2::remote_file::RemoteFileEntry library{LocalId{"l1"}, RemoteId{"r1"}, std::string("/root/l1.png")};
+  EXPECT_EQ(entry.entry(), library);
+  EXPECT_EQ(MurraKitRemoteFileEntry(library), entry);
+  EXPECT_EQ(entry.description(), v2::remote_file::toString(library));
+  EXPECT_EQ(entry.doCopyLocalId(entry.localId(), entry.remoteId(), entry.readOnlyFilePath()), entry);
+  EXPECT_EQ(entry.doCopyLocalId(LocalId{"l1"}, RemoteId{"r1"}, std::string("/root/l1.png")).hash(), entry.hash());
+
+  const auto remoteOnly = entry.doCopyLocalId(LocalId{"l1"}, RemoteId{"r1"}, std::nullopt);
+  const auto localOnly = entry.doCopyLocalId(LocalId{"l1"}, std::nullopt, std::string("/root/l1.png"));
+  EXPECT_FALSE(entry.isEqual(remoteOnly));
+  EXPECT_FALSE(entry.isEqual(localOnly));
+  EXPECT_FALSE(remoteOnly.isEqual(localOnly));
+  EXPECT_NE(remoteOnly.description().find("readOnlyFilePath=null"), std::string::npos) << remoteOnly.description();
+
+  const MurraKitRemoteFileConfig config(v2::json_path::JsonPath::RootBuilder().obj("files").value("thumb"), "png",
+                                        "image/png");
+  EXPECT_EQ(MurraKitRemoteFileConfig(config.config()), config);
+  EXPECT_EQ(config.doCopyJsonPath(config.jsonPath(), "png", "image/png").hash(), config.hash());
+  EXPECT_FALSE(config.isEqual(config.doCopyJsonPath(config.jsonPath(), "jpg", "image/png")));
+  EXPECT_EQ(config.description(), v2::remote_file::toString(config.config()));
+}
+
+TEST(ExportedRemoteFileValues, ImageUrlOptionsRoundTrip) {
+  // Setters in any order build the same options as the full constructor.
+  const auto built = RemoteImageUrlConfigBuilder()
+                         .withQuality(80)
+                         .withFit(RemoteImageUrlConfigFit::crop())
+                         .withWidth(300)
+                         .withDevicePixelRatio(1.5f)
+                         .withOptimization(RemoteImageUrlConfigOptimization::high())
+                         .withHeight(200)
+                         .withFormat(RemoteImageUrlConfigFormat::webpLossless())
+                         .build();
+  const RemoteImageUrlConfig full(1.5f, RemoteImageUrlConfigFormat::webpLossless(), RemoteImageUrlConfigFit::crop(), 300,
+                                  200, RemoteImageUrlConfigOptimization::high(), 80);
+  EXPECT_EQ(built, full);
+  EXPECT_EQ(built.hash(), full.hash());
+  EXPECT_EQ(RemoteImageUrlConfig(full.config()), full);
+  EXPECT_EQ(full.doCopyDevicePixelRatio(full.devicePixelRatio(), full.format(), full.fit(), full.width(), full.height(),
+                                        full.optimization(), full.quality()),
+            full);
+  EXPECT_EQ(full.format(), RemoteImageUrlConfigFormat::webpLossless());
+  EXPECT_EQ(full.description(),
+            "UrlConfig(devicePixelRatio=1.5, format=WEBP_LOSSLESS, fit=CROP, width=300, height=200, "
+            "optimization=HIGH, quality=80)");
+  const auto empty = RemoteImageUrlConfigBuilder().build();
+  EXPECT_FALSE(empty.format());
+  EXPECT_FALSE(empty.isEqual(full));
+  EXPECT_EQ(empty.description(),
+            "UrlConfig(devicePixelRatio=null, format=null, fit=null, width=null, height=null, optimization=null, "
+            "quality=null)");
+
+  const auto keys = [](const auto& entries) {
+    std::vector<std::string> out;
+    for (const auto& e : entries) out.push_back(e.key());
+    return out;
+  };
+  using Keys = std::vector<std::string>;
+  EXPECT_EQ(keys(RemoteImageUrlConfigOptimization::values()), (Keys{"low", "medium", "high"}));
+  EXPECT_EQ(keys(RemoteImageUrlConfigFormat::values()),
+            (Keys{"avif", "jpg", "png", "pjpg", "webp", "webpll", "webply"}));
+  EXPECT_EQ(keys(RemoteImageUrlConfigFit::entries()), (Keys{"bounds", "cover", "crop"}));
+  EXPECT_EQ(RemoteImageUrlConfigFormat::webpLossy().name(), "WEBP_LOSSY");
+}
+
+TEST(ExportedRemoteFileValues, ImageUrlsThroughTheWrapper) {
+  MurraKitRemoteImageUrlProviderWrapper wrapper(
+      std::make_shared<v2::remote_file::RemoteImageUrlProviderImpl>("https://cdn.test/"));
+  MurraKitRemoteImageUrlProvider& provider = wrapper;
+  const MurraKitRemoteFileEntry entry(LocalId{"l"}, RemoteId{"abc"}, std::nullopt);
+  const auto options = RemoteImageUrlConfigBuilder()
+                           .withDevicePixelRatio(2.0f)
+                           .withFormat(RemoteImageUrlConfigFormat::webp())
+                           .withWidth(300)
+                           .build();
+  EXPECT_EQ(provider.getUrlRemoteFileEntry(entry, options), "https://cdn.test/raw_files/abc?width=300&format=webp&dpr=2.0&");
+  EXPECT_EQ(wrapper.getUrlRemoteFileEntry(entry), "https://cdn.test/raw_files/abc");
+  EXPECT_EQ(provider.getUrlRemoteFileEntry(entry, RemoteImageUrlConfigBuilder().build()), "https://cdn.test/raw_files/abc?");
+  EXPECT_EQ(wrapper.getUrlRemoteFileEntry(entry.doCopyLocalId(LocalId{"l"}, std::nullopt, std::nullopt), options),
+            std::nullopt);
+  EXPECT_EQ(wrapper.getUrlRemoteFileEntry(entry.doCopyLocalId(LocalId{"l"}, RemoteId::INVALID(), std::nullopt)),
+            std::nullopt);
+}
+
+class ExportedRemoteFileTests : public ::testing::Test {
+ protected:
+  platform::test::TestLoop loop;
+  RemoteFileHarness h;
+  MurraKitRemoteFileSystemWrapper files{h.files};
+};
+
+TEST_F(ExportedRemoteFileTests, FileSystemWrapperHandsOutExportedEntries) {
+  MurraKitRemoteFileSystem& fs = files;
+  writeFixture(h.dir / "empty.png", "");
+  const auto created = files.createFileEntryLocalPath((h.dir / "empty.png").string(), "png");
+  ASSERT_TRUE(created.readOnlyFilePath());
+  EXPECT_EQ(fs.peekFileEntryLocalId(created.localId()), created);
+  EXPECT_EQ(fs.computeFileHashLocalId(created.localId()), MurraKitRemoteFileSystem::companion().EMPTY_FILE_HASH());
+  EXPECT_EQ(fs.computeFileHashLocalPath((h.dir / "missing").string()),
+            MurraKitRemoteFileSystemWrapperCompanion::shared().NOT_EXISTING_FILE_HASH());
+  EXPECT_EQ(MurraKitRemoteFileSystemCompanion::shared().EMPTY_FILE_HASH(),
+            "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+
+  const auto remote = fs.createEmptyFileEntryExtension("png", RemoteId{"r-9"});
+  EXPECT_EQ(remote, MurraKitRemoteFileEntry(remote.localId(), RemoteId{"r-9"}, std::nullopt));
+  const auto seen = collectUntil<MurraKitRemoteFileEntry>(loop, fs.observeFileEntryLocalId(remote.localId()),
+                                                          [](const auto& values) { return !values.empty(); });
+  EXPECT_EQ(seen.at(0), remote);
+
+  EXPECT_TRUE(fs.deleteFileLocallyLocalId(created.localId()));
+  EXPECT_FALSE(fs.deleteFileLocallyLocalId(created.localId()));
+  EXPECT_EQ(fs.peekFileEntryLocalId(created.localId())->readOnlyFilePath(), std::nullopt);
+  EXPECT_EQ(fs.peekFileEntryLocalId(LocalId{"nobody"}), std::nullopt);
+  EXPECT_EQ(fs.computeLocalDiskUsageInKo(), 0);
+}
+
+/// An API whose upload fails by raising, as a rethrowing exception listener makes it do.
+class RaisingApi final : public v2::remote_file::RemoteFileApi {
+ public:
+  std::atomic<int> uploads{0};
+  platform::Task<v2::network::Response<v2::network::Bytes>> download(RemoteId) override {
+    throw std::logic_error("no download here");
+  }
+  platform::Task<v2::network::Response<std::string>> upload(std::shared_ptr<v2::network::ByteSource>, std::int64_t,
+                                                           std::string, std::string) override {
+    ++uploads;
+    throw std::runtime_error("create-file answer did not decode");
+  }
+};
+
+TEST_F(ExportedRemoteFileTests, UploaderWrapperAnswersOnceWithoutRaising) {
+  auto api = std::make_shared<RaisingApi>();
+  MurraKitRemoteFileUploaderWrapper wrapper(std::make_shared<v2::remote_file::RemoteFileUploader>(h.index, api));
+  struct Answer {
+    std::optional<RemoteId> remoteId;
+    bool failed = false;
+  };
+  const auto upload = [&](std::optional<LocalId> id) {
+    auto promise = std::make_shared<std::promise<Answer>>();
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    auto future = promise->get_future();
+    wrapper.uploadRemoteFileFileEntryId(id, "avatar.jpg", "image/jpeg",
+                                        [promise, calls](std::optional<RemoteId> remoteId, std::exception_ptr error) {
+                                          if (calls->fetch_add(1) == 0) promise->set_value({remoteId, error != nullptr});
+                                        });
+    EXPECT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    const auto answer = future.get();
+    EXPECT_EQ(calls->load(), 1);
+    return answer;
+  };
+  h.index->writeIndex({LocalId{"known"}, "jpg", RemoteId{"r-known"}, std::nullopt});
+  h.index->writeIndex({LocalId{"no-copy"}, "jpg", std::nullopt, std::nullopt});
+
+  EXPECT_EQ(upload(std::nullopt).remoteId, std::nullopt);
+  EXPECT_EQ(upload(LocalId{"known"}).remoteId, RemoteId{"r-known"});  // already stored: nothing is sent
+  EXPECT_EQ(upload(LocalId{"no-copy"}).remoteId, std::nullopt);
+  EXPECT_EQ(upload(LocalId{"unknown"}).remoteId, std::nullopt);
+  EXPECT_FALSE(upload(LocalId{"unknown"}).failed);
+  EXPECT_EQ(api->uploads.load(), 0);
+
+  // A failure raised inside the upload reaches the handler as its error.
+  writeFixture(h.dir / "avatar.jpg", "jpeg");
+  const auto local = h.files->createFileEntry((h.dir / "avatar.jpg").string(), "jpg", std::nullopt);
+  const auto failed = upload(local.localId);
+  EXPECT_TRUE(failed.failed);
+  EXPECT_EQ(failed.remoteId, std::nullopt);
+  EXPECT_EQ(api->uploads.load(), 1);
+  EXPECT_EQ(h.index->readIndex(local.localId)->remoteOrvikFileId, std::nullopt);
+}
+
+TEST_F(ExportedRemoteFileTests, AppConfiguratorIsTheLibrarysConfigurator) {
+  class Configurator final : public MurraKitRemoteFileConfigurator {
+   public:
+    ConfigMap getProjectConfigProjectType(const std::string&) override { return {}; }
+    ConfigMap getPostConfigPostType(const std::string& type) override {
+      if (type != "drawing") return {};
+      return {{"preview", MurraKitRemoteFileConfig(v2::json_path::JsonPath::RootBuilder().value("preview_id"), "png",
+                                                   "image/png")}};
+    }
+  };
+  h.index->writeIndex({LocalId{"entry"}, "png", RemoteId{"r-1"}, std::nullopt});
+  v2::remote_file::RemoteFileMapperImpl mapper(std::make_shared<Configurator>(), h.index);
+  EXPECT_EQ(mapper.mapPostRemoteFiles("drawing", R"({"preview_id":"r-1"})"),
+            (v2::remote_file::RemoteFileEntryIds{{"preview", LocalId{"entry"}}}));
+  EXPECT_TRUE(mapper.mapPostRemoteFiles("other", R"({"preview_id":"r-1"})").empty());
+}
+
+// Two entries that name the same remote file: the index allows it (the column is indexed, not
+// unique), and fetched entities create such pairs. The lookup used to fail every entity naming
+// the file; it now answers one entry, preferring the one with a local copy.
+TEST_F(ExportedRemoteFileTests, SharedRemoteIdIsLookedUpNotFailed) {
+  const auto root = h.dir / "root";
+  h.index->writeIndex({LocalId{"older"}, "png", RemoteId{"shared"}, std::nullopt});
+  h.index->writeIndex({LocalId{"newer"}, "png", RemoteId{"shared"}, std::nullopt});
+  ASSERT_EQ(h.index->readAll().size(), 2u);
+
+  EXPECT_EQ(h.index->readIndexFromRemoteId(RemoteId{"shared"})->localFileEntryId, LocalId{"older"});
+
+  writeFixture(root / "newer.png", "pixels");
+  h.index->writeIndex({LocalId{"newer"}, "png", RemoteId{"shared"}, (root / "newer.png").string()});
+  const auto found = h.index->readIndexFromRemoteId(RemoteId{"shared"});
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->localFileEntryId, LocalId{"newer"});
+  EXPECT_EQ(found->internalPath, (root / "newer.png").string());
+
+  // The entity that names the file maps to that entry.
+  class Configurator final : public MurraKitRemoteFileConfigurator {
+   public:
+    ConfigMap getProjectConfigProjectType(const std::string&) override {
+      return {{"image", MurraKitRemoteFileConfig(v2::json_path::JsonPath::RootBuilder().value("image"), "png", "image/png")}};
+    }
+    ConfigMap getPostConfigPostType(const std::string&) override { return {}; }
+  };
+  v2::remote_file::RemoteFileMapperImpl mapper(std::make_shared<Configurator>(), h.index);
+  EXPECT_EQ(mapper.mapProjectRemoteFiles("pixel", R"({"image":"shared"})").at("image"), LocalId{"newer"});
+  EXPECT_EQ(h.index->readIndexFromRemoteId(RemoteId{"nobody"}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace murra::test
