@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Generates the board's package images into Resources/images: the tile-texture atlases, the star
-sheen curve and the secret-drawing overlay. Standard library only (zlib + struct for PNG).
+sheen curve and the secret-drawing overlay. Standard library only (PNG files through pngfile.py).
 
 Tile images are grey shading (the board multiplies the cell's colour by it), opaque. An atlas
 holds grid x grid cells, each one frame (or one variant for still textures), read left to right
@@ -10,29 +10,11 @@ Run from the repository root: python3 tools/make-board-images.py [output folder]
 """
 import math
 import os
-import struct
 import sys
-import zlib
+
+import pngfile
 
 CELL = 64  # pixels per atlas cell
-
-
-def write_png(path, width, height, rows):
-    """rows: list of bytearrays of width*4 RGBA bytes. Written to a temporary file, then renamed."""
-    raw = b"".join(b"\x00" + bytes(r) for r in rows)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9))
-    png += chunk(b"IEND", b"")
-    tmp = path + ".tmp"
-    with open(tmp, "wb") as f:
-        f.write(png)
-    os.replace(tmp, path)
 
 
 def clamp01(x):
@@ -299,11 +281,11 @@ def main():
     os.makedirs(out, exist_ok=True)
     for file, grid, frames, design in TILES:
         size, rows = make_atlas(design, grid, frames)
-        write_png(os.path.join(out, file + ".png"), size, size, rows)
+        pngfile.write_png(os.path.join(out, file + ".png"), size, size, rows)
     w, h, rows = make_star_curve()
-    write_png(os.path.join(out, "star_animation_curve.png"), w, h, rows)
+    pngfile.write_png(os.path.join(out, "star_animation_curve.png"), w, h, rows)
     w, h, rows = make_secret_overlay()
-    write_png(os.path.join(out, "secret_drawing_overlay.png"), w, h, rows)
+    pngfile.write_png(os.path.join(out, "secret_drawing_overlay.png"), w, h, rows)
 
 
 if __name__ == "__main__":

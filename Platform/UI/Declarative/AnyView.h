@@ -46,6 +46,8 @@ class AnyShape;
 class AnyGesture;
 class ButtonStyle;
 class PrimitiveButtonStyle;
+template <typename T>
+class Binding;
 
 template <typename V>
 concept HasBody = requires(const V& v) {
@@ -189,6 +191,20 @@ class ViewModifiers {
   AnyView highPriorityGesture(const AnyGesture& gesture) const;
   AnyView onTapGesture(std::function<void()> action, int count = 1) const;
   AnyView onLongPressGesture(std::function<void()> action, double minimumDuration = 0.5) const;
+
+  // ---- Presentation (defined in Presentation.h: include it to call them) --------------------
+  /// A sheet shown while `isPresented` is true; `onDismiss` runs once it has gone.
+  AnyView sheet(Binding<bool> isPresented, std::function<AnyView()> content, std::function<void()> onDismiss = {}) const;
+  AnyView fullScreenCover(Binding<bool> isPresented, std::function<AnyView()> content,
+                          std::function<void()> onDismiss = {}) const;
+  /// A sheet shown while `item` holds a value; a value with another id replaces the shown one.
+  template <typename Item>
+  AnyView sheet(Binding<std::optional<Item>> item, std::function<AnyView(const std::type_identity_t<Item>&)> content,
+                std::function<void()> onDismiss = {}) const;
+  template <typename Item>
+  AnyView fullScreenCover(Binding<std::optional<Item>> item,
+                          std::function<AnyView(const std::type_identity_t<Item>&)> content,
+                          std::function<void()> onDismiss = {}) const;
 
  protected:
   AnyView self() const;

@@ -7,6 +7,8 @@
 #include <Platform/UI/Declarative/Node.h>
 #include <Platform/UI/Graphics/Canvas.h>
 #include <Platform/UI/Input/TextField.h>
+#include <Platform/UI/Views/Layer.h>
+#include <Platform/UI/Views/Renderer.h>
 
 #include <cmath>
 
@@ -31,6 +33,20 @@ void attach(Node& node, std::shared_ptr<ui::View>& attached, const std::shared_p
   });
 }
 
+/// Draws a hosted retained view at its place in the tree's drawing order (the hosting view marks
+/// its layer as drawn by its owner, so the retained renderer leaves it to us), under the
+/// opacity and render effects of the views around it.
+void drawRetained(const ui::View& view, Canvas& canvas, const DrawContext& ctx) {
+  if (ctx.alpha <= 0.001) return;
+  if (ctx.alpha >= 1) {
+    renderLayer(view.layer(), canvas);
+    return;
+  }
+  canvas.beginTransparencyLayer(ctx.alpha);
+  renderLayer(view.layer(), canvas);
+  canvas.endTransparencyLayer();
+}
+
 class HostedModel final : public ViewModel {
  public:
   explicit HostedModel(std::shared_ptr<ui::View> view) : view_(std::move(view)) {}
@@ -47,8 +63,13 @@ class HostedModel final : public ViewModel {
     node.setFrame(f);
     if (view_) view_->setFrame(f);
   }
-  void draw(Node&, Canvas&, DrawContext&) const override {}  // the retained renderer draws it
-  Node* hitTest(Node&, Point) const override { return nullptr; }  // it takes its own touches
+  void draw(Node&, Canvas& canvas, DrawContext& ctx) const override {
+    if (view_) drawRetained(*view_, canvas, ctx);
+  }
+  // Found like any view, so content drawn above it is hit first; the hosting view then hands the
+  // touch to the retained view itself.
+  Node* hitTest(Node& node, Point p) const override { return view_ && node.frame().contains(p) ? &node : nullptr; }
+  const std::shared_ptr<ui::View>& view() const { return view_; }
 
  private:
   std::shared_ptr<ui::View> view_;
@@ -112,8 +133,10 @@ class TextFieldModel final : public ViewModel {
     node.setFrame(f);
     node.data<FieldData>().field->setFrame(f);
   }
-  void draw(Node&, Canvas&, DrawContext&) const override {}
-  Node* hitTest(Node&, Point) const override { return nullptr; }
+  void draw(Node& node, Canvas& canvas, DrawContext& ctx) const override {
+    if (const auto& field = node.data<FieldData>().field) drawRetained(*field, canvas, ctx);
+  }
+  Node* hitTest(Node& node, Point p) const override { return node.frame().contains(p) ? &node : nullptr; }
 
  private:
   std::string placeholder_;
@@ -235,6 +258,14 @@ class GeometryReaderModel final : public ViewModel {
 };
 
 }  // namespace
+
+namespace detail {
+ui::View* hostedRetainedView(Node& node) {
+  if (node.model().type() == typeid(HostedModel)) return static_cast<const HostedModel&>(node.model()).view().get();
+  if (node.model().type() == typeid(TextFieldModel)) return node.data<FieldData>().field.get();
+  return nullptr;
+}
+}  // namespace detail
 
 AnyView Hosted(std::shared_ptr<ui::View> view) { return AnyView(std::make_shared<HostedModel>(std::move(view))); }
 

@@ -2,8 +2,9 @@
 // Views of other kinds inside the declarative tree:
 //
 // - `Hosted(view)`: a retained view (a GPUContentView, a custom control …) shown at the frame its
-//   node is laid out at. It is a subview of the hosting view, so it draws above the declarative
-//   content around it and receives its own touches.
+//   node is laid out at. It is a subview of the hosting view (it receives its own touches) but is
+//   drawn by its node, in tree order: views drawn after it (a later sibling, an overlay) cover
+//   it, and the opacity and render effects around it apply to it.
 // - `TextField(placeholder, text, focus)`: a single-line field (the retained TextField hosted),
 //   whose text and focus follow the bindings both ways.
 // - `CanvasView(draw)`: immediate drawing in the frame it is offered.
@@ -28,6 +29,11 @@ class View;
 namespace platform::ui::decl {
 
 AnyView Hosted(std::shared_ptr<ui::View> view);
+
+namespace detail {
+/// The retained view a `Hosted` or `TextField` node shows (nullptr for other nodes).
+ui::View* hostedRetainedView(Node& node);
+}  // namespace detail
 
 AnyView TextField(std::string placeholder, Binding<std::string> text, std::optional<Binding<bool>> focus = std::nullopt);
 

@@ -5,8 +5,10 @@
 #include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Animation/DisplayLink.h>
 #include <Platform/UI/Declarative/Gesture.h>
+#include <Platform/UI/Declarative/Hosted.h>
 #include <Platform/UI/Graphics/Canvas.h>
 #include <Platform/UI/Input/Touch.h>
+#include <Platform/UI/Views/Layer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +30,7 @@ void HostingView::setRootView(AnyView root) {
   assertOnMainLoop("HostingView::setRootView");
   rootView_ = std::move(root);
   rootChanged_ = true;
+  takeTransaction();
   scheduleUpdate();
 }
 
@@ -35,6 +38,7 @@ void HostingView::transformEnvironment(const std::function<void(EnvironmentValue
   assertOnMainLoop("HostingView::transformEnvironment");
   change(rootEnvironment_);
   rootChanged_ = true;
+  takeTransaction();
   scheduleUpdate();
 }
 
@@ -42,9 +46,14 @@ double HostingView::now() const { return Clock::shared().mediaTime(); }
 
 void HostingView::markDirty(Node& node) {
   dirty_.push_back(node.handle());
+  takeTransaction();
+  scheduleUpdate();
+}
+
+void HostingView::takeTransaction() {
+  // A change made inside withAnimation / withTransaction carries its transaction to the pass.
   const Transaction& t = Transaction::current();
   if (t.animation || t.disablesAnimations) pendingTransaction_ = t;
-  scheduleUpdate();
 }
 
 void HostingView::scheduleUpdate() {
@@ -110,10 +119,18 @@ void HostingView::updateNow() {
 
 void HostingView::layoutTree() {
   if (!root_) return;
-  ++layoutPass_;
   const Size size = bounds().size;
-  const Size s = root_->sizeThatFits(ProposedSize::of(size));
-  root_->place(Rect{alignedOrigin(Rect{{0, 0}, size}, s, Alignment::center()), s});
+  // Lazy containers measure what they build while placing; a few passes settle them (the
+  // rows in range follow the lengths just measured), with a bound so nothing can loop.
+  constexpr int kMaxPasses = 4;
+  for (int i = 0; i < kMaxPasses; ++i) {
+    layoutAgain_ = false;
+    ++layoutPass_;
+    const Size s = root_->sizeThatFits(ProposedSize::of(size));
+    root_->place(Rect{alignedOrigin(Rect{{0, 0}, size}, s, Alignment::center()), s});
+    if (!layoutAgain_) break;
+  }
+  layoutAgain_ = false;
   lastLaidOut_ = size;
 }
 
@@ -142,6 +159,20 @@ void HostingView::layoutSubviews() {
     auto actions = std::exchange(afterUpdate_, {});
     for (auto& a : actions) a();
   }
+}
+
+ui::View* HostingView::hitTest(Point p, const Event* event) {
+  ui::View* hit = ui::View::hitTest(p, event);
+  if (!hit || !root_ || hit == this) return hit;
+  // A retained subview answered; the tree decides whether something drawn above it is hit.
+  Node* node = root_->hitTest(p);
+  if (!node) return hit;
+  ui::View* hosted = detail::hostedRetainedView(*node);
+  if (!hosted) return this;
+  const auto inverse = hosted->transformToSuperview().inverted();
+  if (!inverse) return this;
+  ui::View* inside = hosted->hitTest(inverse->apply(p), event);
+  return inside ? inside : this;
 }
 
 Size HostingView::sizeThatFits(Size size) const {
@@ -224,11 +255,17 @@ std::optional<Rect> HostingView::namedSpace(const Node& node, std::string_view n
 }
 
 void HostingView::attachRetained(const std::shared_ptr<ui::View>& view) {
+  // Drawn by its node, in tree order, so declarative content above it covers it; it stays a
+  // subview for touches, focus and layout.
+  view->layer().setDrawnByOwner(true);
   if (view->superview() != this) addSubview(view);
 }
 
 void HostingView::detachRetained(const std::shared_ptr<ui::View>& view) {
-  if (view->superview() == this) view->removeFromSuperview();
+  if (view->superview() == this) {
+    view->removeFromSuperview();
+    view->layer().setDrawnByOwner(false);
+  }
 }
 
 void HostingView::touchesBegan(const TouchSet& touches, const Event&) {

@@ -35,9 +35,11 @@ class HostingView : public ui::View, public Responder {
   explicit HostingView(AnyView root = AnyView());
   ~HostingView() override;
 
-  /// Replaces the root description; the tree is diffed against it on the next update.
+  /// Replaces the root description; the tree is diffed against it on the next update (with the
+  /// current transaction: inside `withAnimation` the change animates).
   void setRootView(AnyView root);
-  /// Changes the environment the root sees (design scale, screen size …).
+  /// Changes the environment the root sees (design scale, screen size …), with the current
+  /// transaction.
   void transformEnvironment(const std::function<void(EnvironmentValues&)>& change);
   const EnvironmentValues& rootEnvironment() const { return rootEnvironment_; }
 
@@ -56,6 +58,9 @@ class HostingView : public ui::View, public Responder {
 
   // ---- View --------------------------------------------------------------------------------
   void layoutSubviews() override;
+  /// In tree order: where declarative content lies above a hosted retained view, the content
+  /// (this view's gestures) takes the touch; where the hosted view is frontmost, it does.
+  ui::View* hitTest(Point p, const Event* event = nullptr) override;
   void draw(Canvas& canvas, const Rect& dirty) override;
   bool drawsContent() const override { return true; }
   Size sizeThatFits(Size size) const override;
@@ -89,11 +94,15 @@ class HostingView : public ui::View, public Responder {
   void attachRetained(const std::shared_ptr<ui::View>& view);
   void detachRetained(const std::shared_ptr<ui::View>& view);
   GestureEngine& gestures() { return *gestures_; }
+  /// Called while placing, by a node whose size answers changed during the pass (a lazy stack
+  /// that built and measured rows): the tree is laid out once more before it is drawn.
+  void requestLayoutAgain() { layoutAgain_ = true; }
   /// The coordinate space named `name` among `node`'s ancestors: its frame in layout space.
   std::optional<Rect> namedSpace(const Node& node, std::string_view name) const;
 
  private:
   void scheduleUpdate();
+  void takeTransaction();
   void layoutTree();
   void notifyAfterLayout();
   void tick();
@@ -118,6 +127,7 @@ class HostingView : public ui::View, public Responder {
   std::unique_ptr<GestureEngine> gestures_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   Size lastLaidOut_{-1, -1};
+  bool layoutAgain_ = false;
 };
 
 }  // namespace platform::ui::decl

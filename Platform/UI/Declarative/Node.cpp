@@ -139,7 +139,16 @@ std::optional<Animation> Node::layoutAnimation() const {
 
 std::unique_ptr<Node> Node::makeChild(const AnyView& view, std::string key, const EnvironmentValues& env) {
   auto child = std::make_unique<Node>(host_, this, view, std::move(key));
+  if (restoring_) {
+    for (const auto& [k, saved] : restoring_->children) {
+      if (k != child->key_ || saved.type != view.type()) continue;
+      child->slots_ = saved.slots;
+      child->restoring_ = &saved;
+      break;
+    }
+  }
   child->update(view, env);
+  child->restoring_ = nullptr;
   // A view inserted into a container that was already on screen comes in by its transition.
   if (built_ && !host_.animationsDisabled()) {
     const Transition* t = child->transition();
@@ -245,6 +254,15 @@ std::vector<Node*> Node::layoutChildren() {
 
 void Node::invalidate() { host_.markDirty(*this); }
 
+SavedState Node::saveState() const {
+  SavedState out;
+  out.type = view_.type();
+  out.slots = slots_;
+  out.children.reserve(children_.size());
+  for (const auto& c : children_) out.children.emplace_back(c->key_, c->saveState());
+  return out;
+}
+
 ViewModel::Kind Node::kind() const {
   const ViewModel::Kind k = model().kind();
   if (k == ViewModel::Kind::Normal && model().isModifier() && child()) {
@@ -278,7 +296,19 @@ std::vector<Node*> Node::drawingOrder() const {
   out.reserve(children_.size() + leaving_.size());
   for (auto& c : children_) out.push_back(c.get());
   for (auto& c : leaving_) out.push_back(c.get());
-  std::stable_sort(out.begin(), out.end(), [](Node* a, Node* b) { return a->zIndex() < b->zIndex(); });
+  if (out.size() < 2) return out;
+  // z-indices are rare: read each once (it walks the modifier chain) and sort only when set.
+  std::vector<std::pair<double, Node*>> keyed;
+  keyed.reserve(out.size());
+  bool any = false;
+  for (Node* n : out) {
+    const double z = n->zIndex();
+    any = any || z != 0;
+    keyed.emplace_back(z, n);
+  }
+  if (!any) return out;
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < keyed.size(); ++i) out[i] = keyed[i].second;
   return out;
 }
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 namespace platform::ui::decl {
@@ -38,6 +39,14 @@ struct NodeData {
 /// and see nullptr once it is gone.
 struct NodeHandle {
   Node* node = nullptr;
+};
+
+/// The view state of a subtree kept while its nodes are gone (a lazy stack's child scrolled out
+/// of range): each node's dynamic-property slots and, by key, its children's.
+struct SavedState {
+  std::type_index type = typeid(void);
+  std::vector<std::shared_ptr<void>> slots;
+  std::vector<std::pair<std::string, SavedState>> children;
 };
 
 /// A list of numbers carried from one value to another by an animation.
@@ -93,6 +102,11 @@ class Node {
   std::vector<Node*> layoutChildren();
   /// Marks the node for a new body (state it reads changed).
   void invalidate();
+  /// The view state of this node and its subtree, for `restoreChildren`.
+  SavedState saveState() const;
+  /// While set, children made by this node whose key and type match an entry start from its
+  /// saved state (and their children from theirs) instead of their initial values.
+  void restoreChildren(const SavedState* saved) { restoring_ = saved; }
 
   // ---- Layout -------------------------------------------------------------------------------
   Size sizeThatFits(ProposedSize proposal);
@@ -141,6 +155,9 @@ class Node {
   std::vector<std::pair<std::type_index, std::shared_ptr<const void>>> preferences;
   /// Runs after every layout pass while the node lives (onPreferenceChange).
   std::function<void(Node&)> afterLayout;
+  /// Set by scroll views when placed: the region (layout space) their content is seen through,
+  /// which lazy stacks below build their children for.
+  std::optional<Rect> visibleRegion;
 
   /// Runs when the node goes (its own cleanup: tasks, subscriptions).
   std::vector<AnyCancellable> cancellables;
@@ -170,6 +187,7 @@ class Node {
   std::vector<std::unique_ptr<Node>> leaving_;
   std::unique_ptr<NodeData> data_;
   std::vector<std::shared_ptr<void>> slots_;
+  const SavedState* restoring_ = nullptr;
   std::optional<Animation> animation_;
 
   Rect frame_;

@@ -1,6 +1,7 @@
 // The scroll view: offset, clipping, indicators and its drag.
 #include <Platform/UI/Declarative/ScrollView.h>
 
+#include <Platform/UI/Animation/DisplayLink.h>
 #include <Platform/UI/Declarative/Gesture.h>
 #include <Platform/UI/Declarative/HostingView.h>
 #include <Platform/UI/Declarative/Node.h>
@@ -8,12 +9,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace platform::ui::decl {
 
 namespace {
 
 constexpr double kMinimumDrag = 10;
+// After a flick the content glides on, its speed falling by this factor every second (about
+// 0.998 a millisecond), and stops once slower than kStopSpeed points a second.
+constexpr double kDecelerationRate = 2.0;
+constexpr double kStopSpeed = 8;
+// A finger's speed is measured over its moves in this last stretch of time.
+constexpr double kVelocityWindow = 0.1;
+
+struct Glide {
+  Point from;
+  Point velocity;  // points a second, in offset space
+  double start = 0;
+};
 
 struct ScrollData : NodeData {
   Point offset;
@@ -22,6 +38,8 @@ struct ScrollData : NodeData {
   ScrollPhase phase = ScrollPhase::Idle;
   std::optional<Point> lastBound;  // the binding's value last seen
   ScrollOptions options;
+  std::optional<Glide> glide;
+  std::unique_ptr<DisplayLink> frames;
 };
 
 Point clampOffset(const ScrollData& d, Size viewport) {
@@ -37,18 +55,83 @@ void setPhase(Node& node, ScrollPhase phase) {
   if (d.options.onPhaseChange) d.options.onPhaseChange(old, phase);
 }
 
+/// Writes the offset (kept inside the content) to the node and its binding, and rebuilds it.
+void moveTo(Node& n, Point offset) {
+  auto& d = n.data<ScrollData>();
+  d.offset = offset;
+  d.offset = clampOffset(d, n.frame().size);
+  if (d.options.offset && d.options.offset->get() != d.offset) {
+    d.lastBound = d.offset;
+    d.options.offset->set(d.offset);
+  }
+  n.invalidate();
+}
+
+void stopGlide(Node& n) {
+  auto& d = n.data<ScrollData>();
+  d.glide.reset();
+  if (d.frames) d.frames->invalidate();
+}
+
+/// One display frame of a glide: where the content has got to, and whether it has stopped.
+void glideFrame(Node& n) {
+  auto& d = n.data<ScrollData>();
+  if (!d.glide) return;
+  const Glide g = *d.glide;
+  const double t = std::max(0.0, n.host().now() - g.start);
+  const double travelled = (1 - std::exp(-kDecelerationRate * t)) / kDecelerationRate;
+  const Point target{g.from.x + g.velocity.x * travelled, g.from.y + g.velocity.y * travelled};
+  moveTo(n, target);
+  const double speed = std::hypot(g.velocity.x, g.velocity.y) * std::exp(-kDecelerationRate * t);
+  // At an edge the content stops rather than pressing on.
+  const bool pinned = d.offset != target;
+  if (speed < kStopSpeed || pinned) {
+    stopGlide(n);
+    setPhase(n, ScrollPhase::Idle);
+  }
+}
+
+void startGlide(Node& n, Point velocity) {
+  auto& d = n.data<ScrollData>();
+  d.glide = Glide{d.offset, velocity, n.host().now()};
+  setPhase(n, ScrollPhase::Animating);
+  d.frames = std::make_unique<DisplayLink>([h = std::weak_ptr<NodeHandle>(n.handle())](const DisplayLink&) {
+    if (auto handle = h.lock(); handle && handle->node) glideFrame(*handle->node);
+  });
+  d.frames->start();
+}
+
 class ScrollRun final : public GestureRun {
  public:
   explicit ScrollRun(std::weak_ptr<NodeHandle> node) : node_(std::move(node)) {}
-  void down(const TouchSnapshot& s) override { start_ = last_ = s.touches.begin()->second; }
+  void down(const TouchSnapshot& s) override {
+    start_ = last_ = s.touches.begin()->second;
+    samples_ = {{s.time, last_}};
+    // A touch catches gliding content where it is.
+    if (Node* n = node(); n && n->data<ScrollData>().glide) {
+      stopGlide(*n);
+      setPhase(*n, ScrollPhase::Idle);
+    }
+  }
   void moved(const TouchSnapshot& s) override {
     last_ = s.touches.begin()->second;
+    samples_.emplace_back(s.time, last_);
+    while (samples_.size() > 2 && samples_.front().first < s.time - kVelocityWindow) samples_.erase(samples_.begin());
     if (phase == Phase::Active) apply();
   }
-  void up(const TouchSnapshot&) override {
+  void up(const TouchSnapshot& s) override {
     if (phase == Phase::Active) {
       phase = Phase::Done;
-      if (Node* n = node()) setPhase(*n, ScrollPhase::Idle);
+      Node* n = node();
+      if (!n) return;
+      const Point v = fingerVelocity(s.time);
+      const auto& d = n->data<ScrollData>();
+      const Point glide{d.options.horizontal ? -v.x : 0, d.options.vertical ? -v.y : 0};
+      if (std::hypot(glide.x, glide.y) > kStopSpeed) {
+        startGlide(*n, glide);
+      } else {
+        setPhase(*n, ScrollPhase::Idle);
+      }
     } else {
       phase = Phase::Failed;
     }
@@ -83,16 +166,20 @@ class ScrollRun final : public GestureRun {
     Point next = d.dragStart;
     if (d.options.horizontal) next.x -= last_.x - start_.x;
     if (d.options.vertical) next.y -= last_.y - start_.y;
-    d.offset = next;
-    d.offset = clampOffset(d, n->frame().size);
-    if (d.options.offset && d.options.offset->get() != d.offset) {
-      d.lastBound = d.offset;
-      d.options.offset->set(d.offset);
-    }
-    n->invalidate();
+    moveTo(*n, next);
+  }
+  /// Points a second over the last moves; none when the finger rested before lifting.
+  Point fingerVelocity(double now) const {
+    if (samples_.size() < 2 || now - samples_.back().first > kVelocityWindow) return {};
+    const auto& [t0, p0] = samples_.front();
+    const auto& [t1, p1] = samples_.back();
+    const double dt = t1 - t0;
+    if (dt <= 0) return {};
+    return {(p1.x - p0.x) / dt, (p1.y - p0.y) / dt};
   }
   std::weak_ptr<NodeHandle> node_;
   Point start_, last_;
+  std::vector<std::pair<double, Point>> samples_;
 };
 
 class ScrollSpec final : public GestureSpec {
@@ -117,6 +204,7 @@ class ScrollModel final : public ViewModel {
         // Set from outside: follow it (with the change's animation, through the content's frame).
         d.lastBound = bound;
         if (bound != d.offset) {
+          stopGlide(node);
           d.offset = bound;
           if (node.animation()) setPhase(node, ScrollPhase::Animating);
         }
@@ -138,15 +226,16 @@ class ScrollModel final : public ViewModel {
   }
   void place(Node& node, const Rect& f) const override {
     node.setFrame(f);
+    node.visibleRegion = f;
     auto& d = node.data<ScrollData>();
     Node* c = node.child();
     d.content = c->sizeThatFits(contentProposal(f.size));
     d.content = {std::max(d.content.width, options_.horizontal ? 0.0 : f.width()), d.content.height};
     d.offset = clampOffset(d, f.size);
     c->place(Rect{{f.x() - d.offset.x, f.y() - d.offset.y}, d.content});
-    if (d.phase == ScrollPhase::Animating) {
+    if (d.phase == ScrollPhase::Animating && !d.glide) {
       node.host().afterUpdate([h = node.handle()] {
-        if (h->node) setPhase(*h->node, ScrollPhase::Idle);
+        if (h->node && !h->node->data<ScrollData>().glide) setPhase(*h->node, ScrollPhase::Idle);
       });
     }
   }

@@ -6,10 +6,13 @@
 // equal share of what is left and takes away what the child used.
 #include <Platform/UI/Declarative/Stack.h>
 
+#include <Platform/UI/Declarative/HostingView.h>
 #include <Platform/UI/Declarative/Node.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <numeric>
 
 namespace platform::ui::decl {
@@ -156,6 +159,7 @@ class GroupModel final : public OverlayStackModel {
  public:
   explicit GroupModel(std::vector<AnyView> children) : OverlayStackModel(std::move(children), {}) {}
   std::type_index type() const override { return typeid(GroupModel); }
+  const std::vector<AnyView>& items() const { return children_; }
   Kind kind() const override { return Kind::List; }
   void update(Node& node) const override { node.reconcile(children_); }
 };
@@ -179,94 +183,295 @@ class SpacerModel final : public ViewModel {
   double min_;
 };
 
-class GridModel final : public ViewModel {
+/// Column widths and the spacing after each, for `width` of room.
+std::vector<std::pair<double, double>> resolveColumns(const std::vector<GridItem>& columns, double width) {
+  std::vector<std::pair<double, double>> cols;
+  if (!std::isfinite(width)) width = 0;
+  double fixed = 0, spacing = 0;
+  int flexible = 0;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const GridItem& c = columns[i];
+    if (i + 1 < columns.size()) spacing += c.spacing;
+    if (c.kind == GridItem::Kind::Fixed) fixed += c.minimum;
+    else ++flexible;
+  }
+  double share = flexible > 0 ? std::max(0.0, (width - fixed - spacing) / flexible) : 0;
+  for (const GridItem& c : columns) {
+    if (c.kind == GridItem::Kind::Fixed) {
+      cols.emplace_back(c.minimum, c.spacing);
+    } else if (c.kind == GridItem::Kind::Flexible) {
+      cols.emplace_back(std::clamp(share, c.minimum, std::max(c.minimum, c.maximum)), c.spacing);
+    } else {
+      const int n = std::max(1, static_cast<int>(std::floor((share + c.spacing) / (c.minimum + c.spacing))));
+      const double w = std::min(c.maximum, (share - c.spacing * (n - 1)) / n);
+      for (int k = 0; k < n; ++k) cols.emplace_back(std::max(w, c.minimum), c.spacing);
+    }
+  }
+  if (!cols.empty()) cols.back().second = 0;
+  return cols;
+}
+
+
+
+// ---- Lazy stacks and grids -----------------------------------------------------------------------
+//
+// A lazy container keeps nodes only for the rows in or near the region it is seen through (its
+// nearest scroll view's frame, else the hosting view's bounds): half that region's length again
+// on either side. Rows it has never built count with the average length of those it has; once a
+// row is built its measured length is kept, so the content length settles as the user scrolls.
+// A child that goes out of range leaves (disappear actions run, tasks stop) but its view state is
+// kept by its identity and given back when it is built again.
+
+constexpr double kUnmeasuredRowLength = 44;
+
+struct LazyData : NodeData {
+  std::size_t first = 0, last = 0;  // built rows [first, last)
+  std::size_t perRow = 0;           // items a row held when the rows were measured
+  std::vector<double> rowLength;    // measured main-axis length per row; negative: never built
+  std::map<std::string, SavedState> saved;
+};
+
+/// The items of a lazy container: lists opened, empty views dropped, each with an identity that
+/// does not depend on which of them are built.
+std::vector<AnyView> lazyItems(const std::vector<AnyView>& children) {
+  std::vector<AnyView> out;
+  std::function<void(const std::vector<AnyView>&)> open = [&](const std::vector<AnyView>& views) {
+    for (const AnyView& v : views) {
+      if (v.model().kind() == ViewModel::Kind::Empty) continue;
+      if (const auto* g = dynamic_cast<const GroupModel*>(&v.model())) {
+        open(g->items());
+        continue;
+      }
+      out.push_back(v.explicitId() ? v : v.withExplicitId("lazy." + std::to_string(out.size())));
+    }
+  };
+  open(children);
+  return out;
+}
+
+class LazyModel : public ViewModel {
  public:
-  GridModel(std::vector<GridItem> columns, std::vector<AnyView> children, double rowSpacing, HorizontalAlignment a)
-      : columns_(std::move(columns)), children_(std::move(children)), rowSpacing_(rowSpacing), align_(a) {}
-  std::type_index type() const override { return typeid(GridModel); }
+  LazyModel(Axis axis, std::vector<AnyView> children, double spacing)
+      : axis_(axis), items_(lazyItems(children)), spacing_(spacing) {}
+
   void update(Node& node) const override {
-    EnvironmentValues env = node.environment();
-    env.set<StackAxisKey>(std::nullopt);
-    node.reconcile(children_, env);
-  }
-
-  /// Column widths and the spacing after each, for `width` of room.
-  std::vector<std::pair<double, double>> resolve(double width) const {
-    std::vector<std::pair<double, double>> cols;
-    if (!std::isfinite(width)) width = 0;
-    double fixed = 0, spacing = 0;
-    int flexible = 0;
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
-      const GridItem& c = columns_[i];
-      if (i + 1 < columns_.size()) spacing += c.spacing;
-      if (c.kind == GridItem::Kind::Fixed) fixed += c.minimum;
-      else ++flexible;
-    }
-    double share = flexible > 0 ? std::max(0.0, (width - fixed - spacing) / flexible) : 0;
-    for (const GridItem& c : columns_) {
-      if (c.kind == GridItem::Kind::Fixed) {
-        cols.emplace_back(c.minimum, c.spacing);
-      } else if (c.kind == GridItem::Kind::Flexible) {
-        cols.emplace_back(std::clamp(share, c.minimum, std::max(c.minimum, c.maximum)), c.spacing);
-      } else {
-        const int n = std::max(1, static_cast<int>(std::floor((share + c.spacing) / (c.minimum + c.spacing))));
-        const double w = std::min(c.maximum, (share - c.spacing * (n - 1)) / n);
-        for (int k = 0; k < n; ++k) cols.emplace_back(std::max(w, c.minimum), c.spacing);
-      }
-    }
-    if (!cols.empty()) cols.back().second = 0;
-    return cols;
-  }
-
-  Size layout(Node& node, double width, std::optional<Point> origin) const {
-    const auto cols = resolve(width);
-    const auto kids = node.layoutChildren();
-    if (cols.empty() || kids.empty()) return {width, 0};
-    double total = 0;
-    for (const auto& [w, s] : cols) total += w + s;
-    double y = origin ? origin->y : 0;
-    double height = 0;
-    for (std::size_t row = 0; row * cols.size() < kids.size(); ++row) {
-      double rowHeight = 0;
-      std::vector<Size> sizes;
-      for (std::size_t c = 0; c < cols.size() && row * cols.size() + c < kids.size(); ++c) {
-        sizes.push_back(kids[row * cols.size() + c]->sizeThatFits({cols[c].first, std::nullopt}));
-        rowHeight = std::max(rowHeight, sizes.back().height);
-      }
-      if (origin) {
-        double x = origin->x;
-        if (align_ == HorizontalAlignment::Center) x += (width - total) / 2;
-        if (align_ == HorizontalAlignment::Trailing) x += width - total;
-        for (std::size_t c = 0; c < sizes.size(); ++c) {
-          const Rect cell{x, y, cols[c].first, rowHeight};
-          kids[row * cols.size() + c]->place(Rect{alignedOrigin(cell, sizes[c], Alignment::center()), sizes[c]});
-          x += cols[c].first + cols[c].second;
-        }
-      }
-      if (row > 0) height += rowSpacing_;
-      height += rowHeight;
-      y += rowHeight + rowSpacing_;
-    }
-    return {width, height};
+    auto& d = node.data<LazyData>();
+    if (d.perRow == 0) return;  // nothing measured yet: the first layout builds
+    build(node, d, std::min(d.first, rows(d.perRow)), std::min(d.last, rows(d.perRow)));
   }
 
   Size sizeThatFits(Node& node, ProposedSize p) const override {
-    double width = p.width.value_or(0);
-    if (!p.width || !std::isfinite(*p.width)) {
-      width = 0;
-      for (const GridItem& c : columns_) width += c.minimum + c.spacing;
+    auto& d = node.data<LazyData>();
+    const std::optional<double> cross = crossOf(axis_, p);
+    const std::size_t per = perRow(cross.value_or(0));
+    double crossSize = 0;
+    if (per == d.perRow) {
+      for (std::size_t r = d.first; r < d.last; ++r) {
+        const Size row = measureRow(cells(node, d, r), cross);
+        d.rowLength[r] = mainOf(axis_, row);
+        crossSize = std::max(crossSize, crossOf(axis_, row));
+      }
     }
-    return layout(node, width, std::nullopt);
+    return makeSize(axis_, totalLength(d, per), containerCross(cross, crossSize));
   }
+
   void place(Node& node, const Rect& f) const override {
     node.setFrame(f);
-    layout(node, f.width(), f.origin);
+    auto& d = node.data<LazyData>();
+    const double cross = crossOf(axis_, f.size);
+    const std::size_t per = perRow(cross);
+    const std::size_t n = rows(per);
+    if (per != d.perRow) {
+      d.perRow = per;
+      d.rowLength.assign(n, -1);
+    }
+    d.rowLength.resize(n, -1);
+
+    // The range of rows seen (with a margin), from the lengths known or estimated now.
+    Rect region = node.host().bounds();
+    for (const Node* a = node.parent(); a; a = a->parent()) {
+      if (a->visibleRegion) {
+        region = *a->visibleRegion;
+        break;
+      }
+    }
+    const double start = axis_ == Axis::Vertical ? f.y() : f.x();
+    const double seenFrom = (axis_ == Axis::Vertical ? region.y() : region.x()) - start;
+    const double seenLength = mainOf(axis_, region.size);
+    const double lo = seenFrom - seenLength / 2, hi = seenFrom + seenLength * 1.5;
+    std::vector<double> at = offsets(d, n);
+    std::size_t first = 0;
+    while (first < n && at[first] + length(d, first) < lo) ++first;
+    std::size_t last = first;
+    while (last < n && at[last] <= hi) ++last;
+    if (first != d.first || last != d.last) build(node, d, first, last);
+
+    bool changed = false;
+    for (std::size_t r = d.first; r < d.last; ++r) {
+      const double measured = mainOf(axis_, measureRow(cells(node, d, r), cross));
+      if (std::abs(measured - d.rowLength[r]) > 0.01) changed = true;
+      d.rowLength[r] = measured;
+    }
+    if (changed) {
+      // Estimates gave way to measurements: the container's length (and the rows in range)
+      // may differ from what the pass was laid out with.
+      node.host().requestLayoutAgain();
+      at = offsets(d, n);
+    }
+    for (std::size_t r = d.first; r < d.last; ++r) {
+      const double rowStart = start + at[r];
+      const Rect row = axis_ == Axis::Vertical ? Rect{f.x(), rowStart, f.width(), d.rowLength[r]}
+                                               : Rect{rowStart, f.y(), d.rowLength[r], f.height()};
+      placeRow(cells(node, d, r), row);
+    }
+  }
+
+ protected:
+  /// Items per row for `cross` points across.
+  virtual std::size_t perRow(double) const { return 1; }
+  /// The row's size when its cells are offered `cross` across (and their ideal length).
+  virtual Size measureRow(const std::vector<Node*>& row, std::optional<double> cross) const = 0;
+  virtual void placeRow(const std::vector<Node*>& row, const Rect& frame) const = 0;
+  virtual double containerCross(std::optional<double> proposed, double measured) const = 0;
+  /// The axis spacers among the items stretch along (none: both ways).
+  virtual std::optional<Axis> spacerAxis() const { return std::nullopt; }
+
+  Axis axis_;
+  std::vector<AnyView> items_;
+  double spacing_;
+
+ private:
+  std::size_t rows(std::size_t per) const { return per == 0 ? 0 : (items_.size() + per - 1) / per; }
+  double estimate(const LazyData& d) const {
+    double sum = 0;
+    std::size_t known = 0;
+    for (double l : d.rowLength) {
+      if (l >= 0) {
+        sum += l;
+        ++known;
+      }
+    }
+    return known > 0 ? sum / static_cast<double>(known) : kUnmeasuredRowLength;
+  }
+  double length(const LazyData& d, std::size_t r) const {
+    return r < d.rowLength.size() && d.rowLength[r] >= 0 ? d.rowLength[r] : estimate(d);
+  }
+  std::vector<double> offsets(const LazyData& d, std::size_t n) const {
+    std::vector<double> at(n);
+    double y = 0;
+    for (std::size_t r = 0; r < n; ++r) {
+      at[r] = y;
+      y += length(d, r) + spacing_;
+    }
+    return at;
+  }
+  double totalLength(const LazyData& d, std::size_t per) const {
+    const std::size_t n = rows(per);
+    if (n == 0) return 0;
+    double total = spacing_ * static_cast<double>(n - 1);
+    for (std::size_t r = 0; r < n; ++r) total += per == d.perRow ? length(d, r) : kUnmeasuredRowLength;
+    return total;
+  }
+  std::vector<Node*> cells(Node& node, const LazyData& d, std::size_t row) const {
+    std::vector<Node*> out;
+    const std::size_t begin = (row - d.first) * d.perRow;
+    for (std::size_t i = begin; i < begin + d.perRow && i < node.children().size(); ++i) out.push_back(node.children()[i].get());
+    return out;
+  }
+  /// Makes rows [first, last) the node's children, keeping the view state of those that go.
+  void build(Node& node, LazyData& d, std::size_t first, std::size_t last) const {
+    const std::size_t from = std::min(first * d.perRow, items_.size());
+    const std::size_t to = std::min(last * d.perRow, items_.size());
+    std::vector<AnyView> views(items_.begin() + static_cast<std::ptrdiff_t>(from), items_.begin() + static_cast<std::ptrdiff_t>(to));
+    std::vector<std::string> keys;
+    keys.reserve(views.size());
+    for (const AnyView& v : views) keys.push_back("#" + *v.explicitId());
+    for (const auto& c : node.children()) {
+      if (std::find(keys.begin(), keys.end(), c->key()) == keys.end()) d.saved[c->key()] = c->saveState();
+    }
+    SavedState restore;
+    for (const std::string& k : keys) {
+      if (auto it = d.saved.find(k); it != d.saved.end()) {
+        restore.children.emplace_back(k, std::move(it->second));
+        d.saved.erase(it);
+      }
+    }
+    EnvironmentValues env = node.environment();
+    env.set<StackAxisKey>(spacerAxis());
+    node.restoreChildren(&restore);
+    node.reconcile(views, env);
+    node.restoreChildren(nullptr);
+    d.first = first;
+    d.last = last;
+  }
+};
+
+class LazyStackModel final : public LazyModel {
+ public:
+  LazyStackModel(Axis axis, std::vector<AnyView> children, std::optional<double> spacing, int crossAlignment)
+      : LazyModel(axis, std::move(children), spacing.value_or(kDefaultSpacing)), align_(crossAlignment) {}
+  std::type_index type() const override {
+    return axis_ == Axis::Vertical ? std::type_index(typeid(struct LazyVStackTag*)) : std::type_index(typeid(struct LazyHStackTag*));
+  }
+
+ protected:
+  Size measureRow(const std::vector<Node*>& row, std::optional<double> cross) const override {
+    return row.empty() ? Size{} : row[0]->sizeThatFits(make(axis_, std::nullopt, cross));
+  }
+  void placeRow(const std::vector<Node*>& row, const Rect& f) const override {
+    if (row.empty()) return;
+    const Size s = row[0]->sizeThatFits(make(axis_, std::nullopt, crossOf(axis_, f.size)));
+    const double room = crossOf(axis_, f.size), c = crossOf(axis_, s);
+    double crossAt = align_ == 1 ? (room - c) / 2 : align_ == 2 ? room - c : 0;
+    const Point origin = axis_ == Axis::Vertical ? Point{f.x() + crossAt, f.y()} : Point{f.x(), f.y() + crossAt};
+    row[0]->place(Rect{origin, makeSize(axis_, mainOf(axis_, f.size), c)});
+  }
+  double containerCross(std::optional<double>, double measured) const override { return measured; }
+  std::optional<Axis> spacerAxis() const override { return axis_; }
+
+ private:
+  int align_;
+};
+
+class LazyGridModel final : public LazyModel {
+ public:
+  LazyGridModel(std::vector<GridItem> columns, std::vector<AnyView> children, double rowSpacing, HorizontalAlignment a)
+      : LazyModel(Axis::Vertical, std::move(children), rowSpacing), columns_(std::move(columns)), align_(a) {}
+  std::type_index type() const override { return typeid(LazyGridModel); }
+
+ protected:
+  std::size_t perRow(double width) const override { return std::max<std::size_t>(1, resolveColumns(columns_, width).size()); }
+  Size measureRow(const std::vector<Node*>& row, std::optional<double> cross) const override {
+    const auto cols = resolveColumns(columns_, cross.value_or(0));
+    double height = 0;
+    for (std::size_t c = 0; c < row.size() && c < cols.size(); ++c) {
+      height = std::max(height, row[c]->sizeThatFits({cols[c].first, std::nullopt}).height);
+    }
+    return {cross.value_or(0), height};
+  }
+  void placeRow(const std::vector<Node*>& row, const Rect& f) const override {
+    const auto cols = resolveColumns(columns_, f.width());
+    double total = 0;
+    for (const auto& [w, sp] : cols) total += w + sp;
+    double x = f.x();
+    if (align_ == HorizontalAlignment::Center) x += (f.width() - total) / 2;
+    if (align_ == HorizontalAlignment::Trailing) x += f.width() - total;
+    for (std::size_t c = 0; c < row.size() && c < cols.size(); ++c) {
+      const Size s = row[c]->sizeThatFits({cols[c].first, std::nullopt});
+      const Rect cell{x, f.y(), cols[c].first, f.height()};
+      row[c]->place(Rect{alignedOrigin(cell, s, Alignment::center()), s});
+      x += cols[c].first + cols[c].second;
+    }
+  }
+  double containerCross(std::optional<double> proposed, double) const override {
+    if (proposed && std::isfinite(*proposed)) return *proposed;
+    double width = 0;
+    for (const GridItem& c : columns_) width += c.minimum + c.spacing;
+    return width;
   }
 
  private:
   std::vector<GridItem> columns_;
-  std::vector<AnyView> children_;
-  double rowSpacing_;
   HorizontalAlignment align_;
 };
 
@@ -285,16 +490,16 @@ AnyView ZStack(std::vector<AnyView> children, Alignment alignment) {
   return AnyView(std::make_shared<OverlayStackModel>(std::move(children), alignment));
 }
 AnyView LazyVStack(std::vector<AnyView> children, std::optional<double> spacing, HorizontalAlignment alignment) {
-  return VStack(std::move(children), spacing, alignment);
+  return AnyView(std::make_shared<LazyStackModel>(Axis::Vertical, std::move(children), spacing, crossIndex(alignment)));
 }
 AnyView LazyHStack(std::vector<AnyView> children, std::optional<double> spacing, VerticalAlignment alignment) {
-  return HStack(std::move(children), spacing, alignment);
+  return AnyView(std::make_shared<LazyStackModel>(Axis::Horizontal, std::move(children), spacing, crossIndex(alignment)));
 }
 AnyView Spacer(double minLength) { return AnyView(std::make_shared<SpacerModel>(minLength)); }
 AnyView Group(std::vector<AnyView> children) { return AnyView(std::make_shared<GroupModel>(std::move(children))); }
 AnyView LazyVGrid(std::vector<GridItem> columns, std::vector<AnyView> children, double rowSpacing,
                   HorizontalAlignment alignment) {
-  return AnyView(std::make_shared<GridModel>(std::move(columns), std::move(children), rowSpacing, alignment));
+  return AnyView(std::make_shared<LazyGridModel>(std::move(columns), std::move(children), rowSpacing, alignment));
 }
 
 }  // namespace platform::ui::decl

@@ -22,7 +22,10 @@ AnyView VStack(std::vector<AnyView> children, std::optional<double> spacing = st
 AnyView HStack(std::vector<AnyView> children, std::optional<double> spacing = std::nullopt,
                VerticalAlignment alignment = VerticalAlignment::Center);
 AnyView ZStack(std::vector<AnyView> children, Alignment alignment = {});
-/// A stack that builds all of its children (laid out as VStack / HStack).
+/// Stacks that build only the children in or near the region they are seen through (their
+/// nearest scroll view's frame, else the hosting view's bounds), each child offered its ideal
+/// length. A child that goes out of range leaves (disappear actions, tasks cancelled) and keeps
+/// its view state by identity for when it comes back.
 AnyView LazyVStack(std::vector<AnyView> children, std::optional<double> spacing = std::nullopt,
                    HorizontalAlignment alignment = HorizontalAlignment::Center);
 AnyView LazyHStack(std::vector<AnyView> children, std::optional<double> spacing = std::nullopt,
@@ -58,7 +61,8 @@ struct GridItem {
   }
 };
 
-/// Children in rows of the given columns, each cell centred in its column.
+/// Children in rows of the given columns, each cell centred in its column; like the lazy stacks,
+/// only the rows in or near the visible region are built.
 AnyView LazyVGrid(std::vector<GridItem> columns, std::vector<AnyView> children, double rowSpacing = kDefaultSpacing,
                   HorizontalAlignment alignment = HorizontalAlignment::Center);
 

@@ -7,8 +7,10 @@ void observe(Node& node, std::size_t index, const ObservableObject* object) {
   auto& slot = node.propertySlot(index);
   if (!slot) slot = std::make_shared<ObservationSlot>();
   auto& s = *std::static_pointer_cast<ObservationSlot>(slot);
-  if (s.object == object) return;
+  // A slot kept from an earlier node of the same view subscribes again for this one.
+  if (s.object == object && s.owner.lock() == node.handle()) return;
   s.object = object;
+  s.owner = node.handle();
   s.subscription = AnyCancellable();
   if (!object) return;
   s.subscription = object->objectWillChange().sink([h = node.handle()](const int&) {

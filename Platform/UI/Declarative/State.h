@@ -79,11 +79,12 @@ class State : public DynamicProperty {
   void bind(Node& node, std::size_t index) override {
     auto& slot = node.propertySlot(index);
     if (!slot) {
-      box_->owner = node.handle();
       slot = box_;
     } else {
       box_ = std::static_pointer_cast<Box>(slot);
     }
+    // A box kept while its view was out of the tree (a lazy stack's child) wakes its new node.
+    box_->owner = node.handle();
   }
 
  private:
@@ -121,6 +122,7 @@ class ObservableObject {
 namespace detail {
 struct ObservationSlot {
   const void* object = nullptr;
+  std::weak_ptr<NodeHandle> owner;
   AnyCancellable subscription;
 };
 /// Rebuilds the node whenever `object` announces a change (once per object per node).

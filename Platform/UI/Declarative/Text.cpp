@@ -7,6 +7,11 @@
 
 #include <cctype>
 #include <cmath>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 namespace platform::ui::decl {
 
@@ -32,6 +37,70 @@ std::string applyCase(std::string text, std::optional<TextCase> c) {
   return text;
 }
 
+template <typename T>
+void appendBytes(std::string& key, const T& v) {
+  key.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+void appendColor(std::string& key, const Color& c) {
+  appendBytes(key, c.red);
+  appendBytes(key, c.green);
+  appendBytes(key, c.blue);
+  appendBytes(key, c.alpha);
+}
+
+/// Layouts shared by every text view: one string in one style at one size is shaped once. A
+/// screen rebuilt after a change mostly shows strings it showed before (often in other nodes:
+/// a list whose labels shift by one), and shaping is most of the cost of text. Least recently
+/// used layouts go first. Lives on the main run loop.
+class SharedLayouts {
+ public:
+  static SharedLayouts& main() {
+    static SharedLayouts cache;
+    return cache;
+  }
+
+  std::shared_ptr<TextLayout> get(const std::string& text, const TextStyle& style, double width, double height) {
+    std::string key = text;
+    key.push_back('\0');
+    key += style.font.family;
+    key.push_back('\0');
+    appendBytes(key, style.font.size);
+    appendBytes(key, style.font.weight);
+    appendBytes(key, style.font.italic);
+    appendBytes(key, style.font.rounded);
+    appendColor(key, style.color);
+    appendBytes(key, style.alignment);
+    appendBytes(key, style.lineLimit);
+    appendBytes(key, style.minimumScaleFactor);
+    appendBytes(key, style.lineSpacing);
+    appendBytes(key, style.truncateTail);
+    appendBytes(key, style.outlineColor.has_value());
+    appendColor(key, style.outlineColor.value_or(Color{}));
+    appendBytes(key, style.outlineWidth);
+    appendBytes(key, width);
+    appendBytes(key, height);
+    if (auto it = index_.find(key); it != index_.end()) {
+      order_.splice(order_.begin(), order_, it->second);
+      return it->second->second;
+    }
+    auto layout = std::make_shared<TextLayout>(text, style, width, height);
+    order_.emplace_front(key, layout);
+    index_.emplace(std::move(key), order_.begin());
+    if (order_.size() > kCapacity) {
+      index_.erase(order_.back().first);
+      order_.pop_back();
+    }
+    return layout;
+  }
+
+ private:
+  static constexpr std::size_t kCapacity = 2048;
+  using Entry = std::pair<std::string, std::shared_ptr<TextLayout>>;
+  std::list<Entry> order_;
+  std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+};
+
 struct TextData : NodeData {
   std::string shown;
   TextStyle style;
@@ -46,7 +115,7 @@ struct TextData : NodeData {
       if (e.width == width && e.height == height) return *e.layout;
     }
     if (layouts.size() > 6) layouts.erase(layouts.begin());
-    layouts.push_back({width, height, std::make_shared<TextLayout>(shown, style, width, height)});
+    layouts.push_back({width, height, SharedLayouts::main().get(shown, style, width, height)});
     return *layouts.back().layout;
   }
 };

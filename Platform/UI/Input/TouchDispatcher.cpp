@@ -153,11 +153,17 @@ void TouchDispatcher::dispatch(const std::vector<std::shared_ptr<Touch>>& change
   // Then the responders, for the touches no recognizer took away.
   for (TouchPhase phase : kDeliveryOrder) {
     std::vector<std::pair<Responder*, TouchSet>> groups;
+    // A responder's handler may release its own window or view (a panel dismissing itself from its
+    // button): every view from the touched one up to its window stays alive until this phase has
+    // been delivered to all groups.
+    std::vector<std::shared_ptr<View>> keptAlive;
     for (const auto& t : changed) {
       if (t->phase_ != phase || !t->deliversToView_) continue;
       if (phase != TouchPhase::Began && !t->viewSawBegin_) continue;
       Responder* responder = Responder::responderFor(t->view());
       if (!responder) continue;
+      for (View* v = t->view(); v; v = v->superview())
+        if (auto strong = v->weak_from_this().lock()) keptAlive.push_back(std::move(strong));
       if (phase == TouchPhase::Began) t->viewSawBegin_ = true;
       auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == responder; });
       if (it == groups.end()) {

@@ -123,6 +123,11 @@ class Layer : public std::enable_shared_from_this<Layer> {
   void setOpacity(double o);
   bool isHidden() const { return hidden_; }
   void setHidden(bool h) { hidden_ = h; changed(); }
+  /// A layer drawn by its owner rather than among its superlayer's sublayers: the renderer skips
+  /// it there and the owner draws it (`renderLayer`) at its place in its own drawing order, as a
+  /// retained view hosted inside declarative content is. Hit testing is unchanged.
+  bool isDrawnByOwner() const { return drawnByOwner_; }
+  void setDrawnByOwner(bool d) { drawnByOwner_ = d; changed(); }
   Color backgroundColor() const { return model_.backgroundColor; }
   void setBackgroundColor(const Color& c);
   double cornerRadius() const { return model_.cornerRadius; }
@@ -232,6 +237,7 @@ class Layer : public std::enable_shared_from_this<Layer> {
 
   LayerState model_;
   bool hidden_ = false;
+  bool drawnByOwner_ = false;
   bool masksToBounds_ = false;
   CornerCurve cornerCurve_ = CornerCurve::Circular;
   unsigned maskedCorners_ = kAllCorners;

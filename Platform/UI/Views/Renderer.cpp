@@ -120,7 +120,8 @@ void drawLayer(const Layer& layer, Canvas& c, bool place) {
   std::vector<const Layer*> subs;
   subs.reserve(layer.sublayers().size());
   for (const auto& sub : layer.sublayers()) {
-    if (!sub->isHidden()) subs.push_back(sub.get());
+    // A layer its owner draws is drawn there, in the owner's order, not here.
+    if (!sub->isHidden() && !sub->isDrawnByOwner()) subs.push_back(sub.get());
   }
   std::stable_sort(subs.begin(), subs.end(),
                    [](const Layer* x, const Layer* y) { return x->zPosition() < y->zPosition(); });

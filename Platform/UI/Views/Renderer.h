@@ -24,6 +24,8 @@ void render(const Window& window, Canvas& canvas);
 /// bounds origin); the view's own position and transform are not applied, its opacity is.
 void renderView(const View& view, Canvas& canvas);
 /// Draws the layer placed in its superlayer's space (position, transform and anchor applied).
+/// Layers marked drawn-by-owner are skipped among their superlayer's sublayers; their owner draws
+/// them with this.
 void renderLayer(const Layer& layer, Canvas& canvas);
 
 }  // namespace platform::ui

@@ -3,7 +3,9 @@
 // groups and clipping.
 #include "DeclarativeTestSupport.h"
 
-#include "../Graphics/GraphicsGolden.h"
+#include "DeclarativeGolden.h"
+
+#include <cstdlib>
 
 namespace platform::ui::decl::test {
 namespace {
@@ -27,15 +29,24 @@ AnyView card() {
       .padding(10);
 }
 
-TEST(DeclarativeGoldenTest, ComposedCardMatchesItsReference) {
+Bitmap renderCard(double shift) {
   platform::test::TestLoop loop;
   TestDriver driver(loop, TestDriver::customDevice({160, 100}, 2));
   auto host = std::make_shared<HostingView>(
-      ZStack({AnyView(Color::rgb(240, 240, 240)), card(),
+      ZStack({AnyView(Color::rgb(240, 240, 240)), card().offset(shift, 0),
               AnyView(Color::black()).frame(20, 20).opacity(0.5).clipShape(Circle()).position(150, 10)}));
   driver.install(host);
   driver.settle();
-  EXPECT_TRUE(platform::ui::test::matchesGolden(driver.render(), "declarative/ComposedCard"));
+  return driver.render();
+}
+
+TEST(DeclarativeGoldenTest, ComposedCardMatchesItsReference) {
+  EXPECT_TRUE(matchesDeclarativeGolden(renderCard(0), "decl_composed_card"));
+}
+
+TEST(DeclarativeGoldenTest, TheToleranceStillCatchesAShapeMovedByOnePoint) {
+  if (std::getenv("DOTWELL_UPDATE_GOLDEN") != nullptr) GTEST_SKIP() << "references are being rewritten";
+  EXPECT_FALSE(matchesDeclarativeGolden(renderCard(1), "decl_composed_card"));
 }
 
 }  // namespace

@@ -178,7 +178,10 @@ TEST_F(DeclarativeInteractionTest, ScrollViewsReadAndSetTheirOffset) {
   driver.drag({100, 200}, {100, 100}, 0.25, 10);
   settle();
   EXPECT_NEAR((*offset)->get().y, 90, 1);  // the drag takes over after the 10-point slop
-  EXPECT_EQ(*phases, (std::vector<ScrollPhase>{ScrollPhase::Interacting, ScrollPhase::Idle}));
+  // The finger was still moving when it lifted: the content glides on, then rests.
+  driver.advance(3);
+  EXPECT_GT((*offset)->get().y, 90);
+  EXPECT_EQ(*phases, (std::vector<ScrollPhase>{ScrollPhase::Interacting, ScrollPhase::Animating, ScrollPhase::Idle}));
   (*offset)->set({0, 5000});  // clamped to the content
   settle();
   EXPECT_EQ(node("scroll").child()->child()->frame().y(), -(1000.0 - 300));

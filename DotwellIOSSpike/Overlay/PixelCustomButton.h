@@ -1,0 +1,87 @@
+#pragma once
+// 3D buttons with the caller's own colours and geometry, and the static 3D background:
+//
+// - `PixelCustomButton`: face (`fill`, with an `outline` border of outlineWidth·ds inside the
+//   edge when both are given and the width is above 0) on a `lip` moved down by lipDrop·ds; the
+//   label and face move down by pressOffset·ds while held. No text styling and no disabled look
+//   (the button still ignores taps while disabled).
+// - `PixelIconButton`: a fixed-size custom button (width·ds × height·ds) whose lip and border
+//   are the `chrome` colour; it always clicks and taps.
+// - `ThreeDButtonBackground`: the same face-on-lip drawing, not interactive, for callers that lay
+//   out their own tappable content on it.
+//
+// Descriptions are built and used on the main loop.
+#include <Platform/UI/Declarative/AnyView.h>
+#include <Platform/UI/Declarative/State.h>
+#include <Platform/UI/Graphics/Color.h>
+
+#include <Overlay/LayoutScale.h>
+
+#include <functional>
+#include <optional>
+
+namespace dotwell {
+
+struct PixelCustomButton : platform::ui::decl::View<PixelCustomButton> {
+  platform::ui::Color fill;
+  platform::ui::Color lip;
+  std::optional<platform::ui::Color> outline;
+  double outlineWidth;
+  double radius;
+  double lipDrop;
+  double pressOffset;
+  bool playsSFX;
+  bool playsHaptics;
+  std::function<void()> action;
+  platform::ui::decl::AnyView label;
+  platform::ui::decl::Environment<DesignScaleKey> ds;
+  platform::ui::decl::State<bool> pressed{false};
+
+  PixelCustomButton(platform::ui::Color fill, platform::ui::Color lip, std::optional<platform::ui::Color> outline,
+                    double outlineWidth, double radius, double lipDrop, double pressOffset, bool playsSFX,
+                    bool playsHaptics, std::function<void()> action, platform::ui::decl::AnyView label)
+      : fill(fill), lip(lip), outline(outline), outlineWidth(outlineWidth), radius(radius), lipDrop(lipDrop),
+        pressOffset(pressOffset), playsSFX(playsSFX), playsHaptics(playsHaptics), action(std::move(action)),
+        label(std::move(label)) {}
+
+  platform::ui::decl::AnyView body() const;
+};
+
+struct PixelIconButton : platform::ui::decl::View<PixelIconButton> {
+  double width;
+  double height;
+  double radius;
+  platform::ui::Color fill;
+  platform::ui::Color chrome;
+  double strokeWidth;
+  double lipDrop;
+  double pressOffset;
+  std::function<void()> action;
+  platform::ui::decl::AnyView label;
+  platform::ui::decl::Environment<DesignScaleKey> ds;
+
+  PixelIconButton(double width, double height, double radius, platform::ui::Color fill, platform::ui::Color chrome,
+                  double strokeWidth, double lipDrop, double pressOffset, std::function<void()> action,
+                  platform::ui::decl::AnyView label)
+      : width(width), height(height), radius(radius), fill(fill), chrome(chrome), strokeWidth(strokeWidth),
+        lipDrop(lipDrop), pressOffset(pressOffset), action(std::move(action)), label(std::move(label)) {}
+
+  platform::ui::decl::AnyView body() const;
+};
+
+struct ThreeDButtonBackground : platform::ui::decl::View<ThreeDButtonBackground> {
+  platform::ui::Color fill;
+  platform::ui::Color lip;
+  std::optional<platform::ui::Color> outline;
+  double radius;
+  double lipDrop;
+  platform::ui::decl::Environment<DesignScaleKey> ds;
+
+  ThreeDButtonBackground(platform::ui::Color fill, platform::ui::Color lip, std::optional<platform::ui::Color> outline,
+                         double radius, double lipDrop)
+      : fill(fill), lip(lip), outline(outline), radius(radius), lipDrop(lipDrop) {}
+
+  platform::ui::decl::AnyView body() const;
+};
+
+}  // namespace dotwell

@@ -1,0 +1,217 @@
+// Sheets and full-screen covers: each shown in a window of its own above the presenter's window,
+// sliding in from the bottom edge on the shared clock.
+//
+// The presenting node keeps one slot: the presenter on screen and the id it shows. A new id
+// dismisses the old presenter first and brings the new one in once the old one has gone, so two
+// presentations of one slot never overlap and a late dismissal can only ever take down the
+// presenter it was started for.
+#include <Platform/UI/Declarative/Presentation.h>
+
+#include <Platform/Core/RunLoop.h>
+#include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Declarative/Node.h>
+#include <Platform/UI/Declarative/Shape.h>
+#include <Platform/UI/Declarative/Stack.h>
+#include <Platform/UI/Views/Window.h>
+
+#include <memory>
+
+namespace platform::ui::decl {
+
+namespace {
+
+constexpr double kSheetTopGap = 10;
+constexpr double kSheetCornerRadius = 10;
+constexpr double kDimmingOpacity = 0.4;
+
+/// The presented content's frame and its way in: `shown` false puts it below the screen's bottom
+/// edge (and the dimming away).
+AnyView container(PresentationStyle style, const AnyView& content, bool shown, Size screen, double topInset) {
+  const double away = shown ? 0 : screen.height;
+  const FrameBounds fill{.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::top()};
+  if (style == PresentationStyle::FullScreenCover) {
+    return content.frame(fill).background(Color::whiteColor()).offset(0, away).accessibilityIdentifier("presentation.cover");
+  }
+  const double top = topInset + kSheetTopGap;
+  const AnyView card = content.frame(fill)
+                           .background(UnevenRoundedRectangle(kSheetCornerRadius, 0, 0, kSheetCornerRadius).fill(Color::whiteColor()))
+                           .clipShape(UnevenRoundedRectangle(kSheetCornerRadius, 0, 0, kSheetCornerRadius))
+                           .padding(Edges::only(Edge::Top), top)
+                           .offset(0, away)
+                           .accessibilityIdentifier("presentation.sheet");
+  return ZStack({AnyView(Color::black()).opacity(shown ? kDimmingOpacity : 0), card});
+}
+
+/// One presented content: its window, its hosting view and its way in and out.
+/// Lives on the main run loop.
+class Presenter : public std::enable_shared_from_this<Presenter> {
+ public:
+  explicit Presenter(PresentationStyle style) : style_(style) {}
+
+  void present(AnyView content, const EnvironmentValues& env, double level, const std::optional<Animation>& animation) {
+    if (window_ || finished_) return;
+    content_ = std::move(content);
+    window_ = std::make_shared<Window>();
+    window_->setWindowLevel(level);
+    host_ = std::make_shared<HostingView>(root(false));
+    host_->setFrame(window_->bounds());
+    host_->transformEnvironment([env](EnvironmentValues& e) { e = env; });
+    window_->addSubview(host_);
+    window_->makeKeyAndVisible();
+    host_->updateNow();
+    shown_ = true;
+    if (animation) {
+      withAnimation(*animation, [&] { host_->setRootView(root(true)); });
+    } else {
+      withTransaction(Transaction{std::nullopt, true}, [&] { host_->setRootView(root(true)); });
+    }
+    host_->updateNow();
+  }
+
+  /// New content or environment for the content on screen.
+  void refresh(AnyView content, const EnvironmentValues& env) {
+    content_ = std::move(content);
+    if (!host_ || !shown_) return;
+    host_->transformEnvironment([env](EnvironmentValues& e) { e = env; });
+    host_->setRootView(root(true));
+  }
+
+  /// Slides the content out, then takes its window down and runs `done` (at once without an
+  /// animation). A presenter is dismissed once; later calls do nothing.
+  void dismiss(const std::optional<Animation>& animation, std::function<void()> done) {
+    if (finished_) return;
+    finished_ = true;
+    if (!window_ || !animation) {
+      takeDown();
+      if (done) RunLoop::main().post(std::move(done));
+      return;
+    }
+    shown_ = false;
+    withAnimation(*animation, [&] { host_->setRootView(root(false)); },
+                  [self = shared_from_this(), done = std::move(done)] {
+                    self->takeDown();
+                    if (done) done();
+                  });
+  }
+
+  bool isFinished() const { return finished_; }
+  const std::shared_ptr<HostingView>& host() const { return host_; }
+
+ private:
+  AnyView root(bool shown) const {
+    const Rect bounds = window_ ? window_->bounds() : Rect{};
+    const double top = window_ ? window_->safeAreaInsets().top : 0;
+    return container(style_, content_, shown, bounds.size, top);
+  }
+  void takeDown() {
+    if (window_) window_->setHidden(true);
+    if (host_) host_->setRootView(AnyView());
+    if (host_) host_->updateNow();
+    if (host_) host_->removeFromSuperview();
+    host_.reset();
+    window_.reset();
+  }
+
+  PresentationStyle style_;
+  AnyView content_;
+  std::shared_ptr<Window> window_;
+  std::shared_ptr<HostingView> host_;
+  bool shown_ = false;
+  bool finished_ = false;
+};
+
+/// What the presenting node remembers; shared with its cleanup, which may run after the node's
+/// data is gone.
+struct Slot {
+  std::shared_ptr<Presenter> presenter;
+  std::optional<std::string> id;
+  std::function<void()> onDismiss;
+};
+
+struct PresentationData : NodeData {
+  std::shared_ptr<Slot> slot = std::make_shared<Slot>();
+  bool cleanupRegistered = false;
+};
+
+class PresentationModel final : public ViewModel {
+ public:
+  PresentationModel(AnyView content, mod::PresentationRequest request)
+      : content_(std::move(content)), request_(std::move(request)) {}
+  std::type_index type() const override { return typeid(PresentationModel); }
+  bool isModifier() const override { return true; }
+
+  void update(Node& node) const override {
+    node.reconcileOne(content_);
+    auto& d = node.data<PresentationData>();
+    const std::shared_ptr<Slot> slot = d.slot;
+    if (!d.cleanupRegistered) {
+      d.cleanupRegistered = true;
+      // The presenting view leaving the tree takes its presentation down with it.
+      node.cancellables.emplace_back([slot] {
+        if (auto p = std::exchange(slot->presenter, nullptr)) {
+          auto onDismiss = slot->onDismiss;
+          slot->id.reset();
+          p->dismiss(std::nullopt, std::move(onDismiss));
+        }
+      });
+    }
+
+    std::optional<Animation> animation;
+    if (!node.host().animationsDisabled()) {
+      animation = node.host().currentAnimation().value_or(Animation::easeInOut(kPresentationDuration));
+    }
+    EnvironmentValues env = node.environment();
+    env.set<DismissKey>(DismissAction{request_.clear});
+
+    std::shared_ptr<Presenter> leaving;
+    std::function<void()> leavingDone;
+    if (slot->presenter && slot->id != request_.id) {
+      leaving = std::exchange(slot->presenter, nullptr);
+      leavingDone = slot->onDismiss;
+      slot->id.reset();
+    }
+    slot->onDismiss = request_.onDismiss;
+
+    if (slot->presenter) {
+      slot->presenter->refresh(request_.content(), env);
+    } else if (request_.id) {
+      auto incoming = std::make_shared<Presenter>(request_.style);
+      slot->presenter = incoming;
+      slot->id = request_.id;
+      Window* window = node.host().window();
+      const double level = window ? window->windowLevel() : WindowLevel::normal;
+      AnyView content = request_.content();
+      auto bringIn = [weak = std::weak_ptr<Presenter>(incoming), content, env, level, animation] {
+        if (auto p = weak.lock()) p->present(content, env, level, animation);
+      };
+      if (leaving) {
+        // The new content comes in once the old one has gone.
+        node.host().afterUpdate([leaving, animation, leavingDone, bringIn] {
+          leaving->dismiss(animation, [leavingDone, bringIn] {
+            if (leavingDone) leavingDone();
+            bringIn();
+          });
+        });
+        return;
+      }
+      node.host().afterUpdate(bringIn);
+    }
+    if (leaving) {
+      node.host().afterUpdate([leaving, animation, leavingDone] { leaving->dismiss(animation, leavingDone); });
+    }
+  }
+
+ private:
+  AnyView content_;
+  mod::PresentationRequest request_;
+};
+
+}  // namespace
+
+namespace mod {
+AnyView presentation(const AnyView& v, PresentationRequest request) {
+  return AnyView(std::make_shared<PresentationModel>(v, std::move(request)));
+}
+}  // namespace mod
+
+}  // namespace platform::ui::decl

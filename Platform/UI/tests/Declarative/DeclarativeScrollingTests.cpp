@@ -1,0 +1,173 @@
+// Scrolling: lazy stacks and grids build only what is in or near view and keep the state of rows
+// scrolled away; a flick glides on and slows down on the virtual clock.
+#include "DeclarativeTestSupport.h"
+
+#include <Platform/UI/Declarative/ScrollView.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::ui::decl::test {
+namespace {
+
+struct RowProbe {
+  std::map<int, Binding<int>> counters;
+  std::map<int, int> appeared, disappeared;
+  std::optional<Binding<Point>> offset;
+};
+
+struct Row : View<Row> {
+  std::shared_ptr<RowProbe> probe;
+  int index = 0;
+  State<int> taps{0};
+  AnyView body() const {
+    probe->counters.insert_or_assign(index, taps.binding());
+    return Text("Row " + std::to_string(index) + ": " + std::to_string(*taps))
+        .frame(std::nullopt, 50)
+        .onAppear([p = probe, i = index] { ++p->appeared[i]; })
+        .onDisappear([p = probe, i = index] { ++p->disappeared[i]; });
+  }
+};
+
+enum class Container { Stack, Grid };
+
+struct LongList : View<LongList> {
+  std::shared_ptr<RowProbe> probe;
+  Container container = Container::Stack;
+  State<Point> offset{};
+  AnyView body() const {
+    probe->offset = offset.binding();
+    std::vector<int> indices(100);
+    for (int i = 0; i < 100; ++i) indices[static_cast<std::size_t>(i)] = i;
+    const AnyView rows = ForEach(indices, [](int i) { return i; }, [p = probe](int i) { return Row{{}, p, i}; });
+    ScrollOptions o;
+    o.offset = offset.binding();
+    const AnyView list = container == Container::Stack
+                             ? LazyVStack({rows}, 8)
+                             : LazyVGrid({GridItem::flexible(), GridItem::flexible()}, {rows}, 8);
+    return ScrollView(list.accessibilityIdentifier("list"), o);
+  }
+};
+
+class DeclarativeLazyTest : public DeclarativeFixture, public ::testing::WithParamInterface<Container> {
+ protected:
+  std::shared_ptr<RowProbe> probe = std::make_shared<RowProbe>();
+  std::size_t built() { return node("list").child()->children().size(); }
+  void scrollTo(double y) {
+    probe->offset->set({0, y});
+    settle();
+  }
+};
+
+TEST_P(DeclarativeLazyTest, BuildsOnlyRowsNearTheViewAndKeepsStateOfRowsScrolledAway) {
+  show(LongList{{}, probe, GetParam()});
+  // 300 points of screen, 58 points a row (a grid row holds two): what is seen, half a screen
+  // beyond it, and no more.
+  const std::size_t perRow = GetParam() == Container::Grid ? 2 : 1;
+  EXPECT_GE(built(), 6 * perRow);
+  EXPECT_LE(built(), 10 * perRow);
+  EXPECT_TRUE(showsText("Row 0: 0"));
+  EXPECT_FALSE(showsText("Row 60: 0"));
+
+  probe->counters.at(1).set(7);
+  settle();
+  EXPECT_TRUE(showsText("Row 1: 7"));
+
+  scrollTo(2000);
+  EXPECT_FALSE(showsText("Row 1: 7"));
+  EXPECT_EQ(probe->disappeared[1], 1);
+  const int seen = static_cast<int>(2000 / 58 * perRow);
+  EXPECT_TRUE(showsText("Row " + std::to_string(seen + static_cast<int>(perRow)) + ": 0"));
+  EXPECT_LE(built(), 12 * perRow);
+
+  scrollTo(0);
+  EXPECT_TRUE(showsText("Row 1: 7")) << "state is kept by identity while the row is away";
+  EXPECT_EQ(probe->appeared[1], 2);
+  // The kept state still rebuilds its new row.
+  probe->counters.at(1).set(8);
+  settle();
+  EXPECT_TRUE(showsText("Row 1: 8"));
+}
+
+TEST_P(DeclarativeLazyTest, MeasuredRowsSettleTheContentLength) {
+  show(LongList{{}, probe, GetParam()});
+  scrollTo(1e6);  // clamped to the end of the content
+  const std::size_t rows = GetParam() == Container::Grid ? 50 : 100;
+  EXPECT_TRUE(showsText("Row 99: 0"));
+  const Rect content = node("list").frame();
+  EXPECT_NEAR(content.height(), static_cast<double>(rows) * 58 - 8, 0.5);
+  EXPECT_NEAR(content.maxY(), 300, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, DeclarativeLazyTest, ::testing::Values(Container::Stack, Container::Grid),
+                         [](const ::testing::TestParamInfo<Container>& p) {
+                           return std::string(p.param == Container::Stack ? "LazyVStack" : "LazyVGrid");
+                         });
+
+struct Flickable : View<Flickable> {
+  std::shared_ptr<RowProbe> probe;
+  std::shared_ptr<std::vector<ScrollPhase>> phases;
+  State<Point> offset{};
+  AnyView body() const {
+    probe->offset = offset.binding();
+    std::vector<AnyView> rows;
+    for (int i = 0; i < 100; ++i) rows.push_back(AnyView(Color::white(i % 2)).frame(std::nullopt, 50));
+    ScrollOptions o;
+    o.offset = offset.binding();
+    o.onPhaseChange = [p = phases](ScrollPhase, ScrollPhase now) { p->push_back(now); };
+    return ScrollView(VStack(rows, 0), o);
+  }
+};
+
+class DeclarativeGlideTest : public DeclarativeFixture {
+ protected:
+  std::shared_ptr<RowProbe> probe = std::make_shared<RowProbe>();
+  std::shared_ptr<std::vector<ScrollPhase>> phases = std::make_shared<std::vector<ScrollPhase>>();
+  double y() const { return probe->offset->get().y; }
+};
+
+TEST_F(DeclarativeGlideTest, AFlickGlidesOnSlowingDownUntilItStops) {
+  show(Flickable{{}, probe, phases});
+  driver.drag({100, 250}, {100, 150}, 0.1, 10);  // 1000 points a second upwards
+  settle();
+  const double released = y();
+  EXPECT_NEAR(released, 90, 1);
+  driver.advance(0.25);
+  const double early = y();
+  driver.advance(0.25);
+  const double later = y();
+  EXPECT_GT(early - released, 150);
+  EXPECT_LT(later - early, early - released) << "it slows down";
+  driver.advance(5);
+  const double rest = y();
+  // Speed falls by e^-2 a second: it travels about v / 2 in all.
+  EXPECT_NEAR(rest - released, 500, 15);
+  driver.advance(1);
+  EXPECT_EQ(y(), rest);
+  EXPECT_EQ(*phases, (std::vector<ScrollPhase>{ScrollPhase::Interacting, ScrollPhase::Animating, ScrollPhase::Idle}));
+}
+
+TEST_F(DeclarativeGlideTest, AGlideStopsAtTheEndOfTheContentAndATouchCatchesIt) {
+  show(Flickable{{}, probe, phases});
+  driver.drag({100, 290}, {100, 10}, 0.02, 4);  // 14000 points a second: far past the end
+  driver.advance(10);
+  EXPECT_EQ(y(), 5000 - 300);
+  EXPECT_EQ(phases->back(), ScrollPhase::Idle);
+
+  probe->offset->set({0, 0});
+  settle();
+  driver.drag({100, 250}, {100, 150}, 0.1, 10);
+  driver.advance(0.1);
+  driver.touches().down(0, {100, 100});
+  settle();
+  const double caught = y();
+  driver.advance(1);
+  EXPECT_EQ(y(), caught);
+  driver.touches().up(0, {100, 100});
+  settle();
+}
+
+}  // namespace
+}  // namespace platform::ui::decl::test
