@@ -46,7 +46,6 @@ struct GetDownloadUrlResponseBody {
 class RemoteFileApiImpl final : public RemoteFileApi, public network::Api {
  public:
   static constexpr const char* kProductionBaseUrl = "https://files.murra.orvik.com";
-  static constexpr const char* kDevelopmentBaseUrl = "https://files.dev.murra.orvik.com";
 
   RemoteFileApiImpl(std::shared_ptr<network::MurraHttpClient> client, std::string baseUrl);
 
