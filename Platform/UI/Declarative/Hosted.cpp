@@ -47,6 +47,21 @@ void drawRetained(const ui::View& view, Canvas& canvas, const DrawContext& ctx) 
   canvas.endTransparencyLayer();
 }
 
+/// Lays the node out at `f` and puts the retained view where the node is shown now. A frame
+/// change that animates starts from the frame shown, so the view stays put here; the hosting view
+/// then carries it along the node's curve, frame by frame, until it lands on `f`.
+void placeRetained(Node& node, ui::View& view, const Rect& f) {
+  const bool moves = node.frame() != f;
+  // Read before setFrame: it is the animation setFrame gives the move.
+  const std::optional<Animation> animation = node.layoutAnimation();
+  node.setFrame(f);
+  HostingView& host = node.host();
+  const double now = host.now();
+  if (moves && animation) host.followPresentedFrame(node, now + animation->totalDuration());
+  const Rect shown = node.presentedFrame(now);
+  if (view.frame() != shown) view.setFrame(shown);
+}
+
 class HostedModel final : public ViewModel {
  public:
   explicit HostedModel(std::shared_ptr<ui::View> view) : view_(std::move(view)) {}
@@ -60,8 +75,11 @@ class HostedModel final : public ViewModel {
     return p.replacingUnspecified(natural);
   }
   void place(Node& node, const Rect& f) const override {
-    node.setFrame(f);
-    if (view_) view_->setFrame(f);
+    if (view_) {
+      placeRetained(node, *view_, f);
+    } else {
+      node.setFrame(f);
+    }
   }
   void draw(Node&, Canvas& canvas, DrawContext& ctx) const override {
     if (view_) drawRetained(*view_, canvas, ctx);
@@ -129,10 +147,7 @@ class TextFieldModel final : public ViewModel {
     const Size natural = node.data<FieldData>().field->intrinsicContentSize();
     return {p.width && std::isfinite(*p.width) ? *p.width : std::max(natural.width, 100.0), std::max(natural.height, 0.0)};
   }
-  void place(Node& node, const Rect& f) const override {
-    node.setFrame(f);
-    node.data<FieldData>().field->setFrame(f);
-  }
+  void place(Node& node, const Rect& f) const override { placeRetained(node, *node.data<FieldData>().field, f); }
   void draw(Node& node, Canvas& canvas, DrawContext& ctx) const override {
     if (const auto& field = node.data<FieldData>().field) drawRetained(*field, canvas, ctx);
   }

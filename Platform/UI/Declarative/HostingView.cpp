@@ -190,6 +190,8 @@ void HostingView::draw(Canvas& canvas, const Rect&) {
   DrawContext ctx;
   ctx.now = now();
   ctx.pixelScale = canvas.scale();
+  // A frame drawn between display-link ticks still shows hosted views where their neighbours are.
+  moveHostedViews(ctx.now);
   root_->draw(canvas, ctx);
 }
 
@@ -213,6 +215,7 @@ void HostingView::startFrames() {
 
 void HostingView::tick() {
   const double t = now();
+  moveHostedViews(t);
   setNeedsDisplay();
   if (root_) root_->pruneLeaving(t);
   if (continuous_ == 0 && t > drawUntil_) {
@@ -266,6 +269,39 @@ void HostingView::detachRetained(const std::shared_ptr<ui::View>& view) {
     view->removeFromSuperview();
     view->layer().setDrawnByOwner(false);
   }
+}
+
+void HostingView::followPresentedFrame(Node& node, double endTime) {
+  keepDrawingUntil(endTime);
+  for (auto& f : followed_) {
+    if (f.node.lock() == node.handle()) {
+      f.until = std::max(f.until, endTime);
+      return;
+    }
+  }
+  followed_.push_back({node.handle(), endTime});
+}
+
+void HostingView::moveHostedViews(double now) {
+  if (followed_.empty()) return;
+  // Taken out while frames are set: a retained view reacting to its new size cannot disturb the
+  // walk, and anything it makes follow meanwhile is kept.
+  auto followed = std::exchange(followed_, {});
+  std::erase_if(followed, [&](const FollowedFrame& f) {
+    const auto h = f.node.lock();
+    // A node that left no longer owns the view (a new node may show it already).
+    if (!h || !h->node || h->node->isLeaving()) return true;
+    ui::View* view = detail::hostedRetainedView(*h->node);
+    if (!view) return true;
+    // Once the animation is over the view lands exactly on the layout's frame, whatever rounding
+    // the curve's last sample had.
+    const bool done = now >= f.until;
+    const Rect target = done ? h->node->frame() : h->node->presentedFrame(now);
+    if (view->frame() != target) view->setFrame(target);
+    return done;
+  });
+  followed.insert(followed.end(), followed_.begin(), followed_.end());
+  followed_ = std::move(followed);
 }
 
 void HostingView::touchesBegan(const TouchSet& touches, const Event&) {

@@ -93,6 +93,11 @@ class HostingView : public ui::View, public Responder {
   /// Retained views shown inside the tree (their frames are set by their nodes).
   void attachRetained(const std::shared_ptr<ui::View>& view);
   void detachRetained(const std::shared_ptr<ui::View>& view);
+  /// Called by the node of a hosted retained view whose laid-out frame started to animate: on
+  /// every frame until `endTime` (media time) the retained view takes the node's presented frame
+  /// (the same curve and clock its declarative neighbours are drawn with), then exactly its
+  /// laid-out frame.
+  void followPresentedFrame(Node& node, double endTime);
   GestureEngine& gestures() { return *gestures_; }
   /// Called while placing, by a node whose size answers changed during the pass (a lazy stack
   /// that built and measured rows): the tree is laid out once more before it is drawn.
@@ -107,6 +112,7 @@ class HostingView : public ui::View, public Responder {
   void notifyAfterLayout();
   void tick();
   void startFrames();
+  void moveHostedViews(double now);
 
   AnyView rootView_;
   EnvironmentValues rootEnvironment_;
@@ -128,6 +134,11 @@ class HostingView : public ui::View, public Responder {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   Size lastLaidOut_{-1, -1};
   bool layoutAgain_ = false;
+  struct FollowedFrame {
+    std::weak_ptr<NodeHandle> node;
+    double until = 0;
+  };
+  std::vector<FollowedFrame> followed_;
 };
 
 }  // namespace platform::ui::decl
