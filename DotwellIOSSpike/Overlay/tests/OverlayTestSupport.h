@@ -14,6 +14,7 @@
 
 #include <Platform/Media/HapticDevice.h>
 #include <Platform/Storage/UserDefaults.h>
+#include <Platform/TestSupport/GoldenImage.h>
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
 #include <Platform/UI/Declarative/HostingView.h>
@@ -163,34 +164,9 @@ inline std::filesystem::path goldenDirectory() {
 /// writes the actual image under the build folder; DOTWELL_UPDATE_GOLDEN=1 rewrites the reference.
 inline ::testing::AssertionResult matchesGolden(const Bitmap& actual, const std::string& name, double looseShare = 0,
                                                 int tolerance = 2) {
-  const std::filesystem::path actualDir = DOTWELL_OVERLAY_ACTUAL_DIR;
-  std::filesystem::create_directories(actualDir);
-  actual.writePNG(actualDir / (name + ".png"));
-  const std::filesystem::path reference = goldenDirectory() / (name + ".png");
-  if (const char* update = std::getenv("DOTWELL_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
-    actual.writePNG(reference);
-    return ::testing::AssertionSuccess();
-  }
-  const std::optional<Bitmap> expected = Bitmap::readPNG(reference);
-  if (!expected) return ::testing::AssertionFailure() << "no reference " << reference;
-  if (expected->width() != actual.width() || expected->height() != actual.height()) {
-    return ::testing::AssertionFailure() << name << ": size " << actual.width() << "x" << actual.height()
-                                         << ", reference " << expected->width() << "x" << expected->height();
-  }
-  std::size_t differing = 0;
-  int worst = 0;
-  const std::size_t bytes = actual.stride() * static_cast<std::size_t>(actual.height());
-  for (std::size_t i = 0; i < bytes; i += 4) {
-    int d = 0;
-    for (std::size_t c = 0; c < 4; ++c) d = std::max(d, std::abs(int{actual.data()[i + c]} - int{expected->data()[i + c]}));
-    if (d > tolerance) ++differing;
-    worst = std::max(worst, d);
-  }
-  const auto allowed = static_cast<std::size_t>(looseShare * static_cast<double>(bytes / 4));
-  if (differing <= allowed) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ by more than " << tolerance
-                                       << " (worst " << worst << ", allowed " << allowed << "); actual in "
-                                       << actualDir;
+  return platform::test::matchesGoldenImage(
+      actual, goldenDirectory() / (name + ".png"), std::filesystem::path(DOTWELL_OVERLAY_ACTUAL_DIR) / (name + ".png"),
+      {.pixel = tolerance, .looseShare = looseShare, .alwaysWriteActual = true});
 }
 
 }  // namespace dotwell::test
