@@ -156,7 +156,8 @@ TEST_F(ActionStore, CommentWithoutParentStoresNullAndReadsBackWithout) {
   EXPECT_EQ(row.action_type, "comment_action_create");
   EXPECT_EQ(row.action_json_body,
             R"({"generated_comment_id":"c","post_id":"p","text":"t","parent_comment_id":null,"tagged_profile_ids":[]})");
-  const auto& read = static_cast<const CommentAction::Create&>(*store.readActions().at(0));
+  const auto actions = store.readActions();
+  const auto& read = static_cast<const CommentAction::Create&>(*actions.at(0));
   EXPECT_FALSE(read.parentCommentId().has_value());
 }
 
