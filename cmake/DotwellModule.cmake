@@ -73,7 +73,9 @@ function(dotwell_tests name)
   if(NOT srcs AND NOT A_SOURCES)
     return()
   endif()
-  add_executable(${name} ${srcs} ${A_SOURCES})
+  # TestProcess.cpp: the process-wide settings of every test program (headless GPU, the leak
+  # checker's list of libraries that keep caches until exit).
+  add_executable(${name} ${srcs} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/Platform/TestSupport/main/TestProcess.cpp)
   target_link_libraries(${name} PRIVATE ${A_DEPS} PlatformTestSupport GTest::gmock GTest::gtest_main GTest::gtest
                         dotwell_warnings)
   target_include_directories(${name} PRIVATE ${A_DIR})

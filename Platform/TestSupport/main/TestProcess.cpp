@@ -1,0 +1,35 @@
+// Compiled into every test program: the process-wide settings that must be in place before any
+// test runs.
+#include <cstdlib>
+
+namespace {
+
+// Tests that draw with the GPU run headless on Mesa's software rasteriser: the surfaceless EGL
+// platform and llvmpipe are chosen before anything touches EGL. Programs that never use EGL are
+// not affected.
+const bool kHeadlessGPU = [] {
+  setenv("EGL_PLATFORM", "surfaceless", 1);
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  return true;
+}();
+
+}  // namespace
+
+// Under LeakSanitizer: fontconfig and Pango keep their font caches and one font map per thread for
+// the life of the process, and Mesa's driver and the EGL loader keep per-process state (shader
+// caches, dispatch tables, the llvmpipe JIT); none of it is released at exit. Those are not leaks
+// of ours, so allocations made inside those libraries are not reported.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n"
+         "leak:libpango-1.0.so\n"
+         "leak:libpangoft2-1.0.so\n"
+         "leak:libpangocairo-1.0.so\n"
+         "leak:libEGL_mesa.so\n"
+         "leak:libEGL.so\n"
+         "leak:libGLESv2.so\n"
+         "leak:libGLdispatch.so\n"
+         "leak:libgallium\n"
+         "leak:swrast_dri.so\n"
+         "leak:libLLVM\n"
+         "leak:libglapi.so\n";
+}
