@@ -2,8 +2,8 @@
 // board on a 1170 x 2532 view, zoomed so labels and tiles are drawn) against a full-screen
 // textured quad, and the cell-state upload after a stroke on a 256 x 256 board against
 // glTexSubImage2D of the same bytes. Every iteration ends with the GPU finished. Targets: the
-// board frame within 2x the bare quad; the upload within 2x the bare call (it rebuilds the bytes
-// from the model's cells first).
+// board frame within 2x the bare quad; the upload within 2x the bare call (it rebuilds the cell
+// looks from the model's cells first).
 #include <Board/BoardModel.h>
 #include <Board/BoardRenderer.h>
 
@@ -75,13 +75,19 @@ void BM_BoardFrame_Renderer(benchmark::State& state) {
   }
   renderer->setViewSize({kWidth / 3.0, kHeight / 3.0});
   renderer->zoom = 12;  // labels and tiles on screen
+  // One frame first: it builds the shader variant this view needs, which later frames reuse.
+  renderer->needsRedraw = true;
+  view->draw();
+  gpu.waitUntilIdle();
+  const auto before = renderer->drawnFrameCount();
   for (auto _ : state) {
     renderer->needsRedraw = true;
     view->draw();
     gpu.waitUntilIdle();
     platform::RunLoop::main().runUntilIdle();
   }
-  if (renderer->drawnFrameCount() != static_cast<std::uint64_t>(state.iterations())) state.SkipWithError("frames skipped");
+  if (renderer->drawnFrameCount() - before != static_cast<std::uint64_t>(state.iterations()))
+    state.SkipWithError("frames skipped");
 }
 BENCHMARK(BM_BoardFrame_Renderer)->Unit(benchmark::kMillisecond);
 

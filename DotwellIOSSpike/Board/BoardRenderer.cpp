@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <stdexcept>
 
 namespace dotwell {
@@ -49,17 +50,24 @@ const platform::Logger& boardLog() {
 
 constexpr const char* kVertexFunction = "pixel_unity_vert";
 constexpr const char* kFragmentFunction = "dot_well_frag";
-// Slots carry 15 bits in the cell-state texture (the top bit of alpha marks background).
+// Colour slots are capped at 15 bits (larger numbers read as background), which bounds the
+// palette texture and the per-slot tables of the cell looks.
 constexpr std::int64_t kMaxSlots = 32767;
+// Cell looks (alpha of the cell texture): below 229 an unpainted cell (label slot, +128 when its
+// colour is selected); from 232 the rest: +1 painted with the tile, +2 background.
+constexpr int kLookPlain = 232;
+// Below this many pixels a cell, the shader's labels have faded out completely (they start at 7).
+constexpr double kLabelCellPixels = 6.0;
 
 std::filesystem::path packageFolder(const std::filesystem::path& given, const char* name) {
   return given.empty() ? platform::Bundle::main().resourcePath() / name : given;
 }
 
-platform::gpu::RenderPipelineDescriptor boardPipelineDescriptor(const platform::gpu::Library& library) {
+platform::gpu::RenderPipelineDescriptor boardPipelineDescriptor(std::shared_ptr<platform::gpu::Function> vertex,
+                                                                 std::shared_ptr<platform::gpu::Function> fragment) {
   platform::gpu::RenderPipelineDescriptor d;
-  d.vertexFunction = library.makeFunction(kVertexFunction);
-  d.fragmentFunction = library.makeFunction(kFragmentFunction);
+  d.vertexFunction = std::move(vertex);
+  d.fragmentFunction = std::move(fragment);
   d.colorPixelFormat = platform::gpu::PixelFormat::RGBA8Unorm;
   d.blendingEnabled = true;
   d.sourceRGBBlendFactor = platform::gpu::BlendFactor::SourceAlpha;
@@ -67,6 +75,10 @@ platform::gpu::RenderPipelineDescriptor boardPipelineDescriptor(const platform::
   d.sourceAlphaBlendFactor = platform::gpu::BlendFactor::SourceAlpha;
   d.destinationAlphaBlendFactor = platform::gpu::BlendFactor::OneMinusSourceAlpha;
   return d;
+}
+
+platform::gpu::RenderPipelineDescriptor boardPipelineDescriptor(const platform::gpu::Library& library) {
+  return boardPipelineDescriptor(library.makeFunction(kVertexFunction), library.makeFunction(kFragmentFunction));
 }
 
 std::uint8_t channel(float c) { return static_cast<std::uint8_t>(std::clamp(std::floor(255.0f * c), 0.0f, 255.0f)); }
@@ -107,6 +119,9 @@ std::shared_ptr<BoardRenderer> BoardRenderer::make(std::shared_ptr<BoardModel> m
     if (!descriptor.fragmentFunction) return fail(std::string("shader function '") + kFragmentFunction + "' missing");
     r->pipeline_ = device.makeRenderPipelineState(descriptor);
     if (!r->pipeline_) return fail("pipeline could not be built");
+    r->vertexFunction_ = descriptor.vertexFunction;
+    r->fragmentFunction_ = descriptor.fragmentFunction;
+    r->variants_[0] = r->pipeline_;
 
     const BoardModel& m = *r->model;
     r->solTex_ = device.makeTexture({static_cast<int>(m.cols()), static_cast<int>(m.rows())});
@@ -121,14 +136,25 @@ std::shared_ptr<BoardRenderer> BoardRenderer::make(std::shared_ptr<BoardModel> m
     if (atlas.isEmpty()) {
       r->numTex_ = device.makeTexture({1, 1});
     } else {
-      r->numTex_ = device.makeTexture({atlas.width(), atlas.height()});
+      // The labels are coverage only, so the four quarters of the atlas share one texture of a
+      // quarter the size, one channel each: red the bottom-left quarter, green bottom-right, blue
+      // top-left, alpha top-right (texture rows bottom-up, as every board texture is stored).
+      // A quarter the memory is a quarter the cache misses of the shader's one label read; no
+      // label crosses a quarter's edge (640 is five labels), so the filtered reads are the same.
+      const int half = atlas.width() / 2;
+      r->numTex_ = device.makeTexture({half, half});
       if (r->numTex_) {
-        // The bitmap's last row becomes texture row 0, as every board texture is stored bottom-up.
-        std::vector<std::uint8_t> flipped(atlas.stride() * static_cast<std::size_t>(atlas.height()));
-        for (int y = 0; y < atlas.height(); ++y)
-          std::memcpy(flipped.data() + static_cast<std::size_t>(y) * atlas.stride(),
-                      atlas.data() + static_cast<std::size_t>(atlas.height() - 1 - y) * atlas.stride(), atlas.stride());
-        r->numTex_->replace({0, 0, atlas.width(), atlas.height()}, flipped.data(), atlas.stride());
+        std::vector<std::uint8_t> packed(static_cast<std::size_t>(half) * static_cast<std::size_t>(half) * 4);
+        for (int t = 0; t < atlas.height(); ++t) {
+          // Texture row t is the bitmap's row height - 1 - t.
+          const std::uint8_t* source = atlas.data() + static_cast<std::size_t>(atlas.height() - 1 - t) * atlas.stride();
+          const int quarterRow = t / half;
+          std::uint8_t* line = packed.data() + static_cast<std::size_t>(t % half) * static_cast<std::size_t>(half) * 4;
+          for (int x = 0; x < 2 * half; ++x)
+            line[static_cast<std::size_t>(x % half) * 4 + static_cast<std::size_t>(x / half + 2 * quarterRow)] =
+                source[static_cast<std::size_t>(x) * 4 + 3];
+        }
+        r->numTex_->replace({0, 0, half, half}, packed.data(), static_cast<std::size_t>(half) * 4);
       }
     }
     if (!r->numTex_) return fail("number atlas texture could not be made");
@@ -177,6 +203,30 @@ void BoardRenderer::prewarm(const std::filesystem::path& shaderDirectory) {
     const auto descriptor = boardPipelineDescriptor(library);
     if (!descriptor.vertexFunction || !descriptor.fragmentFunction) return;
     Device::shared().prewarmRenderPipeline(descriptor);
+    // The variants a board of any tile texture needs when it opens (zoomed out, numbers too
+    // small) and once zoomed in, so the first frames of either compile nothing. Secret drawings
+    // and boards of other sizes build theirs when first drawn.
+    std::set<unsigned> variants;
+    for (const auto& tile : TileTextureDef::all()) {
+      std::array<float, kUniformFloats> u{};
+      u[3] = 0.5f;
+      u[19] = u[24] = 1;
+      u[8] = tile.grid;
+      u[9] = tile.frames;
+      u[10] = tile.minFps;
+      u[11] = tile.maxFps;
+      u[25] = tile.displace;
+      u[29] = tile.sparkle ? 0.85f : 0.0f;
+      u[34] = tile.offset ? 1.0f : 0.0f;
+      for (const double cellPixels : {1.0, 100.0}) variants.insert(shaderVariant(u, cellPixels, 1));
+    }
+    const auto& fragment = *descriptor.fragmentFunction;
+    for (const unsigned variant : variants) {
+      Device::shared().prewarmRenderPipeline(boardPipelineDescriptor(
+          descriptor.vertexFunction,
+          std::make_shared<platform::gpu::Function>(fragment.name(), fragment.stage(),
+                                                    shaderVariantSource(fragment.source(), variant))));
+    }
   } catch (const std::exception&) {
     // A failed warm-up only means the first board compiles its own pipeline.
   }
@@ -235,11 +285,29 @@ std::vector<std::uint8_t> BoardRenderer::solutionBytes(const BoardModel& model) 
   const auto cols = static_cast<std::size_t>(model.cols());
   const auto rows = static_cast<std::size_t>(model.rows());
   const std::int64_t white = std::min(model.paletteCount(), kMaxSlots - 1);
+  // Per slot, built once: its colour as the palette texture holds it (so a cell's look is exactly
+  // what the palette read used to give) and the look of its unpainted cells (label slot, none
+  // past the atlas, +128 for the selected colour). Every cell then costs one lookup and one store.
+  const std::int64_t selectedSlot = model.selectedIndex.get() - 1;
+  const auto& rgb = model.paletteRGB();
+  std::vector<std::uint32_t> colour(static_cast<std::size_t>(white) + 1, 0x00FFFFFFu);
+  std::vector<std::uint32_t> unpainted(colour.size());
+  for (std::int64_t i = 0; i <= white; ++i) {
+    const auto slot = static_cast<std::size_t>(i);
+    if (i < white && i < static_cast<std::int64_t>(rgb.size())) {
+      const auto& c = rgb[slot];
+      colour[slot] = std::uint32_t{channel(c.red)} | std::uint32_t{channel(c.green)} << 8 |
+                     std::uint32_t{channel(c.blue)} << 16;
+    }
+    const auto code = static_cast<std::uint32_t>(std::min<std::int64_t>(i, kMaxLabels) + (i == selectedSlot ? 128 : 0));
+    unpainted[slot] = colour[slot] | code << 24;
+  }
   std::vector<std::uint8_t> out(cols * rows * 4);
   const auto& matrix = model.matrix();
   const auto& cells = model.bytes();
   for (std::size_t y = 0; y < rows; ++y) {
     const std::size_t row = rows - 1 - y;
+    std::uint8_t* line = &out[y * cols * 4];
     for (std::size_t x = 0; x < cols; ++x) {
       const std::size_t f = row * cols + x;
       const std::int64_t v = matrix[f];
@@ -247,12 +315,19 @@ std::vector<std::uint8_t> BoardRenderer::solutionBytes(const BoardModel& model) 
       // The slot is taken from the matrix, not from the cell's 8-bit colour byte, so colours past
       // 255 keep their own entry.
       const bool background = v == 0 || magnitude > white;
-      const std::int64_t slot = background ? white : magnitude - 1;
-      std::uint8_t* p = &out[(y * cols + x) * 4];
-      p[0] = static_cast<std::uint8_t>(slot & 0xFF);
-      p[1] = cells[f * 4 + 1];
-      p[2] = (cells[f * 4 + 2] & 0x80u) != 0 ? 255 : 0;
-      p[3] = static_cast<std::uint8_t>(((slot >> 8) & 0x7F) | (background ? 0x80 : 0));
+      const auto slot = static_cast<std::size_t>(background ? white : magnitude - 1);
+      const bool paintable = cells[f * 4 + 1] > 127;
+      const bool painted = (cells[f * 4 + 2] & 0x80u) != 0;
+      const std::uint32_t look =
+          paintable && !painted
+              ? unpainted[slot]
+              : colour[slot] | static_cast<std::uint32_t>(kLookPlain + (paintable ? 1 : 0) + (background ? 2 : 0)) << 24;
+      // (Past the unpainted case a paintable cell is a painted one.) Bytes R, G, B, A.
+      std::uint8_t* p = line + x * 4;
+      p[0] = static_cast<std::uint8_t>(look);
+      p[1] = static_cast<std::uint8_t>(look >> 8);
+      p[2] = static_cast<std::uint8_t>(look >> 16);
+      p[3] = static_cast<std::uint8_t>(look >> 24);
     }
   }
   return out;
@@ -263,6 +338,7 @@ void BoardRenderer::uploadSolution() {
   const auto bytes = solutionBytes(*model);
   solTex_->replace({0, 0, static_cast<int>(model->cols()), static_cast<int>(model->rows())}, bytes.data(),
                    static_cast<std::size_t>(model->cols()) * 4);
+  uploadedSelection_ = model->selectedIndex.get();
 }
 
 std::shared_ptr<Texture> BoardRenderer::tileTexture(std::int64_t index) {
@@ -337,9 +413,11 @@ void BoardRenderer::draw(GPUView& view) {
     return;
   }
 
+  // A selection change alters the looks of the cells of two colours.
+  if (model->selectedIndex.get() != uploadedSelection_) uploadSolution();
   const auto uniforms = uniformBlock(vs);
   const float vertex[4] = {1, 1, 1, 1};
-  encoder->setRenderPipelineState(pipeline_);
+  encoder->setRenderPipelineState(pipelineFor(uniforms, view.drawableSize().width));
   encoder->setVertexBytes(vertex, sizeof vertex, 0);
   encoder->setFragmentBytes(uniforms.data(), sizeof(float) * uniforms.size(), 0);
   encoder->setFragmentTexture(numTex_, 0);
@@ -400,6 +478,63 @@ std::array<float, BoardRenderer::kUniformFloats> BoardRenderer::uniformBlock(Siz
   u[33] = 0.9f;
   u[34] = tile.offset ? 1.0f : 0.0f;
   return u;
+}
+
+// ---- shader variants ----------------------------------------------------------------------------
+
+unsigned BoardRenderer::shaderVariant(const std::array<float, kUniformFloats>& u, double drawableWidth,
+                                      std::int64_t cols) {
+  unsigned variant = 0;
+  // The width of a cell in pixels, as the shader measures it (its x changes by cols / scale over
+  // the drawable's width).
+  const double cellPixels = 2.0 * u[3] * u[19] * u[24] * drawableWidth / static_cast<double>(std::max<std::int64_t>(cols, 1));
+  if (cellPixels >= 0 && cellPixels < kLabelCellPixels) variant |= kNoLabels;
+  if (!(u[25] > 0)) variant |= kNoDisplace;
+  if (!(u[29] > 0)) variant |= kNoSparkle;
+  if (!(u[32] > 0)) variant |= kNoSecret;
+  if (u[10] > 0) {
+    variant |= kTileTimed;
+  } else if (u[34] > 0.5f) {
+    variant |= kTileOffset;
+  } else {
+    const float grid = std::max(u[8], 1.0f);
+    const float cells = std::max(std::min(grid * grid, u[9]), 1.0f);
+    variant |= grid == 1 && cells == 1 ? kTileSingle : kTileStill;
+  }
+  return variant;
+}
+
+std::string BoardRenderer::shaderVariantSource(const std::string& source, unsigned variant) {
+  static constexpr std::pair<unsigned, const char*> kDefines[] = {
+      {kNoLabels, "NO_LABELS"},     {kNoDisplace, "NO_DISPLACE"}, {kNoSparkle, "NO_SPARKLE"},
+      {kNoSecret, "NO_SECRET"},     {kTileStill, "TILE_STILL"},   {kTileTimed, "TILE_TIMED"},
+      {kTileOffset, "TILE_OFFSET"}, {kTileSingle, "TILE_SINGLE"},
+  };
+  std::string defines;
+  for (const auto& [bit, name] : kDefines)
+    if ((variant & bit) != 0) defines += std::string("#define ") + name + "\n";
+  // After the first line, which holds the #version the language wants first.
+  const auto eol = source.find('\n');
+  if (eol == std::string::npos) return source + "\n" + defines;
+  return source.substr(0, eol + 1) + defines + source.substr(eol + 1);
+}
+
+const std::shared_ptr<platform::gpu::RenderPipelineState>& BoardRenderer::pipelineFor(
+    const std::array<float, kUniformFloats>& uniforms, double drawableWidth) {
+  const unsigned variant = shaderVariant(uniforms, drawableWidth, model->cols());
+  if (const auto it = variants_.find(variant); it != variants_.end()) return it->second;
+  // Built once per renderer and variant (the device keeps the program, so later boards link
+  // nothing). A variant that cannot be built falls back to the full shader, which draws the same.
+  const auto descriptor = boardPipelineDescriptor(
+      vertexFunction_, std::make_shared<platform::gpu::Function>(fragmentFunction_->name(), fragmentFunction_->stage(),
+                                                                 shaderVariantSource(fragmentFunction_->source(), variant)));
+  std::shared_ptr<platform::gpu::RenderPipelineState> built;
+  try {
+    built = device_->makeRenderPipelineState(descriptor);
+  } catch (const std::exception& e) {
+    boardLog().error("board shader variant {} not built, the full shader draws instead: {}", variant, e.what());
+  }
+  return variants_[variant] = built ? built : pipeline_;
 }
 
 // ---- fallback picture --------------------------------------------------------------------------

@@ -1,8 +1,9 @@
 #pragma once
 // `BoardRenderer`: draws one colouring board on the GPU and runs everything that moves on it.
-// The whole board is one full-view triangle; the fragment shader ("dot_well_frag") reads the
-// cell state, the palette and the number labels from small textures and lays the selected tile
-// texture, the star sheen and the secret overlay over them.
+// The whole board is one full-view triangle; the fragment shader ("dot_well_frag") reads each
+// cell's look (its colour and what it shows) and the number labels from small textures and lays
+// the selected tile texture, the star sheen and the secret overlay over them. The shader is
+// compiled in variants that leave out what a frame cannot show (see `shaderVariant`).
 //
 // One class, four concerns, one source file each:
 //   BoardRenderer.cpp         creation, textures, the per-frame pass, the uniform block, pre-warm
@@ -38,6 +39,7 @@
 namespace platform::gpu {
 class CommandQueue;
 class Device;
+class Function;
 class RenderPipelineState;
 class SamplerState;
 class Texture;
@@ -155,7 +157,7 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   void setViewSize(platform::ui::Size points);
   platform::ui::Size viewSize() const;
 
-  /// Rebuilds the cell-state texture from the model's cells.
+  /// Rebuilds the cell-look texture from the model's cells and selection.
   void uploadSolution();
   /// The tile texture of a table row (clamped into the table), from the cache or the package.
   std::shared_ptr<platform::gpu::Texture> tileTexture(std::int64_t index);
@@ -245,11 +247,32 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   const std::shared_ptr<platform::gpu::RenderPipelineState>& pipeline() const { return pipeline_; }
   const std::shared_ptr<platform::gpu::Texture>& solutionTexture() const { return solTex_; }
   const std::shared_ptr<platform::gpu::Texture>& paletteTexture() const { return colorMapTex_; }
+  /// The number atlas's coverage folded into a 640 × 640 texture: its quarters in R (bottom-left),
+  /// G (bottom-right), B (top-left) and A (top-right), rows bottom-up.
   const std::shared_ptr<platform::gpu::Texture>& numberTexture() const { return numTex_; }
-  /// The cell-state bytes the texture holds, rows bottom-up (see uploadSolution).
+  /// The cell-look bytes the texture holds, rows bottom-up: RGB the colour of the cell's slot, A
+  /// 0-100 unpainted (label slot, 100 none) + 128 when its colour is selected, 232 + 1 painted
+  /// with the tile + 2 background.
   static std::vector<std::uint8_t> solutionBytes(const BoardModel& model);
   /// The palette texture's bytes and width: 8 × 8 up to 63 colours, wider for larger palettes.
   static std::vector<std::uint8_t> paletteBytes(const BoardModel& model, int& width, int& height);
+
+  /// Shader variants: "dot_well_frag" with the features a frame cannot show left out at compile
+  /// time (a software rasteriser runs every branch, taken or not). Bits of a variant:
+  static constexpr unsigned kNoLabels = 1u << 0;    // cells under 6 pixels: labels have faded out
+  static constexpr unsigned kNoDisplace = 1u << 1;  // tile displacement 0
+  static constexpr unsigned kNoSparkle = 1u << 2;   // no star sheen
+  static constexpr unsigned kNoSecret = 1u << 3;    // no secret overlay
+  static constexpr unsigned kTileStill = 1u << 4;   // tile frame chosen per cell, once
+  static constexpr unsigned kTileTimed = 1u << 5;   // tile frames animated
+  static constexpr unsigned kTileOffset = 1u << 6;  // tile frame from the cell's parity
+  static constexpr unsigned kTileSingle = 1u << 7;  // a tile of one frame
+  /// The variant that draws a frame of these uniforms exactly as the full shader would, for a
+  /// drawable `drawableWidth` pixels wide and a board of `cols` columns.
+  static unsigned shaderVariant(const std::array<float, kUniformFloats>& uniforms, double drawableWidth,
+                                std::int64_t cols);
+  /// `source` with the variant's defines after its first (#version) line.
+  static std::string shaderVariantSource(const std::string& source, unsigned variant);
 
  private:
   struct Private;
@@ -272,11 +295,19 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   bool paymentCheck(BoardTool tool);
   void useTool(BoardTool tool);
   void markReplayCell(const GridCell& cell);
+  const std::shared_ptr<platform::gpu::RenderPipelineState>& pipelineFor(const std::array<float, kUniformFloats>& uniforms,
+                                                                         double drawableWidth);
 
   Options options_;
   std::shared_ptr<BoardCues> cues_;
   std::shared_ptr<platform::gpu::CommandQueue> queue_;
   std::shared_ptr<platform::gpu::RenderPipelineState> pipeline_;
+  std::shared_ptr<platform::gpu::Function> vertexFunction_;
+  std::shared_ptr<platform::gpu::Function> fragmentFunction_;
+  // The full shader under 0; each variant built when a frame first needs it.
+  std::map<unsigned, std::shared_ptr<platform::gpu::RenderPipelineState>> variants_;
+  // The selection the cell looks were built for.
+  std::int64_t uploadedSelection_ = -1;
   std::shared_ptr<platform::gpu::Texture> solTex_;
   std::shared_ptr<platform::gpu::Texture> colorMapTex_;
   std::shared_ptr<platform::gpu::Texture> numTex_;

@@ -1,15 +1,33 @@
 #version 300 es
 // The colouring board: one full-view triangle; every pixel finds its cell and composes the
-// cell's look from small textures.
+// cell's look.
 //
-//   tex0 number atlas (10 x 10 labels of 128 px, rows bottom-up)    tex3 tile texture atlas
-//   tex1 cell state, one texel a cell, rows bottom-up:              tex4 star sheen curve
-//        R slot low byte, G 255 paintable, B 255 painted,           tex5 secret overlay
-//        A slot bits 8-14, top bit set for background (slot =
-//        colour number - 1; background uses the white entry)
-//   tex2 palette: entry i at (i mod width, i div width)
+//   tex0 number atlas: 10 x 10 labels of 128 px (rows bottom-up),   tex3 tile texture atlas
+//        its coverage only, folded into a quarter-size texture: R the bottom-left quarter, G the
+//        bottom-right, B the top-left, A the top-right
+//   tex1 cell looks, one texel a cell, rows bottom-up:              tex4 star sheen curve
+//        RGB the colour of the cell's slot (white for background),  tex5 secret overlay
+//        A   what the cell shows:
+//              0-100    unpainted: the label slot (100: no label), +128 when the selected colour
+//              232-235  232 + 1 when painted with the tile + 2 when background
+//   (texture 2, the palette, stays bound for the layout's sake; the looks already carry it)
 //
 // Uniform block: 36 floats (std140, 9 vec4), filled by the board renderer and the previews.
+//
+// Cost matters more than anywhere else: this runs for every pixel of the screen, and on a
+// software rasteriser both sides of every branch run whatever the condition, uniform or not. So
+// the shader reads one texel for the cell (the looks carry what the cell state and the palette
+// gave in two dependent reads), picks between the unpainted and painted looks with selects, and
+// leaves out whole features at compile time: the renderer prepends `#define`s for the features a
+// frame cannot show (see BoardRenderer's shader variants). Without any define the file draws
+// everything, so it stands on its own.
+//
+//   NO_LABELS    numbers too small to be seen (a cell narrower than 7 pixels)
+//   NO_DISPLACE  the tile's displacement is 0
+//   NO_SPARKLE   the tile has no star sheen
+//   NO_SECRET    the drawing is not secret (or its overlay has faded out)
+//   TILE_STILL / TILE_TIMED / TILE_OFFSET / TILE_SINGLE   how the tile's frame is chosen, when
+//                known (single: a tile of one frame)
 precision highp float;
 precision highp int;
 
@@ -25,35 +43,33 @@ layout(std140) uniform FragmentBuffer0 {
   vec4 u8;  // secret overlay strength, overlay opacity, offset flag, unused
 } b;
 
-uniform sampler2D tex0_s1;
 uniform sampler2D tex1;
-uniform sampler2D tex2;
+#ifndef NO_LABELS
+uniform sampler2D tex0_s1;
+#endif
 uniform sampler2D tex3_s0;
+#ifndef NO_SPARKLE
 uniform sampler2D tex4_s1;
+#endif
+#ifndef NO_SECRET
 uniform sampler2D tex5_s0;
+#endif
 
 in vec2 uv;
 in vec4 tint;
 out vec4 fragColor;
 
-// Float arithmetic throughout: integer division and sin are slow on software rasterisers, and
-// this runs for every pixel of the screen.
+// Float arithmetic throughout: integer division and sin are slow on software rasterisers.
 float hash(vec2 p) {
   return fract(52.9829189 * fract(dot(p, vec2(0.06711056, 0.00583715))));
-}
-
-vec3 paletteColor(float slot) {
-  float w = float(textureSize(tex2, 0).x);
-  float row = floor(slot / w);
-  return texelFetch(tex2, ivec2(int(slot - row * w), int(row)), 0).rgb;
 }
 
 float luminance(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
 void main() {
-  ivec2 solSize = textureSize(tex1, 0);
-  float cols = float(solSize.x);
-  float rows = float(solSize.y);
+  ivec2 size = textureSize(tex1, 0);
+  float cols = float(size.x);
+  float rows = float(size.y);
   float zoom = b.u4.w * b.u6.x;
   float scale = 2.0 * b.u0.w * zoom;
   // The same mapping as the renderer's screen-to-board conversion, in cell units.
@@ -65,73 +81,94 @@ void main() {
   }
   vec2 cell = floor(vec2(x, y));
   vec2 local = vec2(x, y) - cell;  // 0..1 inside the cell, y downwards
-  vec4 state = texelFetch(tex1, ivec2(int(cell.x), int(rows - 1.0 - cell.y)), 0);
-  float high = floor(state.a * 255.0 + 0.5);
-  bool background = high >= 128.0;
-  float slot = floor(state.r * 255.0 + 0.5) + 256.0 * (background ? high - 128.0 : high);
-  bool paintable = state.g > 0.5;
-  bool painted = state.b > 0.5;
-  vec3 colour = paletteColor(slot);
-  float rnd = hash(cell);
-  vec3 result;
+  vec4 look = texelFetch(tex1, ivec2(int(cell.x), int(rows - 1.0 - cell.y)), 0);
+  float code = floor(look.a * 255.0 + 0.5);
+  vec3 colour = look.rgb;
+  bool unpainted = code < 229.5;
 
-  if (paintable && !painted) {
-    // Unpainted: a light grey of the colour's lightness; the selected colour's cells darker so
-    // the player sees where to paint, with their number on top.
-    bool selected = abs(slot - b.u4.y) < 0.5;
-    float grey = 0.80 + 0.18 * luminance(colour);
-    result = vec3(selected ? 0.62 : grey);
-    // Labels only where a cell is large enough on screen to read one.
-    float cellPixels = 1.0 / max(abs(dFdx(x)), 1e-6);
-    float labelAlpha = (selected ? 1.0 : 0.6) * smoothstep(7.0, 14.0, cellPixels);
-    if (labelAlpha > 0.0 && slot < 99.5) {
-      float labelRow = floor(slot * 0.1 + 0.01);
-      vec2 atlas = (vec2(slot - labelRow * 10.0, labelRow) + local) * 0.1;
-      float coverage = texture(tex0_s1, vec2(atlas.x, 1.0 - atlas.y)).a;
-      result = mix(result, vec3(0.12), coverage * labelAlpha);
-    }
-  } else {
-    // Painted, pre-coloured or background: the cell's own colour.
-    result = colour;
-    if (painted && paintable) {
-      result *= 1.0 + b.u5.x * (rnd - 0.5) * 2.0;
-      float grid = max(b.u2.x, 1.0);
-      float cells = max(min(grid * grid, b.u2.y), 1.0);
-      float frame;
-      if (b.u2.z > 0.0) {
-        float fps = mix(b.u2.z, b.u2.w, rnd);
-        frame = floor(b.u3.x * fps + rnd * cells + b.u3.y * b.u7.x);
-      } else if (b.u8.z > 0.5) {
-        frame = mod(cell.x, 2.0) + 2.0 * mod(cell.y, 2.0);
-      } else {
-        frame = floor(rnd * cells);
-      }
-      frame = mod(frame, cells);
-      vec2 tileLocal = local;
-      if (b.u6.y > 0.0) {
-        float t = b.u3.x * b.u6.w;
-        tileLocal += b.u6.y * vec2(sin((cell.y + local.y) * b.u6.z + t * 3.1),
-                                   cos((cell.x + local.x) * b.u6.z + t * 2.3)) * 0.5;
-        tileLocal = clamp(tileLocal, 0.02, 0.98);
-      }
-      vec2 atlasUV = (vec2(mod(frame, grid), floor(frame / grid)) + tileLocal) / grid;
-      float shade = texture(tex3_s0, vec2(atlasUV.x, 1.0 - atlasUV.y)).r;
-      float strength = mix(b.u5.z, 1.0, b.u5.y);
-      result *= mix(1.0, shade * 1.12, strength);
-      if (b.u7.y > 0.0) {
-        // Sparkle: each cell flashes along the star curve at its own moment of the period.
-        float phase = fract(b.u3.x / max(b.u7.w, 0.1) + rnd);
-        float flash = texture(tex4_s1, vec2(phase, 0.5)).r;
-        float d = length(local - 0.5);
-        result += b.u7.y * b.u7.z * flash * smoothstep(0.45, 0.0, d);
-      }
-    }
-    if (b.u8.x > 0.0 && !background) {
-      // Secret drawings keep the picture hidden under the overlay until it fades out.
-      vec4 o = texture(tex5_s0, vec2(x, rows - y) / 16.0);
-      result = mix(result, o.rgb, o.a * b.u8.x * b.u8.y);
-    }
+  // Unpainted: a light grey of the colour's lightness; the selected colour's cells darker so the
+  // player sees where to paint, with their number on top.
+  bool selected = unpainted && code > 127.5;
+  float slot = selected ? code - 128.0 : code;
+  vec3 grey = vec3(selected ? 0.62 : 0.80 + 0.18 * luminance(colour));
+#ifndef NO_LABELS
+  // Labels only where a cell is large enough on screen to read one.
+  float cellPixels = 1.0 / max(abs(dFdx(x)), 1e-6);
+  float labelAlpha = (selected ? 1.0 : 0.6) * smoothstep(7.0, 14.0, cellPixels);
+  float labelRow = floor(slot * 0.1 + 0.01);
+  vec2 atlas = (vec2(slot - labelRow * 10.0, labelRow) + local) * 0.1;
+  // The atlas's four quarters share one texture, one channel each (see the file comment).
+  vec2 at = vec2(atlas.x, 1.0 - atlas.y);
+  vec2 quarter = step(0.5, at);
+  vec4 quarters = texture(tex0_s1, at * 2.0 - quarter);
+  float coverage = dot(quarters, vec4((1.0 - quarter.x) * (1.0 - quarter.y), quarter.x * (1.0 - quarter.y),
+                                      (1.0 - quarter.x) * quarter.y, quarter.x * quarter.y));
+  grey = mix(grey, vec3(0.12), coverage * (slot < 99.5 ? labelAlpha : 0.0));
+#endif
+
+  // Painted with the tile: the colour varied per cell, under the tile's shading.
+  float kind = code - 232.0;
+  bool background = kind > 1.5;
+  bool tiled = kind == 1.0 || kind == 3.0;
+  float rnd = hash(cell);
+  vec3 tile = colour * (1.0 + b.u5.x * (rnd - 0.5) * 2.0);
+#ifdef TILE_SINGLE
+  // One frame filling the whole atlas.
+  vec2 tileLocal = local;
+#else
+  float grid = max(b.u2.x, 1.0);
+  float cells = max(min(grid * grid, b.u2.y), 1.0);
+#if defined(TILE_TIMED)
+  float frame = floor(b.u3.x * mix(b.u2.z, b.u2.w, rnd) + rnd * cells + b.u3.y * b.u7.x);
+#elif defined(TILE_OFFSET)
+  float frame = mod(cell.x, 2.0) + 2.0 * mod(cell.y, 2.0);
+#elif defined(TILE_STILL)
+  float frame = floor(rnd * cells);
+#else
+  float frame = b.u2.z > 0.0 ? floor(b.u3.x * mix(b.u2.z, b.u2.w, rnd) + rnd * cells + b.u3.y * b.u7.x)
+                : b.u8.z > 0.5 ? mod(cell.x, 2.0) + 2.0 * mod(cell.y, 2.0)
+                               : floor(rnd * cells);
+#endif
+  frame = mod(frame, cells);
+  vec2 tileLocal = local;
+#endif
+#ifndef NO_DISPLACE
+  {
+    float t = b.u3.x * b.u6.w;
+    vec2 displaced = clamp(local + b.u6.y * vec2(sin((cell.y + local.y) * b.u6.z + t * 3.1),
+                                                 cos((cell.x + local.x) * b.u6.z + t * 2.3)) * 0.5,
+                           0.02, 0.98);
+    tileLocal = b.u6.y > 0.0 ? displaced : local;
   }
+#endif
+#ifdef TILE_SINGLE
+  vec2 atlasUV = tileLocal;
+#else
+  vec2 atlasUV = (vec2(mod(frame, grid), floor(frame / grid)) + tileLocal) / grid;
+#endif
+  float shade = texture(tex3_s0, vec2(atlasUV.x, 1.0 - atlasUV.y)).r;
+  float strength = mix(b.u5.z, 1.0, b.u5.y);
+  tile *= mix(1.0, shade * 1.12, strength);
+#ifndef NO_SPARKLE
+  {
+    // Sparkle: each cell flashes along the star curve at its own moment of the period.
+    float phase = fract(b.u3.x / max(b.u7.w, 0.1) + rnd);
+    float flash = texture(tex4_s1, vec2(phase, 0.5)).r;
+    float d = length(local - 0.5);
+    vec3 sparkled = tile + b.u7.y * b.u7.z * flash * smoothstep(0.45, 0.0, d);
+    tile = b.u7.y > 0.0 ? sparkled : tile;
+  }
+#endif
+  vec3 result = tiled ? tile : colour;
+#ifndef NO_SECRET
+  {
+    // Secret drawings keep the picture hidden under the overlay until it fades out.
+    vec4 o = texture(tex5_s0, vec2(x, rows - y) / 16.0);
+    vec3 hidden = mix(result, o.rgb, o.a * b.u8.x * b.u8.y);
+    result = b.u8.x > 0.0 && !background ? hidden : result;
+  }
+#endif
+  result = unpainted ? grey : result;
   float l = luminance(result);
   result = mix(vec3(l), result, b.u5.w);
   fragColor = vec4(clamp(result, 0.0, 1.0), 1.0) * tint;
