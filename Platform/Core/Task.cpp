@@ -12,6 +12,7 @@
 #include <asio/error.hpp>
 #include <asio/experimental/parallel_group.hpp>
 #include <asio/post.hpp>
+#include <asio/strand.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 
@@ -248,7 +249,11 @@ Task<void> runOnVoid(Executor executor, Task<void> task) {
 }
 
 Task<void> raceTimeout(Clock& clock, Nanoseconds timeout, Task<void> task) {
-  auto executor = co_await asio::this_coro::executor;
+  // Both contenders run on one strand. The group stops the loser through its cancellation slot,
+  // and a slot must not be assigned on one thread while another emits on it: on a thread pool the
+  // timer's start could race the task's completion, the cancellation was lost, and the race
+  // waited for the whole timeout although the task had long finished.
+  auto executor = asio::make_strand(co_await asio::this_coro::executor);
   auto [order, taskError, timerError] =
       co_await asio::experimental::make_parallel_group(asio::co_spawn(executor, std::move(task), asio::experimental::deferred),
                                                        asio::co_spawn(executor, sleep(clock, timeout), asio::experimental::deferred))
