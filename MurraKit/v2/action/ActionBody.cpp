@@ -33,6 +33,14 @@ nlohmann::ordered_json idMap(const std::map<std::string, models::LocalId>& ids) 
   return object;
 }
 
+nlohmann::ordered_json collectionFetch(const std::string& collectionKey, std::int32_t size, bool append) {
+  nlohmann::ordered_json body = nlohmann::ordered_json::object();
+  body["collection_key"] = collectionKey;
+  body["size"] = size;
+  body["append"] = append;
+  return body;
+}
+
 std::string text(const nlohmann::ordered_json& body, std::string_view key) {
   return core::requirePrimitiveText(body, key);
 }

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -21,6 +22,10 @@ namespace murra::v2::action::body {
 nlohmann::ordered_json idList(const std::vector<models::LocalId>& ids);
 /// An object with one member per entry (key -> the id's value), in the map's order.
 nlohmann::ordered_json idMap(const std::map<std::string, models::LocalId>& ids);
+
+/// The body of every family's collection fetch: {"collection_key", "size", "append"}, in that
+/// order (a family may add members after them).
+nlohmann::ordered_json collectionFetch(const std::string& collectionKey, std::int32_t size, bool append);
 
 /// The text of primitive member `key`.
 std::string text(const nlohmann::ordered_json& body, std::string_view key);

@@ -1,6 +1,7 @@
 #include <v2/activity/ActivitiesAction.h>
 
 #include <core/TextForm.h>
+#include <v2/action/ActionBody.h>
 
 #include <nlohmann/json.hpp>
 
@@ -18,11 +19,7 @@ std::string GetCollection::getSerializedType() const {
   return "activity_action_get_collection_" + models::key(activityCollection_);
 }
 nlohmann::ordered_json GetCollection::toSerializedJson() const {
-  nlohmann::ordered_json body = nlohmann::ordered_json::object();
-  body["collection_key"] = models::key(activityCollection_);
-  body["size"] = size_;
-  body["append"] = append_;
-  return body;
+  return body::collectionFetch(models::key(activityCollection_), size_, append_);
 }
 std::string GetCollection::toString() const {
   return core::TextForm("GetCollection")

@@ -30,11 +30,7 @@ std::string GetCollection::getSerializedType() const {
   return "comment_action_get_collection_" + models::key(commentCollection_);
 }
 nlohmann::ordered_json GetCollection::toSerializedJson() const {
-  nlohmann::ordered_json body = nlohmann::ordered_json::object();
-  body["collection_key"] = models::key(commentCollection_);
-  body["size"] = size_;
-  body["append"] = append_;
-  return body;
+  return body::collectionFetch(models::key(commentCollection_), size_, append_);
 }
 std::string GetCollection::toString() const {
   return core::TextForm("GetCollection")

@@ -167,10 +167,7 @@ std::string GetCollection::getSerializedType() const {
   return "post_action_get_collection_" + models::key(postCollection_);
 }
 nlohmann::ordered_json GetCollection::toSerializedJson() const {
-  nlohmann::ordered_json body = nlohmann::ordered_json::object();
-  body["collection_key"] = models::key(postCollection_);
-  body["size"] = size_;
-  body["append"] = append_;
+  auto body = body::collectionFetch(models::key(postCollection_), size_, append_);
   body["nb_comments"] = nbCommentsJson(nbComments_);
   return body;
 }

@@ -1,6 +1,7 @@
 #include <v2/profile/ProfileAction.h>
 
 #include <core/TextForm.h>
+#include <v2/action/ActionBody.h>
 
 #include <nlohmann/json.hpp>
 
@@ -167,11 +168,7 @@ std::string ProfileAction::GetCollection::getSerializedType() const {
   return "profile_action_get_collection_" + models::key(profileCollection_);
 }
 nlohmann::ordered_json ProfileAction::GetCollection::toSerializedJson() const {
-  nlohmann::ordered_json body = nlohmann::ordered_json::object();
-  body["collection_key"] = models::key(profileCollection_);
-  body["size"] = size_;
-  body["append"] = append_;
-  return body;
+  return body::collectionFetch(models::key(profileCollection_), size_, append_);
 }
 std::string ProfileAction::GetCollection::toString() const {
   return core::TextForm("GetCollection")

@@ -207,11 +207,7 @@ std::string GetCollection::getSerializedType() const {
   return "project_action_get_collection_" + models::key(projectCollection_);
 }
 nlohmann::ordered_json GetCollection::toSerializedJson() const {
-  nlohmann::ordered_json body = nlohmann::ordered_json::object();
-  body["collection_key"] = models::key(projectCollection_);
-  body["size"] = size_;
-  body["append"] = append_;
-  return body;
+  return body::collectionFetch(models::key(projectCollection_), size_, append_);
 }
 std::string GetCollection::toString() const {
   return core::TextForm("GetCollection")
