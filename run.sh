@@ -4,7 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 cmake --preset ci >/dev/null
 cmake --build --preset ci --target dotwell dotwell-services -j "$(nproc)"
 

@@ -3,8 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 jobs=$(nproc)
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
 ctest --preset ci -j "$jobs"
+# What the compiler cache saved (a fresh CI machine starts empty; a developer's second run hits).
+if command -v ccache >/dev/null; then ccache -s | sed -n '1,12p'; fi

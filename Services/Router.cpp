@@ -1,7 +1,7 @@
 #include <Services/Router.h>
 
 #include <Platform/Core/Json.h>
-#include <Platform/Core/Log.h>
+#include <Services/ServicesLog.h>
 
 #include <Services/StateStore.h>
 
@@ -11,11 +11,6 @@
 namespace dotwell::services {
 
 namespace {
-
-const platform::Logger& logger() {
-  static const platform::Logger log("com.velloro.dotwell.services", "router");
-  return log;
-}
 
 std::vector<std::string_view> split(std::string_view text) {
   std::vector<std::string_view> parts;
@@ -118,10 +113,10 @@ Response Router::dispatch(Request& request) const {
   } catch (const platform::json::JsonError& e) {
     return Response::error(400, e.what());
   } catch (const StateError& e) {
-    logger().error("{} {}: state folder: {}", found->method, found->pattern, e.what());
+    servicesLog().error("{} {}: state folder: {}", found->method, found->pattern, e.what());
     return Response::error(500, e.what());
   } catch (const std::exception& e) {
-    logger().error("{} {} failed: {}", found->method, found->pattern, e.what());
+    servicesLog().error("{} {} failed: {}", found->method, found->pattern, e.what());
     return Response::error(500, "internal error");
   }
 }

@@ -1,6 +1,6 @@
 #include <Services/ServicesServer.h>
 
-#include <Platform/Core/Log.h>
+#include <Services/ServicesLog.h>
 #include <Platform/Storage/Bundle.h>
 #include <Platform/Storage/Container.h>
 
@@ -23,11 +23,6 @@ namespace dotwell::services {
 namespace fs = std::filesystem;
 
 namespace {
-
-const platform::Logger& logger() {
-  static const platform::Logger log("com.velloro.dotwell.services", "http");
-  return log;
-}
 
 constexpr const char* kLoopback = "127.0.0.1";
 
@@ -160,7 +155,7 @@ void ServicesServer::start() {
   impl.http.set_error_handler(errorHandler);
   // Method, path and status only: bodies and headers (Authorization) never reach the log.
   impl.http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-    logger().info("{} {} {}", printablePath(req.method), printablePath(req.path), res.status);
+    servicesLog().info("{} {} {}", printablePath(req.method), printablePath(req.path), res.status);
   });
 
   // httplib's default adds SO_REUSEPORT, which would let a second server share (and steal
@@ -179,13 +174,13 @@ void ServicesServer::start() {
   }
   impl.port = static_cast<std::uint16_t>(port);
   impl.listener = std::thread([&impl] {
-    if (!impl.http.listen_after_bind()) logger().error("the services' listener stopped with an error");
+    if (!impl.http.listen_after_bind()) servicesLog().error("the services' listener stopped with an error");
     impl.listenerDone = true;
   });
   // httplib's stop() does nothing until the listener has marked itself running, so a stop()
   // right after start() would leave it accepting forever. The wait is a few instructions long.
   while (!impl.http.is_running() && !impl.listenerDone) std::this_thread::yield();
-  logger().info("serving {} (content {}, state {})", baseUrl(), impl.options.contentDir.string(),
+  servicesLog().info("serving {} (content {}, state {})", baseUrl(), impl.options.contentDir.string(),
                 impl.options.stateDir.string());
 }
 

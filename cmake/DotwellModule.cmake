@@ -1,18 +1,52 @@
 # Helpers so that a module declares its library, tests, benchmarks and fuzzers in a few lines.
 #
 #   dotwell_library(PlatformCore [SHARED|STATIC|EXECUTABLE] [DIR .] [INCLUDE_ROOT <dir>]
-#                   [DEPS <public targets>] [PRIVATE_DEPS <targets>] [PCH <headers>])
+#                   [DEPS <public targets>] [PRIVATE_DEPS <targets>] [NO_PCH | OWN_PCH])
+#   (OWN_PCH: a precompiled header of the target's own, for a target whose dependencies define
+#   macros the shared one was not made with, such as SDL's _REENTRANT)
 #   dotwell_tests(PlatformCoreTests [DIR tests] DEPS PlatformCore ...)
-#   dotwell_bench(bench_core SOURCES CoreBench.cpp DEPS PlatformCore)
+#   dotwell_bench(bench_core SOURCES CoreBench.cpp DEPS PlatformCore [NO_PCH])
 #   dotwell_fuzz(fuzz_json SOURCES JsonFuzz.cpp DEPS PlatformCore)
 #
 # Sources are every .cpp below DIR except those in tests/, fuzz/, bench/ and main/ folders, so adding a
 # type is adding its file pair. The include root is exported so that users write
 # <Module/Type.h>; by default it is the folder above DIR.
 
-# Headers every target leans on; precompiled once per target.
+# Precompiled headers. Every target of one kind compiles with the same flags, so one precompiled
+# header serves them all (REUSE_FROM) instead of one per target: three in the whole build, for
+# libraries (-fPIC), programs (-fPIE) and test programs (-fPIE, with GoogleTest). Besides the
+# standard headers they hold the heavy headers that nearly every file reaches: Asio's executor
+# and awaitable (through the Core's executors and tasks) and nlohmann JSON.
 set(DOTWELL_COMMON_PCH <string> <vector> <memory> <functional> <chrono> <optional> <map>
-    <unordered_map> <mutex> <atomic> <utility> <string_view> <cstdint>)
+    <unordered_map> <mutex> <atomic> <utility> <string_view> <cstdint>
+    <asio/any_io_executor.hpp> <asio/awaitable.hpp> <nlohmann/json.hpp> <fmt/core.h>)
+set(DOTWELL_TEST_PCH ${DOTWELL_COMMON_PCH} <gtest/gtest.h> <gmock/gmock.h>)
+
+# Makes the targets that own the shared precompiled headers. Their link dependencies give them
+# the same compile definitions as the targets that reuse them (a header precompiled under other
+# macros would be refused).
+function(dotwell_precompiled_headers)
+  set(stub ${PROJECT_SOURCE_DIR}/cmake/PrecompiledHeaderHost.cpp)
+  set(deps asio fmt::fmt date::date-tz nlohmann_json::nlohmann_json dotwell_warnings)
+  add_library(dotwell_pch_library OBJECT ${stub})
+  target_link_libraries(dotwell_pch_library PRIVATE ${deps})
+  target_precompile_headers(dotwell_pch_library PRIVATE ${DOTWELL_COMMON_PCH})
+  add_executable(dotwell_pch_program ${stub})
+  target_link_libraries(dotwell_pch_program PRIVATE ${deps})
+  target_precompile_headers(dotwell_pch_program PRIVATE ${DOTWELL_COMMON_PCH})
+  set_target_properties(dotwell_pch_library dotwell_pch_program PROPERTIES UNITY_BUILD OFF)
+  if(DOTWELL_TESTS)
+    add_executable(dotwell_pch_tests ${stub})
+    target_link_libraries(dotwell_pch_tests PRIVATE ${deps} GTest::gmock GTest::gtest)
+    target_precompile_headers(dotwell_pch_tests PRIVATE ${DOTWELL_TEST_PCH})
+    set_target_properties(dotwell_pch_tests PROPERTIES UNITY_BUILD OFF)
+  endif()
+endfunction()
+
+# Gives a target the shared precompiled header of its kind (library, program or tests).
+function(dotwell_use_pch name kind)
+  target_precompile_headers(${name} REUSE_FROM dotwell_pch_${kind})
+endfunction()
 
 function(_dotwell_collect_sources out dir)
   # Matched relative to the module, so the folders above it may have any names.
@@ -23,7 +57,7 @@ function(_dotwell_collect_sources out dir)
 endfunction()
 
 function(dotwell_library name)
-  cmake_parse_arguments(A "SHARED;STATIC;EXECUTABLE;NO_PCH" "DIR;INCLUDE_ROOT" "DEPS;PRIVATE_DEPS;PCH;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "SHARED;STATIC;EXECUTABLE;NO_PCH;OWN_PCH" "DIR;INCLUDE_ROOT" "DEPS;PRIVATE_DEPS;SOURCES" ${ARGN})
   if(NOT A_DIR)
     set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   else()
@@ -54,8 +88,14 @@ function(dotwell_library name)
     target_include_directories(${name} PUBLIC ${A_INCLUDE_ROOT})
   endif()
   target_link_libraries(${name} ${scope} ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS} dotwell_warnings)
-  if(NOT A_NO_PCH)
-    target_precompile_headers(${name} PRIVATE ${DOTWELL_COMMON_PCH} ${A_PCH})
+  if(A_OWN_PCH)
+    target_precompile_headers(${name} PRIVATE ${DOTWELL_COMMON_PCH})
+  elseif(NOT A_NO_PCH)
+    if(A_EXECUTABLE)
+      dotwell_use_pch(${name} program)
+    else()
+      dotwell_use_pch(${name} library)
+    endif()
   endif()
 endfunction()
 
@@ -63,7 +103,7 @@ function(dotwell_tests name)
   if(NOT DOTWELL_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "DIR" "DEPS;PCH;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "" "DIR" "DEPS;SOURCES" ${ARGN})
   if(NOT A_DIR)
     set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   else()
@@ -79,7 +119,7 @@ function(dotwell_tests name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} PlatformTestSupport GTest::gmock GTest::gtest_main GTest::gtest
                         dotwell_warnings)
   target_include_directories(${name} PRIVATE ${A_DIR})
-  target_precompile_headers(${name} PRIVATE ${DOTWELL_COMMON_PCH} <gtest/gtest.h> <gmock/gmock.h> ${A_PCH})
+  dotwell_use_pch(${name} tests)
   # Each test runs in its own process, so one crash names its test and spares the rest.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 120)
@@ -89,10 +129,13 @@ function(dotwell_bench name)
   if(NOT DOTWELL_BENCH)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "NO_PCH" "" "DEPS;SOURCES" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main
                         dotwell_warnings)
+  if(NOT A_NO_PCH)
+    dotwell_use_pch(${name} program)
+  endif()
 endfunction()
 
 function(dotwell_fuzz name)

@@ -38,7 +38,7 @@ constexpr std::string_view kAnimationsEnabledKey = "DrawingAnimationsManager_Ani
 constexpr std::size_t kMaxFileNameBytes = 255;
 constexpr auto kRequestTimeout = std::chrono::seconds(60);
 
-const platform::Logger& logger() {
+const platform::Logger& cellAnimationLog() {
   static const platform::Logger log("com.velloro.dotwell", "cellanimation");
   return log;
 }
@@ -51,7 +51,7 @@ bool storedAnimationsSwitch() {
     if (!defaults.object(kAnimationsEnabledKey)) return true;
     return defaults.integer(kAnimationsEnabledKey) == 1;
   } catch (const platform::StorageError& e) {
-    logger().warning("[CellAnim] settings unreadable, animations stay on: {}", e.what());
+    cellAnimationLog().warning("[CellAnim] settings unreadable, animations stay on: {}", e.what());
     return true;
   }
 }
@@ -94,7 +94,7 @@ Task<std::optional<std::string>> readCachedFile(fs::path file, std::size_t maxBy
     co_return platform::readFile(file, maxBytes);
   } catch (const platform::StorageError& e) {
     // Unreadable or oversized: treated like a missing file, so the download replaces it.
-    logger().debug("[CellAnim] cached file unusable: {}", e.what());
+    cellAnimationLog().debug("[CellAnim] cached file unusable: {}", e.what());
     co_return std::nullopt;
   }
 }
@@ -111,7 +111,7 @@ Task<DecodeOutcome> decodeBytes(std::shared_ptr<const std::string> bytes, std::s
 Task<void> removeCachedFile(fs::path file) {
   std::error_code ec;
   fs::remove(file, ec);
-  if (ec) logger().warning("[CellAnim] could not remove undecodable cached file: {}", ec.message());
+  if (ec) cellAnimationLog().warning("[CellAnim] could not remove undecodable cached file: {}", ec.message());
   co_return;
 }
 
@@ -122,7 +122,7 @@ Task<void> writeCachedFile(fs::path file, std::shared_ptr<const std::string> byt
   try {
     platform::writeFileAtomically(file, *bytes);
   } catch (const platform::StorageError& e) {
-    logger().debug("[CellAnim] cache write failed: {}", e.what());
+    cellAnimationLog().debug("[CellAnim] cache write failed: {}", e.what());
   }
   co_return;
 }
@@ -184,7 +184,7 @@ using State = PixelCellAnimationLibrary::State;
 Task<std::optional<std::string>> download(std::shared_ptr<State> state, std::string fileId) {
   const auto base = platform::net::URL::parse(state->options.settings.rawFilesBaseURL);
   if (!base) {
-    logger().error("[CellAnim] remote animation {} unavailable: raw-files base URL is not a URL", fileId);
+    cellAnimationLog().error("[CellAnim] remote animation {} unavailable: raw-files base URL is not a URL", fileId);
     co_return std::nullopt;
   }
   platform::net::Response response;
@@ -193,12 +193,12 @@ Task<std::optional<std::string>> download(std::shared_ptr<State> state, std::str
     request.timeoutInterval = kRequestTimeout;
     response = co_await state->client().data(std::move(request));
   } catch (const platform::net::URLError& e) {
-    logger().warning("[CellAnim] remote animation {} unavailable: {}", fileId, e.what());
+    cellAnimationLog().warning("[CellAnim] remote animation {} unavailable: {}", fileId, e.what());
     co_return std::nullopt;
   }
   if (response.statusCode() != 200 || response.body.empty()) co_return std::nullopt;
   if (response.body.size() > state->options.settings.maxFileBytes) {
-    logger().warning("[CellAnim] remote animation {} unavailable: {} bytes exceed the cap", fileId,
+    cellAnimationLog().warning("[CellAnim] remote animation {} unavailable: {} bytes exceed the cap", fileId,
                      response.body.size());
     co_return std::nullopt;
   }
@@ -217,7 +217,7 @@ Task<AnimationPtr> fetchAndDecode(std::shared_ptr<State> state, std::string post
       auto decodeJob = decodeBytes(bytes, settings.maxInflatedBytes);
       DecodeOutcome outcome = co_await platform::runOn(platform::ioPool(), std::move(decodeJob));
       if (outcome.animation) co_return outcome.animation;
-      logger().warning("[CellAnim] PXCA decode failed for {}: {}", postId, outcome.error);
+      cellAnimationLog().warning("[CellAnim] PXCA decode failed for {}: {}", postId, outcome.error);
       // Left in place it would fail every later request the same way: drop it and fetch afresh.
       auto removeJob = removeCachedFile(*file);
       co_await platform::runOn(platform::ioPool(), std::move(removeJob));
@@ -233,7 +233,7 @@ Task<AnimationPtr> fetchAndDecode(std::shared_ptr<State> state, std::string post
   DecodeOutcome outcome = co_await platform::runOn(platform::ioPool(), std::move(decodeJob));
   if (!outcome.animation) {
     // Not written to the disk cache: a body that does not decode would only poison it.
-    logger().warning("[CellAnim] PXCA decode failed for {}: {}", postId, outcome.error);
+    cellAnimationLog().warning("[CellAnim] PXCA decode failed for {}: {}", postId, outcome.error);
     co_return nullptr;
   }
   if (file) {
@@ -251,7 +251,7 @@ Task<AnimationPtr> load(std::shared_ptr<State> state, std::string key, std::stri
     auto job = fetchAndDecode(state, std::move(postId), std::move(fileId));
     result = co_await std::move(job);
   } catch (const std::exception& e) {
-    logger().warning("[CellAnim] load failed: {}", e.what());
+    cellAnimationLog().warning("[CellAnim] load failed: {}", e.what());
   }
   state->inFlight.erase(key);
   if (result) state->store(key, result);

@@ -9,7 +9,7 @@
 namespace dotwell {
 namespace {
 
-std::unique_ptr<AICredits>& sharedSlot() {
+std::unique_ptr<AICredits>& aiCreditsSlot() {
   static std::unique_ptr<AICredits> credits;
   return credits;
 }
@@ -24,12 +24,12 @@ std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
 
 AICredits& AICredits::shared() {
   platform::assertOnMainLoop("AICredits::shared");
-  auto& slot = sharedSlot();
+  auto& slot = aiCreditsSlot();
   if (!slot) slot = std::make_unique<AICredits>(platform::UserDefaults::standard());
   return *slot;
 }
 
-void AICredits::setShared(std::unique_ptr<AICredits> credits) { sharedSlot() = std::move(credits); }
+void AICredits::setShared(std::unique_ptr<AICredits> credits) { aiCreditsSlot() = std::move(credits); }
 
 AICredits::AICredits(platform::UserDefaults& defaults, std::function<std::string()> timeZone)
     : defaults_(defaults), count_(std::max<std::int64_t>(0, platform::get(defaults, kCountKey))) {

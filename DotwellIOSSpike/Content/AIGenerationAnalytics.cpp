@@ -10,7 +10,7 @@
 namespace dotwell {
 namespace {
 
-content_detail::SharedSlot<ActivityReportSender>& slot() {
+content_detail::SharedSlot<ActivityReportSender>& reportSenderSlot() {
   static content_detail::SharedSlot<ActivityReportSender> s;
   return s;
 }
@@ -40,8 +40,8 @@ std::string_view toString(AIGenerationSource source) {
   return "credit";
 }
 
-std::shared_ptr<ActivityReportSender> ActivityReportSender::shared() { return slot().get(); }
-void ActivityReportSender::setShared(std::shared_ptr<ActivityReportSender> instance) { slot().set(std::move(instance)); }
+std::shared_ptr<ActivityReportSender> ActivityReportSender::shared() { return reportSenderSlot().get(); }
+void ActivityReportSender::setShared(std::shared_ptr<ActivityReportSender> instance) { reportSenderSlot().set(std::move(instance)); }
 
 namespace Analytics {
 

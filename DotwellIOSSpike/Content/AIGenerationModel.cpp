@@ -7,7 +7,7 @@
 
 #include <Platform/Core/Clock.h>
 #include <Platform/Core/Json.h>
-#include <Platform/Core/Log.h>
+#include <Content/ContentLog.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Core/Uuid.h>
 #include <Platform/Storage/UserDefaults.h>
@@ -23,12 +23,7 @@ using platform::Task;
 
 namespace {
 
-const platform::Logger& logger() {
-  static const platform::Logger log("com.velloro.dotwell", "AIGeneration");
-  return log;
-}
-
-std::shared_ptr<AIGenerationModel>& sharedSlot() {
+std::shared_ptr<AIGenerationModel>& aiGenerationModelSlot() {
   static std::shared_ptr<AIGenerationModel> model;
   return model;
 }
@@ -54,12 +49,12 @@ double secondsSince(std::chrono::system_clock::time_point start) {
 
 AIGenerationModel& AIGenerationModel::shared() {
   platform::assertOnMainLoop("AIGenerationModel::shared");
-  auto& slot = sharedSlot();
+  auto& slot = aiGenerationModelSlot();
   if (!slot) slot = make({});
   return *slot;
 }
 
-void AIGenerationModel::setShared(std::shared_ptr<AIGenerationModel> model) { sharedSlot() = std::move(model); }
+void AIGenerationModel::setShared(std::shared_ptr<AIGenerationModel> model) { aiGenerationModelSlot() = std::move(model); }
 
 AIGenerationModel::AIGenerationModel(Dependencies dependencies) : deps_(std::move(dependencies)) {}
 
@@ -129,7 +124,7 @@ void AIGenerationModel::migrateLegacyDrawings() {
     if (!parsed.is_array()) return;
     for (const auto& item : parsed) drawings.push_back(item.get<DrawingRaw>());
   } catch (const std::exception& e) {
-    logger().warning("[AIGeneration] legacy drawings do not decode, kept for the next start: {}", e.what());
+    contentLog().warning("[AIGeneration] legacy drawings do not decode, kept for the next start: {}", e.what());
     return;
   }
   const auto store = projectStore();
@@ -157,7 +152,7 @@ void AIGenerationModel::resume() {
   try {
     stored = decodePending(*text);
   } catch (const platform::json::JsonError& e) {
-    logger().warning("[AIGeneration] pending generations do not decode, none resumed: {}", e.what());
+    contentLog().warning("[AIGeneration] pending generations do not decode, none resumed: {}", e.what());
     return;
   }
   std::vector<PendingGen> entries = pending_.get();
@@ -256,7 +251,7 @@ void AIGenerationModel::finish(const PendingGen& entry, const std::shared_ptr<bo
   if (needsProject && !theBridge) {
     // The drawing can only be kept as a project; without the bridge it would be lost, so the
     // entry stays pending (failed) and runs again on retry or at the next start.
-    logger().error("[AIGeneration] finished drawing has no community bridge to become a project; kept pending");
+    contentLog().error("[AIGeneration] finished drawing has no community bridge to become a project; kept pending");
     fail(entry, cancelled);
     return;
   }
@@ -323,7 +318,7 @@ void AIGenerationModel::savePending() {
   try {
     setDataText(defaults(), kPendingKey, encodePending(raw));
   } catch (const std::exception& e) {
-    logger().error("[AIGeneration] pending generations not saved: {}", e.what());
+    contentLog().error("[AIGeneration] pending generations not saved: {}", e.what());
   }
 }
 
@@ -332,7 +327,7 @@ void AIGenerationModel::savePrompts() {
   try {
     setDataText(defaults(), kPromptKey, platform::json::write(object));
   } catch (const std::exception& e) {
-    logger().error("[AIGeneration] prompts not saved: {}", e.what());
+    contentLog().error("[AIGeneration] prompts not saved: {}", e.what());
   }
 }
 

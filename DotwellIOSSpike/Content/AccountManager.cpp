@@ -3,13 +3,13 @@
 
 namespace dotwell {
 namespace {
-content_detail::SharedSlot<AccountManager>& slot() {
+content_detail::SharedSlot<AccountManager>& accountManagerSlot() {
   static content_detail::SharedSlot<AccountManager> s;
   return s;
 }
 }  // namespace
 
-std::shared_ptr<AccountManager> AccountManager::shared() { return slot().get(); }
-void AccountManager::setShared(std::shared_ptr<AccountManager> instance) { slot().set(std::move(instance)); }
+std::shared_ptr<AccountManager> AccountManager::shared() { return accountManagerSlot().get(); }
+void AccountManager::setShared(std::shared_ptr<AccountManager> instance) { accountManagerSlot().set(std::move(instance)); }
 
 }  // namespace dotwell

@@ -1,5 +1,6 @@
 // The content client: construction, the catalog readers, catalog resolution and posts. The
 // creation service requests are in ContentClientCreation.cpp.
+#include <Content/ContentLog.h>
 #include <Content/ContentClient.h>
 
 #include <Content/AccountManager.h>
@@ -341,7 +342,6 @@ std::optional<std::string> ContentClient::Impl::cachedCatalogFileId(const std::s
 }
 
 Task<std::string> ContentClient::Impl::resolve(std::shared_ptr<Impl> self) {
-  static const platform::Logger log("com.velloro.dotwell", "ContentClient");
   if (self->resolvedCatalogFileId) co_return *self->resolvedCatalogFileId;
 
   const std::string appVersion = self->config.appVersion.empty() ? "0" : self->config.appVersion;
@@ -387,11 +387,11 @@ Task<std::string> ContentClient::Impl::resolve(std::shared_ptr<Impl> self) {
         self->defaults().set(kRemoteConfigCacheKey, platform::DefaultsValue(std::move(entry)));
         co_return *value;
       }
-      log.warning("[ContentClient] remote-config catalog attempt {}/{} failed (HTTP {})", n, attempts,
+      contentLog().warning("[ContentClient] remote-config catalog attempt {}/{} failed (HTTP {})", n, attempts,
                   answer.statusCode());
     } catch (const std::exception& e) {
       failure = e.what();
-      log.warning("[ContentClient] remote-config catalog attempt {}/{} failed: {}", n, attempts, failure);
+      contentLog().warning("[ContentClient] remote-config catalog attempt {}/{} failed: {}", n, attempts, failure);
     }
     if (n < attempts) {
       try {
@@ -402,7 +402,7 @@ Task<std::string> ContentClient::Impl::resolve(std::shared_ptr<Impl> self) {
       }
     }
   }
-  log.warning("[ContentClient] remote-config catalog resolve failed for version {} \u2014 using the embedded fallback",
+  contentLog().warning("[ContentClient] remote-config catalog resolve failed for version {} \u2014 using the embedded fallback",
               appVersion);
   co_return self->config.embeddedCatalogFileId;
 }

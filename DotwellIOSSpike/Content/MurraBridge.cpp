@@ -8,14 +8,14 @@
 
 namespace dotwell {
 namespace {
-content_detail::SharedSlot<MurraBridge>& slot() {
+content_detail::SharedSlot<MurraBridge>& murraBridgeSlot() {
   static content_detail::SharedSlot<MurraBridge> s;
   return s;
 }
 }  // namespace
 
-std::shared_ptr<MurraBridge> MurraBridge::shared() { return slot().get(); }
-void MurraBridge::setShared(std::shared_ptr<MurraBridge> instance) { slot().set(std::move(instance)); }
+std::shared_ptr<MurraBridge> MurraBridge::shared() { return murraBridgeSlot().get(); }
+void MurraBridge::setShared(std::shared_ptr<MurraBridge> instance) { murraBridgeSlot().set(std::move(instance)); }
 
 MurraDrawingData MurraDrawingData::generated(const DrawingRaw& drawing, std::string title,
                                              std::optional<std::string> prompt) {

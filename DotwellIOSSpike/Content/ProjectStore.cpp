@@ -6,14 +6,14 @@
 
 namespace dotwell {
 namespace {
-content_detail::SharedSlot<ProjectStore>& slot() {
+content_detail::SharedSlot<ProjectStore>& projectStoreSlot() {
   static content_detail::SharedSlot<ProjectStore> s;
   return s;
 }
 }  // namespace
 
-std::shared_ptr<ProjectStore> ProjectStore::shared() { return slot().get(); }
-void ProjectStore::setShared(std::shared_ptr<ProjectStore> instance) { slot().set(std::move(instance)); }
+std::shared_ptr<ProjectStore> ProjectStore::shared() { return projectStoreSlot().get(); }
+void ProjectStore::setShared(std::shared_ptr<ProjectStore> instance) { projectStoreSlot().set(std::move(instance)); }
 
 std::vector<GameSaveRecord> ProjectStore::aiGeneratedRecords(const Records& records) {
   std::vector<GameSaveRecord> out;

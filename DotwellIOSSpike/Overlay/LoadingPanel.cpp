@@ -15,7 +15,7 @@ using platform::ui::View;
 using platform::ui::Window;
 
 namespace {
-std::shared_ptr<LoadingPanel>& instance() {
+std::shared_ptr<LoadingPanel>& loadingPanelSlot() {
   static std::shared_ptr<LoadingPanel> panel;
   return panel;
 }
@@ -23,14 +23,14 @@ std::shared_ptr<LoadingPanel>& instance() {
 
 LoadingPanel& LoadingPanel::shared() {
   platform::assertOnMainLoop("LoadingPanel::shared");
-  auto& p = instance();
+  auto& p = loadingPanelSlot();
   if (!p) p = std::make_shared<LoadingPanel>();
   return *p;
 }
 
 void LoadingPanel::resetShared() {
-  if (auto& p = instance(); p && p->window_) p->window_->setHidden(true);
-  instance().reset();
+  if (auto& p = loadingPanelSlot(); p && p->window_) p->window_->setHidden(true);
+  loadingPanelSlot().reset();
 }
 
 std::string LoadingPanel::show(std::string_view tag) {

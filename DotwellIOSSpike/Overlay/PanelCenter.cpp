@@ -10,7 +10,7 @@
 namespace dotwell {
 
 namespace {
-std::shared_ptr<PanelCenter>& instance() {
+std::shared_ptr<PanelCenter>& panelCenterSlot() {
   static std::shared_ptr<PanelCenter> center;
   return center;
 }
@@ -25,7 +25,7 @@ PanelCenter::PanelCenter() { observe(item_); }
 
 const std::shared_ptr<PanelCenter>& PanelCenter::sharedPointer() {
   platform::assertOnMainLoop("PanelCenter::shared");
-  auto& c = instance();
+  auto& c = panelCenterSlot();
   if (!c) c = std::make_shared<PanelCenter>();
   return c;
 }
@@ -37,7 +37,7 @@ void PanelCenter::resetShared() {
     w->setHidden(true);
     w.reset();
   }
-  instance().reset();
+  panelCenterSlot().reset();
 }
 
 void PanelCenter::setItem(std::optional<OverlayItem> item) {

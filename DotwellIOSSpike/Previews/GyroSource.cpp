@@ -8,7 +8,7 @@
 namespace dotwell {
 namespace {
 
-std::unique_ptr<GyroSource>& sharedSlot() {
+std::unique_ptr<GyroSource>& gyroSourceSlot() {
   static std::unique_ptr<GyroSource> slot;
   return slot;
 }
@@ -21,13 +21,13 @@ GyroSource::GyroSource(std::shared_ptr<DeviceMotionSource> motion)
 }
 
 GyroSource& GyroSource::shared() {
-  auto& slot = sharedSlot();
+  auto& slot = gyroSourceSlot();
   if (!slot) slot = std::make_unique<GyroSource>();
   return *slot;
 }
 
 void GyroSource::resetShared(std::shared_ptr<DeviceMotionSource> motion) {
-  sharedSlot() = std::make_unique<GyroSource>(std::move(motion));
+  gyroSourceSlot() = std::make_unique<GyroSource>(std::move(motion));
 }
 
 void GyroSource::update() {

@@ -4,7 +4,7 @@
 #include <Previews/TileUniforms.h>
 
 #include <Platform/Core/Fatal.h>
-#include <Platform/Core/Log.h>
+#include <Previews/PreviewsLog.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/GPU/CommandQueue.h>
 #include <Platform/GPU/Device.h>
@@ -64,11 +64,6 @@ bool safeImageName(std::string_view name) {
   return true;
 }
 
-const platform::Logger& previewLog() {
-  static const platform::Logger logger("com.velloro.dotwell", "previews");
-  return logger;
-}
-
 }  // namespace
 
 std::filesystem::path PreviewGPU::packageImagesDirectory() {
@@ -121,7 +116,7 @@ std::shared_ptr<gpu::Texture> PreviewGPU::loadImage(gpu::TextureLoader& loader, 
   try {
     return loader.newTexture(path, {.sRGB = false, .origin = gpu::TextureOrigin::BottomLeft});
   } catch (const gpu::GPUError& e) {
-    previewLog().error("[Previews] image '{}.png' failed to load: {}", name, e.what());
+    previewsLog().error("[Previews] image '{}.png' failed to load: {}", name, e.what());
     return nullptr;
   }
 }

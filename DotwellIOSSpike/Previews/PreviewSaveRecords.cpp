@@ -5,16 +5,16 @@
 namespace dotwell {
 namespace {
 
-std::shared_ptr<PreviewSaveRecords>& sharedSlot() {
+std::shared_ptr<PreviewSaveRecords>& saveRecordsSlot() {
   static std::shared_ptr<PreviewSaveRecords> slot;
   return slot;
 }
 
 }  // namespace
 
-std::shared_ptr<PreviewSaveRecords> PreviewSaveRecords::shared() { return sharedSlot(); }
+std::shared_ptr<PreviewSaveRecords> PreviewSaveRecords::shared() { return saveRecordsSlot(); }
 
-void PreviewSaveRecords::setShared(std::shared_ptr<PreviewSaveRecords> records) { sharedSlot() = std::move(records); }
+void PreviewSaveRecords::setShared(std::shared_ptr<PreviewSaveRecords> records) { saveRecordsSlot() = std::move(records); }
 
 PreviewSaveState previewSaveState(const PreviewSaveRecords* records, std::string_view drawingId) {
   if (!records) return PreviewSaveState::unstarted();

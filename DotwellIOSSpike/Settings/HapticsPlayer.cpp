@@ -2,7 +2,7 @@
 #include <Settings/SettingsStore.h>
 
 #include <Platform/Core/Executor.h>
-#include <Platform/Core/Log.h>
+#include <Settings/SettingsLog.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Media/HapticDevice.h>
 #include <Platform/Media/MediaError.h>
@@ -16,12 +16,7 @@ using media::ImpactStyle;
 
 namespace {
 
-const platform::Logger& log() {
-  static const platform::Logger logger("com.velloro.dotwell", "haptics");
-  return logger;
-}
-
-std::unique_ptr<HapticsPlayer>& sharedSlot() {
+std::unique_ptr<HapticsPlayer>& hapticsPlayerSlot() {
   static std::unique_ptr<HapticsPlayer> player;
   return player;
 }
@@ -46,7 +41,7 @@ struct HapticsPlayer::State {
       engine->start();
       engineStarted = true;
     } catch (const media::MediaError& e) {
-      log().notice("haptic engine not started: {}", e.what());
+      settingsLog().notice("haptic engine not started: {}", e.what());
       engineStarted = false;
     }
   }
@@ -83,19 +78,19 @@ struct HapticsPlayer::State {
       slot = engine->makePlayer(pattern);
       slot->start(0);
     } catch (const media::MediaError& e) {
-      log().notice("haptic pattern not played: {}", e.what());
+      settingsLog().notice("haptic pattern not played: {}", e.what());
     }
   }
 };
 
 HapticsPlayer& HapticsPlayer::shared() {
   platform::assertOnMainLoop("HapticsPlayer::shared");
-  auto& slot = sharedSlot();
+  auto& slot = hapticsPlayerSlot();
   if (!slot) slot = std::make_unique<HapticsPlayer>(SettingsStore::shared());
   return *slot;
 }
 
-void HapticsPlayer::setShared(std::unique_ptr<HapticsPlayer> player) { sharedSlot() = std::move(player); }
+void HapticsPlayer::setShared(std::unique_ptr<HapticsPlayer> player) { hapticsPlayerSlot() = std::move(player); }
 
 HapticsPlayer::HapticsPlayer(SettingsStore& settings) : state_(std::make_shared<State>(settings)) {
   State& s = *state_;
@@ -103,7 +98,7 @@ HapticsPlayer::HapticsPlayer(SettingsStore& settings) : state_(std::make_shared<
     try {
       s.engine = std::make_unique<media::HapticEngine>();
     } catch (const media::MediaError& e) {
-      log().notice("no haptic engine: {}", e.what());
+      settingsLog().notice("no haptic engine: {}", e.what());
     }
   }
   if (s.engine) {

@@ -2,7 +2,7 @@
 #include <Settings/SettingsStore.h>
 
 #include <Platform/Core/Clock.h>
-#include <Platform/Core/Log.h>
+#include <Settings/SettingsLog.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Media/MediaError.h>
 #include <Platform/Net/HTTPClient.h>
@@ -18,12 +18,7 @@ namespace media = platform::media;
 
 namespace {
 
-const platform::Logger& log() {
-  static const platform::Logger logger("com.velloro.dotwell", "music");
-  return logger;
-}
-
-std::unique_ptr<MusicPlayer>& sharedSlot() {
+std::unique_ptr<MusicPlayer>& musicPlayerSlot() {
   static std::unique_ptr<MusicPlayer> player;
   return player;
 }
@@ -49,12 +44,12 @@ std::set<std::string> readUnlocked(const platform::UserDefaults& defaults) {
 
 MusicPlayer& MusicPlayer::shared() {
   platform::assertOnMainLoop("MusicPlayer::shared");
-  auto& slot = sharedSlot();
+  auto& slot = musicPlayerSlot();
   if (!slot) slot = std::make_unique<MusicPlayer>(SettingsStore::shared(), Configuration{});
   return *slot;
 }
 
-void MusicPlayer::setShared(std::unique_ptr<MusicPlayer> player) { sharedSlot() = std::move(player); }
+void MusicPlayer::setShared(std::unique_ptr<MusicPlayer> player) { musicPlayerSlot() = std::move(player); }
 
 MusicPlayer::MusicPlayer(SettingsStore& settings, Configuration c)
     : settings_(settings),
@@ -95,7 +90,7 @@ void MusicPlayer::updatePlayback() {
     if (playingKey_ == "menu") return;
     auto tune = bundle_.url("Music_Menu", "mp3", "music");
     if (!tune) {
-      log().error("the menu tune is missing from the app package");
+      settingsLog().error("the menu tune is missing from the app package");
       return;
     }
     playingKey_ = "menu";
@@ -133,7 +128,7 @@ platform::Task<void> MusicPlayer::fetchAndPlay(std::string id, std::weak_ptr<int
     file = co_await trackFile(id);
   } catch (const std::exception& e) {
     // Left at this key on purpose: the same track is not fetched again until the key changes.
-    if (!platform::isCancellation(e)) log().notice("track {} not fetched: {}", id, e.what());
+    if (!platform::isCancellation(e)) settingsLog().notice("track {} not fetched: {}", id, e.what());
     co_return;
   }
   if (alive.expired()) co_return;
@@ -148,7 +143,7 @@ platform::Task<bool> MusicPlayer::select(std::string id) {
     file = co_await trackFile(id);
   } catch (const std::exception& e) {
     if (platform::isCancellation(e)) throw;
-    log().notice("track {} not selected: {}", id, e.what());
+    settingsLog().notice("track {} not selected: {}", id, e.what());
     co_return false;
   }
   if (alive.expired()) co_return false;
@@ -214,7 +209,7 @@ void MusicPlayer::startPlayer(const std::filesystem::path& file) {
   try {
     next = media::AudioPlayer::open(file, engine_);
   } catch (const media::MediaError& e) {
-    log().error("cannot play {}: {}", file.filename().string(), e.what());
+    settingsLog().error("cannot play {}: {}", file.filename().string(), e.what());
     return;
   }
   next->setNumberOfLoops(-1);

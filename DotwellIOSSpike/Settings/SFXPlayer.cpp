@@ -2,7 +2,7 @@
 #include <Settings/SettingsStore.h>
 
 #include <Platform/Core/Clock.h>
-#include <Platform/Core/Log.h>
+#include <Settings/SettingsLog.h>
 #include <Platform/Core/Random.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Media/AudioFile.h>
@@ -17,11 +17,6 @@ namespace media = platform::media;
 using BufferPtr = std::shared_ptr<const media::AudioBuffer>;
 
 namespace {
-
-const platform::Logger& log() {
-  static const platform::Logger logger("com.velloro.dotwell", "sfx");
-  return logger;
-}
 
 struct Effect {
   const char* key;
@@ -45,7 +40,7 @@ constexpr Effect kEffects[] = {
     {"achievement", "SFX_AchievementTrigger"},
 };
 
-std::unique_ptr<SFXPlayer>& sharedSlot() {
+std::unique_ptr<SFXPlayer>& sfxPlayerSlot() {
   static std::unique_ptr<SFXPlayer> player;
   return player;
 }
@@ -86,7 +81,7 @@ struct SFXPlayer::Impl {
     try {
       return media::AudioFile::readAll(*url);
     } catch (const media::MediaError& e) {
-      log().error("effect {} not loaded: {}", name, e.what());
+      settingsLog().error("effect {} not loaded: {}", name, e.what());
       return std::nullopt;
     }
   }
@@ -116,7 +111,7 @@ struct SFXPlayer::Impl {
     try {
       engine->scheduleBuffer(voice, std::move(buffer), volume);
     } catch (const std::invalid_argument& e) {
-      log().fault("cue {} not scheduled: {}", name, e.what());
+      settingsLog().fault("cue {} not scheduled: {}", name, e.what());
     }
   }
 
@@ -130,12 +125,12 @@ struct SFXPlayer::Impl {
 
 SFXPlayer& SFXPlayer::shared() {
   platform::assertOnMainLoop("SFXPlayer::shared");
-  auto& slot = sharedSlot();
+  auto& slot = sfxPlayerSlot();
   if (!slot) slot = std::make_unique<SFXPlayer>(SettingsStore::shared(), platform::Bundle::main());
   return *slot;
 }
 
-void SFXPlayer::setShared(std::unique_ptr<SFXPlayer> player) { sharedSlot() = std::move(player); }
+void SFXPlayer::setShared(std::unique_ptr<SFXPlayer> player) { sfxPlayerSlot() = std::move(player); }
 
 SFXPlayer::SFXPlayer(SettingsStore& settings, platform::Bundle& bundle, EngineFactory makeEngine)
     : impl_(std::make_shared<Impl>(settings)) {
@@ -149,7 +144,7 @@ SFXPlayer::SFXPlayer(SettingsStore& settings, platform::Bundle& bundle, EngineFa
 
   auto pop = decoded.find("pop");
   if (pop == decoded.end()) {
-    log().error("no \"pop\" effect: sound effects are off for this run");
+    settingsLog().error("no \"pop\" effect: sound effects are off for this run");
     return;
   }
   if (!makeEngine) {
@@ -181,7 +176,7 @@ SFXPlayer::SFXPlayer(SettingsStore& settings, platform::Bundle& bundle, EngineFa
   try {
     p.engine->start();
   } catch (const media::MediaError& e) {
-    log().warning("audio output not started ({}); the next cue tries again", e.what());
+    settingsLog().warning("audio output not started ({}); the next cue tries again", e.what());
   }
 }
 

@@ -7,7 +7,7 @@ namespace dotwell {
 
 namespace {
 
-std::unique_ptr<SettingsStore>& sharedSlot() {
+std::unique_ptr<SettingsStore>& settingsStoreSlot() {
   static std::unique_ptr<SettingsStore> store;
   return store;
 }
@@ -33,7 +33,7 @@ bool readDrawingAnimations(const platform::UserDefaults& defaults) {
 
 SettingsStore& SettingsStore::shared() {
   platform::assertOnMainLoop("SettingsStore::shared");
-  auto& slot = sharedSlot();
+  auto& slot = settingsStoreSlot();
   if (!slot) {
     slot = std::make_unique<SettingsStore>(platform::UserDefaults::standard(), [](bool on) {
       if (on) {
@@ -46,7 +46,7 @@ SettingsStore& SettingsStore::shared() {
   return *slot;
 }
 
-void SettingsStore::setShared(std::unique_ptr<SettingsStore> store) { sharedSlot() = std::move(store); }
+void SettingsStore::setShared(std::unique_ptr<SettingsStore> store) { settingsStoreSlot() = std::move(store); }
 
 SettingsStore::SettingsStore(platform::UserDefaults& defaults, MusicSwitchHandler onMusicSwitch)
     : defaults_(defaults),

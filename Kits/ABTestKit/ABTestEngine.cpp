@@ -14,7 +14,7 @@ namespace orvik {
 
 namespace {
 
-constexpr std::string_view kCategory = "ABTest";
+constexpr std::string_view kEngineCategory = "ABTest";
 
 ABTestValue defaultValue(const ABTestRequest& request) {
   return ABTestValue{request.key, request.defaultVariation, true};
@@ -35,7 +35,7 @@ platform::Task<ABTestValue> resolveCore(std::shared_ptr<ABTestResolver> resolver
   if (auto stored = storedValue(*storage, key)) {
     if (request.accepts(stored->variation)) {
       ABTestLogger::log(LogLevel::info,
-                        "Using stored ABTest variation '" + stored->variation + "' for key '" + key + "'", kCategory,
+                        "Using stored ABTest variation '" + stored->variation + "' for key '" + key + "'", kEngineCategory,
                         "resolveTest(key:validator:fallbackProvider:)");
       co_return *stored;
     }
@@ -43,7 +43,7 @@ platform::Task<ABTestValue> resolveCore(std::shared_ptr<ABTestResolver> resolver
     ABTestLogger::log(LogLevel::error,
                       "Stored ABTest variation '" + stored->variation + "' for key '" + key +
                           "' is invalid, falling back to '" + fallback.variation + "'",
-                      kCategory, "resolveTest(key:validator:fallbackProvider:)");
+                      kEngineCategory, "resolveTest(key:validator:fallbackProvider:)");
     co_return fallback;
   }
 
@@ -65,7 +65,7 @@ platform::Task<ABTestValue> resolveCore(std::shared_ptr<ABTestResolver> resolver
     ABTestLogger::log(
         LogLevel::warning,
         "The resolved variation " + logText(rejected.text()) + " couldn't be validated, fallback to control variation",
-        kCategory, "resolveTest(key:validator:fallbackProvider:)", std::make_exception_ptr(rejected));
+        kEngineCategory, "resolveTest(key:validator:fallbackProvider:)", std::make_exception_ptr(rejected));
     result = defaultValue(request);
   } else {
     // No usable answer: the default becomes the decision too, stored as local, so the
@@ -76,11 +76,11 @@ platform::Task<ABTestValue> resolveCore(std::shared_ptr<ABTestResolver> resolver
       ABTestLogger::log(
           LogLevel::error,
           "Unexpected resolved value for key " + key + ". Get " + logText(e.text()) + ". Fallback to control variation",
-          kCategory, "resolveTest(key:validator:fallbackProvider:)", failure);
+          kEngineCategory, "resolveTest(key:validator:fallbackProvider:)", failure);
     } catch (...) {
       ABTestLogger::log(
           LogLevel::warning,
-          "Could not resolve " + key + ". Error: " + platform::describeError(failure) + ". Fallback to control variation", kCategory,
+          "Could not resolve " + key + ". Error: " + platform::describeError(failure) + ". Fallback to control variation", kEngineCategory,
           "resolveTest(key:validator:fallbackProvider:)", failure);
     }
     result = defaultValue(request);
@@ -120,12 +120,12 @@ ABTestEngine::ABTestEngine(std::string installationId, std::string appVersion, s
                                                    std::move(regionalizedAppToken), std::move(client));
   const auto stored = storage_->savedValues();
   if (stored.empty()) {
-    ABTestLogger::log(LogLevel::info, "\xF0\x9F\x8E\x9A\xEF\xB8\x8F No resolved ABTests found in cache", kCategory,
+    ABTestLogger::log(LogLevel::info, "\xF0\x9F\x8E\x9A\xEF\xB8\x8F No resolved ABTests found in cache", kEngineCategory,
                       "init(installationId:appVersion:regionalizedAppToken:logger:baseURL:)");
   } else {
     std::string message = "\xF0\x9F\x8E\x9A\xEF\xB8\x8F Resolved ABTests already in cache:\n";
     for (const auto& value : stored) message += value.description() + "\n";
-    ABTestLogger::log(LogLevel::info, message, kCategory,
+    ABTestLogger::log(LogLevel::info, message, kEngineCategory,
                       "init(installationId:appVersion:regionalizedAppToken:logger:baseURL:)");
   }
 }

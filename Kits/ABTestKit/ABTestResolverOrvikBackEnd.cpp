@@ -17,7 +17,7 @@ namespace orvik {
 
 namespace {
 
-constexpr std::string_view kCategory = "ABTestResolver";
+constexpr std::string_view kResolverCategory = "ABTestResolver";
 constexpr std::string_view kFunction = "fetchValue(_:)";
 
 /// The variation when `answer` is an object of string members with "key"; nothing otherwise.
@@ -82,11 +82,11 @@ platform::Task<ABTestValue> ABTestResolverOrvikBackEnd::fetchValue(std::string k
 
   const auto answer = platform::json::parse(body, kMaxAnswerBytes);
   if (auto variation = variationOf(answer)) {
-    ABTestLogger::log(LogLevel::info, "Resolved key: " + key + ", variation: " + logText(*variation), kCategory,
+    ABTestLogger::log(LogLevel::info, "Resolved key: " + key + ", variation: " + logText(*variation), kResolverCategory,
                       kFunction);
     co_return ABTestValue{key, std::move(*variation), false};
   }
-  ABTestLogger::log(LogLevel::error, "Error: Cannot decode json variation: " + logText(body), kCategory, kFunction);
+  ABTestLogger::log(LogLevel::error, "Error: Cannot decode json variation: " + logText(body), kResolverCategory, kFunction);
   throw ABTestError::unexpectedJSONFormat(utf8Lossy(body));
 }
 

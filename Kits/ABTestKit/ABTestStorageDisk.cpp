@@ -12,7 +12,7 @@
 namespace orvik {
 
 namespace {
-constexpr std::string_view kCategory = "ABTest";
+constexpr std::string_view kStorageCategory = "ABTest";
 }
 
 ABTestStorageDisk::ABTestStorageDisk(std::filesystem::path fileURL) : fileURL_(std::move(fileURL)) { load(); }
@@ -51,12 +51,12 @@ void ABTestStorageDisk::moveAside(const std::string& reason) {
     ABTestLogger::log(LogLevel::error,
                       "A/B test store " + fileURL_.string() + " is unusable (" + logText(reason) +
                           ") and could not be moved aside (" + error.message() + "); starting empty",
-                      kCategory, "load()");
+                      kStorageCategory, "load()");
   } else {
     ABTestLogger::log(LogLevel::warning,
                       "A/B test store " + fileURL_.string() + " is unusable (" + logText(reason) +
                           "); moved aside to " + aside.string() + ", starting empty",
-                      kCategory, "load()");
+                      kStorageCategory, "load()");
   }
 }
 
@@ -83,7 +83,7 @@ void ABTestStorageDisk::save(const ABTestValue& value) {
                         std::string("Unable to write A/B Test value on disk. Reason: ") + e.what() +
                             ". value to write: " + logText(text.empty() ? value.description() : text) +
                             ". write destination: " + fileURL_.string(),
-                        kCategory, "save(_:)");
+                        kStorageCategory, "save(_:)");
     }
   });
 }

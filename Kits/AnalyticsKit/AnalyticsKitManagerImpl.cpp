@@ -15,7 +15,7 @@ namespace orvik::analytics {
 
 namespace {
 
-constexpr std::string_view kCategory = "AnalyticsKitManager";
+constexpr std::string_view kManagerCategory = "AnalyticsKitManager";
 
 template <typename T>
 bool sameObject(const std::weak_ptr<T>& a, const std::weak_ptr<T>& b) {
@@ -75,12 +75,12 @@ AnalyticsKitManagerImpl::AnalyticsKitManagerImpl(Dependencies dependencies)
       configuration_(std::move(dependencies.configuration)),
       deviceFields_(dependencies.deviceFields ? std::move(dependencies.deviceFields) : readDeviceFieldsOnMain),
       requestHandler_(std::move(dependencies.requestHandler)) {
-  AnalyticsKitLogger::log(LogLevel::debug, "AnalyticsKit initialization", kCategory, "init");
+  AnalyticsKitLogger::log(LogLevel::debug, "AnalyticsKit initialization", kManagerCategory, "init");
   if (dependencies.payloadInjector) payloadInjectors_.push_back(dependencies.payloadInjector);
 }
 
 AnalyticsKitManagerImpl::~AnalyticsKitManagerImpl() {
-  AnalyticsKitLogger::log(LogLevel::debug, "AnalyticsKit deinit", kCategory, "deinit");
+  AnalyticsKitLogger::log(LogLevel::debug, "AnalyticsKit deinit", kManagerCategory, "deinit");
   cancelSendTimer();
 }
 
@@ -158,7 +158,7 @@ platform::Task<std::vector<Event>> AnalyticsKitManagerImpl::storedEvents() {
 platform::Task<void> AnalyticsKitManagerImpl::sendEventOnQueue(std::string type, std::string value) {
   auto self = shared_from_this();  // alive across the waits below
   Event event = co_await makeEvent(std::move(type), std::move(value));
-  AnalyticsKitLogger::log(LogLevel::info, "📬 Sending event: \n" + event.description(), kCategory,
+  AnalyticsKitLogger::log(LogLevel::info, "📬 Sending event: \n" + event.description(), kManagerCategory,
                           "sendEvent(type:value:)");
   for (const auto& registration : eventObservers_) {
     if (auto observer = registration.lock()) observer->eventWillBeSent(event);
@@ -203,7 +203,7 @@ std::string AnalyticsKitManagerImpl::supplementaryPayload() {
     return platform::json::write(merged);
   } catch (...) {
     // A value JSON cannot carry (a non-finite number, say): the event goes without extras.
-    AnalyticsKitLogger::log(LogLevel::error, "Supplementary payload is not valid JSON; sent without it", kCategory,
+    AnalyticsKitLogger::log(LogLevel::error, "Supplementary payload is not valid JSON; sent without it", kManagerCategory,
                             "makeEvent(type:value:)", std::current_exception());
     return "{}";
   }
@@ -259,7 +259,7 @@ platform::Task<void> AnalyticsKitManagerImpl::flushOnQueue() {
     co_await requestHandler_->sendRequest(batch);
     accepted = true;
   } catch (...) {
-    AnalyticsKitLogger::log(LogLevel::info, "Couldn't send the events, will retry", kCategory, "flushPendingEvents()",
+    AnalyticsKitLogger::log(LogLevel::info, "Couldn't send the events, will retry", kManagerCategory, "flushPendingEvents()",
                             std::current_exception());
   }
   if (accepted) {

@@ -10,7 +10,7 @@
 namespace orvik::analytics {
 
 namespace {
-constexpr std::string_view kCategory = "AnalyticsKitRequestHandler";
+constexpr std::string_view kRequestHandlerCategory = "AnalyticsKitRequestHandler";
 constexpr std::string_view kFunction = "sendRequest(withEvents:)";
 }  // namespace
 
@@ -42,7 +42,7 @@ platform::Task<void> AnalyticsKitRequestHandlerImpl::sendRequest(std::vector<Eve
     response = co_await client_->data(std::move(request));
   } catch (...) {
     const auto error = std::current_exception();
-    AnalyticsKitLogger::log(LogLevel::error, "Send events error", kCategory, kFunction, error);
+    AnalyticsKitLogger::log(LogLevel::error, "Send events error", kRequestHandlerCategory, kFunction, error);
     throw RequestHandlerError(RequestHandlerError::Case::sendRequestError, 0,
                               "sending the events failed: " + platform::describeError(error));
   }
@@ -51,7 +51,7 @@ platform::Task<void> AnalyticsKitRequestHandlerImpl::sendRequest(std::vector<Eve
     AnalyticsKitLogger::log(
         LogLevel::error,
         fmt::format("HTTPRequest returned {} status code; response = <{} bytes>", status, response.body.size()),
-        kCategory, kFunction);
+        kRequestHandlerCategory, kFunction);
     throw RequestHandlerError(RequestHandlerError::Case::httpResponseError, status,
                               fmt::format("the events endpoint answered {}", status));
   }

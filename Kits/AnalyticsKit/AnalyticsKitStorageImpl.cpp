@@ -11,7 +11,7 @@
 namespace orvik::analytics {
 
 namespace {
-constexpr std::string_view kCategory = "AnalyticsKitStorage";
+constexpr std::string_view kStorageCategory = "AnalyticsKitStorage";
 }
 
 AnalyticsKitStorageImpl::AnalyticsKitStorageImpl()
@@ -24,7 +24,7 @@ AnalyticsKitStorageImpl::AnalyticsKitStorageImpl(std::filesystem::path path) : p
     const auto error = std::current_exception();
     cachedEvents_.clear();
     moveUnreadableFileAside();
-    AnalyticsKitLogger::log(LogLevel::error, "Stored events decoding error", kCategory, "init()", error);
+    AnalyticsKitLogger::log(LogLevel::error, "Stored events decoding error", kStorageCategory, "init()", error);
   }
 }
 
@@ -39,7 +39,7 @@ std::vector<Event> AnalyticsKitStorageImpl::loadStoredEvents() const {
     for (const auto& item : array) events.push_back(item.get<Event>());
     return events;
   } catch (...) {
-    AnalyticsKitLogger::log(LogLevel::error, "Retrieving events error", kCategory, "loadStoredEvents()",
+    AnalyticsKitLogger::log(LogLevel::error, "Retrieving events error", kStorageCategory, "loadStoredEvents()",
                             std::current_exception());
     throw;
   }
@@ -52,7 +52,7 @@ void AnalyticsKitStorageImpl::storeEvents(const std::vector<Event>& events) {
     platform::writeFileAtomically(path_, platform::json::write(array));
     cachedEvents_ = events;
   } catch (...) {
-    AnalyticsKitLogger::log(LogLevel::error, "Store events error", kCategory, "storeEvents(_:)",
+    AnalyticsKitLogger::log(LogLevel::error, "Store events error", kStorageCategory, "storeEvents(_:)",
                             std::current_exception());
     throw;
   }
@@ -67,7 +67,7 @@ void AnalyticsKitStorageImpl::appendEvents(const std::vector<Event>& events, std
     if (all.size() > maxLength) all.erase(all.begin(), all.end() - static_cast<std::ptrdiff_t>(maxLength));
     storeEvents(all);
   } catch (...) {
-    AnalyticsKitLogger::log(LogLevel::error, "Appending events error", kCategory, "appendEvents(_:maxLength:)",
+    AnalyticsKitLogger::log(LogLevel::error, "Appending events error", kStorageCategory, "appendEvents(_:maxLength:)",
                             std::current_exception());
     throw;
   }
@@ -82,7 +82,7 @@ void AnalyticsKitStorageImpl::deleteEvents(const std::vector<Event>& events) {
     }
     storeEvents(kept);
   } catch (...) {
-    AnalyticsKitLogger::log(LogLevel::error, "deleting events error", kCategory, "deleteEvents(_:)",
+    AnalyticsKitLogger::log(LogLevel::error, "deleting events error", kStorageCategory, "deleteEvents(_:)",
                             std::current_exception());
     throw;
   }
@@ -96,7 +96,7 @@ void AnalyticsKitStorageImpl::moveUnreadableFileAside() {
   std::filesystem::rename(path_, aside, ec);
   if (ec) {
     // Left in place: the next store replaces it, which is the only way the queue can go on.
-    AnalyticsKitLogger::log(LogLevel::error, "Clean events error", kCategory, "cleanEvents()",
+    AnalyticsKitLogger::log(LogLevel::error, "Clean events error", kStorageCategory, "cleanEvents()",
                             std::make_exception_ptr(std::system_error(ec)));
   }
 }

@@ -12,7 +12,7 @@
 namespace orvik::metrics {
 
 namespace {
-constexpr std::string_view kCategory = "MXMetrics";
+constexpr std::string_view kMXMetricsCategory = "MXMetrics";
 
 platform::Task<analytics::DeviceFields> readDeviceFieldsOnMain() {
   co_return co_await analytics::DeviceFields::readOnMain(platform::mainExecutor());
@@ -26,7 +26,7 @@ platform::Task<void> forward(std::shared_ptr<MXMetrics> self, MXMetrics::Payload
     MetricsLogger::log(
         LogLevel::debug,
         fmt::format("Could not send MX {} payload : {}", what, platform::describeError(std::current_exception())),
-        kCategory, "didReceive(_:)");
+        kMXMetricsCategory, "didReceive(_:)");
   }
 }
 }  // namespace
@@ -92,7 +92,7 @@ platform::Task<void> MXMetrics::sendMXPayload(PayloadType type, std::string payl
   event.screenDensity = analytics::formatScreenDensity(fields.nativeScale);
   event.emittingAppVersion = config_.appVersion;
   event.installationId = config_.installationId;
-  MetricsLogger::log(LogLevel::info, fmt::format("📐Send mxMetric event of type :{}", toString(type)), kCategory,
+  MetricsLogger::log(LogLevel::info, fmt::format("📐Send mxMetric event of type :{}", toString(type)), kMXMetricsCategory,
                      "sendMXPayload(_:payload:)");
   co_await sendMetricEvent(std::move(event));
 }
@@ -118,13 +118,13 @@ platform::Task<void> MXMetrics::sendMetricEvent(MXMetricEvent event) {
     response = co_await client_->data(std::move(request));
   } catch (...) {
     const auto error = std::current_exception();
-    MetricsLogger::log(LogLevel::warning, platform::describeError(error), kCategory, "sendMetricEvent(_:)", error);
+    MetricsLogger::log(LogLevel::warning, platform::describeError(error), kMXMetricsCategory, "sendMetricEvent(_:)", error);
     throw;
   }
   if (!response.response.isSuccess()) {
     MetricsLogger::log(
         LogLevel::warning,
-        fmt::format("Request to {} returned {} status code.", config_.url.redacted(), response.statusCode()), kCategory,
+        fmt::format("Request to {} returned {} status code.", config_.url.redacted(), response.statusCode()), kMXMetricsCategory,
         "sendMetricEvent(_:)");
   }
 }

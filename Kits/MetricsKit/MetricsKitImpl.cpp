@@ -12,7 +12,7 @@
 namespace orvik::metrics {
 
 namespace {
-constexpr std::string_view kCategory = "Metrics";
+constexpr std::string_view kMetricsCategory = "Metrics";
 constexpr std::string_view kFunction = "sendMetric(_:startMetric:)";
 }  // namespace
 
@@ -61,7 +61,7 @@ std::optional<MetricsKitImpl::MetricEvent> MetricsKitImpl::stackStep(const Metri
       MetricEvent event = makeEvent(sample, nullptr);
       if (metrics_.size() >= kMaxOpenMetrics) {
         MetricsLogger::log(LogLevel::warning,
-                           "Too many open metrics; dropping the oldest: " + metrics_.front().description(), kCategory,
+                           "Too many open metrics; dropping the oldest: " + metrics_.front().description(), kMetricsCategory,
                            "sendMetric(_:category:subsystem:)");
         metrics_.erase(metrics_.begin());
       }
@@ -96,11 +96,11 @@ void MetricsKitImpl::send(const MetricEvent& event) {
   try {
     value = platform::json::write(nlohmann::json(event));
   } catch (...) {
-    MetricsLogger::log(LogLevel::error, "[Error] Cannot send metrics event due to encoding error", kCategory, kFunction,
+    MetricsLogger::log(LogLevel::error, "[Error] Cannot send metrics event due to encoding error", kMetricsCategory, kFunction,
                        std::current_exception());
     return;
   }
-  MetricsLogger::log(LogLevel::info, "📐Send metric event:\n " + event.description(), kCategory, kFunction);
+  MetricsLogger::log(LogLevel::info, "📐Send metric event:\n " + event.description(), kMetricsCategory, kFunction);
   if (eventSender_) eventSender_->sendEvent(event.metric.eventName(), value);
 }
 

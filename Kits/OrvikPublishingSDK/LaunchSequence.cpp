@@ -1,15 +1,8 @@
 #include <OrvikPublishingSDK/LaunchSequence.h>
 
-#include <Platform/Core/Log.h>
+#include <OrvikPublishingSDK/PublishingLog.h>
 
 namespace orvik {
-
-namespace {
-const platform::Logger& launchLog() {
-  static const platform::Logger log("com.orvik.OrvikPublishingSDK", "OrvikPublishingSDK");
-  return log;
-}
-}  // namespace
 
 platform::Task<void> startAndWait(std::shared_ptr<LaunchSequence> sequence,
                                   std::shared_ptr<platform::ui::ViewController> viewController) {
@@ -19,7 +12,7 @@ platform::Task<void> startAndWait(std::shared_ptr<LaunchSequence> sequence,
         sequence->startOn(viewController, [continuation] {
           // The contract is exactly once; a second call must not resume the run again.
           if (!continuation.resume()) {
-            launchLog().error("a launch step called its completion handler more than once; the extra call is ignored");
+            publishingLog().error("a launch step called its completion handler more than once; the extra call is ignored");
           }
         });
       };

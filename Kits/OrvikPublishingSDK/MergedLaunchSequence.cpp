@@ -1,7 +1,7 @@
 #include <OrvikPublishingSDK/MergedLaunchSequence.h>
 
 #include <Platform/Core/Executor.h>
-#include <Platform/Core/Log.h>
+#include <OrvikPublishingSDK/PublishingLog.h>
 #include <Platform/Core/RunLoop.h>
 
 #include <deque>
@@ -11,11 +11,6 @@
 namespace orvik {
 
 namespace {
-
-const platform::Logger& launchLog() {
-  static const platform::Logger log("com.orvik.OrvikPublishingSDK", "OrvikPublishingSDK");
-  return log;
-}
 
 
 // Runs on the main run loop. `self` keeps the merged sequence alive for the whole run.
@@ -46,7 +41,7 @@ platform::Task<void> runThenComplete(std::shared_ptr<MergedLaunchSequence> self,
   if (failure) {
     // Only a step that dropped its completion handler gets here (or a cancelled run): the
     // sequence stops at that step, and its own completion is never called.
-    launchLog().error("launch sequence stopped before its end: {}", platform::describeError(failure));
+    publishingLog().error("launch sequence stopped before its end: {}", platform::describeError(failure));
     co_return;
   }
   if (completionHandler) completionHandler();

@@ -2,7 +2,7 @@
 
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/Core/Fatal.h>
-#include <Platform/Core/Log.h>
+#include <OrvikPublishingSDK/PublishingLog.h>
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Bundle.h>
 #include <Platform/Storage/DefaultsValue.h>
@@ -18,11 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const platform::Logger& bundleLog() {
-  static const platform::Logger log("com.orvik.OrvikPublishingSDK", "OrvikPublishingSDK");
-  return log;
-}
-
 constexpr std::string_view kDefaultEntry = "Default";
 
 // The property list at `path` as a dictionary. Absent when the file is missing; a file that is
@@ -32,10 +27,10 @@ std::optional<platform::DefaultsValue::Dictionary> readDictionary(const fs::path
     const auto bytes = platform::readFile(path, PublishingDataBundle::kMaxPropertyListBytes);
     if (!bytes) return std::nullopt;
     auto dictionary = platform::PropertyList::parse(*bytes).dictionaryValue();
-    if (!dictionary) bundleLog().error("{} is not a dictionary; it is ignored", path.filename().string());
+    if (!dictionary) publishingLog().error("{} is not a dictionary; it is ignored", path.filename().string());
     return dictionary;
   } catch (const std::exception& e) {
-    bundleLog().error("{} cannot be read and is ignored: {}", path.filename().string(), e.what());
+    publishingLog().error("{} cannot be read and is ignored: {}", path.filename().string(), e.what());
     return std::nullopt;
   }
 }

@@ -6,7 +6,7 @@
 namespace murra::database {
 namespace {
 
-constexpr const char* kGroup = "ActivityQueries";
+constexpr const char* kActivityGroup = "ActivityQueries";
 
 StoredActivity activityRow(std::string local_id, std::string remote_id, std::string profile_id, std::string key,
                            std::int64_t is_read, std::optional<std::string> related_post_id,
@@ -23,7 +23,7 @@ ActivityQueries::ActivityQueries(std::shared_ptr<MurraDriver> driver) : driver_(
 
 SqlStatement ActivityQueries::selectWhere(const char* name, const char* column, const std::string& value) {
   // `column` is one of this file's two literals, never outside input.
-  return {kGroup, name,
+  return {kActivityGroup, name,
           fmt::format("SELECT storedActivity.local_id, storedActivity.remote_id, storedActivity.profile_id, "
                       "storedActivity.key, storedActivity.is_read, storedActivity.related_post_id, "
                       "storedActivity.related_comment_id, storedActivity.related_profile_id, "
@@ -35,7 +35,7 @@ SqlStatement ActivityQueries::selectWhere(const char* name, const char* column, 
 Query<std::string> ActivityQueries::selectAllActivitiesIds() const {
   return makeQuery(
       driver_, {kTable},
-      {kGroup, "selectAllActivitiesIds", "SELECT local_id\nFROM storedActivity\nORDER BY created_at DESC", nullptr},
+      {kActivityGroup, "selectAllActivitiesIds", "SELECT local_id\nFROM storedActivity\nORDER BY created_at DESC", nullptr},
       columnMapper<std::string>([](std::string id) { return id; }));
 }
 
@@ -48,7 +48,7 @@ Query<StoredActivity> ActivityQueries::selectActivityWithRemoteId(const std::str
 }
 
 std::int64_t ActivityQueries::deleteAll() {
-  return driver_->execute({kGroup, "deleteAll", "DELETE FROM storedActivity", nullptr}, {kTable});
+  return driver_->execute({kActivityGroup, "deleteAll", "DELETE FROM storedActivity", nullptr}, {kTable});
 }
 
 std::int64_t ActivityQueries::insertOrReplaceActivity(const std::string& local_id, const std::string& remote_id,
@@ -59,7 +59,7 @@ std::int64_t ActivityQueries::insertOrReplaceActivity(const std::string& local_i
                                                       const std::optional<std::string>& related_profile_id,
                                                       std::int64_t created_at) {
   return driver_->execute(
-      {kGroup, "insertOrReplaceActivity",
+      {kActivityGroup, "insertOrReplaceActivity",
        "REPLACE INTO storedActivity(\n  local_id,\n  remote_id,\n  profile_id,\n  key,\n  is_read,\n"
        "  related_post_id,\n  related_comment_id,\n  related_profile_id,\n  created_at\n)\n"
        "VALUES (?, ?, ?,?,?,?,?,?,?)",

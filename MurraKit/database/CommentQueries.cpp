@@ -1,4 +1,4 @@
-#include <Platform/Core/Log.h>
+#include <core/MurraLog.h>
 #include <database/CommentQueries.h>
 #include <fmt/core.h>
 
@@ -7,19 +7,14 @@
 namespace murra::database {
 namespace {
 
-constexpr const char* kGroup = "CommentQueries";
-constexpr const char* kColumns =
+constexpr const char* kCommentGroup = "CommentQueries";
+constexpr const char* kCommentColumns =
     "SELECT storedComment.local_id, storedComment.remote_id, storedComment.author_profile_id, storedComment.content, "
     "storedComment.parent_post_comment_id, storedComment.count_reply, storedComment.created_at, "
     "storedComment.updated_at, storedComment.liked, storedComment.postId, storedComment.nb_likes, "
     "storedComment.reported, storedComment.status, storedComment.tagged_profiles_ids\nFROM storedComment\n";
 
-const platform::Logger& logger() {
-  static const platform::Logger log{"com.orvik.murra", "Database"};
-  return log;
-}
-
-StoredComment makeRow(std::string local_id, std::string remote_id, std::string author_profile_id, std::string content,
+StoredComment makeCommentRow(std::string local_id, std::string remote_id, std::string author_profile_id, std::string content,
                       std::optional<std::string> parent_post_comment_id, std::int64_t count_reply,
                       std::int64_t created_at, std::int64_t updated_at, std::int64_t liked, std::string postId,
                       std::int64_t nb_likes, std::int64_t reported, std::string status,
@@ -46,19 +41,19 @@ CommentQueries::CommentQueries(std::shared_ptr<MurraDriver> driver) : driver_(st
 
 SqlStatement CommentQueries::selectWhere(const char* name, const char* column, const std::string& value) {
   // `column` is one of this file's literals, never outside input.
-  return {kGroup, name, fmt::format("{}WHERE {} = ?", kColumns, column), bindValues(value)};
+  return {kCommentGroup, name, fmt::format("{}WHERE {} = ?", kCommentColumns, column), bindValues(value)};
 }
 
 SqlStatement CommentQueries::selectAllStatement() {
-  return {kGroup, "selectAll", fmt::format("{}ORDER BY rowid", kColumns), nullptr};
+  return {kCommentGroup, "selectAll", fmt::format("{}ORDER BY rowid", kCommentColumns), nullptr};
 }
 
 Query<StoredComment> CommentQueries::selectCommentWithId(const std::string& local_id) const {
-  return selectCommentWithId(local_id, makeRow);
+  return selectCommentWithId(local_id, makeCommentRow);
 }
 
 Query<StoredComment> CommentQueries::selectCommentWithRemoteId(const std::string& remote_id) const {
-  return selectCommentWithRemoteId(remote_id, makeRow);
+  return selectCommentWithRemoteId(remote_id, makeCommentRow);
 }
 
 std::int64_t CommentQueries::insertOrReplaceComment(
@@ -71,22 +66,22 @@ std::int64_t CommentQueries::insertOrReplaceComment(
     // remote entity, so the new values supersede it, but lists naming the old local id would be
     // left pointing at nothing: they are moved to the new local id first, keeping their places.
     const auto replaced = makeQuery(driver_, {kTable},
-                                    {kGroup, "insertOrReplaceComment",
+                                    {kCommentGroup, "insertOrReplaceComment",
                                      "SELECT local_id\nFROM storedComment\nWHERE remote_id = ?\nAND local_id <> ?",
                                      bindValues(remote_id, local_id)},
                                     columnMapper<std::string>([](std::string id) { return id; }))
                               .executeAsOneOrNull();
     if (replaced) {
       const std::int64_t moved =
-          driver_->execute({kGroup, "insertOrReplaceComment",
+          driver_->execute({kCommentGroup, "insertOrReplaceComment",
                             "UPDATE storedCommentListEntries\nSET local_comment_id = ?\nWHERE local_comment_id = ?",
                             bindValues(local_id, *replaced)},
                            {"storedCommentListEntries"});
-      logger().notice("storedComment: local id {} takes over remote id {} from {} ({} list entries moved)", local_id,
+      databaseLog().notice("storedComment: local id {} takes over remote id {} from {} ({} list entries moved)", local_id,
                       remote_id, *replaced, moved);
     }
     return driver_->execute(
-        {kGroup, "insertOrReplaceComment",
+        {kCommentGroup, "insertOrReplaceComment",
          "REPLACE INTO storedComment(\n  local_id,\n  remote_id,\n  author_profile_id,\n  content,\n  "
          "parent_post_comment_id,\n  count_reply,\n  created_at,\n  updated_at,\n  liked,\n  postId,\n  nb_likes,\n  "
          "reported,\n  status,\n  tagged_profiles_ids\n)\nVALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
@@ -97,7 +92,7 @@ std::int64_t CommentQueries::insertOrReplaceComment(
 }
 
 std::int64_t CommentQueries::deleteAll() {
-  return driver_->execute({kGroup, "deleteAll", "DELETE FROM storedComment", nullptr}, {kTable});
+  return driver_->execute({kCommentGroup, "deleteAll", "DELETE FROM storedComment", nullptr}, {kTable});
 }
 
 }  // namespace murra::database

@@ -1,4 +1,4 @@
-#include <Platform/Core/Log.h>
+#include <core/MurraLog.h>
 #include <Platform/SQL/Database.h>
 #include <Platform/SQL/SQLError.h>
 #include <database/MurraDriver.h>
@@ -12,11 +12,6 @@
 
 namespace murra::database {
 namespace {
-
-const platform::Logger& logger() {
-  static const platform::Logger log{"com.orvik.murra", "Database"};
-  return log;
-}
 
 class FunctionListener final : public QueryListener {
  public:
@@ -164,7 +159,7 @@ void MurraDriver::announce(const std::set<std::string>& keys) {
       // The write is committed; a failing listener must not turn it into a reported failure.
       std::string names;
       for (const std::string& key : keys) names += (names.empty() ? "" : ",") + key;
-      logger().error("a listener of {} failed: {}", names, e.what());
+      databaseLog().error("a listener of {} failed: {}", names, e.what());
     }
   }
 }

@@ -4,7 +4,7 @@
 
 namespace murra::database {
 namespace {
-constexpr const char* kGroup = "PostListsQueries";
+constexpr const char* kPostListsGroup = "PostListsQueries";
 }
 
 PostListsQueries::PostListsQueries(std::shared_ptr<MurraDriver> driver) : driver_(std::move(driver)) {}
@@ -12,18 +12,18 @@ PostListsQueries::PostListsQueries(std::shared_ptr<MurraDriver> driver) : driver
 Query<std::string> PostListsQueries::selectAllPostEntries(const std::string& list_id) const {
   return makeQuery(
       driver_, {kTable},
-      {kGroup, "selectAllPostEntries",
+      {kPostListsGroup, "selectAllPostEntries",
        "SELECT local_post_id\nFROM storedPostListEntries\nWHERE list_id = ?\nORDER BY position", bindValues(list_id)},
       columnMapper<std::string>([](std::string id) { return id; }));
 }
 
 SqlStatement PostListsQueries::maxStatement(const std::string& list_id) {
-  return {kGroup, "maxPositionPostListEntry",
+  return {kPostListsGroup, "maxPositionPostListEntry",
           "SELECT MAX(position) AS max_position\nFROM storedPostListEntries\nWHERE list_id = ?", bindValues(list_id)};
 }
 
 SqlStatement PostListsQueries::minStatement(const std::string& list_id) {
-  return {kGroup, "minPositionPostListEntry",
+  return {kPostListsGroup, "minPositionPostListEntry",
           "SELECT MIN(position) AS min_position\nFROM storedPostListEntries\nWHERE list_id = ?", bindValues(list_id)};
 }
 
@@ -40,7 +40,7 @@ Query<MinPositionPostListEntry> PostListsQueries::minPositionPostListEntry(const
 std::int64_t PostListsQueries::insertOrReplacePostListEntry(const std::string& list_id,
                                                             const std::string& local_post_id, std::int64_t position) {
   return driver_->execute(
-      {kGroup, "insertOrReplacePostListEntry",
+      {kPostListsGroup, "insertOrReplacePostListEntry",
        "REPLACE INTO storedPostListEntries(\n  list_id,\n  local_post_id,\n  position\n)\nVALUES (?, ?, ?)",
        bindValues(list_id, local_post_id, position)},
       {kTable});
@@ -48,25 +48,25 @@ std::int64_t PostListsQueries::insertOrReplacePostListEntry(const std::string& l
 
 std::int64_t PostListsQueries::clearAllPostEntries(const std::string& list_id) {
   return driver_->execute(
-      {kGroup, "clearAllPostEntries", "DELETE FROM storedPostListEntries\nWHERE list_id = ?", bindValues(list_id)},
+      {kPostListsGroup, "clearAllPostEntries", "DELETE FROM storedPostListEntries\nWHERE list_id = ?", bindValues(list_id)},
       {kTable});
 }
 
 std::int64_t PostListsQueries::deletePostListEntries(const std::string& local_post_id) {
-  return driver_->execute({kGroup, "deletePostListEntries",
+  return driver_->execute({kPostListsGroup, "deletePostListEntries",
                            "DELETE FROM storedPostListEntries\nWHERE local_post_id = ?", bindValues(local_post_id)},
                           {kTable});
 }
 
 std::int64_t PostListsQueries::deletePostListEntry(const std::string& list_id, const std::string& local_post_id) {
   return driver_->execute(
-      {kGroup, "deletePostListEntry", "DELETE FROM storedPostListEntries\nWHERE list_id = ?\nAND local_post_id = ?",
+      {kPostListsGroup, "deletePostListEntry", "DELETE FROM storedPostListEntries\nWHERE list_id = ?\nAND local_post_id = ?",
        bindValues(list_id, local_post_id)},
       {kTable});
 }
 
 std::int64_t PostListsQueries::deleteAll() {
-  return driver_->execute({kGroup, "deleteAll", "DELETE FROM storedPostListEntries", nullptr}, {kTable});
+  return driver_->execute({kPostListsGroup, "deleteAll", "DELETE FROM storedPostListEntries", nullptr}, {kTable});
 }
 
 }  // namespace murra::database

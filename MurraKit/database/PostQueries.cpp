@@ -1,4 +1,4 @@
-#include <Platform/Core/Log.h>
+#include <core/MurraLog.h>
 #include <database/PostQueries.h>
 #include <fmt/core.h>
 
@@ -7,19 +7,14 @@
 namespace murra::database {
 namespace {
 
-constexpr const char* kGroup = "PostQueries";
-constexpr const char* kColumns =
+constexpr const char* kPostGroup = "PostQueries";
+constexpr const char* kPostColumns =
     "SELECT storedPost.local_id, storedPost.remote_id, storedPost.related_remote_project_ids, storedPost.status, "
     "storedPost.json_data, storedPost.type, storedPost.created_at, storedPost.updated_at, storedPost.is_liked, "
     "storedPost.is_bookmarked, storedPost.is_reported, storedPost.nb_likes, storedPost.nb_comments, "
     "storedPost.nb_forks, storedPost.author_profile_id\nFROM storedPost\n";
 
-const platform::Logger& logger() {
-  static const platform::Logger log{"com.orvik.murra", "Database"};
-  return log;
-}
-
-StoredPost makeRow(std::string local_id, std::string remote_id, std::optional<std::string> related_remote_project_ids,
+StoredPost makePostRow(std::string local_id, std::string remote_id, std::optional<std::string> related_remote_project_ids,
                    std::string status, std::string json_data, std::string type, std::int64_t created_at,
                    std::int64_t updated_at, std::int64_t is_liked, std::int64_t is_bookmarked, std::int64_t is_reported,
                    std::int64_t nb_likes, std::int64_t nb_comments, std::int64_t nb_forks,
@@ -47,22 +42,22 @@ PostQueries::PostQueries(std::shared_ptr<MurraDriver> driver) : driver_(std::mov
 
 SqlStatement PostQueries::selectWhere(const char* name, const char* column, const std::string& value) {
   // `column` is one of this file's literals, never outside input.
-  return {kGroup, name, fmt::format("{}WHERE {} = ?", kColumns, column), bindValues(value)};
+  return {kPostGroup, name, fmt::format("{}WHERE {} = ?", kPostColumns, column), bindValues(value)};
 }
 
 SqlStatement PostQueries::selectAllStatement() {
-  return {kGroup, "selectAll", fmt::format("{}ORDER BY rowid", kColumns), nullptr};
+  return {kPostGroup, "selectAll", fmt::format("{}ORDER BY rowid", kPostColumns), nullptr};
 }
 
 Query<StoredPost> PostQueries::selectPostWithId(const std::string& local_id) const {
-  return selectPostWithId(local_id, makeRow);
+  return selectPostWithId(local_id, makePostRow);
 }
 
 Query<StoredPost> PostQueries::selectPostWithRemoteId(const std::string& remote_id) const {
-  return selectPostWithRemoteId(remote_id, makeRow);
+  return selectPostWithRemoteId(remote_id, makePostRow);
 }
 
-Query<StoredPost> PostQueries::selectAll() const { return selectAll(makeRow); }
+Query<StoredPost> PostQueries::selectAll() const { return selectAll(makePostRow); }
 
 std::int64_t PostQueries::insertOrReplacePost(const std::string& local_id, const std::string& remote_id,
                                               const std::optional<std::string>& related_remote_project_ids,
@@ -76,22 +71,22 @@ std::int64_t PostQueries::insertOrReplacePost(const std::string& local_id, const
     // remote entity, so the new values supersede it, but lists naming the old local id would be
     // left pointing at nothing: they are moved to the new local id first, keeping their places.
     const auto replaced = makeQuery(driver_, {kTable},
-                                    {kGroup, "insertOrReplacePost",
+                                    {kPostGroup, "insertOrReplacePost",
                                      "SELECT local_id\nFROM storedPost\nWHERE remote_id = ?\nAND local_id <> ?",
                                      bindValues(remote_id, local_id)},
                                     columnMapper<std::string>([](std::string id) { return id; }))
                               .executeAsOneOrNull();
     if (replaced) {
       const std::int64_t moved =
-          driver_->execute({kGroup, "insertOrReplacePost",
+          driver_->execute({kPostGroup, "insertOrReplacePost",
                             "UPDATE storedPostListEntries\nSET local_post_id = ?\nWHERE local_post_id = ?",
                             bindValues(local_id, *replaced)},
                            {"storedPostListEntries"});
-      logger().notice("storedPost: local id {} takes over remote id {} from {} ({} list entries moved)", local_id,
+      databaseLog().notice("storedPost: local id {} takes over remote id {} from {} ({} list entries moved)", local_id,
                       remote_id, *replaced, moved);
     }
     return driver_->execute(
-        {kGroup, "insertOrReplacePost",
+        {kPostGroup, "insertOrReplacePost",
          "REPLACE INTO storedPost(\n  local_id,\n  remote_id,\n  related_remote_project_ids,\n  status,\n  "
          "json_data,\n  type,\n  created_at,\n  updated_at,\n  is_liked,\n  is_bookmarked,\n  is_reported,\n  "
          "nb_likes,\n  nb_comments,\n  nb_forks,\n  author_profile_id\n)\nVALUES (?,?, ?,?,?,?,?,?,?,?,?,?,?,?, ?)",
@@ -103,11 +98,11 @@ std::int64_t PostQueries::insertOrReplacePost(const std::string& local_id, const
 
 std::int64_t PostQueries::deletePostWithId(const std::string& local_id) {
   return driver_->execute(
-      {kGroup, "deletePostWithId", "DELETE FROM storedPost\nWHERE local_id = ?", bindValues(local_id)}, {kTable});
+      {kPostGroup, "deletePostWithId", "DELETE FROM storedPost\nWHERE local_id = ?", bindValues(local_id)}, {kTable});
 }
 
 std::int64_t PostQueries::deleteAll() {
-  return driver_->execute({kGroup, "deleteAll", "DELETE FROM storedPost", nullptr}, {kTable});
+  return driver_->execute({kPostGroup, "deleteAll", "DELETE FROM storedPost", nullptr}, {kTable});
 }
 
 }  // namespace murra::database

@@ -4,14 +4,14 @@
 
 namespace murra::database {
 namespace {
-constexpr const char* kGroup = "ProfileListsQueries";
+constexpr const char* kProfileListsGroup = "ProfileListsQueries";
 }
 
 ProfileListsQueries::ProfileListsQueries(std::shared_ptr<MurraDriver> driver) : driver_(std::move(driver)) {}
 
 Query<std::string> ProfileListsQueries::selectAllProfileEntries(const std::string& list_id) const {
   return makeQuery(driver_, {kTable},
-                   {kGroup, "selectAllProfileEntries",
+                   {kProfileListsGroup, "selectAllProfileEntries",
                     "SELECT local_profile_id\nFROM storedProfileListEntries\nWHERE list_id = ?\nORDER BY position",
                     bindValues(list_id)},
                    columnMapper<std::string>([](std::string id) { return id; }));
@@ -19,7 +19,7 @@ Query<std::string> ProfileListsQueries::selectAllProfileEntries(const std::strin
 
 Query<std::int64_t> ProfileListsQueries::countAllProfileEntries(const std::string& list_id) const {
   return makeQuery(driver_, {kTable},
-                   {kGroup, "countAllProfileEntries",
+                   {kProfileListsGroup, "countAllProfileEntries",
                     "SELECT COUNT(*)\nFROM storedProfileListEntries\nWHERE list_id = ?", bindValues(list_id)},
                    columnMapper<std::int64_t>([](std::int64_t count) { return count; }));
 }
@@ -27,7 +27,7 @@ Query<std::int64_t> ProfileListsQueries::countAllProfileEntries(const std::strin
 std::int64_t ProfileListsQueries::insertOrReplaceProfileListEntry(const std::string& list_id,
                                                                   const std::string& local_profile_id,
                                                                   std::int64_t position) {
-  return driver_->execute({kGroup, "insertOrReplaceProfileListEntry",
+  return driver_->execute({kProfileListsGroup, "insertOrReplaceProfileListEntry",
                            "REPLACE INTO storedProfileListEntries(\n  list_id,\n  local_profile_id,\n  position\n)\n"
                            "VALUES (?, ?, ?)",
                            bindValues(list_id, local_profile_id, position)},
@@ -35,13 +35,13 @@ std::int64_t ProfileListsQueries::insertOrReplaceProfileListEntry(const std::str
 }
 
 std::int64_t ProfileListsQueries::clearAllProfileEntries(const std::string& list_id) {
-  return driver_->execute({kGroup, "clearAllProfileEntries", "DELETE FROM storedProfileListEntries\nWHERE list_id = ?",
+  return driver_->execute({kProfileListsGroup, "clearAllProfileEntries", "DELETE FROM storedProfileListEntries\nWHERE list_id = ?",
                            bindValues(list_id)},
                           {kTable});
 }
 
 std::int64_t ProfileListsQueries::deleteAll() {
-  return driver_->execute({kGroup, "deleteAll", "DELETE FROM storedProfileListEntries", nullptr}, {kTable});
+  return driver_->execute({kProfileListsGroup, "deleteAll", "DELETE FROM storedProfileListEntries", nullptr}, {kTable});
 }
 
 }  // namespace murra::database

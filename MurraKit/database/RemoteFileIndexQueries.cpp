@@ -6,8 +6,8 @@
 namespace murra::database {
 namespace {
 
-constexpr const char* kGroup = "RemoteFileIndexQueries";
-constexpr const char* kColumns =
+constexpr const char* kRemoteFileIndexGroup = "RemoteFileIndexQueries";
+constexpr const char* kRemoteFileIndexColumns =
     "SELECT storedRemoteFileIndex.local_file_entry_id, storedRemoteFileIndex.extension, "
     "storedRemoteFileIndex.remote_orvik_file_id, storedRemoteFileIndex.internal_path\n"
     "FROM storedRemoteFileIndex\n";
@@ -22,7 +22,7 @@ StoredRemoteFileIndex indexRow(std::string id, std::string extension, std::optio
 RemoteFileIndexQueries::RemoteFileIndexQueries(std::shared_ptr<MurraDriver> driver) : driver_(std::move(driver)) {}
 
 SqlStatement RemoteFileIndexQueries::withLocalFileEntryIdStatement(const std::string& local_file_entry_id) const {
-  return {kGroup, "selectRemoteFileIndexWithLocalFileEntryId", fmt::format("{}WHERE local_file_entry_id = ?", kColumns),
+  return {kRemoteFileIndexGroup, "selectRemoteFileIndexWithLocalFileEntryId", fmt::format("{}WHERE local_file_entry_id = ?", kRemoteFileIndexColumns),
           bindValues(local_file_entry_id)};
 }
 
@@ -30,19 +30,19 @@ SqlStatement RemoteFileIndexQueries::withRemoteFileIdStatement(
     const std::optional<std::string>& remote_orvik_file_id) const {
   // "= NULL" matches nothing in SQL, so an absent id asks with IS. The value is bound either way;
   // only the comparison word, chosen here, changes the text.
-  return {kGroup, "selectRemoteFileIndexWithRemoteFileId",
-          fmt::format("{}WHERE remote_orvik_file_id {} ?", kColumns, remote_orvik_file_id ? "=" : "IS"),
+  return {kRemoteFileIndexGroup, "selectRemoteFileIndexWithRemoteFileId",
+          fmt::format("{}WHERE remote_orvik_file_id {} ?", kRemoteFileIndexColumns, remote_orvik_file_id ? "=" : "IS"),
           bindValues(remote_orvik_file_id)};
 }
 
 SqlStatement RemoteFileIndexQueries::selecAllStatement() const {
-  return {kGroup, "selecAll", fmt::format("{}ORDER BY rowid", kColumns), nullptr};
+  return {kRemoteFileIndexGroup, "selecAll", fmt::format("{}ORDER BY rowid", kRemoteFileIndexColumns), nullptr};
 }
 
 SqlStatement RemoteFileIndexQueries::garbageStatement() const {
-  return {kGroup, "selectGarbageableIndexes",
+  return {kRemoteFileIndexGroup, "selectGarbageableIndexes",
           fmt::format(
-              "{}{}", kColumns,
+              "{}{}", kRemoteFileIndexColumns,
               "WHERE remote_orvik_file_id IS NOT NULL\n"
               "  AND internal_path IS NOT NULL\n"
               "  AND 0 = (SELECT COUNT(*) FROM storedProfile WHERE picture_file_id = remote_orvik_file_id)\n"
@@ -72,7 +72,7 @@ Query<SelectGarbageableIndexes> RemoteFileIndexQueries::selectGarbageableIndexes
 std::int64_t RemoteFileIndexQueries::insertOrReplaceRemoteFileIndex(
     const std::string& local_file_entry_id, const std::string& extension,
     const std::optional<std::string>& remote_orvik_file_id, const std::optional<std::string>& internal_path) {
-  return driver_->execute({kGroup, "insertOrReplaceRemoteFileIndex",
+  return driver_->execute({kRemoteFileIndexGroup, "insertOrReplaceRemoteFileIndex",
                            "REPLACE INTO storedRemoteFileIndex(\n  local_file_entry_id,\n  extension,\n"
                            "  remote_orvik_file_id,\n  internal_path\n)\nVALUES (?, ?, ?, ?)",
                            bindValues(local_file_entry_id, extension, remote_orvik_file_id, internal_path)},
@@ -81,13 +81,13 @@ std::int64_t RemoteFileIndexQueries::insertOrReplaceRemoteFileIndex(
 
 std::int64_t RemoteFileIndexQueries::deleteRemoteFileIndexWithLocalFileEntryId(const std::string& local_file_entry_id) {
   return driver_->execute(
-      {kGroup, "deleteRemoteFileIndexWithLocalFileEntryId",
+      {kRemoteFileIndexGroup, "deleteRemoteFileIndexWithLocalFileEntryId",
        "DELETE FROM storedRemoteFileIndex\nWHERE local_file_entry_id = ?", bindValues(local_file_entry_id)},
       {kTable});
 }
 
 std::int64_t RemoteFileIndexQueries::deleteAll() {
-  return driver_->execute({kGroup, "deleteAll", "DELETE FROM storedRemoteFileIndex", nullptr}, {kTable});
+  return driver_->execute({kRemoteFileIndexGroup, "deleteAll", "DELETE FROM storedRemoteFileIndex", nullptr}, {kTable});
 }
 
 }  // namespace murra::database

@@ -1,4 +1,4 @@
-#include <Platform/Core/Log.h>
+#include <core/MurraLog.h>
 #include <Platform/SQL/Database.h>
 #include <database/Schema.h>
 #include <fmt/core.h>
@@ -9,11 +9,6 @@
 
 namespace murra::database {
 namespace {
-
-const platform::Logger& logger() {
-  static const platform::Logger log{"com.orvik.murra", "Database"};
-  return log;
-}
 
 constexpr std::string_view kCreateAction = R"(CREATE TABLE storedAction (
   action_id TEXT NOT NULL PRIMARY KEY,
@@ -194,7 +189,7 @@ void Schema::openOrUpgrade(platform::sql::Database& db) {
     }
     // The version is this code's constant, not outside input; PRAGMA takes no parameters.
     db.executeScript(fmt::format("PRAGMA user_version = {}", version));
-    logger().info("community database schema {} from version {}", stored == 0 ? "created" : "migrated", stored);
+    databaseLog().info("community database schema {} from version {}", stored == 0 ? "created" : "migrated", stored);
   });
 }
 

@@ -1,6 +1,8 @@
 // The action families: type strings, bodies (member order included), the persistable and
 // property-mutating markers with their entity ids and keys, value equality, text forms, and the
 // decoders of the stored project and status actions.
+#include "LocalIdSupport.h"
+
 #include <v2/action/MaintenanceActions.h>
 #include <v2/activity/ActivitiesAction.h>
 #include <v2/activity/Feedback.h>
@@ -25,9 +27,8 @@ using models::LocalId;
 using models::RemoteId;
 using C = models::MurraEntityCollection;
 
-LocalId L(std::string v) { return LocalId{std::move(v)}; }
 
-struct Case {
+struct FamilyCase {
   ActionPtr action;
   std::string type;
   std::string body;  // compact JSON, in member order
@@ -36,7 +37,7 @@ struct Case {
   std::string propertyKey;
 };
 
-std::vector<Case> allCases() {
+std::vector<FamilyCase> allFamilyCases() {
   const ProjectAction::RemoteFileEntryIds files{{"thumbnail", L("f1")}, {"image", L("f2")}};
   return {
       // posts
@@ -127,7 +128,7 @@ std::vector<Case> allCases() {
 }
 
 TEST(ActionFamilies, TypeBodyMarkersEntityAndKey) {
-  for (const auto& c : allCases()) {
+  for (const auto& c : allFamilyCases()) {
     SCOPED_TRACE(c.action->toString());
     EXPECT_EQ(c.action->getSerializedType(), c.type);
     EXPECT_EQ(c.action->toSerializedJson().dump(), c.body);
@@ -146,7 +147,7 @@ TEST(ActionFamilies, TypeBodyMarkersEntityAndKey) {
 
 TEST(ActionFamilies, PersistableSetIsExactlyTheFifteenStoredTypes) {
   std::vector<std::string> persistable;
-  for (const auto& c : allCases()) {
+  for (const auto& c : allFamilyCases()) {
     if (c.persistable) persistable.push_back(c.type);
   }
   EXPECT_EQ(persistable.size(), 15u);

@@ -1,6 +1,8 @@
 // The action store over the database: every persistable class reads back equal, rows keep their
 // first place, bad rows fail the strict read with a clear error and are set aside (left stored)
 // by the lenient one.
+#include "LocalIdSupport.h"
+
 #include <v2/action/ActionRepositoryImplDatabase.h>
 #include <v2/activity/ActivitiesAction.h>
 #include <v2/comment/CommentAction.h>
@@ -26,7 +28,6 @@ namespace {
 
 using models::LocalId;
 
-LocalId L(std::string v) { return LocalId{std::move(v)}; }
 
 class ActionStore : public ::testing::Test {
  protected:
@@ -117,7 +118,7 @@ TEST_F(ActionStore, BadRowsFailTheStrictReadAndAreSetAsideByTheLenientOne) {
   };
   std::vector<platform::LogRecord> lines;
   platform::setLogSink([&lines](const platform::LogRecord& r) {
-    if (r.category == "ActionRepository") lines.push_back(r);
+    if (r.category == "Actions") lines.push_back(r);
   });
   struct RestoreSink {
     ~RestoreSink() { platform::setLogSink({}); }

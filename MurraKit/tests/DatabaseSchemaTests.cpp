@@ -4,6 +4,7 @@
 #include <Platform/SQL/SQLError.h>
 #include <Platform/Storage/Container.h>
 #include <Platform/TestSupport/TempDir.h>
+#include <Platform/TestSupport/SourcePath.h>
 #include <database/ActionQueries.h>
 #include <database/CommentListsQueries.h>
 #include <database/CommentQueries.h>
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 using platform::sql::Database;
 using platform::sql::Row;
 
-fs::path fixture(const std::string& name) { return fs::path(__FILE__).parent_path() / "fixtures" / "database" / name; }
+fs::path fixture(const std::string& name) { return platform::test::sourceFolder(__FILE__) / "fixtures" / "database" / name; }
 
 std::string bytesOf(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);

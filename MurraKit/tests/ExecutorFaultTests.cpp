@@ -2,6 +2,7 @@
 // ends only that action, as Failed with that error, and the next action still runs. Status values
 // of finished actions nobody holds are dropped, so a long session does not keep every action.
 #include "ExecutorTestSupport.h"
+#include "LocalIdSupport.h"
 
 #include <v2/action/ActionTest.h>
 #include <v2/post/PostAction.h>
@@ -16,7 +17,6 @@ namespace {
 
 using models::LocalId;
 
-LocalId L(std::string v) { return LocalId{std::move(v)}; }
 
 /// A store that refuses writes while `failWrites` is set.
 class RefusingStore final : public ActionRepository {

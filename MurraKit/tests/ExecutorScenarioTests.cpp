@@ -1,6 +1,7 @@
 // The executor, step by step: what is stored, what is pending, each action's status and the
 // order in which jobs start, through successes, failures, re-execution, superseding and restarts.
 #include "ExecutorTestSupport.h"
+#include "LocalIdSupport.h"
 
 #include <v2/action/ActionTest.h>
 #include <v2/post/PostAction.h>
@@ -18,7 +19,6 @@ namespace {
 using models::LocalId;
 using C = models::MurraEntityCollection;
 
-LocalId L(std::string v) { return LocalId{std::move(v)}; }
 
 struct Step {
   std::string op;  // exec, ok, fail, restart, seed (store without executing), poison (an undecodable row)

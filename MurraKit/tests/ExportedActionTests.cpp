@@ -36,7 +36,7 @@ Ptr make(Args&&... args) {
 
 const MurraLocalId p("p");
 
-struct Case {
+struct ExportedCase {
   Ptr action;
   std::string type;
   std::string body;
@@ -44,7 +44,7 @@ struct Case {
   std::string entityId;  // empty when not property-mutating
 };
 
-std::vector<Case> allCases() {
+std::vector<ExportedCase> allExportedCases() {
   const std::map<std::string, MurraLocalId> files{{"image", MurraLocalId("f")}};
   const MurraLocalId given("given");
   return {
@@ -134,7 +134,7 @@ std::vector<Case> allCases() {
 }
 
 TEST(ExportedActions, EachBuildsTheLibraryActionItNamesAndComesBackAsItself) {
-  for (const Case& c : allCases()) {
+  for (const ExportedCase& c : allExportedCases()) {
     SCOPED_TRACE(c.action->description());
     // The exported answers are the library action's own.
     const auto& lib = *c.action->action();
@@ -162,7 +162,7 @@ TEST(ExportedActions, EachBuildsTheLibraryActionItNamesAndComesBackAsItself) {
 // Type strings and bodies pinned as the service and the store read them: a swapped argument in
 // an exported initialiser shows here even though the library's own tests pass.
 TEST(ExportedActions, TypeStringsAndBodiesAreThoseTheServiceReads) {
-  for (const Case& c : allCases()) {
+  for (const ExportedCase& c : allExportedCases()) {
     SCOPED_TRACE(c.type);
     EXPECT_EQ(c.action->getSerializedType(), c.type);
     EXPECT_EQ(c.action->toSerializedJson(), c.body);

@@ -80,3 +80,11 @@ using LogSink = std::function<void(const LogRecord&)>;
 void setLogSink(LogSink sink);
 
 }  // namespace platform
+
+/// Defines a module's one logger, `name()`, made on first use; each module defines it once, in a
+/// header of its own (the scheme is in Platform/Core/README.md, "Logging").
+#define PLATFORM_MODULE_LOGGER(name, subsystem, category)                \
+  inline const ::platform::Logger& name() {                              \
+    static const ::platform::Logger moduleLogger{subsystem, category};   \
+    return moduleLogger;                                                 \
+  }

@@ -1,6 +1,6 @@
 #include <Platform/Core/Task.h>
 
-#include <Platform/Core/Log.h>
+#include <Platform/Core/CoreLog.h>
 
 #include <asio/associated_cancellation_slot.hpp>
 #include <asio/associated_executor.hpp>
@@ -21,11 +21,6 @@
 namespace platform {
 
 namespace {
-const Logger& taskLog() {
-  static const Logger log("com.velloro.dotwell", "Task");
-  return log;
-}
-
 
 using Completion = UniqueFunction<void(std::exception_ptr)>;
 
@@ -210,7 +205,7 @@ class TaskControl {
   explicit TaskControl(Executor e) : executor(std::move(e)) {}
   ~TaskControl() {
     if (error && !isCancellation(error) && !errorSeen.load())
-      taskLog().warning("a task failed and nobody awaited it: {}", describeError(error));
+      coreLog().warning("a task failed and nobody awaited it: {}", describeError(error));
   }
 
   Executor executor;
@@ -269,7 +264,7 @@ Task<void> raceTimeout(Clock& clock, Nanoseconds timeout, Task<void> task) {
 
 bool claimResume(std::atomic<bool>& resumed, const char* what) {
   if (resumed.exchange(true)) {
-    taskLog().error("continuation {} refused: it was already resumed", what);
+    coreLog().error("continuation {} refused: it was already resumed", what);
     return false;
   }
   return true;

@@ -1,6 +1,7 @@
 // Replays recorded passes on the GPU thread. A fault found there (a block the draw cannot fill, a
 // texture slot left empty) does not stop the GPU thread: the draw is skipped, the buffer ends in
 // the Error status with the reason, and a log line says what was lost.
+#include <Platform/GPU/GPULog.h>
 #include <Platform/GPU/CommandBuffer.h>
 
 #include <Platform/Core/Log.h>
@@ -24,11 +25,6 @@
 
 namespace platform::gpu {
 namespace {
-
-const Logger& log() {
-  static const Logger logger("platform", "gpu");
-  return logger;
-}
 
 GLenum glFactor(BlendFactor f) {
   switch (f) {
@@ -119,7 +115,7 @@ std::string replay(detail::DeviceCore& core, const detail::CommandList& list) {
       case detail::CommandKind::SetSampler: s.samplers[static_cast<std::size_t>(c.index)] = c.sampler; break;
       case detail::CommandKind::Draw:
         if (auto error = draw(core, s, c); !error.empty()) {
-          log().error("draw skipped: {}", error);
+          gpuLog().error("draw skipped: {}", error);
           if (firstError.empty()) firstError = error;
         }
         break;

@@ -1,6 +1,7 @@
 // The mixer and its SDL2 device. Voices hold shared buffers; the render loop adds each playing
 // voice and stream into the block, then clips. SDL converts from our float format to whatever
 // the device wants (allowed changes 0), so the engine's format is the one the mix runs in.
+#include <Platform/Media/MediaLog.h>
 #include <Platform/Media/AudioEngine.h>
 #include <Platform/Media/MediaError.h>
 
@@ -19,11 +20,6 @@
 namespace platform::media {
 
 namespace {
-
-const Logger& log() {
-  static const Logger logger("com.velloro.dotwell.media", "audio");
-  return logger;
-}
 
 // SDL's audio subsystem is process-wide and its init and open calls are not thread-safe.
 std::mutex& sdlMutex() {
@@ -110,7 +106,7 @@ struct AudioEngine::Impl {
       if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         const std::string why = SDL_GetError();
         if (std::getenv("SDL_AUDIODRIVER")) throw MediaError("audio driver unavailable: " + why);
-        log().warning("no audio output ({}); using the silent driver", why);
+        mediaLog().warning("no audio output ({}); using the silent driver", why);
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) throw MediaError(std::string("audio init failed: ") + SDL_GetError());
       }
@@ -127,7 +123,7 @@ struct AudioEngine::Impl {
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0 && !std::getenv("SDL_AUDIODRIVER")) {
       // A driver that initialises without a usable device (ALSA on a machine with no card).
-      log().warning("no audio device ({}); using the silent driver", SDL_GetError());
+      mediaLog().warning("no audio device ({}); using the silent driver", SDL_GetError());
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
       if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -139,7 +135,7 @@ struct AudioEngine::Impl {
     if (device == 0) throw MediaError(std::string("cannot open audio device: ") + SDL_GetError());
     const char* name = SDL_GetCurrentAudioDriver();
     driver = name ? name : "";
-    log().info("audio output open: driver {}, {}", driver, describe(options.format));
+    mediaLog().info("audio output open: driver {}, {}", driver, describe(options.format));
   }
 
   // Called with controlMutex held. Closing waits for a running callback to finish.

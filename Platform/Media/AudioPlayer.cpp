@@ -1,6 +1,7 @@
 // The streamed player. The audio thread pulls source frames one at a time from a decoded block
 // and interpolates linearly between the two around the output position: the same resampler as
 // the load-time one, run incrementally so a long tune never sits in memory whole.
+#include <Platform/Media/MediaLog.h>
 #include <Platform/Media/AudioPlayer.h>
 #include <Platform/Media/AudioFile.h>
 #include <Platform/Media/MediaError.h>
@@ -16,11 +17,6 @@
 namespace platform::media {
 
 namespace {
-
-const Logger& log() {
-  static const Logger logger("com.velloro.dotwell.media", "player");
-  return logger;
-}
 
 constexpr std::size_t kBlockFrames = 2048;
 
@@ -139,7 +135,7 @@ bool AudioPlayer::play() {
   try {
     engine->start();
   } catch (const MediaError& e) {
-    log().error("cannot start the audio output: {}", e.what());
+    mediaLog().error("cannot start the audio output: {}", e.what());
     return false;
   }
   engine->attach(shared_from_this());
@@ -220,7 +216,7 @@ void AudioPlayer::mixInto(std::span<float> out, const AudioFormat& format) {
       }
     }
   } catch (const std::exception& e) {
-    log().error("music decoding failed, playback ends: {}", e.what());
+    mediaLog().error("music decoding failed, playback ends: {}", e.what());
     p.ended = true;
   }
   if (p.ended) p.playing = false;

@@ -1,6 +1,6 @@
 #include <Platform/Net/HTTPClient.h>
 
-#include <Platform/Core/Log.h>
+#include <Platform/Net/NetLog.h>
 #include <Platform/Net/ReachabilityMonitor.h>
 
 #include <asio/associated_cancellation_slot.hpp>
@@ -25,11 +25,6 @@
 namespace platform::net {
 
 namespace {
-
-const Logger& netLog() {
-  static const Logger log("com.velloro.dotwell", "Net");
-  return log;
-}
 
 // Transport timeouts guard a live socket, so they run on real time like the socket itself; the
 // app's (possibly virtual) clock must not expire a transfer whose bytes are still moving.

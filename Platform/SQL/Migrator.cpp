@@ -1,6 +1,6 @@
 #include <Platform/SQL/Migrator.h>
 
-#include <Platform/Core/Log.h>
+#include <Platform/SQL/SQLLog.h>
 #include <Platform/SQL/Database.h>
 
 #include <sqlite3.h>
@@ -12,15 +12,6 @@
 #include <utility>
 
 namespace platform::sql {
-namespace {
-
-const Logger& logger() {
-  static const Logger log{"com.velloro.dotwell", "SQL"};
-  return log;
-}
-
-}  // namespace
-
 Migrator& Migrator::add(int version, Step step) {
   if (version <= 0) throw std::invalid_argument(fmt::format("migration version {} is not positive", version));
   if (!step) throw std::invalid_argument(fmt::format("migration {} has no step", version));
@@ -59,7 +50,7 @@ int Migrator::migrate(Database& db) const {
       try {
         db.executeScript("PRAGMA foreign_keys = ON");
       } catch (const std::exception& e) {
-        logger().error("turning foreign keys back on after a migration failed: {}", e.what());
+        sqlLog().error("turning foreign keys back on after a migration failed: {}", e.what());
       }
     }
   } restore{db, enforcing};
@@ -80,7 +71,7 @@ int Migrator::migrate(Database& db) const {
       db.executeScript(fmt::format("PRAGMA user_version = {}", migration.version));
     });
     reached = migration.version;
-    logger().info("database migrated to schema version {}", reached);
+    sqlLog().info("database migrated to schema version {}", reached);
   }
   return reached;
 }

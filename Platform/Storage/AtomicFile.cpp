@@ -1,6 +1,6 @@
 #include <Platform/Storage/AtomicFile.h>
 
-#include <Platform/Core/Log.h>
+#include <Platform/Storage/StorageLog.h>
 #include <Platform/Storage/AtomicFileTestHooks.h>
 
 #include <fcntl.h>
@@ -14,11 +14,6 @@
 namespace platform {
 
 namespace {
-
-const Logger& log() {
-  static const Logger logger{"com.velloro.dotwell", "Storage"};
-  return logger;
-}
 
 // Closes a descriptor on every path out of a function.
 class FileDescriptor {
@@ -73,7 +68,7 @@ void writeAll(int fd, const std::byte* data, std::size_t size, const std::filesy
 void syncFolder(const std::filesystem::path& folder) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
-    log().warning("could not open {} to flush a rename: {}", folder.string(),
+    storageLog().warning("could not open {} to flush a rename: {}", folder.string(),
                   std::generic_category().message(errno));
     return;
   }
@@ -81,7 +76,7 @@ void syncFolder(const std::filesystem::path& folder) {
   // The new content is already in place: a failed folder flush only weakens durability across a
   // power loss, so it is reported, not thrown as if the write had not happened.
   if (::fsync(fd) != 0 && errno != EINVAL) {
-    log().warning("could not flush folder {}: {}", folder.string(),
+    storageLog().warning("could not flush folder {}: {}", folder.string(),
                   std::generic_category().message(errno));
   }
 }

@@ -1,6 +1,6 @@
 #include <Platform/Storage/CredentialStore.h>
 
-#include <Platform/Core/Log.h>
+#include <Platform/Storage/StorageLog.h>
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Container.h>
 
@@ -14,11 +14,6 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-const Logger& log() {
-  static const Logger logger{"com.velloro.dotwell", "Storage"};
-  return logger;
-}
 
 constexpr fs::perms kItemMode = fs::perms::owner_read | fs::perms::owner_write;
 
@@ -74,11 +69,11 @@ void CredentialStore::write(std::string_view service, std::string_view account,
   try {
     writeFileAtomically(path, value, kItemMode);
   } catch (const StorageError& error) {
-    log().error("could not store credential for service {} account {}: {}", service, account,
+    storageLog().error("could not store credential for service {} account {}: {}", service, account,
                 error.code().message());
     throw;
   }
-  log().debug("stored credential for service {} account {}", service, account);
+  storageLog().debug("stored credential for service {} account {}", service, account);
 }
 
 void CredentialStore::set(std::string_view service, std::string_view account,
@@ -104,7 +99,7 @@ std::optional<std::string> CredentialStore::getString(std::string_view service,
   try {
     return readFile(path, kMaxValueBytes);
   } catch (const StorageError& error) {
-    log().error("could not read credential for service {} account {}: {}", service, account,
+    storageLog().error("could not read credential for service {} account {}: {}", service, account,
                 error.code().message());
     throw;
   }
@@ -116,7 +111,7 @@ bool CredentialStore::remove(std::string_view service, std::string_view account)
   std::error_code ec;
   const bool removed = fs::remove(path, ec);
   if (ec) {
-    log().error("could not remove credential for service {} account {}: {}", service, account, ec.message());
+    storageLog().error("could not remove credential for service {} account {}: {}", service, account, ec.message());
     throw StorageError("remove", path, ec.value());
   }
   return removed;
@@ -136,7 +131,7 @@ std::size_t CredentialStore::removeAll(std::string_view service) {
     if (removeError) throw StorageError("remove", it->path(), removeError.value());
   }
   if (ec) throw StorageError("list", folder_, ec.value());
-  log().debug("removed {} credentials for service {}", count, service);
+  storageLog().debug("removed {} credentials for service {}", count, service);
   return count;
 }
 

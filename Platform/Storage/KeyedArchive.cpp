@@ -14,7 +14,7 @@ namespace platform {
 namespace {
 
 // Dates in archives count from 2001-01-01T00:00:00Z.
-constexpr std::chrono::seconds kReferenceDateOffset{978307200};
+constexpr std::chrono::seconds kArchiveReferenceDateOffset{978307200};
 // Archives nest shallowly as property lists (top dict, $objects, object, field, references).
 constexpr std::size_t kMaxPlistDepth = 32;
 
@@ -31,7 +31,7 @@ ArchivedValue::Date dateFromSeconds(double seconds) {
   if (!std::isfinite(seconds) || std::fabs(seconds) > 1e11) fail("date out of range");
   const auto sinceReference = std::chrono::duration_cast<std::chrono::system_clock::duration>(
       std::chrono::duration<double>(seconds));
-  return ArchivedValue::Date{std::chrono::duration_cast<std::chrono::system_clock::duration>(kReferenceDateOffset) +
+  return ArchivedValue::Date{std::chrono::duration_cast<std::chrono::system_clock::duration>(kArchiveReferenceDateOffset) +
                              sinceReference};
 }
 

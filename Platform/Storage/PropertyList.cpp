@@ -15,7 +15,7 @@ namespace {
 using detail::PlistNode;
 
 // Property-list dates count from 2001-01-01T00:00:00Z.
-constexpr std::chrono::seconds kReferenceDateOffset{978307200};
+constexpr std::chrono::seconds kPlistReferenceDateOffset{978307200};
 
 // The library keeps a date as a double and hands it out as whole seconds truncated toward zero
 // plus the fraction's magnitude, so before the reference date the fraction counts backwards.
@@ -23,7 +23,7 @@ constexpr std::chrono::seconds kReferenceDateOffset{978307200};
 DefaultsValue::Date dateFrom(std::int32_t seconds, std::int32_t microseconds) {
   if (seconds < 0) microseconds = -microseconds;
   return DefaultsValue::Date{std::chrono::duration_cast<std::chrono::system_clock::duration>(
-      kReferenceDateOffset + std::chrono::seconds{seconds} + std::chrono::microseconds{microseconds})};
+      kPlistReferenceDateOffset + std::chrono::seconds{seconds} + std::chrono::microseconds{microseconds})};
 }
 
 DefaultsValue toValue(plist_t node, std::size_t depth) {
@@ -118,7 +118,7 @@ PlistNode toNode(const DefaultsValue& value, std::size_t depth) {
         } else if constexpr (std::is_same_v<T, DefaultsValue::Date>) {
           using namespace std::chrono;
           const auto sinceReference =
-              floor<microseconds>(v.time_since_epoch()) - duration_cast<microseconds>(kReferenceDateOffset);
+              floor<microseconds>(v.time_since_epoch()) - duration_cast<microseconds>(kPlistReferenceDateOffset);
           const auto seconds = floor<std::chrono::seconds>(sinceReference);
           const auto micros = sinceReference - seconds;
           if (seconds.count() < std::numeric_limits<std::int32_t>::min() ||

@@ -1,6 +1,6 @@
 #include <Platform/Storage/UserDefaults.h>
 
-#include <Platform/Core/Log.h>
+#include <Platform/Storage/StorageLog.h>
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Container.h>
 #include <Platform/Storage/PropertyList.h>
@@ -22,11 +22,6 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-const Logger& log() {
-  static const Logger logger{"com.velloro.dotwell", "Storage"};
-  return logger;
-}
 
 void checkSuiteName(const std::string& name) {
   bool valid = !name.empty() && name.size() <= 200 && name.front() != '.';
@@ -114,7 +109,7 @@ struct UserDefaults::Impl {
     try {
       writeFileAtomically(file, encoded);
     } catch (const StorageError& error) {
-      log().error("could not save defaults suite {}: {}", suite, error.what());
+      storageLog().error("could not save defaults suite {}: {}", suite, error.what());
     }
   }
 
@@ -149,10 +144,10 @@ struct UserDefaults::Impl {
     }
     fs::rename(file, target, ec);
     if (ec) {
-      log().error("defaults suite {} is unreadable ({}) and could not be moved aside: {}", suite, reason,
+      storageLog().error("defaults suite {} is unreadable ({}) and could not be moved aside: {}", suite, reason,
                   ec.message());
     } else {
-      log().warning("defaults suite {} is unreadable ({}); moved to {}, starting empty", suite, reason,
+      storageLog().warning("defaults suite {} is unreadable ({}); moved to {}, starting empty", suite, reason,
                     target.filename().string());
     }
   }
@@ -337,7 +332,7 @@ void UserDefaults::removeDomain() {
     impl_->values.clear();
     std::error_code ec;
     fs::remove(impl_->file, ec);
-    if (ec) log().error("could not delete defaults suite file {}: {}", impl_->suite, ec.message());
+    if (ec) storageLog().error("could not delete defaults suite file {}: {}", impl_->suite, ec.message());
     for (const auto& [key, value] : removed) notices.emplace_back(key, impl_->effectiveLocked(key));
   }
   for (const auto& [key, value] : notices) impl_->notify(key, value);

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh folder per test, removed with everything in it when the test ends.
 #include <filesystem>
+#include <string>
 
 namespace platform::test {
 
@@ -17,5 +18,11 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+/// The whole text of a file ("" when it cannot be read).
+std::string fileText(const std::filesystem::path& path);
+
+/// The permission bits of a file or folder.
+std::filesystem::perms modeOf(const std::filesystem::path& path);
 
 }  // namespace platform::test

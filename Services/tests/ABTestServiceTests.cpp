@@ -12,7 +12,7 @@
 namespace dotwell::services::test {
 namespace {
 
-const HeaderList kHeaders{{"Content-Type", "application/json; charset=utf-8"},
+const HeaderList kABTestHeaders{{"Content-Type", "application/json; charset=utf-8"},
                           {"Accept", "application/json; charset=utf-8"},
                           {"X-Device-Type", "ios"},
                           {"X-App-Key", "regional-token"},
@@ -32,7 +32,7 @@ class ABTestServiceTest : public ServicesFixture {
   }
 
   HttpReply resolve(std::string_view installationId, std::string_view key) {
-    return client().postJson(ABTestModule::kPath, body(installationId, key), kHeaders);
+    return client().postJson(ABTestModule::kPath, body(installationId, key), kABTestHeaders);
   }
 };
 
@@ -100,20 +100,20 @@ TEST_F(ABTestServiceTest, RefusesMalformedRequests) {
   };
   const auto without = [](std::string_view header) {
     HeaderList headers;
-    for (const auto& h : kHeaders) {
+    for (const auto& h : kABTestHeaders) {
       if (h.first != header) headers.push_back(h);
     }
     return headers;
   };
   const std::string good = body("install-1", "palette");
   const Case cases[] = {
-      {"not JSON", "installation_id=1", kHeaders, 400},
-      {"array", R"(["install-1","palette"])", kHeaders, 400},
-      {"missing key", R"({"installation_id":"install-1"})", kHeaders, 400},
-      {"number id", R"({"installation_id":7,"abtest_key":"palette"})", kHeaders, 400},
-      {"null key", R"({"installation_id":"install-1","abtest_key":null})", kHeaders, 400},
-      {"empty id", R"({"installation_id":"","abtest_key":"palette"})", kHeaders, 400},
-      {"extra member", R"({"installation_id":"i","abtest_key":"palette","variations":["a"]})", kHeaders, 400},
+      {"not JSON", "installation_id=1", kABTestHeaders, 400},
+      {"array", R"(["install-1","palette"])", kABTestHeaders, 400},
+      {"missing key", R"({"installation_id":"install-1"})", kABTestHeaders, 400},
+      {"number id", R"({"installation_id":7,"abtest_key":"palette"})", kABTestHeaders, 400},
+      {"null key", R"({"installation_id":"install-1","abtest_key":null})", kABTestHeaders, 400},
+      {"empty id", R"({"installation_id":"","abtest_key":"palette"})", kABTestHeaders, 400},
+      {"extra member", R"({"installation_id":"i","abtest_key":"palette","variations":["a"]})", kABTestHeaders, 400},
       {"no app key", good, without("X-App-Key"), 400},
       {"no app version", good, without("X-App-Version"), 400},
       {"no device type", good, without("X-Device-Type"), 400},

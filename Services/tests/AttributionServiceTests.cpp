@@ -6,6 +6,8 @@
 #include <Services/AppTransactionModule.h>
 #include <Services/AttributionTokenModule.h>
 
+#include <Platform/TestSupport/TempDir.h>
+
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
@@ -17,6 +19,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
+using platform::test::fileText;
 
 nlohmann::json tokenBody() {
   return {{"token", "ATTRIBUTION-TOKEN-TEXT"}, {"device_type", "ios"}, {"app_key", "app-17"}, {"installation_id", "install-1"}};
@@ -35,13 +38,6 @@ nlohmann::json transactionBody() {
           {"installation_id", "install-1"},
           {"device_info", deviceInfo()},
           {"app_transaction", {{"bundleId", "com.example.app"}, {"originalPurchaseDate", 1700000000000}}}};
-}
-
-std::string fileText(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 class AttributionServiceTest : public ServicesFixture {};

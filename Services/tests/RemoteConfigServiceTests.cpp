@@ -10,7 +10,7 @@
 namespace dotwell::services::test {
 namespace {
 
-const HeaderList kHeaders{{"Content-Type", "application/json"},
+const HeaderList kRemoteConfigHeaders{{"Content-Type", "application/json"},
                           {"X-App-Version", "2.4.0"},
                           {"X-App-Key", ""},
                           {"X-Device-Type", "ios"}};
@@ -18,7 +18,7 @@ constexpr const char* kBody = R"({"installation_id":"3f2504e0-4f89-11d3-9a0c-030
 
 class RemoteConfigServiceTest : public ServicesFixture {
  protected:
-  HttpReply ask(std::string_view body = kBody, const HeaderList& headers = kHeaders) {
+  HttpReply ask(std::string_view body = kBody, const HeaderList& headers = kRemoteConfigHeaders) {
     return client().send("POST", RemoteConfigModule::kPath, headers, body);
   }
 };
@@ -45,12 +45,12 @@ TEST_F(RemoteConfigServiceTest, RefusesMalformedRequests) {
   writeFile(contentDir() / "manifest.json", R"({"catalog_file_id":"c"})");
   auto without = [](std::string_view name) {
     HeaderList h;
-    for (const auto& field : kHeaders) {
+    for (const auto& field : kRemoteConfigHeaders) {
       if (field.first != name) h.push_back(field);
     }
     return h;
   };
-  HeaderList android = kHeaders;
+  HeaderList android = kRemoteConfigHeaders;
   android.back().second = "android";
   struct Case {
     const char* name;
@@ -63,10 +63,10 @@ TEST_F(RemoteConfigServiceTest, RefusesMalformedRequests) {
       {"no app key", kBody, without("X-App-Key"), 200},
       {"another device", kBody, android, 400},
       {"not JSON content", kBody, {{"Content-Type", "text/plain"}, {"X-App-Version", "1"}, {"X-App-Key", ""}, {"X-Device-Type", "ios"}}, 415},
-      {"extra member", R"({"installation_id":"i","remote_key":"catalog","x":1})", kHeaders, 400},
-      {"empty installation id", R"({"installation_id":"","remote_key":"catalog"})", kHeaders, 400},
-      {"unknown key", R"({"installation_id":"i","remote_key":"music"})", kHeaders, 404},
-      {"not JSON", "{", kHeaders, 400},
+      {"extra member", R"({"installation_id":"i","remote_key":"catalog","x":1})", kRemoteConfigHeaders, 400},
+      {"empty installation id", R"({"installation_id":"","remote_key":"catalog"})", kRemoteConfigHeaders, 400},
+      {"unknown key", R"({"installation_id":"i","remote_key":"music"})", kRemoteConfigHeaders, 404},
+      {"not JSON", "{", kRemoteConfigHeaders, 400},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

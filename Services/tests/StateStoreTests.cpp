@@ -14,12 +14,7 @@
 namespace dotwell::services {
 namespace {
 
-std::string fileText(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using platform::test::fileText;
 
 TEST(StateStoreTest, KeepsOnlyTheNewestRecords) {
   platform::test::TempDir dir;

@@ -29,15 +29,15 @@ DrawingRaw smallBoard() {
 bool near(int a, int b, int tolerance = 3) { return std::abs(a - b) <= tolerance; }
 
 // Captures the log lines of the test.
-class LogCapture {
+class DrawLogCapture {
  public:
-  LogCapture() {
+  DrawLogCapture() {
     platform::setLogSink([this](const platform::LogRecord& r) {
       std::lock_guard lock(mutex_);
       lines_.push_back(r.category + ": " + r.message);
     });
   }
-  ~LogCapture() { platform::setLogSink({}); }
+  ~DrawLogCapture() { platform::setLogSink({}); }
   bool contains(std::string_view text) {
     std::lock_guard lock(mutex_);
     for (const auto& l : lines_)
@@ -190,7 +190,7 @@ TEST_F(BoardRendererTest, ATileImageThatFailsToLoadIsLoggedOnceAndReplaced) {
   BoardRenderer::Options options;
   options.cues = cues;
   options.imageDirectory = dir / "no-images";
-  LogCapture log;
+  DrawLogCapture log;
   renderer = BoardRenderer::make(model, *view, options);
   ASSERT_NE(renderer, nullptr) << "missing star and overlay images are not fatal";
   model->setTileTextureIndex(18);
@@ -213,7 +213,7 @@ TEST_F(BoardRendererTest, ARendererThatCannotBeMadeSaysWhyAndLeavesAFallbackPict
     std::string_view reason;
   } cases[] = {{dir / "empty", "'pixel_unity_vert' missing"}, {dir / "broken", "dot_well_frag"}};
   for (const auto& c : cases) {
-    LogCapture log;
+    DrawLogCapture log;
     BoardRenderer::Options options;
     options.cues = cues;
     options.shaderDirectory = c.shaders;

@@ -18,6 +18,7 @@
 #include <Platform/GPU/Texture.h>
 #include <Platform/GPU/TextureLoader.h>
 #include <Platform/Storage/Bundle.h>
+#include <Platform/TestSupport/SourcePath.h>
 
 #include <cstdio>
 #include <cstring>
@@ -30,7 +31,7 @@ namespace {
 using platform::gpu::Texture;
 using platform::ui::Bitmap;
 
-std::filesystem::path referenceShaders() { return std::filesystem::path(__FILE__).parent_path() / "reference-shaders"; }
+std::filesystem::path referenceShaders() { return platform::test::sourceFolder(__FILE__) / "reference-shaders"; }
 
 // The cell-state texture the reference shader reads: R slot low byte, G 255 paintable, B 255
 // painted, A slot bits 8-14 with the top bit for background; rows bottom-up.

@@ -55,15 +55,15 @@ std::string readBytes(const fs::path& path) {
 }
 
 // Captures the log lines of the library.
-class LogCapture {
+class LibraryLogCapture {
  public:
-  LogCapture() {
+  LibraryLogCapture() {
     platform::setLogSink([this](const platform::LogRecord& r) {
       std::lock_guard lock(mutex_);
       if (r.message.rfind("[CellAnim]", 0) == 0) lines_.push_back(r.message);
     });
   }
-  ~LogCapture() { platform::setLogSink({}); }
+  ~LibraryLogCapture() { platform::setLogSink({}); }
   std::vector<std::string> lines() const {
     std::lock_guard lock(mutex_);
     return lines_;
@@ -147,7 +147,7 @@ class CellAnimationLibraryTest : public ::testing::Test {
   std::unique_ptr<GatedCdn> cdn_;
   TestLoop loop_;
   platform::test::TempDir dir_;
-  LogCapture log_;
+  LibraryLogCapture log_;
   bool enabled_ = true;
   std::shared_ptr<platform::net::HTTPClient> client_ = std::make_shared<platform::net::HTTPClient>();
   std::unique_ptr<services::ServicesServer> server_;

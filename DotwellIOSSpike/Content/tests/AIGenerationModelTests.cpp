@@ -38,7 +38,7 @@ class FakeStore final : public ProjectStore {
   platform::Published<Records> records_;
 };
 
-class FakeBridge final : public MurraBridge {
+class GenerationBridge final : public MurraBridge {
  public:
   struct Created {
     std::string resultId, title, prompt;
@@ -131,7 +131,7 @@ class AIGenerationModelTest : public ContentFixture {
   AICredits credits_{defaults_};
   FakeGenerator generator_;
   std::shared_ptr<FakeStore> store_ = std::make_shared<FakeStore>();
-  std::shared_ptr<FakeBridge> bridge_ = std::make_shared<FakeBridge>();
+  std::shared_ptr<GenerationBridge> bridge_ = std::make_shared<GenerationBridge>();
   std::shared_ptr<FakeSender> sender_ = std::make_shared<FakeSender>();
   bool bridgeInstalled_ = true;
   int haptics_ = 0;

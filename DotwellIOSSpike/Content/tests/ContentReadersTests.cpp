@@ -160,10 +160,10 @@ TEST_F(ContentReadersTest, EventDatesAreLocalMidnightsOfTheDeviceZone) {
 }
 
 // A bridge whose posts are set by the test.
-class FakeBridge final : public MurraBridge {
+class ReaderBridge final : public MurraBridge {
  public:
   platform::Task<std::vector<DotwellPost>> postsByIds(std::vector<std::string> ids, double) override {
-    platform::assertOnMainLoop("FakeBridge::postsByIds");
+    platform::assertOnMainLoop("ReaderBridge::postsByIds");
     std::vector<DotwellPost> out;
     for (const auto& id : ids) {
       for (const auto& post : posts) {
@@ -186,7 +186,7 @@ DrawingRaw drawing(std::string id, std::int64_t cell) {
 }
 
 TEST_F(ContentReadersTest, PostsComeFromTheBridgeInIdOrderAsCatalogPosts) {
-  auto bridge = std::make_shared<FakeBridge>();
+  auto bridge = std::make_shared<ReaderBridge>();
   bridge->posts = {
       DotwellPost{"l-book", "book", true, "A book", {drawing("pg1", 1), drawing("pg2", 2)}, "anim", "author-b", false},
       DotwellPost{"l-one", "one", false, "One", {drawing("d1", 3), drawing("ignored", 4)}, "anim-1", "author-a", true},

@@ -23,6 +23,7 @@
 #include <Platform/UI/Declarative/Text.h>
 #include <Platform/UI/Hosts/TestDriver.h>
 #include <Platform/UI/Views/WindowStack.h>
+#include <Platform/TestSupport/SourcePath.h>
 
 #include <gtest/gtest.h>
 
@@ -156,7 +157,7 @@ inline bool near(const Bitmap::RGBA& a, const Color& c, int tolerance = 3) {
 }
 
 inline std::filesystem::path goldenDirectory() {
-  return std::filesystem::path(__FILE__).parent_path() / "golden";
+  return platform::test::sourceFolder(__FILE__) / "golden";
 }
 
 /// Compares `actual` with tests/golden/<name>.png, per channel within `tolerance`; up to

@@ -21,7 +21,7 @@ namespace {
 using test::RecordingEventSender;
 
 /// Test thread.
-class RecordingHandler final : public OrvikLogsDelegate {
+class RecordingEventHandler final : public OrvikLogsDelegate {
  public:
   void logWith(int level, std::string_view message, std::exception_ptr error, std::string_view function,
                std::string_view, std::uint64_t) override {
@@ -50,7 +50,7 @@ class SDKEventSenderTests : public ::testing::Test {
 
   std::shared_ptr<RecordingEventSender> sender = std::make_shared<RecordingEventSender>();
   std::shared_ptr<PSDKLogger> logger = std::make_shared<PSDKLogger>();
-  std::shared_ptr<RecordingHandler> handler = std::make_shared<RecordingHandler>();
+  std::shared_ptr<RecordingEventHandler> handler = std::make_shared<RecordingEventHandler>();
   std::shared_ptr<RecordingAttribution> attribution = std::make_shared<RecordingAttribution>();
 };
 

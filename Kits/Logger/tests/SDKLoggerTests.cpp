@@ -26,7 +26,7 @@ struct HandledLine {
 };
 
 /// Any thread.
-class RecordingHandler final : public OrvikLogsDelegate {
+class RecordingLogHandler final : public OrvikLogsDelegate {
  public:
   void logWith(int level, std::string_view message, std::exception_ptr error, std::string_view function,
                std::string_view file, std::uint64_t line) override {
@@ -92,7 +92,7 @@ TEST_F(SDKLoggerTests, WithoutAHandlerKitLinesGoToTheSystemLogByLevel) {
 }
 
 TEST_F(SDKLoggerTests, WithAHandlerEveryLineGoesToItAndNothingToTheSystemLog) {
-  auto handler = std::make_shared<RecordingHandler>();
+  auto handler = std::make_shared<RecordingLogHandler>();
   setLogsHandler(handler);
   static_cast<metrics::MetricsLoggerDelegate&>(logger).log(LogLevel::debug, "m1", nullptr,
                                                              "com.orvik.OrvikPublishingSDK.MXMetrics", "Metrics",

@@ -4,7 +4,7 @@
 
 #include <Platform/Core/Channel.h>
 #include <Platform/Core/CoroutineScope.h>
-#include <Platform/Core/Log.h>
+#include <core/MurraLog.h>
 
 #include <algorithm>
 #include <deque>
@@ -16,11 +16,6 @@
 
 namespace murra::v2::action {
 namespace {
-
-const platform::Logger& logger() {
-  static const platform::Logger log("com.orvik.murra", "ActionExecutor");
-  return log;
-}
 
 bool isFinished(const ActionStatus& status) {
   return std::holds_alternative<ActionStatusSucceeded>(status) || std::holds_alternative<ActionStatusFailed>(status);
@@ -196,7 +191,7 @@ struct ActionExecutorImpl::State {
       return nullptr;
     } catch (...) {
       auto error = toActionError(std::current_exception());
-      logger().warning("[Actions] listener {} failed for {}: {}", what, action->getSerializedType(), errorText(error));
+      actionLog().warning("[Actions] listener {} failed for {}: {}", what, action->getSerializedType(), errorText(error));
       return error;
     }
   }
@@ -209,7 +204,7 @@ struct ActionExecutorImpl::State {
           self->onBeforeExecution(*queued.action);
         } catch (...) {
           queued.failure = toActionError(std::current_exception());
-          logger().warning("[Actions] storing {} failed: {}", queued.action->getSerializedType(),
+          actionLog().warning("[Actions] storing {} failed: {}", queued.action->getSerializedType(),
                            errorText(queued.failure));
         }
       } else if (queued.action->isPersistable()) {
@@ -217,7 +212,7 @@ struct ActionExecutorImpl::State {
         try {
           self->onBeforeExecution(*queued.action);
         } catch (...) {
-          logger().warning("[Actions] storing {} failed: {}", queued.action->getSerializedType(),
+          actionLog().warning("[Actions] storing {} failed: {}", queued.action->getSerializedType(),
                            platform::describeError(std::current_exception()));
         }
       }
@@ -273,7 +268,7 @@ struct ActionExecutorImpl::State {
         repository->deleteAction(static_cast<const PersistableAction&>(*action));
       } catch (...) {
         status = ActionStatusFailed{toActionError(std::current_exception())};
-        logger().warning("[Actions] deleting succeeded {} failed: {}", action->getSerializedType(),
+        actionLog().warning("[Actions] deleting succeeded {} failed: {}", action->getSerializedType(),
                          errorText(std::get<ActionStatusFailed>(status).error));
       }
     }

@@ -3,7 +3,7 @@
 #include <core/TextForm.h>
 
 #include <Platform/Core/CoroutineScope.h>
-#include <Platform/Core/Log.h>
+#include <core/MurraLog.h>
 
 #include <nlohmann/json.hpp>
 
@@ -12,11 +12,6 @@
 
 namespace murra::v2::action {
 namespace {
-
-const platform::Logger& logger() {
-  static const platform::Logger log("com.orvik.murra", "ActionPerformance");
-  return log;
-}
 
 nlohmann::ordered_json eventBody(const Action& action, std::int64_t now) {
   nlohmann::ordered_json body = nlohmann::ordered_json::object();
@@ -41,7 +36,7 @@ platform::Task<void> sendOne(std::shared_ptr<ActionPerformanceSender> api, model
     error = std::current_exception();
   }
   if (error && !platform::isCancellation(error)) {
-    logger().debug("[Actions] performance event {} not sent: {}", eventType, platform::describeError(error));
+    actionLog().debug("[Actions] performance event {} not sent: {}", eventType, platform::describeError(error));
   }
 }
 

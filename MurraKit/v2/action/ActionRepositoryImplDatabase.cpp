@@ -3,18 +3,9 @@
 #include <database/ActionQueries.h>
 #include <database/MurraDatabase.h>
 
-#include <Platform/Core/Log.h>
+#include <core/MurraLog.h>
 
 namespace murra::v2::action {
-namespace {
-
-const platform::Logger& logger() {
-  static const platform::Logger log("com.orvik.murra", "ActionRepository");
-  return log;
-}
-
-}  // namespace
-
 ActionRepositoryImplDatabase::ActionRepositoryImplDatabase(std::shared_ptr<core::RepositoryDevTool> devTool,
                                                            std::shared_ptr<database::MurraDatabase> database)
     : ActionRepository(std::move(devTool)), database_(std::move(database)) {}
@@ -47,7 +38,7 @@ std::vector<PersistableActionPtr> ActionRepositoryImplDatabase::readDecodableAct
       // The row stays stored; say so once, not on every read of the store.
       std::lock_guard lock(reportedMutex_);
       if (reported_.insert(row.action_id).second) {
-        logger().warning("[Actions] stored action id={} type={} is set aside, left in the store: {}", row.action_id,
+        actionLog().warning("[Actions] stored action id={} type={} is set aside, left in the store: {}", row.action_id,
                          row.action_type, e.what());
       }
     }

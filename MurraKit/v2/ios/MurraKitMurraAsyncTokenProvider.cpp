@@ -1,6 +1,6 @@
 #include <v2/ios/MurraKitMurraAsyncTokenProvider.h>
 
-#include <Platform/Core/Log.h>
+#include <core/MurraLog.h>
 #include <Platform/Core/Task.h>
 
 #include <atomic>
@@ -18,7 +18,7 @@ MaybeToken waitForAnswer(const std::function<void(MurraKitMurraAsyncTokenProvide
   auto future = promise->get_future();
   ask([promise, answered](MaybeToken token, std::exception_ptr error) {
     if (answered->exchange(true)) {
-      platform::Logger("com.orvik.murra", "MurraAsyncTokenProvider").error("A token request was answered twice; the second answer is ignored");
+      murra::facadeLog().error("A token request was answered twice; the second answer is ignored");
       return;
     }
     if (error) {

@@ -9,7 +9,7 @@ namespace murra::v2::network {
 
 namespace {
 
-std::string requireText(const nlohmann::json& object, const char* key) {
+std::string requireErrorText(const nlohmann::json& object, const char* key) {
   const auto it = object.find(key);
   if (it == object.end()) throw ResponseBodyDecodingError(std::string("error body: member \"") + key + "\" is missing");
   if (!it->is_string()) throw ResponseBodyDecodingError(std::string("error body: member \"") + key + "\" is not a string");
@@ -23,8 +23,8 @@ ResponseBodyError ResponseBodyError::decode(std::string_view text) {
   if (!json) throw ResponseBodyDecodingError("error body: not JSON");
   if (!json->is_object()) throw ResponseBodyDecodingError("error body: not a JSON object");
   ResponseBodyError body;
-  body.message = requireText(*json, "message");
-  body.kind = requireText(*json, "kind");
+  body.message = requireErrorText(*json, "message");
+  body.kind = requireErrorText(*json, "kind");
   return body;
 }
 

@@ -2,7 +2,7 @@
 
 #include <v2/remote_file/IndexRepository.h>
 
-#include <Platform/Core/Log.h>
+#include <core/MurraLog.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -44,7 +44,7 @@ action::ActionStatus CollectGarbageRemoteFileActionJobFactory::collect() const {
     }
     return action::ActionStatusSucceeded{};
   } catch (const std::exception& e) {
-    platform::Logger("com.orvik.murra", "RemoteFileSystem").error("Garbage collection of remote files stopped: {}", e.what());
+    remoteFileLog().error("Garbage collection of remote files stopped: {}", e.what());
     return action::ActionStatusFailed{std::make_shared<action::MessageError>(e.what())};
   }
 }

@@ -14,7 +14,7 @@ using network::Error;
 using network::Response;
 using network::Success;
 
-std::string requireText(const nlohmann::json& json, const char* key) {
+std::string requireFileText(const nlohmann::json& json, const char* key) {
   if (!json.is_object()) throw DecodingError("answer is not a JSON object");
   const auto it = json.find(key);
   if (it == json.end()) throw DecodingError(std::string("member \"") + key + "\" is missing");
@@ -23,7 +23,7 @@ std::string requireText(const nlohmann::json& json, const char* key) {
 }
 
 std::string requireHttpUrl(const nlohmann::json& json, const char* key) {
-  std::string text = requireText(json, key);
+  std::string text = requireFileText(json, key);
   const auto url = platform::net::URL::parse(text);
   if (!url || !url->isHTTP()) throw DecodingError(std::string("member \"") + key + "\" is not an http(s) URL");
   return text;
@@ -51,7 +51,7 @@ std::string RemoteFileApiImpl::createFileBody(const std::string& name, const std
 CreateFileResponseBody RemoteFileApiImpl::decodeCreateFile(const std::string& text) {
   const auto json = network::parseJsonText(text);
   CreateFileResponseBody body;
-  body.id = requireText(json, "id");
+  body.id = requireFileText(json, "id");
   if (body.id.empty()) throw DecodingError("member \"id\" is empty");
   body.uploadUrl = requireHttpUrl(json, "upload_url");
   return body;

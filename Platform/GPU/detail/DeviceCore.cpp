@@ -1,6 +1,7 @@
 // The GPU thread and its context. EGL runs on Mesa's surfaceless platform when the driver offers
 // it (no window system is needed: every picture goes to a texture and the UI composites read-back
 // frames), else on the default display with a 1 × 1 pbuffer.
+#include <Platform/GPU/GPULog.h>
 #include <Platform/GPU/detail/DeviceCore.h>
 
 #include <Platform/Core/Log.h>
@@ -23,11 +24,6 @@
 
 namespace platform::gpu::detail {
 namespace {
-
-const Logger& log() {
-  static const Logger logger("platform", "gpu");
-  return logger;
-}
 
 bool hasExtension(const char* list, std::string_view name) {
   if (!list) return false;
@@ -289,7 +285,7 @@ DeviceCore::DeviceCore() : impl_(std::make_unique<Impl>()) {
     impl_->close();
     throw;
   }
-  log().info("GPU device on '{}'", impl_->renderer);
+  gpuLog().info("GPU device on '{}'", impl_->renderer);
 }
 
 DeviceCore::~DeviceCore() {

@@ -3,13 +3,14 @@
 // functions on the shared device.
 #include <Platform/GPU/Device.h>
 #include <Platform/GPU/Library.h>
+#include <Platform/TestSupport/SourcePath.h>
 
 #include <filesystem>
 #include <memory>
 
 namespace platform::gpu::test {
 
-inline std::filesystem::path shaderDirectory() { return std::filesystem::path(__FILE__).parent_path() / "shaders"; }
+inline std::filesystem::path shaderDirectory() { return platform::test::sourceFolder(__FILE__) / "shaders"; }
 
 inline Library& testLibrary() {
   static Library library(shaderDirectory());

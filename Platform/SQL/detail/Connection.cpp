@@ -1,7 +1,7 @@
 #include <Platform/SQL/detail/Connection.h>
 
 #include <Platform/Core/Fatal.h>
-#include <Platform/Core/Log.h>
+#include <Platform/SQL/SQLLog.h>
 
 #include <fmt/core.h>
 
@@ -15,11 +15,6 @@
 
 namespace platform::sql::detail {
 namespace {
-
-const Logger& logger() {
-  static const Logger log{"com.velloro.dotwell", "SQL"};
-  return log;
-}
 
 std::string lowercased(std::string_view text) {
   std::string out(text);
@@ -89,9 +84,9 @@ void ObserverList::notify(const std::set<std::string>& changed) {
     try {
       entry->callback(changed);
     } catch (const std::exception& e) {
-      logger().error("a change observer failed and missed this change: {}", e.what());
+      sqlLog().error("a change observer failed and missed this change: {}", e.what());
     } catch (...) {
-      logger().error("a change observer failed with a non-standard exception and missed this change");
+      sqlLog().error("a change observer failed with a non-standard exception and missed this change");
     }
   }
 }
@@ -131,7 +126,7 @@ Connection::Connection(const std::string& filename, const OpenOptions& options, 
       auto pragma = compile("PRAGMA journal_mode=WAL", 0, nullptr);
       const std::string mode =
           step(*pragma) == SQLITE_ROW ? lowercased(reinterpret_cast<const char*>(sqlite3_column_text(pragma->stmt, 0))) : "";
-      if (mode != "wal") logger().warning("database {} stays in journal mode '{}': WAL is not available", filename, mode);
+      if (mode != "wal") sqlLog().warning("database {} stays in journal mode '{}': WAL is not available", filename, mode);
     } else if (!inMemory) {
       auto pragma = compile("PRAGMA schema_version", 0, nullptr);
       run(*pragma);
@@ -150,7 +145,7 @@ Connection::~Connection() {
     fatal(fmt::format("Database closed while {} of its statements are still alive", liveStatements));
   cache_.clear();  // finalizes the cached statements
   if (const int rc = sqlite3_close_v2(db_); rc != SQLITE_OK)
-    logger().error("closing a database failed: {}", sqlite3_errstr(rc));
+    sqlLog().error("closing a database failed: {}", sqlite3_errstr(rc));
 }
 
 void Connection::enter(const char* where) {
@@ -159,7 +154,7 @@ void Connection::enter(const char* where) {
   if (user_.load(std::memory_order_relaxed) != me) {
     std::thread::id nobody;
     if (!user_.compare_exchange_strong(nobody, me, std::memory_order_acquire)) {
-      logger().fault("Database::{} called while another thread is using the database", where);
+      sqlLog().fault("Database::{} called while another thread is using the database", where);
       std::abort();
     }
   }
@@ -357,7 +352,7 @@ void Connection::rollbackQuietly() noexcept {
   try {
     runCached("ROLLBACK");
   } catch (const std::exception& e) {
-    logger().error("rolling back a transaction failed: {}", e.what());
+    sqlLog().error("rolling back a transaction failed: {}", e.what());
   }
 }
 

@@ -14,6 +14,7 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+using test::modeOf;
 
 std::vector<std::string> namesIn(const fs::path& folder) {
   std::vector<std::string> names;
@@ -22,7 +23,6 @@ std::vector<std::string> namesIn(const fs::path& folder) {
   return names;
 }
 
-fs::perms modeOf(const fs::path& path) { return fs::status(path).permissions() & fs::perms::mask; }
 
 TEST(AtomicFileTests, WritesNewFileAndReplacesExistingOne) {
   test::TempDir dir;

@@ -14,8 +14,8 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+using test::modeOf;
 
-fs::perms modeOf(const fs::path& path) { return fs::status(path).permissions() & fs::perms::mask; }
 
 TEST(CredentialStoreTests, ValuesRoundTripInPrivateFiles) {
   test::TempDir dir;

@@ -9,14 +9,14 @@ namespace platform::ui {
 namespace {
 
 // The straight-line or curved segments of a path, each from the previous end point.
-struct Segment {
+struct KeyframeSegment {
   Path::Op op;
   Point start;
   Point points[3];
 };
 
-std::vector<Segment> segmentsOf(const Path& path) {
-  std::vector<Segment> out;
+std::vector<KeyframeSegment> segmentsOf(const Path& path) {
+  std::vector<KeyframeSegment> out;
   const auto& els = path.elements();
   if (els.empty()) return out;
   Point current = els.front().points[0], subpathStart = current;
@@ -53,7 +53,7 @@ std::vector<Segment> segmentsOf(const Path& path) {
   return out;
 }
 
-Point pointOn(const Segment& s, double u) {
+Point pointOn(const KeyframeSegment& s, double u) {
   const double v = 1 - u;
   switch (s.op) {
     case Path::Op::Quad:
@@ -66,7 +66,7 @@ Point pointOn(const Segment& s, double u) {
   }
 }
 
-Point endOf(const Segment& s) {
+Point endOf(const KeyframeSegment& s) {
   switch (s.op) {
     case Path::Op::Quad: return s.points[1];
     case Path::Op::Cubic: return s.points[2];
@@ -157,7 +157,7 @@ AnimatableValue KeyframeAnimation::valueAt(double passTime) const {
 
 AnimatableValue KeyframeAnimation::pathValue(std::size_t segment, double u) const {
   const auto segments = segmentsOf(*path);
-  const Segment& s = segments[segment];
+  const KeyframeSegment& s = segments[segment];
   return u >= 1 ? endOf(s) : pointOn(s, u);
 }
 

@@ -11,7 +11,7 @@ namespace platform::ui::decl {
 namespace {
 
 constexpr double kReach = 70;  // how far outside its frame a finger still counts as on the button
-constexpr double kSlop = 10;
+constexpr double kButtonSlop = 10;
 
 class FunctionStyle final : public ButtonStyle {
  public:
@@ -49,7 +49,7 @@ class ButtonRun final : public GestureRun {
   }
   void moved(const TouchSnapshot& s) override {
     const Point p = s.touches.begin()->second;
-    if (p.distanceTo(start_) > kSlop) travelled_ = true;
+    if (p.distanceTo(start_) > kButtonSlop) travelled_ = true;
     setPressed(node_, within(p));
   }
   void up(const TouchSnapshot& s) override {

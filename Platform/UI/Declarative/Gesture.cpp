@@ -14,7 +14,7 @@ namespace platform::ui::decl {
 
 namespace {
 
-constexpr double kSlop = 10;
+constexpr double kGestureSlop = 10;
 
 Point firstPoint(const TouchSnapshot& s) { return s.touches.empty() ? Point{} : s.touches.begin()->second; }
 
@@ -38,7 +38,7 @@ class TapRun final : public GestureRun {
     start_ = firstPoint(s);
   }
   void moved(const TouchSnapshot& s) override {
-    if (firstPoint(s).distanceTo(start_) > kSlop) phase = Phase::Failed;
+    if (firstPoint(s).distanceTo(start_) > kGestureSlop) phase = Phase::Failed;
   }
   void up(const TouchSnapshot&) override {
     if (phase == Phase::Possible) lifted_ = true;
@@ -222,7 +222,7 @@ void GestureEngine::collect(Point p) {
 void GestureEngine::began(std::uint64_t id, Point p, double time) {
   if (snapshot_.touches.empty()) {
     ++*generation_;
-    tapStreak_ = (lastTapTime_ >= 0 && time - lastTapTime_ <= 0.35 && p.distanceTo(lastTapPoint_) <= kSlop) ? tapStreak_ + 1 : 1;
+    tapStreak_ = (lastTapTime_ >= 0 && time - lastTapTime_ <= 0.35 && p.distanceTo(lastTapPoint_) <= kGestureSlop) ? tapStreak_ + 1 : 1;
     snapshot_.touches[id] = p;
     snapshot_.changed = id;
     snapshot_.time = time;

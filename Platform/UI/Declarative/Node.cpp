@@ -405,19 +405,19 @@ std::shared_ptr<void>& Node::propertySlot(std::size_t index) {
 }
 
 namespace {
-void describe(const Node& n, int depth, std::ostringstream& out) {
+void describeNode(const Node& n, int depth, std::ostringstream& out) {
   const Rect f = n.frame();
   out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << n.view().type().name() << " key=" << n.key() << " ("
       << f.x() << ", " << f.y() << ", " << f.width() << ", " << f.height() << ")";
   if (!n.accessibilityIdentifier.empty()) out << " id=" << n.accessibilityIdentifier;
   out << "\n";
-  for (const auto& c : n.children()) describe(*c, depth + 1, out);
+  for (const auto& c : n.children()) describeNode(*c, depth + 1, out);
 }
 }  // namespace
 
 std::string describeTree(const Node& root) {
   std::ostringstream out;
-  describe(root, 0, out);
+  describeNode(root, 0, out);
   return out.str();
 }
 

@@ -27,7 +27,7 @@
 namespace platform::ui {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kPathPi = std::numbers::pi;
 constexpr double kContinuousExtent = 1.528;  // run-in of a continuous corner, in radii
 
 // One half of a corner (from the incoming edge to the diagonal) in corner-frame units of r.
@@ -38,7 +38,7 @@ struct HalfCorner {
 HalfCorner halfCorner(double smoothness) {
   const double diag = 1 - std::numbers::sqrt2 / 2;  // 0.2929: the circle's crossing of p = q
   // Circular quarter split at 45°: control length 4/3·tan(π/16).
-  const double k = 4.0 / 3.0 * std::tan(kPi / 16);
+  const double k = 4.0 / 3.0 * std::tan(kPathPi / 16);
   const double d = k / std::numbers::sqrt2;
   const HalfCorner circle{{1, 0}, {1 - k, 0}, {diag + d, diag - d}, {diag, diag}};
   const HalfCorner smooth{{kContinuousExtent, 0}, {0.845, 0}, {0.5, 0}, {0.25, 0.25}};
@@ -93,9 +93,9 @@ void Path::close() {
 void Path::addArc(Point center, double radius, double startAngle, double endAngle, bool clockwise) {
   if (!(radius >= 0) || !std::isfinite(startAngle) || !std::isfinite(endAngle)) return;
   double sweep = endAngle - startAngle;
-  if (clockwise && sweep < 0) sweep = std::fmod(sweep, 2 * kPi) + 2 * kPi;
-  if (!clockwise && sweep > 0) sweep = std::fmod(sweep, 2 * kPi) - 2 * kPi;
-  sweep = std::clamp(sweep, -2 * kPi, 2 * kPi);
+  if (clockwise && sweep < 0) sweep = std::fmod(sweep, 2 * kPathPi) + 2 * kPathPi;
+  if (!clockwise && sweep > 0) sweep = std::fmod(sweep, 2 * kPathPi) - 2 * kPathPi;
+  sweep = std::clamp(sweep, -2 * kPathPi, 2 * kPathPi);
 
   const auto at = [&](double a) { return Point{center.x + radius * std::cos(a), center.y + radius * std::sin(a)}; };
   const Point start = at(startAngle);
@@ -104,7 +104,7 @@ void Path::addArc(Point center, double radius, double startAngle, double endAngl
   else
     lineTo(start);
 
-  const int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / (kPi / 2) - 1e-9)));
+  const int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / (kPathPi / 2) - 1e-9)));
   const double step = sweep / pieces;
   const double k = 4.0 / 3.0 * std::tan(step / 4) * radius;
   double a = startAngle;

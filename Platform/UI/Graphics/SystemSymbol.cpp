@@ -14,7 +14,7 @@
 namespace platform::ui {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kSymbolPi = std::numbers::pi;
 constexpr double kLine = 2;  // regular stroke width
 
 Path polyline(std::initializer_list<Point> points, bool closed = false) {
@@ -67,10 +67,10 @@ Path thickLine(const std::vector<Point>& pts, double width) {
   p.moveTo(pts[0] + offsetAt(0));
   for (std::size_t i = 1; i < n; ++i) p.lineTo(pts[i] + offsetAt(i));
   const double endAngle = std::atan2(normals.back().y, normals.back().x);
-  p.addArc(pts[n - 1], h, endAngle, endAngle - kPi, false);
+  p.addArc(pts[n - 1], h, endAngle, endAngle - kSymbolPi, false);
   for (std::size_t i = n - 1; i-- > 0;) p.lineTo(pts[i] - offsetAt(i));
   const double startAngle = std::atan2(normals.front().y, normals.front().x);
-  p.addArc(pts[0], h, startAngle + kPi, startAngle, false);
+  p.addArc(pts[0], h, startAngle + kSymbolPi, startAngle, false);
   p.close();
   return p;
 }
@@ -82,18 +82,18 @@ Path crossOutline(Point c, double arm, double width) {
   Path local;
   local.moveTo({h, -h});
   local.lineTo({L, -h});
-  local.addArc({L, 0}, h, -kPi / 2, kPi / 2);
+  local.addArc({L, 0}, h, -kSymbolPi / 2, kSymbolPi / 2);
   local.lineTo({h, h});
   local.lineTo({h, L});
-  local.addArc({0, L}, h, 0, kPi);
+  local.addArc({0, L}, h, 0, kSymbolPi);
   local.lineTo({-h, h});
   local.lineTo({-L, h});
-  local.addArc({-L, 0}, h, kPi / 2, 3 * kPi / 2);
+  local.addArc({-L, 0}, h, kSymbolPi / 2, 3 * kSymbolPi / 2);
   local.lineTo({-h, -h});
   local.lineTo({-h, -L});
-  local.addArc({0, -L}, h, kPi, 2 * kPi);
+  local.addArc({0, -L}, h, kSymbolPi, 2 * kSymbolPi);
   local.close();
-  return local.transformed(AffineTransform::rotation(kPi / 4).concatenating(AffineTransform::translation(c.x, c.y)));
+  return local.transformed(AffineTransform::rotation(kSymbolPi / 4).concatenating(AffineTransform::translation(c.x, c.y)));
 }
 
 Path shield() {
@@ -123,7 +123,7 @@ Path pinBody() { return polyline({{9, 3}, {15, 3}, {14.5, 9}, {17.5, 13.5}, {6.5
 
 // An arc of the circle around (12, 12) with a filled arrowhead at its end, pointing onwards.
 std::vector<SymbolShape> arrowArc(double fromDeg, double toDeg) {
-  const double r = 7, a0 = fromDeg * kPi / 180, a1 = toDeg * kPi / 180;
+  const double r = 7, a0 = fromDeg * kSymbolPi / 180, a1 = toDeg * kSymbolPi / 180;
   Path arc;
   arc.addArc({12, 12}, r, a0, a1);
   const Point e{12 + r * std::cos(a1), 12 + r * std::sin(a1)};
@@ -174,7 +174,7 @@ Table buildTable() {
     Path shackle;
     shackle.moveTo({8, 11});
     shackle.lineTo({8, 7.5});
-    shackle.addArc({12, 7.5}, 4, kPi, 2 * kPi);
+    shackle.addArc({12, 7.5}, 4, kSymbolPi, 2 * kSymbolPi);
     shackle.lineTo({16, 11});
     t["lock.fill"] = {stroked(shackle, 2.2), filled(Path::roundedRect({5, 10.5, 14, 11}, 2.2))};
   }
@@ -190,9 +190,9 @@ Table buildTable() {
   {
     // Head: a disc with a slot opening towards the top right; handle: a thick bar to the bottom left.
     const Point c{15.5, 8.5};
-    const double r = 5.2, slot = 28 * kPi / 180, dir = -kPi / 4;
+    const double r = 5.2, slot = 28 * kSymbolPi / 180, dir = -kSymbolPi / 4;
     Path head;
-    head.addArc(c, r, dir + slot, dir - slot + 2 * kPi);
+    head.addArc(c, r, dir + slot, dir - slot + 2 * kSymbolPi);
     head.lineTo(c + Point{std::cos(dir), std::sin(dir)} * 1.2);
     head.close();
     t["wrench.fill"] = {filled(head), filled(thickLine({c, {4.5, 19.5}}, 4.2))};
@@ -226,7 +226,7 @@ Table buildTable() {
     Path arcs;
     for (double r : {5.0, 9.5, 14.0}) {
       Path a;
-      a.addArc({12, 19}, r, 1.25 * kPi, 1.75 * kPi);
+      a.addArc({12, 19}, r, 1.25 * kSymbolPi, 1.75 * kSymbolPi);
       arcs.addPath(a);
     }
     t["wifi.slash"] = {stroked(arcs), stroked(dot({12, 19}), 3), stroked(polyline({{4, 3}, {20, 21}}))};
@@ -234,7 +234,7 @@ Table buildTable() {
   return t;
 }
 
-const Table& table() {
+const Table& symbolTable() {
   static const Table t = buildTable();
   return t;
 }
@@ -242,8 +242,8 @@ const Table& table() {
 }  // namespace
 
 std::optional<std::vector<SymbolShape>> systemSymbolShapes(std::string_view name) {
-  const auto it = table().find(name);
-  if (it == table().end()) return std::nullopt;
+  const auto it = symbolTable().find(name);
+  if (it == symbolTable().end()) return std::nullopt;
   return it->second;
 }
 
@@ -257,7 +257,7 @@ std::optional<Path> systemSymbolPath(std::string_view name) {
 
 std::vector<std::string_view> systemSymbolNames() {
   std::vector<std::string_view> names;
-  for (const auto& [name, shapes] : table()) names.push_back(name);
+  for (const auto& [name, shapes] : symbolTable()) names.push_back(name);
   return names;
 }
 
@@ -277,8 +277,8 @@ double systemSymbolWeightFactor(FontWeight weight) {
 }
 
 void drawSystemSymbol(Canvas& canvas, std::string_view name, const Rect& rect, const Color& color, FontWeight weight) {
-  const auto it = table().find(name);
-  if (it == table().end() || rect.width() <= 0 || rect.height() <= 0) return;
+  const auto it = symbolTable().find(name);
+  if (it == symbolTable().end() || rect.width() <= 0 || rect.height() <= 0) return;
   const double s = std::min(rect.width(), rect.height()) / kSystemSymbolBox;
   canvas.save();
   canvas.translate(rect.midX() - kSystemSymbolBox / 2 * s, rect.midY() - kSystemSymbolBox / 2 * s);

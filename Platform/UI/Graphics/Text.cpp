@@ -7,6 +7,7 @@
 // The text box: size() is the logical extent of the laid-out lines; when drawn, the box's top-left
 // corner sits at the given origin. The alignment places lines relative to each other (a centred
 // short line sits in the middle of the widest line), and the caller places the box.
+#include <Platform/UI/UILog.h>
 #include <Platform/UI/Graphics/Text.h>
 
 #include <Platform/Core/Log.h>
@@ -107,7 +108,7 @@ ResolvedFace resolveFace(const Font& font) {
   return face;
 }
 
-PangoFontDescription* describe(const Font& font, double factor) {
+PangoFontDescription* pangoDescription(const Font& font, double factor) {
   const ResolvedFace face = resolveFace(font);
   PangoFontDescription* d = pango_font_description_new();
   const std::string families = face.family + "," + kFallbackFamilies;
@@ -149,7 +150,7 @@ void FontRegistry::registerAppFonts() {
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) return;
     if (!FcConfigAppFontAddDir(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(dir.c_str())))
-      platform::Logger("ui", "fonts").warning("could not register the app's fonts folder; named faces fall back");
+      uiLog().warning("could not register the app's fonts folder; named faces fall back");
   });
 }
 
@@ -199,7 +200,7 @@ struct TextLayout::Impl {
     const bool cut = limited && ellipsize;
     const std::string& t = cut ? shown : text;
     pango_layout_set_text(layout, t.data(), static_cast<int>(t.size()));
-    PangoFontDescription* base = describe(style.font, factor);
+    PangoFontDescription* base = pangoDescription(style.font, factor);
     pango_layout_set_font_description(layout, base);
     pango_font_description_free(base);
 
@@ -211,7 +212,7 @@ struct TextLayout::Impl {
         pango_attr_list_insert(attrs, a);
       };
       if (s.run.font) {
-        PangoFontDescription* d = describe(*s.run.font, factor);
+        PangoFontDescription* d = pangoDescription(*s.run.font, factor);
         add(pango_attr_font_desc_new(d));
         pango_font_description_free(d);
       }

@@ -45,8 +45,8 @@ Nanoseconds toNanoseconds(double seconds) {
 
 // Keys for the driver's fingers in the touch injector: finger n of a script is key n.
 constexpr TouchInjector::Key kTapKey = 1'000'000;
-constexpr TouchInjector::Key kPinchKeyA = 1'000'001;
-constexpr TouchInjector::Key kPinchKeyB = 1'000'002;
+constexpr TouchInjector::Key kDriverPinchKeyA = 1'000'001;
+constexpr TouchInjector::Key kDriverPinchKeyB = 1'000'002;
 
 std::string typeName(const View& view) {
   const char* mangled = typeid(view).name();
@@ -245,7 +245,7 @@ void TestDriver::pinch(Point center, double startDistance, double endDistance, d
   using Phase = TouchInjector::Phase;
   auto place = [&](double distance, Phase phase) {
     const Point half{distance / 2, 0};
-    touches_.send({{kPinchKeyA, phase, center - half}, {kPinchKeyB, phase, center + half}});
+    touches_.send({{kDriverPinchKeyA, phase, center - half}, {kDriverPinchKeyB, phase, center + half}});
     settle();
   };
   place(startDistance, Phase::Down);

@@ -4,6 +4,7 @@
 // renderer works in drawable pixels. The device screen is drawn at `fit` pixels per device point,
 // centred in the drawable, so a window point maps to device points through the drawable's density
 // and that placement.
+#include <Platform/UI/UILog.h>
 #include <Platform/UI/Hosts/WindowHost.h>
 
 #include <Platform/Core/Clock.h>
@@ -27,16 +28,11 @@ namespace platform::ui {
 
 namespace {
 
-const Logger& log() {
-  static const Logger logger("platform.ui", "WindowHost");
-  return logger;
-}
-
 // Contact keys: SDL finger ids are arbitrary 64-bit values, so the host's own contacts take keys
 // a finger id will not plausibly have.
 constexpr TouchInjector::Key kMouseKey = ~TouchInjector::Key{0};
-constexpr TouchInjector::Key kPinchKeyA = kMouseKey - 1;
-constexpr TouchInjector::Key kPinchKeyB = kMouseKey - 2;
+constexpr TouchInjector::Key kWindowPinchKeyA = kMouseKey - 1;
+constexpr TouchInjector::Key kWindowPinchKeyB = kMouseKey - 2;
 
 constexpr double kWheelPinchStartDistance = 120;  // points between the two synthetic fingers
 constexpr double kWheelPinchStep = 1.1;           // per wheel notch
@@ -146,7 +142,7 @@ struct WindowHost::Impl {
       // RGBA32 names the byte order R, G, B, A in memory on every platform: the bitmap's order.
       texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
       if (!texture) {
-        log().error("cannot create a {}x{} texture: {}", w, h, SDL_GetError());
+        uiLog().error("cannot create a {}x{} texture: {}", w, h, SDL_GetError());
         return;
       }
       // The frame is opaque (drawn over the opaque background), so no blending is needed.
@@ -170,7 +166,7 @@ struct WindowHost::Impl {
   // Both fingers change in one event, as two real fingers moving together would.
   void sendPinch(TouchInjector::Phase phase) {
     const Point half{pinch.distance / 2, 0};
-    touches.send({{kPinchKeyA, phase, pinch.center - half}, {kPinchKeyB, phase, pinch.center + half}});
+    touches.send({{kWindowPinchKeyA, phase, pinch.center - half}, {kWindowPinchKeyB, phase, pinch.center + half}});
   }
 
   void beginPinch(Point center, double distance, bool fromWheel) {
@@ -368,7 +364,7 @@ WindowHost::WindowHost(Options options) : impl_(std::make_unique<Impl>()) {
     impl_.reset();
     throw std::runtime_error("WindowHost: cannot open the window: " + why);
   }
-  log().info("window {}x{} points on the '{}' driver", w, h, SDL_GetCurrentVideoDriver());
+  uiLog().info("window {}x{} points on the '{}' driver", w, h, SDL_GetCurrentVideoDriver());
 }
 
 WindowHost::~WindowHost() {

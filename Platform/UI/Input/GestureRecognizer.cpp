@@ -21,13 +21,13 @@ struct TableEntry {
   std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
 };
 
-std::vector<TableEntry>& table() {
+std::vector<TableEntry>& recognizerTable() {
   static auto* entries = new std::vector<TableEntry>();  // never freed: no teardown order at exit
   return *entries;
 }
 
 std::vector<TableEntry>& purgedTable() {
-  auto& t = table();
+  auto& t = recognizerTable();
   std::erase_if(t, [](const TableEntry& e) { return e.view.expired(); });
   return t;
 }
@@ -84,8 +84,8 @@ void addGestureRecognizer(View& view, std::shared_ptr<GestureRecognizer> recogni
   recognizer->removeFromView();
   TableEntry* entry = entryFor(view);
   if (!entry) {
-    table().push_back({&view, owner, {}});
-    entry = &table().back();
+    recognizerTable().push_back({&view, owner, {}});
+    entry = &recognizerTable().back();
   }
   recognizer->view_ = owner;
   entry->recognizers.push_back(std::move(recognizer));

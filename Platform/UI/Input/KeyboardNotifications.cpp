@@ -7,7 +7,7 @@ namespace platform::ui {
 
 namespace {
 
-std::shared_ptr<KeyboardNotifications>& sharedSlot() {
+std::shared_ptr<KeyboardNotifications>& keyboardNotificationsSlot() {
   static auto* slot = new std::shared_ptr<KeyboardNotifications>();
   return *slot;
 }
@@ -15,12 +15,12 @@ std::shared_ptr<KeyboardNotifications>& sharedSlot() {
 }  // namespace
 
 KeyboardNotifications& KeyboardNotifications::shared() {
-  auto& slot = sharedSlot();
+  auto& slot = keyboardNotificationsSlot();
   if (!slot) slot = std::make_shared<KeyboardNotifications>();
   return *slot;
 }
 
-void KeyboardNotifications::resetShared() { sharedSlot().reset(); }
+void KeyboardNotifications::resetShared() { keyboardNotificationsSlot().reset(); }
 
 AnyCancellable KeyboardNotifications::addObserver(Observer observer) {
   assertOnMainLoop("KeyboardNotifications::addObserver");

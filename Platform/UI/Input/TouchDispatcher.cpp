@@ -1,7 +1,7 @@
 #include <Platform/UI/Input/TouchDispatcher.h>
 
 #include <Platform/Core/Clock.h>
-#include <Platform/Core/Log.h>
+#include <Platform/UI/UILog.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Input/Event.h>
 #include <Platform/UI/Input/GestureRecognizer.h>
@@ -15,14 +15,9 @@ namespace platform::ui {
 
 namespace {
 
-std::unique_ptr<TouchDispatcher>& sharedSlot() {
+std::unique_ptr<TouchDispatcher>& touchDispatcherSlot() {
   static auto* slot = new std::unique_ptr<TouchDispatcher>();
   return *slot;
-}
-
-const Logger& log() {
-  static const Logger logger("ui", "input");
-  return logger;
 }
 
 constexpr TouchPhase kDeliveryOrder[] = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended, TouchPhase::Cancelled};
@@ -34,12 +29,12 @@ TouchDispatcher::TouchDispatcher(WindowStack* stack) : stack_(stack), event_(std
 TouchDispatcher::~TouchDispatcher() = default;
 
 TouchDispatcher& TouchDispatcher::shared() {
-  auto& slot = sharedSlot();
+  auto& slot = touchDispatcherSlot();
   if (!slot) slot = std::make_unique<TouchDispatcher>();
   return *slot;
 }
 
-void TouchDispatcher::resetShared() { sharedSlot().reset(); }
+void TouchDispatcher::resetShared() { touchDispatcherSlot().reset(); }
 
 WindowStack& TouchDispatcher::stack() const { return stack_ ? *stack_ : WindowStack::shared(); }
 
@@ -76,7 +71,7 @@ void TouchDispatcher::send(const RawTouchEvent& raw) {
     auto existing = touch(r.id);
     if (r.phase == TouchPhase::Began) {
       if (existing) {
-        log().warning("touch {} began twice; ignored", r.id);
+        uiLog().warning("touch {} began twice; ignored", r.id);
         continue;
       }
       auto t = std::make_shared<Touch>();
@@ -104,7 +99,7 @@ void TouchDispatcher::send(const RawTouchEvent& raw) {
       continue;
     }
     if (!existing) {
-      log().warning("touch {} is not down; change ignored", r.id);
+      uiLog().warning("touch {} is not down; change ignored", r.id);
       continue;
     }
     if (r.phase != TouchPhase::Cancelled) existing->screen_ = r.screenPoint;

@@ -1,7 +1,7 @@
 #include <Platform/UI/Views/Layer.h>
 
 #include <Platform/Core/Clock.h>
-#include <Platform/Core/Log.h>
+#include <Platform/UI/UILog.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Animation/Animation.h>
 #include <Platform/UI/Graphics/Canvas.h>
@@ -15,11 +15,6 @@
 namespace platform::ui {
 
 namespace {
-
-const Logger& log() {
-  static const Logger logger("ui", "layer");
-  return logger;
-}
 
 std::size_t gAnimatingLayers = 0;
 std::uint64_t gChangeCount = 0;
@@ -323,7 +318,7 @@ void Layer::insertSublayerAt(std::shared_ptr<Layer> layer, std::size_t index) {
   if (!layer || layer.get() == this) return;
   for (const Layer* up = this; up; up = up->superlayer_) {
     if (up == layer.get()) {
-      log().error("a layer cannot become a sublayer of its own sublayer");
+      uiLog().error("a layer cannot become a sublayer of its own sublayer");
       return;
     }
   }

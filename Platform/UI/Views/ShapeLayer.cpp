@@ -33,13 +33,13 @@ namespace {
 
 constexpr int kCurveSteps = 24;
 
-struct Segment {
+struct PathSegment {
   Point a, b;
   bool startsSubpath;  // the first segment after a move
 };
 
-std::vector<Segment> flatten(const Path& path) {
-  std::vector<Segment> out;
+std::vector<PathSegment> flatten(const Path& path) {
+  std::vector<PathSegment> out;
   Point current, subpathStart;
   bool fresh = true;
   auto line = [&](Point to) {

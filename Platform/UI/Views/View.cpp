@@ -1,7 +1,7 @@
 #include <Platform/UI/Views/View.h>
 
 #include <Platform/Core/Clock.h>
-#include <Platform/Core/Log.h>
+#include <Platform/UI/UILog.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Animation/BasicAnimation.h>
 #include <Platform/UI/Animation/SpringAnimation.h>
@@ -17,11 +17,6 @@
 namespace platform::ui {
 
 namespace {
-
-const Logger& log() {
-  static const Logger logger("ui", "view");
-  return logger;
-}
 
 constexpr double kUnbounded = 1e9;
 
@@ -127,11 +122,11 @@ bool View::isDescendantOf(const View* ancestor) const {
 void View::attachSubview(std::shared_ptr<View> view, std::size_t index) {
   if (!view || view.get() == this) return;
   if (isDescendantOf(view.get())) {
-    log().error("a view cannot become a subview of its own descendant");
+    uiLog().error("a view cannot become a subview of its own descendant");
     return;
   }
   if (view->isWindow_) {
-    log().error("a window cannot become a subview");
+    uiLog().error("a window cannot become a subview");
     return;
   }
   View* child = view.get();

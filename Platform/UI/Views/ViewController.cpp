@@ -1,7 +1,7 @@
 #include <Platform/UI/Views/ViewController.h>
 
 #include <Platform/Core/DeviceProfile.h>
-#include <Platform/Core/Log.h>
+#include <Platform/UI/UILog.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Views/Window.h>
 
@@ -11,12 +11,7 @@ namespace platform::ui {
 
 namespace {
 
-const Logger& log() {
-  static const Logger logger("ui", "viewcontroller");
-  return logger;
-}
-
-std::string describe(const ViewController* c) {
+std::string describeController(const ViewController* c) {
   if (!c) return "(none)";
   return c->title().empty() ? fmt::format("controller@{}", static_cast<const void*>(c)) : c->title();
 }
@@ -130,7 +125,7 @@ void ViewController::addChild(std::shared_ptr<ViewController> child) {
   if (!child || child.get() == this || child->parent_ == this) return;
   for (const ViewController* up = this; up; up = up->parent_) {
     if (up == child.get()) {
-      log().error("a controller cannot become a child of its own descendant");
+      uiLog().error("a controller cannot become a child of its own descendant");
       return;
     }
   }
@@ -160,7 +155,7 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
   assertOnMainLoop("ViewController::present");
   if (!controller || controller.get() == this) return;
   if (controller->presenting_ || controller->parent_) {
-    log().error("cannot present {}: it is already presented or is a child controller", describe(controller.get()));
+    uiLog().error("cannot present {}: it is already presented or is a child controller", describeController(controller.get()));
     return;
   }
   ViewController* host = this;
@@ -168,24 +163,24 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
     while (host->parent_) host = host->parent_;
   }
   if (host->presented_) {
-    log().warning("attempt to present {} on {} which is already presenting {}", describe(controller.get()),
-                  describe(host), describe(host->presented_.get()));
+    uiLog().warning("attempt to present {} on {} which is already presenting {}", describeController(controller.get()),
+                  describeController(host), describeController(host->presented_.get()));
     return;
   }
   if (host->beingPresented_ || host->beingDismissed_) {
-    log().warning("attempt to present {} on {} while a transition is in progress", describe(controller.get()),
-                  describe(host));
+    uiLog().warning("attempt to present {} on {} while a transition is in progress", describeController(controller.get()),
+                  describeController(host));
     return;
   }
   Window* window = host->view_ ? host->view_->window() : nullptr;
   if (!window) {
-    log().warning("attempt to present {} on {} whose view is not in a window", describe(controller.get()),
-                  describe(host));
+    uiLog().warning("attempt to present {} on {} whose view is not in a window", describeController(controller.get()),
+                  describeController(host));
     return;
   }
   auto hostRef = host->weak_from_this().lock();
   if (!hostRef) {
-    log().error("cannot present {}: {} is not held by a shared pointer", describe(controller.get()), describe(host));
+    uiLog().error("cannot present {}: {} is not held by a shared pointer", describeController(controller.get()), describeController(host));
     return;
   }
   const auto style = controller->presentationStyle_;
@@ -259,7 +254,7 @@ void ViewController::takeDownPresented(bool animated, std::function<void()> comp
   for (auto c = presented_; c; c = c->presented_) chain.push_back(c);
   for (auto& c : chain) {
     if (c->beingPresented_ || c->beingDismissed_) {
-      log().warning("attempt to dismiss {} while a transition is in progress", describe(c.get()));
+      uiLog().warning("attempt to dismiss {} while a transition is in progress", describeController(c.get()));
       return;
     }
   }

@@ -1,7 +1,7 @@
 #include <Platform/UI/Views/Window.h>
 
 #include <Platform/Core/DeviceProfile.h>
-#include <Platform/Core/Log.h>
+#include <Platform/UI/UILog.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Views/ViewController.h>
 #include <Platform/UI/Views/WindowStack.h>
@@ -11,11 +11,6 @@
 namespace platform::ui {
 
 namespace {
-
-const Logger& log() {
-  static const Logger logger("ui", "window");
-  return logger;
-}
 
 Rect screenBounds() {
   const auto& d = DeviceProfile::current();
@@ -45,7 +40,7 @@ void Window::setHidden(bool hidden) {
   if (hidden == isHidden()) return;
   auto keep = std::static_pointer_cast<Window>(weak_from_this().lock());
   if (!keep) {
-    log().error("a window must be held by a shared pointer to be shown or hidden");
+    uiLog().error("a window must be held by a shared pointer to be shown or hidden");
     return;
   }
   // The controllers on screen in this window: the root and what it presents.

@@ -12,6 +12,7 @@
 // image to golden-actual/<name>.png in the working folder, creating the folder.
 #include <Platform/TestSupport/GoldenImage.h>
 #include <Platform/UI/Graphics/Image.h>
+#include <Platform/TestSupport/SourcePath.h>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ struct GoldenTolerance {
 };
 
 inline std::filesystem::path declarativeGoldenDirectory() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path() / "golden";
+  return platform::test::sourceFolder(__FILE__).parent_path() / "golden";
 }
 
 inline ::testing::AssertionResult matchesDeclarativeGolden(const Bitmap& actual, const std::string& name,

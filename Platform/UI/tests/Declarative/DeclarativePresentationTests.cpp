@@ -14,10 +14,10 @@
 namespace platform::ui::decl::test {
 namespace {
 
-const Color kRed = Color::rgb(255, 0, 0);
+const Color kPresentationRed = Color::rgb(255, 0, 0);
 
 /// What the tests reach into the screens with.
-struct Probe {
+struct PresentationProbe {
   std::optional<Binding<bool>> flag;
   std::optional<Binding<std::optional<std::string>>> item;
   DismissAction dismiss;
@@ -27,19 +27,19 @@ struct Probe {
 
 /// Red content that hands its dismiss action to the probe and logs its lifecycle.
 struct Content : View<Content> {
-  std::shared_ptr<Probe> probe;
+  std::shared_ptr<PresentationProbe> probe;
   std::string name;
   Environment<DismissKey> dismiss{};
   AnyView body() const {
     probe->dismiss = *dismiss;
-    return ZStack({AnyView(kRed), Text(name)})
+    return ZStack({AnyView(kPresentationRed), Text(name)})
         .onAppear([p = probe, n = name] { p->log.push_back("appear " + n); })
         .onDisappear([p = probe, n = name] { p->log.push_back("disappear " + n); });
   }
 };
 
 struct FlagScreen : View<FlagScreen> {
-  std::shared_ptr<Probe> probe;
+  std::shared_ptr<PresentationProbe> probe;
   PresentationStyle style = PresentationStyle::Sheet;
   State<bool> shown{false};
   AnyView body() const {
@@ -53,7 +53,7 @@ struct FlagScreen : View<FlagScreen> {
 };
 
 struct ItemScreen : View<ItemScreen> {
-  std::shared_ptr<Probe> probe;
+  std::shared_ptr<PresentationProbe> probe;
   State<std::optional<std::string>> item{};
   AnyView body() const {
     probe->item = item.binding();
@@ -65,7 +65,7 @@ struct ItemScreen : View<ItemScreen> {
 
 class DeclarativePresentationTest : public DeclarativeFixture {
  protected:
-  std::shared_ptr<Probe> probe = std::make_shared<Probe>();
+  std::shared_ptr<PresentationProbe> probe = std::make_shared<PresentationProbe>();
 
   std::size_t windowCount() const { return WindowStack::shared().windows().size(); }
   /// The hosting view of the topmost window.
@@ -158,7 +158,7 @@ TEST_F(DeclarativePresentationTest, NewItemReplacesTheShownOneAfterItHasGone) {
 TEST_F(DeclarativePresentationTest, PresenterLeavingTheTreeTakesItsSheetDown) {
   auto keep = std::make_shared<std::optional<Binding<bool>>>();
   struct Root : View<Root> {
-    std::shared_ptr<Probe> probe;
+    std::shared_ptr<PresentationProbe> probe;
     std::shared_ptr<std::optional<Binding<bool>>> keep;
     State<bool> present{true};
     AnyView body() const {

@@ -10,7 +10,7 @@ namespace platform::ui::decl::test {
 namespace {
 
 /// What the views under test report back.
-struct Probe {
+struct StateProbe {
   std::vector<std::string> log;
   std::optional<Binding<int>> childCount;
   std::optional<Binding<int>> rootKey;
@@ -18,7 +18,7 @@ struct Probe {
 };
 
 struct CounterChild : View<CounterChild> {
-  std::shared_ptr<Probe> probe;
+  std::shared_ptr<StateProbe> probe;
   State<int> count{0};
   AnyView body() const {
     probe->childCount = count.binding();
@@ -30,7 +30,7 @@ struct CounterChild : View<CounterChild> {
 };
 
 struct Root : View<Root> {
-  std::shared_ptr<Probe> probe;
+  std::shared_ptr<StateProbe> probe;
   bool useExplicitId = true;
   State<int> key{1};
   State<bool> show{true};
@@ -45,7 +45,7 @@ struct Root : View<Root> {
 
 class DeclarativeStateTest : public DeclarativeFixture {
  protected:
-  std::shared_ptr<Probe> probe = std::make_shared<Probe>();
+  std::shared_ptr<StateProbe> probe = std::make_shared<StateProbe>();
 };
 
 TEST_F(DeclarativeStateTest, StateSurvivesParentRebuildsWhileTheIdentityStays) {

@@ -15,9 +15,9 @@ namespace {
 using test::matchesGolden;
 
 const Color kInk = Color::rgb(75, 75, 75);
-const Color kBlue = Color::rgb(28, 176, 246);
-const Color kGreen = Color::rgb(88, 204, 2);
-const Color kRed = Color::rgb(252, 72, 72);
+const Color kCanvasBlue = Color::rgb(28, 176, 246);
+const Color kCanvasGreen = Color::rgb(88, 204, 2);
+const Color kCanvasRed = Color::rgb(252, 72, 72);
 
 // A white bitmap of `width` × `height` points at `scale`, drawn by `draw`.
 Bitmap render(double width, double height, const std::function<void(Canvas&)>& draw, double scale = 2) {
@@ -54,7 +54,7 @@ TEST(GraphicsCanvas, DrawsOverTheTargetsExistingPixels) {
   Bitmap b(4, 4);
   b.setPixel(0, 0, {10, 20, 30, 255});
   b.setPixel(3, 3, {200, 100, 0, 128});
-  { Canvas c(b, 1); c.fillRect({1, 1, 1, 1}, kBlue); }
+  { Canvas c(b, 1); c.fillRect({1, 1, 1, 1}, kCanvasBlue); }
   EXPECT_EQ(b.pixel(0, 0), (Bitmap::RGBA{10, 20, 30, 255}));
   EXPECT_EQ(b.pixel(3, 3).a, 128);
   EXPECT_NEAR(b.pixel(3, 3).r, 200, 1);
@@ -82,9 +82,9 @@ TEST(GraphicsCanvas, TransformsStackAndRestore) {
   // A degenerate scale draws nothing instead of breaking the canvas.
   c.save();
   c.scaleBy(0, 1);
-  c.fillRect({0, 0, 50, 50}, kRed);
+  c.fillRect({0, 0, 50, 50}, kCanvasRed);
   c.restore();
-  c.fillRect({0, 0, 1, 1}, kGreen);
+  c.fillRect({0, 0, 1, 1}, kCanvasGreen);
   c.flush();
   EXPECT_EQ(b.pixel(7, 9), (Bitmap::RGBA{88, 204, 2, 255}));
   EXPECT_EQ(b.pixel(40, 40).a, 0);
@@ -93,14 +93,14 @@ TEST(GraphicsCanvas, TransformsStackAndRestore) {
 TEST(GraphicsCanvas, RoundedRectsGolden) {
   const Bitmap b = render(100, 70, [](Canvas& c) {
     // Left: circular corners; right: continuous corners of the same radius, both stroked.
-    c.fillPath(Path::roundedRect({4, 4, 44, 44}, 14, CornerCurve::Circular), kBlue);
-    c.fillPath(Path::roundedRect({52, 4, 44, 44}, 14, CornerCurve::Continuous), kBlue);
+    c.fillPath(Path::roundedRect({4, 4, 44, 44}, 14, CornerCurve::Circular), kCanvasBlue);
+    c.fillPath(Path::roundedRect({52, 4, 44, 44}, 14, CornerCurve::Continuous), kCanvasBlue);
     StrokeStyle line;
     line.width = 1;
-    c.strokePath(Path::roundedRect({4, 4, 44, 44}, 14, CornerCurve::Continuous), kRed, line);
-    c.strokePath(Path::roundedRect({52, 4, 44, 44}, 14, CornerCurve::Circular), kRed, line);
+    c.strokePath(Path::roundedRect({4, 4, 44, 44}, 14, CornerCurve::Continuous), kCanvasRed, line);
+    c.strokePath(Path::roundedRect({52, 4, 44, 44}, 14, CornerCurve::Circular), kCanvasRed, line);
     // A continuous capsule and a panel with only its top corners rounded.
-    c.fillPath(Path::roundedRect({4, 52, 44, 14}, 100, CornerCurve::Continuous), kGreen);
+    c.fillPath(Path::roundedRect({4, 52, 44, 14}, 100, CornerCurve::Continuous), kCanvasGreen);
     Path panel;
     panel.addRoundedRect({52, 52, 44, 16}, 8, 8, 0, 0, CornerCurve::Continuous);
     c.fillPath(panel, kInk);
@@ -144,19 +144,19 @@ TEST(GraphicsCanvas, StrokesGolden) {
       p.moveTo({50 + 9.0 * i, 22});
       p.lineTo({54 + 9.0 * i, 6});
       p.lineTo({58 + 9.0 * i, 22});
-      c.strokePath(p, kBlue, s);
+      c.strokePath(p, kCanvasBlue, s);
     }
     StrokeStyle dashed;
     dashed.width = 2;
     dashed.dashes = {6, 3, 1, 3};
     dashed.dashPhase = 2;
-    c.strokePath(Path::roundedRect({8, 38, 64, 16}, 8, CornerCurve::Continuous), kRed, dashed);
+    c.strokePath(Path::roundedRect({8, 38, 64, 16}, 8, CornerCurve::Continuous), kCanvasRed, dashed);
     StrokeStyle bad = dashed;
     bad.dashes = {-1, 0};  // refused: drawn solid
     Path under;
     under.moveTo({8, 58});
     under.lineTo({72, 58});
-    c.strokePath(under, kGreen, bad);
+    c.strokePath(under, kCanvasGreen, bad);
   });
   EXPECT_TRUE(matchesGolden(b, "graphics_strokes"));
   EXPECT_EQ(at(b, 8.5, 8.2).r, 255);   // butt: nothing before the start
@@ -193,14 +193,14 @@ TEST(GraphicsCanvas, GradientsGolden) {
     Gradient linear;
     linear.start = {4, 0};
     linear.end = {36, 0};
-    linear.stops = {{0, kBlue}, {0.5, Color::whiteColor()}, {1, kRed}};
+    linear.stops = {{0, kCanvasBlue}, {0.5, Color::whiteColor()}, {1, kCanvasRed}};
     c.fillPath(Path::roundedRect({4, 4, 32, 32}, 6, CornerCurve::Continuous), linear);
     Gradient radial;
     radial.kind = Gradient::Kind::Radial;
     radial.start = {60, 20};
     radial.startRadius = 2;
     radial.endRadius = 16;
-    radial.stops = {{0, kGreen}, {1, kGreen.withAlpha(0)}};
+    radial.stops = {{0, kCanvasGreen}, {1, kCanvasGreen.withAlpha(0)}};
     c.fillPath(Path::ellipse({44, 4, 32, 32}), radial);
     StrokeStyle s;
     s.width = 2;
@@ -224,7 +224,7 @@ TEST(GraphicsCanvas, ShadowsGolden) {
     c.strokePath(Path::roundedRect({7, 7, 36, 32}, 9, CornerCurve::Continuous), Color::rgb(229, 229, 229), s);
     c.save();
     c.setShadow({{2, 4}, 6, Color::black().withAlpha(0.5)});
-    c.fillPath(Path::ellipse({58, 6, 32, 32}), kBlue);
+    c.fillPath(Path::ellipse({58, 6, 32, 32}), kCanvasBlue);
     c.restore();
     c.fillRect({0, 46, 4, 4}, kInk);  // drawn after restore: casts no shadow
   });
@@ -240,7 +240,7 @@ TEST(GraphicsCanvas, ShadowOfAShapeOutsideTheClipStillShows) {
     Canvas c(b, 1);
     c.clipRect({0, 20, 40, 20});
     c.setShadow({{0, 20}, 0, Color::black()});
-    c.fillRect({10, 5, 10, 10}, kRed);  // clipped away; its shadow lands inside the clip
+    c.fillRect({10, 5, 10, 10}, kCanvasRed);  // clipped away; its shadow lands inside the clip
   }
   EXPECT_EQ(b.pixel(15, 10).a, 0);
   EXPECT_EQ(b.pixel(15, 30), (Bitmap::RGBA{0, 0, 0, 255}));
@@ -280,10 +280,10 @@ TEST(GraphicsCanvas, TemplateTintAndContentModesGolden) {
   const Image templ = original.withRenderingMode(RenderingMode::Template);
   const Bitmap b = render(80, 60, [&](Canvas& c) {
     c.fillRect({0, 0, 40, 20}, Color::white(0.9));
-    c.drawImage(templ, {0, 0, 40, 20}, ContentMode::AspectFit, Interpolation::None, kBlue);
-    c.drawImage(original, {40, 0, 40, 20}, ContentMode::AspectFit, Interpolation::None, kBlue);  // not a template
+    c.drawImage(templ, {0, 0, 40, 20}, ContentMode::AspectFit, Interpolation::None, kCanvasBlue);
+    c.drawImage(original, {40, 0, 40, 20}, ContentMode::AspectFit, Interpolation::None, kCanvasBlue);  // not a template
     c.fillRect({0, 20, 40, 20}, Color::white(0.9));
-    c.drawImage(templ, {0, 20, 40, 20}, ContentMode::AspectFill, Interpolation::None, kGreen);
+    c.drawImage(templ, {0, 20, 40, 20}, ContentMode::AspectFill, Interpolation::None, kCanvasGreen);
     c.drawImage(original, {40, 20, 40, 20}, ContentMode::Center, Interpolation::None);
     c.drawImage(templ, {0, 40, 80, 20}, ContentMode::ScaleToFill, Interpolation::None, kInk);
   });
@@ -321,7 +321,7 @@ TEST(GraphicsCanvas, ClipsMasksAndLayersGolden) {
   const Bitmap b = render(120, 40, [&](Canvas& c) {
     c.save();
     c.clipPath(Path::ellipse({4, 4, 32, 32}));
-    c.fillRect({0, 0, 40, 40}, kBlue);
+    c.fillRect({0, 0, 40, 40}, kCanvasBlue);
     c.restore();
 
     c.save();
@@ -329,12 +329,12 @@ TEST(GraphicsCanvas, ClipsMasksAndLayersGolden) {
     ring.addEllipse({44, 4, 32, 32});
     ring.addEllipse({52, 12, 16, 16});
     c.clipPath(ring, true);
-    c.fillRect({40, 0, 40, 40}, kGreen);
+    c.fillRect({40, 0, 40, 40}, kCanvasGreen);
     c.restore();
 
     c.save();
     c.clipToMask(ramp, {84, 4, 32, 32});
-    c.fillRect({80, 0, 40, 40}, kRed);
+    c.fillRect({80, 0, 40, 40}, kCanvasRed);
     c.restore();
     // A layer at half opacity: the overlap of its two squares is not darker than the rest.
     c.beginTransparencyLayer(0.5);
@@ -357,8 +357,8 @@ TEST(GraphicsCanvas, LayersAndMasksComposeWithShadow) {
     Canvas c(b, 1);
     c.setShadow({{0, 10}, 0, Color::black()});
     c.beginTransparencyLayer(1);
-    c.fillRect({5, 5, 10, 10}, kRed);
-    c.fillRect({10, 5, 10, 10}, kRed);  // one shadow for the layer, under both squares
+    c.fillRect({5, 5, 10, 10}, kCanvasRed);
+    c.fillRect({10, 5, 10, 10}, kCanvasRed);  // one shadow for the layer, under both squares
     c.save();                           // left open: ended with the layer
     c.endTransparencyLayer();
     c.restore();  // unbalanced after the layer: ignored

@@ -5,6 +5,7 @@
 // afterwards). A mismatch writes the actual image to golden-actual/ in the working folder.
 #include <Platform/TestSupport/GoldenImage.h>
 #include <Platform/UI/Graphics/Image.h>
+#include <Platform/TestSupport/SourcePath.h>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@
 namespace platform::ui::test {
 
 inline std::filesystem::path goldenDirectory() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path() / "golden";
+  return platform::test::sourceFolder(__FILE__).parent_path() / "golden";
 }
 
 inline ::testing::AssertionResult matchesGolden(const Bitmap& actual, const std::string& name, int tolerance = 2) {

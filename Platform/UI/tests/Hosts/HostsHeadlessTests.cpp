@@ -20,9 +20,9 @@ namespace {
 using RGBA = Bitmap::RGBA;
 using namespace std::chrono_literals;
 
-constexpr RGBA kRed{255, 0, 0, 255};
-constexpr RGBA kGreen{0, 255, 0, 255};
-constexpr RGBA kBlue{0, 0, 255, 255};
+constexpr RGBA kPixelRed{255, 0, 0, 255};
+constexpr RGBA kPixelGreen{0, 255, 0, 255};
+constexpr RGBA kPixelBlue{0, 0, 255, 255};
 constexpr RGBA kBlack{0, 0, 0, 255};
 
 std::shared_ptr<Window> showWindow(const Rect& frame, const Color& color, double level = WindowLevel::normal) {
@@ -54,10 +54,10 @@ TEST_F(HostsHeadlessTest, DrawsTheStackAtTheDeviceScaleWithHigherLevelsAndLaterW
     int x, y;  // pixels
     RGBA expected;
   } cases[] = {
-      {0, 0, kGreen},   {59, 9, kGreen},  {49, 19, kGreen},  // the green window: 30 × 10 points
-      {60, 0, kRed},    {0, 20, kRed},                       // just past it
-      {50, 10, kBlue},  {69, 29, kBlue},                     // the alert window covers the green one
-      {70, 10, kRed},   {79, 59, kRed},
+      {0, 0, kPixelGreen},   {59, 9, kPixelGreen},  {49, 19, kPixelGreen},  // the green window: 30 × 10 points
+      {60, 0, kPixelRed},    {0, 20, kPixelRed},                       // just past it
+      {50, 10, kPixelBlue},  {69, 29, kPixelBlue},                     // the alert window covers the green one
+      {70, 10, kPixelRed},   {79, 59, kPixelRed},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(frame.pixel(c.x, c.y), c.expected) << "at pixel " << c.x << ", " << c.y;
@@ -72,13 +72,13 @@ TEST_F(HostsHeadlessTest, TheBackgroundShowsWhereNoWindowDrawsAndOneWindowRender
   HeadlessHost host;
   host.setBackgroundColor(Color::rgb(0, 255, 0));
   const Bitmap alone = host.renderFrame(*bottom);
-  EXPECT_EQ(alone.pixel(10, 10), kRed);    // the window above is not drawn
-  EXPECT_EQ(alone.pixel(50, 10), kGreen);  // nor anything else
+  EXPECT_EQ(alone.pixel(10, 10), kPixelRed);    // the window above is not drawn
+  EXPECT_EQ(alone.pixel(50, 10), kPixelGreen);  // nor anything else
   EXPECT_TRUE(WindowStack::shared().needsDisplay());  // the stack's frame is still to come
 
   top->setHidden(true);
   bottom->setHidden(true);
-  EXPECT_EQ(host.renderFrame().pixel(40, 30), kGreen);
+  EXPECT_EQ(host.renderFrame().pixel(40, 30), kPixelGreen);
 }
 
 TEST_F(HostsHeadlessTest, WritesTheFrameAsAPNG) {
@@ -90,7 +90,7 @@ TEST_F(HostsHeadlessTest, WritesTheFrameAsAPNG) {
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(read->width(), 80);
   EXPECT_EQ(read->height(), 60);
-  EXPECT_EQ(read->pixel(39, 59), kBlue);
+  EXPECT_EQ(read->pixel(39, 59), kPixelBlue);
   EXPECT_EQ(read->pixel(40, 0), kBlack);
   EXPECT_THROW(host.writePNG(dir / "missing-folder" / "frame.png"), std::runtime_error);
 }
@@ -111,7 +111,7 @@ TEST_F(HostsHeadlessTest, PacedFramesAreDrawnOnlyWhenTheScreenChangesOrAnimates)
   window->setBackgroundColor(Color::rgb(0, 0, 255));
   driver.advance(1.0 / 60);
   EXPECT_EQ(host.pacedFrameCount(), 2u);
-  EXPECT_EQ(corners.back(), kBlue);
+  EXPECT_EQ(corners.back(), kPixelBlue);
 
   // Half a second of animation draws a frame on (nearly) every tick of the 60 Hz link.
   View::animate(0.5, [&] { window->setAlpha(0.2); });
@@ -139,7 +139,7 @@ TEST_F(HostsHeadlessTest, RunForStepsTheVirtualClockAndEndsOnAnUpToDateFrame) {
   EXPECT_EQ(Clock::shared().monotonicNow() - before, 2s);
   EXPECT_TRUE(host.isRunning());
   EXPECT_GT(host.pacedFrameCount(), 50u);
-  EXPECT_EQ(host.lastFrame().pixel(10, 10), kBlue);
+  EXPECT_EQ(host.lastFrame().pixel(10, 10), kPixelBlue);
   EXPECT_FALSE(WindowStack::shared().needsDisplay());
 }
 
@@ -168,14 +168,14 @@ TEST(HostsScaleTest, PointsMapToPixelsByTheDeviceScale) {
     ASSERT_EQ(frame.width(), c.width);
     ASSERT_EQ(frame.height(), c.height);
     const int first = static_cast<int>(5 * c.scale), last = static_cast<int>(6 * c.scale) - 1;
-    EXPECT_EQ(frame.pixel(first - 1, 2), kRed);
-    EXPECT_EQ(frame.pixel(first, 2), kBlue);
-    EXPECT_EQ(frame.pixel(last, 2), kBlue);
-    EXPECT_EQ(frame.pixel(last + 1, 2), kRed);
+    EXPECT_EQ(frame.pixel(first - 1, 2), kPixelRed);
+    EXPECT_EQ(frame.pixel(first, 2), kPixelBlue);
+    EXPECT_EQ(frame.pixel(last, 2), kPixelBlue);
+    EXPECT_EQ(frame.pixel(last + 1, 2), kPixelRed);
     // The driver reads pixels in points.
-    EXPECT_EQ(driver.pixel(5.5, 5), kBlue);
-    EXPECT_EQ(driver.pixel(4.9, 5), kRed);
-    EXPECT_EQ(driver.pixel(6, 5), kRed);
+    EXPECT_EQ(driver.pixel(5.5, 5), kPixelBlue);
+    EXPECT_EQ(driver.pixel(4.9, 5), kPixelRed);
+    EXPECT_EQ(driver.pixel(6, 5), kPixelRed);
   }
 }
 

@@ -11,7 +11,7 @@
 namespace platform::ui::test {
 namespace {
 
-class Recorder : public ScrollViewDelegate {
+class ScrollRecorder : public ScrollViewDelegate {
  public:
   std::vector<std::string> calls;
   Point releaseOffset;
@@ -44,14 +44,14 @@ class InputScrollViewTest : public InputTest {
     scroll->setContentSize({1000, 100});
     root->addSubview(scroll);
     window = showWindow(root);
-    recorder = std::make_shared<Recorder>();
+    recorder = std::make_shared<ScrollRecorder>();
     scroll->setDelegate(recorder);
   }
 
   std::shared_ptr<View> root;
   std::shared_ptr<ScrollView> scroll;
   std::shared_ptr<Window> window;
-  std::shared_ptr<Recorder> recorder;
+  std::shared_ptr<ScrollRecorder> recorder;
 };
 
 TEST_F(InputScrollViewTest, ReleaseGlidesToTheProjectedEndPoint) {

@@ -11,6 +11,8 @@
 #include <Platform/UI/Views/Window.h>
 #include <Platform/UI/Views/WindowStack.h>
 
+#include "Views/ViewsTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -95,10 +97,5 @@ class RecordingView : public View, public Responder {
     locations.push_back(t.first()->locationIn(this));
   }
 };
-
-inline void expectNear(Point a, Point b, double eps = 1e-6) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-}
 
 }  // namespace platform::ui::test

@@ -4,6 +4,7 @@
 // DOTWELL_UPDATE_GOLDEN=1 rewrites the references from the current output (check them by eye
 // afterwards). A mismatch writes the actual image to golden-actual/ in the working folder.
 #include <Platform/UI/Graphics/Image.h>
+#include <Platform/TestSupport/SourcePath.h>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@
 namespace platform::ui::test {
 
 inline ::testing::AssertionResult matchesViewsGolden(const Bitmap& actual, const std::string& name, int tolerance = 2) {
-  const auto reference = std::filesystem::path(__FILE__).parent_path().parent_path() / "golden" / (name + ".png");
+  const auto reference = platform::test::sourceFolder(__FILE__).parent_path() / "golden" / (name + ".png");
   if (const char* update = std::getenv("DOTWELL_UPDATE_GOLDEN"); update && std::string(update) == "1") {
     actual.writePNG(reference);
     return ::testing::AssertionSuccess();

@@ -173,9 +173,9 @@ TEST_F(ViewsLayoutTest, AViewThatGoesAwayDeactivatesItsConstraints) {
   EXPECT_TRUE(parent->constraints().empty());
 }
 
-class Recorder : public View {
+class LayoutRecorder : public View {
  public:
-  Recorder(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+  LayoutRecorder(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
   void layoutSubviews() override {
     View::layoutSubviews();
     log_.push_back(name_);
@@ -189,10 +189,10 @@ class Recorder : public View {
 
 TEST_F(ViewsLayoutTest, LayoutRunsFromTheHighestMarkedViewDownAndOnlyWhereMarked) {
   std::vector<std::string> log;
-  auto a = View::make<Recorder>("a", log);
-  auto b = View::make<Recorder>("b", log);
-  auto c = View::make<Recorder>("c", log);
-  auto d = View::make<Recorder>("d", log);
+  auto a = View::make<LayoutRecorder>("a", log);
+  auto b = View::make<LayoutRecorder>("b", log);
+  auto c = View::make<LayoutRecorder>("c", log);
+  auto d = View::make<LayoutRecorder>("d", log);
   a->addSubview(b);
   b->addSubview(c);
   a->addSubview(d);
@@ -224,7 +224,7 @@ TEST_F(ViewsLayoutTest, LayoutRunsFromTheHighestMarkedViewDownAndOnlyWhereMarked
 TEST_F(ViewsLayoutTest, AWindowRunsItsLayoutPassOnTheNextTurnOfTheMainLoop) {
   std::vector<std::string> log;
   auto window = View::make<Window>();
-  auto v = View::make<Recorder>("v", log);
+  auto v = View::make<LayoutRecorder>("v", log);
   window->addSubview(v);
   window->setHidden(false);
   loop.runUntilIdle();
@@ -270,7 +270,7 @@ TEST_F(ViewsLayoutTest, SafeAreaInsetsComeFromTheWindowToTheViewsThatOverlapThem
 
   // Constraints to the safe-area guide, and the change hook during layout.
   std::vector<std::string> log;
-  auto holder = View::make<Recorder>("holder", log);
+  auto holder = View::make<LayoutRecorder>("holder", log);
   holder->setFrame({0, 100, 100, 100});
   window->addSubview(holder);
   auto content = View::make();
