@@ -89,7 +89,7 @@ struct HapticsPlayer::State {
 };
 
 HapticsPlayer& HapticsPlayer::shared() {
-  platform::assertOnMainLoop("HapticsPlayer::shared");
+  platform::assertOnMainLoop();
   auto& slot = sharedSlot();
   if (!slot) slot = std::make_unique<HapticsPlayer>(SettingsStore::shared());
   return *slot;
@@ -132,14 +132,14 @@ HapticsPlayer::HapticsPlayer(SettingsStore& settings) : state_(std::make_shared<
 HapticsPlayer::~HapticsPlayer() = default;
 
 void HapticsPlayer::impact(ImpactStyle style) {
-  platform::assertOnMainLoop("HapticsPlayer::impact");
+  platform::assertOnMainLoop();
   ++state_->requestSequence;
   if (!state_->settings.haptics()) return;
   state_->tap(style);
 }
 
 void HapticsPlayer::playTransient(float intensity, float sharpness) {
-  platform::assertOnMainLoop("HapticsPlayer::playTransient");
+  platform::assertOnMainLoop();
   State& s = *state_;
   ++s.requestSequence;
   if (!s.settings.haptics()) return;
@@ -156,7 +156,7 @@ void HapticsPlayer::playTransient(float intensity, float sharpness) {
 }
 
 void HapticsPlayer::playContinuous(float level, double duration) {
-  platform::assertOnMainLoop("HapticsPlayer::playContinuous");
+  platform::assertOnMainLoop();
   State& s = *state_;
   ++s.requestSequence;
   if (!s.settings.haptics() || !(duration > 0.0)) return;
@@ -172,13 +172,13 @@ void HapticsPlayer::playContinuous(float level, double duration) {
 }
 
 void HapticsPlayer::stopContinuous() {
-  platform::assertOnMainLoop("HapticsPlayer::stopContinuous");
+  platform::assertOnMainLoop();
   State::stopPlayer(state_->constantPlayer);
   state_->constantPlayer.reset();
 }
 
 void HapticsPlayer::withDefaultTap(const std::function<void()>& action) {
-  platform::assertOnMainLoop("HapticsPlayer::withDefaultTap");
+  platform::assertOnMainLoop();
   const auto before = state_->requestSequence;
   if (action) action();
   if (state_->requestSequence != before) return;

@@ -48,7 +48,7 @@ std::set<std::string> readUnlocked(const platform::UserDefaults& defaults) {
 }  // namespace
 
 MusicPlayer& MusicPlayer::shared() {
-  platform::assertOnMainLoop("MusicPlayer::shared");
+  platform::assertOnMainLoop();
   auto& slot = sharedSlot();
   if (!slot) slot = std::make_unique<MusicPlayer>(SettingsStore::shared(), Configuration{});
   return *slot;
@@ -86,7 +86,7 @@ void MusicPlayer::setAdminMusicDisabled(bool disabled) {
 void MusicPlayer::setPreviewingId(std::optional<std::string> id) { previewingId_.set(std::move(id)); }
 
 void MusicPlayer::updatePlayback() {
-  platform::assertOnMainLoop("MusicPlayer::updatePlayback");
+  platform::assertOnMainLoop();
   if (!settings_.music() || adminMusicDisabled_.get()) {
     stop();
     return;
@@ -120,7 +120,7 @@ void MusicPlayer::stop() {
 }
 
 void MusicPlayer::playTrack(const std::string& id) {
-  platform::assertOnMainLoop("MusicPlayer::playTrack");
+  platform::assertOnMainLoop();
   if (playingKey_ == id) return;
   playingKey_ = id;
   std::erase_if(fetches_, [](const auto& f) { return f.isDone(); });
@@ -141,7 +141,7 @@ platform::Task<void> MusicPlayer::fetchAndPlay(std::string id, std::weak_ptr<int
 }
 
 platform::Task<bool> MusicPlayer::select(std::string id) {
-  platform::assertOnMainLoop("MusicPlayer::select");
+  platform::assertOnMainLoop();
   std::weak_ptr<int> alive = alive_;
   std::filesystem::path file;
   try {

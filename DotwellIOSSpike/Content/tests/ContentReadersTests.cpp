@@ -163,7 +163,7 @@ TEST_F(ContentReadersTest, EventDatesAreLocalMidnightsOfTheDeviceZone) {
 class FakeBridge final : public MurraBridge {
  public:
   platform::Task<std::vector<DotwellPost>> postsByIds(std::vector<std::string> ids, double) override {
-    platform::assertOnMainLoop("FakeBridge::postsByIds");
+    platform::assertOnMainLoop();
     std::vector<DotwellPost> out;
     for (const auto& id : ids) {
       for (const auto& post : posts) {
