@@ -149,7 +149,7 @@ void HapticsPlayer::playTransient(float intensity, float sharpness) {
     State::stopPlayer(s.constantPlayer);
     s.constantPlayer.reset();
     State::stopPlayer(s.transientPlayer);
-    s.startPattern({media::HapticEvent::Type::transient, 0.0, 0.0, intensity, sharpness}, s.transientPlayer);
+    s.startPattern({media::HapticEvent::Type::Transient, 0.0, 0.0, intensity, sharpness}, s.transientPlayer);
     return;
   }
   s.tap(intensity > 0.5f ? ImpactStyle::heavy : intensity > 0.3f ? ImpactStyle::medium : ImpactStyle::light);
@@ -165,7 +165,7 @@ void HapticsPlayer::playContinuous(float level, double duration) {
     State::stopPlayer(s.transientPlayer);
     s.transientPlayer.reset();
     State::stopPlayer(s.constantPlayer);
-    s.startPattern({media::HapticEvent::Type::continuous, 0.0, duration, level, level}, s.constantPlayer);
+    s.startPattern({media::HapticEvent::Type::Continuous, 0.0, duration, level, level}, s.constantPlayer);
     return;
   }
   s.tap(ImpactStyle::heavy);
