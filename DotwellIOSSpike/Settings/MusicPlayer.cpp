@@ -198,7 +198,7 @@ platform::Task<std::filesystem::path> MusicPlayer::trackFile(std::string id) {
   std::error_code ec;
   if (std::filesystem::is_regular_file(local, ec)) co_return local;
 
-  auto url = platform::net::URL::parse(cdn_ + "/" + platform::net::percentEncode(id));
+  auto url = platform::net::URL::parse(cdn_ + "/" + platform::net::percentEncodePathSegment(id));
   if (!url) throw std::invalid_argument("the content CDN base is not a valid URL");
   platform::net::URLRequest request(*url);
   // The body lands in a temporary file renamed into place only after a whole 2xx answer.

@@ -5,23 +5,13 @@
 
 namespace orvik::account {
 
-std::string encodePathSegment(std::string_view value) {
-  // "." and ".." are dot segments that URL resolution (and curl) would remove; %2E is not.
-  if (!value.empty() && value.find_first_not_of('.') == std::string_view::npos) {
-    std::string out;
-    for (std::size_t i = 0; i < value.size(); ++i) out += "%2E";
-    return out;
-  }
-  return platform::net::percentEncode(value);
-}
-
 EndpointParts makeEndpointParts(const AccountKitAPIConfiguration& configuration, std::string_view pathTemplate,
                                 const std::vector<std::pair<std::string, std::string>>& pathValues,
                                 const std::map<std::string, QueryParameter>& query, bool hasBodyArgument,
                                 std::optional<Parameters> bodyParameters) {
   std::string path(pathTemplate);
   for (const auto& [placeholder, value] : pathValues) {
-    const std::string encoded = encodePathSegment(value);
+    const std::string encoded = platform::net::percentEncodePathSegment(value);
     for (auto at = path.find(placeholder); at != std::string::npos; at = path.find(placeholder, at + encoded.size())) {
       path.replace(at, placeholder.size(), encoded);
     }

@@ -28,8 +28,4 @@ EndpointParts makeEndpointParts(const AccountKitAPIConfiguration& configuration,
                                 const std::map<std::string, QueryParameter>& query, bool hasBodyArgument,
                                 std::optional<Parameters> bodyParameters);
 
-/// A path value as one segment: every byte but A-Z a-z 0-9 - . _ ~ percent-encoded ("/" too),
-/// and a value made only of dots fully encoded, so that no value can re-route the request.
-std::string encodePathSegment(std::string_view value);
-
 }  // namespace orvik::account
