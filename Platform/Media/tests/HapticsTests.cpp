@@ -33,12 +33,12 @@ TEST_F(HapticsFixture, PatternsAreChecked) {
     HapticEvent event;
     bool valid;
   } cases[] = {
-      {{T::transient, 0, 0, 0.4f, 0.8f}, true},
-      {{T::continuous, 0, 0.5, 0.5f, 0.5f}, true},
-      {{T::continuous, 0, 0, 0.5f, 0.5f}, false},
-      {{T::transient, -0.1, 0, 0.5f, 0.5f}, false},
-      {{T::transient, 0, 0, 1.2f, 0.5f}, false},
-      {{T::transient, 0, 0, 0.5f, -0.1f}, false},
+      {{T::Transient, 0, 0, 0.4f, 0.8f}, true},
+      {{T::Continuous, 0, 0.5, 0.5f, 0.5f}, true},
+      {{T::Continuous, 0, 0, 0.5f, 0.5f}, false},
+      {{T::Transient, -0.1, 0, 0.5f, 0.5f}, false},
+      {{T::Transient, 0, 0, 1.2f, 0.5f}, false},
+      {{T::Transient, 0, 0, 0.5f, -0.1f}, false},
   };
   for (const auto& c : cases) {
     if (c.valid) {
@@ -48,7 +48,7 @@ TEST_F(HapticsFixture, PatternsAreChecked) {
     }
   }
   EXPECT_THROW(HapticPattern({}), MediaError);
-  EXPECT_DOUBLE_EQ(HapticPattern({{T::continuous, 0.25, 0.5, 1, 1}}).duration(), 0.75);
+  EXPECT_DOUBLE_EQ(HapticPattern({{T::Continuous, 0.25, 0.5, 1, 1}}).duration(), 0.75);
 }
 
 TEST_F(HapticsFixture, EngineNeedsHardwareAndAStart) {
