@@ -6,6 +6,7 @@
 
 namespace {
 
+using platform::net::percentEncodePathSegment;
 using platform::net::QueryItem;
 using platform::net::URL;
 using platform::net::URLBuilder;
