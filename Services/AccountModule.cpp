@@ -131,7 +131,7 @@ struct AccountModule::State {
     std::optional<std::string> pushToken;
     std::int64_t pushTokenCreatedAt = 0;
   };
-  enum class CodeKind { confirmation, passwordReset, oneTime, connection, magicLink };
+  enum class CodeKind { Confirmation, PasswordReset, OneTime, Connection, MagicLink };
   struct Code {
     CodeKind kind;
     std::string userId;
@@ -244,7 +244,7 @@ struct AccountModule::State {
   }
 
   std::string newCode(CodeKind kind, const std::string& userId, const std::string& email) {
-    const std::string code = kind == CodeKind::oneTime ? newOneTimeCode() : newToken();
+    const std::string code = kind == CodeKind::OneTime ? newOneTimeCode() : newToken();
     codes[digest(code)] = Code{kind, userId, email, nowSeconds() + 3600};
     return code;
   }
@@ -366,7 +366,7 @@ void AccountModule::registerRoutes(Router& router) {
                 if (!email || !isEmail(*email))
                   throw AccountError(400, "bad_email_format", "The email address is not valid");
                 if (State::Account* account = s.accountByEmail(*email)) {
-                  s.mail(*email, "confirmation", s.newCode(State::CodeKind::confirmation, account->userId, *email),
+                  s.mail(*email, "confirmation", s.newCode(State::CodeKind::Confirmation, account->userId, *email),
                          std::move(redirect));
                 }
                 return empty();
@@ -378,7 +378,7 @@ void AccountModule::registerRoutes(Router& router) {
                  if (name == "code") code = value;
                }
                if (!code || code->empty()) throw HttpError(400, "the query needs \"code\"");
-               auto taken = s.takeCode(State::CodeKind::confirmation, *code);
+               auto taken = s.takeCode(State::CodeKind::Confirmation, *code);
                if (!taken) throw AccountError(404, "invalid_code", "Invalid code (not found, expired or already used)");
                if (auto found = s.accounts.find(taken->userId); found != s.accounts.end())
                  found->second.verified = true;
@@ -392,7 +392,7 @@ void AccountModule::registerRoutes(Router& router) {
                 const std::string email = requireEmail(body);
                 State::Account* account = s.accountByEmail(email);
                 if (!account) throw AccountError(404, "user_not_found", "Unknown email");
-                s.mail(email, "password_reset", s.newCode(State::CodeKind::passwordReset, account->userId, email),
+                s.mail(email, "password_reset", s.newCode(State::CodeKind::PasswordReset, account->userId, email),
                        std::move(redirect));
                 return empty();
               }));
@@ -404,7 +404,7 @@ void AccountModule::registerRoutes(Router& router) {
                 const std::string code = requireText(body, "code", "body");
                 const std::string password = requireText(body, "password", "body");
                 requirePasswordFormat(password);
-                auto taken = s.takeCode(State::CodeKind::passwordReset, code);
+                auto taken = s.takeCode(State::CodeKind::PasswordReset, code);
                 if (!taken)
                   throw AccountError(404, "invalid_code", "Invalid code (not found, expired or already used)");
                 State::Account& account = s.accounts.at(taken->userId);
@@ -439,7 +439,7 @@ void AccountModule::registerRoutes(Router& router) {
                   account = &s.newAccount();
                   account->email = email;
                 }
-                s.mail(email, "magic_link", s.newCode(State::CodeKind::magicLink, account->userId, email), destination);
+                s.mail(email, "magic_link", s.newCode(State::CodeKind::MagicLink, account->userId, email), destination);
                 return empty();
               }));
 
@@ -449,7 +449,7 @@ void AccountModule::registerRoutes(Router& router) {
                 const std::string email = requireEmail(body);
                 State::Account* account = s.accountByEmail(email);
                 s.mail(email, "one_time_code",
-                       s.newCode(State::CodeKind::oneTime, account ? account->userId : std::string(), email), std::nullopt);
+                       s.newCode(State::CodeKind::OneTime, account ? account->userId : std::string(), email), std::nullopt);
                 return empty();
               }));
 
@@ -459,7 +459,7 @@ void AccountModule::registerRoutes(Router& router) {
                 requireIdentity(body);
                 const std::string email = requireEmail(body);
                 const std::string code = requireText(body, "code", "body");
-                auto taken = s.takeCode(State::CodeKind::oneTime, code);
+                auto taken = s.takeCode(State::CodeKind::OneTime, code);
                 if (!taken || taken->email != email) {
                   throw AccountError(404, "invalid_code", "Invalid code (not found, expired or already used)");
                 }
@@ -477,8 +477,8 @@ void AccountModule::registerRoutes(Router& router) {
         const json body = readBody(request, {"app_key", "code", "device_language", "device_type", "installation_id"});
         requireIdentity(body);
         const std::string code = requireText(body, "code", "body");
-        auto taken = s.takeCode(State::CodeKind::connection, code);
-        if (!taken) taken = s.takeCode(State::CodeKind::magicLink, code);
+        auto taken = s.takeCode(State::CodeKind::Connection, code);
+        if (!taken) taken = s.takeCode(State::CodeKind::MagicLink, code);
         if (!taken) throw AccountError(404, "invalid_code", "Invalid code (not found, expired or already used)");
         return Response::json(s.signIn(taken->userId, body));
       }));
@@ -521,7 +521,7 @@ void AccountModule::registerRoutes(Router& router) {
                 if (owner) {
                   const bool currentIsAnonymous = current && !current->email && current->providers.empty();
                   if (current && current != owner && !currentIsAnonymous) {
-                    const std::string code = s.newCode(State::CodeKind::connection, owner->userId, "");
+                    const std::string code = s.newCode(State::CodeKind::Connection, owner->userId, "");
                     return Response::json({{"conflict", true}, {"connection_code", code}});
                   }
                   return Response::json(s.signIn(owner->userId, body));

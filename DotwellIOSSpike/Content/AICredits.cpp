@@ -23,7 +23,7 @@ std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
 }  // namespace
 
 AICredits& AICredits::shared() {
-  platform::assertOnMainLoop("AICredits::shared");
+  platform::assertOnMainLoop();
   auto& slot = aiCreditsSlot();
   if (!slot) slot = std::make_unique<AICredits>(platform::UserDefaults::standard());
   return *slot;
@@ -33,7 +33,7 @@ void AICredits::setShared(std::unique_ptr<AICredits> credits) { aiCreditsSlot() 
 
 AICredits::AICredits(platform::UserDefaults& defaults, std::function<std::string()> timeZone)
     : defaults_(defaults), count_(std::max<std::int64_t>(0, platform::get(defaults, kCountKey))) {
-  platform::assertOnMainLoop("AICredits");
+  platform::assertOnMainLoop();
   const std::string zone = timeZone ? timeZone() : std::string();
   const auto now = platform::Clock::shared().now();
   const double today = platform::unixSeconds(platform::startOfDay(platform::calendarDay(now, zone), zone));
@@ -48,21 +48,21 @@ AICredits::AICredits(platform::UserDefaults& defaults, std::function<std::string
 }
 
 void AICredits::add(std::int64_t n) {
-  platform::assertOnMainLoop("AICredits::add");
+  platform::assertOnMainLoop();
   const std::int64_t value = std::max<std::int64_t>(0, saturatingAdd(count_.get(), n));
   count_.set(value);
   store(value);
 }
 
 void AICredits::consume(std::int64_t n) {
-  platform::assertOnMainLoop("AICredits::consume");
+  platform::assertOnMainLoop();
   const std::int64_t value = std::max<std::int64_t>(0, saturatingAdd(count_.get(), n == std::numeric_limits<std::int64_t>::min() ? std::numeric_limits<std::int64_t>::max() : -n));
   count_.set(value);
   store(value);
 }
 
 void AICredits::setCount(std::int64_t n) {
-  platform::assertOnMainLoop("AICredits::setCount");
+  platform::assertOnMainLoop();
   const std::int64_t value = std::max<std::int64_t>(0, n);
   count_.set(value);
   store(value);

@@ -48,7 +48,7 @@ double secondsSince(std::chrono::system_clock::time_point start) {
 // Construction and start-up
 
 AIGenerationModel& AIGenerationModel::shared() {
-  platform::assertOnMainLoop("AIGenerationModel::shared");
+  platform::assertOnMainLoop();
   auto& slot = aiGenerationModelSlot();
   if (!slot) slot = make({});
   return *slot;
@@ -66,7 +66,7 @@ AIGenerationModel::~AIGenerationModel() {
 }
 
 std::shared_ptr<AIGenerationModel> AIGenerationModel::make(Dependencies dependencies) {
-  platform::assertOnMainLoop("AIGenerationModel::make");
+  platform::assertOnMainLoop();
   std::shared_ptr<AIGenerationModel> model(new AIGenerationModel(std::move(dependencies)));
   model->startUp();
   return model;
@@ -166,7 +166,7 @@ void AIGenerationModel::resume() {
 // Operations
 
 void AIGenerationModel::start(std::string prompt, AIGenerationSource source) {
-  platform::assertOnMainLoop("AIGenerationModel::start");
+  platform::assertOnMainLoop();
   credits().consume(1);
   Analytics::aiGenerationStarted(source);
   PendingGen entry{platform::Uuid::random().uppercased(), std::move(prompt), false, source,
@@ -179,7 +179,7 @@ void AIGenerationModel::start(std::string prompt, AIGenerationSource source) {
 }
 
 void AIGenerationModel::retry(const std::string& id) {
-  platform::assertOnMainLoop("AIGenerationModel::retry");
+  platform::assertOnMainLoop();
   std::vector<PendingGen> entries = pending_.get();
   const auto it = std::find_if(entries.begin(), entries.end(), [&](const PendingGen& e) { return e.id == id; });
   if (it == entries.end()) return;
@@ -194,7 +194,7 @@ void AIGenerationModel::retry(const std::string& id) {
 }
 
 void AIGenerationModel::refund(const std::string& id) {
-  platform::assertOnMainLoop("AIGenerationModel::refund");
+  platform::assertOnMainLoop();
   cancelTask(id);
   std::vector<PendingGen> entries = pending_.get();
   const auto it = std::find_if(entries.begin(), entries.end(), [&](const PendingGen& e) { return e.id == id; });

@@ -51,23 +51,27 @@ AnyView ConfirmationView::body() const {
   AnyView confirmButton;
   switch (style) {
     case ConfirmStyle::red:
-      confirmButton = PixelCustomButton(palette::red(), palette::redLip(), std::nullopt, 0, 12, 4, 3, true, true,
-                                        closeThen(onConfirm),
-                                        buttonLabel(confirm, s)
-                                            .font(AppFont::appRounded(17 * s, FontWeight::Heavy))
-                                            .foregroundColor(palette::white()));
+      confirmButton = PixelCustomButton(
+          {.fill = palette::red(), .lip = palette::redLip(), .radius = 12, .lipDrop = 4, .pressOffset = 3},
+          closeThen(onConfirm),
+          buttonLabel(confirm, s)
+              .font(AppFont::appRounded(17 * s, FontWeight::Heavy))
+              .foregroundColor(palette::white()));
       break;
     case ConfirmStyle::blue:
-      confirmButton = PixelButton(PixelButtonVariant::main, 17, 12, palette::white(), std::nullopt, std::nullopt, true,
-                                  true, closeThen(onConfirm), buttonLabel(confirm, s));
+      confirmButton = PixelButton(
+          {.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12, .labelColor = palette::white()},
+          closeThen(onConfirm), buttonLabel(confirm, s));
       break;
     case ConfirmStyle::white:
-      confirmButton = PixelButton(PixelButtonVariant::white, 17, 12, palette::blue(), std::nullopt, std::nullopt, true,
-                                  true, closeThen(onConfirm), buttonLabel(confirm, s));
+      confirmButton = PixelButton(
+          {.variant = PixelButtonVariant::white, .fontSize = 17, .radius = 12, .labelColor = palette::blue()},
+          closeThen(onConfirm), buttonLabel(confirm, s));
       break;
   }
-  const AnyView cancelButton = PixelButton(PixelButtonVariant::white, 17, 12, palette::greyText(), std::nullopt,
-                                           std::nullopt, true, true, closeThen(onCancel), buttonLabel(cancel, s));
+  const AnyView cancelButton = PixelButton(
+      {.variant = PixelButtonVariant::white, .fontSize = 17, .radius = 12, .labelColor = palette::greyText()},
+      closeThen(onCancel), buttonLabel(cancel, s));
 
   const AnyView card =
       decl::VStack({decl::Text(title)

@@ -22,7 +22,7 @@ std::shared_ptr<LoadingPanel>& loadingPanelSlot() {
 }  // namespace
 
 LoadingPanel& LoadingPanel::shared() {
-  platform::assertOnMainLoop("LoadingPanel::shared");
+  platform::assertOnMainLoop();
   auto& p = loadingPanelSlot();
   if (!p) p = std::make_shared<LoadingPanel>();
   return *p;
@@ -34,7 +34,7 @@ void LoadingPanel::resetShared() {
 }
 
 std::string LoadingPanel::show(std::string_view tag) {
-  platform::assertOnMainLoop("LoadingPanel::show");
+  platform::assertOnMainLoop();
   std::string id = std::string(tag) + "-" + platform::Uuid::random().uppercased();
   showIds_.insert(id);
   presentIfNeeded();
@@ -42,7 +42,7 @@ std::string LoadingPanel::show(std::string_view tag) {
 }
 
 void LoadingPanel::presentIfNeeded() {
-  platform::assertOnMainLoop("LoadingPanel::presentIfNeeded");
+  platform::assertOnMainLoop();
   if (showIds_.empty() || window_ || !OverlayScene::isAvailable()) return;
   auto w = std::make_shared<Window>();
   w->setWindowLevel(kWindowLevel);
@@ -62,7 +62,7 @@ void LoadingPanel::presentIfNeeded() {
 }
 
 void LoadingPanel::hide(const std::string& id) {
-  platform::assertOnMainLoop("LoadingPanel::hide");
+  platform::assertOnMainLoop();
   showIds_.erase(id);
   if (!showIds_.empty() || !window_) return;
   // The field is cleared first, so a show during the fade-out builds a new window; the
@@ -73,7 +73,7 @@ void LoadingPanel::hide(const std::string& id) {
 }
 
 void LoadingPanel::beginExternalPresentation() {
-  platform::assertOnMainLoop("LoadingPanel::beginExternalPresentation");
+  platform::assertOnMainLoop();
   const int before = externalPresentationDepth_++;
   if (before != 0 || !window_) return;
   window_->layer().removeAllAnimations();
@@ -82,7 +82,7 @@ void LoadingPanel::beginExternalPresentation() {
 }
 
 void LoadingPanel::endExternalPresentation() {
-  platform::assertOnMainLoop("LoadingPanel::endExternalPresentation");
+  platform::assertOnMainLoop();
   if (externalPresentationDepth_ == 0) return;
   if (--externalPresentationDepth_ != 0 || showIds_.empty() || !window_) return;
   std::weak_ptr<LoadingPanel> weakSelf = weak_from_this();

@@ -24,7 +24,7 @@ std::shared_ptr<PanelHostWindow>& window() {
 PanelCenter::PanelCenter() { observe(item_); }
 
 const std::shared_ptr<PanelCenter>& PanelCenter::sharedPointer() {
-  platform::assertOnMainLoop("PanelCenter::shared");
+  platform::assertOnMainLoop();
   auto& c = panelCenterSlot();
   if (!c) c = std::make_shared<PanelCenter>();
   return c;
@@ -41,12 +41,12 @@ void PanelCenter::resetShared() {
 }
 
 void PanelCenter::setItem(std::optional<OverlayItem> item) {
-  platform::assertOnMainLoop("PanelCenter::setItem");
+  platform::assertOnMainLoop();
   item_.set(std::move(item));
 }
 
 void PanelCenter::dismiss() {
-  platform::assertOnMainLoop("PanelCenter::dismiss");
+  platform::assertOnMainLoop();
   if (item_.get()) item_.set(std::nullopt);
   if (auto w = std::move(window())) {
     window().reset();
@@ -63,7 +63,7 @@ void PanelCenter::dismiss(const platform::Uuid& id) {
 }
 
 void PanelCenter::showHostWindow() {
-  platform::assertOnMainLoop("PanelCenter::showHostWindow");
+  platform::assertOnMainLoop();
   if (window() || !OverlayScene::isAvailable()) return;
   auto w = PanelHostWindow::make();
   w->setHidden(false);

@@ -35,6 +35,21 @@ struct PixelButtonLook {
 };
 PixelButtonLook lookOf(PixelButtonVariant variant);
 
+/// What a PixelButton is, written with designated initialisers and naming only what differs from
+/// the defaults: `PixelButton({.variant = PixelButtonVariant::white, .fontSize = 17, .radius = 12,
+/// .labelColor = palette::blue()}, action, label)`. Variant, font size and radius have no default
+/// (leaving one out draws a missing-field warning, an error in CI's build).
+struct PixelButtonOptions {
+  PixelButtonVariant variant;
+  double fontSize;
+  double radius;
+  std::optional<platform::ui::Color> labelColor = std::nullopt;  // absent: the variant's
+  std::optional<double> lipDrop = std::nullopt;                  // absent: the variant's
+  std::optional<double> pressOffset = std::nullopt;              // absent: the variant's
+  bool playsSFX = true;
+  bool playsHaptics = true;
+};
+
 struct PixelButton : platform::ui::decl::View<PixelButton> {
   PixelButtonVariant variant;
   double fontSize;
@@ -50,12 +65,10 @@ struct PixelButton : platform::ui::decl::View<PixelButton> {
   platform::ui::decl::Environment<platform::ui::decl::IsEnabledKey> isEnabled;
   platform::ui::decl::State<bool> isPressed{false};
 
-  PixelButton(PixelButtonVariant variant, double fontSize, double radius, std::optional<platform::ui::Color> labelColor,
-              std::optional<double> lipDrop, std::optional<double> pressOffset, bool playsSFX, bool playsHaptics,
-              std::function<void()> action, platform::ui::decl::AnyView label)
-      : variant(variant), fontSize(fontSize), radius(radius), labelColor(labelColor), lipDrop(lipDrop),
-        pressOffset(pressOffset), playsSFX(playsSFX), playsHaptics(playsHaptics), action(std::move(action)),
-        label(std::move(label)) {}
+  PixelButton(const PixelButtonOptions& options, std::function<void()> action, platform::ui::decl::AnyView label)
+      : variant(options.variant), fontSize(options.fontSize), radius(options.radius), labelColor(options.labelColor),
+        lipDrop(options.lipDrop), pressOffset(options.pressOffset), playsSFX(options.playsSFX),
+        playsHaptics(options.playsHaptics), action(std::move(action)), label(std::move(label)) {}
 
   platform::ui::decl::AnyView body() const;
 };

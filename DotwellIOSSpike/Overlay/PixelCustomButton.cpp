@@ -35,7 +35,13 @@ decl::AnyView PixelCustomButton::body() const {
 
 decl::AnyView PixelIconButton::body() const {
   const double s = *ds;
-  return decl::AnyView(PixelCustomButton(fill, chrome, chrome, strokeWidth, radius, lipDrop, pressOffset, true, true,
+  return decl::AnyView(PixelCustomButton({.fill = fill,
+                                          .lip = chrome,
+                                          .outline = chrome,
+                                          .outlineWidth = strokeWidth,
+                                          .radius = radius,
+                                          .lipDrop = lipDrop,
+                                          .pressOffset = pressOffset},
                                          action, label.frame(width * s, height * s)))
       .frame(width * s, height * s);
 }

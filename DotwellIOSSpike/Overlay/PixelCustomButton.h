@@ -22,6 +22,20 @@
 
 namespace dotwell {
 
+/// What a PixelCustomButton is, written with designated initialisers (see PixelButtonOptions):
+/// colours and geometry have no default; no outline and sound and haptic on when left out.
+struct PixelCustomButtonOptions {
+  platform::ui::Color fill;
+  platform::ui::Color lip;
+  std::optional<platform::ui::Color> outline = std::nullopt;
+  double outlineWidth = 0;
+  double radius;
+  double lipDrop;
+  double pressOffset;
+  bool playsSFX = true;
+  bool playsHaptics = true;
+};
+
 struct PixelCustomButton : platform::ui::decl::View<PixelCustomButton> {
   platform::ui::Color fill;
   platform::ui::Color lip;
@@ -37,11 +51,11 @@ struct PixelCustomButton : platform::ui::decl::View<PixelCustomButton> {
   platform::ui::decl::Environment<DesignScaleKey> ds;
   platform::ui::decl::State<bool> pressed{false};
 
-  PixelCustomButton(platform::ui::Color fill, platform::ui::Color lip, std::optional<platform::ui::Color> outline,
-                    double outlineWidth, double radius, double lipDrop, double pressOffset, bool playsSFX,
-                    bool playsHaptics, std::function<void()> action, platform::ui::decl::AnyView label)
-      : fill(fill), lip(lip), outline(outline), outlineWidth(outlineWidth), radius(radius), lipDrop(lipDrop),
-        pressOffset(pressOffset), playsSFX(playsSFX), playsHaptics(playsHaptics), action(std::move(action)),
+  PixelCustomButton(const PixelCustomButtonOptions& options, std::function<void()> action,
+                    platform::ui::decl::AnyView label)
+      : fill(options.fill), lip(options.lip), outline(options.outline), outlineWidth(options.outlineWidth),
+        radius(options.radius), lipDrop(options.lipDrop), pressOffset(options.pressOffset),
+        playsSFX(options.playsSFX), playsHaptics(options.playsHaptics), action(std::move(action)),
         label(std::move(label)) {}
 
   platform::ui::decl::AnyView body() const;

@@ -11,6 +11,13 @@
 
 namespace dotwell {
 
+/// Whether a PixelPressButton clicks and taps, written with designated initialisers
+/// (`{.playsSFX = false}`); both on when left out.
+struct PixelPressButtonOptions {
+  bool playsSFX = true;
+  bool playsHaptics = true;
+};
+
 struct PixelPressButton : platform::ui::decl::View<PixelPressButton> {
   bool playsSFX;
   bool playsHaptics;
@@ -18,9 +25,10 @@ struct PixelPressButton : platform::ui::decl::View<PixelPressButton> {
   std::function<platform::ui::decl::AnyView(bool pressed)> label;
   platform::ui::decl::State<bool> pressed{false};
 
-  PixelPressButton(bool playsSFX, bool playsHaptics, std::function<void()> action,
+  PixelPressButton(const PixelPressButtonOptions& options, std::function<void()> action,
                    std::function<platform::ui::decl::AnyView(bool pressed)> label)
-      : playsSFX(playsSFX), playsHaptics(playsHaptics), action(std::move(action)), label(std::move(label)) {}
+      : playsSFX(options.playsSFX), playsHaptics(options.playsHaptics), action(std::move(action)),
+        label(std::move(label)) {}
 
   platform::ui::decl::AnyView body() const;
 };

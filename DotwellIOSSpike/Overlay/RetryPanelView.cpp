@@ -43,7 +43,7 @@ AnyView RetryPanelView::body() const {
                   .multilineTextAlignment(platform::ui::TextAlignment::Center)
                   .minimumScaleFactor(0.6)
                   .lineLimit(3),
-              AnyView(PixelButton(PixelButtonVariant::main, 15, 12, std::nullopt, std::nullopt, std::nullopt, true, true,
+              AnyView(PixelButton({.variant = PixelButtonVariant::main, .fontSize = 15, .radius = 12},
                                   [id, retry] {
                                     if (id) PanelCenter::shared().dismiss(*id);
                                     if (retry) retry();

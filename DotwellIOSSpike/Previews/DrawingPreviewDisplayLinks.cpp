@@ -15,14 +15,14 @@ DrawingPreviewDisplayLinks& DrawingPreviewDisplayLinks::shared() {
 
 void DrawingPreviewDisplayLinks::registerView(const std::shared_ptr<platform::gpu::GPUView>& view,
                                               std::function<void()> resume) {
-  platform::assertOnMainLoop("DrawingPreviewDisplayLinks::registerView");
+  platform::assertOnMainLoop();
   if (!view) return;
   registrations_[view.get()] = Registration{view, std::move(resume)};
   if (isPaused_) view->setPaused(true);
 }
 
 void DrawingPreviewDisplayLinks::unregisterView(const platform::gpu::GPUView* view) {
-  platform::assertOnMainLoop("DrawingPreviewDisplayLinks::unregisterView");
+  platform::assertOnMainLoop();
   registrations_.erase(view);
 }
 
@@ -31,7 +31,7 @@ void DrawingPreviewDisplayLinks::dropGone() {
 }
 
 void DrawingPreviewDisplayLinks::pauseAll() {
-  platform::assertOnMainLoop("DrawingPreviewDisplayLinks::pauseAll");
+  platform::assertOnMainLoop();
   isPaused_ = true;
   dropGone();
   for (auto& [_, registration] : registrations_)
@@ -39,7 +39,7 @@ void DrawingPreviewDisplayLinks::pauseAll() {
 }
 
 void DrawingPreviewDisplayLinks::resumeAll() {
-  platform::assertOnMainLoop("DrawingPreviewDisplayLinks::resumeAll");
+  platform::assertOnMainLoop();
   isPaused_ = false;
   dropGone();
   // A resume action may register or drop views; run a snapshot.

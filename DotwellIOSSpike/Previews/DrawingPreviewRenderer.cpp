@@ -160,7 +160,7 @@ std::vector<std::pair<PreviewPost, PreviewSaveState>> DrawingPreviewRenderer::pr
 }
 
 platform::Task<void> DrawingPreviewRenderer::prefetch(std::vector<PreviewPost> posts) {
-  platform::assertOnMainLoop("DrawingPreviewRenderer::prefetch");
+  platform::assertOnMainLoop();
   auto pairs = prefetchList(posts);
   auto* device = &PreviewGPU::shared().device();
   co_await platform::runOn(platform::ioPool(), buildAll(std::move(pairs), device));
@@ -173,7 +173,7 @@ void DrawingPreviewRenderer::drawableSizeWillChange(gpu::GPUView& view, platform
 }
 
 void DrawingPreviewRenderer::draw(gpu::GPUView& view) {
-  platform::assertOnMainLoop("DrawingPreviewRenderer::draw");
+  platform::assertOnMainLoop();
   if (textureIndex_ < 0 || textureIndex_ >= static_cast<std::int64_t>(TileTextureDef::kCount)) return;
   const auto pass = view.currentRenderPassDescriptor();
   const auto drawable = view.currentDrawable();

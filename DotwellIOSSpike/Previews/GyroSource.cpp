@@ -31,7 +31,7 @@ void GyroSource::resetShared(std::shared_ptr<DeviceMotionSource> motion) {
 }
 
 void GyroSource::update() {
-  platform::assertOnMainLoop("GyroSource::update");
+  platform::assertOnMainLoop();
   if (!motion_) return;
   const auto rate = motion_->latestRotationRate();
   if (!rate) return;

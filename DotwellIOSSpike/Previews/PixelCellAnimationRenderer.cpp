@@ -170,7 +170,7 @@ void PixelCellAnimationRenderer::stepFrames(double now) {
 void PixelCellAnimationRenderer::drawableSizeWillChange(gpu::GPUView&, platform::ui::Size) {}
 
 void PixelCellAnimationRenderer::draw(gpu::GPUView& view) {
-  platform::assertOnMainLoop("PixelCellAnimationRenderer::draw");
+  platform::assertOnMainLoop();
   buildTextureIfNeeded();
   stepFrames(platform::Clock::shared().mediaTime());
   if (!texture_ || textureIndex_ < 0 || textureIndex_ >= static_cast<std::int64_t>(TileTextureDef::kCount)) return;

@@ -122,7 +122,7 @@ std::shared_ptr<gpu::Texture> PreviewGPU::loadImage(gpu::TextureLoader& loader, 
 }
 
 std::shared_ptr<gpu::Texture> PreviewGPU::tileTexture(std::string_view file) {
-  platform::assertOnMainLoop("PreviewGPU::tileTexture");
+  platform::assertOnMainLoop();
   if (auto it = tileCache_.find(file); it != tileCache_.end()) return it->second;
   if (!loader_) loader_ = std::make_unique<gpu::TextureLoader>(device_);
   auto texture = loadImage(*loader_, file);

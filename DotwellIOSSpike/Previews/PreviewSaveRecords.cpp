@@ -26,7 +26,7 @@ PreviewSaveState previewSaveState(const PreviewSaveRecords* records, std::string
 }
 
 PreviewSaveState previewSaveState(std::string_view drawingId) {
-  platform::assertOnMainLoop("previewSaveState");
+  platform::assertOnMainLoop();
   const auto records = PreviewSaveRecords::shared();
   return previewSaveState(records.get(), drawingId);
 }

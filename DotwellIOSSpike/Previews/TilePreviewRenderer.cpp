@@ -21,7 +21,7 @@ void TilePreviewRenderer::drawableSizeWillChange(gpu::GPUView& view, platform::u
 }
 
 void TilePreviewRenderer::draw(gpu::GPUView& view) {
-  platform::assertOnMainLoop("TilePreviewRenderer::draw");
+  platform::assertOnMainLoop();
   if (index_ < 0 || index_ >= static_cast<std::int64_t>(TileTextureDef::kCount)) return;
   const auto pass = view.currentRenderPassDescriptor();
   const auto drawable = view.currentDrawable();

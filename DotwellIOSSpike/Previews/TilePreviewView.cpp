@@ -15,7 +15,7 @@ namespace gpu = platform::gpu;
 TilePreviewView::TilePreviewView(std::int64_t index, TileTint color) : TilePreviewView(index, color, PreviewGPU::shared()) {}
 
 TilePreviewView::TilePreviewView(std::int64_t index, TileTint color, PreviewGPU& gpu) {
-  platform::assertOnMainLoop("TilePreviewView");
+  platform::assertOnMainLoop();
   coordinator_ = std::make_shared<TilePreviewRenderer>(gpu, index, color);
   view_ = gpu::GPUView::make(&gpu.device());
   view_->setDelegate(coordinator_);
@@ -32,7 +32,7 @@ TilePreviewView::TilePreviewView(std::int64_t index, TileTint color, PreviewGPU&
 }
 
 void TilePreviewView::update(std::int64_t index, TileTint color) {
-  platform::assertOnMainLoop("TilePreviewView::update");
+  platform::assertOnMainLoop();
   coordinator_->setIndex(index);
   coordinator_->setColor(color);
   if (view_->isPaused()) view_->setNeedsDisplay();

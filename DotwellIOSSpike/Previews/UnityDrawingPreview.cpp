@@ -19,7 +19,7 @@ UnityDrawingPreview::UnityDrawingPreview(PreviewPost post, PreviewSaveState stat
                                          bool secret, bool drawingPreviewsActive, PreviewGPU& gpu,
                                          DrawingPreviewDisplayLinks& links)
     : links_(links) {
-  platform::assertOnMainLoop("UnityDrawingPreview");
+  platform::assertOnMainLoop();
   coordinator_ = std::make_shared<DrawingPreviewRenderer>(std::move(post), std::move(state), textureIndex, secret, gpu);
   coordinator_->setActivityEnabled(drawingPreviewsActive);
 
@@ -47,7 +47,7 @@ UnityDrawingPreview::~UnityDrawingPreview() { links_.unregisterView(view_.get())
 
 void UnityDrawingPreview::update(PreviewPost post, PreviewSaveState state, std::int64_t textureIndex, bool secret,
                                  bool drawingPreviewsActive) {
-  platform::assertOnMainLoop("UnityDrawingPreview::update");
+  platform::assertOnMainLoop();
   const bool wasActive = coordinator_->isActivityEnabled();
   const bool changed = post.postId != coordinator_->post().postId || !(state == coordinator_->state()) ||
                        textureIndex != coordinator_->textureIndex() || secret != coordinator_->secret();

@@ -84,7 +84,7 @@ struct HapticsPlayer::State {
 };
 
 HapticsPlayer& HapticsPlayer::shared() {
-  platform::assertOnMainLoop("HapticsPlayer::shared");
+  platform::assertOnMainLoop();
   auto& slot = hapticsPlayerSlot();
   if (!slot) slot = std::make_unique<HapticsPlayer>(SettingsStore::shared());
   return *slot;
@@ -127,14 +127,14 @@ HapticsPlayer::HapticsPlayer(SettingsStore& settings) : state_(std::make_shared<
 HapticsPlayer::~HapticsPlayer() = default;
 
 void HapticsPlayer::impact(ImpactStyle style) {
-  platform::assertOnMainLoop("HapticsPlayer::impact");
+  platform::assertOnMainLoop();
   ++state_->requestSequence;
   if (!state_->settings.haptics()) return;
   state_->tap(style);
 }
 
 void HapticsPlayer::playTransient(float intensity, float sharpness) {
-  platform::assertOnMainLoop("HapticsPlayer::playTransient");
+  platform::assertOnMainLoop();
   State& s = *state_;
   ++s.requestSequence;
   if (!s.settings.haptics()) return;
@@ -144,14 +144,14 @@ void HapticsPlayer::playTransient(float intensity, float sharpness) {
     State::stopPlayer(s.constantPlayer);
     s.constantPlayer.reset();
     State::stopPlayer(s.transientPlayer);
-    s.startPattern({media::HapticEvent::Type::transient, 0.0, 0.0, intensity, sharpness}, s.transientPlayer);
+    s.startPattern({media::HapticEvent::Type::Transient, 0.0, 0.0, intensity, sharpness}, s.transientPlayer);
     return;
   }
   s.tap(intensity > 0.5f ? ImpactStyle::heavy : intensity > 0.3f ? ImpactStyle::medium : ImpactStyle::light);
 }
 
 void HapticsPlayer::playContinuous(float level, double duration) {
-  platform::assertOnMainLoop("HapticsPlayer::playContinuous");
+  platform::assertOnMainLoop();
   State& s = *state_;
   ++s.requestSequence;
   if (!s.settings.haptics() || !(duration > 0.0)) return;
@@ -160,20 +160,20 @@ void HapticsPlayer::playContinuous(float level, double duration) {
     State::stopPlayer(s.transientPlayer);
     s.transientPlayer.reset();
     State::stopPlayer(s.constantPlayer);
-    s.startPattern({media::HapticEvent::Type::continuous, 0.0, duration, level, level}, s.constantPlayer);
+    s.startPattern({media::HapticEvent::Type::Continuous, 0.0, duration, level, level}, s.constantPlayer);
     return;
   }
   s.tap(ImpactStyle::heavy);
 }
 
 void HapticsPlayer::stopContinuous() {
-  platform::assertOnMainLoop("HapticsPlayer::stopContinuous");
+  platform::assertOnMainLoop();
   State::stopPlayer(state_->constantPlayer);
   state_->constantPlayer.reset();
 }
 
 void HapticsPlayer::withDefaultTap(const std::function<void()>& action) {
-  platform::assertOnMainLoop("HapticsPlayer::withDefaultTap");
+  platform::assertOnMainLoop();
   const auto before = state_->requestSequence;
   if (action) action();
   if (state_->requestSequence != before) return;

@@ -43,7 +43,7 @@ std::set<std::string> readUnlocked(const platform::UserDefaults& defaults) {
 }  // namespace
 
 MusicPlayer& MusicPlayer::shared() {
-  platform::assertOnMainLoop("MusicPlayer::shared");
+  platform::assertOnMainLoop();
   auto& slot = musicPlayerSlot();
   if (!slot) slot = std::make_unique<MusicPlayer>(SettingsStore::shared(), Configuration{});
   return *slot;
@@ -81,7 +81,7 @@ void MusicPlayer::setAdminMusicDisabled(bool disabled) {
 void MusicPlayer::setPreviewingId(std::optional<std::string> id) { previewingId_.set(std::move(id)); }
 
 void MusicPlayer::updatePlayback() {
-  platform::assertOnMainLoop("MusicPlayer::updatePlayback");
+  platform::assertOnMainLoop();
   if (!settings_.music() || adminMusicDisabled_.get()) {
     stop();
     return;
@@ -115,7 +115,7 @@ void MusicPlayer::stop() {
 }
 
 void MusicPlayer::playTrack(const std::string& id) {
-  platform::assertOnMainLoop("MusicPlayer::playTrack");
+  platform::assertOnMainLoop();
   if (playingKey_ == id) return;
   playingKey_ = id;
   std::erase_if(fetches_, [](const auto& f) { return f.isDone(); });
@@ -136,7 +136,7 @@ platform::Task<void> MusicPlayer::fetchAndPlay(std::string id, std::weak_ptr<int
 }
 
 platform::Task<bool> MusicPlayer::select(std::string id) {
-  platform::assertOnMainLoop("MusicPlayer::select");
+  platform::assertOnMainLoop();
   std::weak_ptr<int> alive = alive_;
   std::filesystem::path file;
   try {
@@ -193,7 +193,7 @@ platform::Task<std::filesystem::path> MusicPlayer::trackFile(std::string id) {
   std::error_code ec;
   if (std::filesystem::is_regular_file(local, ec)) co_return local;
 
-  auto url = platform::net::URL::parse(cdn_ + "/" + platform::net::percentEncode(id));
+  auto url = platform::net::URL::parse(cdn_ + "/" + platform::net::percentEncodePathSegment(id));
   if (!url) throw std::invalid_argument("the content CDN base is not a valid URL");
   platform::net::URLRequest request(*url);
   // The body lands in a temporary file renamed into place only after a whole 2xx answer.

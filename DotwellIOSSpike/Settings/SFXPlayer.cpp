@@ -124,7 +124,7 @@ struct SFXPlayer::Impl {
 };
 
 SFXPlayer& SFXPlayer::shared() {
-  platform::assertOnMainLoop("SFXPlayer::shared");
+  platform::assertOnMainLoop();
   auto& slot = sfxPlayerSlot();
   if (!slot) slot = std::make_unique<SFXPlayer>(SettingsStore::shared(), platform::Bundle::main());
   return *slot;
@@ -183,13 +183,13 @@ SFXPlayer::SFXPlayer(SettingsStore& settings, platform::Bundle& bundle, EngineFa
 SFXPlayer::~SFXPlayer() = default;
 
 void SFXPlayer::play(std::string name, float pitch, float volume) {
-  platform::assertOnMainLoop("SFXPlayer::play");
+  platform::assertOnMainLoop();
   if (!impl_->settings.sfx()) return;
   impl_->playbackQueue.post([impl = impl_, name = std::move(name), pitch, volume] { impl->playNow(name, pitch, volume); });
 }
 
 void SFXPlayer::playPop() {
-  platform::assertOnMainLoop("SFXPlayer::playPop");
+  platform::assertOnMainLoop();
   const float pitch = pick(popPitches);
   const float volume = uniformClosed(0.2f, 0.3f);
   const double t = platform::Clock::shared().mediaTime();

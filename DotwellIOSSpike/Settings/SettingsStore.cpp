@@ -32,7 +32,7 @@ bool readDrawingAnimations(const platform::UserDefaults& defaults) {
 }  // namespace
 
 SettingsStore& SettingsStore::shared() {
-  platform::assertOnMainLoop("SettingsStore::shared");
+  platform::assertOnMainLoop();
   auto& slot = settingsStoreSlot();
   if (!slot) {
     slot = std::make_unique<SettingsStore>(platform::UserDefaults::standard(), [](bool on) {

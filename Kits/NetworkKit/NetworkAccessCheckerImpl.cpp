@@ -48,7 +48,7 @@ platform::Task<void> waitUntilActive() {
       // A cancelled sleep counts as a finished one.
       if (!platform::isCancellation(e)) throw;
     }
-    if (lifecycle.state() != platform::system::ApplicationState::active) {
+    if (lifecycle.state() != platform::system::ApplicationState::Active) {
       co_await lifecycle.didBecomeActive();
       attempt = 0;
       continue;

@@ -58,7 +58,7 @@ MergedLaunchSequence::MergedLaunchSequence(PassKey, std::vector<std::shared_ptr<
     : subsequences_(std::move(subsequences)) {}
 
 void MergedLaunchSequence::addSequence(std::shared_ptr<LaunchSequence> sequence) {
-  platform::assertOnMainLoop("MergedLaunchSequence::addSequence");
+  platform::assertOnMainLoop();
   subsequences_.push_back(std::move(sequence));
 }
 

@@ -40,11 +40,11 @@ platform::Task<AttBugCheckResult> checkForAttBug(TrackingAuthorizationStatus ret
   const auto recorded = platformStatus();
   if (returned == recorded) co_return AttBugCheckResult::none;
   const auto pending =
-      returned == TrackingAuthorizationStatus::denied && recorded == TrackingAuthorizationStatus::notDetermined
+      returned == TrackingAuthorizationStatus::Denied && recorded == TrackingAuthorizationStatus::NotDetermined
           ? AttBugCheckResult::retry
           : AttBugCheckResult::resolved;
   int waits = 0;
-  if (platformStatus() != TrackingAuthorizationStatus::notDetermined) co_return pending;
+  if (platformStatus() != TrackingAuthorizationStatus::NotDetermined) co_return pending;
   for (;;) {
     try {
       co_await platform::sleep(500ms);
@@ -53,15 +53,15 @@ platform::Task<AttBugCheckResult> checkForAttBug(TrackingAuthorizationStatus ret
       if (!platform::isCancellation(e)) throw;
     }
     if (++waits >= 30) co_return AttBugCheckResult::unresolved;
-    if (platformStatus() != TrackingAuthorizationStatus::notDetermined) co_return pending;
+    if (platformStatus() != TrackingAuthorizationStatus::NotDetermined) co_return pending;
   }
 }
 
 // On the main run loop.
 platform::Task<void> doRequest(TrackingPermissionImpl self) {
   const auto status = platformStatus();
-  if (status != TrackingAuthorizationStatus::notDetermined) {
-    if (self.isFirstLaunch() && status != TrackingAuthorizationStatus::authorized) {
+  if (status != TrackingAuthorizationStatus::NotDetermined) {
+    if (self.isFirstLaunch() && status != TrackingAuthorizationStatus::Authorized) {
       sendTrackingEvent(self, "att_tracking_authorization_restricted", status, {});
     }
     co_return;
@@ -113,10 +113,10 @@ platform::Task<void> retrieveAttributionToken(TrackingPermissionImpl self) {
 // On the main run loop.
 platform::Task<bool> requestOnMain(TrackingPermissionImpl self) {
   auto& lifecycle = platform::system::ApplicationLifecycle::shared();
-  if (lifecycle.state() == platform::system::ApplicationState::inactive) co_await lifecycle.didBecomeActive();
+  if (lifecycle.state() == platform::system::ApplicationState::Inactive) co_await lifecycle.didBecomeActive();
   co_await doRequest(self);
   platform::spawn(platform::ioPool(), retrieveAttributionToken(self));
-  co_return platformStatus() == TrackingAuthorizationStatus::authorized;
+  co_return platformStatus() == TrackingAuthorizationStatus::Authorized;
 }
 
 }  // namespace
@@ -140,11 +140,11 @@ TrackingPermissionImpl::TrackingPermissionImpl(std::string appId, std::string in
       settings_(std::move(settings)) {}
 
 bool TrackingPermissionImpl::isDetermined() const {
-  return platformStatus() != TrackingAuthorizationStatus::notDetermined;
+  return platformStatus() != TrackingAuthorizationStatus::NotDetermined;
 }
 
 bool TrackingPermissionImpl::isAuthorized() const {
-  return platformStatus() == TrackingAuthorizationStatus::authorized;
+  return platformStatus() == TrackingAuthorizationStatus::Authorized;
 }
 
 std::string TrackingPermissionImpl::authorizationStatusName() const {

@@ -18,12 +18,12 @@ std::string_view toString(TrackingPermissionStatus status) {
 
 TrackingPermissionStatus permissionStatus(TrackingAuthorizationStatus status) {
   switch (status) {
-    case TrackingAuthorizationStatus::notDetermined:
+    case TrackingAuthorizationStatus::NotDetermined:
       return TrackingPermissionStatus::notDetermined;
-    case TrackingAuthorizationStatus::authorized:
+    case TrackingAuthorizationStatus::Authorized:
       return TrackingPermissionStatus::granted;
-    case TrackingAuthorizationStatus::restricted:
-    case TrackingAuthorizationStatus::denied:
+    case TrackingAuthorizationStatus::Restricted:
+    case TrackingAuthorizationStatus::Denied:
       return TrackingPermissionStatus::denied;
   }
   return TrackingPermissionStatus::denied;  // a value newer than this code
@@ -31,13 +31,13 @@ TrackingPermissionStatus permissionStatus(TrackingAuthorizationStatus status) {
 
 std::string_view authorizationStatusName(TrackingAuthorizationStatus status) {
   switch (status) {
-    case TrackingAuthorizationStatus::notDetermined:
+    case TrackingAuthorizationStatus::NotDetermined:
       return "not_determined";
-    case TrackingAuthorizationStatus::restricted:
+    case TrackingAuthorizationStatus::Restricted:
       return "restricted";
-    case TrackingAuthorizationStatus::denied:
+    case TrackingAuthorizationStatus::Denied:
       return "denied";
-    case TrackingAuthorizationStatus::authorized:
+    case TrackingAuthorizationStatus::Authorized:
       return "authorized";
   }
   return "unknown";

@@ -3,6 +3,7 @@
 // as its own exported class; statuses, ids, filters, collections, entities and JSON paths
 // forward equality, hash and text form to the library's values.
 #include <v2/action/ActionTest.h>
+#include <v2/action/ActionTypes.h>
 #include <v2/ios/MurraKitActionExecutor.h>
 #include <v2/action/PropertyMutatingAction.h>
 #include <v2/ios/MurraKitActionStatus.h>
@@ -167,6 +168,32 @@ TEST(ExportedActions, TypeStringsAndBodiesAreThoseTheServiceReads) {
     EXPECT_EQ(c.action->getSerializedType(), c.type);
     EXPECT_EQ(c.action->toSerializedJson(), c.body);
   }
+}
+
+// One library action class: some case builds it, and it comes back as the exported class that
+// built it, never as the catch-all class kept for actions with no exported class of their own.
+template <class Lib>
+void expectExportedAsItsOwnClass(const std::vector<Case>& cases, const std::type_info& catchAll) {
+  SCOPED_TRACE(typeid(Lib).name());
+  int built = 0;
+  for (const Case& c : cases) {
+    if (typeid(*c.action->action()) != typeid(Lib)) continue;
+    ++built;
+    const Ptr back = MurraKitAction::from(c.action->action());
+    ASSERT_NE(back, nullptr);
+    EXPECT_NE(typeid(*back), catchAll);
+    EXPECT_EQ(typeid(*back), typeid(*c.action));
+  }
+  EXPECT_GT(built, 0) << "no case builds this library action, so nothing shows how it is exported";
+}
+
+TEST(ExportedActions, NoActionOfTheLibraryFallsToTheCatchAll) {
+  const Ptr unexported = MurraKitAction::from(std::make_shared<murra::v2::action::ActionTest::Wait>(10, true));
+  const std::type_info& catchAll = typeid(*unexported);
+  const std::vector<Case> cases = allCases();
+  [&]<class... Lib>(murra::v2::action::ActionTypeList<Lib...>) {
+    (expectExportedAsItsOwnClass<Lib>(cases, catchAll), ...);
+  }(murra::v2::action::AppActionTypes{});
 }
 
 TEST(ExportedActions, ActionsBuiltSeparatelyAreDifferentActions) {

@@ -43,6 +43,9 @@ TEST(RemoteFileImageUrl, NoUsableRemoteIdMeansNoUrlAndIdsAreEscaped) {
   EXPECT_FALSE(provider.getUrl({LocalId{"l"}, RemoteId::INVALID(), std::nullopt}, config));
   EXPECT_EQ(provider.getUrl({LocalId{"l"}, RemoteId{"../a?b=1#c"}, std::nullopt}, std::nullopt),
             "https://cdn.example/raw_files/..%2Fa%3Fb%3D1%23c");
+  // An id of dots stays one segment instead of reaching the folder above.
+  EXPECT_EQ(provider.getUrl({LocalId{"l"}, RemoteId{".."}, std::nullopt}, std::nullopt),
+            "https://cdn.example/raw_files/%2E%2E");
 }
 
 }  // namespace

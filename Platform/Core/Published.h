@@ -30,7 +30,7 @@ class Published {
 
   /// Tells every subscriber the new value, then stores it.
   void set(T value) {
-    assertOnMainLoop("Published::set");
+    assertOnMainLoop();
     state_->subject.send(value);
     state_->value = std::move(value);
   }

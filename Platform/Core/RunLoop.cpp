@@ -100,15 +100,29 @@ bool RunLoop::isCurrent() const {
 
 void* RunLoop::nativeContext() { return &impl_->io; }
 
-void assertOnMainLoop(const char* where) {
+namespace {
+bool offMainLoopInDebugBuild() {
 #ifndef NDEBUG
-  if (!RunLoop::main().isCurrent()) {
-    Logger("com.velloro.dotwell", "threading").fault("{} called off the main loop", where);
-    std::abort();
-  }
+  return !RunLoop::main().isCurrent();
 #else
-  (void)where;
+  return false;
 #endif
+}
+
+[[noreturn]] void stopOffMainLoop(std::string_view caller) {
+  Logger("com.velloro.dotwell", "threading").fault("{} called off the main loop", caller);
+  std::abort();
+}
+}  // namespace
+
+void assertOnMainLoop(std::source_location where) {
+  if (offMainLoopInDebugBuild()) {
+    stopOffMainLoop(fmt::format("{} ({}:{})", where.function_name(), where.file_name(), where.line()));
+  }
+}
+
+void assertOnMainLoop(const char* where) {
+  if (offMainLoopInDebugBuild()) stopOffMainLoop(where);
 }
 
 }  // namespace platform

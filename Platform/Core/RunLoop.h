@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <source_location>
 
 namespace platform {
 
@@ -52,7 +53,11 @@ class RunLoop {
 };
 
 /// Debug builds stop when called off the main loop's thread; the one-line guard that classes
-/// living on the main loop put at their public entry points.
+/// living on the main loop put at their public entry points. The caller's function, file and
+/// line go into the fault line, so callers pass nothing.
+void assertOnMainLoop(std::source_location where = std::source_location::current());
+/// The same guard naming its caller by hand; kept only for callers not yet moved to the form
+/// above.
 void assertOnMainLoop(const char* where);
 
 }  // namespace platform

@@ -36,7 +36,7 @@ GPUView::GPUView(Device& device) : device_(device), loop_(&RunLoop::main()), fra
 GPUView::~GPUView() { link_->invalidate(); }
 
 void GPUView::setDrawableSize(ui::Size size) {
-  assertOnMainLoop("GPUView::setDrawableSize");
+  assertOnMainLoop();
   size.width = std::max(0.0, std::round(size.width));
   size.height = std::max(0.0, std::round(size.height));
   if (size.width == drawableSize_.width && size.height == drawableSize_.height) return;
@@ -47,20 +47,20 @@ void GPUView::setDrawableSize(ui::Size size) {
 }
 
 void GPUView::setPreferredFramesPerSecond(int fps) {
-  assertOnMainLoop("GPUView::setPreferredFramesPerSecond");
+  assertOnMainLoop();
   link_->setPreferredFramesPerSecond(fps);
 }
 
 int GPUView::preferredFramesPerSecond() const { return link_->preferredFramesPerSecond(); }
 
 void GPUView::setPaused(bool paused) {
-  assertOnMainLoop("GPUView::setPaused");
+  assertOnMainLoop();
   paused_ = paused;
   link_->setPaused(paused);
 }
 
 void GPUView::setNeedsDisplay() {
-  assertOnMainLoop("GPUView::setNeedsDisplay");
+  assertOnMainLoop();
   if (!paused_ || displayRequested_) return;
   displayRequested_ = true;
   loop_->post([weak = weak_from_this()] {
@@ -72,7 +72,7 @@ void GPUView::setNeedsDisplay() {
 }
 
 void GPUView::draw() {
-  assertOnMainLoop("GPUView::draw");
+  assertOnMainLoop();
   auto delegate = delegate_.lock();
   if (!delegate || drawing_) return;
   drawing_ = true;
@@ -82,7 +82,7 @@ void GPUView::draw() {
 }
 
 std::shared_ptr<Drawable> GPUView::currentDrawable() {
-  assertOnMainLoop("GPUView::currentDrawable");
+  assertOnMainLoop();
   if (frameDrawable_) return frameDrawable_;
   const int w = static_cast<int>(drawableSize_.width);
   const int h = static_cast<int>(drawableSize_.height);

@@ -43,7 +43,7 @@ std::vector<HapticRequest> HapticDevice::feedback() const {
   std::lock_guard lock(mutex_);
   std::vector<HapticRequest> felt;
   std::copy_if(requests_.begin(), requests_.end(), std::back_inserter(felt), [](const HapticRequest& r) {
-    return r.kind == HapticRequest::Kind::impact || r.kind == HapticRequest::Kind::patternStart;
+    return r.kind == HapticRequest::Kind::Impact || r.kind == HapticRequest::Kind::PatternStart;
   });
   return felt;
 }

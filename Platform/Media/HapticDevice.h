@@ -19,9 +19,9 @@
 namespace platform::media {
 
 struct HapticRequest {
-  enum class Kind { prepare, impact, engineStart, engineStop, patternStart, patternStop };
+  enum class Kind { Prepare, Impact, EngineStart, EngineStop, PatternStart, PatternStop };
 
-  Kind kind = Kind::impact;
+  Kind kind = Kind::Impact;
   std::optional<ImpactStyle> style;      // prepare, impact
   std::optional<HapticPattern> pattern;  // patternStart
 

@@ -27,7 +27,7 @@ HapticEngine::HapticEngine() : state_(std::make_shared<State>()) {
       std::lock_guard lock(s->mutex);
       handler = s->stopped;
     }
-    if (handler) handler(StoppedReason::systemError);
+    if (handler) handler(StoppedReason::SystemError);
   };
   state_->hooks->reset = [weak] {
     auto s = weak.lock();
@@ -53,12 +53,12 @@ HapticEngine::~HapticEngine() {
 void HapticEngine::start() {
   if (HapticDevice::shared().engineStartFails()) throw MediaError("haptic engine could not start");
   state_->running = true;
-  HapticDevice::shared().record({HapticRequest::Kind::engineStart, std::nullopt, std::nullopt});
+  HapticDevice::shared().record({HapticRequest::Kind::EngineStart, std::nullopt, std::nullopt});
 }
 
 void HapticEngine::stop() {
   if (!state_->running.exchange(false)) return;
-  HapticDevice::shared().record({HapticRequest::Kind::engineStop, std::nullopt, std::nullopt});
+  HapticDevice::shared().record({HapticRequest::Kind::EngineStop, std::nullopt, std::nullopt});
 }
 
 bool HapticEngine::isRunning() const { return state_->running.load(); }
@@ -82,14 +82,14 @@ void HapticPatternPlayer::start(double atTime) {
   (void)atTime;  // nothing is felt here; the record keeps the pattern
   if (!engine_->running) throw MediaError("haptic engine is not running");
   playing_ = true;
-  HapticDevice::shared().record({HapticRequest::Kind::patternStart, std::nullopt, pattern_});
+  HapticDevice::shared().record({HapticRequest::Kind::PatternStart, std::nullopt, pattern_});
 }
 
 void HapticPatternPlayer::stop(double atTime) {
   (void)atTime;
   if (!playing_) return;
   playing_ = false;
-  HapticDevice::shared().record({HapticRequest::Kind::patternStop, std::nullopt, std::nullopt});
+  HapticDevice::shared().record({HapticRequest::Kind::PatternStop, std::nullopt, std::nullopt});
 }
 
 }  // namespace platform::media

@@ -16,7 +16,7 @@ class HapticPatternPlayer;
 
 class HapticEngine {
  public:
-  enum class StoppedReason { audioSessionInterrupt, applicationSuspended, idleTimeout, systemError };
+  enum class StoppedReason { AudioSessionInterrupt, ApplicationSuspended, IdleTimeout, SystemError };
   using StoppedHandler = std::function<void(StoppedReason)>;
   using ResetHandler = std::function<void()>;
 

@@ -23,7 +23,7 @@ HapticPattern::HapticPattern(std::vector<HapticEvent> events) : events_(std::mov
   if (events_.empty()) throw MediaError("haptic pattern has no events");
   for (const auto& e : events_) {
     if (!std::isfinite(e.relativeTime) || e.relativeTime < 0.0) throw MediaError("haptic event has an invalid time");
-    if (e.type == HapticEvent::Type::continuous && !(e.duration > 0.0 && std::isfinite(e.duration))) {
+    if (e.type == HapticEvent::Type::Continuous && !(e.duration > 0.0 && std::isfinite(e.duration))) {
       throw MediaError("continuous haptic event needs a duration above 0");
     }
     if (!unit(e.intensity) || !unit(e.sharpness)) throw MediaError("haptic event parameter outside 0...1");
@@ -33,7 +33,7 @@ HapticPattern::HapticPattern(std::vector<HapticEvent> events) : events_(std::mov
 double HapticPattern::duration() const {
   double end = 0.0;
   for (const auto& e : events_) {
-    end = std::max(end, e.relativeTime + (e.type == HapticEvent::Type::continuous ? e.duration : 0.0));
+    end = std::max(end, e.relativeTime + (e.type == HapticEvent::Type::Continuous ? e.duration : 0.0));
   }
   return end;
 }

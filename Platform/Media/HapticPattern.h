@@ -12,9 +12,9 @@ enum class ImpactStyle { light, medium, heavy };
 std::string_view toString(ImpactStyle style);
 
 struct HapticEvent {
-  enum class Type { transient, continuous };
+  enum class Type { Transient, Continuous };
 
-  Type type = Type::transient;
+  Type type = Type::Transient;
   double relativeTime = 0.0;  // seconds after the pattern starts
   double duration = 0.0;      // seconds; continuous events only
   float intensity = 1.0f;

@@ -4,11 +4,11 @@
 namespace platform::media {
 
 void ImpactFeedbackGenerator::prepare() {
-  HapticDevice::shared().record({HapticRequest::Kind::prepare, style_, std::nullopt});
+  HapticDevice::shared().record({HapticRequest::Kind::Prepare, style_, std::nullopt});
 }
 
 void ImpactFeedbackGenerator::impactOccurred() {
-  HapticDevice::shared().record({HapticRequest::Kind::impact, style_, std::nullopt});
+  HapticDevice::shared().record({HapticRequest::Kind::Impact, style_, std::nullopt});
 }
 
 }  // namespace platform::media

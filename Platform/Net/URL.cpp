@@ -128,6 +128,14 @@ std::string percentEncode(std::string_view text) {
   return out;
 }
 
+std::string percentEncodePathSegment(std::string_view segment) {
+  if (segment.empty() || segment.find_first_not_of('.') != std::string_view::npos) return percentEncode(segment);
+  std::string out;
+  out.reserve(segment.size() * 3);
+  for (std::size_t i = 0; i < segment.size(); ++i) out += "%2E";
+  return out;
+}
+
 std::optional<std::string> percentDecode(std::string_view text) {
   std::string out;
   out.reserve(text.size());

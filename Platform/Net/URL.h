@@ -77,6 +77,11 @@ class URL {
 
 /// Percent-encodes every byte but the RFC 3986 unreserved characters (A-Z a-z 0-9 - . _ ~).
 std::string percentEncode(std::string_view text);
+/// One path segment, whatever the text: encoded as above ("/" too), and a text made only of dots
+/// fully encoded ("%2E%2E"), since "." and ".." are unreserved and every path normaliser on the
+/// way (ours, curl's, the server's) would otherwise take them for "this level" and "up one
+/// level". Every id that goes into a URL path goes through here.
+std::string percentEncodePathSegment(std::string_view segment);
 /// Decodes %XX escapes; nullopt for a malformed escape. "+" is left alone.
 std::optional<std::string> percentDecode(std::string_view text);
 

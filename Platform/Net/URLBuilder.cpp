@@ -23,14 +23,7 @@ URLBuilder& URLBuilder::port(std::optional<std::uint16_t> port) {
 
 URLBuilder& URLBuilder::appendingPathSegment(std::string_view segment) {
   if (path_ != "/") path_ += '/';
-  // "." and ".." are unreserved, so plain encoding keeps them, and every path normaliser on the
-  // way (ours, curl's, the server's) would then remove a level: an id of ".." must stay one
-  // segment like any other text.
-  if (!segment.empty() && segment.find_first_not_of('.') == std::string_view::npos) {
-    for (std::size_t i = 0; i < segment.size(); ++i) path_ += "%2E";
-  } else {
-    path_ += percentEncode(segment);
-  }
+  path_ += percentEncodePathSegment(segment);
   return *this;
 }
 

@@ -8,11 +8,11 @@ namespace platform::system {
 
 std::string_view toString(ApplicationState state) {
   switch (state) {
-    case ApplicationState::active:
+    case ApplicationState::Active:
       return "active";
-    case ApplicationState::inactive:
+    case ApplicationState::Inactive:
       return "inactive";
-    case ApplicationState::background:
+    case ApplicationState::Background:
       return "background";
   }
   return "unknown";
@@ -20,7 +20,7 @@ std::string_view toString(ApplicationState state) {
 
 struct ApplicationLifecycle::Impl {
   mutable std::mutex mutex;
-  ApplicationState state = ApplicationState::active;
+  ApplicationState state = ApplicationState::Active;
   // A waiter that was cancelled stays here until the next activation; resuming it then is
   // harmless (nobody awaits its event any more).
   std::vector<Continuation<void>> waiters;
@@ -43,7 +43,7 @@ void ApplicationLifecycle::setState(ApplicationState state) {
   std::vector<Continuation<void>> toResume;
   {
     std::lock_guard lock(impl_->mutex);
-    const bool activated = state == ApplicationState::active && impl_->state != ApplicationState::active;
+    const bool activated = state == ApplicationState::Active && impl_->state != ApplicationState::Active;
     impl_->state = state;
     if (activated) toResume.swap(impl_->waiters);
   }
@@ -64,7 +64,7 @@ void ApplicationLifecycle::reset() {
   std::vector<Continuation<void>> dropped;
   {
     std::lock_guard lock(impl_->mutex);
-    impl_->state = ApplicationState::active;
+    impl_->state = ApplicationState::Active;
     dropped.swap(impl_->waiters);
   }
 }

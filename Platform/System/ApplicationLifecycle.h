@@ -14,9 +14,9 @@
 namespace platform::system {
 
 enum class ApplicationState {
-  active,
-  inactive,
-  background,
+  Active,
+  Inactive,
+  Background,
 };
 
 std::string_view toString(ApplicationState state);

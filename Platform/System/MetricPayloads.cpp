@@ -46,7 +46,7 @@ void MetricPayloads::deliver(MetricPayloadKind kind, const std::vector<MetricPay
     }
   }
   for (const auto& subscriber : live) {
-    if (kind == MetricPayloadKind::metric) {
+    if (kind == MetricPayloadKind::Metric) {
       subscriber->didReceiveMetricPayloads(payloads);
     } else {
       subscriber->didReceiveDiagnosticPayloads(payloads);

@@ -13,7 +13,7 @@
 
 namespace platform::system {
 
-enum class MetricPayloadKind { metric, diagnostic };
+enum class MetricPayloadKind { Metric, Diagnostic };
 
 /// One report: its JSON representation, as bytes. Pure value.
 struct MetricPayload {

@@ -8,7 +8,7 @@ namespace platform::system {
 
 struct TrackingAuthorization::Impl {
   mutable std::mutex mutex;
-  TrackingAuthorizationStatus status = TrackingAuthorizationStatus::notDetermined;
+  TrackingAuthorizationStatus status = TrackingAuthorizationStatus::NotDetermined;
   TrackingPromptScript script;
   Executor completionExecutor = ioPool();
   std::size_t prompts = 0;
@@ -18,7 +18,7 @@ struct TrackingAuthorization::Impl {
   void record(TrackingAuthorizationStatus recorded, std::size_t gen) {
     std::lock_guard lock(mutex);
     if (gen != generation) return;
-    if (recorded != TrackingAuthorizationStatus::notDetermined) status = recorded;
+    if (recorded != TrackingAuthorizationStatus::NotDetermined) status = recorded;
   }
 };
 
@@ -41,7 +41,7 @@ void TrackingAuthorization::requestTrackingAuthorization(Completion completion) 
   Executor executor;
   {
     std::lock_guard lock(impl_->mutex);
-    if (impl_->status != TrackingAuthorizationStatus::notDetermined) {
+    if (impl_->status != TrackingAuthorizationStatus::NotDetermined) {
       const auto current = impl_->status;
       post(impl_->completionExecutor, [completion = std::move(completion), current] { completion(current); });
       return;
@@ -91,7 +91,7 @@ std::size_t TrackingAuthorization::promptCount() const {
 
 void TrackingAuthorization::reset() {
   std::lock_guard lock(impl_->mutex);
-  impl_->status = TrackingAuthorizationStatus::notDetermined;
+  impl_->status = TrackingAuthorizationStatus::NotDetermined;
   impl_->script = TrackingPromptScript{};
   impl_->completionExecutor = ioPool();
   impl_->prompts = 0;

@@ -27,10 +27,10 @@ namespace platform::system {
 /// The platform's raw status values. Other values can be read from a platform newer than the
 /// code reading it; readers map them to their own "unknown".
 enum class TrackingAuthorizationStatus : int {
-  notDetermined = 0,
-  restricted = 1,
-  denied = 2,
-  authorized = 3,
+  NotDetermined = 0,
+  Restricted = 1,
+  Denied = 2,
+  Authorized = 3,
 };
 
 constexpr int rawValue(TrackingAuthorizationStatus status) { return static_cast<int>(status); }
@@ -38,7 +38,7 @@ constexpr int rawValue(TrackingAuthorizationStatus status) { return static_cast<
 /// How the stand-in prompt plays out. A pure value.
 struct TrackingPromptScript {
   /// The status handed to the request's completion.
-  TrackingAuthorizationStatus answer = TrackingAuthorizationStatus::denied;
+  TrackingAuthorizationStatus answer = TrackingAuthorizationStatus::Denied;
   /// How long the prompt stays up before the completion runs.
   Nanoseconds delay{0};
   /// The status the platform records; unset: the answer. `notDetermined` records nothing.

@@ -163,7 +163,7 @@ TEST_F(ContentReadersTest, EventDatesAreLocalMidnightsOfTheDeviceZone) {
 class ReaderBridge final : public MurraBridge {
  public:
   platform::Task<std::vector<DotwellPost>> postsByIds(std::vector<std::string> ids, double) override {
-    platform::assertOnMainLoop("ReaderBridge::postsByIds");
+    platform::assertOnMainLoop();
     std::vector<DotwellPost> out;
     for (const auto& id : ids) {
       for (const auto& post : posts) {

@@ -78,7 +78,14 @@ TEST_F(ButtonLookFixture, FaceMovesByThePressOffsetAndTheLipStays) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     int taps = 0;
-    showButton(decl::AnyView(PixelButton(c.variant, 17, 8, c.labelColor, c.lipDrop, c.pressOffset, false, false,
+    showButton(decl::AnyView(PixelButton({.variant = c.variant,
+                                          .fontSize = 17,
+                                          .radius = 8,
+                                          .labelColor = c.labelColor,
+                                          .lipDrop = c.lipDrop,
+                                          .pressOffset = c.pressOffset,
+                                          .playsSFX = false,
+                                          .playsHaptics = false},
                                          [&] { ++taps; }, label()))
                    .disabled(!c.enabled),
                c.ds);
@@ -106,7 +113,17 @@ TEST_F(ButtonLookFixture, CustomButtonBorderLiesInsideTheFaceAndNeedsAWidth) {
   } cases[] = {{0, 1.5, 0}, {2, 1.5, 3}, {1, 1, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.outlineWidth);
-    showButton(PixelCustomButton(fill, Color::black(), outline, c.outlineWidth, 0, 4, 3, false, false, {}, label()), c.ds);
+    showButton(PixelCustomButton({.fill = fill,
+                                  .lip = Color::black(),
+                                  .outline = outline,
+                                  .outlineWidth = c.outlineWidth,
+                                  .radius = 0,
+                                  .lipDrop = 4,
+                                  .pressOffset = 3,
+                                  .playsSFX = false,
+                                  .playsHaptics = false},
+                                 {}, label()),
+               c.ds);
     const Bitmap frame = driver.render();
     int red = 0;
     for (int y = 80; y < 90; ++y) red += near(frame.pixel(kColumn, y), outline) ? 1 : 0;
@@ -118,8 +135,7 @@ TEST_F(ButtonLookFixture, CustomButtonBorderLiesInsideTheFaceAndNeedsAWidth) {
 
 TEST_F(ButtonLookFixture, ReleasingOutsideResetsThePressWithoutTheAction) {
   int taps = 0;
-  showButton(PixelButton(PixelButtonVariant::main, 17, 8, std::nullopt, std::nullopt, std::nullopt, true, true,
-                         [&] { ++taps; }, label()));
+  showButton(PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 8}, [&] { ++taps; }, label()));
   const Color face = Color::rgb(28, 176, 246);
   press({kCenterX, kCenterY});
   EXPECT_EQ(read(face).faceTop, 83);

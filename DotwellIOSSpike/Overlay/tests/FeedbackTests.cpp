@@ -54,11 +54,21 @@ TEST_F(FeedbackFixture, PressActionPlaysTheClickThenWrapsTheActionInTheDefaultTa
     };
     // Each 3D button family member runs the same press action.
     const decl::AnyView buttons[] = {
-        PixelButton(PixelButtonVariant::main, 17, 12, std::nullopt, std::nullopt, std::nullopt, c.sfx, c.haptics, action,
-                    label()),
-        PixelCustomButton(Color::whiteColor(), Color::black(), std::nullopt, 0, 12, 4, 3, c.sfx, c.haptics, action,
-                          label()),
-        PixelPressButton(c.sfx, c.haptics, action, [](bool) { return label(); }),
+        PixelButton({.variant = PixelButtonVariant::main,
+                     .fontSize = 17,
+                     .radius = 12,
+                     .playsSFX = c.sfx,
+                     .playsHaptics = c.haptics},
+                    action, label()),
+        PixelCustomButton({.fill = Color::whiteColor(),
+                           .lip = Color::black(),
+                           .radius = 12,
+                           .lipDrop = 4,
+                           .pressOffset = 3,
+                           .playsSFX = c.sfx,
+                           .playsHaptics = c.haptics},
+                          action, label()),
+        PixelPressButton({.playsSFX = c.sfx, .playsHaptics = c.haptics}, action, [](bool) { return label(); }),
         decl::Button(action, label()).buttonStyle(std::make_shared<const PixelPressEffectStyle>(3, c.sfx, c.haptics)),
     };
     for (const auto& b : buttons) {
@@ -80,7 +90,7 @@ TEST_F(FeedbackFixture, IconButtonAlwaysClicksAndTaps) {
 TEST_F(FeedbackFixture, WithHapticsOffNothingIsFeltButEveryRequestIsCounted) {
   settings->setHaptics(false);
   const auto before = HapticsPlayer::shared().requestSequence();
-  tapButton(PixelButton(PixelButtonVariant::main, 17, 12, std::nullopt, std::nullopt, std::nullopt, true, true,
+  tapButton(PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12},
                         [this] { log.push_back("action"); }, label()));
   EXPECT_EQ(log, (Log{"click", "default-tap", "action"}));
   EXPECT_TRUE(impacts().empty());
@@ -123,8 +133,8 @@ TEST_F(FeedbackFixture, HapticFadeStyleTapsWithoutSound) {
 }
 
 TEST_F(FeedbackFixture, ADisabledButtonGivesNoFeedback) {
-  tapButton(decl::AnyView(PixelButton(PixelButtonVariant::main, 17, 12, std::nullopt, std::nullopt, std::nullopt, true,
-                                      true, [this] { log.push_back("action"); }, label()))
+  tapButton(decl::AnyView(PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12},
+                                      [this] { log.push_back("action"); }, label()))
                 .disabled(true));
   EXPECT_TRUE(log.empty());
   EXPECT_TRUE(impacts().empty());

@@ -72,8 +72,13 @@ TEST(OverlayGoldenTest, PixelButtonsByVariantAndState) {
   const char* names[] = {"main", "secondary", "white"};
   for (int i = 0; i < 3; ++i) {
     const auto button = [&](bool enabled) {
-      return decl::AnyView(PixelButton(variants[i], 17, 12, std::nullopt, std::nullopt, std::nullopt, false, false, {},
-                                       buttonLabel("Play")))
+      return decl::AnyView(PixelButton(
+                                   {.variant = variants[i],
+                                    .fontSize = 17,
+                                    .radius = 12,
+                                    .playsSFX = false,
+                                    .playsHaptics = false},
+                                   {}, buttonLabel("Play")))
           .disabled(!enabled);
     };
     const std::string name = names[i];
@@ -86,15 +91,23 @@ TEST(OverlayGoldenTest, PixelButtonsByVariantAndState) {
 
 TEST(OverlayGoldenTest, CustomIconAndBackgroundButtons) {
   const auto sheet = decl::HStack({
-      PixelCustomButton(palette::red(), palette::redLip(), Color::rgb(255, 220, 0), 2, 12, 4, 3, false, false, {},
-                        buttonLabel("Go").foregroundColor(palette::white())),
+      PixelCustomButton({.fill = palette::red(),
+                         .lip = palette::redLip(),
+                         .outline = Color::rgb(255, 220, 0),
+                         .outlineWidth = 2,
+                         .radius = 12,
+                         .lipDrop = 4,
+                         .pressOffset = 3,
+                         .playsSFX = false,
+                         .playsHaptics = false},
+                        {}, buttonLabel("Go").foregroundColor(palette::white())),
       PixelIconButton(44, 44, 12, palette::white(), palette::borderGrey(), 2, 4, 3, {},
                       decl::Image::system("plus").font(platform::ui::Font::system(20, platform::ui::FontWeight::Bold))
                           .foregroundColor(palette::blue())),
       ThreeDButtonBackground(palette::blue(), Color::rgb(23, 152, 213), palette::white(), 12, 4).frame(60, 40),
       NavBackButton(palette::ink(), {}),
       NavCloseButton(palette::ink(), {}),
-      PixelPressButton(false, false, {}, [](bool pressed) {
+      PixelPressButton({.playsSFX = false, .playsHaptics = false}, {}, [](bool pressed) {
         return decl::Circle().fill(pressed ? palette::green() : palette::blue()).frame(30, 30);
       }),
   }, 8);

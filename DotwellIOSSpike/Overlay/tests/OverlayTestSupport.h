@@ -131,7 +131,7 @@ class OverlayFixture : public ::testing::Test {
     std::vector<platform::media::ImpactStyle> out;
     auto& device = platform::media::HapticDevice::shared();
     for (const auto& r : device.feedback()) {
-      if (r.kind == platform::media::HapticRequest::Kind::impact) out.push_back(*r.style);
+      if (r.kind == platform::media::HapticRequest::Kind::Impact) out.push_back(*r.style);
     }
     device.clearRequests();
     return out;

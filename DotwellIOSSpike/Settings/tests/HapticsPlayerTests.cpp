@@ -29,7 +29,7 @@ struct HapticsTest : dotwell::test::SettingsFixture {
   std::vector<ImpactStyle> taps() {
     std::vector<ImpactStyle> out;
     for (const auto& r : device.feedback()) {
-      if (r.kind == Kind::impact) out.push_back(*r.style);
+      if (r.kind == Kind::Impact) out.push_back(*r.style);
     }
     device.clearRequests();
     return out;
@@ -41,10 +41,10 @@ struct HapticsTest : dotwell::test::SettingsFixture {
 TEST_F(HapticsTest, StartUpStartsTheEngineAndPreparesEveryGenerator) {
   device.setSupportsHaptics(true);
   HapticsPlayer player(*store);
-  const std::vector<HapticRequest> expected{{Kind::engineStart, std::nullopt, std::nullopt},
-                                            {Kind::prepare, ImpactStyle::light, std::nullopt},
-                                            {Kind::prepare, ImpactStyle::medium, std::nullopt},
-                                            {Kind::prepare, ImpactStyle::heavy, std::nullopt}};
+  const std::vector<HapticRequest> expected{{Kind::EngineStart, std::nullopt, std::nullopt},
+                                            {Kind::Prepare, ImpactStyle::light, std::nullopt},
+                                            {Kind::Prepare, ImpactStyle::medium, std::nullopt},
+                                            {Kind::Prepare, ImpactStyle::heavy, std::nullopt}};
   EXPECT_EQ(device.requests(), expected);
   EXPECT_TRUE(player.engineStarted());
 }
@@ -77,9 +77,9 @@ TEST_F(HapticsTest, PatternsReplaceEachOtherOnTheEngine) {
   const auto requests = device.requests();
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[0].pattern->events().at(0),
-            (HapticEvent{HapticEvent::Type::continuous, 0, 0.5, 1.0f, 1.0f}));  // level clamped
-  EXPECT_EQ(requests[1].kind, Kind::patternStop);
-  EXPECT_EQ(requests[2].pattern->events().at(0), (HapticEvent{HapticEvent::Type::transient, 0, 0, 0.4f, 0.8f}));
+            (HapticEvent{HapticEvent::Type::Continuous, 0, 0.5, 1.0f, 1.0f}));  // level clamped
+  EXPECT_EQ(requests[1].kind, Kind::PatternStop);
+  EXPECT_EQ(requests[2].pattern->events().at(0), (HapticEvent{HapticEvent::Type::Transient, 0, 0, 0.4f, 0.8f}));
 
   device.clearRequests();
   const auto before = player->requestSequence();
@@ -126,8 +126,8 @@ TEST_F(HapticsTest, AStoppedEngineIsRestartedByTheNextPattern) {
 
   player->playTransient(0.4f, 0.8f);
   EXPECT_TRUE(player->engineStarted());
-  EXPECT_EQ(device.requests().front().kind, Kind::engineStart);
-  EXPECT_EQ(device.feedback().back().kind, Kind::patternStart);
+  EXPECT_EQ(device.requests().front().kind, Kind::EngineStart);
+  EXPECT_EQ(device.feedback().back().kind, Kind::PatternStart);
   device.clearRequests();
 
   device.triggerEngineStopped();

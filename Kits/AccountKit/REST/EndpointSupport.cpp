@@ -5,40 +5,27 @@
 
 namespace orvik::account {
 
-std::string encodePathSegment(std::string_view value) {
-  // "." and ".." are dot segments that URL resolution (and curl) would remove; %2E is not.
-  if (!value.empty() && value.find_first_not_of('.') == std::string_view::npos) {
-    std::string out;
-    for (std::size_t i = 0; i < value.size(); ++i) out += "%2E";
-    return out;
-  }
-  return platform::net::percentEncode(value);
-}
-
-EndpointParts makeEndpointParts(const AccountKitAPIConfiguration& configuration, std::string_view pathTemplate,
-                                const std::vector<std::pair<std::string, std::string>>& pathValues,
-                                const std::map<std::string, QueryParameter>& query, bool hasBodyArgument,
-                                std::optional<Parameters> bodyParameters) {
-  std::string path(pathTemplate);
-  for (const auto& [placeholder, value] : pathValues) {
-    const std::string encoded = encodePathSegment(value);
+EndpointParts makeEndpointParts(const AccountKitAPIConfiguration& configuration, Endpoint endpoint) {
+  std::string path(endpoint.path);
+  for (const auto& [placeholder, value] : endpoint.pathValues) {
+    const std::string encoded = platform::net::percentEncodePathSegment(value);
     for (auto at = path.find(placeholder); at != std::string::npos; at = path.find(placeholder, at + encoded.size())) {
       path.replace(at, placeholder.size(), encoded);
     }
   }
   EndpointParts parts;
   parts.URLString = configuration.basePath + path;
-  if (!query.empty()) {
+  if (!endpoint.query.empty()) {
     if (auto url = platform::net::URL::parse(parts.URLString)) {
-      if (auto items = APIHelper::mapValuesToQueryItems(query)) {
+      if (auto items = APIHelper::mapValuesToQueryItems(endpoint.query)) {
         platform::net::URLBuilder builder(*url);
         for (const auto& item : *items) builder.addingQueryItem(item.name, item.value.value_or(""));
         parts.URLString = builder.build().string();
       }
     }
   }
-  parts.parameters = std::move(bodyParameters);
-  if (hasBodyArgument) {
+  parts.parameters = std::move(endpoint.body);
+  if (endpoint.hasBodyArgument) {
     parts.headers = APIHelper::rejectNilHeaders(
         {{"Content-Type", ParameterValue(ParameterScalar(std::string("application/json")))}});
   }

@@ -55,10 +55,10 @@ class RequestBuilder final : public RequestBuilderBase {
   /// Reads a model from a non-empty body; throws what the JSON coding throws.
   using Decoder = std::function<T(const CodableHelper& coding, std::string_view bytes)>;
 
-  RequestBuilder(std::string method, std::string URLString, std::optional<Parameters> parameters,
+  RequestBuilder(HTTPMethod method, std::string URLString, std::optional<Parameters> parameters,
                  std::map<std::string, std::string> headers, bool requiresAuthentication,
                  std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration, Decoder decoder = {})
-      : RequestBuilderBase(std::move(method), std::move(URLString), std::move(parameters), std::move(headers),
+      : RequestBuilderBase(method, std::move(URLString), std::move(parameters), std::move(headers),
                            requiresAuthentication, std::move(apiConfiguration)),
         decoder_(std::move(decoder)) {}
 

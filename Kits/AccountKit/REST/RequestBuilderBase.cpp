@@ -2,10 +2,10 @@
 
 namespace orvik::account {
 
-RequestBuilderBase::RequestBuilderBase(std::string method, std::string URLString, std::optional<Parameters> parameters,
+RequestBuilderBase::RequestBuilderBase(HTTPMethod method, std::string URLString, std::optional<Parameters> parameters,
                                        std::map<std::string, std::string> headers, bool requiresAuthentication,
                                        std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration)
-    : method_(std::move(method)),
+    : method_(method),
       URLString_(std::move(URLString)),
       parameters_(std::move(parameters)),
       headers_(std::move(headers)),

@@ -6,6 +6,7 @@
 // A builder describes one request; an endpoint makes a new one per call. It is set up on one
 // thread and then executed once; the transport reads it from the executing task.
 #include <AccountKit/REST/AccountKitAPIConfiguration.h>
+#include <AccountKit/REST/HTTPMethod.h>
 #include <AccountKit/REST/Parameters.h>
 #include <AccountKit/REST/RequestTask.h>
 
@@ -20,14 +21,14 @@ class RequestBuilderBase : public std::enable_shared_from_this<RequestBuilderBas
  public:
   /// Stores the values, then applies the configuration's custom headers (replacing endpoint
   /// headers of the same name) and its credential.
-  RequestBuilderBase(std::string method, std::string URLString, std::optional<Parameters> parameters,
+  RequestBuilderBase(HTTPMethod method, std::string URLString, std::optional<Parameters> parameters,
                      std::map<std::string, std::string> headers, bool requiresAuthentication,
                      std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration);
   virtual ~RequestBuilderBase() = default;
   RequestBuilderBase(const RequestBuilderBase&) = delete;
   RequestBuilderBase& operator=(const RequestBuilderBase&) = delete;
 
-  const std::string& method() const { return method_; }
+  HTTPMethod method() const { return method_; }
   const std::string& URLString() const { return URLString_; }
   const std::optional<Parameters>& parameters() const { return parameters_; }
   const std::map<std::string, std::string>& headers() const { return headers_; }
@@ -47,7 +48,7 @@ class RequestBuilderBase : public std::enable_shared_from_this<RequestBuilderBas
   std::map<std::string, std::string> buildHeaders() const;
 
  private:
-  std::string method_;
+  HTTPMethod method_;
   std::string URLString_;
   std::optional<Parameters> parameters_;
   std::map<std::string, std::string> headers_;

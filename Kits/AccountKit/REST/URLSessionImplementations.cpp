@@ -51,7 +51,7 @@ bool startsWith(std::string_view text, std::string_view prefix) { return text.su
 URLRequest placeholderRequest(const RequestBuilderBase& builder) {
   auto url = platform::net::URL::parse(builder.URLString());
   if (!url) url = platform::net::URL::parse("http://invalid/");
-  URLRequest request(*url, builder.method());
+  URLRequest request(*url, std::string(toString(builder.method())));
   request.timeoutInterval = kRequestTimeout;
   return request;
 }
@@ -149,14 +149,13 @@ platform::Task<RawAnswer> URLSessionRequestBuilderFactory::execute(std::shared_p
   const StatusCodeRange range = builder->apiConfiguration()->successfulStatusCodeRange;
   HTTPClient* client = client_ ? client_.get() : &HTTPClient::shared();
   for (;;) {
-    auto method = httpMethodFromString(builder->method());
-    if (!method) platform::fatal("Unsupported Http method - " + builder->method());
-    auto encoding = encodingFor(*method, *builder);
+    const HTTPMethod method = builder->method();
+    auto encoding = encodingFor(method, *builder);
 
     std::optional<URLRequest> request;
     std::exception_ptr failure;
     try {
-      request = createURLRequest(*builder, *method, *encoding);
+      request = createURLRequest(*builder, method, *encoding);
     } catch (...) {
       failure = std::current_exception();
     }

@@ -224,7 +224,7 @@ TEST(RequestBuildingTests, EveryEndpointBuildsItsRequest) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.operation);
     auto builder = c.make(configuration());
-    EXPECT_EQ(builder->method(), c.method);
+    EXPECT_EQ(toString(builder->method()), c.method);
     EXPECT_EQ(builder->URLString(), kBase + c.path);
     EXPECT_EQ(builder->requiresAuthentication(), c.requiresAuthentication);
     if (c.jsonContentType) {

@@ -254,7 +254,8 @@ TEST_F(TransportTests, DownloadsStayInsideTheCachesFolder) {
     if (c.disposition) answer.headers.emplace_back("Content-Disposition", c.disposition);
     server_.on("GET", "/files/report", answer);
     auto builder = std::make_shared<RequestBuilder<DownloadedFile>>(
-        "GET", server_.baseURL() + "/files/report", std::nullopt, std::map<std::string, std::string>{}, false, config);
+        HTTPMethod::get, server_.baseURL() + "/files/report", std::nullopt, std::map<std::string, std::string>{}, false,
+        config);
     auto response = loop_.await(builder->execute());
     const auto folder = caches.path() / "files" / "report";
     EXPECT_EQ(response.body.path.parent_path(), folder);
@@ -275,8 +276,9 @@ TEST_F(TransportTests, DownloadPathWithDotSegmentsIsRefused) {
   auto config = makeConfiguration(server_.baseURL(), interceptor_, caches.path());
   server_.setFallback([](const platform::test::LoopbackRequest&) { return LoopbackAnswer::text("bytes"); });
   auto builder =
-      std::make_shared<RequestBuilder<DownloadedFile>>("GET", server_.baseURL() + "/a/%2E%2E/%2E%2E/x", std::nullopt,
-                                                       std::map<std::string, std::string>{}, false, config);
+      std::make_shared<RequestBuilder<DownloadedFile>>(HTTPMethod::get, server_.baseURL() + "/a/%2E%2E/%2E%2E/x",
+                                                       std::nullopt, std::map<std::string, std::string>{}, false,
+                                                       config);
   auto error = expectError(loop_, builder->execute());
   EXPECT_EQ(error.code(), ErrorResponse::kDownloadFailed);
   EXPECT_TRUE(underlyingIs<DownloadException>(error));

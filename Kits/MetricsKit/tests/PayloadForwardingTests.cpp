@@ -76,7 +76,7 @@ class PayloadForwardingTests : public ::testing::Test {
 
 TEST_F(PayloadForwardingTests, EachPayloadIsPostedAsItsOwnTaggedEvent) {
   auto forwarder = subscribe();
-  payloads.deliver(MetricPayloadKind::metric, {MetricPayload{R"({"cpu":1})"}, MetricPayload{R"({"cpu":2})"},
+  payloads.deliver(MetricPayloadKind::Metric, {MetricPayload{R"({"cpu":1})"}, MetricPayload{R"({"cpu":2})"},
                                                MetricPayload{R"({"cpu":3})"}});
   t.runUntil([&] { return server.requests().size() == 3; });
 
@@ -109,7 +109,7 @@ TEST_F(PayloadForwardingTests, DiagnosticsWithoutVendorIdAndWithAnApiKey) {
   fields.vendorId.reset();
   fields.nativeScale = 1.5;
   auto forwarder = subscribe("metrics-key");
-  payloads.deliver(MetricPayloadKind::diagnostic, {MetricPayload{"{}"}});
+  payloads.deliver(MetricPayloadKind::Diagnostic, {MetricPayload{"{}"}});
   t.runUntil([&] { return server.requests().size() == 1; });
   const auto request = server.requests().at(0);
   EXPECT_EQ(request.header("Authorization"), "Bearer metrics-key");
@@ -122,12 +122,12 @@ TEST_F(PayloadForwardingTests, DiagnosticsWithoutVendorIdAndWithAnApiKey) {
 TEST_F(PayloadForwardingTests, FailuresAreLoggedAndThePayloadDropped) {
   server.setFallback([](const LoopbackRequest&) { return LoopbackAnswer::text("secret body", 400); });
   auto forwarder = subscribe();
-  payloads.deliver(MetricPayloadKind::metric, {MetricPayload{"{}"}});
+  payloads.deliver(MetricPayloadKind::Metric, {MetricPayload{"{}"}});
   const std::string statusLine = "Request to " + server.baseURL() + "/metrics/gcp-project/ios returned 400 status code.";
   t.runUntil([&] { return logger->has(statusLine); });
 
   server.setFallback([](const LoopbackRequest&) { return LoopbackAnswer::text("ok", 399); });
-  payloads.deliver(MetricPayloadKind::metric, {MetricPayload{"{}"}});
+  payloads.deliver(MetricPayloadKind::Metric, {MetricPayload{"{}"}});
   t.runUntil([&] { return server.requests().size() == 2; });
 
   auto unreachable = MXMetrics::make(
@@ -136,7 +136,7 @@ TEST_F(PayloadForwardingTests, FailuresAreLoggedAndThePayloadDropped) {
       &client, readFields, t.executor());
   payloads.addSubscriber(unreachable);
   payloads.removeSubscriber(forwarder);
-  payloads.deliver(MetricPayloadKind::diagnostic, {MetricPayload{"{}"}});
+  payloads.deliver(MetricPayloadKind::Diagnostic, {MetricPayload{"{}"}});
   t.runUntil([&] {
     std::lock_guard lock(logger->mutex);
     for (const auto& l : logger->lines) {
@@ -163,8 +163,8 @@ TEST(MetricPayloadsRegistry, SubscribersGoneAreSkippedAndAddingTwiceKeepsOne) {
   registry.addSubscriber(kept);
   registry.addSubscriber(gone);
   gone.reset();
-  registry.deliver(MetricPayloadKind::metric, {MetricPayload{"{}"}, MetricPayload{"{}"}});
-  registry.deliver(MetricPayloadKind::diagnostic, {MetricPayload{"{}"}});
+  registry.deliver(MetricPayloadKind::Metric, {MetricPayload{"{}"}, MetricPayload{"{}"}});
+  registry.deliver(MetricPayloadKind::Diagnostic, {MetricPayload{"{}"}});
   EXPECT_EQ(kept->metric, 2u);
   EXPECT_EQ(kept->diagnostic, 1u);
   EXPECT_EQ(registry.subscriberCount(), 1u);

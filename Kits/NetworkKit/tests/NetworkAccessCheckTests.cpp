@@ -111,9 +111,9 @@ TEST_F(NetworkAccessCheckTest, ProbeThatCannotLeaveWaitsForThreeActiveLooks) {
     const char* name;
     ApplicationState stateAtStart;
   };
-  const Case cases[] = {{"active", ApplicationState::active},
-                        {"background", ApplicationState::background},
-                        {"inactive", ApplicationState::inactive}};
+  const Case cases[] = {{"active", ApplicationState::Active},
+                        {"background", ApplicationState::Background},
+                        {"inactive", ApplicationState::Inactive}};
   for (const auto& c : cases) {
     platform::test::TestLoop caseLoop;
     ApplicationLifecycle::shared().reset();
@@ -131,13 +131,13 @@ TEST_F(NetworkAccessCheckTest, ProbeThatCannotLeaveWaitsForThreeActiveLooks) {
       return caseLoop.clock().pendingTimers() == 1 && caseLoop.clock().timeToNextTimer() == std::optional(100ms);
     });
     auto elapsed = 0ms;
-    if (c.stateAtStart != ApplicationState::active) {
+    if (c.stateAtStart != ApplicationState::Active) {
       caseLoop.advance(100ms);
       caseLoop.advance(5s);  // nothing moves while the app is away
       elapsed += 5100ms;
       EXPECT_FALSE(check.isDone()) << c.name;
       EXPECT_FALSE(checker.isNetworkAccessRequestDone()) << c.name;
-      ApplicationLifecycle::shared().setState(ApplicationState::active);
+      ApplicationLifecycle::shared().setState(ApplicationState::Active);
       caseLoop.runUntil([&] { return caseLoop.clock().pendingTimers() == 1; });
     }
     caseLoop.advance(299ms);
@@ -155,7 +155,7 @@ TEST_F(NetworkAccessCheckTest, ProbeThatCannotLeaveWaitsForThreeActiveLooks) {
 }
 
 TEST_F(NetworkAccessCheckTest, TimeoutCompletesAtOnceWithoutTheActivityWait) {
-  ApplicationLifecycle::shared().setState(ApplicationState::background);
+  ApplicationLifecycle::shared().setState(ApplicationState::Background);
   probe.connectionFactory = [](const std::string&, std::uint16_t) { return std::make_shared<SilentConnection>(); };
   auto checker = makeChecker(loop.clock().now());
   auto check = platform::spawn(loop.executor(), checker->checkNetworkAccess());

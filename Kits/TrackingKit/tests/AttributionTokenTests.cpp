@@ -21,7 +21,7 @@ constexpr const char* kFailureLine = "[ERROR] Attribution token retrieving faile
 class AttributionTokenTest : public TrackingFixture {
  protected:
   AttributionTokenTest() {
-    TrackingAuthorization::shared().setStatus(Status::authorized);  // no prompt: only the token moves
+    TrackingAuthorization::shared().setStatus(Status::Authorized);  // no prompt: only the token moves
     platform::vendors::AdServices::shared().setConfiguration({kToken, ""});
   }
 

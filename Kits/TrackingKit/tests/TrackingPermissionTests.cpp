@@ -32,10 +32,10 @@ TEST_F(TrackingPermissionTest, StatusQuestionsReadThePlatformEachTime) {
     bool authorized;
     const char* name;
   };
-  const Case cases[] = {{Status::notDetermined, false, false, "not_determined"},
-                        {Status::restricted, true, false, "restricted"},
-                        {Status::denied, true, false, "denied"},
-                        {Status::authorized, true, true, "authorized"},
+  const Case cases[] = {{Status::NotDetermined, false, false, "not_determined"},
+                        {Status::Restricted, true, false, "restricted"},
+                        {Status::Denied, true, false, "denied"},
+                        {Status::Authorized, true, true, "authorized"},
                         {static_cast<Status>(7), true, false, "unknown"}};
   auto kit = makeKit(false);
   for (const auto& c : cases) {
@@ -47,13 +47,13 @@ TEST_F(TrackingPermissionTest, StatusQuestionsReadThePlatformEachTime) {
 }
 
 TEST_F(TrackingPermissionTest, KitSeedsItsStreamFromThePlatformAndSetsTheLogger) {
-  TrackingAuthorization::shared().setStatus(Status::restricted);
+  TrackingAuthorization::shared().setStatus(Status::Restricted);
   auto kit = makeKit(false);
   EXPECT_EQ(tracking::Logger::delegate(), logger);
   auto stream = kit->permission().statusStream();
   EXPECT_EQ(loop.await(stream.next()), TrackingPermissionStatus::denied);
   // Changes made outside a request are not observed.
-  TrackingAuthorization::shared().setStatus(Status::authorized);
+  TrackingAuthorization::shared().setStatus(Status::Authorized);
   EXPECT_EQ(loop.await(kit->permission().statusStream().next()), TrackingPermissionStatus::denied);
 }
 
@@ -63,9 +63,9 @@ TEST_F(TrackingPermissionTest, DeterminedStatusShowsNoPrompt) {
     bool firstLaunch;
     bool expectRestrictedEvent;
   };
-  const Case cases[] = {{Status::authorized, true, false}, {Status::authorized, false, false},
-                        {Status::denied, true, true},      {Status::restricted, true, true},
-                        {Status::denied, false, false},    {static_cast<Status>(9), true, true}};
+  const Case cases[] = {{Status::Authorized, true, false}, {Status::Authorized, false, false},
+                        {Status::Denied, true, true},      {Status::Restricted, true, true},
+                        {Status::Denied, false, false},    {static_cast<Status>(9), true, true}};
   for (const auto& c : cases) {
     const auto name = std::string(authorizationStatusName(c.status)) + (c.firstLaunch ? ", first launch" : "");
     TrackingAuthorization::shared().reset();
@@ -75,7 +75,7 @@ TEST_F(TrackingPermissionTest, DeterminedStatusShowsNoPrompt) {
     TrackingKitImpl kit("install-1", "app-1", c.firstLaunch, caseEvents, logger, defaults, settings);
     auto stream = kit.permission().statusStream();
 
-    EXPECT_EQ(loop.await(kit.permission().requestAuthorization()), c.status == Status::authorized) << name;
+    EXPECT_EQ(loop.await(kit.permission().requestAuthorization()), c.status == Status::Authorized) << name;
     EXPECT_EQ(TrackingAuthorization::shared().promptCount(), 0u) << name;
     const auto sent = caseEvents->events();
     if (c.expectRestrictedEvent) {
@@ -102,28 +102,28 @@ TEST_F(TrackingPermissionTest, PromptAndTheCheckOfWhatThePlatformRecords) {
   };
   const Case cases[] = {
       {"consent recorded at once",
-       {Status::authorized, 1s, std::nullopt, 0s},
+       {Status::Authorized, 1s, std::nullopt, 0s},
        true,
        "authorized",
        nlohmann::json::object(),
        0s,
        TrackingPermissionStatus::granted},
       {"denied, recorded two seconds late",
-       {Status::denied, 1s, std::nullopt, 2s},
+       {Status::Denied, 1s, std::nullopt, 2s},
        false,
        "denied",
        {{"iosAttBug_detected", true}, {"iosAttBug_resolved", false}, {"retry", true}},
        2s,
        TrackingPermissionStatus::denied},
       {"authorized answered, denied recorded",
-       {Status::authorized, 1s, Status::denied, 0s},
+       {Status::Authorized, 1s, Status::Denied, 0s},
        false,
        "denied",
        {{"iosAttBug_detected", true}, {"iosAttBug_resolved", true}},
        0s,
        TrackingPermissionStatus::denied},
       {"never recorded",
-       {Status::denied, 1s, Status::notDetermined, 0s},
+       {Status::Denied, 1s, Status::NotDetermined, 0s},
        false,
        "not_determined",
        {{"iosAttBug_detected", true}, {"iosAttBug_resolved", false}},
@@ -159,8 +159,8 @@ TEST_F(TrackingPermissionTest, PromptAndTheCheckOfWhatThePlatformRecords) {
 }
 
 TEST_F(TrackingPermissionTest, InactiveAppDelaysTheRequestUntilActive) {
-  TrackingAuthorization::shared().setPromptScript({Status::authorized, 0s, std::nullopt, 0s});
-  ApplicationLifecycle::shared().setState(ApplicationState::inactive);
+  TrackingAuthorization::shared().setPromptScript({Status::Authorized, 0s, std::nullopt, 0s});
+  ApplicationLifecycle::shared().setState(ApplicationState::Inactive);
   auto kit = makeKit(true);
   auto request = platform::spawn(loop.executor(), kit->permission().requestAuthorization());
   loop.advance(30s);
@@ -168,7 +168,7 @@ TEST_F(TrackingPermissionTest, InactiveAppDelaysTheRequestUntilActive) {
   EXPECT_TRUE(events->events().empty());
   EXPECT_EQ(TrackingAuthorization::shared().promptCount(), 0u);
 
-  ApplicationLifecycle::shared().setState(ApplicationState::active);
+  ApplicationLifecycle::shared().setState(ApplicationState::Active);
   loop.runUntil([&] { return request.isDone(); }, true);
   EXPECT_TRUE(loop.await(request.value()));
   EXPECT_EQ(events->events().size(), 2u);

@@ -4,7 +4,8 @@
 //
 // The family is closed, but its members are added family by family (posts, comments, profiles,
 // projects, activities), each in its own files and each dispatched to its own job, so it is a
-// class hierarchy rather than a variant. Actions travel as `ActionPtr` (shared, immutable).
+// class hierarchy rather than a variant; ActionTypes.h lists every concrete class once, for code
+// that must cover them all. Actions travel as `ActionPtr` (shared, immutable).
 //
 // Value semantics: equality covers the dynamic type and every field, the id included, so two
 // actions built separately are different actions while an action and its copy rebuilt from the

@@ -1,6 +1,8 @@
 #include <v2/ios/MurraKitActions.h>
 
 #include <v2/action/Action.h>
+#include <v2/action/ActionTypes.h>
+#include <v2/action/PersistableAction.h>
 #include <v2/action/MaintenanceActions.h>
 #include <v2/action/PropertyMutatingAction.h>
 #include <v2/activity/ActivitiesAction.h>
@@ -13,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <type_traits>
 #include <utility>
 
 namespace action = murra::v2::action;
@@ -33,6 +36,71 @@ class OtherAction final : public MurraKitAction {
 };
 
 }  // namespace
+
+namespace murra::v2::ios::murrakit_actions {
+
+// The exported class of each library action, one row each. `MurraKitAction::from` walks the
+// library's list of its actions (v2/action/ActionTypes.h) through this table, so an action listed
+// there without a row here leaves `ExportedClass` undefined and does not compile; a row whose
+// class carries other markers than the library's action does not compile either.
+template <class Lib>
+struct ExportedClass;
+
+#define MURRAKIT_EXPORTED_ACTION(Lib, Exported)                                                    \
+  template <>                                                                                      \
+  struct ExportedClass<action::Lib> {                                                              \
+    using Type = Exported;                                                                         \
+    static_assert(std::is_final_v<action::Lib>);                                                   \
+    static_assert(std::is_base_of_v<action::PersistableAction, action::Lib> ==                     \
+                  std::is_base_of_v<MurraKitPersistableAction, Exported>);                         \
+    static_assert(std::is_base_of_v<action::PropertyMutatingAction, action::Lib> ==                \
+                  std::is_base_of_v<MurraKitPropertyMutatingAction, Exported>);                    \
+    static_assert(std::is_base_of_v<action::ProfileAction, action::Lib> ==                         \
+                  std::is_base_of_v<MurraKitActionProfileAction, Exported>);                       \
+  };
+
+MURRAKIT_EXPORTED_ACTION(PostAction::Archive, MurraKitActionPostActionArchive)
+MURRAKIT_EXPORTED_ACTION(PostAction::Like, MurraKitActionPostActionLike)
+MURRAKIT_EXPORTED_ACTION(PostAction::Unlike, MurraKitActionPostActionUnlike)
+MURRAKIT_EXPORTED_ACTION(PostAction::Bookmark, MurraKitActionPostActionBookmark)
+MURRAKIT_EXPORTED_ACTION(PostAction::UnBookmark, MurraKitActionPostActionUnBookmark)
+MURRAKIT_EXPORTED_ACTION(PostAction::UpdateStatus, MurraKitActionPostActionUpdateStatus)
+MURRAKIT_EXPORTED_ACTION(PostAction::ReportPost, MurraKitActionPostActionReportPost)
+MURRAKIT_EXPORTED_ACTION(PostAction::GetPostForRemoteId, MurraKitActionPostActionGetPostForRemoteId)
+MURRAKIT_EXPORTED_ACTION(PostAction::GetPostForLocalId, MurraKitActionPostActionGetPostForLocalId)
+MURRAKIT_EXPORTED_ACTION(PostAction::GetCollection, MurraKitActionPostActionGetCollection)
+MURRAKIT_EXPORTED_ACTION(CommentAction::GetCollection, MurraKitActionCommentActionGetCollection)
+MURRAKIT_EXPORTED_ACTION(CommentAction::Create, MurraKitActionCommentActionCreate)
+MURRAKIT_EXPORTED_ACTION(CommentAction::Update, MurraKitActionCommentActionUpdate)
+MURRAKIT_EXPORTED_ACTION(CommentAction::Delete, MurraKitActionCommentActionDelete)
+MURRAKIT_EXPORTED_ACTION(CommentAction::Like, MurraKitActionCommentActionLike)
+MURRAKIT_EXPORTED_ACTION(CommentAction::Unlike, MurraKitActionCommentActionUnlike)
+MURRAKIT_EXPORTED_ACTION(CommentAction::Report, MurraKitActionCommentActionReport)
+MURRAKIT_EXPORTED_ACTION(ProfileAction::DeleteMyProfile, MurraKitActionProfileActionDeleteMyProfile)
+MURRAKIT_EXPORTED_ACTION(ProfileAction::UpdateMyProfile, MurraKitActionProfileActionUpdateMyProfile)
+MURRAKIT_EXPORTED_ACTION(ProfileAction::Report, MurraKitActionProfileActionReport)
+MURRAKIT_EXPORTED_ACTION(ProfileAction::Follow, MurraKitActionProfileActionFollow)
+MURRAKIT_EXPORTED_ACTION(ProfileAction::Unfollow, MurraKitActionProfileActionUnfollow)
+MURRAKIT_EXPORTED_ACTION(ProfileAction::GetProfileForLocalId, MurraKitActionProfileActionGetProfileForLocalId)
+MURRAKIT_EXPORTED_ACTION(ProfileAction::GetProfileForRemoteId, MurraKitActionProfileActionGetProfileForRemoteId)
+MURRAKIT_EXPORTED_ACTION(ProfileAction::GetCollection, MurraKitActionProfileActionGetCollection)
+MURRAKIT_EXPORTED_ACTION(ProjectAction::Archive, MurraKitActionProjectActionArchive)
+MURRAKIT_EXPORTED_ACTION(ProjectAction::Create, MurraKitActionProjectActionCreate)
+MURRAKIT_EXPORTED_ACTION(ProjectAction::CreateFromPost, MurraKitActionProjectActionCreateFromPost)
+MURRAKIT_EXPORTED_ACTION(ProjectAction::CreateFromMlResult, MurraKitActionProjectActionCreateFromMlResult)
+MURRAKIT_EXPORTED_ACTION(ProjectAction::Update, MurraKitActionProjectActionUpdate)
+MURRAKIT_EXPORTED_ACTION(ProjectAction::Publish, MurraKitActionProjectActionPublish)
+MURRAKIT_EXPORTED_ACTION(ProjectAction::GetCollection, MurraKitActionProjectActionGetCollection)
+MURRAKIT_EXPORTED_ACTION(ProjectAction::GetProject, MurraKitActionProjectActionGetProject)
+MURRAKIT_EXPORTED_ACTION(ActivitiesAction::GetCollection, MurraKitActionActivitiesActionGetCollection)
+MURRAKIT_EXPORTED_ACTION(ActivitiesAction::MarkAsRead, MurraKitActionActivitiesActionMarkAsRead)
+MURRAKIT_EXPORTED_ACTION(Feedback, MurraKitActionFeedback)
+MURRAKIT_EXPORTED_ACTION(CollectGarbageRemoteFiles, MurraKitActionCollectGarbageRemoteFiles)
+MURRAKIT_EXPORTED_ACTION(SendDiskUsageReport, MurraKitActionSendDiskUsageReport)
+
+#undef MURRAKIT_EXPORTED_ACTION
+
+}  // namespace murra::v2::ios::murrakit_actions
 
 MurraKitAction::MurraKitAction(std::shared_ptr<const action::Action> action) : action_(std::move(action)) {}
 MurraKitAction::~MurraKitAction() = default;
@@ -532,84 +600,13 @@ MurraKitActionSendDiskUsageReport::MurraKitActionSendDiskUsageReport()
 
 std::shared_ptr<const MurraKitAction> MurraKitAction::from(std::shared_ptr<const action::Action> action) {
   if (!action) return nullptr;
-  const action::Action* raw = action.get();
-  if (dynamic_cast<const action::PostAction::Archive*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionPostActionArchive(std::move(action)));
-  if (dynamic_cast<const action::PostAction::Like*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionPostActionLike(std::move(action)));
-  if (dynamic_cast<const action::PostAction::Unlike*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionPostActionUnlike(std::move(action)));
-  if (dynamic_cast<const action::PostAction::Bookmark*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionPostActionBookmark(std::move(action)));
-  if (dynamic_cast<const action::PostAction::UnBookmark*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionPostActionUnBookmark(std::move(action)));
-  if (dynamic_cast<const action::PostAction::UpdateStatus*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionPostActionUpdateStatus(std::move(action)));
-  if (dynamic_cast<const action::PostAction::ReportPost*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionPostActionReportPost(std::move(action)));
-  if (dynamic_cast<const action::PostAction::GetPostForRemoteId*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionPostActionGetPostForRemoteId(std::move(action)));
-  if (dynamic_cast<const action::PostAction::GetPostForLocalId*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionPostActionGetPostForLocalId(std::move(action)));
-  if (dynamic_cast<const action::PostAction::GetCollection*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionPostActionGetCollection(std::move(action)));
-  if (dynamic_cast<const action::CommentAction::GetCollection*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionCommentActionGetCollection(std::move(action)));
-  if (dynamic_cast<const action::CommentAction::Create*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionCommentActionCreate(std::move(action)));
-  if (dynamic_cast<const action::CommentAction::Update*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionCommentActionUpdate(std::move(action)));
-  if (dynamic_cast<const action::CommentAction::Delete*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionCommentActionDelete(std::move(action)));
-  if (dynamic_cast<const action::CommentAction::Like*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionCommentActionLike(std::move(action)));
-  if (dynamic_cast<const action::CommentAction::Unlike*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionCommentActionUnlike(std::move(action)));
-  if (dynamic_cast<const action::CommentAction::Report*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionCommentActionReport(std::move(action)));
-  if (dynamic_cast<const action::ProfileAction::DeleteMyProfile*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionProfileActionDeleteMyProfile(std::move(action)));
-  if (dynamic_cast<const action::ProfileAction::UpdateMyProfile*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionProfileActionUpdateMyProfile(std::move(action)));
-  if (dynamic_cast<const action::ProfileAction::Report*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionProfileActionReport(std::move(action)));
-  if (dynamic_cast<const action::ProfileAction::Follow*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionProfileActionFollow(std::move(action)));
-  if (dynamic_cast<const action::ProfileAction::Unfollow*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionProfileActionUnfollow(std::move(action)));
-  if (dynamic_cast<const action::ProfileAction::GetProfileForLocalId*>(raw))
-    return std::shared_ptr<const MurraKitAction>(
-        new MurraKitActionProfileActionGetProfileForLocalId(std::move(action)));
-  if (dynamic_cast<const action::ProfileAction::GetProfileForRemoteId*>(raw))
-    return std::shared_ptr<const MurraKitAction>(
-        new MurraKitActionProfileActionGetProfileForRemoteId(std::move(action)));
-  if (dynamic_cast<const action::ProfileAction::GetCollection*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionProfileActionGetCollection(std::move(action)));
-  if (dynamic_cast<const action::ProjectAction::Archive*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionProjectActionArchive(std::move(action)));
-  if (dynamic_cast<const action::ProjectAction::Create*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionProjectActionCreate(std::move(action)));
-  if (dynamic_cast<const action::ProjectAction::CreateFromPost*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionProjectActionCreateFromPost(std::move(action)));
-  if (dynamic_cast<const action::ProjectAction::CreateFromMlResult*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionProjectActionCreateFromMlResult(std::move(action)));
-  if (dynamic_cast<const action::ProjectAction::Update*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionProjectActionUpdate(std::move(action)));
-  if (dynamic_cast<const action::ProjectAction::Publish*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionProjectActionPublish(std::move(action)));
-  if (dynamic_cast<const action::ProjectAction::GetCollection*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionProjectActionGetCollection(std::move(action)));
-  if (dynamic_cast<const action::ProjectAction::GetProject*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionProjectActionGetProject(std::move(action)));
-  if (dynamic_cast<const action::ActivitiesAction::GetCollection*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionActivitiesActionGetCollection(std::move(action)));
-  if (dynamic_cast<const action::ActivitiesAction::MarkAsRead*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionActivitiesActionMarkAsRead(std::move(action)));
-  if (dynamic_cast<const action::Feedback*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionFeedback(std::move(action)));
-  if (dynamic_cast<const action::CollectGarbageRemoteFiles*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionCollectGarbageRemoteFiles(std::move(action)));
-  if (dynamic_cast<const action::SendDiskUsageReport*>(raw))
-    return std::shared_ptr<const MurraKitAction>(new MurraKitActionSendDiskUsageReport(std::move(action)));
-  return std::make_shared<OtherAction>(std::move(action));
+  using murra::v2::ios::murrakit_actions::ExportedClass;
+  std::shared_ptr<const MurraKitAction> exported;
+  // Every listed class is final, so at most one matches and the order does not matter.
+  [&]<class... Lib>(action::ActionTypeList<Lib...>) {
+    (void)((dynamic_cast<const Lib*>(action.get()) &&
+            (exported.reset(new typename ExportedClass<Lib>::Type(std::move(action))), true)) ||
+           ...);
+  }(action::AppActionTypes{});
+  return exported ? exported : std::make_shared<OtherAction>(std::move(action));
 }

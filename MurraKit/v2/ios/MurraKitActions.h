@@ -6,7 +6,8 @@
 // action a fresh id, as the library does.
 //
 // `action()` hands the library's action over; `MurraKitAction::from` wraps one the library hands
-// out (a pending action, say) as its exported class.
+// out (a pending action, say) as its exported class, through one table of library action and
+// exported class (MurraKitActions.cpp) that covers the library's whole list of actions.
 //
 // Values: immutable, safe to share between threads.
 #include <MurraKitExport.h>

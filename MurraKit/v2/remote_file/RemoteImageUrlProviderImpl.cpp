@@ -53,7 +53,7 @@ RemoteImageUrlProviderImpl::RemoteImageUrlProviderImpl(std::string cdnBaseUrl) :
 std::optional<std::string> RemoteImageUrlProviderImpl::getUrl(const RemoteFileEntry& entry,
                                                               const std::optional<UrlConfig>& urlConfig) const {
   if (!entry.remoteId || *entry.remoteId == models::RemoteId::INVALID()) return std::nullopt;
-  std::string url = address_ + platform::net::percentEncode(entry.remoteId->value);
+  std::string url = address_ + platform::net::percentEncodePathSegment(entry.remoteId->value);
   if (!urlConfig) return url;
   url += '?';
   auto add = [&url](std::string_view name, std::string_view value) {

@@ -1,4 +1,5 @@
 // The main run loop: work posted from other threads runs on it, in order, and stop ends run().
+#include <Platform/Core/Log.h>
 #include <Platform/Core/RunLoop.h>
 
 #include <gtest/gtest.h>
@@ -57,6 +58,23 @@ TEST(RunLoopTests, InstalledLoopIsTheMainOne) {
     EXPECT_EQ(&RunLoop::main(), &mine);
   }
   EXPECT_EQ(&RunLoop::main(), &processLoop);  // a destroyed installed loop uninstalls itself
+}
+
+void mainLoopOnlyEntryPoint() { assertOnMainLoop(); }
+
+// The guard names its caller without being told: the fault line carries the calling function
+// and its file, so a report points at the entry point that was called from the wrong thread.
+TEST(RunLoopDeathTest, GuardNamesTheCallerCalledOffTheMainLoop) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  mainLoopOnlyEntryPoint();  // on the loop's own thread: passes
+#ifndef NDEBUG
+  EXPECT_DEATH(
+      {
+        setLogLevel(LogLevel::Info);
+        std::thread(mainLoopOnlyEntryPoint).join();
+      },
+      "mainLoopOnlyEntryPoint.*RunLoopTests\\.cpp:[0-9]+.* called off the main loop");
+#endif
 }
 
 }  // namespace

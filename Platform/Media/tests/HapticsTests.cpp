@@ -21,8 +21,8 @@ TEST_F(HapticsFixture, GeneratorsRecordPrepareAndImpact) {
   ImpactFeedbackGenerator heavy(ImpactStyle::heavy);
   heavy.prepare();
   heavy.impactOccurred();
-  const std::vector<HapticRequest> expected{{Kind::prepare, ImpactStyle::heavy, std::nullopt},
-                                            {Kind::impact, ImpactStyle::heavy, std::nullopt}};
+  const std::vector<HapticRequest> expected{{Kind::Prepare, ImpactStyle::heavy, std::nullopt},
+                                            {Kind::Impact, ImpactStyle::heavy, std::nullopt}};
   EXPECT_EQ(HapticDevice::shared().requests(), expected);
   EXPECT_EQ(HapticDevice::shared().feedback().size(), 1u);
 }
@@ -33,12 +33,12 @@ TEST_F(HapticsFixture, PatternsAreChecked) {
     HapticEvent event;
     bool valid;
   } cases[] = {
-      {{T::transient, 0, 0, 0.4f, 0.8f}, true},
-      {{T::continuous, 0, 0.5, 0.5f, 0.5f}, true},
-      {{T::continuous, 0, 0, 0.5f, 0.5f}, false},
-      {{T::transient, -0.1, 0, 0.5f, 0.5f}, false},
-      {{T::transient, 0, 0, 1.2f, 0.5f}, false},
-      {{T::transient, 0, 0, 0.5f, -0.1f}, false},
+      {{T::Transient, 0, 0, 0.4f, 0.8f}, true},
+      {{T::Continuous, 0, 0.5, 0.5f, 0.5f}, true},
+      {{T::Continuous, 0, 0, 0.5f, 0.5f}, false},
+      {{T::Transient, -0.1, 0, 0.5f, 0.5f}, false},
+      {{T::Transient, 0, 0, 1.2f, 0.5f}, false},
+      {{T::Transient, 0, 0, 0.5f, -0.1f}, false},
   };
   for (const auto& c : cases) {
     if (c.valid) {
@@ -48,7 +48,7 @@ TEST_F(HapticsFixture, PatternsAreChecked) {
     }
   }
   EXPECT_THROW(HapticPattern({}), MediaError);
-  EXPECT_DOUBLE_EQ(HapticPattern({{T::continuous, 0.25, 0.5, 1, 1}}).duration(), 0.75);
+  EXPECT_DOUBLE_EQ(HapticPattern({{T::Continuous, 0.25, 0.5, 1, 1}}).duration(), 0.75);
 }
 
 TEST_F(HapticsFixture, EngineNeedsHardwareAndAStart) {
@@ -57,7 +57,7 @@ TEST_F(HapticsFixture, EngineNeedsHardwareAndAStart) {
   HapticDevice::shared().setSupportsHaptics(true);
 
   HapticEngine engine;
-  const HapticPattern tap({{HapticEvent::Type::transient, 0, 0, 0.4f, 0.8f}});
+  const HapticPattern tap({{HapticEvent::Type::Transient, 0, 0, 0.4f, 0.8f}});
   EXPECT_THROW(engine.makePlayer(tap), MediaError);
   HapticDevice::shared().setEngineStartFails(true);
   EXPECT_THROW(engine.start(), MediaError);
@@ -77,7 +77,7 @@ TEST_F(HapticsFixture, PlatformStopAndResetReachTheHandlers) {
     engine.start();
   });
   engine.start();
-  auto player = engine.makePlayer(HapticPattern({{HapticEvent::Type::transient, 0, 0, 1, 1}}));
+  auto player = engine.makePlayer(HapticPattern({{HapticEvent::Type::Transient, 0, 0, 1, 1}}));
 
   HapticDevice::shared().triggerEngineStopped();
   EXPECT_EQ(stopped, 1);

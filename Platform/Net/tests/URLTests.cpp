@@ -6,6 +6,7 @@
 
 namespace {
 
+using platform::net::percentEncodePathSegment;
 using platform::net::QueryItem;
 using platform::net::URL;
 using platform::net::URLBuilder;
@@ -142,6 +143,7 @@ TEST(URLBuilderTests, EncodesEverySegmentAndQueryValue) {
     auto url = URLBuilder("http", "example.com").appendingPathSegment("items").appendingPathSegment(c.text)
                    .addingQueryItem("id", c.text)
                    .build();
+    EXPECT_EQ(percentEncodePathSegment(c.text), c.inPath);
     EXPECT_EQ(url.percentEncodedPath(), std::string("/items/") + c.inPath);
     EXPECT_EQ(url.percentEncodedQuery().value(), std::string("id=") + c.inQuery);
     EXPECT_EQ(url.pathSegments().back(), c.text);

@@ -9,17 +9,17 @@ namespace {
 TEST(ApplicationLifecycleTest, WaiterResumesOnlyOnAChangeIntoActive) {
   test::TestLoop loop;
   ApplicationLifecycle lifecycle;
-  EXPECT_EQ(lifecycle.state(), ApplicationState::active);
+  EXPECT_EQ(lifecycle.state(), ApplicationState::Active);
 
-  lifecycle.setState(ApplicationState::inactive);
+  lifecycle.setState(ApplicationState::Inactive);
   auto waiting = spawn(loop.executor(), lifecycle.didBecomeActive());
   loop.runUntilIdle();
 
-  lifecycle.setState(ApplicationState::background);
+  lifecycle.setState(ApplicationState::Background);
   loop.runUntilIdle();
   EXPECT_FALSE(waiting.isDone());
 
-  lifecycle.setState(ApplicationState::active);
+  lifecycle.setState(ApplicationState::Active);
   loop.runUntilIdle();
   EXPECT_TRUE(waiting.isDone());
   EXPECT_NO_THROW(loop.await(waiting.value()));
@@ -31,12 +31,12 @@ TEST(ApplicationLifecycleTest, AlreadyActiveWaitsForTheNextActivation) {
   auto waiting = spawn(loop.executor(), lifecycle.didBecomeActive());
   loop.runUntilIdle();
 
-  lifecycle.setState(ApplicationState::active);  // no change: no notice
+  lifecycle.setState(ApplicationState::Active);  // no change: no notice
   loop.runUntilIdle();
   EXPECT_FALSE(waiting.isDone());
 
-  lifecycle.setState(ApplicationState::inactive);
-  lifecycle.setState(ApplicationState::active);
+  lifecycle.setState(ApplicationState::Inactive);
+  lifecycle.setState(ApplicationState::Active);
   loop.runUntilIdle();
   EXPECT_TRUE(waiting.isDone());
 }
@@ -44,7 +44,7 @@ TEST(ApplicationLifecycleTest, AlreadyActiveWaitsForTheNextActivation) {
 TEST(ApplicationLifecycleTest, CancelledWaiterEndsAndLaterActivationIsHarmless) {
   test::TestLoop loop;
   ApplicationLifecycle lifecycle;
-  lifecycle.setState(ApplicationState::background);
+  lifecycle.setState(ApplicationState::Background);
   auto waiting = spawn(loop.executor(), lifecycle.didBecomeActive());
   loop.runUntilIdle();
 
@@ -53,9 +53,9 @@ TEST(ApplicationLifecycleTest, CancelledWaiterEndsAndLaterActivationIsHarmless) 
   EXPECT_TRUE(waiting.isDone());
   EXPECT_THROW(loop.await(waiting.value()), CancellationError);
 
-  lifecycle.setState(ApplicationState::active);
+  lifecycle.setState(ApplicationState::Active);
   loop.runUntilIdle();
-  EXPECT_EQ(lifecycle.state(), ApplicationState::active);
+  EXPECT_EQ(lifecycle.state(), ApplicationState::Active);
 }
 
 }  // namespace

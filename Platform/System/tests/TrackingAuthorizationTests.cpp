@@ -15,7 +15,7 @@ using Status = TrackingAuthorizationStatus;
 
 struct Answer {
   std::atomic<bool> done{false};
-  std::atomic<Status> status{Status::notDetermined};
+  std::atomic<Status> status{Status::NotDetermined};
 };
 
 void request(TrackingAuthorization& authorization, Answer& answer) {
@@ -27,7 +27,7 @@ void request(TrackingAuthorization& authorization, Answer& answer) {
 
 TEST(TrackingAuthorizationTest, DeterminedStatusCompletesAtOnceWithoutPrompt) {
   test::TestLoop loop;
-  for (const auto status : {Status::restricted, Status::denied, Status::authorized}) {
+  for (const auto status : {Status::Restricted, Status::Denied, Status::Authorized}) {
     TrackingAuthorization authorization;
     authorization.setStatus(status);
     Answer answer;
@@ -46,11 +46,11 @@ TEST(TrackingAuthorizationTest, PromptPlaysItsScript) {
     Status recordedLater;
   };
   const Case cases[] = {
-      {"default answer is denied", {}, Status::denied, Status::denied},
-      {"authorized after a pause", {Status::authorized, 3s, std::nullopt, 0s}, Status::authorized, Status::authorized},
-      {"answer and record disagree", {Status::authorized, 1s, Status::denied, 0s}, Status::denied, Status::denied},
-      {"recorded two seconds late", {Status::denied, 1s, std::nullopt, 2s}, Status::notDetermined, Status::denied},
-      {"never recorded", {Status::denied, 0s, Status::notDetermined, 0s}, Status::notDetermined, Status::notDetermined},
+      {"default answer is denied", {}, Status::Denied, Status::Denied},
+      {"authorized after a pause", {Status::Authorized, 3s, std::nullopt, 0s}, Status::Authorized, Status::Authorized},
+      {"answer and record disagree", {Status::Authorized, 1s, Status::Denied, 0s}, Status::Denied, Status::Denied},
+      {"recorded two seconds late", {Status::Denied, 1s, std::nullopt, 2s}, Status::NotDetermined, Status::Denied},
+      {"never recorded", {Status::Denied, 0s, Status::NotDetermined, 0s}, Status::NotDetermined, Status::NotDetermined},
   };
   for (const auto& c : cases) {
     test::TestLoop loop;

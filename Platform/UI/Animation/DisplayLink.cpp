@@ -43,7 +43,7 @@ DisplayLink::~DisplayLink() {
 }
 
 void DisplayLink::start() {
-  assertOnMainLoop("DisplayLink::start");
+  assertOnMainLoop();
   if (!state_->valid || state_->started) return;
   state_->started = true;
   state_->anchor = Clock::shared().monotonicNow();
@@ -59,7 +59,7 @@ void DisplayLink::invalidate() {
 bool DisplayLink::isValid() const { return state_->valid; }
 
 void DisplayLink::setPaused(bool paused) {
-  assertOnMainLoop("DisplayLink::setPaused");
+  assertOnMainLoop();
   if (state_->paused == paused) return;
   state_->paused = paused;
   if (paused) {
@@ -74,7 +74,7 @@ void DisplayLink::setPaused(bool paused) {
 bool DisplayLink::isPaused() const { return state_->paused; }
 
 void DisplayLink::setPreferredFramesPerSecond(int fps) {
-  assertOnMainLoop("DisplayLink::setPreferredFramesPerSecond");
+  assertOnMainLoop();
   if (fps < 0) throw std::invalid_argument("DisplayLink: a frame rate cannot be negative");
   const int rate = fps == 0 ? kNativeFramesPerSecond : std::min(fps, kNativeFramesPerSecond);
   if (rate == state_->fps) return;

@@ -27,7 +27,7 @@ HostingView::~HostingView() {
 }
 
 void HostingView::setRootView(AnyView root) {
-  assertOnMainLoop("HostingView::setRootView");
+  assertOnMainLoop();
   rootView_ = std::move(root);
   rootChanged_ = true;
   takeTransaction();
@@ -35,7 +35,7 @@ void HostingView::setRootView(AnyView root) {
 }
 
 void HostingView::transformEnvironment(const std::function<void(EnvironmentValues&)>& change) {
-  assertOnMainLoop("HostingView::transformEnvironment");
+  assertOnMainLoop();
   change(rootEnvironment_);
   rootChanged_ = true;
   takeTransaction();
@@ -67,7 +67,7 @@ void HostingView::scheduleUpdate() {
 void HostingView::afterUpdate(std::function<void()> action) { afterUpdate_.push_back(std::move(action)); }
 
 void HostingView::updateNow() {
-  assertOnMainLoop("HostingView::updateNow");
+  assertOnMainLoop();
   if (updating_) return;
   scheduled_ = false;
   updating_ = true;

@@ -39,13 +39,13 @@ Bitmap HeadlessHost::draw(const std::function<void(Canvas&)>& paint) {
 }
 
 Bitmap HeadlessHost::renderFrame() {
-  assertOnMainLoop("HeadlessHost::renderFrame");
+  assertOnMainLoop();
   lastFrame_ = draw([](Canvas& canvas) { WindowStack::shared().render(canvas); });
   return lastFrame_;
 }
 
 Bitmap HeadlessHost::renderFrame(Window& window) {
-  assertOnMainLoop("HeadlessHost::renderFrame");
+  assertOnMainLoop();
   window.layoutIfNeeded();
   return draw([&](Canvas& canvas) { render(window, canvas); });
 }
@@ -53,7 +53,7 @@ Bitmap HeadlessHost::renderFrame(Window& window) {
 void HeadlessHost::writePNG(const std::filesystem::path& path) { renderFrame().writePNG(path); }
 
 void HeadlessHost::start() {
-  assertOnMainLoop("HeadlessHost::start");
+  assertOnMainLoop();
   if (link_) return;
   link_ = std::make_unique<DisplayLink>([this](const DisplayLink&) { tick(); });
   link_->setPreferredFramesPerSecond(DisplayLink::kNativeFramesPerSecond);
@@ -61,7 +61,7 @@ void HeadlessHost::start() {
 }
 
 void HeadlessHost::stop() {
-  assertOnMainLoop("HeadlessHost::stop");
+  assertOnMainLoop();
   link_.reset();  // invalidates the link: no tick after this
 }
 
@@ -75,7 +75,7 @@ void HeadlessHost::tick() {
 }
 
 void HeadlessHost::runFor(Nanoseconds duration) {
-  assertOnMainLoop("HeadlessHost::runFor");
+  assertOnMainLoop();
   start();
   RunLoop& loop = RunLoop::main();
   if (auto* virtualClock = dynamic_cast<VirtualClock*>(&Clock::shared())) {

@@ -16,7 +16,7 @@ TextField* KeyboardInjector::focusedField() {
 }
 
 bool KeyboardInjector::insertText(std::string_view text) {
-  assertOnMainLoop("KeyboardInjector::insertText");
+  assertOnMainLoop();
   if (!focusedField()) return false;
   // Text fields drop line breaks from inserted text, so a break is the return key between runs.
   while (!text.empty()) {
@@ -35,7 +35,7 @@ bool KeyboardInjector::insertText(std::string_view text) {
 }
 
 bool KeyboardInjector::deleteBackward() {
-  assertOnMainLoop("KeyboardInjector::deleteBackward");
+  assertOnMainLoop();
   TextField* field = focusedField();
   if (!field) return false;
   field->deleteBackward();
@@ -43,7 +43,7 @@ bool KeyboardInjector::deleteBackward() {
 }
 
 bool KeyboardInjector::returnKey() {
-  assertOnMainLoop("KeyboardInjector::returnKey");
+  assertOnMainLoop();
   TextField* field = focusedField();
   if (!field) return false;
   field->returnKey();
@@ -51,7 +51,7 @@ bool KeyboardInjector::returnKey() {
 }
 
 bool KeyboardInjector::moveCursor(int characters) {
-  assertOnMainLoop("KeyboardInjector::moveCursor");
+  assertOnMainLoop();
   TextField* field = focusedField();
   if (!field) return false;
   field->moveCursor(characters);

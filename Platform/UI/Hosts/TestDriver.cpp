@@ -103,7 +103,7 @@ TestDriver::TestDriver(platform::test::TestLoop& loop, DeviceProfile device) : T
 
 TestDriver::TestDriver(DeviceProfile device)
     : device_(std::move(device)), replaced_(DeviceProfile::current()) {
-  assertOnMainLoop("TestDriver::TestDriver");
+  assertOnMainLoop();
   DeviceProfile::setCurrent(device_);
   WindowStack::resetShared();
   TouchDispatcher::resetShared();
@@ -197,7 +197,7 @@ std::optional<std::string> TestDriver::textOf(const View& view) {
 }
 
 AnyCancellable TestDriver::addTextReader(TextReader reader) {
-  assertOnMainLoop("TestDriver::addTextReader");
+  assertOnMainLoop();
   if (!reader) return {};
   static std::uint64_t nextId = 1;
   const std::uint64_t id = nextId++;

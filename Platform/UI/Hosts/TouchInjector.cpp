@@ -12,7 +12,7 @@ TouchDispatcher& TouchInjector::dispatcher() const {
 }
 
 void TouchInjector::send(const std::vector<Change>& changes) {
-  assertOnMainLoop("TouchInjector::send");
+  assertOnMainLoop();
   RawTouchEvent event;
   for (const Change& c : changes) {
     auto it = active_.find(c.key);

@@ -329,7 +329,7 @@ bool WindowHost::isAvailable() {
 WindowHost::WindowHost() : WindowHost(Options{}) {}
 
 WindowHost::WindowHost(Options options) : impl_(std::make_unique<Impl>()) {
-  assertOnMainLoop("WindowHost::WindowHost");
+  assertOnMainLoop();
   impl_->options = std::move(options);
   if (impl_->options.zoom <= 0) throw std::invalid_argument("WindowHost: the zoom must be positive");
   // Fingers arrive as finger events and the mouse as mouse events, never one posing as the other.
@@ -376,7 +376,7 @@ WindowHost::~WindowHost() {
 }
 
 void WindowHost::start() {
-  assertOnMainLoop("WindowHost::start");
+  assertOnMainLoop();
   if (impl_->link) return;
   SDL_StartTextInput();
   impl_->windowChanged = true;
@@ -385,7 +385,7 @@ void WindowHost::start() {
 }
 
 void WindowHost::stop() {
-  assertOnMainLoop("WindowHost::stop");
+  assertOnMainLoop();
   if (!impl_->link) return;
   impl_->link.reset();
   SDL_StopTextInput();
@@ -396,7 +396,7 @@ bool WindowHost::isRunning() const { return impl_->link != nullptr; }
 void WindowHost::setCloseHandler(std::function<void()> handler) { impl_->closeHandler = std::move(handler); }
 
 void WindowHost::pumpOnce() {
-  assertOnMainLoop("WindowHost::pumpOnce");
+  assertOnMainLoop();
   impl_->pump();
 }
 

@@ -216,7 +216,7 @@ void AlertController::layoutCard() {
 }
 
 void AlertController::show(bool animated, std::function<void()> completion) {
-  assertOnMainLoop("AlertController::show");
+  assertOnMainLoop();
   if (window_ || presentingViewController()) return;
   window_ = std::make_shared<Window>();
   window_->setWindowLevel(WindowLevel::alert);
@@ -235,7 +235,7 @@ void AlertController::show(bool animated, std::function<void()> completion) {
 }
 
 void AlertController::close(bool animated, std::function<void()> completion) {
-  assertOnMainLoop("AlertController::close");
+  assertOnMainLoop();
   if (dismissing_) return;
   for (const auto& f : textFields_) f->resignFirstResponder();
   if (presentingViewController()) {

@@ -14,7 +14,7 @@ Control::Control(const Rect& frame) : View(frame) {}
 Control::~Control() = default;
 
 Control::ActionId Control::addAction(ControlEvent events, Action action) {
-  assertOnMainLoop("Control::addAction");
+  assertOnMainLoop();
   const ActionId id = nextId_++;
   actions_.push_back({id, events, std::move(action)});
   return id;

@@ -77,7 +77,7 @@ const char* toString(GestureState state) {
 // ---- attaching -------------------------------------------------------------------------------
 
 void addGestureRecognizer(View& view, std::shared_ptr<GestureRecognizer> recognizer) {
-  assertOnMainLoop("addGestureRecognizer");
+  assertOnMainLoop();
   if (!recognizer) throw std::invalid_argument("addGestureRecognizer: null recognizer");
   auto owner = view.weak_from_this();
   if (owner.expired()) throw std::invalid_argument("addGestureRecognizer: the view must be owned by a shared_ptr");

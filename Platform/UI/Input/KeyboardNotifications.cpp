@@ -23,7 +23,7 @@ KeyboardNotifications& KeyboardNotifications::shared() {
 void KeyboardNotifications::resetShared() { keyboardNotificationsSlot().reset(); }
 
 AnyCancellable KeyboardNotifications::addObserver(Observer observer) {
-  assertOnMainLoop("KeyboardNotifications::addObserver");
+  assertOnMainLoop();
   const std::uint64_t id = nextId_++;
   observers_.push_back({id, std::move(observer)});
   std::weak_ptr<KeyboardNotifications> weak = weak_from_this();
@@ -48,7 +48,7 @@ void KeyboardNotifications::post(KeyboardEvent event, const KeyboardInfo& info) 
 }
 
 void KeyboardNotifications::show() {
-  assertOnMainLoop("KeyboardNotifications::show");
+  assertOnMainLoop();
   if (visible_) return;
   visible_ = true;
   const KeyboardInfo info{hiddenFrame(), shownFrame()};
@@ -57,7 +57,7 @@ void KeyboardNotifications::show() {
 }
 
 void KeyboardNotifications::hide() {
-  assertOnMainLoop("KeyboardNotifications::hide");
+  assertOnMainLoop();
   if (!visible_) return;
   visible_ = false;
   const KeyboardInfo info{shownFrame(), hiddenFrame()};

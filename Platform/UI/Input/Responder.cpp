@@ -70,7 +70,7 @@ Responder* Responder::firstResponder(const Window* window) {
 }
 
 bool Responder::becomeFirstResponder() {
-  assertOnMainLoop("Responder::becomeFirstResponder");
+  assertOnMainLoop();
   if (isFirstResponder()) return true;
   if (!canBecomeFirstResponder()) return false;
   Window* window = responderWindow();
@@ -87,7 +87,7 @@ bool Responder::becomeFirstResponder() {
 }
 
 bool Responder::resignFirstResponder() {
-  assertOnMainLoop("Responder::resignFirstResponder");
+  assertOnMainLoop();
   if (!isFirstResponder()) return true;
   if (!canResignFirstResponder()) return false;
   std::erase(firstResponders(), this);

@@ -159,7 +159,7 @@ void ScrollView::setContentOffset(Point offset) {
 }
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
-  assertOnMainLoop("ScrollView::setContentOffset");
+  assertOnMainLoop();
   stopMotion();
   if (!animated || offset == contentOffset()) {
     setContentOffset(offset);

@@ -139,7 +139,7 @@ bool TextField::replace(TextRange range, const std::string& replacement) {
 }
 
 void TextField::insertText(const std::string& text) {
-  assertOnMainLoop("TextField::insertText");
+  assertOnMainLoop();
   if (text == "\n" || text == "\r") {
     returnKey();
     return;
@@ -150,7 +150,7 @@ void TextField::insertText(const std::string& text) {
 }
 
 void TextField::deleteBackward() {
-  assertOnMainLoop("TextField::deleteBackward");
+  assertOnMainLoop();
   if (cursor_ == 0) return;
   std::size_t start = cursor_ - 1;
   while (start > 0 && isContinuation(static_cast<unsigned char>(text_[start]))) --start;

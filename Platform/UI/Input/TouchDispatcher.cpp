@@ -59,7 +59,7 @@ void TouchDispatcher::touchUp(Touch::Id id, Point screenPoint) {
 void TouchDispatcher::touchCancel(Touch::Id id) { send({{RawTouch{id, TouchPhase::Cancelled, {}}}}); }
 
 void TouchDispatcher::send(const RawTouchEvent& raw) {
-  assertOnMainLoop("TouchDispatcher::send");
+  assertOnMainLoop();
   const double now = Clock::shared().mediaTime();
   for (const auto& t : active_) {
     t->phase_ = TouchPhase::Stationary;
@@ -181,7 +181,7 @@ void TouchDispatcher::dispatch(const std::vector<std::shared_ptr<Touch>>& change
 }
 
 void TouchDispatcher::cancelAll() {
-  assertOnMainLoop("TouchDispatcher::cancelAll");
+  assertOnMainLoop();
   const double now = Clock::shared().mediaTime();
   if (!active_.empty()) {
     for (const auto& t : active_) {

@@ -75,14 +75,14 @@ void Constraint::markLayout() {
 }
 
 void Constraint::setConstant(double c) {
-  assertOnMainLoop("Constraint::setConstant");
+  assertOnMainLoop();
   if (c == constant_) return;
   constant_ = c;
   if (active_) markLayout();
 }
 
 void Constraint::setActive(bool active) {
-  assertOnMainLoop("Constraint::setActive");
+  assertOnMainLoop();
   if (active == active_ || !first_) return;
   auto self = shared_from_this();
   active_ = active;

@@ -5,7 +5,7 @@
 namespace platform::ui {
 
 void GPUContentView::setSource(std::shared_ptr<GPUContentSource> source) {
-  assertOnMainLoop("GPUContentView::setSource");
+  assertOnMainLoop();
   source_ = std::move(source);
   setNeedsDisplay();
 }

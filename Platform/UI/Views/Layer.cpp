@@ -337,17 +337,17 @@ void Layer::insertSublayerAt(std::shared_ptr<Layer> layer, std::size_t index) {
 }
 
 void Layer::addSublayer(std::shared_ptr<Layer> layer) {
-  assertOnMainLoop("Layer::addSublayer");
+  assertOnMainLoop();
   insertSublayerAt(std::move(layer), sublayers_.size());
 }
 
 void Layer::insertSublayer(std::shared_ptr<Layer> layer, std::size_t index) {
-  assertOnMainLoop("Layer::insertSublayer");
+  assertOnMainLoop();
   insertSublayerAt(std::move(layer), index);
 }
 
 void Layer::insertSublayer(std::shared_ptr<Layer> layer, const Layer* sibling, bool placeAbove) {
-  assertOnMainLoop("Layer::insertSublayer");
+  assertOnMainLoop();
   auto it = std::find_if(sublayers_.begin(), sublayers_.end(), [&](const auto& l) { return l.get() == sibling; });
   if (it == sublayers_.end()) {
     insertSublayerAt(std::move(layer), placeAbove ? sublayers_.size() : 0);
@@ -377,7 +377,7 @@ std::uint64_t Layer::changeCount() { return gChangeCount; }
 void Layer::changed() { ++gChangeCount; }
 
 void Layer::addAnimation(std::shared_ptr<const Animation> animation, const std::string& key, Completion completion) {
-  assertOnMainLoop("Layer::addAnimation");
+  assertOnMainLoop();
   if (!animation) return;
   animation->validate();
   const std::uint64_t id = nextAnimationId();
@@ -435,7 +435,7 @@ void Layer::detachAnimation(std::size_t index, bool finished, bool postCompletio
 }
 
 void Layer::removeAnimation(const std::string& key) {
-  assertOnMainLoop("Layer::removeAnimation");
+  assertOnMainLoop();
   for (std::size_t i = 0; i < animations_.size(); ++i) {
     if (animations_[i]->key == key) {
       detachAnimation(i, false, true);
@@ -445,7 +445,7 @@ void Layer::removeAnimation(const std::string& key) {
 }
 
 void Layer::removeAllAnimations() {
-  assertOnMainLoop("Layer::removeAllAnimations");
+  assertOnMainLoop();
   while (!animations_.empty()) detachAnimation(0, false, true);
 }
 

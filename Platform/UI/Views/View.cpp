@@ -37,27 +37,27 @@ View::~View() {
 // ---- geometry --------------------------------------------------------------------------------
 
 void View::setFrame(const Rect& r) {
-  assertOnMainLoop("View::setFrame");
+  assertOnMainLoop();
   layer_->setFrame(r);
 }
 
 void View::setBounds(const Rect& r) {
-  assertOnMainLoop("View::setBounds");
+  assertOnMainLoop();
   layer_->setBounds({r.origin, {std::max(0.0, r.width()), std::max(0.0, r.height())}});
 }
 
 void View::setCenter(Point p) {
-  assertOnMainLoop("View::setCenter");
+  assertOnMainLoop();
   layer_->setPosition(p);
 }
 
 void View::setTransform(const AffineTransform& t) {
-  assertOnMainLoop("View::setTransform");
+  assertOnMainLoop();
   layer_->setTransform(t);
 }
 
 void View::setAnchorPoint(Point p) {
-  assertOnMainLoop("View::setAnchorPoint");
+  assertOnMainLoop();
   layer_->setAnchorPoint(p);
 }
 
@@ -72,24 +72,24 @@ void View::layerBoundsChanged(const Rect& old) {
 // ---- appearance ------------------------------------------------------------------------------
 
 void View::setAlpha(double a) {
-  assertOnMainLoop("View::setAlpha");
+  assertOnMainLoop();
   layer_->setOpacity(a);
 }
 
 void View::setBackgroundColor(const Color& c) {
-  assertOnMainLoop("View::setBackgroundColor");
+  assertOnMainLoop();
   layer_->setBackgroundColor(c);
 }
 
 void View::setClipsToBounds(bool clips) { layer_->setMasksToBounds(clips); }
 
 void View::setHidden(bool hidden) {
-  assertOnMainLoop("View::setHidden");
+  assertOnMainLoop();
   layer_->setHidden(hidden);
 }
 
 void View::setMaskView(std::shared_ptr<View> mask) {
-  assertOnMainLoop("View::setMaskView");
+  assertOnMainLoop();
   if (mask.get() == this) return;
   if (mask) mask->removeFromSuperview();
   maskView_ = std::move(mask);
@@ -167,38 +167,38 @@ void View::attachSubview(std::shared_ptr<View> view, std::size_t index) {
 }
 
 void View::addSubview(std::shared_ptr<View> view) {
-  assertOnMainLoop("View::addSubview");
+  assertOnMainLoop();
   attachSubview(std::move(view), subviews_.size());
 }
 
 void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
-  assertOnMainLoop("View::insertSubview");
+  assertOnMainLoop();
   attachSubview(std::move(view), index);
 }
 
 void View::insertSubviewAbove(std::shared_ptr<View> view, const View* sibling) {
-  assertOnMainLoop("View::insertSubviewAbove");
+  assertOnMainLoop();
   auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == sibling; });
   const std::size_t at = it == subviews_.end() ? subviews_.size() : static_cast<std::size_t>(it - subviews_.begin()) + 1;
   attachSubview(std::move(view), at);
 }
 
 void View::insertSubviewBelow(std::shared_ptr<View> view, const View* sibling) {
-  assertOnMainLoop("View::insertSubviewBelow");
+  assertOnMainLoop();
   auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == sibling; });
   const std::size_t at = it == subviews_.end() ? 0 : static_cast<std::size_t>(it - subviews_.begin());
   attachSubview(std::move(view), at);
 }
 
 void View::bringSubviewToFront(const View* view) {
-  assertOnMainLoop("View::bringSubviewToFront");
+  assertOnMainLoop();
   auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == view; });
   if (it == subviews_.end()) return;
   attachSubview(*it, subviews_.size());
 }
 
 void View::sendSubviewToBack(const View* view) {
-  assertOnMainLoop("View::sendSubviewToBack");
+  assertOnMainLoop();
   auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == view; });
   if (it == subviews_.end()) return;
   attachSubview(*it, 0);
@@ -226,7 +226,7 @@ void View::detachFromSuperview(bool notify) {
 }
 
 void View::removeFromSuperview() {
-  assertOnMainLoop("View::removeFromSuperview");
+  assertOnMainLoop();
   detachFromSuperview(true);
 }
 
@@ -262,7 +262,7 @@ void View::setSuperviewNeedsLayout() {
 }
 
 void View::layoutIfNeeded() {
-  assertOnMainLoop("View::layoutIfNeeded");
+  assertOnMainLoop();
   View* top = this;
   for (View* v = superview_; v; v = v->superview_) {
     if (v->needsLayout_) top = v;
@@ -470,7 +470,7 @@ Spring springSettlingIn(double duration, double dampingRatio, double initialVelo
 
 void runAnimation(double duration, double delay, AnimationOptions options, std::optional<Spring> spring,
                   const std::function<void()>& changes, View::Completion completion) {
-  assertOnMainLoop("View::animate");
+  assertOnMainLoop();
   ViewAnimationContext context;
   context.duration = duration;
   context.delay = delay;

@@ -29,7 +29,7 @@ ViewController::~ViewController() {
 // ---- the view --------------------------------------------------------------------------------
 
 const std::shared_ptr<View>& ViewController::view() {
-  assertOnMainLoop("ViewController::view");
+  assertOnMainLoop();
   if (!view_) {
     loadView();
     if (!view_) ViewController::loadView();
@@ -43,7 +43,7 @@ const std::shared_ptr<View>& ViewController::view() {
 }
 
 void ViewController::setView(std::shared_ptr<View> view) {
-  assertOnMainLoop("ViewController::setView");
+  assertOnMainLoop();
   if (view_ && view_->viewController_ == this) view_->viewController_ = nullptr;
   view_ = std::move(view);
   if (view_) view_->viewController_ = this;
@@ -121,7 +121,7 @@ void ViewController::viewDidMoveToWindow() {
 // ---- containment -----------------------------------------------------------------------------
 
 void ViewController::addChild(std::shared_ptr<ViewController> child) {
-  assertOnMainLoop("ViewController::addChild");
+  assertOnMainLoop();
   if (!child || child.get() == this || child->parent_ == this) return;
   for (const ViewController* up = this; up; up = up->parent_) {
     if (up == child.get()) {
@@ -136,7 +136,7 @@ void ViewController::addChild(std::shared_ptr<ViewController> child) {
 }
 
 void ViewController::removeFromParent() {
-  assertOnMainLoop("ViewController::removeFromParent");
+  assertOnMainLoop();
   if (!parent_) return;
   auto keep = weak_from_this().lock();
   auto& siblings = parent_->children_;
@@ -152,7 +152,7 @@ void ViewController::didMoveToParent(ViewController*) {}
 
 void ViewController::present(std::shared_ptr<ViewController> controller, bool animated,
                              std::function<void()> completion) {
-  assertOnMainLoop("ViewController::present");
+  assertOnMainLoop();
   if (!controller || controller.get() == this) return;
   if (controller->presenting_ || controller->parent_) {
     uiLog().error("cannot present {}: it is already presented or is a child controller", describeController(controller.get()));
@@ -237,7 +237,7 @@ void ViewController::restorePresentingView() {
 }
 
 void ViewController::dismiss(bool animated, std::function<void()> completion) {
-  assertOnMainLoop("ViewController::dismiss");
+  assertOnMainLoop();
   if (presented_) return takeDownPresented(animated, std::move(completion));
   if (presenting_) return presenting_->takeDownPresented(animated, std::move(completion));
   for (ViewController* p = parent_; p; p = p->parent_) {

@@ -29,14 +29,14 @@ Window::Window(const Rect& frame) : View(frame) {
 Window::~Window() = default;
 
 void Window::setWindowLevel(double level) {
-  assertOnMainLoop("Window::setWindowLevel");
+  assertOnMainLoop();
   if (level == level_) return;
   level_ = level;
   if (!isHidden()) WindowStack::shared().reorder();
 }
 
 void Window::setHidden(bool hidden) {
-  assertOnMainLoop("Window::setHidden");
+  assertOnMainLoop();
   if (hidden == isHidden()) return;
   auto keep = std::static_pointer_cast<Window>(weak_from_this().lock());
   if (!keep) {
@@ -68,14 +68,14 @@ void Window::makeKeyAndVisible() {
 }
 
 void Window::makeKey() {
-  assertOnMainLoop("Window::makeKey");
+  assertOnMainLoop();
   WindowStack::shared().makeKey(this);
 }
 
 bool Window::isKeyWindow() const { return WindowStack::shared().keyWindow() == this; }
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
-  assertOnMainLoop("Window::setRootViewController");
+  assertOnMainLoop();
   if (controller == rootViewController_) return;
   auto keep = weak_from_this().lock();
   auto old = rootViewController_;

@@ -68,7 +68,7 @@ void WindowStack::makeKey(Window* window) {
 }
 
 WindowStack::Hit WindowStack::hitTest(Point screenPoint, const Event* event) const {
-  assertOnMainLoop("WindowStack::hitTest");
+  assertOnMainLoop();
   const auto shown = windows();  // a hit test may hide windows
   for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
     Window& w = **it;
@@ -83,7 +83,7 @@ void WindowStack::layoutIfNeeded() {
 }
 
 void WindowStack::render(Canvas& canvas) {
-  assertOnMainLoop("WindowStack::render");
+  assertOnMainLoop();
   layoutIfNeeded();
   for (auto& w : windows()) ui::render(*w, canvas);
   clearNeedsDisplay();

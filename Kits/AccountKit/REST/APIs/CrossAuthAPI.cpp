@@ -1,7 +1,6 @@
 #include <AccountKit/REST/APIs/CrossAuthAPI.h>
 
 #include <AccountKit/REST/EndpointSupport.h>
-#include <AccountKit/REST/JSONEncodingHelper.h>
 #include <AccountKit/REST/ModelCoding.h>
 
 namespace orvik::account {
@@ -9,16 +8,10 @@ namespace orvik::account {
 std::shared_ptr<RequestBuilder<ResponseConnectionResponse>> CrossAuthAPI::crossAuthWithRequestBuilder(
     std::optional<CrossAuthConnectBody> crossAuthConnectBody,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  std::optional<Parameters> parameters;
-  if (crossAuthConnectBody) {
-    const nlohmann::json json = *crossAuthConnectBody;
-    parameters = JSONEncodingHelper::encodingParameters(&json, *apiConfiguration->codableHelper);
-  }
-  EndpointParts parts =
-      makeEndpointParts(*apiConfiguration, "/cross-auth/connect", {}, {}, true, std::move(parameters));
-  return std::make_shared<RequestBuilder<ResponseConnectionResponse>>(
-      "POST", std::move(parts.URLString), std::move(parts.parameters), std::move(parts.headers), false,
-      std::move(apiConfiguration), &detail::decodeModel<ResponseConnectionResponse>);
+  return makeRequestBuilder<ResponseConnectionResponse>(
+      {.method = HTTPMethod::post, .path = "/cross-auth/connect", .hasBodyArgument = true,
+       .body = jsonBody(crossAuthConnectBody, *apiConfiguration)},
+      apiConfiguration);
 }
 
 platform::Task<ResponseConnectionResponse> CrossAuthAPI::crossAuth(

@@ -1,7 +1,6 @@
 #include <AccountKit/REST/APIs/MagicLinkAPI.h>
 
 #include <AccountKit/REST/EndpointSupport.h>
-#include <AccountKit/REST/JSONEncodingHelper.h>
 #include <AccountKit/REST/ModelCoding.h>
 
 namespace orvik::account {
@@ -9,15 +8,10 @@ namespace orvik::account {
 std::shared_ptr<RequestBuilder<Empty>> MagicLinkAPI::requestMagicLinkWithRequestBuilder(
     std::optional<MagicLinkRequestMagicLinkBody> magicLinkRequestMagicLinkBody,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  std::optional<Parameters> parameters;
-  if (magicLinkRequestMagicLinkBody) {
-    const nlohmann::json json = *magicLinkRequestMagicLinkBody;
-    parameters = JSONEncodingHelper::encodingParameters(&json, *apiConfiguration->codableHelper);
-  }
-  EndpointParts parts =
-      makeEndpointParts(*apiConfiguration, "/mail/magic-link/request", {}, {}, true, std::move(parameters));
-  return std::make_shared<RequestBuilder<Empty>>("POST", std::move(parts.URLString), std::move(parts.parameters),
-                                                 std::move(parts.headers), false, std::move(apiConfiguration));
+  return makeRequestBuilder<Empty>(
+      {.method = HTTPMethod::post, .path = "/mail/magic-link/request", .hasBodyArgument = true,
+       .body = jsonBody(magicLinkRequestMagicLinkBody, *apiConfiguration)},
+      apiConfiguration);
 }
 
 platform::Task<void> MagicLinkAPI::requestMagicLink(
@@ -32,16 +26,10 @@ platform::Task<void> MagicLinkAPI::requestMagicLink(
 std::shared_ptr<RequestBuilder<ResponseConnectionResponse>> MagicLinkAPI::submitConnectionCodeWithRequestBuilder(
     std::optional<ConnectionCodeSubmitConnectionCodeBody> connectionCodeSubmitConnectionCodeBody,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  std::optional<Parameters> parameters;
-  if (connectionCodeSubmitConnectionCodeBody) {
-    const nlohmann::json json = *connectionCodeSubmitConnectionCodeBody;
-    parameters = JSONEncodingHelper::encodingParameters(&json, *apiConfiguration->codableHelper);
-  }
-  EndpointParts parts =
-      makeEndpointParts(*apiConfiguration, "/connection-code/submit", {}, {}, true, std::move(parameters));
-  return std::make_shared<RequestBuilder<ResponseConnectionResponse>>(
-      "POST", std::move(parts.URLString), std::move(parts.parameters), std::move(parts.headers), false,
-      std::move(apiConfiguration), &detail::decodeModel<ResponseConnectionResponse>);
+  return makeRequestBuilder<ResponseConnectionResponse>(
+      {.method = HTTPMethod::post, .path = "/connection-code/submit", .hasBodyArgument = true,
+       .body = jsonBody(connectionCodeSubmitConnectionCodeBody, *apiConfiguration)},
+      apiConfiguration);
 }
 
 platform::Task<ResponseConnectionResponse> MagicLinkAPI::submitConnectionCode(

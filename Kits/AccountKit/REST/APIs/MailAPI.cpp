@@ -1,22 +1,16 @@
 #include <AccountKit/REST/APIs/MailAPI.h>
 
 #include <AccountKit/REST/EndpointSupport.h>
-#include <AccountKit/REST/JSONEncodingHelper.h>
 #include <AccountKit/REST/ModelCoding.h>
 
 namespace orvik::account {
 
 std::shared_ptr<RequestBuilder<ResponseConnectionResponse>> MailAPI::mailLoginWithRequestBuilder(
     std::optional<MailLoginBody> mailLoginBody, std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  std::optional<Parameters> parameters;
-  if (mailLoginBody) {
-    const nlohmann::json json = *mailLoginBody;
-    parameters = JSONEncodingHelper::encodingParameters(&json, *apiConfiguration->codableHelper);
-  }
-  EndpointParts parts = makeEndpointParts(*apiConfiguration, "/mail/login", {}, {}, true, std::move(parameters));
-  return std::make_shared<RequestBuilder<ResponseConnectionResponse>>(
-      "POST", std::move(parts.URLString), std::move(parts.parameters), std::move(parts.headers), false,
-      std::move(apiConfiguration), &detail::decodeModel<ResponseConnectionResponse>);
+  return makeRequestBuilder<ResponseConnectionResponse>(
+      {.method = HTTPMethod::post, .path = "/mail/login", .hasBodyArgument = true,
+       .body = jsonBody(mailLoginBody, *apiConfiguration)},
+      apiConfiguration);
 }
 
 platform::Task<ResponseConnectionResponse> MailAPI::mailLogin(
@@ -28,15 +22,10 @@ platform::Task<ResponseConnectionResponse> MailAPI::mailLogin(
 
 std::shared_ptr<RequestBuilder<ResponseConnectionResponse>> MailAPI::registerMailWithRequestBuilder(
     std::optional<MailRegisterBody> mailRegisterBody, std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  std::optional<Parameters> parameters;
-  if (mailRegisterBody) {
-    const nlohmann::json json = *mailRegisterBody;
-    parameters = JSONEncodingHelper::encodingParameters(&json, *apiConfiguration->codableHelper);
-  }
-  EndpointParts parts = makeEndpointParts(*apiConfiguration, "/mail/register", {}, {}, true, std::move(parameters));
-  return std::make_shared<RequestBuilder<ResponseConnectionResponse>>(
-      "POST", std::move(parts.URLString), std::move(parts.parameters), std::move(parts.headers), false,
-      std::move(apiConfiguration), &detail::decodeModel<ResponseConnectionResponse>);
+  return makeRequestBuilder<ResponseConnectionResponse>(
+      {.method = HTTPMethod::post, .path = "/mail/register", .hasBodyArgument = true,
+       .body = jsonBody(mailRegisterBody, *apiConfiguration)},
+      apiConfiguration);
 }
 
 platform::Task<ResponseConnectionResponse> MailAPI::registerMail(
@@ -49,15 +38,10 @@ platform::Task<ResponseConnectionResponse> MailAPI::registerMail(
 std::shared_ptr<RequestBuilder<Empty>> MailAPI::requestMailConfirmationWithRequestBuilder(
     std::optional<ConfirmationRequestBody> confirmationRequestBody,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  std::optional<Parameters> parameters;
-  if (confirmationRequestBody) {
-    const nlohmann::json json = *confirmationRequestBody;
-    parameters = JSONEncodingHelper::encodingParameters(&json, *apiConfiguration->codableHelper);
-  }
-  EndpointParts parts =
-      makeEndpointParts(*apiConfiguration, "/mail/confirmation/request", {}, {}, true, std::move(parameters));
-  return std::make_shared<RequestBuilder<Empty>>("POST", std::move(parts.URLString), std::move(parts.parameters),
-                                                 std::move(parts.headers), false, std::move(apiConfiguration));
+  return makeRequestBuilder<Empty>(
+      {.method = HTTPMethod::post, .path = "/mail/confirmation/request", .hasBodyArgument = true,
+       .body = jsonBody(confirmationRequestBody, *apiConfiguration)},
+      apiConfiguration);
 }
 
 platform::Task<void> MailAPI::requestMailConfirmation(std::optional<ConfirmationRequestBody> confirmationRequestBody,
@@ -71,15 +55,10 @@ platform::Task<void> MailAPI::requestMailConfirmation(std::optional<Confirmation
 std::shared_ptr<RequestBuilder<Empty>> MailAPI::requestMailResetPasswordWithRequestBuilder(
     std::optional<ResetPasswordRequestBody> resetPasswordRequestBody,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  std::optional<Parameters> parameters;
-  if (resetPasswordRequestBody) {
-    const nlohmann::json json = *resetPasswordRequestBody;
-    parameters = JSONEncodingHelper::encodingParameters(&json, *apiConfiguration->codableHelper);
-  }
-  EndpointParts parts =
-      makeEndpointParts(*apiConfiguration, "/mail/reset-password/request", {}, {}, true, std::move(parameters));
-  return std::make_shared<RequestBuilder<Empty>>("POST", std::move(parts.URLString), std::move(parts.parameters),
-                                                 std::move(parts.headers), false, std::move(apiConfiguration));
+  return makeRequestBuilder<Empty>(
+      {.method = HTTPMethod::post, .path = "/mail/reset-password/request", .hasBodyArgument = true,
+       .body = jsonBody(resetPasswordRequestBody, *apiConfiguration)},
+      apiConfiguration);
 }
 
 platform::Task<void> MailAPI::requestMailResetPassword(std::optional<ResetPasswordRequestBody> resetPasswordRequestBody,
@@ -93,14 +72,13 @@ platform::Task<void> MailAPI::requestMailResetPassword(std::optional<ResetPasswo
 std::shared_ptr<RequestBuilder<Empty>> MailAPI::submitMailConfirmationWithRequestBuilder(
     std::string code, std::optional<std::string> redirect,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  EndpointParts parts = makeEndpointParts(
-      *apiConfiguration, "/mail/confirmation/submit", {},
-      {{"code", QueryParameter{ParameterValue(ParameterScalar(code)), true}},
-       {"redirect",
-        QueryParameter{redirect ? std::optional<ParameterValue>(ParameterScalar(*redirect)) : std::nullopt, true}}},
-      false, std::nullopt);
-  return std::make_shared<RequestBuilder<Empty>>("GET", std::move(parts.URLString), std::move(parts.parameters),
-                                                 std::move(parts.headers), false, std::move(apiConfiguration));
+  return makeRequestBuilder<Empty>(
+      {.method = HTTPMethod::get, .path = "/mail/confirmation/submit",
+       .query = {{"code", QueryParameter{ParameterValue(ParameterScalar(code)), true}},
+                 {"redirect", QueryParameter{redirect ? std::optional<ParameterValue>(ParameterScalar(*redirect))
+                                                      : std::nullopt,
+                                             true}}}},
+      apiConfiguration);
 }
 
 platform::Task<void> MailAPI::submitMailConfirmation(std::string code, std::optional<std::string> redirect,
@@ -114,16 +92,10 @@ platform::Task<void> MailAPI::submitMailConfirmation(std::string code, std::opti
 std::shared_ptr<RequestBuilder<ResponseConnectionResponse>> MailAPI::submitMailResetPasswordWithRequestBuilder(
     std::optional<ResetPasswordSubmitBody> resetPasswordSubmitBody,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  std::optional<Parameters> parameters;
-  if (resetPasswordSubmitBody) {
-    const nlohmann::json json = *resetPasswordSubmitBody;
-    parameters = JSONEncodingHelper::encodingParameters(&json, *apiConfiguration->codableHelper);
-  }
-  EndpointParts parts =
-      makeEndpointParts(*apiConfiguration, "/mail/reset-password/submit", {}, {}, true, std::move(parameters));
-  return std::make_shared<RequestBuilder<ResponseConnectionResponse>>(
-      "POST", std::move(parts.URLString), std::move(parts.parameters), std::move(parts.headers), false,
-      std::move(apiConfiguration), &detail::decodeModel<ResponseConnectionResponse>);
+  return makeRequestBuilder<ResponseConnectionResponse>(
+      {.method = HTTPMethod::post, .path = "/mail/reset-password/submit", .hasBodyArgument = true,
+       .body = jsonBody(resetPasswordSubmitBody, *apiConfiguration)},
+      apiConfiguration);
 }
 
 platform::Task<ResponseConnectionResponse> MailAPI::submitMailResetPassword(
@@ -138,14 +110,10 @@ platform::Task<ResponseConnectionResponse> MailAPI::submitMailResetPassword(
 std::shared_ptr<RequestBuilder<Empty>> MailAPI::updateMailPasswordWithRequestBuilder(
     std::optional<MailUpdatePasswordBody> mailUpdatePasswordBody,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  std::optional<Parameters> parameters;
-  if (mailUpdatePasswordBody) {
-    const nlohmann::json json = *mailUpdatePasswordBody;
-    parameters = JSONEncodingHelper::encodingParameters(&json, *apiConfiguration->codableHelper);
-  }
-  EndpointParts parts = makeEndpointParts(*apiConfiguration, "/mail/password", {}, {}, true, std::move(parameters));
-  return std::make_shared<RequestBuilder<Empty>>("PUT", std::move(parts.URLString), std::move(parts.parameters),
-                                                 std::move(parts.headers), true, std::move(apiConfiguration));
+  return makeRequestBuilder<Empty>(
+      {.method = HTTPMethod::put, .path = "/mail/password", .hasBodyArgument = true,
+       .body = jsonBody(mailUpdatePasswordBody, *apiConfiguration), .requiresAuthentication = true},
+      apiConfiguration);
 }
 
 platform::Task<void> MailAPI::updateMailPassword(std::optional<MailUpdatePasswordBody> mailUpdatePasswordBody,

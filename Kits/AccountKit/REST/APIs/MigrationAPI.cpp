@@ -1,7 +1,6 @@
 #include <AccountKit/REST/APIs/MigrationAPI.h>
 
 #include <AccountKit/REST/EndpointSupport.h>
-#include <AccountKit/REST/JSONEncodingHelper.h>
 #include <AccountKit/REST/ModelCoding.h>
 
 namespace orvik::account {
@@ -9,15 +8,10 @@ namespace orvik::account {
 std::shared_ptr<RequestBuilder<ResponseConnectionResponse>> MigrationAPI::postMigrateWithRequestBuilder(
     std::optional<MigrationMigrationBody> migrationMigrationBody,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  std::optional<Parameters> parameters;
-  if (migrationMigrationBody) {
-    const nlohmann::json json = *migrationMigrationBody;
-    parameters = JSONEncodingHelper::encodingParameters(&json, *apiConfiguration->codableHelper);
-  }
-  EndpointParts parts = makeEndpointParts(*apiConfiguration, "/migrate", {}, {}, true, std::move(parameters));
-  return std::make_shared<RequestBuilder<ResponseConnectionResponse>>(
-      "POST", std::move(parts.URLString), std::move(parts.parameters), std::move(parts.headers), false,
-      std::move(apiConfiguration), &detail::decodeModel<ResponseConnectionResponse>);
+  return makeRequestBuilder<ResponseConnectionResponse>(
+      {.method = HTTPMethod::post, .path = "/migrate", .hasBodyArgument = true,
+       .body = jsonBody(migrationMigrationBody, *apiConfiguration)},
+      apiConfiguration);
 }
 
 platform::Task<ResponseConnectionResponse> MigrationAPI::postMigrate(
@@ -31,14 +25,10 @@ platform::Task<ResponseConnectionResponse> MigrationAPI::postMigrate(
 std::shared_ptr<RequestBuilder<Empty>> MigrationAPI::postMigratetaskWithRequestBuilder(
     std::optional<MigrationMigrateBody> migrationMigrateBody,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  std::optional<Parameters> parameters;
-  if (migrationMigrateBody) {
-    const nlohmann::json json = *migrationMigrateBody;
-    parameters = JSONEncodingHelper::encodingParameters(&json, *apiConfiguration->codableHelper);
-  }
-  EndpointParts parts = makeEndpointParts(*apiConfiguration, "/migrate-task", {}, {}, true, std::move(parameters));
-  return std::make_shared<RequestBuilder<Empty>>("POST", std::move(parts.URLString), std::move(parts.parameters),
-                                                 std::move(parts.headers), true, std::move(apiConfiguration));
+  return makeRequestBuilder<Empty>(
+      {.method = HTTPMethod::post, .path = "/migrate-task", .hasBodyArgument = true,
+       .body = jsonBody(migrationMigrateBody, *apiConfiguration), .requiresAuthentication = true},
+      apiConfiguration);
 }
 
 platform::Task<void> MigrationAPI::postMigratetask(std::optional<MigrationMigrateBody> migrationMigrateBody,

@@ -1,7 +1,6 @@
 #include <AccountKit/REST/APIs/OneTimeCodeAPI.h>
 
 #include <AccountKit/REST/EndpointSupport.h>
-#include <AccountKit/REST/JSONEncodingHelper.h>
 #include <AccountKit/REST/ModelCoding.h>
 
 namespace orvik::account {
@@ -9,15 +8,10 @@ namespace orvik::account {
 std::shared_ptr<RequestBuilder<Empty>> OneTimeCodeAPI::postMailOnetimecodeRequestWithRequestBuilder(
     std::optional<OneTimeCodeRequestOneTimeCodeBody> oneTimeCodeRequestOneTimeCodeBody,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  std::optional<Parameters> parameters;
-  if (oneTimeCodeRequestOneTimeCodeBody) {
-    const nlohmann::json json = *oneTimeCodeRequestOneTimeCodeBody;
-    parameters = JSONEncodingHelper::encodingParameters(&json, *apiConfiguration->codableHelper);
-  }
-  EndpointParts parts =
-      makeEndpointParts(*apiConfiguration, "/mail/one-time-code/request", {}, {}, true, std::move(parameters));
-  return std::make_shared<RequestBuilder<Empty>>("POST", std::move(parts.URLString), std::move(parts.parameters),
-                                                 std::move(parts.headers), false, std::move(apiConfiguration));
+  return makeRequestBuilder<Empty>(
+      {.method = HTTPMethod::post, .path = "/mail/one-time-code/request", .hasBodyArgument = true,
+       .body = jsonBody(oneTimeCodeRequestOneTimeCodeBody, *apiConfiguration)},
+      apiConfiguration);
 }
 
 platform::Task<void> OneTimeCodeAPI::postMailOnetimecodeRequest(
@@ -32,16 +26,10 @@ platform::Task<void> OneTimeCodeAPI::postMailOnetimecodeRequest(
 std::shared_ptr<RequestBuilder<ResponseConnectionResponse>> OneTimeCodeAPI::submitOneTimeCodeWithRequestBuilder(
     std::optional<OneTimeCodeSubmitOneTimeCodeBody> oneTimeCodeSubmitOneTimeCodeBody,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  std::optional<Parameters> parameters;
-  if (oneTimeCodeSubmitOneTimeCodeBody) {
-    const nlohmann::json json = *oneTimeCodeSubmitOneTimeCodeBody;
-    parameters = JSONEncodingHelper::encodingParameters(&json, *apiConfiguration->codableHelper);
-  }
-  EndpointParts parts =
-      makeEndpointParts(*apiConfiguration, "/mail/one-time-code/submit", {}, {}, true, std::move(parameters));
-  return std::make_shared<RequestBuilder<ResponseConnectionResponse>>(
-      "POST", std::move(parts.URLString), std::move(parts.parameters), std::move(parts.headers), false,
-      std::move(apiConfiguration), &detail::decodeModel<ResponseConnectionResponse>);
+  return makeRequestBuilder<ResponseConnectionResponse>(
+      {.method = HTTPMethod::post, .path = "/mail/one-time-code/submit", .hasBodyArgument = true,
+       .body = jsonBody(oneTimeCodeSubmitOneTimeCodeBody, *apiConfiguration)},
+      apiConfiguration);
 }
 
 platform::Task<ResponseConnectionResponse> OneTimeCodeAPI::submitOneTimeCode(

@@ -1,7 +1,6 @@
 #include <AccountKit/REST/APIs/ProviderAPI.h>
 
 #include <AccountKit/REST/EndpointSupport.h>
-#include <AccountKit/REST/JSONEncodingHelper.h>
 #include <AccountKit/REST/ModelCoding.h>
 
 namespace orvik::account {
@@ -10,22 +9,22 @@ std::shared_ptr<RequestBuilder<ResponseProviderResponse>> ProviderAPI::redirectP
     std::string installationId, std::string appKey, std::string deviceType, std::string deviceLanguage,
     std::string redirectUrl, Provider_redirectProvider provider, std::optional<std::string> webview,
     std::optional<std::string> accessToken, std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  EndpointParts parts = makeEndpointParts(
-      *apiConfiguration, "/provider/{provider}/redirect", {{"{provider}", std::string(toString(provider))}},
-      {{"installation_id", QueryParameter{ParameterValue(ParameterScalar(installationId)), true}},
-       {"app_key", QueryParameter{ParameterValue(ParameterScalar(appKey)), true}},
-       {"device_type", QueryParameter{ParameterValue(ParameterScalar(deviceType)), true}},
-       {"device_language", QueryParameter{ParameterValue(ParameterScalar(deviceLanguage)), true}},
-       {"redirect_url", QueryParameter{ParameterValue(ParameterScalar(redirectUrl)), true}},
-       {"webview",
-        QueryParameter{webview ? std::optional<ParameterValue>(ParameterScalar(*webview)) : std::nullopt, true}},
-       {"access_token",
-        QueryParameter{accessToken ? std::optional<ParameterValue>(ParameterScalar(*accessToken)) : std::nullopt,
-                       true}}},
-      false, std::nullopt);
-  return std::make_shared<RequestBuilder<ResponseProviderResponse>>(
-      "GET", std::move(parts.URLString), std::move(parts.parameters), std::move(parts.headers), false,
-      std::move(apiConfiguration), &detail::decodeModel<ResponseProviderResponse>);
+  return makeRequestBuilder<ResponseProviderResponse>(
+      {.method = HTTPMethod::get, .path = "/provider/{provider}/redirect",
+       .pathValues = {{"{provider}", std::string(toString(provider))}},
+       .query = {{"installation_id", QueryParameter{ParameterValue(ParameterScalar(installationId)), true}},
+                 {"app_key", QueryParameter{ParameterValue(ParameterScalar(appKey)), true}},
+                 {"device_type", QueryParameter{ParameterValue(ParameterScalar(deviceType)), true}},
+                 {"device_language", QueryParameter{ParameterValue(ParameterScalar(deviceLanguage)), true}},
+                 {"redirect_url", QueryParameter{ParameterValue(ParameterScalar(redirectUrl)), true}},
+                 {"webview",
+                  QueryParameter{webview ? std::optional<ParameterValue>(ParameterScalar(*webview)) : std::nullopt,
+                                 true}},
+                 {"access_token",
+                  QueryParameter{
+                      accessToken ? std::optional<ParameterValue>(ParameterScalar(*accessToken)) : std::nullopt,
+                      true}}}},
+      apiConfiguration);
 }
 
 platform::Task<ResponseProviderResponse> ProviderAPI::redirectProvider(
@@ -41,10 +40,9 @@ platform::Task<ResponseProviderResponse> ProviderAPI::redirectProvider(
 
 std::shared_ptr<RequestBuilder<ResponseProviderResponse>> ProviderAPI::submitAppleCodeWithRequestBuilder(
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  EndpointParts parts = makeEndpointParts(*apiConfiguration, "/provider/apple/code", {}, {}, false, std::nullopt);
-  return std::make_shared<RequestBuilder<ResponseProviderResponse>>(
-      "POST", std::move(parts.URLString), std::move(parts.parameters), std::move(parts.headers), false,
-      std::move(apiConfiguration), &detail::decodeModel<ResponseProviderResponse>);
+  return makeRequestBuilder<ResponseProviderResponse>(
+      {.method = HTTPMethod::post, .path = "/provider/apple/code"},
+      apiConfiguration);
 }
 
 platform::Task<ResponseProviderResponse> ProviderAPI::submitAppleCode(
@@ -57,14 +55,12 @@ platform::Task<ResponseProviderResponse> ProviderAPI::submitAppleCode(
 std::shared_ptr<RequestBuilder<ResponseProviderResponse>> ProviderAPI::submitProviderCodeWithRequestBuilder(
     std::string state, std::string code, Provider_submitProviderCode provider,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  EndpointParts parts = makeEndpointParts(*apiConfiguration, "/provider/{provider}/code",
-                                          {{"{provider}", std::string(toString(provider))}},
-                                          {{"state", QueryParameter{ParameterValue(ParameterScalar(state)), true}},
-                                           {"code", QueryParameter{ParameterValue(ParameterScalar(code)), true}}},
-                                          false, std::nullopt);
-  return std::make_shared<RequestBuilder<ResponseProviderResponse>>(
-      "GET", std::move(parts.URLString), std::move(parts.parameters), std::move(parts.headers), false,
-      std::move(apiConfiguration), &detail::decodeModel<ResponseProviderResponse>);
+  return makeRequestBuilder<ResponseProviderResponse>(
+      {.method = HTTPMethod::get, .path = "/provider/{provider}/code",
+       .pathValues = {{"{provider}", std::string(toString(provider))}},
+       .query = {{"state", QueryParameter{ParameterValue(ParameterScalar(state)), true}},
+                 {"code", QueryParameter{ParameterValue(ParameterScalar(code)), true}}}},
+      apiConfiguration);
 }
 
 platform::Task<ResponseProviderResponse> ProviderAPI::submitProviderCode(
@@ -79,17 +75,11 @@ platform::Task<ResponseProviderResponse> ProviderAPI::submitProviderCode(
 std::shared_ptr<RequestBuilder<ResponseProviderResponse>> ProviderAPI::submitProviderTokenWithRequestBuilder(
     std::string provider, std::optional<ProviderTokenProviderBody> providerTokenProviderBody,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  std::optional<Parameters> parameters;
-  if (providerTokenProviderBody) {
-    const nlohmann::json json = *providerTokenProviderBody;
-    parameters = JSONEncodingHelper::encodingParameters(&json, *apiConfiguration->codableHelper);
-  }
-  EndpointParts parts = makeEndpointParts(*apiConfiguration, "/provider/{provider}/token",
-                                          {{"{provider}", APIHelper::mapValueToPathItem(ParameterScalar(provider))}},
-                                          {}, true, std::move(parameters));
-  return std::make_shared<RequestBuilder<ResponseProviderResponse>>(
-      "POST", std::move(parts.URLString), std::move(parts.parameters), std::move(parts.headers), false,
-      std::move(apiConfiguration), &detail::decodeModel<ResponseProviderResponse>);
+  return makeRequestBuilder<ResponseProviderResponse>(
+      {.method = HTTPMethod::post, .path = "/provider/{provider}/token",
+       .pathValues = {{"{provider}", APIHelper::mapValueToPathItem(ParameterScalar(provider))}},
+       .hasBodyArgument = true, .body = jsonBody(providerTokenProviderBody, *apiConfiguration)},
+      apiConfiguration);
 }
 
 platform::Task<ResponseProviderResponse> ProviderAPI::submitProviderToken(

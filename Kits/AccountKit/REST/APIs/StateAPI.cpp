@@ -1,17 +1,15 @@
 #include <AccountKit/REST/APIs/StateAPI.h>
 
 #include <AccountKit/REST/EndpointSupport.h>
-#include <AccountKit/REST/JSONEncodingHelper.h>
 #include <AccountKit/REST/ModelCoding.h>
 
 namespace orvik::account {
 
 std::shared_ptr<RequestBuilder<StateResponse>> StateAPI::getStateWithRequestBuilder(
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  EndpointParts parts = makeEndpointParts(*apiConfiguration, "/state", {}, {}, false, std::nullopt);
-  return std::make_shared<RequestBuilder<StateResponse>>("GET", std::move(parts.URLString), std::move(parts.parameters),
-                                                         std::move(parts.headers), true, std::move(apiConfiguration),
-                                                         &detail::decodeModel<StateResponse>);
+  return makeRequestBuilder<StateResponse>(
+      {.method = HTTPMethod::get, .path = "/state", .requiresAuthentication = true},
+      apiConfiguration);
 }
 
 platform::Task<StateResponse> StateAPI::getState(std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
@@ -22,9 +20,9 @@ platform::Task<StateResponse> StateAPI::getState(std::shared_ptr<AccountKitAPICo
 
 std::shared_ptr<RequestBuilder<Empty>> StateAPI::logoutWithRequestBuilder(
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  EndpointParts parts = makeEndpointParts(*apiConfiguration, "/logout", {}, {}, false, std::nullopt);
-  return std::make_shared<RequestBuilder<Empty>>("POST", std::move(parts.URLString), std::move(parts.parameters),
-                                                 std::move(parts.headers), true, std::move(apiConfiguration));
+  return makeRequestBuilder<Empty>(
+      {.method = HTTPMethod::post, .path = "/logout", .requiresAuthentication = true},
+      apiConfiguration);
 }
 
 platform::Task<void> StateAPI::logout(std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {

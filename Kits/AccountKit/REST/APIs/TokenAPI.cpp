@@ -1,7 +1,6 @@
 #include <AccountKit/REST/APIs/TokenAPI.h>
 
 #include <AccountKit/REST/EndpointSupport.h>
-#include <AccountKit/REST/JSONEncodingHelper.h>
 #include <AccountKit/REST/ModelCoding.h>
 
 namespace orvik::account {
@@ -9,14 +8,10 @@ namespace orvik::account {
 std::shared_ptr<RequestBuilder<Empty>> TokenAPI::invalidateTokenWithRequestBuilder(
     std::optional<DeletionInvalidateBody> deletionInvalidateBody,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  std::optional<Parameters> parameters;
-  if (deletionInvalidateBody) {
-    const nlohmann::json json = *deletionInvalidateBody;
-    parameters = JSONEncodingHelper::encodingParameters(&json, *apiConfiguration->codableHelper);
-  }
-  EndpointParts parts = makeEndpointParts(*apiConfiguration, "/invalidate-token", {}, {}, true, std::move(parameters));
-  return std::make_shared<RequestBuilder<Empty>>("POST", std::move(parts.URLString), std::move(parts.parameters),
-                                                 std::move(parts.headers), false, std::move(apiConfiguration));
+  return makeRequestBuilder<Empty>(
+      {.method = HTTPMethod::post, .path = "/invalidate-token", .hasBodyArgument = true,
+       .body = jsonBody(deletionInvalidateBody, *apiConfiguration)},
+      apiConfiguration);
 }
 
 platform::Task<void> TokenAPI::invalidateToken(std::optional<DeletionInvalidateBody> deletionInvalidateBody,
@@ -28,15 +23,10 @@ platform::Task<void> TokenAPI::invalidateToken(std::optional<DeletionInvalidateB
 
 std::shared_ptr<RequestBuilder<ResponseConnectionResponse>> TokenAPI::refreshTokenWithRequestBuilder(
     std::optional<TokenRefreshBody> tokenRefreshBody, std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  std::optional<Parameters> parameters;
-  if (tokenRefreshBody) {
-    const nlohmann::json json = *tokenRefreshBody;
-    parameters = JSONEncodingHelper::encodingParameters(&json, *apiConfiguration->codableHelper);
-  }
-  EndpointParts parts = makeEndpointParts(*apiConfiguration, "/token/refresh", {}, {}, true, std::move(parameters));
-  return std::make_shared<RequestBuilder<ResponseConnectionResponse>>(
-      "POST", std::move(parts.URLString), std::move(parts.parameters), std::move(parts.headers), false,
-      std::move(apiConfiguration), &detail::decodeModel<ResponseConnectionResponse>);
+  return makeRequestBuilder<ResponseConnectionResponse>(
+      {.method = HTTPMethod::post, .path = "/token/refresh", .hasBodyArgument = true,
+       .body = jsonBody(tokenRefreshBody, *apiConfiguration)},
+      apiConfiguration);
 }
 
 platform::Task<ResponseConnectionResponse> TokenAPI::refreshToken(
