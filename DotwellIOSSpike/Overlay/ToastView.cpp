@@ -1,6 +1,6 @@
 #include <Overlay/ToastView.h>
 
-#include <Board/AppFont.h>
+#include <Theme/AppFont.h>
 #include <Overlay/KitFeedback.h>
 #include <Overlay/KitTimers.h>
 #include <Overlay/OverlayPalette.h>
