@@ -6,8 +6,8 @@
 //   against a scanline flood fill that only collects the same connected region;
 // - decoding a 256 × 256 drawing from JSON text (strict types, every cell checked) against a bare
 //   nlohmann parse of the same text into a JSON value.
-#include <Board/BoardModel.h>
-#include <Board/DrawingRaw.h>
+#include <BoardModel/BoardModel.h>
+#include <BoardModel/DrawingRaw.h>
 
 #include <Platform/Storage/UserDefaults.h>
 

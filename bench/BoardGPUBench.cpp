@@ -4,8 +4,8 @@
 // glTexSubImage2D of the same bytes. Every iteration ends with the GPU finished. Targets: the
 // board frame within 2x the bare quad; the upload within 2x the bare call (it rebuilds the cell
 // looks from the model's cells first).
-#include <Board/BoardModel.h>
-#include <Board/BoardRenderer.h>
+#include <BoardModel/BoardModel.h>
+#include <BoardRender/BoardRenderer.h>
 
 #include <Platform/Core/RunLoop.h>
 #include <Platform/GPU/Device.h>
@@ -74,7 +74,8 @@ void BM_BoardFrame_Renderer(benchmark::State& state) {
     return;
   }
   renderer->setViewSize({kWidth / 3.0, kHeight / 3.0});
-  renderer->zoom = 12;  // labels and tiles on screen
+  // Zoomed in to 12: labels and tiles on screen.
+  renderer->setCamera(dotwell::BoardCamera(renderer->camera().cols(), renderer->camera().rows(), {12, {0.5f, 0.5f}, 0.4f}));
   // One frame first: it builds the shader variant this view needs, which later frames reuse.
   renderer->needsRedraw = true;
   view->draw();

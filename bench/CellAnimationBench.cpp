@@ -5,8 +5,8 @@
 // Files: a board-sized animation (128 x 128 cells, 120 frames, ~6000 scattered diffs each), a
 // small preview-sized one (32 x 32, 40 frames) and a colouring replay (64 x 64, 60 frames of
 // runs of uncoloured cells, very compressible).
-#include <Board/CellAnimationFile.h>
-#include <Board/tests/CellAnimationEncoder.h>
+#include <CellAnimation/CellAnimationFile.h>
+#include <CellAnimation/tests/CellAnimationEncoder.h>
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

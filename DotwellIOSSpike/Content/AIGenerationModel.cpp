@@ -268,7 +268,7 @@ void AIGenerationModel::finish(const PendingGen& entry, const std::shared_ptr<bo
   if (deps_.finishedHaptic) {
     deps_.finishedHaptic();
   } else {
-    HapticsPlayer::shared().impact(platform::media::ImpactStyle::medium);
+    HapticsPlayer::shared().impact(platform::media::ImpactStyle::Medium);
   }
 }
 

@@ -13,7 +13,7 @@
 //
 // Each pending id has at most one running task; a cancelled task never changes the model.
 // Lives on the main loop; generation tasks run there and await the content client's queue.
-#include <Board/DrawingRaw.h>
+#include <BoardModel/DrawingRaw.h>
 #include <Content/AIGenerationAnalytics.h>
 
 #include <Platform/Core/Cancellable.h>

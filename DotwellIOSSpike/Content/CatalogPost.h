@@ -10,7 +10,7 @@
 // "data" (object), and may carry "local_id" and "authorId" (strings); every key of "data" is
 // optional; a page needs "colors" and "matrix" and may carry "pixel_drawing_id" and "title".
 // Absent or null optional keys read as empty; any wrong type fails the whole record.
-#include <Board/DrawingRaw.h>
+#include <BoardModel/DrawingRaw.h>
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -20,7 +20,7 @@
 //
 // Lives on its own serial queue ("com.velloro.dotwell.content"), as an actor: every call hops
 // there and back and may be awaited from any executor. It is reentrant at every await.
-#include <Board/DrawingRaw.h>
+#include <BoardModel/DrawingRaw.h>
 #include <Content/CatalogPost.h>
 #include <Content/ContentWire.h>
 #include <Content/DailyMonth.h>

@@ -9,7 +9,7 @@
 // failure anywhere fails the whole document (one bad event fails every event), but each catalog
 // reader looks only at its own top-level key, so a bad value under one key does not disturb the
 // others. Failures throw platform::json::JsonError naming the key path.
-#include <Board/DrawingRaw.h>
+#include <BoardModel/DrawingRaw.h>
 #include <Content/DailyMonth.h>
 #include <Content/ProjectStore.h>
 #include <Content/ShortEvent.h>

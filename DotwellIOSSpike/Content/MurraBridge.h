@@ -4,7 +4,7 @@
 // implements `MurraBridge`; tests use a fake. Also the two values that cross it here:
 // `DotwellPost` (a community post as the app sees it) and `MurraDrawingData` (one drawing entry of
 // a project's data, with its JSON encoding).
-#include <Board/DrawingRaw.h>
+#include <BoardModel/DrawingRaw.h>
 
 #include <Platform/Core/Task.h>
 

@@ -3,7 +3,7 @@
 // not built yet): the saved records by drawing id, their changes, and the order in which the AI
 // generation model lists the generated ones. The saves role implements `ProjectStore`; tests use
 // a fake.
-#include <Board/DrawingRaw.h>
+#include <BoardModel/DrawingRaw.h>
 
 #include <Platform/Core/Publisher.h>
 

@@ -1,6 +1,6 @@
 #include <Overlay/ConfirmationView.h>
 
-#include <Board/AppFont.h>
+#include <Theme/AppFont.h>
 #include <Overlay/KitTimers.h>
 #include <Overlay/OverlayPalette.h>
 #include <Overlay/PanelCenter.h>

@@ -33,7 +33,7 @@ class KitFeedback {
   virtual void withDefaultTap(const std::function<void()>& action);
   /// One impact of `style` (counted by the haptics player even with haptics off).
   virtual void impact(platform::media::ImpactStyle style);
-  void lightTap() { impact(platform::media::ImpactStyle::light); }
+  void lightTap() { impact(platform::media::ImpactStyle::Light); }
 
   /// The press action of the kit's 3D buttons.
   static void press(bool playsSFX, bool playsHaptics, const std::function<void()>& action);

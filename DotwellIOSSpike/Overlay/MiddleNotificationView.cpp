@@ -1,6 +1,6 @@
 #include <Overlay/MiddleNotificationView.h>
 
-#include <Board/AppFont.h>
+#include <Theme/AppFont.h>
 #include <Overlay/KitTimers.h>
 #include <Overlay/NavBackButton.h>
 #include <Overlay/OverlayPalette.h>

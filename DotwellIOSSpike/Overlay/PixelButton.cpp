@@ -1,6 +1,6 @@
 #include <Overlay/PixelButton.h>
 
-#include <Board/AppFont.h>
+#include <Theme/AppFont.h>
 #include <Overlay/KitFeedback.h>
 #include <Overlay/PressStyles.h>
 

@@ -1,6 +1,6 @@
 #include <Overlay/RetryPanelView.h>
 
-#include <Board/AppFont.h>
+#include <Theme/AppFont.h>
 #include <Overlay/OverlayPalette.h>
 #include <Overlay/OverlayStrings.h>
 #include <Overlay/PanelCenter.h>

@@ -1,6 +1,6 @@
 #include <Overlay/ToastView.h>
 
-#include <Board/AppFont.h>
+#include <Theme/AppFont.h>
 #include <Overlay/KitFeedback.h>
 #include <Overlay/KitTimers.h>
 #include <Overlay/OverlayPalette.h>
@@ -67,8 +67,8 @@ AnyView ToastView::body() const {
 
   const auto shownState = shown;
   const auto checkState = check;
-  const auto impact = kind.kind == ToastKind::Case::error ? platform::media::ImpactStyle::heavy
-                                                          : platform::media::ImpactStyle::medium;
+  const auto impact = kind.kind == ToastKind::Case::error ? platform::media::ImpactStyle::Heavy
+                                                          : platform::media::ImpactStyle::Medium;
   const std::optional<platform::Uuid> id = *itemId;
   // Centred across the area the slot offers (the card is only as wide as its text).
   return decl::VStack({card, decl::Spacer()})

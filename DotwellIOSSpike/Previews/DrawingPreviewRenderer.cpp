@@ -7,8 +7,8 @@
 #include <Previews/PreviewTextureCache.h>
 #include <Previews/TileUniforms.h>
 
-#include <Board/HexColor.h>
-#include <Board/TileTextureDef.h>
+#include <BoardModel/HexColor.h>
+#include <BoardModel/TileTextureDef.h>
 
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/RunLoop.h>

@@ -6,8 +6,8 @@
 #include <Previews/PreviewGPU.h>
 #include <Previews/TileUniforms.h>
 
-#include <Board/HexColor.h>
-#include <Board/TileTextureDef.h>
+#include <BoardModel/HexColor.h>
+#include <BoardModel/TileTextureDef.h>
 
 #include <Platform/Core/Clock.h>
 #include <Platform/Core/RunLoop.h>

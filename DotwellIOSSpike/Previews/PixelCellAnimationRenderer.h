@@ -22,7 +22,7 @@
 // the preview GPU objects, which themselves build on Board.
 //
 // Lives on the main run loop.
-#include <Board/CellAnimationFile.h>
+#include <CellAnimation/CellAnimationFile.h>
 
 #include <Previews/PreviewPost.h>
 

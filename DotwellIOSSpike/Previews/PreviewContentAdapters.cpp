@@ -1,6 +1,6 @@
 #include <Previews/PreviewContentAdapters.h>
 
-#include <Board/BoardSaveStore.h>
+#include <BoardModel/BoardSaveStore.h>
 #include <Content/CatalogPost.h>
 #include <Content/ProjectStore.h>
 

@@ -1,6 +1,6 @@
 #include <Previews/PreviewFrameRate.h>
 
-#include <Board/TileTextureDef.h>
+#include <BoardModel/TileTextureDef.h>
 
 #include <Platform/GPU/GPUView.h>
 

@@ -1,6 +1,6 @@
 #include <Previews/PreviewGPU.h>
 
-#include <Board/TileTextureDef.h>
+#include <BoardModel/TileTextureDef.h>
 #include <Previews/TileUniforms.h>
 
 #include <Platform/Core/Fatal.h>

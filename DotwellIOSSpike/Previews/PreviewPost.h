@@ -2,7 +2,7 @@
 // `PreviewPost`: what a preview reads of a catalog post: its id, its drawing's colours and matrix
 // (either may be absent), and for a book the drawings of its pages. The catalog's post type
 // converts into it; a drawing record converts with `fromDrawing`.
-#include <Board/DrawingRaw.h>
+#include <BoardModel/DrawingRaw.h>
 
 #include <cstdint>
 #include <map>

@@ -4,7 +4,7 @@
 #include <Previews/PreviewGPU.h>
 #include <Previews/TileUniforms.h>
 
-#include <Board/TileTextureDef.h>
+#include <BoardModel/TileTextureDef.h>
 
 #include <Platform/Core/RunLoop.h>
 #include <Platform/GPU/CommandQueue.h>

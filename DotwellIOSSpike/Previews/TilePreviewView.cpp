@@ -3,7 +3,7 @@
 #include <Previews/PreviewFrameRate.h>
 #include <Previews/PreviewGPU.h>
 
-#include <Board/TileTextureDef.h>
+#include <BoardModel/TileTextureDef.h>
 
 #include <Platform/Core/RunLoop.h>
 #include <Platform/GPU/GPUView.h>

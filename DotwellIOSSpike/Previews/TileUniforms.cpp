@@ -1,6 +1,6 @@
 #include <Previews/TileUniforms.h>
 
-#include <Board/TileTextureDef.h>
+#include <BoardModel/TileTextureDef.h>
 
 #include <algorithm>
 

@@ -31,9 +31,9 @@ struct HapticsPlayer::State {
   bool engineStarted = false;
   std::unique_ptr<media::HapticPatternPlayer> transientPlayer;
   std::unique_ptr<media::HapticPatternPlayer> constantPlayer;
-  media::ImpactFeedbackGenerator light{ImpactStyle::light};
-  media::ImpactFeedbackGenerator medium{ImpactStyle::medium};
-  media::ImpactFeedbackGenerator heavy{ImpactStyle::heavy};
+  media::ImpactFeedbackGenerator light{ImpactStyle::Light};
+  media::ImpactFeedbackGenerator medium{ImpactStyle::Medium};
+  media::ImpactFeedbackGenerator heavy{ImpactStyle::Heavy};
   std::int64_t requestSequence = 0;
 
   void startEngine() {
@@ -55,9 +55,9 @@ struct HapticsPlayer::State {
 
   media::ImpactFeedbackGenerator& generator(ImpactStyle style) {
     switch (style) {
-      case ImpactStyle::light: return light;
-      case ImpactStyle::medium: return medium;
-      case ImpactStyle::heavy: return heavy;
+      case ImpactStyle::Light: return light;
+      case ImpactStyle::Medium: return medium;
+      case ImpactStyle::Heavy: return heavy;
     }
     return light;
   }
@@ -147,7 +147,7 @@ void HapticsPlayer::playTransient(float intensity, float sharpness) {
     s.startPattern({media::HapticEvent::Type::Transient, 0.0, 0.0, intensity, sharpness}, s.transientPlayer);
     return;
   }
-  s.tap(intensity > 0.5f ? ImpactStyle::heavy : intensity > 0.3f ? ImpactStyle::medium : ImpactStyle::light);
+  s.tap(intensity > 0.5f ? ImpactStyle::Heavy : intensity > 0.3f ? ImpactStyle::Medium : ImpactStyle::Light);
 }
 
 void HapticsPlayer::playContinuous(float level, double duration) {
@@ -163,7 +163,7 @@ void HapticsPlayer::playContinuous(float level, double duration) {
     s.startPattern({media::HapticEvent::Type::Continuous, 0.0, duration, level, level}, s.constantPlayer);
     return;
   }
-  s.tap(ImpactStyle::heavy);
+  s.tap(ImpactStyle::Heavy);
 }
 
 void HapticsPlayer::stopContinuous() {
@@ -178,7 +178,7 @@ void HapticsPlayer::withDefaultTap(const std::function<void()>& action) {
   if (action) action();
   if (state_->requestSequence != before) return;
   ++state_->requestSequence;
-  if (state_->settings.haptics()) state_->tap(ImpactStyle::light);
+  if (state_->settings.haptics()) state_->tap(ImpactStyle::Light);
 }
 
 std::int64_t HapticsPlayer::requestSequence() const { return state_->requestSequence; }

@@ -173,10 +173,10 @@ TEST(ExportedActions, TypeStringsAndBodiesAreThoseTheServiceReads) {
 // One library action class: some case builds it, and it comes back as the exported class that
 // built it, never as the catch-all class kept for actions with no exported class of their own.
 template <class Lib>
-void expectExportedAsItsOwnClass(const std::vector<Case>& cases, const std::type_info& catchAll) {
+void expectExportedAsItsOwnClass(const std::vector<ExportedCase>& cases, const std::type_info& catchAll) {
   SCOPED_TRACE(typeid(Lib).name());
   int built = 0;
-  for (const Case& c : cases) {
+  for (const ExportedCase& c : cases) {
     if (typeid(*c.action->action()) != typeid(Lib)) continue;
     ++built;
     const Ptr back = MurraKitAction::from(c.action->action());
@@ -190,7 +190,7 @@ void expectExportedAsItsOwnClass(const std::vector<Case>& cases, const std::type
 TEST(ExportedActions, NoActionOfTheLibraryFallsToTheCatchAll) {
   const Ptr unexported = MurraKitAction::from(std::make_shared<murra::v2::action::ActionTest::Wait>(10, true));
   const std::type_info& catchAll = typeid(*unexported);
-  const std::vector<Case> cases = allCases();
+  const std::vector<ExportedCase> cases = allExportedCases();
   [&]<class... Lib>(murra::v2::action::ActionTypeList<Lib...>) {
     (expectExportedAsItsOwnClass<Lib>(cases, catchAll), ...);
   }(murra::v2::action::AppActionTypes{});

@@ -1,6 +1,6 @@
 #include <Platform/Core/RunLoop.h>
 
-#include <Platform/Core/Log.h>
+#include <Platform/Core/CoreLog.h>
 
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
@@ -110,7 +110,7 @@ bool offMainLoopInDebugBuild() {
 }
 
 [[noreturn]] void stopOffMainLoop(std::string_view caller) {
-  Logger("com.velloro.dotwell", "threading").fault("{} called off the main loop", caller);
+  coreLog().fault("{} called off the main loop", caller);
   std::abort();
 }
 }  // namespace
@@ -119,10 +119,6 @@ void assertOnMainLoop(std::source_location where) {
   if (offMainLoopInDebugBuild()) {
     stopOffMainLoop(fmt::format("{} ({}:{})", where.function_name(), where.file_name(), where.line()));
   }
-}
-
-void assertOnMainLoop(const char* where) {
-  if (offMainLoopInDebugBuild()) stopOffMainLoop(where);
 }
 
 }  // namespace platform

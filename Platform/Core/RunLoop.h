@@ -56,8 +56,5 @@ class RunLoop {
 /// living on the main loop put at their public entry points. The caller's function, file and
 /// line go into the fault line, so callers pass nothing.
 void assertOnMainLoop(std::source_location where = std::source_location::current());
-/// The same guard naming its caller by hand; kept only for callers not yet moved to the form
-/// above.
-void assertOnMainLoop(const char* where);
 
 }  // namespace platform

@@ -8,9 +8,9 @@ namespace platform::media {
 
 std::string_view toString(ImpactStyle style) {
   switch (style) {
-    case ImpactStyle::light: return "light";
-    case ImpactStyle::medium: return "medium";
-    case ImpactStyle::heavy: return "heavy";
+    case ImpactStyle::Light: return "light";
+    case ImpactStyle::Medium: return "medium";
+    case ImpactStyle::Heavy: return "heavy";
   }
   return "light";
 }

@@ -8,7 +8,7 @@
 
 namespace platform::media {
 
-enum class ImpactStyle { light, medium, heavy };
+enum class ImpactStyle { Light, Medium, Heavy };
 std::string_view toString(ImpactStyle style);
 
 struct HapticEvent {

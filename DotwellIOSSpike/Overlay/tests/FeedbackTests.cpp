@@ -39,10 +39,10 @@ TEST_F(FeedbackFixture, PressActionPlaysTheClickThenWrapsTheActionInTheDefaultTa
     Log log;
     Impacts felt;
   } cases[] = {
-      {true, true, false, {"click", "default-tap", "action"}, {ImpactStyle::light}},
-      {true, true, true, {"click", "default-tap", "action"}, {ImpactStyle::heavy}},
+      {true, true, false, {"click", "default-tap", "action"}, {ImpactStyle::Light}},
+      {true, true, true, {"click", "default-tap", "action"}, {ImpactStyle::Heavy}},
       {true, false, false, {"click", "action"}, {}},
-      {false, true, false, {"default-tap", "action"}, {ImpactStyle::light}},
+      {false, true, false, {"default-tap", "action"}, {ImpactStyle::Light}},
       {false, false, false, {"action"}, {}},
   };
   for (const auto& c : cases) {
@@ -50,7 +50,7 @@ TEST_F(FeedbackFixture, PressActionPlaysTheClickThenWrapsTheActionInTheDefaultTa
     const bool own = c.actionHasOwnHaptic;
     const auto action = [this, own] {
       log.push_back("action");
-      if (own) HapticsPlayer::shared().impact(ImpactStyle::heavy);
+      if (own) HapticsPlayer::shared().impact(ImpactStyle::Heavy);
     };
     // Each 3D button family member runs the same press action.
     const decl::AnyView buttons[] = {
@@ -84,7 +84,7 @@ TEST_F(FeedbackFixture, IconButtonAlwaysClicksAndTaps) {
   tapButton(PixelIconButton(44, 44, 12, Color::whiteColor(), Color::rgb(229, 229, 229), 2, 4, 3,
                             [this] { log.push_back("action"); }, decl::Image::system("plus")));
   EXPECT_EQ(log, (Log{"click", "default-tap", "action"}));
-  EXPECT_EQ(impacts(), (Impacts{ImpactStyle::light}));
+  EXPECT_EQ(impacts(), (Impacts{ImpactStyle::Light}));
 }
 
 TEST_F(FeedbackFixture, WithHapticsOffNothingIsFeltButEveryRequestIsCounted) {
@@ -111,7 +111,7 @@ TEST_F(FeedbackFixture, NavigationButtonsTapLightlyBeforeTheirActionWithoutSound
                          : decl::AnyView(NavCloseButton(palette::ink(), action)));
     EXPECT_EQ(log, (Log{"action"}));
     EXPECT_EQ(sequenceInAction, before + 1) << "the light tap comes first";
-    EXPECT_EQ(impacts(), (Impacts{ImpactStyle::light}));
+    EXPECT_EQ(impacts(), (Impacts{ImpactStyle::Light}));
   }
 }
 
@@ -129,7 +129,7 @@ TEST_F(FeedbackFixture, HapticFadeStyleTapsWithoutSound) {
   tapButton(decl::Button([this] { log.push_back("action"); }, label())
                 .buttonStyle(std::make_shared<const HapticCompositeFadeStyle>()));
   EXPECT_EQ(log, (Log{"default-tap", "action"}));
-  EXPECT_EQ(impacts(), (Impacts{ImpactStyle::light}));
+  EXPECT_EQ(impacts(), (Impacts{ImpactStyle::Light}));
 }
 
 TEST_F(FeedbackFixture, ADisabledButtonGivesNoFeedback) {

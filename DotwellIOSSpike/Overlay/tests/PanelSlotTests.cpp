@@ -165,8 +165,8 @@ TEST_F(SlotFixture, ToastsAskForTheirImpactWhateverTheSwitch) {
     bool haptics, error;
     std::vector<ImpactStyle> felt;
   } cases[] = {
-      {true, false, {ImpactStyle::medium}},
-      {true, true, {ImpactStyle::heavy}},
+      {true, false, {ImpactStyle::Medium}},
+      {true, true, {ImpactStyle::Heavy}},
       {false, false, {}},
       {false, true, {}},
   };
@@ -256,7 +256,7 @@ TEST_F(SlotFixture, MiddleNotificationCloseButtonAndActionButton) {
   tap({cardLeft + 22, cardTop + 22});
   advance(0.25);
   EXPECT_FALSE(PanelCenter::shared().item());
-  EXPECT_EQ(impacts(), (std::vector<ImpactStyle>{ImpactStyle::light}));
+  EXPECT_EQ(impacts(), (std::vector<ImpactStyle>{ImpactStyle::Light}));
 }
 
 TEST_F(SlotFixture, CloseableNotificationLeavesRoomForItsCloseButton) {

@@ -4,7 +4,7 @@
 #include <Previews/DrawingPreviewRenderer.h>
 #include <Previews/PreviewContentAdapters.h>
 
-#include <Board/BoardSaveStore.h>
+#include <BoardModel/BoardSaveStore.h>
 #include <Content/CatalogPost.h>
 #include <Content/ProjectStore.h>
 

@@ -9,7 +9,7 @@
 #include <Previews/TilePreviewView.h>
 #include <Previews/UnityDrawingPreview.h>
 
-#include <Board/TileTextureDef.h>
+#include <BoardModel/TileTextureDef.h>
 
 #include <Platform/GPU/GPUView.h>
 #include <Platform/TestSupport/TestLoop.h>

@@ -5,7 +5,7 @@
 #include <Previews/GyroSource.h>
 #include <Previews/TileUniforms.h>
 
-#include <Board/TileTextureDef.h>
+#include <BoardModel/TileTextureDef.h>
 
 #include <Platform/GPU/Texture.h>
 #include <Platform/TestSupport/TestLoop.h>

@@ -42,9 +42,9 @@ TEST_F(HapticsTest, StartUpStartsTheEngineAndPreparesEveryGenerator) {
   device.setSupportsHaptics(true);
   HapticsPlayer player(*store);
   const std::vector<HapticRequest> expected{{Kind::EngineStart, std::nullopt, std::nullopt},
-                                            {Kind::Prepare, ImpactStyle::light, std::nullopt},
-                                            {Kind::Prepare, ImpactStyle::medium, std::nullopt},
-                                            {Kind::Prepare, ImpactStyle::heavy, std::nullopt}};
+                                            {Kind::Prepare, ImpactStyle::Light, std::nullopt},
+                                            {Kind::Prepare, ImpactStyle::Medium, std::nullopt},
+                                            {Kind::Prepare, ImpactStyle::Heavy, std::nullopt}};
   EXPECT_EQ(device.requests(), expected);
   EXPECT_TRUE(player.engineStarted());
 }
@@ -54,9 +54,9 @@ TEST_F(HapticsTest, TransientFallsBackToATapByIntensity) {
   const struct {
     float intensity;
     ImpactStyle tap;
-  } cases[] = {{0.5f, ImpactStyle::medium}, {0.51f, ImpactStyle::heavy}, {0.3f, ImpactStyle::light},
-               {0.31f, ImpactStyle::medium}, {2.0f, ImpactStyle::heavy},  {-1.0f, ImpactStyle::light},
-               {0.4f, ImpactStyle::medium}};
+  } cases[] = {{0.5f, ImpactStyle::Medium}, {0.51f, ImpactStyle::Heavy}, {0.3f, ImpactStyle::Light},
+               {0.31f, ImpactStyle::Medium}, {2.0f, ImpactStyle::Heavy},  {-1.0f, ImpactStyle::Light},
+               {0.4f, ImpactStyle::Medium}};
   for (const auto& c : cases) {
     const auto before = player->requestSequence();
     player->playTransient(c.intensity, 0.8f);
@@ -64,7 +64,7 @@ TEST_F(HapticsTest, TransientFallsBackToATapByIntensity) {
     EXPECT_EQ(player->requestSequence(), before + 1) << "the fallback is not a second request";
   }
   player->playContinuous(0.5f, 0.5);
-  EXPECT_EQ(taps(), std::vector<ImpactStyle>{ImpactStyle::heavy});
+  EXPECT_EQ(taps(), std::vector<ImpactStyle>{ImpactStyle::Heavy});
   player->playContinuous(0.5f, 0.0);
   EXPECT_TRUE(taps().empty());
   EXPECT_EQ(player->requestSequence(), 9);
@@ -95,7 +95,7 @@ TEST_F(HapticsTest, DefaultTapOnlyWhenTheActionAskedForNone) {
     std::function<void()> action;
     std::size_t felt;
   } cases[] = {
-      {"impact", [&] { player->impact(ImpactStyle::light); }, 1},
+      {"impact", [&] { player->impact(ImpactStyle::Light); }, 1},
       {"nothing", [] {}, 1},
       {"empty continuous", [&] { player->playContinuous(0.5f, 0.0); }, 0},
   };
@@ -110,7 +110,7 @@ TEST_F(HapticsTest, DefaultTapOnlyWhenTheActionAskedForNone) {
 TEST_F(HapticsTest, SwitchedOffNothingIsFeltButRequestsCount) {
   auto player = makePlayer(true);
   store->setHaptics(false);
-  player->impact(ImpactStyle::heavy);
+  player->impact(ImpactStyle::Heavy);
   player->playTransient(0.4f, 0.8f);
   player->playContinuous(0.5f, 0.5);
   player->withDefaultTap([] {});
@@ -134,7 +134,7 @@ TEST_F(HapticsTest, AStoppedEngineIsRestartedByTheNextPattern) {
   loop.runUntilIdle();
   device.setEngineStartFails(true);
   player->playTransient(0.4f, 0.8f);
-  EXPECT_EQ(taps(), std::vector<ImpactStyle>{ImpactStyle::medium});  // restart failed: a tap instead
+  EXPECT_EQ(taps(), std::vector<ImpactStyle>{ImpactStyle::Medium});  // restart failed: a tap instead
 
   device.setEngineStartFails(false);
   device.triggerEngineReset();

@@ -18,11 +18,11 @@ struct HapticsFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(HapticsFixture, GeneratorsRecordPrepareAndImpact) {
-  ImpactFeedbackGenerator heavy(ImpactStyle::heavy);
+  ImpactFeedbackGenerator heavy(ImpactStyle::Heavy);
   heavy.prepare();
   heavy.impactOccurred();
-  const std::vector<HapticRequest> expected{{Kind::Prepare, ImpactStyle::heavy, std::nullopt},
-                                            {Kind::Impact, ImpactStyle::heavy, std::nullopt}};
+  const std::vector<HapticRequest> expected{{Kind::Prepare, ImpactStyle::Heavy, std::nullopt},
+                                            {Kind::Impact, ImpactStyle::Heavy, std::nullopt}};
   EXPECT_EQ(HapticDevice::shared().requests(), expected);
   EXPECT_EQ(HapticDevice::shared().feedback().size(), 1u);
 }

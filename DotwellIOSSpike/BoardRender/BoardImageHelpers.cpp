@@ -1,0 +1,137 @@
+// CPU pictures of boards and tile images. Snapshot cells are filled as whole rectangles; the
+// texture is scaled into each coloured cell by nearest neighbour and blended with hard light.
+#include <BoardRender/BoardImageHelpers.h>
+
+#include <BoardModel/TileTextureDef.h>
+
+#include <Platform/Storage/Bundle.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace dotwell {
+
+using platform::ui::Bitmap;
+
+BoardImageHelpers::TextureOverlay BoardImageHelpers::currentTextureOverlay(const platform::UserDefaults& defaults) {
+  const auto& def = TileTextureDef::all()[static_cast<std::size_t>(
+      TileTextureDef::clampIndex(TileTextureDef::storedIndex(defaults)))];
+  const auto tiles = static_cast<std::int64_t>(def.grid);
+  return {std::string(def.file), tiles < 2 ? 1 : tiles, static_cast<double>(def.applyOnZoomOut)};
+}
+
+std::map<std::string, BoardImageHelpers::Image>& BoardImageHelpers::textureTileCache() {
+  static std::map<std::string, Image> cache;
+  return cache;
+}
+
+std::map<std::string, BoardImageHelpers::Image>& BoardImageHelpers::gridSnapshotCache() {
+  static std::map<std::string, Image> cache;
+  return cache;
+}
+
+BoardImageHelpers::Image BoardImageHelpers::textureTileImage(const std::string& file, std::int64_t tiles) {
+  const auto url = platform::Bundle::main().url(file, "png", "images");
+  const std::string key = file + "#" + std::to_string(tiles);
+  if (const auto it = textureTileCache().find(key); it != textureTileCache().end()) return it->second;
+  if (!url) return nullptr;
+  return textureTileImage(file, tiles, url->string());
+}
+
+BoardImageHelpers::Image BoardImageHelpers::textureTileImage(const std::string& file, std::int64_t tiles,
+                                                             const std::string& path) {
+  const std::string key = file + "#" + std::to_string(tiles);
+  auto& cache = textureTileCache();
+  if (const auto it = cache.find(key); it != cache.end()) return it->second;
+  auto bitmap = Bitmap::readPNG(path);
+  if (!bitmap) return nullptr;
+  Bitmap source = std::move(*bitmap);
+  if (tiles > 1) {
+    const auto w = static_cast<int>(source.width() / tiles);
+    const auto h = static_cast<int>(source.height() / tiles);
+    if (w >= 1 && h >= 1) {
+      Bitmap crop(w, h);
+      for (int y = 0; y < h; ++y)
+        std::copy_n(source.data() + static_cast<std::size_t>(y) * source.stride(), static_cast<std::size_t>(w) * 4,
+                    crop.data() + static_cast<std::size_t>(y) * crop.stride());
+      source = std::move(crop);
+    }
+  }
+  auto result = std::make_shared<const Bitmap>(greyFromRedChannel(source));
+  cache[key] = result;
+  return result;
+}
+
+Bitmap BoardImageHelpers::greyFromRedChannel(const Bitmap& image) {
+  Bitmap out = image;
+  if (out.isEmpty()) return out;
+  std::uint8_t* p = out.data();
+  const std::size_t n = static_cast<std::size_t>(out.width()) * static_cast<std::size_t>(out.height());
+  for (std::size_t i = 0; i < n; ++i, p += 4) p[1] = p[2] = p[0];
+  return out;
+}
+
+namespace {
+
+std::uint8_t greyOf(const BoardImageHelpers::RGB8& c) {
+  const double l = ((0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]) / 255.0 * 0.25 + 0.75) * 255.0;
+  return static_cast<std::uint8_t>(std::clamp(std::round(l), 0.0, 255.0));
+}
+
+double hardLight(double dst, double src) {
+  return src <= 0.5 ? 2 * src * dst : 1 - 2 * (1 - src) * (1 - dst);
+}
+
+}  // namespace
+
+void BoardImageHelpers::drawGridSnapshot(Bitmap& target, const std::vector<std::vector<std::int64_t>>& matrix,
+                                         std::int64_t cols, const std::map<std::int64_t, RGB8>& palette,
+                                         const SnapshotOptions& options) {
+  target.clear(platform::ui::Color::whiteColor());
+  const double opacity = std::clamp(options.opacity, 0.0, 1.0);
+  const double px = options.cell * options.scale;
+  const Bitmap* texture = options.texture && !options.texture->isEmpty() ? options.texture.get() : nullptr;
+  for (std::size_t j = 0; j < matrix.size(); ++j) {
+    const auto& line = matrix[j];
+    const auto n = static_cast<std::int64_t>(std::min<std::size_t>(line.size(), static_cast<std::size_t>(std::max<std::int64_t>(cols, 0))));
+    for (std::int64_t i = 0; i < n; ++i) {
+      std::int64_t v = line[static_cast<std::size_t>(i)];
+      if (v == 0) continue;
+      if (v < 0) {
+        if (!options.includeNegative || v == INT64_MIN) continue;
+        v = -v;
+      }
+      const auto entry = palette.find(v);
+      if (entry == palette.end()) continue;
+      const std::int64_t flat = static_cast<std::int64_t>(j) * cols + i;
+      const bool colour = !options.greyAll && (!options.painted || options.painted->count(flat) > 0);
+      const int x0 = std::max(0, static_cast<int>(std::round(px * static_cast<double>(i))));
+      const int x1 = std::min(target.width(), static_cast<int>(std::round(px * static_cast<double>(i + 1))));
+      const int y0 = std::max(0, static_cast<int>(std::round(px * static_cast<double>(j))));
+      const int y1 = std::min(target.height(), static_cast<int>(std::round(px * static_cast<double>(j + 1))));
+      const RGB8 base = colour ? entry->second : RGB8{greyOf(entry->second), greyOf(entry->second), greyOf(entry->second)};
+      for (int y = y0; y < y1; ++y) {
+        std::uint8_t* row = target.data() + static_cast<std::size_t>(y) * target.stride();
+        for (int x = x0; x < x1; ++x) {
+          std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
+          double r = base[0] / 255.0, g = base[1] / 255.0, b = base[2] / 255.0;
+          if (colour && texture && opacity > 0) {
+            const int tx = std::min(texture->width() - 1, static_cast<int>((x - x0) * texture->width() / std::max(1, x1 - x0)));
+            const int ty = std::min(texture->height() - 1, static_cast<int>((y - y0) * texture->height() / std::max(1, y1 - y0)));
+            const auto t = texture->pixel(tx, ty);
+            const double a = opacity * t.a / 255.0;
+            r += (hardLight(r, t.r / 255.0) - r) * a;
+            g += (hardLight(g, t.g / 255.0) - g) * a;
+            b += (hardLight(b, t.b / 255.0) - b) * a;
+          }
+          p[0] = static_cast<std::uint8_t>(std::lround(std::clamp(r, 0.0, 1.0) * 255));
+          p[1] = static_cast<std::uint8_t>(std::lround(std::clamp(g, 0.0, 1.0) * 255));
+          p[2] = static_cast<std::uint8_t>(std::lround(std::clamp(b, 0.0, 1.0) * 255));
+          p[3] = 255;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace dotwell

@@ -1,0 +1,320 @@
+#pragma once
+// `BoardRenderer`: draws one colouring board on the GPU and runs everything that moves on it.
+// The whole board is one full-view triangle; the fragment shader ("dot_well_frag") reads each
+// cell's look (its colour and what it shows) and the number labels from small textures and lays
+// the selected tile texture, the star sheen and the secret overlay over them. The shader is
+// compiled in variants that leave out what a frame cannot show (see `shaderVariant`).
+//
+// One class, four concerns, one source file each:
+//   BoardRenderer.cpp         creation, textures, the per-frame pass, the uniform block, pre-warm
+//   BoardRendererCamera.cpp   the camera's moves (a BoardCamera value) and the token reactions
+//   BoardRendererEffects.cpp  tool waves, firework bursts, particles, timelapse, cues
+//   BoardRendererTools.cpp    what a touch does with the current tool
+//
+// Time is the media clock of platform::Clock (virtual in tests). The renderer is the delegate of
+// a GPUView; a frame is drawn only when something moved, animates or changed (a static board
+// draws once and then skips). Creation fails with nullptr when a GPU object cannot be made; the
+// reason is logged, and `makeFallbackSource` gives the board a CPU picture so it never stays
+// blank.
+//
+// Lives on the main run loop.
+#include <BoardModel/BoardCell.h>
+#include <BoardModel/BoardModel.h>
+#include <BoardModel/BoardTool.h>
+#include <BoardModel/BoardToolServices.h>
+#include <BoardRender/BoardCamera.h>
+
+#include <Platform/GPU/GPUView.h>
+#include <Platform/UI/Graphics/Geometry.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::gpu {
+class CommandQueue;
+class Device;
+class Function;
+class RenderPipelineState;
+class SamplerState;
+class Texture;
+class TextureLoader;
+struct RenderPipelineDescriptor;
+}  // namespace platform::gpu
+
+namespace platform::ui {
+class Bitmap;
+class GPUContentSource;
+}  // namespace platform::ui
+
+namespace dotwell {
+
+class BoardCues;
+
+/// Where paint particles start and in which colour. A pure value.
+struct PaintedTileParticleEvent {
+  platform::ui::Point screenPosition;
+  BoardRGB color;
+  std::int64_t particleCount = 0;
+  friend bool operator==(const PaintedTileParticleEvent&, const PaintedTileParticleEvent&) = default;
+};
+
+/// The replay of a finished picture. A pure value.
+struct TimelapseRun {
+  int phase = 0;  // 0 fade, 1 pause, 2 pulse, 3 paintable cells, 4 pre-coloured cells
+  double phaseStart = 0;
+  bool first = false;
+  std::vector<GridCell> fg;
+  std::vector<GridCell> bg;
+  std::size_t fgIndex = 0;
+  std::size_t bgIndex = 0;
+  std::size_t fgPerFrame = 1;
+  std::size_t bgPerFrame = 1;
+};
+
+/// A group of cells painted at a moment. A pure value.
+struct PendingWave {
+  std::vector<BoardCell> cells;
+  double at = 0;
+  bool feedback = false;
+};
+
+/// A firework burst shown at a moment. A pure value.
+struct PendingFirework {
+  double at = 0;
+  platform::ui::Point point;
+};
+
+/// The colour under a point. A pure value.
+struct BoardCellColor {
+  std::int64_t index = 0;
+  BoardRGB color;
+};
+
+class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_shared_from_this<BoardRenderer> {
+ public:
+  static constexpr std::size_t kUniformFloats = 36;  // 144 bytes, nine std140 vec4
+  static constexpr int kAtlasSize = 1280;
+  static constexpr int kAtlasCell = 128;
+  static constexpr std::int64_t kMaxLabels = 100;
+  static constexpr float kMinZoom = BoardCamera::kMinZoom;
+
+  /// Where the renderer finds its resources and who it talks to. Empty paths mean the app
+  /// package's `shaders` and `images` folders; a null `cues` means the app's players.
+  struct Options {
+    std::filesystem::path shaderDirectory;
+    std::filesystem::path imageDirectory;
+    std::shared_ptr<BoardCues> cues;
+    BoardToolServices tools;
+  };
+
+  /// The renderer for `model` drawing into `view` (made its delegate), or nullptr when a GPU
+  /// object cannot be made; the reason is logged under the "board" category.
+  static std::shared_ptr<BoardRenderer> make(std::shared_ptr<BoardModel> model, platform::gpu::GPUView& view,
+                                             Options options = {});
+  /// A CPU picture of the board for a view whose renderer could not be made: painted and
+  /// pre-coloured cells in colour, the rest in grey, redrawn when the board changes.
+  static std::shared_ptr<platform::ui::GPUContentSource> makeFallbackSource(std::shared_ptr<BoardModel> model,
+                                                                            double cellPixels = 8);
+  /// Builds the board's pipeline on the calling (background) thread so the first board opened
+  /// links nothing. Quiet on any failure. `shaderDirectory` empty: the package's shaders.
+  static void prewarm(const std::filesystem::path& shaderDirectory = {});
+  /// The number labels of colour slots 0 ... min(max(paletteCount, 1), 100) − 1 as a
+  /// 1280 × 1280 bitmap, rows top first (the texture holds it bottom-up). Empty when it cannot be
+  /// drawn.
+  static platform::ui::Bitmap numberAtlasBitmap(std::int64_t paletteCount);
+
+  ~BoardRenderer() override;
+  BoardRenderer(const BoardRenderer&) = delete;
+  BoardRenderer& operator=(const BoardRenderer&) = delete;
+
+  // ---- the view --------------------------------------------------------------------------------
+
+  void drawableSizeWillChange(platform::gpu::GPUView& view, platform::ui::Size size) override;
+  /// One frame (see the file comment).
+  void draw(platform::gpu::GPUView& view) override;
+  /// The view's bounds in points; until set, the drawable size is taken as points.
+  void setViewSize(platform::ui::Size points);
+  platform::ui::Size viewSize() const;
+
+  /// Rebuilds the cell-look texture from the model's cells and selection.
+  void uploadSolution();
+  /// The tile texture of a table row (clamped into the table), from the cache or the package.
+  std::shared_ptr<platform::gpu::Texture> tileTexture(std::int64_t index);
+  /// The uniform block as the shader reads it, for a view of `viewSize` points.
+  std::array<float, kUniformFloats> uniformBlock(platform::ui::Size viewSize) const;
+
+  // ---- camera ----------------------------------------------------------------------------------
+
+  /// Where the board is seen from and how that moves; the calls below drive it.
+  const BoardCamera& camera() const { return camera_; }
+  /// Puts the camera at another state (a board of another size is refused) and redraws.
+  void setCamera(const BoardCamera& camera);
+  BoardLayout boardLayout(platform::ui::Size viewSize) const;
+  platform::ui::Point cellScreenPoint(std::int64_t col, std::int64_t row, platform::ui::Size viewSize) const;
+  /// A view point in cell units (x in columns, y in rows).
+  BoardVec boardPoint(platform::ui::Point p, platform::ui::Size viewSize) const;
+  std::optional<BoardCell> hitCell(platform::ui::Point p, platform::ui::Size viewSize) const;
+  void pan(platform::ui::Point translation, platform::ui::Size viewSize);
+  void zoomBy(float scale, platform::ui::Point point, platform::ui::Size viewSize);
+  /// The end of a pan: the board glides on with the gesture's last step.
+  void releasePan();
+  /// The end of a pinch: the zoom glides on at `scalePerFrame` about `point`.
+  void glideZoom(float scalePerFrame, platform::ui::Point point);
+  void focusOnCell(std::int64_t col, std::int64_t row);
+  void focusOnCells(const std::vector<BoardCell>& cells, bool tight, double duration);
+  void showHint(std::int64_t colorIndex);
+  std::optional<BoardCell> findTutorialCell(const BoardTutorialTarget& target) const;
+  void toggleZoom();
+  void frameResult(platform::ui::Size viewSize, double topInset = 0);
+  void stepFocusAnimation();
+  void stepInertia(platform::ui::Size viewSize);
+  /// Largest zoom of gestures: max(cols / 10, 1).
+  float maxZoom() const;
+  bool isZoomedIn() const;
+
+  // ---- effects ---------------------------------------------------------------------------------
+
+  void scheduleWaves(const std::vector<std::vector<BoardCell>>& waves);
+  void scheduleBombWaves(const std::vector<std::vector<BoardCell>>& waves);
+  void scheduleFireworks(const std::vector<std::vector<BoardCell>>& groups, platform::ui::Size viewSize);
+  void emitParticles(const std::vector<BoardCell>& cells, std::int64_t count, platform::ui::Size viewSize);
+  void startTimelapse(bool first);
+  void advanceTimelapse(platform::ui::Size viewSize);
+
+  // ---- touch tools -----------------------------------------------------------------------------
+
+  bool beginTouch(platform::ui::Point p, platform::ui::Size viewSize);
+  bool continueStroke(platform::ui::Point p, platform::ui::Size viewSize);
+  bool touchWouldPaint(platform::ui::Point p, platform::ui::Size viewSize) const;
+  std::optional<BoardCellColor> cellAt(platform::ui::Point p, platform::ui::Size viewSize) const;
+  bool strokeSegment(platform::ui::Point from, platform::ui::Point to, platform::ui::Size viewSize);
+  std::vector<BoardCell> brushCells(platform::ui::Point p, platform::ui::Size viewSize, bool endOfSegment) const;
+
+  // ---- state the board view and the tests read and write ---------------------------------------
+
+  std::shared_ptr<BoardModel> model;
+  bool needsRedraw = true;
+  float secretAlpha = 1;
+  float satUniform = 1;
+  float independentZoomUniform = 1;
+  float gyroSigned = 0;
+  float gyroUnsigned = 0;
+
+  platform::ui::Point lastStrokePoint;
+
+  std::vector<PendingWave> pendingWaves;
+  std::vector<PendingFirework> pendingFireworks;
+  std::optional<TimelapseRun> timelapse;
+  bool pendingFirstTimelapse = false;
+
+  std::function<void(const std::vector<PaintedTileParticleEvent>&)> onTilesPainted;
+  std::function<void(platform::ui::Point)> onFirework;
+  std::function<void(BoardTool)> onBonusNotAvailable;
+  std::function<void(BoardTool)> onBonusBlocked;
+
+  /// The view's top safe-area inset in points, used when framing the finished picture.
+  double topSafeAreaInset = 0;
+
+  /// Frames that reached the GPU (the skip test let them through).
+  std::uint64_t drawnFrameCount() const { return drawnFrames_; }
+  std::int64_t currentTileIndex() const { return currentTileIndex_; }
+  const std::shared_ptr<platform::gpu::RenderPipelineState>& pipeline() const { return pipeline_; }
+  const std::shared_ptr<platform::gpu::Texture>& solutionTexture() const { return solTex_; }
+  const std::shared_ptr<platform::gpu::Texture>& paletteTexture() const { return colorMapTex_; }
+  /// The number atlas's coverage folded into a 640 × 640 texture: its quarters in R (bottom-left),
+  /// G (bottom-right), B (top-left) and A (top-right), rows bottom-up.
+  const std::shared_ptr<platform::gpu::Texture>& numberTexture() const { return numTex_; }
+  /// The cell-look bytes the texture holds, rows bottom-up: RGB the colour of the cell's slot, A
+  /// 0-100 unpainted (label slot, 100 none) + 128 when its colour is selected, 232 + 1 painted
+  /// with the tile + 2 background.
+  static std::vector<std::uint8_t> solutionBytes(const BoardModel& model);
+  /// The palette texture's bytes and width: 8 × 8 up to 63 colours, wider for larger palettes.
+  static std::vector<std::uint8_t> paletteBytes(const BoardModel& model, int& width, int& height);
+
+  /// Shader variants: "dot_well_frag" with the features a frame cannot show left out at compile
+  /// time (a software rasteriser runs every branch, taken or not). Bits of a variant:
+  static constexpr unsigned kNoLabels = 1u << 0;    // cells under 6 pixels: labels have faded out
+  static constexpr unsigned kNoDisplace = 1u << 1;  // tile displacement 0
+  static constexpr unsigned kNoSparkle = 1u << 2;   // no star sheen
+  static constexpr unsigned kNoSecret = 1u << 3;    // no secret overlay
+  static constexpr unsigned kTileStill = 1u << 4;   // tile frame chosen per cell, once
+  static constexpr unsigned kTileTimed = 1u << 5;   // tile frames animated
+  static constexpr unsigned kTileOffset = 1u << 6;  // tile frame from the cell's parity
+  static constexpr unsigned kTileSingle = 1u << 7;  // a tile of one frame
+  /// The variant that draws a frame of these uniforms exactly as the full shader would, for a
+  /// drawable `drawableWidth` pixels wide and a board of `cols` columns.
+  static unsigned shaderVariant(const std::array<float, kUniformFloats>& uniforms, double drawableWidth,
+                                std::int64_t cols);
+  /// `source` with the variant's defines after its first (#version) line.
+  static std::string shaderVariantSource(const std::string& source, unsigned variant);
+
+ private:
+  BoardRenderer(std::shared_ptr<BoardModel> model, Options options);
+  double now() const;
+  platform::ui::Size frameViewSize(const platform::gpu::GPUView& view) const;
+  void reactToModel(platform::ui::Size viewSize);
+  void followResultCenter();
+  void publishTutorialPoint(platform::ui::Size viewSize);
+  void stepFirstTimelapse();
+  void stepDebugCompletions();
+  void stepReplayRequest();
+  void releaseWaves(platform::ui::Size viewSize);
+  void releaseFireworks();
+  bool frameIsStatic() const;
+  BoardCell boardCenterCell() const;
+  BoardCell hintStartCell() const;
+  bool paymentCheck(BoardTool tool);
+  void useTool(BoardTool tool);
+  void markReplayCell(const GridCell& cell);
+  const std::shared_ptr<platform::gpu::RenderPipelineState>& pipelineFor(const std::array<float, kUniformFloats>& uniforms,
+                                                                         double drawableWidth);
+
+  Options options_;
+  BoardCamera camera_;
+  std::shared_ptr<BoardCues> cues_;
+  std::shared_ptr<platform::gpu::CommandQueue> queue_;
+  std::shared_ptr<platform::gpu::RenderPipelineState> pipeline_;
+  std::shared_ptr<platform::gpu::Function> vertexFunction_;
+  std::shared_ptr<platform::gpu::Function> fragmentFunction_;
+  // The full shader under 0; each variant built when a frame first needs it.
+  std::map<unsigned, std::shared_ptr<platform::gpu::RenderPipelineState>> variants_;
+  // The selection the cell looks were built for.
+  std::int64_t uploadedSelection_ = -1;
+  std::shared_ptr<platform::gpu::Texture> solTex_;
+  std::shared_ptr<platform::gpu::Texture> colorMapTex_;
+  std::shared_ptr<platform::gpu::Texture> numTex_;
+  std::shared_ptr<platform::gpu::Texture> whiteTex_;
+  std::shared_ptr<platform::gpu::Texture> secretTex_;
+  std::shared_ptr<platform::gpu::Texture> starTex_;
+  std::shared_ptr<platform::gpu::Texture> tileTex_;
+  std::shared_ptr<platform::gpu::SamplerState> repeatBilinearS_;
+  std::shared_ptr<platform::gpu::SamplerState> clampBilinearS_;
+  std::unique_ptr<platform::gpu::TextureLoader> texLoader_;
+  platform::gpu::Device* device_ = nullptr;
+  std::map<std::int64_t, std::shared_ptr<platform::gpu::Texture>> tileCache_;
+  std::int64_t currentTileIndex_ = -1;
+  double startTime_ = 0;
+  std::optional<platform::ui::Size> viewSize_;
+
+  std::int64_t lastSelectedIndex_ = -1;
+  std::int64_t lastHintToken_ = 0;
+  std::int64_t lastZoomToken_ = 0;
+  std::int64_t lastCenterFocusToken_ = 0;
+  std::int64_t lastFinished_ = 0;
+  std::optional<BoardTutorialTarget> activeTutorialTarget_;
+  std::optional<BoardCell> tutorialTargetCell_;
+  std::optional<double> tutorialTargetReadyAt_;
+  std::int64_t lastTimelapseReplayToken_ = 0;
+  std::int64_t lastDebugCompleteToken_ = 0;
+  std::int64_t lastDebugCompleteColorToken_ = 0;
+  std::uint64_t drawnFrames_ = 0;
+};
+
+}  // namespace dotwell

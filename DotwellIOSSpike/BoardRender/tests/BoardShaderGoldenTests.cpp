@@ -1,0 +1,321 @@
+// The board shader against the straightforward one it replaced (kept in reference-shaders/, with
+// the textures it read: the cell state (slot, paintable, painted, palette entry by a second read)
+// and the whole label atlas): the same board state drawn by both must give the same picture,
+// pixel for pixel, in every visual state: empty, numbered (selected and not), painted under each
+// kind of tile atlas, pre-coloured, background, secret, desaturated, palettes past 64 colours,
+// and zoomed in and far out. Each case
+// also names the compile-time features its frame left out, so the variants are the ones compared.
+#include "BoardRendererFixture.h"
+
+#include <BoardModel/TileTextureDef.h>
+
+#include <Platform/GPU/CommandBuffer.h>
+#include <Platform/GPU/CommandQueue.h>
+#include <Platform/GPU/Library.h>
+#include <Platform/GPU/RenderCommandEncoder.h>
+#include <Platform/GPU/RenderPipelineState.h>
+#include <Platform/GPU/SamplerState.h>
+#include <Platform/GPU/Texture.h>
+#include <Platform/GPU/TextureLoader.h>
+#include <Platform/Storage/Bundle.h>
+#include <Platform/TestSupport/SourcePath.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <sstream>
+
+namespace dotwell::test {
+namespace {
+
+using platform::gpu::Texture;
+using platform::ui::Bitmap;
+
+std::filesystem::path referenceShaders() { return platform::test::sourceFolder(__FILE__) / "reference-shaders"; }
+
+// The cell-state texture the reference shader reads: R slot low byte, G 255 paintable, B 255
+// painted, A slot bits 8-14 with the top bit for background; rows bottom-up.
+std::vector<std::uint8_t> referenceCellState(const BoardModel& m) {
+  const auto cols = static_cast<std::size_t>(m.cols());
+  const auto rows = static_cast<std::size_t>(m.rows());
+  const std::int64_t white = std::min<std::int64_t>(m.paletteCount(), 32766);
+  std::vector<std::uint8_t> out(cols * rows * 4);
+  for (std::size_t y = 0; y < rows; ++y) {
+    for (std::size_t x = 0; x < cols; ++x) {
+      const std::size_t f = (rows - 1 - y) * cols + x;
+      const std::int64_t v = m.matrix()[f];
+      const std::int64_t magnitude = v < 0 ? -v : v;
+      const bool background = v == 0 || magnitude > white;
+      const std::int64_t slot = background ? white : magnitude - 1;
+      std::uint8_t* p = &out[(y * cols + x) * 4];
+      p[0] = static_cast<std::uint8_t>(slot & 0xFF);
+      p[1] = m.bytes()[f * 4 + 1];
+      p[2] = (m.bytes()[f * 4 + 2] & 0x80u) != 0 ? 255 : 0;
+      p[3] = static_cast<std::uint8_t>(((slot >> 8) & 0x7F) | (background ? 0x80 : 0));
+    }
+  }
+  return out;
+}
+
+// Draws one frame of the reference shader with the renderer's own textures and uniforms. Main loop.
+class ReferenceDraw final : public platform::gpu::GPUViewDelegate {
+ public:
+  ReferenceDraw(BoardRenderer& renderer, platform::ui::Size viewSize) : renderer_(renderer), viewSize_(viewSize) {
+    auto& device = platform::gpu::Device::shared();
+    const platform::gpu::Library reference(referenceShaders());
+    platform::gpu::RenderPipelineDescriptor d;
+    d.vertexFunction = platform::gpu::Library::makeDefault()->makeFunction("pixel_unity_vert");
+    d.fragmentFunction = reference.makeFunction("dot_well_frag");
+    d.blendingEnabled = true;
+    pipeline_ = device.makeRenderPipelineState(d);
+    queue_ = device.makeCommandQueue();
+    platform::gpu::SamplerDescriptor s;
+    s.minFilter = s.magFilter = platform::gpu::SamplerFilter::Linear;
+    s.sAddressMode = s.tAddressMode = platform::gpu::SamplerAddressMode::Repeat;
+    repeat_ = device.makeSamplerState(s);
+    s.sAddressMode = s.tAddressMode = platform::gpu::SamplerAddressMode::ClampToEdge;
+    clamp_ = device.makeSamplerState(s);
+    white_ = device.makeTexture({1, 1});
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    white_->replace({0, 0, 1, 1}, white, 4);
+    platform::gpu::TextureLoader loader(device);
+    const auto images = platform::Bundle::main().resourcePath() / "images";
+    const platform::gpu::TextureLoaderOptions bottomLeft{false, platform::gpu::TextureOrigin::BottomLeft, false};
+    star_ = loader.newTexture(images / "star_animation_curve.png", bottomLeft);
+    secret_ = loader.newTexture(images / "secret_drawing_overlay.png", bottomLeft);
+    // The whole label atlas, rows bottom-up, as the reference shader reads it.
+    const Bitmap labels = BoardRenderer::numberAtlasBitmap(renderer.model->paletteCount());
+    std::vector<std::uint8_t> flipped(labels.stride() * static_cast<std::size_t>(labels.height()));
+    for (int y = 0; y < labels.height(); ++y)
+      std::memcpy(flipped.data() + static_cast<std::size_t>(y) * labels.stride(),
+                  labels.data() + static_cast<std::size_t>(labels.height() - 1 - y) * labels.stride(), labels.stride());
+    atlas_ = device.makeTexture({labels.width(), labels.height()});
+    atlas_->replace({0, 0, labels.width(), labels.height()}, flipped.data(), labels.stride());
+  }
+
+  void drawableSizeWillChange(platform::gpu::GPUView&, platform::ui::Size) override {}
+  void draw(platform::gpu::GPUView& view) override {
+    const BoardModel& m = *renderer_.model;
+    auto state = platform::gpu::Device::shared().makeTexture({static_cast<int>(m.cols()), static_cast<int>(m.rows())});
+    const auto bytes = referenceCellState(m);
+    state->replace({0, 0, static_cast<int>(m.cols()), static_cast<int>(m.rows())}, bytes.data(),
+                   static_cast<std::size_t>(m.cols()) * 4);
+    const auto pass = view.currentRenderPassDescriptor();
+    const auto drawable = view.currentDrawable();
+    ASSERT_TRUE(pass && drawable);
+    const auto commands = queue_->makeCommandBuffer();
+    const auto encoder = commands->makeRenderCommandEncoder(*pass);
+    const auto uniforms = renderer_.uniformBlock(viewSize_);
+    const float vertex[4] = {1, 1, 1, 1};
+    encoder->setRenderPipelineState(pipeline_);
+    encoder->setVertexBytes(vertex, sizeof vertex, 0);
+    encoder->setFragmentBytes(uniforms.data(), sizeof(float) * uniforms.size(), 0);
+    encoder->setFragmentTexture(atlas_, 0);
+    encoder->setFragmentTexture(state, 1);
+    encoder->setFragmentTexture(renderer_.paletteTexture(), 2);
+    encoder->setFragmentTexture(renderer_.tileTexture(renderer_.currentTileIndex()), 3);
+    encoder->setFragmentTexture(star_, 4);
+    encoder->setFragmentTexture(m.isSecret.get() ? secret_ : white_, 5);
+    encoder->setFragmentSamplerState(repeat_, 0);
+    encoder->setFragmentSamplerState(clamp_, 1);
+    encoder->drawPrimitives(platform::gpu::PrimitiveType::Triangle, 0, 3);
+    encoder->endEncoding();
+    commands->present(drawable);
+    commands->commit();
+  }
+
+ private:
+  BoardRenderer& renderer_;
+  platform::ui::Size viewSize_;
+  std::shared_ptr<platform::gpu::RenderPipelineState> pipeline_;
+  std::shared_ptr<platform::gpu::CommandQueue> queue_;
+  std::shared_ptr<platform::gpu::SamplerState> repeat_, clamp_;
+  std::shared_ptr<Texture> white_, star_, secret_, atlas_;
+};
+
+std::int64_t tileIndex(std::string_view id) {
+  const auto& table = TileTextureDef::all();
+  for (std::size_t i = 0; i < table.size(); ++i)
+    if (table[i].id == id) return static_cast<std::int64_t>(i);
+  ADD_FAILURE() << "no tile " << id;
+  return 0;
+}
+
+// A picture of `colours` colours in diagonal bands over `n` × `n` cells, with background and
+// pre-coloured cells in its corners.
+DrawingRaw banded(int n, int colours) {
+  std::vector<std::vector<std::int64_t>> matrix(static_cast<std::size_t>(n), std::vector<std::int64_t>(static_cast<std::size_t>(n)));
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c) {
+      std::int64_t v = 1 + (r + 2 * c) % colours;
+      if (r == 0 && c < n / 3) v = 0;
+      if (r == n - 1 && c > n / 2) v = -v;
+      matrix[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = v;
+    }
+  std::vector<std::string> hex;
+  for (int i = 0; i < colours; ++i) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", (i * 53 + 40) % 256, (i * 97 + 10) % 256, (i * 31 + 200) % 256);
+    hex.emplace_back(text);
+  }
+  return drawing(matrix, hex);
+}
+
+class BoardShaderGoldenTest : public BoardRendererTest {
+ protected:
+  // Paints every other paintable cell of the top half.
+  void paintSome() {
+    for (std::int64_t row = 0; row < model->rows() / 2; ++row)
+      for (std::int64_t col = (row % 2); col < model->cols(); col += 2) model->paintCell(col, row);
+    model->afterPaint();
+    renderer->uploadSolution();
+  }
+
+  // The renderer's frame against the reference frame of the same state; returns the variant
+  // the renderer drew with.
+  unsigned compare(const std::string& what) {
+    renderer->needsRedraw = true;
+    frame();
+    const auto ours = picture();
+    auto referenceView = platform::gpu::GPUView::make();
+    referenceView->setPaused(true);
+    referenceView->setDrawableSize(viewSize);
+    auto reference = std::make_shared<ReferenceDraw>(*renderer, viewSize);
+    referenceView->setDelegate(reference);
+    referenceView->draw();
+    referenceView->device().waitUntilIdle();
+    const auto theirs = referenceView->currentFrame();
+    EXPECT_EQ(ours->width(), theirs->width());
+    int worst = 0, differing = 0;
+    std::string where;
+    for (int y = 0; y < ours->height(); ++y)
+      for (int x = 0; x < ours->width(); ++x) {
+        const auto a = ours->pixel(x, y), b = theirs->pixel(x, y);
+        const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+        if (d > 1) ++differing;
+        if (d > worst) {
+          worst = d;
+          std::ostringstream text;
+          text << "(" << x << "," << y << ") ours " << int(a.r) << "," << int(a.g) << "," << int(a.b) << "," << int(a.a)
+               << " reference " << int(b.r) << "," << int(b.g) << "," << int(b.b) << "," << int(b.a);
+          where = text.str();
+        }
+      }
+    // Rounding may move a channel by one step; nothing else may differ.
+    EXPECT_EQ(differing, 0) << what << ": worst difference " << worst << " at " << where;
+    referenceView->device().waitUntilIdle();
+    return BoardRenderer::shaderVariant(renderer->uniformBlock(viewSize), view->drawableSize().width, model->cols());
+  }
+};
+
+TEST_F(BoardShaderGoldenTest, EveryVisualStateMatchesTheReferenceShader) {
+  struct Case {
+    std::string name;
+    std::function<DrawingRaw()> drawing;
+    std::string tile;
+    std::function<void()> setUp;
+    unsigned variantHas;  // bits the frame must have left out or chosen
+    unsigned variantLacks;
+  };
+  const Case cases[] = {
+      {"empty board, nothing selected", [] { return banded(6, 4); }, "classic", [this] { model->selectedIndex.set(0); },
+       BoardRenderer::kNoSecret | BoardRenderer::kTileSingle, BoardRenderer::kNoLabels},
+      {"numbered, one colour selected", [] { return banded(6, 4); }, "classic", [this] { model->selectedIndex.set(2); },
+       BoardRenderer::kTileSingle, BoardRenderer::kNoLabels},
+      {"painted under a one-frame tile", [] { return banded(8, 5); }, "classic", [this] { paintSome(); },
+       BoardRenderer::kTileSingle, BoardRenderer::kNoDisplace},
+      {"replay marks pre-coloured and background cells painted", [] { return banded(8, 5); }, "origami",
+       [this] {
+         paintSome();
+         for (std::int64_t col = 0; col < model->cols(); ++col) {
+           model->markPaintedForReplay(col, 0);
+           model->markPaintedForReplay(col, model->rows() - 1);
+         }
+         renderer->uploadSolution();
+       },
+       0, 0},
+      {"painted under a still atlas", [] { return banded(8, 5); }, "mediterranean", [this] { paintSome(); },
+       BoardRenderer::kTileStill, 0},
+      {"painted under timed frames with tilt", [] { return banded(8, 5); }, "gems_ruby",
+       [this] {
+         paintSome();
+         loop.advance(std::chrono::milliseconds(1700));
+         renderer->gyroSigned = 0.7f;
+       },
+       BoardRenderer::kTileTimed, 0},
+      {"painted under a many-frame atlas", [] { return banded(8, 5); }, "exploding_hearts",
+       [this] {
+         paintSome();
+         loop.advance(std::chrono::milliseconds(900));
+       },
+       BoardRenderer::kTileTimed | BoardRenderer::kNoDisplace, 0},
+      {"painted under parity frames", [] { return banded(8, 5); }, "puzzle_piece", [this] { paintSome(); },
+       BoardRenderer::kTileOffset, 0},
+      {"painted with moving displacement", [] { return banded(8, 5); }, "water",
+       [this] {
+         paintSome();
+         loop.advance(std::chrono::milliseconds(2300));
+       },
+       0, BoardRenderer::kNoDisplace},
+      {"painted with sparkle", [] { return banded(8, 5); }, "classic_sparkle",
+       [this] {
+         paintSome();
+         loop.advance(std::chrono::milliseconds(1300));
+       },
+       0, BoardRenderer::kNoSparkle},
+      {"secret drawing", [] { return banded(8, 5); }, "origami",
+       [this] {
+         paintSome();
+         model->isSecret.set(true);
+         renderer->secretAlpha = 0.6f;
+       },
+       0, BoardRenderer::kNoSecret},
+      {"desaturated while zoomed", [] { return banded(8, 5); }, "origami",
+       [this] {
+         paintSome();
+         renderer->satUniform = 0.3f;
+         renderer->independentZoomUniform = 1.4f;
+       },
+       0, 0},
+      {"palette past 64 colours", [] { return banded(12, 80); }, "classic",
+       [this] {
+         paintSome();
+         model->selectedIndex.set(70);
+       },
+       0, BoardRenderer::kNoLabels},
+      {"zoomed far out: numbers too small", [] { return banded(64, 12); }, "origami", [this] { paintSome(); },
+       BoardRenderer::kNoLabels, 0},
+      {"zoomed in on a corner", [] { return banded(24, 9); }, "origami",
+       [this] {
+         paintSome();
+         auto pose = renderer->camera().pose();
+         pose.zoom = 2.5f;
+         pose.center = {0.3f, 0.2f};
+         renderer->setCamera(BoardCamera(model->cols(), model->rows(), pose));
+       },
+       0, BoardRenderer::kNoLabels},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeRenderer(c.drawing(), {180, 360});
+    model->setTileTextureIndex(tileIndex(c.tile));
+    frame();
+    c.setUp();
+    const unsigned variant = compare(c.name);
+    EXPECT_EQ(variant & c.variantHas, c.variantHas) << c.name << ": variant " << variant;
+    EXPECT_EQ(variant & c.variantLacks, 0u) << c.name << ": variant " << variant;
+  }
+}
+
+TEST_F(BoardShaderGoldenTest, ChangingTheSelectionRedrawsBothColoursCells) {
+  // The looks carry the selection, so a new selection must rebuild them before the frame.
+  makeRenderer(banded(6, 4), {180, 360});
+  model->setTileTextureIndex(tileIndex("classic"));
+  model->selectedIndex.set(1);
+  frame();
+  model->selectedIndex.set(3);
+  compare("after the selection moved");
+}
+
+}  // namespace
+}  // namespace dotwell::test
