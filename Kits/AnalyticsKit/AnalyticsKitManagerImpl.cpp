@@ -48,15 +48,10 @@ std::int64_t millisSince1970(platform::WallTime time) {
 }  // namespace
 
 std::shared_ptr<AnalyticsKitManagerImpl> AnalyticsKitManagerImpl::make(Dependencies dependencies) {
-  // The manager's own jobs (a flush, a call on its queue) hold it through `shared_from_this`; its
-  // users hold it through a second count, whose end shuts the manager down. So the last user
-  // letting go stops a flush in flight even though the flush itself holds the manager.
-  auto manager = std::shared_ptr<AnalyticsKitManagerImpl>(new AnalyticsKitManagerImpl(std::move(dependencies)));
-  auto* raw = manager.get();
-  return std::shared_ptr<AnalyticsKitManagerImpl>(raw, [manager = std::move(manager)](AnalyticsKitManagerImpl*) mutable {
-    manager->shutdown();
-    manager.reset();
-  });
+  // The manager's own jobs (a flush, a call on its queue) hold it; the last user letting go stops
+  // a flush in flight all the same.
+  return platform::shutDownWithLastUser(
+      std::shared_ptr<AnalyticsKitManagerImpl>(new AnalyticsKitManagerImpl(std::move(dependencies))));
 }
 
 std::shared_ptr<AnalyticsKitManagerImpl> AnalyticsKitManagerImpl::make(

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -47,5 +48,18 @@ class CoroutineScope {
   bool cancelled_ = false;
   std::vector<TaskHandle<void>> jobs_;  // guarded by mutex_
 };
+
+/// The pointer an object's users hold when its own jobs hold it too (through `shared_from_this`):
+/// a second count over the same object, whose last copy going calls `object->shutdown()` (which
+/// cancels and joins those jobs) and then lets the object go. Without it the object's jobs would
+/// keep it alive, and running, after every user has let go.
+template <typename T>
+std::shared_ptr<T> shutDownWithLastUser(std::shared_ptr<T> object) {
+  T* raw = object.get();
+  return std::shared_ptr<T>(raw, [object = std::move(object)](T*) mutable {
+    object->shutdown();
+    object.reset();
+  });
+}
 
 }  // namespace platform
