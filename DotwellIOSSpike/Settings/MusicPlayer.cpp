@@ -2,6 +2,7 @@
 #include <Settings/SettingsStore.h>
 
 #include <Platform/Core/Clock.h>
+#include <Platform/Core/CoroutineScope.h>
 #include <Settings/SettingsLog.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Media/MediaError.h>
@@ -66,6 +67,8 @@ MusicPlayer::MusicPlayer(SettingsStore& settings, Configuration c)
 MusicPlayer::~MusicPlayer() {
   alive_.reset();
   for (auto& f : fetches_) f.cancel();
+  // Joined, not only cancelled: a fetch works with the player's members until it has unwound.
+  for (auto& f : fetches_) f.join(platform::CoroutineScope::kJoinTimeout);
   if (player_) player_->stop();
 }
 

@@ -7,6 +7,7 @@
 #include <Platform/Core/Log.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Storage/Container.h>
+#include <Platform/UI/Graphics/Text.h>
 #include <Platform/UI/Hosts/HeadlessHost.h>
 #include <Platform/UI/Hosts/WindowHost.h>
 #include <Platform/UI/Input/Label.h>
@@ -189,6 +190,22 @@ int main(int argc, char** argv) {
   log.info("[Lifecycle] state=active");
   if (options->once) loop.post([&] { loop.stop(); });
   loop.run();
+
+  // Quit (window closed, SIGINT, SIGTERM, --once): the long-lived owners stop here, in order and
+  // while the main loop still exists, rather than as statics in whatever order the process ends
+  // them: first what draws and plays, then the music player's fetches (joined), then the window
+  // tree; the loop then runs what their stopping posted. Only then may the statics go.
+  log.info("[Lifecycle] state=stopping");
   signals.cancel();
+  if (windowHost) windowHost->stop();
+  if (headlessHost) headlessHost->stop();
+  dotwell::MusicPlayer::setShared(nullptr);
+  windowHost.reset();
+  headlessHost.reset();
+  title.reset();
+  window.reset();
+  loop.runUntilIdle();
+  platform::ui::FontRegistry::releaseCaches();
+  log.info("[Lifecycle] state=stopped");
   return 0;
 }

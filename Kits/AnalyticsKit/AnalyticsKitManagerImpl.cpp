@@ -48,8 +48,10 @@ std::int64_t millisSince1970(platform::WallTime time) {
 }  // namespace
 
 std::shared_ptr<AnalyticsKitManagerImpl> AnalyticsKitManagerImpl::make(Dependencies dependencies) {
-  auto manager = std::shared_ptr<AnalyticsKitManagerImpl>(new AnalyticsKitManagerImpl(std::move(dependencies)));
-  return manager;
+  // The manager's own jobs (a flush, a call on its queue) hold it; the last user letting go stops
+  // a flush in flight all the same.
+  return platform::shutDownWithLastUser(
+      std::shared_ptr<AnalyticsKitManagerImpl>(new AnalyticsKitManagerImpl(std::move(dependencies))));
 }
 
 std::shared_ptr<AnalyticsKitManagerImpl> AnalyticsKitManagerImpl::make(
@@ -69,6 +71,7 @@ std::shared_ptr<AnalyticsKitManagerImpl> AnalyticsKitManagerImpl::make(
 
 AnalyticsKitManagerImpl::AnalyticsKitManagerImpl(Dependencies dependencies)
     : queue_("com.orvik.OrvikPublishingSDK.AnalyticsKit"),
+      flushes_(queue_.executor()),
       eventStorage_(std::move(dependencies.eventStorage)),
       userDefaults_(*dependencies.userDefaults),
       reachabilityProvider_(std::move(dependencies.reachabilityProvider)),
@@ -83,6 +86,8 @@ AnalyticsKitManagerImpl::~AnalyticsKitManagerImpl() {
   AnalyticsKitLogger::log(LogLevel::debug, "AnalyticsKit deinit", kManagerCategory, "deinit");
   cancelSendTimer();
 }
+
+void AnalyticsKitManagerImpl::shutdown() { flushes_.cancelAndJoin(); }
 
 // Each public operation is a coroutine hopping onto the queue; its body runs there.
 
@@ -242,7 +247,7 @@ void AnalyticsKitManagerImpl::cancelSendTimer() {
   eventSendingTimer_.reset();
 }
 
-void AnalyticsKitManagerImpl::startFlush() { platform::spawn(queue_.executor(), flushOnQueue()); }
+void AnalyticsKitManagerImpl::startFlush() { flushes_.launch(flushOnQueue()); }
 
 platform::Task<void> AnalyticsKitManagerImpl::flushOnQueue() {
   auto self = shared_from_this();

@@ -17,6 +17,7 @@
 #include <AnalyticsKit/DeviceFields.h>
 #include <AnalyticsKit/Event.h>
 #include <Platform/Core/Clock.h>
+#include <Platform/Core/CoroutineScope.h>
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/SerialQueue.h>
 
@@ -86,6 +87,12 @@ class AnalyticsKitManagerImpl final : public AnalyticsKitManager,
   /// The stored events, read on the queue.
   platform::Task<std::vector<Event>> storedEvents();
 
+  /// Cancels the flushes the manager started on its own and waits until they have ended; later
+  /// events are still stored, and go with the next manager's first batch. Runs when the last
+  /// holder of the pointer `make` returned lets go, or earlier when an owner calls it. Not on
+  /// the manager's queue.
+  void shutdown();
+
   const platform::Executor& executor() const { return queue_.executor(); }
 
  private:
@@ -106,6 +113,7 @@ class AnalyticsKitManagerImpl final : public AnalyticsKitManager,
   void cancelSendTimer();
 
   platform::SerialQueue queue_;
+  platform::CoroutineScope flushes_;  // the flushes started by the batching timer and limits
   std::unique_ptr<AnalyticsKitStorage> eventStorage_;
   platform::UserDefaults& userDefaults_;
   std::shared_ptr<ReachabilityProvider> reachabilityProvider_;

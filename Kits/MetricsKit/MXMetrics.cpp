@@ -54,16 +54,20 @@ void to_json(nlohmann::json& json, const MXMetrics::MXMetricEvent& event) {
 
 std::shared_ptr<MXMetrics> MXMetrics::make(MetricsConfig config, platform::net::HTTPClient* client,
                                            DeviceFieldsSource deviceFields, platform::Executor executor) {
-  return std::shared_ptr<MXMetrics>(
-      new MXMetrics(std::move(config), client, std::move(deviceFields), std::move(executor)));
+  // Each forward holds the forwarder; the last user letting go stops those still in flight.
+  return platform::shutDownWithLastUser(std::shared_ptr<MXMetrics>(
+      new MXMetrics(std::move(config), client, std::move(deviceFields), std::move(executor))));
 }
+
+void MXMetrics::shutdown() { forwards_.cancelAndJoin(); }
 
 MXMetrics::MXMetrics(MetricsConfig config, platform::net::HTTPClient* client, DeviceFieldsSource deviceFields,
                      platform::Executor executor)
     : config_(std::move(config)),
       client_(client ? client : &platform::net::HTTPClient::shared()),
       deviceFields_(deviceFields ? std::move(deviceFields) : readDeviceFieldsOnMain),
-      executor_(std::move(executor)) {}
+      executor_(std::move(executor)),
+      forwards_(executor_) {}
 
 void MXMetrics::didReceiveMetricPayloads(const std::vector<platform::system::MetricPayload>& payloads) {
   receive(PayloadType::metric, payloads);
@@ -75,7 +79,7 @@ void MXMetrics::didReceiveDiagnosticPayloads(const std::vector<platform::system:
 
 void MXMetrics::receive(PayloadType type, const std::vector<platform::system::MetricPayload>& payloads) {
   for (const auto& payload : payloads) {
-    platform::spawn(executor_, forward(shared_from_this(), type, payload.jsonRepresentation));
+    forwards_.launch(forward(shared_from_this(), type, payload.jsonRepresentation));
   }
 }
 

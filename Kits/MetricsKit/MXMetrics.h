@@ -12,6 +12,7 @@
 // header) and dropped.
 #include <AnalyticsKit/DeviceFields.h>
 #include <MetricsKit/MetricsConfig.h>
+#include <Platform/Core/CoroutineScope.h>
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/Task.h>
 #include <Platform/System/MetricPayloads.h>
@@ -62,6 +63,10 @@ class MXMetrics final : public platform::system::MetricPayloadSubscriber,
   void didReceiveMetricPayloads(const std::vector<platform::system::MetricPayload>& payloads) override;
   void didReceiveDiagnosticPayloads(const std::vector<platform::system::MetricPayload>& payloads) override;
 
+  /// Cancels the forwards in flight and waits until they have ended. Runs when the last holder of
+  /// the pointer `make` returned lets go.
+  void shutdown();
+
   platform::Task<void> sendMXPayload(PayloadType type, std::string payload);
   platform::Task<void> sendMetricEvent(MXMetricEvent event);
 
@@ -74,6 +79,7 @@ class MXMetrics final : public platform::system::MetricPayloadSubscriber,
   platform::net::HTTPClient* client_;
   DeviceFieldsSource deviceFields_;
   platform::Executor executor_;
+  platform::CoroutineScope forwards_;  // one job per payload being sent
 };
 
 /// "mx_metric_payload" / "mx_diagnostic_payload".

@@ -112,13 +112,15 @@ class CountingApi final : public RemoteFileApi {
   explicit CountingApi(std::shared_ptr<RemoteFileApi> inner) : inner_(std::move(inner)) {}
   platform::Task<Response<Bytes>> download(RemoteId remoteId) override {
     const int now = ++inFlight;
+    struct Leaving {  // a download also leaves when it is cancelled
+      std::atomic<int>& count;
+      ~Leaving() { --count; }
+    } leaving{inFlight};
     int seen = maxInFlight.load();
     while (now > seen && !maxInFlight.compare_exchange_weak(seen, now)) {
     }
     ++calls;
-    auto response = co_await inner_->download(std::move(remoteId));
-    --inFlight;
-    co_return response;
+    co_return co_await inner_->download(std::move(remoteId));
   }
   platform::Task<Response<std::string>> upload(std::shared_ptr<ByteSource> source, std::int64_t size, std::string name,
                                                std::string mimeType) override {
@@ -193,6 +195,28 @@ TEST_F(DownloadQueueTests, ParallelismIsBoundedAndEveryFileArrives) {
     EXPECT_EQ(h.files->downloadQueue().processorCount(), std::max(configured, 1));
     EXPECT_EQ(readFixture(*h.files->peekFileEntry(ids[3])->readOnlyFilePath), "bytes of /blob/r3");
   }
+}
+
+TEST_F(DownloadQueueTests, DestroyingTheQueueEndsItsRunningAndQueuedDownloadsFirst) {
+  storage.setFallback([](const LoopbackRequest&) {
+    auto answer = LoopbackAnswer::text("late bytes");
+    answer.delay = std::chrono::seconds(20);  // cut short when the server stops
+    return answer;
+  });
+  auto h = std::make_unique<RemoteFileHarness>(api, 1);
+  std::vector<platform::TaskHandle<void>> collectors;  // collecting an entry offers it
+  for (int i = 0; i < 3; ++i) {
+    const auto id = h->files->createEmptyFileEntry("bin", RemoteId{"q" + std::to_string(i)}).localId;
+    platform::FlowCollector<RemoteFileEntry> ignore = [](RemoteFileEntry) -> platform::Task<void> { co_return; };
+    collectors.push_back(platform::spawn(loop.executor(), h->files->getFileEntry(id).collect(std::move(ignore))));
+  }
+  loop.runUntil([&] { return storageGets() == 1; });  // one download running, two queued
+  for (auto& c : collectors) c.cancel();
+  loop.runUntil([&] { return std::all_of(collectors.begin(), collectors.end(), [](auto& c) { return c.isDone(); }); });
+  h.reset();
+  // The running download has unwound before the queue's owner was gone, and no queued one started.
+  EXPECT_EQ(api->inFlight.load(), 0);
+  EXPECT_EQ(api->calls.load(), 1);
 }
 
 TEST_F(DownloadQueueTests, FailedAttemptsLeaveNoPathAndAreRetriedWhenOfferedAgain) {

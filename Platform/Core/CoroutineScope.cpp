@@ -1,5 +1,7 @@
 #include <Platform/Core/CoroutineScope.h>
 
+#include <Platform/Core/CoreLog.h>
+
 #include <algorithm>
 
 namespace platform {
@@ -24,7 +26,7 @@ TaskHandle<void> CoroutineScope::launch(Task<void> job) {
   return handle;
 }
 
-void CoroutineScope::cancel() {
+std::vector<TaskHandle<void>> CoroutineScope::cancelJobs() {
   std::vector<TaskHandle<void>> jobs;
   {
     std::lock_guard lock(mutex_);
@@ -32,6 +34,19 @@ void CoroutineScope::cancel() {
     jobs.swap(jobs_);
   }
   for (const auto& job : jobs) job.cancel();
+  return jobs;
+}
+
+void CoroutineScope::cancel() { cancelJobs(); }
+
+bool CoroutineScope::cancelAndJoin(std::chrono::milliseconds timeout) {
+  const auto jobs = cancelJobs();
+  std::size_t running = 0;
+  for (const auto& job : jobs)
+    if (!job.join(timeout)) ++running;
+  if (running > 0)
+    coreLog().error("{} cancelled job(s) still running after {} ms", running, timeout.count());
+  return running == 0;
 }
 
 bool CoroutineScope::isActive() const {

@@ -13,6 +13,10 @@
 #include <thread>
 
 namespace platform {
+namespace detail {
+bool isLoopRunningHere(const Executor& executor);  // RunLoop.cpp
+}
+
 namespace {
 
 // A view of a base executor that runs at most `limit` jobs at once. Jobs wait in one FIFO queue;
@@ -39,8 +43,34 @@ struct LimitedState : std::enable_shared_from_this<LimitedState> {
     schedule();
   }
 
-  void schedule() {
-    asio::post(base, [self = shared_from_this()] { self->runOne(); });
+  // A running slot handed to the base executor. A base that destroys it unrun (a run loop that
+  // is gone, a pool shutting down) will never run this view's jobs, so they are released then:
+  // each holds an executor of this view, and left queued they would keep the view and
+  // themselves alive for ever.
+  class Turn {
+   public:
+    explicit Turn(std::shared_ptr<LimitedState> state) : state_(std::move(state)) {}
+    Turn(Turn&& other) noexcept = default;
+    Turn& operator=(Turn&&) = delete;
+    ~Turn() {
+      if (state_) state_->abandon();
+    }
+    void operator()() { std::exchange(state_, nullptr)->runOne(); }
+
+   private:
+    std::shared_ptr<LimitedState> state_;
+  };
+
+  void schedule() { asio::post(base, Turn(shared_from_this())); }
+
+  void abandon() {
+    std::deque<UniqueFunction<void()>> dropped;
+    {
+      std::lock_guard lock(mutex);
+      --running;
+      dropped.swap(queue);
+    }
+    // Destroyed unlocked: a job going away may post to this view again.
   }
 
   void runOne();
@@ -125,7 +155,7 @@ const std::string& currentQueueLabel() {
 bool isRunningIn(const Executor& executor) {
   if (const auto* limited = executor.target<LimitedExecutor>()) return limited->state().get() == tCurrent;
   if (const auto* io = executor.target<asio::io_context::executor_type>()) return io->running_in_this_thread();
-  return false;
+  return detail::isLoopRunningHere(executor);
 }
 
 }  // namespace platform

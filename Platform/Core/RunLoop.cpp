@@ -2,6 +2,7 @@
 
 #include <Platform/Core/CoreLog.h>
 
+#include <asio/execution.hpp>
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
@@ -9,13 +10,95 @@
 #include <atomic>
 #include <cassert>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <type_traits>
 
 namespace platform {
+namespace {
+
+// The loop's event queue behind a gate. Executors of the loop hold the gate, not the loop, so
+// one that outlives the loop (in a transfer finishing on another thread, a timer, a queued job
+// of another executor) posts into a closed gate: the job is refused and destroyed on the posting
+// thread instead of being pushed into freed memory. The context itself stays alive as long as
+// any executor of it, so a query for it never dangles either.
+struct LoopGate {
+  struct Context : asio::io_context {
+    Context() : asio::io_context(1) {}
+    // Destroys every pending job now, while the loop's owner is still there to see it go.
+    using asio::execution_context::shutdown;
+  };
+
+  std::mutex mutex;
+  bool open = true;  // guarded by mutex
+  Context io;
+
+  // False when the gate is closed; `fn` is then left to the caller to destroy, outside the lock,
+  // since destroying a job may post again.
+  bool post(UniqueFunction<void()>& fn) {
+    std::lock_guard lock(mutex);
+    if (!open) return false;
+    asio::post(io, std::move(fn));
+    return true;
+  }
+
+  void close() {
+    {
+      std::lock_guard lock(mutex);
+      open = false;
+    }
+    io.shutdown();
+  }
+};
+
+// Like the context's own executor, it runs a job inline when asked to with `blocking.possibly`
+// (its default, as `dispatch` does) from the loop's own thread, and posts otherwise.
+class LoopExecutor {
+ public:
+  explicit LoopExecutor(std::shared_ptr<LoopGate> gate, bool mayRunInline = true)
+      : gate_(std::move(gate)), mayRunInline_(mayRunInline) {}
+
+  template <typename F>
+  void execute(F&& f) const {
+    if (mayRunInline_ && runningInThisThread()) {
+      std::decay_t<F> job(std::forward<F>(f));
+      job();
+      return;
+    }
+    UniqueFunction<void()> job(std::forward<F>(f));
+    if (!gate_->post(job)) job = nullptr;
+  }
+  asio::execution_context& query(asio::execution::context_t) const noexcept { return gate_->io; }
+  asio::execution::blocking_t query(asio::execution::blocking_t) const noexcept {
+    return mayRunInline_ ? asio::execution::blocking_t(asio::execution::blocking.possibly)
+                         : asio::execution::blocking_t(asio::execution::blocking.never);
+  }
+  LoopExecutor require(asio::execution::blocking_t::never_t) const { return LoopExecutor(gate_, false); }
+  LoopExecutor require(asio::execution::blocking_t::possibly_t) const { return LoopExecutor(gate_, true); }
+
+  friend bool operator==(const LoopExecutor& a, const LoopExecutor& b) noexcept { return a.gate_ == b.gate_; }
+
+  bool runningInThisThread() const { return gate_->io.get_executor().running_in_this_thread(); }
+
+ private:
+  std::shared_ptr<LoopGate> gate_;
+  bool mayRunInline_;
+};
+
+}  // namespace
+
+namespace detail {
+// For `isRunningIn` (Executor.cpp): true when `executor` is a run loop's and this thread runs it.
+bool isLoopRunningHere(const Executor& executor) {
+  const auto* loop = executor.target<LoopExecutor>();
+  return loop && loop->runningInThisThread();
+}
+}  // namespace detail
 
 struct RunLoop::Impl {
-  asio::io_context io{1};
+  std::shared_ptr<LoopGate> gate = std::make_shared<LoopGate>();
+  LoopGate::Context& io = gate->io;
   std::atomic<bool> stopped{false};
   // The loop's thread while it runs; when it runs nowhere, the thread that made it counts as
   // its thread, so code set up before `run()` (and test bodies) passes the main-loop checks.
@@ -40,6 +123,9 @@ RunLoop::RunLoop() : impl_(std::make_unique<Impl>()) {}
 RunLoop::~RunLoop() {
   RunLoop* self = this;
   gInstalledMain.compare_exchange_strong(self, nullptr);
+  // Jobs still queued are destroyed now; what they post while going, and whatever is posted to
+  // the loop from now on, is refused.
+  impl_->gate->close();
 }
 
 RunLoop& RunLoop::main() {
@@ -50,9 +136,11 @@ RunLoop& RunLoop::main() {
 
 void RunLoop::setMain(RunLoop* loop) { gInstalledMain.store(loop); }
 
-Executor RunLoop::executor() const { return impl_->io.get_executor(); }
+Executor RunLoop::executor() const { return LoopExecutor(impl_->gate); }
 
-void RunLoop::post(UniqueFunction<void()> fn) { asio::post(impl_->io, std::move(fn)); }
+void RunLoop::post(UniqueFunction<void()> fn) {
+  if (!impl_->gate->post(fn)) fn = nullptr;
+}
 
 void RunLoop::run() {
   impl_->stopped = false;
@@ -98,7 +186,7 @@ bool RunLoop::isCurrent() const {
   return impl_->running.load() == 0 && std::this_thread::get_id() == impl_->owner;
 }
 
-void* RunLoop::nativeContext() { return &impl_->io; }
+void* RunLoop::nativeContext() { return static_cast<asio::io_context*>(&impl_->io); }
 
 namespace {
 bool offMainLoopInDebugBuild() {

@@ -1,6 +1,7 @@
 #include <Platform/Core/Task.h>
 
 #include <Platform/Core/CoreLog.h>
+#include <Platform/Core/RunLoop.h>
 
 #include <asio/associated_cancellation_slot.hpp>
 #include <asio/associated_executor.hpp>
@@ -16,6 +17,8 @@
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 
+#include <algorithm>
+#include <condition_variable>
 #include <list>
 
 namespace platform {
@@ -215,13 +218,34 @@ class TaskControl {
   std::atomic<bool> errorSeen{false};
 };
 
+namespace {
+// Ends a spawned task's control. An executor that destroys the task unrun (its run loop is gone,
+// its pool is shutting down) ends it as cancelled, so whoever awaits or joins it is not left
+// waiting for an end that can no longer come.
+class SpawnCompletion {
+ public:
+  explicit SpawnCompletion(std::shared_ptr<TaskControl> control) : control_(std::move(control)) {}
+  SpawnCompletion(SpawnCompletion&&) noexcept = default;
+  SpawnCompletion& operator=(SpawnCompletion&&) = delete;
+  ~SpawnCompletion() {
+    if (control_) end(std::make_exception_ptr(CancellationError()));
+  }
+  void operator()(std::exception_ptr error) { end(std::move(error)); }
+
+ private:
+  void end(std::exception_ptr error) {
+    auto control = std::exchange(control_, nullptr);
+    control->error = error;
+    setEvent(control->done, error);
+  }
+  std::shared_ptr<TaskControl> control_;
+};
+}  // namespace
+
 std::shared_ptr<TaskControl> spawnControlled(const Executor& executor, Task<void> task) {
   auto control = std::make_shared<TaskControl>(executor);
   asio::co_spawn(executor, std::move(task),
-                 asio::bind_cancellation_slot(control->signal.slot(), [control](std::exception_ptr error) {
-                   control->error = error;
-                   setEvent(control->done, error);
-                 }));
+                 asio::bind_cancellation_slot(control->signal.slot(), SpawnCompletion(control)));
   return control;
 }
 
@@ -235,6 +259,47 @@ bool isTaskDone(const TaskControl& control) { return isEventSet(*control.done); 
 Task<void> waitTask(std::shared_ptr<TaskControl> control) {
   control->errorSeen = true;
   co_await waitEvent(control->done);
+}
+
+bool joinTask(const std::shared_ptr<TaskControl>& control, std::chrono::milliseconds timeout) {
+  if (!control) return true;
+  struct Waiter {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+  };
+  auto waiter = std::make_shared<Waiter>();
+  {
+    auto& event = *control->done;
+    std::lock_guard lock(event.mutex);
+    if (event.set) return true;
+    event.waiters.emplace_back(event.nextWaiter++, [waiter](std::exception_ptr) {
+      {
+        std::lock_guard l(waiter->mutex);
+        waiter->done = true;
+      }
+      waiter->ended.notify_all();
+    });
+  }
+  // A real-time bound: this blocks a thread, which no virtual clock could ever move on.
+  const auto giveUp = std::chrono::steady_clock::now() + timeout;
+  auto& loop = RunLoop::main();
+  for (;;) {
+    if (isEventSet(*control->done)) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= giveUp) return false;
+    const auto slice = std::min(std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - now) +
+                                    std::chrono::milliseconds(1),
+                                std::chrono::milliseconds(10));
+    if (loop.isCurrent()) {
+      // This thread is the main loop's: the task may need the loop's jobs (its cancellation, a hop
+      // back) to reach its end, so they run meanwhile.
+      loop.waitAndRun(slice);
+    } else {
+      std::unique_lock l(waiter->mutex);
+      waiter->ended.wait_for(l, slice, [&] { return waiter->done; });
+    }
+  }
 }
 
 // MARK: - Hops and races

@@ -19,6 +19,7 @@
 #include <Platform/Core/UniqueFunction.h>
 
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -90,6 +91,7 @@ std::shared_ptr<TaskControl> spawnControlled(const Executor& executor, Task<void
 void cancelTask(const std::shared_ptr<TaskControl>& control);
 bool isTaskDone(const TaskControl& control);
 Task<void> waitTask(std::shared_ptr<TaskControl> control);
+bool joinTask(const std::shared_ptr<TaskControl>& control, std::chrono::milliseconds timeout);
 
 Task<void> raceTimeout(Clock& clock, Nanoseconds timeout, Task<void> task);
 Task<void> runOnVoid(Executor executor, Task<void> task);
@@ -121,6 +123,11 @@ class TaskHandle {
   }
   bool isDone() const { return control_ && detail::isTaskDone(*control_); }
   bool isValid() const { return control_ != nullptr; }
+
+  /// Blocks until the task has ended, at most `timeout` of real time; false when it is still
+  /// running then. On the main loop's thread the loop's jobs run meanwhile, so a task bound to the
+  /// loop can get to its end. For owners that must outlive their work (see the README).
+  bool join(std::chrono::milliseconds timeout) const { return detail::joinTask(control_, timeout); }
 
   /// Awaits the task's end: its value, or its error rethrown (a cancellation error when it was
   /// cancelled). Several callers may await one handle.

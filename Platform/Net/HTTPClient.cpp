@@ -276,31 +276,64 @@ URLError mapCurlError(CURLcode code, const Transfer& t) {
 
 // Drives every transfer of one client on its own thread, over one curl multi handle whose
 // connection cache is the client's pool. Other threads talk to it through `add` and `abort`.
+//
+// The thread holds the engine until it has stopped, so an engine whose last other holder lets go
+// on the engine thread itself (a caller's coroutine dropped there) is not freed under its loop.
 class Engine {
  public:
+  static std::shared_ptr<Engine> make(int maxConnectionsPerHost) {
+    auto engine = std::make_shared<Engine>(maxConnectionsPerHost);
+    engine->thread_ = std::thread([engine] { engine->run(); });
+    return engine;
+  }
+
   explicit Engine(int maxConnectionsPerHost) {
     initCurlOnce();
     multi_ = curl_multi_init();
     curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(std::max(1, maxConnectionsPerHost)));
-    thread_ = std::thread([this] { run(); });
   }
 
   ~Engine() {
+    shutdown();
+    for (auto* easy : spare_) curl_easy_cleanup(easy);
+    curl_multi_cleanup(multi_);
+  }
+
+  // Stops the engine thread and ends every transfer still in it as cancelled; a transfer added
+  // afterwards is cancelled at once. Once this returns, no curl callback runs any more and every
+  // caller's completion has been handed to its executor. Called by the client's destructor, so
+  // requests in flight never outlive the client they were made on.
+  void shutdown() {
     {
       std::lock_guard lock(mutex_);
+      if (stopping_) return;
       stopping_ = true;
     }
     curl_multi_wakeup(multi_);
-    thread_.join();
+    if (thread_.get_id() == std::this_thread::get_id()) {
+      // The last holder let go inside a completion on the engine thread: it cannot join itself,
+      // and the loop returns as soon as this call unwinds.
+      thread_.detach();
+    } else {
+      thread_.join();
+    }
+    const auto cancelled = [] {
+      return std::make_exception_ptr(URLError(URLError::Cancelled, "the client was destroyed"));
+    };
     for (auto& [easy, t] : active_) {
       curl_multi_remove_handle(multi_, easy);
       release(*t);
-      if (auto c = t->takeCompletion()) c(std::make_exception_ptr(URLError(URLError::Cancelled, "the client was destroyed")));
+      t->discardFile();
+      if (auto c = t->takeCompletion()) c(cancelled());
     }
-    for (auto& [cmd, t] : pending_)
-      if (auto c = t->takeCompletion()) c(std::make_exception_ptr(URLError(URLError::Cancelled, "the client was destroyed")));
-    for (auto* easy : spare_) curl_easy_cleanup(easy);
-    curl_multi_cleanup(multi_);
+    active_.clear();
+    std::vector<std::pair<Command, std::shared_ptr<Transfer>>> pending;
+    {
+      std::lock_guard lock(mutex_);
+      pending.swap(pending_);
+    }
+    for (auto& [cmd, t] : pending)
+      if (auto c = t->takeCompletion()) c(cancelled());
   }
 
   Engine(const Engine&) = delete;
@@ -315,9 +348,17 @@ class Engine {
   void command(Command c, std::shared_ptr<Transfer> t) {
     {
       std::lock_guard lock(mutex_);
-      pending_.emplace_back(c, std::move(t));
+      if (!stopping_) {
+        pending_.emplace_back(c, std::move(t));
+        t = nullptr;
+      }
     }
-    curl_multi_wakeup(multi_);
+    if (!t) {
+      curl_multi_wakeup(multi_);
+      return;
+    }
+    if (auto completion = t->takeCompletion())
+      completion(std::make_exception_ptr(URLError(URLError::Cancelled, "the client was destroyed")));
   }
 
   void run() {
@@ -543,7 +584,7 @@ bool hasInvalidTopLevelDomain(const std::string& host) { return host == "invalid
 
 struct HTTPClient::Impl {
   explicit Impl(HTTPClientConfiguration c)
-      : config(std::move(c)), engine(std::make_shared<Engine>(config.maxConnectionsPerHost)) {}
+      : config(std::move(c)), engine(Engine::make(config.maxConnectionsPerHost)) {}
 
   std::shared_ptr<Transfer> makeTransfer(const URLRequest& request, const std::filesystem::path& destination,
                                          Nanoseconds resourceLeft) const {
@@ -678,7 +719,7 @@ Task<void> runDataTask(std::shared_ptr<HTTPClient::Impl> impl, URLRequest reques
 HTTPClient::HTTPClient(HTTPClientConfiguration configuration)
     : impl_(std::make_shared<Impl>(std::move(configuration))) {}
 
-HTTPClient::~HTTPClient() = default;
+HTTPClient::~HTTPClient() { impl_->engine->shutdown(); }
 
 HTTPClient& HTTPClient::shared() {
   static HTTPClient client([] {

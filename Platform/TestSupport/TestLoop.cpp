@@ -7,7 +7,6 @@ namespace platform::test {
 
 namespace {
 std::mutex gRetiredMutex;
-std::vector<std::unique_ptr<RunLoop>> gRetired;
 std::vector<std::shared_ptr<VirtualClock>> gRetiredClocks;
 }  // namespace
 
@@ -22,8 +21,10 @@ TestLoop::~TestLoop() {
   clock_->setSettleHook(nullptr);
   Clock::setShared(nullptr);
   RunLoop::setMain(nullptr);
+  // The loop goes with the test: jobs still queued on it are destroyed now, and whatever is posted
+  // to it later (a transfer finishing on another thread) is refused.
+  loop_.reset();
   std::lock_guard lock(gRetiredMutex);
-  gRetired.push_back(std::move(loop_));
   gRetiredClocks.push_back(std::move(clock_));
 }
 

@@ -79,9 +79,9 @@ class TestLoop {
   }
 
  private:
-  // Never freed: a pool thread may still be letting go of an executor of this loop or a
-  // reference to this clock (the tail of a task that hopped back here) after the test has
-  // ended, so a finished test's loop and clock are retired for the rest of the process.
+  // The loop is destroyed with the test (posts to it are refused from then on). The clock is never
+  // freed: a pool thread may still hold a reference to it (the tail of a sleep cancelled after the
+  // test ended), so a finished test's clock is retired for the rest of the process.
   std::unique_ptr<RunLoop> loop_;
   std::shared_ptr<VirtualClock> clock_;
 };

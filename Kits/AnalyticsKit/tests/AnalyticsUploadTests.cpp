@@ -36,6 +36,21 @@ TEST_F(AnalyticsUploadTests, ABatchIsPostedToInsertWithExactlyTheKitsHeaders) {
   EXPECT_EQ(body["events"][0]["local_event_index"], 0);
 }
 
+TEST_F(AnalyticsUploadTests, LettingGoOfTheManagerStopsAFlushInFlightAndKeepsItsBatch) {
+  auto slow = LoopbackAnswer::text("ok");
+  slow.delay = 20s;  // cut short when the server stops
+  server.setFallback([slow](const LoopbackRequest&) { return slow; });
+  auto manager = makeManager();
+  const std::weak_ptr<AnalyticsKitManagerImpl> held = manager->weak_from_this();  // what its jobs hold
+  sendAndFlush(*manager, "hello", 1);  // the upload has reached the server; its answer is pending
+  manager.reset();
+  EXPECT_TRUE(held.expired());
+  // Not accepted, so not deleted: the next manager sends it.
+  auto next = makeManager();
+  ASSERT_EQ(stored(*next).size(), 1u);
+  EXPECT_EQ(stored(*next).at(0).eventType, "hello");
+}
+
 TEST_F(AnalyticsUploadTests, AnApiKeyIsSentAsABearerToken) {
   auto manager = makeManager("secret-key");
   sendAndFlush(*manager, "hello", 1);

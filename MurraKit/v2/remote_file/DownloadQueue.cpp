@@ -95,7 +95,9 @@ DownloadQueue::DownloadQueue(platform::Executor executor, std::int32_t paralleli
   for (std::int32_t i = 0; i < state_->processors; ++i) state_->scope.launch(processor(state_));
 }
 
-DownloadQueue::~DownloadQueue() { state_->scope.cancel(); }
+// The processors are joined, not only cancelled: a queued or running download must not go on
+// writing files and index records for a queue its owner has let go of.
+DownloadQueue::~DownloadQueue() { state_->scope.cancelAndJoin(); }
 
 void DownloadQueue::offer(const models::LocalId& localId) { state_->channel.trySend(localId); }
 

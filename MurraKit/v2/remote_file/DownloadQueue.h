@@ -10,7 +10,7 @@
 // with the next id.
 //
 // Processors run on the download dispatcher; at least one runs even when the configured
-// parallelism is below 1. Destroying the queue cancels them.
+// parallelism is below 1. Destroying the queue cancels them and waits until they have ended.
 #include <v2/models/LocalId.h>
 
 #include <Platform/Core/Executor.h>

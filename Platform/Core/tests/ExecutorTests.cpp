@@ -16,11 +16,10 @@
 namespace platform {
 namespace {
 
-// Posts `jobs` jobs that each record their start, check how many run at once, and spin briefly
-// so that overlaps would show; waits for all of them.
+// Posts `jobs` jobs that each count how many run at once and spin briefly so that overlaps would
+// show; waits for all of them. A job counts itself after it started and uncounts itself before it
+// ends, so the count never exceeds what really runs: a paused thread cannot make it fail.
 struct ConcurrencyProbe {
-  std::mutex mutex;
-  std::vector<int> startOrder;
   std::atomic<int> running{0};
   std::atomic<int> maxRunning{0};
 
@@ -28,11 +27,7 @@ struct ConcurrencyProbe {
     std::promise<void> done;
     std::atomic<int> left{jobs};
     for (int i = 0; i < jobs; ++i) {
-      post(executor, [this, i, &left, &done] {
-        {
-          std::lock_guard lock(mutex);
-          startOrder.push_back(i);
-        }
+      post(executor, [this, &left, &done] {
         const int now = ++running;
         int seen = maxRunning.load();
         while (now > seen && !maxRunning.compare_exchange_weak(seen, now)) {
@@ -46,27 +41,79 @@ struct ConcurrencyProbe {
   }
 };
 
-TEST(ExecutorTests, LimitedViewsNeverRunMoreThanTheirLimitAndStartInOrder) {
-  struct Case {
-    std::size_t limit;
-    int expectedMaxAtLeast;
-  };
-  for (const Case c : {Case{1, 1}, Case{2, 1}, Case{3, 1}}) {
-    SCOPED_TRACE(c.limit);
+// Jobs that each record their start and then hold their slot until the test lets them go, so the
+// test decides when a slot frees and can tell which job the view admits into it.
+struct HeldJobs {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<int> started;
+  std::vector<bool> released;
+  int finished = 0;
+
+  explicit HeldJobs(int count) : released(static_cast<std::size_t>(count), false) {}
+
+  void post(const Executor& executor, int i) {
+    platform::post(executor, [this, i] {
+      std::unique_lock lock(mutex);
+      started.push_back(i);
+      changed.notify_all();
+      changed.wait_for(lock, std::chrono::seconds(20), [&] { return released[static_cast<std::size_t>(i)]; });
+      ++finished;
+      changed.notify_all();
+    });
+  }
+  // Waits (bounded) until every job has ended; true when they have.
+  bool allFinished() {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(20), [&] { return finished == static_cast<int>(released.size()); });
+  }
+  // Waits (bounded) until `count` jobs have started; returns the starts seen.
+  std::vector<int> startsOnce(std::size_t count) {
+    std::unique_lock lock(mutex);
+    changed.wait_for(lock, std::chrono::seconds(20), [&] { return started.size() >= count; });
+    return started;
+  }
+  void release(int i) {
+    std::lock_guard lock(mutex);
+    released[static_cast<std::size_t>(i)] = true;
+    changed.notify_all();
+  }
+};
+
+TEST(ExecutorTests, LimitedViewsNeverRunMoreThanTheirLimit) {
+  for (const std::size_t limit : {1u, 2u, 3u}) {
+    SCOPED_TRACE(limit);
     ConcurrencyProbe probe;
-    probe.run(limitedParallelism(ioPool(), c.limit, "test.limited"), 200);
-    EXPECT_LE(probe.maxRunning.load(), static_cast<int>(c.limit));
-    EXPECT_GE(probe.maxRunning.load(), c.expectedMaxAtLeast);
-    if (c.limit == 1) {
-      std::vector<int> expected(200);
-      for (int i = 0; i < 200; ++i) expected[i] = i;
-      EXPECT_EQ(probe.startOrder, expected);
-    } else {
-      // Start order is FIFO; with several slots two neighbours may record their start in either
-      // order, but no job starts long before one posted earlier.
-      for (std::size_t i = 0; i < probe.startOrder.size(); ++i)
-        EXPECT_LE(std::abs(probe.startOrder[i] - static_cast<int>(i)), static_cast<int>(c.limit));
+    probe.run(limitedParallelism(ioPool(), limit, "test.limited"), 200);
+    EXPECT_LE(probe.maxRunning.load(), static_cast<int>(limit));
+    EXPECT_GE(probe.maxRunning.load(), 1);
+  }
+}
+
+TEST(ExecutorTests, LimitedViewsAdmitJobsInTheOrderPosted) {
+  // With every slot held, the next job can start only when the test frees one; each freed slot
+  // must go to the oldest job still waiting.
+  for (const int limit : {1, 2, 3}) {
+    SCOPED_TRACE(limit);
+    const int total = limit + 4;
+    HeldJobs jobs(total);
+    const auto view = limitedParallelism(ioPool(), static_cast<std::size_t>(limit), "test.limited");
+    for (int i = 0; i < total; ++i) jobs.post(view, i);
+
+    auto started = jobs.startsOnce(static_cast<std::size_t>(limit));
+    std::sort(started.begin(), started.end());
+    std::vector<int> first(static_cast<std::size_t>(limit));
+    for (int i = 0; i < limit; ++i) first[static_cast<std::size_t>(i)] = i;
+    EXPECT_EQ(started, first);
+
+    for (int freed = 0; freed < total - limit; ++freed) {
+      jobs.release(freed);
+      const auto now = jobs.startsOnce(static_cast<std::size_t>(limit + freed + 1));
+      ASSERT_EQ(now.size(), static_cast<std::size_t>(limit + freed + 1));
+      EXPECT_EQ(now.back(), limit + freed);
     }
+    for (int i = total - limit; i < total; ++i) jobs.release(i);
+    EXPECT_TRUE(jobs.allFinished());
   }
 }
 

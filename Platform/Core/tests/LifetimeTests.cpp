@@ -1,0 +1,117 @@
+// Work whose owner or run loop goes away while it is queued or running: nothing runs on a loop
+// that is gone, nothing it held is leaked, and whoever waits for it sees it end.
+#include <Platform/Core/CoroutineScope.h>
+#include <Platform/Core/Executor.h>
+#include <Platform/Core/RunLoop.h>
+#include <Platform/Core/Task.h>
+#include <Platform/TestSupport/TestLoop.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A job's captured state that tells whether the job ran and whether it was let go.
+struct Probe {
+  std::atomic<int> ran{0};
+  std::weak_ptr<int> held;
+
+  UniqueFunction<void()> job(std::shared_ptr<int> token) {
+    held = token;
+    return [this, token = std::move(token)] { ++ran; };
+  }
+};
+
+TEST(LifetimeTests, ALoopThatIsGoneRefusesPostsAndDestroysItsPendingJobs) {
+  auto loop = std::make_unique<RunLoop>();
+  const Executor executor = loop->executor();
+  Probe pending;
+  post(executor, pending.job(std::make_shared<int>(1)));
+  loop.reset();
+  EXPECT_EQ(pending.ran.load(), 0);
+  EXPECT_TRUE(pending.held.expired());
+
+  // Posted later from another thread (a transfer finishing, say): refused and destroyed there.
+  Probe late;
+  bool releasedOnPost = false;
+  std::thread([&] {
+    post(executor, late.job(std::make_shared<int>(2)));
+    releasedOnPost = late.held.expired();
+  }).join();
+  EXPECT_TRUE(releasedOnPost);
+  EXPECT_EQ(late.ran.load(), 0);
+}
+
+TEST(LifetimeTests, ALimitedViewOverALoopThatIsGoneReleasesItsQueuedJobs) {
+  // Each job holds the view it is queued on: left queued, the view and the jobs would keep each
+  // other alive.
+  auto loop = std::make_unique<RunLoop>();
+  auto view = std::make_shared<Executor>(limitedParallelism(loop->executor(), 1, "test.limited"));
+  std::vector<std::weak_ptr<int>> tokens;
+  std::atomic<int> ran{0};
+  for (int i = 0; i < 3; ++i) {
+    auto token = std::make_shared<int>(i);
+    tokens.push_back(token);
+    post(*view, [token, keep = *view, &ran] { ++ran; });
+  }
+  view.reset();
+  loop.reset();
+  EXPECT_EQ(ran.load(), 0);
+  for (const auto& token : tokens) EXPECT_TRUE(token.expired());
+}
+
+Task<int> answer() { co_return 42; }
+
+TEST(LifetimeTests, ATaskDroppedUnrunEndsAsCancelled) {
+  test::TestLoop t;
+  auto loop = std::make_unique<RunLoop>();
+  auto handle = spawn(loop->executor(), answer());
+  loop.reset();
+  EXPECT_TRUE(handle.isDone());
+  EXPECT_TRUE(handle.join(1s));
+  try {
+    t.await(handle.value());
+    ADD_FAILURE() << "a task that never ran gave a value";
+  } catch (const std::exception& e) {
+    EXPECT_TRUE(isCancellation(e)) << e.what();
+  }
+}
+
+// Waits for an hour of (virtual) time; records when its cleanup has run.
+Task<void> waitsLong(std::shared_ptr<std::atomic<bool>> cleanedUp) {
+  struct Cleanup {
+    std::shared_ptr<std::atomic<bool>> flag;
+    ~Cleanup() { *flag = true; }
+  } cleanup{std::move(cleanedUp)};
+  co_await sleep(1h);
+}
+
+TEST(LifetimeTests, CancelAndJoinReturnsOnlyOnceEveryJobHasEnded) {
+  // Jobs on a pool and on the main loop, joined from the main loop's thread: the loop's jobs run
+  // meanwhile, so the job bound to it gets its cancellation.
+  test::TestLoop t;
+  for (const bool onLoop : {false, true}) {
+    SCOPED_TRACE(onLoop ? "main loop" : "pool");
+    CoroutineScope scope(onLoop ? t.executor() : ioPool());
+    std::vector<std::shared_ptr<std::atomic<bool>>> cleanedUp;
+    for (int i = 0; i < 3; ++i) {
+      cleanedUp.push_back(std::make_shared<std::atomic<bool>>(false));
+      scope.launch(waitsLong(cleanedUp.back()));
+    }
+    t.runUntilIdle();
+    EXPECT_TRUE(scope.cancelAndJoin(20s));
+    for (const auto& flag : cleanedUp) EXPECT_TRUE(flag->load());
+    EXPECT_EQ(scope.activeJobCount(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,73 @@
+// A client, or the loop its caller awaits on, going away while a request is mid-body: the caller
+// ends as cancelled, nothing is posted into freed memory, nothing is leaked.
+#include "HTTPClientFixture.h"
+
+#include <Platform/TestSupport/TempDir.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+namespace platform::net::test {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::test::LoopbackAnswer;
+using platform::test::TempDir;
+
+class HTTPClientLifetimeTests : public HTTPClientFixture {
+ protected:
+  // A body that arrives a piece at a time, with `pause` between pieces (cut short when the server
+  // stops).
+  void serveSlowBody(std::chrono::milliseconds pause, std::size_t pieces) {
+    LoopbackAnswer answer;
+    answer.body = std::string(1000 * pieces, 'b');
+    answer.chunkSize = 1000;
+    answer.delayBetweenChunks = pause;
+    server.on("GET", "/slow", answer);
+  }
+};
+
+TEST_F(HTTPClientLifetimeTests, DestroyingTheClientEndsARequestMidBodyAsCancelled) {
+  serveSlowBody(10s, 100);
+  auto owned = std::make_unique<HTTPClient>();
+  std::atomic<bool> receiving{false};
+  TempDir dir;
+  auto handle = spawn(loop.executor(), owned->download(URLRequest(url("/slow")), dir / "slow.bin",
+                                                      [&](std::int64_t, std::optional<std::int64_t>) { receiving = true; }));
+  loop.runUntil([&] { return receiving.load(); });
+  owned.reset();
+  loop.runUntil([&] { return handle.isDone(); }, false, 2s);
+  try {
+    loop.await(handle.value());
+    ADD_FAILURE() << "the request finished after its client was destroyed";
+  } catch (const URLError& e) {
+    EXPECT_EQ(e.code(), URLError::Cancelled);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(HTTPClientLifetimeTests, ARequestWhoseLoopIsGoneEndsWithoutReachingIt) {
+  // The body finishes on its own soon after the caller's loop has gone (or, on a slow machine,
+  // before: then the loop destroys the waiting completion). Either way nothing reaches the loop.
+  serveSlowBody(100ms, 3);
+  std::atomic<int> progressCalls{0};
+  auto callerLoop = std::make_unique<RunLoop>();
+  TempDir dir;
+  auto handle = spawn(callerLoop->executor(),
+                      client.download(URLRequest(url("/slow")), dir / "slow.bin",
+                                      [&](std::int64_t, std::optional<std::int64_t>) { ++progressCalls; }));
+  callerLoop->runUntilIdle();  // the request starts
+  loop.runUntil([&] { return server.connectionCount() > 0; });
+  callerLoop.reset();
+  const int seen = progressCalls.load();
+  // The transfer ends while its caller's loop is gone: its completion and its progress are
+  // refused, and the caller's task ends as cancelled.
+  EXPECT_TRUE(handle.join(20s));
+  EXPECT_TRUE(handle.isDone());
+  EXPECT_EQ(progressCalls.load(), seen);
+}
+
+}  // namespace
+}  // namespace platform::net::test
