@@ -95,12 +95,13 @@ Task<void> waitsLong(std::shared_ptr<std::atomic<bool>> cleanedUp) {
 }
 
 TEST(LifetimeTests, CancelAndJoinReturnsOnlyOnceEveryJobHasEnded) {
-  // Jobs on a pool and on the main loop, joined from the main loop's thread: the loop's jobs run
-  // meanwhile, so the job bound to it gets its cancellation.
+  // Jobs on pool threads (a serial view: a cancellation is delivered through the task's own
+  // executor, which must not run it beside the task) and on the main loop, joined from the main
+  // loop's thread: the loop's jobs run meanwhile, so the job bound to it gets its cancellation.
   test::TestLoop t;
   for (const bool onLoop : {false, true}) {
     SCOPED_TRACE(onLoop ? "main loop" : "pool");
-    CoroutineScope scope(onLoop ? t.executor() : ioPool());
+    CoroutineScope scope(onLoop ? t.executor() : limitedParallelism(ioPool(), 1, "test.joined"));
     std::vector<std::shared_ptr<std::atomic<bool>>> cleanedUp;
     for (int i = 0; i < 3; ++i) {
       cleanedUp.push_back(std::make_shared<std::atomic<bool>>(false));
