@@ -112,6 +112,16 @@ struct LoopbackServer::Impl {
   std::vector<LoopbackRequest> requests;
   std::set<int> ports;
 
+  static bool unreadBody(const httplib::Request& req) {
+    const std::string length = req.get_header_value("Content-Length");
+    if (length.empty()) return false;
+    try {
+      return std::stoull(length) > req.body.size();
+    } catch (const std::exception&) {
+      return true;
+    }
+  }
+
   void handle(const httplib::Request& req, httplib::Response& res) {
     LoopbackRequest r;
     r.method = req.method;
@@ -138,6 +148,9 @@ struct LoopbackServer::Impl {
     if (answer.delay.count() > 0 && !stop.waitFor(answer.delay)) return;
     res.status = answer.status;
     for (const auto& [n, v] : answer.headers) res.set_header(n.c_str(), v);
+    // The server library reads no body of a GET or HEAD; left in the connection, a body would
+    // be read as the start of the next request on it (a 400). Closing the connection drops it.
+    if (unreadBody(req)) res.set_header("Connection", "close");
 
     const bool streamed = answer.chunked || answer.chunkSize > 0 || answer.delayBetweenChunks.count() > 0 ||
                           answer.dropAfter.has_value();
