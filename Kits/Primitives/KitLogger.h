@@ -8,12 +8,12 @@
 //
 // Any thread: the delegate is read and replaced under a lock and called outside it (a delegate
 // may log elsewhere, or even replace itself).
+#include <Platform/Core/SourceLocation.h>
 #include <Primitives/LogLevel.h>
 
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <source_location>
 #include <string_view>
 #include <utility>
 
@@ -45,7 +45,7 @@ class KitLogger {
   /// Hands one line to the delegate, if any, under the kit's subsystem, with the caller's source
   /// file name (without its folders) and line.
   static void log(LogLevel level, std::string_view message, std::string_view category, std::string_view function,
-                  std::exception_ptr error = nullptr, std::source_location location = std::source_location::current()) {
+                  std::exception_ptr error = nullptr, platform::SourceLocation location = platform::SourceLocation::current()) {
     if (auto target = delegate()) {
       target->log(level, message, std::move(error), kSubsystem, category, function,
                   detail::sourceFileName(location.file_name()), static_cast<int>(location.line()));

@@ -203,7 +203,7 @@ bool offMainLoopInDebugBuild() {
 }
 }  // namespace
 
-void assertOnMainLoop(std::source_location where) {
+void assertOnMainLoop(SourceLocation where) {
   if (offMainLoopInDebugBuild()) {
     stopOffMainLoop(fmt::format("{} ({}:{})", where.function_name(), where.file_name(), where.line()));
   }

@@ -4,11 +4,11 @@
 //
 // `RunLoop::main()` is the process's loop; tests make their own and install it with `setMain`.
 #include <Platform/Core/Executor.h>
+#include <Platform/Core/SourceLocation.h>
 #include <Platform/Core/UniqueFunction.h>
 
 #include <chrono>
 #include <memory>
-#include <source_location>
 
 namespace platform {
 
@@ -55,6 +55,6 @@ class RunLoop {
 /// Debug builds stop when called off the main loop's thread; the one-line guard that classes
 /// living on the main loop put at their public entry points. The caller's function, file and
 /// line go into the fault line, so callers pass nothing.
-void assertOnMainLoop(std::source_location where = std::source_location::current());
+void assertOnMainLoop(SourceLocation where = SourceLocation::current());
 
 }  // namespace platform

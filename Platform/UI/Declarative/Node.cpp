@@ -259,7 +259,7 @@ SavedState Node::saveState() const {
   out.type = view_.type();
   out.slots = slots_;
   out.children.reserve(children_.size());
-  for (const auto& c : children_) out.children.emplace_back(c->key_, c->saveState());
+  for (const auto& c : children_) out.children.push_back({c->key_, c->saveState()});
   return out;
 }
 

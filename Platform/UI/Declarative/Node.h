@@ -44,9 +44,17 @@ struct NodeHandle {
 /// The view state of a subtree kept while its nodes are gone (a lazy stack's child scrolled out
 /// of range): each node's dynamic-property slots and, by key, its children's.
 struct SavedState {
+  /// A child's saved state under its key. A struct of its own rather than a pair: a pair cannot
+  /// hold the type that is still being defined.
+  struct Child;
   std::type_index type = typeid(void);
   std::vector<std::shared_ptr<void>> slots;
-  std::vector<std::pair<std::string, SavedState>> children;
+  std::vector<Child> children;
+};
+
+struct SavedState::Child {
+  std::string key;
+  SavedState state;
 };
 
 /// A list of numbers carried from one value to another by an animation.

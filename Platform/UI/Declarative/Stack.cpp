@@ -392,7 +392,7 @@ class LazyModel : public ViewModel {
     SavedState restore;
     for (const std::string& k : keys) {
       if (auto it = d.saved.find(k); it != d.saved.end()) {
-        restore.children.emplace_back(k, std::move(it->second));
+        restore.children.push_back({k, std::move(it->second)});
         d.saved.erase(it);
       }
     }
