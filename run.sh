@@ -4,14 +4,14 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
-cmake --preset app >/dev/null
-cmake --build --preset app --target dotwell dotwell-services -j "$(nproc)"
+cmake --preset ci >/dev/null
+cmake --build --preset ci --target dotwell dotwell-services -j "$(nproc)"
 
 # The local services stand in for every remote service; the app's development settings point
 # at this port.
 port="${DOTWELL_SERVICES_PORT:-8931}"
 log="$(mktemp -t dotwell-services.XXXXXX)"
-./build/app/Services/dotwell-services --port "$port" >"$log" 2>&1 &
+./build/ci/Services/dotwell-services --port "$port" >"$log" 2>&1 &
 services=$!
 trap 'kill "$services" 2>/dev/null || true; wait "$services" 2>/dev/null || true; rm -f "$log"' EXIT
 for _ in $(seq 1 100); do
@@ -25,4 +25,4 @@ for _ in $(seq 1 100); do
 done
 grep -m1 "listening on" "$log"
 
-./build/app/DotwellIOSSpike/dotwell "$@"
+./build/ci/DotwellIOSSpike/dotwell "$@"
