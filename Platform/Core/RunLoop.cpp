@@ -188,25 +188,15 @@ bool RunLoop::isCurrent() const {
 
 void* RunLoop::nativeContext() { return static_cast<asio::io_context*>(&impl_->io); }
 
-namespace {
-bool offMainLoopInDebugBuild() {
-#ifndef NDEBUG
-  return !RunLoop::main().isCurrent();
-#else
-  return false;
-#endif
-}
-
-[[noreturn]] void stopOffMainLoop(std::string_view caller) {
-  coreLog().fault("{} called off the main loop", caller);
-  std::abort();
-}
-}  // namespace
-
 void assertOnMainLoop(SourceLocation where) {
-  if (offMainLoopInDebugBuild()) {
-    stopOffMainLoop(fmt::format("{} ({}:{})", where.function_name(), where.file_name(), where.line()));
+#ifndef NDEBUG
+  if (!RunLoop::main().isCurrent()) {
+    coreLog().fault("{} ({}:{}) called off the main loop", where.function_name(), where.file_name(), where.line());
+    std::abort();
   }
+#else
+  (void)where;
+#endif
 }
 
 }  // namespace platform
