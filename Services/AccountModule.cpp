@@ -298,6 +298,18 @@ AccountModule::AccountModule(std::shared_ptr<Mailbox> mailbox) : state_(std::mak
 }
 AccountModule::~AccountModule() = default;
 
+BearerUserLookup AccountModule::bearerUsers() const {
+  return [weak = std::weak_ptr<State>(state_)](std::string_view token) -> std::optional<std::string> {
+    auto state = weak.lock();
+    if (!state) return std::nullopt;
+    std::lock_guard lock(state->mutex);
+    const auto* connection = state->connectionOfAccessToken(token);
+    if (!connection || !connection->active) return std::nullopt;
+    if (state->accounts.at(connection->userId).status == "archived") return std::nullopt;
+    return connection->userId;
+  };
+}
+
 void AccountModule::registerRoutes(Router& router) {
   auto state = state_;
   const std::string p = kPrefix;

@@ -14,6 +14,7 @@
 // more; one-time codes 6 digits), kept only as SHA-256 digests, and never logged; passwords are
 // kept salted and hashed. A provider token stands for the provider's user: the same token text
 // signs in the same provider identity.
+#include <Services/BearerUsers.h>
 #include <Services/ServiceModule.h>
 
 #include <memory>
@@ -37,6 +38,10 @@ class AccountModule final : public ServiceModule {
 
   std::string name() const override { return "account"; }
   void registerRoutes(Router& router) override;
+
+  /// Answers which user a live access token stands for, for the modules that keep per-user
+  /// state; it stays valid after this module is gone (it then knows no token).
+  BearerUserLookup bearerUsers() const;
 
  private:
   struct State;

@@ -23,12 +23,16 @@ std::vector<std::unique_ptr<ServiceModule>> makeBuiltInModules(const ServiceCont
   modules.push_back(std::make_unique<AttributionTokenModule>(context.state));
   modules.push_back(std::make_unique<AppTransactionModule>(context.state));
   modules.push_back(std::make_unique<RawFilesModule>(context.contentDir));
-  modules.push_back(std::make_unique<AccountModule>(context.mailbox));
+  auto account = std::make_unique<AccountModule>(context.mailbox);
+  // Modules that keep per-user state take `bearerUsers` from here.
+  const BearerUserLookup bearerUsers = account->bearerUsers();
+  modules.push_back(std::move(account));
   modules.push_back(std::make_unique<AnalyticsModule>(context.state));
   modules.push_back(std::make_unique<MetricsModule>(context.state));
   modules.push_back(std::make_unique<RemoteConfigModule>(context.contentDir));
   modules.push_back(std::make_unique<CreationModule>(context.state));
   modules.push_back(std::make_unique<MurraFilesModule>(context.state));
+  (void)bearerUsers;
   return modules;
 }
 
