@@ -6,6 +6,16 @@ cd "$(dirname "$0")"
 jobs=$(nproc)
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
-ctest --preset ci -j "$jobs"
+# The tests get a temporary folder of their own, so anything one leaves behind shows (and does
+# not pile up in the machine's /tmp).
+test_tmp=$(mktemp -d)
+trap 'rm -rf "$test_tmp"' EXIT
+TMPDIR="$test_tmp" ctest --preset ci -j "$jobs"
+left=$(find "$test_tmp" -mindepth 1 -maxdepth 1 | head -20 || true)
+if [ -n "$left" ]; then
+  echo "tests left these in the temporary folder:" >&2
+  echo "$left" >&2
+  exit 1
+fi
 # What the compiler cache saved (a fresh CI machine starts empty; a developer's second run hits).
 if command -v ccache >/dev/null; then ccache -s | sed -n '1,12p'; fi

@@ -20,7 +20,13 @@ Response Response::json(const nlohmann::json& value, int status) {
 }
 
 Response Response::error(int status, std::string_view message) {
-  return json(nlohmann::json{{"error", std::string(message)}}, status);
+  // A message can quote the request (a parser's "last read" excerpt), and a request can hold
+  // bytes that are not UTF-8: they become U+FFFD, so the refusal itself is always valid JSON.
+  Response response;
+  response.status = status;
+  response.body = nlohmann::json{{"error", std::string(message)}}.dump(-1, ' ', false,
+                                                                      nlohmann::json::error_handler_t::replace);
+  return response;
 }
 
 Response Response::bytes(std::string body, std::string contentType, int status) {

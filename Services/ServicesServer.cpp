@@ -10,8 +10,7 @@
 #include <Services/ServiceModule.h>
 #include <Services/StateStore.h>
 
-#include <httplib.h>
-#include <sys/socket.h>
+#include <Services/GuardedHttpServer.h>
 
 #include <atomic>
 #include <stdexcept>
@@ -26,14 +25,15 @@ namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
 
-// A path comes from the client: control bytes would let it forge log lines, and its length is
-// the client's choice.
+// A path comes from the client: control bytes would let it forge log lines, bytes outside ASCII
+// could be taken for other characters by whatever reads the log, and its length is the client's
+// choice.
 std::string printablePath(std::string_view path) {
   constexpr std::size_t kMaxLogged = 256;
   std::string out;
   for (char c : path.substr(0, kMaxLogged)) {
     const auto byte = static_cast<unsigned char>(c);
-    out += (byte < 0x20 || byte == 0x7f) ? '?' : c;
+    out += (byte < 0x20 || byte >= 0x7f) ? '?' : c;
   }
   if (path.size() > kMaxLogged) out += "...";
   return out;
@@ -71,10 +71,9 @@ struct ServicesServer::Impl {
   std::vector<std::unique_ptr<ServiceModule>> modules;
   Router router;
   ScriptBook scripts;
-  httplib::Server http;
+  std::unique_ptr<GuardedHttpServer> http;
   std::thread listener;
   std::atomic<std::uint16_t> port{0};
-  std::atomic<bool> listenerDone{false};
   bool started = false;
   bool stopped = false;
 
@@ -130,17 +129,15 @@ void ServicesServer::start() {
   if (impl.started) throw std::logic_error("ServicesServer::start called twice");
   impl.started = true;
 
-  auto handler = [&impl](const httplib::Request& req, httplib::Response& res) { impl.answer(req, res); };
-  // One catch-all per method: routing, path parameters and 404/405 are the Router's.
-  impl.http.Get(".*", handler);
-  impl.http.Post(".*", handler);
-  impl.http.Put(".*", handler);
-  impl.http.Delete(".*", handler);
-  impl.http.Patch(".*", handler);
-  impl.http.set_payload_max_length(impl.options.maxBodyBytes);
   // One request per connection: an idle keep-alive connection would hold its worker, and so
   // stop(), until the client let go of it. On loopback a new connection costs next to nothing.
-  impl.http.set_keep_alive_max_count(1);
+  impl.http = std::make_unique<GuardedHttpServer>(ConnectionLimits{.silence = impl.options.silence,
+                                                                   .requestDeadline = impl.options.requestDeadline,
+                                                                   .workers = impl.options.workers,
+                                                                   .perAddress = impl.options.connectionsPerAddress,
+                                                                   .maxBodyBytes = impl.options.maxBodyBytes});
+  // One catch-all per method: routing, path parameters and 404/405 are the Router's.
+  impl.http->route([&impl](const httplib::Request& req, httplib::Response& res) { impl.answer(req, res); });
   const std::size_t maxBody = impl.options.maxBodyBytes;
   // Answers httplib makes itself (413, malformed requests) get the same JSON error body.
   const httplib::Server::HandlerWithResponse errorHandler = [maxBody](const httplib::Request&,
@@ -152,34 +149,20 @@ void ServicesServer::start() {
     apply(Response::error(res.status, message), res);
     return httplib::Server::HandlerResponse::Handled;
   };
-  impl.http.set_error_handler(errorHandler);
+  impl.http->set_error_handler(errorHandler);
   // Method, path and status only: bodies and headers (Authorization) never reach the log.
-  impl.http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+  impl.http->set_logger([](const httplib::Request& req, const httplib::Response& res) {
     servicesLog().info("{} {} {}", printablePath(req.method), printablePath(req.path), res.status);
   });
 
-  // httplib's default adds SO_REUSEPORT, which would let a second server share (and steal
-  // requests from) a port already in use; address reuse alone still allows a quick restart.
-  impl.http.set_socket_options([](socket_t sock) {
-    int yes = 1;
-    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-
-  const int port = impl.options.port == 0 ? impl.http.bind_to_any_port(kLoopback)
-                                          : (impl.http.bind_to_port(kLoopback, impl.options.port)
-                                                 ? impl.options.port
-                                                 : -1);
+  const int port = impl.http->bindLoopback(impl.options.port);
   if (port <= 0) {
     throw ServicesError("cannot listen on " + std::string(kLoopback) + ":" + std::to_string(impl.options.port));
   }
   impl.port = static_cast<std::uint16_t>(port);
-  impl.listener = std::thread([&impl] {
-    if (!impl.http.listen_after_bind()) servicesLog().error("the services' listener stopped with an error");
-    impl.listenerDone = true;
-  });
-  // httplib's stop() does nothing until the listener has marked itself running, so a stop()
-  // right after start() would leave it accepting forever. The wait is a few instructions long.
-  while (!impl.http.is_running() && !impl.listenerDone) std::this_thread::yield();
+  // The socket listens from bindLoopback() on: connections made before the thread runs wait in
+  // the backlog.
+  impl.listener = std::thread([&impl] { impl.http->acceptUntilStopped(); });
   servicesLog().info("serving {} (content {}, state {})", baseUrl(), impl.options.contentDir.string(),
                 impl.options.stateDir.string());
 }
@@ -190,7 +173,7 @@ void ServicesServer::stop() {
   impl.stopped = true;
   // Held requests must finish first: stopping waits for every worker.
   impl.scripts.close();
-  impl.http.stop();
+  impl.http->stopAccepting();
   if (impl.listener.joinable()) impl.listener.join();
 }
 

@@ -42,6 +42,15 @@ struct ServicesOptions {
   std::filesystem::path stateDir;
   /// Larger request bodies are answered 413; they never reach a module or the disk.
   std::size_t maxBodyBytes = 16 * 1024 * 1024;
+  /// A connection that sends nothing for this long is closed.
+  std::chrono::milliseconds silence{3000};
+  /// A whole request (line, headers and body) must arrive within this, so a client trickling
+  /// bytes cannot hold a worker either.
+  std::chrono::milliseconds requestDeadline{10000};
+  /// Connections served at once, and at most this many from one client address; more are
+  /// answered 503 at once.
+  std::size_t workers = 64;
+  std::size_t connectionsPerAddress = 48;
 };
 
 class ServicesServer {

@@ -15,10 +15,12 @@ namespace dotwell::services {
 namespace fs = std::filesystem;
 
 StateStore::StateStore(fs::path folder) : folder_(std::move(folder)) {
-  std::error_code ec;
-  fs::create_directories(folder_, ec);
-  if (ec || !fs::is_directory(folder_)) {
-    throw StateError("cannot create the state folder " + folder_.string() + ": " + ec.message());
+  // The records hold per-user state and digests of credentials: the folder and its files are
+  // the server's alone.
+  try {
+    platform::createPrivateFolder(folder_);
+  } catch (const platform::StorageError& e) {
+    throw StateError("cannot create the state folder " + folder_.string() + ": " + e.what());
   }
 }
 

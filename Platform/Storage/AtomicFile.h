@@ -16,10 +16,10 @@
 
 namespace platform {
 
-/// rw-r--r--: the mode of ordinary app files.
+/// rw-------: the mode of ordinary app files. The app's files are its own, as in a phone's
+/// sandbox, whatever the umask it was started with.
 inline constexpr std::filesystem::perms kDefaultFileMode =
-    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-    std::filesystem::perms::group_read | std::filesystem::perms::others_read;
+    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
 
 /// Replaces `path` with `data`. The file ends with exactly `mode` (not narrowed by the umask).
 /// Throws StorageError on any failure; then the old file is intact and no temporary file is left.

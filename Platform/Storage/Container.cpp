@@ -3,6 +3,7 @@
 #include <Platform/Storage/StorageError.h>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,19 +24,15 @@ constexpr std::string_view kPreferences = "Library/Preferences";
 constexpr std::string_view kCredentials = "Library/Credentials";
 constexpr std::string_view kTmp = "tmp";
 
-void createFolder(const fs::path& folder) {
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) throw StorageError("create folder", folder, ec.value());
-  if (!fs::is_directory(folder, ec)) throw StorageError("create folder", folder, ENOTDIR);
-}
-
 void createAll(const fs::path& root) {
+  // Files the app creates by other means than the storage layer (a database, a log) are private
+  // too: the process's umask is narrowed once it has a container.
+  ::umask(077);
   for (auto sub : {kDocuments, kLibrary, kCaches, kApplicationSupport, kPreferences, kTmp}) {
-    createFolder(root / sub);
+    createPrivateFolder(root / sub);
   }
   const fs::path credentials = root / kCredentials;
-  createFolder(credentials);
+  createPrivateFolder(credentials);
   std::error_code ec;
   fs::permissions(credentials, fs::perms::owner_all, fs::perm_options::replace, ec);
   if (ec) throw StorageError("chmod", credentials, ec.value());
@@ -52,6 +49,16 @@ bool isPrefix(const fs::path& base, const fs::path& path) {
 }
 
 }  // namespace
+
+void createPrivateFolder(const fs::path& folder) {
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) return;
+  if (folder.has_parent_path() && folder.parent_path() != folder) createPrivateFolder(folder.parent_path());
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) throw StorageError("create folder", folder, errno);
+  if (!fs::is_directory(folder, ec)) throw StorageError("create folder", folder, ENOTDIR);
+  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+  if (ec) throw StorageError("chmod", folder, ec.value());
+}
 
 Container& Container::storage() {
   // Never destroyed: other statics may still write files while the program exits.

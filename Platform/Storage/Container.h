@@ -8,6 +8,10 @@
 //   <root>/Library/Credentials     the credential store (mode 0700)
 //   <root>/tmp
 //
+// Every folder the container creates is rwx------ and every file the app writes is rw-------,
+// whatever the umask the process was started with: setting up a container narrows the process's
+// umask to 077, so files made outside the storage layer (databases, logs) are private too.
+//
 // Lives on any thread: reads take a lock and return copies, so a concurrent setUp is never seen
 // half-done.
 #include <filesystem>
@@ -53,6 +57,10 @@ class Container {
 /// `relative` resolved inside `base`, or nullopt when it is empty, absolute, has a ".." part or
 /// a NUL, or would leave `base` through a symbolic link. Every file name that comes from outside
 /// (a server, a file, a message) goes through this before it touches the disk.
+/// Creates `folder` and any missing parents as rwx------ (whatever the umask); folders that
+/// already exist keep their mode, as they may not be ours. Throws StorageError.
+void createPrivateFolder(const std::filesystem::path& folder);
+
 std::optional<std::filesystem::path> confined(const std::filesystem::path& base,
                                               std::string_view relative);
 

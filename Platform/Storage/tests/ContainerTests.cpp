@@ -1,9 +1,13 @@
+#include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Container.h>
 #include <Platform/TestSupport/TempDir.h>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -62,6 +66,31 @@ class ScopedEnv {
   const char* name_;
   std::optional<std::string> old_;
 };
+
+TEST(ContainerTests, FoldersAndFilesArePrivateWhateverTheUmask) {
+  platform::test::TempDir dir;
+  const std::filesystem::perms outsideBefore = platform::test::modeOf(dir.path());
+  const mode_t previous = ::umask(000);
+  const std::filesystem::path root = dir.path() / "new" / "container";
+  platform::Container::setUp(root);
+  platform::writeFileAtomically(platform::Container::shared().documents() / "saved.json", "{}");
+  std::ofstream(platform::Container::shared().caches() / "plain.db") << "x";
+  const mode_t during = ::umask(previous);
+
+  using std::filesystem::perms;
+  EXPECT_EQ(during, 077);
+  for (const char* folder : {"new", "new/container", "new/container/Documents", "new/container/Library",
+                             "new/container/Library/Caches", "new/container/Library/Application Support",
+                             "new/container/Library/Preferences", "new/container/Library/Credentials",
+                             "new/container/tmp"}) {
+    EXPECT_EQ(platform::test::modeOf(dir.path() / folder), perms::owner_all) << folder;
+  }
+  const perms privateFile = perms::owner_read | perms::owner_write;
+  EXPECT_EQ(platform::test::modeOf(root / "Documents/saved.json"), privateFile);
+  EXPECT_EQ(platform::test::modeOf(root / "Library/Caches/plain.db"), privateFile);
+  // A folder that was there before the container is left as it was.
+  EXPECT_EQ(platform::test::modeOf(dir.path()), outsideBefore);
+}
 
 TEST(ContainerTests, DefaultRootFollowsXdgDataHomeElseHome) {
   ScopedEnv home("HOME", "/home/someone");
