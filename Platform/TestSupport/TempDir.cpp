@@ -15,8 +15,24 @@ TempDir::TempDir() {
   path_ = pattern;
 }
 
+namespace {
+
+// A test may leave a folder it made unreadable or unwritable (to see a write fail); the folder
+// is opened up again so that it, and what is in it, can still go.
+void tempDirOpenUp(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.is_directory(ec) && !entry.is_symlink(ec)) tempDirOpenUp(entry.path());
+  }
+}
+
+}  // namespace
+
 TempDir::~TempDir() {
   std::error_code ec;
+  if (std::filesystem::remove_all(path_, ec) != static_cast<std::uintmax_t>(-1) && !ec) return;
+  tempDirOpenUp(path_);
   std::filesystem::remove_all(path_, ec);
 }
 
