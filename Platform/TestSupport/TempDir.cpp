@@ -9,8 +9,23 @@
 
 namespace platform::test {
 
+namespace {
+
+// A test program makes one folder for all its temporary folders and names it here; a child it
+// starts (a death test runs the test again in a new process, which dies before its destructors
+// run) inherits the name, so what the child leaves goes with the parent's folder.
+std::filesystem::path tempDirParent() {
+  std::error_code ec;
+  if (const char* root = std::getenv("DOTWELL_TEST_ROOT"); root != nullptr && std::filesystem::is_directory(root, ec)) {
+    return root;
+  }
+  return std::filesystem::temp_directory_path();
+}
+
+}  // namespace
+
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "dotwell-test-XXXXXX").string();
+  std::string pattern = (tempDirParent() / "dotwell-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

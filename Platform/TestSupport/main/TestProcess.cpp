@@ -1,6 +1,11 @@
 // Compiled into every test program: the process-wide settings that must be in place before any
 // test runs.
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 namespace {
 
@@ -10,6 +15,30 @@ namespace {
 const bool kHeadlessGPU = [] {
   setenv("EGL_PLATFORM", "surfaceless", 1);
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  return true;
+}();
+
+// Every temporary folder of this program (and of the processes it starts, which inherit the
+// variable) lives in one folder that goes when the program exits, so a test process that dies
+// on purpose (a death test's child) leaves nothing behind in the machine's temporary folder.
+pid_t gTestRootOwner = 0;
+
+void removeTestRoot() {
+  if (::getpid() != gTestRootOwner) return;  // a forked child exiting is not the owner
+  if (const char* root = std::getenv("DOTWELL_TEST_ROOT")) {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+}
+
+const bool kTestRoot = [] {
+  if (std::getenv("DOTWELL_TEST_ROOT") != nullptr) return false;  // a child: the parent's folder
+  std::error_code ec;
+  std::string pattern = (std::filesystem::temp_directory_path(ec) / "dotwell-tests-XXXXXX").string();
+  if (ec || ::mkdtemp(pattern.data()) == nullptr) return false;
+  setenv("DOTWELL_TEST_ROOT", pattern.c_str(), 1);
+  gTestRootOwner = ::getpid();
+  std::atexit(removeTestRoot);
   return true;
 }();
 
