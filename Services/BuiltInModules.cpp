@@ -5,6 +5,7 @@
 #include <Services/AnalyticsModule.h>
 #include <Services/AppTransactionModule.h>
 #include <Services/AttributionTokenModule.h>
+#include <Services/CommunityModule.h>
 #include <Services/ContentModule.h>
 #include <Services/CreationModule.h>
 #include <Services/HealthModule.h>
@@ -32,7 +33,7 @@ std::vector<std::unique_ptr<ServiceModule>> makeBuiltInModules(const ServiceCont
   modules.push_back(std::make_unique<RemoteConfigModule>(context.contentDir));
   modules.push_back(std::make_unique<CreationModule>(context.state));
   modules.push_back(std::make_unique<MurraFilesModule>(context.state));
-  (void)bearerUsers;
+  modules.push_back(std::make_unique<CommunityModule>(context.state, context.contentDir, bearerUsers));
   return modules;
 }
 

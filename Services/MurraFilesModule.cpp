@@ -13,10 +13,6 @@ namespace dotwell::services {
 
 namespace {
 
-Response failure(int status, const std::string& kind, const std::string& message) {
-  return Response::json({{"message", message}, {"kind", kind}}, status);
-}
-
 bool hasBearer(const Request& request) {
   const auto value = request.header("Authorization");
   return value && value->rfind("Bearer ", 0) == 0 && value->size() > 7;
@@ -61,21 +57,21 @@ void MurraFilesModule::registerRoutes(Router& router) {
 }
 
 Response MurraFilesModule::createFile(const Request& request) {
-  if (!hasBearer(request)) return failure(401, "unauthorized", "a bearer token is required");
+  if (!hasBearer(request)) return Response::failure(401, "unauthorized", "a bearer token is required");
   const auto body = nlohmann::json::parse(request.body, nullptr, false);
-  if (body.is_discarded() || !body.is_object()) return failure(400, "bad_request", "body must be a JSON object");
+  if (body.is_discarded() || !body.is_object()) return Response::failure(400, "bad_request", "body must be a JSON object");
   const auto mime = body.find("mime_type");
   const auto name = body.find("name");
   const auto size = body.find("size");
   const auto expire = body.find("expire_in");
   if (mime == body.end() || !mime->is_string() || name == body.end() || !name->is_string() || size == body.end() ||
       !size->is_number_integer() || expire == body.end() || !expire->is_number_integer()) {
-    return failure(400, "bad_request", "mime_type, name (strings), size and expire_in (integers) are required");
+    return Response::failure(400, "bad_request", "mime_type, name (strings), size and expire_in (integers) are required");
   }
   const auto bytes = size->get<std::int64_t>();
-  if (bytes < 0 || bytes > static_cast<std::int64_t>(kMaxFileBytes)) return failure(413, "too_large", "size out of range");
+  if (bytes < 0 || bytes > static_cast<std::int64_t>(kMaxFileBytes)) return Response::failure(413, "too_large", "size out of range");
   const auto base = storageBase(request);
-  if (!base) return failure(400, "bad_request", "missing Host header");
+  if (!base) return Response::failure(400, "bad_request", "missing Host header");
 
   const std::string id = platform::Uuid::random().lowercased();
   const std::string key = platform::Uuid::random().lowercased();
@@ -87,30 +83,30 @@ Response MurraFilesModule::createFile(const Request& request) {
 }
 
 Response MurraFilesModule::downloadUrl(const Request& request) {
-  if (!hasBearer(request)) return failure(401, "unauthorized", "a bearer token is required");
+  if (!hasBearer(request)) return Response::failure(401, "unauthorized", "a bearer token is required");
   const std::string& id = request.param("id");
   std::error_code ec;
-  if (!isFileId(id) || !std::filesystem::is_regular_file(fileOf(id), ec)) return failure(404, "not_found", "no such file");
+  if (!isFileId(id) || !std::filesystem::is_regular_file(fileOf(id), ec)) return Response::failure(404, "not_found", "no such file");
   const auto base = storageBase(request);
-  if (!base) return failure(400, "bad_request", "missing Host header");
+  if (!base) return Response::failure(400, "bad_request", "missing Host header");
   return Response::json({{"download_url", *base + id}});
 }
 
 Response MurraFilesModule::storeBytes(const Request& request) {
-  if (request.header("Authorization")) return failure(400, "unexpected_credentials", "the storage host takes no token");
+  if (request.header("Authorization")) return Response::failure(400, "unexpected_credentials", "the storage host takes no token");
   const std::string& id = request.param("id");
-  if (!isFileId(id)) return failure(404, "not_found", "no such upload");
+  if (!isFileId(id)) return Response::failure(404, "not_found", "no such upload");
   Pending pending;
   {
     std::lock_guard lock(mutex_);
     const auto it = pending_.find(id);
     if (it == pending_.end() || queryValue(request, "upload_key") != it->second.uploadKey) {
-      return failure(403, "forbidden", "unknown upload or wrong key");
+      return Response::failure(403, "forbidden", "unknown upload or wrong key");
     }
     pending = it->second;
   }
   if (static_cast<std::int64_t>(request.body.size()) != pending.size) {
-    return failure(400, "size_mismatch", "the body does not have the declared size");
+    return Response::failure(400, "size_mismatch", "the body does not have the declared size");
   }
   std::filesystem::create_directories(folder_);
   platform::writeFileAtomically(fileOf(id), request.body);
@@ -122,11 +118,11 @@ Response MurraFilesModule::storeBytes(const Request& request) {
 }
 
 Response MurraFilesModule::serveBytes(const Request& request) {
-  if (request.header("Authorization")) return failure(400, "unexpected_credentials", "the storage host takes no token");
+  if (request.header("Authorization")) return Response::failure(400, "unexpected_credentials", "the storage host takes no token");
   const std::string& id = request.param("id");
-  if (!isFileId(id)) return failure(404, "not_found", "no such file");
+  if (!isFileId(id)) return Response::failure(404, "not_found", "no such file");
   const auto bytes = platform::readFile(fileOf(id), kMaxFileBytes);
-  if (!bytes) return failure(404, "not_found", "no such file");
+  if (!bytes) return Response::failure(404, "not_found", "no such file");
   return Response::bytes(*bytes, "application/octet-stream");
 }
 

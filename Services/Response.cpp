@@ -29,6 +29,14 @@ Response Response::error(int status, std::string_view message) {
   return response;
 }
 
+Response Response::failure(int status, std::string_view kind, std::string_view message) {
+  Response response;
+  response.status = status;
+  response.body = nlohmann::json{{"message", std::string(message)}, {"kind", std::string(kind)}}.dump(
+      -1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return response;
+}
+
 Response Response::bytes(std::string body, std::string contentType, int status) {
   Response response;
   response.status = status;

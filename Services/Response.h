@@ -20,6 +20,8 @@ struct Response {
   static Response json(const nlohmann::json& value, int status = 200);
   /// {"error": message} with `status`.
   static Response error(int status, std::string_view message);
+  /// {"message": message, "kind": kind} with `status`: the error body of the community services.
+  static Response failure(int status, std::string_view kind, std::string_view message);
   /// Raw bytes with their content type.
   static Response bytes(std::string body, std::string contentType, int status = 200);
 };
