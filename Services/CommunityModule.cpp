@@ -4,91 +4,36 @@
 #include <Platform/Core/Json.h>
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Container.h>
-#include <Platform/Storage/StorageError.h>
-#include <Services/Request.h>
-#include <Services/Response.h>
+#include <Services/CommunityState.h>
 #include <Services/Router.h>
 #include <Services/ServicesLog.h>
 #include <Services/StateStore.h>
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <chrono>
-#include <cstdint>
 #include <limits>
-#include <map>
-#include <mutex>
-#include <optional>
-#include <set>
-#include <string>
 #include <utility>
-#include <vector>
 
 namespace dotwell::services {
+
+namespace community {
 
 namespace {
 
 namespace fs = std::filesystem;
-using OrderedJson = nlohmann::ordered_json;
 
 constexpr std::size_t kMaxPostFileBytes = 4 * 1024 * 1024;
 constexpr std::size_t kMaxBatchIds = 1000;
 
-struct CommunityPost {
-  std::string id;
-  OrderedJson json;  // members in the file's order
-  std::string type;
-  std::string title;
-  std::string authorId;
-  std::int64_t createdAt = 0;
-  std::int64_t likes = 0;
-  std::vector<std::string> categories;
-};
-
-// The sample posts and the manifest's feeds, read once.
-struct CommunityCatalog {
-  std::vector<CommunityPost> posts;
-  std::map<std::string, std::size_t, std::less<>> byId;
-  std::vector<std::string> forYou;
-  std::vector<std::string> daily;
-  std::map<std::string, std::vector<std::string>, std::less<>> categories;
-
-  const CommunityPost* find(std::string_view id) const {
-    auto found = byId.find(id);
-    return found == byId.end() ? nullptr : &posts[found->second];
-  }
-};
-
-// A failure answered with the community services' error body.
-struct CommunityFailure {
-  int status;
-  std::string kind;
-  std::string message;
-};
-
-[[noreturn]] void communityFail(int status, std::string kind, std::string message) {
-  throw CommunityFailure{status, std::move(kind), std::move(message)};
-}
-
-std::vector<std::string> communityIdList(const nlohmann::json& value) {
-  std::vector<std::string> ids;
-  if (!value.is_array()) return ids;
-  for (const auto& id : value) {
-    if (id.is_string()) ids.push_back(id.get<std::string>());
-  }
-  return ids;
-}
-
-std::optional<CommunityPost> communityReadPost(const fs::path& folder, const std::string& id) {
+std::optional<Post> readSamplePost(const fs::path& folder, const std::string& id) {
   const auto path = platform::confined(folder, id + ".json");
   if (!path) return std::nullopt;
   try {
     const auto text = platform::readFile(*path, kMaxPostFileBytes);
     if (!text) return std::nullopt;
-    CommunityPost post;
+    Post post;
     post.json = OrderedJson::parse(*text);
     if (!post.json.is_object() || post.json.value("post_id", "") != id || !post.json.contains("data") ||
         !post.json["data"].is_object() || !post.json.contains("author") || !post.json["author"].is_object()) {
@@ -106,8 +51,8 @@ std::optional<CommunityPost> communityReadPost(const fs::path& folder, const std
   }
 }
 
-CommunityCatalog communityLoad(const fs::path& contentDir) {
-  CommunityCatalog catalog;
+Catalog loadSamplePosts(const fs::path& contentDir) {
+  Catalog catalog;
   nlohmann::json manifest;
   try {
     const auto text = platform::readFile(contentDir / "manifest.json", platform::json::kDefaultMaxBytes);
@@ -120,9 +65,9 @@ CommunityCatalog communityLoad(const fs::path& contentDir) {
   if (!manifest.is_object()) return catalog;
   const auto folder = platform::confined(contentDir, manifest.value("posts_folder", std::string("posts")));
   if (!folder) return catalog;
-  for (const std::string& id : communityIdList(manifest.value("post_ids", nlohmann::json::array()))) {
+  for (const std::string& id : idList(manifest.value("post_ids", nlohmann::json::array()))) {
     if (catalog.byId.count(id) != 0) continue;
-    if (auto post = communityReadPost(*folder, id)) {
+    if (auto post = readSamplePost(*folder, id)) {
       catalog.byId.emplace(id, catalog.posts.size());
       catalog.posts.push_back(std::move(*post));
     } else {
@@ -133,16 +78,16 @@ CommunityCatalog communityLoad(const fs::path& contentDir) {
     std::erase_if(ids, [&catalog](const std::string& id) { return catalog.find(id) == nullptr; });
     return ids;
   };
-  catalog.forYou = known(communityIdList(manifest.value("shortlist_post_ids", nlohmann::json::array())));
+  catalog.forYou = known(idList(manifest.value("shortlist_post_ids", nlohmann::json::array())));
   if (const auto months = manifest.find("daily_months"); months != manifest.end() && months->is_object()) {
     // Object keys are in ascending order: "2026-11" before "2026-12"; the feed starts with the newest.
     for (auto month = months->rbegin(); month != months->rend(); ++month) {
-      for (const std::string& id : known(communityIdList(*month))) catalog.daily.push_back(id);
+      for (const std::string& id : known(idList(*month))) catalog.daily.push_back(id);
     }
   }
   if (const auto categories = manifest.find("categories"); categories != manifest.end() && categories->is_object()) {
     for (const auto& [name, ids] : categories->items()) {
-      catalog.categories[name] = known(communityIdList(ids));
+      catalog.categories[name] = known(idList(ids));
       for (const std::string& id : catalog.categories[name]) {
         catalog.posts[catalog.byId.at(id)].categories.push_back(name);
       }
@@ -151,240 +96,264 @@ CommunityCatalog communityLoad(const fs::path& contentDir) {
   return catalog;
 }
 
-std::optional<std::string> communityQuery(const Request& request, std::string_view name) {
+std::string lowerCased(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+// A page of posts: {"data", "next_page_cursor" ("" after the last page), "total"}.
+Response postPage(State& state, const Request& request, const std::vector<std::string>& ids, const UserView& view) {
+  queryNumber(request, "nb_comments", 0, 1000);
+  const PageWindow window = pageWindow(request, ids.size());
+  OrderedJson data = OrderedJson::array();
+  for (std::size_t i = window.offset; i < window.last; ++i) data.push_back(state.render(*state.posts().find(ids[i]), view));
+  OrderedJson body;
+  body["data"] = std::move(data);
+  body["next_page_cursor"] = window.next().value_or("");
+  body["total"] = window.total;
+  return answer(body);
+}
+
+Response postList(State& state, const std::vector<std::string>& ids, const UserView& view) {
+  OrderedJson data = OrderedJson::array();
+  for (const std::string& id : ids) {
+    if (const Post* post = state.posts().find(id)) data.push_back(state.render(*post, view));
+  }
+  return answer(data);
+}
+
+// Posts sharing a category with `post`, in catalog order, without the post itself.
+std::vector<std::string> neighboursOf(State& state, const Post& post) {
+  std::vector<std::string> ids;
+  for (const Post& other : state.posts().posts) {
+    if (other.id == post.id) continue;
+    const bool shares = std::any_of(post.categories.begin(), post.categories.end(), [&](const std::string& c) {
+      return std::find(other.categories.begin(), other.categories.end(), c) != other.categories.end();
+    });
+    if (shares) ids.push_back(other.id);
+  }
+  return ids;
+}
+
+}  // namespace
+
+const Post* Catalog::find(std::string_view id) const {
+  auto found = byId.find(id);
+  return found == byId.end() ? nullptr : &posts[found->second];
+}
+
+void fail(int status, std::string kind, std::string message) {
+  throw Failure{status, std::move(kind), std::move(message)};
+}
+
+std::vector<std::string> idList(const nlohmann::json& value) {
+  std::vector<std::string> ids;
+  if (!value.is_array()) return ids;
+  for (const auto& id : value) {
+    if (id.is_string()) ids.push_back(id.get<std::string>());
+  }
+  return ids;
+}
+
+std::optional<std::string> queryValue(const Request& request, std::string_view name) {
   for (const auto& [key, value] : request.query) {
     if (key == name) return value;
   }
   return std::nullopt;
 }
 
-std::optional<std::int64_t> communityNumber(const Request& request, std::string_view name, std::int64_t least,
-                                            std::int64_t most) {
-  const auto text = communityQuery(request, name);
+std::optional<std::int64_t> queryNumber(const Request& request, std::string_view name, std::int64_t least,
+                                        std::int64_t most) {
+  const auto text = queryValue(request, name);
   if (!text) return std::nullopt;
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
   if (text->empty() || error != std::errc{} || end != text->data() + text->size() || value < least || value > most) {
-    communityFail(400, "bad_request",
-                  std::string(name) + " must be a whole number from " + std::to_string(least) + " to " +
-                      std::to_string(most));
+    fail(400, "bad_request",
+         std::string(name) + " must be a whole number from " + std::to_string(least) + " to " + std::to_string(most));
   }
   return value;
 }
 
-std::string communityLower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
+std::optional<std::string> PageWindow::next() const {
+  if (last >= total) return std::nullopt;
+  return "o" + std::to_string(last);
 }
 
-// What one user has done to the posts, and what all users have done together.
-struct CommunityUserView {
-  std::set<std::string, std::less<>> liked;
-  std::vector<std::string> bookmarked;  // oldest first
-  std::map<std::string, std::int64_t, std::less<>> likesByAll;
-};
-
-}  // namespace
-
-struct CommunityModule::Impl {
-  StateStore& state;
-  fs::path contentDir;
-  BearerUserLookup users;
-  std::once_flag loaded;
-  CommunityCatalog catalog;
-
-  Impl(StateStore& s, fs::path dir, BearerUserLookup lookup)
-      : state(s), contentDir(std::move(dir)), users(std::move(lookup)) {}
-
-  const CommunityCatalog& posts() {
-    std::call_once(loaded, [this] { catalog = communityLoad(contentDir); });
-    return catalog;
-  }
-
-  std::string userOf(const Request& request) const {
-    auto user = bearerUserOf(request, users);
-    if (!user) communityFail(401, "unauthorized", "a bearer token of a signed-in account is required");
-    return *user;
-  }
-
-  CommunityUserView viewOf(const std::string& user) const {
-    CommunityUserView view;
-    const nlohmann::json all = state.read(kUsersFile).value_or(nlohmann::json::object());
-    if (!all.is_object()) return view;
-    for (const auto& [id, record] : all.items()) {
-      if (!record.is_object()) continue;
-      for (const std::string& post : communityIdList(record.value("liked", nlohmann::json::array()))) {
-        ++view.likesByAll[post];
-        if (id == user) view.liked.insert(post);
-      }
-      if (id == user) view.bookmarked = communityIdList(record.value("bookmarked", nlohmann::json::array()));
+PageWindow pageWindow(const Request& request, std::size_t total) {
+  const auto size = queryNumber(request, "size", 1, kMaxPageSize);
+  if (!size) fail(400, "bad_request", "size is required");
+  PageWindow window;
+  window.total = total;
+  // An empty cursor is the first page: the client sends one only before it has any.
+  if (const auto cursor = queryValue(request, "page_cursor"); cursor && !cursor->empty()) {
+    const bool wellFormed = cursor->size() > 1 && cursor->front() == 'o' &&
+                            std::all_of(cursor->begin() + 1, cursor->end(), [](char c) { return c >= '0' && c <= '9'; });
+    const auto [end, error] = std::from_chars(cursor->data() + 1, cursor->data() + cursor->size(), window.offset);
+    if (!wellFormed || error != std::errc{} || window.offset > total) {
+      fail(400, "bad_request", "page_cursor is not a cursor of this list");
     }
-    return view;
   }
+  window.last = std::min(total, window.offset + static_cast<std::size_t>(*size));
+  return window;
+}
 
-  OrderedJson render(const CommunityPost& post, const CommunityUserView& view) const {
-    OrderedJson json = post.json;
-    const auto likes = view.likesByAll.find(post.id);
-    json["nb_likes"] = post.likes + (likes == view.likesByAll.end() ? 0 : likes->second);
-    json["liked"] = view.liked.count(post.id) != 0;
-    json["bookmarked"] = std::find(view.bookmarked.begin(), view.bookmarked.end(), post.id) != view.bookmarked.end();
-    return json;
-  }
+State::State(StateStore& store, fs::path contentDir, BearerUserLookup users)
+    : store_(store), contentDir_(std::move(contentDir)), users_(std::move(users)) {}
 
-  static Response answer(const OrderedJson& json) {
-    return Response::bytes(json.dump(-1, ' ', false, OrderedJson::error_handler_t::replace), "application/json");
-  }
+const Catalog& State::posts() {
+  std::call_once(loaded_, [this] { catalog_ = loadSamplePosts(contentDir_); });
+  return catalog_;
+}
 
-  // One page of `ids` as the request's size and cursor ask.
-  Response page(const Request& request, const std::vector<std::string>& ids, const CommunityUserView& view) {
-    const auto size = communityNumber(request, "size", 1, kMaxPageSize);
-    if (!size) communityFail(400, "bad_request", "size is required");
-    communityNumber(request, "nb_comments", 0, 1000);
-    std::size_t offset = 0;
-    if (const auto cursor = communityQuery(request, "page_cursor"); cursor && !cursor->empty()) {
-      const bool wellFormed = cursor->size() > 1 && cursor->front() == 'o' &&
-                              std::all_of(cursor->begin() + 1, cursor->end(), [](char c) { return c >= '0' && c <= '9'; });
-      const auto [end, error] = std::from_chars(cursor->data() + 1, cursor->data() + cursor->size(), offset);
-      if (!wellFormed || error != std::errc{} || offset > ids.size()) {
-        communityFail(400, "bad_request", "page_cursor is not a cursor of this feed");
-      }
+std::string State::userOf(const Request& request) const {
+  auto user = bearerUserOf(request, users_);
+  if (!user) fail(401, "unauthorized", "a bearer token of a signed-in account is required");
+  return *user;
+}
+
+UserView State::viewOf(const std::string& user) const {
+  UserView view;
+  view.user = user;
+  const nlohmann::json all = store_.read(kUsersFile).value_or(nlohmann::json::object());
+  if (!all.is_object()) return view;
+  for (const auto& [id, record] : all.items()) {
+    if (!record.is_object()) continue;
+    for (const std::string& post : idList(record.value("liked", nlohmann::json::array()))) {
+      ++view.likesByAll[post];
+      if (id == user) view.liked.insert(post);
     }
-    const std::size_t last = std::min(ids.size(), offset + static_cast<std::size_t>(*size));
-    OrderedJson data = OrderedJson::array();
-    for (std::size_t i = offset; i < last; ++i) data.push_back(render(*posts().find(ids[i]), view));
-    OrderedJson body;
-    body["data"] = std::move(data);
-    body["next_page_cursor"] = last < ids.size() ? "o" + std::to_string(last) : std::string();
-    body["total"] = ids.size();
-    return answer(body);
+    if (id != user) continue;
+    view.bookmarked = idList(record.value("bookmarked", nlohmann::json::array()));
+    for (const std::string& post : idList(record.value("reported", nlohmann::json::array()))) view.reported.insert(post);
   }
+  return view;
+}
 
-  Response list(const std::vector<std::string>& ids, const CommunityUserView& view) {
-    OrderedJson data = OrderedJson::array();
-    for (const std::string& id : ids) {
-      if (const CommunityPost* post = posts().find(id)) data.push_back(render(*post, view));
+OrderedJson State::render(const Post& post, const UserView& view) const {
+  OrderedJson json = post.json;
+  const auto likes = view.likesByAll.find(post.id);
+  json["nb_likes"] = post.likes + (likes == view.likesByAll.end() ? 0 : likes->second);
+  json["liked"] = view.liked.count(post.id) != 0;
+  json["bookmarked"] = std::find(view.bookmarked.begin(), view.bookmarked.end(), post.id) != view.bookmarked.end();
+  json["reported"] = view.reported.count(post.id) != 0;
+  return json;
+}
+
+OrderedJson State::profileOf(const std::string& user, const std::string& viewer) {
+  OrderedJson profile;
+  profile["profile_id"] = user;
+  profile["username"] = "user_" + user.substr(0, 8);
+  profile["display_name"] = "";
+  profile["profile_picture_file_id"] = "invalid_remote_id";
+  profile["bio"] = "";
+  for (const char* counter : {"nb_follows", "nb_followers", "nb_likes", "nb_posts"}) profile[counter] = 0;
+  profile["followed"] = false;
+  profile["reported"] = false;
+  profile["is_me"] = user == viewer;
+  return profile;
+}
+
+const Post& State::known(const std::string& id) {
+  const Post* post = posts().find(id);
+  if (!post) fail(404, "not_found", "no such post");
+  return *post;
+}
+
+void State::toggle(const std::string& user, const std::string& id, const char* listName, bool add) {
+  store_.update(kUsersFile, [&](nlohmann::json& all) {
+    if (!all.is_object()) all = nlohmann::json::object();
+    nlohmann::json& record = all[user];
+    if (!record.is_object()) record = nlohmann::json::object();
+    nlohmann::json& list = record[listName];
+    if (!list.is_array()) list = nlohmann::json::array();
+    const auto at = std::find(list.begin(), list.end(), id);
+    if ((at != list.end()) == add) {
+      fail(409, "conflict", std::string(add ? "already " : "not ") + listName);
     }
-    return answer(data);
-  }
-
-  const CommunityPost& known(const std::string& id) {
-    const CommunityPost* post = posts().find(id);
-    if (!post) communityFail(404, "not_found", "no such post");
-    return *post;
-  }
-
-  // Posts sharing a category with `post`, in catalog order, without the post itself.
-  std::vector<std::string> neighbours(const CommunityPost& post) {
-    std::vector<std::string> ids;
-    for (const CommunityPost& other : posts().posts) {
-      if (other.id == post.id) continue;
-      const bool shares = std::any_of(post.categories.begin(), post.categories.end(), [&](const std::string& c) {
-        return std::find(other.categories.begin(), other.categories.end(), c) != other.categories.end();
-      });
-      if (shares) ids.push_back(other.id);
+    if (add) {
+      list.push_back(id);
+    } else {
+      list.erase(at);
     }
-    return ids;
-  }
+  });
+}
 
-  // Adds or removes `post` in one of the user's lists; 409 when it already is (or is not) there.
-  void toggle(const std::string& user, const std::string& post, const char* listName, bool add) {
-    known(post);
-    state.update(kUsersFile, [&](nlohmann::json& all) {
-      if (!all.is_object()) all = nlohmann::json::object();
-      nlohmann::json& record = all[user];
-      if (!record.is_object()) record = nlohmann::json::object();
-      nlohmann::json& list = record[listName];
-      if (!list.is_array()) list = nlohmann::json::array();
-      const auto at = std::find(list.begin(), list.end(), post);
-      if ((at != list.end()) == add) {
-        communityFail(409, "conflict", std::string("the post is ") + (add ? "already " : "not ") +
-                                           (std::string_view(listName) == "liked" ? "liked" : "bookmarked"));
-      }
-      if (add) {
-        list.push_back(post);
-      } else {
-        list.erase(at);
-      }
-    });
-  }
-};
+Response answer(const OrderedJson& json) {
+  return Response::bytes(json.dump(-1, ' ', false, OrderedJson::error_handler_t::replace), "application/json");
+}
 
-CommunityModule::CommunityModule(StateStore& state, fs::path contentDir, BearerUserLookup users)
-    : impl_(std::make_shared<Impl>(state, std::move(contentDir), std::move(users))) {}
-
-CommunityModule::~CommunityModule() = default;
-
-void CommunityModule::registerRoutes(Router& router) {
-  std::shared_ptr<Impl> impl = impl_;
-  // Every handler answers its refusals with the community error body.
-  using Body = std::function<Response(Impl&, const Request&, const std::string& user)>;
-  const auto guarded = [impl](Body body) -> Handler {
-    return [impl, body = std::move(body)](const Request& request) {
-      try {
-        const std::string user = impl->userOf(request);
-        return body(*impl, request, user);
-      } catch (const CommunityFailure& failure) {
-        return Response::failure(failure.status, failure.kind, failure.message);
-      } catch (const HttpError& error) {
-        return Response::failure(error.status(), "bad_request", error.what());
-      }
-    };
+std::function<Response(const Request&)> guarded(std::shared_ptr<State> state, Body body) {
+  return [state = std::move(state), body = std::move(body)](const Request& request) {
+    try {
+      const std::string user = state->userOf(request);
+      return body(*state, request, user);
+    } catch (const Failure& failure) {
+      return Response::failure(failure.status, failure.kind, failure.message);
+    } catch (const HttpError& error) {
+      return Response::failure(error.status(), "bad_request", error.what());
+    }
   };
-  const std::string social = kSocialPrefix;
-  const std::string recommendation = kRecommendationPrefix;
+}
+
+void registerPostRoutes(Router& router, const std::shared_ptr<State>& state) {
+  const std::string social = CommunityModule::kSocialPrefix;
+  const std::string recommendation = CommunityModule::kRecommendationPrefix;
 
   // Social: the user's own marks, posts and bookmarks.
-  router.post(social + "/posts", guarded([](Impl& m, const Request& request, const std::string& user) {
+  router.post(social + "/posts", guarded(state, [](State& s, const Request& request, const std::string& user) {
                 const nlohmann::json body = request.jsonBody();
                 if (!body.is_object() || !body.contains("ids") || !body["ids"].is_array()) {
-                  communityFail(400, "bad_request", "body.ids must be an array of post ids");
+                  fail(400, "bad_request", "body.ids must be an array of post ids");
                 }
-                if (body["ids"].size() > kMaxBatchIds) communityFail(400, "bad_request", "body.ids holds too many ids");
+                if (body["ids"].size() > kMaxBatchIds) fail(400, "bad_request", "body.ids holds too many ids");
                 for (const auto& id : body["ids"]) {
-                  if (!id.is_string()) communityFail(400, "bad_request", "body.ids must hold strings");
+                  if (!id.is_string()) fail(400, "bad_request", "body.ids must hold strings");
                 }
                 if (body.contains("nb_comments") && !body["nb_comments"].is_number_unsigned()) {
-                  communityFail(400, "bad_request", "body.nb_comments must be a whole number");
+                  fail(400, "bad_request", "body.nb_comments must be a whole number");
                 }
-                return m.list(communityIdList(body["ids"]), m.viewOf(user));
+                return postList(s, idList(body["ids"]), s.viewOf(user));
               }));
-  router.del(social + "/posts/:id", guarded([](Impl& m, const Request& request, const std::string&) -> Response {
-               m.known(request.param("id"));
-               communityFail(403, "forbidden", "only the author can delete a post");
+  router.del(social + "/posts/:id", guarded(state, [](State& s, const Request& request, const std::string&) -> Response {
+               s.known(request.param("id"));
+               fail(403, "forbidden", "only the author can delete a post");
              }));
-  router.put(social + "/posts/:id/status", guarded([](Impl& m, const Request& request, const std::string&) -> Response {
-               m.known(request.param("id"));
+  router.put(social + "/posts/:id/status",
+             guarded(state, [](State& s, const Request& request, const std::string&) -> Response {
+               s.known(request.param("id"));
                const nlohmann::json body = request.jsonBody();
                if (!body.is_object() || !body.contains("status") || !body["status"].is_string()) {
-                 communityFail(400, "bad_request", "body.status must be a string");
+                 fail(400, "bad_request", "body.status must be a string");
                }
-               communityFail(403, "forbidden", "only the author can change a post's status");
+               fail(403, "forbidden", "only the author can change a post's status");
              }));
   for (const bool add : {true, false}) {
     const auto mark = [add](const char* listName) {
-      return [add, listName](Impl& m, const Request& request, const std::string& user) {
-        m.toggle(user, request.param("id"), listName, add);
+      return [add, listName](State& s, const Request& request, const std::string& user) {
+        s.known(request.param("id"));
+        s.toggle(user, request.param("id"), listName, add);
         return Response::bytes("", "application/json", 204);
       };
     };
-    const auto route = [&router, add](const std::string& path, Handler handler) {
+    const auto route = [&router, add](const std::string& path, std::function<Response(const Request&)> handler) {
       if (add) {
         router.post(path, std::move(handler));
       } else {
         router.del(path, std::move(handler));
       }
     };
-    route(social + "/posts/:id/likes", guarded(mark("liked")));
-    route(social + "/bookmarks/posts/:id", guarded(mark("bookmarked")));
+    route(social + "/posts/:id/likes", guarded(state, mark("liked")));
+    route(social + "/bookmarks/posts/:id", guarded(state, mark("bookmarked")));
   }
-  router.get(social + "/bookmarks/posts", guarded([](Impl& m, const Request& request, const std::string& user) {
-               const CommunityUserView view = m.viewOf(user);
-               const auto type = communityQuery(request, "post_type");
-               const auto author = communityQuery(request, "post_author");
+  router.get(social + "/bookmarks/posts", guarded(state, [](State& s, const Request& request, const std::string& user) {
+               const UserView view = s.viewOf(user);
+               const auto type = queryValue(request, "post_type");
+               const auto author = queryValue(request, "post_author");
                std::vector<std::string> ids;
                for (auto id = view.bookmarked.rbegin(); id != view.bookmarked.rend(); ++id) {
-                 const CommunityPost* post = m.posts().find(*id);
+                 const Post* post = s.posts().find(*id);
                  if (!post || (type && post->type != *type)) continue;
                  if (author) {
                    const bool mine = post->authorId == user;
@@ -395,44 +364,44 @@ void CommunityModule::registerRoutes(Router& router) {
                  }
                  ids.push_back(*id);
                }
-               return m.page(request, ids, view);
+               return postPage(s, request, ids, view);
              }));
-  router.get(social + "/profiles/:id/posts", guarded([](Impl& m, const Request& request, const std::string& user) {
+  router.get(social + "/profiles/:id/posts", guarded(state, [](State& s, const Request& request, const std::string& user) {
                const std::string profile = request.param("id") == "me" ? user : request.param("id");
                std::vector<std::string> ids;
-               for (const CommunityPost& post : m.posts().posts) {
+               for (const Post& post : s.posts().posts) {
                  if (post.authorId == profile) ids.push_back(post.id);
                }
-               return m.page(request, ids, m.viewOf(user));
+               return postPage(s, request, ids, s.viewOf(user));
              }));
 
   // Recommendation: the feeds. Literal paths come before the ones with a post id.
-  const auto feed = [&](const std::string& path, std::function<std::vector<std::string>(Impl&, const Request&,
-                                                                                        const CommunityUserView&)>
-                                                     ids) {
-    router.get(recommendation + path, guarded([ids](Impl& m, const Request& request, const std::string& user) {
-                 const CommunityUserView view = m.viewOf(user);
-                 return m.page(request, ids(m, request, view), view);
+  using Feed = std::function<std::vector<std::string>(State&, const Request&, const UserView&)>;
+  const auto feed = [&](const std::string& path, Feed ids) {
+    router.get(recommendation + path, guarded(state, [ids](State& s, const Request& request, const std::string& user) {
+                 const UserView view = s.viewOf(user);
+                 return postPage(s, request, ids(s, request, view), view);
                }));
   };
-  feed("/posts/for-you", [](Impl& m, const Request&, const CommunityUserView&) { return m.posts().forYou; });
-  feed("/posts/daily", [](Impl& m, const Request&, const CommunityUserView&) { return m.posts().daily; });
-  feed("/posts/following", [](Impl&, const Request&, const CommunityUserView&) { return std::vector<std::string>{}; });
-  feed("/posts/recent", [](Impl& m, const Request&, const CommunityUserView&) {
-    std::vector<const CommunityPost*> sorted;
-    for (const CommunityPost& post : m.posts().posts) sorted.push_back(&post);
+  feed("/posts/for-you", [](State& s, const Request&, const UserView&) { return s.posts().forYou; });
+  feed("/posts/daily", [](State& s, const Request&, const UserView&) { return s.posts().daily; });
+  feed("/posts/following", [](State&, const Request&, const UserView&) { return std::vector<std::string>{}; });
+  feed("/posts/recent", [](State& s, const Request&, const UserView&) {
+    std::vector<const Post*> sorted;
+    for (const Post& post : s.posts().posts) sorted.push_back(&post);
     std::stable_sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->createdAt > b->createdAt; });
     std::vector<std::string> ids;
-    for (const CommunityPost* post : sorted) ids.push_back(post->id);
+    for (const Post* post : sorted) ids.push_back(post->id);
     return ids;
   });
-  feed("/posts/most-liked", [](Impl& m, const Request& request, const CommunityUserView& view) {
-    const auto days = communityNumber(request, "last_days", 1, 36500);
-    const auto from = communityNumber(request, "from", 0, std::numeric_limits<std::int64_t>::max() / 1000);
+  feed("/posts/most-liked", [](State& s, const Request& request, const UserView& view) {
+    const auto days = queryNumber(request, "last_days", 1, 36500);
+    const auto from = queryNumber(request, "from", 0, std::numeric_limits<std::int64_t>::max() / 1000);
     const std::int64_t endSeconds =
-        from ? *from : std::chrono::duration_cast<std::chrono::seconds>(platform::Clock::shared().now().time_since_epoch()).count();
-    std::vector<std::pair<std::int64_t, const CommunityPost*>> sorted;
-    for (const CommunityPost& post : m.posts().posts) {
+        from ? *from
+             : std::chrono::duration_cast<std::chrono::seconds>(platform::Clock::shared().now().time_since_epoch()).count();
+    std::vector<std::pair<std::int64_t, const Post*>> sorted;
+    for (const Post& post : s.posts().posts) {
       // The sample posts date themselves in milliseconds.
       const std::int64_t created = post.createdAt / 1000;
       if (days && (created > endSeconds || created < endSeconds - *days * 86400)) continue;
@@ -444,41 +413,54 @@ void CommunityModule::registerRoutes(Router& router) {
     for (const auto& entry : sorted) ids.push_back(entry.second->id);
     return ids;
   });
-  feed("/posts/might-like", [](Impl& m, const Request&, const CommunityUserView& view) {
+  feed("/posts/might-like", [](State& s, const Request&, const UserView& view) {
     std::vector<std::string> ids;
-    for (const CommunityPost& post : m.posts().posts) {
+    for (const Post& post : s.posts().posts) {
       if (view.liked.count(post.id) == 0) ids.push_back(post.id);
     }
     return ids;
   });
-  feed("/posts/search", [](Impl& m, const Request& request, const CommunityUserView&) {
-    const auto q = communityQuery(request, "q");
-    if (!q) communityFail(400, "bad_request", "q is required");
-    const std::string needle = communityLower(*q);
-    const auto type = communityQuery(request, "post_type");
+  feed("/posts/search", [](State& s, const Request& request, const UserView&) {
+    const auto q = queryValue(request, "q");
+    if (!q) fail(400, "bad_request", "q is required");
+    const std::string needle = lowerCased(*q);
+    const auto type = queryValue(request, "post_type");
     std::vector<std::string> ids;
-    for (const CommunityPost& post : m.posts().posts) {
+    for (const Post& post : s.posts().posts) {
       if (type && post.type != *type) continue;
-      if (communityLower(post.title).find(needle) != std::string::npos) ids.push_back(post.id);
+      if (lowerCased(post.title).find(needle) != std::string::npos) ids.push_back(post.id);
     }
     return ids;
   });
-  feed("/categories/:id/browse", [](Impl& m, const Request& request, const CommunityUserView&) {
-    const auto found = m.posts().categories.find(request.param("id"));
-    if (found == m.posts().categories.end()) communityFail(404, "not_found", "no such category");
+  feed("/categories/:id/browse", [](State& s, const Request& request, const UserView&) {
+    const auto found = s.posts().categories.find(request.param("id"));
+    if (found == s.posts().categories.end()) fail(404, "not_found", "no such category");
     return found->second;
   });
-  feed("/posts/:id/similar", [](Impl& m, const Request& request, const CommunityUserView&) {
-    return m.neighbours(m.known(request.param("id")));
+  feed("/posts/:id/similar", [](State& s, const Request& request, const UserView&) {
+    return neighboursOf(s, s.known(request.param("id")));
   });
   for (const char* kind : {"/might-like", "/post-play"}) {
-    router.get(recommendation + "/posts/:id" + kind, guarded([](Impl& m, const Request& request, const std::string& user) {
-                 communityNumber(request, "nb_comments", 0, 1000);
-                 std::vector<std::string> ids = m.neighbours(m.known(request.param("id")));
+    router.get(recommendation + "/posts/:id" + kind,
+               guarded(state, [](State& s, const Request& request, const std::string& user) {
+                 queryNumber(request, "nb_comments", 0, 1000);
+                 std::vector<std::string> ids = neighboursOf(s, s.known(request.param("id")));
                  if (ids.size() > static_cast<std::size_t>(kShortListSize)) ids.resize(kShortListSize);
-                 return m.list(ids, m.viewOf(user));
+                 return postList(s, ids, s.viewOf(user));
                }));
   }
+}
+
+}  // namespace community
+
+CommunityModule::CommunityModule(StateStore& state, std::filesystem::path contentDir, BearerUserLookup users)
+    : state_(std::make_shared<community::State>(state, std::move(contentDir), std::move(users))) {}
+
+CommunityModule::~CommunityModule() = default;
+
+void CommunityModule::registerRoutes(Router& router) {
+  community::registerPostRoutes(router, state_);
+  community::registerInteractionRoutes(router, state_);
 }
 
 }  // namespace dotwell::services

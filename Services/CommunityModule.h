@@ -1,6 +1,8 @@
 #pragma once
-// The community services' posts: the social service (a user's likes, bookmarks and posts) and the
-// recommendation service (the feeds), over the sample posts of the content folder.
+// The community services over the sample posts of the content folder: the social service (a
+// user's likes, bookmarks, comments, activities and reports), the recommendation service (the
+// feeds), and the feedback and performance-tracking records. Comments, activities and reports:
+// CommunityInteractions.cpp; the endpoints are listed in the README.
 //
 // Posts come from "<content>/manifest.json" ("post_ids", "posts_folder") and one file per post,
 // "<content>/<posts_folder>/<id>.json", read once and kept with their members in the order the
@@ -33,16 +35,18 @@
 
 namespace dotwell::services {
 
+namespace community {
+class State;
+}
+
 /// Its state goes through the StateStore; the posts are read once and then only read, so
 /// handlers run on any worker thread.
 class CommunityModule final : public ServiceModule {
  public:
   static constexpr const char* kSocialPrefix = "/social";
   static constexpr const char* kRecommendationPrefix = "/recommendation";
-  static constexpr const char* kUsersFile = "community_users.json";
-  static constexpr int kMaxPageSize = 100;
-  /// Entries of the short lists (a post's might-like and post-play).
-  static constexpr int kShortListSize = 10;
+  static constexpr const char* kFeedbacksPrefix = "/feedbacks";
+  static constexpr const char* kPerformancePrefix = "/performance-tracking";
 
   CommunityModule(StateStore& state, std::filesystem::path contentDir, BearerUserLookup users);
   ~CommunityModule() override;
@@ -51,8 +55,7 @@ class CommunityModule final : public ServiceModule {
   void registerRoutes(Router& router) override;
 
  private:
-  struct Impl;
-  std::shared_ptr<Impl> impl_;
+  std::shared_ptr<community::State> state_;
 };
 
 }  // namespace dotwell::services

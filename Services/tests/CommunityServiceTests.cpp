@@ -3,6 +3,7 @@
 #include "ServicesFixture.h"
 
 #include <Services/CommunityModule.h>
+#include <Services/CommunityState.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -175,6 +176,88 @@ TEST_F(CommunityServiceTest, LikesAndBookmarksAreEachUsersOwnAndConflictWhenAlre
   EXPECT_EQ(call("DELETE", "/social/posts/p1/likes").status, 204);
   EXPECT_EQ(call("DELETE", "/social/posts/p1/likes").status, 409);
   EXPECT_EQ(call("POST", "/social/posts", other, R"({"ids":["p1"]})").json()[0]["nb_likes"], 5);
+}
+
+TEST_F(CommunityServiceTest, CommentsRepliesAndLikesReachTheirAuthorsAsActivities) {
+  const std::string other = signUp();
+  const HttpReply created = call("POST", "/social/posts/p1/comments", "",
+                                 R"({"text":"Lovely","tagged_profiles":[],"parent_comment_id":null})");
+  ASSERT_EQ(created.status, 200) << created.body;
+  const std::string mine = created.json()["post_comment_id"];
+  EXPECT_EQ(created.body.find("{\"author\":"), 0u) << "members in the order the app's reader lists them";
+  for (const char* key : {"content", "parent_post_comment_id", "created_at", "post_id", "profile_id", "status",
+                          "tagged_profiles", "tagged_profiles_ids", "updated_at"}) {
+    EXPECT_TRUE(created.json().contains(key)) << key;
+  }
+
+  const HttpReply reply = call("POST", "/social/posts/p1/comments", other,
+                               R"({"text":"Thanks & more","tagged_profiles":[],"parent_comment_id":")" + mine + R"("})");
+  ASSERT_EQ(reply.status, 200) << reply.body;
+  EXPECT_EQ(call("POST", "/social/comments/" + mine + "/likes", other).status, 204);
+  EXPECT_EQ(call("POST", "/social/comments/" + mine + "/likes", other).status, 409);
+  EXPECT_EQ(call("POST", "/social/posts/p2/comments", other,
+                 R"({"text":"x","tagged_profiles":[],"parent_comment_id":")" + mine + R"("})").status,
+            404) << "a reply belongs to the parent's post";
+
+  const json roots = call("GET", "/social/posts/p1/comments?size=10").json();
+  ASSERT_EQ(roots["data"].size(), 1u);
+  EXPECT_EQ(roots["data"][0]["count_reply"], 1);
+  EXPECT_EQ(roots["data"][0]["nb_likes"], 1);
+  EXPECT_EQ(roots["data"][0]["liked"], false) << "liked by the other user, not by me";
+  EXPECT_TRUE(roots["next_page_cursor"].is_null());
+  const json replies = call("GET", "/social/posts/p1/comments?size=10&comment_parent_id=" + mine).json();
+  ASSERT_EQ(replies["data"].size(), 1u);
+  EXPECT_EQ(replies["data"][0]["content"], "Thanks & more");
+
+  const json activities = call("GET", "/social/me/activities?size=10").json();
+  ASSERT_EQ(activities["data"].size(), 2u);
+  EXPECT_EQ(activities["data"][0]["key"], "comment_like") << "newest first";
+  EXPECT_EQ(activities["data"][1]["key"], "comment_reply");
+  EXPECT_EQ(activities["data"][1]["related_post"]["post_id"], "p1");
+  EXPECT_EQ(activities["data"][1]["related_comment"]["content"], "Thanks & more");
+  EXPECT_EQ(activities["data"][1]["related_profile"]["profile_id"], replies["data"][0]["profile_id"]);
+  EXPECT_TRUE(call("GET", "/social/me/activities?size=10", other).json()["data"].empty()) << "nothing of one's own doing";
+
+  const std::string activity = activities["data"][1]["activity_id"];
+  EXPECT_EQ(call("POST", "/social/activities/" + activity + "/read").status, 204);
+  EXPECT_EQ(call("GET", "/social/me/activities?size=10").json()["data"][1]["is_read"], true);
+  EXPECT_EQ(call("POST", "/social/activities/" + activity + "/read", other).status, 404) << "another user's activity";
+
+  const std::string edit = R"({"text":"Edited","tagged_profiles":["x"]})";
+  EXPECT_EQ(call("PUT", "/social/posts/p1/comments/" + mine, other, edit).status, 403);
+  const HttpReply edited = call("PUT", "/social/posts/p1/comments/" + mine, "", edit);
+  ASSERT_EQ(edited.status, 200) << edited.body;
+  EXPECT_EQ(edited.json()["content"], "Edited");
+  EXPECT_EQ(edited.json()["tagged_profiles_ids"], json::array({"x"}));
+  EXPECT_EQ(call("DELETE", "/social/posts/p1/comments/" + mine).status, 204);
+  EXPECT_TRUE(call("GET", "/social/posts/p1/comments?size=10").json()["data"].empty());
+  EXPECT_EQ(call("GET", "/social/posts/p1/comments?size=10&comment_parent_id=" + mine).status, 404)
+      << "its replies went with it";
+}
+
+TEST_F(CommunityServiceTest, ReportsFeedbackAndPerformanceAreRecorded) {
+  EXPECT_EQ(call("POST", "/social/post/p2/report", "", R"({"reason_type":"spam","details":""})").status, 204);
+  EXPECT_EQ(call("POST", "/social/posts", "", R"({"ids":["p2"]})").json()[0]["reported"], true);
+  EXPECT_EQ(call("POST", "/social/profile/someone/report", "", R"({"reason_type":"other","details":"rude"})").status,
+            204);
+  EXPECT_EQ(call("POST", "/social/comment/nope/report", "", R"({"reason_type":"spam","details":""})").status, 404);
+  EXPECT_EQ(call("POST", "/social/post/p2/report", "", R"({"reason_type":"spam"})").status, 400);
+  EXPECT_EQ(state().records(community::kReportsFile).size(), 2u);
+
+  EXPECT_EQ(call("POST", "/feedbacks/feedback", "",
+                 R"({"event_type":"view_post","value":"{\"post_id\":\"p1\"}","app_version":"1.0","local_ts_millis":-5})")
+                .status,
+            204);
+  EXPECT_EQ(call("POST", "/feedbacks/feedback", "", R"({"event_type":"view_post"})").status, 400);
+  EXPECT_EQ(call("POST", "/performance-tracking/performance", "",
+                 R"({"application_version":"1","murra_sdk_version":"0.32.00","event_type":"murra_disk_usage_report",)"
+                 R"("details":"{}","format_version":"2","attempt_id":"a","local_time":1})")
+                .status,
+            204);
+  EXPECT_EQ(call("POST", "/performance-tracking/performance", "", R"({"format_version":2})").status, 400);
+  EXPECT_EQ(state().records(community::kFeedbackFile).size(), 1u);
+  EXPECT_EQ(state().records(community::kPerformanceFile).size(), 1u);
+  EXPECT_EQ(client().postJson("/feedbacks/feedback", "{}").status, 401);
 }
 
 TEST(CommunitySampleContentTest, TheSamplePostsFillTheForYouFeed) {

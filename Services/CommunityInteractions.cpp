@@ -1,0 +1,394 @@
+// The community services' interactions: comments and their likes, each user's activities (a
+// reply to their comment, a like of it), reports, and the feedback and performance records.
+#include <Platform/Core/Clock.h>
+#include <Platform/Core/Uuid.h>
+#include <Services/CommunityModule.h>
+#include <Services/CommunityState.h>
+#include <Services/Router.h>
+#include <Services/StateStore.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace dotwell::services::community {
+
+namespace {
+
+constexpr std::size_t kMaxCommentBytes = 2000;
+constexpr std::size_t kMaxTagged = 50;
+constexpr std::size_t kMaxRecords = 1000;
+constexpr std::size_t kMaxActivitiesPerUser = 500;
+constexpr std::size_t kMaxReportDetailsBytes = 2000;
+
+std::int64_t interactionNowMillis() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(platform::Clock::shared().now().time_since_epoch())
+      .count();
+}
+
+nlohmann::json interactionComments(State& state) {
+  nlohmann::json all = state.store().read(kCommentsFile).value_or(nlohmann::json::array());
+  return all.is_array() ? all : nlohmann::json::array();
+}
+
+const nlohmann::json* interactionFindComment(const nlohmann::json& comments, std::string_view id) {
+  for (const auto& comment : comments) {
+    if (comment.is_object() && comment.value("post_comment_id", "") == id) return &comment;
+  }
+  return nullptr;
+}
+
+// A stored comment as `viewer` gets it, members in the order the app's reader lists them.
+OrderedJson interactionRender(const nlohmann::json& comment, const nlohmann::json& all, const UserView& viewer,
+                              const std::set<std::string, std::less<>>& reportedComments) {
+  const std::string id = comment.value("post_comment_id", "");
+  const std::vector<std::string> likers = idList(comment.value("likers", nlohmann::json::array()));
+  const std::vector<std::string> tagged = idList(comment.value("tagged_profiles_ids", nlohmann::json::array()));
+  const auto replies = std::count_if(all.begin(), all.end(), [&](const nlohmann::json& other) {
+    return other.is_object() && other.value("parent_post_comment_id", nlohmann::json()) == id;
+  });
+  OrderedJson out;
+  out["author"] = State::profileOf(comment.value("profile_id", ""), viewer.user);
+  out["content"] = comment.value("content", "");
+  out["parent_post_comment_id"] = comment.value("parent_post_comment_id", nlohmann::json());
+  out["count_reply"] = replies;
+  out["created_at"] = comment.value("created_at", std::int64_t{0});
+  out["liked"] = std::find(likers.begin(), likers.end(), viewer.user) != likers.end();
+  out["nb_likes"] = likers.size();
+  out["post_comment_id"] = id;
+  out["post_id"] = comment.value("post_id", "");
+  out["profile_id"] = comment.value("profile_id", "");
+  out["reported"] = reportedComments.count(id) != 0;
+  out["status"] = comment.value("status", "published");
+  OrderedJson taggedProfiles = OrderedJson::array();
+  for (const std::string& profile : tagged) taggedProfiles.push_back(State::profileOf(profile, viewer.user));
+  out["tagged_profiles"] = std::move(taggedProfiles);
+  out["tagged_profiles_ids"] = tagged;
+  out["updated_at"] = comment.value("updated_at", std::int64_t{0});
+  return out;
+}
+
+std::set<std::string, std::less<>> interactionReportedComments(State& state, const std::string& user) {
+  const nlohmann::json all = state.store().read(kUsersFile).value_or(nlohmann::json::object());
+  std::set<std::string, std::less<>> reported;
+  if (all.is_object() && all.contains(user) && all[user].is_object()) {
+    for (const std::string& id : idList(all[user].value("reported_comments", nlohmann::json::array()))) {
+      reported.insert(id);
+    }
+  }
+  return reported;
+}
+
+struct CommentInput {
+  std::string text;
+  std::vector<std::string> tagged;
+};
+
+CommentInput interactionCommentInput(const nlohmann::json& body) {
+  if (!body.is_object()) fail(400, "bad_request", "body must be a JSON object");
+  const auto text = body.find("text");
+  if (text == body.end() || !text->is_string() || text->get<std::string>().empty() ||
+      text->get<std::string>().size() > kMaxCommentBytes) {
+    fail(400, "bad_request", "body.text must be a string of 1 to " + std::to_string(kMaxCommentBytes) + " bytes");
+  }
+  const auto tagged = body.find("tagged_profiles");
+  if (tagged == body.end() || !tagged->is_array() || tagged->size() > kMaxTagged ||
+      !std::all_of(tagged->begin(), tagged->end(), [](const nlohmann::json& id) { return id.is_string(); })) {
+    fail(400, "bad_request", "body.tagged_profiles must be an array of at most 50 profile ids");
+  }
+  return {text->get<std::string>(), idList(*tagged)};
+}
+
+// Adds an activity for `owner` (unless it is the actor's own doing); the newest are kept.
+void interactionNotify(State& state, const std::string& owner, const std::string& actor, const char* key,
+                       const std::string& postId, const std::string& commentId) {
+  if (owner.empty() || owner == actor) return;
+  state.store().update(kActivitiesFile, [&](nlohmann::json& all) {
+    if (!all.is_object()) all = nlohmann::json::object();
+    nlohmann::json& mine = all[owner];
+    if (!mine.is_array()) mine = nlohmann::json::array();
+    mine.push_back({{"activity_id", platform::Uuid::random().lowercased()},
+                    {"key", key},
+                    {"is_read", false},
+                    {"post_id", postId},
+                    {"comment_id", commentId},
+                    {"actor", actor},
+                    {"created_at", interactionNowMillis()}});
+    if (mine.size() > kMaxActivitiesPerUser) mine.erase(mine.begin());
+  });
+}
+
+// The comment `id` of `post`, for changing it: 404 when unknown, 403 unless it is the user's.
+nlohmann::json& interactionOwnComment(nlohmann::json& all, const std::string& post, const std::string& id,
+                                      const std::string& user) {
+  for (auto& comment : all) {
+    if (!comment.is_object() || comment.value("post_comment_id", "") != id || comment.value("post_id", "") != post) {
+      continue;
+    }
+    if (comment.value("profile_id", "") != user) fail(403, "forbidden", "only the author can change a comment");
+    return comment;
+  }
+  fail(404, "not_found", "no such comment");
+}
+
+}  // namespace
+
+void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& state) {
+  const std::string social = CommunityModule::kSocialPrefix;
+
+  router.get(social + "/posts/:id/comments", guarded(state, [](State& s, const Request& request, const std::string& user) {
+               const std::string post = s.known(request.param("id")).id;
+               const nlohmann::json all = interactionComments(s);
+               const auto parent = queryValue(request, "comment_parent_id");
+               if (parent && !interactionFindComment(all, *parent)) fail(404, "not_found", "no such comment");
+               std::vector<const nlohmann::json*> matching;
+               for (const auto& comment : all) {
+                 if (!comment.is_object() || comment.value("post_id", "") != post) continue;
+                 const nlohmann::json parentId = comment.value("parent_post_comment_id", nlohmann::json());
+                 if (parent ? parentId == *parent : parentId.is_null()) matching.push_back(&comment);
+               }
+               const PageWindow window = pageWindow(request, matching.size());
+               const UserView view = s.viewOf(user);
+               const auto reported = interactionReportedComments(s, user);
+               OrderedJson data = OrderedJson::array();
+               for (std::size_t i = window.offset; i < window.last; ++i) {
+                 data.push_back(interactionRender(*matching[i], all, view, reported));
+               }
+               OrderedJson body;
+               body["data"] = std::move(data);
+               body["next_page_cursor"] = window.next() ? OrderedJson(*window.next()) : OrderedJson();
+               body["total"] = window.total;
+               return answer(body);
+             }));
+
+  router.post(social + "/posts/:id/comments", guarded(state, [](State& s, const Request& request, const std::string& user) {
+                const std::string post = s.known(request.param("id")).id;
+                const nlohmann::json body = request.jsonBody();
+                const CommentInput input = interactionCommentInput(body);
+                const auto parent = body.find("parent_comment_id");
+                if (parent == body.end() || !(parent->is_null() || parent->is_string())) {
+                  fail(400, "bad_request", "body.parent_comment_id must be a comment id or null");
+                }
+                nlohmann::json created;
+                std::string parentAuthor;
+                s.store().update(kCommentsFile, [&](nlohmann::json& all) {
+                  if (!all.is_array()) all = nlohmann::json::array();
+                  if (parent->is_string()) {
+                    const nlohmann::json* replied = interactionFindComment(all, parent->get<std::string>());
+                    if (!replied || replied->value("post_id", "") != post) {
+                      fail(404, "not_found", "no such comment on this post");
+                    }
+                    parentAuthor = replied->value("profile_id", "");
+                  }
+                  const std::int64_t now = interactionNowMillis();
+                  created = {{"post_comment_id", platform::Uuid::random().lowercased()},
+                             {"post_id", post},
+                             {"profile_id", user},
+                             {"parent_post_comment_id", *parent},
+                             {"content", input.text},
+                             {"status", "published"},
+                             {"created_at", now},
+                             {"updated_at", now},
+                             {"tagged_profiles_ids", input.tagged},
+                             {"likers", nlohmann::json::array()}};
+                  all.push_back(created);
+                });
+                interactionNotify(s, parentAuthor, user, "comment_reply", post, created["post_comment_id"].get<std::string>());
+                const nlohmann::json all = interactionComments(s);
+                return answer(interactionRender(created, all, s.viewOf(user), {}));
+              }));
+
+  router.put(social + "/posts/:id/comments/:comment",
+             guarded(state, [](State& s, const Request& request, const std::string& user) {
+               const std::string post = s.known(request.param("id")).id;
+               const CommentInput input = interactionCommentInput(request.jsonBody());
+               nlohmann::json changed;
+               s.store().update(kCommentsFile, [&](nlohmann::json& all) {
+                 if (!all.is_array()) all = nlohmann::json::array();
+                 nlohmann::json& comment = interactionOwnComment(all, post, request.param("comment"), user);
+                 comment["content"] = input.text;
+                 comment["tagged_profiles_ids"] = input.tagged;
+                 comment["updated_at"] = interactionNowMillis();
+                 changed = comment;
+               });
+               return answer(interactionRender(changed, interactionComments(s), s.viewOf(user),
+                                               interactionReportedComments(s, user)));
+             }));
+
+  router.del(social + "/posts/:id/comments/:comment",
+             guarded(state, [](State& s, const Request& request, const std::string& user) {
+               const std::string post = s.known(request.param("id")).id;
+               s.store().update(kCommentsFile, [&](nlohmann::json& all) {
+                 if (!all.is_array()) all = nlohmann::json::array();
+                 const std::string id =
+                     interactionOwnComment(all, post, request.param("comment"), user)["post_comment_id"].get<std::string>();
+                 // Its replies go with it: nothing is left pointing at a comment that is gone.
+                 std::set<std::string> gone{id};
+                 for (bool grew = true; grew;) {
+                   grew = false;
+                   for (const auto& comment : all) {
+                     const nlohmann::json parent = comment.value("parent_post_comment_id", nlohmann::json());
+                     if (parent.is_string() && gone.count(parent.get<std::string>()) != 0 &&
+                         gone.insert(comment.value("post_comment_id", "")).second) {
+                       grew = true;
+                     }
+                   }
+                 }
+                 nlohmann::json kept = nlohmann::json::array();
+                 for (auto& comment : all) {
+                   if (gone.count(comment.value("post_comment_id", "")) == 0) kept.push_back(std::move(comment));
+                 }
+                 all = std::move(kept);
+               });
+               return Response::bytes("", "application/json", 204);
+             }));
+
+  for (const bool add : {true, false}) {
+    auto like = guarded(state, [add](State& s, const Request& request, const std::string& user) {
+      const std::string id = request.param("comment");
+      std::string author;
+      std::string post;
+      s.store().update(kCommentsFile, [&](nlohmann::json& all) {
+        if (!all.is_array()) all = nlohmann::json::array();
+        for (auto& comment : all) {
+          if (!comment.is_object() || comment.value("post_comment_id", "") != id) continue;
+          nlohmann::json& likers = comment["likers"];
+          if (!likers.is_array()) likers = nlohmann::json::array();
+          const auto at = std::find(likers.begin(), likers.end(), user);
+          if ((at != likers.end()) == add) fail(409, "conflict", add ? "already liked" : "not liked");
+          if (add) {
+            likers.push_back(user);
+          } else {
+            likers.erase(at);
+          }
+          author = comment.value("profile_id", "");
+          post = comment.value("post_id", "");
+          return;
+        }
+        fail(404, "not_found", "no such comment");
+      });
+      if (add) interactionNotify(s, author, user, "comment_like", post, id);
+      return Response::bytes("", "application/json", 204);
+    });
+    if (add) {
+      router.post(social + "/comments/:comment/likes", std::move(like));
+    } else {
+      router.del(social + "/comments/:comment/likes", std::move(like));
+    }
+  }
+
+  router.get(social + "/me/activities", guarded(state, [](State& s, const Request& request, const std::string& user) {
+               const nlohmann::json all = s.store().read(kActivitiesFile).value_or(nlohmann::json::object());
+               const nlohmann::json mine =
+                   all.is_object() && all.contains(user) && all[user].is_array() ? all[user] : nlohmann::json::array();
+               const PageWindow window = pageWindow(request, mine.size());
+               const nlohmann::json comments = interactionComments(s);
+               const UserView view = s.viewOf(user);
+               OrderedJson data = OrderedJson::array();
+               // Newest first.
+               for (std::size_t i = window.offset; i < window.last; ++i) {
+                 const nlohmann::json& activity = mine[mine.size() - 1 - i];
+                 OrderedJson out;
+                 out["activity_id"] = activity.value("activity_id", "");
+                 out["profile_id"] = user;
+                 out["key"] = activity.value("key", "");
+                 out["is_read"] = activity.value("is_read", false);
+                 const Post* post = s.posts().find(activity.value("post_id", ""));
+                 out["related_post"] = post ? s.render(*post, view) : OrderedJson();
+                 const nlohmann::json* comment = interactionFindComment(comments, activity.value("comment_id", ""));
+                 out["related_comment"] = comment ? interactionRender(*comment, comments, view, {}) : OrderedJson();
+                 out["related_profile"] = State::profileOf(activity.value("actor", ""), user);
+                 out["created_at"] = activity.value("created_at", std::int64_t{0});
+                 data.push_back(std::move(out));
+               }
+               OrderedJson body;
+               body["data"] = std::move(data);
+               body["next_page_cursor"] = window.next() ? OrderedJson(*window.next()) : OrderedJson();
+               body["total"] = window.total;
+               return answer(body);
+             }));
+
+  router.post(social + "/activities/:id/read", guarded(state, [](State& s, const Request& request, const std::string& user) {
+                const std::string id = request.param("id");
+                s.store().update(kActivitiesFile, [&](nlohmann::json& all) {
+                  if (all.is_object() && all.contains(user) && all[user].is_array()) {
+                    for (auto& activity : all[user]) {
+                      if (activity.is_object() && activity.value("activity_id", "") == id) {
+                        activity["is_read"] = true;
+                        return;
+                      }
+                    }
+                  }
+                  fail(404, "not_found", "no such activity");
+                });
+                return Response::bytes("", "application/json", 204);
+              }));
+
+  for (const char* entity : {"post", "comment", "profile"}) {
+    router.post(social + "/" + entity + "/:id/report",
+                guarded(state, [entity = std::string(entity)](State& s, const Request& request, const std::string& user) {
+                  const nlohmann::json body = request.jsonBody();
+                  if (!body.is_object() || !body.contains("reason_type") || !body["reason_type"].is_string() ||
+                      body["reason_type"].get<std::string>().empty() || !body.contains("details") ||
+                      !body["details"].is_string() || body["details"].get<std::string>().size() > kMaxReportDetailsBytes) {
+                    fail(400, "bad_request", "body must hold reason_type and details (strings)");
+                  }
+                  const std::string id = request.param("id");
+                  if (entity == "post") s.known(id);
+                  if (entity == "comment" && !interactionFindComment(interactionComments(s), id)) {
+                    fail(404, "not_found", "no such comment");
+                  }
+                  if (entity != "profile") {
+                    const char* list = entity == "post" ? "reported" : "reported_comments";
+                    s.store().update(kUsersFile, [&](nlohmann::json& all) {
+                      if (!all.is_object()) all = nlohmann::json::object();
+                      nlohmann::json& marks = all[user][list];
+                      if (!marks.is_array()) marks = nlohmann::json::array();
+                      if (std::find(marks.begin(), marks.end(), id) == marks.end()) marks.push_back(id);
+                    });
+                  }
+                  s.store().appendRecord(kReportsFile,
+                                         {{"entity", entity},
+                                          {"id", id},
+                                          {"reason_type", body["reason_type"]},
+                                          {"details", body["details"]},
+                                          {"user", user},
+                                          {"at", interactionNowMillis()}},
+                                         kMaxRecords);
+                  return Response::bytes("", "application/json", 204);
+                }));
+  }
+
+  router.post(std::string(CommunityModule::kFeedbacksPrefix) + "/feedback",
+              guarded(state, [](State& s, const Request& request, const std::string& user) {
+                const nlohmann::json body = request.jsonBody();
+                const bool wellFormed = body.is_object() && body.contains("event_type") && body["event_type"].is_string() &&
+                                        body.contains("value") && body["value"].is_string() &&
+                                        body.contains("app_version") && body["app_version"].is_string() &&
+                                        body.contains("local_ts_millis") && body["local_ts_millis"].is_number_integer();
+                if (!wellFormed) {
+                  fail(400, "bad_request",
+                       "body must hold event_type, value, app_version (strings) and local_ts_millis (an integer)");
+                }
+                nlohmann::json record = body;
+                record["user"] = user;
+                s.store().appendRecord(kFeedbackFile, record, kMaxRecords);
+                return Response::bytes("", "application/json", 204);
+              }));
+
+  router.post(std::string(CommunityModule::kPerformancePrefix) + "/performance",
+              guarded(state, [](State& s, const Request& request, const std::string& user) {
+                const nlohmann::json body = request.jsonBody();
+                bool wellFormed = body.is_object() && body.contains("local_time") && body["local_time"].is_number();
+                for (const char* key : {"application_version", "murra_sdk_version", "event_type", "details",
+                                        "format_version", "attempt_id"}) {
+                  wellFormed = wellFormed && body.contains(key) && body[key].is_string();
+                }
+                if (!wellFormed) fail(400, "bad_request", "body is not a data point");
+                nlohmann::json record = body;
+                record["user"] = user;
+                s.store().appendRecord(kPerformanceFile, record, kMaxRecords);
+                return Response::bytes("", "application/json", 204);
+              }));
+}
+
+}  // namespace dotwell::services::community

@@ -1,0 +1,134 @@
+#pragma once
+// Inside the community module: the sample posts, each user's marks, and the helpers its two route
+// files share (posts and feeds; comments, activities, reports, feedback and performance).
+#include <Services/BearerUsers.h>
+#include <Services/Request.h>
+#include <Services/Response.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dotwell::services {
+class Router;
+class StateStore;
+}  // namespace dotwell::services
+
+namespace dotwell::services::community {
+
+using OrderedJson = nlohmann::ordered_json;
+
+inline constexpr const char* kUsersFile = "community_users.json";
+inline constexpr const char* kCommentsFile = "community_comments.json";
+inline constexpr const char* kActivitiesFile = "community_activities.json";
+inline constexpr const char* kReportsFile = "community_reports.json";
+inline constexpr const char* kFeedbackFile = "community_feedback.json";
+inline constexpr const char* kPerformanceFile = "community_performance.json";
+inline constexpr int kMaxPageSize = 100;
+inline constexpr int kShortListSize = 10;
+
+struct Post {
+  std::string id;
+  OrderedJson json;  // members in the file's order
+  std::string type;
+  std::string title;
+  std::string authorId;
+  std::int64_t createdAt = 0;
+  std::int64_t likes = 0;
+  std::vector<std::string> categories;
+};
+
+/// The sample posts and the manifest's feeds, read once.
+struct Catalog {
+  std::vector<Post> posts;
+  std::map<std::string, std::size_t, std::less<>> byId;
+  std::vector<std::string> forYou;
+  std::vector<std::string> daily;
+  std::map<std::string, std::vector<std::string>, std::less<>> categories;
+
+  const Post* find(std::string_view id) const;
+};
+
+/// A refusal, answered with the community error body {"message", "kind"}.
+struct Failure {
+  int status;
+  std::string kind;
+  std::string message;
+};
+[[noreturn]] void fail(int status, std::string kind, std::string message);
+
+/// The strings of a JSON array (anything else: none).
+std::vector<std::string> idList(const nlohmann::json& value);
+std::optional<std::string> queryValue(const Request& request, std::string_view name);
+/// A query number within [least, most]; absent is nullopt, anything else 400.
+std::optional<std::int64_t> queryNumber(const Request& request, std::string_view name, std::int64_t least,
+                                        std::int64_t most);
+
+/// Which part of a list a page request asks for: "size" (1 to 100) and an opaque "page_cursor".
+struct PageWindow {
+  std::size_t offset = 0;
+  std::size_t last = 0;
+  std::size_t total = 0;
+  /// The cursor of the next page, or nullopt after the last one.
+  std::optional<std::string> next() const;
+};
+PageWindow pageWindow(const Request& request, std::size_t total);
+
+/// What one user has done to the posts, and what all users have done together.
+struct UserView {
+  std::string user;
+  std::set<std::string, std::less<>> liked;
+  std::set<std::string, std::less<>> reported;
+  std::vector<std::string> bookmarked;  // oldest first
+  std::map<std::string, std::int64_t, std::less<>> likesByAll;
+};
+
+class State {
+ public:
+  State(StateStore& store, std::filesystem::path contentDir, BearerUserLookup users);
+
+  StateStore& store() { return store_; }
+  const Catalog& posts();
+  /// The signed-in user of a request; 401 otherwise.
+  std::string userOf(const Request& request) const;
+  UserView viewOf(const std::string& user) const;
+  /// A post as `view`'s user gets it: their marks and everyone's likes.
+  OrderedJson render(const Post& post, const UserView& view) const;
+  /// The public profile of a user of the services, as `viewer` sees it.
+  static OrderedJson profileOf(const std::string& user, const std::string& viewer);
+  const Post& known(const std::string& id);
+  /// Adds `id` to, or removes it from, one of the user's lists; 409 when it already is (or is
+  /// not) there.
+  void toggle(const std::string& user, const std::string& id, const char* listName, bool add);
+
+ private:
+  StateStore& store_;
+  std::filesystem::path contentDir_;
+  BearerUserLookup users_;
+  std::once_flag loaded_;
+  Catalog catalog_;
+};
+
+/// Compact JSON text, members in the value's order.
+Response answer(const OrderedJson& json);
+
+using Body = std::function<Response(State&, const Request&, const std::string& user)>;
+/// A handler that finds the signed-in user (401 without one) and answers refusals with the
+/// community error body.
+std::function<Response(const Request&)> guarded(std::shared_ptr<State> state, Body body);
+
+void registerPostRoutes(Router& router, const std::shared_ptr<State>& state);
+void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& state);
+
+}  // namespace dotwell::services::community
