@@ -8,6 +8,7 @@
 #include <Services/CommunityModule.h>
 #include <Services/ContentModule.h>
 #include <Services/CreationModule.h>
+#include <Services/DynamicScreenModule.h>
 #include <Services/HealthModule.h>
 #include <Services/MetricsModule.h>
 #include <Services/MurraFilesModule.h>
@@ -34,6 +35,8 @@ std::vector<std::unique_ptr<ServiceModule>> makeBuiltInModules(const ServiceCont
   modules.push_back(std::make_unique<CreationModule>(context.state));
   modules.push_back(std::make_unique<MurraFilesModule>(context.state));
   modules.push_back(std::make_unique<CommunityModule>(context.state, context.contentDir, bearerUsers));
+  modules.push_back(
+      std::make_unique<DynamicScreenModule>(context.state, context.contentDir.parent_path() / "dynamicscreens"));
   return modules;
 }
 

@@ -62,7 +62,7 @@ HttpReply TestHttpClient::postJson(std::string_view target, std::string_view bod
 
 HttpReply TestHttpClient::send(std::string_view method, std::string_view target, const HeaderList& headers,
                                std::string_view body) {
-  std::string request = std::string(method) + " " + std::string(target) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  std::string request = std::string(method) + " " + std::string(target) + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) + "\r\n";
   for (const auto& [name, value] : headers) request += name + ": " + value + "\r\n";
   if (!body.empty() || method == "POST" || method == "PUT") {
     request += "Content-Length: " + std::to_string(body.size()) + "\r\n";
