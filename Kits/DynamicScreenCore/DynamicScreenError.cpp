@@ -1,5 +1,7 @@
 #include "DynamicScreenCore/DynamicScreenError.h"
 
+#include <Platform/Core/Task.h>
+
 #include <utility>
 
 namespace orvik {
@@ -30,19 +32,8 @@ DynamicScreenError DynamicScreenError::additionalStep(std::exception_ptr underly
                                                       std::optional<std::string> reason) {
   DynamicScreenError error(ErrorType::additionalStepError, std::move(description), std::move(reason));
   error.underlyingError_ = std::move(underlyingError);
-  if (!error.description_) error.message_ += readableDescription(error.underlyingError_);
+  if (!error.description_) error.message_ += platform::describeError(error.underlyingError_);
   return error;
-}
-
-std::string readableDescription(const std::exception_ptr& error) {
-  if (!error) return "no error";
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "an unknown error";
-  }
 }
 
 }  // namespace orvik

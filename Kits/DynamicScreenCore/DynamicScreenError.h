@@ -49,7 +49,4 @@ class DynamicScreenError : public std::exception {
   std::string message_;
 };
 
-/// The readable description of any error: its `what()`, or a fixed text for a non-standard one.
-std::string readableDescription(const std::exception_ptr& error);
-
 }  // namespace orvik
