@@ -12,6 +12,7 @@
 #include <ABTestKit/ABTestLoggerDelegate.h>
 #include <AnalyticsKit/AnalyticsKitLoggerDelegate.h>
 #include <InstallationKit/InstallationKitLoggerDelegate.h>
+#include <LedgerKit/LedgerKitLoggerDelegate.h>
 #include <Logger/LoggerDelegate.h>
 #include <MetricsKit/MetricsLoggerDelegate.h>
 #include <TrackingKit/TrackingKitLoggerDelegate.h>
@@ -28,6 +29,7 @@ class PSDKLogger final : public analytics::AnalyticsKitLoggerDelegate,
                          public TrackingKitLoggerDelegate,
                          public InstallationKitLoggerDelegate,
                          public ABTestLoggerDelegate,
+                         public ledger::LedgerKitLoggerDelegate,
                          public logger::LoggerDelegate {
  public:
   static constexpr std::string_view kSDKSubsystem = "com.orvik.OrvikPublishingSDK";
