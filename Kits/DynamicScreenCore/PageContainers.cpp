@@ -2,10 +2,10 @@
 
 namespace orvik {
 
-SinglePageContainer::SinglePageContainer(PageContainerId id, std::string title, std::vector<std::string> requirements,
-                                         std::vector<std::string> capabilities, Orientation orientation,
-                                         StatusBarStyle statusBarStyle, ContextualStateList contextualStates,
-                                         std::shared_ptr<const Page> page, std::vector<std::string> screenshotFileIds)
+PageContainerBase::PageContainerBase(PageContainerId id, std::string title, std::vector<std::string> requirements,
+                                     std::vector<std::string> capabilities, Orientation orientation,
+                                     StatusBarStyle statusBarStyle, ContextualStateList contextualStates,
+                                     std::vector<std::string> screenshotFileIds)
     : id_(std::move(id)),
       title_(std::move(title)),
       requirements_(std::move(requirements)),
@@ -13,7 +13,14 @@ SinglePageContainer::SinglePageContainer(PageContainerId id, std::string title, 
       orientation_(orientation),
       statusBarStyle_(statusBarStyle),
       contextualStates_(std::move(contextualStates)),
-      screenshotFileIds_(std::move(screenshotFileIds)),
+      screenshotFileIds_(std::move(screenshotFileIds)) {}
+
+SinglePageContainer::SinglePageContainer(PageContainerId id, std::string title, std::vector<std::string> requirements,
+                                         std::vector<std::string> capabilities, Orientation orientation,
+                                         StatusBarStyle statusBarStyle, ContextualStateList contextualStates,
+                                         std::shared_ptr<const Page> page, std::vector<std::string> screenshotFileIds)
+    : PageContainerBase(std::move(id), std::move(title), std::move(requirements), std::move(capabilities), orientation,
+                        statusBarStyle, std::move(contextualStates), std::move(screenshotFileIds)),
       page_(std::move(page)) {}
 
 MultiPageStepByStepPages::MultiPageStepByStepPages(std::shared_ptr<const Page> movingPage,
@@ -38,18 +45,12 @@ HorizontalMultiPageContainer::HorizontalMultiPageContainer(
     std::shared_ptr<const Page> foregroundPage, std::shared_ptr<const Page> backgroundPage,
     std::vector<std::shared_ptr<const MultiPageStepByStepPages>> multiPageStepByStepPages,
     std::vector<std::string> screenshotFileIds)
-    : id_(std::move(id)),
-      title_(std::move(title)),
-      requirements_(std::move(requirements)),
-      capabilities_(std::move(capabilities)),
-      orientation_(orientation),
-      statusBarStyle_(statusBarStyle),
-      contextualStates_(std::move(contextualStates)),
+    : PageContainerBase(std::move(id), std::move(title), std::move(requirements), std::move(capabilities), orientation,
+                        statusBarStyle, std::move(contextualStates), std::move(screenshotFileIds)),
       swipeable_(swipeable),
       foregroundPage_(std::move(foregroundPage)),
       backgroundPage_(std::move(backgroundPage)),
-      multiPageStepByStepPages_(std::move(multiPageStepByStepPages)),
-      screenshotFileIds_(std::move(screenshotFileIds)) {}
+      multiPageStepByStepPages_(std::move(multiPageStepByStepPages)) {}
 
 std::vector<std::shared_ptr<const Page>> HorizontalMultiPageContainer::allPages() const {
   std::vector<std::shared_ptr<const Page>> out;

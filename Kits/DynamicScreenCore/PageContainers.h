@@ -15,26 +15,22 @@ namespace orvik {
 
 using ContextualStateList = std::vector<std::shared_ptr<const ContextualState>>;
 
-class SinglePageContainer final : public PageContainer {
+/// What both kinds of container hold besides their pages.
+class PageContainerBase : public PageContainer {
  public:
-  SinglePageContainer(PageContainerId id, std::string title, std::vector<std::string> requirements,
-                      std::vector<std::string> capabilities, Orientation orientation, StatusBarStyle statusBarStyle,
-                      ContextualStateList contextualStates, std::shared_ptr<const Page> page,
-                      std::vector<std::string> screenshotFileIds);
-
   const PageContainerId& id() const override { return id_; }
   const std::string& title() const override { return title_; }
   Orientation orientation() const override { return orientation_; }
   const std::vector<std::string>& requirements() const override { return requirements_; }
   const std::vector<std::string>& capabilities() const override { return capabilities_; }
-  PageContainerType type() const override { return PageContainerType::singlePageContainer; }
-  std::vector<std::shared_ptr<const Page>> allPages() const override { return {page_}; }
   const std::vector<std::string>& screenshotFileIds() const override { return screenshotFileIds_; }
-
   StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
   const ContextualStateList& contextualStates() const { return contextualStates_; }
-  const std::shared_ptr<const Page>& page() const { return page_; }
-  std::optional<std::string> pageData() const { return page_->pageData(); }
+
+ protected:
+  PageContainerBase(PageContainerId id, std::string title, std::vector<std::string> requirements,
+                    std::vector<std::string> capabilities, Orientation orientation, StatusBarStyle statusBarStyle,
+                    ContextualStateList contextualStates, std::vector<std::string> screenshotFileIds);
 
  private:
   PageContainerId id_;
@@ -45,6 +41,22 @@ class SinglePageContainer final : public PageContainer {
   StatusBarStyle statusBarStyle_;
   ContextualStateList contextualStates_;
   std::vector<std::string> screenshotFileIds_;
+};
+
+class SinglePageContainer final : public PageContainerBase {
+ public:
+  SinglePageContainer(PageContainerId id, std::string title, std::vector<std::string> requirements,
+                      std::vector<std::string> capabilities, Orientation orientation, StatusBarStyle statusBarStyle,
+                      ContextualStateList contextualStates, std::shared_ptr<const Page> page,
+                      std::vector<std::string> screenshotFileIds);
+
+  PageContainerType type() const override { return PageContainerType::singlePageContainer; }
+  std::vector<std::shared_ptr<const Page>> allPages() const override { return {page_}; }
+
+  const std::shared_ptr<const Page>& page() const { return page_; }
+  std::optional<std::string> pageData() const { return page_->pageData(); }
+
+ private:
   std::shared_ptr<const Page> page_;
 };
 
@@ -65,7 +77,7 @@ class MultiPageStepByStepPages {
   std::shared_ptr<const Page> staticPage_;
 };
 
-class HorizontalMultiPageContainer final : public PageContainer {
+class HorizontalMultiPageContainer final : public PageContainerBase {
  public:
   HorizontalMultiPageContainer(PageContainerId id, std::string title, std::vector<std::string> requirements,
                                std::vector<std::string> capabilities, Orientation orientation,
@@ -74,18 +86,10 @@ class HorizontalMultiPageContainer final : public PageContainer {
                                std::vector<std::shared_ptr<const MultiPageStepByStepPages>> multiPageStepByStepPages,
                                std::vector<std::string> screenshotFileIds);
 
-  const PageContainerId& id() const override { return id_; }
-  const std::string& title() const override { return title_; }
-  Orientation orientation() const override { return orientation_; }
-  const std::vector<std::string>& requirements() const override { return requirements_; }
-  const std::vector<std::string>& capabilities() const override { return capabilities_; }
   PageContainerType type() const override { return PageContainerType::horizontalMultiPageContainer; }
   /// Each pair's moving then static page, then the foreground page, then the background page.
   std::vector<std::shared_ptr<const Page>> allPages() const override;
-  const std::vector<std::string>& screenshotFileIds() const override { return screenshotFileIds_; }
 
-  StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
-  const ContextualStateList& contextualStates() const { return contextualStates_; }
   bool swipeable() const { return swipeable_; }
   const std::shared_ptr<const Page>& foregroundPage() const { return foregroundPage_; }
   const std::shared_ptr<const Page>& backgroundPage() const { return backgroundPage_; }
@@ -96,18 +100,10 @@ class HorizontalMultiPageContainer final : public PageContainer {
   std::optional<std::string> backgroundPageData() const { return backgroundPage_->pageData(); }
 
  private:
-  PageContainerId id_;
-  std::string title_;
-  std::vector<std::string> requirements_;
-  std::vector<std::string> capabilities_;
-  Orientation orientation_;
-  StatusBarStyle statusBarStyle_;
-  ContextualStateList contextualStates_;
   bool swipeable_;
   std::shared_ptr<const Page> foregroundPage_;
   std::shared_ptr<const Page> backgroundPage_;
   std::vector<std::shared_ptr<const MultiPageStepByStepPages>> multiPageStepByStepPages_;
-  std::vector<std::string> screenshotFileIds_;
 };
 
 }  // namespace orvik

@@ -104,10 +104,13 @@ const ContextualConditions& PageViewButtonTypeParameter::registeredConditions() 
 std::shared_ptr<PageViewButtonTypeParameter> PageViewButtonTypeParameter::fromJson(const json& value) {
   const ObjectReader reader(value);
   std::shared_ptr<const ButtonActionParameter> structured;
-  try {
-    structured = ButtonActionParameter::fromJson(value);
-  } catch (const ModelDecodingError&) {
-    // Not the structured form: the flat keys below decide.
+  // Without its required list the structured form cannot read; skip the attempt.
+  if (reader.find("actionsAfterSuccessConditionalRules")) {
+    try {
+      structured = ButtonActionParameter::fromJson(value);
+    } catch (const ModelDecodingError&) {
+      // Not the structured form: the flat keys below decide.
+    }
   }
   if (structured) {
     auto out = std::make_shared<PageViewButtonTypeParameter>();

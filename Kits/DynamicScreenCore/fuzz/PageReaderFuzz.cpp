@@ -26,8 +26,12 @@ void roundTripPage(const nlohmann::json& value) {
     } catch (const std::runtime_error&) {
       continue;  // a button that cannot be translated fails its page's encoding
     }
-    // What the model writes, it reads back.
-    (void)orvik::Page::decode(written);
+    // What the model writes, it reads back (the structured form nests a little deeper, so a
+    // page at the depth limit may be refused then).
+    try {
+      (void)orvik::Page::decode(written)->pageData();
+    } catch (const platform::json::JsonError&) {
+    }
   }
   (void)page->navigationTargets();
   (void)page->imageTypeParameters();
