@@ -10,6 +10,7 @@
 //
 // Callers never pass secrets; the logger adds nothing but the error's description.
 #include <ABTestKit/ABTestLoggerDelegate.h>
+#include <AccountKit/AccountKitLogger.h>
 #include <AnalyticsKit/AnalyticsKitLoggerDelegate.h>
 #include <InstallationKit/InstallationKitLoggerDelegate.h>
 #include <LedgerKit/LedgerKitLoggerDelegate.h>
@@ -29,6 +30,7 @@ class PSDKLogger final : public analytics::AnalyticsKitLoggerDelegate,
                          public TrackingKitLoggerDelegate,
                          public InstallationKitLoggerDelegate,
                          public ABTestLoggerDelegate,
+                         public account::AccountKitLoggerDelegate,
                          public ledger::LedgerKitLoggerDelegate,
                          public logger::LoggerDelegate {
  public:

@@ -119,6 +119,21 @@ TEST_F(SDKLoggerTests, WithAHandlerEveryLineGoesToItAndNothingToTheSystemLog) {
   EXPECT_TRUE(systemLines().empty());
 }
 
+TEST_F(SDKLoggerTests, AccountKitLinesReachTheHandlerOneLevelUp) {
+  auto handler = std::make_shared<RecordingLogHandler>();
+  setLogsHandler(handler);
+  account::AccountKitLogger::setDelegate(std::make_shared<PSDKLogger>());
+  account::AccountKitLogger::log(LogLevel::info, "SignIn with email pasword failed. Error: Incorrect email or password",
+                                 account::kAccountKitLogCategory, "signIn(email:password:)");
+  account::AccountKitLogger::setDelegate(nullptr);
+  ASSERT_EQ(handler->lines.size(), 1u);
+  EXPECT_EQ(handler->lines[0].level, 2);
+  EXPECT_EQ(handler->lines[0].message,
+            "[com.orvik.OrvikPublishingSDK.AccountKit - AccountKit] SignIn with email pasword failed. Error: Incorrect "
+            "email or password");
+  EXPECT_EQ(handler->lines[0].function, "signIn(email:password:)");
+}
+
 TEST_F(SDKLoggerTests, OneCachedSystemLoggerPerSubsystemAndCategory) {
   // The cache lives for the process: a subsystem of its own keeps the count meaningful.
   const std::string subsystem = "cache.test." + platform::Uuid::random().lowercased();
