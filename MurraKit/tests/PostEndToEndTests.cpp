@@ -57,16 +57,7 @@ class PostEndToEndTest : public PostDatabaseTest {
     auto indexes = std::make_shared<remote_file::IndexRepositoryImplDatabase>(
         std::make_shared<core::RepositoryDevToolImpl>(), database, t.executor());
     auto uuids = std::make_shared<core::UuidManagerImpl>();
-    auto writer = std::make_shared<post::RemotePostWriterImpl>(post::RemotePostWriterDependencies{
-        .database = database,
-        .commentWriter = nullptr,
-        .postRepository = posts,
-        .profileRepository = profiles,
-        .indexRepository = indexes,
-        .remoteFileConfigurator = std::make_shared<DrawingFilesConfigurator>(),
-        .uuidManager = uuids,
-        .profileWriter = std::make_shared<profile::RemoteProfileWriterImpl>(uuids, profiles, indexes),
-    });
+    auto writer = makePostWriter(database, posts, profiles, indexes, uuids);
     auto jobs = action::ActionJobFactoryModule::createActionJobFactory({
         .database = database,
         .postApi = std::make_shared<post::PostApiImpl>(social, recommendation, client),

@@ -52,6 +52,7 @@ class PostDatabaseTest : public database::test::DatabaseTest {
 #include <v2/action/ActionJobFactory.h>
 #include <v2/json_path/JsonPath.h>
 #include <v2/network/MurraHttpClient.h>
+#include <v2/post/NestedCommentWriter.h>
 #include <v2/post/PostApi.h>
 #include <v2/post/RemotePostWriter.h>
 #include <v2/profile/RemoteProfileWriter.h>
@@ -161,6 +162,24 @@ inline std::string pageJson(std::vector<nlohmann::ordered_json> posts, const std
   return page.dump();
 }
 
+/// A post writer over these stores, with drawing files configured and the profile writer over
+/// the same stores.
+inline std::shared_ptr<post::RemotePostWriterImpl> makePostWriter(
+    std::shared_ptr<database::MurraDatabase> database, std::shared_ptr<post::PostRepository> posts,
+    std::shared_ptr<profile::ProfileRepository> profiles, std::shared_ptr<remote_file::IndexRepository> indexes,
+    std::shared_ptr<core::UuidManager> uuids, std::shared_ptr<post::NestedCommentWriter> comments = nullptr) {
+  return std::make_shared<post::RemotePostWriterImpl>(post::RemotePostWriterDependencies{
+      .database = database,
+      .commentWriter = std::move(comments),
+      .postRepository = posts,
+      .profileRepository = profiles,
+      .indexRepository = indexes,
+      .remoteFileConfigurator = std::make_shared<DrawingFilesConfigurator>(),
+      .uuidManager = uuids,
+      .profileWriter = std::make_shared<profile::RemoteProfileWriterImpl>(uuids, profiles, indexes),
+  });
+}
+
 /// A post API over a recording client, the post store and writer over a temporary database, an
 /// in-memory profile store; jobs run on the test loop.
 class PostWorldTest : public PostDatabaseTest {
@@ -173,17 +192,7 @@ class PostWorldTest : public PostDatabaseTest {
       std::make_shared<remote_file::IndexRepositoryImplDatabase>(std::make_shared<core::RepositoryDevToolImpl>(),
                                                                  database, t.executor());
   std::shared_ptr<NumberedUuids> uuids = std::make_shared<NumberedUuids>();
-  std::shared_ptr<post::RemotePostWriterImpl> writer =
-      std::make_shared<post::RemotePostWriterImpl>(post::RemotePostWriterDependencies{
-          .database = database,
-          .commentWriter = nullptr,
-          .postRepository = posts,
-          .profileRepository = profiles,
-          .indexRepository = indexes,
-          .remoteFileConfigurator = std::make_shared<DrawingFilesConfigurator>(),
-          .uuidManager = uuids,
-          .profileWriter = std::make_shared<profile::RemoteProfileWriterImpl>(uuids, profiles, indexes),
-      });
+  std::shared_ptr<post::RemotePostWriterImpl> writer = makePostWriter(database, posts, profiles, indexes, uuids);
 
   action::ActionStatus run(const action::ActionJob& job) { return t.await(job()); }
   std::string lastUrl() const { return http->requests.empty() ? "" : http->requests.back().url; }

@@ -72,22 +72,13 @@ class ThrowingCommentWriter final : public post::NestedCommentWriter {
 TEST_F(RemotePostWriterTest, PageFailingMidwayLeavesTheDatabaseUnchanged) {
   posts->writePosts(L::ForYouPosts{}, {rawPost("old")}, false);
   auto comments = std::make_shared<ThrowingCommentWriter>();
-  post::RemotePostWriterImpl failing(post::RemotePostWriterDependencies{
-      .database = database,
-      .commentWriter = comments,
-      .postRepository = posts,
-      .profileRepository = profiles,
-      .indexRepository = indexes,
-      .remoteFileConfigurator = std::make_shared<DrawingFilesConfigurator>(),
-      .uuidManager = uuids,
-      .profileWriter = std::make_shared<profile::RemoteProfileWriterImpl>(uuids, profiles, indexes),
-  });
+  auto failing = makePostWriter(database, posts, profiles, indexes, uuids, comments);
   auto withComments = [](const std::string& id) {
     auto json = postJson(id);
     json["comments"] = nlohmann::ordered_json::array({nlohmann::ordered_json::object()});
     return post::RemotePost::fromJson(json);
   };
-  EXPECT_THROW(failing.write(L::ForYouPosts{}, {withComments("r-a"), withComments("r-b")}, false), std::runtime_error);
+  EXPECT_THROW(failing->write(L::ForYouPosts{}, {withComments("r-a"), withComments("r-b")}, false), std::runtime_error);
   EXPECT_EQ(ids(L::ForYouPosts{}), (std::vector<std::string>{"old"}));
   EXPECT_FALSE(posts->readPostFromRemoteId(RemoteId{"r-a"}));
   EXPECT_TRUE(indexes->readAll().empty()) << "the index rows of the page went with it";
