@@ -1,4 +1,5 @@
 #include <NetworkKit/NetworkAccessCheckerImpl.h>
+#include <Platform/Core/CoroutineScope.h>
 #include <Platform/Core/SerialQueue.h>
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/System/ApplicationLifecycle.h>
@@ -25,6 +26,8 @@ struct NetworkAccessCheckerImpl::State {
   const platform::WallTime launchDate;
   const NetworkAccessProbe probe;
   const platform::SerialQueue queue{"com.orvik.OrvikPublishingSDK.NetworkKit"};
+  // The checker's checks: cancelled and waited for when the checker goes.
+  platform::CoroutineScope checks{queue.executor()};
   // The running check, shared by every caller; touched on the queue only.
   platform::TaskHandle<void> task;
 
@@ -79,13 +82,16 @@ platform::Task<void> runCheck(std::shared_ptr<State> state) {
     waitForActivity = true;
   }
   if (waitForActivity) co_await platform::runOn(platform::mainExecutor(), waitUntilActive());
+  // The activity wait takes a cancelled sleep for a finished one: a check whose checker went
+  // away records and sends nothing.
+  co_await platform::checkCancellation();
   complete(state);
 }
 
 // Runs on the checker's queue.
 platform::Task<void> checkOnQueue(std::shared_ptr<State> state) {
   if (state->isDone()) co_return;
-  if (!state->task.isValid()) state->task = platform::spawn(state->queue.executor(), runCheck(state));
+  if (!state->task.isValid()) state->task = state->checks.launch(runCheck(state));
   const auto running = state->task;
   co_await running.value();
 }
@@ -97,7 +103,7 @@ NetworkAccessCheckerImpl::NetworkAccessCheckerImpl(std::shared_ptr<platform::Use
                                                    platform::WallTime launchDate, NetworkAccessProbe probe)
     : state_(std::make_shared<State>(std::move(userDefaults), std::move(eventSender), launchDate, std::move(probe))) {}
 
-NetworkAccessCheckerImpl::~NetworkAccessCheckerImpl() = default;
+NetworkAccessCheckerImpl::~NetworkAccessCheckerImpl() { state_->checks.cancelAndJoin(); }
 
 bool NetworkAccessCheckerImpl::isNetworkAccessRequestDone() const { return state_->isDone(); }
 

@@ -104,6 +104,8 @@ platform::Task<void> retrieveAttributionToken(TrackingPermissionImpl self) {
   } catch (...) {
     failure = std::current_exception();
   }
+  // Cancelled: the permission's last copy went; the next launch tries again.
+  if (platform::isCancellation(failure)) co_return;
   if (failure) {
     tracking::Logger::log(LogLevel::error, "[ERROR] Attribution token retrieving failed", "TrackingAttribution",
                           "retrieveAttributionToken()", failure);
@@ -111,11 +113,11 @@ platform::Task<void> retrieveAttributionToken(TrackingPermissionImpl self) {
 }
 
 // On the main run loop.
-platform::Task<bool> requestOnMain(TrackingPermissionImpl self) {
+platform::Task<bool> requestOnMain(TrackingPermissionImpl self, std::weak_ptr<platform::CoroutineScope> tokenAttempts) {
   auto& lifecycle = platform::system::ApplicationLifecycle::shared();
   if (lifecycle.state() == platform::system::ApplicationState::Inactive) co_await lifecycle.didBecomeActive();
   co_await doRequest(self);
-  platform::spawn(platform::ioPool(), retrieveAttributionToken(self));
+  if (auto attempts = tokenAttempts.lock()) attempts->launch(retrieveAttributionToken(self));
   co_return platformStatus() == TrackingAuthorizationStatus::Authorized;
 }
 
@@ -137,7 +139,17 @@ TrackingPermissionImpl::TrackingPermissionImpl(std::string appId, std::string in
       eventSender_(std::move(eventSender)),
       userDefaults_(std::move(userDefaults)),
       statusSubject_(std::move(statusSubject)),
-      settings_(std::move(settings)) {}
+      settings_(std::move(settings)),
+      tokenAttempts_(new platform::CoroutineScope(platform::ioPool()), [](platform::CoroutineScope* scope) {
+        scope->cancelAndJoin();
+        delete scope;
+      }) {}
+
+TrackingPermissionImpl TrackingPermissionImpl::unowned() const {
+  auto copy = *this;
+  copy.tokenAttempts_.reset();
+  return copy;
+}
 
 bool TrackingPermissionImpl::isDetermined() const {
   return platformStatus() != TrackingAuthorizationStatus::NotDetermined;
@@ -154,7 +166,7 @@ std::string TrackingPermissionImpl::authorizationStatusName() const {
 TrackingPermission::StatusStream TrackingPermissionImpl::statusStream() const { return statusSubject_->stream(); }
 
 platform::Task<bool> TrackingPermissionImpl::requestAuthorization() const {
-  return platform::runOn(platform::mainExecutor(), requestOnMain(*this));
+  return platform::runOn(platform::mainExecutor(), requestOnMain(unowned(), tokenAttempts_));
 }
 
 std::map<std::string, bool> TrackingPermissionImpl::extras(AttBugCheckResult result) {

@@ -12,8 +12,10 @@
 // post has been answered 2xx ("OrvikAttributionTokenSent"). A failed attempt is logged (never
 // with the token) and leaves the flag unset, so the next request tries again.
 //
-// A value: copies share the status subject, the stores and the delegates.
+// A value: copies share the status subject, the stores and the delegates, and the token attempts:
+// when the last copy goes, an attempt still running is cancelled and waited for.
 #include <Platform/Core/Clock.h>
+#include <Platform/Core/CoroutineScope.h>
 #include <TrackingKit/TrackingKitEventDelegate.h>
 #include <TrackingKit/TrackingKitSettings.h>
 #include <TrackingKit/TrackingPermission.h>
@@ -75,6 +77,10 @@ class TrackingPermissionImpl final : public TrackingPermission {
   const TrackingKitSettings& settings() const { return settings_; }
 
  private:
+  // A copy that does not own the token attempts: what the class's own tasks hold, so that the
+  // last copy its users hold going ends them.
+  TrackingPermissionImpl unowned() const;
+
   std::string appId_;
   std::string installationId_;
   bool isFirstLaunch_;
@@ -82,6 +88,7 @@ class TrackingPermissionImpl final : public TrackingPermission {
   std::shared_ptr<platform::UserDefaults> userDefaults_;
   std::shared_ptr<AsyncSubject<TrackingPermissionStatus>> statusSubject_;
   TrackingKitSettings settings_;
+  std::shared_ptr<platform::CoroutineScope> tokenAttempts_;  // on the I/O pool
 };
 
 }  // namespace orvik

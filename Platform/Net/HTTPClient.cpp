@@ -722,6 +722,10 @@ HTTPClient::HTTPClient(HTTPClientConfiguration configuration)
 HTTPClient::~HTTPClient() { impl_->engine->shutdown(); }
 
 HTTPClient& HTTPClient::shared() {
+  // The pool that its callers' tasks run on exists before the client, so at exit it is destroyed
+  // after it: the client's destruction ends its transfers as cancelled, and those completions
+  // are posted to that pool.
+  (void)ioPool();
   static HTTPClient client([] {
     HTTPClientConfiguration c;
     c.reachability = ReachabilityMonitor::sharedPointer();

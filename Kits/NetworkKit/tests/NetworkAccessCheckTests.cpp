@@ -166,6 +166,32 @@ TEST_F(NetworkAccessCheckTest, TimeoutCompletesAtOnceWithoutTheActivityWait) {
   EXPECT_EQ(events->events().at(0).second, R"({"timeFromLaunch": "2.0"})");
 }
 
+TEST_F(NetworkAccessCheckTest, ACheckerGoingAwayEndsItsCheckWithNothingRecorded) {
+  // The probe cannot leave, so the check waits on the main loop for the app to become active.
+  ApplicationLifecycle::shared().setState(ApplicationState::Background);
+  probe.host = "255.255.255.255";
+  auto checker = makeChecker(loop.clock().now());
+  auto check = platform::spawn(loop.executor(), checker->checkNetworkAccess());
+  waitForActivitySleep();
+  loop.advance(100ms);
+  ASSERT_FALSE(check.isDone());
+
+  checker.reset();
+  EXPECT_EQ(loop.clock().pendingTimers(), 0u);
+  EXPECT_EQ(events.use_count(), 1);  // the check let go of what it held
+  ApplicationLifecycle::shared().setState(ApplicationState::Active);
+  loop.advance(1s);
+  loop.runUntil([&] { return check.isDone(); });
+  try {
+    loop.await(check.value());
+    ADD_FAILURE() << "the check of a checker that went away ended normally";
+  } catch (const std::exception& e) {
+    EXPECT_TRUE(platform::isCancellation(e)) << e.what();
+  }
+  EXPECT_TRUE(events->events().empty());
+  EXPECT_FALSE(defaults->boolValue(NetworkAccessCheckerImpl::kRequestDoneKey));
+}
+
 TEST(NetworkAccessEventValueTest, SecondsInShortestFormWithAFraction) {
   struct Case {
     double seconds;

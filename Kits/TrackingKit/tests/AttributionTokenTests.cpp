@@ -130,5 +130,22 @@ TEST_F(AttributionTokenTest, SilentServiceEndsTheAttemptOnTheVirtualClock) {
   settle(kit);
 }
 
+TEST_F(AttributionTokenTest, TheKitGoingAwayEndsItsTokenAttemptBeforeItIsGone) {
+  platform::test::LoopbackSocketServer silent;
+  settings.attributionTokenServiceURL = silent.baseURL() + "/attribution/token";
+  auto kit = makeKit(false);
+  auto request = platform::spawn(loop.executor(), kit->permission().requestAuthorization());
+  loop.runUntil([&] { return request.isDone() && silent.connectionCount() == 1; });
+
+  kit.reset();
+  settings.httpClient.reset();
+  // Nothing of the attempt is left: not its client, not its timer, and it logged no failure.
+  EXPECT_EQ(client.use_count(), 1);
+  EXPECT_EQ(loop.clock().pendingTimers(), 0u);
+  loop.runUntilIdle();
+  EXPECT_EQ(logger->count(kFailureLine), 0u);
+  EXPECT_FALSE(tokenSent());
+}
+
 }  // namespace
 }  // namespace orvik::test
