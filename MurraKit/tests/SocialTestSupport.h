@@ -7,6 +7,12 @@
 
 #include <v2/activity/ActivitiesRepositoryImplDatabase.h>
 #include <v2/comment/CommentRepositoryImplDatabase.h>
+#include <v2/comment/RemoteCommentWriter.h>
+#include <v2/post/PostRepositoryImplDatabase.h>
+#include <v2/post/RemotePostWriter.h>
+#include <v2/profile/RemoteProfileWriter.h>
+#include <v2/remote_file/IndexRepositoryImplDatabase.h>
+#include <v2/remote_file/RemoteFileConfigurator.h>
 #include <v2/action/ActionStatus.h>
 #include <v2/network/MurraHttpClient.h>
 #include <v2/network/NetworkException.h>
@@ -41,6 +47,7 @@ class ScriptedHttpClient final : public network::MurraHttpClient {
   void answer(std::string body, network::Status status = network::Status::SUCCESS) {
     answers.push_back(network::Success<std::string>{status, std::move(body)});
   }
+  void answer(const char* body) { answer(std::string(body)); }
   void answer(const nlohmann::ordered_json& body) { answer(body.dump()); }
   void fail(network::Status status, std::string kind, std::string message) {
     answers.push_back(network::Error{status, std::move(kind), std::move(message)});
@@ -105,6 +112,25 @@ inline activities::RawActivity rawActivity(const std::string& id, std::int64_t c
   return a;
 }
 
+/// A stored post "r-<local>" of type "drawing".
+inline post::RawPost socialRawPost(const std::string& local, std::string remote = "") {
+  post::RawPost p;
+  p.postId = models::LocalId{local};
+  p.remotePostId = models::RemoteId{remote.empty() ? "r-" + local : std::move(remote)};
+  p.status = "published";
+  p.data = "{}";
+  p.type = "drawing";
+  p.authorProfileId = models::LocalId{"author"};
+  return p;
+}
+
+/// Posts name no remote files here.
+class NoRemoteFilesConfigurator final : public remote_file::RemoteFileConfigurator {
+ public:
+  remote_file::RemoteFileConfigMap getProjectConfig(const std::string&) override { return {}; }
+  remote_file::RemoteFileConfigMap getPostConfig(const std::string&) override { return {}; }
+};
+
 /// A profile object as the service sends it.
 inline nlohmann::ordered_json profileJson(const std::string& id) {
   return {{"profile_id", id},    {"username", "user " + id}, {"display_name", "User " + id},
@@ -129,8 +155,21 @@ inline nlohmann::ordered_json commentJson(const std::string& id, const std::stri
           {"updated_at", 200}};
 }
 
-inline nlohmann::ordered_json socialPage(nlohmann::ordered_json items, nlohmann::ordered_json cursor) {
-  return {{"data", std::move(items)}, {"next_page_cursor", std::move(cursor)}, {"total", 0}};
+/// A post object as the service sends it.
+inline nlohmann::ordered_json socialPostJson(const std::string& id) {
+  return {{"post_id", id},          {"status", "published"}, {"type", "drawing"},   {"data", {{"title", "t-" + id}}},
+          {"created_at", 1},        {"updated_at", 2},       {"reported", false},   {"liked", false},
+          {"bookmarked", false},    {"nb_likes", 3},         {"nb_comments", 0},    {"nb_forked", 0},
+          {"author", profileJson("author-" + id)}};
+}
+
+inline nlohmann::ordered_json socialPage(std::vector<nlohmann::ordered_json> items, nlohmann::ordered_json cursor) {
+  nlohmann::ordered_json page;
+  page["data"] = nlohmann::ordered_json::array();
+  for (auto& item : items) page["data"].push_back(std::move(item));
+  page["next_page_cursor"] = std::move(cursor);
+  page["total"] = 0;
+  return page;
 }
 
 /// A database with the comment and activity repositories over it; streams map on the test loop.
@@ -148,6 +187,35 @@ class SocialDatabaseTest : public database::test::DatabaseTest {
   std::shared_ptr<InMemoryProfileRepository> profiles = std::make_shared<InMemoryProfileRepository>();
   std::shared_ptr<NumberedUuids> uuids = std::make_shared<NumberedUuids>();
   std::shared_ptr<ScriptedHttpClient> client = std::make_shared<ScriptedHttpClient>();
+  std::shared_ptr<post::PostRepositoryImplDatabase> posts =
+      std::make_shared<post::PostRepositoryImplDatabase>(std::make_shared<core::RepositoryDevToolImpl>(), database, t.executor());
+  std::shared_ptr<remote_file::IndexRepositoryImplDatabase> indexes =
+      std::make_shared<remote_file::IndexRepositoryImplDatabase>(std::make_shared<core::RepositoryDevToolImpl>(), database,
+                                                                 t.executor());
+  std::shared_ptr<profile::RemoteProfileWriterImpl> profileWriter =
+      std::make_shared<profile::RemoteProfileWriterImpl>(uuids, profiles, indexes);
+  comment::TransactionRunner inTransaction = [this](const std::function<void()>& body) { db.transaction(body); };
+  std::shared_ptr<comment::RemoteCommentWriter> commentWriter =
+      std::make_shared<comment::RemoteCommentWriter>(comments, posts, uuids, profileWriter, inTransaction);
+
+  /// The post writer over these stores, with the comment writer for the comments nested in posts.
+  std::shared_ptr<post::RemotePostWriterImpl> makeRemotePostWriter() {
+    return std::make_shared<post::RemotePostWriterImpl>(post::RemotePostWriterDependencies{
+        .database = database,
+        .commentWriter = commentWriter,
+        .postRepository = posts,
+        .profileRepository = profiles,
+        .indexRepository = indexes,
+        .remoteFileConfigurator = std::make_shared<NoRemoteFilesConfigurator>(),
+        .uuidManager = uuids,
+        .profileWriter = profileWriter,
+    });
+  }
+  void storePost(const std::string& local, std::int32_t nbComments = 0) {
+    auto p = socialRawPost(local);
+    p.nbComments = nbComments;
+    posts->writePost(p);
+  }
 
   void storeProfile(const std::string& local, const std::string& remote) {
     profiles->updateProfile(profile::ProfileRepository::RawProfile::makeDefault(models::LocalId{local}, models::RemoteId{remote}));
