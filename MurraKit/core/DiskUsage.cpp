@@ -1,5 +1,7 @@
 #include <core/DiskUsage.h>
 
+#include <core/MurraLog.h>
+
 namespace murra::core {
 
 std::int64_t computeDiskUsageInKo(const std::filesystem::path& path) {
@@ -13,7 +15,9 @@ std::int64_t computeDiskUsageInKo(const std::filesystem::path& path) {
   }
   if (!fs::is_directory(status)) return 0;
   std::int64_t total = 0;
-  for (const auto& entry : fs::directory_iterator(path)) total += computeDiskUsageInKo(entry.path());
+  fs::directory_iterator it(path, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) total += computeDiskUsageInKo(it->path());
+  if (ec) storageLog().warning("Disk usage of {} counts only what could be read: {}", path.string(), ec.message());
   return total;
 }
 

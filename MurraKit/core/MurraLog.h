@@ -8,4 +8,5 @@ PLATFORM_MODULE_LOGGER(actionLog, "com.orvik.murra", "Actions")
 PLATFORM_MODULE_LOGGER(remoteFileLog, "com.orvik.murra", "RemoteFileSystem")
 PLATFORM_MODULE_LOGGER(networkLog, "com.orvik.murra", "Network")
 PLATFORM_MODULE_LOGGER(facadeLog, "com.orvik.murra", "MurraKit")
+PLATFORM_MODULE_LOGGER(storageLog, "com.orvik.murra", "Storage")
 }  // namespace murra

@@ -7,7 +7,14 @@
 #include <v2/action/PersistableAction.h>
 #include <v2/action/PropertyMutatingAction.h>
 #include <v2/activity/ActivitiesAction.h>
+#include <v2/activity/ActivitiesJobFactories.h>
 #include <v2/activity/Feedback.h>
+#include <v2/comment/CommentMutationJobFactories.h>
+#include <v2/comment/GetCommentsJobFactories.h>
+#include <v2/feedback/FeedbackActionJobFactory.h>
+#include <v2/performance_tracking/SendDiskUsageReportActionJobFactory.h>
+#include <v2/report/ReportActionJobFactory.h>
+#include <core/DiskUsage.h>
 #include <v2/comment/CommentAction.h>
 #include <v2/post/PostAction.h>
 #include <v2/post/PostFetchJobFactories.h>
@@ -20,6 +27,7 @@
 #include <Platform/Core/Task.h>
 
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 
 namespace murra::v2::action {
@@ -80,7 +88,29 @@ class ActionJobFactoryImpl final : public ActionJobFactory {
         getPostPlayPosts_(d.postApi, d.postRepository, d.remotePostWriter),
         collectGarbage_(d.indexRepository, [database = d.database]() {
           return remote_file::storedActionBodies(*database);
-        }) {}
+        }) {
+    if (d.commentApi) {
+      createComment_.emplace(d.commentApi, d.commentRepository, d.postRepository, d.profileRepository);
+      deleteComment_.emplace(d.commentApi, d.commentRepository, d.postRepository);
+      updateComment_.emplace(d.commentApi, d.commentRepository, d.postRepository, d.profileRepository);
+      likeUnlikeComment_.emplace(d.commentApi, d.commentRepository);
+      getCommentsForPost_.emplace(d.commentApi, d.commentRepository, d.postRepository, d.remoteCommentWriter);
+      getCommentsForParentId_.emplace(d.commentApi, d.commentRepository, d.postRepository, d.remoteCommentWriter);
+    }
+    if (d.activitiesApi) {
+      auto database = d.database;
+      getActivities_.emplace(d.activitiesApi, d.activitiesRepository, d.commentRepository, d.remoteCommentWriter,
+                             d.remotePostWriter, d.postRepository, d.remoteProfileWriter, d.uuidManager,
+                             [database](const std::function<void()>& body) { database->transaction(body); });
+      markAsReadActivities_.emplace(d.activitiesApi, d.activitiesRepository);
+    }
+    if (d.feedbackApi) feedback_.emplace(d.feedbackApi);
+    if (d.reportApi) report_.emplace(d.reportApi, d.postRepository, d.commentRepository, d.profileRepository);
+    if (d.performanceTrackingApi) {
+      sendDiskUsageReport_.emplace(ActionJobFactoryModule::databasePathProvider(), core::computeDiskUsageInKo,
+                                   d.storageRootPath, d.performanceTrackingApi, d.uuidManager);
+    }
+  }
 
   ActionJob createActionJob(const ActionPtr& action) override {
     namespace PA = PostAction;
@@ -96,6 +126,7 @@ class ActionJobFactoryImpl final : public ActionJobFactory {
     if (const auto* a = as<PA::GetCollection>(action)) return postCollectionJob(*a);
     if (const auto* a = as<ActionTest::Wait>(action)) return handleWaitAction(a->delayMillis(), a->success());
     if (as<CollectGarbageRemoteFiles>(action)) return collectGarbage_.invoke();
+    if (auto job = socialJob(action)) return *job;
     if (as<PA::ReportPost>(action) || as<CommentAction::Create>(action) || as<CommentAction::Update>(action) ||
         as<CommentAction::Delete>(action) || as<CommentAction::Like>(action) || as<CommentAction::Unlike>(action) ||
         as<CommentAction::Report>(action) || as<CommentAction::GetCollection>(action) || as<ProfileAction>(action) ||
@@ -114,6 +145,41 @@ class ActionJobFactoryImpl final : public ActionJobFactory {
   }
 
  private:
+  /// The job of a comment, activity, feedback, report or disk-usage action whose domain is wired.
+  std::optional<ActionJob> socialJob(const ActionPtr& action) {
+    namespace CA = CommentAction;
+    if (createComment_) {
+      if (const auto* a = as<CA::Create>(action)) return createComment_->invoke(*a);
+      if (const auto* a = as<CA::Delete>(action)) return deleteComment_->invoke(*a);
+      if (const auto* a = as<CA::Update>(action)) return updateComment_->invoke(*a);
+      if (const auto* a = as<CA::Like>(action)) return likeUnlikeComment_->invoke(*a);
+      if (const auto* a = as<CA::Unlike>(action)) return likeUnlikeComment_->invoke(*a);
+      if (const auto* a = as<CA::GetCollection>(action)) {
+        using Collection = models::MurraEntityCollection::Comment;
+        if (const auto* c = a->commentCollection().as<Collection::ForPost>())
+          return getCommentsForPost_->invoke(c->postId, a->size(), a->append());
+        if (const auto* c = a->commentCollection().as<Collection::Replies>())
+          return getCommentsForParentId_->invoke(c->commentId, a->size(), a->append());
+      }
+    }
+    if (report_) {
+      if (const auto* a = as<PostAction::ReportPost>(action)) return report_->invoke(*a);
+      if (const auto* a = as<CA::Report>(action)) return report_->invoke(*a);
+      if (const auto* a = as<ProfileAction::Report>(action)) return report_->invoke(*a);
+    }
+    if (getActivities_) {
+      if (const auto* a = as<ActivitiesAction::GetCollection>(action)) return getActivities_->getActivities(a->size(), a->append());
+      if (const auto* a = as<ActivitiesAction::MarkAsRead>(action)) return markAsReadActivities_->invoke(*a);
+    }
+    if (feedback_) {
+      if (const auto* a = as<Feedback>(action)) return feedback_->invoke(*a);
+    }
+    if (sendDiskUsageReport_) {
+      if (const auto* a = as<SendDiskUsageReport>(action)) return sendDiskUsageReport_->invoke(*a);
+    }
+    return std::nullopt;
+  }
+
   ActionJob postCollectionJob(const PostAction::GetCollection& fetch) {
     const auto& collection = fetch.postCollection();
     const auto size = fetch.size();
@@ -165,6 +231,17 @@ class ActionJobFactoryImpl final : public ActionJobFactory {
   post::GetMightLikePostActionJobFactory getMightLikePosts_;
   post::GetPostPlayPostActionJobFactory getPostPlayPosts_;
   remote_file::CollectGarbageRemoteFileActionJobFactory collectGarbage_;
+  std::optional<comment::CreateCommentActionJobFactory> createComment_;
+  std::optional<comment::DeleteCommentActionJobFactory> deleteComment_;
+  std::optional<comment::UpdateCommentActionJobFactory> updateComment_;
+  std::optional<comment::LikeUnlikeCommentActionJobFactory> likeUnlikeComment_;
+  std::optional<comment::GetCommentsForPostActionJobFactory> getCommentsForPost_;
+  std::optional<comment::GetCommentsForParentIdActionJobFactory> getCommentsForParentId_;
+  std::optional<activities::GetActivitiesJobFactory> getActivities_;
+  std::optional<activities::MarkAsReadActivitiesJobFactory> markAsReadActivities_;
+  std::optional<feedback::FeedbackActionJobFactory> feedback_;
+  std::optional<report::ReportActionJobFactory> report_;
+  std::optional<performance_tracking::SendDiskUsageReportActionJobFactory> sendDiskUsageReport_;
 };
 
 std::shared_ptr<ActionJobFactory> ActionJobFactoryModule::createActionJobFactory(

@@ -4,7 +4,8 @@
 //
 // The project and profile domains are not wired yet: their actions get a job that ends Failed
 // with "no job for <action type>", never Succeeded, so a stored project or profile action stays
-// stored until its domain can run it. An action of a class outside the library's family is
+// stored until its domain can run it. So do the actions of a comment, activity, feedback, report
+// or disk-usage domain whose service client the dependencies leave out. An action of a class outside the library's family is
 // refused when its job is asked for.
 //
 // Built once by `ActionJobFactoryModule::createActionJobFactory`; the executor calls it from its
@@ -15,12 +16,31 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace murra::core {
 class UuidManager;
 }
 namespace murra::database {
 class MurraDatabase;
+}
+namespace murra::v2::activities {
+class ActivitiesApi;
+class ActivitiesRepository;
+}  // namespace murra::v2::activities
+namespace murra::v2::comment {
+class CommentApi;
+class CommentRepository;
+class RemoteCommentWriter;
+}  // namespace murra::v2::comment
+namespace murra::v2::feedback {
+class FeedbackApi;
+}
+namespace murra::v2::performance_tracking {
+class PerformanceTrackingApi;
+}
+namespace murra::v2::report {
+class ReportApi;
 }
 namespace murra::v2::post {
 class PostApi;
@@ -29,7 +49,8 @@ class RemotePostWriter;
 }  // namespace murra::v2::post
 namespace murra::v2::profile {
 class ProfileRepository;
-}
+class RemoteProfileWriter;
+}  // namespace murra::v2::profile
 namespace murra::v2::remote_file {
 class IndexRepository;
 }
@@ -47,6 +68,18 @@ struct ActionJobFactoryDependencies {
   std::shared_ptr<post::RemotePostWriter> remotePostWriter;
   std::shared_ptr<remote_file::IndexRepository> indexRepository;
   std::shared_ptr<core::UuidManager> uuidManager;
+  // Comments, activities, feedback, reports and the disk-usage report.
+  std::shared_ptr<comment::CommentApi> commentApi;
+  std::shared_ptr<comment::CommentRepository> commentRepository;
+  std::shared_ptr<comment::RemoteCommentWriter> remoteCommentWriter;
+  std::shared_ptr<profile::RemoteProfileWriter> remoteProfileWriter;
+  std::shared_ptr<activities::ActivitiesApi> activitiesApi;
+  std::shared_ptr<activities::ActivitiesRepository> activitiesRepository;
+  std::shared_ptr<feedback::FeedbackApi> feedbackApi;
+  std::shared_ptr<report::ReportApi> reportApi;
+  std::shared_ptr<performance_tracking::PerformanceTrackingApi> performanceTrackingApi;
+  /// The library's storage root, measured by the disk-usage report.
+  std::string storageRootPath;
 };
 
 class ActionJobFactoryModule {

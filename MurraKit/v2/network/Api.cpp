@@ -55,17 +55,23 @@ nlohmann::json parseJsonText(const std::string& text) {
 
 namespace detail {
 
-PageHead decodePage(const nlohmann::json& json, const std::function<void(const nlohmann::json&)>& onItem) {
+namespace {
+
+template <class Json>
+PageHead decodePageOf(const Json& json, bool nullCursorIsLast, const std::function<void(const Json&)>& onItem) {
   if (!json.is_object()) throw DecodingError("page: not a JSON object");
   PageHead head;
   const auto cursor = json.find("next_page_cursor");
-  if (cursor == json.end()) throw DecodingError("page: member \"next_page_cursor\" is missing");
-  if (!cursor->is_string()) throw DecodingError("page: member \"next_page_cursor\" is not a string");
-  head.nextPageCursor = cursor->get<std::string>();
+  if (cursor == json.end() || cursor->is_null()) {
+    if (!nullCursorIsLast) throw DecodingError("page: member \"next_page_cursor\" is missing");
+  } else {
+    if (!cursor->is_string()) throw DecodingError("page: member \"next_page_cursor\" is not a string");
+    head.nextPageCursor = cursor->template get<std::string>();
+  }
   const auto total = json.find("total");
   if (total == json.end()) throw DecodingError("page: member \"total\" is missing");
   if (!total->is_number_integer()) throw DecodingError("page: member \"total\" is not an integer");
-  const auto value = total->get<std::int64_t>();
+  const auto value = total->template get<std::int64_t>();
   if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
     throw DecodingError("page: member \"total\" is out of range");
   head.totalItems = static_cast<std::int32_t>(value);
@@ -75,6 +81,16 @@ PageHead decodePage(const nlohmann::json& json, const std::function<void(const n
   head.hasData = true;
   for (const auto& item : *data) onItem(item);
   return head;
+}
+
+}  // namespace
+
+PageHead decodePage(const nlohmann::json& json, const std::function<void(const nlohmann::json&)>& onItem) {
+  return decodePageOf<nlohmann::json>(json, false, onItem);
+}
+
+PageHead decodePage(const nlohmann::ordered_json& json, const std::function<void(const nlohmann::ordered_json&)>& onItem) {
+  return decodePageOf<nlohmann::ordered_json>(json, true, onItem);
 }
 
 }  // namespace detail
