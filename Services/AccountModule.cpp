@@ -1,6 +1,8 @@
 #include <Services/AccountModule.h>
 
 #include <Services/Mailbox.h>
+#include <Services/ServicesLog.h>
+#include <Services/StateStore.h>
 
 #include <Platform/Core/Clock.h>
 #include <Platform/Core/Sha256.h>
@@ -10,8 +12,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -100,6 +105,32 @@ void requirePasswordFormat(const std::string& password) {
 
 Response empty() { return Response::json(json::object()); }
 
+AccountError invalidCode() { return AccountError(404, "invalid_code", "Invalid code (not found, expired or already used)"); }
+
+/// The status the account client reads as an invalid code, with a kind and message that say why.
+AccountError spentCode() {
+  return AccountError(404, "too_many_attempts", "Too many wrong attempts: this code is spent, request a new one");
+}
+
+/// The subject of a sign-in stand-in's token "local.<provider>.<subject>" sent to `provider`, or
+/// nullopt for a token of another form; throws 422 for such a token of another provider or a
+/// malformed subject.
+std::optional<std::string> localProviderSubject(const std::string& provider, std::string_view token) {
+  constexpr std::string_view kLocal = "local.";
+  if (token.substr(0, kLocal.size()) != kLocal) return std::nullopt;
+  const std::string_view rest = token.substr(kLocal.size());
+  const auto dot = rest.find('.');
+  const std::string_view subject = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
+  const bool subjectIsWellFormed =
+      !subject.empty() && subject.size() <= 128 && std::all_of(subject.begin(), subject.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+      });
+  if (dot == std::string_view::npos || rest.substr(0, dot) != provider || !subjectIsWellFormed) {
+    throw AccountError(422, "invalid_id_token", "The identity token is not one of this provider");
+  }
+  return std::string(subject);
+}
+
 }  // namespace
 
 struct AccountModule::State {
@@ -116,6 +147,7 @@ struct AccountModule::State {
     std::string passwordSalt;
     std::string passwordDigest;  // empty: no password
     std::vector<Provider> providers;
+    std::vector<std::string> partnerIdentities;  // digests of the partner tokens that sign it in
   };
   struct Connection {
     std::string connectionId;
@@ -137,6 +169,9 @@ struct AccountModule::State {
     std::string userId;
     std::string email;
     std::int64_t expiry = 0;
+    int wrongAttempts = 0;
+    /// Spent by too many wrong attempts: kept until it expires, so its late use is told why.
+    bool spent = false;
   };
 
   std::mutex mutex;
@@ -147,6 +182,41 @@ struct AccountModule::State {
   std::map<std::string, Code> codes;                  // digest -> code
   std::shared_ptr<Mailbox> mailbox;                   // where the mails go; none: nowhere
   std::map<std::string, std::string> migratedTokens;  // digest of an earlier refresh token -> user id
+  StateStore* store = nullptr;                        // where the accounts are kept; none: memory only
+  bool persist = false;                               // false when the kept file could not be read
+
+  /// The partner tokens of the partners file (by digest) and the account each names, if any.
+  /// Empty without a state folder or a file. Throws AccountError 500 for a file not of that form.
+  std::map<std::string, std::optional<std::string>> partnerTokens() const {
+    std::map<std::string, std::optional<std::string>> tokens;
+    if (!store) return tokens;
+    std::optional<json> file;
+    try {
+      file = store->read(AccountModule::kPartnersFile);
+    } catch (const std::exception& error) {
+      throw AccountError(500, "internal_error", error.what());
+    }
+    if (!file) return tokens;
+    const std::string name = AccountModule::kPartnersFile;
+    auto list = file->is_object() ? file->find("partner_tokens") : file->end();
+    if (!file->is_object() || list == file->end() || !list->is_array()) {
+      throw AccountError(500, "internal_error", name + " must hold {\"partner_tokens\": [...]}");
+    }
+    for (const auto& entry : *list) {
+      auto text = entry.is_object() ? entry.find("token") : entry.end();
+      auto hashed = entry.is_object() ? entry.find("token_sha256") : entry.end();
+      std::optional<std::string> key;
+      if (entry.is_object() && text != entry.end() && text->is_string() && !text->get_ref<const std::string&>().empty()) {
+        key = digest(text->get<std::string>());
+      } else if (entry.is_object() && hashed != entry.end() && hashed->is_string()) {
+        key = hashed->get<std::string>();
+      }
+      if (!key) throw AccountError(500, "internal_error", name + ": each entry needs \"token\" or \"token_sha256\"");
+      auto user = entry.find("user_id");
+      tokens[*key] = user != entry.end() && user->is_string() ? std::optional(user->get<std::string>()) : std::nullopt;
+    }
+    return tokens;
+  }
 
   Account& newAccount() {
     Account account;
@@ -245,7 +315,7 @@ struct AccountModule::State {
 
   std::string newCode(CodeKind kind, const std::string& userId, const std::string& email) {
     const std::string code = kind == CodeKind::OneTime ? newOneTimeCode() : newToken();
-    codes[digest(code)] = Code{kind, userId, email, nowSeconds() + 3600};
+    codes[digest(code)] = Code{kind, userId, email, nowSeconds() + 3600, 0, false};
     return code;
   }
 
@@ -254,14 +324,142 @@ struct AccountModule::State {
     if (mailbox) mailbox->deliver(SentMail{to, kind, code, std::move(link)});
   }
 
-  /// Takes a code of `kind` (a code works once).
-  std::optional<Code> takeCode(CodeKind kind, std::string_view code) {
-    auto found = codes.find(digest(code));
-    if (found == codes.end() || found->second.kind != kind) return std::nullopt;
-    Code taken = found->second;
-    codes.erase(found);
-    if (taken.expiry <= nowSeconds()) return std::nullopt;
-    return taken;
+  /// Takes a code of one of `kinds` meant for `aimedAt` (a code works once); throws 404 for a
+  /// wrong, expired, used or spent one. A wrong code counts against every live code of those kinds
+  /// that `aimedAt` accepts, and spends those that reach the limit.
+  Code takeCode(std::initializer_list<CodeKind> kinds, std::string_view text,
+                const std::function<bool(const Code&)>& aimedAt) {
+    auto ofKinds = [&](const Code& code) { return std::find(kinds.begin(), kinds.end(), code.kind) != kinds.end(); };
+    auto found = codes.find(digest(text));
+    if (found != codes.end() && ofKinds(found->second) && aimedAt(found->second)) {
+      Code taken = found->second;
+      codes.erase(found);
+      if (taken.spent) throw spentCode();
+      if (taken.expiry <= nowSeconds()) throw invalidCode();
+      return taken;
+    }
+    bool spentNow = false;
+    for (auto& [key, code] : codes) {
+      if (code.spent || !ofKinds(code) || !aimedAt(code)) continue;
+      if (++code.wrongAttempts >= kMaxWrongCodeAttempts) {
+        code.spent = true;
+        spentNow = true;
+      }
+    }
+    if (spentNow) throw spentCode();
+    throw invalidCode();
+  }
+
+  static json codeKindText(CodeKind kind) { return static_cast<int>(kind); }
+
+  /// Writes what must outlive the server: accounts, connections (token digests), codes (digests)
+  /// and migrated tokens. Push tokens stay in memory. Expired codes are dropped here.
+  void save() {
+    if (!store || !persist) return;
+    const std::int64_t now = nowSeconds();
+    std::erase_if(codes, [now](const auto& entry) { return entry.second.expiry <= now; });
+    json accountsJson = json::array();
+    for (const auto& [id, account] : accounts) {
+      json providersJson = json::array();
+      for (const auto& provider : account.providers) {
+        providersJson.push_back({{"provider", provider.provider},
+                                 {"provider_user_id", provider.providerUserId},
+                                 {"created_at", provider.createdAt}});
+      }
+      json entry = {{"user_id", account.userId},          {"status", account.status},
+                    {"verified", account.verified},       {"password_salt", account.passwordSalt},
+                    {"password_digest", account.passwordDigest}, {"providers", providersJson},
+                    {"partner_identities", account.partnerIdentities}};
+      if (account.email) entry["email"] = *account.email;
+      accountsJson.push_back(std::move(entry));
+    }
+    json connectionsJson = json::array();
+    for (const auto& [id, c] : connections) {
+      connectionsJson.push_back({{"connection_id", c.connectionId}, {"user_id", c.userId},
+                                 {"app_key", c.appKey},             {"device_type", c.deviceType},
+                                 {"created_at", c.createdAt},       {"last_seen", c.lastSeen},
+                                 {"active", c.active},              {"access_digest", c.accessDigest},
+                                 {"access_expiry", c.accessExpiry}, {"refresh_digest", c.refreshDigest}});
+    }
+    json codesJson = json::array();
+    for (const auto& [key, code] : codes) {
+      codesJson.push_back({{"digest", key},          {"kind", codeKindText(code.kind)},
+                           {"user_id", code.userId}, {"email", code.email},
+                           {"expiry", code.expiry},  {"wrong_attempts", code.wrongAttempts},
+                           {"spent", code.spent}});
+    }
+    try {
+      store->write(AccountModule::kStateFile, {{"accounts", accountsJson},
+                                               {"connections", connectionsJson},
+                                               {"codes", codesJson},
+                                               {"migrated_tokens", migratedTokens}});
+    } catch (const std::exception& error) {
+      servicesLog().error("account: the accounts could not be kept: {}", error.what());
+    }
+  }
+
+  /// Reads the kept accounts. A file that is not what save() writes is left alone: the service
+  /// then starts empty and keeps nothing, rather than overwrite what someone may want back.
+  void load() {
+    try {
+      const auto file = store->read(AccountModule::kStateFile);
+      if (file) restore(*file);
+      persist = true;
+    } catch (const std::exception& error) {
+      accounts.clear();
+      connections.clear();
+      accessTokens.clear();
+      refreshTokens.clear();
+      codes.clear();
+      migratedTokens.clear();
+      servicesLog().error("account: {} is unreadable and stays as it is; accounts live in memory: {}",
+                          AccountModule::kStateFile, error.what());
+    }
+  }
+
+  void restore(const json& file) {
+    for (const auto& entry : file.at("accounts")) {
+      Account account;
+      account.userId = entry.at("user_id").get<std::string>();
+      account.status = entry.at("status").get<std::string>();
+      account.verified = entry.at("verified").get<bool>();
+      account.passwordSalt = entry.at("password_salt").get<std::string>();
+      account.passwordDigest = entry.at("password_digest").get<std::string>();
+      if (entry.contains("email")) account.email = entry.at("email").get<std::string>();
+      for (const auto& provider : entry.at("providers")) {
+        account.providers.push_back({provider.at("provider").get<std::string>(),
+                                     provider.at("provider_user_id").get<std::string>(),
+                                     provider.at("created_at").get<std::int64_t>()});
+      }
+      account.partnerIdentities = entry.at("partner_identities").get<std::vector<std::string>>();
+      accounts.emplace(account.userId, std::move(account));
+    }
+    for (const auto& entry : file.at("connections")) {
+      Connection c;
+      c.connectionId = entry.at("connection_id").get<std::string>();
+      c.userId = entry.at("user_id").get<std::string>();
+      if (!accounts.count(c.userId)) throw std::runtime_error("a connection of an unknown account");
+      c.appKey = entry.at("app_key").get<std::string>();
+      c.deviceType = entry.at("device_type").get<std::string>();
+      c.createdAt = entry.at("created_at").get<std::int64_t>();
+      c.lastSeen = entry.at("last_seen").get<std::int64_t>();
+      c.active = entry.at("active").get<bool>();
+      c.accessDigest = entry.at("access_digest").get<std::string>();
+      c.accessExpiry = entry.at("access_expiry").get<std::int64_t>();
+      c.refreshDigest = entry.at("refresh_digest").get<std::string>();
+      accessTokens[c.accessDigest] = c.connectionId;
+      refreshTokens[c.refreshDigest] = c.connectionId;
+      connections.emplace(c.connectionId, std::move(c));
+    }
+    for (const auto& entry : file.at("codes")) {
+      const int kind = entry.at("kind").get<int>();
+      if (kind < 0 || kind > static_cast<int>(CodeKind::MagicLink)) throw std::runtime_error("an unknown kind of code");
+      codes[entry.at("digest").get<std::string>()] =
+          Code{static_cast<CodeKind>(kind),         entry.at("user_id").get<std::string>(),
+               entry.at("email").get<std::string>(), entry.at("expiry").get<std::int64_t>(),
+               entry.at("wrong_attempts").get<int>(), entry.at("spent").get<bool>()};
+    }
+    migratedTokens = file.at("migrated_tokens").get<std::map<std::string, std::string>>();
   }
 
   json stateOf(const Account& account) const {
@@ -293,8 +491,10 @@ struct AccountModule::State {
   }
 };
 
-AccountModule::AccountModule(std::shared_ptr<Mailbox> mailbox) : state_(std::make_shared<State>()) {
+AccountModule::AccountModule(std::shared_ptr<Mailbox> mailbox, StateStore* state) : state_(std::make_shared<State>()) {
   state_->mailbox = std::move(mailbox);
+  state_->store = state;
+  if (state) state_->load();
 }
 AccountModule::~AccountModule() = default;
 
@@ -313,15 +513,19 @@ BearerUserLookup AccountModule::bearerUsers() const {
 void AccountModule::registerRoutes(Router& router) {
   auto state = state_;
   const std::string p = kPrefix;
-  // Every handler runs under the module's lock and turns AccountError into its answer.
+  // Every handler runs under the module's lock, turns AccountError into its answer and keeps what
+  // it changed (wrong code attempts included) before answering.
   auto guarded = [state](std::function<Response(State&, const Request&)> body) -> Handler {
     return [state, body = std::move(body)](const Request& request) {
       std::lock_guard lock(state->mutex);
+      Response response;
       try {
-        return body(*state, request);
+        response = body(*state, request);
       } catch (const AccountError& error) {
-        return error.answer();
+        response = error.answer();
       }
+      state->save();
+      return response;
     };
   };
   auto requireIdentity = [](const json& body) {
@@ -390,9 +594,8 @@ void AccountModule::registerRoutes(Router& router) {
                  if (name == "code") code = value;
                }
                if (!code || code->empty()) throw HttpError(400, "the query needs \"code\"");
-               auto taken = s.takeCode(State::CodeKind::Confirmation, *code);
-               if (!taken) throw AccountError(404, "invalid_code", "Invalid code (not found, expired or already used)");
-               if (auto found = s.accounts.find(taken->userId); found != s.accounts.end())
+               const auto taken = s.takeCode({State::CodeKind::Confirmation}, *code, [](const State::Code&) { return true; });
+               if (auto found = s.accounts.find(taken.userId); found != s.accounts.end())
                  found->second.verified = true;
                return empty();
              }));
@@ -416,10 +619,9 @@ void AccountModule::registerRoutes(Router& router) {
                 const std::string code = requireText(body, "code", "body");
                 const std::string password = requireText(body, "password", "body");
                 requirePasswordFormat(password);
-                auto taken = s.takeCode(State::CodeKind::PasswordReset, code);
-                if (!taken)
-                  throw AccountError(404, "invalid_code", "Invalid code (not found, expired or already used)");
-                State::Account& account = s.accounts.at(taken->userId);
+                const auto taken =
+                    s.takeCode({State::CodeKind::PasswordReset}, code, [](const State::Code&) { return true; });
+                State::Account& account = s.accounts.at(taken.userId);
                 s.setPassword(account, password);
                 return Response::json(s.signIn(account.userId, body));
               }));
@@ -471,10 +673,9 @@ void AccountModule::registerRoutes(Router& router) {
                 requireIdentity(body);
                 const std::string email = requireEmail(body);
                 const std::string code = requireText(body, "code", "body");
-                auto taken = s.takeCode(State::CodeKind::OneTime, code);
-                if (!taken || taken->email != email) {
-                  throw AccountError(404, "invalid_code", "Invalid code (not found, expired or already used)");
-                }
+                // Wrong codes count against this address's codes, whichever connection sends them.
+                s.takeCode({State::CodeKind::OneTime}, code,
+                           [&email](const State::Code& candidate) { return candidate.email == email; });
                 State::Account* account = s.accountByEmail(email);
                 if (!account) {
                   account = &s.newAccount();
@@ -489,20 +690,44 @@ void AccountModule::registerRoutes(Router& router) {
         const json body = readBody(request, {"app_key", "code", "device_language", "device_type", "installation_id"});
         requireIdentity(body);
         const std::string code = requireText(body, "code", "body");
-        auto taken = s.takeCode(State::CodeKind::Connection, code);
-        if (!taken) taken = s.takeCode(State::CodeKind::MagicLink, code);
-        if (!taken) throw AccountError(404, "invalid_code", "Invalid code (not found, expired or already used)");
-        return Response::json(s.signIn(taken->userId, body));
+        const auto taken = s.takeCode({State::CodeKind::Connection, State::CodeKind::MagicLink}, code,
+                                      [](const State::Code&) { return true; });
+        return Response::json(s.signIn(taken.userId, body));
       }));
 
   router.post(
-      p + "/cross-auth/connect", guarded([requireIdentity](State&, const Request& request) {
+      p + "/cross-auth/connect", guarded([requireIdentity](State& s, const Request& request) {
         const json body =
             readBody(request, {"app_key", "device_language", "device_type", "installation_id", "partner_token"});
         requireIdentity(body);
-        optionalText(body, "partner_token");
-        // No partner app is configured for the local services.
-        return AccountError(501, "cross_auth_not_supported", "Sign-in with cross auth is not supported").answer();
+        auto partnerToken = optionalText(body, "partner_token");
+        const auto partners = s.partnerTokens();
+        if (partners.empty()) {
+          throw AccountError(501, "cross_auth_not_supported", "Sign-in with cross auth is not supported");
+        }
+        const std::string identity = partnerToken ? digest(*partnerToken) : std::string();
+        auto partner = partners.find(identity);
+        if (!partnerToken || partner == partners.end()) {
+          throw AccountError(417, "invalid_partner_token", "The partner token is not known");
+        }
+        // A partner identity signs in the account it names, else the one it signed in before, else
+        // a new one.
+        State::Account* account = nullptr;
+        if (partner->second) {
+          auto named = s.accounts.find(*partner->second);
+          if (named != s.accounts.end()) account = &named->second;
+        }
+        for (auto& [id, candidate] : s.accounts) {
+          if (account) break;
+          const auto& ids = candidate.partnerIdentities;
+          if (std::find(ids.begin(), ids.end(), identity) != ids.end()) account = &candidate;
+        }
+        if (!account) account = &s.newAccount();
+        if (std::find(account->partnerIdentities.begin(), account->partnerIdentities.end(), identity) ==
+            account->partnerIdentities.end()) {
+          account->partnerIdentities.push_back(identity);
+        }
+        return Response::json(s.signIn(account->userId, body));
       }));
 
   auto unsupportedRedirect = [](State&, const Request&) -> Response {
@@ -521,8 +746,11 @@ void AccountModule::registerRoutes(Router& router) {
                                                      "installation_id", "provider_token"});
                 requireIdentity(body);
                 const std::string providerToken = requireText(body, "provider_token", "body", 16 * 1024);
-                // The identity a provider token stands for: the same text, the same user.
-                const std::string providerUserId = digest(provider + ":" + providerToken).substr(0, 24);
+                // The identity a provider token stands for: the same text (for a stand-in's token,
+                // the same subject), the same user.
+                const auto subject = localProviderSubject(provider, providerToken);
+                const std::string providerUserId =
+                    digest(provider + ":" + (subject ? "local:" + *subject : providerToken)).substr(0, 24);
                 State::Account* current = s.accountOfBodyToken(body);
                 State::Account* owner = nullptr;
                 for (auto& [id, account] : s.accounts) {

@@ -9,11 +9,18 @@
 //             "token_type", "user_id"}; refusals {"kind": "...", "message": "..."} with the
 //             statuses the account client reads (400, 401, 404, 406, 409, 410, 417, 422, 423, 501)
 //
-// Accounts live in memory for the life of the server. The codes and links the service mails go
-// to the server's mailbox (Services/Mailbox.h), the one place they appear in the clear. Tokens and codes are random (128 bits or
-// more; one-time codes 6 digits), kept only as SHA-256 digests, and never logged; passwords are
-// kept salted and hashed. A provider token stands for the provider's user: the same token text
-// signs in the same provider identity.
+// Accounts, connections and outstanding codes are kept in the state folder (`account_state.json`,
+// written atomically after every call), so a restarted server still knows the app's tokens. The
+// codes and links the service mails go to the server's mailbox (Services/Mailbox.h), the one
+// place they appear in the clear. Tokens and codes are random (128 bits or more; one-time codes 6
+// digits), kept only as SHA-256 digests, and never logged; passwords are kept salted and hashed;
+// push tokens stay in memory. A code takes at most 5 wrong attempts: a wrong code counts against
+// every outstanding code it could have been meant for (the address's one-time codes; every code of
+// the kind when the request names no address), and the fifth spends the code, so a new one must be
+// requested. A provider token stands for the provider's user: the same token text signs in the
+// same provider identity; the sign-in stand-ins' "local.<provider>.<subject>" tokens must name the
+// provider they are sent to. Cross-app sign-in accepts the partner tokens of
+// `account_partners.json`.
 #include <Services/BearerUsers.h>
 #include <Services/ServiceModule.h>
 
@@ -23,6 +30,7 @@
 namespace dotwell::services {
 
 class Mailbox;
+class StateStore;
 
 /// Its handlers run on any worker thread; one lock of its own guards the accounts.
 class AccountModule final : public ServiceModule {
@@ -32,8 +40,14 @@ class AccountModule final : public ServiceModule {
   static constexpr long long kAccessTokenSeconds = 24 * 3600;
   static constexpr std::size_t kMinPasswordLength = 8;
 
-  /// Mails go to `mailbox`; without one they go nowhere.
-  explicit AccountModule(std::shared_ptr<Mailbox> mailbox = nullptr);
+  static constexpr const char* kStateFile = "account_state.json";
+  static constexpr const char* kPartnersFile = "account_partners.json";
+  /// Wrong submissions a code takes before it is spent.
+  static constexpr int kMaxWrongCodeAttempts = 5;
+
+  /// Mails go to `mailbox`; without one they go nowhere. With `state`, the accounts are read from
+  /// and kept in its folder, and partner tokens are read from it; without one they live in memory.
+  explicit AccountModule(std::shared_ptr<Mailbox> mailbox = nullptr, StateStore* state = nullptr);
   ~AccountModule() override;
 
   std::string name() const override { return "account"; }

@@ -10,6 +10,7 @@
 #include <Services/CreationModule.h>
 #include <Services/DynamicScreenModule.h>
 #include <Services/HealthModule.h>
+#include <Services/LedgerModule.h>
 #include <Services/MetricsModule.h>
 #include <Services/MurraFilesModule.h>
 #include <Services/RawFilesModule.h>
@@ -25,7 +26,7 @@ std::vector<std::unique_ptr<ServiceModule>> makeBuiltInModules(const ServiceCont
   modules.push_back(std::make_unique<AttributionTokenModule>(context.state));
   modules.push_back(std::make_unique<AppTransactionModule>(context.state));
   modules.push_back(std::make_unique<RawFilesModule>(context.contentDir));
-  auto account = std::make_unique<AccountModule>(context.mailbox);
+  auto account = std::make_unique<AccountModule>(context.mailbox, &context.state);
   // Modules that keep per-user state take `bearerUsers` from here.
   const BearerUserLookup bearerUsers = account->bearerUsers();
   modules.push_back(std::move(account));
@@ -35,6 +36,7 @@ std::vector<std::unique_ptr<ServiceModule>> makeBuiltInModules(const ServiceCont
   modules.push_back(std::make_unique<CreationModule>(context.state));
   modules.push_back(std::make_unique<MurraFilesModule>(context.state));
   modules.push_back(std::make_unique<CommunityModule>(context.state, context.contentDir, bearerUsers));
+  modules.push_back(std::make_unique<LedgerModule>(context.state, bearerUsers));
   modules.push_back(
       std::make_unique<DynamicScreenModule>(context.state, context.contentDir.parent_path() / "dynamicscreens"));
   return modules;

@@ -77,12 +77,12 @@ void BM_BoardFrame_Renderer(benchmark::State& state) {
   // Zoomed in to 12: labels and tiles on screen.
   renderer->setCamera(dotwell::BoardCamera(renderer->camera().cols(), renderer->camera().rows(), {12, {0.5f, 0.5f}, 0.4f}));
   // One frame first: it builds the shader variant this view needs, which later frames reuse.
-  renderer->needsRedraw = true;
+  renderer->requestRedraw();
   view->draw();
   gpu.waitUntilIdle();
   const auto before = renderer->drawnFrameCount();
   for (auto _ : state) {
-    renderer->needsRedraw = true;
+    renderer->requestRedraw();
     view->draw();
     gpu.waitUntilIdle();
     platform::RunLoop::main().runUntilIdle();

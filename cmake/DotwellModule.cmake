@@ -1,8 +1,10 @@
 # Helpers so that a module declares its library, tests, benchmarks and fuzzers in a few lines.
 #
 #   dotwell_library(PlatformCore [SHARED|STATIC|EXECUTABLE] [DIR .] [INCLUDE_ROOT <dir>]
-#                   [DEPS <public targets>] [PRIVATE_DEPS <targets>] [NO_PCH | OWN_PCH])
-#   (OWN_PCH: a precompiled header of the target's own, for a target whose dependencies define
+#                   [DEPS <public targets>] [PRIVATE_DEPS <targets>] [NO_PCH | OWN_PCH]
+#                   [EXCLUDE <regex>])
+#   (EXCLUDE: sources whose path relative to DIR matches are left to another target of the module;
+#   OWN_PCH: a precompiled header of the target's own, for a target whose dependencies define
 #   macros the shared one was not made with, such as SDL's _REENTRANT)
 #   dotwell_tests(PlatformCoreTests [DIR tests] DEPS PlatformCore ...)
 #   dotwell_bench(bench_core SOURCES CoreBench.cpp DEPS PlatformCore [NO_PCH])
@@ -52,12 +54,15 @@ function(_dotwell_collect_sources out dir)
   # Matched relative to the module, so the folders above it may have any names.
   file(GLOB_RECURSE found RELATIVE ${dir} CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
   list(FILTER found EXCLUDE REGEX "(^|/)(tests|fuzz|bench|main)/")
+  if(ARGC GREATER 2 AND NOT "${ARGV2}" STREQUAL "")
+    list(FILTER found EXCLUDE REGEX "${ARGV2}")
+  endif()
   list(TRANSFORM found PREPEND ${dir}/)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
 function(dotwell_library name)
-  cmake_parse_arguments(A "SHARED;STATIC;EXECUTABLE;NO_PCH;OWN_PCH" "DIR;INCLUDE_ROOT" "DEPS;PRIVATE_DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "SHARED;STATIC;EXECUTABLE;NO_PCH;OWN_PCH" "DIR;INCLUDE_ROOT;EXCLUDE" "DEPS;PRIVATE_DEPS;SOURCES" ${ARGN})
   if(NOT A_DIR)
     set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   else()
@@ -66,7 +71,7 @@ function(dotwell_library name)
   if(NOT A_INCLUDE_ROOT)
     get_filename_component(A_INCLUDE_ROOT ${A_DIR} DIRECTORY)
   endif()
-  _dotwell_collect_sources(srcs ${A_DIR})
+  _dotwell_collect_sources(srcs ${A_DIR} "${A_EXCLUDE}")
   list(APPEND srcs ${A_SOURCES})
   if(NOT srcs AND NOT A_EXECUTABLE)
     # Headers only (so far): an interface library carries the include root and dependencies.

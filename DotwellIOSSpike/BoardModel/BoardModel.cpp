@@ -239,7 +239,7 @@ void BoardModel::restoreSavedProgress() {
   }
   paintedCount.set(painted);
   if (foreground_ >= 1 && painted >= foreground_) didFinish_ = true;
-  lastSavedPaintedCount = painted;
+  lastSavedPaintedCount_ = painted;
 }
 
 std::int64_t BoardModel::firstUnfinishedColor() const {
@@ -351,7 +351,7 @@ void BoardModel::selectColor(std::int64_t n) {
   const std::int64_t old = selectedIndex.get();
   if (n == old) return;
   if (n > 0 && tool.get() != BoardTool::paint) tool.set(BoardTool::paint);
-  previousColorGroup = old;
+  previousColorGroup_ = old;
   selectedIndex.set(n);
 }
 
@@ -387,9 +387,19 @@ void BoardModel::resetMagicBudget() {
   platform::assertOnMainLoop();
   const auto tenth = static_cast<std::int64_t>(static_cast<double>(foreground_) * 0.1);
   const std::int64_t budget = std::min<std::int64_t>(std::max<std::int64_t>(tenth, 200), 600);
-  magicMaxBudget = budget;
-  magicBudget = budget;
+  magicMaxBudget_ = budget;
+  magicBudget_ = budget;
   magicProgress.set(1.0);
+}
+
+void BoardModel::setMagicBudget(std::int64_t cellsLeft) {
+  platform::assertOnMainLoop();
+  magicBudget_ = cellsLeft;
+}
+
+void BoardModel::spendMagicCell() {
+  platform::assertOnMainLoop();
+  --magicBudget_;
 }
 
 std::vector<std::int64_t> BoardModel::progressionIndices() const {
@@ -416,9 +426,6 @@ void BoardModel::saveProgress() {
       progress.drawing = *raw_;
       progress.paintedIndices = std::move(progression);
       progress.complete = paintedCount.get() >= foreground_;
-      progress.origin = origin;
-      progress.sourcePostLocalId = sourcePostLocalId;
-      progress.aiPrompt = aiPrompt;
       progress.progress = static_cast<double>(paintedCount.get()) / static_cast<double>(foreground_);
       saves_->save(std::move(progress));
     } else {
@@ -426,7 +433,7 @@ void BoardModel::saveProgress() {
                      paintedCount.get());
     }
   }
-  lastSavedPaintedCount = paintedCount.get();
+  lastSavedPaintedCount_ = paintedCount.get();
 }
 
 // ---- tile texture -----------------------------------------------------------------------------

@@ -23,7 +23,6 @@
 #include <Platform/Core/Published.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -159,21 +158,17 @@ class BoardModel {
   platform::Published<std::optional<BoardPoint>> tutorialCellPoint{std::nullopt};
   platform::Published<bool> fireworksInputBlocked{false};
 
-  // ---- plain state that the game screen, renderer and admin panel keep here ----------------
+  // ---- bookkeeping read by the game screen ----------------------------------------------
 
-  std::int64_t timelapseReplayToken = 0;
-  std::int64_t debugCompleteToken = 0;
-  std::int64_t debugCompleteColorToken = 0;
-  std::map<BoardTool, std::int64_t> bonusUsedCounts;
-  std::int64_t magicBudget = 0;
-  std::int64_t magicMaxBudget = 1;
-  std::int64_t previousColorGroup = 0;
-  std::optional<float> resultHeroCenterY;
-  bool autoSelectPending = true;
-  std::string origin = "catalog";
-  std::optional<std::string> sourcePostLocalId;
-  std::optional<std::string> aiPrompt;
-  std::int64_t lastSavedPaintedCount = 0;
+  /// The colour selected before the last selectColor that changed it; switching a bonus tool off
+  /// returns to it.
+  std::int64_t previousColorGroup() const { return previousColorGroup_; }
+  /// `paintedCount` at the last save decision (restoring counts as one); the autosave compares
+  /// against it.
+  std::int64_t lastSavedPaintedCount() const { return lastSavedPaintedCount_; }
+  /// Magic-finger cells left, and the size of the budget they came from (resetMagicBudget).
+  std::int64_t magicBudget() const { return magicBudget_; }
+  std::int64_t magicMaxBudget() const { return magicMaxBudget_; }
 
   // ---- read-only helpers -------------------------------------------------------------------
 
@@ -206,10 +201,16 @@ class BoardModel {
   void clearPaintFlags();
   /// Restart: everything unpainted, counts reset, then saveProgress().
   void clearProgress();
-  /// Budget = foreground / 10, kept within 200 ... 600.
+  /// Budget = foreground / 10, kept within 200 ... 600; `magicProgress` full.
   void resetMagicBudget();
+  /// Sets the cells left without touching the budget's size; the game screen sets 0 when a
+  /// booster is armed, so the next magic-finger touch pays for a fresh budget.
+  void setMagicBudget(std::int64_t cellsLeft);
+  /// One magic-finger cell painted: one cell less left.
+  void spendMagicCell();
   /// Hands the progress to the save store (never for onboarding, placeholder or empty boards;
-  /// never over a complete save; an untouched drawing creates no save).
+  /// never over a complete save; an untouched drawing creates no save). Where the drawing came
+  /// from is left at the Progress defaults: the game session's store stamps it.
   void saveProgress();
   /// Ascending flat indices of the painted paintable cells.
   std::vector<std::int64_t> progressionIndices() const;
@@ -268,6 +269,10 @@ class BoardModel {
   std::int64_t flashCounter_ = 0;
   bool didFinish_ = false;
   bool inOnboarding_ = false;
+  std::int64_t previousColorGroup_ = 0;
+  std::int64_t lastSavedPaintedCount_ = 0;
+  std::int64_t magicBudget_ = 0;
+  std::int64_t magicMaxBudget_ = 1;
 
   std::shared_ptr<BoardSaveStore> saves_;
   platform::UserDefaults* defaults_;  // not owned; outlives the board

@@ -31,7 +31,10 @@ class BoardSaveStore {
     /// Ascending flat indices of the painted paintable cells.
     std::vector<std::int64_t> paintedIndices;
     bool complete = false;
-    std::string origin;
+    /// Where the drawing came from ("catalog", "photo", "ml"), the community post it was opened
+    /// from and the prompt that made it; the board leaves these as they stand here and the game
+    /// session stamps its own.
+    std::string origin = "catalog";
     std::optional<std::string> sourcePostLocalId;
     std::optional<std::string> aiPrompt;
     /// 0 ... 1.

@@ -358,10 +358,10 @@ std::shared_ptr<Texture> BoardRenderer::tileTexture(std::int64_t index) {
 
 // ---- the frame ---------------------------------------------------------------------------------
 
-void BoardRenderer::drawableSizeWillChange(GPUView&, Size) { needsRedraw = true; }
+void BoardRenderer::drawableSizeWillChange(GPUView&, Size) { needsRedraw_ = true; }
 
 void BoardRenderer::setViewSize(Size points) {
-  if (!viewSize_ || viewSize_->width != points.width || viewSize_->height != points.height) needsRedraw = true;
+  if (!viewSize_ || viewSize_->width != points.width || viewSize_->height != points.height) needsRedraw_ = true;
   viewSize_ = points;
 }
 
@@ -371,16 +371,16 @@ Size BoardRenderer::frameViewSize(const GPUView& view) const { return viewSize_.
 
 bool BoardRenderer::frameIsStatic() const {
   const auto& tile = TileTextureDef::all()[static_cast<std::size_t>(TileTextureDef::clampIndex(currentTileIndex_))];
-  return !(!camera_.isStill() || !pendingWaves.empty() ||
-           !pendingFireworks.empty() || tile.needsContinuousRedraw() || timelapse || needsRedraw ||
-           pendingFirstTimelapse);
+  return !(!camera_.isStill() || !pendingWaves_.empty() ||
+           !pendingFireworks_.empty() || tile.needsContinuousRedraw() || timelapse_ || needsRedraw_ ||
+           pendingFirstTimelapse_);
 }
 
 void BoardRenderer::draw(GPUView& view) {
   platform::assertOnMainLoop();
   const Size vs = frameViewSize(view);
   reactToModel(vs);
-  if (timelapse) advanceTimelapse(vs);
+  if (timelapse_) advanceTimelapse(vs);
   stepFocusAnimation();
   publishTutorialPoint(vs);
   stepInertia(vs);
@@ -392,10 +392,10 @@ void BoardRenderer::draw(GPUView& view) {
   if (tileIndex != currentTileIndex_) {
     currentTileIndex_ = tileIndex;
     tileTex_ = tileTexture(tileIndex);
-    needsRedraw = true;
+    needsRedraw_ = true;
   }
   if (frameIsStatic()) return;
-  needsRedraw = false;
+  needsRedraw_ = false;
 
   const auto pass = view.currentRenderPassDescriptor();
   const auto drawable = view.currentDrawable();
@@ -404,7 +404,7 @@ void BoardRenderer::draw(GPUView& view) {
   if (!encoder) {
     // Nothing to draw into this time (both targets still busy): the change is still to be shown,
     // so the next frame tries again instead of leaving the old picture up for good.
-    needsRedraw = true;
+    needsRedraw_ = true;
     return;
   }
 
@@ -453,8 +453,8 @@ std::array<float, BoardRenderer::kUniformFloats> BoardRenderer::uniformBlock(Siz
   u[10] = tile.minFps;
   u[11] = tile.maxFps;
   u[12] = static_cast<float>(now() - startTime_);
-  u[13] = gyroSigned;
-  u[14] = gyroUnsigned;
+  u[13] = gyroSigned_;
+  u[14] = gyroUnsigned_;
   u[16] = 1.0f;
   u[17] = static_cast<float>(model->selectedIndex.get() - 1);
   u[18] = cols;
@@ -462,8 +462,8 @@ std::array<float, BoardRenderer::kUniformFloats> BoardRenderer::uniformBlock(Siz
   u[20] = tile.randomness;
   u[21] = fraction;
   u[22] = tile.applyOnZoomOut;
-  u[23] = satUniform;
-  u[24] = independentZoomUniform;
+  u[23] = satUniform_;
+  u[24] = independentZoomUniform_;
   u[25] = tile.displace;
   u[26] = tile.noiseScale;
   u[27] = tile.noiseSpeed;
@@ -471,7 +471,7 @@ std::array<float, BoardRenderer::kUniformFloats> BoardRenderer::uniformBlock(Siz
   u[29] = tile.sparkle ? 0.85f : 0.0f;
   u[30] = 0.5f;
   u[31] = 3.0f;
-  u[32] = model->isSecret.get() ? secretAlpha : 0.0f;
+  u[32] = model->isSecret.get() ? secretAlpha_ : 0.0f;
   u[33] = 0.9f;
   u[34] = tile.offset ? 1.0f : 0.0f;
   return u;

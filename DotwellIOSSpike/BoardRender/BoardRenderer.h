@@ -188,6 +188,39 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   void startTimelapse(bool first);
   void advanceTimelapse(platform::ui::Size viewSize);
 
+  /// Tool waves and firework bursts waiting for their moment, in the order scheduled.
+  const std::vector<PendingWave>& pendingWaves() const { return pendingWaves_; }
+  const std::vector<PendingFirework>& pendingFireworks() const { return pendingFireworks_; }
+  /// The replay running, if any.
+  const std::optional<TimelapseRun>& timelapse() const { return timelapse_; }
+  /// The finished picture's first replay waits for the result framing (and a secret overlay's fade).
+  bool firstTimelapsePending() const { return pendingFirstTimelapse_; }
+
+  // ---- what the screen asks of the board -------------------------------------------------------
+
+  /// The next frame replays the finished picture ("click" and "applause" first); a request while
+  /// a replay runs is dropped.
+  void requestReplay();
+  /// The next frame paints every unpainted paintable cell (the admin panel).
+  void requestCompleteBoard();
+  /// The next frame paints the unpainted cells of the colour selected then, if any (the admin panel).
+  void requestCompleteSelectedColor();
+  /// The vertical centre (0 ... 1 of the view) at which the result screen wants the picture; the
+  /// camera follows it while no focus move runs. None leaves the camera where it is.
+  void setResultHeroCenterY(std::optional<float> y);
+  /// While set (as at creation), a paint touch on an unpainted paintable cell only selects that
+  /// cell's colour and asks for a hint; the touch clears it, and so does a swatch tap.
+  void setAutoSelectPending(bool pending);
+  bool autoSelectPending() const { return autoSelectPending_; }
+  /// The device's accumulated tilt angles as a motion source integrates them (radians); without
+  /// device motion, as on Linux, they stay 0.
+  void setTilt(float signedAngle, float unsignedAngle);
+  /// Draws the next frame even though nothing the renderer watches changed (a change it does not
+  /// observe, such as `isSecret`).
+  void requestRedraw();
+  /// Bonus tool uses on this board, paid or free.
+  const std::map<BoardTool, std::int64_t>& bonusUsedCounts() const { return bonusUsedCounts_; }
+
   // ---- touch tools -----------------------------------------------------------------------------
 
   bool beginTouch(platform::ui::Point p, platform::ui::Size viewSize);
@@ -196,23 +229,12 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   std::optional<BoardCellColor> cellAt(platform::ui::Point p, platform::ui::Size viewSize) const;
   bool strokeSegment(platform::ui::Point from, platform::ui::Point to, platform::ui::Size viewSize);
   std::vector<BoardCell> brushCells(platform::ui::Point p, platform::ui::Size viewSize, bool endOfSegment) const;
+  /// Where the current stroke last reached.
+  platform::ui::Point lastStrokePoint() const { return lastStrokePoint_; }
 
-  // ---- state the board view and the tests read and write ---------------------------------------
+  // ---- what the board view sets and hears -----------------------------------------------------
 
   std::shared_ptr<BoardModel> model;
-  bool needsRedraw = true;
-  float secretAlpha = 1;
-  float satUniform = 1;
-  float independentZoomUniform = 1;
-  float gyroSigned = 0;
-  float gyroUnsigned = 0;
-
-  platform::ui::Point lastStrokePoint;
-
-  std::vector<PendingWave> pendingWaves;
-  std::vector<PendingFirework> pendingFireworks;
-  std::optional<TimelapseRun> timelapse;
-  bool pendingFirstTimelapse = false;
 
   std::function<void(const std::vector<PaintedTileParticleEvent>&)> onTilesPainted;
   std::function<void(platform::ui::Point)> onFirework;
@@ -311,10 +333,30 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   std::optional<BoardTutorialTarget> activeTutorialTarget_;
   std::optional<BoardCell> tutorialTargetCell_;
   std::optional<double> tutorialTargetReadyAt_;
-  std::int64_t lastTimelapseReplayToken_ = 0;
-  std::int64_t lastDebugCompleteToken_ = 0;
-  std::int64_t lastDebugCompleteColorToken_ = 0;
   std::uint64_t drawnFrames_ = 0;
+
+  bool needsRedraw_ = true;
+  // The shader's effect inputs: the secret overlay's opacity, the picture's saturation and extra
+  // scale (both moved by the timelapse), and the tilt angles.
+  float secretAlpha_ = 1;
+  float satUniform_ = 1;
+  float independentZoomUniform_ = 1;
+  float gyroSigned_ = 0;
+  float gyroUnsigned_ = 0;
+
+  platform::ui::Point lastStrokePoint_;
+  std::vector<PendingWave> pendingWaves_;
+  std::vector<PendingFirework> pendingFireworks_;
+  std::optional<TimelapseRun> timelapse_;
+  bool pendingFirstTimelapse_ = false;
+
+  // The screen's requests, taken by the next frame.
+  bool replayRequested_ = false;
+  bool completeBoardRequested_ = false;
+  bool completeColorRequested_ = false;
+  std::optional<float> resultHeroCenterY_;
+  bool autoSelectPending_ = true;
+  std::map<BoardTool, std::int64_t> bonusUsedCounts_;
 };
 
 }  // namespace dotwell

@@ -24,7 +24,7 @@ bool BoardRenderer::isZoomedIn() const { return camera_.isZoomedIn(); }
 void BoardRenderer::setCamera(const BoardCamera& camera) {
   if (camera.cols() != camera_.cols() || camera.rows() != camera_.rows()) return;
   camera_ = camera;
-  needsRedraw = true;
+  needsRedraw_ = true;
 }
 
 BoardLayout BoardRenderer::boardLayout(Size viewSize) const { return camera_.layout(viewSize); }
@@ -38,12 +38,12 @@ BoardVec BoardRenderer::boardPoint(Point p, Size viewSize) const { return camera
 std::optional<BoardCell> BoardRenderer::hitCell(Point p, Size viewSize) const { return camera_.hitCell(p, viewSize); }
 
 void BoardRenderer::pan(Point translation, Size viewSize) {
-  if (camera_.pan(translation, viewSize)) needsRedraw = true;
+  if (camera_.pan(translation, viewSize)) needsRedraw_ = true;
 }
 
 void BoardRenderer::zoomBy(float scale, Point point, Size viewSize) {
   camera_.zoomBy(scale, point, viewSize);
-  needsRedraw = true;
+  needsRedraw_ = true;
 }
 
 void BoardRenderer::releasePan() { camera_.releasePan(); }
@@ -51,13 +51,13 @@ void BoardRenderer::releasePan() { camera_.releasePan(); }
 void BoardRenderer::glideZoom(float scalePerFrame, Point point) { camera_.glideZoom(scalePerFrame, point); }
 
 void BoardRenderer::stepInertia(Size viewSize) {
-  if (camera_.stepInertia(viewSize)) needsRedraw = true;
+  if (camera_.stepInertia(viewSize)) needsRedraw_ = true;
 }
 
 // ---- focus moves -------------------------------------------------------------------------------
 
 void BoardRenderer::stepFocusAnimation() {
-  if (camera_.stepFocus(now())) needsRedraw = true;
+  if (camera_.stepFocus(now())) needsRedraw_ = true;
 }
 
 void BoardRenderer::focusOnCell(std::int64_t col, std::int64_t row) { camera_.focusOnCell(col, row, now()); }
@@ -65,18 +65,18 @@ void BoardRenderer::focusOnCell(std::int64_t col, std::int64_t row) { camera_.fo
 void BoardRenderer::focusOnCells(const std::vector<BoardCell>& cells, bool tight, double duration) {
   // A secret picture keeps its framing while tools play out.
   if (model->isSecret.get()) return;
-  if (camera_.focusOnCells(cells, tight, duration, now())) needsRedraw = true;
+  if (camera_.focusOnCells(cells, tight, duration, now())) needsRedraw_ = true;
 }
 
 void BoardRenderer::toggleZoom() {
   camera_.toggleZoom(model->isSecret.get(), now());
-  needsRedraw = true;
+  needsRedraw_ = true;
 }
 
 void BoardRenderer::frameResult(Size viewSize, double topInset) {
   camera_.frameResult(viewSize, topInset, model->inOnboarding(), now());
-  needsRedraw = true;
-  pendingFirstTimelapse = true;
+  needsRedraw_ = true;
+  pendingFirstTimelapse_ = true;
 }
 
 BoardCell BoardRenderer::boardCenterCell() const {
@@ -125,7 +125,7 @@ void BoardRenderer::reactToModel(Size viewSize) {
 
   if (model->selectedIndex.get() != lastSelectedIndex_) {
     lastSelectedIndex_ = model->selectedIndex.get();
-    needsRedraw = true;
+    needsRedraw_ = true;
   }
   if (model->hintToken.get() != lastHintToken_) {
     lastHintToken_ = model->hintToken.get();
@@ -142,7 +142,7 @@ void BoardRenderer::reactToModel(Size viewSize) {
   }
   if (model->finished.get() != lastFinished_) {
     lastFinished_ = model->finished.get();
-    needsRedraw = true;
+    needsRedraw_ = true;
     frameResult(viewSize, topSafeAreaInset);
   }
   stepFirstTimelapse();
@@ -159,7 +159,9 @@ void BoardRenderer::publishTutorialPoint(Size viewSize) {
 }
 
 void BoardRenderer::followResultCenter() {
-  if (model->resultHeroCenterY && camera_.followViewCenterY(*model->resultHeroCenterY)) needsRedraw = true;
+  if (resultHeroCenterY_ && camera_.followViewCenterY(*resultHeroCenterY_)) needsRedraw_ = true;
 }
+
+void BoardRenderer::setResultHeroCenterY(std::optional<float> y) { resultHeroCenterY_ = y; }
 
 }  // namespace dotwell

@@ -33,7 +33,7 @@ double uniformIn(double lo, double hi) { return lo + (hi - lo) * platform::Rando
 void BoardRenderer::scheduleWaves(const std::vector<std::vector<BoardCell>>& waves) {
   const double t0 = now();
   for (std::size_t k = 0; k < waves.size(); ++k)
-    pendingWaves.push_back({waves[k], t0 + static_cast<double>(k) / 30.0, true});
+    pendingWaves_.push_back({waves[k], t0 + static_cast<double>(k) / 30.0, true});
   focusOnCells(flatten(waves), false, 0.5);
 }
 
@@ -46,7 +46,7 @@ void BoardRenderer::scheduleBombWaves(const std::vector<std::vector<BoardCell>>&
       at += gap;
       gap *= 1.5;
     }
-    pendingWaves.push_back({waves[k], at, true});
+    pendingWaves_.push_back({waves[k], at, true});
   }
   focusOnCells(flatten(waves), false, 0.5);
 }
@@ -59,14 +59,14 @@ void BoardRenderer::scheduleFireworks(const std::vector<std::vector<BoardCell>>&
   double latest = t;
   for (const auto& group : groups) {
     if (group.empty()) {
-      pendingWaves.push_back({{}, t, true});
+      pendingWaves_.push_back({{}, t, true});
     } else {
       const std::size_t size = std::max<std::size_t>(1, (group.size() + 5) / 6);
       const std::size_t chunks = (group.size() + size - 1) / size;
       for (std::size_t j = 0; j < chunks; ++j) {
         const auto first = group.begin() + static_cast<std::ptrdiff_t>(j * size);
         const auto last = group.begin() + static_cast<std::ptrdiff_t>(std::min(group.size(), (j + 1) * size));
-        pendingWaves.push_back({std::vector<BoardCell>(first, last), t + static_cast<double>(j) / 60.0, j == 0});
+        pendingWaves_.push_back({std::vector<BoardCell>(first, last), t + static_cast<double>(j) / 60.0, j == 0});
       }
       latest = std::max(latest, t + static_cast<double>(chunks - 1) / 60.0);
     }
@@ -79,24 +79,24 @@ void BoardRenderer::scheduleFireworks(const std::vector<std::vector<BoardCell>>&
   double s = now() + 0.5;
   c = 1;
   while (end > s) {
-    pendingFireworks.push_back({s, Point{uniformIn(0, viewSize.width), uniformIn(0, viewSize.height)}});
+    pendingFireworks_.push_back({s, Point{uniformIn(0, viewSize.width), uniformIn(0, viewSize.height)}});
     const double gap = random.unit() < 0.33 ? 0.05 : c * uniformIn(0.1, 0.25);
     s += gap;
     c *= 0.98;
   }
-  needsRedraw = true;
+  needsRedraw_ = true;
 }
 
 // ---- release -----------------------------------------------------------------------------------
 
 void BoardRenderer::releaseWaves(Size viewSize) {
-  if (pendingWaves.empty()) return;
+  if (pendingWaves_.empty()) return;
   const double t = now();
   bool painted = false;
   bool feedback = false;
   std::vector<PendingWave> due;
-  auto keep = pendingWaves.begin();
-  for (auto it = pendingWaves.begin(); it != pendingWaves.end(); ++it) {
+  auto keep = pendingWaves_.begin();
+  for (auto it = pendingWaves_.begin(); it != pendingWaves_.end(); ++it) {
     if (it->at <= t) {
       due.push_back(std::move(*it));
     } else {
@@ -104,7 +104,7 @@ void BoardRenderer::releaseWaves(Size viewSize) {
       ++keep;
     }
   }
-  pendingWaves.erase(keep, pendingWaves.end());
+  pendingWaves_.erase(keep, pendingWaves_.end());
   for (const auto& wave : due) {
     feedback = feedback || wave.feedback;
     std::vector<BoardCell> selected;
@@ -119,7 +119,7 @@ void BoardRenderer::releaseWaves(Size viewSize) {
   }
   if (painted) {
     uploadSolution();
-    needsRedraw = true;
+    needsRedraw_ = true;
   }
   if (feedback) {
     cues_->playPop();
@@ -128,17 +128,17 @@ void BoardRenderer::releaseWaves(Size viewSize) {
 }
 
 void BoardRenderer::releaseFireworks() {
-  if (pendingFireworks.empty()) return;
+  if (pendingFireworks_.empty()) return;
   const double t = now();
   std::vector<Point> due;
-  std::erase_if(pendingFireworks, [&](const PendingFirework& f) {
+  std::erase_if(pendingFireworks_, [&](const PendingFirework& f) {
     if (f.at > t) return false;
     due.push_back(f.point);
     return true;
   });
   for (const auto& p : due)
     if (onFirework) onFirework(p);
-  needsRedraw = true;
+  needsRedraw_ = true;
 }
 
 void BoardRenderer::emitParticles(const std::vector<BoardCell>& cells, std::int64_t count, Size viewSize) {
@@ -173,20 +173,20 @@ void BoardRenderer::startTimelapse(bool first) {
   run.phase = 0;
   run.phaseStart = now();
   run.first = first;
-  timelapse = std::move(run);
+  timelapse_ = std::move(run);
   model->timelapseRunning.set(true);
   cues_->mediumImpact();
-  if (!first) satUniform = 1;
+  if (!first) satUniform_ = 1;
   cues_->play("swoosh2", 1, kCueVolume);
-  needsRedraw = true;
+  needsRedraw_ = true;
 }
 
 void BoardRenderer::markReplayCell(const GridCell& cell) { model->markPaintedForReplay(cell.col, cell.row); }
 
 void BoardRenderer::advanceTimelapse(Size viewSize) {
-  if (!timelapse) return;
-  needsRedraw = true;
-  TimelapseRun& run = *timelapse;
+  if (!timelapse_) return;
+  needsRedraw_ = true;
+  TimelapseRun& run = *timelapse_;
   const double t = now();
   const double e = t - run.phaseStart;
   const auto nextPhase = [&](int phase) {
@@ -196,15 +196,15 @@ void BoardRenderer::advanceTimelapse(Size viewSize) {
   switch (run.phase) {
     case 0: {
       const double w = run.first ? 0.25 : 0.15;
-      satUniform = static_cast<float>(std::max(0.0, 1 - e / w));
+      satUniform_ = static_cast<float>(std::max(0.0, 1 - e / w));
       if (e >= w) {
-        satUniform = 0;
+        satUniform_ = 0;
         if (run.first) {
           cues_->play("complete", 1, kCueVolume);
           nextPhase(1);
         } else {
           model->clearPaintFlags();
-          satUniform = 1;
+          satUniform_ = 1;
           uploadSolution();
           nextPhase(3);
         }
@@ -219,11 +219,11 @@ void BoardRenderer::advanceTimelapse(Size viewSize) {
       break;
     case 2: {
       const double x = std::min(e / 0.15, 1.0) - 0.5;
-      independentZoomUniform = static_cast<float>(1 + 0.1 * (1 - 4 * x * x));
+      independentZoomUniform_ = static_cast<float>(1 + 0.1 * (1 - 4 * x * x));
       if (e >= 0.15) {
-        independentZoomUniform = 1;
+        independentZoomUniform_ = 1;
         model->clearPaintFlags();
-        satUniform = 1;
+        satUniform_ = 1;
         uploadSolution();
         nextPhase(3);
       }
@@ -251,7 +251,7 @@ void BoardRenderer::advanceTimelapse(Size viewSize) {
         cues_->playTransient(0.4f, 0.8f);
       }
       if (run.bgIndex >= run.bg.size()) {
-        timelapse.reset();
+        timelapse_.reset();
         model->timelapseRunning.set(false);
         cues_->mediumImpact();
         model->revision.set(model->revision.get() + 1);
@@ -262,46 +262,62 @@ void BoardRenderer::advanceTimelapse(Size viewSize) {
 }
 
 void BoardRenderer::stepFirstTimelapse() {
-  if (!pendingFirstTimelapse) return;
+  if (!pendingFirstTimelapse_) return;
   const bool secret = model->isSecret.get();
-  if (secret && secretAlpha > 0) {
-    secretAlpha = std::max(0.0f, secretAlpha - 1.0f / 60.0f);
-    needsRedraw = true;
+  if (secret && secretAlpha_ > 0) {
+    secretAlpha_ = std::max(0.0f, secretAlpha_ - 1.0f / 60.0f);
+    needsRedraw_ = true;
   }
-  if (!camera_.isFocusing() && (!secret || secretAlpha <= 0)) {
-    pendingFirstTimelapse = false;
+  if (!camera_.isFocusing() && (!secret || secretAlpha_ <= 0)) {
+    pendingFirstTimelapse_ = false;
     startTimelapse(true);
   }
 }
 
 void BoardRenderer::stepDebugCompletions() {
-  if (model->debugCompleteToken != lastDebugCompleteToken_) {
-    lastDebugCompleteToken_ = model->debugCompleteToken;
+  if (completeBoardRequested_) {
+    completeBoardRequested_ = false;
     std::vector<BoardCell> cells;
     for (std::int64_t row = 0; row < model->rows(); ++row)
       for (std::int64_t col = 0; col < model->cols(); ++col)
         if (model->value(col, row) > 0 && !model->isPainted(col, row)) cells.push_back({col, row});
     model->paintCells(cells);
     uploadSolution();
-    needsRedraw = true;
+    needsRedraw_ = true;
   }
-  if (model->debugCompleteColorToken != lastDebugCompleteColorToken_) {
-    lastDebugCompleteColorToken_ = model->debugCompleteColorToken;
+  if (completeColorRequested_) {
+    completeColorRequested_ = false;
     if (model->selectedIndex.get() > 0) {
       model->paintCells(model->unpaintedCells(model->selectedIndex.get()));
       uploadSolution();
-      needsRedraw = true;
+      needsRedraw_ = true;
     }
   }
 }
 
 void BoardRenderer::stepReplayRequest() {
-  if (model->timelapseReplayToken == lastTimelapseReplayToken_) return;
-  lastTimelapseReplayToken_ = model->timelapseReplayToken;
-  if (timelapse) return;
+  if (!replayRequested_) return;
+  replayRequested_ = false;
+  if (timelapse_) return;
   cues_->play("click", 1, kCueVolume);
   cues_->play("applause", 1, kCueVolume);
   startTimelapse(false);
 }
+
+// ---- the screen's requests ---------------------------------------------------------------------
+
+void BoardRenderer::requestReplay() { replayRequested_ = true; }
+
+void BoardRenderer::requestCompleteBoard() { completeBoardRequested_ = true; }
+
+void BoardRenderer::requestCompleteSelectedColor() { completeColorRequested_ = true; }
+
+void BoardRenderer::setTilt(float signedAngle, float unsignedAngle) {
+  gyroSigned_ = signedAngle;
+  gyroUnsigned_ = unsignedAngle;
+  needsRedraw_ = true;
+}
+
+void BoardRenderer::requestRedraw() { needsRedraw_ = true; }
 
 }  // namespace dotwell

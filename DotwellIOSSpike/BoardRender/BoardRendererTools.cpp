@@ -57,10 +57,10 @@ bool BoardRenderer::strokeSegment(Point from, Point to, Size viewSize) {
     if (magic) {
       bool any = false;
       for (const auto& c : cells) {
-        if (model->magicBudget <= 0) break;
+        if (model->magicBudget() <= 0) break;
         if (model->value(c.col, c.row) > 0 && model->paintCell(c.col, c.row)) {
           painted.push_back(c);
-          --model->magicBudget;
+          model->spendMagicCell();
           any = true;
         }
       }
@@ -74,12 +74,12 @@ bool BoardRenderer::strokeSegment(Point from, Point to, Size viewSize) {
     uploadSolution();
     cues_->playPop();
     cues_->playTransient(0.4f, 0.8f);
-    needsRedraw = true;
+    needsRedraw_ = true;
     emitParticles(painted, 4, viewSize);
   }
   if (magic)
-    model->magicProgress.set(static_cast<double>(std::max<std::int64_t>(model->magicBudget, 0)) /
-                             static_cast<double>(std::max<std::int64_t>(model->magicMaxBudget, 1)));
+    model->magicProgress.set(static_cast<double>(std::max<std::int64_t>(model->magicBudget(), 0)) /
+                             static_cast<double>(std::max<std::int64_t>(model->magicMaxBudget(), 1)));
   return !painted.empty();
 }
 
@@ -103,7 +103,7 @@ void BoardRenderer::useTool(BoardTool tool) {
   const auto& inventory = options_.tools.inventory;
   const bool usedFree = inventory && inventory->quantity(tool) > 0;
   if (inventory) inventory->consume(tool);
-  ++model->bonusUsedCounts[tool];
+  ++bonusUsedCounts_[tool];
   model->bonusUsedToken.set(model->bonusUsedToken.get() + 1);
   if (options_.tools.analytics) {
     const BoardBonusDef* def = BoardBonusDef::find(tool);
@@ -114,21 +114,23 @@ void BoardRenderer::useTool(BoardTool tool) {
   }
 }
 
+void BoardRenderer::setAutoSelectPending(bool pending) { autoSelectPending_ = pending; }
+
 bool BoardRenderer::beginTouch(Point p, Size viewSize) {
   camera_.stop();
   const BoardTool tool = model->tool.get();
   switch (tool) {
     case BoardTool::paint: {
-      if (model->autoSelectPending) {
+      if (autoSelectPending_) {
         const auto cell = hitCell(p, viewSize);
         if (cell && model->value(cell->col, cell->row) > 0 && !model->isPainted(cell->col, cell->row)) {
-          model->autoSelectPending = false;
+          autoSelectPending_ = false;
           model->selectedIndex.set(model->value(cell->col, cell->row));
           model->hintToken.set(model->hintToken.get() + 1);
           return false;
         }
       }
-      lastStrokePoint = p;
+      lastStrokePoint_ = p;
       return strokeSegment(p, p, viewSize);
     }
     case BoardTool::bucket: {
@@ -152,14 +154,14 @@ bool BoardRenderer::beginTouch(Point p, Size viewSize) {
       return false;
     }
     case BoardTool::magicFinger: {
-      if (model->magicBudget <= 0) {
+      if (model->magicBudget() <= 0) {
         if (!paymentCheck(tool)) return false;
         useTool(tool);
         model->resetMagicBudget();
       }
       model->magicTouching.set(true);
       model->magicFingerPoint.set(BoardPoint{p.x, p.y});
-      lastStrokePoint = p;
+      lastStrokePoint_ = p;
       return strokeSegment(p, p, viewSize);
     }
     case BoardTool::fireworks: {
@@ -183,8 +185,8 @@ bool BoardRenderer::beginTouch(Point p, Size viewSize) {
 bool BoardRenderer::continueStroke(Point p, Size viewSize) {
   const BoardTool tool = model->tool.get();
   if (tool != BoardTool::paint && tool != BoardTool::magicFinger) return false;
-  const bool painted = strokeSegment(lastStrokePoint, p, viewSize);
-  lastStrokePoint = p;
+  const bool painted = strokeSegment(lastStrokePoint_, p, viewSize);
+  lastStrokePoint_ = p;
   return painted;
 }
 
@@ -196,7 +198,7 @@ bool BoardRenderer::touchWouldPaint(Point p, Size viewSize) const {
     const std::int64_t v = model->value(c.col, c.row);
     if (tool == BoardTool::magicFinger) {
       if (v > 0) return true;
-    } else if (model->autoSelectPending ? v > 0 : v == model->selectedIndex.get()) {
+    } else if (autoSelectPending_ ? v > 0 : v == model->selectedIndex.get()) {
       return true;
     }
   }

@@ -35,22 +35,24 @@ decl::AnyView PixelCustomButton::body() const {
 
 decl::AnyView PixelIconButton::body() const {
   const double s = *ds;
-  return decl::AnyView(PixelCustomButton({.fill = fill,
-                                          .lip = chrome,
-                                          .outline = chrome,
-                                          .outlineWidth = strokeWidth,
-                                          .radius = radius,
-                                          .lipDrop = lipDrop,
-                                          .pressOffset = pressOffset},
-                                         action, label.frame(width * s, height * s)))
-      .frame(width * s, height * s);
+  const auto& o = options;
+  return decl::AnyView(PixelCustomButton({.fill = o.fill,
+                                          .lip = o.chrome,
+                                          .outline = o.chrome,
+                                          .outlineWidth = o.strokeWidth,
+                                          .radius = o.radius,
+                                          .lipDrop = o.lipDrop,
+                                          .pressOffset = o.pressOffset},
+                                         action, label.frame(o.width * s, o.height * s)))
+      .frame(o.width * s, o.height * s);
 }
 
 decl::AnyView ThreeDButtonBackground::body() const {
   const double s = *ds;
+  const auto& o = options;
   return decl::ZStack({
-      decl::RoundedRectangle(radius * s).fill(lip).offset(0, lipDrop * s),
-      face(radius * s, fill, outline, 1 * s),
+      decl::RoundedRectangle(o.radius * s).fill(o.lip).offset(0, o.lipDrop * s),
+      face(o.radius * s, o.fill, o.outline, 1 * s),
   });
 }
 

@@ -61,39 +61,47 @@ struct PixelCustomButton : platform::ui::decl::View<PixelCustomButton> {
   platform::ui::decl::AnyView body() const;
 };
 
-struct PixelIconButton : platform::ui::decl::View<PixelIconButton> {
+/// What a PixelIconButton is, written with designated initialisers: every field is required.
+struct PixelIconButtonOptions {
   double width;
   double height;
   double radius;
   platform::ui::Color fill;
+  /// The lip and the border.
   platform::ui::Color chrome;
   double strokeWidth;
   double lipDrop;
   double pressOffset;
+};
+
+struct PixelIconButton : platform::ui::decl::View<PixelIconButton> {
+  PixelIconButtonOptions options;
   std::function<void()> action;
   platform::ui::decl::AnyView label;
   platform::ui::decl::Environment<DesignScaleKey> ds;
 
-  PixelIconButton(double width, double height, double radius, platform::ui::Color fill, platform::ui::Color chrome,
-                  double strokeWidth, double lipDrop, double pressOffset, std::function<void()> action,
+  PixelIconButton(const PixelIconButtonOptions& options, std::function<void()> action,
                   platform::ui::decl::AnyView label)
-      : width(width), height(height), radius(radius), fill(fill), chrome(chrome), strokeWidth(strokeWidth),
-        lipDrop(lipDrop), pressOffset(pressOffset), action(std::move(action)), label(std::move(label)) {}
+      : options(options), action(std::move(action)), label(std::move(label)) {}
 
   platform::ui::decl::AnyView body() const;
 };
 
-struct ThreeDButtonBackground : platform::ui::decl::View<ThreeDButtonBackground> {
+/// What a ThreeDButtonBackground is, written with designated initialisers: no outline when left
+/// out.
+struct ThreeDButtonBackgroundOptions {
   platform::ui::Color fill;
   platform::ui::Color lip;
-  std::optional<platform::ui::Color> outline;
+  std::optional<platform::ui::Color> outline = std::nullopt;
   double radius;
   double lipDrop;
+};
+
+struct ThreeDButtonBackground : platform::ui::decl::View<ThreeDButtonBackground> {
+  ThreeDButtonBackgroundOptions options;
   platform::ui::decl::Environment<DesignScaleKey> ds;
 
-  ThreeDButtonBackground(platform::ui::Color fill, platform::ui::Color lip, std::optional<platform::ui::Color> outline,
-                         double radius, double lipDrop)
-      : fill(fill), lip(lip), outline(outline), radius(radius), lipDrop(lipDrop) {}
+  explicit ThreeDButtonBackground(const ThreeDButtonBackgroundOptions& options) : options(options) {}
 
   platform::ui::decl::AnyView body() const;
 };

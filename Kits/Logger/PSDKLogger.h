@@ -10,8 +10,10 @@
 //
 // Callers never pass secrets; the logger adds nothing but the error's description.
 #include <ABTestKit/ABTestLoggerDelegate.h>
+#include <AccountKit/AccountKitLogger.h>
 #include <AnalyticsKit/AnalyticsKitLoggerDelegate.h>
 #include <InstallationKit/InstallationKitLoggerDelegate.h>
+#include <LedgerKit/LedgerKitLoggerDelegate.h>
 #include <Logger/LoggerDelegate.h>
 #include <MetricsKit/MetricsLoggerDelegate.h>
 #include <TrackingKit/TrackingKitLoggerDelegate.h>
@@ -28,6 +30,8 @@ class PSDKLogger final : public analytics::AnalyticsKitLoggerDelegate,
                          public TrackingKitLoggerDelegate,
                          public InstallationKitLoggerDelegate,
                          public ABTestLoggerDelegate,
+                         public account::AccountKitLoggerDelegate,
+                         public ledger::LedgerKitLoggerDelegate,
                          public logger::LoggerDelegate {
  public:
   static constexpr std::string_view kSDKSubsystem = "com.orvik.OrvikPublishingSDK";

@@ -8,7 +8,7 @@ void DynamicConfigurationObservers::deliver(const DynamicConfigurationUpdate& up
   if (!update.configuration) return;
   for (const auto& observer : observers_.allObjects()) {
     // Each observer gets its own wrapper, as each update is a new configuration object.
-    observer->onDynamicConfigurationUpdate(OrvikDynamicConfiguration(update.configuration->extraKeys));
+    observer->onDynamicConfigurationUpdate(OrvikDynamicConfiguration(update.configuration->extraKeys()));
   }
 }
 

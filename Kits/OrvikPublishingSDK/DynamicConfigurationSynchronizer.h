@@ -1,22 +1,16 @@
 #pragma once
 // What the SDK needs of the dynamic configuration kit's synchroniser: a subscription to its
 // updates, each a configuration or the failure of one synchronisation.
+#include <DynamicScreenCore/DynamicConfiguration.h>
+
 #include <Platform/Core/Cancellable.h>
 
 #include <exception>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 
 namespace orvik {
-
-/// The synchronised configuration as the SDK passes it on. Pure value.
-struct DynamicConfiguration {
-  /// The configuration's extra keys, each value as its JSON text.
-  std::map<std::string, std::string> extraKeys;
-  bool operator==(const DynamicConfiguration&) const = default;
-};
 
 /// One update: a configuration, or the error of a failed synchronisation. Pure value.
 struct DynamicConfigurationUpdate {

@@ -5,16 +5,22 @@
 #include <asio/execution.hpp>
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
+#include <asio/strand.hpp>
 #include <asio/thread_pool.hpp>
 
 #include <algorithm>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <typeinfo>
 
 namespace platform {
 namespace detail {
 bool isLoopRunningHere(const Executor& executor);  // RunLoop.cpp
+bool isLoopExecutor(const Executor& executor);     // RunLoop.cpp
+bool runsOneJobAtATime(const Executor& executor);
+Executor oneJobAtATime(const Executor& executor);  // for Task.cpp
+Executor taskExecutor(const Executor& executor);   // for Task.cpp
 }
 
 namespace {
@@ -77,6 +83,13 @@ struct LimitedState : std::enable_shared_from_this<LimitedState> {
 };
 
 thread_local LimitedState* tCurrent = nullptr;
+
+// The executor as a `T`, or null when it is another kind: asio's `target` casts without looking
+// at the type.
+template <typename T>
+const T* executorTarget(const Executor& executor) {
+  return executor && executor.target_type() == typeid(T) ? executor.target<T>() : nullptr;
+}
 
 void LimitedState::runOne() {
   UniqueFunction<void()> job;
@@ -153,9 +166,23 @@ const std::string& currentQueueLabel() {
 }
 
 bool isRunningIn(const Executor& executor) {
-  if (const auto* limited = executor.target<LimitedExecutor>()) return limited->state().get() == tCurrent;
-  if (const auto* io = executor.target<asio::io_context::executor_type>()) return io->running_in_this_thread();
+  if (const auto* limited = executorTarget<LimitedExecutor>(executor)) return limited->state().get() == tCurrent;
+  if (const auto* io = executorTarget<asio::io_context::executor_type>(executor)) return io->running_in_this_thread();
   return detail::isLoopRunningHere(executor);
+}
+
+bool detail::runsOneJobAtATime(const Executor& executor) {
+  if (const auto* limited = executorTarget<LimitedExecutor>(executor)) return limited->state()->limit == 1;
+  return isLoopExecutor(executor) || executorTarget<asio::strand<Executor>>(executor) != nullptr;
+}
+
+Executor detail::oneJobAtATime(const Executor& executor) {
+  return runsOneJobAtATime(executor) ? executor : Executor(asio::make_strand(executor));
+}
+
+Executor detail::taskExecutor(const Executor& executor) {
+  if (const auto* strand = executorTarget<asio::strand<Executor>>(executor)) return oneJobAtATime(strand->get_inner_executor());
+  return oneJobAtATime(executor);
 }
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include <optional>
 #include <thread>
 #include <type_traits>
+#include <typeinfo>
 
 namespace platform {
 namespace {
@@ -88,12 +89,22 @@ class LoopExecutor {
 
 }  // namespace
 
+namespace {
+// The executor's loop executor, or null when it is another kind: asio's `target` casts without
+// looking at the type.
+const LoopExecutor* asLoopExecutor(const Executor& executor) {
+  return executor && executor.target_type() == typeid(LoopExecutor) ? executor.target<LoopExecutor>() : nullptr;
+}
+}  // namespace
+
 namespace detail {
 // For `isRunningIn` (Executor.cpp): true when `executor` is a run loop's and this thread runs it.
 bool isLoopRunningHere(const Executor& executor) {
-  const auto* loop = executor.target<LoopExecutor>();
+  const auto* loop = asLoopExecutor(executor);
   return loop && loop->runningInThisThread();
 }
+
+bool isLoopExecutor(const Executor& executor) { return asLoopExecutor(executor) != nullptr; }
 }  // namespace detail
 
 struct RunLoop::Impl {

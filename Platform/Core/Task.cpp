@@ -13,7 +13,6 @@
 #include <asio/error.hpp>
 #include <asio/experimental/parallel_group.hpp>
 #include <asio/post.hpp>
-#include <asio/strand.hpp>
 #include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 
@@ -22,6 +21,20 @@
 #include <list>
 
 namespace platform {
+
+namespace detail {
+// Executor.cpp. A coroutine's completions must not resume it on one thread while another thread
+// is still in the step that started the operation (wiring its cancellation, say), and its
+// cancellation must not be emitted while it wires it: running one job at a time rules both out.
+//
+// `executor` itself when it runs one job at a time (a run loop, a serial queue, a strand), else a
+// new strand on it.
+Executor oneJobAtATime(const Executor& executor);
+// Where a task spawned on `executor` runs: `oneJobAtATime(executor)`, except that a strand gives
+// a new strand on the strand's own executor, so a task started from a task on the pool runs
+// beside it rather than queued behind it.
+Executor taskExecutor(const Executor& executor);
+}  // namespace detail
 
 namespace {
 
@@ -157,7 +170,10 @@ bool isEventSet(const Event& event) {
   return event.set;
 }
 
-Task<void> waitEvent(std::shared_ptr<Event> event) {
+namespace {
+// Awaits `event`. Cancelling the waiter ends the wait with a cancellation error, or, when
+// `forwardCancellation` is given, calls it and keeps waiting for the event.
+Task<void> awaitEvent(std::shared_ptr<Event> event, std::function<void()> forwardCancellation) {
   {
     std::unique_lock lock(event->mutex);
     if (event->set) {
@@ -166,9 +182,13 @@ Task<void> waitEvent(std::shared_ptr<Event> event) {
     }
   }
   // Named, not a temporary inside the co_await: GCC 12 destroys such temporaries twice.
-  auto initiation = [event](auto handler) {
+  auto initiation = [event, forward = std::move(forwardCancellation)](auto handler) mutable {
         auto slot = asio::get_associated_cancellation_slot(handler);
         auto completion = postingCompletion(std::move(handler));
+        if (forward && slot.is_connected()) {
+          slot.assign([forward = std::move(forward)](asio::cancellation_type) { forward(); });
+          slot = {};
+        }
         std::unique_lock lock(event->mutex);
         if (event->set) {
           auto error = event->error;
@@ -200,6 +220,9 @@ Task<void> waitEvent(std::shared_ptr<Event> event) {
   co_await asio::async_initiate<decltype(asio::use_awaitable), void(std::exception_ptr)>(std::move(initiation),
                                                                                          asio::use_awaitable);
 }
+}  // namespace
+
+Task<void> waitEvent(std::shared_ptr<Event> event) { return awaitEvent(std::move(event), {}); }
 
 // MARK: - Spawned tasks
 
@@ -211,7 +234,7 @@ class TaskControl {
       coreLog().warning("a task failed and nobody awaited it: {}", describeError(error));
   }
 
-  Executor executor;
+  Executor executor;                 // runs one job at a time (see taskExecutor)
   asio::cancellation_signal signal;  // touched only on `executor`
   std::shared_ptr<Event> done = makeEvent();
   std::exception_ptr error;  // written once, before `done` is set
@@ -243,8 +266,11 @@ class SpawnCompletion {
 }  // namespace
 
 std::shared_ptr<TaskControl> spawnControlled(const Executor& executor, Task<void> task) {
-  auto control = std::make_shared<TaskControl>(executor);
-  asio::co_spawn(executor, std::move(task),
+  // The task and its cancellation run one job at a time: a cancellation emitted on one thread
+  // while the task wires its slot on another was lost, and a task finishing on one thread freed
+  // the slot that another was still wiring.
+  auto control = std::make_shared<TaskControl>(taskExecutor(executor));
+  asio::co_spawn(control->executor, std::move(task),
                  asio::bind_cancellation_slot(control->signal.slot(), SpawnCompletion(control)));
   return control;
 }
@@ -305,15 +331,36 @@ bool joinTask(const std::shared_ptr<TaskControl>& control, std::chrono::millisec
 // MARK: - Hops and races
 
 Task<void> runOnVoid(Executor executor, Task<void> task) {
-  co_await asio::co_spawn(executor, std::move(task), asio::use_awaitable);
+  // Spawned, not chained to the caller's cancellation slot: a chained cancellation is emitted on
+  // the caller's thread straight into the slot the task wires on its own, which may be another
+  // thread. A spawned task's cancellation is delivered on its own executor instead.
+  auto control = spawnControlled(executor, std::move(task));
+  control->errorSeen = true;
+  auto cancelIt = [weak = std::weak_ptr<TaskControl>(control)] {
+    if (auto c = weak.lock()) cancelTask(c);
+  };
+  // The hop ends with the task, never before it: a caller that is cancelled already (it would
+  // throw at its next co_await) passes that on and waits too.
+  const bool throwIfCancelled = co_await asio::this_coro::throw_if_cancelled();
+  co_await asio::this_coro::throw_if_cancelled(false);
+  const auto state = co_await asio::this_coro::cancellation_state;
+  if (state.cancelled() != asio::cancellation_type::none) cancelIt();
+  std::exception_ptr error;
+  try {
+    co_await awaitEvent(control->done, cancelIt);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  co_await asio::this_coro::throw_if_cancelled(throwIfCancelled);
+  if (error) std::rethrow_exception(error);
 }
 
 Task<void> raceTimeout(Clock& clock, Nanoseconds timeout, Task<void> task) {
-  // Both contenders run on one strand. The group stops the loser through its cancellation slot,
-  // and a slot must not be assigned on one thread while another emits on it: on a thread pool the
-  // timer's start could race the task's completion, the cancellation was lost, and the race
-  // waited for the whole timeout although the task had long finished.
-  auto executor = asio::make_strand(co_await asio::this_coro::executor);
+  // Both contenders run one job at a time, on one executor. The group stops the loser through
+  // its cancellation slot, and a slot must not be assigned on one thread while another emits on
+  // it: on a thread pool the timer's start could race the task's completion, the cancellation was
+  // lost, and the race waited for the whole timeout although the task had long finished.
+  auto executor = oneJobAtATime(co_await asio::this_coro::executor);
   auto [order, taskError, timerError] =
       co_await asio::experimental::make_parallel_group(asio::co_spawn(executor, std::move(task), asio::experimental::deferred),
                                                        asio::co_spawn(executor, sleep(clock, timeout), asio::experimental::deferred))

@@ -116,7 +116,7 @@ TEST_F(BoardBuild, RestoresSavedProgressIgnoringBadIndices) {
   auto b = board(drawing({{0, 1, 1}, {-1, 1, 2}}, {"#111111", "#222222"}));
   // Index 1 (twice), 4 and 5 are paintable; 0 is background, 3 pre-coloured, 9 and 1000 off.
   EXPECT_EQ(b->paintedCount.get(), 3);
-  EXPECT_EQ(b->lastSavedPaintedCount, 3);
+  EXPECT_EQ(b->lastSavedPaintedCount(), 3);
   EXPECT_TRUE(b->isPainted(1, 0));
   EXPECT_FALSE(b->isPainted(0, 1));
   EXPECT_EQ(b->progressionIndices(), (std::vector<std::int64_t>{1, 4, 5}));

@@ -49,7 +49,7 @@ TEST_F(BoardPainting, FinishingTheSelectedColourMovesTheSelection) {
   b->selectColor(two);
   b->paintCells({{0, 0}, {1, 0}});
   EXPECT_EQ(b->selectedIndex.get(), 1);  // the smallest colour with cells left
-  EXPECT_EQ(b->previousColorGroup, 1);   // a plain move: previousColorGroup is from selectColor
+  EXPECT_EQ(b->previousColorGroup(), 1);   // a plain move: previousColorGroup is from selectColor
 
   // With no colour left the selection stays on the finished colour.
   b->selectColor(b->value(0, 2));
@@ -98,10 +98,10 @@ TEST_F(BoardPainting, SelectingAColour) {
   b->tool.set(BoardTool::bomb);
   b->selectColor(0);  // a bonus tool with no colour
   EXPECT_EQ(b->tool.get(), BoardTool::bomb);
-  EXPECT_EQ(b->previousColorGroup, 1);
+  EXPECT_EQ(b->previousColorGroup(), 1);
   b->selectColor(3);
   EXPECT_EQ(b->tool.get(), BoardTool::paint);
-  EXPECT_EQ(b->previousColorGroup, 0);
+  EXPECT_EQ(b->previousColorGroup(), 0);
   b->tool.set(BoardTool::bucket);
   b->selectColor(3);  // same colour: nothing at all
   EXPECT_EQ(b->tool.get(), BoardTool::bucket);
@@ -139,16 +139,14 @@ TEST_F(BoardPainting, MagicBudget) {
     auto b = board(filled(1, c.cells));
     b->magicProgress.set(0.25);
     b->resetMagicBudget();
-    EXPECT_EQ(b->magicBudget, c.budget) << c.cells;
-    EXPECT_EQ(b->magicMaxBudget, c.budget) << c.cells;
+    EXPECT_EQ(b->magicBudget(), c.budget) << c.cells;
+    EXPECT_EQ(b->magicMaxBudget(), c.budget) << c.cells;
     EXPECT_EQ(b->magicProgress.get(), 1.0);
   }
 }
 
 TEST_F(BoardPainting, SavingHandsTheProgressToTheStore) {
   auto b = board(fourColours());
-  b->origin = "daily";
-  b->sourcePostLocalId = "post-1";
   b->paintCells({{2, 1}, {0, 0}});
   b->saveProgress();
   ASSERT_EQ(saves->saves.size(), 1u);
@@ -157,11 +155,12 @@ TEST_F(BoardPainting, SavingHandsTheProgressToTheStore) {
   EXPECT_EQ(p.drawing, fourColours());
   EXPECT_EQ(p.paintedIndices, (std::vector<std::int64_t>{0, 5}));  // ascending flat indices
   EXPECT_FALSE(p.complete);
-  EXPECT_EQ(p.origin, "daily");
-  EXPECT_EQ(p.sourcePostLocalId, "post-1");
+  // Where the drawing came from is the game session's to stamp; a board alone saves the defaults.
+  EXPECT_EQ(p.origin, "catalog");
+  EXPECT_EQ(p.sourcePostLocalId, std::nullopt);
   EXPECT_EQ(p.aiPrompt, std::nullopt);
   EXPECT_DOUBLE_EQ(p.progress, 2.0 / 7.0);
-  EXPECT_EQ(b->lastSavedPaintedCount, 2);
+  EXPECT_EQ(b->lastSavedPaintedCount(), 2);
 
   b->paintCells(b->unpaintedCells(0));
   b->saveProgress();
@@ -182,7 +181,7 @@ TEST_F(BoardPainting, ACompleteSaveIsNeverOverwritten) {
   b->afterPaint();
   b->saveProgress();
   EXPECT_TRUE(saves->saves.empty());
-  EXPECT_EQ(b->lastSavedPaintedCount, 1);
+  EXPECT_EQ(b->lastSavedPaintedCount(), 1);
 }
 
 TEST_F(BoardPainting, RestartSavesOnlyWhatWasSaved) {
@@ -208,7 +207,7 @@ TEST_F(BoardPainting, BoardsThatNeverSave) {
   auto onboarding = board(fourColours(), /*onboarding=*/true);
   onboarding->paintCells({{0, 0}});
   onboarding->saveProgress();
-  EXPECT_EQ(onboarding->lastSavedPaintedCount, 0);  // not even that changes
+  EXPECT_EQ(onboarding->lastSavedPaintedCount(), 0);  // not even that changes
 
   auto background = board(drawing({{0, -1}}, {"#111111"}));
   background->saveProgress();

@@ -32,7 +32,7 @@ TEST_F(BoardRendererTest, TouchesThroughTheHostPaintThePictureOnScreen) {
   // An 8 × 4 board of two colours: the left half colour 1, the right half colour 2.
   const std::vector<std::int64_t> line{1, 1, 1, 1, 2, 2, 2, 2};
   makeRenderer(drawing({line, line, line, line}, {"#E01010", "#1010E0"}), {200, 400});
-  model->autoSelectPending = false;
+  renderer->setAutoSelectPending(false);
   model->setTileTextureIndex(6);
   const std::int64_t left = model->value(0, 0);
   model->selectedIndex.set(left);

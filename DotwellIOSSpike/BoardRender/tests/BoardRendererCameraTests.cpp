@@ -72,8 +72,7 @@ TEST_F(BoardRendererTest, UniformBlockCarriesTheCameraAndTheTile) {
        [&] {
          model->selectedIndex.set(2);
          place(*renderer, {2, {0.25f, 0.75f}, 0.3f});
-         renderer->secretAlpha = 0.5f;
-         model->isSecret.set(true);
+         model->isSecret.set(true);  // the overlay at full strength: nothing has faded it
          model->setTileTextureIndex(9);
        },
        {768, 1024},
@@ -81,7 +80,7 @@ TEST_F(BoardRendererTest, UniformBlockCarriesTheCameraAndTheTile) {
        // and three quarters down is 5 columns off the middle each way (y up in the shader).
        {{FIELD(oneMinusViewCenterY), 0.7f}, {FIELD(aspect), 1024.0f / 768}, {FIELD(boardScale), 0.425f},
         {FIELD(panX), -5}, {FIELD(panY), -5}, {FIELD(selectedSlot), 1}, {FIELD(zoom), 2}, {FIELD(zoomFraction), 1},
-        {FIELD(sparkle), 0.85f}, {FIELD(secretStrength), 0.5f}, {FIELD(offsetFlag), 0}}},
+        {FIELD(sparkle), 0.85f}, {FIELD(secretStrength), 1}, {FIELD(offsetFlag), 0}}},
       {"animated gems and an interlocking texture",
        [&] {
          // The geometric middle of 0.85 ... 2 is half way on the log scale of the zoom fraction.
@@ -89,10 +88,11 @@ TEST_F(BoardRendererTest, UniformBlockCarriesTheCameraAndTheTile) {
          pose.zoom = std::sqrt(2.0f * 0.85f);
          place(*renderer, pose);
          model->setTileTextureIndex(3);
+         renderer->setTilt(-0.25f, 0.5f);
        },
        {375, 812},
        {{FIELD(tileGrid), 4}, {FIELD(tileFrames), 16}, {FIELD(tileMinFps), 0.4f}, {FIELD(tileMaxFps), 0.6f},
-        {FIELD(zoomFraction), 0.5f}, {FIELD(gyroFactor), 5}}},
+        {FIELD(zoomFraction), 0.5f}, {FIELD(gyroFactor), 5}, {FIELD(gyroSigned), -0.25f}, {FIELD(gyroUnsigned), 0.5f}}},
       {"weave",
        [&] { model->setTileTextureIndex(19); },
        {375, 812},

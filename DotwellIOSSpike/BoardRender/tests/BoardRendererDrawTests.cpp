@@ -113,7 +113,7 @@ TEST_F(BoardRendererTest, SecretDrawingsHidePaintedCellsUnderTheOverlay) {
   frame();
   const auto open = pixelAt(cellCentre(0, 1));
   model->isSecret.set(true);
-  renderer->needsRedraw = true;
+  renderer->requestRedraw();  // the renderer does not watch isSecret
   frame();
   const auto hidden = pixelAt(cellCentre(0, 1));
   EXPECT_GT(open.r - open.g, 150);

@@ -120,6 +120,8 @@ class BoardRendererTest : public BoardTest {
       frame();
     }
   }
+  /// The uniform block the last frame drew with, by name.
+  BoardUniformBlock uniforms() const { return BoardUniformBlock::from(renderer->uniformBlock(viewSize)); }
   std::shared_ptr<const platform::ui::Bitmap> picture() { return view->currentFrame(); }
   platform::ui::Bitmap::RGBA pixelAt(platform::ui::Point p) {
     const auto bitmap = picture();

@@ -174,7 +174,7 @@ class BoardShaderGoldenTest : public BoardRendererTest {
   // The renderer's frame against the reference frame of the same state; returns the variant
   // the renderer drew with.
   unsigned compare(const std::string& what) {
-    renderer->needsRedraw = true;
+    renderer->requestRedraw();
     frame();
     const auto ours = picture();
     auto referenceView = platform::gpu::GPUView::make();
@@ -240,7 +240,7 @@ TEST_F(BoardShaderGoldenTest, EveryVisualStateMatchesTheReferenceShader) {
        [this] {
          paintSome();
          loop.advance(std::chrono::milliseconds(1700));
-         renderer->gyroSigned = 0.7f;
+         renderer->setTilt(0.7f, 0);
        },
        BoardRenderer::kTileTimed, 0},
       {"painted under a many-frame atlas", [] { return banded(8, 5); }, "exploding_hearts",
@@ -267,14 +267,40 @@ TEST_F(BoardShaderGoldenTest, EveryVisualStateMatchesTheReferenceShader) {
        [this] {
          paintSome();
          model->isSecret.set(true);
-         renderer->secretAlpha = 0.6f;
        },
        0, BoardRenderer::kNoSecret},
-      {"desaturated while zoomed", [] { return banded(8, 5); }, "origami",
+      {"finished secret drawing, its overlay fading", [] { return banded(8, 5); }, "origami",
+       [this] {
+         model->isSecret.set(true);
+         renderer->requestCompleteBoard();
+         frame();
+         for (int i = 0; i < 24; ++i) frame();  // the finish is noticed, then a sixtieth a frame
+         const float alpha = uniforms().secretStrength;
+         EXPECT_GT(alpha, 0.5f);
+         EXPECT_LT(alpha, 0.7f);
+       },
+       0, BoardRenderer::kNoSecret},
+      {"fading to grey as a replay starts", [] { return banded(8, 5); }, "origami",
        [this] {
          paintSome();
-         renderer->satUniform = 0.3f;
-         renderer->independentZoomUniform = 1.4f;
+         renderer->startTimelapse(false);
+         loop.advance(std::chrono::milliseconds(105));  // 0.105 s of the 0.15 s fade
+         frame();
+         EXPECT_NEAR(uniforms().saturation, 0.3f, 0.01f);
+       },
+       0, 0},
+      {"grey and enlarged in the first run's pulse", [] { return banded(8, 5); }, "origami",
+       [this] {
+         paintSome();
+         renderer->startTimelapse(true);
+         loop.advance(std::chrono::milliseconds(260));
+         frame();  // the fade ends
+         loop.advance(std::chrono::milliseconds(260));
+         frame();  // the pause ends
+         loop.advance(std::chrono::milliseconds(75));  // half way through the pulse: its height
+         frame();
+         EXPECT_EQ(uniforms().saturation, 0.0f);
+         EXPECT_NEAR(uniforms().independentZoom, 1.1f, 0.001f);
        },
        0, 0},
       {"palette past 64 colours", [] { return banded(12, 80); }, "classic",

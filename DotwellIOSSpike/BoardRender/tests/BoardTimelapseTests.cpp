@@ -28,39 +28,39 @@ std::int64_t paintedFlags(const BoardModel& m) {
 
 TEST_F(BoardRendererTest, TheFirstRunFadesPausesPulsesAndReplaysInOrder) {
   makeRenderer(replayBoard(), {375, 812});
-  model->debugCompleteToken += 1;  // paints the picture, which finishes it
+  renderer->requestCompleteBoard();  // paints the picture, which finishes it
   frame();
   EXPECT_EQ(model->finished.get(), 1);
   frame();  // the finish is noticed: the result framing starts, the replay waits for it
-  EXPECT_TRUE(renderer->pendingFirstTimelapse);
-  EXPECT_FALSE(renderer->timelapse.has_value());
+  EXPECT_TRUE(renderer->firstTimelapsePending());
+  EXPECT_FALSE(renderer->timelapse().has_value());
   cues->events.clear();
 
   run(0.5);  // the framing ends; the timelapse starts on the next frame
   run(1.0 / 60);
-  ASSERT_TRUE(renderer->timelapse.has_value());
+  ASSERT_TRUE(renderer->timelapse().has_value());
   EXPECT_TRUE(model->timelapseRunning.get());
   EXPECT_EQ(cues->events, (std::vector<std::string>{"medium", "sfx:swoosh2"}));
-  EXPECT_EQ(renderer->timelapse->fgPerFrame, 1u) << "90 paintable cells: one a frame";
-  EXPECT_EQ(renderer->timelapse->bgPerFrame, 1u) << "10 × 10: one a frame";
+  EXPECT_EQ(renderer->timelapse()->fgPerFrame, 1u) << "90 paintable cells: one a frame";
+  EXPECT_EQ(renderer->timelapse()->bgPerFrame, 1u) << "10 × 10: one a frame";
 
   run(0.125);
-  EXPECT_NEAR(renderer->satUniform, 0.5f, 0.08f) << "half way through the fade";
+  EXPECT_NEAR(uniforms().saturation, 0.5f, 0.08f) << "half way through the fade";
   run(0.15);
-  EXPECT_EQ(renderer->timelapse->phase, 1);
-  EXPECT_EQ(renderer->satUniform, 0.0f);
+  EXPECT_EQ(renderer->timelapse()->phase, 1);
+  EXPECT_EQ(uniforms().saturation, 0.0f);
   run(0.26);
-  EXPECT_EQ(renderer->timelapse->phase, 2);
+  EXPECT_EQ(renderer->timelapse()->phase, 2);
   run(0.07);
-  EXPECT_GT(renderer->independentZoomUniform, 1.05f) << "the pulse";
+  EXPECT_GT(uniforms().independentZoom, 1.05f) << "the pulse";
   run(0.1);
-  EXPECT_EQ(renderer->timelapse->phase, 3);
-  EXPECT_EQ(renderer->independentZoomUniform, 1.0f);
-  EXPECT_EQ(renderer->satUniform, 1.0f);
+  EXPECT_EQ(renderer->timelapse()->phase, 3);
+  EXPECT_EQ(uniforms().independentZoom, 1.0f);
+  EXPECT_EQ(uniforms().saturation, 1.0f);
   EXPECT_LE(paintedFlags(*model), 5) << "cleared, replay just begun";
 
   run(3.0);
-  EXPECT_FALSE(renderer->timelapse.has_value());
+  EXPECT_FALSE(renderer->timelapse().has_value());
   EXPECT_FALSE(model->timelapseRunning.get());
   EXPECT_EQ(paintedFlags(*model), 100) << "every paintable and pre-coloured cell";
   const auto& e = cues->events;
@@ -74,35 +74,37 @@ TEST_F(BoardRendererTest, TheFirstRunFadesPausesPulsesAndReplaysInOrder) {
 
 TEST_F(BoardRendererTest, AReplaySkipsThePauseAndARequestDuringOneIsDropped) {
   makeRenderer(replayBoard(), {375, 812});
-  model->timelapseReplayToken += 1;
+  renderer->requestReplay();
   frame();
-  ASSERT_TRUE(renderer->timelapse.has_value());
-  EXPECT_FALSE(renderer->timelapse->first);
+  ASSERT_TRUE(renderer->timelapse().has_value());
+  EXPECT_FALSE(renderer->timelapse()->first);
   EXPECT_EQ(cues->events, (std::vector<std::string>{"sfx:click", "sfx:applause", "medium", "sfx:swoosh2"}));
   run(0.2);
-  EXPECT_EQ(renderer->timelapse->phase, 3) << "fade straight into the replay";
+  EXPECT_EQ(renderer->timelapse()->phase, 3) << "fade straight into the replay";
 
-  model->timelapseReplayToken += 1;
+  renderer->requestReplay();
   cues->events.clear();
   frame();
   EXPECT_EQ(count(cues->events, "sfx:click"), 0u);
-  EXPECT_EQ(renderer->timelapse->phase, 3) << "not restarted";
+  EXPECT_EQ(renderer->timelapse()->phase, 3) << "not restarted";
   run(3.0);
-  EXPECT_FALSE(renderer->timelapse.has_value());
+  EXPECT_FALSE(renderer->timelapse().has_value());
   EXPECT_EQ(count(cues->events, "sfx:complete") + count(cues->events, "sfx:fanfare"), 0u);
 }
 
 TEST_F(BoardRendererTest, ABoardWithoutPrecolouredCellsEndsOnTheFirstPrecolouredFrame) {
   makeRenderer(filled(2, 2), {375, 812});
   renderer->startTimelapse(false);
-  renderer->timelapse->phase = 3;
+  loop.advance(std::chrono::milliseconds(160));
+  frame();  // the replay's fade ends: the board is cleared
+  ASSERT_EQ(renderer->timelapse()->phase, 3);
   frame();  // 4 cells, one a frame
   frame();
   frame();
   frame();
-  EXPECT_EQ(renderer->timelapse->phase, 4);
+  EXPECT_EQ(renderer->timelapse()->phase, 4);
   frame();
-  EXPECT_FALSE(renderer->timelapse.has_value());
+  EXPECT_FALSE(renderer->timelapse().has_value());
 }
 
 TEST_F(BoardRendererTest, CellsPerFrameFollowTheBoardsSize) {
@@ -113,24 +115,24 @@ TEST_F(BoardRendererTest, CellsPerFrameFollowTheBoardsSize) {
   for (const auto& c : cases) {
     makeRenderer(filled(c.rows, c.cols), {375, 812});
     renderer->startTimelapse(true);
-    EXPECT_EQ(renderer->timelapse->fgPerFrame, c.fg) << c.rows << "x" << c.cols;
-    EXPECT_EQ(renderer->timelapse->bgPerFrame, c.bg) << c.rows << "x" << c.cols;
+    EXPECT_EQ(renderer->timelapse()->fgPerFrame, c.fg) << c.rows << "x" << c.cols;
+    EXPECT_EQ(renderer->timelapse()->bgPerFrame, c.bg) << c.rows << "x" << c.cols;
   }
 }
 
 TEST_F(BoardRendererTest, ASecretOverlayFadesOutBeforeTheFirstRun) {
   makeRenderer(replayBoard(), {375, 812});
   model->isSecret.set(true);
-  model->debugCompleteToken += 1;
+  renderer->requestCompleteBoard();
   frame();
   frame();
-  ASSERT_TRUE(renderer->pendingFirstTimelapse);
+  ASSERT_TRUE(renderer->firstTimelapsePending());
   run(0.5);
-  EXPECT_GT(renderer->secretAlpha, 0.0f);
-  EXPECT_FALSE(renderer->timelapse.has_value()) << "waits for the overlay";
+  EXPECT_NEAR(uniforms().secretStrength, 0.5f, 0.05f) << "a sixtieth a frame: half way after 31 frames";
+  EXPECT_FALSE(renderer->timelapse().has_value()) << "waits for the overlay";
   run(0.52);
-  EXPECT_EQ(renderer->secretAlpha, 0.0f);
-  EXPECT_TRUE(renderer->timelapse.has_value());
+  EXPECT_EQ(uniforms().secretStrength, 0.0f);
+  EXPECT_TRUE(renderer->timelapse().has_value());
 }
 
 TEST_F(BoardRendererTest, AWaveWhoseCellsWerePaintedMeanwhileStillGivesItsCue) {

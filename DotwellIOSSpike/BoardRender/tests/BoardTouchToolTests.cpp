@@ -32,7 +32,7 @@ class BoardToolTest : public BoardRendererTest {
  protected:
   void SetUp() override {
     makeRenderer(toolBoard(), {375, 812});
-    model->autoSelectPending = false;
+    renderer->setAutoSelectPending(false);
     paintColour = model->value(5, 5);
     model->selectedIndex.set(paintColour);
     renderer->setCamera(BoardCamera(12, 12, {1.2f, {0.5f, 0.5f}, 0.4f}));
@@ -70,7 +70,7 @@ TEST_F(BoardToolTest, ASwipeIsSampledEveryFourPointsWithTheWideBrushOnlyAtItsEnd
   const auto before = paintedCells(*model).size();
   const Point to{from.x + 40, from.y};
   EXPECT_TRUE(renderer->continueStroke(to, viewSize));
-  EXPECT_EQ(renderer->lastStrokePoint, to);
+  EXPECT_EQ(renderer->lastStrokePoint(), to);
   const auto painted = paintedCells(*model);
   EXPECT_GT(painted.size(), before);
   // The narrow brush (0.7071) along the row only reaches row 5; rows 4 and 6 are reached only
@@ -85,28 +85,28 @@ TEST_F(BoardToolTest, ASwipeIsSampledEveryFourPointsWithTheWideBrushOnlyAtItsEnd
 }
 
 TEST_F(BoardToolTest, TheFirstTouchOnlyPicksTheTouchedColour) {
-  model->autoSelectPending = true;
+  renderer->setAutoSelectPending(true);
   model->selectedIndex.set(0);
   const auto hints = model->hintToken.get();
   const std::int64_t other = model->value(11, 3);
   EXPECT_FALSE(renderer->beginTouch(at(11.5, 3.5), viewSize));
   EXPECT_EQ(model->selectedIndex.get(), other);
   EXPECT_EQ(model->hintToken.get(), hints + 1);
-  EXPECT_FALSE(model->autoSelectPending);
+  EXPECT_FALSE(renderer->autoSelectPending());
   EXPECT_TRUE(paintedCells(*model).empty());
   // On background it paints as usual (nothing there to paint with colour 0 selected).
-  model->autoSelectPending = true;
+  renderer->setAutoSelectPending(true);
   EXPECT_FALSE(renderer->beginTouch(at(0.5, 0.5), viewSize));
-  EXPECT_TRUE(model->autoSelectPending);
+  EXPECT_TRUE(renderer->autoSelectPending());
 }
 
 TEST_F(BoardToolTest, TheMagicFingerStopsWhenItsBudgetRunsOut) {
   model->tool.set(BoardTool::magicFinger);
-  model->magicBudget = 5;
-  model->magicMaxBudget = 10;
+  model->resetMagicBudget();  // 200 cells: more than the board has
+  model->setMagicBudget(5);
   EXPECT_TRUE(renderer->beginTouch(at(5.5, 5.5), viewSize));
   EXPECT_EQ(paintedCells(*model).size(), 5u);
-  EXPECT_EQ(model->magicBudget, 0);
+  EXPECT_EQ(model->magicBudget(), 0);
   EXPECT_EQ(model->magicProgress.get(), 0.0);
   EXPECT_TRUE(model->magicTouching.get());
   EXPECT_FALSE(renderer->continueStroke(at(8.5, 5.5), viewSize));
@@ -145,7 +145,7 @@ TEST_F(BoardToolTest, BonusToolsArePaidOrRefused) {
   // Bought with coins: consumed, counted and reported as not free.
   EXPECT_FALSE(renderer->beginTouch(at(5.5, 5.5), viewSize));
   EXPECT_EQ(inventory->consumed, (std::vector<BoardTool>{BoardTool::bucket}));
-  EXPECT_EQ(model->bonusUsedCounts[BoardTool::bucket], 1);
+  EXPECT_EQ(renderer->bonusUsedCounts(), (std::map<BoardTool, std::int64_t>{{BoardTool::bucket, 1}}));
   ASSERT_EQ(analytics->events.size(), 1u);
   EXPECT_EQ(analytics->events[0].bonusId, "bonus_bucket");
   EXPECT_EQ(analytics->events[0].drawingId, model->drawingId());
@@ -158,12 +158,12 @@ TEST_F(BoardToolTest, TheBucketPaintsItsColourInWavesOverTime) {
   inventory->stock[BoardTool::bucket] = 1;
   renderer->beginTouch(at(5.5, 5.5), viewSize);
   EXPECT_TRUE(analytics->events.at(0).usedFree);
-  const auto waves = renderer->pendingWaves.size();
+  const auto waves = renderer->pendingWaves().size();
   ASSERT_GT(waves, 3u);
   frame();  // wave 0 is due at once: the tapped cell
   EXPECT_EQ(paintedCells(*model).size(), 1u);
   run(1.0);
-  EXPECT_TRUE(renderer->pendingWaves.empty());
+  EXPECT_TRUE(renderer->pendingWaves().empty());
   EXPECT_EQ(model->remaining()[static_cast<std::size_t>(paintColour)], 0) << "every cell of the colour";
   EXPECT_FALSE(model->isPainted(11, 5)) << "other colours untouched";
   EXPECT_EQ(std::count(cues->events.begin(), cues->events.end(), "pop"), static_cast<std::ptrdiff_t>(waves));
@@ -197,12 +197,12 @@ TEST_F(BoardToolTest, FireworksPlayOutAndHandBackThePaintTool) {
   EXPECT_EQ(cues->events, (std::vector<std::string>{"sfx:whistle"}));
   // Waves are scheduled in time order within each group, starting 0.2 s after the touch.
   const double start = platform::Clock::shared().mediaTime();
-  for (const auto& w : renderer->pendingWaves) EXPECT_GE(w.at, start + 0.2 - 1e-9);
-  const auto expectedBursts = renderer->pendingFireworks.size();
+  for (const auto& w : renderer->pendingWaves()) EXPECT_GE(w.at, start + 0.2 - 1e-9);
+  const auto expectedBursts = renderer->pendingFireworks().size();
   run(0.15);
   EXPECT_TRUE(paintedCells(*model).empty()) << "nothing before 0.2 s";
   run(5.0);
-  EXPECT_TRUE(renderer->pendingWaves.empty());
+  EXPECT_TRUE(renderer->pendingWaves().empty());
   EXPECT_EQ(bursts.size(), expectedBursts);
   EXPECT_TRUE(std::is_sorted(bursts.begin(), bursts.end()));
   for (const double t : bursts) EXPECT_GE(t, start + 0.5 - 1e-6);

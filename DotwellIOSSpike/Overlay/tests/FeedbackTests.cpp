@@ -81,7 +81,14 @@ TEST_F(FeedbackFixture, PressActionPlaysTheClickThenWrapsTheActionInTheDefaultTa
 }
 
 TEST_F(FeedbackFixture, IconButtonAlwaysClicksAndTaps) {
-  tapButton(PixelIconButton(44, 44, 12, Color::whiteColor(), Color::rgb(229, 229, 229), 2, 4, 3,
+  tapButton(PixelIconButton({.width = 44,
+                             .height = 44,
+                             .radius = 12,
+                             .fill = Color::whiteColor(),
+                             .chrome = Color::rgb(229, 229, 229),
+                             .strokeWidth = 2,
+                             .lipDrop = 4,
+                             .pressOffset = 3},
                             [this] { log.push_back("action"); }, decl::Image::system("plus")));
   EXPECT_EQ(log, (Log{"click", "default-tap", "action"}));
   EXPECT_EQ(impacts(), (Impacts{ImpactStyle::Light}));

@@ -7,9 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace orvik::account::detail {
@@ -44,11 +46,24 @@ std::optional<std::vector<M>> optionalList(const nlohmann::json& json, const cha
   return out;
 }
 
-/// A response model (or a list of them) from a non-empty body.
+/// An object whose members are all integers, as a map of names to them: a fraction or a number
+/// written as text fails the whole value.
+template <typename M>
+M integerMap(const nlohmann::json& json, std::string_view what) {
+  static_assert(std::is_same_v<typename M::mapped_type, std::int64_t>, "maps of integers only");
+  if (!json.is_object()) throw platform::json::JsonError(std::string(what) + ": expected a JSON object");
+  M out;
+  for (const auto& [name, value] : json.items()) out.emplace(name, platform::json::requireInt(json, name, what));
+  return out;
+}
+
+/// A response model (or a list of them, or a map of names to integers) from a non-empty body.
 template <typename M>
 M decodeModel(const CodableHelper& coding, std::string_view bytes) {
   nlohmann::json json = coding.parse(bytes);
-  if constexpr (requires { typename M::value_type; }) {
+  if constexpr (requires { typename M::mapped_type; }) {
+    return integerMap<M>(json, "body");
+  } else if constexpr (requires { typename M::value_type; }) {
     if (!json.is_array()) throw platform::json::JsonError("expected a JSON array");
   }
   return json.template get<M>();

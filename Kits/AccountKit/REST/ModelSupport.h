@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,16 @@ template <typename T>
 void hashField(std::size_t& seed, const std::vector<T>& values) {
   hashCombine(seed, values.size());
   for (const auto& value : values) hashField(seed, value);
+}
+
+/// A map feeds its entries in key order, so equal maps hash equally whatever their insertion order.
+template <typename K, typename V>
+void hashField(std::size_t& seed, const std::map<K, V>& values) {
+  hashCombine(seed, values.size());
+  for (const auto& [key, value] : values) {
+    hashField(seed, key);
+    hashField(seed, value);
+  }
 }
 
 template <typename T>

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace orvik::account {
 
@@ -36,6 +37,10 @@ class RequestBuilderBase : public std::enable_shared_from_this<RequestBuilderBas
   const std::shared_ptr<AccountKitAPIConfiguration>& apiConfiguration() const { return apiConfiguration_; }
   const std::shared_ptr<RequestTask>& requestTask() const { return requestTask_; }
   const std::optional<URLCredential>& credential() const { return credential_; }
+  /// The bearer token of the call that made this builder, for the client's interceptor to send
+  /// (so concurrent calls never send each other's token). Set before `execute()`.
+  const std::optional<std::string>& bearerToken() const { return bearerToken_; }
+  void setBearerToken(std::optional<std::string> token) { bearerToken_ = std::move(token); }
 
   /// Sets each header, replacing one of the same name.
   void addHeaders(const std::map<std::string, std::string>& headers);
@@ -56,6 +61,7 @@ class RequestBuilderBase : public std::enable_shared_from_this<RequestBuilderBas
   std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration_;
   std::shared_ptr<RequestTask> requestTask_ = std::make_shared<RequestTask>();
   std::optional<URLCredential> credential_;
+  std::optional<std::string> bearerToken_;
 };
 
 }  // namespace orvik::account

@@ -101,8 +101,11 @@ TEST_F(SDKLoggerTests, WithAHandlerEveryLineGoesToItAndNothingToTheSystemLog) {
                                                       std::make_exception_ptr(std::runtime_error("x")), "s", "c",
                                                       "f", "g", 1);
   static_cast<logger::LoggerDelegate&>(logger).log(logger::LogLevel::verbose, "m3", nullptr, "s", "c", "f", "g", 2);
+  static_cast<ledger::LedgerKitLoggerDelegate&>(logger).log(LogLevel::error, "m4", nullptr,
+                                                            "com.orvik.OrvikPublishingSDK.LedgerKit", "LedgerKit",
+                                                            "mapNetworkError(_:operation:)", "LedgerKitService.cpp", 9);
 
-  ASSERT_EQ(handler->lines.size(), 3u);
+  ASSERT_EQ(handler->lines.size(), 4u);
   EXPECT_EQ(handler->lines[0].level, 1);
   EXPECT_EQ(handler->lines[0].message, "[com.orvik.OrvikPublishingSDK.MXMetrics - Metrics] m1");
   EXPECT_EQ(handler->lines[0].function, "sendMetric(_:startMetric:)");
@@ -111,7 +114,24 @@ TEST_F(SDKLoggerTests, WithAHandlerEveryLineGoesToItAndNothingToTheSystemLog) {
   EXPECT_EQ(handler->lines[1].level, 5);
   EXPECT_TRUE(handler->lines[1].hasError);
   EXPECT_EQ(handler->lines[2].level, 0);
+  EXPECT_EQ(handler->lines[3].level, 4) << "the ledger's error is the SDK logger's error";
+  EXPECT_EQ(handler->lines[3].message, "[com.orvik.OrvikPublishingSDK.LedgerKit - LedgerKit] m4");
   EXPECT_TRUE(systemLines().empty());
+}
+
+TEST_F(SDKLoggerTests, AccountKitLinesReachTheHandlerOneLevelUp) {
+  auto handler = std::make_shared<RecordingLogHandler>();
+  setLogsHandler(handler);
+  account::AccountKitLogger::setDelegate(std::make_shared<PSDKLogger>());
+  account::AccountKitLogger::log(LogLevel::info, "SignIn with email pasword failed. Error: Incorrect email or password",
+                                 account::kAccountKitLogCategory, "signIn(email:password:)");
+  account::AccountKitLogger::setDelegate(nullptr);
+  ASSERT_EQ(handler->lines.size(), 1u);
+  EXPECT_EQ(handler->lines[0].level, 2);
+  EXPECT_EQ(handler->lines[0].message,
+            "[com.orvik.OrvikPublishingSDK.AccountKit - AccountKit] SignIn with email pasword failed. Error: Incorrect "
+            "email or password");
+  EXPECT_EQ(handler->lines[0].function, "signIn(email:password:)");
 }
 
 TEST_F(SDKLoggerTests, OneCachedSystemLoggerPerSubsystemAndCategory) {

@@ -249,13 +249,13 @@ TEST(FacadeServicesTests, ConfigurationUpdatesReachObserversAndFailuresDoNot) {
     EXPECT_EQ(synchronizer->subscriptions, 1);
     EXPECT_TRUE(provider.isSubscribed());
 
-    synchronizer->publish({DynamicConfiguration{{{"tab_order", R"(["daily","catalog"])"}}}, nullptr});
+    synchronizer->publish({DynamicConfiguration(std::nullopt, nullptr, {}, {{"tab_order", R"(["daily","catalog"])"}}), nullptr});
     synchronizer->publish({std::nullopt, std::make_exception_ptr(std::runtime_error("sync failed"))});
     ASSERT_EQ(observer->received.size(), 1u);
     EXPECT_EQ(observer->received[0].at("tab_order"), R"(["daily","catalog"])");
 
     observers->remove(observer);
-    synchronizer->publish({DynamicConfiguration{}, nullptr});
+    synchronizer->publish({DynamicConfiguration(std::nullopt, nullptr, {}, {}), nullptr});
     EXPECT_EQ(observer->received.size(), 1u);
   }
   // The subscription lives exactly as long as the provider.

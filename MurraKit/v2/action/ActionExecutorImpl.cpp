@@ -21,19 +21,6 @@ bool isFinished(const ActionStatus& status) {
   return std::holds_alternative<ActionStatusSucceeded>(status) || std::holds_alternative<ActionStatusFailed>(status);
 }
 
-/// The caught error as the action's error, keeping the original object (and so its type and
-/// identity) alive through the exception_ptr.
-ActionError toActionError(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    auto keep = std::make_shared<std::exception_ptr>(error);
-    return ActionError(keep, &e);
-  } catch (...) {
-    return std::make_shared<const MessageError>("unknown error");
-  }
-}
-
 /// A status value whose holders can be counted: the map's own handle is one holder, every
 /// observer's copy and every running collection another.
 class StatusFlow : public platform::MutableStateFlow<ActionStatus> {
@@ -190,7 +177,7 @@ struct ActionExecutorImpl::State {
       call(*listener);
       return nullptr;
     } catch (...) {
-      auto error = toActionError(std::current_exception());
+      auto error = actionErrorFrom(std::current_exception());
       actionLog().warning("[Actions] listener {} failed for {}: {}", what, action->getSerializedType(), errorText(error));
       return error;
     }
@@ -203,7 +190,7 @@ struct ActionExecutorImpl::State {
         try {
           self->onBeforeExecution(*queued.action);
         } catch (...) {
-          queued.failure = toActionError(std::current_exception());
+          queued.failure = actionErrorFrom(std::current_exception());
           actionLog().warning("[Actions] storing {} failed: {}", queued.action->getSerializedType(),
                            errorText(queued.failure));
         }
@@ -250,7 +237,7 @@ struct ActionExecutorImpl::State {
       if (error) {
         // The executor itself being torn down ends the loop; any other error is the action's.
         if (platform::isCancellation(error)) co_await platform::checkCancellation();
-        status = ActionStatusFailed{toActionError(error)};
+        status = ActionStatusFailed{actionErrorFrom(error)};
       } else if (!isFinished(status)) {
         status = ActionStatusFailed{std::make_shared<const MessageError>(
             "The job of " + action->getSerializedType() + " ended without a result (" + toString(status) + ")")};
@@ -267,7 +254,7 @@ struct ActionExecutorImpl::State {
       try {
         repository->deleteAction(static_cast<const PersistableAction&>(*action));
       } catch (...) {
-        status = ActionStatusFailed{toActionError(std::current_exception())};
+        status = ActionStatusFailed{actionErrorFrom(std::current_exception())};
         actionLog().warning("[Actions] deleting succeeded {} failed: {}", action->getSerializedType(),
                          errorText(std::get<ActionStatusFailed>(status).error));
       }

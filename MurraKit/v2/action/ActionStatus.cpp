@@ -2,6 +2,17 @@
 
 namespace murra::v2::action {
 
+ActionError actionErrorFrom(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    auto keep = std::make_shared<std::exception_ptr>(error);
+    return ActionError(keep, &e);
+  } catch (...) {
+    return std::make_shared<const MessageError>("unknown error");
+  }
+}
+
 std::string errorText(const ActionError& error) { return error ? std::string(error->what()) : std::string("null"); }
 
 std::string toString(const ActionStatus& status) {

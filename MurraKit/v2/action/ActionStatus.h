@@ -45,6 +45,11 @@ class MessageError : public std::exception {
   std::string message_;
 };
 
+/// The caught error as an action's error, keeping the original object (and so its type and
+/// identity) alive through the exception_ptr; an error that is no std::exception becomes
+/// "unknown error".
+ActionError actionErrorFrom(const std::exception_ptr& error);
+
 /// The textual form of an error: its message.
 std::string errorText(const ActionError& error);
 

@@ -4,7 +4,7 @@
 #include <database/MurraDatabase.h>
 #include <database/RemoteFileIndexQueries.h>
 
-#include <Platform/Core/Channel.h>
+#include <database/QueryFlow.h>
 
 namespace murra::v2::remote_file {
 
@@ -16,21 +16,6 @@ RawIndex fromRow(const database::StoredRemoteFileIndex& row) {
   RawIndex index{models::LocalId{row.local_file_entry_id}, row.extension, std::nullopt, row.internal_path};
   if (row.remote_orvik_file_id) index.remoteOrvikFileId = models::RemoteId{*row.remote_orvik_file_id};
   return index;
-}
-
-/// Wakes the flow's loop; a notice already pending is enough for any later one.
-class ChangeListener final : public database::QueryListener {
- public:
-  explicit ChangeListener(platform::Channel<int> changes) : changes_(std::move(changes)) {}
-  void queryResultsChanged() override { changes_.trySend(0); }
-
- private:
-  platform::Channel<int> changes_;
-};
-
-platform::Task<std::optional<RawIndex>> readOne(database::Query<database::StoredRemoteFileIndex> query) {
-  const auto row = query.executeAsOneOrNull();
-  co_return row ? std::optional<RawIndex>(fromRow(*row)) : std::nullopt;
 }
 
 }  // namespace
@@ -90,27 +75,11 @@ std::vector<RawIndex> IndexRepositoryImplDatabase::readGarbageableIndexes() {
 }
 
 platform::Flow<std::optional<RawIndex>> IndexRepositoryImplDatabase::indexFlow(const models::LocalId& localId) {
-  auto database = database_;
-  auto io = io_;
-  const std::string id = localId.value;
-  return platform::Flow<std::optional<RawIndex>>(
-      [database, io, id](platform::FlowCollector<std::optional<RawIndex>> down) -> platform::Task<void> {
-        auto query = database->remoteFileIndexQueries().selectRemoteFileIndexWithLocalFileEntryId(id);
-        platform::Channel<int> changes(1, platform::BufferOverflow::DropLatest);
-        auto listener = std::make_shared<ChangeListener>(changes);
-        // Registered before the first read, so no change between the read and the wait is missed.
-        query.addListener(listener);
-        struct Unregister {
-          database::Query<database::StoredRemoteFileIndex>& query;
-          std::shared_ptr<ChangeListener> listener;
-          ~Unregister() { query.removeListener(listener); }
-        } unregister{query, listener};
-        for (;;) {
-          auto index = co_await platform::runOn(io, readOne(query));
-          co_await down(std::move(index));
-          co_await changes.receive();
-        }
-      });
+  return database::asFlow(database_->remoteFileIndexQueries().selectRemoteFileIndexWithLocalFileEntryId(localId.value),
+                          io_, [](const database::Query<database::StoredRemoteFileIndex>& query) {
+                            const auto row = query.executeAsOneOrNull();
+                            return row ? std::optional<RawIndex>(fromRow(*row)) : std::nullopt;
+                          });
 }
 
 void IndexRepositoryImplDatabase::del(const models::LocalId& localId) {

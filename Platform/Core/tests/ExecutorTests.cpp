@@ -16,28 +16,34 @@
 namespace platform {
 namespace {
 
-// Posts `jobs` jobs that each count how many run at once and spin briefly so that overlaps would
-// show; waits for all of them. A job counts itself after it started and uncounts itself before it
-// ends, so the count never exceeds what really runs: a paused thread cannot make it fail.
+// Posts `jobs` jobs and waits for all of them. Each job, once started, holds its slot until the
+// view is full (or no job is left to fill it), so the view's whole parallelism is reached in
+// every round, and a view that admitted more than its limit would show it. Jobs wait on a
+// condition, never spin: a loaded machine only makes them slower to meet.
 struct ConcurrencyProbe {
-  std::atomic<int> running{0};
-  std::atomic<int> maxRunning{0};
+  std::mutex mutex;
+  std::condition_variable changed;
+  int running = 0;
+  int maxRunning = 0;
+  int started = 0;
+  int finished = 0;
 
-  void run(const Executor& executor, int jobs) {
-    std::promise<void> done;
-    std::atomic<int> left{jobs};
+  // False when the jobs did not all end within a generous real-time bound.
+  bool run(const Executor& executor, int jobs, int limit) {
     for (int i = 0; i < jobs; ++i) {
-      post(executor, [this, &left, &done] {
-        const int now = ++running;
-        int seen = maxRunning.load();
-        while (now > seen && !maxRunning.compare_exchange_weak(seen, now)) {
-        }
-        for (int spin = 0; spin < 50; ++spin) std::this_thread::yield();
+      post(executor, [this, jobs, limit] {
+        std::unique_lock lock(mutex);
+        ++started;
+        maxRunning = std::max(maxRunning, ++running);
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(10), [&] { return running >= limit || started == jobs; });
         --running;
-        if (--left == 0) done.set_value();
+        ++finished;
+        changed.notify_all();
       });
     }
-    done.get_future().wait();
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(60), [&] { return finished == jobs; });
   }
 };
 
@@ -81,12 +87,11 @@ struct HeldJobs {
 };
 
 TEST(ExecutorTests, LimitedViewsNeverRunMoreThanTheirLimit) {
-  for (const std::size_t limit : {1u, 2u, 3u}) {
+  for (const int limit : {1, 2, 3}) {
     SCOPED_TRACE(limit);
     ConcurrencyProbe probe;
-    probe.run(limitedParallelism(ioPool(), limit, "test.limited"), 200);
-    EXPECT_LE(probe.maxRunning.load(), static_cast<int>(limit));
-    EXPECT_GE(probe.maxRunning.load(), 1);
+    ASSERT_TRUE(probe.run(limitedParallelism(ioPool(), static_cast<std::size_t>(limit), "test.limited"), 40, limit));
+    EXPECT_EQ(probe.maxRunning, limit);
   }
 }
 

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -212,6 +214,45 @@ TEST(TaskTests, RunOnHopsToTheTargetAndBack) {
     co_return std::pair{there, t.loop().isCurrent()};
   };
   EXPECT_EQ(t.await(caller()), (std::pair{true, true}));
+}
+
+// Real threads, many rounds: tasks on the pool whose operations end on other pool threads while
+// the task is still starting them (a race of work against a timer), and cancellations sent from
+// another thread while a task wires them, straight or through a hop onto another executor. A task
+// that ended on one thread while another was still wiring its cancellation showed under the
+// address sanitizer as a use after free; a cancellation lost in that window, as a task that never
+// ends. The virtual clock is never advanced, so only the work or the cancellation can end a task.
+TEST(TaskTests, PoolTasksRacingWorkAgainstATimerEndWithTheWork) {
+  TestLoop t;
+  auto quick = []() -> Task<int> { co_return 7; };
+  for (int round = 0; round < 300; ++round) {
+    auto handle = spawn(ioPool(), withTimeout(t.clock(), 1h, quick()));
+    ASSERT_TRUE(handle.join(10s)) << "round " << round;
+    ASSERT_EQ(t.await(handle.value()), 7);
+  }
+}
+
+TEST(TaskTests, PoolTasksCancelledFromAnotherThreadAlwaysEnd) {
+  TestLoop t;
+  struct Case {
+    const char* name;
+    std::function<Task<void>()> work;
+  };
+  const std::vector<Case> cases = {
+      {"sleeping", [&] { return sleep(t.clock(), 1h); }},
+      {"hopped onto another executor", [&] { return runOn(ioPool(), sleep(t.clock(), 1h)); }},
+      {"racing a timer", [&] { return withTimeout(t.clock(), 2h, sleep(t.clock(), 1h)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int round = 0; round < 200; ++round) {
+      auto handle = spawn(ioPool(), c.work());
+      if (round % 2 == 1) std::this_thread::yield();  // now and then once the task has started
+      handle.cancel();
+      ASSERT_TRUE(handle.join(10s)) << "round " << round;
+    }
+  }
+  EXPECT_EQ(t.clock().pendingTimers(), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,198 @@
+#include <AccountKit/AccountKitStorageImpl.h>
+
+#include <AccountKit/AccountKitLogger.h>
+
+#include <Platform/Core/Task.h>
+#include <Platform/Storage/CredentialStore.h>
+#include <Platform/Storage/UserDefaults.h>
+
+#include <date/date.h>
+
+#include <sstream>
+#include <utility>
+
+namespace orvik::account {
+
+namespace {
+
+constexpr std::string_view kStorageLogFunction = "AccountKitStorageImpl";
+
+void logStoreFailure(std::string_view what, const std::exception_ptr& error) {
+  // Names the item only; the value is a secret and the error text carries no value.
+  AccountKitLogger::log(LogLevel::error, std::string("Account storage: ") + std::string(what), kAccountKitLogCategory,
+                        kStorageLogFunction, error);
+}
+
+bool sameCredentials(const std::optional<Credentials>& a, const std::optional<Credentials>& b) {
+  if (!a || !b) return !a && !b;
+  return a->accessToken == b->accessToken && a->refreshToken == b->refreshToken && a->userId == b->userId;
+}
+
+}  // namespace
+
+AccountKitStorageImpl::Key AccountKitStorageImpl::Key::forEnvironment(AccountKitEnvironment environment) {
+  const std::string suffix = environment == AccountKitEnvironment::dev ? "Dev" : "";
+  return Key{
+      .accountStateJSON = "Orvik_AccountV2_AccountStateJSON" + suffix,
+      .accessToken = "Orvik_AccountV2_AccessToken" + suffix,
+      .accessTokenExpirationDate = "Orvik_AccountV2_AccessTokenExpirationDate" + suffix,
+      .refreshToken = "Orvik_AccountV2_RefreshToken" + suffix,
+      .userId = "Orvik_AccountV2_UserId" + suffix,
+      .v1AccessToken = "OrvikCrossIAPAccessToken" + suffix,
+      .v1RefreshToken = "OrvikCrossIAPRefreshToken" + suffix,
+  };
+}
+
+std::string AccountKitStorageImpl::formatExpirationDate(Date date) {
+  return date::format("%FT%TZ", std::chrono::time_point_cast<std::chrono::nanoseconds>(date));
+}
+
+std::optional<Date> AccountKitStorageImpl::parseExpirationDate(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  std::chrono::time_point<std::chrono::system_clock, std::chrono::nanoseconds> parsed;
+  in >> date::parse("%FT%TZ", parsed);
+  if (in.fail()) return std::nullopt;
+  in.peek();
+  if (!in.eof()) return std::nullopt;
+  return std::chrono::time_point_cast<Date::duration>(parsed);
+}
+
+Date AccountKitStorageImpl::distantPast() {
+  return date::sys_days{date::year{1700} / date::January / 1};
+}
+
+AccountKitStorageImpl::AccountKitStorageImpl(platform::UserDefaults& userDefaults, AccountKitEnvironment environment)
+    : AccountKitStorageImpl(userDefaults, environment, platform::CredentialStore::shared()) {}
+
+AccountKitStorageImpl::AccountKitStorageImpl(platform::UserDefaults& userDefaults, AccountKitEnvironment environment,
+                                             platform::CredentialStore& credentialStore)
+    : userDefaults_(userDefaults),
+      environment_(environment),
+      credentialStore_(credentialStore),
+      keys_(Key::forEnvironment(environment)),
+      accountState_(std::nullopt),
+      credentials_(std::nullopt) {
+  moveLegacyValues();
+  accountState_.write(readAccountState());
+  credentials_.write(readCredentials());
+}
+
+void AccountKitStorageImpl::moveLegacyValues() {
+  const std::array<const std::string*, 6> keys{&keys_.accessToken, &keys_.accessTokenExpirationDate,
+                                               &keys_.refreshToken, &keys_.userId,
+                                               &keys_.v1AccessToken, &keys_.v1RefreshToken};
+  for (const std::string* key : keys) {
+    const std::optional<platform::DefaultsValue> legacy = userDefaults_.object(*key);
+    if (!legacy) continue;
+    std::optional<std::string> text;
+    if (key == &keys_.accessTokenExpirationDate) {
+      if (auto date = legacy->dateValue()) text = formatExpirationDate(*date);
+    } else if (auto string = legacy->stringValue()) {
+      text = std::move(*string);
+    }
+    // A value of another kind stays where it is.
+    if (!text) continue;
+    try {
+      credentialStore_.set(kCredentialService, *key, *text);
+    } catch (...) {
+      // Not written: the legacy value stays in user defaults for the next launch to move.
+      logStoreFailure("a legacy value could not be moved into the credential store", std::current_exception());
+      continue;
+    }
+    userDefaults_.remove(*key);
+  }
+}
+
+std::optional<AccountState> AccountKitStorageImpl::readAccountState() const {
+  const std::optional<std::string> text = userDefaults_.string(keys_.accountStateJSON);
+  if (!text) return std::nullopt;
+  return decodeAccountState(*text);
+}
+
+std::optional<std::string> AccountKitStorageImpl::item(const std::string& key) const {
+  try {
+    return credentialStore_.getString(kCredentialService, key);
+  } catch (...) {
+    logStoreFailure("an item could not be read", std::current_exception());
+    return std::nullopt;
+  }
+}
+
+std::optional<Credentials> AccountKitStorageImpl::readCredentials() const {
+  auto token = item(keys_.accessToken);
+  auto expiration = item(keys_.accessTokenExpirationDate);
+  auto refresh = item(keys_.refreshToken);
+  auto userId = item(keys_.userId);
+  if (!token || !expiration || !refresh || !userId) return std::nullopt;
+  const std::optional<Date> expirationDate = parseExpirationDate(*expiration);
+  if (!expirationDate) return std::nullopt;
+  return Credentials{AccessToken{std::move(*token), *expirationDate}, RefreshToken{std::move(*refresh)},
+                     UserId{std::move(*userId)}};
+}
+
+void AccountKitStorageImpl::writeItem(const std::string& key, const std::optional<std::string>& value) {
+  try {
+    if (value) {
+      credentialStore_.set(kCredentialService, key, *value);
+    } else {
+      credentialStore_.remove(kCredentialService, key);
+    }
+  } catch (...) {
+    // The in-memory value stays as set; the next change writes the items again.
+    logStoreFailure("an item could not be written", std::current_exception());
+  }
+}
+
+void AccountKitStorageImpl::setAccountState(std::optional<AccountState> state) {
+  if (accountState_.read() == state) return;
+  accountState_.write(state);
+  userDefaults_.setString(keys_.accountStateJSON, state ? encodeAccountState(*state) : "null");
+  AccountStateCallback callback;
+  {
+    std::lock_guard lock(callbackMutex_);
+    callback = onAccountStateUpdate_;
+  }
+  if (callback) callback(state);
+}
+
+void AccountKitStorageImpl::setCredentials(std::optional<Credentials> credentials) {
+  // All four values count: a rotated refresh token or a new expiry under the same access token
+  // must be stored, or the next launch would refresh with a spent token.
+  if (sameCredentials(credentials_.read(), credentials)) return;
+  credentials_.write(credentials);
+  writeItem(keys_.accessToken, credentials ? std::optional(credentials->accessToken.token) : std::nullopt);
+  writeItem(keys_.accessTokenExpirationDate,
+            credentials ? std::optional(formatExpirationDate(credentials->accessToken.expirationDate)) : std::nullopt);
+  writeItem(keys_.refreshToken, credentials ? std::optional(credentials->refreshToken.rawValue) : std::nullopt);
+  writeItem(keys_.userId, credentials ? std::optional(credentials->userId.rawValue) : std::nullopt);
+  CredentialsCallback callback;
+  {
+    std::lock_guard lock(callbackMutex_);
+    callback = onCredentialsUpdate_;
+  }
+  if (callback) callback(credentials);
+}
+
+void AccountKitStorageImpl::setOnAccountStateUpdate(AccountStateCallback callback) {
+  std::lock_guard lock(callbackMutex_);
+  onAccountStateUpdate_ = std::move(callback);
+}
+
+void AccountKitStorageImpl::setOnCredentialsUpdate(CredentialsCallback callback) {
+  std::lock_guard lock(callbackMutex_);
+  onCredentialsUpdate_ = std::move(callback);
+}
+
+std::optional<V1Tokens> AccountKitStorageImpl::v1Tokens() const {
+  auto access = item(keys_.v1AccessToken);
+  auto refresh = item(keys_.v1RefreshToken);
+  if (!access || !refresh) return std::nullopt;
+  return V1Tokens{std::move(*access), std::move(*refresh)};
+}
+
+void AccountKitStorageImpl::deleteV1Tokens() {
+  writeItem(keys_.v1AccessToken, std::nullopt);
+  writeItem(keys_.v1RefreshToken, std::nullopt);
+}
+
+}  // namespace orvik::account

@@ -1,0 +1,158 @@
+// The account storage on real user defaults and a real credential store in a temporary folder:
+// key sets per environment, the legacy move, what counts as a change, and what reads as none.
+#include <AccountKit/AccountKitStorageImpl.h>
+
+#include <Platform/Storage/CredentialStore.h>
+#include <Platform/Storage/UserDefaults.h>
+#include <Platform/TestSupport/TempDir.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace orvik::account::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Env = AccountKitEnvironment;
+constexpr std::string_view kService = AccountKitStorageImpl::kCredentialService;
+
+class AccountStorageTests : public ::testing::Test {
+ protected:
+  std::unique_ptr<AccountKitStorageImpl> makeStorage(Env environment = Env::prod) {
+    return std::make_unique<AccountKitStorageImpl>(defaults_, environment, store_);
+  }
+
+  static Credentials credentials(std::string access, std::string refresh = "rt", std::string user = "u1",
+                                 Date expiry = Date{} + 1'700'000'000s) {
+    return Credentials{AccessToken{std::move(access), expiry}, RefreshToken{std::move(refresh)},
+                       UserId{std::move(user)}};
+  }
+
+  platform::test::TempDir dir_;
+  platform::UserDefaults defaults_{"test", dir_.path() / "prefs"};
+  platform::CredentialStore store_{dir_.path() / "credentials"};
+};
+
+TEST_F(AccountStorageTests, CredentialsAndStateSurviveARestartInTheirOwnEnvironment) {
+  const Date expiry = Date{} + 1'700'000'000s + 123456789ns;
+  {
+    auto prod = makeStorage(Env::prod);
+    prod->setCredentials(credentials("prod-token", "rt", "u1", expiry));
+    prod->setAccountState(AccountState{.email = "a@b.c", .userId = UserId{"u1"}});
+  }
+  auto prod = makeStorage(Env::prod);
+  ASSERT_TRUE(prod->credentials());
+  EXPECT_EQ(prod->credentials()->accessToken, (AccessToken{"prod-token", expiry}));
+  EXPECT_EQ(prod->accountState(), (AccountState{.email = "a@b.c", .userId = UserId{"u1"}}));
+  EXPECT_EQ(store_.getString(kService, "Orvik_AccountV2_AccessToken"), "prod-token");
+
+  auto dev = makeStorage(Env::dev);
+  EXPECT_FALSE(dev->credentials());
+  EXPECT_FALSE(dev->accountState());
+  dev->setCredentials(credentials("dev-token"));
+  EXPECT_EQ(store_.getString(kService, "Orvik_AccountV2_AccessTokenDev"), "dev-token");
+  EXPECT_EQ(makeStorage(Env::prod)->credentials()->accessToken.token, "prod-token");
+}
+
+TEST_F(AccountStorageTests, EveryChangedCredentialValueIsStoredAndAnnounced) {
+  auto storage = makeStorage();
+  int calls = 0;
+  storage->setOnCredentialsUpdate([&](const std::optional<Credentials>&) { ++calls; });
+  storage->setCredentials(credentials("t1", "r1"));
+  storage->setCredentials(credentials("t1", "r1"));
+  EXPECT_EQ(calls, 1) << "an equal value is no change";
+  // A rotated refresh token under the same access token must not be lost.
+  storage->setCredentials(credentials("t1", "r2"));
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(makeStorage()->credentials()->refreshToken.rawValue, "r2");
+  storage->setCredentials(std::nullopt);
+  EXPECT_EQ(calls, 3);
+  storage->setCredentials(std::nullopt);
+  EXPECT_EQ(calls, 3);
+  for (const char* key : {"Orvik_AccountV2_AccessToken", "Orvik_AccountV2_AccessTokenExpirationDate",
+                          "Orvik_AccountV2_RefreshToken", "Orvik_AccountV2_UserId"}) {
+    EXPECT_FALSE(store_.getString(kService, key)) << key;
+  }
+}
+
+TEST_F(AccountStorageTests, ClearedStateIsWrittenAsNullAndReadsAsNone) {
+  auto storage = makeStorage();
+  std::vector<std::optional<AccountState>> told;
+  storage->setOnAccountStateUpdate([&](const std::optional<AccountState>& s) { told.push_back(s); });
+  storage->setAccountState(AccountState{.isVerified = true});
+  storage->setAccountState(AccountState{.isVerified = true});
+  storage->setAccountState(std::nullopt);
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_FALSE(told[1]);
+  EXPECT_EQ(defaults_.string("Orvik_AccountV2_AccountStateJSON"), "null");
+  EXPECT_FALSE(makeStorage()->accountState());
+}
+
+TEST_F(AccountStorageTests, LegacyValuesMoveIntoTheCredentialStore) {
+  const Date expiry = Date{} + 1'800'000'000s;
+  defaults_.setString("Orvik_AccountV2_AccessToken", "legacy-token");
+  defaults_.setDate("Orvik_AccountV2_AccessTokenExpirationDate", expiry);
+  defaults_.setString("Orvik_AccountV2_RefreshToken", "legacy-refresh");
+  defaults_.setString("Orvik_AccountV2_UserId", "legacy-user");
+  defaults_.setString("OrvikCrossIAPAccessToken", "v1-access");
+
+  auto storage = makeStorage();
+  ASSERT_TRUE(storage->credentials());
+  EXPECT_EQ(storage->credentials()->accessToken, (AccessToken{"legacy-token", expiry}));
+  EXPECT_EQ(storage->credentials()->userId.rawValue, "legacy-user");
+  EXPECT_EQ(store_.getString(kService, "Orvik_AccountV2_RefreshToken"), "legacy-refresh");
+  for (const char* key : {"Orvik_AccountV2_AccessToken", "Orvik_AccountV2_AccessTokenExpirationDate",
+                          "Orvik_AccountV2_RefreshToken", "Orvik_AccountV2_UserId", "OrvikCrossIAPAccessToken"}) {
+    EXPECT_FALSE(defaults_.object(key)) << key;
+  }
+  // Only one of the previous generation's tokens: none.
+  EXPECT_FALSE(storage->v1Tokens());
+  store_.set(kService, "OrvikCrossIAPRefreshToken", "v1-refresh");
+  EXPECT_EQ(storage->v1Tokens(), (V1Tokens{"v1-access", "v1-refresh"}));
+  storage->deleteV1Tokens();
+  EXPECT_FALSE(storage->v1Tokens());
+}
+
+TEST_F(AccountStorageTests, LegacyValueThatCannotBeWrittenStaysInUserDefaults) {
+  // Larger than any credential-store item may be: the write fails.
+  const std::string oversized(platform::CredentialStore::kMaxValueBytes + 1, 'x');
+  defaults_.setString("Orvik_AccountV2_AccessToken", oversized);
+  defaults_.setString("Orvik_AccountV2_UserId", "legacy-user");
+  auto storage = makeStorage();
+  EXPECT_EQ(defaults_.string("Orvik_AccountV2_AccessToken"), oversized);
+  EXPECT_FALSE(defaults_.object("Orvik_AccountV2_UserId")) << "the others still move";
+  EXPECT_FALSE(storage->credentials());
+}
+
+TEST_F(AccountStorageTests, IncompleteOrUnreadableItemsReadAsNone) {
+  {
+    auto storage = makeStorage();
+    storage->setCredentials(credentials("t"));
+  }
+  store_.remove(kService, "Orvik_AccountV2_AccessTokenExpirationDate");
+  EXPECT_FALSE(makeStorage()->credentials()) << "missing expiry";
+  store_.set(kService, "Orvik_AccountV2_AccessTokenExpirationDate", "not a date");
+  EXPECT_FALSE(makeStorage()->credentials()) << "unreadable expiry";
+  defaults_.setString("Orvik_AccountV2_AccountStateJSON", "{\"isVerified\":1}");
+  EXPECT_FALSE(makeStorage()->accountState());
+  // A legacy expiry of another kind is left where it is.
+  defaults_.setString("Orvik_AccountV2_AccessTokenExpirationDateDev", "tomorrow");
+  makeStorage(Env::dev);
+  EXPECT_EQ(defaults_.string("Orvik_AccountV2_AccessTokenExpirationDateDev"), "tomorrow");
+}
+
+TEST(AccountStorageExpiryText, ReadsBackTheSameInstant) {
+  for (const Date date : {Date{} + 1'700'000'000s, Date{} + 1'700'000'000s + 1ns, AccountKitStorageImpl::distantPast(),
+                          Date{} - 5s}) {
+    const std::string text = AccountKitStorageImpl::formatExpirationDate(date);
+    EXPECT_EQ(AccountKitStorageImpl::parseExpirationDate(text), date) << text;
+  }
+  EXPECT_EQ(AccountKitStorageImpl::formatExpirationDate(Date{} + 1'700'000'000s), "2023-11-14T22:13:20.000000000Z");
+  EXPECT_EQ(AccountKitStorageImpl::formatExpirationDate(AccountKitStorageImpl::distantPast()),
+            "1700-01-01T00:00:00.000000000Z");
+  EXPECT_FALSE(AccountKitStorageImpl::parseExpirationDate("2023-11-14T22:13:20.000000000Z trailing"));
+}
+
+}  // namespace
+}  // namespace orvik::account::test

@@ -1,0 +1,24 @@
+#include "DynamicScreenCore/SlideshowHolder.h"
+
+#include "DynamicScreenCore/ModelCoding.h"
+
+namespace orvik {
+
+SlideshowHolder SlideshowHolder::fromJson(const nlohmann::json& value) {
+  const ObjectReader reader(value);
+  SlideshowHolder out;
+  out.active = reader.requireBool("active");
+  out.loop = reader.requireBool("loop");
+  out.timing = reader.requireReal("timing");
+  return out;
+}
+
+nlohmann::ordered_json SlideshowHolder::toJson() const {
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  out.emplace("active", active);
+  out.emplace("loop", loop);
+  out.emplace("timing", timing);
+  return out;
+}
+
+}  // namespace orvik

@@ -1,0 +1,90 @@
+#pragma once
+// Stand-ins for the community domains' collaborators: in-memory profile and project stores,
+// numbered UUIDs, and an action executor whose pending actions the test sets.
+#include <v2/action/ActionExecutor.h>
+#include <v2/profile/ProfileRepository.h>
+#include <v2/project/ProjectRepository.h>
+
+#include <core/DevTool.h>
+#include <core/SmallServices.h>
+
+#include <Platform/Core/StateFlow.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace murra::v2::test {
+
+class InMemoryProfileRepository final : public profile::ProfileRepository {
+ public:
+  InMemoryProfileRepository() : ProfileRepository(std::make_shared<core::RepositoryDevToolImpl>()) {}
+
+  std::map<std::string, RawProfile> rows;  // by local id
+  int batchWrites = 0;
+  /// Makes the next write throw (a failing store).
+  bool failWrites = false;
+
+  std::optional<RawProfile> readProfile(const models::LocalId& localId) override {
+    const auto it = rows.find(localId.value);
+    if (it == rows.end()) return std::nullopt;
+    return it->second;
+  }
+  std::optional<RawProfile> readProfileForRemoteId(const models::RemoteId& remoteId) override {
+    for (const auto& [id, row] : rows) {
+      if (row.remoteProfileId == remoteId) return row;
+    }
+    return std::nullopt;
+  }
+  void updateProfile(const RawProfile& profile) override {
+    if (failWrites) throw std::runtime_error("profile store failed");
+    rows[profile.profileId.value] = profile;
+  }
+  void updateProfiles(const std::vector<RawProfile>& profiles) override {
+    if (failWrites) throw std::runtime_error("profile store failed");
+    ++batchWrites;
+    for (const auto& p : profiles) rows[p.profileId.value] = p;
+  }
+};
+
+class InMemoryProjectRepository final : public project::ProjectRepository {
+ public:
+  InMemoryProjectRepository() : ProjectRepository(std::make_shared<core::RepositoryDevToolImpl>()) {}
+  std::map<std::string, RawProject> rows;
+  std::optional<RawProject> readProject(const models::LocalId& localId) override {
+    const auto it = rows.find(localId.value);
+    if (it == rows.end()) return std::nullopt;
+    return it->second;
+  }
+};
+
+/// "uuid-1", "uuid-2", ...
+class NumberedUuids final : public core::UuidManager {
+ public:
+  std::string uuid() override { return "uuid-" + std::to_string(++count_); }
+
+ private:
+  int count_ = 0;
+};
+
+/// Pending actions are what the test sets; `execute` appends to them.
+class PendingActionsExecutor final : public action::ActionExecutor {
+ public:
+  platform::MutableStateFlow<std::vector<action::ActionPtr>> pending{std::vector<action::ActionPtr>{}};
+
+  void execute(action::ActionPtr action) override {
+    pending.update([&](const std::vector<action::ActionPtr>& now) {
+      auto next = now;
+      next.push_back(action);
+      return next;
+    });
+  }
+  platform::StateFlow<std::vector<action::ActionPtr>> observePendingActions() override { return pending; }
+  platform::StateFlow<action::ActionStatus> observeStatus(const action::ActionPtr&) override {
+    return platform::MutableStateFlow<action::ActionStatus>(action::ActionStatusIdle{});
+  }
+};
+
+}  // namespace murra::v2::test

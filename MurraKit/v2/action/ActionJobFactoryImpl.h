@@ -1,0 +1,63 @@
+#pragma once
+// The job dispatch: each action class goes to the one domain job factory that builds its job
+// (collection fetches by the kind of their collection). Building a job does no I/O.
+//
+// The project and profile domains are not wired yet: their actions get a job that ends Failed
+// with "no job for <action type>", never Succeeded, so a stored project or profile action stays
+// stored until its domain can run it. An action of a class outside the library's family is
+// refused when its job is asked for.
+//
+// Built once by `ActionJobFactoryModule::createActionJobFactory`; the executor calls it from its
+// worker, one action at a time.
+#include <v2/action/ActionJobFactory.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace murra::core {
+class UuidManager;
+}
+namespace murra::database {
+class MurraDatabase;
+}
+namespace murra::v2::post {
+class PostApi;
+class PostRepository;
+class RemotePostWriter;
+}  // namespace murra::v2::post
+namespace murra::v2::profile {
+class ProfileRepository;
+}
+namespace murra::v2::remote_file {
+class IndexRepository;
+}
+
+namespace murra::v2::action {
+
+class ActionJobFactoryImpl;
+
+/// What the dispatch is built from (the object graph's single instances).
+struct ActionJobFactoryDependencies {
+  std::shared_ptr<database::MurraDatabase> database;
+  std::shared_ptr<post::PostApi> postApi;
+  std::shared_ptr<post::PostRepository> postRepository;
+  std::shared_ptr<profile::ProfileRepository> profileRepository;
+  std::shared_ptr<post::RemotePostWriter> remotePostWriter;
+  std::shared_ptr<remote_file::IndexRepository> indexRepository;
+  std::shared_ptr<core::UuidManager> uuidManager;
+};
+
+class ActionJobFactoryModule {
+ public:
+  static std::shared_ptr<ActionJobFactory> createActionJobFactory(const ActionJobFactoryDependencies& dependencies);
+  /// The file the community database opens: <application support>/databases/murra_database.db.
+  static std::function<std::filesystem::path()> databasePathProvider();
+};
+
+/// The test job of ActionTest::Wait: waits the delay on the shared clock without blocking a
+/// thread, then Succeeded, or Failed with the one shared error when the action says so.
+ActionJob handleWaitAction(std::int64_t delayMillis, bool success);
+
+}  // namespace murra::v2::action

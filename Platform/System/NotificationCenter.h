@@ -1,0 +1,54 @@
+#pragma once
+// The process's notice board: code posts a named notice, observers registered for that name are
+// told on the main run loop. Names are plain strings ("keyboard will show", a store's own
+// "did change" notice …); user info is a small map of texts.
+//
+// A post made on the main loop tells the observers before it returns, in the order they were
+// added; a post from another thread is handed to the main loop and told there. An observer
+// removed (its cancellable cancelled or destroyed) is never told again, even of a post already
+// on its way.
+//
+// Any thread.
+#include <Platform/Core/Cancellable.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform::system {
+
+/// Posted by the on-screen keyboard as it starts to come up and to go away.
+inline constexpr std::string_view kKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
+inline constexpr std::string_view kKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
+
+struct Notification {
+  std::string name;
+  std::map<std::string, std::string> userInfo;
+};
+
+class NotificationCenter {
+ public:
+  using Observer = std::function<void(const Notification&)>;
+
+  NotificationCenter();
+  ~NotificationCenter();
+  NotificationCenter(const NotificationCenter&) = delete;
+  NotificationCenter& operator=(const NotificationCenter&) = delete;
+
+  /// The process's default centre.
+  static NotificationCenter& defaultCenter();
+
+  /// Tells `observer` of every later notice named `name`, on the main run loop.
+  [[nodiscard]] AnyCancellable addObserver(std::string name, Observer observer);
+
+  void post(Notification notification);
+  void post(std::string name) { post(Notification{std::move(name), {}}); }
+
+ private:
+  struct Impl;
+  std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace platform::system

@@ -1,0 +1,157 @@
+// The local account service's codes under guessing, what it keeps across a restart, cross-app
+// sign-in from configured partner tokens, and the sign-in stand-ins' identity tokens.
+#include "LedgerAccountTestRig.h"
+
+#include <Platform/TestSupport/TempDir.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace dotwell::services::test {
+namespace {
+
+using nlohmann::json;
+
+const json kIdentity = {{"app_key", "dotwell-dev"}, {"device_type", "ios"}, {"installation_id", "i-1"}};
+
+json withIdentity(json body) {
+  body.update(kIdentity);
+  return body;
+}
+
+class AccountCodesAndRestartTests : public LedgerAccountTestRig {
+ protected:
+  /// Asks for a one-time code for `email` and returns the mailed code.
+  std::string oneTimeCode(const std::string& email) {
+    EXPECT_EQ(send("POST", "/account/mail/one-time-code/request", {{"app_key", "dotwell-dev"}, {"email", email}}).status,
+              200);
+    return mailbox_->latest(email, "one_time_code").value().code;
+  }
+  Response submitOneTimeCode(const std::string& email, const std::string& code) {
+    return send("POST", "/account/mail/one-time-code/submit", withIdentity({{"email", email}, {"code", code}}));
+  }
+  static std::string wrongCode(const std::string& code) { return code == "000000" ? "000001" : "000000"; }
+};
+
+TEST_F(AccountCodesAndRestartTests, FiveWrongOneTimeCodesSpendTheCodeAndAFreshOneWorks) {
+  const std::string email = "ann@example.com";
+  const std::string code = oneTimeCode(email);
+  for (int attempt = 1; attempt <= AccountModule::kMaxWrongCodeAttempts; ++attempt) {
+    const Response wrong = submitOneTimeCode(email, wrongCode(code));
+    EXPECT_EQ(wrong.status, 404) << "the status the client reads as an invalid code";
+    EXPECT_EQ(parsed(wrong)["kind"], attempt < AccountModule::kMaxWrongCodeAttempts ? "invalid_code" : "too_many_attempts");
+  }
+  const Response late = submitOneTimeCode(email, code);
+  EXPECT_EQ(late.status, 404);
+  EXPECT_EQ(parsed(late)["kind"], "too_many_attempts") << "the right code no longer works, and the answer says why";
+
+  const Response fresh = submitOneTimeCode(email, oneTimeCode(email));
+  EXPECT_EQ(fresh.status, 200) << fresh.body;
+}
+
+TEST_F(AccountCodesAndRestartTests, WrongCodesCountPerAddressNotPerConnectionOrOtherAddress) {
+  const std::string bob = oneTimeCode("bob@example.com");
+  const std::string cid = oneTimeCode("cid@example.com");
+  for (int attempt = 0; attempt < AccountModule::kMaxWrongCodeAttempts; ++attempt) {
+    // Each request is its own connection: the count still adds up.
+    EXPECT_EQ(submitOneTimeCode("cid@example.com", wrongCode(cid)).status, 404);
+  }
+  EXPECT_EQ(submitOneTimeCode("bob@example.com", bob).status, 200) << "another address's code is untouched";
+  EXPECT_EQ(parsed(submitOneTimeCode("cid@example.com", cid))["kind"], "too_many_attempts");
+}
+
+TEST_F(AccountCodesAndRestartTests, CodesWithoutAnAddressAreSpentByWrongGuessesToo) {
+  // A password-reset code: the request names no address, so every guess counts against it.
+  ASSERT_EQ(send("POST", "/account/mail/register",
+                 withIdentity({{"email", "dee@example.com"}, {"password", "password-1"}}))
+                .status,
+            200);
+  ASSERT_EQ(send("POST", "/account/mail/reset-password/request", {{"app_key", "dotwell-dev"}, {"email", "dee@example.com"}})
+                .status,
+            200);
+  const std::string code = mailbox_->latest("dee@example.com", "password_reset").value().code;
+  auto reset = [&](const std::string& text) {
+    return send("POST", "/account/mail/reset-password/submit", withIdentity({{"code", text}, {"password", "password-2"}}));
+  };
+  for (int attempt = 0; attempt < AccountModule::kMaxWrongCodeAttempts; ++attempt) EXPECT_EQ(reset("guess").status, 404);
+  EXPECT_EQ(parsed(reset(code))["kind"], "too_many_attempts");
+}
+
+TEST_F(AccountCodesAndRestartTests, RestartKeepsAccountsTokensAndCodesAsDigestsOnly) {
+  const Response signUp =
+      send("POST", "/account/mail/register", withIdentity({{"email", "eve@example.com"}, {"password", "password-1"}}));
+  ASSERT_EQ(signUp.status, 200);
+  const std::string access = parsed(signUp)["access_token"];
+  const std::string refresh = parsed(signUp)["refresh_token"];
+  const std::string code = oneTimeCode("eve@example.com");
+  ASSERT_EQ(submitOneTimeCode("eve@example.com", wrongCode(code)).status, 404);
+
+  const std::string kept = platform::test::fileText(dir_ / "state" / AccountModule::kStateFile);
+  // The code quoted: six bare digits could stand in a timestamp or a digest by chance.
+  for (const std::string& secret : {access, refresh, "\"" + code + "\"", std::string("password-1")}) {
+    EXPECT_EQ(kept.find(secret), std::string::npos) << "no secret in the clear";
+  }
+  EXPECT_EQ(platform::test::modeOf(dir_ / "state" / AccountModule::kStateFile) & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  restart();
+  const Response state = send("GET", "/account/state", nullptr, access);
+  ASSERT_EQ(state.status, 200) << state.body;
+  EXPECT_EQ(parsed(state)["email"]["email"], "eve@example.com");
+  EXPECT_EQ(send("POST", "/account/mail/login", withIdentity({{"email", "eve@example.com"}, {"password", "password-1"}}))
+                .status,
+            200);
+  EXPECT_EQ(send("POST", "/account/token/refresh", {{"refresh_token", refresh}}).status, 200);
+  for (int attempt = 1; attempt < AccountModule::kMaxWrongCodeAttempts - 1; ++attempt) {
+    EXPECT_EQ(parsed(submitOneTimeCode("eve@example.com", wrongCode(code)))["kind"], "invalid_code");
+  }
+  EXPECT_EQ(parsed(submitOneTimeCode("eve@example.com", wrongCode(code)))["kind"], "too_many_attempts")
+      << "the wrong attempts before the restart still count";
+}
+
+TEST_F(AccountCodesAndRestartTests, UnreadableKeptStateIsLeftAloneAndTheServiceStartsEmpty) {
+  anonymousToken();
+  const auto file = dir_ / "state" / AccountModule::kStateFile;
+  {
+    std::ofstream(file, std::ios::trunc) << R"({"accounts": "not a list"})";
+  }
+  restart();
+  anonymousToken();
+  EXPECT_EQ(platform::test::fileText(file), R"({"accounts": "not a list"})");
+}
+
+TEST_F(AccountCodesAndRestartTests, CrossAppSignInAcceptsListedPartnerTokensOnly) {
+  auto connect = [&](const std::string& token) {
+    return send("POST", "/account/cross-auth/connect", withIdentity({{"partner_token", token}}));
+  };
+  EXPECT_EQ(connect("p-1").status, 501) << "no partner listed";
+
+  store_->write(AccountModule::kPartnersFile, {{"partner_tokens", {{{"token", "p-1"}}}}});
+  const Response first = connect("p-1");
+  ASSERT_EQ(first.status, 200) << first.body;
+  EXPECT_EQ(parsed(connect("p-1"))["user_id"], parsed(first)["user_id"]) << "the same partner identity, the same user";
+  const Response unknown = connect("p-2");
+  EXPECT_EQ(unknown.status, 417);
+  EXPECT_TRUE(parsed(unknown).contains("kind"));
+  EXPECT_TRUE(parsed(unknown).contains("message"));
+
+  store_->write(AccountModule::kPartnersFile, {{"partner_tokens", "p-1"}});
+  EXPECT_EQ(connect("p-1").status, 500);
+}
+
+TEST_F(AccountCodesAndRestartTests, StandInTokensMustNameTheProviderTheyAreSentTo) {
+  auto signIn = [&](const std::string& provider, const std::string& token) {
+    return send("POST", "/account/provider/" + provider + "/token", withIdentity({{"provider_token", token}}));
+  };
+  const Response first = signIn("google", "local.google.kim");
+  ASSERT_EQ(first.status, 200) << first.body;
+  EXPECT_EQ(parsed(signIn("google", "local.google.kim"))["user_id"], parsed(first)["user_id"]);
+  EXPECT_EQ(signIn("apple", "local.google.kim").status, 422);
+  EXPECT_EQ(signIn("google", "local.google.").status, 422);
+  EXPECT_EQ(signIn("google", "local.google.a/b").status, 422);
+  EXPECT_EQ(signIn("google", "any-other-token").status, 200) << "tokens of other forms keep working";
+}
+
+}  // namespace
+}  // namespace dotwell::services::test
