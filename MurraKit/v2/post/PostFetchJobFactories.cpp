@@ -46,8 +46,11 @@ platform::Task<ActionStatus> fetchPostsOfProfile(std::shared_ptr<PostApi> api,
   PagedPostGetter::PageRequest request = [api, remoteId, size, nbComments](Cursor cursor) {
     return api->getPostsOfAProfile(remoteId, size, std::move(cursor), nbComments);
   };
-  co_return co_await getter->getPosts(L::PostsForProfile{profileId}, append, readerOf(cursors, profileId),
-                                      writerOf(cursors, profileId), std::move(request));
+  // Named first: GCC 12 destroys temporaries of a co_await expression twice.
+  PostListIdentifier list = L::PostsForProfile{profileId};
+  auto read = readerOf(cursors, profileId);
+  auto write = writerOf(cursors, profileId);
+  co_return co_await getter->getPosts(std::move(list), append, std::move(read), std::move(write), std::move(request));
 }
 
 platform::Task<ActionStatus> fetchBookmarks(std::shared_ptr<PostApi> api,
@@ -77,8 +80,10 @@ platform::Task<ActionStatus> fetchBookmarks(std::shared_ptr<PostApi> api,
   PagedPostGetter::PageRequest request = [api, dataTypeFilter, author, size, nbComments](Cursor cursor) {
     return api->getBookmarkedPosts(dataTypeFilter, author, size, std::move(cursor), nbComments);
   };
-  co_return co_await getter->getPosts(L::BookmarkedPosts{dataTypeFilter, authorFilter}, append, readerOf(cursors, key),
-                                      writerOf(cursors, key), std::move(request));
+  PostListIdentifier list = L::BookmarkedPosts{dataTypeFilter, authorFilter};
+  auto read = readerOf(cursors, key);
+  auto write = writerOf(cursors, key);
+  co_return co_await getter->getPosts(std::move(list), append, std::move(read), std::move(write), std::move(request));
 }
 
 platform::Task<ActionStatus> fetchSimilar(std::shared_ptr<PostApi> api, std::shared_ptr<PostRepository> posts,
@@ -91,8 +96,10 @@ platform::Task<ActionStatus> fetchSimilar(std::shared_ptr<PostApi> api, std::sha
   PagedPostGetter::PageRequest request = [api, remoteId, size, nbComments](Cursor cursor) {
     return api->getSimilarPosts(remoteId, size, std::move(cursor), nbComments);
   };
-  co_return co_await getter->getPosts(L::SimilarPosts{postId}, append, readerOf(cursors, postId),
-                                      writerOf(cursors, postId), std::move(request));
+  PostListIdentifier list = L::SimilarPosts{postId};
+  auto read = readerOf(cursors, postId);
+  auto write = writerOf(cursors, postId);
+  co_return co_await getter->getPosts(std::move(list), append, std::move(read), std::move(write), std::move(request));
 }
 
 platform::Task<ActionStatus> fetchCustomList(std::shared_ptr<PostApi> api, std::shared_ptr<RemotePostWriter> writer,
@@ -108,7 +115,8 @@ platform::Task<ActionStatus> fetchCustomList(std::shared_ptr<PostApi> api, std::
   const auto first = collection.postIds.begin() + std::min<std::size_t>(start, collection.postIds.size());
   const auto last = collection.postIds.begin() +
                     std::min<std::size_t>(static_cast<std::size_t>(start) + std::max(size, 0), collection.postIds.size());
-  auto answer = co_await api->getPosts(std::vector<models::RemoteId>(first, last), nbComments);
+  std::vector<models::RemoteId> slice(first, last);
+  auto answer = co_await api->getPosts(std::move(slice), nbComments);
   if (auto* error = std::get_if<network::Error>(&answer)) co_return action::failedWithNetworkError(*error);
   auto& success = std::get<network::Success<std::vector<RemotePost>>>(answer);
   const std::vector<RemotePost> received = success.data ? std::move(*success.data) : std::vector<RemotePost>{};

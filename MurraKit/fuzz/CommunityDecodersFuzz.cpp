@@ -1,0 +1,39 @@
+// Feeds arbitrary bytes to the community answer decoders. A wrong shape must end in the decoder's
+// error, never a crash; every post that decodes must encode and decode back to the same value and
+// convert to a stored record.
+#include <v2/network/Api.h>
+#include <v2/post/PostApi.h>
+#include <v2/post/RemotePost.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void checkRoundTrip(const murra::v2::post::RemotePost& post) {
+  const auto again = murra::v2::post::RemotePost::fromJson(post.toJson());
+  if (!(again == post)) std::abort();
+  (void)post.toRawPost(murra::v2::models::LocalId{"l"}, murra::v2::models::LocalId{"a"});
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  try {
+    const auto page = murra::v2::post::decodePostPage(text);
+    if (page.data) {
+      for (const auto& post : *page.data) checkRoundTrip(post);
+    }
+  } catch (const murra::v2::network::DecodingError&) {
+  }
+  try {
+    for (const auto& post : murra::v2::post::decodePostList(text)) checkRoundTrip(post);
+  } catch (const murra::v2::network::DecodingError&) {
+  }
+  return 0;
+}
