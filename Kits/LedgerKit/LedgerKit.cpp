@@ -82,19 +82,23 @@ struct LedgerKit::Core {
 
 namespace {
 
+template <typename T>
+using ServiceCall = std::function<platform::Task<T>(std::string accessToken)>;
+
 /// A service call with a token from the provider; after `unauthorized` (from the token or the
 /// call) the token is refreshed once and the call repeated once.
 template <typename T>
-platform::Task<T> withToken(std::shared_ptr<LedgerKitCredentialsProvider> provider,
-                            std::function<platform::Task<T>(std::string)> call) {
+platform::Task<T> withToken(std::shared_ptr<LedgerKitCredentialsProvider> provider, ServiceCall<T> call) {
   try {
     std::string token = co_await provider->getAccessToken();
-    co_return co_await call(std::move(token));
+    auto first = call(std::move(token));
+    co_return co_await std::move(first);
   } catch (const LedgerKitServiceError& error) {
     if (error.kase() != LedgerKitServiceError::Case::unauthorized) throw;
   }
   std::string token = co_await provider->refreshAccessToken();
-  co_return co_await call(std::move(token));
+  auto second = call(std::move(token));
+  co_return co_await std::move(second);
 }
 
 platform::WallTime now() { return platform::Clock::shared().now(); }
@@ -147,8 +151,13 @@ platform::Task<std::shared_ptr<const Inventory>> LedgerKit::refreshInventory(Ref
   auto core = core_;
   std::optional<Internal::Inventory> joined = co_await core->asyncCallSerializer->lastestUpcomingResult();
   if (joined) co_return std::make_shared<const Inventory>(*joined);
-  Internal::Inventory refreshed =
-      co_await core->asyncCallSerializer->addTask([core, origin] { return Core::performRefreshInventory(core, origin); });
+  // Callables are named before they are awaited: GCC 12 mishandles a lambda temporary inside a
+  // co_await expression (Platform/Core/README.md).
+  AsyncCallSerializer<Internal::Inventory>::Operation operation = [core, origin] {
+    return Core::performRefreshInventory(core, origin);
+  };
+  auto queued = core->asyncCallSerializer->addTask(std::move(operation));
+  Internal::Inventory refreshed = co_await std::move(queued);
   co_return std::make_shared<const Inventory>(refreshed);
 }
 
@@ -165,8 +174,11 @@ platform::Task<Internal::Inventory> LedgerKit::Core::performRefreshInventory(std
   std::optional<Internal::Inventory> refreshed;
   try {
     auto service = core->service;
-    refreshed = co_await withToken<Internal::Inventory>(
-        core->credentialsProvider, [service](std::string token) { return service->getOverview(std::move(token)); });
+    ServiceCall<Internal::Inventory> call = [service](std::string token) {
+      return service->getOverview(std::move(token));
+    };
+    auto attempt = withToken<Internal::Inventory>(core->credentialsProvider, std::move(call));
+    refreshed = co_await std::move(attempt);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -204,10 +216,11 @@ platform::Task<LedgerKitPurchaseProductWithCoinsResult> LedgerKit::purchaseItemW
   std::optional<Balance> balance;
   try {
     auto service = core->service;
-    balance = co_await withToken<std::optional<Balance>>(
-        core->credentialsProvider, [service, item, currency, amount](std::string token) {
-          return service->purchaseProductWithCoins(std::move(token), item, currency, amount);
-        });
+    ServiceCall<std::optional<Balance>> call = [service, item, currency, amount](std::string token) {
+      return service->purchaseProductWithCoins(std::move(token), item, currency, amount);
+    };
+    auto attempt = withToken<std::optional<Balance>>(core->credentialsProvider, std::move(call));
+    balance = co_await std::move(attempt);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -243,9 +256,11 @@ platform::Task<LedgerKitClaimFreeCoinsResult> LedgerKit::claimFreeCoins(std::str
   std::optional<LedgerKitServiceClaimFreeCoinsResult> result;
   try {
     auto service = core->service;
-    result = co_await withToken<LedgerKitServiceClaimFreeCoinsResult>(
-        core->credentialsProvider,
-        [service, currency](std::string token) { return service->claimFreeCoins(std::move(token), currency); });
+    ServiceCall<LedgerKitServiceClaimFreeCoinsResult> call = [service, currency](std::string token) {
+      return service->claimFreeCoins(std::move(token), currency);
+    };
+    auto attempt = withToken<LedgerKitServiceClaimFreeCoinsResult>(core->credentialsProvider, std::move(call));
+    result = co_await std::move(attempt);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -274,11 +289,11 @@ platform::Task<LedgerKitClaimFreeCoinsResult> LedgerKit::claimFreeCoins(std::str
 platform::Task<LedgerKitTimeBeforeNextFreeCoinsClaim> LedgerKit::getTimeBeforeNextFreeCoinsClaim(std::string currency) {
   auto core = core_;
   auto service = core->service;
-  LedgerKitServiceTimeBeforeNextFreeCoinsClaimResult result =
-      co_await withToken<LedgerKitServiceTimeBeforeNextFreeCoinsClaimResult>(
-          core->credentialsProvider, [service, currency](std::string token) {
-            return service->timeBeforeNextFreeCoinsClaim(std::move(token), currency);
-          });
+  ServiceCall<LedgerKitServiceTimeBeforeNextFreeCoinsClaimResult> call = [service, currency](std::string token) {
+    return service->timeBeforeNextFreeCoinsClaim(std::move(token), currency);
+  };
+  auto attempt = withToken<LedgerKitServiceTimeBeforeNextFreeCoinsClaimResult>(core->credentialsProvider, std::move(call));
+  LedgerKitServiceTimeBeforeNextFreeCoinsClaimResult result = co_await std::move(attempt);
   co_return LedgerKitTimeBeforeNextFreeCoinsClaim{result.availabilityDate, result.canClaim};
 }
 

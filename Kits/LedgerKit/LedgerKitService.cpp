@@ -92,7 +92,9 @@ LedgerKitServiceError LedgerKitServiceImpl::mapNetworkError(const ErrorResponse&
 }
 
 platform::Task<Internal::Inventory> LedgerKitServiceImpl::getOverview(std::string accessToken) {
-  auto outcome = co_await run(UserAPI::getOverviewWithRequestBuilder(apiConfiguration_), std::move(accessToken));
+  // Each request is named before it is awaited (GCC 12 and temporaries in co_await expressions).
+  auto request = run(UserAPI::getOverviewWithRequestBuilder(apiConfiguration_), std::move(accessToken));
+  auto outcome = co_await std::move(request);
   if (auto* error = std::get_if<ErrorResponse>(&outcome)) throw mapNetworkError(*error, kGetOverview);
   auto& overview = std::get<0>(outcome).body;
   co_return Internal::Inventory{Internal::Wallet{overview.wallet.value_or(Balance{})}};
@@ -103,8 +105,9 @@ platform::Task<std::optional<Balance>> LedgerKitServiceImpl::purchaseProductWith
                                                                                       std::string currency,
                                                                                       std::int64_t amount) {
   WalletPurchaseWithCoinsBody body{.amount = amount, .currency = std::move(currency), .purchaseName = std::move(item)};
-  auto outcome =
-      co_await run(WalletAPI::postWalletPurchaseWithRequestBuilder(std::move(body), apiConfiguration_), std::move(accessToken));
+  auto request = run(WalletAPI::postWalletPurchaseWithRequestBuilder(std::move(body), apiConfiguration_),
+                     std::move(accessToken));
+  auto outcome = co_await std::move(request);
   if (auto* error = std::get_if<ErrorResponse>(&outcome)) {
     if (error->code() == kPreconditionFailed) {
       LedgerKitLogger::log(LogLevel::error, "❌ not enough coins (precondition failed)", nullptr,
@@ -118,9 +121,10 @@ platform::Task<std::optional<Balance>> LedgerKitServiceImpl::purchaseProductWith
 
 platform::Task<LedgerKitServiceClaimFreeCoinsResult> LedgerKitServiceImpl::claimFreeCoins(std::string accessToken,
                                                                                           std::string currency) {
-  auto outcome = co_await run(WalletAPI::postWalletRulesFreecoinsClaimWithRequestBuilder(
-                                  orvikAppId_, AppSpecificClaimFreeCoinsBody{std::move(currency)}, apiConfiguration_),
-                              std::move(accessToken));
+  auto request = run(WalletAPI::postWalletRulesFreecoinsClaimWithRequestBuilder(
+                         orvikAppId_, AppSpecificClaimFreeCoinsBody{std::move(currency)}, apiConfiguration_),
+                     std::move(accessToken));
+  auto outcome = co_await std::move(request);
   if (auto* error = std::get_if<ErrorResponse>(&outcome)) {
     if (error->code() == kExpectationFailed) throw LedgerKitServiceError::unknown(kExpectationFailed, kClaim, kNoFreeCoinsRule);
     throw mapNetworkError(*error, kClaim);
@@ -138,10 +142,10 @@ platform::Task<LedgerKitServiceClaimFreeCoinsResult> LedgerKitServiceImpl::claim
 
 platform::Task<LedgerKitServiceTimeBeforeNextFreeCoinsClaimResult> LedgerKitServiceImpl::timeBeforeNextFreeCoinsClaim(
     std::string accessToken, std::string currency) {
-  auto outcome =
-      co_await run(WalletAPI::postWalletRulesFreecoinsTimeremainingWithRequestBuilder(
-                       orvikAppId_, AppSpecificRemainingTimeClaimBody{std::move(currency)}, apiConfiguration_),
-                   std::move(accessToken));
+  auto request = run(WalletAPI::postWalletRulesFreecoinsTimeremainingWithRequestBuilder(
+                         orvikAppId_, AppSpecificRemainingTimeClaimBody{std::move(currency)}, apiConfiguration_),
+                     std::move(accessToken));
+  auto outcome = co_await std::move(request);
   if (auto* error = std::get_if<ErrorResponse>(&outcome)) {
     if (error->code() == kExpectationFailed) {
       throw LedgerKitServiceError::unknown(kExpectationFailed, kTimeRemaining, kNoFreeCoinsRule);

@@ -83,12 +83,14 @@ class AsyncCallSerializer : public std::enable_shared_from_this<AsyncCallSeriali
   explicit AsyncCallSerializer(platform::Executor executor) : executor_(std::move(executor)) {}
 
   /// Starts the next operation when none runs; when the queue is empty, resumes every waiter with
-  /// `lastResult`. Called with the lock held; releases it before resuming anyone.
+  /// `lastResult`. Called with the lock held; releases it before starting or resuming anything,
+  /// since either may run at once on this thread and call back in.
   void runNextTask(std::unique_lock<std::mutex>& lock, std::optional<T> lastResult) {
     if (currentTask_) return;
     if (!pendingTasks_.empty()) {
       currentTask_.emplace(std::move(pendingTasks_.front()));
       pendingTasks_.pop_front();
+      lock.unlock();
       auto handle = platform::spawn(executor_, executeCurrentTask(this->shared_from_this()));
       (void)handle;
       return;
@@ -114,12 +116,15 @@ class AsyncCallSerializer : public std::enable_shared_from_this<AsyncCallSeriali
     std::unique_lock lock(self->mutex_);
     platform::Continuation<T> completion = std::move(self->currentTask_->completion);
     self->currentTask_.reset();
-    // The caller is resumed on its own executor, so it may run beside the next operation.
+    lock.unlock();
+    // The caller may run beside the next operation; it may even hand in the next one itself, which
+    // then starts at once (still in hand-in order: the queue's front goes first).
     if (value) {
       completion.resume(*value);
     } else {
       completion.resumeThrowing(failure);
     }
+    lock.lock();
     self->runNextTask(lock, std::move(value));
   }
 

@@ -265,7 +265,7 @@ TEST_F(HttpClientTests, TrafficLogMasksCredentials) {
     auto logged = makeClient({server.baseURL()}, tokens, c.level);
     server.on("POST", "/api/log", LoopbackAnswer::text(R"({"message":"no","kind":"denied"})", 403));
     run(loop, logged->post(url("/api/log"), std::string("body-text")));
-    EXPECT_EQ(!capture.records("MurraHttpClient").empty(), c.logs);
+    EXPECT_EQ(!capture.records("Network").empty(), c.logs);
     EXPECT_FALSE(capture.contains("very-secret-token"));
     EXPECT_EQ(capture.contains(MurraHttpClientImpl::kLogMask), c.logs);
     EXPECT_EQ(capture.contains("body-text"), c.bodies);

@@ -56,11 +56,12 @@ class LedgerAccountTestRig : public ::testing::Test {
   }
   static nlohmann::json parsed(const Response& response) { return nlohmann::json::parse(response.body); }
 
-  /// A new anonymous account's access token.
+  /// A new anonymous account's access token (its refresh token goes to `refreshToken_`).
   std::string anonymousToken() {
     const Response answer = send("POST", "/account/anonymous/register",
                                  {{"app_key", "dotwell-dev"}, {"device_type", "ios"}, {"installation_id", "i-1"}});
     EXPECT_EQ(answer.status, 200) << answer.body;
+    refreshToken_ = parsed(answer).at("refresh_token").get<std::string>();
     return parsed(answer).at("access_token").get<std::string>();
   }
 
@@ -71,6 +72,8 @@ class LedgerAccountTestRig : public ::testing::Test {
   std::unique_ptr<StateStore> store_;
   std::unique_ptr<AccountModule> account_;
   std::unique_ptr<LedgerModule> ledger_;
+  /// The refresh token of the last anonymous account made.
+  std::string refreshToken_;
 };
 
 }  // namespace dotwell::services::test

@@ -89,7 +89,11 @@ TEST_F(LedgerModuleTests, ClaimCreditsThenAnswersTheWaitUntilTheNextOne) {
   EXPECT_EQ(parsed(timeRemaining(token))["can_claim"], false);
 
   clock_->advance(23h);
-  EXPECT_EQ(parsed(claim(token))["balance"], (json{{"dot_well_coin", 200}})) << "due again after the interval";
+  // The access token has lived its day by now: the same user signs in again by refreshing.
+  const Response refreshed = send("POST", "/account/token/refresh", {{"refresh_token", refreshToken_}});
+  ASSERT_EQ(refreshed.status, 200);
+  EXPECT_EQ(parsed(claim(parsed(refreshed)["access_token"].get<std::string>()))["balance"], (json{{"dot_well_coin", 200}}))
+      << "due again after the interval";
 }
 
 TEST_F(LedgerModuleTests, FreeCoinsWithoutARuleAre417) {

@@ -1,7 +1,8 @@
-// The process entry of the app: sets the device profile and the container, shows the app's
-// windows in a desktop window (or headless, writing a screenshot, when there is no display or
-// with --headless), and runs the main run loop until the user quits (window close, SIGINT,
-// SIGTERM) or, with --once, as soon as start-up is done.
+// The process entry of the app: sets the device profile and the container, fills the seams of the
+// modules that have landed (the composition root), hands the launch to the application delegate,
+// shows the launch host and then the root content in a desktop window (or headless, writing a
+// screenshot, when there is no display or with --headless), and runs the main run loop until the
+// user quits (window close, SIGINT, SIGTERM) or, with --once, as soon as start-up is done.
 #include <Platform/BuildInfo.h>
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/Core/Log.h>
@@ -10,10 +11,23 @@
 #include <Platform/UI/Graphics/Text.h>
 #include <Platform/UI/Hosts/HeadlessHost.h>
 #include <Platform/UI/Hosts/WindowHost.h>
-#include <Platform/UI/Input/Label.h>
 #include <Platform/UI/Views/Window.h>
+#include <Overlay/OverlayStrings.h>
+#include <Platform/Core/Clock.h>
+#include <Platform/Core/Task.h>
+#include <Platform/Storage/UserDefaults.h>
+#include <Platform/System/Application.h>
+#include <Platform/System/TrackingAuthorization.h>
+#include <Platform/System/UserNotificationCenter.h>
+#include <Platform/UI/Declarative/HostingView.h>
 #include <Previews/PreviewFrameRate.h>
 #include <Settings/MusicPlayer.h>
+#include <Settings/SFXPlayer.h>
+#include <Shell/AppDelegate.h>
+#include <Shell/AppPreloader.h>
+#include <Shell/AppShell.h>
+#include <Shell/LocalNotifications.h>
+#include <Shell/Localization.h>
 
 #include <asio/io_context.hpp>
 #include <asio/signal_set.hpp>
@@ -34,14 +48,21 @@ struct Options {
   std::optional<std::filesystem::path> screenshot;
   std::string device = "phone";
   bool staticPreviews = false;
+  std::optional<std::string> openURL;
+  std::optional<double> screenshotAfter;
+  bool allowNotifications = false;
 };
 
 void printUsage() {
   std::puts(
-      "usage: dotwell [--once] [--headless] [--screenshot PNG] [--root DIR] [--device phone|pad]\n"
+      "usage: dotwell [--once] [--headless] [--screenshot PNG [--screenshot-after SECONDS]] [--root DIR]\n"
+      "               [--device phone|pad] [--open-url URL] [--allow-notifications]\n"
       "  --once            start up, report, and exit\n"
       "  --headless        draw into memory instead of a window (also when there is no display)\n"
       "  --screenshot PNG  where the headless first frame is written (default: in the container's tmp)\n"
+      "  --screenshot-after SECONDS  write the frame shown after that long instead, then exit\n"
+      "  --open-url URL    hand URL to the app as it starts\n"
+      "  --allow-notifications  answer the reminder permission prompt with yes\n"
       "  --root DIR        the app container (default: $XDG_DATA_HOME/dotwell)\n"
       "  --device KIND     the screen to lay out for: phone (default) or pad\n"
       "  -QRZStaticPreviews  draw picture previews once instead of animating them\n"
@@ -69,6 +90,30 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
         return std::nullopt;
       }
       options.screenshot = std::filesystem::path(*v);
+    } else if (arg == "--screenshot-after") {
+      auto v = value();
+      double seconds = -1;
+      try {
+        if (v) seconds = std::stod(std::string(*v));
+      } catch (const std::exception&) {
+        seconds = -1;
+      }
+      if (!(seconds >= 0 && seconds <= 3600)) {
+        std::fprintf(stderr, "dotwell: --screenshot-after needs a number of seconds (0 to 3600)\n");
+        exitCode = 2;
+        return std::nullopt;
+      }
+      options.screenshotAfter = seconds;
+    } else if (arg == "--open-url") {
+      auto v = value();
+      if (!v || v->empty()) {
+        std::fprintf(stderr, "dotwell: --open-url needs a URL\n");
+        exitCode = 2;
+        return std::nullopt;
+      }
+      options.openURL = std::string(*v);
+    } else if (arg == "--allow-notifications") {
+      options.allowNotifications = true;
     } else if (arg == "--root") {
       auto v = value();
       if (!v || v->empty()) {
@@ -105,6 +150,32 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   return options;
 }
 
+// The tracking prompt, then the reminder permission; a yes to the second is stored for the
+// reminders. With no advertising facade there is no consent step to wait for.
+platform::Task<void> askPermissions() {
+  platform::UniqueFunction<void(platform::Continuation<void>)> tracking = [](platform::Continuation<void> done) {
+    platform::system::TrackingAuthorization::shared().requestTrackingAuthorization(
+        [done](platform::system::TrackingAuthorizationStatus) { done.resume(); });
+  };
+  co_await platform::withContinuation<void>(std::move(tracking));
+  platform::UniqueFunction<void(platform::Continuation<bool>)> notifications = [](platform::Continuation<bool> done) {
+    platform::system::UserNotificationCenter::current().requestAuthorization([done](bool granted) { done.resume(granted); });
+  };
+  const bool granted = co_await platform::withContinuation<bool>(std::move(notifications));
+  if (granted) platform::UserDefaults::standard().setBool(dotwell::LocalNotifications::ACCEPTED_KEY, true);
+}
+
+// The launch sequence the interim launch host runs: permissions, then the preload.
+platform::Task<void> launchSequence() {
+  co_await askPermissions();
+  co_await dotwell::AppPreloader::waitForPreload();
+}
+
+// Fills every seam whose owner has landed; the others stay empty until their modules arrive.
+void composeApp() {
+  dotwell::OverlayStrings::setLookup([](std::string_view key) { return dotwell::Localization::localized(key); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,6 +202,23 @@ int main(int argc, char** argv) {
   }
 
   auto& loop = platform::RunLoop::main();
+  composeApp();
+  if (options->allowNotifications)
+    platform::system::UserNotificationCenter::current().setAuthorizationScript({.granted = true, .delay = {}});
+  auto& application = platform::system::Application::shared();
+  application.setDelegate(std::make_shared<dotwell::AppDelegate>(dotwell::StartupServices{}));
+  // The scene phase: reminders on the way to the background, withdrawn on return; the sound
+  // effects pause with the app.
+  auto scenePhase = platform::system::ApplicationLifecycle::shared().addObserver(
+      [](platform::system::ApplicationState, platform::system::ApplicationState to) {
+        if (to == platform::system::ApplicationState::Active) dotwell::SFXPlayer::shared().applicationDidBecomeActive();
+        if (to == platform::system::ApplicationState::Inactive) dotwell::SFXPlayer::shared().applicationWillResignActive();
+        dotwell::applyReminderScenePhase(to);
+      });
+  std::optional<platform::system::LaunchOptions> launchOptions;
+  if (options->openURL) launchOptions = platform::system::LaunchOptions{.url = options->openURL};
+  application.finishLaunching(launchOptions);
+
   auto& io = *static_cast<asio::io_context*>(loop.nativeContext());
   asio::signal_set signals(io, SIGINT, SIGTERM);
   signals.async_wait([&](std::error_code ec, int signal) {
@@ -143,16 +231,16 @@ int main(int argc, char** argv) {
               platform::Container::shared().root().c_str());
   std::fflush(stdout);
 
-  // The app's screens arrive with their own modules; until then the root window shows the app's
-  // name on its background.
+  // The window's content: the launch host, which shows the root content once the launch
+  // sequence (permissions, then the preload) is done.
   auto window = platform::ui::View::make<platform::ui::Window>();
   window->setBackgroundColor(platform::ui::Color::whiteColor());
-  auto title = platform::ui::View::make<platform::ui::Label>(std::string("Dotwell ") + platform::build::kVersion);
-  title->setAlignment(platform::ui::TextAlignment::Center);
-  title->setAccessibilityIdentifier("app.title");
-  window->addSubview(title);
+  auto content = std::make_shared<platform::ui::decl::HostingView>(
+      platform::ui::decl::AnyView(dotwell::LaunchHostView([] { return launchSequence(); })));
+  content->setAccessibilityIdentifier("app.content");
+  window->addSubview(content);
   const auto screen = platform::DeviceProfile::current();
-  title->setFrame({0, screen.screenHeight / 2 - 20, screen.screenWidth, 40});
+  content->setFrame({0, 0, screen.screenWidth, screen.screenHeight});
   window->makeKeyAndVisible();
 
   const bool headless = options->headless || options->once || !platform::ui::WindowHost::isAvailable();
@@ -163,11 +251,25 @@ int main(int argc, char** argv) {
       headlessHost = std::make_unique<platform::ui::HeadlessHost>();
       const auto shot = options->screenshot.value_or(platform::Container::shared().tmp() / "screenshots" / "launch.png");
       std::filesystem::create_directories(shot.parent_path());
-      headlessHost->renderFrame();
-      headlessHost->writePNG(shot);
-      std::printf("screenshot: %s\n", shot.c_str());
-      std::fflush(stdout);
-      if (!options->once) headlessHost->start();
+      auto writeShot = [&headlessHost, shot] {
+        headlessHost->renderFrame();
+        headlessHost->writePNG(shot);
+        std::printf("screenshot: %s\n", shot.c_str());
+        std::fflush(stdout);
+      };
+      if (options->screenshotAfter && !options->once) {
+        // The frame shown after that long, then the app ends as if closed.
+        headlessHost->start();
+        const auto delay = std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(*options->screenshotAfter));
+        platform::Clock::shared().schedule(delay, loop.executor(), [writeShot, &loop, &log] {
+          writeShot();
+          log.info("[Lifecycle] state=terminating reason=screenshot-taken");
+          loop.stop();
+        });
+      } else {
+        writeShot();
+        if (!options->once) headlessHost->start();
+      }
     } else {
       windowHost = std::make_unique<platform::ui::WindowHost>(platform::ui::WindowHost::Options{});
       windowHost->setCloseHandler([&] {
@@ -202,8 +304,13 @@ int main(int argc, char** argv) {
   dotwell::MusicPlayer::setShared(nullptr);
   windowHost.reset();
   headlessHost.reset();
-  title.reset();
+  content.reset();
   window.reset();
+  scenePhase.cancel();
+  application.reset();
+  // The reminder centre's timers live on the shared clock: both go here, not at exit in any order.
+  dotwell::LocalNotifications::resetShared();
+  platform::system::UserNotificationCenter::setCurrent(nullptr);
   loop.runUntilIdle();
   platform::ui::FontRegistry::releaseCaches();
   log.info("[Lifecycle] state=stopped");

@@ -241,7 +241,8 @@ TEST_F(LedgerServiceTests, EmptyTokenStillSendsTheHeader) {
   server_.on("GET", "/overview", json("{}"));
   auto service = test::makeLedgerService(server_.baseURL());
   loop_.await(service->getOverview(""));
-  EXPECT_EQ(server_.requests().at(0).header("Authorization"), "Bearer ");
+  // "Bearer " goes out; HTTP drops a header value's trailing white space on the way in.
+  EXPECT_EQ(server_.requests().at(0).header("Authorization"), "Bearer");
 }
 
 TEST_F(LedgerServiceTests, AppKeyIsOneEncodedPathSegment) {

@@ -4,8 +4,8 @@
 
 #include <core/DevTool.h>
 #include <core/Dispatchers.h>
+#include <core/MurraLog.h>
 
-#include <Platform/Core/Log.h>
 #include <Platform/Net/HTTPClient.h>
 #include <Platform/Net/URL.h>
 
@@ -96,34 +96,34 @@ struct MurraHttpClientImpl::Impl {
     for (const auto& [name, value] : headers.fields()) {
       const bool secret = platform::net::HTTPHeaders::isSensitive(name) ||
                           platform::net::HTTPHeaders::namesEqual(name, "Authorization");
-      logger.debug("{} {}: {}", direction, name, secret ? std::string(kLogMask) : value);
+      networkLog().debug("{} {}: {}", direction, name, secret ? std::string(kLogMask) : value);
     }
   }
 
   void logRequest(const platform::net::URLRequest& request, std::int64_t streamedLength) const {
     if (logLevel == LogLevel::NONE) return;
-    logger.debug("--> {} {}", request.method, loggableUrl(request.url.string()));
+    networkLog().debug("--> {} {}", request.method, loggableUrl(request.url.string()));
     if (logLevel == LogLevel::INFO) return;
     logHeaders("-->", request.headers);
     if (logLevel != LogLevel::ALL) return;
     if (streamedLength >= 0) {
-      logger.debug("--> (streamed body, {} bytes)", streamedLength);
+      networkLog().debug("--> (streamed body, {} bytes)", streamedLength);
     } else if (!request.body.empty()) {
-      logger.debug("--> {}", request.body);
+      networkLog().debug("--> {}", request.body);
     }
   }
 
   void logResponse(const platform::net::URLRequest& request, const platform::net::Response& response) const {
     if (logLevel == LogLevel::NONE) return;
-    logger.debug("<-- {} {} {}", response.statusCode(), request.method, loggableUrl(request.url.string()));
+    networkLog().debug("<-- {} {} {}", response.statusCode(), request.method, loggableUrl(request.url.string()));
     if (logLevel == LogLevel::INFO) return;
     logHeaders("<--", response.response.headers);
-    if (logLevel == LogLevel::ALL && !response.body.empty()) logger.debug("<-- {}", response.body);
+    if (logLevel == LogLevel::ALL && !response.body.empty()) networkLog().debug("<-- {}", response.body);
   }
 
   void logFailure(const platform::net::URLRequest& request, const std::string& message) const {
     if (logLevel == LogLevel::NONE) return;
-    logger.debug("<-- FAILED {} {}: {}", request.method, loggableUrl(request.url.string()), message);
+    networkLog().debug("<-- FAILED {} {}: {}", request.method, loggableUrl(request.url.string()), message);
   }
 
   config::MurraConfig::App app;
@@ -133,7 +133,6 @@ struct MurraHttpClientImpl::Impl {
   MurraHttpClientOptions options;
   std::vector<Origin> authorized;
   platform::net::HTTPClient client;
-  platform::Logger logger{"com.orvik.murra", "MurraHttpClient"};
 };
 
 namespace {

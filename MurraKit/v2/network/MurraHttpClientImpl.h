@@ -12,7 +12,7 @@
 //   token calls are awaited, never blocking a thread.
 // - "User-Agent" is "<ios|android>/<app id>/<app version>"; every request accepts application/json.
 // - Traffic is logged at the configured level through the leveled logger (debug level, category
-//   "MurraHttpClient"); credentials are masked and never written.
+//   "Network"); credentials are masked and never written.
 //
 // Any thread.
 #include <v2/config/MurraConfig.h>

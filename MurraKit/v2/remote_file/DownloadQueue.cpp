@@ -3,9 +3,10 @@
 #include <v2/remote_file/IndexRepository.h>
 #include <v2/remote_file/RemoteFileApi.h>
 
+#include <core/MurraLog.h>
+
 #include <Platform/Core/Channel.h>
 #include <Platform/Core/CoroutineScope.h>
-#include <Platform/Core/Log.h>
 #include <Platform/Storage/AtomicFile.h>
 
 #include <algorithm>
@@ -26,7 +27,6 @@ struct DownloadQueue::State {
   std::unordered_set<models::LocalId> inHand;  // guarded by mutex
   std::int32_t processors = 0;
   platform::CoroutineScope scope;
-  platform::Logger logger{"com.orvik.murra", "RemoteFileSystem"};
 };
 
 namespace {
@@ -60,8 +60,8 @@ platform::Task<void> handleEnqueuedIndex(std::shared_ptr<State> state, models::L
     updated.internalPath = path.string();
     state->index->writeIndex(updated);
   } catch (const std::exception& e) {
-    state->logger.error("Error while writing file on disk. (remote file id {}) {}",
-                        models::toString(*record->remoteOrvikFileId), e.what());
+    remoteFileLog().error("Error while writing file on disk. (remote file id {}) {}",
+                          models::toString(*record->remoteOrvikFileId), e.what());
   }
 }
 
@@ -80,7 +80,8 @@ platform::Task<void> processor(std::shared_ptr<State> state) {
       if (platform::isCancellation(failure)) std::rethrow_exception(failure);
       // An index read or a download that raised instead of answering: this id's attempt ends,
       // the processor goes on with the next one.
-      state->logger.error("Download of remote file entry {} failed: {}", localId.value, platform::describeError(failure));
+      remoteFileLog().error("Download of remote file entry {} failed: {}", localId.value,
+                            platform::describeError(failure));
     }
   }
 }

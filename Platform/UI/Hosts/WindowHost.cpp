@@ -10,6 +10,7 @@
 #include <Platform/Core/Clock.h>
 #include <Platform/Core/Log.h>
 #include <Platform/Core/RunLoop.h>
+#include <Platform/System/ApplicationLifecycle.h>
 #include <Platform/UI/Animation/DisplayLink.h>
 #include <Platform/UI/Graphics/Canvas.h>
 #include <Platform/UI/Hosts/KeyboardInjector.h>
@@ -217,10 +218,17 @@ struct WindowHost::Impl {
         } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                    e.window.event == SDL_WINDOWEVENT_RESTORED) {
           windowChanged = true;
+          if (e.window.event == SDL_WINDOWEVENT_RESTORED)
+            system::ApplicationLifecycle::shared().apply(system::WindowActivity::Restored);
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           // A press that leaves with the focus would never see its release.
           endPinch();
           touches.cancelAll();
+          system::ApplicationLifecycle::shared().apply(system::WindowActivity::FocusLost);
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          system::ApplicationLifecycle::shared().apply(system::WindowActivity::FocusGained);
+        } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          system::ApplicationLifecycle::shared().apply(system::WindowActivity::Minimized);
         }
         break;
       case SDL_MOUSEBUTTONDOWN:

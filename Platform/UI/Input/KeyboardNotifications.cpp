@@ -2,6 +2,7 @@
 
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/Core/RunLoop.h>
+#include <Platform/System/NotificationCenter.h>
 
 namespace platform::ui {
 
@@ -45,6 +46,11 @@ Rect KeyboardNotifications::hiddenFrame() {
 void KeyboardNotifications::post(KeyboardEvent event, const KeyboardInfo& info) {
   const auto observers = observers_;
   for (const auto& e : observers) e.observer(event, info);
+  // Code that does not draw (crash context, analytics) hears of the keyboard on the notice board.
+  if (event == KeyboardEvent::WillShow)
+    system::NotificationCenter::defaultCenter().post(std::string(system::kKeyboardWillShowNotification));
+  if (event == KeyboardEvent::WillHide)
+    system::NotificationCenter::defaultCenter().post(std::string(system::kKeyboardWillHideNotification));
 }
 
 void KeyboardNotifications::show() {

@@ -1,6 +1,9 @@
 // Identity, view state, lifecycle actions, observation and the environment.
 #include "DeclarativeTestSupport.h"
 
+#include <Platform/UI/Declarative/Accessibility.h>
+#include <Platform/UI/Declarative/SafeArea.h>
+
 #include <Platform/Core/Published.h>
 
 #include <algorithm>
@@ -213,6 +216,36 @@ TEST_F(DeclarativeStateTest, EnvironmentValuesHaveDefaultsAndFlowDown) {
   settle();
   EXPECT_TRUE(showsText("2.00 375x812"));
   EXPECT_TRUE(showsText("1.04 390x844"));  // the nearer value wins
+}
+
+struct BottomInsetReader : View<BottomInsetReader> {
+  Environment<SafeAreaInsetsKey> insets;
+  AnyView body() const { return Text("bottom " + std::to_string(static_cast<int>(insets->bottom))); }
+};
+
+TEST_F(DeclarativeStateTest, SafeAreaInsetsComeFromTheDeviceUnlessARootSetsThem) {
+  DeviceProfile::setCurrent(TestDriver::customDevice({200, 300}, 1, {.top = 20, .bottom = 34}));
+  show(VStack({BottomInsetReader{}, AnyView(BottomInsetReader{}).environment<SafeAreaInsetsKey>({.bottom = 0})}));
+  EXPECT_TRUE(showsText("bottom 34"));
+  EXPECT_TRUE(showsText("bottom 0"));
+}
+
+struct HiddenReader : View<HiddenReader> {
+  std::string name;
+  Environment<AccessibilityHiddenKey> hidden;
+  explicit HiddenReader(std::string n) : name(std::move(n)) {}
+  AnyView body() const { return Text(name + (*hidden ? " hidden" : " shown")); }
+};
+
+TEST_F(DeclarativeStateTest, AccessibilityHiddenCoversTheSubtreeAndCannotBeUndoneBelow) {
+  show(VStack({
+      accessibilityHidden(AnyView(HiddenReader("decor"))),
+      accessibilityHidden(accessibilityHidden(AnyView(HiddenReader("inner")), false)),
+      AnyView(HiddenReader("label")),
+  }));
+  EXPECT_TRUE(showsText("decor hidden"));  // still drawn
+  EXPECT_TRUE(showsText("inner hidden"));
+  EXPECT_TRUE(showsText("label shown"));
 }
 
 }  // namespace

@@ -1,0 +1,176 @@
+#include <Shell/AppShell.h>
+
+#include <Overlay/NavBarView.h>
+#include <Platform/Core/RunLoop.h>
+#include <Platform/UI/Declarative/Accessibility.h>
+#include <Platform/UI/Declarative/Animation.h>
+#include <Platform/UI/Declarative/Hosted.h>
+#include <Platform/UI/Declarative/Stack.h>
+#include <Platform/UI/Declarative/Text.h>
+#include <Previews/DrawingPreviewsActiveKey.h>
+#include <Shell/CrashContext.h>
+#include <Shell/Localization.h>
+
+#include <limits>
+
+namespace dotwell {
+
+namespace decl = platform::ui::decl;
+using platform::ui::Color;
+
+namespace {
+
+constexpr double kPagerDuration = 0.3;
+
+RootView::TabScreenFactory& tabScreenFactory() {
+  static RootView::TabScreenFactory factory;
+  return factory;
+}
+
+std::function<void()>& appearHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+
+std::string tabNameKey(AppTab tab) {
+  switch (tab) {
+    case AppTab::catalog:
+      return "tab_name_catalog";
+    case AppTab::daily:
+      return "tab_name_daily";
+    case AppTab::create:
+      return "tab_name_create";
+    case AppTab::profile:
+      return "tab_name_profile";
+  }
+  return "tab_name_catalog";
+}
+
+std::string iconAsset(AppTab tab) {
+  switch (tab) {
+    case AppTab::catalog:
+      return "tab_catalog";
+    case AppTab::daily:
+      return "tab_daily";
+    case AppTab::create:
+      return "tab_ai";
+    case AppTab::profile:
+      return "tab_profile";
+  }
+  return "tab_catalog";
+}
+
+// Until the tab's own screen lands, its page names the tab.
+decl::AnyView placeholderScreen(AppTab tab) {
+  return decl::ZStack({Color::rgb(246, 250, 255),
+                       decl::Text(Localization::localized(tabNameKey(tab)))
+                           .font(platform::ui::Font::system(28, platform::ui::FontWeight::Bold))
+                           .foregroundColor(Color::rgb(75, 75, 75))})
+      .accessibilityIdentifier(std::string("tab.") + std::string(screenName(tab)));
+}
+
+// Parameters by value: the coroutine keeps its own copies whatever happens to the description.
+platform::Task<void> runLaunch(std::function<platform::Task<void>()> sequence, decl::State<bool> launched) {
+  if (sequence) co_await sequence();
+  launched.set(true);
+}
+
+decl::AnyView tabScreen(AppTab tab) {
+  if (const auto& factory = tabScreenFactory()) return factory(tab);
+  return placeholderScreen(tab);
+}
+
+}  // namespace
+
+RouterObserver::RouterObserver(AppRouter& r) : router(r) {
+  observe(r.tab, r.babyMode, r.navBarHidden, r.dailyTutorialVisible, r.adminBannerForce);
+}
+
+int pageOffsetFactor(AppTab page, AppTab current) {
+  if (page == current) return 0;
+  return declarationIndex(page) < declarationIndex(current) ? -1 : 1;
+}
+
+bool pageSlides(AppTab page, AppTab current, AppTab previous) { return page == current || page == previous; }
+
+RootView::RootView() : observer(std::make_shared<RouterObserver>(AppRouter::shared())) {}
+
+void RootView::setTabScreenFactory(TabScreenFactory factory) { tabScreenFactory() = std::move(factory); }
+
+void RootView::setAppearHandler(std::function<void()> handler) { appearHandler() = std::move(handler); }
+
+decl::AnyView RootView::body() const {
+  auto& router = observer->router;
+  const auto current = router.tab.get();
+  const auto previous = router.previousTab;
+  const auto visible = router.visibleTabs();
+  const double infinity = std::numeric_limits<double>::infinity();
+
+  auto pager = decl::GeometryReader([visible, current, previous](const decl::GeometryProxy& proxy) {
+    const auto size = proxy.size();
+    std::vector<decl::AnyView> pages;
+    for (const auto tab : visible) {
+      const bool shown = tab == current;
+      std::optional<decl::Animation> slide;
+      if (pageSlides(tab, current, previous)) slide = decl::Animation::timingCurve(0.25, 0.46, 0.45, 0.94, kPagerDuration);
+      auto page = tabScreen(tab)
+                      .frame(size.width, size.height)
+                      .clipped()
+                      .environment<DrawingPreviewsActiveKey>(shown)
+                      .allowsHitTesting(shown)
+                      .offset(size.width * pageOffsetFactor(tab, current), 0)
+                      .animation(slide, rawValue(current));
+      pages.push_back(decl::accessibilityHidden(page, !shown).id(rawValue(tab)));
+    }
+    return decl::ZStack(std::move(pages));
+  });
+
+  std::vector<decl::AnyView> column{pager.frame(decl::FrameBounds{.maxWidth = infinity, .maxHeight = infinity})};
+  if (!router.navBarHidden.get()) {
+    std::vector<NavBarItem> items;
+    for (const auto tab : visible)
+      items.push_back({.id = rawValue(tab), .iconAsset = iconAsset(tab), .selected = tab == current, .showDot = false});
+    column.push_back(NavBarView(std::move(items), [](int raw) {
+      if (const auto tab = appTabFromRawValue(raw)) AppRouter::shared().select(*tab);
+    }));
+  }
+  return decl::VStack(std::move(column), 0)
+      .onAppear([initialized = crashlyticsScreenInitialized] {
+        if (const auto& handler = appearHandler()) handler();
+        if (!*initialized) {
+          initialized.set(true);
+          CrashContext::recordInitialScreen(screenName(AppRouter::shared().tab.get()));
+        }
+      })
+      .accessibilityIdentifier("root");
+}
+
+decl::AnyView ContentView::body() const {
+  const auto size = *screenSize;
+  return decl::ZStack({decl::GeometryReader([screenSize = screenSize](const decl::GeometryProxy& proxy) {
+                         const auto measured = proxy.size();
+                         // Measured when first shown and again at every change of the window's size.
+                         return decl::AnyView(Color::clear())
+                             .onAppear([screenSize, measured] {
+                               if (!(screenSize.get() == measured)) screenSize.set(measured);
+                             })
+                             .onChange<platform::ui::Size>(measured, [screenSize](const platform::ui::Size&, const platform::ui::Size& now) {
+                               screenSize.set(now);
+                             });
+                       }),
+                       decl::AnyView(RootView())})
+      .environment<DesignScaleKey>(designScale(size))
+      .environment<ScreenSizeKey>(size);
+}
+
+decl::AnyView LaunchHostView::body() const {
+  if (*launched) return ContentView();
+  return decl::ZStack({Color::whiteColor(),
+                       decl::Text("Dotwell")
+                           .font(platform::ui::Font::system(34, platform::ui::FontWeight::Bold))
+                           .foregroundColor(Color::rgb(28, 176, 246))})
+      .accessibilityIdentifier("launch")
+      .task([sequence = sequence, launched = launched] { return runLaunch(sequence, launched); });
+}
+
+}  // namespace dotwell

@@ -1,0 +1,72 @@
+#pragma once
+// The app's root views: the launch host that runs the launch sequence under a plain loader and
+// then shows the root content; the root content (`ContentView`), which measures the window and
+// hands the design scale and screen size down; and the root view (`RootView`), which pages
+// between the visible tabs under the router and keeps the navigation bar at the bottom.
+//
+// Pager: every visible tab is a page of the full width, side by side in tab order; the selected
+// page sits at offset 0, the others one width to its left or right. Only the page that leaves and
+// the page that arrives slide (0.3 s on the curve (0.25, 0.46, 0.45, 0.94)); pages not shown take
+// no touches, are hidden from accessibility and pause their drawing previews.
+//
+// Screens of neighbours that have not landed are reached through `RootView::setTabScreenFactory`;
+// until one is installed a page shows its tab's name.
+//
+// Descriptions are built and used on the main loop.
+#include <Platform/Core/Task.h>
+#include <Platform/UI/Declarative/AnyView.h>
+#include <Platform/UI/Declarative/State.h>
+#include <Shell/AppRouter.h>
+
+#include <Overlay/LayoutScale.h>
+
+#include <functional>
+#include <memory>
+
+namespace dotwell {
+
+/// Announces every change of the router's published fields to the views that observe it.
+class RouterObserver : public platform::ui::decl::ObservableObject {
+ public:
+  explicit RouterObserver(AppRouter& router);
+  AppRouter& router;
+};
+
+/// The horizontal offset factor of page `page` while `current` is selected: 0, -1 (before) or +1.
+int pageOffsetFactor(AppTab page, AppTab current);
+/// Whether page `page` slides when the router moves to `current` from `previous`.
+bool pageSlides(AppTab page, AppTab current, AppTab previous);
+
+struct RootView : platform::ui::decl::View<RootView> {
+  using TabScreenFactory = std::function<platform::ui::decl::AnyView(AppTab)>;
+
+  platform::ui::decl::ObservedObject<RouterObserver> observer;
+  platform::ui::decl::State<bool> crashlyticsScreenInitialized{false};
+
+  RootView();
+  platform::ui::decl::AnyView body() const;
+
+  /// Installs the screens of the tabs (nullptr: each page shows its tab's name).
+  static void setTabScreenFactory(TabScreenFactory factory);
+  /// Called on every appearance (the admin entry installation lives here).
+  static void setAppearHandler(std::function<void()> handler);
+};
+
+struct ContentView : platform::ui::decl::View<ContentView> {
+  platform::ui::decl::State<platform::ui::Size> screenSize{platform::ui::Size{kReferenceWidth, kReferenceHeight}};
+
+  platform::ui::decl::AnyView body() const;
+  /// The design scale of a size (the one formula of the UI kit).
+  static double designScale(platform::ui::Size size) { return scaleForScreen(size); }
+};
+
+/// The interim launch host: a plain loader while `sequence` runs, then `ContentView`.
+struct LaunchHostView : platform::ui::decl::View<LaunchHostView> {
+  platform::ui::decl::State<bool> launched{false};
+  std::function<platform::Task<void>()> sequence;
+
+  explicit LaunchHostView(std::function<platform::Task<void>()> sequence) : sequence(std::move(sequence)) {}
+  platform::ui::decl::AnyView body() const;
+};
+
+}  // namespace dotwell

@@ -1,0 +1,160 @@
+// The root view headless: the pager's offsets and slide rule, which page takes touches, and the
+// navigation bar's tabs.
+#include "ShellStateFixture.h"
+
+#include <Platform/UI/Declarative/Button.h>
+#include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Declarative/Stack.h>
+#include <Platform/UI/Declarative/Text.h>
+#include <Platform/UI/Hosts/TestDriver.h>
+#include <Shell/AppShell.h>
+
+namespace dotwell::test {
+namespace {
+
+namespace decl = platform::ui::decl;
+using platform::ui::TestDriver;
+
+TEST(RootPagerTest, OffsetsFollowTheTabOrderAndOnlyTwoPagesSlide) {
+  struct Case {
+    AppTab page;
+    AppTab current;
+    int offset;
+  };
+  const Case cases[] = {
+      {AppTab::catalog, AppTab::catalog, 0}, {AppTab::daily, AppTab::catalog, 1},  {AppTab::profile, AppTab::daily, 1},
+      {AppTab::catalog, AppTab::profile, -1}, {AppTab::create, AppTab::profile, -1}, {AppTab::daily, AppTab::create, -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pageOffsetFactor(c.page, c.current), c.offset);
+  // daily -> create: daily leaves, create arrives; catalog and profile jump.
+  EXPECT_TRUE(pageSlides(AppTab::daily, AppTab::create, AppTab::daily));
+  EXPECT_TRUE(pageSlides(AppTab::create, AppTab::create, AppTab::daily));
+  EXPECT_FALSE(pageSlides(AppTab::catalog, AppTab::create, AppTab::daily));
+  EXPECT_FALSE(pageSlides(AppTab::profile, AppTab::create, AppTab::daily));
+}
+
+class RootViewTest : public ShellStateFixture {
+ protected:
+  using RGBA = platform::ui::Bitmap::RGBA;
+
+  static platform::ui::Color pageColor(AppTab tab) {
+    switch (tab) {
+      case AppTab::catalog:
+        return platform::ui::Color::rgb(255, 0, 0);
+      case AppTab::daily:
+        return platform::ui::Color::rgb(0, 255, 0);
+      case AppTab::create:
+        return platform::ui::Color::rgb(0, 0, 255);
+      case AppTab::profile:
+        return platform::ui::Color::rgb(255, 255, 0);
+    }
+    return platform::ui::Color::black();
+  }
+  static RGBA rgba(AppTab tab) {
+    const auto c = pageColor(tab);
+    return {static_cast<std::uint8_t>(c.red * 255), static_cast<std::uint8_t>(c.green * 255), static_cast<std::uint8_t>(c.blue * 255), 255};
+  }
+
+  void SetUp() override {
+    ShellStateFixture::SetUp();
+    // Each page is one button of its own colour, so pixels show where a page is drawn and taps
+    // show which page takes touches there.
+    RootView::setTabScreenFactory([this](AppTab tab) {
+      const std::string name(screenName(tab));
+      return decl::Button([this, name] { taps.push_back(name); },
+                          decl::AnyView(pageColor(tab)).frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .maxHeight = decl::kInfinity}))
+          .buttonStyle(decl::plainButtonStyle())
+          .accessibilityIdentifier("page." + name);
+    });
+    RootView::setAppearHandler([this] { ++appearances; });
+  }
+  void TearDown() override {
+    RootView::setTabScreenFactory(nullptr);
+    RootView::setAppearHandler(nullptr);
+    host.reset();
+    ShellStateFixture::TearDown();
+  }
+
+  void show() {
+    host = std::make_shared<decl::HostingView>(decl::AnyView(RootView()));
+    driver.install(host);
+    settle();
+  }
+  void settle() {
+    driver.settle();
+    if (host->hasPendingUpdate()) host->updateNow();
+    driver.settle();
+  }
+  platform::ui::Rect frameOf(std::string_view id) {
+    auto* node = host->findNode(id);
+    if (!node) throw std::runtime_error("no node " + std::string(id));
+    return host->windowFrame(*node);
+  }
+
+  TestDriver driver{loop, TestDriver::customDevice({375, 812}, 1)};
+  std::shared_ptr<decl::HostingView> host;
+  std::vector<std::string> taps;
+  int appearances = 0;
+};
+
+TEST_F(RootViewTest, TappedIconSlidesThePagesAndOnlyTheCurrentPageTakesTouches) {
+  show();
+  EXPECT_EQ(appearances, 1);
+  EXPECT_EQ(reporter->logLines().front(), "[Navigation] Initial screen catalog");
+  EXPECT_EQ(driver.pixel(187, 300), rgba(AppTab::catalog));
+  driver.tap({187, 300});
+  EXPECT_EQ(taps, std::vector<std::string>{"catalog"});
+
+  driver.tap(frameOf("navbar.tab.5").center());
+  settle();
+  EXPECT_EQ(AppRouter::shared().tab.get(), AppTab::profile);
+  driver.advance(0.1);  // on the way: the catalog leaves on the left, the profile comes from the right
+  EXPECT_EQ(driver.pixel(3, 300), rgba(AppTab::catalog));
+  EXPECT_EQ(driver.pixel(372, 300), rgba(AppTab::profile));
+  taps.clear();
+  driver.tap({3, 300});  // the leaving page still shows there but takes no touch
+  EXPECT_EQ(std::count(taps.begin(), taps.end(), "catalog"), 0);
+
+  driver.advance(0.3);
+  taps.clear();
+  EXPECT_EQ(driver.pixel(3, 300), rgba(AppTab::profile));
+  EXPECT_EQ(driver.pixel(372, 300), rgba(AppTab::profile));
+  driver.tap({187, 300});
+  EXPECT_EQ(taps, std::vector<std::string>{"profile"});
+}
+
+TEST_F(RootViewTest, PagesThatTakeNoPartJumpWithoutSliding) {
+  show();
+  driver.tap(frameOf("navbar.tab.5").center());  // catalog -> profile: daily and create change sides
+  settle();
+  for (const double t : {0.05, 0.1, 0.15, 0.2}) {
+    driver.advance(0.05);
+    for (const double x : {3.0, 100.0, 187.0, 280.0, 372.0}) {
+      const auto p = driver.pixel(x, 300);
+      EXPECT_TRUE(p == rgba(AppTab::catalog) || p == rgba(AppTab::profile)) << "t=" << t << " x=" << x;
+    }
+  }
+}
+
+TEST_F(RootViewTest, BabyModeLeavesThreeTabsInTheBar) {
+  AppRouter::shared().setBabyMode(true);
+  show();
+  EXPECT_TRUE(host->findNode("navbar.tab.1"));
+  EXPECT_TRUE(host->findNode("navbar.tab.2"));
+  EXPECT_FALSE(host->findNode("navbar.tab.3"));
+  EXPECT_TRUE(host->findNode("navbar.tab.5"));
+  EXPECT_FALSE(host->findNode("page.create_selection"));
+}
+
+TEST_F(RootViewTest, HiddenBarLeavesThePagesTheWholeHeight) {
+  show();
+  const double withBar = frameOf("page.catalog").height();
+  EXPECT_NEAR(frameOf("navbar").height(), 70, 0.01);  // 812-point screen: scale 1
+  AppRouter::shared().navBarHidden = true;
+  settle();
+  EXPECT_FALSE(host->findNode("navbar"));
+  EXPECT_GT(frameOf("page.catalog").height(), withBar);
+}
+
+}  // namespace
+}  // namespace dotwell::test
