@@ -46,7 +46,7 @@ std::string printedHeaders(const platform::net::HTTPHeaders& headers) {
   for (const auto& field : headers.fields()) {
     if (!first) out += ", ";
     first = false;
-    out += "\"" + field.name + "\": \"" + field.value + "\"";
+    out += "\"" + field.first + "\": \"" + field.second + "\"";
   }
   return out + "]";
 }
@@ -223,7 +223,7 @@ void HeartbeatEmitter::scheduleNext() {
     const auto self = weakSelf.lock();
     if (!self) return;
     {
-      std::lock_guard lock(self->mutex_);
+      std::lock_guard guard(self->mutex_);
       if (self->generation_ != generation || self->healthStatus_ != HealthStatus::alive) return;
       self->timer_.reset();
     }

@@ -205,7 +205,9 @@ TEST_F(SessionsFixture, StatusesOutsideTwoHundredsAreLoggedAsErrorsByLevel) {
       loop.advance(std::chrono::seconds(10));
       loop.runUntil([&] { return server.requests().size() >= before + 2; });
       EXPECT_THAT(log.text(), Not(HasSubstr("Error:")));
-      if (c.level == LogLevel::none) EXPECT_EQ(log.text(), "");
+      if (c.level == LogLevel::none) {
+        EXPECT_EQ(log.text(), "");
+      }
     } else {
       loop.runUntil([&] { return log.contains(std::string("[OrvikSessions] ") + c.expected); });
     }
