@@ -1,5 +1,7 @@
 #include <Services/DynamicScreenModule.h>
 
+#include <Platform/Storage/Container.h>
+
 #include <Platform/Core/Clock.h>
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/ZipArchive.h>
@@ -130,6 +132,15 @@ void DynamicScreenModule::registerRoutes(Router& router) {
     const std::string zip = onboardingZip(screenBaseUrl(request));
     state_.appendRecord(kRequestsFile, manifest, kMaxRecords);
     return Response::bytes(zip, "application/zip");
+  });
+  // The onboarding pages' pictures, as the configuration's image URLs name them.
+  router.get("/dynamic-screen/assets/:name", [this](const Request& request) {
+    const std::string& name = request.param("name");
+    const auto file = platform::confined(screensDir_ / "onboarding", name);
+    if (!file || !name.ends_with(".png")) return Response::failure(404, "not_found", "no such asset");
+    const auto bytes = platform::readFile(*file, kMaxZipSourceBytes);
+    if (!bytes) return Response::failure(404, "not_found", "no such asset");
+    return Response::bytes(*bytes, "image/png");
   });
   router.post("/dynamic-screen/performance-tracking", [this](const Request& request) {
     recordEvents(state_, kScreenEventsFile, request);

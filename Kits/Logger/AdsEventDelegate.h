@@ -1,6 +1,6 @@
 #pragma once
 // The consent-flow events of the advertising subsystem, and its ad revenue, into the SDK.
-#include <Logger/AttributionService.h>
+#include <AttributionServiceInterface/AttributionService.h>
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 // Lets the attribution adapter's events reach the SDK event sender: name and value pass through unchanged,
 // on the caller's thread. Never logs, never fails.
-#include <Logger/AttributionService.h>
+#include <AttributionServiceInterface/AttributionService.h>
 
 #include <memory>
 #include <string_view>

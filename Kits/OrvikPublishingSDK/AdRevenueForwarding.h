@@ -1,7 +1,7 @@
 #pragma once
 // The revenue of a paid ad impression goes to the attribution service unchanged; the attribution
 // adapter adds its own parameters ("ad_type", "ad_unit", "placement") on its side.
-#include <Logger/AttributionService.h>
+#include <AttributionServiceInterface/AttributionService.h>
 
 namespace orvik {
 

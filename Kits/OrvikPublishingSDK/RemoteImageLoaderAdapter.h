@@ -3,6 +3,7 @@
 // loader speaks in completion handlers; the screens await.
 #include <Platform/Core/Task.h>
 #include <Platform/Net/URL.h>
+#include <RemoteImageLoaderInterface/RemoteImageLoader.h>
 
 #include <exception>
 #include <functional>
@@ -11,27 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::ui {
-class Image;
-}
-
 namespace orvik {
-
-/// The app's image loader. Implementations say where they live; handlers may be called on any
-/// thread, exactly once.
-class RemoteImageLoader {
- public:
-  using ImagePtr = std::shared_ptr<const platform::ui::Image>;
-
-  virtual ~RemoteImageLoader() = default;
-  virtual std::string name() const = 0;
-  virtual std::string version() const = 0;
-  virtual ImagePtr getCachedImageFor(const platform::net::URL& url) const = 0;
-  /// Calls `completionHandler` with the image, or with the error that stopped the load.
-  virtual void loadImageAt(const platform::net::URL& url,
-                           std::function<void(ImagePtr, std::exception_ptr)> completionHandler) = 0;
-  virtual void preloadImagesAt(const std::vector<platform::net::URL>& urls, std::function<void()> completion) = 0;
-};
 
 /// Thrown by `loadImage` when the loader answered with neither an image nor an error.
 class RemoteImageLoaderNoImageError : public std::runtime_error {

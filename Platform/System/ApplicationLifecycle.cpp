@@ -1,5 +1,7 @@
 #include <Platform/System/ApplicationLifecycle.h>
 
+#include <Platform/System/NotificationCenter.h>
+
 #include <cstdint>
 #include <mutex>
 #include <utility>
@@ -82,6 +84,11 @@ void ApplicationLifecycle::setState(ApplicationState state) {
     // An earlier observer may have removed this one.
     if (live) (*observer)(previous, state);
   }
+  if (previous == state) return;
+  if (state == ApplicationState::Active)
+    NotificationCenter::defaultCenter().post(std::string(kApplicationDidBecomeActiveNotification));
+  else if (state == ApplicationState::Background)
+    NotificationCenter::defaultCenter().post(std::string(kApplicationDidEnterBackgroundNotification));
 }
 
 void ApplicationLifecycle::apply(WindowActivity activity) {

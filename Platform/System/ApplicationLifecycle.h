@@ -17,6 +17,10 @@
 
 namespace platform::system {
 
+/// Posted on the default notice board as the app becomes active and as it enters the background.
+inline constexpr std::string_view kApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+inline constexpr std::string_view kApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+
 enum class ApplicationState {
   Active,
   Inactive,
@@ -53,7 +57,8 @@ class ApplicationLifecycle {
   ApplicationState state() const;
 
   /// Records the new state; a change into `active` resumes every waiter of didBecomeActive().
-  /// A real change (not the same state again) then tells the observers, on the reporting thread.
+  /// A real change (not the same state again) then tells the observers, on the reporting thread,
+  /// and posts the did-become-active or did-enter-background notice on the default notice board.
   void setState(ApplicationState state);
 
   SceneActivationState activationState() const { return sceneActivationState(state()); }

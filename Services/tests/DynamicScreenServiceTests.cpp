@@ -50,6 +50,21 @@ TEST_F(DynamicScreenServiceTest, AManifestIsAnsweredWithTheOnboardingArchiveForT
   EXPECT_EQ(recorded[0].dump().find("token"), std::string::npos) << "the app token is not recorded";
 }
 
+TEST_F(DynamicScreenServiceTest, TheOnboardingPicturesAreServedFromItsFolderOnly) {
+  const auto screens = dir_.path() / "dynamicscreens";
+  writeFile(screens / "onboarding" / "onboarding_welcome.png", "PNG");
+  writeFile(screens / "secret.png", "no");
+  writeFile(screens / "onboarding" / "root.json", "{}");
+  const HttpReply picture = client().get("/dynamic-screen/assets/onboarding_welcome.png");
+  ASSERT_EQ(picture.status, 200);
+  EXPECT_EQ(picture.body, "PNG");
+  EXPECT_EQ(picture.header("content-type"), "image/png");
+  for (const char* path : {"/dynamic-screen/assets/root.json", "/dynamic-screen/assets/..%2Fsecret.png",
+                           "/dynamic-screen/assets/missing.png"}) {
+    EXPECT_EQ(client().get(path).status, 404) << path;
+  }
+}
+
 TEST_F(DynamicScreenServiceTest, RefusalsNameWhatIsWrong) {
   struct Case {
     const char* name;

@@ -39,7 +39,12 @@ class RecordingEventHandler final : public OrvikLogsDelegate {
 /// Test thread.
 class RecordingAttribution final : public AttributionService {
  public:
+  void configure(const AttributionServiceConfiguration&) override {}
+  void start() override {}
+  std::string attributionUserId() const override { return "recording"; }
   void logAdRevenue(const AttributionServiceAdRevenueEvent& event) override { revenues.push_back(event); }
+  bool handleOpenURL(const std::string&, const nlohmann::json&) override { return false; }
+  bool continueUserActivity(const platform::UserActivity&) override { return false; }
   std::vector<AttributionServiceAdRevenueEvent> revenues;
 };
 

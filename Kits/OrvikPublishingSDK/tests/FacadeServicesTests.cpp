@@ -137,6 +137,7 @@ TEST(FacadeServicesTests, ReleasedAttObserverIsNotTold) {
 /// An image loader that answers each load with what the test scripted.
 class ScriptedImageLoader final : public RemoteImageLoader {
  public:
+  void setUserAgent(std::string) override {}
   std::string name() const override { return "scripted"; }
   std::string version() const override { return "1"; }
   ImagePtr getCachedImageFor(const platform::net::URL&) const override { return nullptr; }

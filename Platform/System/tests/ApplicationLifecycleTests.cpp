@@ -1,5 +1,6 @@
 // The activity state and the "did become active" wait.
 #include <Platform/System/ApplicationLifecycle.h>
+#include <Platform/System/NotificationCenter.h>
 #include <Platform/TestSupport/TestLoop.h>
 #include <gtest/gtest.h>
 
@@ -23,6 +24,25 @@ TEST(ApplicationLifecycleTest, WaiterResumesOnlyOnAChangeIntoActive) {
   loop.runUntilIdle();
   EXPECT_TRUE(waiting.isDone());
   EXPECT_NO_THROW(loop.await(waiting.value()));
+}
+
+TEST(ApplicationLifecycleTest, BecomingActiveAndEnteringTheBackgroundAreNoticesOnTheBoard) {
+  test::TestLoop loop;
+  ApplicationLifecycle lifecycle;
+  std::vector<std::string> heard;
+  auto& board = NotificationCenter::defaultCenter();
+  auto active = board.addObserver(std::string(kApplicationDidBecomeActiveNotification),
+                                  [&](const Notification&) { heard.push_back("active"); });
+  auto background = board.addObserver(std::string(kApplicationDidEnterBackgroundNotification),
+                                      [&](const Notification&) { heard.push_back("background"); });
+  lifecycle.setState(ApplicationState::Active);  // no change: no notice
+  lifecycle.setState(ApplicationState::Inactive);
+  lifecycle.setState(ApplicationState::Background);
+  lifecycle.setState(ApplicationState::Background);
+  lifecycle.setState(ApplicationState::Inactive);
+  lifecycle.setState(ApplicationState::Active);
+  loop.runUntilIdle();
+  EXPECT_EQ(heard, (std::vector<std::string>{"background", "active"}));
 }
 
 TEST(ApplicationLifecycleTest, AlreadyActiveWaitsForTheNextActivation) {

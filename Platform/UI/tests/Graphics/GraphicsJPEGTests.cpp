@@ -1,0 +1,101 @@
+#include <Platform/UI/Graphics/JPEG.h>
+
+#include <Platform/TestSupport/JPEGFixture.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace platform::ui {
+namespace {
+
+using test::JPEGKind;
+using test::encodeTestJPEG;
+
+void expectGradient(const Bitmap& picture, bool grey) {
+  ASSERT_EQ(picture.width(), 64);
+  ASSERT_EQ(picture.height(), 48);
+  for (const auto& [x, y] : {std::pair{0, 0}, {63, 0}, {0, 47}, {63, 47}, {32, 24}}) {
+    const Bitmap::RGBA c = picture.pixel(x, y);
+    const int g = y * 255 / 47;
+    EXPECT_EQ(c.a, 255);
+    EXPECT_NEAR(c.g, g, 12) << x << "," << y;
+    if (!grey) {
+      EXPECT_NEAR(c.r, x * 255 / 63, 12) << x << "," << y;
+      EXPECT_NEAR(c.b, 64, 12) << x << "," << y;
+    }
+  }
+}
+
+TEST(GraphicsJPEGTests, DecodesEveryKindOfFileToTheSamePicture) {
+  for (const auto kind : {JPEGKind::Baseline, JPEGKind::Progressive, JPEGKind::Grey, JPEGKind::AdobeCMYK}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const auto bytes = encodeTestJPEG(kind);
+    EXPECT_TRUE(looksLikeJPEG(bytes));
+    const auto picture = decodeJPEG(bytes);
+    ASSERT_TRUE(picture);
+    expectGradient(*picture, kind == JPEGKind::Grey);
+  }
+}
+
+TEST(GraphicsJPEGTests, ProgressiveFilesShowEachScanBeforeTheFinalPicture) {
+  struct Seen {
+    int scan;
+    bool final;
+  };
+  for (const auto kind : {JPEGKind::Progressive, JPEGKind::Baseline}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const auto bytes = encodeTestJPEG(kind);
+    std::vector<Seen> seen;
+    const auto picture = decodeJPEGProgressively(bytes, [&](int scan, const Bitmap& shown, bool final) {
+      EXPECT_EQ(shown.width(), 64);
+      seen.push_back({scan, final});
+    });
+    ASSERT_TRUE(picture);
+    expectGradient(*picture, false);
+    ASSERT_FALSE(seen.empty());
+    // Numbered from 1 without gaps, only the last one final.
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      EXPECT_EQ(seen[i].scan, static_cast<int>(i) + 1);
+      EXPECT_EQ(seen[i].final, i + 1 == seen.size());
+    }
+    if (kind == JPEGKind::Progressive) {
+      EXPECT_GT(seen.size(), 4u);  // the standard progression has ten scans for colour pictures
+    } else {
+      EXPECT_EQ(seen.size(), 1u);
+    }
+  }
+}
+
+TEST(GraphicsJPEGTests, RefusesBrokenTruncatedAndOversizedFiles) {
+  const auto good = encodeTestJPEG(JPEGKind::Progressive);
+  const auto baseline = encodeTestJPEG(JPEGKind::Baseline);
+  std::vector<std::uint8_t> flipped = baseline;
+  for (std::size_t i = flipped.size() / 2; i < flipped.size() / 2 + 16; ++i) flipped[i] = 0xFF;
+  const std::vector<std::uint8_t> png = Bitmap(2, 2).encodePNG();
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::size_t maxPixels;
+  } cases[] = {
+      {"empty", {}, 64u << 20},
+      {"not a JPEG", png, 64u << 20},
+      {"start marker only", {0xFF, 0xD8, 0xFF}, 64u << 20},
+      {"baseline cut in half", {baseline.begin(), baseline.begin() + static_cast<long>(baseline.size() / 2)}, 64u << 20},
+      {"progressive cut in half", {good.begin(), good.begin() + static_cast<long>(good.size() / 2)}, 64u << 20},
+      {"more pixels than allowed", good, 64 * 48 - 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(decodeJPEG(c.bytes, c.maxPixels));
+    int calls = 0;
+    EXPECT_FALSE(decodeJPEGProgressively(c.bytes, [&](int, const Bitmap&, bool final) { calls += final ? 1 : 0; },
+                                                 c.maxPixels));
+    EXPECT_EQ(calls, 0) << "no final picture for a refused file";
+  }
+  // Damage inside the entropy-coded data is not detectable in general; it must not crash.
+  (void)decodeJPEG(flipped);
+}
+
+}  // namespace
+}  // namespace platform::ui

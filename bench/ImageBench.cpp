@@ -1,0 +1,95 @@
+// A phone-screen-sized JPEG (1170 × 2532) through the image pipeline as the publishing kits'
+// image loader uses it (progressive decoding on, the progressive-blur processor, memory cache
+// off, the bytes in the disk cache) against a bare libjpeg decode of the same bytes into RGBA, in
+// the same run. Target: at most 1.3x.
+#include <ImageLoaderAdapter/ImageLoaderAdapter.h>
+#include <Platform/Images/ImagePipeline.h>
+#include <Platform/TestSupport/JPEGFixture.h>
+#include <Platform/TestSupport/TempDir.h>
+#include <Platform/TestSupport/TestLoop.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace images = platform::images;
+
+double gPipelineNs = 0;
+double gBareNs = 0;
+
+const std::vector<std::uint8_t>& picture() {
+  static const std::vector<std::uint8_t> bytes = platform::test::encodeTestJPEG(platform::test::JPEGKind::Baseline, 1170, 2532);
+  return bytes;
+}
+
+void BM_PipelineJPEG(benchmark::State& state) {
+  platform::test::TempDir dir;
+  platform::test::TestLoop loop;
+  auto cache = std::make_shared<images::DataCache>(dir / "cache");
+  const std::string url = "http://127.0.0.1:9/screen.jpg";
+  cache->storeData(url, std::string(picture().begin(), picture().end()));
+  images::ImagePipeline pipeline({.dataCache = cache, .imageCache = nullptr, .isProgressiveDecodingEnabled = true});
+  const images::ImageRequest request(platform::net::URLRequest(*platform::net::URL::parse(url)),
+                                     {std::make_shared<orvik::PipelineProgressiveBlurImageProcessor>()});
+  for (auto _ : state) {
+    auto image = loop.await(pipeline.image(request));
+    benchmark::DoNotOptimize(image.image->bitmap().data());
+  }
+}
+
+void BM_BareLibjpeg(benchmark::State& state) {
+  const auto& bytes = picture();
+  std::vector<std::uint8_t> pixels;
+  for (auto _ : state) {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), bytes.size());
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&info);
+    pixels.resize(std::size_t{info.output_width} * info.output_height * 4);
+    while (info.output_scanline < info.output_height) {
+      JSAMPROW row = pixels.data() + std::size_t{info.output_scanline} * info.output_width * 4;
+      jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs) {
+      const double ns = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      if (run.benchmark_name().find("Pipeline") != std::string::npos) gPipelineNs = ns;
+      if (run.benchmark_name().find("Bare") != std::string::npos) gBareNs = ns;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+BENCHMARK(BM_PipelineJPEG)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareLibjpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  picture();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  if (gPipelineNs > 0 && gBareNs > 0) {
+    std::printf("1170 x 2532 JPEG: pipeline %.2f ms, bare libjpeg %.2f ms, ratio %.2fx (target at most 1.3)\n",
+                gPipelineNs / 1e6, gBareNs / 1e6, gPipelineNs / gBareNs);
+  }
+  return 0;
+}
