@@ -114,7 +114,7 @@ AccountInfo AccountKit::accountInfo() const {
   if (credentials && state && state->userId && state->userId->rawValue != credentials->userId.rawValue) {
     state.reset();
   }
-  return AccountInfo(signInState(), state, sessionUnrecoverable_.read());
+  return AccountInfo(signInState(), state, sessionUnrecoverable_.load());
 }
 
 void AccountKit::addAccountInfoObserver(const std::shared_ptr<AccountInfoObserver>& observer) {
@@ -131,19 +131,19 @@ void AccountKit::notifyAccountInfoObservers() {
 
 // Tokens
 
-std::optional<Credentials> AccountKit::validStoredCredentials() const {
-  if (sessionUnrecoverable_.read()) throw AccountKitServiceError(EC::invalidRefreshToken);
-  std::optional<Credentials> credentials = storage_->credentials();
+std::shared_ptr<const Credentials> AccountKit::validStoredCredentials() const {
+  if (sessionUnrecoverable_.load()) throw AccountKitServiceError(EC::invalidRefreshToken);
+  std::shared_ptr<const Credentials> credentials = storage_->sharedCredentials();
   if (credentials && credentials->accessToken.expirationDate - platform::Clock::shared().now() > kMinimumTokenValidity) {
     return credentials;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 platform::Task<Credentials> AccountKit::getValidCredentials(bool checkCredentialsValidity) {
   if (checkCredentialsValidity) {
-    if (auto credentials = validStoredCredentials()) co_return std::move(*credentials);
-  } else if (sessionUnrecoverable_.read()) {
+    if (auto credentials = validStoredCredentials()) co_return *credentials;
+  } else if (sessionUnrecoverable_.load()) {
     throw AccountKitServiceError(EC::invalidRefreshToken);
   }
   auto self = shared_from_this();
@@ -168,7 +168,7 @@ platform::Task<Credentials> AccountKit::refreshReporting() {
     co_return std::move(*fresh);
   }
   if (serviceErrorCase(error) == EC::invalidRefreshToken) {
-    sessionUnrecoverable_.write(true);
+    sessionUnrecoverable_.store(true);
     notifyAccountInfoObservers();
     AccountKitLogger::log(LogLevel::info, "GetValidCredentials failed. Refresh token error", kAccountKitLogCategory,
                           "getValidCredentials(checkCredentialsValidity:)");
@@ -187,8 +187,8 @@ platform::Task<Credentials> AccountKit::refreshReporting() {
 }
 
 platform::Task<AccessToken> AccountKit::getAccessToken() {
-  // The common case answers from memory without a second coroutine.
-  if (auto credentials = validStoredCredentials()) co_return std::move(credentials->accessToken);
+  // The common case answers from memory without a second coroutine, copying the token alone.
+  if (auto credentials = validStoredCredentials()) co_return credentials->accessToken;
   Credentials credentials = co_await getValidCredentials(true);
   co_return std::move(credentials.accessToken);
 }
@@ -244,7 +244,7 @@ platform::Task<AccountInfo> AccountKit::accountStateRefresh(platform::Uuid opera
     storage_->setAccountState(fetched);
     const SignInState state = signInState();
     send({.kase = AccountKitEvent::Case::refreshUserStateSucceded, .operationId = operationId, .user = state.userId()});
-    co_return AccountInfo(state, fetched, sessionUnrecoverable_.read());
+    co_return AccountInfo(state, fetched, sessionUnrecoverable_.load());
   }
   const auto kase = serviceErrorCase(error);
   if (kase == EC::userDeleted) {
@@ -287,7 +287,7 @@ platform::Task<AccountInfo> AccountKit::refreshAccountInfo() {
 }
 
 void AccountKit::localSignOut() {
-  sessionUnrecoverable_.write(false);
+  sessionUnrecoverable_.store(false);
   storage_->setCredentials(std::nullopt);
   storage_->setAccountState(std::nullopt);
 }

@@ -19,11 +19,11 @@
 #include <AccountKit/BufferedExecutor.h>
 #include <AccountKit/TokenRefresher.h>
 
-#include <Primitives/RWLock.h>
 #include <Primitives/WeakTable.h>
 
 #include <Platform/Core/Task.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -115,7 +115,7 @@ class AccountKit : public std::enable_shared_from_this<AccountKit> {
   const std::shared_ptr<AccountKitService>& service() const { return service_; }
   const std::shared_ptr<AccountKitDebugService>& debugService() const { return debugService_; }
   const std::shared_ptr<AccountKitAPIConfiguration>& apiConfiguration() const { return apiConfiguration_; }
-  bool sessionUnrecoverable() const { return sessionUnrecoverable_.read(); }
+  bool sessionUnrecoverable() const { return sessionUnrecoverable_.load(); }
 
   /// Strictly more than this left on a token: it is used as is.
   static constexpr std::chrono::seconds kMinimumTokenValidity{7200};
@@ -131,9 +131,9 @@ class AccountKit : public std::enable_shared_from_this<AccountKit> {
   /// Valid credentials, then the call; `unauthorized` (from either) earns one forced refresh and
   /// one more call, whose outcome is final.
   platform::Task<void> authorizedCall(std::function<platform::Task<void>(Credentials)> call);
-  /// The stored credentials while they have more than two hours left; throws invalidRefreshToken
-  /// in an unrecoverable session.
-  std::optional<Credentials> validStoredCredentials() const;
+  /// The stored credentials while they have more than two hours left (null otherwise); throws
+  /// invalidRefreshToken in an unrecoverable session.
+  std::shared_ptr<const Credentials> validStoredCredentials() const;
   platform::Task<Credentials> refreshReporting();
   platform::Task<AccountState> fetchAccountState();
   platform::Task<AccountInfo> accountStateRefresh(platform::Uuid operationId);
@@ -176,7 +176,7 @@ class AccountKit : public std::enable_shared_from_this<AccountKit> {
   std::shared_ptr<TokenRefresher> tokenRefresher_;
   std::shared_ptr<BufferedExecutor<AccountInfo>> accountStateRefreshSequencer_;
   WeakTable<AccountInfoObserver> accountInfoObservers_;
-  RWLock<bool> sessionUnrecoverable_{false};
+  std::atomic<bool> sessionUnrecoverable_{false};
 };
 
 }  // namespace orvik::account

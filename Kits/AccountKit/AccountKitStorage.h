@@ -5,6 +5,7 @@
 #include <AccountKit/AccountValues.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace orvik::account {
@@ -22,6 +23,8 @@ class AccountKitStorage {
   /// Stores and announces a state that differs from the stored one; an equal one changes nothing.
   virtual void setAccountState(std::optional<AccountState> state) = 0;
   virtual std::optional<Credentials> credentials() const = 0;
+  /// The stored credentials without copying them (null when none); the snapshot never changes.
+  virtual std::shared_ptr<const Credentials> sharedCredentials() const = 0;
   /// Stores and announces credentials that differ from the stored ones in any of their values.
   virtual void setCredentials(std::optional<Credentials> credentials) = 0;
 

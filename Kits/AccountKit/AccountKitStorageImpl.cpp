@@ -23,7 +23,7 @@ void logStoreFailure(std::string_view what, const std::exception_ptr& error) {
                         kStorageLogFunction, error);
 }
 
-bool sameCredentials(const std::optional<Credentials>& a, const std::optional<Credentials>& b) {
+bool sameCredentials(const Credentials* a, const std::optional<Credentials>& b) {
   if (!a || !b) return !a && !b;
   return a->accessToken == b->accessToken && a->refreshToken == b->refreshToken && a->userId == b->userId;
 }
@@ -70,11 +70,16 @@ AccountKitStorageImpl::AccountKitStorageImpl(platform::UserDefaults& userDefault
       environment_(environment),
       credentialStore_(credentialStore),
       keys_(Key::forEnvironment(environment)),
-      accountState_(std::nullopt),
-      credentials_(std::nullopt) {
+      accountState_(std::nullopt) {
   moveLegacyValues();
   accountState_.write(readAccountState());
-  credentials_.write(readCredentials());
+  if (auto stored = readCredentials()) credentials_.store(std::make_shared<const Credentials>(std::move(*stored)));
+}
+
+std::optional<Credentials> AccountKitStorageImpl::credentials() const {
+  const std::shared_ptr<const Credentials> stored = credentials_.load();
+  if (!stored) return std::nullopt;
+  return *stored;
 }
 
 void AccountKitStorageImpl::moveLegacyValues() {
@@ -158,8 +163,8 @@ void AccountKitStorageImpl::setAccountState(std::optional<AccountState> state) {
 void AccountKitStorageImpl::setCredentials(std::optional<Credentials> credentials) {
   // All four values count: a rotated refresh token or a new expiry under the same access token
   // must be stored, or the next launch would refresh with a spent token.
-  if (sameCredentials(credentials_.read(), credentials)) return;
-  credentials_.write(credentials);
+  if (sameCredentials(credentials_.load().get(), credentials)) return;
+  credentials_.store(credentials ? std::make_shared<const Credentials>(*credentials) : nullptr);
   writeItem(keys_.accessToken, credentials ? std::optional(credentials->accessToken.token) : std::nullopt);
   writeItem(keys_.accessTokenExpirationDate,
             credentials ? std::optional(formatExpirationDate(credentials->accessToken.expirationDate)) : std::nullopt);

@@ -12,6 +12,8 @@
 #include <Primitives/RWLock.h>
 
 #include <array>
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -57,7 +59,8 @@ class AccountKitStorageImpl final : public AccountKitStorage {
 
   std::optional<AccountState> accountState() const override { return accountState_.read(); }
   void setAccountState(std::optional<AccountState> state) override;
-  std::optional<Credentials> credentials() const override { return credentials_.read(); }
+  std::optional<Credentials> credentials() const override;
+  std::shared_ptr<const Credentials> sharedCredentials() const override { return credentials_.load(); }
   void setCredentials(std::optional<Credentials> credentials) override;
   void setOnAccountStateUpdate(AccountStateCallback callback) override;
   void setOnCredentialsUpdate(CredentialsCallback callback) override;
@@ -82,7 +85,8 @@ class AccountKitStorageImpl final : public AccountKitStorage {
   AccountStateCallback onAccountStateUpdate_;
   CredentialsCallback onCredentialsUpdate_;
   RWLock<std::optional<AccountState>> accountState_;
-  RWLock<std::optional<Credentials>> credentials_;
+  // Swapped whole on every change, so a reader copies one pointer and never the strings.
+  std::atomic<std::shared_ptr<const Credentials>> credentials_;
 };
 
 }  // namespace orvik::account

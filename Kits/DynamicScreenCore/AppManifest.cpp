@@ -84,23 +84,23 @@ AppManifest::AppManifest(std::string installationID, std::string appVersion, std
       surveyAnswers(std::move(surveyAnswers)) {}
 
 ordered_json AppManifest::toJson() const {
-  ordered_json placements = ordered_json::object();
-  for (const auto& [key, requirements] : placementKeyToRequirements) placements.emplace(key, stringArray(requirements));
-  ordered_json answers = ordered_json::object();
+  ordered_json placements = objectWithRoom(placementKeyToRequirements.size());
+  for (const auto& [key, requirements] : placementKeyToRequirements) putMember(placements, key, stringArray(requirements));
+  ordered_json answers = objectWithRoom(surveyAnswers.size());
   for (const auto& [question, answerIds] : surveyAnswers) {
     ordered_json ids = ordered_json::array();
     for (const auto& answer : answerIds) ids.push_back(answer.rawValue);
     answers[platform::json::toSnakeCase(question.rawValue)] = std::move(ids);
   }
-  ordered_json out = ordered_json::object();
-  out.emplace("placement_key_to_requirements", std::move(placements));
-  out.emplace("app_version", appVersion);
-  out.emplace("ds_sdk_version", dsSdkVersion);
-  out.emplace("installation_id", installationID);
-  out.emplace("capabilities", stringArray(capabilities));
-  out.emplace("locale", locale);
-  out.emplace("qualifier_screen_size_category", std::string(toString(qualifierScreenSizeCategory)));
-  out.emplace("survey_answers", std::move(answers));
+  ordered_json out = objectWithRoom(8);
+  putMember(out, "placement_key_to_requirements", std::move(placements));
+  putMember(out, "app_version", appVersion);
+  putMember(out, "ds_sdk_version", dsSdkVersion);
+  putMember(out, "installation_id", installationID);
+  putMember(out, "capabilities", stringArray(capabilities));
+  putMember(out, "locale", locale);
+  putMember(out, "qualifier_screen_size_category", std::string(toString(qualifierScreenSizeCategory)));
+  putMember(out, "survey_answers", std::move(answers));
   return out;
 }
 

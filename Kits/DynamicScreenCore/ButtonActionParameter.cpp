@@ -62,8 +62,8 @@ ContextualConditions readConditions(const ObjectReader& reader) {
 }
 
 ordered_json writeConditions(const ContextualConditions& conditions) {
-  ordered_json out = ordered_json::object();
-  for (const auto& [id, text] : conditions) out.emplace(id.rawValue, text);
+  ordered_json out = objectWithRoom(conditions.size());
+  for (const auto& [id, text] : conditions) putMember(out, id.rawValue, text);
   return out;
 }
 
@@ -174,15 +174,15 @@ ContextualValueRule<Value> ContextualValueRule<Value>::fromJson(const json& valu
 
 template <class Value>
 ordered_json ContextualValueRule<Value>::toJson(const json& userInfo) const {
-  ordered_json out = ordered_json::object();
+  ordered_json out = objectWithRoom(2);
   if constexpr (std::is_same_v<Value, std::string>) {
-    out.emplace("value", value);
+    putMember(out, "value", value);
   } else {
     ordered_json list = ordered_json::array();
     for (const auto& action : value) list.push_back(action->toJson(userInfo));
-    out.emplace("value", std::move(list));
+    putMember(out, "value", std::move(list));
   }
-  out.emplace("conditions", writeConditions(conditions));
+  putMember(out, "conditions", writeConditions(conditions));
   return out;
 }
 
@@ -232,9 +232,9 @@ ordered_json DefaultButtonActionParameters::toJson(const json&) const {
 ordered_json OpenViewButtonActionParameters::toJson(const json& userInfo) const {
   ordered_json rules = ordered_json::array();
   for (const auto& rule : navigationTargetConditionalRules) rules.push_back(rule.toJson(userInfo));
-  ordered_json out = ordered_json::object();
-  out.emplace("navigationTargetConditionalRules", std::move(rules));
-  out.emplace("transitionStyle", transitionStyle);
+  ordered_json out = objectWithRoom(2);
+  putMember(out, "navigationTargetConditionalRules", std::move(rules));
+  putMember(out, "transitionStyle", transitionStyle);
   return out;
 }
 
@@ -245,36 +245,36 @@ std::vector<std::string> OpenViewButtonActionParameters::navigationTargets() con
 }
 
 ordered_json OpenURLButtonActionParameters::toJson(const json&) const {
-  ordered_json out = ordered_json::object();
-  out.emplace("url", url);
-  out.emplace("insertTracking", insertTracking);
+  ordered_json out = objectWithRoom(2);
+  putMember(out, "url", url);
+  putMember(out, "insertTracking", insertTracking);
   return out;
 }
 
 ordered_json SigninButtonActionParameters::toJson(const json&) const {
-  ordered_json out = ordered_json::object();
-  out.emplace("buttonStyle", buttonStyle);
+  ordered_json out = objectWithRoom(1);
+  putMember(out, "buttonStyle", buttonStyle);
   return out;
 }
 
 ordered_json LeaveButtonActionParameters::toJson(const json&) const {
-  ordered_json out = ordered_json::object();
-  out.emplace("transitionStyle", transitionStyle);
+  ordered_json out = objectWithRoom(1);
+  putMember(out, "transitionStyle", transitionStyle);
   return out;
 }
 
 ordered_json SetContextualStateButtonActionParameters::toJson(const json&) const {
   ordered_json list = ordered_json::array();
   for (const auto& action : contextualStateActions) list.push_back(action.toJson());
-  ordered_json out = ordered_json::object();
-  out.emplace("contextualStateActions", std::move(list));
+  ordered_json out = objectWithRoom(1);
+  putMember(out, "contextualStateActions", std::move(list));
   return out;
 }
 
 ordered_json AnswerSurveyButtonActionParameters::toJson(const json&) const {
-  ordered_json out = ordered_json::object();
-  out.emplace("surveyId", surveyId);
-  out.emplace("answerId", answerId);
+  ordered_json out = objectWithRoom(2);
+  putMember(out, "surveyId", surveyId);
+  putMember(out, "answerId", answerId);
   return out;
 }
 
@@ -296,12 +296,12 @@ std::shared_ptr<const ButtonActionParameter> ButtonActionParameter::fromJson(con
 }
 
 ordered_json ButtonActionParameter::toJson(const json& userInfo) const {
-  ordered_json out = ordered_json::object();
-  out.emplace("action", std::string(toString(action)));
-  if (actionParameters) out.emplace("actionParameters", actionParameters->toJson(userInfo));
-  out.emplace("actionsAfterSuccessConditionalRules", writeActionListRules(actionsAfterSuccessConditionalRules, userInfo));
-  out.emplace("actionsAfterCancelConditionalRules", writeActionListRules(actionsAfterCancelConditionalRules, userInfo));
-  out.emplace("isOverridden", isOverridden);
+  ordered_json out = objectWithRoom(5);
+  putMember(out, "action", std::string(toString(action)));
+  if (actionParameters) putMember(out, "actionParameters", actionParameters->toJson(userInfo));
+  putMember(out, "actionsAfterSuccessConditionalRules", writeActionListRules(actionsAfterSuccessConditionalRules, userInfo));
+  putMember(out, "actionsAfterCancelConditionalRules", writeActionListRules(actionsAfterCancelConditionalRules, userInfo));
+  putMember(out, "isOverridden", isOverridden);
   return out;
 }
 

@@ -35,9 +35,9 @@ std::shared_ptr<const ContextualState> ContextualState::fromJson(const json& val
 }
 
 ordered_json ContextualState::toJson() const {
-  ordered_json out = ordered_json::object();
-  out.emplace("identifier", identifier_.rawValue);
-  out.emplace("values", stringArray(values_));
+  ordered_json out = objectWithRoom(2);
+  putMember(out, "identifier", identifier_.rawValue);
+  putMember(out, "values", stringArray(values_));
   return out;
 }
 
@@ -50,9 +50,9 @@ PageViewContextualStateAction PageViewContextualStateAction::fromJson(const json
 }
 
 ordered_json PageViewContextualStateAction::toJson() const {
-  ordered_json out = ordered_json::object();
-  out.emplace("contextualStateIdentifier", contextualStateIdentifier.rawValue);
-  out.emplace("targetValue", targetValue);
+  ordered_json out = objectWithRoom(2);
+  putMember(out, "contextualStateIdentifier", contextualStateIdentifier.rawValue);
+  putMember(out, "targetValue", targetValue);
   return out;
 }
 

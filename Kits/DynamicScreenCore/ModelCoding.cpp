@@ -171,6 +171,12 @@ std::map<std::string, std::string> ObjectReader::requireStringMap(std::string_vi
   });
 }
 
+ordered_json objectWithRoom(std::size_t members) {
+  ordered_json out = ordered_json::object();
+  out.get_ref<ordered_json::object_t&>().reserve(members);
+  return out;
+}
+
 ordered_json stringArray(const std::vector<std::string>& texts) {
   ordered_json out = ordered_json::array();
   for (const auto& text : texts) out.push_back(text);
@@ -178,8 +184,8 @@ ordered_json stringArray(const std::vector<std::string>& texts) {
 }
 
 ordered_json stringMap(const std::map<std::string, std::string>& map) {
-  ordered_json out = ordered_json::object();
-  for (const auto& [key, value] : map) out.emplace(key, value);
+  ordered_json out = objectWithRoom(map.size());
+  for (const auto& [key, value] : map) putMember(out, key, value);
   return out;
 }
 

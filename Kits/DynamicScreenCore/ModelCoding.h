@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -151,6 +152,20 @@ std::string readString(const nlohmann::json& value);
 double readReal(const nlohmann::json& value);
 std::int64_t readInt(const nlohmann::json& value);
 bool readBool(const nlohmann::json& value);
+
+/// An empty ordered JSON object with room for `members` members. Its members are pairs with a
+/// const key, which the vector copies (value subtree included) instead of moving when it grows;
+/// writers reserve their largest member count so that building a page copies no subtree.
+nlohmann::ordered_json objectWithRoom(std::size_t members);
+
+/// Appends a member to an ordered object. Writers add each member once (declared names, or the
+/// keys of a map), so this skips the duplicate search `emplace` runs over the members so far.
+template <class Key, class Value>
+void putMember(nlohmann::ordered_json& object, Key&& key, Value&& value) {
+  object.get_ref<nlohmann::ordered_json::object_t&>().emplace_back(
+      std::piecewise_construct, std::forward_as_tuple(std::forward<Key>(key)),
+      std::forward_as_tuple(std::forward<Value>(value)));
+}
 
 /// An ordered JSON array of texts.
 nlohmann::ordered_json stringArray(const std::vector<std::string>& texts);

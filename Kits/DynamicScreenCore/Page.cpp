@@ -50,21 +50,21 @@ ordered_json OrientedPage::toJson(const json& userInfo) const {
   for (const auto& constraint : viewConstraints) constraints.push_back(constraint->toJson());
   ordered_json viewList = ordered_json::array();
   for (const auto& view : views) viewList.push_back(view.toJson(userInfo));
-  ordered_json out = ordered_json::object();
-  out.emplace("viewID", viewID);
-  out.emplace("viewConstraints", std::move(constraints));
-  out.emplace("views", std::move(viewList));
-  out.emplace("isOverriden", isOverriden);
-  if (hideIfRegistered) out.emplace("hideIfRegistered", *hideIfRegistered);
-  if (hideIfTrackingPermissionDetermined) out.emplace("hideIfTrackingPermissionDetermined", *hideIfTrackingPermissionDetermined);
-  out.emplace("scrollable", scrollable);
-  if (locked) out.emplace("locked", *locked);
-  out.emplace("backgroundColor", backgroundColor);
-  if (backgroundImage) out.emplace("backgroundImage", *backgroundImage);
-  if (transition) out.emplace("transition", *transition);
-  if (slideShowParam) out.emplace("slideShowParam", slideShowParam->toJson());
-  out.emplace("requirements", setArray(requirements));
-  out.emplace("capabilities", setArray(capabilities));
+  ordered_json out = objectWithRoom(14);
+  putMember(out, "viewID", viewID);
+  putMember(out, "viewConstraints", std::move(constraints));
+  putMember(out, "views", std::move(viewList));
+  putMember(out, "isOverriden", isOverriden);
+  if (hideIfRegistered) putMember(out, "hideIfRegistered", *hideIfRegistered);
+  if (hideIfTrackingPermissionDetermined) putMember(out, "hideIfTrackingPermissionDetermined", *hideIfTrackingPermissionDetermined);
+  putMember(out, "scrollable", scrollable);
+  if (locked) putMember(out, "locked", *locked);
+  putMember(out, "backgroundColor", backgroundColor);
+  if (backgroundImage) putMember(out, "backgroundImage", *backgroundImage);
+  if (transition) putMember(out, "transition", *transition);
+  if (slideShowParam) putMember(out, "slideShowParam", slideShowParam->toJson());
+  putMember(out, "requirements", setArray(requirements));
+  putMember(out, "capabilities", setArray(capabilities));
   return out;
 }
 
@@ -104,9 +104,9 @@ std::shared_ptr<const Page> Page::decode(std::string_view bytes) {
 }
 
 ordered_json Page::toJson(const json& userInfo) const {
-  ordered_json out = ordered_json::object();
-  if (portrait_) out.emplace("portrait", portrait_->toJson(userInfo));
-  if (landscape_) out.emplace("landscape", landscape_->toJson(userInfo));
+  ordered_json out = objectWithRoom(2);
+  if (portrait_) putMember(out, "portrait", portrait_->toJson(userInfo));
+  if (landscape_) putMember(out, "landscape", landscape_->toJson(userInfo));
   return out;
 }
 

@@ -98,16 +98,16 @@ PageView PageView::fromJson(const json& value) {
 ordered_json PageView::toJson(const json& userInfo) const {
   ordered_json constraints = ordered_json::array();
   for (const auto& constraint : viewConstraints) constraints.push_back(constraint->toJson());
-  ordered_json out = ordered_json::object();
-  out.emplace("viewParameters", viewParameters.toJson());
-  out.emplace("typeParameters", typeParameters ? typeParameters->toJson(userInfo) : ordered_json::object());
-  out.emplace("isPositionOverriden", isPositionOverriden);
-  out.emplace("isAppearanceOverriden", isAppearanceOverriden);
-  out.emplace("isAnimationsOverriden", isAnimationsOverriden);
-  out.emplace("name", name);
-  out.emplace("id", id);
-  out.emplace("type", std::string(toString(type)));
-  out.emplace("viewConstraints", std::move(constraints));
+  ordered_json out = objectWithRoom(9);
+  putMember(out, "viewParameters", viewParameters.toJson());
+  putMember(out, "typeParameters", typeParameters ? typeParameters->toJson(userInfo) : ordered_json::object());
+  putMember(out, "isPositionOverriden", isPositionOverriden);
+  putMember(out, "isAppearanceOverriden", isAppearanceOverriden);
+  putMember(out, "isAnimationsOverriden", isAnimationsOverriden);
+  putMember(out, "name", name);
+  putMember(out, "id", id);
+  putMember(out, "type", std::string(toString(type)));
+  putMember(out, "viewConstraints", std::move(constraints));
   return out;
 }
 

@@ -70,14 +70,14 @@ PageViewAnimationParameters PageViewAnimationParameters::fromJson(const json& va
 }
 
 ordered_json PageViewAnimationParameters::toJson() const {
-  ordered_json out = ordered_json::object();
-  out.emplace("style", std::string(toString(style)));
-  out.emplace("duration", duration);
-  out.emplace("initialDelay", initialDelay);
-  out.emplace("loopDelay", loopDelay);
-  out.emplace("loop", loop);
-  out.emplace("curLoop", curLoop);
-  if (multiplier) out.emplace("multiplier", *multiplier);
+  ordered_json out = objectWithRoom(7);
+  putMember(out, "style", std::string(toString(style)));
+  putMember(out, "duration", duration);
+  putMember(out, "initialDelay", initialDelay);
+  putMember(out, "loopDelay", loopDelay);
+  putMember(out, "loop", loop);
+  putMember(out, "curLoop", curLoop);
+  if (multiplier) putMember(out, "multiplier", *multiplier);
   return out;
 }
 

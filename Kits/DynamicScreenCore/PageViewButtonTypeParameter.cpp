@@ -126,11 +126,11 @@ std::shared_ptr<PageViewButtonTypeParameter> PageViewButtonTypeParameter::fromJs
 
 ordered_json PageViewButtonTypeParameter::toJson(const json& userInfo) const {
   if (!usesLegacyEncoding(userInfo)) return makeButtonActionParameter()->toJson(userInfo);
-  ordered_json out = ordered_json::object();
-  out.emplace("action", action);
-  out.emplace("isOverridden", isOverridden);
-  if (actionParameter) out.emplace("actionParameter", *actionParameter);
-  if (insert_tracking) out.emplace("insert_tracking", *insert_tracking);
+  ordered_json out = objectWithRoom(13);
+  putMember(out, "action", action);
+  putMember(out, "isOverridden", isOverridden);
+  if (actionParameter) putMember(out, "actionParameter", *actionParameter);
+  if (insert_tracking) putMember(out, "insert_tracking", *insert_tracking);
   for (const auto& [key, field] : std::initializer_list<std::pair<const char*, const std::optional<std::string>*>>{
            {"next_action", &next_action},
            {"next_action_registered", &next_action_registered},
@@ -138,13 +138,13 @@ ordered_json PageViewButtonTypeParameter::toJson(const json& userInfo) const {
            {"view_to_open", &view_to_open},
            {"view_registered_to_open", &view_registered_to_open},
            {"view_registered_unvalidated_to_open", &view_registered_unvalidated_to_open}}) {
-    if (*field) out.emplace(key, **field);
+    if (*field) putMember(out, key, **field);
   }
   ordered_json actions = ordered_json::array();
   for (const auto& stateAction : contextual_state_actions) actions.push_back(stateAction.toJson());
-  out.emplace("contextual_state_actions", std::move(actions));
-  if (survey_identifier) out.emplace("survey_identifier", *survey_identifier);
-  if (action_after_cancel) out.emplace("action_after_cancel", action_after_cancel->toJson(userInfo));
+  putMember(out, "contextual_state_actions", std::move(actions));
+  if (survey_identifier) putMember(out, "survey_identifier", *survey_identifier);
+  if (action_after_cancel) putMember(out, "action_after_cancel", action_after_cancel->toJson(userInfo));
   return out;
 }
 

@@ -20,11 +20,11 @@ PageViewConditionalRuleHolder PageViewConditionalRuleHolder::fromJson(const json
 }
 
 ordered_json PageViewConditionalRuleHolder::toJson() const {
-  ordered_json conditionsJson = ordered_json::object();
-  for (const auto& [id, text] : conditions) conditionsJson.emplace(id.rawValue, text);
-  ordered_json out = ordered_json::object();
-  out.emplace("displayed", displayed);
-  out.emplace("conditions", std::move(conditionsJson));
+  ordered_json conditionsJson = objectWithRoom(conditions.size());
+  for (const auto& [id, text] : conditions) putMember(conditionsJson, id.rawValue, text);
+  ordered_json out = objectWithRoom(2);
+  putMember(out, "displayed", displayed);
+  putMember(out, "conditions", std::move(conditionsJson));
   return out;
 }
 
@@ -50,10 +50,10 @@ PageViewLegacyConditionalDisplayParameters PageViewLegacyConditionalDisplayParam
 }
 
 ordered_json PageViewLegacyConditionalDisplayParameters::toJson() const {
-  ordered_json out = ordered_json::object();
-  out.emplace("registered", static_cast<int>(registered));
-  out.emplace("validated", static_cast<int>(validated));
-  out.emplace("displayed", displayed);
+  ordered_json out = objectWithRoom(3);
+  putMember(out, "registered", static_cast<int>(registered));
+  putMember(out, "validated", static_cast<int>(validated));
+  putMember(out, "displayed", displayed);
   return out;
 }
 

@@ -60,14 +60,14 @@ std::shared_ptr<const PageViewConstraint> PageViewConstraint::fromJson(const jso
 }
 
 ordered_json PageViewConstraint::toJson() const {
-  ordered_json out = ordered_json::object();
-  out.emplace("firstViewID", firstViewID);
-  out.emplace("firstViewAttribute", std::string(toString(firstViewAttribute)));
-  out.emplace("secondViewID", secondViewID);
-  out.emplace("secondViewAttribute", std::string(toString(secondViewAttribute)));
-  out.emplace("relation", std::string(toString(relation)));
-  out.emplace("multiplier", multiplier);
-  out.emplace("constant", constant);
+  ordered_json out = objectWithRoom(7);
+  putMember(out, "firstViewID", firstViewID);
+  putMember(out, "firstViewAttribute", std::string(toString(firstViewAttribute)));
+  putMember(out, "secondViewID", secondViewID);
+  putMember(out, "secondViewAttribute", std::string(toString(secondViewAttribute)));
+  putMember(out, "relation", std::string(toString(relation)));
+  putMember(out, "multiplier", multiplier);
+  putMember(out, "constant", constant);
   return out;
 }
 

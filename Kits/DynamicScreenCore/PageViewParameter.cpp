@@ -36,10 +36,10 @@ PageViewGradientParameter PageViewGradientParameter::fromJson(const json& value)
 }
 
 ordered_json PageViewGradientParameter::toJson() const {
-  ordered_json out = ordered_json::object();
-  out.emplace("gradientColors", stringArray(gradientColors));
-  out.emplace("positions", realArray(positions));
-  out.emplace("angle", angle);
+  ordered_json out = objectWithRoom(3);
+  putMember(out, "gradientColors", stringArray(gradientColors));
+  putMember(out, "positions", realArray(positions));
+  putMember(out, "angle", angle);
   return out;
 }
 
@@ -82,28 +82,28 @@ PageViewParameter PageViewParameter::fromJson(const json& value) {
 }
 
 ordered_json PageViewParameter::toJson() const {
-  ordered_json out = ordered_json::object();
-  if (size) out.emplace("size", realArray(*size));
-  if (position) out.emplace("position", realArray(*position));
+  ordered_json out = objectWithRoom(17);
+  if (size) putMember(out, "size", realArray(*size));
+  if (position) putMember(out, "position", realArray(*position));
   if (margins) {
-    ordered_json m = ordered_json::object();
-    for (const auto& [key, v] : *margins) m.emplace(key, v);
-    out.emplace("margins", std::move(m));
+    ordered_json m = objectWithRoom(margins->size());
+    for (const auto& [key, v] : *margins) putMember(m, key, v);
+    putMember(out, "margins", std::move(m));
   }
-  out.emplace("cornerRadius", cornerRadius);
-  out.emplace("backgroundColor", backgroundColor);
-  if (gradientParameter) out.emplace("gradientParameter", gradientParameter->toJson());
-  out.emplace("alpha", alpha);
-  out.emplace("borderWidth", borderWidth);
-  out.emplace("borderColor", borderColor);
-  if (shadowColor) out.emplace("shadowColor", *shadowColor);
-  if (shadowOpacity) out.emplace("shadowOpacity", *shadowOpacity);
-  if (shadowOffset) out.emplace("shadowOffset", realArray(*shadowOffset));
-  if (shadowRadius) out.emplace("shadowRadius", *shadowRadius);
-  out.emplace("animations", objectArray(animations));
-  if (conditionalParameters) out.emplace("conditionalParameters", objectArray(*conditionalParameters));
-  if (conditionalDisplayRules) out.emplace("conditionalDisplayRules", objectArray(*conditionalDisplayRules));
-  if (hidden) out.emplace("hidden", *hidden);
+  putMember(out, "cornerRadius", cornerRadius);
+  putMember(out, "backgroundColor", backgroundColor);
+  if (gradientParameter) putMember(out, "gradientParameter", gradientParameter->toJson());
+  putMember(out, "alpha", alpha);
+  putMember(out, "borderWidth", borderWidth);
+  putMember(out, "borderColor", borderColor);
+  if (shadowColor) putMember(out, "shadowColor", *shadowColor);
+  if (shadowOpacity) putMember(out, "shadowOpacity", *shadowOpacity);
+  if (shadowOffset) putMember(out, "shadowOffset", realArray(*shadowOffset));
+  if (shadowRadius) putMember(out, "shadowRadius", *shadowRadius);
+  putMember(out, "animations", objectArray(animations));
+  if (conditionalParameters) putMember(out, "conditionalParameters", objectArray(*conditionalParameters));
+  if (conditionalDisplayRules) putMember(out, "conditionalDisplayRules", objectArray(*conditionalDisplayRules));
+  if (hidden) putMember(out, "hidden", *hidden);
   return out;
 }
 

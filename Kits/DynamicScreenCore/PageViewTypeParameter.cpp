@@ -38,8 +38,8 @@ std::map<std::int64_t, std::string> readUrlMap(const json& value) {
 }
 
 ordered_json writeUrlMap(const std::map<std::int64_t, std::string>& map) {
-  ordered_json out = ordered_json::object();
-  for (const auto& [scale, url] : map) out.emplace(std::to_string(scale), url);
+  ordered_json out = objectWithRoom(map.size());
+  for (const auto& [scale, url] : map) putMember(out, std::to_string(scale), url);
   return out;
 }
 
@@ -91,13 +91,13 @@ std::shared_ptr<PageViewImageTypeParameter> PageViewImageTypeParameter::fromJson
 }
 
 ordered_json PageViewImageTypeParameter::toJson(const json&) const {
-  ordered_json out = ordered_json::object();
-  out.emplace("imageName", imageName);
-  if (tintColor) out.emplace("tintColor", *tintColor);
-  out.emplace("contentMode", contentMode);
-  out.emplace("isOverridden", isOverridden);
-  if (iPhoneURLs) out.emplace("iPhoneURLs", writeUrlMap(*iPhoneURLs));
-  if (iPadURLs) out.emplace("iPadURLs", writeUrlMap(*iPadURLs));
+  ordered_json out = objectWithRoom(6);
+  putMember(out, "imageName", imageName);
+  if (tintColor) putMember(out, "tintColor", *tintColor);
+  putMember(out, "contentMode", contentMode);
+  putMember(out, "isOverridden", isOverridden);
+  if (iPhoneURLs) putMember(out, "iPhoneURLs", writeUrlMap(*iPhoneURLs));
+  if (iPadURLs) putMember(out, "iPadURLs", writeUrlMap(*iPadURLs));
   return out;
 }
 
@@ -113,12 +113,12 @@ std::shared_ptr<PageViewVideoTypeParameter> PageViewVideoTypeParameter::fromJson
 }
 
 ordered_json PageViewVideoTypeParameter::toJson(const json&) const {
-  ordered_json out = ordered_json::object();
-  out.emplace("videoFileName", videoFileName);
-  if (videoURL) out.emplace("videoURL", *videoURL);
-  out.emplace("loop", loop);
-  out.emplace("contentMode", contentMode);
-  out.emplace("isOverridden", isOverridden);
+  ordered_json out = objectWithRoom(5);
+  putMember(out, "videoFileName", videoFileName);
+  if (videoURL) putMember(out, "videoURL", *videoURL);
+  putMember(out, "loop", loop);
+  putMember(out, "contentMode", contentMode);
+  putMember(out, "isOverridden", isOverridden);
   return out;
 }
 
@@ -132,10 +132,10 @@ std::shared_ptr<PageViewCheckBoxTypeParameters> PageViewCheckBoxTypeParameters::
 }
 
 ordered_json PageViewCheckBoxTypeParameters::toJson(const json&) const {
-  ordered_json out = ordered_json::object();
-  out.emplace("imageSelected", imageSelected);
-  out.emplace("imageUnselected", imageUnselected);
-  out.emplace("action", action);
+  ordered_json out = objectWithRoom(3);
+  putMember(out, "imageSelected", imageSelected);
+  putMember(out, "imageUnselected", imageUnselected);
+  putMember(out, "action", action);
   return out;
 }
 
@@ -147,8 +147,8 @@ std::shared_ptr<PageViewPageIndicatorTypeParameters> PageViewPageIndicatorTypePa
 }
 
 ordered_json PageViewPageIndicatorTypeParameters::toJson(const json&) const {
-  ordered_json out = ordered_json::object();
-  out.emplace("style", style ? ordered_json(*style) : ordered_json(nullptr));
+  ordered_json out = objectWithRoom(1);
+  putMember(out, "style", style ? ordered_json(*style) : ordered_json(nullptr));
   return out;
 }
 
@@ -161,9 +161,9 @@ std::shared_ptr<PageViewCustomViewTypeParameters> PageViewCustomViewTypeParamete
 }
 
 ordered_json PageViewCustomViewTypeParameters::toJson(const json&) const {
-  ordered_json out = ordered_json::object();
-  out.emplace("id", id);
-  out.emplace("navigationTargetList", stringArray(navigation_targets));
+  ordered_json out = objectWithRoom(2);
+  putMember(out, "id", id);
+  putMember(out, "navigationTargetList", stringArray(navigation_targets));
   return out;
 }
 
@@ -177,9 +177,9 @@ std::shared_ptr<PageViewWebViewTypeParameters> PageViewWebViewTypeParameters::fr
 }
 
 ordered_json PageViewWebViewTypeParameters::toJson(const json&) const {
-  ordered_json out = ordered_json::object();
-  out.emplace("url", url);
-  out.emplace("navigationTargetList", stringArray(navigation_targets));
+  ordered_json out = objectWithRoom(2);
+  putMember(out, "url", url);
+  putMember(out, "navigationTargetList", stringArray(navigation_targets));
   return out;
 }
 
@@ -207,24 +207,24 @@ std::shared_ptr<PageViewLabelTypeParameter> PageViewLabelTypeParameter::fromJson
 }
 
 ordered_json PageViewLabelTypeParameter::toJson(const json&) const {
-  ordered_json out = ordered_json::object();
-  out.emplace("text", text);
-  if (translation_key) out.emplace("translation_key", *translation_key);
-  out.emplace("fontColor", fontColor);
-  out.emplace("fontSize", fontSize);
-  out.emplace("alignment", alignment);
-  out.emplace("isUnderlined", isUnderlined);
-  out.emplace("isStrikedThrough", isStrikedThrough);
-  out.emplace("fontType", fontType);
-  if (systemFontWeight) out.emplace("systemFontWeight", *systemFontWeight);
-  if (systemFontStyle) out.emplace("systemFontStyle", *systemFontStyle);
-  if (otherFontName) out.emplace("otherFontName", *otherFontName);
-  if (capitalization) out.emplace("capitalization", *capitalization);
-  if (url) out.emplace("url", *url);
-  if (textfield_style) out.emplace("textfield_style", *textfield_style);
-  out.emplace("isOverriden", isOverriden);
-  out.emplace("tool_isTos", tool_isTos);
-  if (isNameModified) out.emplace("is_name_modified", *isNameModified);
+  ordered_json out = objectWithRoom(17);
+  putMember(out, "text", text);
+  if (translation_key) putMember(out, "translation_key", *translation_key);
+  putMember(out, "fontColor", fontColor);
+  putMember(out, "fontSize", fontSize);
+  putMember(out, "alignment", alignment);
+  putMember(out, "isUnderlined", isUnderlined);
+  putMember(out, "isStrikedThrough", isStrikedThrough);
+  putMember(out, "fontType", fontType);
+  if (systemFontWeight) putMember(out, "systemFontWeight", *systemFontWeight);
+  if (systemFontStyle) putMember(out, "systemFontStyle", *systemFontStyle);
+  if (otherFontName) putMember(out, "otherFontName", *otherFontName);
+  if (capitalization) putMember(out, "capitalization", *capitalization);
+  if (url) putMember(out, "url", *url);
+  if (textfield_style) putMember(out, "textfield_style", *textfield_style);
+  putMember(out, "isOverriden", isOverriden);
+  putMember(out, "tool_isTos", tool_isTos);
+  if (isNameModified) putMember(out, "is_name_modified", *isNameModified);
   return out;
 }
 

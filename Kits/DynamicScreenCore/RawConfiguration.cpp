@@ -52,9 +52,9 @@ std::shared_ptr<const RawNavigationPack> RawNavigationPack::fromJson(const json&
 }
 
 ordered_json RawNavigationPack::toJson() const {
-  ordered_json out = ordered_json::object();
-  out.emplace("uuid", uuid);
-  out.emplace("placementKeyToNavigationGraphUuid", stringMap(placementKeyToNavigationGraphUuid));
+  ordered_json out = objectWithRoom(2);
+  putMember(out, "uuid", uuid);
+  putMember(out, "placementKeyToNavigationGraphUuid", stringMap(placementKeyToNavigationGraphUuid));
   return out;
 }
 
@@ -70,12 +70,12 @@ std::shared_ptr<const RawNavigationGraph> RawNavigationGraph::fromJson(const jso
 }
 
 ordered_json RawNavigationGraph::toJson() const {
-  ordered_json out = ordered_json::object();
-  out.emplace("uuid", uuid);
-  out.emplace("rootPageContainerUuid", rootPageContainerUuid);
-  out.emplace("requirements", stringArray(requirements));
-  out.emplace("capabilities", stringArray(capabilities));
-  out.emplace("navigationTargetToPageContainerUuid", stringMap(navigationTargetToPageContainerUuid));
+  ordered_json out = objectWithRoom(5);
+  putMember(out, "uuid", uuid);
+  putMember(out, "rootPageContainerUuid", rootPageContainerUuid);
+  putMember(out, "requirements", stringArray(requirements));
+  putMember(out, "capabilities", stringArray(capabilities));
+  putMember(out, "navigationTargetToPageContainerUuid", stringMap(navigationTargetToPageContainerUuid));
   return out;
 }
 
@@ -93,14 +93,14 @@ std::shared_ptr<const RawPageContainer> RawPageContainer::fromJson(const json& v
 }
 
 ordered_json RawPageContainer::toJson() const {
-  ordered_json out = ordered_json::object();
-  out.emplace("uuid", uuid);
-  out.emplace("title", title);
-  out.emplace("requirements", stringArray(requirements));
-  out.emplace("capabilities", stringArray(capabilities));
-  out.emplace("type", type);
-  out.emplace("filename", filename);
-  out.emplace("screenshotFileIds", stringArray(screenshotFileIds));
+  ordered_json out = objectWithRoom(7);
+  putMember(out, "uuid", uuid);
+  putMember(out, "title", title);
+  putMember(out, "requirements", stringArray(requirements));
+  putMember(out, "capabilities", stringArray(capabilities));
+  putMember(out, "type", type);
+  putMember(out, "filename", filename);
+  putMember(out, "screenshotFileIds", stringArray(screenshotFileIds));
   return out;
 }
 
@@ -125,12 +125,12 @@ ordered_json RawDynamicConfiguration::toJson() const {
   for (const auto& graph : navigationGraphs) graphs.push_back(graph->toJson());
   ordered_json containers = ordered_json::array();
   for (const auto& container : pageContainers) containers.push_back(container->toJson());
-  ordered_json out = ordered_json::object();
-  out.emplace("uuid", uuid);
-  out.emplace("navigationPack", navigationPack->toJson());
-  out.emplace("navigationGraphs", std::move(graphs));
-  out.emplace("pageContainers", std::move(containers));
-  out.emplace("extraKeys", stringMap(extraKeys));
+  ordered_json out = objectWithRoom(5);
+  putMember(out, "uuid", uuid);
+  putMember(out, "navigationPack", navigationPack->toJson());
+  putMember(out, "navigationGraphs", std::move(graphs));
+  putMember(out, "pageContainers", std::move(containers));
+  putMember(out, "extraKeys", stringMap(extraKeys));
   return out;
 }
 
@@ -152,11 +152,11 @@ std::shared_ptr<const RawPlatformDependantProperties> RawPlatformDependantProper
 ordered_json RawPlatformDependantProperties::toJson() const {
   ordered_json states = ordered_json::array();
   for (const auto& state : contextualStates) states.push_back(state->toJson());
-  ordered_json out = ordered_json::object();
-  if (statusBarStyle) out.emplace("statusBarStyle", *statusBarStyle);
-  out.emplace("contextualStates", std::move(states));
-  if (builderVersion) out.emplace("builderVersion", *builderVersion);
-  if (workspaceFileId) out.emplace("workspaceFileId", *workspaceFileId);
+  ordered_json out = objectWithRoom(4);
+  if (statusBarStyle) putMember(out, "statusBarStyle", *statusBarStyle);
+  putMember(out, "contextualStates", std::move(states));
+  if (builderVersion) putMember(out, "builderVersion", *builderVersion);
+  if (workspaceFileId) putMember(out, "workspaceFileId", *workspaceFileId);
   return out;
 }
 
@@ -169,9 +169,9 @@ std::shared_ptr<const RawSinglePageContainer> RawSinglePageContainer::fromJson(c
 }
 
 ordered_json RawSinglePageContainer::toJson() const {
-  ordered_json out = ordered_json::object();
+  ordered_json out = objectWithRoom(1);
   writeCommon(*this, out);
-  out.emplace("pageFilename", pageFilename);
+  putMember(out, "pageFilename", pageFilename);
   return out;
 }
 
@@ -184,9 +184,9 @@ std::shared_ptr<const RawStepByStepPages> RawStepByStepPages::fromJson(const jso
 }
 
 ordered_json RawStepByStepPages::toJson() const {
-  ordered_json out = ordered_json::object();
-  out.emplace("movingPageFilename", movingPageFilename);
-  out.emplace("staticPageFilename", staticPageFilename);
+  ordered_json out = objectWithRoom(2);
+  putMember(out, "movingPageFilename", movingPageFilename);
+  putMember(out, "staticPageFilename", staticPageFilename);
   return out;
 }
 
@@ -207,12 +207,12 @@ std::shared_ptr<const RawHorizontalMultiPageContainer> RawHorizontalMultiPageCon
 ordered_json RawHorizontalMultiPageContainer::toJson() const {
   ordered_json steps = ordered_json::array();
   for (const auto& step : stepByStepPages) steps.push_back(step->toJson());
-  ordered_json out = ordered_json::object();
+  ordered_json out = objectWithRoom(4);
   writeCommon(*this, out);
-  out.emplace("swipeable", swipeable);
-  out.emplace("foregroundPageFilename", foregroundPageFilename);
-  out.emplace("backgroundPageFilename", backgroundPageFilename);
-  out.emplace("stepByStepPages", std::move(steps));
+  putMember(out, "swipeable", swipeable);
+  putMember(out, "foregroundPageFilename", foregroundPageFilename);
+  putMember(out, "backgroundPageFilename", backgroundPageFilename);
+  putMember(out, "stepByStepPages", std::move(steps));
   return out;
 }
 
@@ -222,9 +222,9 @@ RawContextualState RawContextualState::fromJson(const json& value, MemberNames n
 }
 
 ordered_json RawContextualState::toJson() const {
-  ordered_json out = ordered_json::object();
-  out.emplace("identifier", identifier);
-  out.emplace("values", stringArray(values));
+  ordered_json out = objectWithRoom(2);
+  putMember(out, "identifier", identifier);
+  putMember(out, "values", stringArray(values));
   return out;
 }
 

@@ -15,9 +15,9 @@ SlideshowHolder SlideshowHolder::fromJson(const nlohmann::json& value) {
 
 nlohmann::ordered_json SlideshowHolder::toJson() const {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
-  out.emplace("active", active);
-  out.emplace("loop", loop);
-  out.emplace("timing", timing);
+  putMember(out, "active", active);
+  putMember(out, "loop", loop);
+  putMember(out, "timing", timing);
   return out;
 }
 

@@ -215,15 +215,18 @@ class Writer {
     int exponent = 0;
     std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(),
                     exponent);
-    std::string digits;
+    // The significant digits without the decimal point; at most 17 of them.
+    char digitBuffer[24];
+    std::size_t digitCount = 0;
     for (const char c : text.substr(0, e)) {
-      if (c != '.') digits += c;
+      if (c != '.') digitBuffer[digitCount++] = c;
     }
+    const std::string_view digits(digitBuffer, digitCount);
     if (d != 0 && (exponent < -4 || std::fabs(d) > 0x1.0p54)) {
       out_ += digits[0];
       if (digits.size() > 1) {
         out_ += '.';
-        out_.append(digits, 1);
+        out_.append(digits.substr(1));
       }
       out_ += exponent < 0 ? "e-" : "e+";
       const int magnitude = exponent < 0 ? -exponent : exponent;
@@ -239,9 +242,9 @@ class Writer {
         out_ += digits;
         out_.append(whole - digits.size(), '0');
       } else {
-        out_.append(digits, 0, whole);
+        out_.append(digits.substr(0, whole));
         out_ += '.';
-        out_.append(digits, whole);
+        out_.append(digits.substr(whole));
       }
     }
   }
@@ -250,6 +253,14 @@ class Writer {
     static constexpr char kHex[] = "0123456789abcdef";
     out_ += '"';
     for (std::size_t i = 0; i < s.size();) {
+      // Copy the longest run that needs no escaping in one go.
+      std::size_t run = i;
+      while (run < s.size() && isPlain(static_cast<unsigned char>(s[run]))) ++run;
+      if (run > i) {
+        out_.append(s, i, run - i);
+        i = run;
+        if (i == s.size()) break;
+      }
       const char c = s[i];
       const auto byte = static_cast<unsigned char>(c);
       if (byte >= 0x80) {
@@ -314,26 +325,32 @@ class Writer {
       out_ += "{}";
       return;
     }
-    std::vector<std::pair<const std::string*, const J*>> members;
-    members.reserve(v.size());
-    for (auto it = v.begin(); it != v.end(); ++it) members.emplace_back(&it.key(), &it.value());
-    if (options_.sortedKeys) {
-      std::sort(members.begin(), members.end(),
-                [](const auto& a, const auto& b) { return *a.first < *b.first; });
-    }
     out_ += '{';
     bool first = true;
-    for (const auto& [key, element] : members) {
+    const auto member = [&](const std::string& key, const J& element) {
       if (!first) out_ += ',';
       first = false;
       newline(depth + 1);
-      string(*key);
+      string(key);
       out_ += options_.prettyPrinted ? " : " : ":";
-      value(*element, depth + 1);
+      value(element, depth + 1);
+    };
+    if (options_.sortedKeys) {
+      std::vector<std::pair<const std::string*, const J*>> members;
+      members.reserve(v.size());
+      for (auto it = v.begin(); it != v.end(); ++it) members.emplace_back(&it.key(), &it.value());
+      std::sort(members.begin(), members.end(),
+                [](const auto& a, const auto& b) { return *a.first < *b.first; });
+      for (const auto& [key, element] : members) member(*key, *element);
+    } else {
+      for (auto it = v.begin(); it != v.end(); ++it) member(it.key(), it.value());
     }
     newline(depth);
     out_ += '}';
   }
+
+  /// A byte written as itself: printable ASCII other than the quote, the backslash and the slash.
+  static bool isPlain(unsigned char byte) { return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\' && byte != '/'; }
 
   std::string& out_;
   const WriteOptions& options_;
