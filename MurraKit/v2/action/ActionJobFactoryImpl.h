@@ -61,25 +61,25 @@ class ActionJobFactoryImpl;
 
 /// What the dispatch is built from (the object graph's single instances).
 struct ActionJobFactoryDependencies {
-  std::shared_ptr<database::MurraDatabase> database;
-  std::shared_ptr<post::PostApi> postApi;
-  std::shared_ptr<post::PostRepository> postRepository;
-  std::shared_ptr<profile::ProfileRepository> profileRepository;
-  std::shared_ptr<post::RemotePostWriter> remotePostWriter;
-  std::shared_ptr<remote_file::IndexRepository> indexRepository;
-  std::shared_ptr<core::UuidManager> uuidManager;
+  std::shared_ptr<database::MurraDatabase> database{};
+  std::shared_ptr<post::PostApi> postApi{};
+  std::shared_ptr<post::PostRepository> postRepository{};
+  std::shared_ptr<profile::ProfileRepository> profileRepository{};
+  std::shared_ptr<post::RemotePostWriter> remotePostWriter{};
+  std::shared_ptr<remote_file::IndexRepository> indexRepository{};
+  std::shared_ptr<core::UuidManager> uuidManager{};
   // Comments, activities, feedback, reports and the disk-usage report.
-  std::shared_ptr<comment::CommentApi> commentApi;
-  std::shared_ptr<comment::CommentRepository> commentRepository;
-  std::shared_ptr<comment::RemoteCommentWriter> remoteCommentWriter;
-  std::shared_ptr<profile::RemoteProfileWriter> remoteProfileWriter;
-  std::shared_ptr<activities::ActivitiesApi> activitiesApi;
-  std::shared_ptr<activities::ActivitiesRepository> activitiesRepository;
-  std::shared_ptr<feedback::FeedbackApi> feedbackApi;
-  std::shared_ptr<report::ReportApi> reportApi;
-  std::shared_ptr<performance_tracking::PerformanceTrackingApi> performanceTrackingApi;
+  std::shared_ptr<comment::CommentApi> commentApi{};
+  std::shared_ptr<comment::CommentRepository> commentRepository{};
+  std::shared_ptr<comment::RemoteCommentWriter> remoteCommentWriter{};
+  std::shared_ptr<profile::RemoteProfileWriter> remoteProfileWriter{};
+  std::shared_ptr<activities::ActivitiesApi> activitiesApi{};
+  std::shared_ptr<activities::ActivitiesRepository> activitiesRepository{};
+  std::shared_ptr<feedback::FeedbackApi> feedbackApi{};
+  std::shared_ptr<report::ReportApi> reportApi{};
+  std::shared_ptr<performance_tracking::PerformanceTrackingApi> performanceTrackingApi{};
   /// The library's storage root, measured by the disk-usage report.
-  std::string storageRootPath;
+  std::string storageRootPath{};
 };
 
 class ActionJobFactoryModule {
