@@ -52,12 +52,14 @@ void FacebookSDKAdapter::setAdvertiserTrackingEnabled(bool enabled) {
 
 platform::Task<FacebookSDKAdapter::LoginResult> FacebookSDKAdapter::login(std::shared_ptr<platform::ui::ViewController> presenting) {
   auto manager = std::make_shared<vendors::LoginManager>();
-  LoginOutcome outcome = co_await platform::withContinuation<LoginOutcome>([manager, presenting](platform::Continuation<LoginOutcome> done) {
+  // Named before the await: a temporary bound inside a co_await expression is not safe here.
+  auto askManager = [manager, presenting](platform::Continuation<LoginOutcome> done) {
     manager->logIn({"public_profile", "email"}, presenting,
                    [done](const vendors::LoginManagerLoginResult* result, std::exception_ptr error) {
                      done.resume(LoginOutcome{result ? std::optional(*result) : std::nullopt, std::move(error)});
                    });
-  });
+  };
+  LoginOutcome outcome = co_await platform::withContinuation<LoginOutcome>(std::move(askManager));
   // Whatever the answer, the vendor session ends here: only the token leaves this adapter.
   manager->logOut();
   if (outcome.result) {

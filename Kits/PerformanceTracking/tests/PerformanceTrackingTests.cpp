@@ -63,8 +63,10 @@ class PerformanceTrackingTest : public ::testing::Test {
     return batches;
   }
 
+  // Answers arrive on the client's own thread: while waiting, due timers fire (a batch tried while
+  // the previous answer is still on its way is put back and tried again after the next delay).
   void waitForRequests(std::size_t count) {
-    loop.runUntil([&] { return server.requests().size() >= count; });
+    loop.runUntil([&] { return server.requests().size() >= count; }, true);
   }
 
   LoopbackServer server;
