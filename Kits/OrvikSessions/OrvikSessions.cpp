@@ -265,23 +265,11 @@ void OrvikSessions::setup(const Configuration& configuration, LogLevel logLevel)
   observations_.push_back(center.addObserver(kDidEnterBackground, [this](const auto&) { applicationDidEnterBackground(); }));
 }
 
-void OrvikSessions::applicationDidBecomeActive() {
-  std::shared_ptr<HeartbeatEmitterInterface> emitter;
-  Logger logger;
-  {
-    std::lock_guard lock(mutex_);
-    emitter = foregroundHeartbeatEmitter_;
-    logger = logger_.value_or(Logger{});
-  }
-  if (!emitter) return;
-  try {
-    emitter->start();
-  } catch (const std::exception& error) {
-    logger.error(std::string("Error: ") + error.what());
-  }
-}
+void OrvikSessions::applicationDidBecomeActive() { moveForegroundEmitter(&HeartbeatEmitterInterface::start); }
 
-void OrvikSessions::applicationDidEnterBackground() {
+void OrvikSessions::applicationDidEnterBackground() { moveForegroundEmitter(&HeartbeatEmitterInterface::stop); }
+
+void OrvikSessions::moveForegroundEmitter(void (HeartbeatEmitterInterface::*transition)()) {
   std::shared_ptr<HeartbeatEmitterInterface> emitter;
   Logger logger;
   {
@@ -291,7 +279,7 @@ void OrvikSessions::applicationDidEnterBackground() {
   }
   if (!emitter) return;
   try {
-    emitter->stop();
+    ((*emitter).*transition)();
   } catch (const std::exception& error) {
     logger.error(std::string("Error: ") + error.what());
   }

@@ -186,6 +186,8 @@ class OrvikSessions {
  private:
   OrvikSessions();
   void setup(const Configuration& configuration, LogLevel logLevel);
+  /// Starts or stops the foreground heartbeat; a wrong transition is logged.
+  void moveForegroundEmitter(void (HeartbeatEmitterInterface::*transition)());
 
   mutable std::mutex mutex_;
   bool fullySetup_ = false;
