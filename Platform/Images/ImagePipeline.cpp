@@ -220,6 +220,14 @@ std::string ImagePipeline::version() { return "1.0.0"; }
 
 namespace {
 
+// The decoded pixels are what the memory cache is for: the bytes are not kept with them.
+void keepInMemory(const ImagePipelineConfiguration& configuration, const std::string& key, const ImageContainer& container) {
+  if (!configuration.imageCache) return;
+  auto kept = std::make_shared<ImageContainer>(container);
+  kept->data = nullptr;
+  configuration.imageCache->store(key, std::move(kept));
+}
+
 Task<ImageContainer> decodeOn(ImageRequest request, Data data, std::size_t maxPixels, ImagePipeline::PreviewHandler onPreview) {
   co_return decodeAndProcess(request, data, maxPixels, onPreview ? &onPreview : nullptr);
 }
@@ -245,11 +253,7 @@ Task<ImageContainer> ImagePipeline::image(ImageRequest request, PreviewHandler o
       impl->configuration.dataCache->removeData(request.dataCacheKey());
     throw;
   }
-  if (const auto& memory = impl->configuration.imageCache) {
-    auto kept = std::make_shared<ImageContainer>(container);
-    kept->data = nullptr;  // the decoded pixels are what the memory cache is for
-    memory->store(imageKey, std::move(kept));
-  }
+  keepInMemory(impl->configuration, imageKey, container);
   co_return container;
 }
 
@@ -270,11 +274,7 @@ std::optional<ImageContainer> ImagePipeline::cachedImage(const ImageRequest& req
     imagesLog().debug("[ImagePipeline] cached data not usable: {}", error.what());
     return std::nullopt;
   }
-  if (configuration.imageCache) {
-    auto kept = std::make_shared<ImageContainer>(container);
-    kept->data = nullptr;
-    configuration.imageCache->store(imageKey, std::move(kept));
-  }
+  keepInMemory(configuration, imageKey, container);
   return container;
 }
 
