@@ -3,6 +3,7 @@
 // pack that maps each given placement to that graph.
 #include <DynamicConfigurationKit/AppManifestProvider.h>
 #include <DynamicConfigurationKit/ConfigurationSynchroniserLogger.h>
+#include <DynamicScreenCore/DynamicScreenError.h>
 #include <Platform/Core/Task.h>
 #include <DynamicScreenCore/ConfigurationFolder.h>
 
@@ -93,8 +94,19 @@ class RecordingConfigurationLogger final : public DynamicConfigurationSynchroniz
   void log(LogLevel level, std::string_view message, std::exception_ptr error, std::string_view subsystem,
            std::string_view category, std::string_view function, std::string_view file, int line) override {
     std::lock_guard lock(mutex_);
-    lines_.push_back({level, std::string(message), error ? platform::describeError(error) : "", std::string(subsystem),
+    lines_.push_back({level, std::string(message), describe(error), std::string(subsystem),
                       std::string(category), std::string(function), std::string(file), line});
+  }
+  /// The error's description, and its reason for a DynamicScreenError.
+  static std::string describe(const std::exception_ptr& error) {
+    if (!error) return "";
+    try {
+      std::rethrow_exception(error);
+    } catch (const DynamicScreenError& e) {
+      return e.errorDescription() + (e.reason() ? " / " + *e.reason() : "");
+    } catch (...) {
+      return platform::describeError(error);
+    }
   }
   std::vector<Line> lines() const {
     std::lock_guard lock(mutex_);
