@@ -152,13 +152,14 @@ std::shared_ptr<const PageContainer> buildPageContainer(const RawPageContainer& 
 }
 
 PageContainerList buildPageContainers(const RawDynamicConfiguration& document, const fs::path& folder,
-                                      MemberNames names) {
+                                      MemberNames names, const PageContainerFailureHandler& onFailure) {
   PageContainerList out;
   out.reserve(document.pageContainers.size());
   for (const auto& entry : document.pageContainers) {
     try {
       out.push_back(buildPageContainer(*entry, folder, names));
     } catch (const std::exception& error) {
+      if (onFailure) onFailure(std::current_exception());
       throw DynamicScreenError(ErrorType::inconsistentJSON, std::string(error.what()));
     }
   }
@@ -222,10 +223,11 @@ std::shared_ptr<const NavigationPack> buildNavigationPack(const RawNavigationPac
   return std::make_shared<const NavigationPack>(*uuid, std::move(placements));
 }
 
-DynamicConfiguration decodeConfigurationFolder(const fs::path& folder, MemberNames names) {
+DynamicConfiguration decodeConfigurationFolder(const fs::path& folder, MemberNames names,
+                                               const PageContainerFailureHandler& onContainerFailure) {
   const auto document = readConfigurationDocument(folder, names);
   const auto id = configurationId(*document);
-  auto containers = buildPageContainers(*document, folder, names);
+  auto containers = buildPageContainers(*document, folder, names, onContainerFailure);
   std::vector<std::shared_ptr<const NavigationGraph>> graphs;
   graphs.reserve(document->navigationGraphs.size());
   for (const auto& raw : document->navigationGraphs) graphs.push_back(buildNavigationGraph(*raw, containers));

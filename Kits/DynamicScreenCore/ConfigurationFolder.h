@@ -6,7 +6,9 @@
 #include "DynamicScreenCore/DynamicConfiguration.h"
 #include "DynamicScreenCore/RawConfiguration.h"
 
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,10 +44,13 @@ platform::Uuid configurationId(const RawDynamicConfiguration& document);
 std::shared_ptr<const PageContainer> buildPageContainer(const RawPageContainer& entry,
                                                         const std::filesystem::path& folder, MemberNames names);
 
-/// Every container in list order; the first failure becomes `inconsistentJSON` carrying its
-/// description.
+/// Told about the failure of a page container before the build turns it into its own error.
+using PageContainerFailureHandler = std::function<void(std::exception_ptr failure)>;
+
+/// Every container in list order; the first failure goes to `onFailure` (when given), then
+/// becomes `inconsistentJSON` carrying its description.
 PageContainerList buildPageContainers(const RawDynamicConfiguration& document, const std::filesystem::path& folder,
-                                      MemberNames names);
+                                      MemberNames names, const PageContainerFailureHandler& onFailure = {});
 
 /// A graph resolved against the built containers.
 std::shared_ptr<const NavigationGraph> buildNavigationGraph(const RawNavigationGraph& raw,
@@ -56,6 +61,7 @@ std::shared_ptr<const NavigationPack> buildNavigationPack(const RawNavigationPac
                                                           const std::vector<std::shared_ptr<const NavigationGraph>>& graphs);
 
 /// The whole configuration of a folder, in the building order; the first failure ends it.
-DynamicConfiguration decodeConfigurationFolder(const std::filesystem::path& folder, MemberNames names);
+DynamicConfiguration decodeConfigurationFolder(const std::filesystem::path& folder, MemberNames names,
+                                               const PageContainerFailureHandler& onContainerFailure = {});
 
 }  // namespace orvik

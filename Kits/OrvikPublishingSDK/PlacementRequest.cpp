@@ -4,16 +4,16 @@ namespace orvik {
 
 namespace {
 
-DynamicScreenPlacementOrientation convert(PlacementOrientation orientation) {
+DynamicScreenOrientation convert(PlacementOrientation orientation) {
   switch (orientation) {
     case PlacementOrientation::portrait:
-      return DynamicScreenPlacementOrientation::portrait;
+      return DynamicScreenOrientation::portrait;
     case PlacementOrientation::landscape:
-      return DynamicScreenPlacementOrientation::landscape;
+      return DynamicScreenOrientation::landscape;
     case PlacementOrientation::all:
-      return DynamicScreenPlacementOrientation::all;
+      return DynamicScreenOrientation::both;
   }
-  return DynamicScreenPlacementOrientation::portrait;
+  return DynamicScreenOrientation::portrait;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // A placement the app declares at start: a key, an orientation, the surveys it may show and its
 // requirements. The SDK hands each one to the dynamic configuration in that kit's own terms.
-#include <DynamicScreen/DynamicScreenPlacementRequest.h>
+#include <DynamicConfigurationKit/DynamicScreenPlacementRequest.h>
 
 #include <string>
 #include <vector>

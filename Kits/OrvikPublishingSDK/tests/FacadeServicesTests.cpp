@@ -202,10 +202,10 @@ TEST(FacadeServicesTests, TopMostControllerFollowsThePresentedChainOfTheKeyWindo
 }
 
 TEST(FacadeServicesTests, PlacementRequestConvertsCaseForCase) {
-  const std::pair<PlacementOrientation, DynamicScreenPlacementOrientation> orientations[] = {
-      {PlacementOrientation::portrait, DynamicScreenPlacementOrientation::portrait},
-      {PlacementOrientation::landscape, DynamicScreenPlacementOrientation::landscape},
-      {PlacementOrientation::all, DynamicScreenPlacementOrientation::all},
+  const std::pair<PlacementOrientation, DynamicScreenOrientation> orientations[] = {
+      {PlacementOrientation::portrait, DynamicScreenOrientation::portrait},
+      {PlacementOrientation::landscape, DynamicScreenOrientation::landscape},
+      {PlacementOrientation::all, DynamicScreenOrientation::both},
   };
   for (const auto& [ours, theirs] : orientations) {
     const PlacementRequest request{"home_banner", ours, {"s1", "s2"}, {"online"}};
