@@ -1,0 +1,32 @@
+#pragma once
+// The renderer's error: domain "DynamicView", a code and a readable message. Host operations
+// complete with an error or none; the renderer hands errors around as `std::exception_ptr`
+// (nullptr: none, which means success), so a host may pass any exception type through.
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace orvik {
+
+inline constexpr std::string_view kDynamicViewErrorDomain = "DynamicView";
+
+/// An error or none; none means success.
+using DynamicViewErrorRef = std::exception_ptr;
+
+class DynamicViewError : public std::exception {
+ public:
+  DynamicViewError(int code, std::string message) : code_(code), message_(std::move(message)) {}
+  static std::string_view errorDomain() { return kDynamicViewErrorDomain; }
+  int code() const { return code_; }
+  const std::string& message() const { return message_; }
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  int code_;
+  std::string message_;
+};
+
+/// The readable description of an error reference: the exception's `what()`, or "unknown error".
+std::string describeError(const DynamicViewErrorRef& error);
+
+}  // namespace orvik
