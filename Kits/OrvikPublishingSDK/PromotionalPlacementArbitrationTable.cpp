@@ -216,9 +216,9 @@ std::vector<PlacementRequest> extendedPlacementRequests(
     const std::vector<PlacementRequest>& requests, const std::optional<PromotionalPlacementArbitrationTable>& table) {
   if (!table) return requests;
   auto keys = table->placementKeys();
-  for (const auto& request : requests) keys.erase(request.placementKey);
+  for (const auto& request : requests) keys.erase(request.placementKey());
   auto extended = requests;
-  for (const auto& key : keys) extended.push_back(PlacementRequest{key, PlacementOrientation::portrait, {}, {}});
+  for (const auto& key : keys) extended.emplace_back(key, PlacementOrientation::portrait, std::vector<std::string>{}, std::vector<std::string>{});
   return extended;
 }
 

@@ -105,13 +105,13 @@ TEST(ArbitrationTableTests, DecodedModelAndDerivedSets) {
   EXPECT_EQ(decoded.placementKeys(), (std::set<std::string>{"promo_a", "promo_b"}));
   EXPECT_EQ(decoded.surveyIds(), (std::set<std::string>{"s1", "s2"}));
 
-  const std::vector<PlacementRequest> host = {PlacementRequest{"onboarding", PlacementOrientation::portrait, {}, {}},
-                                              PlacementRequest{"promo_b", PlacementOrientation::landscape, {}, {}}};
+  const std::vector<PlacementRequest> host = {PlacementRequest("onboarding", PlacementOrientation::portrait, {}, {}),
+                                              PlacementRequest("promo_b", PlacementOrientation::landscape, {}, {})};
   const auto extended = extendedPlacementRequests(host, decoded);
   ASSERT_EQ(extended.size(), 3u) << "two rules choosing promo_a add one request; promo_b is the host's";
   EXPECT_EQ(extended[0], host[0]);
   EXPECT_EQ(extended[1], host[1]);
-  EXPECT_EQ(extended[2], (PlacementRequest{"promo_a", PlacementOrientation::portrait, {}, {}}));
+  EXPECT_EQ(extended[2], PlacementRequest("promo_a", PlacementOrientation::portrait, {}, {}));
   EXPECT_EQ(extendedPlacementRequests(host, std::nullopt), host);
 }
 
