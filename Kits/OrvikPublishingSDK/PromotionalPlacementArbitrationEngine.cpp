@@ -111,8 +111,10 @@ Task<std::optional<PromotionalPlacementRule>> PromotionalPlacementArbitrationEng
   std::optional<PromotionalPlacementFacts> facts;
   std::exception_ptr failure;
   try {
+    // A limit that is not greater than zero has run out before the facts could arrive.
+    if (!(timeout > 0)) throw TimeoutError();
     auto resolution = resolver_->resolve(*table_, now);
-    facts = co_await orvik::withTimeout(timeout, std::move(resolution));
+    facts = co_await platform::withTimeout(detail::clampedTimeLimit(timeout), std::move(resolution));
   } catch (...) {
     failure = std::current_exception();
   }
@@ -130,7 +132,7 @@ Task<std::optional<PromotionalPlacementRule>> PromotionalPlacementArbitrationEng
 
   try {
     std::rethrow_exception(failure);
-  } catch (const TimeoutError&) {
+  } catch (const platform::TimeoutError&) {
     log(logger::LogLevel::warning,
         "[OrvikPromotionalPlacementArbitration.json] Data still not ready after " + secondsText(timeout) +
             "s, no placement will be arbitrated",
