@@ -5,23 +5,22 @@ namespace orvik {
 namespace {
 
 DynamicScreenOrientation convert(PlacementOrientation orientation) {
-  switch (orientation) {
-    case PlacementOrientation::portrait:
+  switch (static_cast<int>(orientation)) {
+    case static_cast<int>(PlacementOrientation::portrait):
       return DynamicScreenOrientation::portrait;
-    case PlacementOrientation::landscape:
+    case static_cast<int>(PlacementOrientation::landscape):
       return DynamicScreenOrientation::landscape;
-    case PlacementOrientation::all:
+    default:
       return DynamicScreenOrientation::both;
   }
-  return DynamicScreenOrientation::portrait;
 }
 
 }  // namespace
 
 DynamicScreenPlacementRequest PlacementRequest::dynamicScreenPlacementRequest() const {
-  DynamicScreenPlacementRequest request{placementKey, convert(orientation), {}, requirements};
-  request.surveys.reserve(surveys.size());
-  for (const auto& id : surveys) request.surveys.push_back(DynamicScreenSurvey{id});
+  DynamicScreenPlacementRequest request{placementKey_, convert(orientation_), {}, requirements_};
+  request.surveys.reserve(surveys_.size());
+  for (const auto& id : surveys_) request.surveys.push_back(DynamicScreenSurvey{id});
   return request;
 }
 

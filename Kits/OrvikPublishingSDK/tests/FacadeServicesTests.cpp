@@ -201,17 +201,22 @@ TEST(FacadeServicesTests, TopMostControllerFollowsThePresentedChainOfTheKeyWindo
   platform::DeviceProfile::setCurrent(saved);
 }
 
-TEST(FacadeServicesTests, PlacementRequestConvertsCaseForCase) {
-  const std::pair<PlacementOrientation, DynamicScreenOrientation> orientations[] = {
-      {PlacementOrientation::portrait, DynamicScreenOrientation::portrait},
-      {PlacementOrientation::landscape, DynamicScreenOrientation::landscape},
-      {PlacementOrientation::all, DynamicScreenOrientation::both},
+TEST(FacadeServicesTests, PlacementRequestKeepsPortraitAndLandscapeAndMakesEverythingElseBoth) {
+  const std::pair<int, DynamicScreenOrientation> orientations[] = {
+      {0, DynamicScreenOrientation::portrait}, {1, DynamicScreenOrientation::landscape},
+      {2, DynamicScreenOrientation::both},     {3, DynamicScreenOrientation::both},
+      {7, DynamicScreenOrientation::both},     {-1, DynamicScreenOrientation::both},
   };
-  for (const auto& [ours, theirs] : orientations) {
-    const PlacementRequest request{"home_banner", ours, {"s1", "s2"}, {"online"}};
-    const DynamicScreenPlacementRequest expected{"home_banner", theirs, {{"s1"}, {"s2"}}, {"online"}};
+  for (const auto& [raw, theirs] : orientations) {
+    SCOPED_TRACE(raw);
+    const PlacementRequest request(" Home_Banner", static_cast<PlacementOrientation>(raw), {"s1", "s2", "s1"},
+                                   {"online"});
+    const DynamicScreenPlacementRequest expected{" Home_Banner", theirs, {{"s1"}, {"s2"}, {"s1"}}, {"online"}};
     EXPECT_EQ(request.dynamicScreenPlacementRequest(), expected);
   }
+  const PlacementRequest bare("k", PlacementOrientation::portrait, {}, {});
+  EXPECT_EQ(bare.dynamicScreenPlacementRequest(),
+            (DynamicScreenPlacementRequest{"k", DynamicScreenOrientation::portrait, {}, {}}));
 }
 
 class ScriptedSynchronizer final : public DynamicConfigurationSynchronizer {
