@@ -85,6 +85,8 @@ class PendingActionsExecutor final : public action::ActionExecutor {
   platform::StateFlow<action::ActionStatus> observeStatus(const action::ActionPtr&) override {
     return platform::MutableStateFlow<action::ActionStatus>(action::ActionStatusIdle{});
   }
+  /// Drops the pending actions, as the executor ends them.
+  void stopQueuedActions() override { pending.setValue({}); }
 };
 
 }  // namespace murra::v2::test

@@ -3,6 +3,9 @@
 // pending actions (`stateWithPendingActions`), then shared as a state flow under one of the
 // sharing policies below.
 //
+// A failure of the entity stream (a repository error) is logged and ends the join; the state keeps
+// its last value.
+//
 // The join runs `transform(latest entity value, pending actions)` for every new pair, drops a
 // result equal to the one before it, and publishes the first result at once and each later one
 // only once 100 ms of the shared clock pass without a newer one, so a burst of commits and action
@@ -16,12 +19,16 @@
 #include <Platform/Core/StateFlow.h>
 
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace murra::v2::action {
+
+/// Logs the failure of a live state's upstream (a repository error); the state keeps its value.
+void logStateUpstreamFailure(const std::exception_ptr& failure);
 
 /// How long the join waits after a change before publishing the newest state.
 inline constexpr std::chrono::milliseconds kPendingActionsDebounce{100};
@@ -52,7 +59,18 @@ platform::Flow<R> stateWithPendingActions(ActionExecutor& executor, platform::Fl
       }
       return kPendingActionsDebounce;
     });
-    co_await debounced.collect(std::move(down));
+    std::exception_ptr failure;
+    try {
+      co_await debounced.collect(std::move(down));
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    // A store that fails under a live state ends its updates, not the state: the last value stays
+    // current. Cancellation (the state stopping) passes through.
+    if (failure) {
+      if (platform::isCancellation(failure)) std::rethrow_exception(failure);
+      logStateUpstreamFailure(failure);
+    }
   });
 }
 
