@@ -1,12 +1,14 @@
 #pragma once
 // The two shapes behind every `ObservableState` the manager hands out:
 // - `SharedFlowState`: a stream shared as a state flow in a scope of its own, on the I/O
-//   executor; the scope lives as long as the object, and destroying the object stops the work.
+//   executor; the scope lives as long as the object, and destroying the object stops the work. A
+//   store failure in the stream is logged and the state keeps its last value.
 // - `HeldDomainState`: a domain's state object (the post, comment and activity states), kept alive
 //   with the scope it runs in, if the manager made that scope for it.
 //
 // Built on any thread; the flows may be collected anywhere.
 #include <v2/MurraManager.h>
+#include <v2/action/ObservableState.h>
 
 #include <Platform/Core/CoroutineScope.h>
 #include <Platform/Core/Flow.h>
@@ -24,7 +26,7 @@ class SharedFlowState final : public ObservableState<T> {
   SharedFlowState(platform::Flow<models::State<T>> upstream, const platform::SharingStarted& policy,
                   models::State<T> initial, platform::Executor io)
       : scope_(std::make_unique<platform::CoroutineScope>(std::move(io))),
-        state_(upstream.stateIn(*scope_, policy, std::move(initial))) {}
+        state_(action::endingQuietlyOnFailure(std::move(upstream)).stateIn(*scope_, policy, std::move(initial))) {}
   ~SharedFlowState() override { scope_->cancel(); }
 
   platform::StateFlow<models::State<T>> observe() const override { return state_; }

@@ -44,12 +44,30 @@ inline platform::SharingStarted ObservableStateWhileSubscribedKeepingLastValue()
   return platform::SharingStarted::WhileSubscribed(std::chrono::seconds(5));
 }
 
+/// `upstream`, except that a failure (a store error) is logged and ends the stream quietly, so a
+/// state shared from it keeps its last value. Cancellation passes through.
+template <typename T>
+platform::Flow<T> endingQuietlyOnFailure(platform::Flow<T> upstream) {
+  return platform::Flow<T>([upstream](platform::FlowCollector<T> down) -> platform::Task<void> {
+    std::exception_ptr failure;
+    try {
+      co_await upstream.collect(std::move(down));
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (failure) {
+      if (platform::isCancellation(failure)) std::rethrow_exception(failure);
+      logStateUpstreamFailure(failure);
+    }
+  });
+}
+
 template <typename E, typename F,
           typename R = std::decay_t<std::invoke_result_t<F&, const E&, const std::vector<ActionPtr>&>>>
 platform::Flow<R> stateWithPendingActions(ActionExecutor& executor, platform::Flow<E> entity, F transform) {
   auto joined = platform::combine(std::move(entity), executor.observePendingActions().asFlow(), std::move(transform))
                     .distinctUntilChanged();
-  return platform::Flow<R>([joined](platform::FlowCollector<R> down) -> platform::Task<void> {
+  return endingQuietlyOnFailure(platform::Flow<R>([joined](platform::FlowCollector<R> down) -> platform::Task<void> {
     // Per collection: a stopped and restarted state publishes its first value at once again.
     auto first = std::make_shared<bool>(true);
     auto debounced = joined.debounce([first](const R&) -> platform::Nanoseconds {
@@ -59,19 +77,8 @@ platform::Flow<R> stateWithPendingActions(ActionExecutor& executor, platform::Fl
       }
       return kPendingActionsDebounce;
     });
-    std::exception_ptr failure;
-    try {
-      co_await debounced.collect(std::move(down));
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    // A store that fails under a live state ends its updates, not the state: the last value stays
-    // current. Cancellation (the state stopping) passes through.
-    if (failure) {
-      if (platform::isCancellation(failure)) std::rethrow_exception(failure);
-      logStateUpstreamFailure(failure);
-    }
-  });
+    co_await debounced.collect(std::move(down));
+  }));
 }
 
 }  // namespace murra::v2::action
