@@ -27,6 +27,8 @@
 namespace murra::test {
 namespace {
 
+namespace models = murra::v2::models;
+
 class FacadeTokens final : public MurraKitMurraAsyncTokenProvider {
  public:
   std::string token;
@@ -185,6 +187,43 @@ TEST_F(FacadeEndToEndTest, FetchObserveLikeReplayFilesAndWipeThroughTheFacade) {
   facade->deleteAllLocalData();
   EXPECT_TRUE(facade->stateReaders()->idsCollection(forYou).ids().empty());
   EXPECT_FALSE(facade->remoteFileSystem()->peekFileEntryLocalId(entry.localId()).has_value());
+}
+
+TEST_F(FacadeEndToEndTest, CreatePublishAndEditTheProfileThroughTheFacade) {
+  ASSERT_NO_FATAL_FAILURE(openProcess());
+  const auto succeeded = [this](const MurraKitAction& action) { return execute(action).rfind("Succeeded", 0) == 0; };
+  ASSERT_TRUE(succeeded(MurraKitActionPostActionGetCollection(MurraKitMurraEntityCollectionPostForYou::shared(), 3, false)));
+  const auto samples = facade->stateReaders()->idsCollection(MurraKitMurraEntityCollectionPostForYou::shared()).ids();
+  ASSERT_FALSE(samples.empty());
+
+  // A project from a sample post, then published as a post of mine.
+  const MurraLocalId project("facade-project");
+  const auto& myProjects = MurraKitMurraEntityCollectionProjectMyProjects::shared();
+  std::optional<MurraKitStateLocalIdArray> observedProjects;
+  auto observing = facade->stateObservers()->idsCollection(myProjects)->observeBlock(
+      [&observedProjects](const MurraKitStateLocalIdArray& ids) { observedProjects = ids; });
+  ASSERT_TRUE(succeeded(MurraKitActionProjectActionCreateFromPost(samples.front(), project, {})));
+  EXPECT_EQ(facade->stateReaders()->idsCollection(myProjects).ids(), std::vector<MurraLocalId>{project});
+  t.runUntil([&] { return observedProjects && observedProjects->ids() == std::vector<MurraLocalId>{project}; }, true);
+  observing->close();
+  EXPECT_NE(facade->stateReaders()->projectProjectId(project).data().remoteId().remoteId(), models::RemoteId::INVALID())
+      << "the service's project";
+  ASSERT_TRUE(succeeded(MurraKitActionProjectActionPublish(project, MurraLocalId("facade-post"))));
+  EXPECT_EQ(facade->stateReaders()->idsCollection(MurraKitMurraEntityCollectionPostMyPosts::shared()).ids().front(),
+            MurraLocalId("facade-post"));
+
+  // My profile edited, then a follow of the studio, twice (the service answers 409 the second time).
+  const MurraLocalId me(models::MurraProfile::MY_PROFILE_LOCAL_ID());
+  ASSERT_TRUE(succeeded(MurraKitActionProfileActionUpdateMyProfile("facade_user", "Facade", std::nullopt, "hi", "en")));
+  EXPECT_EQ(facade->stateReaders()->profileProfileId(me).data().displayName(), "Facade");
+  ASSERT_TRUE(succeeded(MurraKitActionProfileActionGetCollection(MurraKitMurraEntityCollectionProfileTop::shared(), 5, false)));
+  const auto top = facade->stateReaders()->idsCollection(MurraKitMurraEntityCollectionProfileTop::shared()).ids();
+  ASSERT_FALSE(top.empty());
+  EXPECT_EQ(facade->stateReaders()->profileProfileId(top.front()).data().displayName(), "Dotwell Studio");
+  EXPECT_TRUE(succeeded(MurraKitActionProfileActionFollow(top.front())));
+  EXPECT_TRUE(succeeded(MurraKitActionProfileActionFollow(top.front())));
+  EXPECT_EQ(facade->stateReaders()->idsCollection(MurraKitMurraEntityCollectionProfileFollowings(me)).ids(),
+            std::vector<MurraLocalId>{top.front()});
 }
 
 }  // namespace

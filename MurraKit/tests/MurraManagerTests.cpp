@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <functional>
+#include <thread>
 
 namespace murra::v2::test {
 namespace {
@@ -192,6 +193,16 @@ TEST_F(ManagerStateTest, TheWipeStopsQueuedActionsThenClearsEveryStoreInOrder) {
       << "actions of the next account run";
   following.cancel();
   t.runUntilIdle();
+}
+
+TEST_F(ManagerStateTest, AWipeBesideRequestsForCachedStatesLeavesEachCacheConsistent) {
+  std::thread asker([&] {
+    for (int i = 0; i < 400; ++i) manager->stateObservers()->post(L("p" + std::to_string(i % 30)));
+  });
+  for (int i = 0; i < 5; ++i) manager->deleteAllLocalData();
+  asker.join();
+  auto& observe = *manager->stateObservers();
+  EXPECT_EQ(observe.post(L("p1")), observe.post(L("p1"))) << "one state per key after the race";
 }
 
 TEST(LiveStateUpstream, AFailingStoreLeavesTheStateAtItsLastValue) {

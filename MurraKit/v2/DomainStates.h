@@ -1,7 +1,6 @@
 #pragma once
 // What the manager needs of the profile and project domains: their live states, their readings
-// and their wipe. Each domain supplies one implementation; `DomainStatesOverDatabase.h` holds the
-// plain ones over the stored rows.
+// and their wipe (`DomainStatesImpl.h` over the domains' stores and state factories).
 //
 // Any thread; readers and `clear` block the caller for their database work.
 #include <v2/MurraManager.h>

@@ -6,7 +6,7 @@
 #include <core/SmallServices.h>
 #include <database/MurraDatabase.h>
 #include <database/MurraDriver.h>
-#include <v2/DomainStatesOverDatabase.h>
+#include <v2/DomainStatesImpl.h>
 #include <v2/MurraManagerImpl.h>
 #include <v2/action/ActionExecutorImpl.h>
 #include <v2/action/ActionJobFactoryImpl.h>
@@ -26,7 +26,12 @@
 #include <v2/post/PostApi.h>
 #include <v2/post/PostRepositoryImplDatabase.h>
 #include <v2/post/RemotePostWriter.h>
+#include <v2/profile/ProfileApi.h>
+#include <v2/profile/ProfileRepositoryImplDatabase.h>
 #include <v2/profile/RemoteProfileWriter.h>
+#include <v2/project/PatchGenerators.h>
+#include <v2/project/ProjectApi.h>
+#include <v2/project/ProjectRepositoryImpDatabase.h>
 #include <v2/remote_file/IndexRepositoryImplDatabase.h>
 #include <v2/remote_file/IndexRepositoryPathFixer.h>
 #include <v2/remote_file/RemoteFileApi.h>
@@ -124,21 +129,24 @@ struct MurraGraph::Components {
   Lazy<action::ActionPerformanceTracker> performanceTrackerCell;
   Lazy<post::PostApi> postApiCell;
   Lazy<post::PostRepository> postRepositoryCell;
+  Lazy<profile::ProfileApi> profileApiCell;
   Lazy<profile::ProfileRepository> profileRepositoryCell;
-  Lazy<ProfileStates> profileStatesCell;
+  Lazy<project::ProjectApi> projectApiCell;
   Lazy<project::ProjectRepository> projectRepositoryCell;
-  Lazy<ProjectStates> projectStatesCell;
   Lazy<report::ReportApi> reportApiCell;
   Lazy<action::ActionRepository> actionRepositoryCell;
   Lazy<remote_file::RemoteFileUploader> uploaderCell;
   Lazy<profile::RemoteProfileWriter> profileWriterCell;
   Lazy<comment::RemoteCommentWriter> commentWriterCell;
   Lazy<post::RemotePostWriter> postWriterCell;
+  Lazy<project::CreatePatchGenerator> createPatchGeneratorCell;
   Lazy<action::ActionJobFactory> jobFactoryCell;
   Lazy<action::ActionExecutor> executorCell;
   Lazy<remote_file::ClearableRemoteFileSystem> fileSystemCell;
   Lazy<remote_file::RemoteFileMapper> mapperCell;
   Lazy<remote_file::RemoteImageUrlProvider> imageUrlCell;
+  Lazy<ProfileStates> profileStatesCell;
+  Lazy<ProjectStates> projectStatesCell;
   Lazy<MurraManager::AdvancedFeatures> advancedFeaturesCell;
   Lazy<MurraManager> managerCell;
 
@@ -245,19 +253,29 @@ struct MurraGraph::Components {
       return std::make_shared<post::PostRepositoryImplDatabase>(repositoryTool(), database(), dispatchers()->io());
     });
   }
-  std::shared_ptr<profile::ProfileRepository> profileRepository() {
-    return profileRepositoryCell.get(
-        [&] { return std::make_shared<ProfileRepositoryOverDatabase>(repositoryTool(), database()); });
+  std::shared_ptr<profile::ProfileApi> profileApi() {
+    return profileApiCell.get([&] {
+      return withDebugListener(std::make_shared<profile::ProfileApiImpl>(
+          urls().getSocialBaseUrl(environment()), urls().getRecommendationBaseUrl(environment()), httpClient()));
+    });
   }
-  std::shared_ptr<ProfileStates> profileStates() {
-    return profileStatesCell.get([&] { return std::make_shared<ProfileStatesOverDatabase>(database()); });
+  std::shared_ptr<profile::ProfileRepository> profileRepository() {
+    return profileRepositoryCell.get([&] {
+      return std::make_shared<profile::ProfileRepositoryImplDatabase>(repositoryTool(), database(),
+                                                                     dispatchers()->io());
+    });
+  }
+  std::shared_ptr<project::ProjectApi> projectApi() {
+    return projectApiCell.get([&] {
+      return withDebugListener(
+          std::make_shared<project::ProjectApiImpl>(urls().getCreationBaseUrl(environment()), httpClient()));
+    });
   }
   std::shared_ptr<project::ProjectRepository> projectRepository() {
-    return projectRepositoryCell.get(
-        [&] { return std::make_shared<ProjectRepositoryOverDatabase>(repositoryTool(), database()); });
-  }
-  std::shared_ptr<ProjectStates> projectStates() {
-    return projectStatesCell.get([&] { return std::make_shared<ProjectStatesOverDatabase>(database(), mapper()); });
+    return projectRepositoryCell.get([&] {
+      return std::make_shared<project::ProjectRepositoryImpDatabase>(repositoryTool(), database(),
+                                                                    dispatchers()->io());
+    });
   }
   std::shared_ptr<report::ReportApi> reportApi() {
     return reportApiCell.get([&] {
@@ -300,6 +318,12 @@ struct MurraGraph::Components {
       });
     });
   }
+  std::shared_ptr<project::CreatePatchGenerator> createPatchGenerator() {
+    return createPatchGeneratorCell.get([&]() -> std::shared_ptr<project::CreatePatchGenerator> {
+      if (config.data.createPatchGenerator) return config.data.createPatchGenerator;
+      return std::make_shared<project::DefaultCreatePatchGenerator>(config.data.remoteFileConfigurator, uploader());
+    });
+  }
   std::shared_ptr<action::ActionJobFactory> jobFactory() {
     return jobFactoryCell.get([&] {
       return action::ActionJobFactoryModule::createActionJobFactory({
@@ -320,6 +344,13 @@ struct MurraGraph::Components {
           .reportApi = reportApi(),
           .performanceTrackingApi = performanceApi(),
           .storageRootPath = config.storage.rootDirPath,
+          .projectApi = projectApi(),
+          .projectRepository = projectRepository(),
+          .createPatchGenerator = createPatchGenerator(),
+          .updatePatchGenerator = config.data.updatePatchGenerator,
+          .remoteFileConfigurator = config.data.remoteFileConfigurator,
+          .remoteFileUploader = uploader(),
+          .profileApi = profileApi(),
       });
     });
   }
@@ -353,6 +384,15 @@ struct MurraGraph::Components {
   std::shared_ptr<remote_file::RemoteImageUrlProvider> imageUrlProvider() {
     return imageUrlCell.get(
         [&] { return std::make_shared<remote_file::RemoteImageUrlProviderImpl>(config::imageCdnBaseUrl(environment())); });
+  }
+  std::shared_ptr<ProfileStates> profileStates() {
+    return profileStatesCell.get([&] {
+      return std::make_shared<ProfileStatesImpl>(profileRepository(), postRepository(), indexRepository(), executor());
+    });
+  }
+  std::shared_ptr<ProjectStates> projectStates() {
+    return projectStatesCell.get(
+        [&] { return std::make_shared<ProjectStatesImpl>(projectRepository(), mapper(), executor()); });
   }
   std::shared_ptr<MurraManager::AdvancedFeatures> advancedFeatures() {
     return advancedFeaturesCell.get(

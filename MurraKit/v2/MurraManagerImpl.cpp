@@ -30,7 +30,7 @@ using C = models::MurraEntityCollection;
 using PostIds = ObservableStatePtr<std::vector<models::LocalId>>;
 
 template <class T>
-void requireMember(const std::shared_ptr<T>& member, const char* name) {
+void requireDependency(const std::shared_ptr<T>& member, const char* name) {
   if (!member) throw std::invalid_argument(std::string("MurraManagerImpl needs ") + name);
 }
 
@@ -307,19 +307,19 @@ class StateReadersImpl final : public MurraManager::StateReaders {
 
 MurraManagerImpl::MurraManagerImpl(MurraManagerDependencies dependencies) {
   const auto& d = dependencies;
-  requireMember(d.actionExecutor, "an action executor");
-  requireMember(d.advancedFeatures, "advanced features");
-  requireMember(d.actionRepository, "an action repository");
-  requireMember(d.commentRepository, "a comment repository");
-  requireMember(d.postRepository, "a post repository");
-  requireMember(d.projectRepository, "a project repository");
-  requireMember(d.profiles, "profile states");
-  requireMember(d.projects, "project states");
-  requireMember(d.activitiesRepository, "an activities repository");
-  requireMember(d.remoteFileSystem, "a remote file system");
-  requireMember(d.indexRepository, "a file index repository");
-  requireMember(d.remoteFileMapper, "a remote file mapper");
-  requireMember(d.remoteImageUrlProvider, "an image URL provider");
+  requireDependency(d.actionExecutor, "an action executor");
+  requireDependency(d.advancedFeatures, "advanced features");
+  requireDependency(d.actionRepository, "an action repository");
+  requireDependency(d.commentRepository, "a comment repository");
+  requireDependency(d.postRepository, "a post repository");
+  requireDependency(d.projectRepository, "a project repository");
+  requireDependency(d.profiles, "profile states");
+  requireDependency(d.projects, "project states");
+  requireDependency(d.activitiesRepository, "an activities repository");
+  requireDependency(d.remoteFileSystem, "a remote file system");
+  requireDependency(d.indexRepository, "a file index repository");
+  requireDependency(d.remoteFileMapper, "a remote file mapper");
+  requireDependency(d.remoteImageUrlProvider, "an image URL provider");
   if (!d.io) throw std::invalid_argument("MurraManagerImpl needs an I/O executor");
 
   core_ = std::make_shared<Core>(std::move(dependencies));

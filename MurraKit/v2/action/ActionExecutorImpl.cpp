@@ -236,9 +236,9 @@ struct ActionExecutorImpl::State {
                               platform::describeError(std::current_exception()));
         }
       }
+      removePending(action);
       setFinalStatus(action, ActionStatusFailed{std::make_shared<const MessageError>(
                                  "Stopped before it ran: the local data was deleted")});
-      removePending(action);
       co_return;
     }
     ActionError failure = queued.failure;
@@ -284,8 +284,10 @@ struct ActionExecutorImpl::State {
       }
     }
     const bool leavesPending = !persistable || std::holds_alternative<ActionStatusSucceeded>(status);
-    setFinalStatus(action, std::move(status));
+    // Off the pending list before the final status shows, so whoever reacts to the status (a
+    // reader folding the pending actions into the stored data) never counts the action twice.
     if (leavesPending) removePending(action);
+    setFinalStatus(action, std::move(status));
   }
 
   // --- stages ---
