@@ -126,6 +126,7 @@ class NoPendingActions final : public v2::action::ActionExecutor {
   platform::StateFlow<v2::action::ActionStatus> observeStatus(const v2::action::ActionPtr&) override {
     return platform::MutableStateFlow<v2::action::ActionStatus>(v2::action::ActionStatusIdle{});
   }
+  void stopQueuedActions() override {}
 };
 
 struct PostStack {
