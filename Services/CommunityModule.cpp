@@ -33,18 +33,8 @@ std::optional<Post> readSamplePost(const fs::path& folder, const std::string& id
   try {
     const auto text = platform::readFile(*path, kMaxPostFileBytes);
     if (!text) return std::nullopt;
-    Post post;
-    post.json = OrderedJson::parse(*text);
-    if (!post.json.is_object() || post.json.value("post_id", "") != id || !post.json.contains("data") ||
-        !post.json["data"].is_object() || !post.json.contains("author") || !post.json["author"].is_object()) {
-      return std::nullopt;
-    }
-    post.id = id;
-    post.type = post.json.value("type", "");
-    post.title = post.json["data"].value("title", "");
-    post.authorId = post.json["author"].value("profile_id", "");
-    post.createdAt = post.json.value("created_at", std::int64_t{0});
-    post.likes = post.json.value("nb_likes", std::int64_t{0});
+    auto post = postFrom(OrderedJson::parse(*text));
+    if (!post || post->id != id) return std::nullopt;
     return post;
   } catch (const std::exception&) {
     return std::nullopt;
@@ -138,9 +128,47 @@ std::vector<std::string> neighboursOf(State& state, const Post& post) {
 
 }  // namespace
 
+std::optional<Post> postFrom(OrderedJson json) {
+  if (!json.is_object() || !json.contains("post_id") || !json["post_id"].is_string() || !json.contains("data") ||
+      !json["data"].is_object() || !json.contains("author") || !json["author"].is_object()) {
+    return std::nullopt;
+  }
+  Post post;
+  post.json = std::move(json);
+  post.id = post.json["post_id"].get<std::string>();
+  post.type = post.json.value("type", "");
+  post.title = post.json["data"].value("title", "");
+  post.authorId = post.json["author"].value("profile_id", "");
+  post.createdAt = post.json.value("created_at", std::int64_t{0});
+  post.likes = post.json.value("nb_likes", std::int64_t{0});
+  return post;
+}
+
+const Post* Published::find(std::string_view id) const {
+  std::lock_guard lock(mutex);
+  const auto found = byId.find(id);
+  return found == byId.end() ? nullptr : found->second;
+}
+
+std::vector<const Post*> Published::newestFirst(std::optional<std::string_view> author) const {
+  std::lock_guard lock(mutex);
+  std::vector<const Post*> list;
+  for (const Post& post : posts) {
+    if (!author || post.authorId == *author) list.push_back(&post);
+  }
+  return list;
+}
+
+void Published::add(Post post) {
+  std::lock_guard lock(mutex);
+  posts.push_front(std::move(post));
+  byId[posts.front().id] = &posts.front();
+}
+
 const Post* Catalog::find(std::string_view id) const {
   auto found = byId.find(id);
-  return found == byId.end() ? nullptr : &posts[found->second];
+  if (found != byId.end()) return &posts[found->second];
+  return published->find(id);
 }
 
 void fail(int status, std::string kind, std::string message) {
@@ -203,7 +231,13 @@ State::State(StateStore& store, fs::path contentDir, BearerUserLookup users)
     : store_(store), contentDir_(std::move(contentDir)), users_(std::move(users)) {}
 
 const Catalog& State::posts() {
-  std::call_once(loaded_, [this] { catalog_ = loadSamplePosts(contentDir_); });
+  std::call_once(loaded_, [this] {
+    catalog_ = loadSamplePosts(contentDir_);
+    // Oldest first in the file: each one goes on top of the ones before it.
+    for (auto& json : store_.records(kPublishedFile)) {
+      if (auto post = postFrom(OrderedJson::parse(json.dump()))) catalog_.published->add(std::move(*post));
+    }
+  });
   return catalog_;
 }
 
@@ -278,6 +312,14 @@ void State::toggle(const std::string& user, const std::string& id, const char* l
       list.erase(at);
     }
   });
+}
+
+void State::publish(OrderedJson json) {
+  auto post = postFrom(json);
+  if (!post) throw std::logic_error("a published post needs post_id, data and author");
+  // Kept in the file first: a post that cannot be kept is not served either.
+  store_.appendRecord(kPublishedFile, nlohmann::json::parse(json.dump()), kMaxPublishedPosts);
+  posts().published->add(std::move(*post));
 }
 
 Response answer(const OrderedJson& json) {
@@ -369,6 +411,7 @@ void registerPostRoutes(Router& router, const std::shared_ptr<State>& state) {
   router.get(social + "/profiles/:id/posts", guarded(state, [](State& s, const Request& request, const std::string& user) {
                const std::string profile = request.param("id") == "me" ? user : request.param("id");
                std::vector<std::string> ids;
+               for (const Post* post : s.posts().published->newestFirst(profile)) ids.push_back(post->id);
                for (const Post& post : s.posts().posts) {
                  if (post.authorId == profile) ids.push_back(post.id);
                }
@@ -391,6 +434,8 @@ void registerPostRoutes(Router& router, const std::shared_ptr<State>& state) {
     for (const Post& post : s.posts().posts) sorted.push_back(&post);
     std::stable_sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->createdAt > b->createdAt; });
     std::vector<std::string> ids;
+    // The users' publications are the newest of all.
+    for (const Post* post : s.posts().published->newestFirst()) ids.push_back(post->id);
     for (const Post* post : sorted) ids.push_back(post->id);
     return ids;
   });
@@ -461,6 +506,8 @@ CommunityModule::~CommunityModule() = default;
 void CommunityModule::registerRoutes(Router& router) {
   community::registerPostRoutes(router, state_);
   community::registerInteractionRoutes(router, state_);
+  community::registerProjectRoutes(router, state_);
+  community::registerProfileRoutes(router, state_);
 }
 
 }  // namespace dotwell::services

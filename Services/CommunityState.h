@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -35,6 +36,13 @@ inline constexpr const char* kActivitiesFile = "community_activities.json";
 inline constexpr const char* kReportsFile = "community_reports.json";
 inline constexpr const char* kFeedbackFile = "community_feedback.json";
 inline constexpr const char* kPerformanceFile = "community_performance.json";
+inline constexpr const char* kPublishedFile = "community_published_posts.json";
+inline constexpr const char* kProfilesFile = "community_profiles.json";
+inline constexpr const char* kProjectsFile = "creation_projects.json";
+/// The newest published posts kept (and served); older ones leave the feeds.
+inline constexpr std::size_t kMaxPublishedPosts = 500;
+/// The newest projects kept per user.
+inline constexpr std::size_t kMaxProjectsPerUser = 500;
 inline constexpr int kMaxPageSize = 100;
 inline constexpr int kShortListSize = 10;
 
@@ -49,14 +57,30 @@ struct Post {
   std::vector<std::string> categories;
 };
 
-/// The sample posts and the manifest's feeds, read once.
+/// Posts the users published from their projects, newest first. Elements never move (a deque
+/// grown at the front), so a handler may hold a post while another one is published; one lock
+/// guards the list.
+struct Published {
+  mutable std::mutex mutex;
+  std::deque<Post> posts;
+  std::map<std::string, const Post*, std::less<>> byId;
+
+  const Post* find(std::string_view id) const;
+  /// The published posts, newest first (optionally only those of one author).
+  std::vector<const Post*> newestFirst(std::optional<std::string_view> author = std::nullopt) const;
+  void add(Post post);
+};
+
+/// The sample posts and the manifest's feeds, read once, and the posts published since.
 struct Catalog {
   std::vector<Post> posts;
   std::map<std::string, std::size_t, std::less<>> byId;
   std::vector<std::string> forYou;
   std::vector<std::string> daily;
   std::map<std::string, std::vector<std::string>, std::less<>> categories;
+  std::shared_ptr<Published> published = std::make_shared<Published>();
 
+  /// A sample post, or else a published one.
   const Post* find(std::string_view id) const;
 };
 
@@ -111,6 +135,9 @@ class State {
   /// Adds `id` to, or removes it from, one of the user's lists; 409 when it already is (or is
   /// not) there.
   void toggle(const std::string& user, const std::string& id, const char* listName, bool add);
+  /// Makes `post` (a post object as the app reads it) a published post of its author, served
+  /// first in the recent feed and in the author's posts; kept in kPublishedFile.
+  void publish(OrderedJson post);
 
  private:
   StateStore& store_;
@@ -130,5 +157,15 @@ std::function<Response(const Request&)> guarded(std::shared_ptr<State> state, Bo
 
 void registerPostRoutes(Router& router, const std::shared_ptr<State>& state);
 void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& state);
+void registerProjectRoutes(Router& router, const std::shared_ptr<State>& state);
+void registerProfileRoutes(Router& router, const std::shared_ptr<State>& state);
+
+/// The profile `profileId` as `viewer` sees it: a user's stored profile or a sample post's
+/// author, with followers counted; nullopt for neither.
+std::optional<OrderedJson> profileFor(State& state, const std::string& profileId, const std::string& viewer);
+
+/// A post object read into a Post; nullopt when it lacks "post_id", an object "data" or an
+/// object "author".
+std::optional<Post> postFrom(OrderedJson json);
 
 }  // namespace dotwell::services::community

@@ -140,7 +140,18 @@ Response CreationModule::summaries(const Request& request) {
   }
   if (!projects) return Response::json(nlohmann::json::array());
   if (!projects->is_array()) throw HttpError(500, fmt::format("state file {} is not a JSON array", kProjectsFile));
-  return Response::json(*projects);
+  // Records that name an owner go to that signed-in owner only, while not archived.
+  const auto user = users_ ? bearerUserOf(request, users_) : std::nullopt;
+  nlohmann::json mine = nlohmann::json::array();
+  for (const auto& record : *projects) {
+    const auto owner = record.is_object() ? record.find("profile_id") : record.end();
+    if (!record.is_object() || owner == record.end()) {
+      mine.push_back(record);
+    } else if (user && owner->is_string() && owner->get<std::string>() == *user && record.value("status", "") != "removed") {
+      mine.push_back(record);
+    }
+  }
+  return Response::json(mine);
 }
 
 Response CreationModule::create(const Request& request) {

@@ -1,8 +1,11 @@
 #pragma once
 // The creation service: project summaries of the signed-in user and text-to-picture generation.
 //
-//   GET  /summary/projects          the user's projects: the JSON array kept in the state file
-//                                   "creation_projects.json" (empty when the file does not exist)
+//   GET  /summary/projects          the user's projects: the records of the JSON array kept in the
+//                                   state file "creation_projects.json" that the signed-in caller
+//                                   owns ("profile_id") and has not archived, and records that name
+//                                   no owner (empty when the file does not exist). The project
+//                                   endpoints of the community module keep these records.
 //   POST /img-gen/request           body exactly {"prompt": <non-empty string, at most 2000 bytes>,
 //                                   "use_dall_e": <bool>, "use_gemini": <bool>}, exactly one flag
 //                                   true; answer {"ml_request_id": "<uuid>", "status": "queued"}
@@ -18,6 +21,7 @@
 // The picture is made by a deterministic generator: a hash of the prompt seeds the palette and a
 // mirror-symmetric pattern, so one prompt always gives the same drawing. Requests are kept in
 // "img_gen_requests.json" (id, prompt, engine, poll count; the newest kMaxRequests).
+#include <Services/BearerUsers.h>
 #include <Services/ServiceModule.h>
 
 #include <nlohmann/json_fwd.hpp>
@@ -40,7 +44,8 @@ class CreationModule final : public ServiceModule {
   static constexpr int kPollsBeforeDone = 3;
   static constexpr int kPictureSize = 24;
 
-  explicit CreationModule(StateStore& state) : state_(state) {}
+  /// `users` tells whose records a token may read; without it, only records naming no owner.
+  explicit CreationModule(StateStore& state, BearerUserLookup users = {}) : state_(state), users_(std::move(users)) {}
 
   std::string name() const override { return "creation"; }
   void registerRoutes(Router& router) override;
@@ -54,6 +59,7 @@ class CreationModule final : public ServiceModule {
   Response status(const Request& request);
 
   StateStore& state_;
+  BearerUserLookup users_;
 };
 
 }  // namespace dotwell::services

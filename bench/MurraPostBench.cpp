@@ -103,6 +103,19 @@ class MemoryProfiles final : public v2::profile::ProfileRepository {
   void updateProfiles(const std::vector<RawProfile>& ps) override {
     for (const auto& p : ps) rows[p.profileId.value] = p;
   }
+  // Lists and streams are not used by the post writer measured here.
+  void clear() override { rows.clear(); }
+  void deleteProfile(const v2::models::LocalId& id) override { rows.erase(id.value); }
+  std::vector<RawProfile> readAll() override { return {}; }
+  platform::Flow<std::optional<RawProfile>> profileFlow(const v2::models::LocalId&) override { throw unused(); }
+  platform::Flow<std::optional<RawProfile>> profileFlow(const v2::models::RemoteId&) override { throw unused(); }
+  platform::Flow<std::vector<v2::models::LocalId>> profileIds(const ListIdentifier&) override { throw unused(); }
+  std::vector<v2::models::LocalId> readProfileIds(const ListIdentifier&) override { throw unused(); }
+  void writeProfileIds(const ListIdentifier&, const std::vector<v2::models::LocalId>&, bool) override { throw unused(); }
+  void writeProfiles(const ListIdentifier&, const std::vector<RawProfile>&, bool) override { throw unused(); }
+
+ private:
+  static std::logic_error unused() { return std::logic_error("not kept by the benchmark's profile store"); }
 };
 
 class NoPendingActions final : public v2::action::ActionExecutor {
@@ -113,6 +126,7 @@ class NoPendingActions final : public v2::action::ActionExecutor {
   platform::StateFlow<v2::action::ActionStatus> observeStatus(const v2::action::ActionPtr&) override {
     return platform::MutableStateFlow<v2::action::ActionStatus>(v2::action::ActionStatusIdle{});
   }
+  void stopQueuedActions() override {}
 };
 
 struct PostStack {

@@ -53,6 +53,11 @@ void MurraDispatchers::reset() {
   DarwinDispatcherProvider::shared().setTokenDispatcher(platform::ioPool());
 }
 
+void MurraDispatchers::install(std::shared_ptr<DispatcherProvider> provider) {
+  std::lock_guard lock(mutex_);
+  provider_ = std::move(provider);
+}
+
 DarwinDispatcherProvider::DarwinDispatcherProvider() : token_(platform::ioPool()) {}
 
 DarwinDispatcherProvider& DarwinDispatcherProvider::shared() {

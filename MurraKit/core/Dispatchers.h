@@ -63,6 +63,8 @@ class MurraDispatchers {
   void installLimitingParallelismDispatchers();
   /// Tests: puts back the legacy provider and the unrestricted token executor.
   void reset();
+  /// Tests: a provider of their own (every view on the test loop, say).
+  void install(std::shared_ptr<DispatcherProvider> provider);
 
  private:
   MurraDispatchers();

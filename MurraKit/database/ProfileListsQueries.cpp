@@ -40,6 +40,14 @@ std::int64_t ProfileListsQueries::clearAllProfileEntries(const std::string& list
                           {kTable});
 }
 
+std::int64_t ProfileListsQueries::moveProfileEntries(const std::string& from_local_profile_id,
+                                                    const std::string& to_local_profile_id) {
+  return driver_->execute({kProfileListsGroup, "moveProfileEntries",
+                           "UPDATE storedProfileListEntries\nSET local_profile_id = ?\nWHERE local_profile_id = ?",
+                           bindValues(to_local_profile_id, from_local_profile_id)},
+                          {kTable});
+}
+
 std::int64_t ProfileListsQueries::deleteAll() {
   return driver_->execute({kProfileListsGroup, "deleteAll", "DELETE FROM storedProfileListEntries", nullptr}, {kTable});
 }

@@ -25,6 +25,8 @@ class ProfileListsQueries {
   std::int64_t insertOrReplaceProfileListEntry(const std::string& list_id, const std::string& local_profile_id,
                                                std::int64_t position);
   std::int64_t clearAllProfileEntries(const std::string& list_id);
+  /// Every entry naming `from_local_profile_id` names `to_local_profile_id` instead, in place.
+  std::int64_t moveProfileEntries(const std::string& from_local_profile_id, const std::string& to_local_profile_id);
   std::int64_t deleteAll();
 
   std::string toString() const { return "ProfileListsQueries"; }

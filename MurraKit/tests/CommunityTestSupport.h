@@ -1,5 +1,6 @@
 #pragma once
-// Stand-ins for the community domains' collaborators: in-memory profile and project stores,
+// Stand-ins for the community domains' collaborators: in-memory profile and project stores (rows
+// only: their lists and streams are the database implementations' and are refused here),
 // numbered UUIDs, and an action executor whose pending actions the test sets.
 #include <v2/action/ActionExecutor.h>
 #include <v2/profile/ProfileRepository.h>
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,22 @@ class InMemoryProfileRepository final : public profile::ProfileRepository {
     ++batchWrites;
     for (const auto& p : profiles) rows[p.profileId.value] = p;
   }
+  void clear() override { rows.clear(); }
+  void deleteProfile(const models::LocalId& localId) override { rows.erase(localId.value); }
+  std::vector<RawProfile> readAll() override {
+    std::vector<RawProfile> all;
+    for (const auto& [id, row] : rows) all.push_back(row);
+    return all;
+  }
+  platform::Flow<std::optional<RawProfile>> profileFlow(const models::LocalId&) override { throw unkept(); }
+  platform::Flow<std::optional<RawProfile>> profileFlow(const models::RemoteId&) override { throw unkept(); }
+  platform::Flow<std::vector<models::LocalId>> profileIds(const ListIdentifier&) override { throw unkept(); }
+  std::vector<models::LocalId> readProfileIds(const ListIdentifier&) override { throw unkept(); }
+  void writeProfileIds(const ListIdentifier&, const std::vector<models::LocalId>&, bool) override { throw unkept(); }
+  void writeProfiles(const ListIdentifier&, const std::vector<RawProfile>&, bool) override { throw unkept(); }
+
+ private:
+  static std::logic_error unkept() { return std::logic_error("the in-memory profile store keeps rows only"); }
 };
 
 class InMemoryProjectRepository final : public project::ProjectRepository {
@@ -58,6 +76,28 @@ class InMemoryProjectRepository final : public project::ProjectRepository {
     if (it == rows.end()) return std::nullopt;
     return it->second;
   }
+  std::optional<RawProject> readProjectFromRemoteId(const models::RemoteId& remoteId) override {
+    for (const auto& [id, row] : rows) {
+      if (row.remoteProjectId == remoteId) return row;
+    }
+    return std::nullopt;
+  }
+  void writeProject(const RawProject& project) override { rows[project.projectId.value] = project; }
+  void clear() override { rows.clear(); }
+  std::vector<RawProject> readAll() override {
+    std::vector<RawProject> all;
+    for (const auto& [id, row] : rows) all.push_back(row);
+    return all;
+  }
+  void insertMyProject(const RawProject&) override { throw unkept(); }
+  platform::Flow<std::vector<models::LocalId>> myProjectIdsFlow() override { throw unkept(); }
+  platform::Flow<RawProject> projectFlow() override { throw unkept(); }
+  platform::Flow<std::optional<RawProject>> projectRowFlow(const models::LocalId&) override { throw unkept(); }
+  std::vector<models::LocalId> readMyProjectIds() override { throw unkept(); }
+  void writeMyProjects(const std::vector<RawProject>&, bool) override { throw unkept(); }
+
+ private:
+  static std::logic_error unkept() { return std::logic_error("the in-memory project store keeps rows only"); }
 };
 
 /// "uuid-1", "uuid-2", ...
@@ -85,6 +125,8 @@ class PendingActionsExecutor final : public action::ActionExecutor {
   platform::StateFlow<action::ActionStatus> observeStatus(const action::ActionPtr&) override {
     return platform::MutableStateFlow<action::ActionStatus>(action::ActionStatusIdle{});
   }
+  /// Drops the pending actions, as the executor ends them.
+  void stopQueuedActions() override { pending.setValue({}); }
 };
 
 }  // namespace murra::v2::test

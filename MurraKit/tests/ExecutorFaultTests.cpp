@@ -172,5 +172,32 @@ TEST(ExecutorMemory, FinishedActionsNobodyHoldsAreDroppedYetStillAnswer) {
   EXPECT_EQ(h.executor->observeStatus(watched).value(), ActionStatus(ActionStatusSucceeded{}));
 }
 
+
+TEST(ExecutorStop, QueuedActionsEndUnrunAndUnstoredWhileTheRunningJobFinishes) {
+  test::ExecutorHarness h;
+  h.restart();
+  const auto running = std::make_shared<ActionTest::Wait>(L("running"), 0, true);
+  const auto queuedLike = std::make_shared<PostAction::Like>(L("queued-like"), L("post"));
+  const auto queuedWait = std::make_shared<ActionTest::Wait>(L("queued-wait"), 0, true);
+  auto likeStatus = h.executor->observeStatus(queuedLike);
+  for (const ActionPtr& a : std::vector<ActionPtr>{running, queuedLike, queuedWait}) h.executor->execute(a);
+  h.loop.runUntilIdle();
+  ASSERT_EQ(h.jobs->started, std::vector<std::string>{"running"});
+  ASSERT_EQ(h.storedIds(), std::vector<std::string>{"queued-like"}) << "stored before it was stopped";
+
+  h.executor->stopQueuedActions();
+  h.jobs->finish("running", ActionStatusSucceeded{});
+  h.loop.runUntilIdle();
+  EXPECT_EQ(h.jobs->started, std::vector<std::string>{"running"}) << "no queued job ran";
+  EXPECT_EQ(toString(likeStatus.value()), "Failed(error=Stopped before it ran: the local data was deleted)");
+  EXPECT_TRUE(h.storedIds().empty()) << "a stopped action is not replayed by the next process";
+  EXPECT_TRUE(h.executor->observePendingActions().value().empty());
+
+  const auto later = std::make_shared<ActionTest::Wait>(L("later"), 0, true);
+  h.executor->execute(later);
+  h.loop.runUntilIdle();
+  EXPECT_EQ(h.jobs->started, (std::vector<std::string>{"running", "later"})) << "later actions run as usual";
+}
+
 }  // namespace
 }  // namespace murra::v2::action

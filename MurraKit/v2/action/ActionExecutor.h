@@ -24,6 +24,9 @@ class ActionExecutor {
   /// The action's status; equal actions share one value while anyone holds it. Idle for an
   /// action never executed.
   virtual platform::StateFlow<ActionStatus> observeStatus(const ActionPtr& action) = 0;
+  /// Every action accepted so far whose job has not started yet ends Failed without being run,
+  /// leaves the store and the pending list. Actions executed afterwards run as usual.
+  virtual void stopQueuedActions() = 0;
 };
 
 }  // namespace murra::v2::action

@@ -7,6 +7,7 @@
 #include <core/MurraLog.h>
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <stdexcept>
@@ -47,6 +48,8 @@ FinishedKey finishedKeyOf(const Action& action) { return {typeid(action), action
 struct QueuedAction {
   ActionPtr action;
   ActionError failure;
+  /// The executor's generation when the action was accepted; an older one was stopped.
+  std::uint64_t generation = 0;
 };
 
 }  // namespace
@@ -61,6 +64,10 @@ struct ActionExecutorImpl::State {
 
   const platform::Channel<QueuedAction> stageOne{platform::Channel<QueuedAction>::Unlimited};
   const platform::Channel<QueuedAction> stageTwo{platform::Channel<QueuedAction>::Unlimited};
+
+  // Raised by stopQueuedActions: every action accepted under an older value ends unrun.
+  std::atomic<std::uint64_t> generation{0};
+  bool isStopped(const QueuedAction& queued) const { return queued.generation != generation.load(); }
 
   // Pending list: the published value is replaced under this lock, so replacements from several
   // threads are applied in one order and none is lost.
@@ -186,7 +193,9 @@ struct ActionExecutorImpl::State {
   static platform::Task<void> stageOneLoop(std::shared_ptr<State> self) {
     for (;;) {
       QueuedAction queued = co_await self->stageOne.receive();
-      if (!queued.failure) {
+      if (self->isStopped(queued)) {
+        // Stopped before it was stored: stage two ends it without storing or running it.
+      } else if (!queued.failure) {
         try {
           self->onBeforeExecution(*queued.action);
         } catch (...) {
@@ -217,6 +226,21 @@ struct ActionExecutorImpl::State {
   /// Stage two: runs the job (unless the action already failed) and applies the end-of-job rules.
   platform::Task<void> onExecution(QueuedAction queued) {
     const ActionPtr action = queued.action;
+    if (isStopped(queued)) {
+      // A stopped action must not come back in the next process either.
+      if (action->isPersistable()) {
+        try {
+          repository->deleteAction(static_cast<const PersistableAction&>(*action));
+        } catch (...) {
+          actionLog().warning("[Actions] deleting stopped {} failed: {}", action->getSerializedType(),
+                              platform::describeError(std::current_exception()));
+        }
+      }
+      removePending(action);
+      setFinalStatus(action, ActionStatusFailed{std::make_shared<const MessageError>(
+                                 "Stopped before it ran: the local data was deleted")});
+      co_return;
+    }
     ActionError failure = queued.failure;
     if (auto error = notify("onActionDequeued", action, [&](Listener& l) { l.onActionDequeued(action); })) {
       if (!failure) failure = error;
@@ -260,8 +284,10 @@ struct ActionExecutorImpl::State {
       }
     }
     const bool leavesPending = !persistable || std::holds_alternative<ActionStatusSucceeded>(status);
-    setFinalStatus(action, std::move(status));
+    // Off the pending list before the final status shows, so whoever reacts to the status (a
+    // reader folding the pending actions into the stored data) never counts the action twice.
     if (leavesPending) removePending(action);
+    setFinalStatus(action, std::move(status));
   }
 
   // --- stages ---
@@ -313,7 +339,7 @@ void ActionExecutorImpl::execute(ActionPtr action) {
     status.setValue(ActionStatusExecuting{});
   }
   state_->appendPending(action);
-  QueuedAction queued{action, nullptr};
+  QueuedAction queued{action, nullptr, state_->generation.load()};
   queued.failure = state_->notify("onActionEnqueued", action, [&](Listener& l) { l.onActionEnqueued(action); });
   state_->stageOne.trySend(std::move(queued));
 }
@@ -330,6 +356,11 @@ platform::StateFlow<ActionStatus> ActionExecutorImpl::observeStatus(const Action
   // An entry made only to be observed may be dropped again once its observer lets go.
   if (created) state_->dropCandidates.push_back(action);
   return flow;
+}
+
+void ActionExecutorImpl::stopQueuedActions() {
+  state_->generation.fetch_add(1);
+  actionLog().info("[Actions] queued actions stopped");
 }
 
 std::size_t ActionExecutorImpl::retainedStatusCount() const {

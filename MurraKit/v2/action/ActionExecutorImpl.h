@@ -17,6 +17,9 @@
 //   counts as failed.
 // - A stored row that cannot be decoded is left in the store and skipped (see ActionRepository),
 //   so it neither stops construction nor the superseding of later actions.
+// - `stopQueuedActions` ends every action accepted before it whose job has not started as Failed,
+//   unrun and deleted from the store (the wipe calls it, so nothing of the old account is sent
+//   later); the job already running finishes.
 // - Status values are kept only while they matter: an entry is dropped once its action has
 //   finished and no one holds its value. The final status of a dropped action stays answerable
 //   (a later observeStatus gets it, not Idle) for the last `kRememberedFinishedStatuses` dropped
@@ -66,6 +69,7 @@ class ActionExecutorImpl final : public ActionExecutor {
   void execute(ActionPtr action) override;
   platform::StateFlow<std::vector<ActionPtr>> observePendingActions() override;
   platform::StateFlow<ActionStatus> observeStatus(const ActionPtr& action) override;
+  void stopQueuedActions() override;
 
   /// Status values held right now (executing, pending-observed or observed ones); for tests of
   /// the memory bound.

@@ -1,5 +1,6 @@
 #include <v2/action/ActionJobFactoryImpl.h>
 
+#include <core/DevTool.h>
 #include <database/MurraDatabase.h>
 #include <v2/action/ActionTest.h>
 #include <v2/action/JobEnd.h>
@@ -19,8 +20,12 @@
 #include <v2/post/PostAction.h>
 #include <v2/post/PostFetchJobFactories.h>
 #include <v2/post/PostMutationJobFactories.h>
+#include <v2/action/ActionRepositoryImplDatabase.h>
 #include <v2/profile/ProfileAction.h>
+#include <v2/profile/ProfileJobFactories.h>
+#include <v2/project/PatchGenerators.h>
 #include <v2/project/ProjectAction.h>
+#include <v2/project/ProjectJobFactories.h>
 #include <v2/remote_file/CollectGarbageRemoteFileActionJobFactory.h>
 #include <v2/remote_file/IndexRepositoryImplDatabase.h>
 
@@ -106,6 +111,8 @@ class ActionJobFactoryImpl final : public ActionJobFactory {
     }
     if (d.feedbackApi) feedback_.emplace(d.feedbackApi);
     if (d.reportApi) report_.emplace(d.reportApi, d.postRepository, d.commentRepository, d.profileRepository);
+    if (d.projectApi) wireProjects(d);
+    if (d.profileApi) wireProfiles(d);
     if (d.performanceTrackingApi) {
       sendDiskUsageReport_.emplace(ActionJobFactoryModule::databasePathProvider(), core::computeDiskUsageInKo,
                                    d.storageRootPath, d.performanceTrackingApi, d.uuidManager);
@@ -127,6 +134,8 @@ class ActionJobFactoryImpl final : public ActionJobFactory {
     if (const auto* a = as<ActionTest::Wait>(action)) return handleWaitAction(a->delayMillis(), a->success());
     if (as<CollectGarbageRemoteFiles>(action)) return collectGarbage_.invoke();
     if (auto job = socialJob(action)) return *job;
+    if (auto job = projectJob(action)) return *job;
+    if (auto job = profileJob(action)) return *job;
     if (as<PA::ReportPost>(action) || as<CommentAction::Create>(action) || as<CommentAction::Update>(action) ||
         as<CommentAction::Delete>(action) || as<CommentAction::Like>(action) || as<CommentAction::Unlike>(action) ||
         as<CommentAction::Report>(action) || as<CommentAction::GetCollection>(action) || as<ProfileAction>(action) ||
@@ -145,6 +154,79 @@ class ActionJobFactoryImpl final : public ActionJobFactory {
   }
 
  private:
+  void wireProjects(const ActionJobFactoryDependencies& d) {
+    std::shared_ptr<project::CreatePatchGenerator> creation = d.createPatchGenerator;
+    if (!creation) creation = std::make_shared<project::DefaultCreatePatchGenerator>(d.remoteFileConfigurator, d.remoteFileUploader);
+    // Archiving a project the service never created forgets its stored creation.
+    auto stored = std::make_shared<ActionRepositoryImplDatabase>(std::make_shared<core::RepositoryDevToolImpl>(), d.database);
+    auto dropStoredCreate = [stored](const models::LocalId& projectId) {
+      for (const auto& action : stored->readDecodableActions()) {
+        const auto* create = dynamic_cast<const ProjectAction::Create*>(action.get());
+        if (create && create->generatedProjectId() == projectId) stored->deleteAction(*action);
+      }
+    };
+    getProject_.emplace(d.projectRepository, d.projectApi);
+    getMyProjects_.emplace(d.indexRepository, d.remoteFileConfigurator, d.projectApi, d.projectRepository, d.uuidManager);
+    createProject_.emplace(creation, d.projectApi, d.projectRepository);
+    createProjectFromMlResult_.emplace(d.projectApi, d.projectRepository);
+    createProjectFromPost_.emplace(d.projectApi, d.projectRepository, d.postRepository);
+    updateProject_.emplace(d.updatePatchGenerator, d.remoteFileConfigurator, d.projectApi, d.projectRepository,
+                           d.remoteFileUploader);
+    archiveProject_.emplace(d.projectApi, d.projectRepository, dropStoredCreate);
+    publishProject_.emplace(d.projectApi, d.projectRepository, d.profileRepository, d.remotePostWriter);
+  }
+
+  void wireProfiles(const ActionJobFactoryDependencies& d) {
+    getProfile_.emplace(d.profileRepository, d.profileApi, d.remoteProfileWriter);
+    followUnfollow_.emplace(d.profileApi, d.profileRepository);
+    updateMyProfile_.emplace(d.profileRepository, d.profileApi, d.remoteFileUploader, d.remoteProfileWriter);
+    deleteMyProfile_.emplace(d.profileApi, d.profileRepository);
+    getFollowers_.emplace(d.profileApi, d.profileRepository, d.remoteProfileWriter);
+    getFollowings_.emplace(d.profileApi, d.profileRepository, d.remoteProfileWriter);
+    getPostLikers_.emplace(d.profileApi, d.postRepository, d.remoteProfileWriter);
+    getProfilesForQuery_.emplace(d.profileApi, d.remoteProfileWriter);
+    getTopProfiles_.emplace(d.profileApi, d.remoteProfileWriter);
+  }
+
+  std::optional<ActionJob> projectJob(const ActionPtr& action) {
+    namespace PJ = ProjectAction;
+    if (!getProject_) return std::nullopt;
+    if (const auto* a = as<PJ::GetProject>(action)) return getProject_->invoke(*a);
+    if (const auto* a = as<PJ::GetCollection>(action)) {
+      if (a->projectCollection().as<models::MurraEntityCollection::Project::MyProjects>())
+        return getMyProjects_->invoke(a->size(), a->append());
+    }
+    if (const auto* a = as<PJ::Create>(action)) return createProject_->invoke(*a);
+    if (const auto* a = as<PJ::CreateFromMlResult>(action)) return createProjectFromMlResult_->invoke(*a);
+    if (const auto* a = as<PJ::CreateFromPost>(action)) return createProjectFromPost_->invoke(*a);
+    if (const auto* a = as<PJ::Update>(action)) return updateProject_->invoke(*a);
+    if (const auto* a = as<PJ::Archive>(action)) return archiveProject_->invoke(*a);
+    if (const auto* a = as<PJ::Publish>(action)) return publishProject_->invoke(*a);
+    return std::nullopt;
+  }
+
+  std::optional<ActionJob> profileJob(const ActionPtr& action) {
+    using PF = ProfileAction;
+    using Collection = models::MurraEntityCollection::Profile;
+    if (!getProfile_) return std::nullopt;
+    if (const auto* a = as<PF::GetProfileForLocalId>(action)) return getProfile_->invoke(*a);
+    if (const auto* a = as<PF::GetProfileForRemoteId>(action)) return getProfile_->invoke(*a);
+    if (const auto* a = as<PF::Follow>(action)) return followUnfollow_->invoke(*a);
+    if (const auto* a = as<PF::Unfollow>(action)) return followUnfollow_->invoke(*a);
+    if (const auto* a = as<PF::UpdateMyProfile>(action)) return updateMyProfile_->invoke(*a);
+    if (const auto* a = as<PF::DeleteMyProfile>(action)) return deleteMyProfile_->invoke(*a);
+    if (const auto* a = as<PF::GetCollection>(action)) {
+      const auto& c = a->profileCollection();
+      if (const auto* k = c.as<Collection::Followers>()) return getFollowers_->invoke(k->profileId, a->size(), a->append());
+      if (const auto* k = c.as<Collection::Followings>())
+        return getFollowings_->invoke(k->profileId, a->size(), a->append());
+      if (const auto* k = c.as<Collection::PostLikers>()) return getPostLikers_->invoke(k->postId, a->size(), a->append());
+      if (const auto* k = c.as<Collection::Query>()) return getProfilesForQuery_->invoke(k->query, a->size(), a->append());
+      if (c.as<Collection::Top>()) return getTopProfiles_->invoke(a->size(), a->append());
+    }
+    return std::nullopt;
+  }
+
   /// The job of a comment, activity, feedback, report or disk-usage action whose domain is wired.
   std::optional<ActionJob> socialJob(const ActionPtr& action) {
     namespace CA = CommentAction;
@@ -242,6 +324,23 @@ class ActionJobFactoryImpl final : public ActionJobFactory {
   std::optional<feedback::FeedbackActionJobFactory> feedback_;
   std::optional<report::ReportActionJobFactory> report_;
   std::optional<performance_tracking::SendDiskUsageReportActionJobFactory> sendDiskUsageReport_;
+  std::optional<project::GetProjectActionJobFactory> getProject_;
+  std::optional<project::GetMyProjectsActionJobFactory> getMyProjects_;
+  std::optional<project::CreateProjectActionJobFactory> createProject_;
+  std::optional<project::CreateProjectFromMlResultActionJobFactory> createProjectFromMlResult_;
+  std::optional<project::CreateProjectFromPostActionJobFactory> createProjectFromPost_;
+  std::optional<project::UpdateProjectActionJobFactory> updateProject_;
+  std::optional<project::ArchiveProjectActionJobFactory> archiveProject_;
+  std::optional<project::PublishProjectActionJobFactory> publishProject_;
+  std::optional<profile::GetProfileActionJobFactory> getProfile_;
+  std::optional<profile::FollowUnfollowProfileActionJobFactory> followUnfollow_;
+  std::optional<profile::UpdateMyProfileActionJobFactory> updateMyProfile_;
+  std::optional<profile::DeleteMyProfileActionJobFactory> deleteMyProfile_;
+  std::optional<profile::GetFollowersActionJobFactory> getFollowers_;
+  std::optional<profile::GetFollowingsActionJobFactory> getFollowings_;
+  std::optional<profile::GetPostLikerActionJobFactory> getPostLikers_;
+  std::optional<profile::GetProfilesForQueryActionJobFactory> getProfilesForQuery_;
+  std::optional<profile::GetTopProfilesActionJobFactory> getTopProfiles_;
 };
 
 std::shared_ptr<ActionJobFactory> ActionJobFactoryModule::createActionJobFactory(

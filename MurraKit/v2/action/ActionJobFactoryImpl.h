@@ -2,11 +2,10 @@
 // The job dispatch: each action class goes to the one domain job factory that builds its job
 // (collection fetches by the kind of their collection). Building a job does no I/O.
 //
-// The project and profile domains are not wired yet: their actions get a job that ends Failed
-// with "no job for <action type>", never Succeeded, so a stored project or profile action stays
-// stored until its domain can run it. So do the actions of a comment, activity, feedback, report
-// or disk-usage domain whose service client the dependencies leave out. An action of a class outside the library's family is
-// refused when its job is asked for.
+// The actions of a domain whose service client the dependencies leave out (projects, profiles,
+// comments, activities, feedback, reports, disk usage) get a job that ends Failed with "no job for
+// <action type>", never Succeeded, so a stored action stays stored until its domain can run it.
+// An action of a class outside the library's family is refused when its job is asked for.
 //
 // Built once by `ActionJobFactoryModule::createActionJobFactory`; the executor calls it from its
 // worker, one action at a time.
@@ -48,12 +47,21 @@ class PostRepository;
 class RemotePostWriter;
 }  // namespace murra::v2::post
 namespace murra::v2::profile {
+class ProfileApi;
 class ProfileRepository;
 class RemoteProfileWriter;
 }  // namespace murra::v2::profile
+namespace murra::v2::project {
+class CreatePatchGenerator;
+class ProjectApi;
+class ProjectRepository;
+class UpdatePatchGenerator;
+}  // namespace murra::v2::project
 namespace murra::v2::remote_file {
 class IndexRepository;
-}
+class RemoteFileConfigurator;
+class RemoteFileUploader;
+}  // namespace murra::v2::remote_file
 
 namespace murra::v2::action {
 
@@ -80,6 +88,15 @@ struct ActionJobFactoryDependencies {
   std::shared_ptr<performance_tracking::PerformanceTrackingApi> performanceTrackingApi{};
   /// The library's storage root, measured by the disk-usage report.
   std::string storageRootPath{};
+  // Projects (wired when `projectApi` is given) and profiles (when `profileApi` is given).
+  std::shared_ptr<project::ProjectApi> projectApi{};
+  std::shared_ptr<project::ProjectRepository> projectRepository{};
+  /// The app's, or none for the library's default (which uploads the project's files).
+  std::shared_ptr<project::CreatePatchGenerator> createPatchGenerator{};
+  std::shared_ptr<project::UpdatePatchGenerator> updatePatchGenerator{};
+  std::shared_ptr<remote_file::RemoteFileConfigurator> remoteFileConfigurator{};
+  std::shared_ptr<remote_file::RemoteFileUploader> remoteFileUploader{};
+  std::shared_ptr<profile::ProfileApi> profileApi{};
 };
 
 class ActionJobFactoryModule {

@@ -32,6 +32,25 @@ std::unordered_map<models::RemoteId, RemoteProfileWriter::RawProfile> RemoteProf
   return byRemoteId;
 }
 
+void RemoteProfileWriterImpl::write(const ProfileRepository::ListIdentifier& list, const std::vector<RemoteProfile>& page,
+                                    bool append) {
+  std::unordered_map<models::RemoteId, RawProfile> byRemoteId;
+  for (const auto& profile : page) {
+    models::RemoteId remoteId{profile.profileId};
+    if (const auto seen = byRemoteId.find(remoteId); seen != byRemoteId.end()) {
+      // The same profile again in one page: its later values win, under the local id chosen first.
+      seen->second = profile.toRawProfile(seen->second.profileId);
+      continue;
+    }
+    byRemoteId.emplace(std::move(remoteId), getRawProfile(profile));
+  }
+  for (const auto& [remoteId, row] : byRemoteId) insertProfilePictureFileIndex(row.pictureFileId);
+  std::vector<RawProfile> rows;
+  rows.reserve(page.size());
+  for (const auto& profile : page) rows.push_back(byRemoteId.at(models::RemoteId{profile.profileId}));
+  profiles_->writeProfiles(list, rows, append);
+}
+
 RemoteProfileWriter::RawProfile RemoteProfileWriterImpl::getRawProfile(const RemoteProfile& profile) {
   models::LocalId localId;
   if (auto stored = profiles_->readProfileForRemoteId(models::RemoteId{profile.profileId})) {

@@ -34,6 +34,10 @@ class RemoteProfileWriter {
   virtual RawProfile getRawProfile(const RemoteProfile& profile) = 0;
   /// Indexes the picture unless it is the invalid id or already indexed.
   virtual void insertProfilePictureFileIndex(const models::RemoteId& pictureFileId) = 0;
+  /// Stores a page of a profile list: each distinct profile's row (pictures first), then the
+  /// list's entries in page order, repetitions kept; `append` false replaces the list.
+  virtual void write(const ProfileRepository::ListIdentifier& list, const std::vector<RemoteProfile>& page,
+                     bool append) = 0;
 };
 
 class RemoteProfileWriterImpl final : public RemoteProfileWriter {
@@ -44,6 +48,8 @@ class RemoteProfileWriterImpl final : public RemoteProfileWriter {
   std::unordered_map<models::RemoteId, RawProfile> write(const std::vector<RemoteProfile>& profiles) override;
   RawProfile getRawProfile(const RemoteProfile& profile) override;
   void insertProfilePictureFileIndex(const models::RemoteId& pictureFileId) override;
+  void write(const ProfileRepository::ListIdentifier& list, const std::vector<RemoteProfile>& page,
+             bool append) override;
 
  private:
   std::shared_ptr<core::UuidManager> uuidManager_;

@@ -1,0 +1,134 @@
+// The object graph: nothing built before the first manager request, the manager built once, the
+// start-up actions queued after the replayed ones, clear failures, one graph per process.
+#include "GraphTestSupport.h"
+
+#include <database/ActionQueries.h>
+#include <database/MurraDatabase.h>
+#include <v2/action/ActionRepositoryImplDatabase.h>
+#include <v2/action/MaintenanceActions.h>
+#include <v2/ios/MurraKitCoreServices.h>
+#include <v2/ios/MurraKitMurraGraph.h>
+#include <v2/post/PostAction.h>
+
+#include <Platform/Storage/Container.h>
+
+#include <thread>
+
+namespace murra::v2::test {
+namespace {
+
+using GraphBuildTest = GraphTest;
+
+TEST_F(GraphBuildTest, CreateOpensNothingUntilTheFirstManagerRequestWhichBuildsTheManagerOnce) {
+  graph = create(makeConfig());
+  t.runUntilIdle();
+  EXPECT_FALSE(std::filesystem::exists(databaseFile)) << "no database before the manager is asked for";
+  EXPECT_FALSE(std::filesystem::exists(root)) << "no storage root before the manager is asked for";
+
+  auto manager = graph->getMurraManagerOrThrow();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_TRUE(std::filesystem::exists(databaseFile));
+  EXPECT_TRUE(std::filesystem::is_directory(root));
+  EXPECT_EQ(graph->getMurraManager(), manager);
+  EXPECT_EQ(graph->getMurraManagerOrThrow(), manager);
+}
+
+TEST_F(GraphBuildTest, ARelativeRootFailsEveryRequestWithTheWrappedMessage) {
+  auto config = makeConfig();
+  config.storage.rootDirPath = "murra-kit";
+  graph = create(config);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      graph->getMurraManagerOrThrow();
+      FAIL() << "a relative root must fail the build";
+    } catch (const GetMurraManagerException& e) {
+      EXPECT_STREQ(e.what(), "Error while getting murra manager: Root dir should be absolute. Found murra-kit");
+      EXPECT_THROW(std::rethrow_exception(e.cause()), std::invalid_argument);
+    }
+  }
+}
+
+TEST_F(GraphBuildTest, TheExportedGraphReportsAFailedBuildInTheErrorSlot) {
+  platform::Container::setUp(dir / "container");
+  auto config = makeConfig();
+  config.storage.rootDirPath = "relative/root";
+  MurraKitMurraGraph exported(create(config));
+  std::exception_ptr error;
+  EXPECT_EQ(exported.getMurraManagerOrThrowAndReturnError(&error), nullptr);
+  ASSERT_TRUE(error);
+  try {
+    std::rethrow_exception(error);
+  } catch (const MurraKitGetMurraManagerException& e) {
+    EXPECT_STREQ(e.what(), "Error while getting murra manager: Root dir should be absolute. Found relative/root");
+    EXPECT_TRUE(e.cause());
+  }
+  EXPECT_EQ(exported.getMurraManagerOrThrowAndReturnError(nullptr), nullptr) << "no error slot: still no manager";
+}
+
+TEST_F(GraphBuildTest, StartUpActionsQueueAfterTheReplayedOnesAndAPoisonRowIsSkipped) {
+  for (const bool collectGarbage : {true, false}) {
+    SCOPED_TRACE(collectGarbage ? "with garbage collection" : "without garbage collection");
+    std::filesystem::remove_all(dir / "databases");
+    const auto like = std::make_shared<action::PostAction::Like>(models::LocalId{"post-1"});
+    {
+      // What the previous process left: a like to replay and a row no library version decodes.
+      auto previous = std::make_shared<database::MurraDatabase>(databaseFile);
+      action::ActionRepositoryImplDatabase(std::make_shared<core::RepositoryDevToolImpl>(), previous).writeAction(*like);
+      previous->actionQueries().upsertAction("action_from_the_future", "{}", "poison");
+    }
+    graph = create(makeConfig(collectGarbage));
+    auto manager = graph->getMurraManagerOrThrow();
+
+    std::vector<std::string> expected{like->getSerializedType()};
+    if (collectGarbage) expected.push_back(action::CollectGarbageRemoteFiles().getSerializedType());
+    expected.push_back(action::SendDiskUsageReport().getSerializedType());
+    EXPECT_EQ(pendingTypes(*manager), expected);
+    EXPECT_EQ(graph->database()->actionQueries().selectAll().executeAsList().size(), 2u)
+        << "the undecodable row stays stored";
+    manager.reset();
+    graph.reset();
+    t.runUntilIdle();
+  }
+}
+
+TEST_F(GraphBuildTest, OneGraphPerProcessServesOneStorageRoot) {
+  graph = create(makeConfig());
+  EXPECT_EQ(create(makeConfig()), graph) << "the same root gets the living graph";
+  auto other = makeConfig();
+  other.storage.rootDirPath = (dir / "another-root").string();
+  EXPECT_THROW(create(other), std::logic_error);
+  graph.reset();
+  graph = create(other);
+  EXPECT_EQ(graph->configuration().storage.rootDirPath, other.storage.rootDirPath)
+      << "once the first graph is gone another root may have one";
+}
+
+TEST_F(GraphBuildTest, TheConsoleLoggerIsInstalledOncePerThreadForDebugOrLoggingConfigurations) {
+  using Build = config::MurraConfig::App::BuildType;
+  using Level = config::MurraConfig::Network::LogLevel;
+  struct Case {
+    Build build;
+    Level level;
+    bool installed;
+  };
+  const std::vector<Case> cases = {{Build::RELEASE, Level::NONE, false},
+                                   {Build::DEBUG, Level::NONE, true},
+                                   {Build::RELEASE, Level::INFO, true}};
+  for (const auto& c : cases) {
+    bool installed = false;
+    // A thread of its own: the companion, and its flag, are per thread.
+    std::thread([&] {
+      auto config = makeConfig();
+      config.app.buildType = c.build;
+      config.network.logLevel = c.level;
+      auto& companion = MurraGraph::Companion::current();
+      auto made = companion.create(config, std::make_shared<DriverFactory>(databaseFile));
+      installed = companion.isLoggerInstalled();
+      made.reset();
+    }).join();
+    EXPECT_EQ(installed, c.installed) << static_cast<int>(c.build) << "/" << static_cast<int>(c.level);
+  }
+}
+
+}  // namespace
+}  // namespace murra::v2::test

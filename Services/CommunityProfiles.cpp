@@ -1,0 +1,318 @@
+// Inside the community module: the users' profiles on the social service and the top profiles on
+// the recommendation service, kept in "community_profiles.json" (per user: "username",
+// "display_name", "profile_picture_file_id", "bio", "preferred_language", and "follows", the
+// profile ids the user follows). The sample posts' authors ("Dotwell Studio") are profiles too.
+//
+//   GET    /social/profiles/<id or me>              a profile (404 unknown; mine 404 until created)
+//   PUT    /social/profiles/me                      create (201) or update (200) my profile:
+//                                                   exactly the five text members; the picture
+//                                                   "" or a file the file service stores; a
+//                                                   username another user has is 409
+//   DELETE /social/profiles/me                      deletes it (and every follow of it)
+//   POST, DELETE /social/profiles/<id>/followers    follow, unfollow (409 when already so)
+//   GET    /social/profiles/<id>/followers?size=&page_cursor=, /social/profiles/<id>/follows?...,
+//          /social/posts/<id>/likes?...             pages of profiles
+//   GET    /social/profiles?query=&size=&next_page_cursor=   profiles whose username or display
+//                                                   name holds the query (case-insensitive)
+//   GET    /recommendation/profiles/top?size=&page_cursor=   the sample authors, then the users by
+//                                                   followers
+//
+// Refusals are 400 naming the member; every change is one atomic read-modify-write.
+#include <Services/CommunityModule.h>
+#include <Services/CommunityState.h>
+#include <Services/Router.h>
+#include <Services/StateStore.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace dotwell::services::community {
+
+namespace {
+
+constexpr std::size_t kMaxNameBytes = 64;
+constexpr std::size_t kMaxBioBytes = 500;
+constexpr std::size_t kMaxLanguageBytes = 16;
+constexpr std::size_t kMaxQueryBytes = 100;
+constexpr std::size_t kMaxIdBytes = 128;
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+nlohmann::json allProfiles(State& state) {
+  auto all = state.store().read(kProfilesFile).value_or(nlohmann::json::object());
+  return all.is_object() ? all : nlohmann::json::object();
+}
+
+bool hasProfile(const nlohmann::json& all, const std::string& user) {
+  const auto it = all.find(user);
+  return it != all.end() && it->is_object() && it->contains("username");
+}
+
+std::vector<std::string> followsOf(const nlohmann::json& all, const std::string& user) {
+  const auto it = all.find(user);
+  if (it == all.end() || !it->is_object()) return {};
+  return idList(it->value("follows", nlohmann::json::array()));
+}
+
+std::vector<std::string> followersOf(const nlohmann::json& all, const std::string& id) {
+  std::vector<std::string> users;
+  for (const auto& [user, record] : all.items()) {
+    const auto follows = followsOf(all, user);
+    if (std::find(follows.begin(), follows.end(), id) != follows.end()) users.push_back(user);
+  }
+  return users;
+}
+
+/// The distinct authors of the sample posts, in catalog order.
+std::vector<const Post*> sampleAuthors(State& state) {
+  std::vector<const Post*> authors;
+  for (const Post& post : state.posts().posts) {
+    const bool seen = std::any_of(authors.begin(), authors.end(), [&](const Post* p) { return p->authorId == post.authorId; });
+    if (!seen && !post.authorId.empty()) authors.push_back(&post);
+  }
+  return authors;
+}
+
+std::optional<OrderedJson> render(State& state, const nlohmann::json& all, const std::string& id, const std::string& viewer) {
+  const auto followers = followersOf(all, id);
+  const auto viewerFollows = followsOf(all, viewer);
+  const bool followed = std::find(viewerFollows.begin(), viewerFollows.end(), id) != viewerFollows.end();
+  if (hasProfile(all, id)) {
+    const auto& record = all[id];
+    OrderedJson profile;
+    profile["profile_id"] = id;
+    profile["username"] = record.value("username", "");
+    profile["display_name"] = record.value("display_name", "");
+    profile["profile_picture_file_id"] = record.value("profile_picture_file_id", "");
+    profile["bio"] = record.value("bio", "");
+    profile["nb_follows"] = followsOf(all, id).size();
+    profile["nb_followers"] = followers.size();
+    profile["nb_likes"] = 0;
+    profile["nb_posts"] = state.posts().published->newestFirst(id).size();
+    profile["followed"] = followed;
+    profile["reported"] = false;
+    profile["is_me"] = id == viewer;
+    return profile;
+  }
+  for (const Post* post : sampleAuthors(state)) {
+    if (post->authorId != id) continue;
+    OrderedJson profile = post->json["author"];
+    profile["nb_followers"] = profile.value("nb_followers", std::int64_t{0}) + static_cast<std::int64_t>(followers.size());
+    profile["followed"] = followed;
+    profile["is_me"] = false;
+    return profile;
+  }
+  return std::nullopt;
+}
+
+Response profilePage(State& state, const Request& request, const std::vector<std::string>& ids, const std::string& viewer) {
+  const auto all = allProfiles(state);
+  const PageWindow window = pageWindow(request, ids.size());
+  OrderedJson body;
+  body["data"] = OrderedJson::array();
+  for (std::size_t i = window.offset; i < window.last; ++i) {
+    body["data"].push_back(render(state, all, ids[i], viewer).value_or(State::profileOf(ids[i], viewer)));
+  }
+  body["next_page_cursor"] = window.next().value_or("");
+  body["total"] = window.total;
+  return answer(body);
+}
+
+const std::string& checkedId(const Request& request) {
+  const std::string& id = request.param("id");
+  if (id.size() > kMaxIdBytes) fail(400, "bad_request", fmt::format("id is longer than {} bytes", kMaxIdBytes));
+  return id;
+}
+
+std::string textMember(const nlohmann::json& body, const char* key, std::size_t maxBytes, bool mayBeEmpty) {
+  const auto it = body.find(key);
+  if (it == body.end() || !it->is_string()) fail(400, "bad_request", fmt::format("body.{} must be a string", key));
+  const auto text = it->get<std::string>();
+  if ((!mayBeEmpty && text.empty()) || text.size() > maxBytes) {
+    fail(400, "bad_request", fmt::format("body.{} must be {}at most {} bytes", key, mayBeEmpty ? "" : "non-empty and ", maxBytes));
+  }
+  return text;
+}
+
+/// "" or the id of a file the community file service stores.
+bool knownPicture(State& state, const std::string& id) {
+  if (id.empty()) return true;
+  const bool plain = id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
+                       return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '-';
+                     });
+  std::error_code error;
+  return plain && std::filesystem::is_regular_file(state.store().folder() / "murra_files" / id, error);
+}
+
+Response updateMine(State& state, const Request& request, const std::string& user) {
+  const nlohmann::json body = request.jsonBody();
+  if (!body.is_object()) fail(400, "bad_request", "body must be an object");
+  static constexpr std::array<const char*, 5> kMembers{"username", "display_name", "profile_picture_file_id", "bio",
+                                                       "preferred_language"};
+  for (const auto& [key, value] : body.items()) {
+    if (std::find_if(kMembers.begin(), kMembers.end(), [&](const char* k) { return key == k; }) == kMembers.end()) {
+      fail(400, "bad_request", fmt::format("body.{} is not expected", key));
+    }
+  }
+  const auto username = textMember(body, "username", kMaxNameBytes, false);
+  const auto displayName = textMember(body, "display_name", kMaxNameBytes, true);
+  const auto picture = textMember(body, "profile_picture_file_id", kMaxNameBytes, true);
+  const auto bio = textMember(body, "bio", kMaxBioBytes, true);
+  const auto language = textMember(body, "preferred_language", kMaxLanguageBytes, true);
+  if (!knownPicture(state, picture)) fail(400, "bad_request", "body.profile_picture_file_id names no stored file");
+  bool created = false;
+  state.store().update(kProfilesFile, [&](nlohmann::json& all) {
+    if (!all.is_object()) all = nlohmann::json::object();
+    for (const auto& [other, record] : all.items()) {
+      if (other != user && record.is_object() && lower(record.value("username", "")) == lower(username)) {
+        fail(409, "conflict", "the username is taken");
+      }
+    }
+    created = !hasProfile(all, user);
+    auto& record = all[user];
+    if (!record.is_object()) record = nlohmann::json::object();
+    record["username"] = username;
+    record["display_name"] = displayName;
+    record["profile_picture_file_id"] = picture;
+    record["bio"] = bio;
+    record["preferred_language"] = language;
+  });
+  OrderedJson answerBody;
+  answerBody["profile_id"] = user;
+  answerBody["username"] = username;
+  answerBody["display_name"] = displayName;
+  answerBody["profile_picture_file_id"] = picture;
+  answerBody["bio"] = bio;
+  auto response = answer(answerBody);
+  if (created) response.status = 201;
+  return response;
+}
+
+void follow(State& state, const std::string& user, const std::string& target, bool add) {
+  if (target == user) fail(400, "bad_request", "a profile does not follow itself");
+  if (!profileFor(state, target, user)) fail(404, "not_found", "no such profile");
+  state.store().update(kProfilesFile, [&](nlohmann::json& all) {
+    if (!all.is_object()) all = nlohmann::json::object();
+    auto& record = all[user];
+    if (!record.is_object()) record = nlohmann::json::object();
+    auto& follows = record["follows"];
+    if (!follows.is_array()) follows = nlohmann::json::array();
+    const auto at = std::find(follows.begin(), follows.end(), target);
+    if ((at != follows.end()) == add) fail(409, "conflict", add ? "already followed" : "not followed");
+    if (add) {
+      follows.push_back(target);
+    } else {
+      follows.erase(at);
+    }
+  });
+}
+
+}  // namespace
+
+std::optional<OrderedJson> profileFor(State& state, const std::string& profileId, const std::string& viewer) {
+  return render(state, allProfiles(state), profileId, viewer);
+}
+
+void registerProfileRoutes(Router& router, const std::shared_ptr<State>& state) {
+  const std::string social = CommunityModule::kSocialPrefix;
+  router.get(social + "/profiles/:id", guarded(state, [](State& s, const Request& request, const std::string& user) {
+               const std::string id = checkedId(request) == "me" ? user : checkedId(request);
+               auto profile = profileFor(s, id, user);
+               if (!profile) fail(404, "not_found", id == user ? "no profile yet" : "no such profile");
+               return answer(*profile);
+             }));
+  router.put(social + "/profiles/me", guarded(state, [](State& s, const Request& request, const std::string& user) {
+               return updateMine(s, request, user);
+             }));
+  router.del(social + "/profiles/me", guarded(state, [](State& s, const Request&, const std::string& user) {
+               s.store().update(kProfilesFile, [&](nlohmann::json& all) {
+                 if (!all.is_object() || !hasProfile(all, user)) fail(404, "not_found", "no profile yet");
+                 all.erase(user);
+                 for (auto& [other, record] : all.items()) {
+                   if (!record.is_object() || !record.contains("follows") || !record["follows"].is_array()) continue;
+                   auto& follows = record["follows"];
+                   follows.erase(std::remove(follows.begin(), follows.end(), user), follows.end());
+                 }
+               });
+               return Response::bytes("", "application/json", 204);
+             }));
+  router.post(social + "/profiles/:id/followers", guarded(state, [](State& s, const Request& request, const std::string& user) {
+                follow(s, user, checkedId(request), true);
+                return Response::bytes("", "application/json", 204);
+              }));
+  router.del(social + "/profiles/:id/followers", guarded(state, [](State& s, const Request& request, const std::string& user) {
+               follow(s, user, checkedId(request), false);
+               return Response::bytes("", "application/json", 204);
+             }));
+  router.get(social + "/profiles/:id/followers", guarded(state, [](State& s, const Request& request, const std::string& user) {
+               const std::string id = checkedId(request) == "me" ? user : checkedId(request);
+               return profilePage(s, request, followersOf(allProfiles(s), id), user);
+             }));
+  router.get(social + "/profiles/:id/follows", guarded(state, [](State& s, const Request& request, const std::string& user) {
+               const std::string id = checkedId(request) == "me" ? user : checkedId(request);
+               return profilePage(s, request, followsOf(allProfiles(s), id), user);
+             }));
+  router.get(social + "/posts/:id/likes", guarded(state, [](State& s, const Request& request, const std::string& user) {
+               const std::string& post = s.known(checkedId(request)).id;
+               std::vector<std::string> likers;
+               const auto users = s.store().read(kUsersFile).value_or(nlohmann::json::object());
+               if (users.is_object()) {
+                 for (const auto& [id, record] : users.items()) {
+                   if (!record.is_object()) continue;
+                   const auto liked = idList(record.value("liked", nlohmann::json::array()));
+                   if (std::find(liked.begin(), liked.end(), post) != liked.end()) likers.push_back(id);
+                 }
+               }
+               return profilePage(s, request, likers, user);
+             }));
+  router.get(social + "/profiles", guarded(state, [](State& s, const Request& request, const std::string& user) {
+               const auto query = queryValue(request, "query");
+               if (!query || query->empty() || query->size() > kMaxQueryBytes) {
+                 fail(400, "bad_request", fmt::format("query must be 1 to {} bytes", kMaxQueryBytes));
+               }
+               const auto needle = lower(*query);
+               const auto all = allProfiles(s);
+               std::vector<std::string> ids;
+               for (const Post* post : sampleAuthors(s)) {
+                 const auto& author = post->json["author"];
+                 if (lower(author.value("username", "")).find(needle) != std::string::npos ||
+                     lower(author.value("display_name", "")).find(needle) != std::string::npos) {
+                   ids.push_back(post->authorId);
+                 }
+               }
+               for (const auto& [id, record] : all.items()) {
+                 if (!hasProfile(all, id)) continue;
+                 if (lower(record.value("username", "")).find(needle) != std::string::npos ||
+                     lower(record.value("display_name", "")).find(needle) != std::string::npos) {
+                   ids.push_back(id);
+                 }
+               }
+               // The search names its cursor "next_page_cursor".
+               Request paged = request;
+               for (auto& [key, value] : paged.query) {
+                 if (key == "next_page_cursor") key = "page_cursor";
+               }
+               return profilePage(s, paged, ids, user);
+             }));
+  router.get(std::string(CommunityModule::kRecommendationPrefix) + "/profiles/top",
+             guarded(state, [](State& s, const Request& request, const std::string& user) {
+               const auto all = allProfiles(s);
+               std::vector<std::string> ids;
+               for (const Post* post : sampleAuthors(s)) ids.push_back(post->authorId);
+               std::vector<std::pair<std::size_t, std::string>> users;
+               for (const auto& [id, record] : all.items()) {
+                 if (hasProfile(all, id)) users.emplace_back(followersOf(all, id).size(), id);
+               }
+               std::stable_sort(users.begin(), users.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+               for (auto& [count, id] : users) ids.push_back(id);
+               return profilePage(s, request, ids, user);
+             }));
+}
+
+}  // namespace dotwell::services::community

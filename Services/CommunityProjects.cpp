@@ -1,0 +1,258 @@
+// Inside the community module: the creation service's projects of each user, on the base URL
+// <services>, kept as one array of project records in "creation_projects.json" (the records
+// /summary/projects answers from; each names its owner under "profile_id").
+//
+//   GET    /projects?size=&page_cursor=        the caller's projects, newest first, archived left out
+//   GET    /projects/<id>                      one of the caller's projects (404 for another's)
+//   POST   /projects                           {"type": text, "data": object}
+//   POST   /projects/from-post/<post id>       a project of a sample or published post's drawing
+//   POST   /projects/from-ml-result/<id>       a project of a completed picture generation
+//   PUT    /projects/<id>                      an update patch {"data": {"pixel_drawing_id",
+//                                              "progression_matrix", "completion",
+//                                              "completion_status"}} applied to that drawing
+//   DELETE /projects/<id>                      archives it (status "removed")
+//   POST   /projects/<id>/publish              a post of the project, served first in the recent
+//                                              feed and in the caller's posts
+//
+// Refusals are 400 naming the member, 404 for an unknown project, 409 past kMaxProjectsPerUser;
+// a project's data is at most kMaxProjectDataBytes. Every change is one atomic
+// read-modify-write of the file.
+#include <Services/CommunityState.h>
+#include <Services/CreationModule.h>
+#include <Services/JsonInput.h>
+#include <Services/Router.h>
+#include <Services/StateStore.h>
+
+#include <Platform/Core/Clock.h>
+#include <Platform/Core/Uuid.h>
+
+#include <fmt/format.h>
+
+#include <chrono>
+
+namespace dotwell::services::community {
+
+namespace {
+
+constexpr std::size_t kMaxProjectDataBytes = 4 * 1024 * 1024;
+constexpr std::size_t kMaxTypeBytes = 64;
+constexpr std::size_t kMaxIdBytes = 128;
+
+std::int64_t nowMillis() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(platform::Clock::shared().now().time_since_epoch()).count();
+}
+
+const std::string& checkedId(const Request& request, std::string_view name) {
+  const std::string& id = request.param(name);
+  if (id.size() > kMaxIdBytes) fail(400, "bad_request", fmt::format("{} is longer than {} bytes", name, kMaxIdBytes));
+  return id;
+}
+
+OrderedJson orderedBody(const Request& request) {
+  try {
+    return OrderedJson::parse(request.body);
+  } catch (const nlohmann::json::exception& e) {
+    fail(400, "bad_request", std::string("body is not JSON: ") + e.what());
+  }
+}
+
+/// A new project record of `user`.
+OrderedJson newProject(const std::string& user, const std::string& type, OrderedJson data,
+                       std::optional<std::string> originalPost) {
+  if (data.dump().size() > kMaxProjectDataBytes) fail(400, "bad_request", "body.data is too large");
+  const auto now = nowMillis();
+  OrderedJson project;
+  project["project_id"] = platform::Uuid::random().lowercased();
+  project["original_post_id"] = originalPost ? OrderedJson(*originalPost) : OrderedJson(nullptr);
+  project["status"] = "active";
+  project["type"] = type;
+  project["data"] = std::move(data);
+  project["created_at"] = now;
+  project["updated_at"] = now;
+  project["profile_id"] = user;
+  return project;
+}
+
+/// Runs `change` on the user's project `id` inside one read-modify-write; 404 when the user has none.
+OrderedJson changeProject(State& state, const std::string& user, const std::string& id,
+                          const std::function<void(OrderedJson&)>& change) {
+  OrderedJson result;
+  state.store().update(kProjectsFile, [&](nlohmann::json& all) {
+    if (!all.is_array()) all = nlohmann::json::array();
+    for (auto& record : all) {
+      if (!record.is_object() || record.value("project_id", "") != id || record.value("profile_id", "") != user) continue;
+      auto project = OrderedJson::parse(record.dump());
+      change(project);
+      record = nlohmann::json::parse(project.dump());
+      result = std::move(project);
+      return;
+    }
+    fail(404, "not_found", "no such project");
+  });
+  return result;
+}
+
+OrderedJson findProject(State& state, const std::string& user, const std::string& id) {
+  for (const auto& record : state.store().records(kProjectsFile)) {
+    if (record.is_object() && record.value("project_id", "") == id && record.value("profile_id", "") == user) {
+      return OrderedJson::parse(record.dump());
+    }
+  }
+  fail(404, "not_found", "no such project");
+}
+
+Response addProject(State& state, const std::string& user, OrderedJson project) {
+  state.store().update(kProjectsFile, [&](nlohmann::json& all) {
+    if (!all.is_array()) all = nlohmann::json::array();
+    const auto owned = std::count_if(all.begin(), all.end(), [&](const nlohmann::json& r) {
+      return r.is_object() && r.value("profile_id", "") == user;
+    });
+    if (static_cast<std::size_t>(owned) >= kMaxProjectsPerUser) fail(409, "limit", "too many projects");
+    all.push_back(nlohmann::json::parse(project.dump()));
+  });
+  return answer(project);
+}
+
+/// The drawing of `data` the patch names: the data itself or one of its pages.
+OrderedJson* drawingOf(OrderedJson& data, const std::string& drawingId) {
+  if (data.value("pixel_drawing_id", "") == drawingId) return &data;
+  if (auto pages = data.find("pages"); pages != data.end() && pages->is_array()) {
+    for (auto& page : *pages) {
+      if (page.is_object() && page.value("pixel_drawing_id", "") == drawingId) return &page;
+    }
+  }
+  return nullptr;
+}
+
+void applyPatch(OrderedJson& project, const OrderedJson& patch) {
+  if (!patch.is_object() || patch.size() != 1 || !patch.contains("data") || !patch["data"].is_object()) {
+    fail(400, "bad_request", "body must be exactly {\"data\": object}");
+  }
+  const auto& change = patch["data"];
+  const auto text = [&](const char* key) {
+    if (!change.contains(key) || !change[key].is_string()) fail(400, "bad_request", fmt::format("body.data.{} must be a string", key));
+    return change[key].get<std::string>();
+  };
+  const std::string drawingId = text("pixel_drawing_id");
+  const std::string status = text("completion_status");
+  if (!change.contains("completion") || !change["completion"].is_number()) {
+    fail(400, "bad_request", "body.data.completion must be a number");
+  }
+  const auto& matrix = change.contains("progression_matrix") ? change["progression_matrix"] : OrderedJson();
+  const bool rows = matrix.is_array() && std::all_of(matrix.begin(), matrix.end(), [](const OrderedJson& row) {
+    return row.is_array() && std::all_of(row.begin(), row.end(), [](const OrderedJson& v) { return v.is_number_integer(); });
+  });
+  if (!rows) fail(400, "bad_request", "body.data.progression_matrix must be an array of arrays of integers");
+  OrderedJson* drawing = drawingOf(project["data"], drawingId);
+  if (!drawing) fail(400, "bad_request", "body.data.pixel_drawing_id names no drawing of the project");
+  if (matrix.empty()) {
+    drawing->erase("progression");
+  } else {
+    (*drawing)["progression"] = matrix;
+  }
+  (*drawing)["completion"] = change["completion"];
+  (*drawing)["completion_status"] = status;
+  if (project["data"].dump().size() > kMaxProjectDataBytes) fail(400, "bad_request", "the patched data is too large");
+  project["updated_at"] = nowMillis();
+}
+
+/// The data of a completed picture generation `id`; 404 unknown, 409 not completed yet.
+OrderedJson generatedDrawing(State& state, const std::string& id) {
+  for (const auto& record : state.store().records(CreationModule::kRequestsFile)) {
+    if (!record.is_object() || record.value("id", "") != id) continue;
+    if (record.value("polls", 0) <= CreationModule::kPollsBeforeDone) fail(409, "conflict", "the generation is not completed");
+    const auto prompt = record.value("prompt", "");
+    const auto picture = CreationModule::pictureFor(prompt);
+    OrderedJson data;
+    data["title"] = prompt.substr(0, 64);
+    data["colors"] = OrderedJson::parse(picture["colors"].dump());
+    data["matrix"] = OrderedJson::parse(picture["matrix"].dump());
+    data["categories"] = OrderedJson::array();
+    data["pixel_drawing_id"] = id;
+    data["prompt_used"] = prompt;
+    data["origin_type"] = "ml";
+    return data;
+  }
+  fail(404, "not_found", "no such generation request");
+}
+
+}  // namespace
+
+void registerProjectRoutes(Router& router, const std::shared_ptr<State>& state) {
+  router.get("/projects", guarded(state, [](State& s, const Request& request, const std::string& user) {
+               std::vector<OrderedJson> mine;
+               for (const auto& record : s.store().records(kProjectsFile)) {
+                 if (record.is_object() && record.value("profile_id", "") == user && record.value("status", "") != "removed") {
+                   mine.push_back(OrderedJson::parse(record.dump()));
+                 }
+               }
+               std::reverse(mine.begin(), mine.end());
+               const PageWindow window = pageWindow(request, mine.size());
+               OrderedJson body;
+               body["data"] = OrderedJson::array();
+               for (std::size_t i = window.offset; i < window.last; ++i) body["data"].push_back(mine[i]);
+               body["next_page_cursor"] = window.next().value_or("");
+               body["total"] = window.total;
+               return answer(body);
+             }));
+  router.get("/projects/:id", guarded(state, [](State& s, const Request& request, const std::string& user) {
+               return answer(findProject(s, user, checkedId(request, "id")));
+             }));
+  router.post("/projects", guarded(state, [](State& s, const Request& request, const std::string& user) {
+                auto body = orderedBody(request);
+                if (!body.is_object()) fail(400, "bad_request", "body must be an object");
+                for (const auto& [key, value] : body.items()) {
+                  if (key != "type" && key != "data") fail(400, "bad_request", fmt::format("body.{} is not expected", key));
+                }
+                if (!body.contains("type") || !body["type"].is_string() || body["type"].get<std::string>().empty() ||
+                    body["type"].get<std::string>().size() > kMaxTypeBytes) {
+                  fail(400, "bad_request", "body.type must be a non-empty string of at most 64 bytes");
+                }
+                if (!body.contains("data") || !body["data"].is_object()) fail(400, "bad_request", "body.data must be an object");
+                return addProject(s, user, newProject(user, body["type"].get<std::string>(), body["data"], std::nullopt));
+              }));
+  router.post("/projects/from-post/:id", guarded(state, [](State& s, const Request& request, const std::string& user) {
+                const Post& post = s.known(checkedId(request, "id"));
+                return addProject(s, user, newProject(user, post.type, post.json["data"], post.id));
+              }));
+  router.post("/projects/from-ml-result/:id", guarded(state, [](State& s, const Request& request, const std::string& user) {
+                return addProject(s, user, newProject(user, "pixel_drawing", generatedDrawing(s, checkedId(request, "id")),
+                                                      std::nullopt));
+              }));
+  router.put("/projects/:id", guarded(state, [](State& s, const Request& request, const std::string& user) {
+               const auto patch = orderedBody(request);
+               return answer(changeProject(s, user, checkedId(request, "id"),
+                                           [&](OrderedJson& project) { applyPatch(project, patch); }));
+             }));
+  router.del("/projects/:id", guarded(state, [](State& s, const Request& request, const std::string& user) {
+               changeProject(s, user, checkedId(request, "id"), [](OrderedJson& project) {
+                 project["status"] = "removed";
+                 project["updated_at"] = nowMillis();
+               });
+               return Response::bytes("", "application/json", 204);
+             }));
+  router.post("/projects/:id/publish", guarded(state, [](State& s, const Request& request, const std::string& user) {
+                const auto project = findProject(s, user, checkedId(request, "id"));
+                if (project.value("status", "") == "removed") fail(409, "conflict", "an archived project is not published");
+                const auto now = nowMillis();
+                OrderedJson post;
+                post["post_id"] = platform::Uuid::random().lowercased();
+                post["related_project_ids"] = OrderedJson::array({project["project_id"]});
+                post["status"] = "published";
+                post["type"] = project["type"];
+                post["data"] = project["data"];
+                post["created_at"] = now;
+                post["updated_at"] = now;
+                post["reported"] = false;
+                post["liked"] = false;
+                post["bookmarked"] = false;
+                post["nb_likes"] = 0;
+                post["nb_comments"] = 0;
+                post["nb_forked"] = 0;
+                post["author"] = profileFor(s, user, user).value_or(State::profileOf(user, user));
+                s.publish(post);
+                return answer(post);
+              }));
+}
+
+}  // namespace dotwell::services::community
