@@ -759,8 +759,10 @@ void AccountModule::registerRoutes(Router& router) {
                   }
                 }
                 if (owner) {
-                  const bool currentIsAnonymous = current && !current->email && current->providers.empty();
-                  if (current && current != owner && !currentIsAnonymous) {
+                  // The identity belongs to another account than the caller's (the kit signs in
+                  // with a provider only from an anonymous account): the user chooses, so the
+                  // answer is a conflict whose code switches to the owner when submitted.
+                  if (current && current != owner) {
                     const std::string code = s.newCode(State::CodeKind::Connection, owner->userId, "");
                     return Response::json({{"conflict", true}, {"connection_code", code}});
                   }

@@ -131,11 +131,11 @@ void AccountKit::notifyAccountInfoObservers() {
 
 // Tokens
 
-std::shared_ptr<const Credentials> AccountKit::validStoredCredentials() const {
+const Credentials* AccountKit::validStoredCredentials() const {
   if (sessionUnrecoverable_.load()) throw AccountKitServiceError(EC::invalidRefreshToken);
-  std::shared_ptr<const Credentials> credentials = storage_->sharedCredentials();
+  const std::shared_ptr<const Credentials>& credentials = storage_->sharedCredentials();
   if (credentials && credentials->accessToken.expirationDate - platform::Clock::shared().now() > kMinimumTokenValidity) {
-    return credentials;
+    return credentials.get();
   }
   return nullptr;
 }

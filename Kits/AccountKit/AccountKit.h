@@ -131,9 +131,9 @@ class AccountKit : public std::enable_shared_from_this<AccountKit> {
   /// Valid credentials, then the call; `unauthorized` (from either) earns one forced refresh and
   /// one more call, whose outcome is final.
   platform::Task<void> authorizedCall(std::function<platform::Task<void>(Credentials)> call);
-  /// The stored credentials while they have more than two hours left (null otherwise); throws
-  /// invalidRefreshToken in an unrecoverable session.
-  std::shared_ptr<const Credentials> validStoredCredentials() const;
+  /// The stored credentials while they have more than two hours left (null otherwise), valid until
+  /// this thread reads the storage again; throws invalidRefreshToken in an unrecoverable session.
+  const Credentials* validStoredCredentials() const;
   platform::Task<Credentials> refreshReporting();
   platform::Task<AccountState> fetchAccountState();
   platform::Task<AccountInfo> accountStateRefresh(platform::Uuid operationId);

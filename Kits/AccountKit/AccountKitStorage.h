@@ -24,7 +24,9 @@ class AccountKitStorage {
   virtual void setAccountState(std::optional<AccountState> state) = 0;
   virtual std::optional<Credentials> credentials() const = 0;
   /// The stored credentials without copying them (null when none); the snapshot never changes.
-  virtual std::shared_ptr<const Credentials> sharedCredentials() const = 0;
+  /// The reference stays valid until the calling thread asks again, so the hot path of handing out
+  /// a token reads it without touching a reference count.
+  virtual const std::shared_ptr<const Credentials>& sharedCredentials() const = 0;
   /// Stores and announces credentials that differ from the stored ones in any of their values.
   virtual void setCredentials(std::optional<Credentials> credentials) = 0;
 

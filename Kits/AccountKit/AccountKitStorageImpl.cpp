@@ -73,7 +73,19 @@ AccountKitStorageImpl::AccountKitStorageImpl(platform::UserDefaults& userDefault
       accountState_(std::nullopt) {
   moveLegacyValues();
   accountState_.write(readAccountState());
-  if (auto stored = readCredentials()) credentials_.store(std::make_shared<const Credentials>(std::move(*stored)));
+  if (auto stored = readCredentials()) {
+    auto snapshot = std::make_shared<const Credentials>(std::move(*stored));
+    current_.store(snapshot.get(), std::memory_order_release);
+    credentials_.store(std::move(snapshot));
+  }
+}
+
+const std::shared_ptr<const Credentials>& AccountKitStorageImpl::sharedCredentials() const {
+  // The thread's last snapshot keeps its object alive, so no other snapshot can have its address:
+  // an equal address is that very snapshot, still the stored one.
+  thread_local std::shared_ptr<const Credentials> snapshot;
+  if (snapshot.get() != current_.load(std::memory_order_acquire)) snapshot = credentials_.load();
+  return snapshot;
 }
 
 std::optional<Credentials> AccountKitStorageImpl::credentials() const {
@@ -163,8 +175,14 @@ void AccountKitStorageImpl::setAccountState(std::optional<AccountState> state) {
 void AccountKitStorageImpl::setCredentials(std::optional<Credentials> credentials) {
   // All four values count: a rotated refresh token or a new expiry under the same access token
   // must be stored, or the next launch would refresh with a spent token.
-  if (sameCredentials(credentials_.load().get(), credentials)) return;
-  credentials_.store(credentials ? std::make_shared<const Credentials>(*credentials) : nullptr);
+  {
+    std::lock_guard lock(setMutex_);
+    if (sameCredentials(credentials_.load().get(), credentials)) return;
+    auto snapshot = credentials ? std::make_shared<const Credentials>(*credentials) : nullptr;
+    const Credentials* address = snapshot.get();
+    credentials_.store(std::move(snapshot));
+    current_.store(address, std::memory_order_release);
+  }
   writeItem(keys_.accessToken, credentials ? std::optional(credentials->accessToken.token) : std::nullopt);
   writeItem(keys_.accessTokenExpirationDate,
             credentials ? std::optional(formatExpirationDate(credentials->accessToken.expirationDate)) : std::nullopt);

@@ -60,7 +60,7 @@ class AccountKitStorageImpl final : public AccountKitStorage {
   std::optional<AccountState> accountState() const override { return accountState_.read(); }
   void setAccountState(std::optional<AccountState> state) override;
   std::optional<Credentials> credentials() const override;
-  std::shared_ptr<const Credentials> sharedCredentials() const override { return credentials_.load(); }
+  const std::shared_ptr<const Credentials>& sharedCredentials() const override;
   void setCredentials(std::optional<Credentials> credentials) override;
   void setOnAccountStateUpdate(AccountStateCallback callback) override;
   void setOnCredentialsUpdate(CredentialsCallback callback) override;
@@ -86,7 +86,11 @@ class AccountKitStorageImpl final : public AccountKitStorage {
   CredentialsCallback onCredentialsUpdate_;
   RWLock<std::optional<AccountState>> accountState_;
   // Swapped whole on every change, so a reader copies one pointer and never the strings.
+  // `current_` is the address of the stored snapshot: a thread that still holds that snapshot
+  // knows it is current without loading the shared pointer. Both change under `setMutex_`.
+  std::mutex setMutex_;
   std::atomic<std::shared_ptr<const Credentials>> credentials_;
+  std::atomic<const Credentials*> current_{nullptr};
 };
 
 }  // namespace orvik::account

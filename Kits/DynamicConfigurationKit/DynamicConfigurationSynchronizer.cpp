@@ -105,6 +105,7 @@ platform::Task<DynamicConfiguration> DynamicConfigurationSynchronizerImpl::loadC
 
 platform::Task<DynamicConfiguration> DynamicConfigurationSynchronizerImpl::requestNewSynchronization(AppManifest manifest) {
   platform::TaskHandle<DynamicConfiguration> handle;
+  std::shared_ptr<platform::detail::Event> gate;
   std::optional<Attempt> replaced;
   {
     std::lock_guard lock(slotMutex_);
@@ -115,12 +116,16 @@ platform::Task<DynamicConfiguration> DynamicConfigurationSynchronizerImpl::reque
       const auto id = platform::Uuid::random();
       const auto start = clock_.monotonicNow();
       auto superseded = std::make_shared<std::atomic<bool>>(false);
-      // Started here, under the lock, so that an equal request arriving meanwhile joins it.
-      // Spawning never runs the task inline, so it cannot reach the lock before this returns.
-      handle = platform::spawn(dependencies_.executor, runAttempt(shared_from_this(), id, start, manifest, superseded));
+      // Made here, under the lock, so that an equal request arriving meanwhile joins it. A spawn
+      // from the executor's own thread may start the task inline: it waits at its gate until the
+      // slot holds it.
+      gate = platform::detail::makeEvent();
+      handle = platform::spawn(dependencies_.executor,
+                               runAttempt(shared_from_this(), gate, id, start, manifest, superseded));
       synchronisationTask_ = Attempt{id, std::move(manifest), handle, std::move(superseded)};
     }
   }
+  if (gate) platform::detail::setEvent(gate);
   if (replaced) {
     replaced->superseded->store(true);
     replaced->handle.cancel();
@@ -129,9 +134,15 @@ platform::Task<DynamicConfiguration> DynamicConfigurationSynchronizerImpl::reque
 }
 
 platform::Task<DynamicConfiguration> DynamicConfigurationSynchronizerImpl::runAttempt(
-    std::shared_ptr<DynamicConfigurationSynchronizerImpl> self, platform::Uuid id, platform::MonotonicTime start,
-    AppManifest manifest, std::shared_ptr<std::atomic<bool>> superseded) {
+    std::shared_ptr<DynamicConfigurationSynchronizerImpl> self, std::shared_ptr<platform::detail::Event> gate,
+    platform::Uuid id, platform::MonotonicTime start, AppManifest manifest,
+    std::shared_ptr<std::atomic<bool>> superseded) {
   const Dependencies& deps = self->dependencies_;
+  try {
+    co_await platform::detail::waitEvent(gate);
+  } catch (...) {
+    // Cancelled before it began: the failure path below reports it like any cancellation.
+  }
   deps.dynamicConfigurationLoadingListener->loadingStarted(id);
 
   std::exception_ptr failure;

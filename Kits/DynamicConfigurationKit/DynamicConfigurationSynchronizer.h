@@ -139,6 +139,7 @@ class DynamicConfigurationSynchronizerImpl final
   // Static with the synchroniser as an argument: the coroutine frame holds it from the moment
   // the attempt is made, so the synchroniser lives until every attempt has ended.
   static platform::Task<DynamicConfiguration> runAttempt(std::shared_ptr<DynamicConfigurationSynchronizerImpl> self,
+                                                         std::shared_ptr<platform::detail::Event> gate,
                                                          platform::Uuid id, platform::MonotonicTime start,
                                                          AppManifest manifest,
                                                          std::shared_ptr<std::atomic<bool>> superseded);

@@ -12,6 +12,7 @@
 #include <ABTestKit/ABTestLoggerDelegate.h>
 #include <AccountKit/AccountKitLogger.h>
 #include <AnalyticsKit/AnalyticsKitLoggerDelegate.h>
+#include <DynamicConfigurationKit/ConfigurationSynchroniserLogger.h>
 #include <InstallationKit/InstallationKitLoggerDelegate.h>
 #include <LedgerKit/LedgerKitLoggerDelegate.h>
 #include <Logger/LoggerDelegate.h>
@@ -32,6 +33,7 @@ class PSDKLogger final : public analytics::AnalyticsKitLoggerDelegate,
                          public ABTestLoggerDelegate,
                          public account::AccountKitLoggerDelegate,
                          public ledger::LedgerKitLoggerDelegate,
+                         public DynamicConfigurationSynchronizerLoggerDelegate,
                          public logger::LoggerDelegate {
  public:
   static constexpr std::string_view kSDKSubsystem = "com.orvik.OrvikPublishingSDK";

@@ -1,13 +1,15 @@
 #pragma once
-// Passes the synchronised dynamic configuration on to the app: subscribes once to the
-// synchroniser and, for each update that carries a configuration, tells every registered
-// observer with a fresh `OrvikDynamicConfiguration`. A failed synchronisation tells nobody.
-#include <OrvikPublishingSDK/DynamicConfigurationSynchronizer.h>
-#include <Platform/Core/Cancellable.h>
+// Connects the dynamic configuration kit's synchroniser to the SDK runtime: the set-up flow
+// starts observing once, and each configuration then goes to the app's observers as a fresh
+// `OrvikDynamicConfiguration` (failures to nobody); the facade reads the current configuration.
+#include <DynamicConfigurationKit/DynamicConfigurationSynchronizer.h>
+#include <Platform/Core/Task.h>
 #include <Primitives/WeakTable.h>
 
+#include <map>
 #include <memory>
-#include <optional>
+#include <mutex>
+#include <string>
 
 namespace orvik {
 
@@ -28,33 +30,42 @@ class OrvikDynamicConfigurationObserver {
   virtual void onDynamicConfigurationUpdate(const OrvikDynamicConfiguration& configuration) = 0;
 };
 
-/// The observers the app registers (held weakly). Any thread.
+/// The observers the app registers (held weakly); the receiver of the provider's updates.
+/// Any thread.
 class DynamicConfigurationObservers {
  public:
   void add(const std::shared_ptr<OrvikDynamicConfigurationObserver>& observer) { observers_.add(observer); }
   void remove(const std::shared_ptr<OrvikDynamicConfigurationObserver>& observer) { observers_.remove(observer); }
-  /// Tells every observer about a configuration; ignores a failure.
-  void deliver(const DynamicConfigurationUpdate& update) const;
+  /// Tells every observer about a configuration.
+  void publishDynamicConfiguration(const DynamicConfiguration& configuration) const;
 
  private:
   WeakTable<OrvikDynamicConfigurationObserver> observers_;
 };
 
-/// Built once by the SDK's set-up; any thread.
+/// Built once by the SDK's initialisation; any thread.
 class DynamicConfigurationProviderImpl {
  public:
-  DynamicConfigurationProviderImpl(std::shared_ptr<DynamicConfigurationSynchronizer> configurationSynchronizer,
-                                   std::shared_ptr<DynamicConfigurationObservers> observers);
+  explicit DynamicConfigurationProviderImpl(std::shared_ptr<DynamicConfigurationSynchronizer> configurationSynchronizer);
 
   const std::shared_ptr<DynamicConfigurationSynchronizer>& configurationSynchronizer() const {
     return configurationSynchronizer_;
   }
-  /// Whether the subscription is held (it is for the provider's lifetime).
-  bool isSubscribed() const { return observationToken_.has_value(); }
+
+  /// The current configuration: the cached one when it still fits the app, else a fresh one.
+  /// Throws the synchroniser's DynamicScreenError.
+  platform::Task<DynamicConfiguration> configuration() const;
+
+  /// Observes the synchroniser for the provider's lifetime: each configuration goes to
+  /// `receiver` (held weakly), each failure is dropped. The set-up flow calls it once; a
+  /// second call replaces the first observation.
+  void startObserving(std::shared_ptr<DynamicConfigurationObservers> receiver);
+  bool isObserving() const;
 
  private:
   std::shared_ptr<DynamicConfigurationSynchronizer> configurationSynchronizer_;
-  std::optional<platform::AnyCancellable> observationToken_;
+  mutable std::mutex mutex_;
+  ConfigurationObservationToken observationToken_;
 };
 
 }  // namespace orvik

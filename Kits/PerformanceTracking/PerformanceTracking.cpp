@@ -69,14 +69,17 @@ platform::Task<void> PerformanceTrackingRequestHandlerImpl::send(std::vector<Any
 }
 
 std::shared_ptr<EventBatcher> EventBatcher::make(SendBatch onSendBatch, platform::Executor executor,
-                                                 platform::Clock& clock) {
-  return std::shared_ptr<EventBatcher>(new EventBatcher(std::move(onSendBatch), std::move(executor), clock));
+                                                 platform::Clock& clock, std::size_t maxPendingEvents) {
+  return std::shared_ptr<EventBatcher>(
+      new EventBatcher(std::move(onSendBatch), std::move(executor), clock, maxPendingEvents));
 }
 
-EventBatcher::EventBatcher(SendBatch onSendBatch, platform::Executor executor, platform::Clock& clock)
+EventBatcher::EventBatcher(SendBatch onSendBatch, platform::Executor executor, platform::Clock& clock,
+                           std::size_t maxPendingEvents)
     : onSendBatch_(std::move(onSendBatch)),
       queue_("com.orvik.performance-tracking", executor),
       clock_(clock),
+      maxPendingEvents_(std::max<std::size_t>(maxPendingEvents, 1)),
       scope_(queue_.executor()) {}
 
 EventBatcher::~EventBatcher() { shutdown(); }
@@ -87,9 +90,16 @@ void EventBatcher::shutdown() { scope_.cancelAndJoin(); }
 void EventBatcher::add(AnyEncodable event) {
   scope_.launch([](EventBatcher* self, AnyEncodable added) -> platform::Task<void> {
     self->batch_.push_back(std::move(added));
+    self->dropOldestBeyondLimit();
     self->schedule();
     co_return;
   }(this, std::move(event)));
+}
+
+// A destination that keeps failing must not make the queue grow without end.
+void EventBatcher::dropOldestBeyondLimit() {
+  if (batch_.size() <= maxPendingEvents_) return;
+  batch_.erase(batch_.begin(), batch_.begin() + static_cast<std::ptrdiff_t>(batch_.size() - maxPendingEvents_));
 }
 
 void EventBatcher::schedule() {
@@ -130,13 +140,15 @@ void EventBatcher::sendNow() {
     if (!failed) co_return;
     // Back at the front, ahead of what came meanwhile, and tried again after the next delay.
     self->batch_.insert(self->batch_.begin(), sent.begin(), sent.end());
+    self->dropOldestBeyondLimit();
     self->schedule();
   }(this, std::move(events)));
 }
 
 ServerSidePerformanceTracker::ServerSidePerformanceTracker(std::shared_ptr<const PerformanceTrackingProject> project,
                                                            std::string appToken, platform::net::HTTPClient& urlSession,
-                                                           platform::Executor executor, platform::Clock& clock) {
+                                                           platform::Executor executor, platform::Clock& clock,
+                                                           std::size_t maxPendingEvents) {
   auto handler =
       std::make_shared<PerformanceTrackingRequestHandlerImpl>(std::move(appToken), std::move(project), urlSession);
   eventBatcher_ = EventBatcher::make(
@@ -145,7 +157,7 @@ ServerSidePerformanceTracker::ServerSidePerformanceTracker(std::shared_ptr<const
         auto sending = handler->send(std::move(events));
         co_await std::move(sending);
       },
-      std::move(executor), clock);
+      std::move(executor), clock, maxPendingEvents);
 }
 
 ServerSidePerformanceTracker::~ServerSidePerformanceTracker() { eventBatcher_->shutdown(); }

@@ -123,11 +123,14 @@ class EventBatcher : public std::enable_shared_from_this<EventBatcher> {
  public:
   static constexpr std::chrono::milliseconds kQuietDelay{1500};
   static constexpr std::chrono::milliseconds kMaxWait{3000};
+  /// Pending events kept while a destination keeps failing; beyond it the oldest are dropped.
+  static constexpr std::size_t kDefaultMaxPendingEvents = 1000;
   using SendBatch = std::function<platform::Task<void>(std::vector<AnyEncodable>)>;
 
   /// Runs on a serial queue over `executor`, timing with `clock`.
   static std::shared_ptr<EventBatcher> make(SendBatch onSendBatch, platform::Executor executor = platform::ioPool(),
-                                            platform::Clock& clock = platform::Clock::shared());
+                                            platform::Clock& clock = platform::Clock::shared(),
+                                            std::size_t maxPendingEvents = kDefaultMaxPendingEvents);
   ~EventBatcher();
 
   /// Queues `event` (from any thread) and schedules the send.
@@ -136,13 +139,15 @@ class EventBatcher : public std::enable_shared_from_this<EventBatcher> {
   void shutdown();
 
  private:
-  EventBatcher(SendBatch onSendBatch, platform::Executor executor, platform::Clock& clock);
+  EventBatcher(SendBatch onSendBatch, platform::Executor executor, platform::Clock& clock, std::size_t maxPendingEvents);
   void schedule();
+  void dropOldestBeyondLimit();
   void sendNow();
 
   SendBatch onSendBatch_;
   platform::SerialQueue queue_;
   platform::Clock& clock_;
+  std::size_t maxPendingEvents_;
   platform::CoroutineScope scope_;
   // Touched on queue_ only.
   std::vector<AnyEncodable> batch_;
@@ -168,7 +173,8 @@ class ServerSidePerformanceTracker final : public PerformanceTracker {
   ServerSidePerformanceTracker(std::shared_ptr<const PerformanceTrackingProject> project, std::string appToken,
                                platform::net::HTTPClient& urlSession = platform::net::HTTPClient::shared(),
                                platform::Executor executor = platform::ioPool(),
-                               platform::Clock& clock = platform::Clock::shared());
+                               platform::Clock& clock = platform::Clock::shared(),
+                               std::size_t maxPendingEvents = EventBatcher::kDefaultMaxPendingEvents);
   ~ServerSidePerformanceTracker() override;
 
   void track(std::shared_ptr<const PerformanceTrackingEvent> event) override;

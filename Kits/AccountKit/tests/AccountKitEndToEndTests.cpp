@@ -107,23 +107,21 @@ TEST_F(AccountKitEndToEndTests, AccountLifeOnTheLocalService) {
   EXPECT_NE(appleUser, anonymousUser);
   EXPECT_EQ(kit->accountInfo().authenticationLevel(), AuthenticationLevel::verified);
 
-  // Back to the e-mail account, whose cached state is stale (it reads anonymous), so the kit lets
-  // the provider sign-in through and the service answers a conflict.
+  // On a device signed out again, the kit's new anonymous account meets the identity that the
+  // Apple account owns: the service answers a conflict, and the user chooses.
   loop_.await(kit->signOut());
-  loop_.await(kit->signIn("ada@example.com", password));
-  auto staleState = *kit->storage()->accountState();
-  staleState.email.reset();
-  kit->storage()->setAccountState(staleState);
   std::size_t mark = events_->names().size();
   auto handler = loop_.await(kit->signInWithAuthenticationProvider(AuthenticationProvider::apple, appleIdentity));
   ASSERT_TRUE(handler);
+  const std::string deviceUser = *kit->accountInfo().userId();
+  EXPECT_NE(deviceUser, appleUser);
+  EXPECT_EQ(kit->accountInfo().authenticationLevel(), AuthenticationLevel::anonymous);
   handler->onCancel();
   EXPECT_EQ(signInEventsSince(mark),
             (std::vector<std::string>{"sign_in_operation_started", "sign_in_operation_conflict_raised",
                                       "sign_in_operation_conflict_resolved", "sign_in_operation_failed"}));
-  EXPECT_EQ(kit->accountInfo().userId(), anonymousUser) << "a cancelled conflict keeps the account";
+  EXPECT_EQ(kit->accountInfo().userId(), deviceUser) << "a cancelled conflict keeps the account";
 
-  kit->storage()->setAccountState(staleState);
   mark = events_->names().size();
   handler = loop_.await(kit->signInWithAuthenticationProvider(AuthenticationProvider::apple, appleIdentity));
   ASSERT_TRUE(handler);

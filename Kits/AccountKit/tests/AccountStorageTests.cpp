@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 namespace orvik::account::test {
 namespace {
@@ -74,6 +75,33 @@ TEST_F(AccountStorageTests, EveryChangedCredentialValueIsStoredAndAnnounced) {
                           "Orvik_AccountV2_RefreshToken", "Orvik_AccountV2_UserId"}) {
     EXPECT_FALSE(store_.getString(kService, key)) << key;
   }
+}
+
+// The shared snapshot is cached per thread: a thread must still see every change, and two
+// storages read in turn on one thread must never hand out each other's credentials.
+TEST_F(AccountStorageTests, SharedSnapshotFollowsChangesAndTheStorageItIsAskedOf) {
+  auto prod = makeStorage(Env::prod);
+  auto dev = makeStorage(Env::dev);
+  EXPECT_FALSE(prod->sharedCredentials());
+  prod->setCredentials(credentials("p1"));
+  EXPECT_FALSE(dev->sharedCredentials());
+  EXPECT_EQ(prod->sharedCredentials()->accessToken.token, "p1");
+  dev->setCredentials(credentials("d1"));
+  EXPECT_EQ(dev->sharedCredentials()->accessToken.token, "d1");
+  EXPECT_EQ(prod->sharedCredentials()->accessToken.token, "p1");
+
+  const std::shared_ptr<const Credentials> held = prod->sharedCredentials();
+  prod->setCredentials(credentials("p2"));
+  EXPECT_EQ(prod->sharedCredentials()->accessToken.token, "p2");
+  EXPECT_EQ(held->accessToken.token, "p1") << "a snapshot never changes";
+  prod->setCredentials(std::nullopt);
+  EXPECT_FALSE(prod->sharedCredentials());
+
+  // Another thread sees the change made here.
+  prod->setCredentials(credentials("p3"));
+  std::string seen;
+  std::thread([&] { seen = prod->sharedCredentials()->accessToken.token; }).join();
+  EXPECT_EQ(seen, "p3");
 }
 
 TEST_F(AccountStorageTests, ClearedStateIsWrittenAsNullAndReadsAsNone) {

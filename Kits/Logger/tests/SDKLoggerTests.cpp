@@ -104,8 +104,12 @@ TEST_F(SDKLoggerTests, WithAHandlerEveryLineGoesToItAndNothingToTheSystemLog) {
   static_cast<ledger::LedgerKitLoggerDelegate&>(logger).log(LogLevel::error, "m4", nullptr,
                                                             "com.orvik.OrvikPublishingSDK.LedgerKit", "LedgerKit",
                                                             "mapNetworkError(_:operation:)", "LedgerKitService.cpp", 9);
+  static_cast<DynamicConfigurationSynchronizerLoggerDelegate&>(logger).log(
+      LogLevel::warning, "m5", nullptr, "com.orvik.OrvikPublishingSDK.ConfigurationSynchronizer",
+      "ConfigurationSynchronizer", "requestNewSynchronization(for:)",
+      "DynamicConfigurationKit/DynamicConfigurationSynchronizer", 272);
 
-  ASSERT_EQ(handler->lines.size(), 4u);
+  ASSERT_EQ(handler->lines.size(), 5u);
   EXPECT_EQ(handler->lines[0].level, 1);
   EXPECT_EQ(handler->lines[0].message, "[com.orvik.OrvikPublishingSDK.MXMetrics - Metrics] m1");
   EXPECT_EQ(handler->lines[0].function, "sendMetric(_:startMetric:)");
@@ -116,6 +120,10 @@ TEST_F(SDKLoggerTests, WithAHandlerEveryLineGoesToItAndNothingToTheSystemLog) {
   EXPECT_EQ(handler->lines[2].level, 0);
   EXPECT_EQ(handler->lines[3].level, 4) << "the ledger's error is the SDK logger's error";
   EXPECT_EQ(handler->lines[3].message, "[com.orvik.OrvikPublishingSDK.LedgerKit - LedgerKit] m4");
+  EXPECT_EQ(handler->lines[4].level, 3);
+  EXPECT_EQ(handler->lines[4].message,
+            "[com.orvik.OrvikPublishingSDK.ConfigurationSynchronizer - ConfigurationSynchronizer] m5");
+  EXPECT_EQ(handler->lines[4].line, 272u);
   EXPECT_TRUE(systemLines().empty());
 }
 

@@ -221,19 +221,32 @@ TEST(FacadeServicesTests, PlacementRequestKeepsPortraitAndLandscapeAndMakesEvery
 
 class ScriptedSynchronizer final : public DynamicConfigurationSynchronizer {
  public:
-  platform::AnyCancellable subscribe(std::function<void(const DynamicConfigurationUpdate&)> callback) override {
-    ++subscriptions;
-    callback_ = std::move(callback);
-    return platform::AnyCancellable([this] { callback_ = nullptr; });
+  platform::Task<void> synchronizeIfNeeded() override { co_return; }
+  platform::Task<DynamicConfiguration> loadConfiguration() override {
+    ++loads;
+    co_return DynamicConfiguration(std::nullopt, nullptr, {}, {{"source", "loaded"}});
   }
-  void publish(const DynamicConfigurationUpdate& update) {
-    if (callback_) callback_(update);
+  void requestSynchronization() override {}
+  ConfigurationObservationToken observeConfiguration(DynamicConfigurationObserver observer) override {
+    ++observations;
+    auto holder = std::make_shared<ClosureHolder>(std::move(observer));
+    holder_ = holder;
+    if (cached) holder->closure(DynamicConfigurationResult::success(*cached));
+    return holder;
   }
-  bool subscribed() const { return static_cast<bool>(callback_); }
-  int subscriptions = 0;
+  std::optional<DynamicConfiguration> cachedConfiguration() const override { return cached; }
+  void clearCachedConfiguration() override {}
+
+  void publish(const DynamicConfigurationResult& result) {
+    if (auto holder = holder_.lock()) holder->closure(result);
+  }
+  bool observed() const { return !holder_.expired(); }
+  std::optional<DynamicConfiguration> cached;
+  int observations = 0;
+  int loads = 0;
 
  private:
-  std::function<void(const DynamicConfigurationUpdate&)> callback_;
+  std::weak_ptr<ClosureHolder> holder_;
 };
 
 class RecordingConfigurationObserver final : public OrvikDynamicConfigurationObserver {
@@ -244,27 +257,38 @@ class RecordingConfigurationObserver final : public OrvikDynamicConfigurationObs
   std::vector<std::map<std::string, std::string>> received;
 };
 
-TEST(FacadeServicesTests, ConfigurationUpdatesReachObserversAndFailuresDoNot) {
+TEST(FacadeServicesTests, ConfigurationUpdatesReachObserversOnceObservingAndFailuresDoNot) {
   auto synchronizer = std::make_shared<ScriptedSynchronizer>();
+  synchronizer->cached = DynamicConfiguration(std::nullopt, nullptr, {}, {{"source", "cache"}});
   auto observers = std::make_shared<DynamicConfigurationObservers>();
   auto observer = std::make_shared<RecordingConfigurationObserver>();
   observers->add(observer);
   {
-    DynamicConfigurationProviderImpl provider(synchronizer, observers);
-    EXPECT_EQ(synchronizer->subscriptions, 1);
-    EXPECT_TRUE(provider.isSubscribed());
+    DynamicConfigurationProviderImpl provider(synchronizer);
+    EXPECT_EQ(synchronizer->observations, 0) << "the set-up flow starts observing, not the constructor";
+    EXPECT_FALSE(provider.isObserving());
+    provider.startObserving(observers);
+    EXPECT_TRUE(provider.isObserving());
+    ASSERT_EQ(observer->received.size(), 1u) << "the cached configuration at once";
+    EXPECT_EQ(observer->received[0].at("source"), "cache");
 
-    synchronizer->publish({DynamicConfiguration(std::nullopt, nullptr, {}, {{"tab_order", R"(["daily","catalog"])"}}), nullptr});
-    synchronizer->publish({std::nullopt, std::make_exception_ptr(std::runtime_error("sync failed"))});
-    ASSERT_EQ(observer->received.size(), 1u);
-    EXPECT_EQ(observer->received[0].at("tab_order"), R"(["daily","catalog"])");
+    synchronizer->publish(DynamicConfigurationResult::success(
+        DynamicConfiguration(std::nullopt, nullptr, {}, {{"tab_order", R"(["daily","catalog"])"}})));
+    synchronizer->publish(DynamicConfigurationResult::failure(
+        DynamicScreenError(DynamicScreenError::ErrorType::fetchingConfiguration, "sync failed")));
+    ASSERT_EQ(observer->received.size(), 2u);
+    EXPECT_EQ(observer->received[1].at("tab_order"), R"(["daily","catalog"])");
 
     observers->remove(observer);
-    synchronizer->publish({DynamicConfiguration(std::nullopt, nullptr, {}, {}), nullptr});
-    EXPECT_EQ(observer->received.size(), 1u);
+    synchronizer->publish(DynamicConfigurationResult::success(DynamicConfiguration(std::nullopt, nullptr, {}, {})));
+    EXPECT_EQ(observer->received.size(), 2u);
+
+    platform::test::TestLoop loop;
+    EXPECT_EQ(loop.await(provider.configuration()).extraKeys().at("source"), "loaded");
+    EXPECT_EQ(synchronizer->loads, 1);
   }
-  // The subscription lives exactly as long as the provider.
-  EXPECT_FALSE(synchronizer->subscribed());
+  // The observation lives exactly as long as the provider.
+  EXPECT_FALSE(synchronizer->observed());
 }
 
 }  // namespace

@@ -115,6 +115,22 @@ TEST_F(PerformanceTrackingTest, AFailedBatchIsRetriedFirstAndASuccessfulOneIsDro
   EXPECT_THAT(posted(), ::testing::ElementsAre(std::vector<std::string>{"a"}, std::vector<std::string>{"a", "b"}));
 }
 
+TEST_F(PerformanceTrackingTest, AFailingDestinationKeepsOnlyTheNewestPendingEvents) {
+  tracker = std::make_unique<ServerSidePerformanceTracker>(std::make_shared<LoopbackProject>(server.baseURL()),
+                                                           "app-token", client, loop.executor(), loop.clock(), 3);
+  statuses = {500, 204};
+  track(*tracker, "a");
+  track(*tracker, "b");
+  loop.advance(1500ms);
+  waitForRequests(1);
+  for (const char* id : {"c", "d"}) track(*tracker, id);
+  loop.advance(1500ms);
+  waitForRequests(2);
+  EXPECT_THAT(posted(), ::testing::ElementsAre(std::vector<std::string>{"a", "b"},
+                                               std::vector<std::string>{"b", "c", "d"}))
+      << "the oldest failed event made room";
+}
+
 TEST_F(PerformanceTrackingTest, AnEventThatCannotBeWrittenIsLeftOutAlone) {
   const std::vector<AnyEncodable> events{{std::make_shared<LoadEvent>("a", 1.0)},
                                          {std::make_shared<LoadEvent>("bad", std::numeric_limits<double>::quiet_NaN())},
