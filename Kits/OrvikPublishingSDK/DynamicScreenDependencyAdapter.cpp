@@ -87,7 +87,7 @@ Task<void> createProfile(std::shared_ptr<OrvikProfileDelegate> delegate, std::op
       });
 }
 
-void start(Task<void> task) { platform::spawn(platform::ioPool(), std::move(task)); }
+void startOnPool(Task<void> task) { platform::spawn(platform::ioPool(), std::move(task)); }
 
 }  // namespace
 
@@ -138,19 +138,19 @@ std::optional<std::filesystem::path> DynamicScreenDependencyAdapter::getVideoByN
 
 void DynamicScreenDependencyAdapter::onRequestLoginWithUsername(const std::string& email, const std::string& password,
                                                                 SuccessMessageCompletion completion) {
-  start(completeWithMessage(dependencies_.accountManager->signIn(email, password), std::move(completion)));
+  startOnPool(completeWithMessage(dependencies_.accountManager->signIn(email, password), std::move(completion)));
 }
 
 void DynamicScreenDependencyAdapter::onRequestRegisterWithUsername(const std::string& email,
                                                                    const std::string& password,
                                                                    SuccessMessageCompletion completion) {
-  start(completeWithMessage(dependencies_.accountManager->signUp(email, password), std::move(completion)));
+  startOnPool(completeWithMessage(dependencies_.accountManager->signUp(email, password), std::move(completion)));
 }
 
 void DynamicScreenDependencyAdapter::providerSignIn(OrvikAuthenticationProvider provider, const std::string& token,
                                                     std::shared_ptr<LoginConflictResolver> resolver,
                                                     ErrorCompletion completion) {
-  start(completeWithError(signInSettlingConflict(dependencies_.accountManager, provider, token, std::move(resolver)),
+  startOnPool(completeWithError(signInSettlingConflict(dependencies_.accountManager, provider, token, std::move(resolver)),
                           std::move(completion)));
 }
 
@@ -171,31 +171,31 @@ void DynamicScreenDependencyAdapter::onRequestGoogleSignInWithIdentityToken(
 
 void DynamicScreenDependencyAdapter::onRequestMagicLink(const platform::net::URL& destination,
                                                         const std::string& email, ErrorCompletion completion) {
-  start(completeWithError(dependencies_.accountManager->accountKit()->requestMagicLink(destination.string(), email),
+  startOnPool(completeWithError(dependencies_.accountManager->accountKit()->requestMagicLink(destination.string(), email),
                           std::move(completion)));
 }
 
 void DynamicScreenDependencyAdapter::onSubmitConnectionCode(const std::string& code, ErrorCompletion completion) {
-  start(completeWithError(dependencies_.accountManager->submitConnectionCode(code), std::move(completion)));
+  startOnPool(completeWithError(dependencies_.accountManager->submitConnectionCode(code), std::move(completion)));
 }
 
 void DynamicScreenDependencyAdapter::onRequestOneTimeCode(const std::string& email, ErrorCompletion completion) {
-  start(completeWithError(dependencies_.accountManager->accountKit()->requestOneTimeCode(email), std::move(completion)));
+  startOnPool(completeWithError(dependencies_.accountManager->accountKit()->requestOneTimeCode(email), std::move(completion)));
 }
 
 void DynamicScreenDependencyAdapter::onSubmitOneTimeCode(const std::string& code, const std::string& email,
                                                          ErrorCompletion completion) {
-  start(completeWithError(dependencies_.accountManager->submitOneTimeCode(code, email), std::move(completion)));
+  startOnPool(completeWithError(dependencies_.accountManager->submitOneTimeCode(code, email), std::move(completion)));
 }
 
 void DynamicScreenDependencyAdapter::requestResetPasswordWithEmail(const std::string& email,
                                                                    ErrorCompletion completion) {
-  start(completeWithError(dependencies_.accountManager->accountKit()->requestMailResetPassword(email),
+  startOnPool(completeWithError(dependencies_.accountManager->accountKit()->requestMailResetPassword(email),
                           std::move(completion)));
 }
 
 void DynamicScreenDependencyAdapter::getAccessTokenWithCompletion(OptionalTextCompletion completion) {
-  start(tokenForRenderer(dependencies_.accountManager, std::move(completion)));
+  startOnPool(tokenForRenderer(dependencies_.accountManager, std::move(completion)));
 }
 
 void DynamicScreenDependencyAdapter::sendLog(const std::string& message, const std::string& tag) {
@@ -211,7 +211,7 @@ bool DynamicScreenDependencyAdapter::isTrackingPermissionDetermined() {
 }
 
 void DynamicScreenDependencyAdapter::requestTrackingPermissionOnCompletion(VoidCompletion completion) {
-  start(trackingThenComplete(dependencies_.requestTracking, std::move(completion)));
+  startOnPool(trackingThenComplete(dependencies_.requestTracking, std::move(completion)));
 }
 
 void DynamicScreenDependencyAdapter::notificationDidGrantPermission() {
@@ -220,7 +220,7 @@ void DynamicScreenDependencyAdapter::notificationDidGrantPermission() {
 
 void DynamicScreenDependencyAdapter::onRequestCreateProfileWithDisplayName(
     const std::optional<std::string>& displayName, SuccessMessageCompletion completion) {
-  start(createProfile(profileDelegate_.read(), displayName, std::move(completion)));
+  startOnPool(createProfile(profileDelegate_.read(), displayName, std::move(completion)));
 }
 
 std::vector<std::string> DynamicScreenDependencyAdapter::getSurveyAnswersForSurveyId(const std::string& surveyId) {

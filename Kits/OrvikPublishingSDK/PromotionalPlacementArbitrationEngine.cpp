@@ -19,8 +19,8 @@ namespace {
 
 using platform::Task;
 
-constexpr std::string_view kSourceFile = "OrvikPublishingSDK/PromotionalPlacementArbitrationEngine";
-constexpr std::string_view kFunction = "arbitrate(timeout:now:)";
+constexpr std::string_view kEngineSourceFile = "OrvikPublishingSDK/PromotionalPlacementArbitrationEngine";
+constexpr std::string_view kArbitrateFunction = "arbitrate(timeout:now:)";
 
 const std::set<std::string>* answersIn(const PromotionalPlacementFacts& facts, const std::string& surveyId) {
   const auto found = facts.surveyAnswers.find(surveyId);
@@ -94,8 +94,8 @@ PromotionalPlacementArbitrationEngine::PromotionalPlacementArbitrationEngine(
 void PromotionalPlacementArbitrationEngine::log(logger::LogLevel level, const std::string& message,
                                                 std::exception_ptr error, int line) const {
   if (logger_) {
-    logger_->log(level, message, std::move(error), PSDKLogger::kSDKSubsystem, PSDKLogger::kSDKCategory, kFunction,
-                 kSourceFile, line);
+    logger_->log(level, message, std::move(error), PSDKLogger::kSDKSubsystem, PSDKLogger::kSDKCategory, kArbitrateFunction,
+                 kEngineSourceFile, line);
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <future>
+#include <mutex>
 #include <stdexcept>
 
 namespace orvik {
@@ -428,6 +429,48 @@ TEST_F(AccountManagerTests, AuthenticationDuringAConflictResolutionIsReportedAsS
   loop_.runUntilIdle();
   ASSERT_EQ(observer->authentications.size(), 2u);
   EXPECT_FALSE(observer->authentications[1].second);
+}
+
+TEST_F(AccountManagerTests, OverlappingResolutionsStayInProgressUntilTheLastEnds) {
+  kit_->answerConflict(nullptr);
+  auto manager = makeManager();
+  auto first = loop_.await(manager->signIn(OrvikAuthenticationProvider::google, "tok-1"));
+  auto second = loop_.await(manager->signIn(OrvikAuthenticationProvider::apple, "tok-2"));
+  ASSERT_TRUE(first && second);
+
+  // Each confirmation holds until the test lets it end.
+  std::mutex mutex;
+  int started = 0;
+  std::promise<void> releaseFirst;
+  std::promise<void> releaseSecond;
+  auto firstGate = releaseFirst.get_future().share();
+  auto secondGate = releaseSecond.get_future().share();
+  kit_->duringConfirmation = [&, firstGate, secondGate] {
+    int order = 0;
+    {
+      std::lock_guard lock(mutex);
+      order = ++started;
+    }
+    (order == 1 ? firstGate : secondGate).wait();
+  };
+  auto firstDone = std::make_shared<Outcome<std::exception_ptr>>();
+  auto secondDone = std::make_shared<Outcome<std::exception_ptr>>();
+  first->answerConflictWith(true, [firstDone](auto e) { firstDone->set(e); });
+  second->answerConflictWith(true, [secondDone](auto e) { secondDone->set(e); });
+  loop_.runUntil([&] {
+    std::lock_guard lock(mutex);
+    return started == 2;
+  });
+  EXPECT_EQ(manager->conflictResolutionState(), OrvikConflictResolutionState::inProgress);
+
+  releaseFirst.set_value();
+  loop_.runUntil([&] { return firstDone->done() || secondDone->done(); });
+  EXPECT_EQ(manager->conflictResolutionState(), OrvikConflictResolutionState::inProgress)
+      << "one resolution still runs";
+  releaseSecond.set_value();
+  loop_.runUntil([&] { return firstDone->done() && secondDone->done(); });
+  EXPECT_EQ(manager->conflictResolutionState(), OrvikConflictResolutionState::resolved);
+  EXPECT_EQ(events_->events().size(), 2u);
 }
 
 TEST_F(AccountManagerTests, TokensCurrentUserAndDebugAction) {
