@@ -1,6 +1,7 @@
 // The phone's strings-table format, and the package's tables and identifier read through Bundle.
 #include <Platform/Storage/Bundle.h>
 #include <Platform/Storage/StringsTable.h>
+#include <Platform/TestSupport/SourcePath.h>
 #include <Platform/TestSupport/TempDir.h>
 #include <gtest/gtest.h>
 
@@ -67,7 +68,8 @@ TEST(BundleIdentifierTest, ReadsInfoPlist) {
       << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleIdentifier</key>"
          "<string>com.example.app</string></dict></plist>";
   EXPECT_EQ(Bundle(dir.path()).bundleIdentifier(), "com.example.app");
-  EXPECT_FALSE(Bundle::main().bundleIdentifier().empty());  // the app package has one
+  // The app package has one.
+  EXPECT_EQ(Bundle(test::sourceFolder(__FILE__) / ".." / ".." / ".." / "Resources").bundleIdentifier(), "com.velloro.dotwell");
 }
 
 }  // namespace
