@@ -10,6 +10,7 @@ packages=(
   libcairo2-dev libpango1.0-dev libfontconfig-dev libsdl2-dev libsndfile1-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   fonts-quicksand fonts-wqy-microhei fonts-dejavu-core
+  libutf8proc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

@@ -1,16 +1,9 @@
 #include <DynamicView/DynamicViewError.h>
 
+#include <Platform/Core/Task.h>
+
 namespace orvik {
 
-std::string describeError(const DynamicViewErrorRef& error) {
-  if (!error) return {};
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
+std::string describeError(const DynamicViewErrorRef& error) { return error ? platform::describeError(error) : std::string(); }
 
 }  // namespace orvik

@@ -26,7 +26,8 @@ class DynamicViewError : public std::exception {
   std::string message_;
 };
 
-/// The readable description of an error reference: the exception's `what()`, or "unknown error".
+/// The readable description of an error: its `what()`, "unknown error" for other exceptions, and
+/// the empty text for none.
 std::string describeError(const DynamicViewErrorRef& error);
 
 }  // namespace orvik

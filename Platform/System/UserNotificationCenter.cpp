@@ -123,6 +123,7 @@ struct UserNotificationCenter::Impl : std::enable_shared_from_this<Impl> {
   fs::path folder;
   NotificationAuthorizationStatus status = NotificationAuthorizationStatus::NotDetermined;
   NotificationAuthorizationScript script;
+  NotificationAuthorizationOptions lastOptions = NotificationAuthorizationOptions::None;
   std::vector<Armed> pending;  // in the order added
   std::vector<DeliveredNotification> delivered;
   std::weak_ptr<UserNotificationCenterDelegate> delegate;
@@ -219,23 +220,39 @@ void UserNotificationCenter::setCurrent(std::shared_ptr<UserNotificationCenter> 
 }
 
 void UserNotificationCenter::requestAuthorization(std::function<void(bool granted)> completion) {
+  requestAuthorization(NotificationAuthorizationOptions::None,
+                       [completion = std::move(completion)](bool granted, const std::optional<std::string>&) {
+                         if (completion) completion(granted);
+                       });
+}
+
+void UserNotificationCenter::requestAuthorization(
+    NotificationAuthorizationOptions options,
+    std::function<void(bool granted, std::optional<std::string> error)> completion) {
   assertOnMainLoop();
+  impl_->lastOptions = options;
   if (impl_->status != NotificationAuthorizationStatus::NotDetermined) {
     const bool granted = impl_->status == NotificationAuthorizationStatus::Authorized;
     RunLoop::main().post([completion = std::move(completion), granted] {
-      if (completion) completion(granted);
+      if (completion) completion(granted, std::nullopt);
     });
     return;
   }
   const auto script = impl_->script;
   Clock::shared().schedule(script.delay, RunLoop::main().executor(),
                            [weak = std::weak_ptr<Impl>(impl_), completion = std::move(completion), script] {
+                             if (script.error) {
+                               if (completion) completion(false, script.error);
+                               return;
+                             }
                              if (const auto impl = weak.lock())
                                impl->status = script.granted ? NotificationAuthorizationStatus::Authorized
                                                              : NotificationAuthorizationStatus::Denied;
-                             if (completion) completion(script.granted);
+                             if (completion) completion(script.granted, std::nullopt);
                            });
 }
+
+NotificationAuthorizationOptions UserNotificationCenter::lastRequestedOptions() const { return impl_->lastOptions; }
 
 NotificationAuthorizationStatus UserNotificationCenter::authorizationStatus() const { return impl_->status; }
 

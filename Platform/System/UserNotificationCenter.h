@@ -37,11 +37,19 @@ class UserNotificationError : public std::runtime_error {
 
 enum class NotificationAuthorizationStatus { NotDetermined, Denied, Authorized };
 
+/// What a permission request asks to use (the phone's option bits).
+enum class NotificationAuthorizationOptions : unsigned { None = 0, Badge = 1u << 0, Sound = 1u << 1, Alert = 1u << 2 };
+constexpr NotificationAuthorizationOptions operator|(NotificationAuthorizationOptions a, NotificationAuthorizationOptions b) {
+  return static_cast<NotificationAuthorizationOptions>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+
 /// How the stand-in permission prompt answers.
 struct NotificationAuthorizationScript {
   bool granted = false;
   /// How long the prompt stays up before the completion runs.
   Nanoseconds delay{0};
+  /// A failing request: the completion gets this error text (and granted false); nothing is recorded.
+  std::optional<std::string> error{};
 };
 
 struct NotificationAttachment {
@@ -120,6 +128,11 @@ class UserNotificationCenter {
   static void setCurrent(std::shared_ptr<UserNotificationCenter> center);
 
   void requestAuthorization(std::function<void(bool granted)> completion);
+  /// The same with the options asked for (recorded) and the error of a failing request.
+  void requestAuthorization(NotificationAuthorizationOptions options,
+                            std::function<void(bool granted, std::optional<std::string> error)> completion);
+  /// The options of the last request (None before any).
+  NotificationAuthorizationOptions lastRequestedOptions() const;
   NotificationAuthorizationStatus authorizationStatus() const;
   void setAuthorizationScript(NotificationAuthorizationScript script);
   /// Not determined again (the user reset the permission).

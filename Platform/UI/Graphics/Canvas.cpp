@@ -709,7 +709,8 @@ void Canvas::drawImage(const Image& image, const Rect& rect, ContentMode mode, I
   Rect dst = rect;
   std::optional<Rect> clip;
   switch (mode) {
-    case ContentMode::ScaleToFill: break;
+    case ContentMode::ScaleToFill:
+    case ContentMode::Redraw: break;
     case ContentMode::AspectFit:
     case ContentMode::AspectFill: {
       const double sx = rect.width() / natural.width, sy = rect.height() / natural.height;
@@ -720,9 +721,28 @@ void Canvas::drawImage(const Image& image, const Rect& rect, ContentMode mode, I
       break;
     }
     case ContentMode::Center:
-      dst = {rect.midX() - natural.width / 2, rect.midY() - natural.height / 2, natural.width, natural.height};
+    case ContentMode::Top:
+    case ContentMode::Bottom:
+    case ContentMode::Left:
+    case ContentMode::Right:
+    case ContentMode::TopLeft:
+    case ContentMode::TopRight:
+    case ContentMode::BottomLeft:
+    case ContentMode::BottomRight: {
+      // Natural size; each axis pinned to its minimum edge, centre or maximum edge.
+      const auto place = [](double min, double extent, double size, int side) {
+        return side < 0 ? min : side > 0 ? min + extent - size : min + (extent - size) / 2;
+      };
+      int sx = 0, sy = 0;
+      if (mode == ContentMode::Left || mode == ContentMode::TopLeft || mode == ContentMode::BottomLeft) sx = -1;
+      if (mode == ContentMode::Right || mode == ContentMode::TopRight || mode == ContentMode::BottomRight) sx = 1;
+      if (mode == ContentMode::Top || mode == ContentMode::TopLeft || mode == ContentMode::TopRight) sy = -1;
+      if (mode == ContentMode::Bottom || mode == ContentMode::BottomLeft || mode == ContentMode::BottomRight) sy = 1;
+      dst = {place(rect.minX(), rect.width(), natural.width, sx), place(rect.minY(), rect.height(), natural.height, sy),
+             natural.width, natural.height};
       clip = rect;
       break;
+    }
   }
   const std::optional<Color> applied = image.renderingMode() == RenderingMode::Template ? tint : std::nullopt;
   impl_->drawSurface(impl_->surfaceFor(image), bitmap.width(), bitmap.height(), dst, clip, interpolation, applied);

@@ -51,7 +51,24 @@ struct Shadow {
 
 enum class Interpolation { None, Low, High };
 
-enum class ContentMode { ScaleToFill, AspectFit, AspectFill, Center };
+/// The phone's content modes, with its numbers (0 to 12): the scaling modes, then the modes that
+/// keep the image's natural size and pin it to a side or corner of the rectangle (clipped to it).
+/// Redraw draws like ScaleToFill.
+enum class ContentMode {
+  ScaleToFill = 0,
+  AspectFit = 1,
+  AspectFill = 2,
+  Redraw = 3,
+  Center = 4,
+  Top = 5,
+  Bottom = 6,
+  Left = 7,
+  Right = 8,
+  TopLeft = 9,
+  TopRight = 10,
+  BottomLeft = 11,
+  BottomRight = 12,
+};
 
 class Canvas {
  public:

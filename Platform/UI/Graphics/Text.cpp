@@ -227,6 +227,13 @@ struct TextLayout::Impl {
         add(pango_attr_foreground_new(to16(c.red), to16(c.green), to16(c.blue)));
         add(pango_attr_foreground_alpha_new(std::max<guint16>(1, to16(c.alpha))));
       }
+      if (s.run.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+      if (s.run.strikethrough) add(pango_attr_strikethrough_new(TRUE));
+      if (s.run.underlineColor) {
+        const Color& c = *s.run.underlineColor;
+        add(pango_attr_underline_color_new(to16(c.red), to16(c.green), to16(c.blue)));
+        if (s.run.strikethrough) add(pango_attr_strikethrough_color_new(to16(c.red), to16(c.green), to16(c.blue)));
+      }
       if (s.run.kerning != 0 && std::isfinite(s.run.kerning))
         add(pango_attr_letter_spacing_new(static_cast<int>(std::lround(s.run.kerning * factor * PANGO_SCALE))));
     }
@@ -383,7 +390,7 @@ struct TextLayout::Impl {
 };
 
 TextLayout::TextLayout(std::string text, TextStyle style, double maxWidth, double maxHeight)
-    : TextLayout(std::vector<TextRun>{TextRun{std::move(text), {}, {}, {}, 0, 0}}, std::move(style), maxWidth,
+    : TextLayout(std::vector<TextRun>{TextRun{.text = std::move(text)}}, std::move(style), maxWidth,
                  maxHeight) {}
 
 TextLayout::TextLayout(std::vector<TextRun> runs, TextStyle style, double maxWidth, double maxHeight)
@@ -416,6 +423,21 @@ int TextLayout::lineCount() const { return impl_->lines; }
 double TextLayout::appliedScale() const { return impl_->factor; }
 bool TextLayout::isTruncated() const { return impl_->truncated; }
 const TextStyle& TextLayout::style() const { return impl_->style; }
+
+Rect TextLayout::usedRect() const { return {impl_->boxOffset.x, impl_->boxOffset.y, impl_->size.width, impl_->size.height}; }
+
+std::optional<std::size_t> TextLayout::characterIndexAtPoint(Point p) const {
+  const Impl& d = *impl_;
+  if (d.text.empty() || !std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
+  LayoutPtr layout = Impl::measuringLayout();
+  d.configure(layout.get(), true);
+  const auto units = [](double v) { return static_cast<int>(std::clamp(std::lround(v * PANGO_SCALE), -(1L << 30), 1L << 30)); };
+  int index = 0, trailing = 0;
+  pango_layout_xy_to_index(layout.get(), units(p.x), units(p.y), &index, &trailing);
+  const std::string& t = d.ellipsize ? d.shown : d.text;
+  index = std::clamp(index, 0, static_cast<int>(t.size()));
+  return static_cast<std::size_t>(g_utf8_pointer_to_offset(t.data(), t.data() + index));
+}
 
 namespace detail {
 

@@ -51,12 +51,15 @@ enum class TextAlignment { Leading, Center, Trailing, Justified };
 
 /// One run of attributed text.
 struct TextRun {
-  std::string text;  // UTF-8
-  std::optional<Font> font;    // the paragraph font when absent
-  std::optional<Color> color;  // the paragraph colour when absent
-  std::optional<Color> strokeColor;  // outlined text
+  std::string text{};  // UTF-8
+  std::optional<Font> font{};    // the paragraph font when absent
+  std::optional<Color> color{};  // the paragraph colour when absent
+  std::optional<Color> strokeColor{};  // outlined text
   double strokeWidth = 0;            // in points
   double kerning = 0;                // extra space between characters, in points
+  bool underline = false;            // a single line under the run
+  bool strikethrough = false;        // a single line through the run
+  std::optional<Color> underlineColor{};  // the run's text colour when absent
 };
 
 struct TextStyle {
@@ -88,6 +91,13 @@ class TextLayout {
   double appliedScale() const;
   bool isTruncated() const;
   const TextStyle& style() const;
+  /// The rectangle the laid-out text uses within its container (the maxWidth-wide box the lines
+  /// are aligned in, origin at the top left): offset for centred or trailing lines.
+  Rect usedRect() const;
+  /// The index (in characters, not bytes) of the character under `p`, a point in the container's
+  /// space; a point beside the text gives the nearest character of the nearest line, as the
+  /// phone's lookup does. nullopt for empty text.
+  std::optional<std::size_t> characterIndexAtPoint(Point p) const;
 
   /// For the canvas: the Pango layout description to render (opaque).
   struct Impl;

@@ -27,10 +27,43 @@ void Button::setTitleColor(std::optional<Color> color) {
   setNeedsDisplay();
 }
 
-void Button::setImage(std::optional<Image> image) {
-  image_ = std::move(image);
+void Button::setImage(std::optional<Image> image, ControlState state) {
+  if (image)
+    images_.insert_or_assign(static_cast<unsigned>(state), std::move(*image));
+  else
+    images_.erase(static_cast<unsigned>(state));
   invalidateIntrinsicContentSize();
   setNeedsDisplay();
+}
+
+std::optional<Image> Button::imageForState(ControlState state) const {
+  auto it = images_.find(static_cast<unsigned>(state));
+  if (it == images_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<Image> Button::image() const {
+  unsigned state = 0;
+  if (isHighlighted()) state |= static_cast<unsigned>(ControlState::Highlighted);
+  if (!isEnabled()) state |= static_cast<unsigned>(ControlState::Disabled);
+  if (isSelected()) state |= static_cast<unsigned>(ControlState::Selected);
+  if (auto it = images_.find(state); it != images_.end()) return it->second;
+  if (isSelected())
+    if (auto it = images_.find(static_cast<unsigned>(ControlState::Selected)); it != images_.end()) return it->second;
+  return imageForState(ControlState::Normal);
+}
+
+void Button::setImageContentMode(std::optional<ContentMode> mode) {
+  imageContentMode_ = mode;
+  setNeedsDisplay();
+}
+
+void Button::stateDidChange() {
+  Control::stateDidChange();
+  if (images_.size() > 1) {
+    invalidateIntrinsicContentSize();
+    setNeedsDisplay();
+  }
 }
 
 void Button::setTintColor(const Color& tint) {
@@ -63,6 +96,7 @@ TextStyle Button::titleStyle() const {
 
 Size Button::contentSize() const {
   Size s;
+  const std::optional<Image> image_ = image();
   if (image_) s = image_->size();
   if (!title_.empty()) {
     const Size t = TextLayout(title_, titleStyle()).size();
@@ -85,7 +119,12 @@ void Button::draw(Canvas& canvas, const Rect&) {
   double x = area.midX() - content.width / 2;
   const bool dim = isHighlighted() && pressedAlpha_ < 1;
   if (dim) canvas.beginTransparencyLayer(pressedAlpha_);
-  if (image_) {
+  const std::optional<Image> image_ = image();
+  if (image_ && imageContentMode_) {
+    const bool tinted = image_->renderingMode() == RenderingMode::Template;
+    canvas.drawImage(*image_, area, *imageContentMode_, Interpolation::High,
+                     tinted ? std::optional<Color>(isEnabled() ? tint_ : disabled_) : std::nullopt);
+  } else if (image_) {
     const Size is = image_->size();
     const Rect r{x, area.midY() - is.height / 2, is.width, is.height};
     const bool tinted = image_->renderingMode() == RenderingMode::Template;

@@ -5,14 +5,22 @@
 // size is the content plus `contentInsets`.
 //
 // Lives on the main run loop.
+#include <Platform/UI/Graphics/Canvas.h>
 #include <Platform/UI/Graphics/Image.h>
 #include <Platform/UI/Graphics/Text.h>
 #include <Platform/UI/Input/Control.h>
 
+#include <map>
 #include <optional>
 #include <string>
 
 namespace platform::ui {
+
+/// The states a button keeps images for (the phone's control-state bits).
+enum class ControlState : unsigned { Normal = 0, Highlighted = 1u << 0, Disabled = 1u << 1, Selected = 1u << 2 };
+constexpr ControlState operator|(ControlState a, ControlState b) {
+  return static_cast<ControlState>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
 
 class Button : public Control {
  public:
@@ -28,8 +36,16 @@ class Button : public Control {
   /// The title's colour; the tint when unset.
   void setTitleColor(std::optional<Color> color);
   Color titleColor() const { return titleColor_.value_or(tint_); }
-  const std::optional<Image>& image() const { return image_; }
-  void setImage(std::optional<Image> image);
+  /// The image shown in the current state: the one set for exactly this state, else for selected
+  /// (when selected), else the normal one.
+  std::optional<Image> image() const;
+  /// The image for the normal state.
+  void setImage(std::optional<Image> image) { setImage(std::move(image), ControlState::Normal); }
+  void setImage(std::optional<Image> image, ControlState state);
+  std::optional<Image> imageForState(ControlState state) const;
+  /// None (the default): the image is drawn at its natural size beside the title; a mode: the
+  /// image fills the content area in that mode.
+  void setImageContentMode(std::optional<ContentMode> mode);
   /// Tints template images and, unless a title colour is set, the title.
   Color tintColor() const { return tint_; }
   void setTintColor(const Color& tint);
@@ -42,9 +58,10 @@ class Button : public Control {
   Size intrinsicContentSize() const override;
   Size sizeThatFits(Size size) const override;
   void draw(Canvas& canvas, const Rect& dirty) override;
-  bool drawsContent() const override { return !title_.empty() || image_.has_value(); }
+  bool drawsContent() const override { return !title_.empty() || !images_.empty(); }
 
  protected:
+  void stateDidChange() override;
   void didTouchUpInside() override { sendActions(ControlEvent::PrimaryActionTriggered); }
 
  private:
@@ -54,7 +71,8 @@ class Button : public Control {
   std::string title_;
   Font font_ = Font::system(17, FontWeight::Semibold);
   std::optional<Color> titleColor_;
-  std::optional<Image> image_;
+  std::map<unsigned, Image> images_;
+  std::optional<ContentMode> imageContentMode_;
   Color tint_ = Color::rgb(0, 122, 255);
   Color disabled_ = Color::white(0.6);
   double pressedAlpha_ = 0.55;

@@ -16,9 +16,25 @@ void Label::changed() {
 }
 
 void Label::setText(std::string text) {
-  if (text == text_) return;
+  if (text == text_ && runs_.empty()) return;
+  runs_.clear();
   text_ = std::move(text);
   changed();
+}
+
+void Label::setAttributedText(std::vector<TextRun> runs) {
+  std::string joined;
+  for (const TextRun& r : runs) joined += r.text;
+  text_ = std::move(joined);
+  runs_ = std::move(runs);
+  changed();
+}
+
+TextLayout Label::textLayout(Size size) const { return layoutWith(size.width, size.height); }
+
+TextLayout Label::layoutWith(double width, double height) const {
+  if (!runs_.empty()) return TextLayout(runs_, style_, width, height);
+  return TextLayout(text_, style_, width, height);
 }
 
 void Label::setStyle(TextStyle style) {
@@ -48,19 +64,19 @@ void Label::setNumberOfLines(int lines) {
 
 Size Label::intrinsicContentSize() const {
   if (text_.empty()) return {0, 0};
-  return TextLayout(text_, style_).size();
+  return layoutWith(TextLayout::kUnbounded, TextLayout::kUnbounded).size();
 }
 
 Size Label::sizeThatFits(Size size) const {
   if (text_.empty()) return {0, 0};
   const double width = size.width > 0 ? size.width : TextLayout::kUnbounded;
-  return TextLayout(text_, style_, width).size();
+  return layoutWith(width, TextLayout::kUnbounded).size();
 }
 
 void Label::draw(Canvas& canvas, const Rect&) {
   if (text_.empty()) return;
   const Rect b = bounds();
-  const TextLayout layout(text_, style_, b.width(), b.height());
+  const TextLayout layout = textLayout({b.width(), b.height()});
   const Size s = layout.size();
   // The layout aligns lines among themselves; the label places the block by the alignment and
   // centres it vertically.

@@ -8,6 +8,7 @@
 #include <Platform/UI/Views/View.h>
 
 #include <string>
+#include <vector>
 
 namespace platform::ui {
 
@@ -25,6 +26,16 @@ class Label : public View {
   void setAlignment(TextAlignment alignment);
   /// 0: no limit.
   void setNumberOfLines(int lines);
+  int numberOfLines() const { return style_.lineLimit; }
+
+  /// Styled text: runs drawn over the label's style (a run without font or colour takes the
+  /// label's). `text()` then answers the runs' text joined; `setText` clears the runs.
+  const std::vector<TextRun>& attributedText() const { return runs_; }
+  bool hasAttributedText() const { return !runs_.empty(); }
+  void setAttributedText(std::vector<TextRun> runs);
+  /// The layout the label draws in a box of `size` (its text container), for hit tests on
+  /// characters; the label draws it centred vertically.
+  TextLayout textLayout(Size size) const;
 
   Size intrinsicContentSize() const override;
   Size sizeThatFits(Size size) const override;
@@ -33,8 +44,10 @@ class Label : public View {
 
  private:
   void changed();
+  TextLayout layoutWith(double width, double height) const;
 
   std::string text_;
+  std::vector<TextRun> runs_;
   TextStyle style_;
 };
 

@@ -185,6 +185,11 @@ Size TextField::intrinsicContentSize() const {
   return {kNoIntrinsicMetric, s.height + 14};
 }
 
+void TextField::setTextAlignment(TextAlignment alignment) {
+  alignment_ = alignment;
+  setNeedsDisplay();
+}
+
 void TextField::draw(Canvas& canvas, const Rect&) {
   const Rect area = bounds().insetBy(kHorizontalPadding, 0);
   TextStyle style;
@@ -198,7 +203,13 @@ void TextField::draw(Canvas& canvas, const Rect&) {
   if (!shown.empty()) {
     const TextLayout layout(shown, style, std::max(1.0, area.width()));
     lineHeight = layout.size().height;
-    canvas.drawText(layout, {area.minX(), area.midY() - lineHeight / 2});
+    // The field places its one line by its alignment (the layout's box starts at its text).
+    const double free = std::max(0.0, area.width() - layout.size().width);
+    const double x = area.minX() + (alignment_ == TextAlignment::Center     ? free / 2
+                                    : alignment_ == TextAlignment::Trailing ? free
+                                                                            : 0.0);
+    if (!showPlaceholder) caretX = x;
+    canvas.drawText(layout, {x, area.midY() - lineHeight / 2});
   }
   if (isFirstResponder()) {
     if (!showPlaceholder && cursor_ > 0) {

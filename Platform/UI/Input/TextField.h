@@ -21,6 +21,12 @@ namespace platform::ui {
 
 class TextField;
 
+/// The keyboard a field asks for; the hosts show every keyboard alike, the value is what the
+/// field was set up with.
+enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, NamePhonePad, EmailAddress };
+enum class TextAutocapitalizationType { None, Words, Sentences, AllCharacters };
+enum class TextAutocorrectionType { Default, No, Yes };
+
 struct TextRange {
   std::size_t location = 0;  // bytes into the UTF-8 text
   std::size_t length = 0;
@@ -57,6 +63,15 @@ class TextField : public Control {
   const Color& textColor() const { return textColor_; }
   void setTextColor(const Color& color);
   void setPlaceholderColor(const Color& color);
+  const Color& placeholderColor() const { return placeholderColor_; }
+  TextAlignment textAlignment() const { return alignment_; }
+  void setTextAlignment(TextAlignment alignment);
+  KeyboardType keyboardType() const { return keyboardType_; }
+  void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
+  TextAutocapitalizationType autocapitalizationType() const { return autocapitalization_; }
+  void setAutocapitalizationType(TextAutocapitalizationType type) { autocapitalization_ = type; }
+  TextAutocorrectionType autocorrectionType() const { return autocorrection_; }
+  void setAutocorrectionType(TextAutocorrectionType type) { autocorrection_ = type; }
   bool isSecureTextEntry() const { return secure_; }
   void setSecureTextEntry(bool secure);
   void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -96,6 +111,10 @@ class TextField : public Control {
   Color textColor_ = Color::black();
   Color placeholderColor_ = Color::white(0.7);
   bool secure_ = false;
+  TextAlignment alignment_ = TextAlignment::Leading;
+  KeyboardType keyboardType_ = KeyboardType::Default;
+  TextAutocapitalizationType autocapitalization_ = TextAutocapitalizationType::Sentences;
+  TextAutocorrectionType autocorrection_ = TextAutocorrectionType::Default;
   std::size_t cursor_ = 0;
   std::weak_ptr<TextFieldDelegate> delegate_;
 };

@@ -128,6 +128,7 @@ Axis axisOf(LayoutAttribute a) {
   switch (a) {
     case LayoutAttribute::Top:
     case LayoutAttribute::Bottom:
+    case LayoutAttribute::LastBaseline:
     case LayoutAttribute::CenterY:
     case LayoutAttribute::Height: return Axis::Y;
     default: return Axis::X;
@@ -144,7 +145,8 @@ std::optional<Role> roleOf(LayoutAttribute a) {
     case LayoutAttribute::Top: return kMin;
     case LayoutAttribute::Right:
     case LayoutAttribute::Trailing:
-    case LayoutAttribute::Bottom: return kMax;
+    case LayoutAttribute::Bottom:
+    case LayoutAttribute::LastBaseline: return kMax;
     case LayoutAttribute::CenterX:
     case LayoutAttribute::CenterY: return kCenter;
     case LayoutAttribute::Width:
@@ -195,7 +197,12 @@ struct Term {
 // (so a constraint between two siblings places the first from the second, never both).
 const View* placedItem(const Constraint& c, const View& parent) {
   if (c.firstItem() && !c.firstIsSafeAreaGuide() && c.firstItem()->superview() == &parent) return c.firstItem();
-  if (c.secondItem() && !c.secondIsSafeAreaGuide() && c.secondItem()->superview() == &parent) return c.secondItem();
+  // Read backwards, a constraint never places a view from one of its own subviews: a subview
+  // pinned to its superview belongs to the superview's own layout pass, not to the pass that
+  // places the superview among its siblings.
+  if (c.secondItem() && !c.secondIsSafeAreaGuide() && c.secondItem()->superview() == &parent &&
+      !(c.firstItem() && c.firstItem() != c.secondItem() && c.firstItem()->isDescendantOf(c.secondItem())))
+    return c.secondItem();
   return nullptr;
 }
 

@@ -30,7 +30,9 @@ namespace platform::ui {
 class Constraint;
 class View;
 
-enum class LayoutAttribute { NotAnAttribute, Left, Right, Top, Bottom, Leading, Trailing, Width, Height, CenterX, CenterY };
+/// The numbers are the phone's (Left 1 ... CenterY 10, LastBaseline 11): page data stores them.
+/// LastBaseline is laid out as the bottom edge (the baseline of a view without text).
+enum class LayoutAttribute { NotAnAttribute, Left, Right, Top, Bottom, Leading, Trailing, Width, Height, CenterX, CenterY, LastBaseline };
 enum class LayoutRelation { LessThanOrEqual = -1, Equal = 0, GreaterThanOrEqual = 1 };
 
 /// One attribute of a view or of its safe-area guide; a transient value to build constraints from.

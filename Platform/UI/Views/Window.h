@@ -10,6 +10,7 @@
 // subclass may override `hitTest` for the same effect.
 //
 // Lives on the main run loop.
+#include <Platform/System/Application.h>
 #include <Platform/UI/Views/View.h>
 
 #include <functional>
@@ -51,6 +52,11 @@ class Window : public View {
   /// taken down without animation.
   void setRootViewController(std::shared_ptr<ViewController> controller);
 
+  /// The scene the window belongs to: the platform's one window scene unless a window was taken
+  /// out of it (tests of code that needs a scene).
+  const std::optional<system::WindowScene>& windowScene() const { return scene_; }
+  void setWindowScene(std::optional<system::WindowScene> scene) { scene_ = scene; }
+
   void setHitTestOverride(HitTestOverride hook) { hitTestOverride_ = std::move(hook); }
   View* hitTest(Point p, const Event* event = nullptr) override;
   /// The tree's own answer, for overrides that defer to it.
@@ -74,6 +80,7 @@ class Window : public View {
   std::shared_ptr<ViewController> rootViewController_;
   HitTestOverride hitTestOverride_;
   bool layoutScheduled_ = false;
+  std::optional<system::WindowScene> scene_ = system::WindowScene{};
 };
 
 }  // namespace platform::ui

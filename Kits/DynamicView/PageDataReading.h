@@ -1,0 +1,28 @@
+#pragma once
+// How the renderer reads page data: an absent key or a value of the wrong kind gives the empty
+// value of its field (no text, no number, false), never an exception; numbers may be given as
+// texts of digits, and booleans read as the phone's boolean reading of a value (true, a non-zero
+// number, or a text starting with Y, y, T, t or a digit 1-9).
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvik::pagedata {
+
+/// The member, or nullptr when `object` is no object or lacks it (a JSON null counts as absent).
+const nlohmann::json* member(const nlohmann::json& object, const char* key);
+bool has(const nlohmann::json& object, const char* key);
+std::optional<std::string> text(const nlohmann::json& object, const char* key);
+std::optional<double> number(const nlohmann::json& object, const char* key);
+double numberOr(const nlohmann::json& object, const char* key, double fallback);
+std::int32_t integer(const nlohmann::json& object, const char* key);
+bool boolean(const nlohmann::json& object, const char* key);
+/// The texts of an array member (non-text entries skipped).
+std::vector<std::string> texts(const nlohmann::json& object, const char* key);
+/// The numbers of an array member (entries that are not numbers skipped).
+std::vector<double> numbers(const nlohmann::json& object, const char* key);
+
+}  // namespace orvik::pagedata
