@@ -50,7 +50,9 @@ DynamicConfigurationSynchronizerImpl::DynamicConfigurationSynchronizerImpl(Depen
   }
 }
 
-DynamicConfigurationSynchronizerImpl::~DynamicConfigurationSynchronizerImpl() { shutdown(); }
+// Attempts and background requests hold the synchroniser, so none runs once it is destroyed; the
+// last of them may be the one releasing it, on its own thread, so nothing is joined here.
+DynamicConfigurationSynchronizerImpl::~DynamicConfigurationSynchronizerImpl() = default;
 
 void DynamicConfigurationSynchronizerImpl::shutdown() {
   backgroundScope_.cancelAndJoin();

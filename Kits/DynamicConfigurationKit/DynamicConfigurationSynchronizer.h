@@ -121,7 +121,8 @@ class DynamicConfigurationSynchronizerImpl final
   /// in the future).
   bool isSynchronisationDue() const;
 
-  /// Cancels the running attempt and background requests and waits for them.
+  /// Cancels the running attempt and background requests and waits for them (not from one of
+  /// them). Each holds the synchroniser until it ends, so its owner calls this before letting go.
   void shutdown();
 
   static constexpr int kSynchronisationIntervalHours = 12;

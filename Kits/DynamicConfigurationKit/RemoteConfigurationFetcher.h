@@ -6,6 +6,7 @@
 // success the caller owns the folder (the synchroniser copies it into its cache, then deletes it).
 // The app token goes only into the request header; no log line carries a header or the body.
 #include <DynamicConfigurationKit/ConfigurationBuilder.h>
+#include <DynamicConfigurationKit/DynamicConfigurationUnarchiver.h>
 #include <DynamicScreenCore/AppManifest.h>
 #include <Platform/Core/Task.h>
 #include <Platform/Net/HTTPURLResponse.h>
@@ -21,13 +22,6 @@ struct URLRequest;
 }  // namespace platform::net
 
 namespace orvik {
-
-/// Unpacks a zip file into an existing folder; throws the reader's error.
-class DynamicConfigurationUnarchiver {
- public:
-  virtual ~DynamicConfigurationUnarchiver() = default;
-  virtual platform::Task<void> unarchive(std::filesystem::path from, std::filesystem::path to) = 0;
-};
 
 /// A built configuration and the folder it was read from.
 struct FetchedConfiguration {
