@@ -3,7 +3,8 @@
 // and a paint touch circle), composed by the headless host at 1170 x 2532 pixels, against one
 // frame of the renderer alone into its GPU view, read back (the bare board of BoardGPUBench plus
 // the read-back every shown frame needs). The picture: a 200 x 200 board zoomed so labels and
-// tiles are drawn. Limit: the hosted frame within 1.5x the bare one.
+// tiles are drawn. Limit: the hosted frame within 1.5x the bare one. The hosted board without
+// the layers is measured too, to tell the composition's cost from the layers'.
 #include "BenchBoards.h"
 
 #include <BoardModel/BoardModel.h>
@@ -84,7 +85,8 @@ void BM_BoardView_BareBoardWithReadBack(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardView_BareBoardWithReadBack)->Unit(benchmark::kMillisecond);
 
-void BM_BoardView_HostedWithTouchLayers(benchmark::State& state) {
+// One frame of the board hosted in a declarative tree, with the touch layers over it or not.
+void hostedBoardFrames(benchmark::State& state, bool touchLayers) {
   namespace decl = platform::ui::decl;
   platform::test::TestLoop loop;
   gpuDevice();
@@ -93,11 +95,12 @@ void BM_BoardView_HostedWithTouchLayers(benchmark::State& state) {
   std::shared_ptr<dotwell::BoardRenderer> renderer;
   dotwell::PixelBoardViewOptions options;
   options.onRendererReady = [&renderer](const std::shared_ptr<dotwell::BoardRenderer>& r) { renderer = r; };
-  auto host = std::make_shared<decl::HostingView>(decl::ZStack({
-      decl::AnyView(dotwell::PixelBoardView(model, options)),
-      decl::AnyView(dotwell::MagicFingerGauge(0.6)),
-      decl::AnyView(dotwell::PaintTouchCircle(platform::ui::Color::rgb(224, 16, 16), 0.3)).position(200, 400),
-  }));
+  std::vector<decl::AnyView> layers{decl::AnyView(dotwell::PixelBoardView(model, options))};
+  if (touchLayers) {
+    layers.push_back(decl::AnyView(dotwell::MagicFingerGauge(0.6)));
+    layers.push_back(decl::AnyView(dotwell::PaintTouchCircle(platform::ui::Color::rgb(224, 16, 16), 0.3)).position(200, 400));
+  }
+  auto host = std::make_shared<decl::HostingView>(decl::ZStack(layers));
   driver.install(host);
   driver.settle();
   host->updateNow();
@@ -122,6 +125,11 @@ void BM_BoardView_HostedWithTouchLayers(benchmark::State& state) {
     benchmark::DoNotOptimize(driver.render());
   }
 }
+
+void BM_BoardView_Hosted(benchmark::State& state) { hostedBoardFrames(state, false); }
+BENCHMARK(BM_BoardView_Hosted)->Unit(benchmark::kMillisecond);
+
+void BM_BoardView_HostedWithTouchLayers(benchmark::State& state) { hostedBoardFrames(state, true); }
 BENCHMARK(BM_BoardView_HostedWithTouchLayers)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <list>
@@ -291,6 +292,58 @@ class ShadowMaskCache {
   std::list<std::pair<std::vector<double>, std::shared_ptr<const ShadowMask>>> entries_;
   std::size_t bytes_ = 0;
 };
+
+// The user-space bounds of what a popped transparency layer holds: the box of its pixels that
+// are not fully transparent. A shadowed layer is pushed at the size of the clip (the whole canvas,
+// often) while it holds one small view; its shadow and its composite need only this box, and
+// the result is the same, since transparent pixels cast no shadow and add nothing. Nothing when
+// the layer is not an image (then the caller keeps the whole clip); an empty rectangle when the
+// layer is empty.
+std::optional<Rect> layerInkBounds(cairo_t* cr, cairo_pattern_t* group) {
+  cairo_surface_t* surface = nullptr;
+  if (cairo_pattern_get_surface(group, &surface) != CAIRO_STATUS_SUCCESS || !surface) return std::nullopt;
+  if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+    return std::nullopt;
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  if (!data) return std::nullopt;
+  int x0 = w, y0 = h, x1 = -1, y1 = -1;
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    int first = -1, last = -1;
+    for (int x = 0; x < w; ++x) {
+      if (row[x] >> 24) {
+        first = x;
+        break;
+      }
+    }
+    if (first < 0) continue;
+    for (int x = w - 1; x >= first; --x) {
+      if (row[x] >> 24) {
+        last = x;
+        break;
+      }
+    }
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last);
+    y0 = std::min(y0, y);
+    y1 = y;
+  }
+  if (x1 < 0) return Rect{};
+  // Surface pixels to device space (a group surface is offset to the clip's corner), then to user
+  // space; the box is grown by a pixel for filtering at its edges.
+  double ox = 0, oy = 0;
+  cairo_surface_get_device_offset(surface, &ox, &oy);
+  double xs[4] = {x0 - ox - 1, x1 + 1 - ox + 1, x0 - ox - 1, x1 + 1 - ox + 1};
+  double ys[4] = {y0 - oy - 1, y0 - oy - 1, y1 + 1 - oy + 1, y1 + 1 - oy + 1};
+  for (int i = 0; i < 4; ++i) cairo_device_to_user(cr, &xs[i], &ys[i]);
+  const double minX = *std::min_element(xs, xs + 4), maxX = *std::max_element(xs, xs + 4);
+  const double minY = *std::min_element(ys, ys + 4), maxY = *std::max_element(ys, ys + 4);
+  return Rect{minX, minY, maxX - minX, maxY - minY};
+}
 
 }  // namespace
 
@@ -602,13 +655,23 @@ void Canvas::endTransparencyLayer() {
   cairo_pattern_t* group = cairo_pop_group(d.cr);
   d.state = std::move(d.saved.back());
   d.saved.pop_back();
-  if (layer.alpha > 0) {
+  // A shadowed layer is drawn within what it holds (see layerInkBounds): blurring and compositing
+  // the whole clip for one small view is most of a frame's cost.
+  std::optional<Rect> ink;
+  if (layer.alpha > 0 && d.state.shadow && d.state.shadow->color.alpha > 0) ink = layerInkBounds(d.cr, group);
+  if (layer.alpha > 0 && !(ink && ink->width() <= 0)) {
     d.draw(
         [&](cairo_t* c) {
+          cairo_save(c);
+          if (ink) {
+            cairo_rectangle(c, ink->x(), ink->y(), ink->width(), ink->height());
+            cairo_clip(c);
+          }
           cairo_set_source(c, group);
           cairo_paint_with_alpha(c, layer.alpha);
+          cairo_restore(c);
         },
-        std::nullopt);
+        ink);
   }
   cairo_pattern_destroy(group);
 }
