@@ -4,6 +4,8 @@
 // glTexSubImage2D of the same bytes. Every iteration ends with the GPU finished. Targets: the
 // board frame within 2x the bare quad; the upload within 2x the bare call (it rebuilds the cell
 // looks from the model's cells first).
+#include "BenchBoards.h"
+
 #include <BoardModel/BoardModel.h>
 #include <BoardRender/BoardRenderer.h>
 
@@ -42,24 +44,7 @@ platform::UserDefaults& benchDefaults() {
   return defaults;
 }
 
-// An n × n picture of 40 colours in diagonal bands, a quarter of it painted.
-std::shared_ptr<dotwell::BoardModel> board(int n) {
-  dotwell::DrawingRaw raw;
-  raw.id = "bench";
-  for (int i = 1; i <= 40; ++i) {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "#%02X%02X%02X", (i * 53) % 256, (i * 97) % 256, (i * 31) % 256);
-    raw.colors[std::to_string(i)] = hex;
-  }
-  raw.matrix.assign(static_cast<std::size_t>(n), std::vector<std::int64_t>(static_cast<std::size_t>(n)));
-  for (int r = 0; r < n; ++r)
-    for (int c = 0; c < n; ++c) raw.matrix[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = 1 + (r + c) / 10 % 40;
-  auto model = std::make_shared<dotwell::BoardModel>(raw, false, nullptr, benchDefaults());
-  for (int r = 0; r < n / 2; ++r)
-    for (int c = 0; c < n / 2; ++c) model->paintCell(c, r);
-  model->afterPaint();
-  return model;
-}
+std::shared_ptr<dotwell::BoardModel> board(int n) { return dotwell::bench::bandedBoard(n, benchDefaults()); }
 
 void BM_BoardFrame_Renderer(benchmark::State& state) {
   auto& gpu = device();

@@ -79,30 +79,6 @@ const std::vector<std::string>& gameTutorialFeatureIds() {
   return ids;
 }
 
-// ---- GameTicker ---------------------------------------------------------------------------------
-
-GameTicker::GameTicker(double intervalSeconds, std::function<void()> tick)
-    : interval_(std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(intervalSeconds))),
-      tick_(std::move(tick)) {
-  arm();
-}
-
-GameTicker::~GameTicker() { stop(); }
-
-void GameTicker::stop() {
-  if (timer_) platform::Clock::shared().cancel(*timer_);
-  timer_.reset();
-}
-
-void GameTicker::arm() {
-  timer_ = platform::Clock::shared().schedule(interval_, platform::RunLoop::main().executor(), [this] {
-    // Re-armed before the tick runs, so a tick that stops the ticker (or destroys its owner's
-    // subscriptions) leaves nothing behind.
-    arm();
-    tick_();
-  });
-}
-
 // ---- BackgroundSaveGuard ------------------------------------------------------------------------
 
 BackgroundSaveGuard::BackgroundSaveGuard(std::weak_ptr<BoardModel> model)
@@ -268,12 +244,13 @@ void GameContent::handleDisappear() {
 }
 
 void GameContent::attachObservers() {
-  giftTick_ = std::make_unique<GameTicker>(1.0, [weak = weak_from_this()] {
+  // The ticks run while the screen is shown: their subscriptions end with the observers.
+  observers_.push_back(giftTick.publisher().sink([weak = weak_from_this()](const platform::WallTime&) {
     if (auto self = weak.lock()) self->giftTickFired();
-  });
-  saveTick_ = std::make_unique<GameTicker>(5.0, [weak = weak_from_this()] {
+  }));
+  observers_.push_back(saveTick.publisher().sink([weak = weak_from_this()](const platform::WallTime&) {
     if (auto self = weak.lock()) self->autosaveTick();
-  });
+  }));
   backgroundSaveGuard_ = std::make_unique<BackgroundSaveGuard>(model());
   observing_ = true;
 
@@ -351,8 +328,6 @@ void GameContent::attachObservers() {
 
 void GameContent::detachObservers() {
   observing_ = false;
-  giftTick_.reset();
-  saveTick_.reset();
   backgroundSaveGuard_.reset();
   for (auto& o : observers_) o.cancel();
   observers_.clear();

@@ -27,12 +27,14 @@
 #include <Platform/Core/Published.h>
 #include <Platform/Core/Publisher.h>
 #include <Platform/Core/Task.h>
+#include <Platform/Core/TimerPublisher.h>
 #include <Platform/UI/Declarative/AnyView.h>
 #include <Platform/UI/Declarative/Presentation.h>
 #include <Platform/UI/Declarative/State.h>
 #include <Platform/UI/Graphics/Geometry.h>
 #include <Platform/UI/Graphics/Image.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -45,16 +47,12 @@
 namespace platform {
 class UserDefaults;
 }
-namespace platform::ui {
-class View;
-}
 
 namespace dotwell {
 
 class BackgroundSaveGuard;
 class BoardSaveStore;
 class BoardRenderer;
-class GameTicker;
 struct GameServices;
 
 enum class TextureTutorialStage {
@@ -119,7 +117,8 @@ class GameContent : public platform::ui::decl::ObservableObject, public std::ena
   platform::Published<bool> showMusic{false};                                      // 3
   // 4–9 settings, bonuses, featureOverrides, music, router, gifts: services() and the players
   platform::Published<bool> showGift{false};                                       // 10
-  // 11 giftTick, 12 saveTick: the tickers started on appear
+  const platform::TimerPublisher giftTick{std::chrono::seconds(1)};                // 11
+  const platform::TimerPublisher saveTick{std::chrono::seconds(5)};                // 12
   platform::Published<FrameMap> swatchFrames;                                      // 13
   platform::Published<bool> showResult{false};                                     // 14
   platform::Published<bool> resultBannerVisible{false};                            // 15
@@ -162,8 +161,6 @@ class GameContent : public platform::ui::decl::ObservableObject, public std::ena
   /// The board's renderer, once the board view has made one (its booster use counts, the
   /// auto-select flag a swatch tap clears).
   std::weak_ptr<BoardRenderer> renderer;
-  /// The board layer's retained view, made when the board is first shown.
-  std::shared_ptr<platform::ui::View> boardView;
 
   bool inOnboarding() const { return static_cast<bool>(onboardingDone); }
   const GameSession& session() const { return *session_; }
@@ -237,8 +234,6 @@ class GameContent : public platform::ui::decl::ObservableObject, public std::ena
 
   Environment environment_;
   std::unique_ptr<GameSession> session_;
-  std::unique_ptr<GameTicker> giftTick_;
-  std::unique_ptr<GameTicker> saveTick_;
   std::unique_ptr<BackgroundSaveGuard> backgroundSaveGuard_;
   std::vector<platform::AnyCancellable> observers_;
   std::optional<bool> lastCountdownEligible_;
@@ -257,23 +252,6 @@ class BackgroundSaveGuard {
 
  private:
   platform::AnyCancellable subscription_;
-};
-
-/// A repeating tick on `Clock::shared()` and the main loop, from its start until stopped or
-/// destroyed. Main loop.
-class GameTicker {
- public:
-  GameTicker(double intervalSeconds, std::function<void()> tick);
-  ~GameTicker();
-  GameTicker(const GameTicker&) = delete;
-  GameTicker& operator=(const GameTicker&) = delete;
-  void stop();
-
- private:
-  void arm();
-  platform::Nanoseconds interval_;
-  std::function<void()> tick_;
-  std::optional<platform::TimerId> timer_;
 };
 
 }  // namespace dotwell

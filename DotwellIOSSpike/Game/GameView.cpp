@@ -1,6 +1,6 @@
 #include <Game/GameView.h>
 
-#include <Game/GameBoardArea.h>
+#include <Game/PixelBoardView.h>
 #include <Game/GameFrameKeys.h>
 #include <Game/GameHUD.h>
 #include <Game/GameLayout.h>
@@ -113,7 +113,12 @@ decl::AnyView GameContentView::body() const {
   // ---- the nine layers, bottom up ---------------------------------------------------------------
   std::vector<decl::AnyView> layers;
   layers.push_back(decl::AnyView(Color::whiteColor()).ignoresSafeArea());
-  layers.push_back(GameBoardArea(c).ignoresSafeArea());
+  PixelBoardViewOptions boardOptions;
+  boardOptions.renderer.tools = svc.progress->toolServices();
+  boardOptions.onRendererReady = [weak = std::weak_ptr<GameContent>(c)](const std::shared_ptr<BoardRenderer>& renderer) {
+    if (auto self = weak.lock()) self->renderer = renderer;
+  };
+  layers.push_back(decl::AnyView(PixelBoardView(c->model(), std::move(boardOptions))).ignoresSafeArea());
   std::vector<decl::AnyView> badges;
   for (const auto& flash : board.completionFlashes.get()) badges.push_back(c->completionBadge(flash).id(flash.id));
   layers.push_back(decl::ZStack(std::move(badges), decl::Alignment::topLeading()).allowsHitTesting(false));

@@ -3,7 +3,7 @@
 // again comes back painted. Also the layers a person sees at the start and with a load error.
 #include <Game/tests/GameTestFixture.h>
 
-#include <Game/GameBoardArea.h>
+#include <Game/BoardMTKView.h>
 #include <Game/GameView.h>
 
 #include <BoardRender/BoardRenderer.h>
@@ -43,7 +43,10 @@ TEST_F(GameScreenTest, PaintsSavesAndComesBackRestored) {
   progress->features.set({"FirstDrawingTutorialCompleted"});
   {
     platform::ui::TestDriver driver(loop);
-    auto host = open(driver, {.drawing = screenDrawing()});
+    auto game = GameContent::make({.drawing = screenDrawing()}, nullptr);
+    auto host = std::make_shared<decl::HostingView>(decl::AnyView(GameContentView(game)));
+    driver.install(host);
+    driver.advance(0.5);
     auto* swatch = host->findNode("swatch.1");
     ASSERT_NE(swatch, nullptr) << driver.dumpTree();
     const auto swatchFrame = host->windowFrame(*swatch);
@@ -54,16 +57,18 @@ TEST_F(GameScreenTest, PaintsSavesAndComesBackRestored) {
     EXPECT_EQ(board->selectedIndex.get(), 1);
 
     // Drag along the middle row across the cells of colour 1, from its first cell to its last.
-    auto* surface = dynamic_cast<GameBoardSurface*>(driver.find("board.surface"));
-    ASSERT_NE(surface, nullptr);
-    ASSERT_NE(surface->renderer(), nullptr) << "the renderer runs on llvmpipe";
+    const auto boards = driver.findAll([](const platform::ui::View& v) { return dynamic_cast<const BoardMTKView*>(&v) != nullptr; });
+    ASSERT_EQ(boards.size(), 1u);
+    auto* surface = boards[0];
+    const auto renderer = game->renderer.lock();
+    ASSERT_NE(renderer, nullptr) << "the renderer runs on llvmpipe";
     const auto size = surface->bounds().size;
     std::vector<std::int64_t> cols;
     for (std::int64_t c = 0; c < board->cols(); ++c)
       if (board->value(c, 6) == 1) cols.push_back(c);
     ASSERT_FALSE(cols.empty());
     auto onScreen = [&](std::int64_t col) {
-      const auto p = surface->renderer()->cellScreenPoint(col, 6, size);
+      const auto p = renderer->cellScreenPoint(col, 6, size);
       return platform::ui::Point{p.x + surface->frame().x(), p.y + surface->frame().y()};
     };
     const auto before = board->paintedCount.get();

@@ -6,6 +6,8 @@
 #include <Platform/UI/Animation/DisplayLink.h>
 #include <Platform/UI/Declarative/Gesture.h>
 #include <Platform/UI/Declarative/Hosted.h>
+#include <Platform/UI/Declarative/ScenePhase.h>
+#include <Platform/System/ApplicationStatePublisher.h>
 #include <Platform/UI/Graphics/Canvas.h>
 #include <Platform/UI/Input/Touch.h>
 #include <Platform/UI/Views/Layer.h>
@@ -18,6 +20,16 @@ namespace platform::ui::decl {
 HostingView::HostingView(AnyView root) : rootView_(std::move(root)), gestures_(std::make_unique<GestureEngine>(*this)) {
   setBackgroundColor(Color::clear());
   scheduleUpdate();
+  // The first value is what the key's default already reads; every change rebuilds with the new
+  // phase, on the main loop whichever thread reported it.
+  scenePhase_ = system::applicationStatePublisher().dropFirst().sink([this, alive = std::weak_ptr<bool>(alive_)](
+                                                                         const system::ApplicationState& state) {
+    auto apply = [this, alive, phase = scenePhase(state)] {
+      if (auto a = alive.lock(); a && *a) transformEnvironment([phase](EnvironmentValues& e) { e.set<ScenePhaseKey>(phase); });
+    };
+    if (RunLoop::main().isCurrent()) apply();
+    else RunLoop::main().post(std::move(apply));
+  });
 }
 
 HostingView::~HostingView() {

@@ -132,6 +132,8 @@ class HostingView : public ui::View, public Responder {
   int continuous_ = 0;
   std::unique_ptr<GestureEngine> gestures_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Follows the application lifecycle into the root environment's scene phase.
+  AnyCancellable scenePhase_;
   Size lastLaidOut_{-1, -1};
   bool layoutAgain_ = false;
   struct FollowedFrame {

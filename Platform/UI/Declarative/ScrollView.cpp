@@ -1,5 +1,6 @@
 // The scroll view: offset, clipping, indicators and its drag.
 #include <Platform/UI/Declarative/ScrollView.h>
+#include <Platform/UI/Declarative/ScrollViewReader.h>
 
 #include <Platform/UI/Animation/DisplayLink.h>
 #include <Platform/UI/Declarative/Gesture.h>
@@ -272,10 +273,68 @@ class ScrollModel final : public ViewModel {
   ScrollOptions options_;
 };
 
+class ReaderModel final : public ViewModel {
+ public:
+  explicit ReaderModel(std::function<AnyView(const ScrollViewProxy&)> content) : content_(std::move(content)) {}
+  std::type_index type() const override { return typeid(ReaderModel); }
+  void update(Node& node) const override { node.reconcileOne(content_(ScrollViewProxy(node.handle()))); }
+
+ private:
+  std::function<AnyView(const ScrollViewProxy&)> content_;
+};
+
+Node* findIdentity(Node& node, const std::string& id) {
+  if (node.view().explicitId() == id) return &node;
+  for (const auto& c : node.children()) {
+    if (Node* found = findIdentity(*c, id)) return found;
+  }
+  return nullptr;
+}
+
+/// The offset along one axis that puts the target where the anchor says (or just in view).
+double scrolledTo(double current, double targetStart, double targetLength, double viewport,
+                  std::optional<double> anchor) {
+  if (anchor) return targetStart + *anchor * targetLength - *anchor * viewport;
+  if (targetStart < current) return targetStart;
+  if (targetStart + targetLength > current + viewport) return std::min(targetStart, targetStart + targetLength - viewport);
+  return current;
+}
+
 }  // namespace
 
 AnyView ScrollView(AnyView content, ScrollOptions options) {
   return AnyView(std::make_shared<ScrollModel>(std::move(content), std::move(options)));
+}
+
+AnyView ScrollViewReader(std::function<AnyView(const ScrollViewProxy&)> content) {
+  return AnyView(std::make_shared<ReaderModel>(std::move(content)));
+}
+
+void ScrollViewProxy::scrollToIdentity(const std::string& id, std::optional<UnitPoint> anchor) const {
+  const auto reader = reader_.lock();
+  if (!reader || !reader->node) return;
+  Node* target = findIdentity(*reader->node, id);
+  if (!target) return;
+  Node* scroller = target->parent();
+  while (scroller && scroller != reader->node && scroller->model().type() != typeid(ScrollModel)) scroller = scroller->parent();
+  if (!scroller || scroller->model().type() != typeid(ScrollModel)) return;
+  auto& d = scroller->data<ScrollData>();
+  const Rect f = scroller->frame();
+  const Rect t = target->frame();
+  // The target's place in the content: frames are in layout space, the content is drawn at
+  // the scroller's origin minus the offset.
+  const double inX = t.x() - (f.x() - d.offset.x);
+  const double inY = t.y() - (f.y() - d.offset.y);
+  Point next = d.offset;
+  if (d.options.horizontal) {
+    next.x = scrolledTo(d.offset.x, inX, t.width(), f.width(), anchor ? std::optional<double>(anchor->x) : std::nullopt);
+  }
+  if (d.options.vertical) {
+    next.y = scrolledTo(d.offset.y, inY, t.height(), f.height(), anchor ? std::optional<double>(anchor->y) : std::nullopt);
+  }
+  stopGlide(*scroller);
+  if (Transaction::current().animation) setPhase(*scroller, ScrollPhase::Animating);
+  moveTo(*scroller, next);
 }
 
 }  // namespace platform::ui::decl

@@ -11,6 +11,7 @@
 #include <Platform/Core/Log.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/System/ApplicationLifecycle.h>
+#include <Platform/System/ApplicationStatePublisher.h>
 #include <Platform/UI/Animation/DisplayLink.h>
 #include <Platform/UI/Graphics/Canvas.h>
 #include <Platform/UI/Hosts/KeyboardInjector.h>
@@ -309,11 +310,18 @@ struct WindowHost::Impl {
   void close() {
     endPinch();
     touches.cancelAll();
-    if (closeHandler) {
-      closeHandler();
-    } else {
-      RunLoop::main().stop();
-    }
+    // Quitting goes through the background as minimising does, so what saves on the way there
+    // runs. The rebuilds and handlers that walk scheduled are already queued on the main loop;
+    // the close is queued behind them so they run before the loop stops.
+    system::enterBackgroundForTermination();
+    RunLoop::main().post([this, token = std::weak_ptr<int>(alive)] {
+      if (token.expired()) return;
+      if (closeHandler) {
+        closeHandler();
+      } else {
+        RunLoop::main().stop();
+      }
+    });
   }
 
   void pump() {

@@ -1,0 +1,62 @@
+#pragma once
+// `BoardMTKView`: the retained view the board is drawn in. It shows the frames of its own GPU
+// view (transparent, redrawing continuously at 60 frames a second), keeps that view's drawable at
+// its own size times the screen scale, and hands every touch it gets to its touch handler.
+//
+// Touches near the screen's furniture never reach the board: a point less than 52 points below
+// the top safe-area inset, or less than 150 points above the bottom one, is not the board's (the
+// top bar and the palette lie there). `inTouchBand` is the same band without its edges, which the
+// gesture recognizers use.
+//
+// Lives on the main run loop.
+#include <Platform/UI/Input/Responder.h>
+#include <Platform/UI/Views/GPUContentView.h>
+
+#include <functional>
+#include <memory>
+
+namespace platform::gpu {
+class GPUView;
+}
+
+namespace dotwell {
+
+class BoardTouchHandler;
+
+class BoardMTKView final : public platform::ui::GPUContentView, public platform::ui::Responder {
+ public:
+  static constexpr double kTopBand = 52;
+  static constexpr double kBottomBand = 150;
+
+  /// A view with its GPU view (on the shared device), not yet sized.
+  static std::shared_ptr<BoardMTKView> make();
+  BoardMTKView();
+  ~BoardMTKView() override;
+
+  const std::shared_ptr<platform::gpu::GPUView>& gpuView() const { return gpu_; }
+  /// Receives every touch the view gets; held weakly.
+  std::weak_ptr<BoardTouchHandler> touchHandler;
+  /// Told the size in points whenever the bounds change size (the renderer's view size).
+  std::function<void(platform::ui::Size)> onSizeChange;
+
+  /// Strictly inside the band where touches are the board's (bounds space).
+  bool inTouchBand(platform::ui::Point p) const;
+
+  platform::ui::View* hitTest(platform::ui::Point p, const platform::ui::Event* event = nullptr) override;
+  void layoutSubviews() override;
+  void draw(platform::ui::Canvas& canvas, const platform::ui::Rect& dirty) override;
+
+  void touchesBegan(const platform::ui::TouchSet& touches, const platform::ui::Event& event) override;
+  void touchesMoved(const platform::ui::TouchSet& touches, const platform::ui::Event& event) override;
+  void touchesEnded(const platform::ui::TouchSet& touches, const platform::ui::Event& event) override;
+  void touchesCancelled(const platform::ui::TouchSet& touches, const platform::ui::Event& event) override;
+
+ private:
+  /// The drawable follows the bounds (points × screen scale).
+  void syncDrawableSize();
+
+  std::shared_ptr<platform::gpu::GPUView> gpu_;
+  platform::ui::Size reportedSize_{-1, -1};
+};
+
+}  // namespace dotwell

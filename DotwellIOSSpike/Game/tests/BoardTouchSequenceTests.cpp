@@ -1,0 +1,290 @@
+// The board view's touch handling, end to end through the host's input path: touches go into a
+// headless window, reach the hosted board view (or not, outside its band), and come out as the
+// model's tokens and finger state and as the renderer's paint and pans.
+#include <Game/BoardMTKView.h>
+#include <Game/PixelBoardView.h>
+#include <Game/PixelBoardViewCoordinator.h>
+
+#include <BoardModel/tests/BoardFixture.h>
+
+#include <Platform/GPU/Device.h>
+#include <Platform/GPU/GPUView.h>
+#include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Hosts/TestDriver.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace dotwell::test {
+namespace {
+
+using platform::ui::Point;
+using Phase = platform::ui::TouchInjector::Phase;
+
+// A 600-point-high screen with safe areas of 20 (top) and 10 (bottom): the board takes touches
+// from y = 72 to y = 440 inclusive; the 20 × 20 board lies from y = 200 to 400, cells of 10 points.
+constexpr double kTopEdge = 20 + BoardMTKView::kTopBand;
+constexpr double kBottomEdge = 600 - (10 + BoardMTKView::kBottomBand);
+
+class BoardTouchTest : public BoardTest {
+ public:
+  // Public: the table's cases set the board up and name cells through the fixture.
+  void SetUp() override {
+    // 20 × 20 (so a pinch can zoom to 2): the left half one colour, the right half the other.
+    std::vector<std::int64_t> line(20, 1);
+    std::fill(line.begin() + 10, line.end(), 2);
+    model = BoardModel::make(drawing(std::vector<std::vector<std::int64_t>>(20, line), {"#E01010", "#1010E0"}), false,
+                             saves, *defaults);
+    PixelBoardViewOptions options;
+    options.onRendererReady = [this](const std::shared_ptr<BoardRenderer>& r) { renderer = r; };
+    host = std::make_shared<platform::ui::decl::HostingView>(platform::ui::decl::AnyView(PixelBoardView(model, options)));
+    driver.install(host);
+    driver.settle();
+    host->updateNow();
+    driver.settle();
+    ASSERT_NE(renderer, nullptr);
+    renderer->setAutoSelectPending(false);
+    paintColour = model->value(0, 0);
+    model->selectedIndex.set(paintColour);
+  }
+
+  /// One event: the given fingers change together.
+  void send(std::vector<platform::ui::TouchInjector::Change> changes) {
+    driver.advance(0.02);
+    driver.touches().send(changes);
+    driver.settle();
+  }
+  FakeSaveStore& saveStore() { return *saves; }
+  Point cell(std::int64_t col, std::int64_t row) const { return renderer->cellScreenPoint(col, row, {200, 600}); }
+  std::int64_t paintedCount() const { return model->paintedCount.get(); }
+
+  platform::ui::TestDriver driver{loop, platform::ui::TestDriver::customDevice({200, 600}, 1, {20, 0, 10, 0})};
+  std::shared_ptr<BoardModel> model;
+  std::shared_ptr<BoardRenderer> renderer;
+  std::shared_ptr<platform::ui::decl::HostingView> host;
+  std::int64_t paintColour = 0;
+};
+
+struct Step {
+  int finger = 0;
+  Phase phase = Phase::Move;
+  Point point;
+  bool together = false;  // sent in one event with the step before
+};
+
+// Two fingers 60 points apart about `centre`, landing together and moving 40 points down in four
+// steps (the two-finger pan begins after 10 points and changes on the later steps).
+std::vector<Step> twoFingerDrag(Point centre, int firstFinger) {
+  const Point a = centre - Point{30, 0}, c = centre + Point{30, 0};
+  std::vector<Step> steps{{firstFinger, Phase::Down, a}, {firstFinger + 1, Phase::Down, c, true}};
+  for (int i = 1; i <= 4; ++i) {
+    steps.push_back({firstFinger, Phase::Move, a + Point{0, 10.0 * i}});
+    steps.push_back({firstFinger + 1, Phase::Move, c + Point{0, 10.0 * i}, true});
+  }
+  steps.push_back({firstFinger, Phase::Up, a + Point{0, 40}});
+  steps.push_back({firstFinger + 1, Phase::Up, c + Point{0, 40}, true});
+  return steps;
+}
+
+// A one-finger drag from the first cell, then a two-finger drag over the board's centre.
+std::vector<Step> dragThenTwoFingerDrag(Point firstCell, Point centre) {
+  std::vector<Step> steps{{0, Phase::Down, firstCell},
+                          {0, Phase::Move, firstCell + Point{0, 40}},
+                          {0, Phase::Up, firstCell + Point{0, 40}}};
+  for (const auto& step : twoFingerDrag(centre, 1)) steps.push_back(step);
+  return steps;
+}
+
+struct SequenceCase {
+  std::string name;
+  std::function<void(BoardTouchTest&)> setUp;
+  std::function<std::vector<Step>(BoardTouchTest&)> steps;
+  std::int64_t inputComplete = 0;
+  std::int64_t boardMoved = 0;
+  bool paints = false;
+  bool moves = false;  // the camera's centre or zoom changed
+};
+
+TEST_F(BoardTouchTest, TouchSequencesGiveTheirTokensPaintAndMoves) {
+  const Point b = {100, 300};  // the board's centre
+  const std::vector<SequenceCase> cases = {
+      {"StrokeOnTheSelectedColourPaintsAlongItsPath", {},
+       [](BoardTouchTest& t) {
+         return std::vector<Step>{{0, Phase::Down, t.cell(0, 0)}, {0, Phase::Move, t.cell(0, 1)},
+                                  {0, Phase::Move, t.cell(0, 2)}, {0, Phase::Up, t.cell(0, 2)}};
+       },
+       1, 1, true, false},
+      {"DragFromAnotherColourPansTheBoard", {},
+       [](BoardTouchTest& t) {
+         const Point s = t.cell(15, 5);
+         return std::vector<Step>{{0, Phase::Down, s}, {0, Phase::Move, s + Point{0, 40}}, {0, Phase::Up, s + Point{0, 40}}};
+       },
+       1, 1, false, true},
+      {"AMoveOfExactlyTheSlopIsStillATap", {},
+       [](BoardTouchTest& t) {
+         const Point s = t.cell(15, 5);
+         return std::vector<Step>{{0, Phase::Down, s}, {0, Phase::Move, s + Point{3, 4}}, {0, Phase::Up, s + Point{3, 4}}};
+       },
+       1, 0, false, false},
+      {"ATapWithTheBucketFillsAtTheLiftPoint", [](BoardTouchTest& t) { t.model->tool.set(BoardTool::bucket); },
+       [](BoardTouchTest& t) {
+         return std::vector<Step>{{0, Phase::Down, t.cell(1, 1)}, {0, Phase::Up, t.cell(1, 1)}};
+       },
+       1, 0, false, false},
+      {"ATouchJustAboveTheTopBandNeverReachesTheBoard", {},
+       [](BoardTouchTest&) {
+         return std::vector<Step>{{0, Phase::Down, {100, kTopEdge - 0.5}}, {0, Phase::Up, {100, kTopEdge - 0.5}}};
+       },
+       0, 0, false, false},
+      {"ATouchOnTheTopBandEdgeReachesTheBoard", {},
+       [](BoardTouchTest&) { return std::vector<Step>{{0, Phase::Down, {100, kTopEdge}}, {0, Phase::Up, {100, kTopEdge}}}; },
+       1, 0, false, false},
+      {"ATouchOnTheBottomBandEdgeReachesTheBoard", {},
+       [](BoardTouchTest&) {
+         return std::vector<Step>{{0, Phase::Down, {100, kBottomEdge}}, {0, Phase::Up, {100, kBottomEdge}}};
+       },
+       1, 0, false, false},
+      {"ATouchJustBelowTheBottomBandNeverReachesTheBoard", {},
+       [](BoardTouchTest&) {
+         return std::vector<Step>{{0, Phase::Down, {100, kBottomEdge + 0.5}}, {0, Phase::Up, {100, kBottomEdge + 0.5}}};
+       },
+       0, 0, false, false},
+      {"ASecondFingerEndsTheStrokeAsCompletedOnce", {},
+       [b](BoardTouchTest&) {
+         // The first finger lands on the selected colour (left half) and paints; the second
+         // comes down in an event of its own.
+         auto steps = twoFingerDrag(b, 0);
+         steps[1].together = false;
+         return steps;
+       },
+       1, 0, true, true},
+      {"TwoFingersTogetherEndNothingAndPanTheBoard", {}, [b](BoardTouchTest&) { return twoFingerDrag(b, 0); }, 0, 0,
+       false, true},
+      {"ACompleteBoardStartsNoStrokeAndIgnoresTwoFingers",
+       [](BoardTouchTest& t) {
+         // Opened complete (a finished save): the board does not play its finish, so whatever
+         // moves the camera here would be the touches.
+         FakeSaveStore::Record done{.paintedIndices = {}, .complete = true};
+         for (std::int64_t i = 0; i < 400; ++i) done.paintedIndices.push_back(i);
+         t.saveStore().records["d1"] = done;
+         t.SetUp();
+       },
+       [b](BoardTouchTest& t) { return dragThenTwoFingerDrag(t.cell(0, 0), b); },
+       0, 0, false, false},
+      {"BlockedInputIgnoresTouchesAndGestures", [](BoardTouchTest& t) { t.model->fireworksInputBlocked.set(true); },
+       [b](BoardTouchTest& t) { return dragThenTwoFingerDrag(t.cell(0, 0), b); },
+       0, 0, false, false},
+  };
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    if (HasFatalFailure()) return;
+    if (c.setUp) c.setUp(*this);
+    const auto inputBefore = model->inputCompleteToken.get();
+    const auto movedBefore = model->boardMovedToken.get();
+    const auto paintedBefore = paintedCount();
+    const auto cameraBefore = renderer->camera();
+    std::vector<platform::ui::TouchInjector::Change> pending;
+    const auto steps = c.steps(*this);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      const auto& s = steps[i];
+      pending.push_back({static_cast<platform::ui::TouchInjector::Key>(s.finger + 1), s.phase, s.point});
+      if (i + 1 == steps.size() || !steps[i + 1].together) send(std::exchange(pending, {}));
+    }
+    EXPECT_EQ(model->inputCompleteToken.get() - inputBefore, c.inputComplete);
+    EXPECT_EQ(model->boardMovedToken.get() - movedBefore, c.boardMoved);
+    EXPECT_EQ(paintedCount() > paintedBefore, c.paints);
+    const auto& after = renderer->camera();
+    const bool moved = after.center() != cameraBefore.center() || after.zoom() != cameraBefore.zoom();
+    EXPECT_EQ(moved, c.moves);
+    EXPECT_FALSE(model->paintTouching.get()) << "no finger is left on the board";
+    driver.touches().cancelAll();
+    host.reset();
+    driver.settle();
+  }
+}
+
+TEST_F(BoardTouchTest, APaintStrokePublishesTheFingerUntilItLifts) {
+  const Point a = cell(0, 0), c = cell(0, 2);
+  send({{1, Phase::Down, a}});
+  EXPECT_TRUE(model->paintTouching.get());
+  EXPECT_EQ(model->paintFingerPoint.get(), (BoardPoint{a.x, a.y}));
+  EXPECT_TRUE(model->isPainted(0, 0));
+  send({{1, Phase::Move, c}});
+  EXPECT_EQ(model->paintFingerPoint.get(), (BoardPoint{c.x, c.y}));
+  EXPECT_TRUE(model->isPainted(0, 1)) << "the segment between the points is painted";
+  EXPECT_EQ(model->boardMovedToken.get(), 1);
+  send({{1, Phase::Move, a}});
+  EXPECT_EQ(model->boardMovedToken.get(), 1) << "one board move per touch";
+  send({{1, Phase::Up, a}});
+  EXPECT_FALSE(model->paintTouching.get());
+  EXPECT_EQ(model->inputCompleteToken.get(), 1);
+}
+
+TEST_F(BoardTouchTest, InputBlockedDuringAStrokeEndsItNotCompletedAndIgnoresTheRest) {
+  const Point a = cell(0, 0);
+  send({{1, Phase::Down, a}});
+  ASSERT_TRUE(model->paintTouching.get());
+  const auto painted = paintedCount();
+  model->fireworksInputBlocked.set(true);
+  send({{1, Phase::Move, cell(0, 5)}});
+  EXPECT_FALSE(model->paintTouching.get());
+  EXPECT_EQ(paintedCount(), painted) << "the blocked move paints nothing";
+  model->fireworksInputBlocked.set(false);
+  send({{1, Phase::Up, cell(0, 1)}});
+  EXPECT_EQ(model->inputCompleteToken.get(), 0) << "the blocked stroke is not a completed input";
+}
+
+TEST_F(BoardTouchTest, APinchZoomsAboutItsPointAndGlidesOnAfterRelease) {
+  const float before = renderer->camera().zoom();
+  driver.pinch({100, 300}, 60, 120, 0.2, 8);
+  driver.settle();
+  const float after = renderer->camera().zoom();
+  EXPECT_GT(after, before * 1.5f);
+  EXPECT_NE(renderer->camera().zoomInertia(), 1.0f) << "the last step's factor is left as the glide";
+  EXPECT_EQ(model->inputCompleteToken.get(), 0) << "two fingers that landed together end no stroke";
+}
+
+TEST_F(BoardTouchTest, ARendererThatCannotBeMadeLeavesTheFallbackPictureAndInertTouches) {
+  PixelBoardViewOptions options;
+  options.renderer.shaderDirectory = dir.path() / "no-shaders";
+  bool told = false;
+  options.onRendererReady = [&told](const std::shared_ptr<BoardRenderer>&) { told = true; };
+  host = std::make_shared<platform::ui::decl::HostingView>(platform::ui::decl::AnyView(PixelBoardView(model, options)));
+  driver.install(host);
+  driver.settle();
+  host->updateNow();
+  driver.settle();
+  EXPECT_FALSE(told);
+  ASSERT_EQ(host->subviews().size(), 1u);
+  auto* board = dynamic_cast<BoardMTKView*>(host->subviews().front().get());
+  ASSERT_NE(board, nullptr);
+  EXPECT_NE(board->source(), board->gpuView()) << "the CPU picture stands in for the GPU frames";
+  EXPECT_TRUE(board->touchHandler.expired());
+  const auto picture = board->source() ? board->source()->currentFrame() : nullptr;
+  ASSERT_NE(picture, nullptr) << "a picture, not a blank view";
+  EXPECT_FALSE(picture->isEmpty());
+  const auto input = model->inputCompleteToken.get();
+  send({{1, Phase::Down, {100, 300}}});
+  send({{1, Phase::Move, {100, 340}}});
+  send({{1, Phase::Up, {100, 340}}});
+  EXPECT_EQ(model->inputCompleteToken.get(), input);
+  EXPECT_EQ(model->paintedCount.get(), 0);
+}
+
+TEST_F(BoardTouchTest, TheFingerEmitterStopAfterATapHoldsTheCoordinatorWeakly) {
+  model->tool.set(BoardTool::bucket);
+  send({{1, Phase::Down, cell(1, 1)}});
+  send({{1, Phase::Up, cell(1, 1)}});
+  // The board goes before the delayed stop falls due: the stop finds nothing and does nothing.
+  host.reset();
+  renderer.reset();
+  driver.install(platform::ui::View::make<platform::ui::View>());
+  EXPECT_NO_FATAL_FAILURE(driver.advance(0.5));
+}
+
+}  // namespace
+}  // namespace dotwell::test

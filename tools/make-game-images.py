@@ -1,0 +1,195 @@
+#!/usr/bin/env python3
+"""Draws the game screen's images into Resources/images (standard library only).
+
+Template images (white; only their alpha matters, the screen tints them):
+- arrow.png: the top bar's back arrow, a left-pointing arrow of rounded strokes.
+- settings.png: a gear with eight teeth and a hole.
+- no_music.png: a beamed pair of notes crossed out by a slash.
+
+Coloured images:
+- gift_timer.png: a red gift box with a golden ribbon and a small clock face at its corner.
+- pixel_coin.png: a golden coin drawn in pixel steps, with a lighter rim and a "P" of pixels.
+- music_<family>_<n>.png: the music tracks' icons, a rounded square in the family's colour
+  (chill blue, piano violet, relax green) with a white note and one to three dots by number.
+
+Shapes are rasterised with 4 x 4 supersampling at 96 x 96 pixels (32 points at scale 3).
+Run from the repository root:
+    python3 tools/make-game-images.py
+"""
+import math
+import os
+
+import pngfile
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Resources", "images")
+SIZE = 96
+SS = 4
+
+
+def write_png(name, pixels):
+    """pixels: rows of (r, g, b, a) tuples, straight (not premultiplied) alpha."""
+    pngfile.write_png(os.path.join(OUT, name), SIZE, SIZE, [bytes(c for px in row for c in px) for row in pixels])
+
+
+def segment_distance(px, py, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(px - (ax + t * dx), py - (ay + t * dy))
+
+
+def coverage(inside):
+    """Alpha in 0..1 per pixel from a point predicate over the 96 x 96 square."""
+    rows = []
+    for y in range(SIZE):
+        row = []
+        for x in range(SIZE):
+            hits = 0
+            for sy in range(SS):
+                for sx in range(SS):
+                    if inside(x + (sx + 0.5) / SS, y + (sy + 0.5) / SS):
+                        hits += 1
+            row.append(hits / (SS * SS))
+        rows.append(row)
+    return rows
+
+
+def layered(layers):
+    """Composites (colour, predicate) layers, later over earlier, into straight-alpha pixels."""
+    out = [[(0.0, 0.0, 0.0, 0.0)] * SIZE for _ in range(SIZE)]  # premultiplied floats
+    for colour, inside in layers:
+        alpha = coverage(inside)
+        r, g, b = (c / 255 for c in colour)
+        for y in range(SIZE):
+            for x in range(SIZE):
+                a = alpha[y][x]
+                if a == 0:
+                    continue
+                pr, pg, pb, pa = out[y][x]
+                out[y][x] = (r * a + pr * (1 - a), g * a + pg * (1 - a), b * a + pb * (1 - a), a + pa * (1 - a))
+    rows = []
+    for row in out:
+        pixels = []
+        for pr, pg, pb, pa in row:
+            if pa <= 0:
+                pixels.append((0, 0, 0, 0))
+            else:
+                pixels.append((round(255 * pr / pa), round(255 * pg / pa), round(255 * pb / pa), round(255 * pa)))
+        rows.append(pixels)
+    return rows
+
+
+def template(inside):
+    return [[(255, 255, 255, round(255 * a)) for a in row] for row in coverage(inside)]
+
+
+def strokes(segments, width):
+    return lambda x, y: any(segment_distance(x, y, *s) <= width / 2 for s in segments)
+
+
+def disc(cx, cy, r):
+    return lambda x, y: math.hypot(x - cx, y - cy) <= r
+
+
+def rounded_rect(x0, y0, x1, y1, radius):
+    def inside(x, y):
+        cx = min(max(x, x0 + radius), x1 - radius)
+        cy = min(max(y, y0 + radius), y1 - radius)
+        return x0 <= x <= x1 and y0 <= y <= y1 and math.hypot(x - cx, y - cy) <= radius
+    return inside
+
+
+def arrow():
+    return template(strokes([(22, 48, 76, 48), (22, 48, 44, 26), (22, 48, 44, 70)], 10))
+
+
+def settings():
+    def inside(x, y):
+        dx, dy = x - 48, y - 48
+        r = math.hypot(dx, dy)
+        if r < 13:
+            return False  # the hole
+        angle = math.atan2(dy, dx)
+        # Eight teeth: the outline reaches 40 on a tooth and 31 between them.
+        phase = (angle * 8 / (2 * math.pi)) % 1.0
+        tooth = 0.18 < phase < 0.82
+        return r <= (40 if tooth else 31)
+    return template(inside)
+
+
+def no_music():
+    notes = [
+        disc(33, 68, 10), disc(65, 60, 10),
+        strokes([(42, 68, 42, 24), (74, 60, 74, 16), (42, 24, 74, 16)], 6),
+    ]
+    note = lambda x, y: any(p(x, y) for p in notes)
+    slash_gap = strokes([(14, 14, 82, 82)], 16)
+    slash = strokes([(14, 14, 82, 82)], 7)
+    return template(lambda x, y: (note(x, y) and not slash_gap(x, y)) or slash(x, y))
+
+
+def gift_timer():
+    box = rounded_rect(10, 38, 70, 88, 6)
+    lid = rounded_rect(6, 28, 74, 42, 5)
+    ribbon = lambda x, y: (34 <= x <= 46 and 28 <= y <= 88)
+    bow = lambda x, y: (math.hypot((x - 30) / 10, (y - 22) / 7) <= 1 or math.hypot((x - 50) / 10, (y - 22) / 7) <= 1)
+    clock_face = disc(72, 30, 19)
+    clock_rim = disc(72, 30, 22)
+    hands = strokes([(72, 30, 72, 17), (72, 30, 81, 35)], 4)
+    return layered([
+        ((222, 49, 61), lambda x, y: box(x, y) or lid(x, y)),
+        ((255, 196, 37), lambda x, y: (ribbon(x, y) and (box(x, y) or lid(x, y))) or bow(x, y)),
+        ((40, 40, 52), clock_rim),
+        ((255, 255, 255), clock_face),
+        ((40, 40, 52), hands),
+    ])
+
+
+def pixel_coin():
+    step = SIZE / 16
+    # A 16 x 16 pixel disc: the rim ring, the face, and a "P" of pixels on it.
+    letter = ["XXX.", "X..X", "XXX.", "X...", "X..."]
+
+    def cell(x, y):
+        return int(x // step), int(y // step)
+
+    def in_disc(cx, cy, r):
+        return math.hypot(cx + 0.5 - 8, cy + 0.5 - 8) <= r
+
+    def on_letter(cx, cy):
+        lx, ly = cx - 6, cy - 5
+        return 0 <= ly < 5 and 0 <= lx < 4 and letter[ly][lx] == "X"
+
+    return layered([
+        ((176, 112, 0), lambda x, y: in_disc(*cell(x, y), 7.6)),
+        ((255, 206, 38), lambda x, y: in_disc(*cell(x, y), 6.4)),
+        ((255, 236, 140), lambda x, y: in_disc(*cell(x, y), 6.4) and cell(x, y)[1] <= 4 and cell(x, y)[0] <= 7),
+        ((196, 128, 0), lambda x, y: on_letter(*cell(x, y))),
+    ])
+
+
+TRACK_FAMILIES = {"chill": (70, 163, 255), "piano": (146, 96, 242), "relax": (76, 196, 120)}
+TRACKS = [("chill", 1), ("chill", 6), ("piano", 4), ("piano", 9), ("relax", 1), ("relax", 7)]
+
+
+def track_icon(family, number):
+    dots = 1 + (number - 1) % 3
+    note = [disc(40, 62, 11), strokes([(50, 62, 50, 22), (50, 22, 66, 30)], 6)]
+    dot_discs = [disc(70 - 10 * i, 74, 4) for i in range(dots)]
+    return layered([
+        (TRACK_FAMILIES[family], rounded_rect(4, 4, 92, 92, 20)),
+        ((255, 255, 255), lambda x, y: any(p(x, y) for p in note) or any(d(x, y) for d in dot_discs)),
+    ])
+
+
+def main():
+    write_png("arrow.png", arrow())
+    write_png("settings.png", settings())
+    write_png("no_music.png", no_music())
+    write_png("gift_timer.png", gift_timer())
+    write_png("pixel_coin.png", pixel_coin())
+    for family, number in TRACKS:
+        write_png(f"music_{family}_{number}.png", track_icon(family, number))
+
+
+if __name__ == "__main__":
+    main()
