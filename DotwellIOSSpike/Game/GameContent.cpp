@@ -32,10 +32,12 @@ namespace {
 // bytes each in JSON.
 constexpr std::size_t kMaxPackagedDrawingBytes = 32u * 1024u * 1024u;
 
-// The running recommendation preloads by drawing id; a new screen cancels the others.
+// The running recommendation preloads by drawing id; a new screen cancels the others. Never
+// destroyed at exit: the handles refer to the main loop, which is gone by then (the app empties the
+// table with cancelRecommendationPreloads while the loop still runs).
 std::map<std::string, platform::TaskHandle<void>>& recommendationPreloads() {
-  static std::map<std::string, platform::TaskHandle<void>> tasks;
-  return tasks;
+  static auto* tasks = new std::map<std::string, platform::TaskHandle<void>>();
+  return *tasks;
 }
 
 platform::Task<void> interstitialThenDismiss(std::shared_ptr<GameAdsServices> ads, Analytics::InterstitialOrigin origin,
@@ -447,11 +449,15 @@ void GameContent::leave(Analytics::InterstitialOrigin origin) {
 }
 
 void GameContent::preloadRecommendations(const std::string& drawingId) {
+  cancelRecommendationPreloads();
+  auto job = services().panels->preloadResultRecommendations(drawingId);
+  recommendationPreloads().emplace(drawingId, platform::spawn(platform::RunLoop::main().executor(), std::move(job)));
+}
+
+void GameContent::cancelRecommendationPreloads() {
   auto& tasks = recommendationPreloads();
   for (auto& [id, handle] : tasks) handle.cancel();
   tasks.clear();
-  auto job = services().panels->preloadResultRecommendations(drawingId);
-  tasks.emplace(drawingId, platform::spawn(platform::RunLoop::main().executor(), std::move(job)));
 }
 
 void GameContent::babyModeChanged(bool babyMode) {

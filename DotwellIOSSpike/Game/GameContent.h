@@ -183,6 +183,8 @@ class GameContent : public platform::ui::decl::ObservableObject, public std::ena
   void sendDrawingEnded(DrawingEndReason reason);
   void leave(Analytics::InterstitialOrigin origin);
   void preloadRecommendations(const std::string& drawingId);
+  /// Cancels and forgets every running recommendation preload (also when the app quits).
+  static void cancelRecommendationPreloads();
   void babyModeChanged(bool babyMode);
   /// The facts both drawing events are built from, now.
   DrawingEventFacts drawingEventFacts() const;

@@ -91,6 +91,15 @@ platform::Task<void> loadStartDrawing(std::string servicesBase, std::string post
   inputs.fromCatalog = true;
 }
 
+void shutDownGame() {
+  GameContent::cancelRecommendationPreloads();
+  RootView::setStartScreen(nullptr);
+  BoardModel::setCurrent(nullptr);
+  BoardSaveStore::setShared(nullptr);
+  ProjectStore::setShared(nullptr);
+  GameServices::reset();
+}
+
 void installStartGameScreen() {
   RootView::setStartScreen([] { return platform::ui::decl::AnyView(GameView(startInputs())); });
 }

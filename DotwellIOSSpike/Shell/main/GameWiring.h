@@ -21,4 +21,8 @@ platform::Task<void> loadStartDrawing(std::string servicesBase, std::string post
 /// Shows the game screen over the root view from the start.
 void installStartGameScreen();
 
+/// At quit, while the main loop still runs: the screen's running work and the installed stores
+/// and services go before the process's statics.
+void shutDownGame();
+
 }  // namespace dotwell

@@ -342,6 +342,7 @@ int main(int argc, char** argv) {
   headlessHost.reset();
   content.reset();
   window.reset();
+  dotwell::shutDownGame();
   scenePhase.cancel();
   application.reset();
   // The reminder centre's timers live on the shared clock: both go here, not at exit in any order.
