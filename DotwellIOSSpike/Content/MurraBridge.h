@@ -71,6 +71,16 @@ class MurraBridge {
   /// list answers at once. Never throws.
   virtual platform::Task<std::vector<DotwellPost>> postsByIds(std::vector<std::string> ids, double timeoutSeconds) = 0;
 
+  /// One community post by its local id, read through the library's state readers; none when
+  /// there is no such post (and in a bridge that reads no posts, the default).
+  virtual std::optional<DotwellPost> postByLocalId(const std::string& localId) {
+    (void)localId;
+    return std::nullopt;
+  }
+  /// Sends the community feedback "coloring_started" with {"post_id": id}; fire and forget.
+  /// Default: nothing.
+  virtual void sendColoringStartedFeedback(const std::string& postId) { (void)postId; }
+
   /// Adds a project id to the set of projects created on this device (stored when new).
   virtual void rememberNativeCreatedProject(const std::string& projectId) = 0;
 

@@ -15,6 +15,13 @@ content_detail::SharedSlot<ProjectStore>& projectStoreSlot() {
 std::shared_ptr<ProjectStore> ProjectStore::shared() { return projectStoreSlot().get(); }
 void ProjectStore::setShared(std::shared_ptr<ProjectStore> instance) { projectStoreSlot().set(std::move(instance)); }
 
+std::vector<GameSaveRecord> ProjectStore::completedRecords() const {
+  std::vector<GameSaveRecord> done;
+  for (const auto& [id, record] : records())
+    if (record.complete) done.push_back(record);
+  return done;
+}
+
 std::vector<GameSaveRecord> ProjectStore::aiGeneratedRecords(const Records& records) {
   std::vector<GameSaveRecord> out;
   for (const auto& [id, record] : records) {

@@ -50,6 +50,23 @@ class ProjectStore {
   /// The current records at subscription, then every change, delivered on the main loop.
   virtual platform::Publisher<Records> recordsPublisher() const = 0;
 
+  /// Before a drawing is played: finds the drawing's community project, or creates one from the
+  /// post, in the background; failures stay inside the store. A store without community projects
+  /// (the default) does nothing.
+  virtual void prepareProjectForPlay(const std::string& drawingId, const std::optional<std::string>& postLocalId) {
+    (void)drawingId;
+    (void)postLocalId;
+  }
+  /// Discards the drawing's community project; failures stay inside the store. Default: nothing.
+  virtual void archiveProject(const std::string& drawingId) { (void)drawingId; }
+  /// The drawing's community project id; default: none.
+  virtual std::optional<std::string> projectIdForDrawing(const std::string& drawingId) const {
+    (void)drawingId;
+    return std::nullopt;
+  }
+  /// The records whose drawing is complete, by drawing id.
+  std::vector<GameSaveRecord> completedRecords() const;
+
   /// The records whose origin is "ml", most recently edited first, ties by drawing id descending.
   std::vector<GameSaveRecord> aiGeneratedRecords() const { return aiGeneratedRecords(records()); }
   static std::vector<GameSaveRecord> aiGeneratedRecords(const Records& records);

@@ -12,6 +12,8 @@
 #include <BoardModel/BoardSaveStore.h>
 #include <BoardModel/DrawingRaw.h>
 
+#include <Platform/Core/Clock.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,9 +67,21 @@ class GameSession {
   /// (BoardModel::lastSavedPaintedCount).
   void saveIfChanged();
 
+  /// The start of a colouring session: the completion when play starts (paintedCount ÷
+  /// foreground, 0 for a board without foreground cells), and the start time unless one is set.
+  void markSessionStart();
+  double sessionInitialCompletion() const { return sessionInitialCompletion_; }
+  const std::optional<platform::WallTime>& sessionStartedAt() const { return sessionStartedAt_; }
+  /// Whether finishing this drawing earns the secret-drawing reward.
+  bool secretReward() const { return secretReward_; }
+  void setSecretReward(bool reward) { secretReward_ = reward; }
+
  private:
   class StampedSaves;
   GameSaveStamp stamp_;
+  double sessionInitialCompletion_ = 0;
+  std::optional<platform::WallTime> sessionStartedAt_;
+  bool secretReward_ = false;
   std::shared_ptr<BoardModel> board_;
 };
 

@@ -5,6 +5,7 @@
 #include <Platform/UI/Declarative/Accessibility.h>
 #include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/Hosted.h>
+#include <Platform/UI/Declarative/Presentation.h>
 #include <Platform/UI/Declarative/Stack.h>
 #include <Platform/UI/Declarative/Text.h>
 #include <Previews/DrawingPreviewsActiveKey.h>
@@ -24,6 +25,11 @@ constexpr double kPagerDuration = 0.3;
 
 RootView::TabScreenFactory& tabScreenFactory() {
   static RootView::TabScreenFactory factory;
+  return factory;
+}
+
+std::function<decl::AnyView()>& startScreenFactory() {
+  static std::function<decl::AnyView()> factory;
   return factory;
 }
 
@@ -99,6 +105,8 @@ void RootView::setTabScreenFactory(TabScreenFactory factory) { tabScreenFactory(
 
 void RootView::setAppearHandler(std::function<void()> handler) { appearHandler() = std::move(handler); }
 
+void RootView::setStartScreen(std::function<decl::AnyView()> factory) { startScreenFactory() = std::move(factory); }
+
 decl::AnyView RootView::body() const {
   auto& router = observer->router;
   const auto current = router.tab.get();
@@ -134,7 +142,14 @@ decl::AnyView RootView::body() const {
       if (const auto tab = appTabFromRawValue(raw)) AppRouter::shared().select(*tab);
     }));
   }
-  return decl::VStack(std::move(column), 0)
+  auto root = decl::VStack(std::move(column), 0);
+  if (const auto& start = startScreenFactory(); start && !*startScreenDismissed) {
+    root = decl::ZStack({root, start()
+                                   .environment<decl::DismissKey>(decl::DismissAction{
+                                       [dismissed = startScreenDismissed] { dismissed.set(true); }})
+                                   .id(std::string("start-screen"))});
+  }
+  return root
       .onAppear([initialized = crashlyticsScreenInitialized] {
         if (const auto& handler = appearHandler()) handler();
         if (!*initialized) {

@@ -42,6 +42,7 @@ struct RootView : platform::ui::decl::View<RootView> {
 
   platform::ui::decl::ObservedObject<RouterObserver> observer;
   platform::ui::decl::State<bool> crashlyticsScreenInitialized{false};
+  platform::ui::decl::State<bool> startScreenDismissed{false};
 
   RootView();
   platform::ui::decl::AnyView body() const;
@@ -50,6 +51,9 @@ struct RootView : platform::ui::decl::View<RootView> {
   static void setTabScreenFactory(TabScreenFactory factory);
   /// Called on every appearance (the admin entry installation lives here).
   static void setAppearHandler(std::function<void()> handler);
+  /// A screen shown over the tabs from the start (the game screen, until the catalog opens
+  /// pictures); its environment's dismiss action takes it away. nullptr: none.
+  static void setStartScreen(std::function<platform::ui::decl::AnyView()> factory);
 };
 
 struct ContentView : platform::ui::decl::View<ContentView> {

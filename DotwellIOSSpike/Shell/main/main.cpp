@@ -28,11 +28,15 @@
 #include <Shell/AppShell.h>
 #include <Shell/LocalNotifications.h>
 #include <Shell/Localization.h>
+#include <Platform/System/ApplicationLifecycle.h>
+
+#include "GameWiring.h"
 
 #include <asio/io_context.hpp>
 #include <asio/signal_set.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -51,18 +55,20 @@ struct Options {
   std::optional<std::string> openURL;
   std::optional<double> screenshotAfter;
   bool allowNotifications = false;
+  std::optional<std::string> drawing;
 };
 
 void printUsage() {
   std::puts(
       "usage: dotwell [--once] [--headless] [--screenshot PNG [--screenshot-after SECONDS]] [--root DIR]\n"
-      "               [--device phone|pad] [--open-url URL] [--allow-notifications]\n"
+      "               [--device phone|pad] [--open-url URL] [--allow-notifications] [--drawing POST_ID]\n"
       "  --once            start up, report, and exit\n"
       "  --headless        draw into memory instead of a window (also when there is no display)\n"
       "  --screenshot PNG  where the headless first frame is written (default: in the container's tmp)\n"
       "  --screenshot-after SECONDS  write the frame shown after that long instead, then exit\n"
       "  --open-url URL    hand URL to the app as it starts\n"
       "  --allow-notifications  answer the reminder permission prompt with yes\n"
+      "  --drawing POST_ID open this post of the local services' sample content (else the packaged drawing)\n"
       "  --root DIR        the app container (default: $XDG_DATA_HOME/dotwell)\n"
       "  --device KIND     the screen to lay out for: phone (default) or pad\n"
       "  -QRZStaticPreviews  draw picture previews once instead of animating them\n"
@@ -112,6 +118,14 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
         return std::nullopt;
       }
       options.openURL = std::string(*v);
+    } else if (arg == "--drawing") {
+      auto v = value();
+      if (!v || v->empty()) {
+        std::fprintf(stderr, "dotwell: --drawing needs a post id\n");
+        exitCode = 2;
+        return std::nullopt;
+      }
+      options.drawing = std::string(*v);
     } else if (arg == "--allow-notifications") {
       options.allowNotifications = true;
     } else if (arg == "--root") {
@@ -165,15 +179,34 @@ platform::Task<void> askPermissions() {
   if (granted) platform::UserDefaults::standard().setBool(dotwell::LocalNotifications::ACCEPTED_KEY, true);
 }
 
-// The launch sequence the interim launch host runs: permissions, then the preload.
-platform::Task<void> launchSequence() {
+// The local services' address (run.sh starts them on this port).
+std::string servicesBase() {
+  const char* port = std::getenv("DOTWELL_SERVICES_PORT");
+  return std::string("http://127.0.0.1:") + (port && *port ? port : "8931");
+}
+
+// The launch sequence the interim launch host runs: permissions, the preload, then the drawing
+// the game screen opens with.
+platform::Task<void> launchSequence(std::optional<std::string> drawing) {
   co_await askPermissions();
   co_await dotwell::AppPreloader::waitForPreload();
+  if (drawing) co_await dotwell::loadStartDrawing(servicesBase(), *drawing);
+}
+
+// Quitting goes through the background first, as leaving the app does: what saves on the way to
+// the background (the game screen's progress) saves on quit too.
+void passThroughBackground() {
+  auto& lifecycle = platform::system::ApplicationLifecycle::shared();
+  if (lifecycle.state() == platform::system::ApplicationState::Active)
+    lifecycle.setState(platform::system::ApplicationState::Inactive);
+  lifecycle.setState(platform::system::ApplicationState::Background);
 }
 
 // Fills every seam whose owner has landed; the others stay empty until their modules arrive.
 void composeApp() {
   dotwell::OverlayStrings::setLookup([](std::string_view key) { return dotwell::Localization::localized(key); });
+  dotwell::composeGame();
+  dotwell::installStartGameScreen();
 }
 
 }  // namespace
@@ -224,6 +257,7 @@ int main(int argc, char** argv) {
   signals.async_wait([&](std::error_code ec, int signal) {
     if (ec) return;
     log.info("[Lifecycle] state=terminating signal={}", signal);
+    passThroughBackground();
     loop.stop();
   });
 
@@ -236,7 +270,7 @@ int main(int argc, char** argv) {
   auto window = platform::ui::View::make<platform::ui::Window>();
   window->setBackgroundColor(platform::ui::Color::whiteColor());
   auto content = std::make_shared<platform::ui::decl::HostingView>(
-      platform::ui::decl::AnyView(dotwell::LaunchHostView([] { return launchSequence(); })));
+      platform::ui::decl::AnyView(dotwell::LaunchHostView([drawing = options->drawing] { return launchSequence(drawing); })));
   content->setAccessibilityIdentifier("app.content");
   window->addSubview(content);
   const auto screen = platform::DeviceProfile::current();
@@ -264,6 +298,7 @@ int main(int argc, char** argv) {
         platform::Clock::shared().schedule(delay, loop.executor(), [writeShot, &loop, &log] {
           writeShot();
           log.info("[Lifecycle] state=terminating reason=screenshot-taken");
+          passThroughBackground();
           loop.stop();
         });
       } else {
@@ -274,6 +309,7 @@ int main(int argc, char** argv) {
       windowHost = std::make_unique<platform::ui::WindowHost>(platform::ui::WindowHost::Options{});
       windowHost->setCloseHandler([&] {
         log.info("[Lifecycle] state=terminating reason=window-closed");
+        passThroughBackground();
         loop.stop();
       });
       windowHost->start();
@@ -306,6 +342,7 @@ int main(int argc, char** argv) {
   headlessHost.reset();
   content.reset();
   window.reset();
+  dotwell::shutDownGame();
   scenePhase.cancel();
   application.reset();
   // The reminder centre's timers live on the shared clock: both go here, not at exit in any order.

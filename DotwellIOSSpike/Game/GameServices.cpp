@@ -1,0 +1,177 @@
+#include <Game/GameServices.h>
+
+#include <Game/GameContent.h>
+#include <Game/GameLog.h>
+
+#include <Overlay/OverlayStrings.h>
+#include <Theme/AppFont.h>
+
+#include <Platform/Core/Published.h>
+#include <Platform/Core/RunLoop.h>
+#include <Platform/UI/Declarative/Button.h>
+#include <Platform/UI/Declarative/Shape.h>
+#include <Platform/UI/Declarative/Stack.h>
+#include <Platform/UI/Declarative/Text.h>
+
+#include <utility>
+
+namespace dotwell {
+
+namespace decl = platform::ui::decl;
+using platform::ui::Color;
+
+namespace {
+
+class StandInShell final : public GameShellServices {
+ public:
+  std::string tabScreenName() const override { return "catalog"; }
+  bool babyMode() const override { return babyMode_.get(); }
+  platform::Publisher<bool> babyModePublisher() const override { return babyMode_.publisher(); }
+  bool adminHideBonusButtons() const override { return hideBonus_.get(); }
+  platform::Publisher<bool> adminHideBonusButtonsPublisher() const override { return hideBonus_.publisher(); }
+  bool showsBanner() const override { return true; }
+  void recordCurrentDrawing(const std::string&) override {}
+  void recordNavigation(const std::string& from, const std::string& to) override {
+    gameLog().info("[Navigation] From {} to {}", from, to);
+  }
+  void setLatestDrawing(const std::optional<DrawingRaw>&, GameDrawingState) override {}
+
+ private:
+  platform::Published<bool> babyMode_{false};
+  platform::Published<bool> hideBonus_{false};
+};
+
+class StandInAdmin final : public GameAdminServices {
+ public:
+  bool uaQuickClearButton() const override { return false; }
+};
+
+// Nothing in stock and no coins; what the screen marks as discovered is kept for this run only.
+class StandInProgress final : public GameProgressServices {
+ public:
+  std::set<std::string> discoveredFeatures() const override { return features_.get(); }
+  platform::Publisher<std::set<std::string>> discoveredFeaturesPublisher() const override { return features_.publisher(); }
+  void insertDiscoveredFeature(const std::string& featureId) override {
+    if (features_.get().count(featureId) != 0) return;
+    auto next = features_.get();
+    next.insert(featureId);
+    features_.set(std::move(next));
+  }
+  void saveBonuses() override {}
+  BonusUnlockState unlockState(BoardTool) const override { return {.value = 0, .state = 0}; }
+  std::int64_t walletBalance() const override { return 0; }
+  bool giftShowsCountdown() const override { return false; }
+  std::int64_t giftSecondsRemaining() const override { return 0; }
+  void giftTick() override {}
+  void incrementAchievement(const std::string&, std::int64_t) override {}
+  std::int64_t dailyPixelCounter() const override { return dailyPixels_; }
+  void addPaintedPixels(std::int64_t count) override {
+    if (count > 0) dailyPixels_ += count;
+  }
+  platform::Task<void> loadSecretDrawingsIfNeeded() override { co_return; }
+  bool isSecretDrawing(const std::string&, std::int64_t, bool) const override { return false; }
+  void startBonusCountdown() override {}
+  void stopBonusCountdown() override {}
+  decl::AnyView bonusCountdownChip() const override { return Color::clear(); }
+  decl::AnyView coinPill() const override {
+    return decl::Text("0")
+        .font(AppFont::appRounded(16, platform::ui::FontWeight::Bold))
+        .foregroundColor(Color::rgb(64, 42, 50))
+        .padding(platform::ui::EdgeInsets{.top = 6, .left = 12, .bottom = 6, .right = 12})
+        .background(decl::Capsule().fill(Color::rgb(255, 214, 77)));
+  }
+  BoardToolServices toolServices() const override { return {}; }
+
+ private:
+  platform::Published<std::set<std::string>> features_;
+  std::int64_t dailyPixels_ = 0;
+};
+
+class StandInAds final : public GameAdsServices {
+ public:
+  platform::WallTime interstitialIntervalStart() const override { return start_; }
+  void setInterstitialIntervalStart(platform::WallTime start) override { start_ = start; }
+  platform::Task<void> showInterstitialIfEligible(Analytics::InterstitialOrigin, std::string, bool) override { co_return; }
+  decl::AnyView bannerSlot() const override { return decl::AnyView(Color::clear()).frame(std::nullopt, 0); }
+  void setBannerSuppressed(BannerSuppressionReason, bool) override {}
+  void giftCountdownClicked(std::int64_t) override {}
+
+ private:
+  platform::WallTime start_{};
+};
+
+class StandInPanels final : public GamePanelFactories {
+ public:
+  decl::AnyView settingsView(std::function<void()> onClose) const override {
+    return standInPanel(OverlayStrings::localized("settings"), std::move(onClose));
+  }
+  decl::AnyView musicSelectionView(std::function<void()> onClose) const override {
+    return standInPanel(OverlayStrings::localized("music"), std::move(onClose));
+  }
+  decl::AnyView giftPanel(std::function<void()> onClose) const override {
+    return standInPanel(OverlayStrings::localized("gift"), std::move(onClose));
+  }
+  decl::AnyView resultView(std::shared_ptr<GameContent> content) const override {
+    // Back from the result: onboarding ends, otherwise the screen leaves.
+    return standInPanel(OverlayStrings::localized("result"), [weak = std::weak_ptr<GameContent>(content)] {
+      auto c = weak.lock();
+      if (!c) return;
+      if (c->onboardingDone) {
+        c->onboardingDone();
+      } else {
+        c->leave(Analytics::InterstitialOrigin::resultBack);
+      }
+    });
+  }
+  platform::Task<void> preloadResultRecommendations(std::string) override { co_return; }
+};
+
+GameServices& installed() {
+  static GameServices services = GameServices::standIns();
+  return services;
+}
+
+}  // namespace
+
+GameServices GameServices::standIns() {
+  return {.shell = std::make_shared<StandInShell>(),
+          .admin = std::make_shared<StandInAdmin>(),
+          .progress = std::make_shared<StandInProgress>(),
+          .ads = std::make_shared<StandInAds>(),
+          .panels = std::make_shared<StandInPanels>()};
+}
+
+const GameServices& GameServices::shared() { return installed(); }
+
+void GameServices::setShared(GameServices services) {
+  platform::assertOnMainLoop();
+  auto fresh = standIns();
+  auto& slot = installed();
+  slot.shell = services.shell ? std::move(services.shell) : std::move(fresh.shell);
+  slot.admin = services.admin ? std::move(services.admin) : std::move(fresh.admin);
+  slot.progress = services.progress ? std::move(services.progress) : std::move(fresh.progress);
+  slot.ads = services.ads ? std::move(services.ads) : std::move(fresh.ads);
+  slot.panels = services.panels ? std::move(services.panels) : std::move(fresh.panels);
+}
+
+void GameServices::reset() { installed() = standIns(); }
+
+decl::AnyView standInPanel(std::string title, std::function<void()> onClose) {
+  return decl::VStack({decl::Text(std::move(title))
+                           .font(AppFont::appRounded(22, platform::ui::FontWeight::Bold))
+                           .foregroundColor(Color::rgb(75, 75, 75)),
+                       decl::Button([onClose = std::move(onClose)] {
+                         if (onClose) onClose();
+                       },
+                                    decl::Text(OverlayStrings::localized("button_close"))
+                                        .font(AppFont::appRounded(17, platform::ui::FontWeight::Bold))
+                                        .foregroundColor(Color::whiteColor())
+                                        .padding(platform::ui::EdgeInsets{.top = 10, .left = 24, .bottom = 10, .right = 24})
+                                        .background(decl::Capsule().fill(Color::rgb(28, 176, 246))))
+                           .accessibilityIdentifier("panel.close")},
+                      16)
+      .padding(24)
+      .background(decl::RoundedRectangle(16).fill(Color::whiteColor()));
+}
+
+}  // namespace dotwell

@@ -1,0 +1,156 @@
+#pragma once
+// What the game screen needs of the roles above or beside it, one small interface per owner,
+// gathered in one process-wide slot (`GameServices::shared()`):
+//
+//   GameShellServices     the router (tab, baby mode, hidden boosters, banner), the crash
+//                         context's keys and breadcrumbs, the reminder's drawing
+//   GameAdminServices     the admin panel's quick-clear switch
+//   GameProgressServices  discovered features and booster stock, wallet, gifts, achievements,
+//                         the daily pixel counter, secret drawings, the booster countdown and its
+//                         chip, the coin pill; and the same stock as the renderer's tool services
+//   GameAdsServices       the interstitial interval and flow, the banner slot and its suppression,
+//                         the few ad and gift events the screen sends
+//   GamePanelFactories    the panels the screen presents (settings, music, gift, result)
+//
+// Every slot starts with a stand-in that has nothing to offer (no ads, no coins, nothing
+// discovered beyond what the screen itself records, empty closable panels), so the screen runs
+// before its neighbours land; the shell installs the real owners it has.
+//
+// Lives on the main loop.
+#include <BoardModel/BoardTool.h>
+#include <BoardModel/BoardToolServices.h>
+#include <BoardModel/DrawingRaw.h>
+#include <Game/GameAnalytics.h>
+
+#include <Platform/Core/Clock.h>
+#include <Platform/Core/Publisher.h>
+#include <Platform/Core/Task.h>
+#include <Platform/UI/Declarative/AnyView.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace dotwell {
+
+class GameContent;
+
+/// The reminder's view of the drawing on screen.
+enum class GameDrawingState { notStarted, started, completed };
+
+class GameShellServices {
+ public:
+  virtual ~GameShellServices() = default;
+  /// The current tab's screen name: "catalog", "daily_drawings", "create_selection", "profile".
+  virtual std::string tabScreenName() const = 0;
+  virtual bool babyMode() const = 0;
+  /// The current value at subscription, then every change.
+  virtual platform::Publisher<bool> babyModePublisher() const = 0;
+  virtual bool adminHideBonusButtons() const = 0;
+  virtual platform::Publisher<bool> adminHideBonusButtonsPublisher() const = 0;
+  virtual bool showsBanner() const = 0;
+  virtual void recordCurrentDrawing(const std::string& drawingId) = 0;
+  virtual void recordNavigation(const std::string& from, const std::string& to) = 0;
+  virtual void setLatestDrawing(const std::optional<DrawingRaw>& drawing, GameDrawingState state) = 0;
+};
+
+class GameAdminServices {
+ public:
+  virtual ~GameAdminServices() = default;
+  virtual bool uaQuickClearButton() const = 0;
+};
+
+/// A booster's lock state as the progress store reports it.
+struct BonusUnlockState {
+  std::int64_t value = 0;
+  /// 0 available, 1 paid with coins, 2 locked.
+  std::uint8_t state = 0;
+  bool locked() const { return state == 2; }
+};
+
+class GameProgressServices {
+ public:
+  virtual ~GameProgressServices() = default;
+  virtual std::set<std::string> discoveredFeatures() const = 0;
+  /// The current set at subscription, then every change.
+  virtual platform::Publisher<std::set<std::string>> discoveredFeaturesPublisher() const = 0;
+  virtual void insertDiscoveredFeature(const std::string& featureId) = 0;
+  /// Writes the stock and the discovered features.
+  virtual void saveBonuses() = 0;
+  virtual BonusUnlockState unlockState(BoardTool tool) const = 0;
+  virtual std::int64_t walletBalance() const = 0;
+
+  virtual bool giftShowsCountdown() const = 0;
+  virtual std::int64_t giftSecondsRemaining() const = 0;
+  virtual void giftTick() = 0;
+
+  virtual void incrementAchievement(const std::string& achievementId, std::int64_t amount) = 0;
+  virtual std::int64_t dailyPixelCounter() const = 0;
+  virtual void addPaintedPixels(std::int64_t count) = 0;
+
+  /// Loads the secret-drawing lists once per process.
+  virtual platform::Task<void> loadSecretDrawingsIfNeeded() = 0;
+  /// The secret-drawing rule over an id, with its forced and exclusion lists; `rows` and
+  /// `catalogEligible` are the board's; never true before the lists are loaded.
+  virtual bool isSecretDrawing(const std::string& drawingId, std::int64_t rows, bool catalogEligible) const = 0;
+
+  virtual void startBonusCountdown() = 0;
+  virtual void stopBonusCountdown() = 0;
+  virtual platform::ui::decl::AnyView bonusCountdownChip() const = 0;
+  virtual platform::ui::decl::AnyView coinPill() const = 0;
+
+  /// The same stock and wallet as the board renderer takes them.
+  virtual BoardToolServices toolServices() const = 0;
+};
+
+enum class BannerSuppressionReason { resultReward, onboarding, pixelSelection };
+
+class GameAdsServices {
+ public:
+  virtual ~GameAdsServices() = default;
+  virtual platform::WallTime interstitialIntervalStart() const = 0;
+  virtual void setInterstitialIntervalStart(platform::WallTime start) = 0;
+  /// Shows an interstitial when one is ready and eligible; returns when the flow ends.
+  virtual platform::Task<void> showInterstitialIfEligible(Analytics::InterstitialOrigin origin, std::string drawingId,
+                                                          bool showsLoader) = 0;
+  virtual platform::ui::decl::AnyView bannerSlot() const = 0;
+  virtual void setBannerSuppressed(BannerSuppressionReason reason, bool active) = 0;
+  virtual void giftCountdownClicked(std::int64_t secondsRemaining) = 0;
+};
+
+class GamePanelFactories {
+ public:
+  virtual ~GamePanelFactories() = default;
+  virtual platform::ui::decl::AnyView settingsView(std::function<void()> onClose) const = 0;
+  virtual platform::ui::decl::AnyView musicSelectionView(std::function<void()> onClose) const = 0;
+  virtual platform::ui::decl::AnyView giftPanel(std::function<void()> onClose) const = 0;
+  /// The result layer of a finished drawing (its inputs and actions read the content).
+  virtual platform::ui::decl::AnyView resultView(std::shared_ptr<GameContent> content) const = 0;
+  /// The result screen's priority preload of recommendations for a drawing.
+  virtual platform::Task<void> preloadResultRecommendations(std::string drawingId) = 0;
+};
+
+struct GameServices {
+  std::shared_ptr<GameShellServices> shell;
+  std::shared_ptr<GameAdminServices> admin;
+  std::shared_ptr<GameProgressServices> progress;
+  std::shared_ptr<GameAdsServices> ads;
+  std::shared_ptr<GamePanelFactories> panels;
+
+  /// The installed services; every member is set (stand-ins where nothing was installed).
+  static const GameServices& shared();
+  /// Installs `services`; a null member keeps a stand-in. Main loop.
+  static void setShared(GameServices services);
+  /// Back to the stand-ins (tests).
+  static void reset();
+  /// A fresh set of stand-ins.
+  static GameServices standIns();
+};
+
+/// A closable panel with a title: what the panel factories' stand-ins show.
+platform::ui::decl::AnyView standInPanel(std::string title, std::function<void()> onClose);
+
+}  // namespace dotwell

@@ -1,0 +1,29 @@
+#pragma once
+// `GameTopBar`: the strip across the top of the game screen: back, the gift countdown (while a
+// timed gift counts down), a gap, music, the coin pill and settings (hidden in baby mode). It
+// keeps no state; its buttons set the screen's flags and the screen presents the panels.
+//
+// Descriptions are built and used on the main loop.
+#include <Game/GameContent.h>
+
+#include <Platform/UI/Declarative/AnyView.h>
+
+#include <memory>
+
+namespace dotwell {
+
+struct GameTopBar : platform::ui::decl::View<GameTopBar> {
+  std::shared_ptr<GameContent> content;
+
+  explicit GameTopBar(std::shared_ptr<GameContent> content) : content(std::move(content)) {}
+  platform::ui::decl::AnyView body() const;
+
+  /// Back: in onboarding, archive the drawing's project and finish onboarding; else leave with
+  /// the "ingame_back" interstitial.
+  static void backTapped(GameContent& content);
+  /// The countdown: close the gift panel at once and open it afresh one main-loop turn later
+  /// (unless the countdown ended meanwhile).
+  static void giftCountdownTapped(GameContent& content);
+};
+
+}  // namespace dotwell

@@ -1,0 +1,135 @@
+// The game screen headless, end to end: it opens on a drawing, a swatch tap picks a colour, a
+// drag paints, the autosave keeps the progress after five seconds, and the same drawing opened
+// again comes back painted. Also the layers a person sees at the start and with a load error.
+#include <Game/tests/GameTestFixture.h>
+
+#include <Game/BoardMTKView.h>
+#include <Game/GameView.h>
+
+#include <BoardRender/BoardRenderer.h>
+
+#include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Hosts/TestDriver.h>
+#include <Platform/UI/Views/Window.h>
+
+namespace dotwell::test {
+namespace {
+
+namespace decl = platform::ui::decl;
+using namespace std::chrono_literals;
+
+// A 12 × 12 drawing of two colours in halves, large enough to hit with a finger.
+DrawingRaw screenDrawing() {
+  std::vector<std::vector<std::int64_t>> rows(12, std::vector<std::int64_t>(12, 1));
+  for (auto& row : rows)
+    for (std::size_t c = 6; c < 12; ++c) row[c] = 2;
+  return drawing(rows, {"#E63946", "#1D3557"}, "screen-1");
+}
+
+class GameScreenTest : public GameTest {
+ protected:
+  GameScreenTest() { BoardSaveStore::setShared(saves); }
+  ~GameScreenTest() override { BoardSaveStore::setShared(nullptr); }
+
+  std::shared_ptr<decl::HostingView> open(platform::ui::TestDriver& driver, GameInputs inputs) {
+    auto host = std::make_shared<decl::HostingView>(decl::AnyView(GameView(std::move(inputs))));
+    driver.install(host);
+    driver.advance(0.5);
+    return host;
+  }
+};
+
+TEST_F(GameScreenTest, PaintsSavesAndComesBackRestored) {
+  progress->features.set({"FirstDrawingTutorialCompleted"});
+  {
+    platform::ui::TestDriver driver(loop);
+    auto game = GameContent::make({.drawing = screenDrawing()}, nullptr);
+    auto host = std::make_shared<decl::HostingView>(decl::AnyView(GameContentView(game)));
+    driver.install(host);
+    driver.advance(0.5);
+    auto* swatch = host->findNode("swatch.1");
+    ASSERT_NE(swatch, nullptr) << driver.dumpTree();
+    const auto swatchFrame = host->windowFrame(*swatch);
+    driver.tap({swatchFrame.x() + swatchFrame.width() / 2, swatchFrame.y() + swatchFrame.height() / 2});
+    driver.advance(0.3);
+    auto board = BoardModel::current();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->selectedIndex.get(), 1);
+
+    // Drag along the middle row across the cells of colour 1, from its first cell to its last.
+    const auto boards = driver.findAll([](const platform::ui::View& v) { return dynamic_cast<const BoardMTKView*>(&v) != nullptr; });
+    ASSERT_EQ(boards.size(), 1u);
+    auto* surface = boards[0];
+    const auto renderer = game->renderer.lock();
+    ASSERT_NE(renderer, nullptr) << "the renderer runs on llvmpipe";
+    const auto size = surface->bounds().size;
+    std::vector<std::int64_t> cols;
+    for (std::int64_t c = 0; c < board->cols(); ++c)
+      if (board->value(c, 6) == 1) cols.push_back(c);
+    ASSERT_FALSE(cols.empty());
+    auto onScreen = [&](std::int64_t col) {
+      const auto p = renderer->cellScreenPoint(col, 6, size);
+      return platform::ui::Point{p.x + surface->frame().x(), p.y + surface->frame().y()};
+    };
+    const auto before = board->paintedCount.get();
+    driver.drag(onScreen(cols.front()), onScreen(cols.back()), 0.3, 20);
+    EXPECT_GT(board->paintedCount.get(), before) << "the drag painted colour 1";
+    EXPECT_GE(board->inputCompleteToken.get(), 1) << "the touch sequence ended";
+    const auto painted = board->paintedCount.get();
+    ASSERT_TRUE(saves->saves.empty());
+    driver.advance(5.0);
+    ASSERT_FALSE(saves->saves.empty()) << "the autosave kept it";
+    EXPECT_EQ(static_cast<std::int64_t>(saves->saves.back().paintedIndices.size()), painted);
+  }
+  loop.runUntilIdle();
+  {
+    platform::ui::TestDriver driver(loop);
+    auto host = open(driver, {.drawing = screenDrawing()});
+    auto board = BoardModel::current();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->paintedCount.get(), static_cast<std::int64_t>(saves->saves.back().paintedIndices.size()));
+  }
+}
+
+TEST_F(GameScreenTest, StartGateCoversTheBoardUntilPlayMayBegin) {
+  ads->showSeconds = 2;
+  platform::ui::TestDriver driver(loop);
+  auto host = std::make_shared<decl::HostingView>(decl::AnyView(
+      GameView({.drawing = screenDrawing(), .startInterstitialPolicy = DrawingStartInterstitialPolicy::always})));
+  driver.install(host);
+  driver.advance(0.1);
+  EXPECT_NE(host->findNode("game.startGate"), nullptr);
+  driver.advance(2.5);
+  EXPECT_EQ(host->findNode("game.startGate"), nullptr);
+  EXPECT_NE(host->findNode("hud"), nullptr);
+}
+
+TEST_F(GameScreenTest, LoadErrorReplacesTheHud) {
+  DrawingRaw broken;
+  broken.id = "broken";
+  platform::ui::TestDriver driver(loop);
+  auto host = open(driver, {.drawing = broken});
+  EXPECT_NE(host->findNode("game.loadError"), nullptr);
+  EXPECT_EQ(host->findNode("hud"), nullptr);
+  EXPECT_EQ(host->findNode("palette"), nullptr);
+}
+
+TEST_F(GameScreenTest, OnboardingShowsOnlyTheSkipButtonAndThePalette) {
+  int finished = 0;
+  platform::ui::TestDriver driver(loop);
+  auto host = open(driver, {.drawing = screenDrawing(), .onboardingDone = [&] { ++finished; }});
+  EXPECT_NE(host->findNode("hud.skip"), nullptr);
+  EXPECT_EQ(host->findNode("topbar"), nullptr);
+  EXPECT_EQ(host->findNode("hud.toolrow"), nullptr);
+  EXPECT_EQ(host->findNode("hud.rule"), nullptr);
+  EXPECT_EQ(host->findNode("hud.banner"), nullptr);
+  EXPECT_NE(host->findNode("palette"), nullptr);
+  const auto skip = host->windowFrame(*host->findNode("hud.skip"));
+  driver.tap({skip.x() + skip.width() / 2, skip.y() + skip.height() / 2});
+  driver.advance(0.3);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(projects->archived, std::vector<std::string>{"screen-1"}) << "archived before onboarding ends";
+}
+
+}  // namespace
+}  // namespace dotwell::test

@@ -1,0 +1,205 @@
+#pragma once
+// What the game screen's tests share: a container and a main loop on the virtual clock, a save
+// store that records every save, recording services (events, interstitials, countdown calls,
+// discovered features), an activity-report sender that keeps the events, and a small drawing.
+#include <BoardModel/tests/BoardFixture.h>
+#include <Content/AIGenerationAnalytics.h>
+#include <Content/MurraBridge.h>
+#include <Content/ProjectStore.h>
+#include <Game/GameContent.h>
+#include <Game/GameServices.h>
+#include <Settings/HapticsPlayer.h>
+#include <Settings/MusicPlayer.h>
+#include <Settings/SettingsStore.h>
+
+#include <Platform/Core/Json.h>
+#include <Platform/Storage/Container.h>
+#include <Platform/System/ApplicationLifecycle.h>
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace dotwell::test {
+
+class RecordingSender final : public ActivityReportSender {
+ public:
+  struct Report {
+    std::string kind;
+    std::string content;
+  };
+  std::vector<Report> reports;
+  void sendActivityReport(const std::string& kind, const std::string& content) override {
+    reports.push_back({kind, content});
+  }
+  std::vector<nlohmann::json> payloads(const std::string& kind) const {
+    std::vector<nlohmann::json> out;
+    for (const auto& r : reports)
+      if (r.kind == kind) out.push_back(nlohmann::json::parse(r.content));
+    return out;
+  }
+};
+
+class RecordingShell final : public GameShellServices {
+ public:
+  std::vector<std::pair<std::string, std::string>> navigations;
+  std::vector<std::string> currentDrawings;
+  std::optional<GameDrawingState> drawingState;
+  platform::Published<bool> baby{false};
+  platform::Published<bool> hideBonus{false};
+  bool banner = true;
+  std::string tabScreenName() const override { return "catalog"; }
+  bool babyMode() const override { return baby.get(); }
+  platform::Publisher<bool> babyModePublisher() const override { return baby.publisher(); }
+  bool adminHideBonusButtons() const override { return hideBonus.get(); }
+  platform::Publisher<bool> adminHideBonusButtonsPublisher() const override { return hideBonus.publisher(); }
+  bool showsBanner() const override { return banner; }
+  void recordCurrentDrawing(const std::string& id) override { currentDrawings.push_back(id); }
+  void recordNavigation(const std::string& from, const std::string& to) override { navigations.emplace_back(from, to); }
+  void setLatestDrawing(const std::optional<DrawingRaw>&, GameDrawingState state) override { drawingState = state; }
+};
+
+class RecordingProgress final : public GameProgressServices {
+ public:
+  platform::Published<std::set<std::string>> features;
+  int saves = 0;
+  int countdownStarts = 0;
+  int countdownStops = 0;
+  std::int64_t pixels = 0;
+  std::map<std::string, std::int64_t> achievements;
+  bool bucketLocked = false;
+  std::vector<std::string> unlocked;
+  std::int64_t giftSeconds = 0;
+  int giftTicks = 0;
+
+  std::set<std::string> discoveredFeatures() const override { return features.get(); }
+  platform::Publisher<std::set<std::string>> discoveredFeaturesPublisher() const override { return features.publisher(); }
+  void insertDiscoveredFeature(const std::string& id) override {
+    auto next = features.get();
+    next.insert(id);
+    features.set(next);
+  }
+  void saveBonuses() override { ++saves; }
+  BonusUnlockState unlockState(BoardTool) const override {
+    return {.value = 0, .state = static_cast<std::uint8_t>(bucketLocked ? 2 : 0)};
+  }
+  std::int64_t walletBalance() const override { return 0; }
+  bool giftShowsCountdown() const override { return giftSeconds > 0; }
+  std::int64_t giftSecondsRemaining() const override { return giftSeconds; }
+  void giftTick() override {
+    ++giftTicks;
+    if (giftSeconds > 0) --giftSeconds;
+  }
+  void incrementAchievement(const std::string& id, std::int64_t amount) override { achievements[id] += amount; }
+  std::int64_t dailyPixelCounter() const override { return pixels; }
+  void addPaintedPixels(std::int64_t count) override { pixels += count; }
+  platform::Task<void> loadSecretDrawingsIfNeeded() override { co_return; }
+  bool isSecretDrawing(const std::string&, std::int64_t, bool) const override { return false; }
+  void startBonusCountdown() override { ++countdownStarts; }
+  void stopBonusCountdown() override { ++countdownStops; }
+  platform::ui::decl::AnyView bonusCountdownChip() const override { return platform::ui::Color::clear(); }
+  platform::ui::decl::AnyView coinPill() const override { return platform::ui::Color::clear(); }
+  BoardToolServices toolServices() const override { return {}; }
+  void discoverAll() {
+    for (const auto& id : gameTutorialFeatureIds()) insertDiscoveredFeature(id);
+  }
+};
+
+/// Interstitials are recorded; each one "shows" for `showSeconds` of virtual time.
+class RecordingAds final : public GameAdsServices {
+ public:
+  std::vector<Analytics::InterstitialOrigin> interstitials;
+  platform::WallTime start{};
+  double showSeconds = 0;
+  std::map<BannerSuppressionReason, bool> suppressed;
+  platform::WallTime interstitialIntervalStart() const override { return start; }
+  void setInterstitialIntervalStart(platform::WallTime t) override { start = t; }
+  platform::Task<void> showInterstitialIfEligible(Analytics::InterstitialOrigin origin, std::string, bool) override {
+    interstitials.push_back(origin);
+    if (showSeconds > 0)
+      co_await platform::sleep(std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(showSeconds)));
+  }
+  platform::ui::decl::AnyView bannerSlot() const override { return platform::ui::Color::clear(); }
+  void setBannerSuppressed(BannerSuppressionReason reason, bool active) override { suppressed[reason] = active; }
+  void giftCountdownClicked(std::int64_t) override {}
+};
+
+class RecordingProjects final : public ProjectStore {
+ public:
+  Records stored;
+  platform::Published<Records> published;
+  std::vector<std::string> prepared;
+  std::vector<std::string> archived;
+  const Records& records() const override { return stored; }
+  platform::Publisher<Records> recordsPublisher() const override { return published.publisher(); }
+  void prepareProjectForPlay(const std::string& id, const std::optional<std::string>&) override { prepared.push_back(id); }
+  void archiveProject(const std::string& id) override { archived.push_back(id); }
+};
+
+class FakeBridge final : public MurraBridge {
+ public:
+  std::map<std::string, DotwellPost> posts;
+  std::vector<std::string> started;
+  platform::Task<std::vector<DotwellPost>> postsByIds(std::vector<std::string>, double) override {
+    co_return std::vector<DotwellPost>{};
+  }
+  void rememberNativeCreatedProject(const std::string&) override {}
+  std::string createProjectFromMlResult(const std::string&, const DrawingRaw&, const std::string&,
+                                        const std::string&) override {
+    return {};
+  }
+  void executeProjectCreate(const std::string&, const std::string&, const std::string&) override {}
+  std::optional<DotwellPost> postByLocalId(const std::string& id) override {
+    const auto it = posts.find(id);
+    if (it == posts.end()) return std::nullopt;
+    return it->second;
+  }
+  void sendColoringStartedFeedback(const std::string& postId) override { started.push_back(postId); }
+};
+
+/// Ten paintable cells in three colours (colour 1: 4 cells, 2: 4 cells, 3: 2 cells).
+inline DrawingRaw gameDrawing(std::string id = "g1") {
+  return drawing({{1, 1, 2, 2, 0}, {1, 1, 2, 2, 0}, {3, 3, 0, 0, -1}}, {"#FF0000", "#00FF00", "#FFFFFF"}, std::move(id));
+}
+
+class GameTest : public BoardTest {
+ protected:
+  GameTest() {
+    platform::Container::setUp(dir.path() / "container");
+    platform::UserDefaults::standard().setBool(SettingsStore::kMusicKey.name, false);
+    platform::UserDefaults::standard().setBool(SettingsStore::kHapticsKey.name, true);
+    platform::system::ApplicationLifecycle::shared().reset();
+    ActivityReportSender::setShared(sender);
+    ProjectStore::setShared(projects);
+    MurraBridge::setShared(nullptr);
+    GameServices::setShared({.shell = shell, .admin = nullptr, .progress = progress, .ads = ads, .panels = nullptr});
+  }
+  ~GameTest() override {
+    GameServices::reset();
+    ActivityReportSender::setShared(nullptr);
+    ProjectStore::setShared(nullptr);
+    MurraBridge::setShared(nullptr);
+    BoardModel::setCurrent(nullptr);
+    platform::system::ApplicationLifecycle::shared().reset();
+    loop.runUntilIdle();
+  }
+
+  std::shared_ptr<GameContent> content(GameInputs inputs = {.drawing = gameDrawing()}) {
+    return GameContent::make(std::move(inputs), nullptr, {.saves = saves, .defaults = defaults.get()});
+  }
+  /// Runs the start task to its end (interstitials included) on the virtual clock.
+  void start(GameContent& c) { loop.await(c.startSession()); }
+  /// Paints every cell of colour n.
+  static void paintColour(BoardModel& board, std::int64_t n) { board.paintCells(board.unpaintedCells(n)); }
+
+  std::shared_ptr<RecordingSender> sender = std::make_shared<RecordingSender>();
+  std::shared_ptr<RecordingShell> shell = std::make_shared<RecordingShell>();
+  std::shared_ptr<RecordingProgress> progress = std::make_shared<RecordingProgress>();
+  std::shared_ptr<RecordingAds> ads = std::make_shared<RecordingAds>();
+  std::shared_ptr<RecordingProjects> projects = std::make_shared<RecordingProjects>();
+};
+
+}  // namespace dotwell::test

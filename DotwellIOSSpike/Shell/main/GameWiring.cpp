@@ -1,0 +1,107 @@
+#include "GameWiring.h"
+
+#include <Game/GameServices.h>
+#include <Game/GameView.h>
+#include <Shell/AdminFeatureOverrides.h>
+#include <Shell/AppRouter.h>
+#include <Shell/AppShell.h>
+#include <Shell/AppTab.h>
+#include <Shell/CrashContext.h>
+#include <Shell/LocalNotifications.h>
+#include <Shell/LocalSaveStore.h>
+#include <Shell/StartDrawing.h>
+
+#include <Platform/Core/Log.h>
+#include <Platform/Storage/Container.h>
+
+#include <cstdio>
+
+namespace dotwell {
+
+namespace {
+
+const platform::Logger& wiringLog() {
+  static const platform::Logger logger("com.velloro.dotwell", "Lifecycle");
+  return logger;
+}
+
+class ShellForGame final : public GameShellServices {
+ public:
+  std::string tabScreenName() const override { return std::string(screenName(AppRouter::shared().tab.get())); }
+  bool babyMode() const override { return AppRouter::shared().babyMode.get(); }
+  platform::Publisher<bool> babyModePublisher() const override { return AppRouter::shared().babyMode.publisher(); }
+  bool adminHideBonusButtons() const override { return AppRouter::shared().adminHideBonusButtons.get(); }
+  platform::Publisher<bool> adminHideBonusButtonsPublisher() const override {
+    return AppRouter::shared().adminHideBonusButtons.publisher();
+  }
+  bool showsBanner() const override { return AppRouter::shared().showsBanner(); }
+  void recordCurrentDrawing(const std::string& drawingId) override { CrashContext::setCurrentDrawing(drawingId); }
+  void recordNavigation(const std::string& from, const std::string& to) override { CrashContext::recordNavigation(from, to); }
+  void setLatestDrawing(const std::optional<DrawingRaw>& drawing, GameDrawingState state) override {
+    const auto reminders = LocalNotifications::shared();
+    if (!reminders) return;
+    reminders->latestDrawing = drawing;
+    switch (state) {
+      case GameDrawingState::notStarted:
+        reminders->drawingState = LocalNotifications::CompletionState::notStarted;
+        break;
+      case GameDrawingState::started:
+        reminders->drawingState = LocalNotifications::CompletionState::started;
+        break;
+      case GameDrawingState::completed:
+        reminders->drawingState = LocalNotifications::CompletionState::completed;
+        break;
+    }
+  }
+};
+
+class AdminForGame final : public GameAdminServices {
+ public:
+  bool uaQuickClearButton() const override { return AdminFeatureOverrides::shared().uaQuickClearButton.get(); }
+};
+
+GameInputs& startInputs() {
+  static GameInputs inputs;
+  return inputs;
+}
+
+}  // namespace
+
+void composeGame() {
+  auto saves = std::make_shared<LocalSaveStore>(platform::Container::shared().applicationSupport() / "game_saves");
+  BoardSaveStore::setShared(saves);
+  ProjectStore::setShared(saves);
+  GameServices::setShared({.shell = std::make_shared<ShellForGame>(),
+                           .admin = std::make_shared<AdminForGame>(),
+                           .progress = nullptr,
+                           .ads = nullptr,
+                           .panels = nullptr});
+}
+
+platform::Task<void> loadStartDrawing(std::string servicesBase, std::string postId) {
+  const auto result = co_await fetchStartDrawing(std::move(servicesBase), postId);
+  if (!result.value) {
+    std::fprintf(stderr, "dotwell: --drawing %s: %s; opening the packaged drawing\n", postId.c_str(), result.error.c_str());
+    wiringLog().warning("[Game] the start drawing cannot be opened: {}", result.error);
+    co_return;
+  }
+  auto& inputs = startInputs();
+  inputs.drawing = result.value->drawing;
+  inputs.sourcePostLocalId = result.value->postLocalId;
+  inputs.fromCatalog = true;
+}
+
+void shutDownGame() {
+  GameContent::cancelRecommendationPreloads();
+  RootView::setStartScreen(nullptr);
+  BoardModel::setCurrent(nullptr);
+  BoardSaveStore::setShared(nullptr);
+  ProjectStore::setShared(nullptr);
+  GameServices::reset();
+}
+
+void installStartGameScreen() {
+  RootView::setStartScreen([] { return platform::ui::decl::AnyView(GameView(startInputs())); });
+}
+
+}  // namespace dotwell

@@ -1,0 +1,28 @@
+#pragma once
+// The game screen's wiring in the app: its services from the shell's own router, crash context,
+// reminders and admin switches (the other owners have not landed: their stand-ins stay), the
+// stand-in save store, and the screen the root view shows at start.
+#include <Game/GameContent.h>
+
+#include <Platform/Core/Task.h>
+
+#include <optional>
+#include <string>
+
+namespace dotwell {
+
+/// Installs the save store (Application Support/"game_saves") and the game screen's services.
+void composeGame();
+
+/// Fetches `postId` from the local services for the start screen; on failure prints why and
+/// keeps the packaged drawing.
+platform::Task<void> loadStartDrawing(std::string servicesBase, std::string postId);
+
+/// Shows the game screen over the root view from the start.
+void installStartGameScreen();
+
+/// At quit, while the main loop still runs: the screen's running work and the installed stores
+/// and services go before the process's statics.
+void shutDownGame();
+
+}  // namespace dotwell

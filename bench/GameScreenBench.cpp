@@ -1,0 +1,139 @@
+// One frame of the whole game screen (the board through its renderer, the HUD and the palette,
+// composited by the headless host at 1170 x 2532) against the bare board frame of
+// BoardGPUBench.cpp (BM_BoardFrame_Renderer, built into this program so both run together) on
+// the same 200 x 200 board, zoom and view size. Targets: the screen frame within 1.5x the bare
+// board frame; a frame after one painted cell (the board's cells uploaded again, the palette and
+// its rings rebuilt) within 2x.
+#include <BoardModel/BoardModel.h>
+#include <BoardRender/BoardRenderer.h>
+#include <Game/BoardMTKView.h>
+#include <Game/GameContent.h>
+#include <Game/GameServices.h>
+#include <Game/GameView.h>
+
+#include <Platform/Core/DeviceProfile.h>
+#include <Platform/Core/RunLoop.h>
+#include <Platform/GPU/Device.h>
+#include <Platform/GPU/GPUView.h>
+#include <Platform/Storage/Container.h>
+#include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Hosts/HeadlessHost.h>
+#include <Platform/UI/Views/Window.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The same picture as the peer's: 40 colours in diagonal bands, a quarter painted.
+dotwell::DrawingRaw gameBenchDrawing(int n) {
+  dotwell::DrawingRaw raw;
+  raw.id = "bench";
+  for (int i = 1; i <= 40; ++i) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%02X%02X%02X", (i * 53) % 256, (i * 97) % 256, (i * 31) % 256);
+    raw.colors[std::to_string(i)] = hex;
+  }
+  raw.matrix.assign(static_cast<std::size_t>(n), std::vector<std::int64_t>(static_cast<std::size_t>(n)));
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c) raw.matrix[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = 1 + (r + c) / 10 % 40;
+  return raw;
+}
+
+struct GameBenchScreen {
+  std::shared_ptr<dotwell::GameContent> content;
+  std::shared_ptr<platform::ui::Window> window;
+  std::unique_ptr<platform::ui::HeadlessHost> host;
+  dotwell::BoardMTKView* surface = nullptr;
+  std::shared_ptr<dotwell::BoardRenderer> renderer;
+};
+
+GameBenchScreen makeGameBenchScreen() {
+  setenv("EGL_PLATFORM", "surfaceless", 0);
+  static const bool ready = [] {
+    const auto root = std::filesystem::temp_directory_path() / "dotwell-game-bench";
+    std::filesystem::remove_all(root);
+    platform::Container::setUp(root);
+    auto profile = platform::DeviceProfile::phone();
+    profile.screenWidth = 390;
+    profile.screenHeight = 844;
+    profile.scale = 3;
+    platform::DeviceProfile::setCurrent(profile);
+    return true;
+  }();
+  (void)ready;
+  GameBenchScreen screen;
+  screen.content = dotwell::GameContent::make({.drawing = gameBenchDrawing(200)}, nullptr);
+  auto& board = *screen.content->model();
+  for (int r = 0; r < 100; ++r)
+    for (int c = 0; c < 100; ++c) board.paintCell(c, r);
+  board.afterPaint();
+  screen.window = platform::ui::View::make<platform::ui::Window>();
+  auto hosting = std::make_shared<platform::ui::decl::HostingView>(
+      platform::ui::decl::AnyView(dotwell::GameContentView(screen.content)));
+  screen.window->addSubview(hosting);
+  hosting->setFrame({0, 0, 390, 844});
+  screen.window->makeKeyAndVisible();
+  screen.host = std::make_unique<platform::ui::HeadlessHost>();
+  hosting->updateNow();
+  screen.host->renderFrame();
+  std::vector<platform::ui::View*> pending{hosting.get()};
+  while (!pending.empty() && !screen.surface) {
+    auto* view = pending.back();
+    pending.pop_back();
+    screen.surface = dynamic_cast<dotwell::BoardMTKView*>(view);
+    for (const auto& child : view->subviews()) pending.push_back(child.get());
+  }
+  screen.renderer = screen.content->renderer.lock();
+  if (screen.renderer)
+    screen.renderer->setCamera(
+        dotwell::BoardCamera(screen.renderer->camera().cols(), screen.renderer->camera().rows(), {12, {0.5f, 0.5f}, 0.4f}));
+  return screen;
+}
+
+void gameBenchFrame(GameBenchScreen& screen) {
+  screen.renderer->requestRedraw();
+  screen.surface->gpuView()->draw();
+  screen.host->renderFrame();
+  platform::gpu::Device::shared().waitUntilIdle();
+  platform::RunLoop::main().runUntilIdle();
+}
+
+void BM_GameScreenFrame(benchmark::State& state) {
+  auto screen = makeGameBenchScreen();
+  if (!screen.surface || !screen.renderer) {
+    state.SkipWithError("the game screen's renderer could not be made");
+    return;
+  }
+  gameBenchFrame(screen);
+  for (auto _ : state) gameBenchFrame(screen);
+}
+BENCHMARK(BM_GameScreenFrame)->Unit(benchmark::kMillisecond);
+
+void BM_GameScreenFrameAfterOnePaintedCell(benchmark::State& state) {
+  auto screen = makeGameBenchScreen();
+  if (!screen.surface || !screen.renderer) {
+    state.SkipWithError("the game screen's renderer could not be made");
+    return;
+  }
+  auto& board = *screen.content->model();
+  const auto cells = board.unpaintedCells(0);
+  std::size_t next = 0;
+  gameBenchFrame(screen);
+  for (auto _ : state) {
+    if (next >= cells.size()) {
+      state.SkipWithError("ran out of cells");
+      break;
+    }
+    board.paintCells({cells[next++]});
+    gameBenchFrame(screen);
+  }
+}
+BENCHMARK(BM_GameScreenFrameAfterOnePaintedCell)->Unit(benchmark::kMillisecond);
+
+}  // namespace
