@@ -8,6 +8,14 @@
 #include <v2/action/ActionExecutorImpl.h>
 #include <v2/action/ActionJobFactoryImpl.h>
 #include <v2/action/ActionRepositoryImplDatabase.h>
+#include <v2/activity/ActivitiesAction.h>
+#include <v2/activity/ActivitiesApi.h>
+#include <v2/activity/ActivitiesRepositoryImplDatabase.h>
+#include <v2/comment/CommentAction.h>
+#include <v2/comment/CommentApi.h>
+#include <v2/comment/CommentRepositoryImplDatabase.h>
+#include <v2/comment/RemoteCommentWriter.h>
+#include <v2/report/ReportApi.h>
 #include <v2/post/PostAction.h>
 #include <v2/post/PostApi.h>
 #include <v2/profile/ProfileAction.h>
@@ -60,7 +68,22 @@ class ProjectProfileEndToEndTest : public ::testing::Test {
   std::shared_ptr<post::PostRepositoryImplDatabase> posts;
   std::shared_ptr<project::ProjectRepositoryImpDatabase> projects;
   std::shared_ptr<profile::ProfileRepositoryImplDatabase> profiles;
+  std::shared_ptr<comment::CommentRepositoryImplDatabase> comments;
+  std::shared_ptr<activities::ActivitiesRepositoryImplDatabase> activityStore;
   std::shared_ptr<action::ActionExecutorImpl> executor;
+
+  /// A new anonymous account's access token.
+  std::string signUp(const std::string& installation) {
+    platform::net::HTTPClient plain;
+    platform::net::URLRequest request(*platform::net::URL::parse(services.baseUrl() + "/account/anonymous/register"), "POST");
+    request.headers.set("Content-Type", "application/json");
+    request.body = R"({"app_key":"dotwell-dev","device_language":"en","device_type":"ios","installation_id":")" +
+                   installation + R"("})";
+    const auto registered = murra::test::run(t, plain.data(std::move(request)));
+    EXPECT_EQ(registered.statusCode(), 200) << registered.body;
+    const std::optional<std::string> body = registered.body;
+    return body ? nlohmann::json::parse(*body).value("access_token", "") : "";
+  }
 
   void SetUp() override {
     services.start();
@@ -70,14 +93,8 @@ class ProjectProfileEndToEndTest : public ::testing::Test {
     const std::string fileService = base + "/murra-files";
     auto client = murra::test::makeClient({base, social, recommendation, fileService}, tokens);
     // Signing up is the account service's, outside the library: a plain JSON request.
-    platform::net::HTTPClient plain;
-    platform::net::URLRequest signUp(*platform::net::URL::parse(base + "/account/anonymous/register"), "POST");
-    signUp.headers.set("Content-Type", "application/json");
-    signUp.body = R"({"app_key":"dotwell-dev","device_language":"en","device_type":"ios","installation_id":"e2e-projects"})";
-    const auto registered = murra::test::run(t, plain.data(std::move(signUp)));
-    ASSERT_EQ(registered.statusCode(), 200) << registered.body;
-    const std::optional<std::string> body = registered.body;
-    tokens->token = nlohmann::json::parse(*body).at("access_token").get<std::string>();
+    tokens->token = signUp("e2e-projects");
+    ASSERT_TRUE(tokens->token && !tokens->token->empty());
 
     auto fileApi = std::make_shared<remote_file::RemoteFileApiImpl>(client, fileService);
     files = std::make_unique<murra::test::RemoteFileHarness>(fileApi);
@@ -86,17 +103,27 @@ class ProjectProfileEndToEndTest : public ::testing::Test {
     posts = std::make_shared<post::PostRepositoryImplDatabase>(devTool, database, t.executor());
     projects = std::make_shared<project::ProjectRepositoryImpDatabase>(devTool, database, t.executor());
     profiles = std::make_shared<profile::ProfileRepositoryImplDatabase>(devTool, database, t.executor());
+    comments = std::make_shared<comment::CommentRepositoryImplDatabase>(devTool, database, t.executor());
+    activityStore = std::make_shared<activities::ActivitiesRepositoryImplDatabase>(devTool, database, t.executor());
     auto uuids = std::make_shared<core::UuidManagerImpl>();
     auto profileWriter = std::make_shared<profile::RemoteProfileWriterImpl>(uuids, profiles, files->index);
+    auto commentWriter = std::make_shared<comment::RemoteCommentWriter>(
+        comments, posts, uuids, profileWriter, [database](const std::function<void()>& body) { database->transaction(body); });
     auto jobs = action::ActionJobFactoryModule::createActionJobFactory({
         .database = database,
         .postApi = std::make_shared<post::PostApiImpl>(social, recommendation, client),
         .postRepository = posts,
         .profileRepository = profiles,
-        .remotePostWriter = makePostWriter(database, posts, profiles, files->index, uuids),
+        .remotePostWriter = makePostWriter(database, posts, profiles, files->index, uuids, commentWriter),
         .indexRepository = files->index,
         .uuidManager = uuids,
+        .commentApi = std::make_shared<comment::CommentApiImpl>(social, client),
+        .commentRepository = comments,
+        .remoteCommentWriter = commentWriter,
         .remoteProfileWriter = profileWriter,
+        .activitiesApi = std::make_shared<activities::ActivitiesApiImpl>(social, client),
+        .activitiesRepository = activityStore,
+        .reportApi = std::make_shared<report::ReportApiImpl>(social, client),
         .projectApi = std::make_shared<project::ProjectApiImpl>(base, client),
         .projectRepository = projects,
         .updatePatchGenerator = std::make_shared<DrawingPatches>(),
@@ -186,6 +213,40 @@ TEST_F(ProjectProfileEndToEndTest, MyProfileWithAnAvatarThenAFollowAnswered409) 
   EXPECT_EQ(profiles->readProfile(top.front())->nbFollowers, followers) << "nothing counted twice";
   EXPECT_EQ(profiles->readProfileIds({profile::ProfileRepository::ListIdentifier::Followings{me}}),
             std::vector<LocalId>{top.front()});
+}
+
+TEST_F(ProjectProfileEndToEndTest, SocialActionsReachTheCommunityServiceAndShowInTheStore) {
+  const std::string reader = tokens->token.value_or("");
+  const std::string author = signUp("e2e-author");
+  expectSucceeded(std::make_shared<action::PostAction::GetCollection>(models::MurraEntityCollection::Post::ForYou{}, 3, false));
+  const auto forYou = posts->readPostsIds(post::PostListIdentifier::ForYouPosts{});
+  ASSERT_FALSE(forYou.empty());
+  const auto post = forYou.front();
+
+  expectSucceeded(std::make_shared<action::PostAction::Bookmark>(post));
+  EXPECT_TRUE(posts->readPost(post)->isBookmarked);
+
+  // Another user comments; the reader replies to it, which is an activity of the author's.
+  tokens->token = author;
+  expectSucceeded(std::make_shared<action::CommentAction::Create>(LocalId{"root"}, post, "nice", std::vector<LocalId>{},
+                                                                  std::nullopt));
+  tokens->token = reader;
+  expectSucceeded(std::make_shared<action::CommentAction::Create>(LocalId{"reply"}, post, "thanks", std::vector<LocalId>{},
+                                                                  std::optional<LocalId>(LocalId{"root"})));
+  EXPECT_EQ(comments->readCommentIdsForParentComment(LocalId{"root"}), std::vector<LocalId>{LocalId{"reply"}});
+
+  tokens->token = author;
+  expectSucceeded(std::make_shared<action::ActivitiesAction::GetCollection>(
+      models::MurraEntityCollection::Activity::MyActivities{}, 10, false));
+  const auto activityIds = activityStore->readActivityIds();
+  ASSERT_FALSE(activityIds.empty());
+  EXPECT_FALSE(activityStore->readActivity(activityIds.front())->isRead);
+  expectSucceeded(std::make_shared<action::ActivitiesAction::MarkAsRead>(activityIds.front()));
+  EXPECT_TRUE(activityStore->readActivity(activityIds.front())->isRead);
+
+  tokens->token = reader;
+  expectSucceeded(std::make_shared<action::PostAction::ReportPost>(post, "spam", "not a drawing"));
+  EXPECT_TRUE(posts->readPost(post)->isReported);
 }
 
 }  // namespace
