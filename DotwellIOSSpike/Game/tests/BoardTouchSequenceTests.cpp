@@ -32,6 +32,7 @@ class BoardTouchTest : public BoardTest {
  public:
   // Public: the table's cases set the board up and name cells through the fixture.
   void SetUp() override {
+    release();
     // 20 × 20 (so a pinch can zoom to 2): the left half one colour, the right half the other.
     std::vector<std::int64_t> line(20, 1);
     std::fill(line.begin() + 10, line.end(), 2);
@@ -48,6 +49,20 @@ class BoardTouchTest : public BoardTest {
     renderer->setAutoSelectPending(false);
     paintColour = model->value(0, 0);
     model->selectedIndex.set(paintColour);
+  }
+
+  void TearDown() override { release(); }
+
+  /// Lets the shown board go and waits for its frames in flight, so nothing of it runs after the
+  /// test (or the next case) has moved on.
+  void release() {
+    driver.touches().cancelAll();
+    if (host) driver.install(platform::ui::View::make<platform::ui::View>());
+    host.reset();
+    renderer.reset();
+    model.reset();
+    platform::gpu::Device::shared().waitUntilIdle();
+    driver.settle();
   }
 
   /// One event: the given fingers change together.
@@ -201,9 +216,6 @@ TEST_F(BoardTouchTest, TouchSequencesGiveTheirTokensPaintAndMoves) {
     const bool moved = after.center() != cameraBefore.center() || after.zoom() != cameraBefore.zoom();
     EXPECT_EQ(moved, c.moves);
     EXPECT_FALSE(model->paintTouching.get()) << "no finger is left on the board";
-    driver.touches().cancelAll();
-    host.reset();
-    driver.settle();
   }
 }
 
