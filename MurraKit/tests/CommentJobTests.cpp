@@ -144,7 +144,9 @@ TEST_F(CommentJobTest, MissingRecordsAndErrorAnswersFailWithoutWriting) {
   EXPECT_TRUE(client->requests.empty());
 
   client->fail(network::Status::FORBIDDEN, "forbidden", "not yours");
-  const auto& error = networkErrorOf(run(remove.invoke(CommentAction::Delete(LocalId{"x"}, LocalId{"p"}))()));
+  // The status is kept: the error is a reference into it.
+  const auto forbidden = run(remove.invoke(CommentAction::Delete(LocalId{"x"}, LocalId{"p"}))());
+  const auto& error = networkErrorOf(forbidden);
   EXPECT_EQ(error.httpCode(), 403);
   EXPECT_EQ(stored("x").status, "published");
   EXPECT_EQ(nbComments(), 4);

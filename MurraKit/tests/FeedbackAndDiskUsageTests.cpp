@@ -128,7 +128,9 @@ TEST_F(DiskUsageReportTest, ADeadHostFailsTheReportAfterTenSeconds) {
 
 TEST_F(DiskUsageReportTest, AnErrorAnswerFailsTheReport) {
   client->fail(network::Status::UNAUTHORIZED, "unauthorized", "no token");
-  const auto& error = networkErrorOf(runReport());
+  // The status is kept: the error is a reference into it.
+  const auto unauthorized = runReport();
+  const auto& error = networkErrorOf(unauthorized);
   EXPECT_EQ(error.httpCode(), 401);
   EXPECT_EQ(error.errorKind(), "unauthorized");
 }
