@@ -56,7 +56,7 @@ TEST(GraphicsBitmap, PNGRoundTripKeepsPixelsAndAlpha) {
       EXPECT_NEAR(a.b, d.b, 2);
     }
 
-  test::TempDir dir;
+  platform::test::TempDir dir;
   b.writePNG(dir / "out.png");
   const auto read = Bitmap::readPNG(dir / "out.png");
   ASSERT_TRUE(read);
@@ -113,7 +113,7 @@ class GraphicsImageNamed : public ::testing::Test {
     DeviceProfile::setCurrent(p);
   }
 
-  test::TempDir dir_;
+  platform::test::TempDir dir_;
   std::filesystem::path previousRoot_;
   DeviceProfile previousProfile_;
 };
