@@ -36,7 +36,7 @@ constexpr std::size_t kMaxNameBytes = 64;
 constexpr std::size_t kMaxBioBytes = 500;
 constexpr std::size_t kMaxLanguageBytes = 16;
 constexpr std::size_t kMaxQueryBytes = 100;
-constexpr std::size_t kMaxIdBytes = 128;
+constexpr std::size_t kMaxProfileIdBytes = 128;
 
 std::string lower(std::string_view text) {
   std::string out(text);
@@ -126,7 +126,7 @@ Response profilePage(State& state, const Request& request, const std::vector<std
 
 const std::string& checkedId(const Request& request) {
   const std::string& id = request.param("id");
-  if (id.size() > kMaxIdBytes) fail(400, "bad_request", fmt::format("id is longer than {} bytes", kMaxIdBytes));
+  if (id.size() > kMaxProfileIdBytes) fail(400, "bad_request", fmt::format("id is longer than {} bytes", kMaxProfileIdBytes));
   return id;
 }
 

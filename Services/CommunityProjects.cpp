@@ -36,7 +36,7 @@ namespace {
 
 constexpr std::size_t kMaxProjectDataBytes = 4 * 1024 * 1024;
 constexpr std::size_t kMaxTypeBytes = 64;
-constexpr std::size_t kMaxIdBytes = 128;
+constexpr std::size_t kMaxProjectIdBytes = 128;
 
 std::int64_t nowMillis() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(platform::Clock::shared().now().time_since_epoch()).count();
@@ -44,7 +44,7 @@ std::int64_t nowMillis() {
 
 const std::string& checkedId(const Request& request, std::string_view name) {
   const std::string& id = request.param(name);
-  if (id.size() > kMaxIdBytes) fail(400, "bad_request", fmt::format("{} is longer than {} bytes", name, kMaxIdBytes));
+  if (id.size() > kMaxProjectIdBytes) fail(400, "bad_request", fmt::format("{} is longer than {} bytes", name, kMaxProjectIdBytes));
   return id;
 }
 

@@ -24,7 +24,7 @@ using models::LocalId;
 using models::StateStatus;
 
 template <class A, class... Args>
-action::ActionPtr make(Args&&... args) {
+action::ActionPtr makeStateAction(Args&&... args) {
   return std::make_shared<const A>(std::forward<Args>(args)...);
 }
 
@@ -32,7 +32,7 @@ LocalId id(const char* value) { return LocalId{value}; }
 
 TEST(MyProjectsStateFold, PendingCreationsAndArchivesChangeTheListNotItsStatus) {
   project::ProjectIdsStateFactoryImpl factory;
-  const auto fetch = make<PJ::GetCollection>(models::MurraEntityCollection::Project::MyProjects{}, 20, false);
+  const auto fetch = makeStateAction<PJ::GetCollection>(models::MurraEntityCollection::Project::MyProjects{}, 20, false);
   struct Case {
     const char* name;
     Actions pending;
@@ -42,12 +42,12 @@ TEST(MyProjectsStateFold, PendingCreationsAndArchivesChangeTheListNotItsStatus) 
   const std::vector<Case> cases{
       {"nothing pending", {}, {"a", "b"}, StateStatus::SYNCED},
       {"newest creation first",
-       {make<PJ::Create>("{}", "t", id("n1"), PJ::RemoteFileEntryIds{}),
-        make<PJ::CreateFromPost>(id("post"), id("n2"), PJ::RemoteFileEntryIds{})},
+       {makeStateAction<PJ::Create>("{}", "t", id("n1"), PJ::RemoteFileEntryIds{}),
+        makeStateAction<PJ::CreateFromPost>(id("post"), id("n2"), PJ::RemoteFileEntryIds{})},
        {"n2", "n1", "a", "b"},
        StateStatus::SYNCED},
-      {"archive takes the first occurrence out", {make<PJ::Archive>(id("a"))}, {"b"}, StateStatus::SYNCED},
-      {"a my-projects fetch is SYNCING", {fetch, make<PJ::Update>(id("a"), "{}", PJ::RemoteFileEntryIds{})},
+      {"archive takes the first occurrence out", {makeStateAction<PJ::Archive>(id("a"))}, {"b"}, StateStatus::SYNCED},
+      {"a my-projects fetch is SYNCING", {fetch, makeStateAction<PJ::Update>(id("a"), "{}", PJ::RemoteFileEntryIds{})},
        {"a", "b"}, StateStatus::SYNCING},
   };
   for (const auto& c : cases) {
@@ -77,15 +77,15 @@ TEST(ProjectStateFold, PendingActionsOnTopOfTheStoredRow) {
   const std::vector<Case> cases{
       {"stored, nothing pending", true, {}, R"({"k":1})", "active", StateStatus::SYNCED},
       {"unknown id: the default project", false, {}, "", "", StateStatus::SYNCED},
-      {"a creation not yet stored", false, {make<PJ::Create>("{\"c\":1}", "pixel_drawing", id("p"), files)},
+      {"a creation not yet stored", false, {makeStateAction<PJ::Create>("{\"c\":1}", "pixel_drawing", id("p"), files)},
        "{\"c\":1}", "", StateStatus::SYNCING},
       {"a creation from a post neither changes nor counts", false,
-       {make<PJ::CreateFromPost>(id("post"), id("p"), files)}, "", "", StateStatus::SYNCED},
+       {makeStateAction<PJ::CreateFromPost>(id("post"), id("p"), files)}, "", "", StateStatus::SYNCED},
       {"the later of two updates wins", true,
-       {make<PJ::Update>(id("p"), "{\"u\":1}", files), make<PJ::Update>(id("p"), "{\"u\":2}", files)}, "{\"u\":2}",
+       {makeStateAction<PJ::Update>(id("p"), "{\"u\":1}", files), makeStateAction<PJ::Update>(id("p"), "{\"u\":2}", files)}, "{\"u\":2}",
        "active", StateStatus::SYNCING},
-      {"archive", true, {make<PJ::Archive>(id("p"))}, R"({"k":1})", "removed", StateStatus::SYNCING},
-      {"another project's actions", true, {make<PJ::Archive>(id("q"))}, R"({"k":1})", "active", StateStatus::SYNCED},
+      {"archive", true, {makeStateAction<PJ::Archive>(id("p"))}, R"({"k":1})", "removed", StateStatus::SYNCING},
+      {"another project's actions", true, {makeStateAction<PJ::Archive>(id("q"))}, R"({"k":1})", "active", StateStatus::SYNCED},
   };
   for (const auto& c : cases) {
     std::optional<project::ProjectRepository::RawProject> row;
@@ -125,14 +125,14 @@ TEST_F(ProfileStateFolds, PendingActionsOnTopOfTheStoredProfile) {
   const std::vector<Case> cases{
       {"nothing pending", plain, {}, 0, false, 0, 0, StateStatus::SYNCED},
       {"follow then unfollow acts as the unfollow alone", plain,
-       {make<PF::Follow>(me), make<PF::Unfollow>(me)}, 0, false, 0, 0, StateStatus::SYNCED},
-      {"a follow of a followed profile changes nothing", followed, {make<PF::Follow>(me)}, 0, true, 0, 0,
+       {makeStateAction<PF::Follow>(me), makeStateAction<PF::Unfollow>(me)}, 0, false, 0, 0, StateStatus::SYNCED},
+      {"a follow of a followed profile changes nothing", followed, {makeStateAction<PF::Follow>(me)}, 0, true, 0, 0,
        StateStatus::SYNCED},
-      {"an unfollow stops at 0 followers", followed, {make<PF::Unfollow>(me)}, 0, false, 0, 0, StateStatus::SYNCING},
-      {"a like of my post", plain, {make<action::PostAction::Like>(id("post"))}, 0, false, 1, 0, StateStatus::SYNCING},
-      {"an unlike stops at 0 likes", plain, {make<action::PostAction::Unlike>(id("post"))}, 0, false, 0, 0,
+      {"an unfollow stops at 0 followers", followed, {makeStateAction<PF::Unfollow>(me)}, 0, false, 0, 0, StateStatus::SYNCING},
+      {"a like of my post", plain, {makeStateAction<action::PostAction::Like>(id("post"))}, 0, false, 1, 0, StateStatus::SYNCING},
+      {"an unlike stops at 0 likes", plain, {makeStateAction<action::PostAction::Unlike>(id("post"))}, 0, false, 0, 0,
        StateStatus::SYNCING},
-      {"a publication counts a post", plain, {make<PJ::Publish>(id("p"), id("new-post"))}, 0, false, 0, 1,
+      {"a publication counts a post", plain, {makeStateAction<PJ::Publish>(id("p"), id("new-post"))}, 0, false, 0, 1,
        StateStatus::SYNCING},
   };
   for (const auto& c : cases) {
@@ -146,7 +146,7 @@ TEST_F(ProfileStateFolds, PendingActionsOnTopOfTheStoredProfile) {
 }
 
 TEST_F(ProfileStateFolds, AProfileEditShowsOnMyProfileOnly) {
-  const Actions pending{make<PF::UpdateMyProfile>("new", "New", std::optional<LocalId>(id("pic")), "bio", "fr")};
+  const Actions pending{makeStateAction<PF::UpdateMyProfile>("new", "New", std::optional<LocalId>(id("pic")), "bio", "fr")};
   const auto mine = factory.createProfileState(models::MurraProfile::MY_PROFILE_LOCAL_ID(), std::nullopt, pending);
   EXPECT_EQ(mine.data.username, "new");
   EXPECT_EQ(mine.data.jpgPictureRemoteFileEntryId, id("pic"));
@@ -164,8 +164,8 @@ TEST_F(ProfileStateFolds, AProfileEditShowsOnMyProfileOnly) {
 TEST(ProfileIdsStateFold, ListsAreSyncingWhileTheirPageIsFetchedAndLikersFollowMyLastLike) {
   profile::ProfileIdsStateFactoryImpl factory;
   using C = models::MurraEntityCollection::Profile;
-  const auto top = make<PF::GetCollection>(C::Top{}, 10, false);
-  const auto search = make<PF::GetCollection>(C::Query{"anna"}, 10, false);
+  const auto top = makeStateAction<PF::GetCollection>(C::Top{}, 10, false);
+  const auto search = makeStateAction<PF::GetCollection>(C::Query{"anna"}, 10, false);
   EXPECT_EQ(factory.createStateForTopProfiles({id("a")}, {top}).status, StateStatus::SYNCING);
   EXPECT_EQ(factory.createStateForSearchProfiles("anna", {}, {search}).status, StateStatus::SYNCING);
   EXPECT_EQ(factory.createStateForSearchProfiles("bob", {}, {search}).status, StateStatus::SYNCED);
@@ -177,10 +177,10 @@ TEST(ProfileIdsStateFold, ListsAreSyncingWhileTheirPageIsFetchedAndLikersFollowM
     Strings ids;
   };
   const std::vector<Case> cases{
-      {"a like puts me first", {make<action::PostAction::Like>(id("post"))}, {"my_profile_id", "a"}},
+      {"a like puts me first", {makeStateAction<action::PostAction::Like>(id("post"))}, {"my_profile_id", "a"}},
       {"the last of like and unlike decides",
-       {make<action::PostAction::Like>(id("post")), make<action::PostAction::Unlike>(id("post"))}, {"a"}},
-      {"another post's like", {make<action::PostAction::Like>(id("other"))}, {"a"}},
+       {makeStateAction<action::PostAction::Like>(id("post")), makeStateAction<action::PostAction::Unlike>(id("post"))}, {"a"}},
+      {"another post's like", {makeStateAction<action::PostAction::Like>(id("other"))}, {"a"}},
   };
   for (const auto& c : cases) {
     const auto state = factory.createStateForPostLikers(id("post"), {id("a")}, c.pending);

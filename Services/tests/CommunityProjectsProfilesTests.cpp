@@ -17,7 +17,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kManifest = R"({"posts_folder": "posts", "post_ids": ["p1"], "shortlist_post_ids": ["p1"]})";
+constexpr const char* kProjectsManifest = R"({"posts_folder": "posts", "post_ids": ["p1"], "shortlist_post_ids": ["p1"]})";
 constexpr const char* kPost = R"({"post_id":"p1","status":"published","type":"pixel_drawing",
   "data":{"title":"Cat","pixel_drawing_id":"d1","colors":{"1":"#FFFFFF"},"matrix":[[1]]},"created_at":5,"updated_at":5,
   "reported":false,"liked":false,"bookmarked":false,"nb_likes":3,"nb_comments":0,"nb_forked":0,
@@ -28,7 +28,7 @@ constexpr const char* kPost = R"({"post_id":"p1","status":"published","type":"pi
 class ProjectsAndProfilesTest : public ServicesFixture {
  protected:
   void SetUp() override {
-    writeFile(contentDir() / "manifest.json", kManifest);
+    writeFile(contentDir() / "manifest.json", kProjectsManifest);
     writeFile(contentDir() / "posts" / "p1.json", kPost);
     ServicesFixture::SetUp();
     alice_ = signUp("a");

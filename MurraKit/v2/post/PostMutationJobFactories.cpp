@@ -1,4 +1,5 @@
 #include <v2/post/PostMutationJobFactories.h>
+#include <v2/models/Counters.h>
 
 #include <v2/action/JobEnd.h>
 #include <v2/models/MurraProfile.h>
@@ -16,7 +17,6 @@ using action::ActionStatus;
 using action::ActionStatusSucceeded;
 using network::Nothing;
 
-std::int32_t lowered(std::int32_t count) { return std::max(0, count - 1); }
 
 ActionStatus noPost(const models::LocalId& postId) {
   return action::failedWithMessage("No post known for local id " + toString(postId));

@@ -1,4 +1,5 @@
 #include <v2/profile/ProfileJobFactories.h>
+#include <v2/models/Counters.h>
 
 #include <v2/action/JobEnd.h>
 #include <v2/models/MurraProfile.h>
@@ -29,7 +30,6 @@ ActionStatus noProfile(const models::LocalId& profileId) {
   return action::failedWithMessage("No profile found for profile id " + toString(profileId));
 }
 
-std::int32_t lowered(std::int32_t count) { return std::max(0, count - 1); }
 
 bool isBlank(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });

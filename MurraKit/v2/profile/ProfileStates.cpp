@@ -1,4 +1,5 @@
 #include <v2/profile/ProfileStates.h>
+#include <v2/models/Counters.h>
 
 #include <v2/action/ObservableState.h>
 #include <v2/post/PostAction.h>
@@ -24,7 +25,6 @@ const A* as(const action::ActionPtr& action) {
   return dynamic_cast<const A*>(action.get());
 }
 
-std::int32_t lowered(std::int32_t count) { return std::max(0, count - 1); }
 
 /// SYNCING while a fetch of `collection` is pending.
 models::StateStatus listStatus(const Collection& collection, const PendingActions& pending) {

@@ -22,7 +22,7 @@ TEST(AnimationDisplayLink, TicksAtTheChosenRateOverAVirtualSecond) {
     int expectedRate;
   };
   for (const Case c : std::vector<Case>{{60, 60}, {30, 30}, {24, 24}, {0, 60}, {120, 60}}) {
-    test::TestLoop t;
+    platform::test::TestLoop t;
     int ticks = 0;
     DisplayLink link([&](const DisplayLink&) { ++ticks; });
     link.setPreferredFramesPerSecond(c.requested);
@@ -36,7 +36,7 @@ TEST(AnimationDisplayLink, TicksAtTheChosenRateOverAVirtualSecond) {
 }
 
 TEST(AnimationDisplayLink, TimestampsStepByTheFrameDuration) {
-  test::TestLoop t;
+  platform::test::TestLoop t;
   std::vector<double> stamps;
   std::vector<double> targets;
   std::vector<double> nows;
@@ -59,7 +59,7 @@ TEST(AnimationDisplayLink, TimestampsStepByTheFrameDuration) {
 }
 
 TEST(AnimationDisplayLink, PausedTicksNoneAndResumes) {
-  test::TestLoop t;
+  platform::test::TestLoop t;
   int ticks = 0;
   DisplayLink link([&](const DisplayLink&) { ++ticks; });
   link.setPaused(true);
@@ -75,7 +75,7 @@ TEST(AnimationDisplayLink, PausedTicksNoneAndResumes) {
 }
 
 TEST(AnimationDisplayLink, InvalidateStopsForGood) {
-  test::TestLoop t;
+  platform::test::TestLoop t;
   int ticks = 0;
   DisplayLink link([&](const DisplayLink&) { ++ticks; });
   link.start();
@@ -91,7 +91,7 @@ TEST(AnimationDisplayLink, InvalidateStopsForGood) {
 }
 
 TEST(AnimationDisplayLink, TheCallbackMayInvalidateOrDestroyItsLink) {
-  test::TestLoop t;
+  platform::test::TestLoop t;
   int ticks = 0;
   DisplayLink invalidating([&](const DisplayLink& l) {
     if (++ticks == 3) const_cast<DisplayLink&>(l).invalidate();
@@ -112,7 +112,7 @@ TEST(AnimationDisplayLink, TheCallbackMayInvalidateOrDestroyItsLink) {
 }
 
 TEST(AnimationDisplayLink, ChangingRateKeepsTheCadenceFromTheLastFrame) {
-  test::TestLoop t;
+  platform::test::TestLoop t;
   int ticks = 0;
   DisplayLink link([&](const DisplayLink&) { ++ticks; });
   link.start();

@@ -9,8 +9,8 @@
 namespace platform::ui {
 namespace {
 
-using test::JPEGKind;
-using test::encodeTestJPEG;
+using platform::test::JPEGKind;
+using platform::test::encodeTestJPEG;
 
 void expectGradient(const Bitmap& picture, bool grey) {
   ASSERT_EQ(picture.width(), 64);

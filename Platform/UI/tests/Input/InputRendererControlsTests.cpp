@@ -15,7 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(InputActivityIndicator, SpinsOnTheClockAndHidesWhenStopped) {
-  test::TestLoop loop;
+  platform::test::TestLoop loop;
   ActivityIndicatorView spinner(ActivityIndicatorStyle::WhiteLarge);
   EXPECT_TRUE(spinner.isHidden());
   EXPECT_EQ(spinner.intrinsicContentSize(), (Size{37, 37}));
@@ -33,7 +33,7 @@ TEST(InputActivityIndicator, SpinsOnTheClockAndHidesWhenStopped) {
 }
 
 TEST(InputButtonStateImages, SelectedAndHighlightedPickTheirImage) {
-  test::TestLoop loop;
+  platform::test::TestLoop loop;
   const Image normal(Bitmap(1, 1)), selected(Bitmap(2, 2)), pressed(Bitmap(3, 3));
   Button button;
   button.setImage(normal, ControlState::Normal);
@@ -50,7 +50,7 @@ TEST(InputButtonStateImages, SelectedAndHighlightedPickTheirImage) {
 }
 
 TEST(InputLastBaseline, LaysOutAsTheBottomEdge) {
-  test::TestLoop loop;
+  platform::test::TestLoop loop;
   auto parent = View::make(Rect{0, 0, 100, 100});
   auto child = View::make(Rect{0, 0, 10, 10});
   parent->addSubview(child);
