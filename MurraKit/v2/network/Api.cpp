@@ -115,4 +115,15 @@ std::string pageUrl(const std::string& baseUrl, const std::vector<std::string>& 
   return endpointUrl(baseUrl, segments, query);
 }
 
+std::function<platform::Task<Response<std::string>>()> httpCall(std::shared_ptr<MurraHttpClient> client,
+                                                                std::string method, std::string url,
+                                                                std::optional<std::string> body) {
+  return [client = std::move(client), method = std::move(method), url = std::move(url), body = std::move(body)]() {
+    if (method == "GET") return client->get(url, body);
+    if (method == "PUT") return client->put(url, body);
+    if (method == "DELETE") return client->del(url, body);
+    return client->post(url, body);
+  };
+}
+
 }  // namespace murra::v2::network

@@ -76,6 +76,12 @@ struct Nothing {
 };
 inline std::string toString(const Nothing&) { return "Nothing"; }
 
+/// One request as a call the safe wrappers make: "GET", "PUT" and "DELETE" by name, anything
+/// else a POST.
+std::function<platform::Task<Response<std::string>>()> httpCall(std::shared_ptr<MurraHttpClient> client,
+                                                                std::string method, std::string url,
+                                                                std::optional<std::string> body);
+
 platform::Task<Response<Nothing>> safeNothingResponse(std::shared_ptr<ExceptionListener> listener,
                                                       std::function<platform::Task<Response<std::string>>()> call);
 

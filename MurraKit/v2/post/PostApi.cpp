@@ -87,12 +87,7 @@ void PostApiImpl::setExceptionListener(std::shared_ptr<network::ExceptionListene
 
 platform::Task<Response<network::Nothing>> PostApiImpl::send(std::string method, std::string url,
                                                              std::optional<std::string> body) {
-  auto client = client_;
-  std::function<platform::Task<Response<std::string>>()> call = [client, method, url, body]() {
-    if (method == "DELETE") return client->del(url, body);
-    if (method == "PUT") return client->put(url, body);
-    return client->post(url, body);
-  };
+  auto call = network::httpCall(client_, std::move(method), std::move(url), std::move(body));
   auto response = co_await network::safeNothingResponse(listener_, std::move(call));
   co_return response;
 }

@@ -10,22 +10,6 @@
 
 namespace murra::v2::profile {
 
-namespace {
-
-using Call = std::function<platform::Task<Response<std::string>>()>;
-
-Call callOf(std::shared_ptr<network::MurraHttpClient> client, std::string method, std::string url,
-            std::optional<std::string> body) {
-  return [client = std::move(client), method = std::move(method), url = std::move(url), body = std::move(body)]() {
-    if (method == "GET") return client->get(url, body);
-    if (method == "PUT") return client->put(url, body);
-    if (method == "DELETE") return client->del(url, body);
-    return client->post(url, body);
-  };
-}
-
-}  // namespace
-
 RemoteProfileCreationUpdateResponseBody RemoteProfileCreationUpdateResponseBody::fromJson(
     const nlohmann::ordered_json& json) {
   core::requireObject(json, "profile update answer");
@@ -71,13 +55,13 @@ void ProfileApiImpl::setExceptionListener(std::shared_ptr<network::ExceptionList
 }
 
 platform::Task<Response<network::Nothing>> ProfileApiImpl::send(std::string method, std::string url) {
-  auto call = callOf(client_, std::move(method), std::move(url), std::nullopt);
+  auto call = network::httpCall(client_, std::move(method), std::move(url), std::nullopt);
   auto response = co_await network::safeNothingResponse(listener_, std::move(call));
   co_return response;
 }
 
 platform::Task<Response<ProfilePage>> ProfileApiImpl::page(std::string url) {
-  auto call = callOf(client_, "GET", std::move(url), std::nullopt);
+  auto call = network::httpCall(client_, "GET", std::move(url), std::nullopt);
   auto parse = network::wirePageParser<RemoteProfile>(RemoteProfile::fromJson, network::BadItem::FailPage, "profile");
   auto response = co_await network::safeResponse<ProfilePage>(listener_, std::move(call), std::move(parse));
   co_return response;
@@ -87,7 +71,7 @@ platform::Task<Response<RemoteProfileCreationUpdateResponseBody>> ProfileApiImpl
     std::string username, std::string displayName, models::RemoteId picture, std::string bio,
     std::string preferredLanguage) {
   auto body = createUpdateProfileBody(username, displayName, picture, bio, preferredLanguage);
-  auto call = callOf(client_, "PUT", network::endpointUrl(socialBaseUrl_, {"profiles", "me"}), std::move(body));
+  auto call = network::httpCall(client_, "PUT", network::endpointUrl(socialBaseUrl_, {"profiles", "me"}), std::move(body));
   auto parse = network::wireParser<RemoteProfileCreationUpdateResponseBody>(
       RemoteProfileCreationUpdateResponseBody::fromJson);
   auto response =
@@ -137,7 +121,7 @@ platform::Task<Response<ProfilePage>> ProfileApiImpl::getProfilesForQuery(std::s
 platform::Task<Response<RemoteProfile>> ProfileApiImpl::getMyProfile() { return getProfile(models::RemoteId{"me"}); }
 
 platform::Task<Response<RemoteProfile>> ProfileApiImpl::getProfile(models::RemoteId profileId) {
-  auto call = callOf(client_, "GET", network::endpointUrl(socialBaseUrl_, {"profiles", profileId.value}), std::nullopt);
+  auto call = network::httpCall(client_, "GET", network::endpointUrl(socialBaseUrl_, {"profiles", profileId.value}), std::nullopt);
   auto parse = network::wireParser<RemoteProfile>(RemoteProfile::fromJson);
   auto response = co_await network::safeResponse<RemoteProfile>(listener_, std::move(call), std::move(parse));
   co_return response;

@@ -9,22 +9,6 @@
 
 namespace murra::v2::project {
 
-namespace {
-
-using Call = std::function<platform::Task<Response<std::string>>()>;
-
-Call callOf(std::shared_ptr<network::MurraHttpClient> client, std::string method, std::string url,
-            std::optional<std::string> body) {
-  return [client = std::move(client), method = std::move(method), url = std::move(url), body = std::move(body)]() {
-    if (method == "GET") return client->get(url, body);
-    if (method == "PUT") return client->put(url, body);
-    if (method == "DELETE") return client->del(url, body);
-    return client->post(url, body);
-  };
-}
-
-}  // namespace
-
 ProjectPage decodeProjectPage(const std::string& text) {
   return network::decodeWirePage<RemoteProject>(network::parseWireJson(text), RemoteProject::fromJson,
                                                 network::BadItem::Drop, "project");
@@ -41,7 +25,7 @@ void ProjectApiImpl::setExceptionListener(std::shared_ptr<network::ExceptionList
 
 platform::Task<Response<RemoteProject>> ProjectApiImpl::project(std::string method, std::string url,
                                                                 std::optional<std::string> body) {
-  auto call = callOf(client_, std::move(method), std::move(url), std::move(body));
+  auto call = network::httpCall(client_, std::move(method), std::move(url), std::move(body));
   std::function<std::optional<RemoteProject>(const std::string&)> parse = [](const std::string& text) {
     return std::optional<RemoteProject>(decodeProject(text));
   };
@@ -50,7 +34,7 @@ platform::Task<Response<RemoteProject>> ProjectApiImpl::project(std::string meth
 }
 
 platform::Task<Response<network::Nothing>> ProjectApiImpl::archiveProject(models::RemoteId projectId) {
-  auto call = callOf(client_, "DELETE", network::endpointUrl(baseUrl_, {"projects", projectId.value}), std::nullopt);
+  auto call = network::httpCall(client_, "DELETE", network::endpointUrl(baseUrl_, {"projects", projectId.value}), std::nullopt);
   auto response = co_await network::safeNothingResponse(listener_, std::move(call));
   co_return response;
 }
@@ -73,7 +57,7 @@ platform::Task<Response<RemoteProject>> ProjectApiImpl::createProjectFromPost(mo
 }
 
 platform::Task<Response<ProjectPage>> ProjectApiImpl::getMyProjects(std::int32_t size, std::optional<std::string> cursor) {
-  auto call = callOf(client_, "GET", network::pageUrl(baseUrl_, {"projects"}, size, cursor), std::nullopt);
+  auto call = network::httpCall(client_, "GET", network::pageUrl(baseUrl_, {"projects"}, size, cursor), std::nullopt);
   std::function<std::optional<ProjectPage>(const std::string&)> parse = [](const std::string& text) {
     return std::optional<ProjectPage>(decodeProjectPage(text));
   };
@@ -86,7 +70,7 @@ platform::Task<Response<RemoteProject>> ProjectApiImpl::getProject(models::Remot
 }
 
 platform::Task<Response<post::RemotePost>> ProjectApiImpl::publishProject(models::RemoteId projectId) {
-  auto call = callOf(client_, "POST", network::endpointUrl(baseUrl_, {"projects", projectId.value, "publish"}),
+  auto call = network::httpCall(client_, "POST", network::endpointUrl(baseUrl_, {"projects", projectId.value, "publish"}),
                      std::nullopt);
   std::function<std::optional<post::RemotePost>(const std::string&)> parse = [](const std::string& text) {
     return std::optional<post::RemotePost>(post::RemotePost::fromJson(network::parseWireJson(text)));
