@@ -5,6 +5,8 @@
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
 
+#include <time.h>
+
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -80,6 +82,13 @@ SystemClock::~SystemClock() {
 }
 
 WallTime SystemClock::now() const { return std::chrono::system_clock::now(); }
+
+WallTime SystemClock::coarseNow() const {
+  timespec ts{};
+  if (::clock_gettime(CLOCK_REALTIME_COARSE, &ts) != 0) return now();
+  return WallTime(std::chrono::duration_cast<WallTime::duration>(std::chrono::seconds(ts.tv_sec) +
+                                                                 std::chrono::nanoseconds(ts.tv_nsec)));
+}
 MonotonicTime SystemClock::monotonicNow() const { return std::chrono::steady_clock::now(); }
 
 TimerId SystemClock::schedule(Nanoseconds delay, const Executor& executor, UniqueFunction<void()> fn) {

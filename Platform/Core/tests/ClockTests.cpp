@@ -69,6 +69,15 @@ TEST(ClockTests, WallTimeMovesWithTheClockAndCanBeSet) {
   EXPECT_EQ(clock.now() - wall, 90s);
   clock.setWallTime(wall - std::chrono::hours(24));
   EXPECT_EQ(wall - clock.now(), std::chrono::hours(24));
+  // Token lifetimes are checked with the coarse reading: under test it must follow virtual time.
+  EXPECT_EQ(clock.coarseNow(), clock.now());
+}
+
+TEST(ClockTests, SystemClockCoarseReadingStaysCloseToThePreciseOne) {
+  SystemClock clock;
+  const auto precise = clock.now();
+  const auto coarse = clock.coarseNow();
+  EXPECT_LT(std::chrono::abs(coarse - precise), 1s);
 }
 
 TEST(ClockTests, SystemClockFiresOnTheGivenExecutor) {
