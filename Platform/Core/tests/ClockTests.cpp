@@ -92,6 +92,31 @@ TEST(ClockTests, SystemClockFiresOnTheGivenExecutor) {
   EXPECT_TRUE(onLoop);
 }
 
+// The timer thread sleeps towards its earliest deadline: a shorter timer armed while it sleeps
+// towards a long one must wake it, and timers cancelled by the thousand must neither fire nor
+// keep the next one from firing.
+TEST(ClockTests, SystemClockWakesForAnEarlierTimerAndSkipsCancelledOnes) {
+  SystemClock clock;
+  RunLoop loop;
+  std::vector<int> fired;
+  const TimerId late = clock.schedule(std::chrono::hours(1), loop.executor(), [&] { fired.push_back(0); });
+  for (int i = 0; i < 1000; ++i) {
+    EXPECT_TRUE(clock.cancel(clock.schedule(std::chrono::hours(2), loop.executor(), [&] { fired.push_back(-1); })));
+  }
+  const TimerId cancelled = clock.schedule(1ms, loop.executor(), [&] { fired.push_back(-2); });
+  EXPECT_TRUE(clock.cancel(cancelled));
+  EXPECT_FALSE(clock.cancel(cancelled));
+  clock.schedule(2ms, loop.executor(), [&] { fired.push_back(2); });
+  clock.schedule(1ms, loop.executor(), [&] { fired.push_back(1); });
+  clock.schedule(3ms, loop.executor(), [&] {
+    fired.push_back(3);
+    loop.stop();
+  });
+  loop.run();
+  EXPECT_EQ(fired, (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(clock.cancel(late));
+}
+
 TEST(ClockTests, SharedClockIsReplaceableAndRestored) {
   Clock* system = &Clock::shared();
   {
