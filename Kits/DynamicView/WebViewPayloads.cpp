@@ -6,6 +6,18 @@
 #include <utility>
 
 namespace orvik {
+namespace {
+
+template <typename Value, std::size_t N>
+std::optional<Value> webViewPayloadLookup(const std::array<std::pair<std::string_view, Value>, N>& names,
+                                          std::string_view text) {
+  for (const auto& [name, value] : names) {
+    if (name == text) return value;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 nlohmann::json WebViewAccountResult::jsonObject() const {
   if (success_) return nlohmann::json{{"ok", true}};
@@ -20,10 +32,7 @@ std::optional<WebViewThirdPartyProvider> webViewThirdPartyProviderFromString(std
       {"google", WebViewThirdPartyProvider::google},
       {"facebook", WebViewThirdPartyProvider::facebook},
   }};
-  for (const auto& [name, value] : kProviders) {
-    if (name == text) return value;
-  }
-  return std::nullopt;
+  return webViewPayloadLookup(kProviders, text);
 }
 
 std::optional<WebViewPermissionRequestType> webViewPermissionRequestTypeFromString(std::string_view text) {
@@ -35,10 +44,7 @@ std::optional<WebViewPermissionRequestType> webViewPermissionRequestTypeFromStri
       {"location", WebViewPermissionRequestType::location},
       {"speechRecognition", WebViewPermissionRequestType::speechRecognition},
   }};
-  for (const auto& [name, value] : kPermissions) {
-    if (name == text) return value;
-  }
-  return std::nullopt;
+  return webViewPayloadLookup(kPermissions, text);
 }
 
 }  // namespace orvik
