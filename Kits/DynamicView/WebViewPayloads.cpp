@@ -6,18 +6,6 @@
 #include <utility>
 
 namespace orvik {
-namespace {
-
-template <typename Value, std::size_t N>
-std::optional<Value> webViewPayloadLookup(const std::array<std::pair<std::string_view, Value>, N>& names,
-                                          std::string_view text) {
-  for (const auto& [name, value] : names) {
-    if (name == text) return value;
-  }
-  return std::nullopt;
-}
-
-}  // namespace
 
 nlohmann::json WebViewAccountResult::jsonObject() const {
   if (success_) return nlohmann::json{{"ok", true}};
@@ -32,7 +20,7 @@ std::optional<WebViewThirdPartyProvider> webViewThirdPartyProviderFromString(std
       {"google", WebViewThirdPartyProvider::google},
       {"facebook", WebViewThirdPartyProvider::facebook},
   }};
-  return webViewPayloadLookup(kProviders, text);
+  return webViewNamedValue(kProviders, text);
 }
 
 std::optional<WebViewPermissionRequestType> webViewPermissionRequestTypeFromString(std::string_view text) {
@@ -44,7 +32,7 @@ std::optional<WebViewPermissionRequestType> webViewPermissionRequestTypeFromStri
       {"location", WebViewPermissionRequestType::location},
       {"speechRecognition", WebViewPermissionRequestType::speechRecognition},
   }};
-  return webViewPayloadLookup(kPermissions, text);
+  return webViewNamedValue(kPermissions, text);
 }
 
 }  // namespace orvik

@@ -8,9 +8,11 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace orvik {
 
@@ -53,6 +55,17 @@ enum class WebViewThirdPartyProvider : std::int64_t { apple = 0, google = 1, fac
 /// The permissions a page may ask for: the screen's own permission kinds, whose numbers reach
 /// the page's handler unchanged.
 using WebViewPermissionRequestType = DynamicViewPermissionRequestType;
+
+/// The value whose name equals `text` exactly (case-sensitive); none when no name does. The
+/// texts pages send are matched this way.
+template <typename Value, std::size_t N>
+std::optional<Value> webViewNamedValue(const std::array<std::pair<std::string_view, Value>, N>& names,
+                                       std::string_view text) {
+  for (const auto& [name, value] : names) {
+    if (name == text) return value;
+  }
+  return std::nullopt;
+}
 
 /// "apple", "google" or "facebook", matched exactly (case-sensitive); any other text: none.
 std::optional<WebViewThirdPartyProvider> webViewThirdPartyProviderFromString(std::string_view text);
