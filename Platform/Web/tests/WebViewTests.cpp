@@ -3,6 +3,7 @@
 #include <Platform/Net/URLError.h>
 #include <Platform/Storage/Container.h>
 #include <Platform/TestSupport/LoopbackServer.h>
+#include <Platform/TestSupport/ScriptValue.h>
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
 #include <Platform/Web/WebView.h>
@@ -71,21 +72,8 @@ class WebViewEngine : public ::testing::Test {
     ASSERT_EQ(navigation->finished, before + 1);
   }
 
-  // Runs `script` in the page until it gives a value other than null.
   nlohmann::json evaluateUntilSet(WebView& view, const std::string& script) {
-    nlohmann::json value;
-    loop.runUntil(
-        [&] {
-          bool done = false;
-          view.evaluateJavaScript(script, [&](std::optional<nlohmann::json> result, std::optional<std::string>) {
-            if (result) value = *result;
-            done = true;
-          });
-          loop.runUntil([&] { return done; }, false, 30s);
-          return !value.is_null();
-        },
-        false, 60s);
-    return value;
+    return test::awaitScriptValue(loop, view, script);
   }
 
   test::TempDir dir;
