@@ -299,7 +299,7 @@ def sample(folder):
                                                     stepByStepPages=step_files))
 
     media_views = [
-        view("webView", "web", {"url": "${SERVICES}/dynamic-screen/web/sample.html", "navigationTargetList": ["steps", ""]}),
+        view("webView", "web", {"url": "${SERVICES}/content/dynamicscreen/bridge-sample.html", "navigationTargetList": ["steps", ""]}),
         view("video", "clip", {"videoFileName": "sample.mp4", "videoURL": "${SERVICES}/dynamic-screen/assets/sample.mp4",
                                "loop": 2, "contentMode": "scaleAspectFill"},
              params(animations=[animation("fadeIn", 0.3)])),

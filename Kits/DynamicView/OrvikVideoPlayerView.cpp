@@ -13,6 +13,4 @@ OrvikVideoPlayerView::OrvikVideoPlayerView(std::optional<std::string> videoURL, 
   setBackgroundColor(platform::ui::Color::black());
 }
 
-OrvikWebView::OrvikWebView() { setBackgroundColor(platform::ui::Color::black()); }
-
 }  // namespace orvik

@@ -1,7 +1,7 @@
 #pragma once
-// The video and web-page element views. Their players come with the page container; until then
-// each is an empty black view that keeps what it was set up with, so the factory's calls and
-// the slide's layout work. Main run loop.
+// The video element view. Its player comes with the page container; until then it is an empty
+// black view that keeps what it was set up with, so the factory's calls and the slide's layout
+// work. Main run loop.
 #include <DynamicView/AnimationParameters.h>
 #include <DynamicView/ScreenDelegates.h>
 #include <Platform/UI/Graphics/Canvas.h>
@@ -44,27 +44,6 @@ class OrvikVideoPlayerView : public platform::ui::View, public AnimationProtocol
   std::string name_;
   platform::ui::ContentMode contentMode_ = platform::ui::ContentMode::ScaleToFill;
   std::int32_t nbRepeats_ = 0;
-};
-
-class OrvikWebView : public platform::ui::View, public AnimationProtocol {
- public:
-  OrvikWebView();
-
-  void setWebViewActivityListener(std::weak_ptr<WebViewActivityListener> listener) { listener_ = std::move(listener); }
-  void setWebViewContext(std::weak_ptr<WebViewContext> context) { context_ = std::move(context); }
-  void setPageId(std::string pageId) { pageId_ = std::move(pageId); }
-  const std::string& pageId() const { return pageId_; }
-  const std::optional<std::string>& url() const { return url_; }
-  void setURL(std::optional<std::string> url) { url_ = std::move(url); }
-
- protected:
-  platform::ui::View& animatedView() override { return *this; }
-
- private:
-  std::weak_ptr<WebViewActivityListener> listener_;
-  std::weak_ptr<WebViewContext> context_;
-  std::string pageId_;
-  std::optional<std::string> url_;
 };
 
 }  // namespace orvik
