@@ -374,9 +374,10 @@ double DynamicSlide::secondsSinceAppearance() const {
 }
 
 namespace {
-// Runs `work` with the slide on the main run loop, after logging `line`; nothing when the slide is gone.
+
+// Logs `line`, then runs `work` with the slide on the main run loop; nothing when the slide is gone.
 void onSlide(const std::shared_ptr<DynamicSlide>& slide, const std::string& line, std::function<void(DynamicSlide&)> work) {
-  DynamicViewLogger::info(line, "EmbeddedUIElementActionHandler", __FILE__, __LINE__);
+  DynamicViewLogger::info(line, "DynamicSlide", __FILE__, __LINE__);
   std::weak_ptr<DynamicSlide> weak = slide;
   DynamicSlide::executeOnMainThread([weak, work = std::move(work)] {
     if (auto s = weak.lock()) work(*s);
@@ -385,135 +386,271 @@ void onSlide(const std::shared_ptr<DynamicSlide>& slide, const std::string& line
 std::shared_ptr<DynamicSlide> selfOf(DynamicSlide& slide) {
   return std::static_pointer_cast<DynamicSlide>(slide.shared_from_this());
 }
+std::string listText(const std::vector<std::string>& items) {
+  std::string out = "(";
+  for (std::size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + items[i];
+  return out + ")";
+}
+/// The host's completion for a page's account operation: one result for the page.
+DynamicSlideDelegate::AccountCompletion resultFor(WebViewActionHandler::AccountResultCompletion completion) {
+  return [completion = std::move(completion)](bool success, std::exception_ptr error) {
+    if (completion) completion(WebViewAccountResult(success, std::move(error)));
+  };
+}
+constexpr const char* kEmbedded = "DynamicSlide EmbeddedUIElementActionHandler ";
+constexpr const char* kWeb = "DynamicSlide WebViewActionHandler ";
+
 }  // namespace
 
 void DynamicSlide::sendCustomEventWithActionType(const std::string& actionType, const std::string& actionValue,
                                                  const std::string& embeddedUIViewId) {
-  onSlide(selfOf(*this), "DynamicSlide EmbeddedUIElementActionHandler sendCustomEvent", [=](DynamicSlide& s) {
-    if (auto nav = s.options_.navigationDelegate.lock())
-      nav->onEmbeddedUIViewActionType(actionType, actionValue, s.viewName(), embeddedUIViewId, s.secondsSinceAppearance());
-  });
+  onSlide(selfOf(*this),
+          std::string(kEmbedded) + "sendCustomEvent actionType = " + actionType + " actionValue = " + actionValue +
+              " fromEmbeddedUIViewId = " + embeddedUIViewId,
+          [=](DynamicSlide& s) {
+            if (auto nav = s.options_.navigationDelegate.lock())
+              nav->onEmbeddedUIViewActionType(actionType, actionValue, s.viewName(), embeddedUIViewId,
+                                              s.secondsSinceAppearance());
+          });
 }
 
 void DynamicSlide::proceedToNextSlide() {
-  onSlide(selfOf(*this), "DynamicSlide EmbeddedUIElementActionHandler proceedToNextSlide", [](DynamicSlide& s) {
-    if (auto d = s.delegate()) d->onRequestNext();
-  });
+  onSlide(selfOf(*this), std::string(kEmbedded) + "proceedToNextSlide", [](DynamicSlide& s) { s.onRequestNext(); });
 }
 
 void DynamicSlide::close() {
-  onSlide(selfOf(*this), "DynamicSlide EmbeddedUIElementActionHandler close", [](DynamicSlide& s) {
+  onSlide(selfOf(*this), std::string(kEmbedded) + "leave", [](DynamicSlide& s) {
     if (auto op = s.options_.operationDelegate.lock()) op->onLeaveOperationFromPageId(s.pageId());
     if (auto d = s.delegate()) d->onRequestLeave(0);
   });
 }
 
 void DynamicSlide::closeAll() {
-  onSlide(selfOf(*this), "DynamicSlide EmbeddedUIElementActionHandler closeAll", [](DynamicSlide& s) {
+  onSlide(selfOf(*this), std::string(kEmbedded) + "leave", [](DynamicSlide& s) {
     if (auto op = s.options_.operationDelegate.lock()) op->onLeaveOperationFromPageId(s.pageId());
     if (auto d = s.delegate()) d->onRequestReturnApp();
   });
 }
 
 void DynamicSlide::navigateToTarget(const std::string& target) {
-  onSlide(selfOf(*this), "DynamicSlide EmbeddedUIElementActionHandler navigateToTarget", [target](DynamicSlide& s) {
+  onSlide(selfOf(*this), std::string(kEmbedded) + "navigateToTarget targetName = " + target, [target](DynamicSlide& s) {
     if (auto nav = s.options_.navigationDelegate.lock()) nav->didTriggerNavigationTarget(target, 0);
   });
 }
 
 void DynamicSlide::loginFacebook(LoginCompletion completion) {
-  onSlide(selfOf(*this), "DynamicSlide EmbeddedUIElementActionHandler loginFacebook", [completion](DynamicSlide& s) {
+  onSlide(selfOf(*this), std::string(kEmbedded) + "loginFacebook", [completion](DynamicSlide& s) {
     if (auto d = s.delegate()) d->onPressFBSignIn(completion);
   });
 }
 
 void DynamicSlide::loginGoogle(LoginCompletion completion) {
-  onSlide(selfOf(*this), "DynamicSlide EmbeddedUIElementActionHandler loginGoogle", [completion](DynamicSlide& s) {
+  onSlide(selfOf(*this), std::string(kEmbedded) + "loginGoogle", [completion](DynamicSlide& s) {
     if (auto d = s.delegate()) d->onPressGoogleSignIn(completion);
   });
 }
 
 void DynamicSlide::loginApple(LoginCompletion completion) {
-  onSlide(selfOf(*this), "DynamicSlide EmbeddedUIElementActionHandler loginApple", [completion](DynamicSlide& s) {
+  onSlide(selfOf(*this), std::string(kEmbedded) + "loginApple", [completion](DynamicSlide& s) {
     if (auto d = s.delegate()) d->onPressAppleSignIn(nullptr, completion);
   });
 }
 
 void DynamicSlide::loginEmail(const std::string& email, const std::string& password, LoginCompletion completion) {
-  // The password goes to the host only; the log line names the operation.
-  onSlide(selfOf(*this), "DynamicSlide EmbeddedUIElementActionHandler loginEmail", [=](DynamicSlide& s) {
+  onSlide(selfOf(*this), std::string(kEmbedded) + "loginEmail", [=](DynamicSlide& s) {
     if (auto d = s.delegate()) d->onRequestLoginFromButton(nullptr, email, password, completion);
   });
 }
 
 void DynamicSlide::requestMagicLink(const platform::net::URL& destination, const std::string& email,
                                     LoginCompletion completion) {
-  onSlide(selfOf(*this), "DynamicSlide EmbeddedUIElementActionHandler request magic link", [=](DynamicSlide& s) {
+  onSlide(selfOf(*this), std::string(kEmbedded) + "request magic link", [=](DynamicSlide& s) {
     if (auto d = s.delegate()) d->onRequestMagicLinkFromButton(nullptr, destination, email, false, completion);
   });
 }
 
 void DynamicSlide::submitConnectionCode(const std::string& code, LoginCompletion completion) {
-  onSlide(selfOf(*this), "DynamicSlide EmbeddedUIElementActionHandler submit connection code", [=](DynamicSlide& s) {
+  onSlide(selfOf(*this), std::string(kEmbedded) + "submit connection code", [=](DynamicSlide& s) {
     if (auto d = s.delegate()) d->onSubmitConnectionCode(code, nullptr, completion);
   });
 }
 
 void DynamicSlide::requestOneTimeCode(const std::string& email, LoginCompletion completion) {
-  onSlide(selfOf(*this), "DynamicSlide EmbeddedUIElementActionHandler request one time code", [=](DynamicSlide& s) {
+  onSlide(selfOf(*this), std::string(kEmbedded) + "request one time code", [=](DynamicSlide& s) {
     if (auto d = s.delegate()) d->onRequestOneTimeCodeFromButton(nullptr, email, false, completion);
   });
 }
 
 void DynamicSlide::submitOneTimeCode(const std::string& code, const std::string& email, LoginCompletion completion) {
-  onSlide(selfOf(*this), "DynamicSlide EmbeddedUIElementActionHandler submit one time code", [=](DynamicSlide& s) {
+  onSlide(selfOf(*this), std::string(kEmbedded) + "submit one time code", [=](DynamicSlide& s) {
     if (auto d = s.delegate()) d->onSubmitOneTimeCode(code, email, nullptr, completion);
   });
 }
 
 std::vector<std::string> DynamicSlide::getSurveyAnswersForSurveyId(const std::string& surveyId) {
+  DYNAMIC_VIEW_LOG_INFO(std::string(kEmbedded) + "request surveyAnswers for survey " + surveyId);
   if (auto d = delegate()) return d->getSurveyAnswersForSurveyId(surveyId);
   return {};
 }
 
 void DynamicSlide::saveAnswers(const std::vector<std::string>& answers, const std::string& surveyId) {
-  onSlide(selfOf(*this), "DynamicSlide EmbeddedUIElementActionHandler saveAnswers", [=](DynamicSlide& s) {
-    if (auto op = s.options_.operationDelegate.lock()) op->onSurveyAnswerOperationForSurveyId(surveyId, answers, s.pageId());
-    if (auto d = s.delegate()) d->saveAnswers(answers, surveyId, nullptr);
-  });
-}
-
-void DynamicSlide::setSurveyUpdatesCallback(SurveyUpdatesCallback callback) {
-  onSlide(selfOf(*this), "DynamicSlide EmbeddedUIElementActionHandler setSurveyUpdatesCallback",
-          [callback = std::move(callback)](DynamicSlide& s) {
-            const bool first = s.surveyAnswerUpdatesCallbacks_.empty();
-            s.surveyAnswerUpdatesCallbacks_.push_back(callback);
-            if (first)
-              if (auto d = s.delegate())
-                d->addSurveyAnswerObserver(std::static_pointer_cast<SurveyAnswerObserver>(selfOf(s)));
+  onSlide(selfOf(*this), std::string(kEmbedded) + "save surveyAnswers " + listText(answers) + " for survey " + surveyId,
+          [=](DynamicSlide& s) {
+            if (auto op = s.options_.operationDelegate.lock())
+              op->onSurveyAnswerOperationForSurveyId(surveyId, answers, s.pageId());
+            if (auto d = s.delegate()) d->saveAnswers(answers, surveyId, nullptr);
           });
 }
 
+void DynamicSlide::setSurveyUpdatesCallback(SurveyUpdatesCallback callback) {
+  // The first callback registers the slide, once, as the host's survey-answer observer.
+  if (surveyAnswerUpdatesCallbacks_.empty())
+    if (auto d = delegate()) d->addSurveyAnswerObserver(std::static_pointer_cast<SurveyAnswerObserver>(selfOf(*this)));
+  surveyAnswerUpdatesCallbacks_.push_back(std::move(callback));
+}
+
 void DynamicSlide::requestPermission(std::int64_t type, std::function<void(bool granted)> completion) {
-  onSlide(selfOf(*this), "DynamicSlide EmbeddedUIElementActionHandler request permission " + std::to_string(type),
+  onSlide(selfOf(*this), std::string(kEmbedded) + "request permission " + std::to_string(type),
           [type, completion = std::move(completion)](DynamicSlide& s) {
             if (auto d = s.delegate()) d->requestPermission(type, completion);
           });
 }
 
+// ---- Web pages -------------------------------------------------------------------------------
+
+std::int64_t DynamicSlide::hostProviderForWebProvider(std::int64_t webProvider) {
+  switch (webProvider) {
+    case static_cast<std::int64_t>(WebViewThirdPartyProvider::apple): return 2;
+    case static_cast<std::int64_t>(WebViewThirdPartyProvider::google): return 1;
+    default: return 0;
+  }
+}
+
+std::int64_t DynamicSlide::permissionTypeForWebValue(std::int64_t webValue) {
+  return webValue >= 1 && webValue <= 5 ? webValue : 0;
+}
+
+std::string DynamicSlide::maskedEmail(const std::string& email) {
+  const auto at = email.find('@');
+  if (at == std::string::npos || at == 0) return "***";
+  return email.substr(0, 1) + "***" + email.substr(at);
+}
+
+void DynamicSlide::sendActionDoneEventFromWebViewWithURL(const platform::net::URL& url, const std::string& actionType,
+                                                         const std::string& value) {
+  onSlide(selfOf(*this), std::string(kWeb) + "actionDoneEvent type = " + actionType + " and value = " + value,
+          [=](DynamicSlide& s) {
+            if (auto nav = s.options_.navigationDelegate.lock())
+              nav->onWebPageActionType(actionType, value, s.viewName(), url.string(), s.secondsSinceAppearance());
+          });
+}
+
+void DynamicSlide::signInEmailFromWebView(const std::string& email, const std::string& password,
+                                          AccountResultCompletion completion) {
+  onSlide(selfOf(*this), std::string(kWeb) + "signIn with email " + maskedEmail(email),
+          [=, wrapped = resultFor(completion)](DynamicSlide& s) {
+            if (auto d = s.delegate()) d->signInWithUsername(email, password, wrapped);
+          });
+}
+
+void DynamicSlide::signUpWithEmailFromWebView(const std::string& email, const std::string& password,
+                                              AccountResultCompletion completion) {
+  onSlide(selfOf(*this), std::string(kWeb) + "signUp with email " + maskedEmail(email),
+          [=, wrapped = resultFor(completion)](DynamicSlide& s) {
+            if (auto d = s.delegate()) d->signUpWithUsername(email, password, wrapped);
+          });
+}
+
+void DynamicSlide::signInWithThirdPartyFromWebViewWithProvider(std::int64_t provider, AccountResultCompletion completion) {
+  onSlide(selfOf(*this), std::string(kWeb) + "signIn with third party provider",
+          [provider, wrapped = resultFor(std::move(completion))](DynamicSlide& s) {
+            if (auto d = s.delegate()) d->socialSignInWithProvider(hostProviderForWebProvider(provider), wrapped);
+          });
+}
+
+void DynamicSlide::requestOneTimeCodeFromWebViewWithEmail(const std::string& email, AccountResultCompletion completion) {
+  onSlide(selfOf(*this), std::string(kWeb) + "request one time code",
+          [email, wrapped = resultFor(std::move(completion))](DynamicSlide& s) {
+            if (auto d = s.delegate()) d->requestOneTimeCodeWithEmail(email, wrapped);
+          });
+}
+
+void DynamicSlide::submitOneTimeCodeFromWebViewWithEmail(const std::string& email, const std::string& code,
+                                                         AccountResultCompletion completion) {
+  onSlide(selfOf(*this), std::string(kWeb) + "submit one time code",
+          [email, code, wrapped = resultFor(std::move(completion))](DynamicSlide& s) {
+            if (auto d = s.delegate()) d->submitOneTimeCode(code, email, wrapped);
+          });
+}
+
+void DynamicSlide::requestResetPasswordFromWebViewWithEmail(const std::string& email, AccountResultCompletion completion) {
+  onSlide(selfOf(*this), std::string(kWeb) + "request reset password",
+          [email, wrapped = resultFor(std::move(completion))](DynamicSlide& s) {
+            if (auto d = s.delegate()) d->requestResetPasswordWithEmail(email, wrapped);
+          });
+}
+
+void DynamicSlide::getAccountInfoFromWebViewWithCompletionHandler(AccountInfoCompletion completion) {
+  onSlide(selfOf(*this), std::string(kWeb) + "request account info", [completion = std::move(completion)](DynamicSlide& s) {
+    const bool registered = s.options_.statusHandler && s.options_.statusHandler->isRegistered();
+    if (completion) completion(WebViewAccountInfo(registered));
+  });
+}
+
+void DynamicSlide::getAccessTokenFromWebViewWithCompletionHandler(AccessTokenCompletion completion) {
+  onSlide(selfOf(*this), std::string(kWeb) + "get access token", [completion = std::move(completion)](DynamicSlide& s) {
+    if (auto d = s.delegate()) d->getAccessTokenWithCompletion(completion);
+  });
+}
+
+void DynamicSlide::addAccountInfoListenerFromWebView(AccountInfoListener listener) {
+  // The first listener registers the slide, once, with the status handler.
+  if (accountInfoUpdateCallbacks_.empty() && options_.statusHandler)
+    options_.statusHandler->addListener(std::static_pointer_cast<StatusHandlerListener>(selfOf(*this)));
+  accountInfoUpdateCallbacks_.push_back(std::move(listener));
+}
+
+std::optional<std::vector<std::string>> DynamicSlide::getSurveyAnswersFromWebViewForSurveyId(const std::string& surveyId) {
+  DYNAMIC_VIEW_LOG_INFO(std::string(kWeb) + "request surveyAnswers for survey " + surveyId);
+  if (auto d = delegate()) return d->getSurveyAnswersForSurveyId(surveyId);
+  return std::nullopt;
+}
+
+void DynamicSlide::saveAnswersFromWebView(const std::vector<std::string>& answers, const std::string& surveyId) {
+  DYNAMIC_VIEW_LOG_INFO(std::string(kWeb) + "save surveyAnswers " + listText(answers) + " for survey " + surveyId);
+  if (auto op = options_.operationDelegate.lock()) op->onSurveyAnswerOperationForSurveyId(surveyId, answers, pageId());
+  if (auto d = delegate()) d->saveAnswers(answers, surveyId, nullptr);
+}
+
+void DynamicSlide::requestPermissionFromWebView(std::int64_t type, PermissionCompletion completion) {
+  DYNAMIC_VIEW_LOG_INFO(std::string(kWeb) + "request permission for type " + std::to_string(type));
+  requestPermission(permissionTypeForWebValue(type), std::move(completion));
+}
+
+void DynamicSlide::requestRatingFromWebViewWithCompletionHandler(RatingCompletion completion) {
+  onSlide(selfOf(*this), std::string(kWeb) + "request rating", [completion = std::move(completion)](DynamicSlide& s) {
+    if (auto d = s.delegate()) d->requestRatingWithCompletion(completion);
+  });
+}
+
+// ---- Listeners -------------------------------------------------------------------------------
+
 void DynamicSlide::updateStatus(UserStatusIdentifier status, UserStatusContextualStateValue value) {
   if (status != UserStatusIdentifier::registered) return;
-  const bool registered = value == UserStatusContextualStateValue::trueValue;
-  const auto callbacks = accountInfoUpdateCallbacks_;
-  for (const auto& callback : callbacks) callback(registered);
+  std::weak_ptr<DynamicSlide> weak = selfOf(*this);
+  executeOnMainThread([weak, value] {
+    auto s = weak.lock();
+    if (!s || s->accountInfoUpdateCallbacks_.empty()) return;
+    const WebViewAccountInfo info(value == UserStatusContextualStateValue::trueValue);
+    const auto callbacks = s->accountInfoUpdateCallbacks_;  // a copy: a listener may add listeners
+    for (const auto& callback : callbacks) callback(info);
+  });
 }
 
 void DynamicSlide::onUserAnswersUpdated(const std::vector<std::string>& answers, const std::string& surveyId) {
-  std::weak_ptr<DynamicSlide> weak = selfOf(*this);
-  executeOnMainThread([weak, answers, surveyId] {
-    auto s = weak.lock();
-    if (!s) return;
-    const auto callbacks = s->surveyAnswerUpdatesCallbacks_;  // a copy: callbacks may add callbacks
+  // Copied here, before the hop, so a registration during the notification does not change it.
+  const auto callbacks = surveyAnswerUpdatesCallbacks_;
+  executeOnMainThread([callbacks, answers, surveyId] {
     for (const auto& callback : callbacks) callback(surveyId, answers);
   });
 }

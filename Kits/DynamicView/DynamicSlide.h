@@ -3,7 +3,10 @@
 // for one view per element, lays them out with the page's constraints, shows or hides each by
 // its display rules against the screen's context, and receives everything its elements ask for
 // (button clicks, embedded elements' requests). It never navigates by itself: it forwards to its
-// host (`DynamicSlideDelegate`) and the presenter-side delegates.
+// host (`DynamicSlideDelegate`) and the presenter-side delegates. It answers the requests of
+// host-supplied embedded elements (`EmbeddedUIElementActionHandler`) and of web pages
+// (`WebViewActionHandler`), one log line each; sign-in lines mask the e-mail address, and
+// passwords and codes never reach a log.
 //
 // Constraints are installed as pages are authored for: every constraint that names the element
 // ties the element to the content view (the other view id is not looked up), constant 0, and a
@@ -18,6 +21,7 @@
 #include <DynamicView/StatusHandler.h>
 #include <DynamicView/ViewFactory.h>
 #include <DynamicView/ViewParameters.h>
+#include <DynamicView/WebViewActionHandler.h>
 #include <Platform/UI/Input/TapGestureRecognizer.h>
 #include <Platform/UI/Input/TextField.h>
 #include <Platform/UI/Views/View.h>
@@ -48,6 +52,7 @@ class SlideContentView : public platform::ui::View {
 
 class DynamicSlide : public platform::ui::View,
                      public ViewFactoryActionHandler,
+                     public WebViewActionHandler,
                      public StatusHandlerListener,
                      public DynamicViewContextListener,
                      public SurveyAnswerObserver,
@@ -150,6 +155,34 @@ class DynamicSlide : public platform::ui::View,
   void setSurveyUpdatesCallback(SurveyUpdatesCallback callback) override;
   void requestPermission(std::int64_t type, std::function<void(bool granted)> completion) override;
 
+  // ---- Web page requests ---------------------------------------------------------------------
+  void sendActionDoneEventFromWebViewWithURL(const platform::net::URL& url, const std::string& actionType,
+                                             const std::string& value) override;
+  void getAccountInfoFromWebViewWithCompletionHandler(AccountInfoCompletion completion) override;
+  void getAccessTokenFromWebViewWithCompletionHandler(AccessTokenCompletion completion) override;
+  void signInEmailFromWebView(const std::string& email, const std::string& password,
+                              AccountResultCompletion completion) override;
+  void signUpWithEmailFromWebView(const std::string& email, const std::string& password,
+                                  AccountResultCompletion completion) override;
+  void signInWithThirdPartyFromWebViewWithProvider(std::int64_t provider, AccountResultCompletion completion) override;
+  void requestOneTimeCodeFromWebViewWithEmail(const std::string& email, AccountResultCompletion completion) override;
+  void submitOneTimeCodeFromWebViewWithEmail(const std::string& email, const std::string& code,
+                                             AccountResultCompletion completion) override;
+  void requestResetPasswordFromWebViewWithEmail(const std::string& email, AccountResultCompletion completion) override;
+  void addAccountInfoListenerFromWebView(AccountInfoListener listener) override;
+  std::optional<std::vector<std::string>> getSurveyAnswersFromWebViewForSurveyId(const std::string& surveyId) override;
+  void saveAnswersFromWebView(const std::vector<std::string>& answers, const std::string& surveyId) override;
+  void requestPermissionFromWebView(std::int64_t type, PermissionCompletion completion) override;
+  void requestRatingFromWebViewWithCompletionHandler(RatingCompletion completion) override;
+
+  /// The host's provider numbers (Facebook 0, Google 1, Apple 2) for a page's (apple 0,
+  /// google 1, facebook 2); an unknown page value asks for Facebook.
+  static std::int64_t hostProviderForWebProvider(std::int64_t webProvider);
+  /// A page's permission value for the host: 1...5 unchanged, anything else the notification 0.
+  static std::int64_t permissionTypeForWebValue(std::int64_t webValue);
+  /// An address as log lines show it: its first character and its domain ("a***@mail.test").
+  static std::string maskedEmail(const std::string& email);
+
   void updateStatus(UserStatusIdentifier status, UserStatusContextualStateValue value) override;
   void onUserAnswersUpdated(const std::vector<std::string>& answers, const std::string& surveyId) override;
   void didBeginEditing(platform::ui::TextField& field) override;
@@ -181,7 +214,7 @@ class DynamicSlide : public platform::ui::View,
   std::weak_ptr<DynamicSlideDelegate> delegate_;
   std::optional<std::chrono::system_clock::time_point> appearance_;
   std::vector<SurveyUpdatesCallback> surveyAnswerUpdatesCallbacks_;
-  std::vector<std::function<void(bool registered)>> accountInfoUpdateCallbacks_;
+  std::vector<AccountInfoListener> accountInfoUpdateCallbacks_;
 };
 
 }  // namespace orvik

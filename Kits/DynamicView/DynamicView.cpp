@@ -1,5 +1,7 @@
 #include <DynamicView/DynamicView.h>
 
+#include <DynamicView/OrvikDynamicViewManager.h>
+
 namespace orvik {
 
 DynamicView& DynamicView::shared() {
@@ -8,5 +10,21 @@ DynamicView& DynamicView::shared() {
 }
 
 void DynamicView::resetForTesting() { shared() = DynamicView(); }
+
+std::shared_ptr<DynamicViewVC> DynamicView::viewControllerForPageContainer(
+    const PageContainer& pageContainer, std::weak_ptr<NavigationDelegate> navigationDelegate,
+    std::weak_ptr<DistantAssetLoaderDelegate> assetLoaderDelegate,
+    std::weak_ptr<DistantAssetActivityListener> distantAssetActivityListener,
+    std::weak_ptr<WebViewActivityListener> webViewActivityListener, std::weak_ptr<WebViewContext> webViewContext,
+    std::weak_ptr<DynamicViewOperationDelegate> operationDelegate) {
+  return OrvikDynamicViewManager::instance().viewControllerForPageContainer(
+      pageContainer, std::move(navigationDelegate), std::move(assetLoaderDelegate),
+      std::move(distantAssetActivityListener), std::move(webViewActivityListener), std::move(webViewContext),
+      std::move(operationDelegate));
+}
+
+void DynamicView::updateRegistrationStatusWithValue(bool value, bool isValidated) {
+  OrvikDynamicViewManager::instance().updateRegistrationStatusWithValue(value, isValidated);
+}
 
 }  // namespace orvik

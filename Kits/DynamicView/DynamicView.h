@@ -17,9 +17,29 @@
 
 namespace orvik {
 
+class DistantAssetActivityListener;
+class DistantAssetLoaderDelegate;
+class DynamicViewOperationDelegate;
+class DynamicViewVC;
+class NavigationDelegate;
+class PageContainer;
+class WebViewActivityListener;
+class WebViewContext;
+
 class DynamicView {
  public:
   static DynamicView& shared();
+
+  /// Forwards unchanged to `OrvikDynamicViewManager::instance()`: the page container's
+  /// controller, or none.
+  static std::shared_ptr<DynamicViewVC> viewControllerForPageContainer(
+      const PageContainer& pageContainer, std::weak_ptr<NavigationDelegate> navigationDelegate,
+      std::weak_ptr<DistantAssetLoaderDelegate> assetLoaderDelegate,
+      std::weak_ptr<DistantAssetActivityListener> distantAssetActivityListener,
+      std::weak_ptr<WebViewActivityListener> webViewActivityListener, std::weak_ptr<WebViewContext> webViewContext,
+      std::weak_ptr<DynamicViewOperationDelegate> operationDelegate);
+  /// Forwards both flags, in this order, to the manager's shared user status.
+  static void updateRegistrationStatusWithValue(bool value, bool isValidated);
   /// Tests: forget every service.
   static void resetForTesting();
 

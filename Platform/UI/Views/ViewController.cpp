@@ -54,6 +54,11 @@ void ViewController::loadView() {
   view_ = View::make(Rect{0, 0, d.screenWidth, d.screenHeight});
 }
 
+InterfaceOrientationMask ViewController::supportedInterfaceOrientations() const {
+  return DeviceProfile::current().idiom == DeviceProfile::Idiom::Pad ? interface_orientation_mask::all
+                                                                     : interface_orientation_mask::allButUpsideDown;
+}
+
 void ViewController::viewDidLoad() {}
 void ViewController::viewWillAppear(bool) {}
 void ViewController::viewDidAppear(bool) {}

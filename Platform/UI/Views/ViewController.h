@@ -23,6 +23,7 @@
 // removes the view, then `removeFromParent`, which calls `didMoveToParent(nullptr)`.
 //
 // Lives on the main run loop.
+#include <Platform/UI/Views/InterfaceOrientation.h>
 #include <Platform/UI/Views/View.h>
 
 #include <functional>
@@ -36,6 +37,8 @@ class Window;
 
 enum class ModalPresentationStyle { FullScreen, OverFullScreen, OverCurrentContext };
 enum class ModalTransitionStyle { CoverVertical, CrossDissolve };
+/// The status bar's content: the phone's numbers (default is dark content on a light screen).
+enum class StatusBarStyle { Default = 0, LightContent = 1, DarkContent = 3 };
 
 class ViewController : public std::enable_shared_from_this<ViewController> {
  public:
@@ -61,6 +64,15 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   virtual void viewDidDisappear(bool animated);
   virtual void viewWillLayoutSubviews();
   virtual void viewDidLayoutSubviews();
+
+  // ---- Status bar and rotation ---------------------------------------------------------------
+  /// What the status bar's content looks like while this controller's view is on top.
+  virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Default; }
+  /// Whether the interface follows the device when it turns.
+  virtual bool shouldAutorotate() const { return true; }
+  /// The orientations this controller's interface may take: all but upside down on a phone,
+  /// all on a tablet.
+  virtual InterfaceOrientationMask supportedInterfaceOrientations() const;
 
   const std::string& title() const { return title_; }
   void setTitle(std::string t) { title_ = std::move(t); }

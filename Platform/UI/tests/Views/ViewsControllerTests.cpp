@@ -3,6 +3,8 @@
 // transitions on the virtual clock.
 #include "ViewsTestSupport.h"
 
+#include <Platform/Core/DeviceProfile.h>
+#include <Platform/UI/Views/InterfaceOrientation.h>
 #include <Platform/UI/Views/ViewController.h>
 #include <Platform/UI/Views/Window.h>
 
@@ -235,6 +237,33 @@ TEST_F(ViewsControllerTest, AnimatedTransitionsTakeThreeTenthsOfASecond) {
   advance(0.15);
   EXPECT_TRUE(dismissed);
   EXPECT_EQ(log, (Events{"B.willDisappear", "A.willAppear", "A.didAppear", "B.didDisappear"}));
+}
+
+TEST(ViewControllerOrientation, DefaultsFollowTheDeviceAndTheScreen) {
+  const DeviceProfile saved = DeviceProfile::current();
+  struct Case {
+    DeviceProfile device;
+    InterfaceOrientationMask mask;
+    InterfaceOrientation scene;
+  };
+  DeviceProfile turned = DeviceProfile::phone();
+  std::swap(turned.screenWidth, turned.screenHeight);
+  const Case cases[] = {
+      {DeviceProfile::phone(), 26, InterfaceOrientation::Portrait},
+      {DeviceProfile::pad(), 30, InterfaceOrientation::Portrait},
+      {turned, 26, InterfaceOrientation::LandscapeRight},
+  };
+  for (const auto& c : cases) {
+    DeviceProfile::setCurrent(c.device);
+    ViewController controller;
+    EXPECT_EQ(controller.supportedInterfaceOrientations(), c.mask);
+    EXPECT_TRUE(controller.shouldAutorotate());
+    EXPECT_EQ(controller.preferredStatusBarStyle(), StatusBarStyle::Default);
+    EXPECT_EQ(sceneInterfaceOrientation(), c.scene);
+  }
+  EXPECT_EQ(interface_orientation_mask::portrait, 2u);
+  EXPECT_EQ(interface_orientation_mask::landscape, 24u);
+  DeviceProfile::setCurrent(saved);
 }
 
 }  // namespace
