@@ -12,6 +12,7 @@ packages=(
   fonts-quicksand fonts-wqy-microhei fonts-dejavu-core
   libutf8proc-dev
   libwpewebkit-1.1-dev libwpebackend-fdo-1.0-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 
