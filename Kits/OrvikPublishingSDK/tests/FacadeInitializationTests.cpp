@@ -35,6 +35,15 @@
 #include <Platform/System/UserActivity.h>
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
+#include <Platform/UI/Declarative/HostingController.h>
+#include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Declarative/Text.h>
+#include <Platform/UI/Hosts/TestDriver.h>
+
+#include <OrvikPublishingSDK/OrvikLaunchView.h>
+#include <OrvikPublishingSDK/SplashScreen.h>
+#include <RemoteImageLoaderInterface/RemoteImageLoader.h>
+#include <OrvikCore/StorageKeys.h>
 
 #include <gtest/gtest.h>
 
@@ -396,6 +405,123 @@ TEST_F(FacadeInitializationTests, EveryActivationStartsTheAttributionServiceAgai
   loop_.runUntilIdle();
   auto entries = recorder_->entries();
   EXPECT_EQ(std::count(entries.begin(), entries.end(), "attribution start"), 2);
+}
+
+class LaunchRecordingSequence final : public LaunchSequence {
+ public:
+  explicit LaunchRecordingSequence(bool completes = true) : completes_(completes) {}
+  void startOn(std::shared_ptr<platform::ui::ViewController> controller, std::function<void()> done) override {
+    ++runs;
+    sawController = controller != nullptr;
+    if (completes_) {
+      done();
+    } else {
+      pending = std::move(done);
+    }
+  }
+  int runs = 0;
+  bool sawController = false;
+  std::function<void()> pending;
+
+ private:
+  bool completes_;
+};
+
+class LaunchImageLoader final : public RemoteImageLoader {
+ public:
+  void setUserAgent(std::string) override {}
+  std::string name() const override { return "launch"; }
+  std::string version() const override { return "1"; }
+  ImagePtr getCachedImageFor(const platform::net::URL&) const override { return nullptr; }
+  void loadImageAt(const platform::net::URL&, std::function<void(ImagePtr, std::exception_ptr)>) override {}
+  void preloadImagesAt(const std::vector<platform::net::URL>&, std::function<void()> done) override { done(); }
+};
+
+const char* launchSchemeText(OrvikLaunchScheme scheme) {
+  switch (scheme) {
+    case OrvikLaunchScheme::onboarding: return "content after onboarding";
+    case OrvikLaunchScheme::launchSequence: return "content after launchSequence";
+    case OrvikLaunchScheme::appContent: return "content after appContent";
+  }
+  return "";
+}
+
+TEST_F(FacadeInitializationTests, LaunchViewChoosesItsPhaseAndTellsTheContentWhichRan) {
+  struct Case {
+    std::optional<std::string> placementKey;
+    bool onboardingShown;
+    bool withSequence;
+    OrvikLaunchScheme expected;
+    int expectedRuns;
+  };
+  const Case cases[] = {
+      {"onboarding_phone", false, true, OrvikLaunchScheme::onboarding, 1},
+      {"onboarding_phone", false, false, OrvikLaunchScheme::onboarding, 0},
+      {"onboarding_phone", true, true, OrvikLaunchScheme::launchSequence, 1},
+      {std::nullopt, false, true, OrvikLaunchScheme::launchSequence, 1},
+      {std::nullopt, false, false, OrvikLaunchScheme::appContent, 0},
+      {"onboarding_phone", true, false, OrvikLaunchScheme::appContent, 0},
+  };
+  initializeWithDoubles("authorized");
+  Orvik::setRemoteImageLoader(std::make_shared<LaunchImageLoader>());
+  const std::string flagKey(StorageKeys::rawValue(StorageKeys::AppState::onboardingShown));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(launchSchemeText(c.expected)) + " key=" + c.placementKey.value_or("none") +
+                 " shown=" + std::to_string(c.onboardingShown) + " sequence=" + std::to_string(c.withSequence));
+    store_->setBool(flagKey, c.onboardingShown);
+    auto sequence = c.withSequence ? std::make_shared<LaunchRecordingSequence>() : nullptr;
+    platform::ui::TestDriver driver(loop_);
+    auto root = std::make_shared<platform::ui::decl::HostingController>(platform::ui::decl::AnyView(OrvikLaunchView(
+        c.placementKey, sequence, true, [](OrvikLaunchScheme scheme) {
+          return platform::ui::decl::AnyView(platform::ui::decl::Text(launchSchemeText(scheme)));
+        })));
+    driver.install(root);
+    auto shows = [&] { return root->hostingView().findText(launchSchemeText(c.expected)) != nullptr; };
+    for (int i = 0; i < 20 && !shows(); ++i) driver.advance(0.1);
+    EXPECT_TRUE(shows());
+    EXPECT_EQ(sequence ? sequence->runs : 0, c.expectedRuns);
+    if (sequence && sequence->runs) {
+      EXPECT_TRUE(sequence->sawController);
+    }
+    // The stand-in presenter shows no page: the onboarding is not recorded as shown.
+    EXPECT_EQ(store_->boolValue(flagKey), c.onboardingShown);
+  }
+}
+
+TEST_F(FacadeInitializationTests, SplashIsBlackUntilTheSequenceCompletes) {
+  initializeWithDoubles("authorized");
+  auto sequence = std::make_shared<LaunchRecordingSequence>(/*completes=*/false);
+  platform::ui::TestDriver driver(loop_);
+  auto root = std::make_shared<platform::ui::decl::HostingController>(platform::ui::decl::AnyView(
+      OrvikLaunchView(std::nullopt, sequence, true, [](OrvikLaunchScheme scheme) {
+        return platform::ui::decl::AnyView(platform::ui::decl::Text(launchSchemeText(scheme)));
+      })));
+  driver.install(root);
+  driver.advance(0.5);
+  ASSERT_EQ(sequence->runs, 1);
+  EXPECT_EQ(driver.pixel(2, 2), (platform::ui::Bitmap::RGBA{0, 0, 0, 255}));  // under the status bar too
+  EXPECT_FALSE(root->hostingView().findText(launchSchemeText(OrvikLaunchScheme::launchSequence)));
+  driver.advance(1.0);  // rebuilds do not start the sequence again
+  EXPECT_EQ(sequence->runs, 1);
+  sequence->pending();
+  driver.advance(0.2);
+  EXPECT_TRUE(root->hostingView().findText(launchSchemeText(OrvikLaunchScheme::launchSequence)));
+}
+
+TEST_F(FacadeInitializationTests, DefaultLoaderHidesItsSpinnerThenCompletes) {
+  platform::ui::TestDriver driver(loop_);
+  auto loader = std::make_shared<DefaultLoaderViewController>();
+  driver.install(loader);
+  driver.advance(0.1);
+  EXPECT_TRUE(loader->isLoading());
+  int completions = 0;
+  loader->onLoadSuccessWithCompletion([&] {
+    EXPECT_FALSE(loader->isLoading());
+    ++completions;
+  });
+  EXPECT_EQ(completions, 1);
+  loader->onLoadStarted();
+  EXPECT_TRUE(loader->isLoading());
 }
 
 TEST(FacadeInitializationDeathTest, RuntimeEntriesBeforeInitializationStop) {
