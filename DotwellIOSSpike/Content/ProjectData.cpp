@@ -3,9 +3,11 @@
 #include <Content/MurraBridge.h>
 
 #include <Platform/Core/Json.h>
+#include <Platform/Core/JsonAppend.h>
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <unordered_set>
@@ -141,33 +143,150 @@ std::optional<json> parseProjectDataText(std::string_view text) {
 }
 
 // ---- Writing ---------------------------------------------------------------------------------
+// Written straight into the text (a book of eight 128 x 128 pages with progressions would
+// otherwise first become a quarter of a million JSON values), with the platform writer's own
+// rules for strings and numbers, so the text is what `platform::json::write` would give.
 
-/// The keys in the order the format declares them; readers never depend on it.
-nlohmann::ordered_json drawingDataToJson(const MurraDrawingData& d) {
-  nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  if (d.title) j["title"] = *d.title;
-  j["colors"] = d.colors;
-  j["matrix"] = d.matrix;
-  j["categories"] = d.categories;
-  if (d.tags) j["tags"] = *d.tags;
-  if (d.progression) j["progression"] = *d.progression;
-  if (d.completion) j["completion"] = *d.completion;
-  if (d.availability) j["availability"] = *d.availability;
-  if (d.description) j["description"] = *d.description;
-  j["pixel_drawing_id"] = d.pixelDrawingId;
-  if (d.promptUsed) j["prompt_used"] = *d.promptUsed;
-  if (d.originType) j["origin_type"] = *d.originType;
-  if (d.completionStatus) j["completion_status"] = *d.completionStatus;
-  if (d.animationFileId) j["animation_file_id"] = *d.animationFileId;
-  return j;
+/// The fields of one drawing entry, by reference, so a book page is written without copying the
+/// drawing's matrix into a `MurraDrawingData` first.
+struct DrawingDataFields {
+  const std::optional<std::string>& title;
+  const std::map<std::string, std::string>& colors;
+  const CellMatrix& matrix;
+  const std::vector<std::string>& categories;
+  const std::optional<std::vector<std::string>>& tags;
+  const std::optional<CellMatrix>& progression;
+  std::optional<double> completion;
+  const std::optional<std::string>& availability;
+  const std::optional<std::string>& description;
+  const std::string& pixelDrawingId;
+  const std::optional<std::string>& promptUsed;
+  const std::optional<std::string>& originType;
+  const std::optional<std::string>& completionStatus;
+  const std::optional<std::string>& animationFileId;
+};
+
+class ProjectDataWriter {
+ public:
+  explicit ProjectDataWriter(std::string& out) : out_(out) {}
+
+  /// The keys in the order the format declares them; readers never depend on it.
+  void drawing(const DrawingDataFields& d) {
+    out_ += '{';
+    first_ = true;
+    if (d.title) text("title", *d.title);
+    key("colors");
+    out_ += '{';
+    bool firstColor = true;
+    for (const auto& [number, colour] : d.colors) {
+      if (!firstColor) out_ += ',';
+      firstColor = false;
+      platform::json::appendString(out_, number);
+      out_ += ':';
+      platform::json::appendString(out_, colour);
+    }
+    out_ += '}';
+    key("matrix");
+    cells(d.matrix);
+    key("categories");
+    texts(d.categories);
+    if (d.tags) {
+      key("tags");
+      texts(*d.tags);
+    }
+    if (d.progression) {
+      key("progression");
+      cells(*d.progression);
+    }
+    if (d.completion) {
+      key("completion");
+      platform::json::appendReal(out_, *d.completion);
+    }
+    if (d.availability) text("availability", *d.availability);
+    if (d.description) text("description", *d.description);
+    text("pixel_drawing_id", d.pixelDrawingId);
+    if (d.promptUsed) text("prompt_used", *d.promptUsed);
+    if (d.originType) text("origin_type", *d.originType);
+    if (d.completionStatus) text("completion_status", *d.completionStatus);
+    if (d.animationFileId) text("animation_file_id", *d.animationFileId);
+    out_ += '}';
+  }
+
+  void bookStart(const std::optional<std::string>& title) {
+    out_ += '{';
+    first_ = true;
+    if (title) text("title", *title);
+    key("pages");
+    out_ += '[';
+  }
+  void pageSeparator() { out_ += ','; }
+  void bookEnd() { out_ += "]}"; }
+
+ private:
+  void key(std::string_view name) {
+    if (!first_) out_ += ',';
+    first_ = false;
+    out_ += '"';
+    out_ += name;  // the format's own keys need no escaping
+    out_ += "\":";
+  }
+  void text(std::string_view name, const std::string& value) {
+    key(name);
+    platform::json::appendString(out_, value);
+  }
+  void texts(const std::vector<std::string>& values) {
+    out_ += '[';
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (i > 0) out_ += ',';
+      platform::json::appendString(out_, values[i]);
+    }
+    out_ += ']';
+  }
+  void cells(const CellMatrix& rows) {
+    out_ += '[';
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      if (r > 0) out_ += ',';
+      out_ += '[';
+      char buffer[24];
+      for (std::size_t c = 0; c < rows[r].size(); ++c) {
+        if (c > 0) out_ += ',';
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, rows[r][c]);
+        out_.append(buffer, result.ptr);
+      }
+      out_ += ']';
+    }
+    out_ += ']';
+  }
+
+  std::string& out_;
+  bool first_ = true;
+};
+
+DrawingDataFields fieldsOf(const MurraDrawingData& d) {
+  return DrawingDataFields{d.title,        d.colors,       d.matrix,           d.categories,     d.tags,
+                           d.progression,  d.completion,   d.availability,     d.description,    d.pixelDrawingId,
+                           d.promptUsed,   d.originType,   d.completionStatus, d.animationFileId};
 }
 
-std::optional<std::string> writeProjectDataJson(const nlohmann::ordered_json& j) {
+/// Runs a writer; none when a value cannot be written (a non-finite number, text that is not
+/// UTF-8).
+template <typename Write>
+std::optional<std::string> writeProjectDataText(std::size_t sizeHint, Write write) {
+  std::string out;
+  out.reserve(sizeHint);
   try {
-    return platform::json::write(j);
+    ProjectDataWriter writer(out);
+    write(writer);
   } catch (const platform::json::JsonError&) {
     return std::nullopt;
   }
+  return out;
+}
+
+std::size_t projectDataSizeHint(const CellMatrix& matrix) {
+  std::size_t cells = 0;
+  for (const auto& row : matrix) cells += row.size();
+  return 256 + 3 * cells;
 }
 
 DrawingRaw drawingOf(MurraDrawingData& page) {
@@ -199,7 +318,10 @@ std::optional<MurraDrawingData> MurraDrawingData::fromJsonText(std::string_view 
   return drawingDataFromJson(*parsed);
 }
 
-std::optional<std::string> MurraDrawingData::toJsonText() const { return writeProjectDataJson(drawingDataToJson(*this)); }
+std::optional<std::string> MurraDrawingData::toJsonText() const {
+  return writeProjectDataText(2 * projectDataSizeHint(matrix),
+                              [this](ProjectDataWriter& writer) { writer.drawing(fieldsOf(*this)); });
+}
 
 std::optional<MurraBookData> MurraBookData::fromJsonText(std::string_view text) {
   const auto parsed = parseProjectDataText(text);
@@ -208,12 +330,16 @@ std::optional<MurraBookData> MurraBookData::fromJsonText(std::string_view text) 
 }
 
 std::optional<std::string> MurraBookData::toJsonText() const {
-  nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  if (title) j["title"] = *title;
-  nlohmann::ordered_json pagesJson = nlohmann::ordered_json::array();
-  for (const MurraDrawingData& page : pages) pagesJson.push_back(drawingDataToJson(page));
-  j["pages"] = std::move(pagesJson);
-  return writeProjectDataJson(j);
+  std::size_t hint = 0;
+  for (const auto& page : pages) hint += 2 * projectDataSizeHint(page.matrix);
+  return writeProjectDataText(hint, [this](ProjectDataWriter& writer) {
+    writer.bookStart(title);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      if (i > 0) writer.pageSeparator();
+      writer.drawing(fieldsOf(pages[i]));
+    }
+    writer.bookEnd();
+  });
 }
 
 ProjectDataContent decodeProjectData(std::string_view data, std::string_view type) {
@@ -252,24 +378,28 @@ std::optional<std::string> DotwellProject::encodeData(const std::vector<DrawingR
                                                       const std::optional<std::string>& title,
                                                       const std::optional<std::string>& originType,
                                                       const std::vector<MurraSave>& saves) {
-  MurraBookData book;
-  book.title = title;
-  book.pages.reserve(drawings.size());
-  for (std::size_t i = 0; i < drawings.size(); ++i) {
-    MurraDrawingData page;
-    page.title = drawings[i].id;
-    page.colors = drawings[i].colors;
-    page.matrix = drawings[i].matrix;
-    page.pixelDrawingId = drawings[i].id;
-    page.originType = originType;
-    if (i < saves.size()) {
-      page.progression = saves[i].progression;
-      page.completion = saves[i].completion;
-      page.completionStatus = saves[i].status;
+  std::size_t hint = 0;
+  for (const auto& drawing : drawings) hint += 2 * projectDataSizeHint(drawing.matrix);
+  return writeProjectDataText(hint, [&](ProjectDataWriter& writer) {
+    static const std::vector<std::string> kNoCategories;
+    static const std::optional<std::vector<std::string>> kNoTexts;
+    static const std::optional<std::string> kAbsent;
+    static const std::optional<CellMatrix> kNoProgression;
+    writer.bookStart(title);
+    for (std::size_t i = 0; i < drawings.size(); ++i) {
+      if (i > 0) writer.pageSeparator();
+      const DrawingRaw& drawing = drawings[i];
+      const MurraSave* save = i < saves.size() ? &saves[i] : nullptr;
+      // Each page is titled by its drawing's id; the progress is the save at the same index.
+      const std::optional<std::string> pageTitle = drawing.id;
+      const std::optional<std::string> status = save ? std::optional<std::string>(save->status) : std::nullopt;
+      writer.drawing(DrawingDataFields{pageTitle, drawing.colors, drawing.matrix, kNoCategories, kNoTexts,
+                                       save ? save->progression : kNoProgression,
+                                       save ? std::optional<double>(save->completion) : std::nullopt, kAbsent,
+                                       kAbsent, drawing.id, kAbsent, originType, status, kAbsent});
     }
-    book.pages.push_back(std::move(page));
-  }
-  return book.toJsonText();
+    writer.bookEnd();
+  });
 }
 
 std::vector<std::int64_t> paintedIndices(const std::optional<CellMatrix>& progression, const CellMatrix& matrix) {

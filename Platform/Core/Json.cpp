@@ -1,4 +1,5 @@
 #include <Platform/Core/Json.h>
+#include <Platform/Core/JsonAppend.h>
 
 #include <nlohmann/json.hpp>
 
@@ -191,7 +192,6 @@ class Writer {
     throw JsonError(fmt::format("cannot write {} as JSON", typeName(v.type())));
   }
 
- private:
   template <class Int>
   void integer(Int n) {
     char buffer[24];
@@ -249,7 +249,7 @@ class Writer {
     }
   }
 
-  void string(const std::string& s) {
+  void string(std::string_view s) {
     static constexpr char kHex[] = "0123456789abcdef";
     out_ += '"';
     for (std::size_t i = 0; i < s.size();) {
@@ -257,7 +257,7 @@ class Writer {
       std::size_t run = i;
       while (run < s.size() && isPlain(static_cast<unsigned char>(s[run]))) ++run;
       if (run > i) {
-        out_.append(s, i, run - i);
+        out_.append(s.substr(i, run - i));
         i = run;
         if (i == s.size()) break;
       }
@@ -268,7 +268,7 @@ class Writer {
         if (length == 0) {
           throw JsonError(fmt::format("cannot write a string that is not valid UTF-8 (byte {})", i));
         }
-        out_.append(s, i, length);
+        out_.append(s.substr(i, length));
         i += length;
         continue;
       }
@@ -295,6 +295,7 @@ class Writer {
     out_ += '"';
   }
 
+ private:
   void newline(std::size_t depth) {
     if (!options_.prettyPrinted) return;
     out_ += '\n';
@@ -504,6 +505,15 @@ nlohmann::ordered_json convertKeysFromSnakeCase(const nlohmann::ordered_json& va
 }
 
 std::string write(const json& value, WriteOptions options) { return writeAny(value, options); }
+
+void appendString(std::string& out, std::string_view text, const WriteOptions& options) {
+  Writer(out, options).string(text);
+}
+void appendReal(std::string& out, double value) {
+  const WriteOptions options;
+  Writer(out, options).real(value);
+}
+
 std::string write(const nlohmann::ordered_json& value, WriteOptions options) {
   return writeAny(value, options);
 }

@@ -182,6 +182,43 @@ TEST(ProjectDataTests, GeneratedDrawingWritesTheFormatsKeys) {
   EXPECT_EQ(*back, MurraDrawingData::generated(projectDataDrawing("g", {{"1", "#ABCDEF"}}, {{1}}), "Title", "a prompt"));
 }
 
+TEST(ProjectDataTests, StreamedTextIsThePlatformWritersText) {
+  // Every key present, with texts that need escaping and reals in both layouts.
+  MurraDrawingData d;
+  d.title = "a/b \"q\" \\ \n\t\x01 é 🎨";
+  d.colors = {{"1", "#FF/00"}, {"10", "#000000"}};
+  d.matrix = {{1, -3, 0}, {}, {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()}};
+  d.pixelDrawingId = "id/1";
+  d.promptUsed = "prompt";
+  d.description = "desc";
+  d.categories = {"x", "y/z"};
+  d.tags = std::vector<std::string>{};
+  d.originType = "ml";
+  d.progression = CellMatrix{{1, -2}};
+  d.completion = 0.1 + 0.2;
+  d.completionStatus = "in_progress";
+  d.availability = "free";
+  d.animationFileId = "anim";
+  nlohmann::ordered_json expected = {
+      {"title", *d.title},           {"colors", d.colors},       {"matrix", d.matrix},
+      {"categories", d.categories},  {"tags", *d.tags},          {"progression", *d.progression},
+      {"completion", *d.completion}, {"availability", "free"},   {"description", "desc"},
+      {"pixel_drawing_id", "id/1"},  {"prompt_used", "prompt"},  {"origin_type", "ml"},
+      {"completion_status", "in_progress"}, {"animation_file_id", "anim"}};
+  EXPECT_EQ(d.toJsonText(), platform::json::write(expected));
+  d.completion = 1e-7;
+  expected["completion"] = 1e-7;
+  EXPECT_EQ(d.toJsonText(), platform::json::write(expected));
+
+  MurraBookData book{.title = std::nullopt, .pages = {d, MurraDrawingData{}}};
+  const auto bookText = book.toJsonText();
+  ASSERT_TRUE(bookText);
+  EXPECT_EQ(MurraBookData::fromJsonText(*bookText), book);
+
+  d.title = std::string("\xC3\x28");  // not UTF-8
+  EXPECT_EQ(d.toJsonText(), std::nullopt);
+}
+
 TEST(ProjectDataTests, PaintedCellsAndProgressionMatrices) {
   const CellMatrix m = {{1, 0}, {2, 2}};
   EXPECT_EQ(paintedIndices(CellMatrix{{1, -2}, {-2, 2}}, m), (std::vector<std::int64_t>{0, 3}));
