@@ -30,6 +30,7 @@
 #include <Shell/Localization.h>
 #include <Platform/System/ApplicationLifecycle.h>
 
+#include "CommunityWiring.h"
 #include "GameWiring.h"
 
 #include <asio/io_context.hpp>
@@ -206,6 +207,7 @@ void passThroughBackground() {
 void composeApp() {
   dotwell::OverlayStrings::setLookup([](std::string_view key) { return dotwell::Localization::localized(key); });
   dotwell::composeGame();
+  dotwell::composeCommunity();
   dotwell::installStartGameScreen();
 }
 
@@ -343,6 +345,7 @@ int main(int argc, char** argv) {
   content.reset();
   window.reset();
   dotwell::shutDownGame();
+  dotwell::shutDownCommunity();
   scenePhase.cancel();
   application.reset();
   // The reminder centre's timers live on the shared clock: both go here, not at exit in any order.
