@@ -1,7 +1,7 @@
 #pragma once
-// The bridge's own glue over the library's exported classes (internal to this role): the app
-// value of a library entity, the library object of an app collection, and a publisher over a
-// library state stream. The conversions keep no state and run on any thread.
+// The bridge's own glue over the library's exported classes (internal to this role): the
+// usable-post rule, ordering by remote ids, custom lists, and a publisher over a library state
+// stream. Pure functions, any thread.
 #include <Content/MurraBridge.h>
 
 #include <Platform/Core/Publisher.h>
@@ -19,10 +19,6 @@
 
 namespace dotwell::bridge_library {
 
-DotwellPost postFrom(const MurraKitMurraPost& post);
-DotwellProject projectFrom(const MurraKitMurraProject& project);
-DotwellProfile profileFrom(const MurraKitMurraProfile& profile);
-
 /// A remote id, and drawings that each have an id and a matrix with a non-empty row.
 bool isUsable(const DotwellPost& post);
 
@@ -33,7 +29,6 @@ std::vector<std::string> idTexts(const MurraKitMurraManagerWrapperStateLocalIdAr
 /// twice); ids without a post, and posts of other ids, are left out.
 std::vector<DotwellPost> orderedByRemoteIds(const std::vector<DotwellPost>& posts, const std::vector<std::string>& ids);
 
-std::shared_ptr<const MurraKitMurraEntityCollectionPost> postCollection(const MurraCollection::Post& collection);
 /// The custom list of these remote ids, named by `MurraBridge::customListId`.
 MurraCollection::Post customListOf(const std::vector<std::string>& remoteIds);
 

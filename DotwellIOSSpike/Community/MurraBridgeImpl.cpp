@@ -1,8 +1,9 @@
 #include <Community/MurraBridgeImpl.h>
 
-#include <Community/BridgeRace.h>
 #include <Community/CommunityLog.h>
 #include <Community/PixelMurraProviders.h>
+#include <Community/PixelProjectUpdatePatchGenerator.h>
+#include <MurraKitExtension/PublishableState.h>
 #include <Shell/AppInfo.h>
 #include <Shell/CrashContext.h>
 
@@ -21,8 +22,6 @@
 #include <v2/ios/MurraKitMurraConfig.h>
 #include <v2/ios/MurraKitMurraGraph.h>
 #include <v2/ios/MurraKitMurraManagerWrapper.h>
-#include <v2/ios/MurraNetworkException.h>
-#include <v2/project/PatchGenerators.h>
 
 #include <cxxabi.h>
 #include <nlohmann/json.hpp>
@@ -60,30 +59,7 @@ std::set<std::string> loadNativeCreatedProjectIds(platform::UserDefaults& defaul
   return ids;
 }
 
-AwaitedActionStatus awaitedStatusOf(const MurraActionStatus& status) {
-  AwaitedActionStatus out;
-  if (dynamic_cast<const MurraActionStatusSucceeded*>(&status)) {
-    out.kind = AwaitedActionStatus::Kind::succeeded;
-  } else if (const auto* failed = dynamic_cast<const MurraActionStatusFailed*>(&status)) {
-    out.kind = AwaitedActionStatus::Kind::failed;
-    if (const auto error = failed->error()) {
-      out.errorMessage = std::string(error->what());
-      if (const auto* network = dynamic_cast<const MurraNetworkException*>(error.get())) out.httpCode = network->httpCode();
-    }
-  } else if (dynamic_cast<const MurraActionStatusExecuting*>(&status)) {
-    out.kind = AwaitedActionStatus::Kind::executing;
-  }
-  return out;
-}
 
-// Until the app's update-patch generator is wired, an update fails (and stays stored, to be sent
-// again by a later process) instead of being dropped as sent.
-class UnavailableUpdatePatchGenerator final : public MurraKitMurraConfigData::UpdatePatchGenerator {
- public:
-  std::vector<std::string> generateUpdatePatches(const std::string&, const std::string&, const std::string&) override {
-    throw std::runtime_error("no update-patch generator in this build");
-  }
-};
 
 }  // namespace
 
@@ -127,7 +103,7 @@ void MurraBridgeImpl::bootstrap(const Options& options) {
   MurraKitMurraConfigApp app(MurraKitMurraConfigAppBuildType::debug(), MurraKitMurraConfigAppDeviceType::ios(),
                              environment, std::string(kAppId), appVersion());
   MurraKitMurraConfigData data(std::make_shared<PixelMurraRemoteFileConfigurator>(),
-                               std::make_shared<UnavailableUpdatePatchGenerator>());
+                               std::make_shared<PixelProjectUpdatePatchGenerator>());
   MurraKitMurraConfigNetwork network(
       MurraKitMurraConfigNetworkLogLevel::info(), std::make_shared<PixelMurraTokenProvider>(),
       std::make_shared<PixelMurraUrlProvider>(options.services ? *options.services : CommunityServiceSettings{}));
@@ -169,25 +145,14 @@ void MurraBridgeImpl::execute(const MurraKitAction& action) {
   manager_->actionExecutor()->executeAction(action);
 }
 
-platform::Task<std::optional<AwaitedActionStatus>> MurraBridgeImpl::awaitTerminalStatus(
-    std::shared_ptr<MurraKitCStateFlow<std::shared_ptr<const MurraActionStatus>>> statusFlow, double timeoutSeconds) {
-  using Race = bridge_race::MainLoopRace<std::optional<AwaitedActionStatus>>;
-  // The flow delivers its current value first: an action that has already ended answers at once.
-  std::function<void(std::shared_ptr<Race>)> observe = [statusFlow](std::shared_ptr<Race> race) {
-    auto observation = statusFlow->observeBlock([race](const std::shared_ptr<const MurraActionStatus>& status) {
-      if (!status) return;
-      auto awaited = awaitedStatusOf(*status);
-      if (awaited.kind == AwaitedActionStatus::Kind::succeeded || awaited.kind == AwaitedActionStatus::Kind::failed)
-        race->finish(std::move(awaited));
-    });
-    race->setCleanup([observation] { observation->close(); });
-  };
-  co_return co_await bridge_race::raceOnMainLoop<std::optional<AwaitedActionStatus>>(std::move(observe), timeoutSeconds,
-                                                                                     std::nullopt);
+std::optional<std::int64_t> failedHttpCode(const std::optional<ActionStatus>& status) {
+  if (!status) return std::nullopt;
+  if (const auto* network = dynamic_cast<const ActionExecutorNetworkError*>(status->error())) return network->httpCode();
+  return std::nullopt;
 }
 
-platform::Task<std::optional<AwaitedActionStatus>> MurraBridgeImpl::executeAndWait(
-    std::shared_ptr<const MurraKitAction> action, double timeoutSeconds) {
+platform::Task<std::optional<ActionStatus>> MurraBridgeImpl::executeAndWait(std::shared_ptr<const MurraKitAction> action,
+                                                                           double timeoutSeconds) {
   const std::string name = bridgeActionName(*action);
   // Taken before the action runs, so no status change is missed.
   auto statusFlow = manager_->actionExecutor()->statusForAction(*action);
@@ -196,15 +161,15 @@ platform::Task<std::optional<AwaitedActionStatus>> MurraBridgeImpl::executeAndWa
   auto status = co_await awaitTerminalStatus(statusFlow, timeoutSeconds);
   if (!status) {
     CrashContext::recordMurraAction(name, "timeout", std::nullopt, true);
-  } else if (status->kind == AwaitedActionStatus::Kind::succeeded) {
+  } else if (status->isSucceeded()) {
     CrashContext::recordMurraAction(name, "succeeded", std::nullopt, false);
-  } else if (status->kind == AwaitedActionStatus::Kind::failed) {
-    CrashContext::recordMurraAction(
-        name, "failed",
-        ReportedError{.domain = status->httpCode ? "MurraNetworkException" : "ActionExecutorError",
-                      .code = status->httpCode.value_or(0),
-                      .description = status->errorMessage.value_or("")},
-        false);
+  } else if (const auto* error = status->error()) {
+    const auto code = failedHttpCode(status);
+    CrashContext::recordMurraAction(name, "failed",
+                                    ReportedError{.domain = code ? "MurraNetworkException" : "ActionExecutorError",
+                                                  .code = code.value_or(0),
+                                                  .description = error->message().value_or("")},
+                                    false);
   } else {
     CrashContext::recordMurraAction(name, "unexpected_status", std::nullopt, true);
   }

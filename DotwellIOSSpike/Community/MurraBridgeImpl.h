@@ -13,6 +13,7 @@
 // its library calls on a serial queue of its own.
 #include <Community/MyProfileBridge.h>
 #include <Content/MurraBridge.h>
+#include <MurraKitExtension/ActionStatus.h>
 
 #include <Platform/Core/Task.h>
 
@@ -39,13 +40,8 @@ namespace dotwell {
 
 struct CommunityServiceSettings;
 
-/// The final status of an awaited action: succeeded, or failed with the library's error (a
-/// network failure carries its HTTP code).
-struct AwaitedActionStatus {
-  enum class Kind { idle, executing, succeeded, failed } kind = Kind::idle;
-  std::optional<std::string> errorMessage{};
-  std::optional<int> httpCode{};
-};
+/// The HTTP code of a failed status whose error is a network failure.
+std::optional<std::int64_t> failedHttpCode(const std::optional<ActionStatus>& status);
 
 class MurraBridgeImpl final : public MurraBridge,
                               public MyProfileBridge,
@@ -85,12 +81,10 @@ class MurraBridgeImpl final : public MurraBridge,
   // ---- Actions ----
   /// Records the "queued" breadcrumb and hands the action over without waiting.
   void execute(const MurraKitAction& action);
-  /// The first succeeded or failed status of the flow, or none when `timeoutSeconds` pass first.
-  platform::Task<std::optional<AwaitedActionStatus>> awaitTerminalStatus(
-      std::shared_ptr<MurraKitCStateFlow<std::shared_ptr<const MurraActionStatus>>> statusFlow, double timeoutSeconds);
-  /// Executes and awaits the action, recording its outcome as a breadcrumb.
-  platform::Task<std::optional<AwaitedActionStatus>> executeAndWait(std::shared_ptr<const MurraKitAction> action,
-                                                                   double timeoutSeconds);
+  /// Executes the action and awaits its first succeeded or failed status (none after
+  /// `timeoutSeconds`), recording the outcome as a breadcrumb.
+  platform::Task<std::optional<ActionStatus>> executeAndWait(std::shared_ptr<const MurraKitAction> action,
+                                                             double timeoutSeconds);
   /// The read breadcrumb: "murra_last_read" set when the label changes.
   void recordRead(std::string_view label);
   const std::string& lastDiagnosticRead() const { return lastDiagnosticRead_; }

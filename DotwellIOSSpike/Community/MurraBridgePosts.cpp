@@ -3,6 +3,9 @@
 #include <Community/MurraBridgeImpl.h>
 
 #include <Community/BridgeLibrary.h>
+#include <Community/CommunityValues.h>
+#include <MurraKitExtension/ActionStatus.h>
+#include <MurraKitExtension/MurraCollectionBuilders.h>
 #include <Community/BridgePolling.h>
 
 #include <Platform/Core/Executor.h>
@@ -26,7 +29,7 @@ constexpr double kReportTimeoutSeconds = 30;
 }  // namespace
 
 std::vector<std::string> MurraBridgeImpl::postIds(const MurraCollection::Post& collection, bool* busy) {
-  const auto state = manager_->stateReaders()->idsCollection(*library::postCollection(collection));
+  const auto state = manager_->stateReaders()->idsCollection(*libraryCollection(collection));
   if (busy) *busy = !(state.status() == MurraKitStateStatus::synced());
   return library::idTexts(state);
 }
@@ -35,7 +38,7 @@ std::optional<DotwellPost> MurraBridgeImpl::readPost(const std::string& label, b
   recordRead(label);
   const auto state = remote ? manager_->stateReaders()->postPostId(MurraKitMurraRemoteId(id))
                             : manager_->stateReaders()->postPostId(MurraLocalId(id));
-  auto post = library::postFrom(state.data());
+  auto post = fromCommunityPost(state.data());
   if (!library::isUsable(post)) return std::nullopt;
   return post;
 }
@@ -63,7 +66,7 @@ platform::Task<std::vector<DotwellPost>> MurraBridgeImpl::fetchPostCollection(Mu
                                                                              std::int32_t size, bool append,
                                                                              double timeoutSeconds) {
   auto self = shared_from_this();
-  const auto library = library::postCollection(collection);
+  const auto library = libraryCollection(collection);
   const std::size_t before = postIds(collection).size();
   execute(MurraKitActionPostActionGetCollection(*library, size, append));
   const std::size_t wanted = append ? before + 1 : static_cast<std::size_t>(std::max(size, 0));
@@ -82,7 +85,7 @@ platform::Task<std::vector<DotwellPost>> MurraBridgeImpl::fetchPostCollection(Mu
 
 platform::Task<void> MurraBridgeImpl::refreshBookmarkedPosts() {
   const auto collection = MurraCollection::Post::bookmarked();
-  const auto library = library::postCollection(collection);
+  const auto library = libraryCollection(collection);
   execute(MurraKitActionPostActionGetCollection(*library, kBookmarkPageSize, false));
   co_await waitForCollection(collection, 1, kBookmarkWaitSeconds);
   if (postIds(collection).size() < static_cast<std::size_t>(kBookmarkPageSize)) co_return;
@@ -100,7 +103,7 @@ platform::Task<std::vector<DotwellPost>> MurraBridgeImpl::fetchPostsByRemoteIds(
   if (ids.empty()) co_return std::vector<DotwellPost>{};
   auto self = shared_from_this();
   const auto collection = library::customListOf(ids);
-  execute(MurraKitActionPostActionGetCollection(*library::postCollection(collection), static_cast<std::int32_t>(ids.size()),
+  execute(MurraKitActionPostActionGetCollection(*libraryCollection(collection), static_cast<std::int32_t>(ids.size()),
                                                 false));
   std::function<polling::PostsPoll()> read = [self, collection] {
     polling::PostsPoll poll;
@@ -133,7 +136,7 @@ platform::Task<std::vector<DotwellPost>> MurraBridgeImpl::loadedPostsAsync(Murra
   auto convert = [](std::vector<MurraKitMurraPost> entities) -> platform::Task<std::vector<DotwellPost>> {
     std::vector<DotwellPost> posts;
     for (const auto& entity : entities) {
-      auto post = library::postFrom(entity);
+      auto post = fromCommunityPost(entity);
       if (library::isUsable(post)) posts.push_back(std::move(post));
     }
     co_return posts;
@@ -149,7 +152,7 @@ platform::Task<std::vector<DotwellPost>> MurraBridgeImpl::loadedPostsForRemoteId
 }
 
 platform::Publisher<std::vector<std::string>> MurraBridgeImpl::postCollectionIdsPublisher(MurraCollection::Post collection) {
-  auto flow = manager_->stateObservers()->idsCollection(*library::postCollection(collection));
+  auto flow = manager_->stateObservers()->idsCollection(*libraryCollection(collection));
   return library::publisherOf<MurraKitStateLocalIdArray, std::vector<std::string>>(std::move(flow), &library::idTexts)
       .receiveOn(platform::mainExecutor());
 }
@@ -162,7 +165,7 @@ void MurraBridgeImpl::updatePostStatus(const std::string& postId, bool publish) 
 platform::Task<bool> MurraBridgeImpl::reportPost(std::string postId, std::string reasonType, std::string details) {
   auto action = std::make_shared<MurraKitActionPostActionReportPost>(MurraLocalId(postId), reasonType, details);
   const auto status = co_await executeAndWait(std::move(action), kReportTimeoutSeconds);
-  co_return status && status->kind == AwaitedActionStatus::Kind::succeeded;
+  co_return status && status->isSucceeded();
 }
 
 }  // namespace dotwell

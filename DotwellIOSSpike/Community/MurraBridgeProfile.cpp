@@ -4,6 +4,9 @@
 #include <Community/MurraBridgeImpl.h>
 
 #include <Community/BridgeLibrary.h>
+#include <Community/CommunityValues.h>
+#include <MurraKitExtension/ActionStatus.h>
+#include <MurraKitExtension/MurraCollectionBuilders.h>
 #include <Community/BridgeRace.h>
 #include <Community/CommunityLog.h>
 
@@ -93,28 +96,35 @@ platform::Task<std::optional<MurraKitRemoteFileEntry>> firstFileEntry(
                                                                                          timeoutSeconds, std::nullopt);
 }
 
-ProfileUpdateResult updateResultOf(const std::optional<AwaitedActionStatus>& status) {
-  if (status && status->kind == AwaitedActionStatus::Kind::succeeded) return ProfileUpdateResult::updated;
-  if (status && status->kind == AwaitedActionStatus::Kind::failed && status->httpCode == 409)
+ProfileUpdateResult updateResultOf(const std::optional<ActionStatus>& status) {
+  if (status && status->isSucceeded()) return ProfileUpdateResult::updated;
+  if (failedHttpCode(status) == 409)
     return ProfileUpdateResult::usernameTaken;
   return ProfileUpdateResult::failed;
+}
+
+// The library answers a profile it does not hold with its default entity (the invalid remote
+// id): that is the empty profile.
+DotwellProfile storedProfileOrEmpty(const MurraKitMurraProfile& profile) {
+  if (profile.remoteId() == MurraKitMurraRemoteIdCompanion::shared().INVALID()) return DotwellProfile{};
+  return fromCommunityProfile(profile);
 }
 
 }  // namespace
 
 DotwellProfile MurraBridgeImpl::myProfile() {
   recordRead("my_profile");
-  return library::profileFrom(manager_->stateReaders()->profileProfileId(myProfileLocalId()).data());
+  return storedProfileOrEmpty(manager_->stateReaders()->profileProfileId(myProfileLocalId()).data());
 }
 
 DotwellProfile MurraBridgeImpl::profileByLocalId(const std::string& profileId) {
   recordRead("profile");
-  return library::profileFrom(manager_->stateReaders()->profileProfileId(MurraLocalId(profileId)).data());
+  return storedProfileOrEmpty(manager_->stateReaders()->profileProfileId(MurraLocalId(profileId)).data());
 }
 
 platform::Publisher<DotwellProfile> MurraBridgeImpl::myProfilePublisher() {
   std::function<DotwellProfile(const MurraKitProfileState&)> map = [](const MurraKitProfileState& state) {
-    return library::profileFrom(state.data());
+    return storedProfileOrEmpty(state.data());
   };
   return library::publisherOf<MurraKitProfileState, DotwellProfile>(
              manager_->stateObservers()->profileProfileId(myProfileLocalId()), std::move(map))
@@ -135,10 +145,10 @@ platform::Publisher<bool> MurraBridgeImpl::profileChangePublisher() {
 platform::Task<MyProfileFetchResult> MurraBridgeImpl::fetchMyProfile() {
   auto action = std::make_shared<MurraKitActionProfileActionGetProfileForLocalId>(myProfileLocalId());
   const auto status = co_await executeAndWait(std::move(action), kProfileActionTimeoutSeconds);
-  if (status && status->kind == AwaitedActionStatus::Kind::succeeded) {
+  if (status && status->isSucceeded()) {
     co_return myProfile().username.empty() ? MyProfileFetchResult::missing : MyProfileFetchResult::found;
   }
-  if (status && status->kind == AwaitedActionStatus::Kind::failed && status->httpCode == 404)
+  if (failedHttpCode(status) == 404)
     co_return MyProfileFetchResult::missing;
   co_return MyProfileFetchResult::failed;
 }

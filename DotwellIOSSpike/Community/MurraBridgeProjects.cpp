@@ -4,6 +4,9 @@
 #include <Community/MurraBridgeImpl.h>
 
 #include <Community/BridgeLibrary.h>
+#include <Community/CommunityValues.h>
+#include <MurraKitExtension/ActionStatus.h>
+#include <MurraKitExtension/MurraCollectionBuilders.h>
 #include <Community/BridgePolling.h>
 #include <Community/CommunityLog.h>
 
@@ -77,7 +80,7 @@ void MurraBridgeImpl::executeProjectArchive(const std::string& projectId) {
 
 DotwellProject MurraBridgeImpl::projectByLocalId(const std::string& projectId) {
   recordRead("project");
-  return library::projectFrom(manager_->stateReaders()->projectProjectId(MurraLocalId(projectId)).data());
+  return fromCommunityProject(manager_->stateReaders()->projectProjectId(MurraLocalId(projectId)).data());
 }
 
 std::vector<DotwellProject> MurraBridgeImpl::allProjects() {

@@ -167,6 +167,46 @@ TEST_F(BridgeEndToEndTest, AFailedBootstrapLeavesNoBridgeAndTheNextOneBuildsAnew
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "[MURRA] action=bootstrap phase=succeeded error=none"), 1);
 }
 
+TEST_F(BridgeEndToEndTest, MyProfileIsMissingUntilMadeAndThenFound) {
+  auto bridge = bootstrap();
+  ASSERT_TRUE(bridge);
+  EXPECT_EQ(bridge->myProfile(), DotwellProfile{}) << "the empty profile before any fetch";
+  EXPECT_EQ(paced(bridge->fetchMyProfile()), MyProfileFetchResult::missing);
+  EXPECT_EQ(crashKey("murra_last_read"), "my_profile");
+  EXPECT_EQ(paced(bridge->updateMyProfile("ada_lovelace", std::nullopt, "")), ProfileUpdateResult::updated);
+  EXPECT_EQ(paced(bridge->fetchMyProfile()), MyProfileFetchResult::found);
+  const auto mine = bridge->myProfile();
+  EXPECT_EQ(mine.username, "ada_lovelace");
+  EXPECT_EQ(mine.displayName, "ada_lovelace") << "the display name is the user name";
+}
+
+TEST_F(BridgeEndToEndTest, AvatarFilesAreRegularFilesOfAtMostTenMegabytesInsideTheContainer) {
+  namespace fs = std::filesystem;
+  const auto inside = platform::Container::shared().tmp() / "avatar.jpg";
+  { std::ofstream(inside) << "jpeg bytes"; }
+  const auto big = platform::Container::shared().tmp() / "big.jpg";
+  { std::ofstream(big, std::ios::binary) << std::string(MurraBridgeImpl::kMaxAvatarBytes + 1, 'x'); }
+  const auto outside = dir / "outside.jpg";
+  { std::ofstream(outside) << "jpeg bytes"; }
+  const auto link = platform::Container::shared().tmp() / "link.jpg";
+  fs::create_symlink(outside, link);
+  struct Case {
+    fs::path path;
+    bool accepted;
+  };
+  const Case cases[] = {{inside, true},
+                        {big, false},
+                        {outside, false},
+                        {link, false},
+                        {platform::Container::shared().tmp(), false},
+                        {platform::Container::shared().tmp() / ".." / ".." / "outside.jpg", false},
+                        {platform::Container::shared().tmp() / "missing.jpg", false}};
+  for (const auto& c : cases) EXPECT_EQ(MurraBridgeImpl::isAcceptableAvatarFile(c.path.string()), c.accepted) << c.path;
+  auto bridge = bootstrap();
+  ASSERT_TRUE(bridge);
+  EXPECT_EQ(paced(bridge->uploadAvatar(outside.string())), std::nullopt) << "refused before the library sees it";
+}
+
 TEST(BridgeValuesTest, CustomListIdsHashTheJoinedIds) {
   struct Case {
     std::vector<std::string> ids;
