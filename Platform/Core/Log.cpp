@@ -82,7 +82,10 @@ void Logger::log(LogLevel level, std::string_view message) const {
     return;
   }
   if (!state.stderrLogger) {
-    state.stderrLogger = spdlog::stderr_color_mt("dotwell");
+    // Not registered by name: the community library carries its own copy of this layer, and
+    // the two would otherwise meet in spdlog's one registry and refuse the second "dotwell".
+    state.stderrLogger =
+        std::make_shared<spdlog::logger>("dotwell", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
     state.stderrLogger->set_pattern("%Y-%m-%d %H:%M:%S.%e %^%l%$ %v");
     state.stderrLogger->set_level(spdlog::level::trace);
   }

@@ -31,6 +31,7 @@
 #include <Shell/Localization.h>
 #include <Platform/System/ApplicationLifecycle.h>
 
+#include "CommunityWiring.h"
 #include "GameWiring.h"
 
 #include <asio/io_context.hpp>
@@ -207,6 +208,7 @@ void passThroughBackground() {
 void composeApp() {
   dotwell::OverlayStrings::setLookup([](std::string_view key) { return dotwell::Localization::localized(key); });
   dotwell::composeGame();
+  dotwell::composeCommunity();
   dotwell::installResultScreen(servicesBase());
   dotwell::installStartGameScreen();
 }
@@ -346,6 +348,7 @@ int main(int argc, char** argv) {
   window.reset();
   dotwell::shutDownResultScreen();
   dotwell::shutDownGame();
+  dotwell::shutDownCommunity();
   scenePhase.cancel();
   application.reset();
   // The reminder centre's timers live on the shared clock: both go here, not at exit in any order.

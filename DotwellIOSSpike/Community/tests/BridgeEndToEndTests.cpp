@@ -1,0 +1,227 @@
+// The bridge over the community library against the in-process local services on loopback:
+// bootstrap once, fetch a sample collection, fetch posts by their remote ids, create a project
+// from a post, report a post, and a feedback event the service records, with the breadcrumbs
+// each leaves.
+#include <Community/MurraBridgeImpl.h>
+#include <Community/PixelMurraProviders.h>
+
+#include <Content/AccountManager.h>
+
+#include <Platform/Net/HTTPClient.h>
+#include <Platform/Net/URL.h>
+#include <Platform/Net/URLRequest.h>
+#include <Platform/Storage/Container.h>
+#include <Platform/Storage/UserDefaults.h>
+#include <Platform/TestSupport/SourcePath.h>
+#include <Platform/TestSupport/TempDir.h>
+#include <Platform/TestSupport/TestLoop.h>
+#include <Platform/Vendors/CrashReporter.h>
+#include <Services/ServicesServer.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+namespace dotwell {
+namespace {
+
+using namespace std::chrono_literals;
+
+class EndToEndTokens final : public AccountManager {
+ public:
+  std::string token;
+  void accessToken(Completion completion) override { completion(token, nullptr); }
+  void refreshAccessToken(Completion completion) override { completion(token, nullptr); }
+};
+
+class BridgeEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::Container::setUp(dir / "container");
+    reporter = std::make_shared<platform::vendors::CrashReporter>(dir / "crash-report.json");
+    platform::vendors::CrashReporter::setShared(reporter);
+    services = std::make_unique<services::ServicesServer>(services::ServicesOptions{
+        .port = 0,
+        .contentDir = platform::test::sourceFolder(__FILE__) / ".." / ".." / ".." / "Resources" / "content",
+        .stateDir = dir / "services-state"});
+    services->start();
+    platform::net::HTTPClient plain;
+    platform::net::URLRequest signUp(*platform::net::URL::parse(services->baseUrl() + "/account/anonymous/register"),
+                                     "POST");
+    signUp.headers.set("Content-Type", "application/json");
+    signUp.body = R"({"app_key":"dotwell-dev","device_language":"en","device_type":"ios","installation_id":"bridge"})";
+    const auto registered = loop.await(plain.data(std::move(signUp)));
+    ASSERT_EQ(registered.statusCode(), 200);
+    tokens->token = nlohmann::json::parse(registered.body).at("access_token").get<std::string>();
+    AccountManager::setShared(tokens);
+  }
+  void TearDown() override {
+    MurraBridgeImpl::releaseShared();
+    loop.runUntilIdle();
+    AccountManager::setShared(nullptr);
+    if (services) services->stop();
+    platform::vendors::CrashReporter::setShared(nullptr);
+  }
+
+  std::shared_ptr<MurraBridgeImpl> bootstrap() {
+    auto settings = std::make_shared<CommunityServiceSettings>();
+    settings->developmentServicesBaseUrl = services->baseUrl();
+    MurraBridgeImpl::bootstrap({.documentsPath = std::nullopt, .defaults = &defaults, .services = settings});
+    return MurraBridgeImpl::current();
+  }
+
+  /// Runs `task` with the virtual clock paced to real time (about twice as fast): the bridge's
+  /// polls count virtual time while the library and the services work in real time.
+  template <typename T>
+  T paced(platform::Task<T> task) {
+    auto handle = platform::spawn(loop.executor(), std::move(task));
+    const auto giveUp = std::chrono::steady_clock::now() + 60s;
+    while (!handle.isDone()) {
+      loop.loop().waitAndRun(10ms);
+      loop.runUntilIdle();
+      loop.advance(20ms);
+      if (std::chrono::steady_clock::now() > giveUp) throw std::runtime_error("the bridge never answered");
+    }
+    return loop.await(handle.value());
+  }
+
+  std::string crashKey(const std::string& key) const {
+    const auto value = reporter->customValue(key);
+    return value && std::holds_alternative<std::string>(*value) ? std::get<std::string>(*value) : std::string();
+  }
+
+  platform::test::TestLoop loop;
+  platform::test::TempDir dir;
+  platform::UserDefaults defaults{"bridge-tests", dir / "defaults"};
+  std::shared_ptr<platform::vendors::CrashReporter> reporter;
+  std::unique_ptr<services::ServicesServer> services;
+  std::shared_ptr<EndToEndTokens> tokens = std::make_shared<EndToEndTokens>();
+};
+
+TEST_F(BridgeEndToEndTest, BootstrapFetchCreateReportAndFeedbackOverLoopback) {
+  auto bridge = bootstrap();
+  ASSERT_TRUE(bridge);
+  EXPECT_EQ(MurraBridge::shared(), bridge);
+  const auto lines = reporter->logLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "[MURRA] action=bootstrap phase=started error=none"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "[MURRA] action=bootstrap phase=succeeded error=none"), lines.end());
+  bootstrap();
+  EXPECT_EQ(MurraBridgeImpl::current(), bridge) << "a second bootstrap changes nothing";
+  EXPECT_EQ(reporter->logLines().size(), lines.size()) << "and records no breadcrumb";
+
+  const auto posts = paced(bridge->fetchPostCollection(MurraCollection::Post::forYou(), 5, false, 10));
+  ASSERT_EQ(posts.size(), 5u);
+  EXPECT_EQ(crashKey("murra_last_action"), "MurraKitActionPostActionGetCollection");
+  EXPECT_EQ(crashKey("murra_last_read"), "post_local");
+  for (const auto& post : posts) EXPECT_FALSE(post.drawings.empty());
+  EXPECT_EQ(bridge->loadedPosts(MurraCollection::Post::forYou()).size(), 5u);
+  EXPECT_EQ(loop.await(bridge->loadedPostsAsync(MurraCollection::Post::forYou())).size(), 5u);
+
+  // By remote ids, in the asked order, each once per mention.
+  const std::vector<std::string> wanted{posts[3].remoteId, posts[1].remoteId, posts[3].remoteId};
+  const auto byIds = paced(bridge->fetchPostsByRemoteIds(wanted, 10));
+  ASSERT_EQ(byIds.size(), 3u);
+  EXPECT_EQ(byIds[0].remoteId, posts[3].remoteId);
+  EXPECT_EQ(byIds[1].remoteId, posts[1].remoteId);
+  EXPECT_EQ(loop.await(bridge->loadedPostsForRemoteIds(wanted)).size(), 3u) << "stored for that list: nothing fetched";
+
+  // A project from a post: remembered at once, stored with its drawing once the service answered.
+  const auto projectId = bridge->createProjectFromPost(posts[0].localId);
+  EXPECT_TRUE(bridge->nativeCreatedProjectIds().contains(projectId));
+  EXPECT_TRUE(defaults.array(MurraBridgeImpl::kNativeCreatedProjectIdsKey));
+  paced([](std::shared_ptr<MurraBridgeImpl> b, std::string id) -> platform::Task<void> {
+    while (b->projectByLocalId(id).drawings.empty()) co_await platform::sleep(100ms);
+  }(bridge, projectId));
+  const auto project = bridge->projectByLocalId(projectId);
+  EXPECT_EQ(project.parentPostId, posts[0].remoteId);
+  EXPECT_FALSE(project.drawings.empty());
+  EXPECT_EQ(crashKey("murra_last_read"), "project");
+
+  EXPECT_TRUE(paced(bridge->reportPost(posts[1].localId, "spam", "copied picture")));
+  EXPECT_EQ(crashKey("murra_action_phase"), "succeeded");
+  EXPECT_FALSE(paced(bridge->reportPost("no-such-post", "spam", ""))) << "a failed report answers false";
+
+  bridge->sendColoringStartedFeedback(posts[0].remoteId);
+  const auto feedbackFile = dir / "services-state" / "community_feedback.json";
+  paced([](std::filesystem::path file) -> platform::Task<void> {
+    while (platform::test::fileText(file).find("coloring_started") == std::string::npos) co_await platform::sleep(100ms);
+  }(feedbackFile));
+  const auto recorded = nlohmann::json::parse(platform::test::fileText(feedbackFile));
+  const auto text = recorded.dump();
+  EXPECT_NE(text.find(R"({\"post_id\":\")" + posts[0].remoteId + R"(\"})"), std::string::npos) << text;
+  EXPECT_EQ(text.find(tokens->token), std::string::npos);
+}
+
+TEST_F(BridgeEndToEndTest, AFailedBootstrapLeavesNoBridgeAndTheNextOneBuildsAnew) {
+  // The documents folder cannot be made: a file stands where it would be.
+  std::filesystem::create_directories(dir / "blocked");
+  { std::ofstream(dir / "blocked" / "Documents") << "not a folder"; }
+  EXPECT_ANY_THROW(MurraBridgeImpl::bootstrap({.documentsPath = (dir / "blocked" / "Documents").string(),
+                                               .defaults = &defaults,
+                                               .services = nullptr}));
+  EXPECT_FALSE(MurraBridge::shared());
+  ASSERT_TRUE(bootstrap());
+  const auto lines = reporter->logLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "[MURRA] action=bootstrap phase=started error=none"), 2);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "[MURRA] action=bootstrap phase=succeeded error=none"), 1);
+}
+
+TEST_F(BridgeEndToEndTest, MyProfileIsMissingUntilMadeAndThenFound) {
+  auto bridge = bootstrap();
+  ASSERT_TRUE(bridge);
+  EXPECT_EQ(bridge->myProfile(), DotwellProfile{}) << "the empty profile before any fetch";
+  EXPECT_EQ(paced(bridge->fetchMyProfile()), MyProfileFetchResult::missing);
+  EXPECT_EQ(crashKey("murra_last_read"), "my_profile");
+  EXPECT_EQ(paced(bridge->updateMyProfile("ada_lovelace", std::nullopt, "")), ProfileUpdateResult::updated);
+  EXPECT_EQ(paced(bridge->fetchMyProfile()), MyProfileFetchResult::found);
+  const auto mine = bridge->myProfile();
+  EXPECT_EQ(mine.username, "ada_lovelace");
+  EXPECT_EQ(mine.displayName, "ada_lovelace") << "the display name is the user name";
+}
+
+TEST_F(BridgeEndToEndTest, AvatarFilesAreRegularFilesOfAtMostTenMegabytesInsideTheContainer) {
+  namespace fs = std::filesystem;
+  const auto inside = platform::Container::shared().tmp() / "avatar.jpg";
+  { std::ofstream(inside) << "jpeg bytes"; }
+  const auto big = platform::Container::shared().tmp() / "big.jpg";
+  { std::ofstream(big, std::ios::binary) << std::string(MurraBridgeImpl::kMaxAvatarBytes + 1, 'x'); }
+  const auto outside = dir / "outside.jpg";
+  { std::ofstream(outside) << "jpeg bytes"; }
+  const auto link = platform::Container::shared().tmp() / "link.jpg";
+  fs::create_symlink(outside, link);
+  struct Case {
+    fs::path path;
+    bool accepted;
+  };
+  const Case cases[] = {{inside, true},
+                        {big, false},
+                        {outside, false},
+                        {link, false},
+                        {platform::Container::shared().tmp(), false},
+                        {platform::Container::shared().tmp() / ".." / ".." / "outside.jpg", false},
+                        {platform::Container::shared().tmp() / "missing.jpg", false}};
+  for (const auto& c : cases) EXPECT_EQ(MurraBridgeImpl::isAcceptableAvatarFile(c.path.string()), c.accepted) << c.path;
+  auto bridge = bootstrap();
+  ASSERT_TRUE(bridge);
+  EXPECT_EQ(paced(bridge->uploadAvatar(outside.string())), std::nullopt) << "refused before the library sees it";
+}
+
+TEST(BridgeValuesTest, CustomListIdsHashTheJoinedIds) {
+  struct Case {
+    std::vector<std::string> ids;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{"p1", "p2"}, "cl_a974c26c"},
+      {{"a"}, "cl_e40c292c"},
+      {{"post-9", "post-10", "post-11"}, "cl_f0f7c13a"},
+      {{}, "cl_811c9dc5"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MurraBridge::customListId(c.ids), c.expected);
+  EXPECT_NE(MurraBridge::customListId({"p1", "p2"}), MurraBridge::customListId({"p2", "p1"}))
+      << "another order is another list";
+}
+
+}  // namespace
+}  // namespace dotwell
