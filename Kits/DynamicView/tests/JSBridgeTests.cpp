@@ -1,5 +1,7 @@
 // The script bridge without a web engine: messages as the web view hands them over (body, frame,
 // origin), the handler call each leads to, and the reply the page gets.
+#include "RecordingFakes.h"
+
 #include <DynamicView/JSBridge.h>
 #include <Platform/TestSupport/TestLoop.h>
 
@@ -21,12 +23,6 @@ using platform::web::SecurityOrigin;
 
 constexpr const char* kBridgePageURL = "https://pages.example.com/flows/page.html";
 constexpr const char* kGeneric = "An unexpected error occured";
-
-std::string joinedAnswers(const std::vector<std::string>& items) {
-  std::string out;
-  for (const auto& item : items) out += (out.empty() ? "" : ",") + item;
-  return out;
-}
 
 // Answers at once unless told to keep the completions of account operations for later.
 struct RecordingScriptHandler : WebViewJavascriptHandler {
@@ -84,7 +80,7 @@ struct RecordingScriptHandler : WebViewJavascriptHandler {
   }
   void addAccountInfoListener(AccountInfoListener) override { calls.push_back("addAccountInfoListener"); }
   void setAnswerIdsWithQuestionId(const std::string& q, const std::vector<std::string>& ids, DoneCompletion c) override {
-    calls.push_back("setAnswerIds " + q + " " + joinedAnswers(ids));
+    calls.push_back("setAnswerIds " + q + " " + orvik::testing::joined(ids));
     c();
   }
   void getAnswerIdsWithQuestionId(const std::string& q, AnswerIdsCompletion c) override {
