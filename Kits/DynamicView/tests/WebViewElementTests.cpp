@@ -362,6 +362,14 @@ TEST_F(WebViewElement, FramesAndPagesOfAnotherOriginNeverReachThePage) {
                       " return w.document.body ? w.OrvikWebViewHost === undefined : null; })()"),
             json(true));
 
+  // Removing a listener that was never added leaves the others registered.
+  EXPECT_EQ(pageValue(*view,
+                      "(() => { const seen = []; const a = (i) => seen.push(i.hasAuthProvider);"
+                      " const x = OrvikWebViewHost.accountExtension;"
+                      " x.addAccountInfoChangedListener(a); x.removeAccountInfoChangedListener(() => {});"
+                      " notifyAccountListeners({hasAuthProvider: true}); return seen; })()"),
+            json::array({true}));
+
   // The user follows a link to another origin: its requests are refused and reach no operation.
   view->webViewHolder().webView()->evaluateJavaScript("location.href = '" + elsewhere.baseURL() + "/other.html'");
   EXPECT_EQ(pageValue(*view, "window.outcome === undefined ? null : window.outcome"),

@@ -133,6 +133,14 @@ TEST_F(WebViewEngine, EachMessageIsSettledByItsOwnReplyInAnyOrder) {
   const auto log = evaluateUntilSet(*view, "window.log.length === 3 ? window.log : null");
   EXPECT_EQ(log, (nlohmann::json{"ok:\"second answer\"", "err:refused",
                                  "err:" + std::string(ScriptReply::kScriptReplyDroppedText)}));
+
+  // A reply still held when its view goes away is sent nowhere, and nothing breaks.
+  handler->answerAtOnce = false;
+  view->evaluateJavaScript("window.webkit.messageHandlers.h.postMessage('late')");
+  loop.runUntil([&] { return handler->replies.size() == 3; }, false, 30s);
+  view.reset();
+  handler->replies[2].resolve(nlohmann::json("too late"));
+  loop.runUntilIdle();
 }
 
 TEST_F(WebViewEngine, BodiesOverTheBoundsNeverReachTheHandler) {
