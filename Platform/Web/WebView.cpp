@@ -67,8 +67,6 @@ class EngineProcess {
 
  private:
   EngineProcess() {
-    // The accessibility bus is not ours to reach; without this the engine looks for it and warns.
-    g_setenv("NO_AT_BRIDGE", "1", FALSE);
     available_ = wpe_loader_init("libWPEBackend-fdo-1.0.so.1") && wpe_fdo_initialize_shm();
     if (!available_) webLog().error("the web engine's fdo backend could not be set up");
   }

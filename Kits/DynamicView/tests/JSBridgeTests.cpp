@@ -1,5 +1,7 @@
 // The script bridge without a web engine: messages as the web view hands them over (body, frame,
 // origin), the handler call each leads to, and the reply the page gets.
+#include "RecordingFakes.h"
+
 #include <DynamicView/JSBridge.h>
 #include <Platform/TestSupport/TestLoop.h>
 
@@ -20,13 +22,7 @@ using platform::web::ScriptReply;
 using platform::web::SecurityOrigin;
 
 constexpr const char* kBridgePageURL = "https://pages.example.com/flows/page.html";
-constexpr const char* kGeneric = "An unexpected error occured";
-
-std::string joinedAnswers(const std::vector<std::string>& items) {
-  std::string out;
-  for (const auto& item : items) out += (out.empty() ? "" : ",") + item;
-  return out;
-}
+constexpr const char* kBridgeGenericError = "An unexpected error occured";
 
 // Answers at once unless told to keep the completions of account operations for later.
 struct RecordingScriptHandler : WebViewJavascriptHandler {
@@ -84,7 +80,7 @@ struct RecordingScriptHandler : WebViewJavascriptHandler {
   }
   void addAccountInfoListener(AccountInfoListener) override { calls.push_back("addAccountInfoListener"); }
   void setAnswerIdsWithQuestionId(const std::string& q, const std::vector<std::string>& ids, DoneCompletion c) override {
-    calls.push_back("setAnswerIds " + q + " " + joinedAnswers(ids));
+    calls.push_back("setAnswerIds " + q + " " + orvik::testing::joined(ids));
     c();
   }
   void getAnswerIdsWithQuestionId(const std::string& q, AnswerIdsCompletion c) override {
@@ -158,31 +154,31 @@ TEST_F(JSBridgeDispatch, EachMessageReachesItsOperationAndGetsItsReply) {
         {"navigationAction", {{"kind", "navigate_to_target_action"}, {"target", "shop"}}}},
        "navigateToTarget shop", noValue, {}},
       {{{"action", "executeNavigationAction"}, {"navigationAction", {{"kind", "navigate_to_target_action"}}}},
-       "", noValue, kGeneric},
+       "", noValue, kBridgeGenericError},
       {{{"action", "executeNavigationAction"}, {"navigationAction", "go_to_next_page_navigation_action"}},
-       "", noValue, kGeneric},
+       "", noValue, kBridgeGenericError},
       {{{"action", "executeNavigationAction"}, {"navigationAction", {{"kind", "GO_TO_NEXT_PAGE_NAVIGATION_ACTION"}}}},
-       "", noValue, kGeneric},
+       "", noValue, kBridgeGenericError},
       {{{"action", "sendActionDoneEvent"}, {"actionType", "quiz"}, {"actionValue", "3"}},
        std::string("actionDone ") + kBridgePageURL + " quiz 3", noValue, {}},
-      {{{"action", "sendActionDoneEvent"}, {"actionType", "quiz"}, {"actionValue", 3}}, "", noValue, kGeneric},
+      {{{"action", "sendActionDoneEvent"}, {"actionType", "quiz"}, {"actionValue", 3}}, "", noValue, kBridgeGenericError},
       {{{"action", "getAccountInfo"}}, "getAccountInfo", {{"hasAuthProvider", true}}, {}},
       {{{"action", "getAccessToken"}}, "getAccessToken", "token-1", {}},
       // Keys an action does not read are ignored; a refused sign-in resolves, it does not reject.
       {{{"action", "signIn"}, {"email", "ann@example.com"}, {"password", "pw"}, {"code", "9"}},
        "signIn ann@example.com pw", {{"ok", false}, {"errorMessage", "Wrong password"}}, {}},
-      {{{"action", "signIn"}, {"email", "ann@example.com"}}, "", noValue, kGeneric},
+      {{{"action", "signIn"}, {"email", "ann@example.com"}}, "", noValue, kBridgeGenericError},
       {{{"action", "signUp"}, {"email", "ann@example.com"}, {"password", "pw"}}, "signUp ann@example.com pw",
        {{"ok", true}}, {}},
       {{{"action", "signInWithThirdParty"}, {"thirdPartyAuthProvider", "google"}}, "thirdParty 1", {{"ok", true}}, {}},
       {{{"action", "signInWithThirdParty"}, {"thirdPartyAuthProvider", "Apple"}}, "", noValue,
        "Unsupported third party provider"},
-      {{{"action", "signInWithThirdParty"}}, "", noValue, kGeneric},
+      {{{"action", "signInWithThirdParty"}}, "", noValue, kBridgeGenericError},
       {{{"action", "requestOneTimeCode"}, {"email", "ann@example.com"}}, "requestOneTimeCode ann@example.com",
        {{"ok", true}}, {}},
       {{{"action", "submitOneTimeCode"}, {"email", "ann@example.com"}, {"code", "123456"}},
        "submitOneTimeCode ann@example.com 123456", {{"ok", true}}, {}},
-      {{{"action", "submitOneTimeCode"}, {"code", "123456"}}, "", noValue, kGeneric},
+      {{{"action", "submitOneTimeCode"}, {"code", "123456"}}, "", noValue, kBridgeGenericError},
       {{{"action", "requestResetPassword"}, {"email", "ann@example.com"}}, "resetPassword ann@example.com",
        {{"ok", false}, {"errorMessage", ""}}, {}},
       {{{"action", "setAnswerIds"}, {"questionId", "q1"}, {"answerIds", {"a", "b"}}}, "setAnswerIds q1 a,b", noValue,
@@ -196,11 +192,11 @@ TEST_F(JSBridgeDispatch, EachMessageReachesItsOperationAndGetsItsReply) {
       {{{"action", "requestPermission"}, {"permissionType", 2}}, "", noValue, "Missing permission type"},
       {{{"action", "requestRating"}}, "rating", noValue, {}},
       // The member's name is not an action; malformed bodies.
-      {{{"action", "signWithThirdParty"}, {"thirdPartyAuthProvider", "apple"}}, "", noValue, kGeneric},
-      {{{"action", 1}}, "", noValue, kGeneric},
-      {{{"email", "ann@example.com"}}, "", noValue, kGeneric},
-      {json::object(), "", noValue, kGeneric},
-      {json::array({"getDeviceType"}), "", noValue, kGeneric},
+      {{{"action", "signWithThirdParty"}, {"thirdPartyAuthProvider", "apple"}}, "", noValue, kBridgeGenericError},
+      {{{"action", 1}}, "", noValue, kBridgeGenericError},
+      {{{"email", "ann@example.com"}}, "", noValue, kBridgeGenericError},
+      {json::object(), "", noValue, kBridgeGenericError},
+      {json::array({"getDeviceType"}), "", noValue, kBridgeGenericError},
   };
   for (const auto& c : cases) {
     handler->calls.clear();
@@ -247,7 +243,7 @@ TEST_F(JSBridgeDispatch, OnlyTheMainFrameOfTheSetUpOriginIsHeard) {
       EXPECT_EQ(reply.result, json("token-1"));
       EXPECT_EQ(handler->calls, std::vector<std::string>{"getAccessToken"});
     } else {
-      EXPECT_EQ(reply.error, std::optional<std::string>(kGeneric));
+      EXPECT_EQ(reply.error, std::optional<std::string>(kBridgeGenericError));
       EXPECT_TRUE(handler->calls.empty());
     }
   }
@@ -290,14 +286,14 @@ TEST_F(JSBridgeDispatch, NoMessageStaysPendingWhenItsCompletionCanNoLongerCome) 
   EXPECT_FALSE(dropped.arrived);
   handler->heldAccountCompletions.clear();  // the handler lets go without answering
   loop.runUntilIdle();
-  EXPECT_EQ(dropped.error, std::optional<std::string>(kGeneric));
+  EXPECT_EQ(dropped.error, std::optional<std::string>(kBridgeGenericError));
 
   // The bridge goes away before the message gets its turn.
   PageReply orphaned;
   bridge->didReceiveScriptMessage(message({{"action", "getDeviceType"}}), replyInto(orphaned));
   bridge.reset();
   loop.runUntilIdle();
-  EXPECT_EQ(orphaned.error, std::optional<std::string>(kGeneric));
+  EXPECT_EQ(orphaned.error, std::optional<std::string>(kBridgeGenericError));
   EXPECT_EQ(orphaned.count, 1);
 }
 

@@ -1,6 +1,8 @@
 // The web-page element: the adapter's forwarding to the page, the element's load reports, retry
 // and close, and (with the real engine, headless, over loopback) the sample page calling every
 // member of the host bridge and the origin rule.
+#include "RecordingFakes.h"
+
 #include <DynamicView/DynamicViewResources.h>
 #include <DynamicView/ImageTypeParameters.h>
 #include <DynamicView/L10n.h>
@@ -29,12 +31,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using nlohmann::json;
-
-std::string webElementJoined(const std::vector<std::string>& items) {
-  std::string out;
-  for (const auto& item : items) out += (out.empty() ? "" : ",") + item;
-  return out;
-}
 
 // The page's side of the element: records each request as one line and answers at once.
 struct RecordingWebPage : WebViewActionHandler {
@@ -95,7 +91,7 @@ struct RecordingWebPage : WebViewActionHandler {
     return answers;
   }
   void saveAnswersFromWebView(const std::vector<std::string>& saved, const std::string& id) override {
-    calls.push_back("saveAnswers " + webElementJoined(saved) + " " + id);
+    calls.push_back("saveAnswers " + orvik::testing::joined(saved) + " " + id);
     answers = saved;
   }
   void requestPermissionFromWebView(std::int64_t type, PermissionCompletion c) override {
@@ -135,7 +131,7 @@ TEST(WebViewScriptHandlerAdapter, ForwardsEachRequestToThePageAndCompletesSurvey
     adapter.requestRatingWithCompletionHandler(count);
   };
   runAll();
-  EXPECT_EQ(webElementJoined(page->calls),
+  EXPECT_EQ(orvik::testing::joined(page->calls),
             "proceedToNextSlide,closeAll,close,navigateToTarget shop,actionDone https://pages.example.com/p.html t v,"
             "signIn e@x.co,signUp e@x.co,thirdParty 2,requestOneTimeCode e@x.co,submitOneTimeCode e@x.co 42,"
             "resetPassword e@x.co,getAccountInfo,getAccessToken,addAccountInfoListener,permission 3,rating");
@@ -283,6 +279,24 @@ TEST_F(WebViewElement, RetriesKeepTheFirstAttemptAndCloseIsOfferedOnlyWhereTheSc
   }
 }
 
+TEST_F(WebViewElement, ASecondSetUpReplacesTheWebViewAndTheFirstListenerGoesQuiet) {
+  platform::test::LoopbackSocketServer silent;
+  const auto url = *platform::net::URL::parse(silent.baseURL() + "/page.html");
+  auto handler = std::make_shared<WebViewJavascriptHandlerAdapter>(page);
+  WebViewHolder holder;
+  holder.retryLoadUrlWithUrl(url);  // before any set-up: nothing to load into, nothing happens
+  EXPECT_FALSE(holder.webView());
+  holder.setupWebViewWithUrl(url, handler);
+  std::weak_ptr<platform::web::WebView> first = holder.webView();
+  EXPECT_FALSE(holder.webView()->isOpaque());
+  holder.setupWebViewWithUrl(url, handler);
+  EXPECT_TRUE(first.expired());
+  ASSERT_EQ(page->listeners.size(), 2u);
+  page->listeners[0](WebViewAccountInfo(true));  // its web view is gone: no push, no fault
+  page->listeners[1](WebViewAccountInfo(true));
+  loop.runUntilIdle();
+}
+
 TEST_F(WebViewElement, TheSamplePageCallsEveryHostMemberOverLoopback) {
   platform::test::LoopbackServer server;
   server.on("GET", "/content/dynamicscreen/bridge-sample.html", webElementHTML(webElementPageFile("bridge-sample.html")));
@@ -320,7 +334,7 @@ TEST_F(WebViewElement, TheSamplePageCallsEveryHostMemberOverLoopback) {
   };
   EXPECT_EQ(outcomes, expected);
   EXPECT_EQ(results.size(), expected.size());
-  EXPECT_EQ(webElementJoined(page->calls),
+  EXPECT_EQ(orvik::testing::joined(page->calls),
             "addAccountInfoListener,getAccountInfo,getAccessToken,getSurveyAnswers sample_question,"
             "getAccountInfo,getAccessToken,getSurveyAnswers sample_question,actionDone " + url +
                 " bridge_sample every_member,signUp sample@example.com,signIn sample@example.com,"
@@ -347,6 +361,14 @@ TEST_F(WebViewElement, FramesAndPagesOfAnotherOriginNeverReachThePage) {
                       "(() => { const w = document.querySelector('iframe').contentWindow;"
                       " return w.document.body ? w.OrvikWebViewHost === undefined : null; })()"),
             json(true));
+
+  // Removing a listener that was never added leaves the others registered.
+  EXPECT_EQ(pageValue(*view,
+                      "(() => { const seen = []; const a = (i) => seen.push(i.hasAuthProvider);"
+                      " const x = OrvikWebViewHost.accountExtension;"
+                      " x.addAccountInfoChangedListener(a); x.removeAccountInfoChangedListener(() => {});"
+                      " notifyAccountListeners({hasAuthProvider: true}); return seen; })()"),
+            json::array({true}));
 
   // The user follows a link to another origin: its requests are refused and reach no operation.
   view->webViewHolder().webView()->evaluateJavaScript("location.href = '" + elsewhere.baseURL() + "/other.html'");

@@ -6,6 +6,7 @@
 #include <Platform/TestSupport/ScriptValue.h>
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
+#include <Platform/UI/Hosts/TestDriver.h>
 #include <Platform/Web/WebView.h>
 
 #include <gtest/gtest.h>
@@ -132,6 +133,14 @@ TEST_F(WebViewEngine, EachMessageIsSettledByItsOwnReplyInAnyOrder) {
   const auto log = evaluateUntilSet(*view, "window.log.length === 3 ? window.log : null");
   EXPECT_EQ(log, (nlohmann::json{"ok:\"second answer\"", "err:refused",
                                  "err:" + std::string(ScriptReply::kScriptReplyDroppedText)}));
+
+  // A reply still held when its view goes away is sent nowhere, and nothing breaks.
+  handler->answerAtOnce = false;
+  view->evaluateJavaScript("window.webkit.messageHandlers.h.postMessage('late')");
+  loop.runUntil([&] { return handler->replies.size() == 3; }, false, 30s);
+  view.reset();
+  handler->replies[2].resolve(nlohmann::json("too late"));
+  loop.runUntilIdle();
 }
 
 TEST_F(WebViewEngine, BodiesOverTheBoundsNeverReachTheHandler) {
@@ -225,6 +234,35 @@ TEST_F(WebViewEngine, ScriptEvaluationGivesJSONOrAnErrorAndCachesCanBeRemoved) {
   bool removed = false;
   WebsiteDataStore::removeAllCaches([&] { removed = true; });
   loop.runUntil([&] { return removed; }, false, 30s);
+}
+
+TEST_F(WebViewEngine, TheViewLayerShowsThePageAndTouchesAndKeysReachIt) {
+  server.on("GET", "/input.html",
+            webViewTestPage("<html><body style='margin:0;background:#0000ff'>"
+                            "<button id='b' style='position:absolute;left:0;top:0;width:100px;height:60px'"
+                            " onclick='window.clicked = (window.clicked || 0) + 1'>tap</button>"
+                            "<input id='field' style='position:absolute;left:0;top:100px;width:150px'>"
+                            "</body></html>"));
+  ui::TestDriver driver(loop, ui::TestDriver::customDevice({200, 300}, 1));
+  auto root = ui::View::make<ui::View>();
+  root->setFrame({0, 0, 200, 300});
+  auto view = makeView({});
+  view->setFrame({0, 0, 200, 300});
+  root->addSubview(view);
+  driver.install(root);
+  loadAndFinish(*view, server.baseURL() + "/input.html");
+
+  // Composed by the view layer at the view's frame, below nothing else.
+  loop.runUntil([&] { return driver.pixel(150, 250) == ui::Bitmap::RGBA{0, 0, 255, 255}; }, false, 60s);
+
+  driver.tap(ui::Point{50, 30});
+  EXPECT_EQ(evaluateUntilSet(*view, "window.clicked === undefined ? null : window.clicked"), nlohmann::json(1));
+  driver.tap(ui::Point{60, 110});
+  // Typing starts once the tap has focused the field, as a person's would.
+  EXPECT_EQ(evaluateUntilSet(*view, "document.activeElement.id === 'field' ? true : null"), nlohmann::json(true));
+  view->insertText("héllo");
+  EXPECT_EQ(evaluateUntilSet(*view, "document.getElementById('field').value === 'héllo' ? true : null"),
+            nlohmann::json(true));
 }
 
 TEST(SecurityOrigins, SchemeHostAndEffectivePortDecide) {
