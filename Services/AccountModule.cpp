@@ -118,6 +118,8 @@ AccountError spentCode() {
 std::optional<std::string> localProviderSubject(const std::string& provider, std::string_view token) {
   constexpr std::string_view kLocal = "local.";
   if (token.substr(0, kLocal.size()) != kLocal) return std::nullopt;
+  // A nonce claim ("~<nonce>") belongs to the request, not to the identity.
+  if (const auto mark = token.find('~'); mark != std::string_view::npos) token = token.substr(0, mark);
   const std::string_view rest = token.substr(kLocal.size());
   const auto dot = rest.find('.');
   const std::string_view subject = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);

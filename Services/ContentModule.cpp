@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -19,8 +21,11 @@ void ContentModule::registerRoutes(Router& router) {
 }
 
 std::string_view ContentModule::contentType(const fs::path& file) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kTypes{{
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kTypes{{
       {".json", "application/json"},
+      {".html", "text/html; charset=utf-8"},
+      {".js", "text/javascript; charset=utf-8"},
+      {".mp4", "video/mp4"},
       {".png", "image/png"},
       {".jpg", "image/jpeg"},
       {".jpeg", "image/jpeg"},
@@ -47,7 +52,62 @@ Response ContentModule::serve(const Request& request) const {
     throw HttpError(500, "content file cannot be read");
   }
   if (!bytes) return Response::error(404, "no such content");
-  return Response::bytes(std::move(*bytes), std::string(contentType(*path)));
+  const std::string type(contentType(*path));
+  const auto range = request.header("Range");
+  if (!range) {
+    Response whole = Response::bytes(std::move(*bytes), type);
+    whole.headers.emplace_back("Accept-Ranges", "bytes");
+    return whole;
+  }
+  const ByteRange part = byteRange(*range, bytes->size());
+  if (part.kind == ByteRange::Kind::Unsatisfiable) {
+    Response refused = Response::error(416, "range not satisfiable");
+    refused.headers.emplace_back("Content-Range", "bytes */" + std::to_string(bytes->size()));
+    return refused;
+  }
+  if (part.kind == ByteRange::Kind::Whole) {
+    Response whole = Response::bytes(std::move(*bytes), type);
+    whole.headers.emplace_back("Accept-Ranges", "bytes");
+    return whole;
+  }
+  Response partial = Response::bytes(bytes->substr(part.first, part.last - part.first + 1), type, 206);
+  partial.headers.emplace_back("Accept-Ranges", "bytes");
+  partial.headers.emplace_back("Content-Range", "bytes " + std::to_string(part.first) + "-" +
+                                                    std::to_string(part.last) + "/" + std::to_string(bytes->size()));
+  return partial;
+}
+
+ContentModule::ByteRange ContentModule::byteRange(std::string_view header, std::size_t size) {
+  constexpr std::string_view kUnit = "bytes=";
+  // Only one range of bytes is served; a list of ranges, another unit or a malformed value is
+  // answered with the whole file, as a server may.
+  if (!header.starts_with(kUnit)) return {};
+  const std::string_view spec = header.substr(kUnit.size());
+  const auto dash = spec.find('-');
+  if (dash == std::string_view::npos || spec.find(',') != std::string_view::npos) return {};
+  auto number = [](std::string_view text) -> std::optional<std::size_t> {
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    std::size_t value = 0;
+    for (const char c : text) {
+      if (c < '0' || c > '9') return std::nullopt;
+      value = value * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return value;
+  };
+  const std::string_view from = spec.substr(0, dash);
+  const std::string_view to = spec.substr(dash + 1);
+  if (from.empty()) {
+    // The last n bytes.
+    const auto suffix = number(to);
+    if (!suffix) return {};
+    if (*suffix == 0 || size == 0) return {ByteRange::Kind::Unsatisfiable};
+    return {ByteRange::Kind::Part, size - std::min(*suffix, size), size - 1};
+  }
+  const auto first = number(from);
+  const auto last = to.empty() ? first : number(to);
+  if (!first || !last || *last < *first) return {};
+  if (*first >= size) return {ByteRange::Kind::Unsatisfiable};
+  return {ByteRange::Kind::Part, *first, to.empty() ? size - 1 : std::min(*last, size - 1)};
 }
 
 }  // namespace dotwell::services

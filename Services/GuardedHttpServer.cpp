@@ -183,6 +183,11 @@ void GuardedHttpServer::route(BodyHandler handler) {
   // A request that names two different lengths could be read two ways by two parties; it is
   // refused before its body is read.
   set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+    // Byte ranges are the modules' to answer (the content files serve them). httplib would
+    // otherwise cut any answer to the range it parsed, keeping status 200 on the partial body and
+    // naming bytes past the end in "Content-Range". The request object is httplib's own
+    // non-const one, handed on as const.
+    const_cast<httplib::Request&>(request).ranges.clear();
     auto [first, last] = request.headers.equal_range("Content-Length");
     for (auto it = first; it != last; ++it) {
       if (it->second != first->second) {

@@ -11,6 +11,8 @@ packages=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   fonts-quicksand fonts-wqy-microhei fonts-dejavu-core
   libutf8proc-dev
+  libwpewebkit-1.1-dev libwpebackend-fdo-1.0-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

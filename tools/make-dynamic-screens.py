@@ -299,8 +299,8 @@ def sample(folder):
                                                     stepByStepPages=step_files))
 
     media_views = [
-        view("webView", "web", {"url": "${SERVICES}/dynamic-screen/web/sample.html", "navigationTargetList": ["steps", ""]}),
-        view("video", "clip", {"videoFileName": "sample.mp4", "videoURL": "${SERVICES}/dynamic-screen/assets/sample.mp4",
+        view("webView", "web", {"url": "${SERVICES}/content/dynamicscreen/bridge-sample.html", "navigationTargetList": ["steps", ""]}),
+        view("video", "clip", {"videoFileName": "sample.mp4", "videoURL": "${SERVICES}/content/dynamicscreen/sample.mp4",
                                "loop": 2, "contentMode": "scaleAspectFill"},
              params(animations=[animation("fadeIn", 0.3)])),
         view("button", "media_close", {"action": "leave", "actionParameter": "fade"}),

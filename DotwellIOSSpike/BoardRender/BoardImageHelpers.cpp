@@ -25,9 +25,10 @@ std::map<std::string, BoardImageHelpers::Image>& BoardImageHelpers::textureTileC
   return cache;
 }
 
-std::map<std::string, BoardImageHelpers::Image>& BoardImageHelpers::gridSnapshotCache() {
-  static std::map<std::string, Image> cache;
-  return cache;
+ImageLRUCache& BoardImageHelpers::gridSnapshotCache() {
+  // Never destroyed: images may still be referenced by views torn down at exit.
+  static auto* cache = new ImageLRUCache(kGridSnapshotBudget);
+  return *cache;
 }
 
 BoardImageHelpers::Image BoardImageHelpers::textureTileImage(const std::string& file, std::int64_t tiles) {

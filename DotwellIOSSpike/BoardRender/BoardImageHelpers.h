@@ -4,6 +4,7 @@
 // the selected tile texture's overlay parameters, tile images turned into grey from their red
 // channel, and the two process-wide image caches. Main loop (the caches have no lock), except
 // `greyFromRedChannel`, which keeps no state.
+#include <BoardRender/ImageLRUCache.h>
 #include <Platform/UI/Graphics/Image.h>
 
 #include <array>
@@ -65,9 +66,10 @@ struct BoardImageHelpers {
                                const SnapshotOptions& options);
 
   /// Process-wide caches: tile images by "file#tiles"; finished-board images filled by the game
-  /// screen under its own keys.
+  /// screen under its own keys, least recently used out past kGridSnapshotBudget bytes.
   static std::map<std::string, Image>& textureTileCache();
-  static std::map<std::string, Image>& gridSnapshotCache();
+  static constexpr std::size_t kGridSnapshotBudget = 64u << 20;
+  static ImageLRUCache& gridSnapshotCache();
 };
 
 }  // namespace dotwell

@@ -34,4 +34,17 @@ std::vector<GameSaveRecord> ProjectStore::aiGeneratedRecords(const Records& reco
   return out;
 }
 
+SaveStateFlags ProjectStore::saveStateFlags(const std::string& postId) const {
+  const auto& all = records();
+  const auto it = all.find(postId);
+  if (it == all.end()) return {};
+  return {.hasSave = true, .firstPageDone = it->second.complete, .lastPageDone = it->second.complete};
+}
+
+bool ProjectStore::hasDoneSummary() const {
+  for (const auto& [id, status] : summaries())
+    if (status == SummaryStatus::done) return true;
+  return false;
+}
+
 }  // namespace dotwell

@@ -34,6 +34,22 @@ struct GameSaveRecord {
   friend bool operator==(const GameSaveRecord&, const GameSaveRecord&) = default;
 };
 
+/// The parent post and book flag of the project that holds a drawing. A pure value.
+struct ProjectLink {
+  std::optional<std::string> parentPostId;
+  bool isBook = false;
+  friend bool operator==(const ProjectLink&, const ProjectLink&) = default;
+};
+
+/// A post's save state. For a post with one drawing both done flags say the drawing is finished.
+/// A pure value.
+struct SaveStateFlags {
+  bool hasSave = false;
+  bool firstPageDone = false;
+  bool lastPageDone = false;
+  friend bool operator==(const SaveStateFlags&, const SaveStateFlags&) = default;
+};
+
 /// Lives on the main loop.
 class ProjectStore {
  public:
@@ -64,6 +80,28 @@ class ProjectStore {
     (void)drawingId;
     return std::nullopt;
   }
+  /// The saves of at most `count` other pages of the book project that holds the drawing, in page
+  /// order (pages without progress with progress 0); empty when `count` < 1 or the drawing is in
+  /// no book project. Default (a store without book projects): empty.
+  virtual std::vector<GameSaveRecord> bookPagesQuery(const std::string& drawingId, std::int64_t count) const {
+    (void)drawingId;
+    (void)count;
+    return {};
+  }
+  /// The parent post and book flag of the project that holds the drawing; none and false when no
+  /// project is known. Default: none and false.
+  virtual ProjectLink projectForDrawing(const std::string& drawingId) const {
+    (void)drawingId;
+    return {};
+  }
+  /// A post's save state. Default: from the saved record of the drawing with the post's id (a
+  /// store that keeps project summaries answers from them first).
+  virtual SaveStateFlags saveStateFlags(const std::string& postId) const;
+  /// The creation service's project summaries: post id -> status. Default: none.
+  virtual std::map<std::string, SummaryStatus> summaries() const { return {}; }
+  /// Whether any summary is done.
+  bool hasDoneSummary() const;
+
   /// The records whose drawing is complete, by drawing id.
   std::vector<GameSaveRecord> completedRecords() const;
 

@@ -5,9 +5,12 @@
 #include <Content/AccountManager.h>
 
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace orvik {
 class AccountManager;
+class OrvikCurrentUserObserver;
 }
 
 namespace dotwell {
@@ -20,8 +23,17 @@ class PublishingAccountManager final : public AccountManager {
   void accessToken(Completion completion) override;
   void refreshAccessToken(Completion completion) override;
 
+  bool isCurrentUserRegistered() const override;
+  void addCurrentUserObserver(const std::shared_ptr<CurrentUserObserver>& observer) override;
+  void signInFrom(Provider provider, std::string identityToken, SignInCompletion completion) override;
+  void signOut(ErrorCompletion completion) override;
+
  private:
   std::shared_ptr<orvik::AccountManager> sdk_;
+  // The SDK holds its observers weakly: the forwarders live here, each holding the app's
+  // observer weakly in turn.
+  std::mutex forwardersMutex_;
+  std::vector<std::shared_ptr<orvik::OrvikCurrentUserObserver>> forwarders_;
 };
 
 }  // namespace dotwell

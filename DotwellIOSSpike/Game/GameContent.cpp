@@ -143,7 +143,7 @@ GameContent::GameContent(GameInputs inputs, PickAction onPick, Environment envir
           magicGaugeAwaitingRestart, adGate, drawingTutorialPhase, textureTutorialStage);
   observe(board.selectedIndex, board.paintedCount, board.revision, board.loadError, board.tool, board.completionFlashes,
           board.finished, board.magicProgress, board.magicTouching, board.paintTouching, board.magicFingerPoint,
-          board.paintFingerPoint, board.refillRequest, board.retryRequest, board.tileTextureIndex);
+          board.paintFingerPoint, board.refillRequest, board.retryRequest, board.tileTextureIndex, board.timelapseRunning);
 }
 
 GameContent::~GameContent() {
@@ -464,9 +464,8 @@ void GameContent::babyModeChanged(bool babyMode) {
   if (babyMode) showSettings.set(false);
 }
 
-// ---- handlers the completion, result, booster and texture-tutorial features fill in ------------
+// ---- handlers the booster and texture-tutorial features fill in ----------------------------------
 
-void GameContent::finishedChanged(std::int64_t, std::int64_t) {}
 void GameContent::firstDrawingTutorialTarget(std::int64_t, std::int64_t) {}
 void GameContent::unlockToolsForProgress() {}
 void GameContent::unlockTool(BoardTool) {}

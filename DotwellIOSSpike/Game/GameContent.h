@@ -12,8 +12,9 @@
 // start interstitial), `handleDisappear` (ends the event, saves, stops the ticks and observers).
 // Delayed steps on the main loop hold the content weakly and do nothing once it is gone.
 //
-// Handlers that belong to the completion, result, booster and texture-tutorial features are
-// declared here and called where the screen calls them; they do nothing yet.
+// Handlers that belong to the booster and texture-tutorial features are declared here and called
+// where the screen calls them; they do nothing yet. Completion, the result's post, visibility and
+// sharing, and the result view's inputs and actions are in GameCompletion.cpp.
 //
 // Lives on the main loop.
 #include <BoardModel/BoardModel.h>
@@ -83,6 +84,27 @@ struct GameInputs {
 inline constexpr const char* kResumeDrawingKey = "resume_drawing_save_project_in_progress";
 /// Every tutorial feature id; the booster countdown waits until all are discovered.
 const std::vector<std::string>& gameTutorialFeatureIds();
+
+/// The seven actions the result view reports to the screen.
+struct GameResultActions {
+  std::function<void()> onVisibility;
+  std::function<void()> onRewardClaimed;
+  std::function<void()> onGallery;
+  std::function<void()> onShare;
+  std::function<void(const CatalogPost&)> onPick;
+  std::function<void()> onReplay;
+  std::function<void(double)> onScroll;
+};
+
+/// A community post as a catalog post: a book keeps its pages, any other post takes its first
+/// drawing; none without a drawing.
+std::optional<CatalogPost> catalogPostFromCommunityPost(const struct DotwellPost& post);
+
+/// The result image's side limits: cells beyond this many a side give an empty image (the result
+/// still shows), and an image is drawn at most 2 pixels a point and 4096 pixels a side.
+inline constexpr std::int64_t kResultImageMaxCells = 2048;
+inline constexpr double kResultImageMaxScale = 2;
+inline constexpr int kResultImageMaxPixels = 4096;
 
 /// What the tests replace; the app leaves both empty.
 struct GameContentEnvironment {
@@ -210,8 +232,32 @@ class GameContent : public platform::ui::decl::ObservableObject, public std::ena
   platform::ui::decl::AnyView completionBadge(const CompletionFlash& flash) const;
   platform::ui::Color badgeMarkColor(std::int64_t n) const;
 
-  // ---- handlers of the completion, result, booster and texture-tutorial features -----------
+  // ---- completion and the result (GameCompletion.cpp) --------------------------------------
   void finishedChanged(std::int64_t oldValue, std::int64_t newValue);
+  /// The generated-drawing and book achievements.
+  void creditCompletionAchievements();
+  /// The community post whose colouring ended, if any.
+  std::optional<std::string> finishedPostId() const;
+  /// The finished drawing over white, 18 points a cell (cached by drawing and texture).
+  platform::ui::Image renderResultImage() const;
+  /// The delayed switch to the result screen.
+  void showResultScreen();
+  void autoPostGeneratedDrawing();
+  void setPostVisibility(bool published);
+  /// Exports `image` through the share sheet; "AchievementShare" counts a completed share only.
+  void share(const std::optional<platform::ui::Image>& image);
+  /// The catalog post whose cell animation the result may play.
+  std::optional<CatalogPost> resultAnimationPost() const;
+  /// The result view's actions, each holding the content weakly.
+  GameResultActions resultActions();
+  /// Each replay tap adds one (the board renderer replays the time-lapse).
+  std::int64_t timelapseReplayToken = 0;
+  /// The hero's centre as a fraction of the screen height, while the result is up.
+  std::optional<float> resultHeroCenterY;
+  /// Book projects credited this run.
+  static std::set<std::string>& creditedBooks();
+
+  // ---- handlers of the booster and texture-tutorial features -------------------------------
   void firstDrawingTutorialTarget(std::int64_t oldPhase, std::int64_t newPhase);
   void unlockToolsForProgress();
   void unlockTool(BoardTool tool);
@@ -236,6 +282,7 @@ class GameContent : public platform::ui::decl::ObservableObject, public std::ena
 
   Environment environment_;
   std::unique_ptr<GameSession> session_;
+  std::optional<platform::WallTime> resultShownAt_;
   std::unique_ptr<BackgroundSaveGuard> backgroundSaveGuard_;
   std::vector<platform::AnyCancellable> observers_;
   std::optional<bool> lastCountdownEligible_;

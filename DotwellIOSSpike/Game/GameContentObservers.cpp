@@ -3,6 +3,8 @@
 // completion badge of the board area.
 #include <Game/GameContent.h>
 
+#include <Game/ColorCompletionBadge.h>
+
 #include <Game/GameLayout.h>
 #include <Game/GameLog.h>
 #include <Game/GameServices.h>
@@ -170,14 +172,7 @@ decl::AnyView GameContent::completionBadge(const CompletionFlash& flash) const {
   const auto it = frames.find(flash.group);
   const double x = it == frames.end() ? -1000 : it->second.x() + it->second.width() / 2;
   const double y = it == frames.end() ? -1000 : it->second.y() + it->second.height() / 2;
-  const double size = it == frames.end() ? 48 : it->second.width() * 0.8;
-  // The badge itself (its pop and fade) belongs to the colour-completion feature; until it lands
-  // the finished colour shows as its disc with the number, over its old swatch.
-  auto badge = decl::ZStack({decl::Circle().fill(swatchDiscColor(*model(), flash.group)),
-                             decl::Text(std::to_string(flash.group))
-                                 .font(AppFont::appRounded(size * 0.45, platform::ui::FontWeight::Bold))
-                                 .foregroundColor(badgeMarkColor(flash.group))})
-                   .frame(size, size);
+  auto badge = decl::AnyView(ColorCompletionBadge(swatchDiscColor(*model(), flash.group), flash.group, badgeMarkColor(flash.group)));
   return badge.position(x, y).onAppear([weak = std::weak_ptr<const GameContent>(weak_from_this()), id = flash.id] {
     if (auto self = weak.lock()) std::const_pointer_cast<GameContent>(self)->expireCompletionFlash(id);
   });

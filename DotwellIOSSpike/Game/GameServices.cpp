@@ -126,6 +126,63 @@ class StandInPanels final : public GamePanelFactories {
   platform::Task<void> preloadResultRecommendations(std::string) override { co_return; }
 };
 
+// Nothing of the neighbours: no profile, coins and tools only logged, no gift, no catalog lists,
+// no rewarded video; cells are cards with the post's title.
+class StandInResult final : public GameResultServices {
+ public:
+  std::optional<GameCommunityProject> projectByLocalId(const std::string&) const override { return std::nullopt; }
+  std::optional<std::string> publishProject(const std::string&) override { return std::nullopt; }
+  void sendColoringEndedFeedback(const std::string&) override {}
+  void updatePostStatus(const std::string&, bool) override {}
+  bool profileComplete() const override { return false; }
+  void presentReceivedCoins(std::int64_t count, bool, bool grant) override {
+    gameLog().info("[Coins] {} coins received (granted: {})", count, grant);
+  }
+  void addLocalCoins(std::int64_t amount) override { gameLog().info("[Coins] {} coins credited", amount); }
+  void addBonus(BoardTool tool, std::int64_t count) override {
+    gameLog().info("[Bonus] {} x {} added", count, static_cast<int>(tool));
+  }
+  std::optional<CatalogPost> giftPost() const override { return std::nullopt; }
+  void unlockGift(const CatalogPost&) override {}
+  void requestPlay(const CatalogPost&) override {}
+  std::vector<CatalogPost> bookmarks() const override { return {}; }
+  platform::Publisher<std::int64_t> drawingSignals() const override { return signals_.publisher(); }
+  std::vector<std::string> observedCategoryOrder() const override { return {}; }
+  std::vector<CatalogPost> resultForYouPosts() const override { return {}; }
+  std::vector<CatalogPost> loadedCategoryPosts(const std::string&) const override { return {}; }
+  void requestRatingIfEligible() override {}
+  void setDailyTutorialVisible(bool) override {}
+  platform::Task<bool> showRewarded(std::string, std::optional<std::string>) override { co_return false; }
+  decl::AnyView drawingCell(const CatalogPost& post) const override { return card(post.data.title.value_or(post.post_id)); }
+  decl::AnyView bookCell(const CatalogPost& post) const override { return card(post.data.title.value_or(post.post_id)); }
+  decl::AnyView projectCell(const GameSaveRecord& record) const override { return card(record.drawingId); }
+  decl::AnyView animatedDrawingPreview(const CatalogPost&, std::int64_t) const override { return Color::clear(); }
+  decl::AnyView drawingPreviewView(const CatalogPost& post, std::function<void(const CatalogPost&)> onPlay,
+                                   std::function<void()> onClose) const override {
+    return decl::VStack({card(post.data.title.value_or(post.post_id)).frame(160, 160),
+                         standInPanel(OverlayStrings::localized("play"), [post, onPlay] {
+                           if (onPlay) onPlay(post);
+                         }),
+                         standInPanel(OverlayStrings::localized("button_close"), std::move(onClose))});
+  }
+  decl::AnyView giftCollectView(GiftCollectOptions options) const override {
+    return standInPanel(options.title, std::move(options.onNotNow));
+  }
+  decl::AnyView visibilityPanel(bool, std::function<void(bool)>, std::function<void()> onClose) const override {
+    return standInPanel(OverlayStrings::localized("visibility"), std::move(onClose));
+  }
+
+ private:
+  static decl::AnyView card(const std::string& title) {
+    return decl::ZStack({decl::RoundedRectangle(12).fill(Color::whiteColor()),
+                         decl::Text(title)
+                             .font(AppFont::appRounded(12, platform::ui::FontWeight::Bold))
+                             .foregroundColor(Color::rgb(75, 75, 75))
+                             .padding(6)});
+  }
+  platform::Published<std::int64_t> signals_{0};
+};
+
 GameServices& installed() {
   static GameServices services = GameServices::standIns();
   return services;
@@ -138,7 +195,8 @@ GameServices GameServices::standIns() {
           .admin = std::make_shared<StandInAdmin>(),
           .progress = std::make_shared<StandInProgress>(),
           .ads = std::make_shared<StandInAds>(),
-          .panels = std::make_shared<StandInPanels>()};
+          .panels = std::make_shared<StandInPanels>(),
+          .result = std::make_shared<StandInResult>()};
 }
 
 const GameServices& GameServices::shared() { return installed(); }
@@ -152,6 +210,7 @@ void GameServices::setShared(GameServices services) {
   slot.progress = services.progress ? std::move(services.progress) : std::move(fresh.progress);
   slot.ads = services.ads ? std::move(services.ads) : std::move(fresh.ads);
   slot.panels = services.panels ? std::move(services.panels) : std::move(fresh.panels);
+  slot.result = services.result ? std::move(services.result) : std::move(fresh.result);
 }
 
 void GameServices::reset() { installed() = standIns(); }

@@ -11,6 +11,9 @@
 //   GameAdsServices       the interstitial interval and flow, the banner slot and its suppression,
 //                         the few ad and gift events the screen sends
 //   GamePanelFactories    the panels the screen presents (settings, music, gift, result)
+//   GameResultServices    what completion, the result screen, its recommendations and the daily
+//                         wheel need of the profile, progress, catalog, shell and ads owners, and
+//                         the cells and sheets they show (one block, below)
 //
 // Every slot starts with a stand-in that has nothing to offer (no ads, no coins, nothing
 // discovered beyond what the screen itself records, empty closable panels), so the screen runs
@@ -20,6 +23,8 @@
 #include <BoardModel/BoardTool.h>
 #include <BoardModel/BoardToolServices.h>
 #include <BoardModel/DrawingRaw.h>
+#include <Content/CatalogPost.h>
+#include <Content/ProjectStore.h>
 #include <Game/GameAnalytics.h>
 
 #include <Platform/Core/Clock.h>
@@ -33,6 +38,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace dotwell {
 
@@ -133,12 +139,90 @@ class GamePanelFactories {
   virtual platform::Task<void> preloadResultRecommendations(std::string drawingId) = 0;
 };
 
+// ---- Completion, results and celebrations ------------------------------------------------------
+// Everything the completion chain, the result screen, its recommendations, the coin popup and the
+// daily wheel reach outside the game screen. Kept in this one block so that the features that
+// join the game screen later add their own blocks beside it.
+
+/// What the gift view shows (a won drawing).
+struct GiftCollectOptions {
+  CatalogPost post;
+  std::string title;
+  std::string subtitle;
+  std::string playLabel;
+  std::string dismissLabel;
+  bool showsFireworks = true;
+  std::function<void()> onColorNow = nullptr;
+  std::function<void()> onNotNow = nullptr;
+};
+
+/// A community project as the completion chain reads it. A pure value.
+struct GameCommunityProject {
+  bool isBook = false;
+  /// The project's drawings, in page order.
+  std::vector<std::string> drawingIds;
+  /// The status of the save at each position ("done" when finished); none where there is no save.
+  std::vector<std::optional<std::string>> saveStatuses;
+  std::optional<std::string> parentPostId;
+  /// "ml" for a generated drawing, "photo" for one made from a photo.
+  std::optional<std::string> originType;
+};
+
+class GameResultServices {
+ public:
+  virtual ~GameResultServices() = default;
+  // Community (the bridge's projects and posts).
+  virtual std::optional<GameCommunityProject> projectByLocalId(const std::string& projectId) const = 0;
+  /// Publishes the project as a post without waiting; the generated post id.
+  virtual std::optional<std::string> publishProject(const std::string& projectId) = 0;
+  virtual void sendColoringEndedFeedback(const std::string& postId) = 0;
+  virtual void updatePostStatus(const std::string& postId, bool published) = 0;
+  // Profile and progress.
+  /// The signed-in profile is complete (the only state in which generated drawings are posted).
+  virtual bool profileComplete() const = 0;
+  /// Flies `count` coins to the coin pill; with `grant`, credits them when the first coin lands.
+  virtual void presentReceivedCoins(std::int64_t count, bool animate, bool grant) = 0;
+  virtual void addLocalCoins(std::int64_t amount) = 0;
+  virtual void addBonus(BoardTool tool, std::int64_t count) = 0;
+  /// The pending gift drawing, if any; unlocking it; asking the catalog to open it.
+  virtual std::optional<CatalogPost> giftPost() const = 0;
+  virtual void unlockGift(const CatalogPost& post) = 0;
+  virtual void requestPlay(const CatalogPost& post) = 0;
+  virtual std::vector<CatalogPost> bookmarks() const = 0;
+  /// Raised when the secret or unlocked drawings change (cells observe it).
+  virtual platform::Publisher<std::int64_t> drawingSignals() const = 0;
+  // Catalog.
+  /// Category ids in the order the player first opened them this run.
+  virtual std::vector<std::string> observedCategoryOrder() const = 0;
+  virtual std::vector<CatalogPost> resultForYouPosts() const = 0;
+  /// The posts the community library already holds for a category, in collection order; no
+  /// network request.
+  virtual std::vector<CatalogPost> loadedCategoryPosts(const std::string& categoryId) const = 0;
+  // Shell.
+  virtual void requestRatingIfEligible() = 0;
+  virtual void setDailyTutorialVisible(bool visible) = 0;
+  // Ads: true when the reward was granted. `origin` is the rewarded-video origin's analytics text.
+  virtual platform::Task<bool> showRewarded(std::string origin, std::optional<std::string> drawingId) = 0;
+  // Cells and sheets.
+  virtual platform::ui::decl::AnyView drawingCell(const CatalogPost& post) const = 0;
+  virtual platform::ui::decl::AnyView bookCell(const CatalogPost& post) const = 0;
+  virtual platform::ui::decl::AnyView projectCell(const GameSaveRecord& record) const = 0;
+  virtual platform::ui::decl::AnyView animatedDrawingPreview(const CatalogPost& post, std::int64_t textureIndex) const = 0;
+  virtual platform::ui::decl::AnyView drawingPreviewView(const CatalogPost& post, std::function<void(const CatalogPost&)> onPlay,
+                                                         std::function<void()> onClose) const = 0;
+  virtual platform::ui::decl::AnyView giftCollectView(GiftCollectOptions options) const = 0;
+  /// The post-visibility panel: `onChoose(true)` for public.
+  virtual platform::ui::decl::AnyView visibilityPanel(bool published, std::function<void(bool)> onChoose,
+                                                      std::function<void()> onClose) const = 0;
+};
+
 struct GameServices {
   std::shared_ptr<GameShellServices> shell;
   std::shared_ptr<GameAdminServices> admin;
   std::shared_ptr<GameProgressServices> progress;
   std::shared_ptr<GameAdsServices> ads;
   std::shared_ptr<GamePanelFactories> panels;
+  std::shared_ptr<GameResultServices> result{};
 
   /// The installed services; every member is set (stand-ins where nothing was installed).
   static const GameServices& shared();

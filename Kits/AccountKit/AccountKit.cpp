@@ -134,7 +134,7 @@ void AccountKit::notifyAccountInfoObservers() {
 const Credentials* AccountKit::validStoredCredentials() const {
   if (sessionUnrecoverable_.load()) throw AccountKitServiceError(EC::invalidRefreshToken);
   const std::shared_ptr<const Credentials>& credentials = storage_->sharedCredentials();
-  if (credentials && credentials->accessToken.expirationDate - platform::Clock::shared().now() > kMinimumTokenValidity) {
+  if (credentials && credentials->accessToken.expirationDate - platform::Clock::shared().coarseNow() > kMinimumTokenValidity) {
     return credentials.get();
   }
   return nullptr;

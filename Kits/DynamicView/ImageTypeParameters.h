@@ -20,6 +20,8 @@ class DistantAssetLoaderDelegate;
 class OrvikImageView;
 class OrvikSlideIndicator;
 class OrvikVideoPlayerView;
+class OrvikWebView;
+class WebViewActionHandler;
 
 /// "scaleToFill" 0 … "bottomRight" 12 (no name for 3 or 8); none for any other text.
 std::optional<platform::ui::ContentMode> contentModeFromName(const std::optional<std::string>& name);
@@ -57,6 +59,9 @@ class OrvikSlideIndicatorParameters : public TypeParameters {
 class WebViewTypeParameter : public TypeParameters {
  public:
   explicit WebViewTypeParameter(const nlohmann::json& json);
+  /// Gives the view a script handler that forwards to `actionHandler` and starts the page; a
+  /// missing or unreadable "url" leaves the view empty.
+  void setupView(OrvikWebView& view, const std::shared_ptr<WebViewActionHandler>& actionHandler) const;
   std::optional<std::string> url;
 };
 

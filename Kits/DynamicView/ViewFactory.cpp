@@ -9,7 +9,9 @@
 #include <DynamicView/OrvikTextField.h>
 #include <DynamicView/OrvikVideoPlayerView.h>
 #include <DynamicView/OrvikView.h>
+#include <DynamicView/OrvikWebView.h>
 #include <DynamicView/ViewParameters.h>
+#include <DynamicView/WebViewActionHandler.h>
 
 #include <nlohmann/json.hpp>
 
@@ -135,7 +137,10 @@ std::shared_ptr<ui::View> ViewFactory::createViewFromViewElement(ViewElement& el
       web->setWebViewActivityListener(context.webViewActivityListener);
       web->setWebViewContext(context.webViewContext);
       web->setPageId(context.pageId);
-      web->setURL(settingsAs<WebViewTypeParameter>(element)->url);
+      const auto settings = settingsAs<WebViewTypeParameter>(element);
+      web->setURL(settings->url);
+      // The page answers the web page's requests when it adopts the web protocol.
+      settings->setupView(*web, std::dynamic_pointer_cast<WebViewActionHandler>(context.actionHandler));
       view = web;
       break;
     }

@@ -20,10 +20,7 @@ std::optional<WebViewThirdPartyProvider> webViewThirdPartyProviderFromString(std
       {"google", WebViewThirdPartyProvider::google},
       {"facebook", WebViewThirdPartyProvider::facebook},
   }};
-  for (const auto& [name, value] : kProviders) {
-    if (name == text) return value;
-  }
-  return std::nullopt;
+  return webViewNamedValue(kProviders, text);
 }
 
 std::optional<WebViewPermissionRequestType> webViewPermissionRequestTypeFromString(std::string_view text) {
@@ -35,10 +32,7 @@ std::optional<WebViewPermissionRequestType> webViewPermissionRequestTypeFromStri
       {"location", WebViewPermissionRequestType::location},
       {"speechRecognition", WebViewPermissionRequestType::speechRecognition},
   }};
-  for (const auto& [name, value] : kPermissions) {
-    if (name == text) return value;
-  }
-  return std::nullopt;
+  return webViewNamedValue(kPermissions, text);
 }
 
 }  // namespace orvik

@@ -4,12 +4,15 @@
 // and permission). A result turns itself into the JSON object the page receives; booleans stay
 // JSON booleans. Pure values, any thread.
 #include <DynamicView/DynamicViewError.h>
+#include <DynamicView/EmbeddedUIElement.h>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace orvik {
 
@@ -49,15 +52,20 @@ class WebViewAccountInfo final : public JSONObjectSerializable {
 /// The sign-in providers a page may name; the numbers reach the page's handler unchanged.
 enum class WebViewThirdPartyProvider : std::int64_t { apple = 0, google = 1, facebook = 2 };
 
-/// The permissions a page may ask for; the same numbers as the screen's permission requests.
-enum class WebViewPermissionRequestType : std::int64_t {
-  notification = 0,
-  readPhotoLibrary = 1,
-  camera = 2,
-  microphone = 3,
-  location = 4,
-  speechRecognition = 5,
-};
+/// The permissions a page may ask for: the screen's own permission kinds, whose numbers reach
+/// the page's handler unchanged.
+using WebViewPermissionRequestType = DynamicViewPermissionRequestType;
+
+/// The value whose name equals `text` exactly (case-sensitive); none when no name does. The
+/// texts pages send are matched this way.
+template <typename Value, std::size_t N>
+std::optional<Value> webViewNamedValue(const std::array<std::pair<std::string_view, Value>, N>& names,
+                                       std::string_view text) {
+  for (const auto& [name, value] : names) {
+    if (name == text) return value;
+  }
+  return std::nullopt;
+}
 
 /// "apple", "google" or "facebook", matched exactly (case-sensitive); any other text: none.
 std::optional<WebViewThirdPartyProvider> webViewThirdPartyProviderFromString(std::string_view text);

@@ -24,15 +24,6 @@ platform::Task<void> runOperation(platform::Task<void> operation, Outcomes outco
   }
 }
 
-platform::Task<void> runTimer(platform::Nanoseconds limit, Outcomes outcomes) {
-  try {
-    co_await platform::sleep(limit);
-  } catch (...) {
-    co_return;  // cancelled: the operation ended first, or the caller went away
-  }
-  outcomes.trySend(std::make_exception_ptr(TimeoutError()));
-}
-
 }  // namespace
 
 platform::Nanoseconds clampedTimeLimit(double seconds) {
@@ -46,17 +37,21 @@ platform::Task<void> raceAgainstTimer(platform::Nanoseconds limit, platform::Tas
   auto executor = co_await asio::this_coro::executor;
   Outcomes outcomes(Outcomes::Unlimited);
   auto operationTask = platform::spawn(executor, runOperation(std::move(operation), outcomes));
-  auto timerTask = platform::spawn(executor, runTimer(limit, outcomes));
+  // A bare clock timer rather than a sleeping task: most limits are cancelled long before they
+  // run out, and cancelling a timer costs a map erase where stopping a task costs a hop.
+  auto& clock = platform::Clock::shared();
+  const platform::TimerId timer =
+      clock.schedule(limit, executor, [outcomes]() mutable { outcomes.trySend(std::make_exception_ptr(TimeoutError())); });
   std::exception_ptr first;
   try {
     first = co_await outcomes.receive();
   } catch (...) {
     operationTask.cancel();
-    timerTask.cancel();
+    clock.cancel(timer);
     throw;
   }
   operationTask.cancel();
-  timerTask.cancel();
+  clock.cancel(timer);
   if (first) std::rethrow_exception(first);
 }
 

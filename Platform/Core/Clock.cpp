@@ -1,15 +1,15 @@
 #include <Platform/Core/Clock.h>
 
-#include <asio/executor_work_guard.hpp>
-#include <asio/io_context.hpp>
-#include <asio/post.hpp>
-#include <asio/steady_timer.hpp>
+#include <time.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace platform {
 
@@ -41,45 +41,99 @@ void Clock::setShared(std::shared_ptr<Clock> clock) {
 
 // MARK: - System clock
 
+// One timer thread waits on a heap of deadlines. Scheduling wakes it only when the new deadline
+// comes before the one it sleeps towards, and cancelling never wakes it: a cancelled entry stays
+// in the heap until it comes up or a compaction drops it. Time-outs that are almost always
+// cancelled long before they expire (every request's) so cost no thread switch at all.
 struct SystemClock::Impl {
   struct Pending {
     Executor executor;
     UniqueFunction<void()> fn;
   };
-
-  asio::io_context io{1};
-  asio::executor_work_guard<asio::io_context::executor_type> guard = asio::make_work_guard(io);
-  std::thread thread;
-  std::mutex mutex;
-  std::atomic<TimerId> nextId{1};
-  std::unordered_map<TimerId, Pending> pending;                          // guarded by mutex
-  std::unordered_map<TimerId, std::unique_ptr<asio::steady_timer>> timers;  // timer thread only
-
-  void fire(TimerId id) {
-    timers.erase(id);
-    Pending p;
-    {
-      std::lock_guard lock(mutex);
-      auto it = pending.find(id);
-      if (it == pending.end()) return;  // cancelled meanwhile
-      p = std::move(it->second);
-      pending.erase(it);
+  struct Entry {
+    MonotonicTime deadline;
+    TimerId id;
+    bool operator>(const Entry& other) const {
+      return deadline != other.deadline ? deadline > other.deadline : id > other.id;
     }
-    platform::post(p.executor, std::move(p.fn));
+  };
+
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool stopping = false;                                  // guarded by mutex
+  std::atomic<TimerId> nextId{1};
+  std::unordered_map<TimerId, Pending> pending;           // guarded by mutex
+  std::vector<Entry> heap;                                // guarded by mutex; min-heap on deadline
+  // When the thread will wake by itself: the deadline it sleeps towards, the far future while it
+  // waits for work, the far past while it is awake (it looks at the heap before it sleeps again).
+  MonotonicTime wakeAt = MonotonicTime::min();            // guarded by mutex
+  std::thread thread;
+
+  void push(Entry entry) {
+    heap.push_back(entry);
+    std::push_heap(heap.begin(), heap.end(), std::greater<>());
+  }
+
+  // Drops the cancelled entries once they outnumber the live ones, so a stream of cancelled
+  // long time-outs cannot grow the heap without bound.
+  void compactIfMostlyCancelled() {
+    if (heap.size() < 64 || heap.size() < 2 * pending.size()) return;
+    std::erase_if(heap, [&](const Entry& e) { return !pending.contains(e.id); });
+    std::make_heap(heap.begin(), heap.end(), std::greater<>());
+  }
+
+  void run() {
+    std::unique_lock lock(mutex);
+    while (!stopping) {
+      if (heap.empty()) {
+        wakeAt = MonotonicTime::max();
+        wake.wait(lock);
+        wakeAt = MonotonicTime::min();
+        continue;
+      }
+      const Entry top = heap.front();
+      if (!pending.contains(top.id)) {  // cancelled
+        std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+        heap.pop_back();
+        continue;
+      }
+      if (top.deadline > std::chrono::steady_clock::now()) {
+        wakeAt = top.deadline;
+        wake.wait_until(lock, top.deadline);
+        wakeAt = MonotonicTime::min();
+        continue;
+      }
+      std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+      heap.pop_back();
+      auto node = pending.extract(top.id);
+      lock.unlock();
+      platform::post(node.mapped().executor, std::move(node.mapped().fn));
+      lock.lock();
+    }
   }
 };
 
 SystemClock::SystemClock() : impl_(std::make_unique<Impl>()) {
-  impl_->thread = std::thread([impl = impl_.get()] { impl->io.run(); });
+  impl_->thread = std::thread([impl = impl_.get()] { impl->run(); });
 }
 
 SystemClock::~SystemClock() {
-  impl_->guard.reset();
-  impl_->io.stop();
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stopping = true;
+  }
+  impl_->wake.notify_one();
   impl_->thread.join();
 }
 
 WallTime SystemClock::now() const { return std::chrono::system_clock::now(); }
+
+WallTime SystemClock::coarseNow() const {
+  timespec ts{};
+  if (::clock_gettime(CLOCK_REALTIME_COARSE, &ts) != 0) return now();
+  return WallTime(std::chrono::duration_cast<WallTime::duration>(std::chrono::seconds(ts.tv_sec) +
+                                                                 std::chrono::nanoseconds(ts.tv_nsec)));
+}
 MonotonicTime SystemClock::monotonicNow() const { return std::chrono::steady_clock::now(); }
 
 TimerId SystemClock::schedule(Nanoseconds delay, const Executor& executor, UniqueFunction<void()> fn) {
@@ -88,36 +142,25 @@ TimerId SystemClock::schedule(Nanoseconds delay, const Executor& executor, Uniqu
     platform::post(executor, std::move(fn));
     return id;
   }
+  const MonotonicTime deadline = std::chrono::steady_clock::now() + delay;
+  bool earlierThanItsWake = false;
   {
     std::lock_guard lock(impl_->mutex);
+    impl_->compactIfMostlyCancelled();
     impl_->pending.emplace(id, Impl::Pending{executor, std::move(fn)});
-  }
-  asio::post(impl_->io, [impl = impl_.get(), id, delay] {
-    {
-      std::lock_guard lock(impl->mutex);
-      if (!impl->pending.count(id)) return;  // cancelled before it was armed
+    impl_->push({deadline, id});
+    if (deadline < impl_->wakeAt) {
+      impl_->wakeAt = MonotonicTime::min();  // one notification is enough until it looks again
+      earlierThanItsWake = true;
     }
-    auto timer = std::make_unique<asio::steady_timer>(impl->io, delay);
-    timer->async_wait([impl, id](std::error_code ec) {
-      if (!ec) impl->fire(id);
-    });
-    impl->timers.emplace(id, std::move(timer));
-  });
+  }
+  if (earlierThanItsWake) impl_->wake.notify_one();
   return id;
 }
 
 bool SystemClock::cancel(TimerId id) {
-  {
-    std::lock_guard lock(impl_->mutex);
-    if (impl_->pending.erase(id) == 0) return false;
-  }
-  asio::post(impl_->io, [impl = impl_.get(), id] {
-    auto it = impl->timers.find(id);
-    if (it == impl->timers.end()) return;
-    it->second->cancel();
-    impl->timers.erase(it);
-  });
-  return true;
+  std::lock_guard lock(impl_->mutex);
+  return impl_->pending.erase(id) != 0;
 }
 
 // MARK: - Virtual clock

@@ -25,6 +25,9 @@ class Clock {
   virtual ~Clock() = default;
 
   virtual WallTime now() const = 0;
+  /// The wall clock read cheaply, a few milliseconds coarse: for checks with margins of minutes
+  /// or more on hot paths (token lifetimes). Clocks without a cheaper source read `now()`.
+  virtual WallTime coarseNow() const { return now(); }
   virtual MonotonicTime monotonicNow() const = 0;
   /// Seconds on the monotonic clock, as the media clock reads them.
   double mediaTime() const;
@@ -49,6 +52,7 @@ class SystemClock final : public Clock {
   ~SystemClock() override;
 
   WallTime now() const override;
+  WallTime coarseNow() const override;
   MonotonicTime monotonicNow() const override;
   TimerId schedule(Nanoseconds delay, const Executor& executor, UniqueFunction<void()> fn) override;
   bool cancel(TimerId id) override;

@@ -1,5 +1,7 @@
 #include <Platform/System/Application.h>
 
+#include <Platform/System/NotificationCenter.h>
+
 #include <Platform/Core/RunLoop.h>
 
 namespace platform::system {
@@ -43,6 +45,7 @@ bool Application::openURL(const std::string& url, const OpenURLOptions& options)
 void Application::receiveMemoryWarning() {
   assertOnMainLoop();
   if (const auto delegate = delegate_) delegate->didReceiveMemoryWarning();
+  NotificationCenter::defaultCenter().post(std::string(kDidReceiveMemoryWarningNotification));
 }
 
 std::vector<WindowScene> Application::connectedScenes() const {

@@ -22,6 +22,8 @@ namespace platform::system {
 /// Posted by the on-screen keyboard as it starts to come up and to go away.
 inline constexpr std::string_view kKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
 inline constexpr std::string_view kKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
+/// Posted by the application when the system warns that memory runs low: caches empty themselves.
+inline constexpr std::string_view kDidReceiveMemoryWarningNotification = "UIApplicationDidReceiveMemoryWarningNotification";
 
 struct Notification {
   std::string name;

@@ -33,16 +33,22 @@ void AuthorizationController::performRequests() {
     ++appleState().performed;
   }
   bool wantsEmail = false;
+  std::optional<std::string> nonce;
   for (const auto& request : requests_) {
     for (const auto& scope : request.requestedScopes) wantsEmail = wantsEmail || scope == "email";
+    if (request.nonce) nonce = request.nonce;
   }
   platform::post(platform::ioPool(), [self = shared_from_this(), configuration = std::move(configuration),
-                                      wantsEmail] {
+                                      wantsEmail, nonce = std::move(nonce)] {
     auto delegate = self->delegate_.lock();
     if (!delegate) return;
     switch (configuration.outcome) {
       case SignInOutcome::token: {
-        const std::string token = identityTokenOf(configuration, "apple");
+        // The identity token carries the request's nonce, as Apple's does; a configured token is
+        // handed out as it stands (tests of tokens that do not echo it).
+        const std::string token = configuration.identityToken || !nonce
+                                      ? identityTokenOf(configuration, "apple")
+                                      : identityTokenWithNonce(identityTokenOf(configuration, "apple"), *nonce);
         AppleIDCredential credential{configuration.subject, wantsEmail ? configuration.email : std::nullopt,
                                      std::vector<std::uint8_t>(token.begin(), token.end())};
         delegate->didCompleteWithAuthorization(*self, Authorization{std::move(credential)});

@@ -25,6 +25,8 @@ namespace platform::vendors {
 struct AppleIDRequest {
   /// "email", "fullName".
   std::vector<std::string> requestedScopes;
+  /// Echoed in the identity token (`identityTokenNonce`), so the app can tell its own answer
+  /// from a replayed one.
   std::optional<std::string> nonce;
 };
 

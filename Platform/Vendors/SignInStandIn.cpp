@@ -19,4 +19,14 @@ std::string identityTokenOf(const SignInStandInConfiguration& configuration, std
                                      : localIdentityToken(provider, configuration.subject);
 }
 
+std::string identityTokenWithNonce(std::string_view token, std::string_view nonce) {
+  return std::string(token) + "~" + std::string(nonce);
+}
+
+std::optional<std::string> identityTokenNonce(std::string_view token) {
+  const auto mark = token.rfind('~');
+  if (mark == std::string_view::npos) return std::nullopt;
+  return std::string(token.substr(mark + 1));
+}
+
 }  // namespace platform::vendors

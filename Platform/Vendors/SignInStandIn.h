@@ -33,6 +33,12 @@ std::string localIdentityToken(std::string_view provider, std::string_view subje
 /// The token a configuration answers for `provider`.
 std::string identityTokenOf(const SignInStandInConfiguration& configuration, std::string_view provider);
 
+/// The token with the request's nonce claim, as an identity token carries it:
+/// "<token>~<nonce>" (the account service reads the identity before the "~").
+std::string identityTokenWithNonce(std::string_view token, std::string_view nonce);
+/// The nonce claim of an identity token; none when it carries none.
+std::optional<std::string> identityTokenNonce(std::string_view token);
+
 /// A failed sign-in of a stand-in (its configured description).
 class SignInStandInError : public std::runtime_error {
  public:

@@ -147,6 +147,8 @@ TEST_F(AccountCodesAndRestartTests, StandInTokensMustNameTheProviderTheyAreSentT
   const Response first = signIn("google", "local.google.kim");
   ASSERT_EQ(first.status, 200) << first.body;
   EXPECT_EQ(parsed(signIn("google", "local.google.kim"))["user_id"], parsed(first)["user_id"]);
+  EXPECT_EQ(parsed(signIn("google", "local.google.kim~a-nonce"))["user_id"], parsed(first)["user_id"])
+      << "a nonce claim is not part of the identity";
   EXPECT_EQ(signIn("apple", "local.google.kim").status, 422);
   EXPECT_EQ(signIn("google", "local.google.").status, 422);
   EXPECT_EQ(signIn("google", "local.google.a/b").status, 422);

@@ -31,7 +31,8 @@ TEST_F(GameObserverTest, OneBombCompletingTwoColoursGivesTwoMediumImpacts) {
   for (const auto& f : board.completionFlashes.get()) highest = std::max(highest, f.id);
   EXPECT_EQ(game->lastHapticCompletionFlashID, highest);
   paintColour(board, 3);
-  EXPECT_EQ(HapticsPlayer::shared().requestSequence(), before + 3) << "an old flash never buzzes again";
+  // The last colour also finishes the drawing, whose completion adds its light tap.
+  EXPECT_EQ(HapticsPlayer::shared().requestSequence(), before + 3 + 1) << "an old flash never buzzes again";
   game->handleDisappear();
 }
 

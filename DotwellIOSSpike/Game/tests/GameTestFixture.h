@@ -21,6 +21,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace dotwell::test {
@@ -133,7 +134,13 @@ class RecordingProjects final : public ProjectStore {
   platform::Published<Records> published;
   std::vector<std::string> prepared;
   std::vector<std::string> archived;
+  std::map<std::string, std::string> projectIds;
   const Records& records() const override { return stored; }
+  std::optional<std::string> projectIdForDrawing(const std::string& id) const override {
+    const auto it = projectIds.find(id);
+    if (it == projectIds.end()) return std::nullopt;
+    return it->second;
+  }
   platform::Publisher<Records> recordsPublisher() const override { return published.publisher(); }
   void prepareProjectForPlay(const std::string& id, const std::optional<std::string>&) override { prepared.push_back(id); }
   void archiveProject(const std::string& id) override { archived.push_back(id); }
@@ -143,7 +150,7 @@ class FakeBridge final : public MurraBridge {
  public:
   std::map<std::string, DotwellPost> posts;
   std::vector<std::string> started;
-  platform::Task<std::vector<DotwellPost>> postsByIds(std::vector<std::string>, double) override {
+  platform::Task<std::vector<DotwellPost>> fetchPostsByRemoteIds(std::vector<std::string>, double) override {
     co_return std::vector<DotwellPost>{};
   }
   void rememberNativeCreatedProject(const std::string&) override {}
@@ -158,6 +165,85 @@ class FakeBridge final : public MurraBridge {
     return it->second;
   }
   void sendColoringStartedFeedback(const std::string& postId) override { started.push_back(postId); }
+};
+
+/// Records what completion, the result and the wheel ask of their neighbours; projects, the
+/// rewarded video's answer, the gift post and the catalog lists are set by each test.
+class RecordingResultServices final : public GameResultServices {
+ public:
+  std::map<std::string, GameCommunityProject> projects;
+  std::vector<std::string> published;
+  std::vector<std::string> endedFeedback;
+  std::vector<std::pair<std::string, bool>> statusUpdates;
+  bool profile = true;
+  std::vector<std::tuple<std::int64_t, bool, bool>> receivedCoins;
+  std::int64_t localCoins = 0;
+  std::map<BoardTool, std::int64_t> bonuses;
+  std::optional<CatalogPost> gift;
+  std::vector<std::string> unlockedGifts;
+  std::vector<std::string> playRequests;
+  std::vector<CatalogPost> bookmarkList;
+  std::vector<std::string> categoryOrder;
+  std::map<std::string, std::vector<CatalogPost>> categories;
+  std::vector<CatalogPost> forYou;
+  int ratingRequests = 0;
+  std::vector<bool> dailyTutorial;
+  /// Answers of the rewarded videos, in order; false once they run out.
+  std::vector<bool> rewardedAnswers;
+  std::vector<std::pair<std::string, std::optional<std::string>>> rewardedRequests;
+  platform::Published<std::int64_t> signals{0};
+
+  std::optional<GameCommunityProject> projectByLocalId(const std::string& id) const override {
+    const auto it = projects.find(id);
+    if (it == projects.end()) return std::nullopt;
+    return it->second;
+  }
+  std::optional<std::string> publishProject(const std::string& id) override {
+    published.push_back(id);
+    return "post-of-" + id;
+  }
+  void sendColoringEndedFeedback(const std::string& postId) override { endedFeedback.push_back(postId); }
+  void updatePostStatus(const std::string& postId, bool isPublic) override { statusUpdates.emplace_back(postId, isPublic); }
+  bool profileComplete() const override { return profile; }
+  void presentReceivedCoins(std::int64_t count, bool animate, bool grant) override { receivedCoins.emplace_back(count, animate, grant); }
+  void addLocalCoins(std::int64_t amount) override { localCoins += amount; }
+  void addBonus(BoardTool tool, std::int64_t count) override { bonuses[tool] += count; }
+  std::optional<CatalogPost> giftPost() const override { return gift; }
+  void unlockGift(const CatalogPost& post) override { unlockedGifts.push_back(post.post_id); }
+  void requestPlay(const CatalogPost& post) override { playRequests.push_back(post.post_id); }
+  std::vector<CatalogPost> bookmarks() const override { return bookmarkList; }
+  platform::Publisher<std::int64_t> drawingSignals() const override { return signals.publisher(); }
+  std::vector<std::string> observedCategoryOrder() const override { return categoryOrder; }
+  std::vector<CatalogPost> resultForYouPosts() const override { return forYou; }
+  std::vector<CatalogPost> loadedCategoryPosts(const std::string& id) const override {
+    const auto it = categories.find(id);
+    return it == categories.end() ? std::vector<CatalogPost>{} : it->second;
+  }
+  void requestRatingIfEligible() override { ++ratingRequests; }
+  void setDailyTutorialVisible(bool visible) override { dailyTutorial.push_back(visible); }
+  platform::Task<bool> showRewarded(std::string origin, std::optional<std::string> drawingId) override {
+    rewardedRequests.emplace_back(origin, drawingId);
+    bool granted = false;
+    if (!rewardedAnswers.empty()) {
+      granted = rewardedAnswers.front();
+      rewardedAnswers.erase(rewardedAnswers.begin());
+    }
+    co_return granted;
+  }
+  platform::ui::decl::AnyView drawingCell(const CatalogPost&) const override { return platform::ui::Color::clear(); }
+  platform::ui::decl::AnyView bookCell(const CatalogPost&) const override { return platform::ui::Color::clear(); }
+  platform::ui::decl::AnyView projectCell(const GameSaveRecord&) const override { return platform::ui::Color::clear(); }
+  platform::ui::decl::AnyView animatedDrawingPreview(const CatalogPost&, std::int64_t) const override {
+    return platform::ui::Color::clear();
+  }
+  platform::ui::decl::AnyView drawingPreviewView(const CatalogPost&, std::function<void(const CatalogPost&)>,
+                                                 std::function<void()>) const override {
+    return platform::ui::Color::clear();
+  }
+  platform::ui::decl::AnyView giftCollectView(GiftCollectOptions) const override { return platform::ui::Color::clear(); }
+  platform::ui::decl::AnyView visibilityPanel(bool, std::function<void(bool)>, std::function<void()>) const override {
+    return platform::ui::Color::clear();
+  }
 };
 
 /// Ten paintable cells in three colours (colour 1: 4 cells, 2: 4 cells, 3: 2 cells).
@@ -175,7 +261,8 @@ class GameTest : public BoardTest {
     ActivityReportSender::setShared(sender);
     ProjectStore::setShared(projects);
     MurraBridge::setShared(nullptr);
-    GameServices::setShared({.shell = shell, .admin = nullptr, .progress = progress, .ads = ads, .panels = nullptr});
+    GameServices::setShared(
+        {.shell = shell, .admin = nullptr, .progress = progress, .ads = ads, .panels = nullptr, .result = result});
   }
   ~GameTest() override {
     GameServices::reset();
@@ -200,6 +287,7 @@ class GameTest : public BoardTest {
   std::shared_ptr<RecordingProgress> progress = std::make_shared<RecordingProgress>();
   std::shared_ptr<RecordingAds> ads = std::make_shared<RecordingAds>();
   std::shared_ptr<RecordingProjects> projects = std::make_shared<RecordingProjects>();
+  std::shared_ptr<RecordingResultServices> result = std::make_shared<RecordingResultServices>();
 };
 
 }  // namespace dotwell::test

@@ -21,6 +21,7 @@
 #include <Platform/System/UserNotificationCenter.h>
 #include <Platform/UI/Declarative/HostingView.h>
 #include <Previews/PreviewFrameRate.h>
+#include <Results/ResultsWiring.h>
 #include <Settings/MusicPlayer.h>
 #include <Settings/SFXPlayer.h>
 #include <Shell/AppDelegate.h>
@@ -206,6 +207,7 @@ void passThroughBackground() {
 void composeApp() {
   dotwell::OverlayStrings::setLookup([](std::string_view key) { return dotwell::Localization::localized(key); });
   dotwell::composeGame();
+  dotwell::installResultScreen(servicesBase());
   dotwell::installStartGameScreen();
 }
 
@@ -342,6 +344,7 @@ int main(int argc, char** argv) {
   headlessHost.reset();
   content.reset();
   window.reset();
+  dotwell::shutDownResultScreen();
   dotwell::shutDownGame();
   scenePhase.cancel();
   application.reset();

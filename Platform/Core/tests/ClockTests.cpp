@@ -69,6 +69,15 @@ TEST(ClockTests, WallTimeMovesWithTheClockAndCanBeSet) {
   EXPECT_EQ(clock.now() - wall, 90s);
   clock.setWallTime(wall - std::chrono::hours(24));
   EXPECT_EQ(wall - clock.now(), std::chrono::hours(24));
+  // Token lifetimes are checked with the coarse reading: under test it must follow virtual time.
+  EXPECT_EQ(clock.coarseNow(), clock.now());
+}
+
+TEST(ClockTests, SystemClockCoarseReadingStaysCloseToThePreciseOne) {
+  SystemClock clock;
+  const auto precise = clock.now();
+  const auto coarse = clock.coarseNow();
+  EXPECT_LT(std::chrono::abs(coarse - precise), 1s);
 }
 
 TEST(ClockTests, SystemClockFiresOnTheGivenExecutor) {
@@ -81,6 +90,31 @@ TEST(ClockTests, SystemClockFiresOnTheGivenExecutor) {
   });
   loop.run();
   EXPECT_TRUE(onLoop);
+}
+
+// The timer thread sleeps towards its earliest deadline: a shorter timer armed while it sleeps
+// towards a long one must wake it, and timers cancelled by the thousand must neither fire nor
+// keep the next one from firing.
+TEST(ClockTests, SystemClockWakesForAnEarlierTimerAndSkipsCancelledOnes) {
+  SystemClock clock;
+  RunLoop loop;
+  std::vector<int> fired;
+  const TimerId late = clock.schedule(std::chrono::hours(1), loop.executor(), [&] { fired.push_back(0); });
+  for (int i = 0; i < 1000; ++i) {
+    EXPECT_TRUE(clock.cancel(clock.schedule(std::chrono::hours(2), loop.executor(), [&] { fired.push_back(-1); })));
+  }
+  const TimerId cancelled = clock.schedule(1ms, loop.executor(), [&] { fired.push_back(-2); });
+  EXPECT_TRUE(clock.cancel(cancelled));
+  EXPECT_FALSE(clock.cancel(cancelled));
+  clock.schedule(2ms, loop.executor(), [&] { fired.push_back(2); });
+  clock.schedule(1ms, loop.executor(), [&] { fired.push_back(1); });
+  clock.schedule(3ms, loop.executor(), [&] {
+    fired.push_back(3);
+    loop.stop();
+  });
+  loop.run();
+  EXPECT_EQ(fired, (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(clock.cancel(late));
 }
 
 TEST(ClockTests, SharedClockIsReplaceableAndRestored) {

@@ -46,7 +46,8 @@ const bool kTestRoot = [] {
 
 // Under LeakSanitizer: fontconfig and Pango keep their font caches and one font map per thread for
 // the life of the process, and Mesa's driver and the EGL loader keep per-process state (shader
-// caches, dispatch tables, the llvmpipe JIT); none of it is released at exit. Those are not leaks
+// caches, dispatch tables, the llvmpipe JIT), as do the web engine and GLib (type system, main
+// context, the engine's process-wide singletons); none of it is released at exit. Those are not leaks
 // of ours, so allocations made inside those libraries are not reported.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n"
@@ -60,5 +61,11 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libgallium\n"
          "leak:swrast_dri.so\n"
          "leak:libLLVM\n"
-         "leak:libglapi.so\n";
+         "leak:libglapi.so\n"
+         "leak:libWPEWebKit-1.1.so\n"
+         "leak:libWPEBackend-fdo-1.0.so\n"
+         "leak:libwpe-1.0.so\n"
+         "leak:libglib-2.0.so\n"
+         "leak:libgobject-2.0.so\n"
+         "leak:libgio-2.0.so\n";
 }

@@ -52,14 +52,17 @@ TEST_F(SignInStandInTests, AppleAnswersItsDelegateOffTheCallingThread) {
     SignInOutcome outcome;
     std::optional<std::string> token;
     std::optional<int> errorCode;
+    std::optional<std::string> nonce{};
   };
   const Case cases[] = {{SignInOutcome::token, "local.apple.ada", std::nullopt},
+                        {SignInOutcome::token, "local.apple.ada~n0nce", std::nullopt, "n0nce"},
                         {SignInOutcome::cancelled, std::nullopt, AuthorizationError::kCanceled},
                         {SignInOutcome::failed, std::nullopt, AuthorizationError::kFailed}};
   for (const auto& c : cases) {
     AppleAuthorization::setConfiguration({.outcome = c.outcome, .subject = "ada", .email = "ada@example.com"});
     AppleIDRequest request = AppleIDProvider().createRequest();
     request.requestedScopes = {"email"};
+    request.nonce = c.nonce;
     auto controller = AuthorizationController::make({request});
     auto delegate = std::make_shared<RecordingAppleDelegate>();
     controller->setDelegate(delegate);
@@ -70,7 +73,9 @@ TEST_F(SignInStandInTests, AppleAnswersItsDelegateOffTheCallingThread) {
     if (c.token) {
       ASSERT_TRUE(authorization);
       const auto& credential = std::get<AppleIDCredential>(authorization->credential);
-      EXPECT_EQ(std::string(credential.identityToken->begin(), credential.identityToken->end()), *c.token);
+      const std::string token(credential.identityToken->begin(), credential.identityToken->end());
+      EXPECT_EQ(token, *c.token);
+      EXPECT_EQ(identityTokenNonce(token), c.nonce);
       EXPECT_EQ(credential.email, "ada@example.com");
     } else {
       ASSERT_TRUE(error);

@@ -1,0 +1,67 @@
+#include <Results/ResultsSupport.h>
+
+#include <Results/ResultsLog.h>
+
+#include <Content/AIGenerationAnalytics.h>
+#include <Overlay/OverlayStrings.h>
+#include <Settings/HapticsPlayer.h>
+
+#include <Platform/Core/DeviceProfile.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+
+namespace dotwell {
+
+bool resultsIsWide(platform::ui::Size screen) { return screen.width > 0 && screen.height / screen.width < 1.7; }
+
+platform::ui::Size resultsScreenSize() {
+  const auto& device = platform::DeviceProfile::current();
+  return {device.screenWidth, device.screenHeight};
+}
+
+double resultsLayoutScale(platform::ui::Size screen, double ds) { return resultsIsWide(screen) ? screen.height / 812 : ds; }
+
+std::string localizedText(std::string_view key) { return OverlayStrings::localized(key); }
+
+std::string localizedWithNumber(std::string_view key, std::int64_t number) {
+  std::string text = OverlayStrings::localized(key);
+  const std::string digits = std::to_string(number);
+  for (std::size_t at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at + digits.size()))
+    text.replace(at, 3, digits);
+  return text;
+}
+
+std::string upperCased(std::string text) {
+  // ASCII letters only: the tables' other scripts keep their case (a byte-wise toupper would
+  // corrupt multi-byte characters).
+  for (auto& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+void resultsHaptic(platform::media::ImpactStyle style) { HapticsPlayer::shared().impact(style); }
+
+void sendGiftCollected(bool collectMore, std::string_view source, std::string_view giftType, std::int64_t count,
+                       std::string_view bonusType) {
+  std::string content;
+  try {
+    content = nlohmann::json{{"collect_more", collectMore},
+                             {"source", std::string(source)},
+                             {"gift_type", std::string(giftType)},
+                             {"count", count},
+                             {"bonus_type", std::string(bonusType)}}
+                  .dump();
+  } catch (const std::exception& e) {
+    resultsLog().warning("[Analytics] gift_collected content could not be written: {}", e.what());
+    content.clear();
+  }
+  if (auto sender = ActivityReportSender::shared()) {
+    sender->sendActivityReport("gift_collected", content);
+  } else {
+    resultsLog().debug("[Analytics] no activity-report sender: gift_collected dropped");
+  }
+}
+
+}  // namespace dotwell

@@ -1,0 +1,88 @@
+// The result screen's views on a phone and a pad: goldens of the result view, the coin popup, the
+// daily wheel and the daily tutorial overlay, and the overlay closing once wherever it is tapped.
+#include <Results/tests/ResultsTestSupport.h>
+
+#include <Results/CoinsRewardPopup.h>
+#include <Results/DailyTutorialOverlay.h>
+#include <Results/DailyWheelView.h>
+#include <Results/ResultView.h>
+
+#include <Platform/TestSupport/GoldenImage.h>
+#include <Platform/TestSupport/SourcePath.h>
+#include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Declarative/Stack.h>
+#include <Platform/UI/Hosts/TestDriver.h>
+
+namespace dotwell::test {
+namespace {
+
+namespace decl = platform::ui::decl;
+
+struct ResultsScreen {
+  const char* name;
+  platform::ui::Size size;
+  double ds;
+};
+const ResultsScreen kResultsPhone{"phone", {375, 812}, 1.0};
+const ResultsScreen kResultsPad{"pad", {1024, 1366}, 1366.0 / 995};
+
+class ResultsGoldenTest : public GameTest {
+ protected:
+  ~ResultsGoldenTest() override { platform::DeviceProfile::setCurrent(platform::DeviceProfile::phone()); }
+  platform::ui::TestDriver& on(const ResultsScreen& screen) {
+    driver = std::make_unique<platform::ui::TestDriver>(loop, platform::ui::TestDriver::customDevice(screen.size, 1));
+    auto profile = platform::DeviceProfile::current();
+    profile.screenWidth = screen.size.width;
+    profile.screenHeight = screen.size.height;
+    profile.scale = 1;
+    platform::DeviceProfile::setCurrent(profile);
+    return *driver;
+  }
+  platform::ui::Bitmap render(const ResultsScreen& screen, decl::AnyView view, double seconds) {
+    host = std::make_shared<decl::HostingView>(
+        decl::AnyView(decl::ZStack({platform::ui::Color::rgb(120, 160, 200), std::move(view)})).environment<decl::DesignScaleKey>(screen.ds));
+    driver->install(host);
+    driver->settle();
+    driver->advance(seconds);
+    return driver->render();
+  }
+  ::testing::AssertionResult matchesGolden(const platform::ui::Bitmap& actual, const std::string& name) {
+    return platform::test::matchesGoldenImage(actual, platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
+                                              std::filesystem::path(DOTWELL_RESULTS_ACTUAL_DIR) / (name + ".png"),
+                                              {.pixel = 2, .looseShare = 0.01, .block = 4});
+  }
+  std::unique_ptr<platform::ui::TestDriver> driver;
+  std::shared_ptr<decl::HostingView> host;
+};
+
+TEST_F(ResultsGoldenTest, ViewsOnPhoneAndPad) {
+  for (const auto* screen : {&kResultsPhone, &kResultsPad}) {
+    SCOPED_TRACE(screen->name);
+    const std::string suffix = std::string("_") + screen->name;
+    on(*screen);
+    EXPECT_TRUE(matchesGolden(render(*screen, CoinsRewardPopup(40, true, std::string("d1"), [](std::int64_t) {}), 1.0),
+                              "coins_popup" + suffix));
+    on(*screen);
+    EXPECT_TRUE(matchesGolden(render(*screen, DailyWheelView([] {}), 0.5), "daily_wheel" + suffix));
+    on(*screen);
+    EXPECT_TRUE(matchesGolden(render(*screen, DailyTutorialOverlay(), 0.5), "daily_tutorial" + suffix));
+    on(*screen);
+    // Made after the time-lapse ended; the confetti has fallen and the coins were raised.
+    ResultViewInputs inputs{.completedId = "done-1", .canShowVisibility = true, .postPublished = true};
+    EXPECT_TRUE(matchesGolden(render(*screen, ResultView(inputs), 5.0), "result_view" + suffix));
+  }
+}
+
+TEST_F(ResultsGoldenTest, TheDailyTutorialClosesOnceWhereverItIsTapped) {
+  on(kResultsPhone);
+  render(kResultsPhone, DailyTutorialOverlay(), 0.3);
+  for (const platform::ui::Point p : {platform::ui::Point{187, 40}, platform::ui::Point{187, 500}, platform::ui::Point{187, 700}}) {
+    result->dailyTutorial.clear();
+    driver->tap(p);
+    driver->advance(0.1);
+    EXPECT_EQ(result->dailyTutorial, std::vector<bool>{false}) << p.x << "," << p.y;
+  }
+}
+
+}  // namespace
+}  // namespace dotwell::test

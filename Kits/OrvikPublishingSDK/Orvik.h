@@ -1,0 +1,119 @@
+#pragma once
+// The publishing facade: the app's one entry into the publishing kits. `initialize` builds every
+// kit once at launch (on the main run loop) and publishes the runtime; the other entries forward
+// to the runtime and stop the program when it is not published yet (see OrvikApp), except where
+// noted.
+#include <OrvikPublishingSDK/OrvikInitialization.h>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvik {
+
+class AccountManager;
+class OrvikErrorLogReporter;
+class OrvikEventPayloadInjector;
+class OrvikFacebookLoginDelegate;
+class OrvikGoogleLoginDelegate;
+class OrvikProfileDelegate;
+class RemoteImageLoader;
+class SurveyRepository;
+class WalletManager;
+class AdsEventDelegate;
+class PushEventDelegate;
+class DynamicLinkEventSender;
+namespace sdk {
+class ABTestEngine;
+}
+
+/// The tracking-consent status as the facade reports it.
+enum class OrvikATTAuthorizationStatus : int { notDetermined = 0, authorized = 1, denied = 2 };
+std::optional<OrvikATTAuthorizationStatus> orvikATTAuthorizationStatusFromRawValue(int raw);
+
+class Orvik {
+ public:
+  Orvik() = delete;
+
+  /// Builds every kit in its fixed order, publishes the runtime, starts its setup flow and sends
+  /// "application_start". Main run loop; completes or stops the program.
+  static void initialize(OrvikInitializeArguments arguments, OrvikKitFactories factories = {});
+
+  // Events.
+  /// "activity_report" with {"activity_report_kind", "activity_report_content"}; a report that
+  /// cannot be encoded is dropped (logged without its content). Any thread.
+  static void sendActivityReport(std::string_view kind, std::string_view content);
+  /// An event whose value is `payload` as compact JSON; dropped when it cannot be written.
+  static void sendEvent(std::string_view type, const nlohmann::json& payload);
+  /// The advertising kit's events: the same as sendEvent.
+  static void forwardAdvertisingEvent(std::string_view name, const nlohmann::json& parameters) {
+    sendEvent(name, parameters);
+  }
+  static void addPayloadInjector(const std::shared_ptr<OrvikEventPayloadInjector>& injector);
+  static void removePayloadInjector(const std::shared_ptr<OrvikEventPayloadInjector>& injector);
+  static void addEventObserver(const std::shared_ptr<OrvikEventObserver>& observer);
+  static void removeEventObserver(const std::shared_ptr<OrvikEventObserver>& observer);
+  static std::shared_ptr<OrvikErrorLogReporter> errorLogReporter();
+
+  // Tracking consent.
+  static platform::Task<void> requestTrackingPermission();
+  /// Runs the request in a task and calls `completion` (when given) afterwards, off the main loop.
+  static void requestTrackingPermission(std::function<void()> completion);
+  static bool isAttRequestTrackingAuthorizationDetermined();
+  static bool isAttRequestTrackingAuthorizationGranted();
+  static OrvikATTAuthorizationStatus attAuthorizationStatus();
+  static void addAttObserver(const std::shared_ptr<OrvikAttObserver>& observer);
+  static void removeAttObserver(const std::shared_ptr<OrvikAttObserver>& observer);
+  static void addPermissionObserver(const std::shared_ptr<OrvikUserPermissionsObserver>& observer);
+  static void removePermissionObserver(const std::shared_ptr<OrvikUserPermissionsObserver>& observer);
+
+  // Accessors.
+  static std::shared_ptr<AccountManager> accountManager();
+  static std::shared_ptr<AccountManager> accountProvider() { return accountManager(); }
+  static std::shared_ptr<WalletManager> walletManager();
+  static std::shared_ptr<SurveyRepository> surveyRepository();
+  static std::shared_ptr<const OrvikStartupParameter> startupParameter();
+  static sdk::ABTestEngine& abTestEngine();
+  static std::shared_ptr<AdsEventDelegate> adEventsForwarder();
+  static std::shared_ptr<PushEventDelegate> pushEventsForwarder();
+  static std::shared_ptr<DynamicLinkEventSender> dynamicLinkEventSender();
+  /// No runtime needed: 0 production, 1 development, from the data bundle.
+  static int environment();
+  /// No runtime needed; stops the program while the core identity is not started.
+  static std::string installationId();
+  static std::string sdkVersion();
+  static std::string orvikAppID();
+
+  // Delegates.
+  /// No runtime needed: the renderer's token providers.
+  static void setFacebookDelegate(std::shared_ptr<OrvikFacebookLoginDelegate> delegate);
+  static void setGoogleDelegate(std::shared_ptr<OrvikGoogleLoginDelegate> delegate);
+  static void setRemoteImageLoader(std::shared_ptr<RemoteImageLoader> loader);
+  static void setOrvikProfileDelegate(std::shared_ptr<OrvikProfileDelegate> delegate);
+
+  // Dynamic configuration.
+  /// Throws the synchroniser's error.
+  static platform::Task<std::shared_ptr<OrvikDynamicConfiguration>> dynamicConfiguration();
+  static void dynamicConfiguration(
+      std::function<void(std::shared_ptr<OrvikDynamicConfiguration>, std::exception_ptr)> completion);
+  static void addDynamicConfigurationObserver(const std::shared_ptr<OrvikDynamicConfigurationObserver>& observer);
+  static void removeDynamicConfigurationObserver(const std::shared_ptr<OrvikDynamicConfigurationObserver>& observer);
+
+  // Placement overrides from the process environment, read afresh at every call; any thread.
+  static constexpr const char* kOverridingPlacementKeyVariable = "ORVIK_DYNAMIC_SCREEN_OVERRIDING_PLACEMENT_KEY";
+  static constexpr const char* kOverridingPlacementOrientationVariable =
+      "ORVIK_DYNAMIC_SCREEN_OVERRIDING_PLACEMENT_ORIENTATION";
+  /// Longer values, or values holding a control character, are ignored with a warning.
+  static constexpr std::size_t kMaxOverridingKeyBytes = 256;
+  static std::optional<std::string> overridingPlacementKey();
+  /// 0 "portrait", 1 "landscape", 3 otherwise.
+  static int overridingPlacementOrientation();
+  static std::string overrideIfNeeded(const std::string& placementKey);
+  static std::vector<PlacementRequest> overrideIfNeeded(std::vector<PlacementRequest> placements);
+};
+
+}  // namespace orvik

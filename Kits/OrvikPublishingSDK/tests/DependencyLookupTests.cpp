@@ -1,0 +1,97 @@
+// Adapters found by class name: present and conforming, absent (required ones stop with their
+// message, optional ones are simply none), present but not conforming (always a stop).
+#include <OrvikPublishingSDK/DependencyHelper.h>
+
+#include <AttributionServiceInterface/AttributionService.h>
+#include <RemoteImageLoaderInterface/RemoteImageLoader.h>
+#include <UnarchiverInterface/Unarchiver.h>
+
+#include <Platform/Core/ClassRegistry.h>
+#include <Platform/Net/URL.h>
+#include <Platform/System/UserActivity.h>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace orvik {
+namespace {
+
+class LookupNotAnAdapter final : public platform::RegisteredClass {};
+
+class LookupUnarchiver final : public platform::RegisteredClass, public Unarchiver {
+ public:
+  platform::Task<void> unzip(std::filesystem::path, std::filesystem::path) override { co_return; }
+};
+
+class LookupImageLoader final : public platform::RegisteredClass, public RemoteImageLoader {
+ public:
+  void setUserAgent(std::string userAgent) override { agent = std::move(userAgent); }
+  std::string name() const override { return "lookup"; }
+  std::string version() const override { return "1"; }
+  ImagePtr getCachedImageFor(const platform::net::URL&) const override { return nullptr; }
+  void loadImageAt(const platform::net::URL&, std::function<void(ImagePtr, std::exception_ptr)>) override {}
+  void preloadImagesAt(const std::vector<platform::net::URL>&, std::function<void()>) override {}
+  std::string agent;
+};
+
+class LookupAttribution final : public platform::RegisteredClass, public AttributionService {
+ public:
+  void configure(const AttributionServiceConfiguration&) override {}
+  void start() override {}
+  std::string attributionUserId() const override { return "id"; }
+  void logAdRevenue(const AttributionServiceAdRevenueEvent&) override {}
+  bool handleOpenURL(const std::string&, const nlohmann::json&) override { return false; }
+  bool continueUserActivity(const platform::UserActivity&) override { return false; }
+};
+
+template <typename T>
+void registerLookupClass(platform::ClassRegistry& registry, const char* name) {
+  registry.registerClass(name, [] { return std::make_shared<T>(); });
+}
+
+TEST(DependencyLookupTests, ConformingAdaptersAreMadeAnewEachTime) {
+  platform::ClassRegistry registry;
+  registerLookupClass<LookupAttribution>(registry, kAttributionAdapterClassName);
+  registerLookupClass<LookupUnarchiver>(registry, kUnarchiverClassName);
+  registerLookupClass<LookupImageLoader>(registry, kRemoteImageLoaderClassName);
+  auto first = makeAttributionService(registry);
+  EXPECT_TRUE(first);
+  EXPECT_NE(first, makeAttributionService(registry));
+  EXPECT_TRUE(makeUnarchiver(registry));
+  auto loader = ImageLoaderDependencyHelper::createImageLoader("ios/app/1.0", registry);
+  ASSERT_TRUE(loader);
+  EXPECT_EQ(std::dynamic_pointer_cast<LookupImageLoader>(loader)->agent, "ios/app/1.0");
+}
+
+TEST(DependencyLookupTests, AbsentImageLoaderIsNone) {
+  platform::ClassRegistry registry;
+  EXPECT_FALSE(ImageLoaderDependencyHelper::createImageLoader("agent", registry));
+}
+
+TEST(DependencyLookupDeathTest, MissingOrNonConformingAdaptersStopWithTheirMessages) {
+  platform::ClassRegistry empty;
+  platform::ClassRegistry wrong;
+  for (const char* name : {kAttributionAdapterClassName, kUnarchiverClassName, kRemoteImageLoaderClassName}) {
+    registerLookupClass<LookupNotAnAdapter>(wrong, name);
+  }
+  struct Case {
+    std::function<void()> lookup;
+    const char* message;
+  };
+  const Case cases[] = {
+      {[&] { makeAttributionService(empty); }, "AppsFlyerAdapter not embedded in app"},
+      {[&] { makeAttributionService(wrong); }, "AppsFlyerAdapter does not implement expected protocols"},
+      {[&] { makeUnarchiver(empty); }, "ZipArchiveAdapter not embedded in app"},
+      {[&] { makeUnarchiver(wrong); }, "ZipArchiveAdapter does not implement Unarchiver"},
+      {[&] { ImageLoaderDependencyHelper::createImageLoader("a", wrong); },
+       "PipelineRemoteImageLoader does not implement expected protocols"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_DEATH(c.lookup(), c.message);
+  }
+}
+
+}  // namespace
+}  // namespace orvik

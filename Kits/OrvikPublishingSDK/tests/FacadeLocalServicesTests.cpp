@@ -1,0 +1,102 @@
+// The facade over the real kits and the local services on loopback: what a fresh install sends
+// reaches the analytics endpoint.
+#include <OrvikPublishingSDK/ABTestFacade.h>
+#include <OrvikPublishingSDK/DependencyHelper.h>
+#include <OrvikPublishingSDK/Orvik.h>
+#include <OrvikPublishingSDK/OrvikApp.h>
+
+#include <AppsFlyerAttributionAdapter/AppsFlyerAdapter.h>
+#include <DynamicView/DynamicView.h>
+#include <Logger/OrvikLogsDelegate.h>
+#include <NetworkKit/NetworkAccessCheckerImpl.h>
+#include <OrvikCore/OrvikCore.h>
+#include <ZipArchiveAdapter/ZipArchiveAdapter.h>
+
+#include <Platform/Core/ClassRegistry.h>
+#include <Platform/Storage/AtomicFile.h>
+#include <Platform/Storage/Container.h>
+#include <Platform/Storage/UserDefaults.h>
+#include <Platform/System/NotificationCenter.h>
+#include <Platform/TestSupport/TempDir.h>
+#include <Platform/TestSupport/TestLoop.h>
+#include <Services/ServicesServer.h>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <set>
+
+namespace orvik {
+namespace {
+
+std::set<std::string> receivedEventTypes(const std::filesystem::path& records) {
+  std::set<std::string> types;
+  auto text = platform::readFile(records, 64 * 1024 * 1024);
+  if (!text) return types;
+  auto json = nlohmann::json::parse(*text, nullptr, false);
+  std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
+    if (node.is_object()) {
+      if (auto type = node.find("event_type"); type != node.end() && type->is_string()) types.insert(type->get<std::string>());
+      for (const auto& item : node.items()) walk(item.value());
+    } else if (node.is_array()) {
+      for (const auto& item : node) walk(item);
+    }
+  };
+  walk(json);
+  return types;
+}
+
+TEST(FacadeLocalServicesTests, AFreshInstallDeliversItsFirstEventsToTheAnalyticsEndpoint) {
+  platform::test::TempDir dir;
+  platform::Container::setUp(dir.path() / "container");
+  std::filesystem::create_directories(dir.path() / "content");
+  dotwell::services::ServicesServer server(dotwell::services::ServicesOptions{
+      .port = 0, .contentDir = dir.path() / "content", .stateDir = dir.path() / "state"});
+  server.start();
+  platform::test::TestLoop loop;
+  AppsFlyerAdapter::registerClass();
+  ZipArchiveAdapter::registerClass();
+  auto store = std::make_shared<platform::UserDefaults>("facade.services", dir.path() / "defaults");
+  // The one-time network probe is not a loopback exchange: it counts as done.
+  store->setBool(NetworkAccessCheckerImpl::kRequestDoneKey, true);
+  platform::system::NotificationCenter center;
+
+  const std::string base = server.baseUrl();
+  OrvikKitFactories factories;
+  factories.userDefaults = store;
+  factories.notificationCenter = &center;
+  factories.hosts.eventsDevelopment = base + "/analytics";
+  factories.hosts.metricsDevelopment = base + "/metrics";
+  factories.hosts.accountDevelopment = base + "/account";
+  factories.hosts.ledgerDevelopment = base + "/ledger";
+  factories.hosts.abTestDevelopmentPattern = base + "/abtest";
+  factories.hosts.dynamicScreenDevelopment = base + "/dynamic-screen";
+  factories.hosts.attributionTokenDevelopment = base + "/attribution/token";
+  factories.hosts.appTransactionDevelopment = base + "/store-attribution";
+  Orvik::initialize(OrvikInitializeArguments{}, std::move(factories));
+  Orvik::sendActivityReport("app_opened", R"({"screen":"catalog"})");
+
+  const auto records = dir.path() / "state" / "analytics_events.json";
+  const std::set<std::string> expected = {"application_start", "device_info", "activity_report"};
+  loop.runUntil(
+      [&] {
+        auto types = receivedEventTypes(records);
+        return std::includes(types.begin(), types.end(), expected.begin(), expected.end());
+      },
+      /*advanceTime=*/true, std::chrono::seconds(30));
+  auto types = receivedEventTypes(records);
+  for (const auto& type : expected) EXPECT_TRUE(types.count(type)) << type;
+
+  OrvikApp::shared().setupTask().join(std::chrono::seconds(10));
+  OrvikApp::resetSharedForTesting();
+  OrvikCore::resetSharedForTesting();
+  sdk::ABTestEngine::resetForTesting();
+  DynamicView::resetForTesting();
+  platform::ClassRegistry::shared().unregisterClass(kAttributionAdapterClassName);
+  platform::ClassRegistry::shared().unregisterClass(kUnarchiverClassName);
+  server.stop();
+}
+
+}  // namespace
+}  // namespace orvik

@@ -1,0 +1,449 @@
+#include <Platform/Media/VideoPlayer.h>
+
+#include <Platform/Core/Clock.h>
+#include <Platform/Core/Executor.h>
+#include <Platform/Core/RunLoop.h>
+#include <Platform/Core/Task.h>
+#include <Platform/Media/AudioEngine.h>
+#include <Platform/Media/AudioStream.h>
+#include <Platform/Media/MediaError.h>
+#include <Platform/Media/MediaLog.h>
+#include <Platform/Media/VideoAsset.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <thread>
+
+namespace platform::media {
+
+namespace {
+
+Subject<std::shared_ptr<VideoPlayerItem>>& videoEndSubject() {
+  static Subject<std::shared_ptr<VideoPlayerItem>> subject;
+  return subject;
+}
+
+/// The player's sound: samples the decoding thread hands over, pulled by the mixer in real time.
+/// Holds at most two seconds; when the mixer does not pull (no device), the oldest are dropped so
+/// decoding never waits on sound.
+class VideoSoundStream final : public AudioStream {
+ public:
+  explicit VideoSoundStream(const AudioFormat& format)
+      : capacity_(static_cast<std::size_t>(format.sampleRate) * static_cast<std::size_t>(format.channels) * 2) {}
+
+  void push(const std::vector<float>& samples) {
+    std::lock_guard lock(mutex_);
+    samples_.insert(samples_.end(), samples.begin(), samples.end());
+    if (samples_.size() > capacity_) samples_.erase(samples_.begin(), samples_.begin() + static_cast<std::ptrdiff_t>(samples_.size() - capacity_));
+  }
+  void clear() {
+    std::lock_guard lock(mutex_);
+    samples_.clear();
+  }
+  void setPlaying(bool playing) { playing_.store(playing, std::memory_order_relaxed); }
+  void setMuted(bool muted) { muted_.store(muted, std::memory_order_relaxed); }
+
+  void mixInto(std::span<float> out, const AudioFormat& /*format*/) override {
+    if (!playing_.load(std::memory_order_relaxed)) return;
+    std::lock_guard lock(mutex_);
+    const std::size_t n = std::min(out.size(), samples_.size());
+    // Muted sound still moves on, so it is in step when the sound comes back.
+    if (!muted_.load(std::memory_order_relaxed)) {
+      for (std::size_t i = 0; i < n; ++i) out[i] += samples_[i];
+    }
+    samples_.erase(samples_.begin(), samples_.begin() + static_cast<std::ptrdiff_t>(n));
+  }
+
+ private:
+  const std::size_t capacity_;
+  std::mutex mutex_;
+  std::deque<float> samples_;
+  std::atomic<bool> playing_{false};
+  std::atomic<bool> muted_{false};
+};
+
+enum class DecodeNotice { Opened, Failed, FrameReady };
+
+/// What the decoding thread and the main loop share, under `mutex`.
+struct VideoDecodeWork {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::optional<std::filesystem::path> file;
+  std::optional<AudioFormat> audioFormat;
+  std::deque<VideoFrame> frames;
+  std::size_t framesAhead = 3;
+  bool ended = false;
+  bool seekRequested = false;
+  bool stop = false;
+  std::shared_ptr<VideoSoundStream> sound;
+  /// Hands a notice to the main loop; set before the thread starts.
+  std::function<void(DecodeNotice, std::string)> notify;
+};
+
+void runVideoDecoding(const std::shared_ptr<VideoDecodeWork>& work) {
+  std::unique_ptr<VideoDecoder> decoder;
+  {
+    std::unique_lock lock(work->mutex);
+    work->wake.wait(lock, [&] { return work->stop || work->file.has_value(); });
+    if (work->stop) return;
+  }
+  try {
+    decoder = std::make_unique<VideoDecoder>(*work->file, work->audioFormat);
+  } catch (const MediaError& error) {
+    work->notify(DecodeNotice::Failed, error.what());
+    return;
+  }
+  work->notify(DecodeNotice::Opened, {});
+  for (;;) {
+    {
+      std::unique_lock lock(work->mutex);
+      work->wake.wait(lock, [&] {
+        return work->stop || work->seekRequested || (!work->ended && work->frames.size() < work->framesAhead);
+      });
+      if (work->stop) return;
+      if (work->seekRequested) {
+        work->seekRequested = false;
+        lock.unlock();
+        try {
+          decoder->rewind();
+        } catch (const MediaError& error) {
+          std::lock_guard relock(work->mutex);
+          work->ended = true;
+          work->notify(DecodeNotice::Failed, error.what());
+        }
+        continue;
+      }
+    }
+    VideoDecoder::Step step;
+    std::string failure;
+    try {
+      step = decoder->next();
+    } catch (const MediaError& error) {
+      failure = error.what();
+    }
+    bool tell = false;
+    {
+      std::lock_guard lock(work->mutex);
+      // What was decoded before a seek belongs to the old position.
+      if (work->stop || work->seekRequested) continue;
+      if (!failure.empty()) {
+        work->ended = true;
+      } else {
+        if (!step.samples.empty() && work->sound) work->sound->push(step.samples);
+        if (step.frame) {
+          work->frames.push_back(std::move(*step.frame));
+          tell = true;
+        }
+        if (step.end) {
+          work->ended = true;
+          tell = true;
+        }
+      }
+    }
+    if (!failure.empty()) {
+      work->notify(DecodeNotice::Failed, failure);
+    } else if (tell) {
+      work->notify(DecodeNotice::FrameReady, {});
+    }
+  }
+}
+
+}  // namespace
+
+// ---- VideoPlayerItem ------------------------------------------------------------------------
+
+VideoPlayerItem::VideoPlayerItem(std::shared_ptr<VideoAsset> asset) : asset_(std::move(asset)) {}
+
+Publisher<std::shared_ptr<VideoPlayerItem>> VideoPlayerItem::didPlayToEndTime() { return videoEndSubject().publisher(); }
+
+void VideoPlayerItem::setStatus(VideoItemStatus status, std::string error) {
+  error_ = std::move(error);
+  status_.set(status);
+}
+
+// ---- VideoPlayer ----------------------------------------------------------------------------
+
+struct VideoPlayer::Impl : std::enable_shared_from_this<Impl> {
+  /// Media times this close count as equal (a microsecond; frames are tens of milliseconds apart).
+  static constexpr double kDueTolerance = 1e-6;
+
+  std::shared_ptr<VideoPlayerItem> item;
+  VideoPlayerOptions options;
+  std::shared_ptr<VideoDecodeWork> work = std::make_shared<VideoDecodeWork>();
+  std::thread thread;
+  std::shared_ptr<VideoSoundStream> sound;
+  TaskHandle<void> loading;
+
+  Published<TimeControlStatus> timeControl{TimeControlStatus::Paused};
+  Subject<VideoFrame> frames;
+  std::optional<VideoFrame> current;
+  std::string error;
+  double rate = 0;
+  bool muted = false;
+  bool ready = false;
+  bool failed = false;
+  bool atEnd = false;
+  /// After a seek while paused, the first frame decoded is shown.
+  bool showNextWhilePaused = false;
+  /// The media time at which the frame of `anchorFrameTime` is (or was) due; unset after a
+  /// start, a pause or a seek, so the next frame shown sets it.
+  bool anchored = false;
+  double anchorMedia = 0;
+  double anchorFrameTime = 0;
+  std::optional<TimerId> timer;
+
+  ~Impl() {
+    cancelTimer();
+    loading.cancel();
+    {
+      std::lock_guard lock(work->mutex);
+      work->stop = true;
+    }
+    work->wake.notify_all();
+    if (thread.joinable()) thread.join();
+    if (sound && options.audioEngine) options.audioEngine->detach(sound);
+  }
+
+  void start() {
+    if (options.audioEngine) {
+      sound = std::make_shared<VideoSoundStream>(options.audioEngine->format());
+      work->sound = sound;
+      work->audioFormat = options.audioEngine->format();
+      options.audioEngine->attach(sound);
+    }
+    work->framesAhead = static_cast<std::size_t>(std::max(1, options.framesAhead));
+    std::weak_ptr<Impl> weak = weak_from_this();
+    work->notify = [weak](DecodeNotice notice, std::string message) {
+      post(mainExecutor(), [weak, notice, message = std::move(message)]() mutable {
+        if (auto self = weak.lock()) self->onNotice(notice, std::move(message));
+      });
+    };
+    thread = std::thread([work = work] { runVideoDecoding(work); });
+    loading = spawn(mainExecutor(), load(weak, item));
+  }
+
+  static Task<void> load(std::weak_ptr<Impl> weak, std::shared_ptr<VideoPlayerItem> item) {
+    std::string failure;
+    std::filesystem::path file;
+    try {
+      const std::shared_ptr<VideoAsset> asset = item->asset();
+      file = co_await asset->load();
+    } catch (const CancellationError&) {
+      throw;
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    auto self = weak.lock();
+    if (!self) co_return;
+    if (!failure.empty()) {
+      self->fail(failure);
+      co_return;
+    }
+    {
+      std::lock_guard lock(self->work->mutex);
+      self->work->file = file;
+    }
+    self->work->wake.notify_all();
+  }
+
+  void onNotice(DecodeNotice notice, std::string message) {
+    switch (notice) {
+      case DecodeNotice::Opened:
+        ready = true;
+        item->setStatus(VideoItemStatus::ReadyToPlay);
+        pump();
+        break;
+      case DecodeNotice::Failed: fail(message); break;
+      case DecodeNotice::FrameReady:
+        // A frame already timed keeps its timer; only a player waiting for one moves on.
+        if (!timer) pump();
+        break;
+    }
+  }
+
+  void fail(const std::string& message) {
+    if (failed) return;
+    mediaLog().warning("video playback failed: {}", message);
+    failed = true;
+    error = message;
+    cancelTimer();
+    if (sound) sound->setPlaying(false);
+    item->setStatus(VideoItemStatus::Failed, message);
+    setTimeControl(TimeControlStatus::Paused);
+  }
+
+  void cancelTimer() {
+    if (timer) Clock::shared().cancel(*timer);
+    timer.reset();
+  }
+
+  void setTimeControl(TimeControlStatus status) {
+    if (timeControl.get() != status) timeControl.set(status);
+  }
+
+  void present(VideoFrame frame) {
+    current = frame;
+    frames.send(frame);
+  }
+
+  std::optional<VideoFrame> takeFrame() {
+    std::optional<VideoFrame> frame;
+    {
+      std::lock_guard lock(work->mutex);
+      if (work->frames.empty()) return std::nullopt;
+      frame = std::move(work->frames.front());
+      work->frames.pop_front();
+    }
+    work->wake.notify_all();
+    return frame;
+  }
+
+  /// Shows what is due, arms the timer for the next frame, or notes a wait or the end.
+  void pump() {
+    cancelTimer();
+    if (failed) return;
+    if (!ready) {
+      setTimeControl(rate > 0 ? TimeControlStatus::WaitingToPlayAtSpecifiedRate : TimeControlStatus::Paused);
+      return;
+    }
+    if (rate == 0) {
+      setTimeControl(TimeControlStatus::Paused);
+      if (showNextWhilePaused) {
+        if (auto frame = takeFrame()) {
+          showNextWhilePaused = false;
+          present(std::move(*frame));
+        }
+      }
+      return;
+    }
+    for (;;) {
+      std::optional<double> headTime;
+      bool ended = false;
+      {
+        std::lock_guard lock(work->mutex);
+        if (!work->frames.empty()) headTime = work->frames.front().time;
+        ended = work->ended;
+      }
+      if (!headTime) {
+        if (ended) {
+          finishItem();
+          return;
+        }
+        // Decoding is behind: wait for the next frame (a frame that comes late moves the timing).
+        setTimeControl(TimeControlStatus::WaitingToPlayAtSpecifiedRate);
+        return;
+      }
+      const double now = Clock::shared().mediaTime();
+      if (!anchored) {
+        anchored = true;
+        anchorMedia = now;
+        anchorFrameTime = *headTime;
+      }
+      const double due = anchorMedia + (*headTime - anchorFrameTime);
+      if (due > now + kDueTolerance) {
+        // Rounded up, so the timer never fires just before the frame is due.
+        const auto delay = Nanoseconds(static_cast<Nanoseconds::rep>(std::ceil((due - now) * 1e9)));
+        std::weak_ptr<Impl> weak = weak_from_this();
+        timer = Clock::shared().schedule(delay, mainExecutor(), [weak] {
+              if (auto self = weak.lock()) {
+                self->timer.reset();
+                self->pump();
+              }
+            });
+        return;
+      }
+      if (due < now - kDueTolerance) {
+        // Late after a wait for decoding: the timeline waited too, so no frame is skipped.
+        anchorMedia = now;
+        anchorFrameTime = *headTime;
+      }
+      if (auto frame = takeFrame()) {
+        present(std::move(*frame));
+        setTimeControl(TimeControlStatus::Playing);
+      }
+    }
+  }
+
+  void finishItem() {
+    atEnd = true;
+    rate = 0;
+    anchored = false;
+    if (sound) sound->setPlaying(false);
+    setTimeControl(TimeControlStatus::Paused);
+    // Last: an observer may start the item again from here.
+    videoEndSubject().send(item);
+  }
+};
+
+VideoPlayer::VideoPlayer(std::shared_ptr<VideoPlayerItem> item, VideoPlayerOptions options)
+    : impl_(std::make_shared<Impl>()) {
+  assertOnMainLoop();
+  if (!item) throw std::invalid_argument("a video player needs an item");
+  impl_->item = std::move(item);
+  impl_->options = std::move(options);
+  impl_->start();
+}
+
+VideoPlayer::~VideoPlayer() = default;
+
+const std::shared_ptr<VideoPlayerItem>& VideoPlayer::currentItem() const { return impl_->item; }
+
+void VideoPlayer::play() {
+  assertOnMainLoop();
+  // At the end of the item, playing stays there until a seek: nothing is left to show.
+  if (impl_->atEnd) return;
+  impl_->rate = 1;
+  impl_->anchored = false;
+  if (impl_->sound) impl_->sound->setPlaying(true);
+  impl_->pump();
+}
+
+void VideoPlayer::pause() {
+  assertOnMainLoop();
+  impl_->rate = 0;
+  impl_->anchored = false;
+  if (impl_->sound) impl_->sound->setPlaying(false);
+  impl_->pump();
+}
+
+void VideoPlayer::seekToZero() {
+  assertOnMainLoop();
+  {
+    std::lock_guard lock(impl_->work->mutex);
+    impl_->work->frames.clear();
+    impl_->work->ended = false;
+    impl_->work->seekRequested = true;
+  }
+  impl_->work->wake.notify_all();
+  if (impl_->sound) impl_->sound->clear();
+  impl_->atEnd = false;
+  impl_->anchored = false;
+  impl_->showNextWhilePaused = impl_->rate == 0;
+  impl_->pump();
+}
+
+double VideoPlayer::rate() const { return impl_->rate; }
+
+TimeControlStatus VideoPlayer::timeControlStatus() const { return impl_->timeControl.get(); }
+
+Publisher<TimeControlStatus> VideoPlayer::timeControlStatusPublisher() const { return impl_->timeControl.publisher(); }
+
+void VideoPlayer::setMuted(bool muted) {
+  assertOnMainLoop();
+  impl_->muted = muted;
+  if (impl_->sound) impl_->sound->setMuted(muted);
+}
+
+bool VideoPlayer::isMuted() const { return impl_->muted; }
+
+const std::string& VideoPlayer::error() const { return impl_->error; }
+
+const std::optional<VideoFrame>& VideoPlayer::currentFrame() const { return impl_->current; }
+
+Publisher<VideoFrame> VideoPlayer::framePublisher() const { return impl_->frames.publisher(); }
+
+}  // namespace platform::media

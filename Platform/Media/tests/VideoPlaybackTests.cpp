@@ -1,0 +1,296 @@
+// Video: fetching into the cache (the "User-Agent", reuse, bad answers), playback paced by the
+// virtual clock (frames in order, the end notice, seeking, pausing, failures), the sound stream
+// and the view's gravity. The clip is the sample content's: 3 s, 480x270 at 25 fps, with a tone.
+#include <Platform/Core/Sha256.h>
+#include <Platform/Media/AudioEngine.h>
+#include <Platform/Media/MediaError.h>
+#include <Platform/Media/VideoAsset.h>
+#include <Platform/Media/VideoPlayer.h>
+#include <Platform/Media/VideoView.h>
+#include <Platform/Net/HTTPClient.h>
+#include <Platform/Storage/AtomicFile.h>
+#include <Platform/TestSupport/LoopbackServer.h>
+#include <Platform/TestSupport/SourcePath.h>
+#include <Platform/TestSupport/TempDir.h>
+#include <Platform/TestSupport/TestLoop.h>
+#include <Platform/UI/Graphics/Image.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace platform::media;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path videoSampleClip() {
+  return platform::test::sourceFolder(__FILE__) / "../../../Resources/content/dynamicscreen/sample.mp4";
+}
+
+std::string videoSampleBytes() { return platform::readFile(videoSampleClip(), 1 << 20).value(); }
+
+platform::test::LoopbackAnswer videoAnswer(std::string body, std::string contentType = "video/mp4", int status = 200) {
+  platform::test::LoopbackAnswer answer;
+  answer.status = status;
+  answer.body = std::move(body);
+  answer.contentType = std::move(contentType);
+  return answer;
+}
+
+struct VideoFixture : ::testing::Test {
+  platform::test::TestLoop loop;
+  platform::test::TempDir dir;
+  platform::test::LoopbackServer server;
+  // Goes before the server, so the server need not wait for its kept-alive connections.
+  std::shared_ptr<platform::net::HTTPClient> client = std::make_shared<platform::net::HTTPClient>();
+
+  std::shared_ptr<VideoAsset> asset(const std::string& url, std::string userAgent = "DotwellTest/1") {
+    return std::make_shared<VideoAsset>(platform::net::URL::parse(url).value(),
+                                        VideoAssetOptions{.userAgent = std::move(userAgent), .cacheFolder = dir / "videos", .client = client});
+  }
+  /// An asset whose file is already in the cache: no request is made.
+  std::shared_ptr<VideoAsset> cachedAsset(const std::string& name = "clip") {
+    auto a = asset("http://127.0.0.1:9/" + name + ".mp4");
+    fs::create_directories(a->cacheFile().parent_path());
+    fs::copy_file(videoSampleClip(), a->cacheFile());
+    return a;
+  }
+};
+
+// ---- Fetching ------------------------------------------------------------------------------
+
+TEST_F(VideoFixture, FetchSendsTheUserAgentAndLaterAssetsReuseTheCachedFile) {
+  server.on("GET", "/clip.mp4", videoAnswer(videoSampleBytes()));
+  const std::string url = server.baseURL() + "/clip.mp4";
+
+  auto first = asset(url, "Orvik/2.1 (Dotwell)");
+  const fs::path file = loop.await(first->load());
+  EXPECT_EQ(file, first->cacheFile());
+  EXPECT_EQ(file.filename(), platform::hex(platform::sha256(url)) + ".mp4");
+  EXPECT_EQ(platform::readFile(file, 1 << 20), videoSampleBytes());
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].header("User-Agent"), "Orvik/2.1 (Dotwell)");
+
+  // Another asset for the same URL (another screen, the next run) reads the file.
+  auto second = asset(url);
+  EXPECT_EQ(loop.await(second->load()), file);
+  EXPECT_EQ(loop.await(first->load()), file);
+  EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(VideoFixture, BadAnswersFailTheLoadAndLeaveNoCacheFile) {
+  const std::string clip = videoSampleBytes();
+  struct Case {
+    const char* name;
+    platform::test::LoopbackAnswer answer;
+  };
+  const Case cases[] = {
+      {"not found", videoAnswer("no such file", "text/plain", 404)},
+      {"server error", videoAnswer("oops", "text/plain", 500)},
+      {"an HTML page",
+       videoAnswer("<!doctype html><html><body>Sign in</body></html>", "text/html")},
+      {"a clip cut short", videoAnswer(clip.substr(0, clip.size() / 2))},
+      {"an empty body", videoAnswer("")},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = "/bad" + std::to_string(n++) + ".mp4";
+    server.on("GET", path, c.answer);
+    auto a = asset(server.baseURL() + path);
+    EXPECT_THROW(loop.await(a->load()), MediaError);
+    EXPECT_FALSE(fs::exists(a->cacheFile()));
+  }
+}
+
+TEST_F(VideoFixture, AFailedLoadIsTriedAgainAndADamagedCacheFileIsFetchedAgain) {
+  int calls = 0;
+  const std::string clip = videoSampleBytes();
+  server.on("GET", "/flaky.mp4", [&](const platform::test::LoopbackRequest&) {
+    return ++calls == 1 ? platform::test::LoopbackAnswer::text("busy", 503)
+                        : videoAnswer(clip);
+  });
+  auto a = asset(server.baseURL() + "/flaky.mp4");
+  EXPECT_THROW(loop.await(a->load()), MediaError);
+  EXPECT_EQ(loop.await(a->load()), a->cacheFile());
+
+  platform::writeFileAtomically(a->cacheFile(), std::string_view("<html>stale</html>"));
+  auto again = asset(server.baseURL() + "/flaky.mp4");
+  EXPECT_EQ(loop.await(again->load()), again->cacheFile());
+  EXPECT_EQ(platform::readFile(again->cacheFile(), 1 << 20), clip);
+  EXPECT_EQ(calls, 3);
+}
+
+TEST_F(VideoFixture, ALargerVideoThanAllowedIsRefused) {
+  server.on("GET", "/big.mp4", videoAnswer(videoSampleBytes()));
+  VideoAsset big(platform::net::URL::parse(server.baseURL() + "/big.mp4").value(),
+                 VideoAssetOptions{.maxBytes = 1000, .cacheFolder = dir / "videos", .client = client});
+  EXPECT_THROW(loop.await(big.load()), MediaError);
+  EXPECT_FALSE(fs::exists(big.cacheFile()));
+}
+
+// ---- Playback --------------------------------------------------------------------------------
+
+struct PlaybackFixture : VideoFixture {
+  std::vector<double> frameTimes;
+  std::vector<std::string> frameDigests;
+  std::vector<TimeControlStatus> statuses;
+  int ends = 0;
+  std::vector<platform::AnyCancellable> subscriptions;
+
+  void watch(VideoPlayer& player) {
+    subscriptions.push_back(player.framePublisher().sink([this](const VideoFrame& f) {
+      frameTimes.push_back(f.time);
+      const auto* bytes = f.pixels->data();
+      frameDigests.push_back(platform::hex(platform::sha256(std::string_view(
+          reinterpret_cast<const char*>(bytes), f.pixels->stride() * static_cast<std::size_t>(f.pixels->height())))));
+    }));
+    subscriptions.push_back(player.timeControlStatusPublisher().sink([this](TimeControlStatus s) { statuses.push_back(s); }));
+    subscriptions.push_back(VideoPlayerItem::didPlayToEndTime().sink(
+        [this, item = player.currentItem()](const std::shared_ptr<VideoPlayerItem>& ended) { ends += ended == item; }));
+  }
+  void waitForReady(VideoPlayer& player) {
+    loop.runUntil([&] { return player.currentItem()->status() != VideoItemStatus::Unknown; });
+  }
+};
+
+TEST_F(PlaybackFixture, PlaysEveryFrameInOrderOnTheClockThenStopsAtTheEnd) {
+  VideoPlayer player(std::make_shared<VideoPlayerItem>(cachedAsset()));
+  watch(player);
+  waitForReady(player);
+  ASSERT_EQ(player.currentItem()->status(), VideoItemStatus::ReadyToPlay);
+  EXPECT_TRUE(frameTimes.empty());
+
+  const auto start = loop.clock().monotonicNow();
+  player.play();
+  EXPECT_EQ(player.rate(), 1);
+  loop.runUntil([&] { return ends == 1; }, true);
+
+  ASSERT_EQ(frameTimes.size(), 75u);
+  EXPECT_TRUE(std::is_sorted(frameTimes.begin(), frameTimes.end()));
+  EXPECT_NEAR(frameTimes.back(), 2.96, 0.001);
+  // Shown when the media clock reached them: the whole clip took its own length.
+  const double elapsed = std::chrono::duration<double>(loop.clock().monotonicNow() - start).count();
+  EXPECT_NEAR(elapsed, 2.96, 0.001);
+  EXPECT_EQ(player.currentFrame()->pixels->width(), 480);
+  EXPECT_EQ(player.currentFrame()->pixels->height(), 270);
+  // The test pattern moves: the picture is neither blank nor frozen.
+  EXPECT_NE(frameDigests.front(), frameDigests.back());
+  EXPECT_EQ(player.currentFrame()->pixels->pixel(10, 10).a, 255);
+
+  EXPECT_EQ(player.rate(), 0);
+  EXPECT_EQ(player.timeControlStatus(), TimeControlStatus::Paused);
+  EXPECT_NE(std::find(statuses.begin(), statuses.end(), TimeControlStatus::Playing), statuses.end());
+  // Playing again at the end stays at the end; a seek to zero plays it once more.
+  player.play();
+  EXPECT_EQ(player.rate(), 0);
+  player.seekToZero();
+  player.play();
+  loop.runUntil([&] { return ends == 2; }, true);
+  EXPECT_EQ(frameTimes.size(), 150u);
+  EXPECT_EQ(frameTimes[75], 0.0);
+}
+
+TEST_F(PlaybackFixture, PauseHoldsTheFrameAndAnotherItemsEndIsNotThisOnes) {
+  VideoPlayer player(std::make_shared<VideoPlayerItem>(cachedAsset()));
+  VideoPlayer other(std::make_shared<VideoPlayerItem>(cachedAsset("other")));
+  watch(player);
+  waitForReady(player);
+  waitForReady(other);
+  other.play();
+  player.play();
+  loop.runUntil([&] { return frameTimes.size() >= 10; }, true);
+  player.pause();
+  EXPECT_EQ(player.timeControlStatus(), TimeControlStatus::Paused);
+  const std::size_t shown = frameTimes.size();
+  loop.runUntil([&] { return other.rate() == 0; }, true);  // the other player ran to its end
+  EXPECT_EQ(frameTimes.size(), shown);
+  EXPECT_EQ(ends, 0);
+
+  // Resuming takes the timing up from the held frame: the rest plays in the rest of the clip.
+  const auto resumedAt = loop.clock().monotonicNow();
+  player.play();
+  loop.runUntil([&] { return ends == 1; }, true);
+  const double elapsed = std::chrono::duration<double>(loop.clock().monotonicNow() - resumedAt).count();
+  EXPECT_NEAR(elapsed, 2.96 - frameTimes[shown], 0.001);
+}
+
+TEST_F(PlaybackFixture, ASeekWhilePausedShowsTheFirstFrame) {
+  VideoPlayer player(std::make_shared<VideoPlayerItem>(cachedAsset()));
+  watch(player);
+  waitForReady(player);
+  player.play();
+  loop.runUntil([&] { return frameTimes.size() >= 20; }, true);
+  player.pause();
+  player.seekToZero();
+  loop.runUntil([&] { return frameTimes.back() == 0.0; });
+  EXPECT_EQ(player.timeControlStatus(), TimeControlStatus::Paused);
+}
+
+TEST_F(PlaybackFixture, AnItemThatCannotLoadFailsThePlayer) {
+  server.on("GET", "/page.mp4", videoAnswer("<html></html>", "text/html"));
+  VideoPlayer player(std::make_shared<VideoPlayerItem>(asset(server.baseURL() + "/page.mp4")));
+  watch(player);
+  player.play();
+  EXPECT_EQ(player.timeControlStatus(), TimeControlStatus::WaitingToPlayAtSpecifiedRate);
+  waitForReady(player);
+  EXPECT_EQ(player.currentItem()->status(), VideoItemStatus::Failed);
+  EXPECT_FALSE(player.error().empty());
+  EXPECT_EQ(player.currentItem()->errorDescription(), player.error());
+  EXPECT_EQ(player.timeControlStatus(), TimeControlStatus::Paused);
+  EXPECT_FALSE(player.currentFrame().has_value());
+  EXPECT_EQ(ends, 0);
+}
+
+TEST_F(PlaybackFixture, TheSoundGoesToTheEngineUnlessMuted) {
+  auto engine = std::make_shared<AudioEngine>(AudioEngineOptions{.format = {44100, 2}, .manualRendering = true});
+  engine->start();
+  VideoPlayer player(std::make_shared<VideoPlayerItem>(cachedAsset()), {.audioEngine = engine});
+  EXPECT_EQ(engine->attachedStreams(), 1u);
+  watch(player);
+  waitForReady(player);
+  auto loudness = [&] {
+    std::vector<float> out(2 * 2048);
+    engine->render(out);
+    double sum = 0;
+    for (float s : out) sum += std::fabs(s);
+    return sum / static_cast<double>(out.size());
+  };
+  EXPECT_EQ(loudness(), 0.0);  // paused: nothing
+  player.play();
+  loop.runUntil([&] { return frameTimes.size() >= 5; }, true);
+  EXPECT_GT(loudness(), 0.01);  // the 440 Hz tone
+  player.setMuted(true);
+  EXPECT_TRUE(player.isMuted());
+  EXPECT_EQ(loudness(), 0.0);
+  player.setMuted(false);
+  EXPECT_GT(loudness(), 0.01);
+}
+
+// ---- The view --------------------------------------------------------------------------------
+
+TEST(VideoViewGravity, FitsFillsOrStretchesThePicture) {
+  using platform::ui::Rect;
+  struct Case {
+    VideoGravity gravity;
+    Rect expected;
+  };
+  // A 480x270 picture in a 100x100 view.
+  const Case cases[] = {
+      {VideoGravity::ResizeAspect, Rect(0, 21.875, 100, 56.25)},
+      {VideoGravity::ResizeAspectFill, Rect(-38.888888888888886, 0, 177.77777777777777, 100)},
+      {VideoGravity::Resize, Rect(0, 0, 100, 100)},
+  };
+  for (const auto& c : cases) {
+    const Rect r = VideoView::videoRect({480, 270}, Rect(0, 0, 100, 100), c.gravity);
+    EXPECT_NEAR(r.x(), c.expected.x(), 1e-9);
+    EXPECT_NEAR(r.y(), c.expected.y(), 1e-9);
+    EXPECT_NEAR(r.width(), c.expected.width(), 1e-9);
+    EXPECT_NEAR(r.height(), c.expected.height(), 1e-9);
+  }
+}
+
+}  // namespace

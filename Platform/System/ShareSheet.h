@@ -1,0 +1,50 @@
+#pragma once
+// The system share sheet. There is no sharing target here: sharing an image writes it as a PNG
+// file into the container's "Documents/Exports" folder, logs where it went, and reports the
+// outcome once: completed when the file is in place, cancelled when it could not be written.
+//
+// The item name becomes the file name, so it is checked first: only letters, digits, "-", "_"
+// and "." (not leading), at most 120 bytes; anything else is refused (cancelled) rather than
+// rewritten, and nothing is written outside the export folder. The write is atomic: a reader
+// never sees half an image.
+//
+// Main loop (the completion runs before `share` returns).
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::system {
+
+enum class ShareResult { Completed, Cancelled };
+
+class ShareSheet {
+ public:
+  using Completion = std::function<void(ShareResult)>;
+
+  static ShareSheet& shared();
+
+  /// The export folder ("<container>/Documents/Exports").
+  static std::filesystem::path exportFolder();
+  /// Whether `itemName` may name a file of the export folder.
+  static bool isValidItemName(std::string_view itemName);
+
+  /// Writes `pngBytes` to "<export folder>/<itemName>.png" and calls `completion` once.
+  /// Returns the file written, or nothing when the share was cancelled.
+  std::optional<std::filesystem::path> share(std::span<const std::uint8_t> pngBytes, std::string_view itemName,
+                                             const Completion& completion);
+
+  /// Every file written so far, oldest first (tests).
+  std::vector<std::filesystem::path> exports() const { return exports_; }
+  void reset() { exports_.clear(); }
+
+ private:
+  std::vector<std::filesystem::path> exports_;
+};
+
+}  // namespace platform::system

@@ -1,0 +1,256 @@
+// The web view against the real engine, headless, over loopback: script messages and their
+// replies, user scripts, loads and their failures, frames, script evaluation.
+#include <Platform/Net/URLError.h>
+#include <Platform/Storage/Container.h>
+#include <Platform/TestSupport/LoopbackServer.h>
+#include <Platform/TestSupport/ScriptValue.h>
+#include <Platform/TestSupport/TempDir.h>
+#include <Platform/TestSupport/TestLoop.h>
+#include <Platform/Web/WebView.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace platform::web {
+namespace {
+
+using namespace std::chrono_literals;
+
+test::LoopbackAnswer webViewTestPage(std::string html) {
+  test::LoopbackAnswer answer = test::LoopbackAnswer::text(std::move(html));
+  answer.contentType = "text/html";
+  return answer;
+}
+
+struct RecordingMessageHandler : ScriptMessageHandler {
+  std::vector<ScriptMessage> messages;
+  std::vector<ScriptReply> replies;
+  bool answerAtOnce = true;
+  void didReceiveScriptMessage(const ScriptMessage& message, ScriptReply reply) override {
+    messages.push_back(message);
+    if (answerAtOnce) {
+      reply.resolve(nlohmann::json{{"echo", message.body}});
+    } else {
+      replies.push_back(std::move(reply));
+    }
+  }
+};
+
+struct RecordingNavigation : WebViewNavigationDelegate {
+  int finished = 0;
+  std::vector<int> failureCodes;
+  void didFailProvisionalNavigation(WebView&, std::exception_ptr error) override {
+    try {
+      std::rethrow_exception(error);
+    } catch (const net::URLError& e) {
+      failureCodes.push_back(e.code());
+    } catch (...) {
+      failureCodes.push_back(0);
+    }
+  }
+  void didFinishNavigation(WebView&) override { ++finished; }
+};
+
+class WebViewEngine : public ::testing::Test {
+ protected:
+  WebViewEngine() { Container::setUp(dir.path()); }
+
+  std::shared_ptr<WebView> makeView(WebViewConfiguration configuration) {
+    auto view = ui::View::make<WebView>(ui::Rect{0, 0, 200, 150}, std::move(configuration));
+    view->setNavigationDelegate(navigation);
+    return view;
+  }
+
+  void loadAndFinish(WebView& view, const std::string& url) {
+    const int before = navigation->finished;
+    const auto failuresBefore = navigation->failureCodes.size();
+    view.load(net::URLRequest(*net::URL::parse(url)));
+    loop.runUntil([&] { return navigation->finished > before || navigation->failureCodes.size() > failuresBefore; },
+                  false, 60s);
+    ASSERT_EQ(navigation->finished, before + 1);
+  }
+
+  nlohmann::json evaluateUntilSet(WebView& view, const std::string& script) {
+    return test::awaitScriptValue(loop, view, script);
+  }
+
+  test::TempDir dir;
+  test::TestLoop loop;
+  test::LoopbackServer server;
+  std::shared_ptr<RecordingNavigation> navigation = std::make_shared<RecordingNavigation>();
+};
+
+TEST_F(WebViewEngine, MessagesReachTheHandlerFromTheMainFrameOnlyWithItsOriginAndGetOneReply) {
+  server.on("GET", "/page.html",
+            webViewTestPage("<html><body><iframe src='/frame.html'></iframe><script>window.sawStart = window.startScriptRan;"
+                                   "window.webkit.messageHandlers.echo.postMessage({n: 1, list: ['a']})"
+                                   ".then(r => { window.reply = r; });</script></body></html>"));
+  server.on("GET", "/frame.html",
+            webViewTestPage("<html><body>inner</body></html>"));
+  auto handler = std::make_shared<RecordingMessageHandler>();
+  auto view = makeView({.userScripts = {{.source = "window.startScriptRan = true;"}},
+                        .scriptMessageHandlers = {{"echo", handler}}});
+  loadAndFinish(*view, server.baseURL() + "/page.html");
+
+  EXPECT_EQ(evaluateUntilSet(*view, "window.reply === undefined ? null : window.reply"),
+            (nlohmann::json{{"echo", {{"n", 1}, {"list", {"a"}}}}}));
+  ASSERT_EQ(handler->messages.size(), 1u);
+  const auto& message = handler->messages[0];
+  EXPECT_EQ(message.name, "echo");
+  EXPECT_TRUE(message.isMainFrame);
+  EXPECT_EQ(message.frameURL, server.baseURL() + "/page.html");
+  EXPECT_EQ(message.frameOrigin, SecurityOrigin::of(server.baseURL()));
+
+  // The start script ran before the page's own scripts, in the main frame only; the frame has
+  // neither the script's mark nor the handlers.
+  EXPECT_EQ(evaluateUntilSet(*view,
+                             "(() => { const w = document.querySelector('iframe').contentWindow;"
+                             " if (!w.document.body) return null;"
+                             " return [window.sawStart, w.startScriptRan === undefined,"
+                             " !(w.webkit && w.webkit.messageHandlers && w.webkit.messageHandlers.echo)]; })()"),
+            (nlohmann::json{true, true, true}));
+}
+
+TEST_F(WebViewEngine, EachMessageIsSettledByItsOwnReplyInAnyOrder) {
+  server.on("GET", "/page.html",
+            webViewTestPage("<html><body><script>window.log = [];"
+                                   "const post = (b) => window.webkit.messageHandlers.h.postMessage(b)"
+                                   ".then(r => log.push('ok:' + JSON.stringify(r)), e => log.push('err:' + e.message));"
+                                   "post('first'); post('second'); post('third');</script></body></html>"));
+  auto handler = std::make_shared<RecordingMessageHandler>();
+  handler->answerAtOnce = false;
+  auto view = makeView({.scriptMessageHandlers = {{"h", handler}}});
+  loadAndFinish(*view, server.baseURL() + "/page.html");
+  loop.runUntil([&] { return handler->replies.size() == 3; }, false, 30s);
+
+  handler->replies[1].resolve(nlohmann::json("second answer"));
+  handler->replies[1].resolve(nlohmann::json("ignored"));  // a second completion is ignored
+  handler->replies[0].reject("refused");
+  handler->replies.pop_back();  // the third reply is dropped unsent: the page hears so
+  const auto log = evaluateUntilSet(*view, "window.log.length === 3 ? window.log : null");
+  EXPECT_EQ(log, (nlohmann::json{"ok:\"second answer\"", "err:refused",
+                                 "err:" + std::string(ScriptReply::kScriptReplyDroppedText)}));
+}
+
+TEST_F(WebViewEngine, BodiesOverTheBoundsNeverReachTheHandler) {
+  server.on("GET", "/page.html",
+            webViewTestPage("<html><body><script>window.log = [];"
+                                   "const post = (b) => window.webkit.messageHandlers.h.postMessage(b)"
+                                   ".then(() => log.push('ok'), () => log.push('rejected'));"
+                                   "let deep = 1; for (let i = 0; i < 100; ++i) deep = [deep];"
+                                   "post('x'.repeat(2 * 1024 * 1024)); post(deep); post({small: true});"
+                                   "</script></body></html>"));
+  auto handler = std::make_shared<RecordingMessageHandler>();
+  auto view = makeView({.scriptMessageHandlers = {{"h", handler}}});
+  loadAndFinish(*view, server.baseURL() + "/page.html");
+  const auto log = evaluateUntilSet(*view, "window.log.length === 3 ? window.log.slice().sort() : null");
+  EXPECT_EQ(log, (nlohmann::json{"ok", "rejected", "rejected"}));
+  ASSERT_EQ(handler->messages.size(), 1u);
+  EXPECT_EQ(handler->messages[0].body, (nlohmann::json{{"small", true}}));
+}
+
+TEST_F(WebViewEngine, LoadsReportFinishedOrAProvisionalFailure) {
+  server.on("GET", "/ok.html", webViewTestPage("<html><body>ok</body></html>"));
+  auto view = makeView({});
+  loadAndFinish(*view, server.baseURL() + "/ok.html");
+
+  view->load(net::URLRequest(*net::URL::parse(test::LoopbackServer::closedPortURL() + "/x.html")));
+  loop.runUntil([&] { return !navigation->failureCodes.empty(); }, false, 60s);
+  EXPECT_EQ(navigation->failureCodes, std::vector<int>{net::URLError::CannotConnectToHost});
+  EXPECT_EQ(navigation->finished, 1);
+}
+
+TEST_F(WebViewEngine, ALoadThatNeverStartsTimesOutOnTheSharedClock) {
+  test::LoopbackSocketServer silent;  // accepts and never answers
+  auto view = makeView({});
+  auto request = net::URLRequest(*net::URL::parse(silent.baseURL() + "/slow.html"));
+  request.timeoutInterval = 60s;
+  view->load(request);
+  loop.runUntil([&] { return silent.connectionCount() > 0; }, false, 30s);
+  loop.advance(59s);
+  EXPECT_TRUE(navigation->failureCodes.empty());
+  loop.advance(1s);
+  EXPECT_EQ(navigation->failureCodes, std::vector<int>{net::URLError::TimedOut});
+  // The stop that follows is not reported again, and the view loads the next page as usual.
+  server.on("GET", "/next.html", webViewTestPage("<html><body>next</body></html>"));
+  loadAndFinish(*view, server.baseURL() + "/next.html");
+  EXPECT_EQ(navigation->failureCodes.size(), 1u);
+  EXPECT_EQ(navigation->finished, 1);
+}
+
+TEST_F(WebViewEngine, FramesShowThePageAndATransparentViewLetsTheBackgroundThrough) {
+  server.on("GET", "/red.html",
+            webViewTestPage("<html><body style='margin:0;background:#ff0000'></body></html>"));
+  server.on("GET", "/empty.html", webViewTestPage("<html><body></body></html>"));
+  struct Case {
+    const char* path;
+    bool opaque;
+    ui::Bitmap::RGBA expected;
+  };
+  for (const Case& c : {Case{"/red.html", true, {255, 0, 0, 255}}, Case{"/empty.html", false, {0, 0, 0, 0}},
+                        Case{"/empty.html", true, {255, 255, 255, 255}}}) {
+    auto view = makeView({});
+    view->setOpaque(c.opaque);
+    loadAndFinish(*view, server.baseURL() + c.path);
+    auto* source = view->source().get();
+    loop.runUntil(
+        [&] {
+          auto frame = source->currentFrame();
+          if (!frame) return false;
+          const auto pixel = frame->pixel(frame->width() / 2, frame->height() / 2);
+          return pixel == c.expected;
+        },
+        false, 60s);
+    EXPECT_GT(source->pixelSize().width, 0) << c.path;
+  }
+}
+
+TEST_F(WebViewEngine, ScriptEvaluationGivesJSONOrAnErrorAndCachesCanBeRemoved) {
+  server.on("GET", "/ok.html", webViewTestPage("<html><body></body></html>"));
+  auto view = makeView({});
+  loadAndFinish(*view, server.baseURL() + "/ok.html");
+  std::optional<nlohmann::json> value;
+  std::optional<std::string> error;
+  int calls = 0;
+  view->evaluateJavaScript("({a: [1, true]})", [&](auto r, auto e) { value = r, error = e, ++calls; });
+  loop.runUntil([&] { return calls == 1; }, false, 30s);
+  EXPECT_EQ(value, (nlohmann::json{{"a", {1, true}}}));
+  view->evaluateJavaScript("notDefinedAnywhere()", [&](auto r, auto e) { value = r, error = e, ++calls; });
+  loop.runUntil([&] { return calls == 2; }, false, 30s);
+  EXPECT_FALSE(value.has_value());
+  EXPECT_TRUE(error.has_value());
+
+  bool removed = false;
+  WebsiteDataStore::removeAllCaches([&] { removed = true; });
+  loop.runUntil([&] { return removed; }, false, 30s);
+}
+
+TEST(SecurityOrigins, SchemeHostAndEffectivePortDecide) {
+  EXPECT_EQ(SecurityOrigin::of("https://Example.com/a"), SecurityOrigin::of("https://example.com:443/b?c"));
+  EXPECT_NE(SecurityOrigin::of("https://example.com/"), SecurityOrigin::of("http://example.com/"));
+  EXPECT_NE(SecurityOrigin::of("http://127.0.0.1:8080/"), SecurityOrigin::of("http://127.0.0.1:8081/"));
+  EXPECT_EQ(SecurityOrigin::of("about:blank"), std::nullopt);
+  EXPECT_EQ(SecurityOrigin::of("data:text/html,x"), std::nullopt);
+  struct Case {
+    const char* url;
+    bool loopback;
+  };
+  for (const Case& c : {Case{"http://127.0.0.1:8/", true}, Case{"http://localhost/", true},
+                        Case{"http://127.1.2.3/", true}, Case{"https://127.0.0.1/", false},
+                        Case{"http://127.0.0.1.example.com/", false}, Case{"http://10.0.0.1/", false}}) {
+    EXPECT_EQ(SecurityOrigin::of(c.url)->isLoopback(), c.loopback) << c.url;
+  }
+}
+
+TEST(ScriptMessageBodies, SizeAndDepthAreBoundedBeforeParsing) {
+  const ScriptMessageLimits limits{.maxBodyBytes = 64, .maxDepth = 3};
+  EXPECT_EQ(parseScriptMessageBody(R"({"a":[1,{"b":2}]})", limits), nlohmann::json::parse(R"({"a":[1,{"b":2}]})"));
+  EXPECT_EQ(parseScriptMessageBody(R"({"a":[[[[1]]]]})", limits), std::nullopt);
+  EXPECT_EQ(parseScriptMessageBody(std::string(65, ' '), limits), std::nullopt);
+  EXPECT_EQ(parseScriptMessageBody("{not json", limits), std::nullopt);
+}
+
+}  // namespace
+}  // namespace platform::web
