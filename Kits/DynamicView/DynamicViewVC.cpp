@@ -314,13 +314,18 @@ bool DynamicViewVC::isLocked() { return currentSlide() && currentSlide()->locked
 
 void DynamicViewVC::onAddSlideIndicator(const std::shared_ptr<OrvikSlideIndicator>& indicator) {
   if (!indicator) return;
-  indicator->setMaxNumberOfSlides(allSlides_.size());
-  indicator->setCurrentSlide(static_cast<std::int32_t>(getCurrentSlideIDX()));
+  // An indicator builds its dots once, from its size then: one not laid out yet gets them at
+  // the next layout of this controller (when its view loads, or when a transition finishes).
+  if (!indicator->bounds().isEmpty()) {
+    indicator->setMaxNumberOfSlides(allSlides_.size());
+    indicator->setCurrentSlide(static_cast<std::int32_t>(getCurrentSlideIDX()));
+  }
   slideIndicators_.push_back(indicator);
 }
 
 void DynamicViewVC::refreshIndicators(const DynamicSlide* current) {
   for (const auto& indicator : slideIndicators_) {
+    if (indicator->bounds().isEmpty()) continue;  // not laid out yet: its dots would have no size
     indicator->setMaxNumberOfSlides(allSlides_.size());
     indicator->setCurrentSlide(static_cast<std::int32_t>(idxOfSlide(current)));
   }

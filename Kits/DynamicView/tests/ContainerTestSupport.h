@@ -7,11 +7,15 @@
 #include <DynamicView/DynamicViewVC.h>
 #include <DynamicView/ScreenDelegates.h>
 #include <DynamicScreenCore/Page.h>
+#include <DynamicScreenCore/ConfigurationFolder.h>
+#include <DynamicScreenCore/ModelCoding.h>
 #include <DynamicScreenCore/PageContainers.h>
 #include <Platform/Storage/Bundle.h>
+#include <Platform/TestSupport/TempDir.h>
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -130,6 +134,30 @@ inline std::shared_ptr<const PageContainer> stepsContainerOf(std::vector<std::sh
       PageContainerId(*platform::Uuid::parse("A1B2C3D4-0002-4000-8000-0000000000AB")), "Steps", std::vector<std::string>{},
       std::vector<std::string>{}, Orientation::portrait, style, ContextualStateList{}, true, nullptr, nullptr,
       std::move(steps), std::vector<std::string>{});
+}
+
+/// A container of the sample configuration, read as the local services hand it out: with a
+/// loopback address in place of "${SERVICES}".
+inline std::shared_ptr<const PageContainer> sampleContainerTitled(const std::string& title) {
+  static const platform::test::TempDir copy;
+  const auto sample = platform::Bundle::main().resourcePath() / "dynamicscreens" / "sample";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(sample)) {
+    const auto target = copy / std::filesystem::relative(entry.path(), sample);
+    if (entry.is_directory()) {
+      std::filesystem::create_directories(target);
+      continue;
+    }
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string marker = "${SERVICES}", address = "http://127.0.0.1:9";
+    for (std::size_t at = 0; (at = bytes.find(marker, at)) != std::string::npos; at += address.size())
+      bytes.replace(at, marker.size(), address);
+    std::ofstream(target, std::ios::binary) << bytes;
+  }
+  const DynamicConfiguration configuration = decodeConfigurationFolder(copy.path(), MemberNames::SnakeCase);
+  for (const auto& container : configuration.pageContainers())
+    if (container->title() == title) return container;
+  return nullptr;
 }
 
 }  // namespace orvik::testing

@@ -37,30 +37,6 @@ struct ScriptedTrackingPermissions : DynamicViewUserPermissionDelegate {
   void notificationDidGrantPermission() override { ++granted; }
 };
 
-/// A container of the sample configuration, read as the local services hand it out: with the
-/// services' address in place of "${SERVICES}".
-std::shared_ptr<const PageContainer> sampleContainerTitled(const std::string& title) {
-  static const platform::test::TempDir copy;
-  const auto sample = platform::Bundle::main().resourcePath() / "dynamicscreens" / "sample";
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(sample)) {
-    const auto target = copy / std::filesystem::relative(entry.path(), sample);
-    if (entry.is_directory()) {
-      std::filesystem::create_directories(target);
-      continue;
-    }
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string marker = "${SERVICES}", address = "http://127.0.0.1:9";
-    for (std::size_t at = 0; (at = bytes.find(marker, at)) != std::string::npos; at += address.size())
-      bytes.replace(at, marker.size(), address);
-    std::ofstream(target, std::ios::binary) << bytes;
-  }
-  const DynamicConfiguration configuration = decodeConfigurationFolder(copy.path(), MemberNames::SnakeCase);
-  for (const auto& container : configuration.pageContainers())
-    if (container->title() == title) return container;
-  return nullptr;
-}
-
 class PageContainerFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -88,7 +64,7 @@ class PageContainerFixture : public ::testing::Test {
 TEST_F(PageContainerFixture, SampleStepsSkipHiddenPagesAndReportEveryPageChange) {
   ui::TestDriver driver(loop_, ui::TestDriver::customDevice({390, 844}, 1));
   permissions_->determined = true;  // the second step hides once tracking permission is determined
-  const auto container = sampleContainerTitled("Steps");
+  const auto container = testing::sampleContainerTitled("Steps");
   ASSERT_TRUE(container);
   auto vc = fromContainer(*container);
   ASSERT_TRUE(vc);
