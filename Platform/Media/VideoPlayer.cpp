@@ -79,6 +79,9 @@ struct VideoDecodeWork {
   bool ended = false;
   bool seekRequested = false;
   bool stop = false;
+  /// The main loop waits for a frame (or the end): the next one is told to it. Other frames are
+  /// found when the main loop's timer fires, without a hand-over each.
+  bool wanted = true;
   std::shared_ptr<VideoSoundStream> sound;
   /// Hands a notice to the main loop; set before the thread starts.
   std::function<void(DecodeNotice, std::string)> notify;
@@ -134,12 +137,10 @@ void runVideoDecoding(const std::shared_ptr<VideoDecodeWork>& work) {
         work->ended = true;
       } else {
         if (!step.samples.empty() && work->sound) work->sound->push(step.samples);
-        if (step.frame) {
-          work->frames.push_back(std::move(*step.frame));
-          tell = true;
-        }
-        if (step.end) {
-          work->ended = true;
+        if (step.frame) work->frames.push_back(std::move(*step.frame));
+        if (step.end) work->ended = true;
+        if ((step.frame || step.end) && work->wanted) {
+          work->wanted = false;
           tell = true;
         }
       }
@@ -294,7 +295,10 @@ struct VideoPlayer::Impl : std::enable_shared_from_this<Impl> {
     std::optional<VideoFrame> frame;
     {
       std::lock_guard lock(work->mutex);
-      if (work->frames.empty()) return std::nullopt;
+      if (work->frames.empty()) {
+        work->wanted = true;
+        return std::nullopt;
+      }
       frame = std::move(work->frames.front());
       work->frames.pop_front();
     }
@@ -327,6 +331,8 @@ struct VideoPlayer::Impl : std::enable_shared_from_this<Impl> {
         std::lock_guard lock(work->mutex);
         if (!work->frames.empty()) headTime = work->frames.front().time;
         ended = work->ended;
+        // Checked and asked for in one step, so a frame that comes in between is not missed.
+        if (!headTime && !ended) work->wanted = true;
       }
       if (!headTime) {
         if (ended) {
