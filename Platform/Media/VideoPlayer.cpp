@@ -400,6 +400,7 @@ const std::shared_ptr<VideoPlayerItem>& VideoPlayer::currentItem() const { retur
 
 void VideoPlayer::play() {
   assertOnMainLoop();
+  const auto keep = impl_;  // an observer told from here may let the player go
   // At the end of the item, playing stays there until a seek: nothing is left to show.
   if (impl_->atEnd) return;
   impl_->rate = 1;
@@ -410,6 +411,7 @@ void VideoPlayer::play() {
 
 void VideoPlayer::pause() {
   assertOnMainLoop();
+  const auto keep = impl_;  // an observer told from here may let the player go
   impl_->rate = 0;
   impl_->anchored = false;
   if (impl_->sound) impl_->sound->setPlaying(false);
@@ -418,6 +420,7 @@ void VideoPlayer::pause() {
 
 void VideoPlayer::seekToZero() {
   assertOnMainLoop();
+  const auto keep = impl_;  // an observer told from here may let the player go
   {
     std::lock_guard lock(impl_->work->mutex);
     impl_->work->frames.clear();
