@@ -17,6 +17,7 @@ extern "C" {
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <system_error>
 
@@ -70,6 +71,8 @@ struct VideoDecoder::Impl {
   std::unique_ptr<SwsContext, SwsCloser> scaler;
   std::unique_ptr<SwrContext, SwrCloser> resampler;
   std::optional<AudioFormat> audioFormat;
+  static constexpr std::size_t kBitmapPoolSize = 8;
+  std::vector<std::shared_ptr<ui::Bitmap>> pool;
   int videoIndex = -1;
   int audioIndex = -1;
   double videoTimeBase = 0;
@@ -113,6 +116,22 @@ struct VideoDecoder::Impl {
     resampler = std::move(resample);
   }
 
+  /// A bitmap of that size that nobody holds any more, else a new one (kept for reuse while the
+  /// pool has room): frames go out as shared bitmaps, and a fresh half-megabyte buffer per frame
+  /// costs more in allocation and page faults than the conversion itself.
+  std::shared_ptr<ui::Bitmap> pooledBitmap(int w, int h) {
+    for (auto& candidate : pool) {
+      if (candidate.use_count() == 1 && candidate->width() == w && candidate->height() == h) {
+        // The last other owner let go on its own thread; its reads of the pixels come first.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        return candidate;
+      }
+    }
+    auto fresh = std::make_shared<ui::Bitmap>(w, h);
+    if (pool.size() < kBitmapPoolSize) pool.push_back(fresh);
+    return fresh;
+  }
+
   VideoFrame convertFrame() {
     const int w = frame->width;
     const int h = frame->height;
@@ -120,7 +139,7 @@ struct VideoDecoder::Impl {
     scaler.reset(sws_getCachedContext(scaler.release(), w, h, static_cast<AVPixelFormat>(frame->format), w, h,
                                       AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!scaler) throw MediaError("a video frame cannot be converted");
-    auto bitmap = std::make_shared<ui::Bitmap>(w, h);
+    auto bitmap = pooledBitmap(w, h);
     std::array<std::uint8_t*, 4> dst{bitmap->data(), nullptr, nullptr, nullptr};
     std::array<int, 4> dstStride{static_cast<int>(bitmap->stride()), 0, 0, 0};
     sws_scale(scaler.get(), frame->data, frame->linesize, 0, h, dst.data(), dstStride.data());

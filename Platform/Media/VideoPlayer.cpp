@@ -79,6 +79,9 @@ struct VideoDecodeWork {
   bool ended = false;
   bool seekRequested = false;
   bool stop = false;
+  /// The main loop waits for a frame (or the end): the next one is told to it. Other frames are
+  /// found when the main loop's timer fires, without a hand-over each.
+  bool wanted = true;
   std::shared_ptr<VideoSoundStream> sound;
   /// Hands a notice to the main loop; set before the thread starts.
   std::function<void(DecodeNotice, std::string)> notify;
@@ -134,12 +137,10 @@ void runVideoDecoding(const std::shared_ptr<VideoDecodeWork>& work) {
         work->ended = true;
       } else {
         if (!step.samples.empty() && work->sound) work->sound->push(step.samples);
-        if (step.frame) {
-          work->frames.push_back(std::move(*step.frame));
-          tell = true;
-        }
-        if (step.end) {
-          work->ended = true;
+        if (step.frame) work->frames.push_back(std::move(*step.frame));
+        if (step.end) work->ended = true;
+        if ((step.frame || step.end) && work->wanted) {
+          work->wanted = false;
           tell = true;
         }
       }
@@ -294,7 +295,10 @@ struct VideoPlayer::Impl : std::enable_shared_from_this<Impl> {
     std::optional<VideoFrame> frame;
     {
       std::lock_guard lock(work->mutex);
-      if (work->frames.empty()) return std::nullopt;
+      if (work->frames.empty()) {
+        work->wanted = true;
+        return std::nullopt;
+      }
       frame = std::move(work->frames.front());
       work->frames.pop_front();
     }
@@ -327,6 +331,8 @@ struct VideoPlayer::Impl : std::enable_shared_from_this<Impl> {
         std::lock_guard lock(work->mutex);
         if (!work->frames.empty()) headTime = work->frames.front().time;
         ended = work->ended;
+        // Checked and asked for in one step, so a frame that comes in between is not missed.
+        if (!headTime && !ended) work->wanted = true;
       }
       if (!headTime) {
         if (ended) {
@@ -394,6 +400,7 @@ const std::shared_ptr<VideoPlayerItem>& VideoPlayer::currentItem() const { retur
 
 void VideoPlayer::play() {
   assertOnMainLoop();
+  const auto keep = impl_;  // an observer told from here may let the player go
   // At the end of the item, playing stays there until a seek: nothing is left to show.
   if (impl_->atEnd) return;
   impl_->rate = 1;
@@ -404,6 +411,7 @@ void VideoPlayer::play() {
 
 void VideoPlayer::pause() {
   assertOnMainLoop();
+  const auto keep = impl_;  // an observer told from here may let the player go
   impl_->rate = 0;
   impl_->anchored = false;
   if (impl_->sound) impl_->sound->setPlaying(false);
@@ -412,6 +420,7 @@ void VideoPlayer::pause() {
 
 void VideoPlayer::seekToZero() {
   assertOnMainLoop();
+  const auto keep = impl_;  // an observer told from here may let the player go
   {
     std::lock_guard lock(impl_->work->mutex);
     impl_->work->frames.clear();

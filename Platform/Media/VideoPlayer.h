@@ -57,7 +57,7 @@ class VideoPlayerItem {
 struct VideoPlayerOptions {
   /// Plays the sound through a stream attached to this engine; null: no sound.
   std::shared_ptr<AudioEngine> audioEngine{};
-  /// Frames decoded ahead of the one shown.
+  /// Frames decoded ahead of the one shown (at most).
   int framesAhead = 3;
 };
 
