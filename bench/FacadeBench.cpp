@@ -15,6 +15,9 @@
 #include <AttributionServiceInterface/AttributionService.h>
 #include <Logger/EventPayloadInjectorForwarder.h>
 #include <Logger/OrvikEventPayloadInjector.h>
+#include <TrackingKit/TrackingEventSender.h>
+#include <TrackingKit/TrackingKit.h>
+#include <TrackingKit/TrackingPermission.h>
 
 #include <Platform/Net/URL.h>
 #include <Platform/System/UserActivity.h>
@@ -76,6 +79,33 @@ class BenchAttribution final : public orvik::AttributionService {
   bool continueUserActivity(const platform::UserActivity&) override { return false; }
 };
 
+class BenchPermission final : public orvik::TrackingPermission {
+ public:
+  bool isDetermined() const override { return true; }
+  bool isAuthorized() const override { return false; }
+  std::string authorizationStatusName() const override { return "denied"; }
+  StatusStream statusStream() const override { return subject_.stream(); }
+  platform::Task<bool> requestAuthorization() const override { co_return false; }
+
+ private:
+  mutable orvik::AsyncSubject<orvik::TrackingPermissionStatus> subject_{orvik::TrackingPermissionStatus::denied};
+};
+
+class BenchTrackingSender final : public orvik::TrackingEventSender {
+ public:
+  void sendDeviceInfo(AdvertisingIdProvider) const override {}
+};
+
+class BenchTrackingKit final : public orvik::TrackingKit {
+ public:
+  const orvik::TrackingPermission& permission() const override { return permission_; }
+  const orvik::TrackingEventSender& eventSender() const override { return sender_; }
+
+ private:
+  BenchPermission permission_;
+  BenchTrackingSender sender_;
+};
+
 class BenchInjector final : public orvik::OrvikEventPayloadInjector {
  public:
   explicit BenchInjector(int n) : n_(n) {}
@@ -112,6 +142,7 @@ void BM_FacadeActivityReports(benchmark::State& state) {
   fields.eventPayloadInjectorForwarder = forwarder;
   fields.installationId = "0b6b2a1e-6f1c-4c4e-9d8e-1f2a3b4c5d6e";
   fields.environment = orvik::OrvikCoreEnvironment::prod;
+  fields.trackingKit = std::make_shared<BenchTrackingKit>();
   auto app = orvik::OrvikApp::make(std::move(fields));
   app->configureEventSender();
   auto first = std::make_shared<BenchObserver>();
@@ -164,8 +195,8 @@ int main(int argc, char** argv) {
   FacadeRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const double ours = gFacadeNs["BM_FacadeActivityReports"];
-  const double peer = gFacadeNs["BM_NlohmannReportEncoding"];
+  const double ours = gFacadeNs["BM_FacadeActivityReports/real_time"];
+  const double peer = gFacadeNs["BM_NlohmannReportEncoding/real_time"];
   if (ours > 0 && peer > 0) {
     std::printf("%d reports (3 injectors, 2 observers): %.2f ms, nlohmann encoding alone %.2f ms, ratio %.2fx "
                 "(target <= 4)\n",
