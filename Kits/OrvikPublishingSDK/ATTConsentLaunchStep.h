@@ -22,6 +22,8 @@ class PostATTConsentLaunchStep {
 /// Started on the main run loop.
 class ATTConsentLaunchStep final : public LaunchSequence, public std::enable_shared_from_this<ATTConsentLaunchStep> {
  public:
+  /// Uses the runtime's tracking request, read from `OrvikApp::shared()` at each run.
+  ATTConsentLaunchStep();
   explicit ATTConsentLaunchStep(std::shared_ptr<TrackingAuthorizationRequester> requester);
 
   /// Sets the step that runs with the answer; returns this step for chaining.

@@ -76,6 +76,10 @@ OrvikPublishingSDKDependencyHelper& OrvikPublishingSDKDependencyHelper::shared()
 
 void OrvikPublishingSDKDependencyHelper::setupDependencies(const platform::ClassRegistry& registry) {
   platform::assertOnMainLoop();
+  // A second set-up would register a second Google helper (each launch hand-off and URL then
+  // offered twice) and a second Facebook adapter: the helpers are registered once.
+  if (didSetUp_) return;
+  didSetUp_ = true;
   if (registry.hasClass(kFacebookAdapterClassName)) {
     auto object = registry.make(kFacebookAdapterClassName);
     auto appDelegate = std::dynamic_pointer_cast<FacebookAppDelegate>(object);
@@ -151,6 +155,7 @@ void OrvikPublishingSDKDependencyHelper::attRequestTrackingAuthorizationComplete
 }
 
 void OrvikPublishingSDKDependencyHelper::resetForTesting() {
+  didSetUp_ = false;
   loginHelpers_.clear();
   facebookAdapter_.reset();
 }

@@ -52,9 +52,9 @@ struct ImageLoaderDependencyHelper {
 
 /// One URL context of a scene open.
 struct OrvikOpenURLContext {
-  std::string url;
-  std::optional<std::string> sourceApplication;
-  std::optional<std::string> annotation;
+  std::string url{};
+  std::optional<std::string> sourceApplication{};
+  std::optional<std::string> annotation{};
   bool openInPlace = false;
 };
 
@@ -70,6 +70,7 @@ class OrvikPublishingSDKDependencyHelper final : public OrvikAttObserver,
 
   /// The Facebook step, then the Google step; each registers its adapter with the facade. Below
   /// system version 17 the Facebook adapter is told the tracking answer (now, or when it comes).
+  /// Only the first call does anything.
   void setupDependencies(const platform::ClassRegistry& registry = platform::ClassRegistry::shared());
   /// Always true.
   bool onApplicationDidFinishLaunching(const std::map<std::string, std::string>& launchOptions);
@@ -88,6 +89,7 @@ class OrvikPublishingSDKDependencyHelper final : public OrvikAttObserver,
  private:
   std::vector<std::shared_ptr<OrvikOAuthDelegate>> loginHelpers_;
   std::shared_ptr<FacebookAppDelegate> facebookAdapter_;
+  bool didSetUp_ = false;
 };
 
 }  // namespace orvik

@@ -148,8 +148,10 @@ platform::Task<void> OrvikApp::runSetupFlow(std::shared_ptr<OrvikApp> self) {
     co_await std::move(refresh);
   } catch (const platform::CancellationError&) {
     throw;
-  } catch (...) {
+  } catch (const std::exception& error) {
     // The stored account state stands; listeners are told all the same.
+    runtimeLog(logger::LogLevel::warning, kFacadeCategory, std::string("User info refresh failed: ") + error.what(),
+               "startSetupFlow()", __LINE__);
   }
   runtimeLog(logger::LogLevel::debug, kFacadeCategory, "User info refreshed", "startSetupFlow()", __LINE__);
   self->userInfoRefreshProcessCompleted_.store(true);
@@ -159,7 +161,9 @@ platform::Task<void> OrvikApp::runSetupFlow(std::shared_ptr<OrvikApp> self) {
     co_await std::move(inventory);
   } catch (const platform::CancellationError&) {
     throw;
-  } catch (...) {
+  } catch (const std::exception& error) {
+    runtimeLog(logger::LogLevel::warning, kFacadeCategory,
+               std::string("User inventory refresh failed: ") + error.what(), "startSetupFlow()", __LINE__);
   }
   runtimeLog(logger::LogLevel::debug, kFacadeCategory, "User inventory refreshed", "startSetupFlow()", __LINE__);
 }
@@ -215,8 +219,12 @@ nlohmann::json OrvikApp::supplementaryPayload() {
 }
 
 void OrvikApp::eventWillBeSent(const analytics::Event& event) {
-  for (const auto& observer : eventObservers_.allObjects()) {
-    const OrvikEventPayload payload(event);
+  const auto observers = eventObservers_.allObjects();
+  if (observers.empty()) return;
+  // Parsed once; each observer still gets a payload of its own.
+  const auto fields = OrvikEventPayload::parseSupplementaryFields(event);
+  for (const auto& observer : observers) {
+    const OrvikEventPayload payload(event, fields.get());
     observer->onEventWillBeSent(payload);
   }
 }

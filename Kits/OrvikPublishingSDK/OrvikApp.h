@@ -153,6 +153,8 @@ class OrvikApp final : public analytics::AnalyticsKitObserver,
   WeakTable<OrvikEventObserver>& eventObservers() { return eventObservers_; }
   WeakTable<OrvikUserPermissionsObserver>& permissionObservers() { return permissionObservers_; }
   TrackingAuthorizationRequester& attObservers() { return *trackingRequester_; }
+  /// The tracking request over the tracking kit's permission; its observers are `attObservers`.
+  const std::shared_ptr<TrackingAuthorizationRequester>& trackingRequester() const { return trackingRequester_; }
   DynamicConfigurationObservers& dynamicConfigurationObservers() { return *dynamicConfigurationObservers_; }
 
   /// The remote image loader of dynamic screens, or none.

@@ -9,7 +9,7 @@
 
 namespace orvik {
 
-OrvikEventPayload::OrvikEventPayload(const analytics::Event& event)
+OrvikEventPayload::OrvikEventPayload(const analytics::Event& event, const nlohmann::json* parsedSupplementaryFields)
     : eventType_(event.eventType),
       value_(event.value),
       localEventIndex_(static_cast<std::int32_t>(
@@ -19,9 +19,17 @@ OrvikEventPayload::OrvikEventPayload(const analytics::Event& event)
       online_(event.online),
       vendorId_(event.vendorId.value_or(std::string())),
       osVersion_(event.osVersion) {
-  if (!event.supplementaryFields) return;
+  if (parsedSupplementaryFields) supplementaryFields_ = std::make_unique<nlohmann::json>(*parsedSupplementaryFields);
+}
+
+OrvikEventPayload::OrvikEventPayload(const analytics::Event& event)
+    : OrvikEventPayload(event, parseSupplementaryFields(event).get()) {}
+
+std::unique_ptr<nlohmann::json> OrvikEventPayload::parseSupplementaryFields(const analytics::Event& event) {
+  if (!event.supplementaryFields) return nullptr;
   auto parsed = nlohmann::json::parse(*event.supplementaryFields, nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_object()) supplementaryFields_ = std::make_unique<nlohmann::json>(std::move(parsed));
+  if (!parsed.is_object()) return nullptr;
+  return std::make_unique<nlohmann::json>(std::move(parsed));
 }
 
 OrvikEventPayload::~OrvikEventPayload() = default;

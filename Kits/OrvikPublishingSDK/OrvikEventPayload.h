@@ -19,6 +19,11 @@ class OrvikEventPayload {
  public:
   /// The event's fields; the supplementary fields when their text is a JSON object.
   explicit OrvikEventPayload(const analytics::Event& event);
+  /// The same with the supplementary fields already parsed (null: absent), so one event read by
+  /// several observers is parsed once.
+  OrvikEventPayload(const analytics::Event& event, const nlohmann::json* parsedSupplementaryFields);
+  /// The event's supplementary fields when they are a JSON object, else null.
+  static std::unique_ptr<nlohmann::json> parseSupplementaryFields(const analytics::Event& event);
   ~OrvikEventPayload();
   OrvikEventPayload(const OrvikEventPayload&) = delete;
   OrvikEventPayload& operator=(const OrvikEventPayload&) = delete;

@@ -22,6 +22,8 @@ namespace platform::system {
 struct LaunchOptions {
   /// A URL to open (`--open-url`).
   std::optional<std::string> url;
+  /// The remote notification the user tapped to start the app (its payload); none otherwise.
+  std::optional<std::string> remoteNotification;
 };
 
 struct OpenURLOptions {

@@ -85,6 +85,8 @@ void ApplicationLifecycle::setState(ApplicationState state) {
     if (live) (*observer)(previous, state);
   }
   if (previous == state) return;
+  if (previous == ApplicationState::Active)
+    NotificationCenter::defaultCenter().post(std::string(kApplicationWillResignActiveNotification));
   if (state == ApplicationState::Active)
     NotificationCenter::defaultCenter().post(std::string(kApplicationDidBecomeActiveNotification));
   else if (state == ApplicationState::Background)

@@ -17,8 +17,10 @@
 
 namespace platform::system {
 
-/// Posted on the default notice board as the app becomes active and as it enters the background.
+/// Posted on the default notice board as the app becomes active, as it stops being active (before
+/// the notice of where it went) and as it enters the background.
 inline constexpr std::string_view kApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+inline constexpr std::string_view kApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
 inline constexpr std::string_view kApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
 
 enum class ApplicationState {
@@ -58,7 +60,8 @@ class ApplicationLifecycle {
 
   /// Records the new state; a change into `active` resumes every waiter of didBecomeActive().
   /// A real change (not the same state again) then tells the observers, on the reporting thread,
-  /// and posts the did-become-active or did-enter-background notice on the default notice board.
+  /// and posts the will-resign-active (leaving active), did-become-active or did-enter-background
+  /// notice on the default notice board.
   void setState(ApplicationState state);
 
   SceneActivationState activationState() const { return sceneActivationState(state()); }

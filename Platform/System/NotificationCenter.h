@@ -1,6 +1,6 @@
 #pragma once
 // The process's notice board: code posts a named notice, observers registered for that name are
-// told on the main run loop. Names are plain strings ("keyboard will show", a store's own
+// told on the main run loop (or on a queue of their choice, or on the posting thread). Names are plain strings ("keyboard will show", a store's own
 // "did change" notice …); user info is a small map of texts.
 //
 // A post made on the main loop tells the observers before it returns, in the order they were
@@ -10,10 +10,13 @@
 //
 // Any thread.
 #include <Platform/Core/Cancellable.h>
+#include <Platform/Core/Executor.h>
+#include <Platform/Core/Task.h>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,11 +47,19 @@ class NotificationCenter {
 
   /// Tells `observer` of every later notice named `name`, on the main run loop.
   [[nodiscard]] AnyCancellable addObserver(std::string name, Observer observer);
+  /// The same, told on `queue` (posted there), or with no queue synchronously on the posting
+  /// thread, before post() returns.
+  [[nodiscard]] AnyCancellable addObserver(std::string name, std::optional<Executor> queue, Observer observer);
+  /// Completes with the next notice named `name` posted after the call (on the caller's
+  /// executor). Cancelling the waiting task ends the wait with a cancellation error.
+  Task<Notification> notification(std::string name);
 
   void post(Notification notification);
   void post(std::string name) { post(Notification{std::move(name), {}}); }
 
  private:
+  AnyCancellable addEntry(std::string name, int delivery, std::optional<Executor> queue, Observer observer);
+
   struct Impl;
   std::shared_ptr<Impl> impl_;
 };

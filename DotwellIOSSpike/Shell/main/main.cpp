@@ -28,6 +28,11 @@
 #include <Shell/AppPreloader.h>
 #include <Shell/AppShell.h>
 #include <Shell/LocalNotifications.h>
+#include <Shell/PublishingStartup.h>
+#include <OrvikCore/OrvikCore.h>
+#include <OrvikPublishingSDK/DependencyHelper.h>
+#include <OrvikPublishingSDK/OrvikLaunchView.h>
+#include <Platform/UI/Declarative/HostingController.h>
 #include <Shell/Localization.h>
 #include <Platform/System/ApplicationLifecycle.h>
 
@@ -206,6 +211,7 @@ void passThroughBackground() {
 
 // Fills every seam whose owner has landed; the others stay empty until their modules arrive.
 void composeApp() {
+  dotwell::registerPublishingAdapters();
   dotwell::OverlayStrings::setLookup([](std::string_view key) { return dotwell::Localization::localized(key); });
   dotwell::composeGame();
   dotwell::composeCommunity();
@@ -243,7 +249,17 @@ int main(int argc, char** argv) {
   if (options->allowNotifications)
     platform::system::UserNotificationCenter::current().setAuthorizationScript({.granted = true, .delay = {}});
   auto& application = platform::system::Application::shared();
-  application.setDelegate(std::make_shared<dotwell::AppDelegate>(dotwell::StartupServices{}));
+  dotwell::StartupServices startup;
+  startup.initializePublishingFacade = dotwell::initializePublishingFacade;
+  startup.setUpDependencies = dotwell::setUpPublishingDependencies;
+  startup.coreInstallationId = []() -> std::optional<std::string> {
+    const orvik::OrvikCore* core = orvik::OrvikCore::shared();
+    return core ? std::optional<std::string>(core->installationId()) : std::nullopt;
+  };
+  startup.openURL = [](const std::string& url) {
+    return orvik::OrvikPublishingSDKDependencyHelper::shared().onApplicationOpen(url, {});
+  };
+  application.setDelegate(std::make_shared<dotwell::AppDelegate>(std::move(startup)));
   // The scene phase: reminders on the way to the background, withdrawn on return; the sound
   // effects pause with the app.
   auto scenePhase = platform::system::ApplicationLifecycle::shared().addObserver(
@@ -253,7 +269,7 @@ int main(int argc, char** argv) {
         dotwell::applyReminderScenePhase(to);
       });
   std::optional<platform::system::LaunchOptions> launchOptions;
-  if (options->openURL) launchOptions = platform::system::LaunchOptions{.url = options->openURL};
+  if (options->openURL) launchOptions = platform::system::LaunchOptions{.url = options->openURL, .remoteNotification = std::nullopt};
   application.finishLaunching(launchOptions);
 
   auto& io = *static_cast<asio::io_context*>(loop.nativeContext());
@@ -269,16 +285,16 @@ int main(int argc, char** argv) {
               platform::Container::shared().root().c_str());
   std::fflush(stdout);
 
-  // The window's content: the launch host, which shows the root content once the launch
-  // sequence (permissions, then the preload) is done.
+  // The window's content: the publishing kits' launch view, which shows the black splash while
+  // the launch work (permissions, then the preload) runs, then the root content. No onboarding
+  // placement is passed until the server-driven screens' presenter has landed.
   auto window = platform::ui::View::make<platform::ui::Window>();
   window->setBackgroundColor(platform::ui::Color::whiteColor());
-  auto content = std::make_shared<platform::ui::decl::HostingView>(
-      platform::ui::decl::AnyView(dotwell::LaunchHostView([drawing = options->drawing] { return launchSequence(drawing); })));
-  content->setAccessibilityIdentifier("app.content");
-  window->addSubview(content);
-  const auto screen = platform::DeviceProfile::current();
-  content->setFrame({0, 0, screen.screenWidth, screen.screenHeight});
+  auto launchStep = std::make_shared<dotwell::AppLaunchStep>([drawing = options->drawing] { return launchSequence(drawing); });
+  auto root = std::make_shared<platform::ui::decl::HostingController>(platform::ui::decl::AnyView(orvik::OrvikLaunchView(
+      std::nullopt, launchStep, true, [](orvik::OrvikLaunchScheme) { return platform::ui::decl::AnyView(dotwell::ContentView()); })));
+  root->view()->setAccessibilityIdentifier("app.content");
+  window->setRootViewController(root);
   window->makeKeyAndVisible();
 
   const bool headless = options->headless || options->once || !platform::ui::WindowHost::isAvailable();
@@ -344,7 +360,7 @@ int main(int argc, char** argv) {
   dotwell::MusicPlayer::setShared(nullptr);
   windowHost.reset();
   headlessHost.reset();
-  content.reset();
+  root.reset();
   window.reset();
   dotwell::shutDownResultScreen();
   dotwell::shutDownGame();

@@ -1,6 +1,10 @@
 // Adapters found by class name: present and conforming, absent (required ones stop with their
 // message, optional ones are simply none), present but not conforming (always a stop).
 #include <OrvikPublishingSDK/DependencyHelper.h>
+#include <OrvikPublishingSDK/GoogleLogin.h>
+
+#include <DynamicView/DynamicView.h>
+#include <Platform/TestSupport/TestLoop.h>
 
 #include <AttributionServiceInterface/AttributionService.h>
 #include <RemoteImageLoaderInterface/RemoteImageLoader.h>
@@ -91,6 +95,36 @@ TEST(DependencyLookupDeathTest, MissingOrNonConformingAdaptersStopWithTheirMessa
     SCOPED_TRACE(c.message);
     EXPECT_DEATH(c.lookup(), c.message);
   }
+}
+
+class LookupGoogleHelper final : public platform::RegisteredClass, public OrvikOAuthDelegate, public OrvikGoogleLoginDelegate {
+ public:
+  bool onApplicationDidFinishLaunching(const std::map<std::string, std::string>&) override {
+    ++launches;
+    return true;
+  }
+  bool onApplicationOpenURL(const std::string&, const std::map<std::string, std::string>&) override { return true; }
+  void loginFrom(std::shared_ptr<platform::ui::ViewController>, Completion) override {}
+  static inline int launches = 0;
+};
+
+TEST(DependencyLookupTests, HelpersAreRegisteredOnceAndHandedTheLaunch) {
+  platform::test::TestLoop loop;
+  platform::ClassRegistry registry;
+  registerLookupClass<LookupGoogleHelper>(registry, kGoogleHelperClassName);
+  auto& helper = OrvikPublishingSDKDependencyHelper::shared();
+  helper.resetForTesting();
+  helper.setupDependencies(registry);
+  helper.setupDependencies(registry);
+  EXPECT_EQ(helper.loginHelpers().size(), 1U);
+  LookupGoogleHelper::launches = 0;
+  EXPECT_TRUE(helper.onApplicationDidFinishLaunching({}));
+  EXPECT_EQ(LookupGoogleHelper::launches, 1);
+  // A URL the helper handles never reaches the attribution service (no runtime needed).
+  EXPECT_TRUE(helper.onApplicationOpen("dotwell://x", {}));
+  EXPECT_TRUE(helper.onApplicationOpen({OrvikOpenURLContext{.url = "dotwell://a"}, OrvikOpenURLContext{.url = "dotwell://b"}}));
+  helper.resetForTesting();
+  DynamicView::resetForTesting();
 }
 
 }  // namespace

@@ -25,6 +25,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 
 namespace orvik {
@@ -47,7 +49,9 @@ std::set<std::string> receivedEventTypes(const std::filesystem::path& records) {
   return types;
 }
 
-TEST(FacadeLocalServicesTests, AFreshInstallDeliversItsFirstEventsToTheAnalyticsEndpoint) {
+/// The scenario, in a process of its own: the real kits keep working after it (uploads, retries),
+/// so nothing of them may outlive it into another test. Exits 0 when every event arrived.
+[[noreturn]] void deliverFirstEventsAndExit() {
   platform::test::TempDir dir;
   platform::Container::setUp(dir.path() / "container");
   std::filesystem::create_directories(dir.path() / "content");
@@ -86,16 +90,20 @@ TEST(FacadeLocalServicesTests, AFreshInstallDeliversItsFirstEventsToTheAnalytics
       },
       /*advanceTime=*/true, std::chrono::seconds(30));
   auto types = receivedEventTypes(records);
-  for (const auto& type : expected) EXPECT_TRUE(types.count(type)) << type;
+  bool delivered = true;
+  for (const auto& type : expected) {
+    if (!types.count(type)) {
+      std::fprintf(stderr, "not delivered: %s\n", type.c_str());
+      delivered = false;
+    }
+  }
+  std::fflush(stderr);
+  std::_Exit(delivered ? 0 : 1);
+}
 
-  OrvikApp::shared().setupTask().join(std::chrono::seconds(10));
-  OrvikApp::resetSharedForTesting();
-  OrvikCore::resetSharedForTesting();
-  sdk::ABTestEngine::resetForTesting();
-  DynamicView::resetForTesting();
-  platform::ClassRegistry::shared().unregisterClass(kAttributionAdapterClassName);
-  platform::ClassRegistry::shared().unregisterClass(kUnarchiverClassName);
-  server.stop();
+TEST(FacadeLocalServicesTests, AFreshInstallDeliversItsFirstEventsToTheAnalyticsEndpoint) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(deliverFirstEventsAndExit(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -103,6 +103,8 @@ TEST(FacadeServicesTests, ConsentStepAsksOnlyWhileUndeterminedAndPassesTheAnswer
     EXPECT_FALSE(completed);
     ASSERT_TRUE(next->pending);
     next->pending();
+    // The step resumes on the main run loop after its follow-up, then completes.
+    loop.runUntilIdle();
     EXPECT_TRUE(completed);
   }
 }

@@ -35,6 +35,8 @@ TEST(ApplicationLifecycleTest, BecomingActiveAndEnteringTheBackgroundAreNoticesO
                                   [&](const Notification&) { heard.push_back("active"); });
   auto background = board.addObserver(std::string(kApplicationDidEnterBackgroundNotification),
                                       [&](const Notification&) { heard.push_back("background"); });
+  auto resign = board.addObserver(std::string(kApplicationWillResignActiveNotification),
+                                  [&](const Notification&) { heard.push_back("resign"); });
   lifecycle.setState(ApplicationState::Active);  // no change: no notice
   lifecycle.setState(ApplicationState::Inactive);
   lifecycle.setState(ApplicationState::Background);
@@ -42,7 +44,7 @@ TEST(ApplicationLifecycleTest, BecomingActiveAndEnteringTheBackgroundAreNoticesO
   lifecycle.setState(ApplicationState::Inactive);
   lifecycle.setState(ApplicationState::Active);
   loop.runUntilIdle();
-  EXPECT_EQ(heard, (std::vector<std::string>{"background", "active"}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"resign", "background", "active"}));
 }
 
 TEST(ApplicationLifecycleTest, AlreadyActiveWaitsForTheNextActivation) {

@@ -38,7 +38,7 @@ TEST(ApplicationTest, LaunchHandsOnTheURLThenBecomesActive) {
   Application application(lifecycle);
   auto delegate = std::make_shared<CallRecordingDelegate>();
   application.setDelegate(delegate);
-  EXPECT_TRUE(application.finishLaunching(LaunchOptions{.url = "dotwell://daily"}));
+  EXPECT_TRUE(application.finishLaunching(LaunchOptions{.url = "dotwell://daily", .remoteNotification = std::nullopt}));
   EXPECT_FALSE(application.finishLaunching(std::nullopt));  // once per process
   EXPECT_EQ(delegate->calls, (std::vector<std::string>{"launch(options)", "open dotwell://daily", "didBecomeActive"}));
   EXPECT_TRUE(application.openURL("dotwell://catalog"));

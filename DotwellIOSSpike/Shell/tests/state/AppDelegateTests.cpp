@@ -78,7 +78,7 @@ TEST_F(AppDelegateTest, StartUpRunsInItsFixedOrder) {
     center->add({.identifier = "stale", .content = {}, .trigger = {60}});
     AppDelegate delegate(recordingServices(false));
     std::optional<LaunchOptions> options;
-    if (withOptions) options = LaunchOptions{.url = "dotwell://x"};
+    if (withOptions) options = LaunchOptions{.url = "dotwell://x", .remoteNotification = std::nullopt};
     EXPECT_TRUE(delegate.didFinishLaunching(options));
     const std::string with = withOptions ? "with options" : "without options";
     std::vector<std::string> expected = {"migration phase one", "facade " + with, "launch count " + std::to_string(withOptions ? 2 : 1),

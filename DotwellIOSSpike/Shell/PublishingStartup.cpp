@@ -1,0 +1,90 @@
+#include <Shell/PublishingStartup.h>
+
+#include <Content/AIGenerationAnalytics.h>
+#include <Content/AccountManager.h>
+#include <Content/ContentClient.h>
+#include <Content/PublishingAccountManager.h>
+
+#include <AppsFlyerAttributionAdapter/AppsFlyerAdapter.h>
+#include <FacebookSDKAdapter/FacebookSDKAdapter.h>
+#include <ImageLoaderAdapter/ImageLoaderAdapter.h>
+#include <OrvikCore/OrvikCore.h>
+#include <OrvikPublishingSDK/DependencyHelper.h>
+#include <OrvikPublishingSDK/Orvik.h>
+#include <OrvikPublishingSDKDefaultGoogleDelegate/OrvikGoogleLoginHelper.h>
+#include <ZipArchiveAdapter/ZipArchiveAdapter.h>
+
+#include <Platform/Core/DeviceProfile.h>
+#include <Platform/Core/Executor.h>
+#include <Platform/Core/Log.h>
+
+namespace dotwell {
+
+namespace {
+
+const platform::Logger& startupLog() {
+  static const platform::Logger log("com.velloro.dotwell", "Startup");
+  return log;
+}
+
+/// The facade's activity reports as the app's analytics catalogue sends them.
+class FacadeActivityReportSender final : public ActivityReportSender {
+ public:
+  void sendActivityReport(const std::string& kind, const std::string& content) override {
+    orvik::Orvik::sendActivityReport(kind, content);
+  }
+};
+
+platform::Task<void> runAppLaunchStep(std::function<platform::Task<void>()> work, std::function<void()> done) {
+  try {
+    auto job = work();
+    co_await std::move(job);
+  } catch (const std::exception& error) {
+    startupLog().error("[Launch] the launch work failed: {}", error.what());
+  }
+  if (done) done();
+}
+
+}  // namespace
+
+std::string onboardingPlacementKey() {
+  return platform::DeviceProfile::current().idiom == platform::DeviceProfile::Idiom::Pad
+             ? "QRZ#app_launch_tablet#onboarding"
+             : "QRZ#app_launch_phone#onboarding";
+}
+
+void registerPublishingAdapters() {
+  orvik::AppsFlyerAdapter::registerClass();
+  orvik::ZipArchiveAdapter::registerClass();
+  orvik::ImageLoaderAdapter::registerClass();
+  orvik::FacebookSDKAdapter::registerClass();
+  orvik::OrvikGoogleLoginHelper::registerClass();
+}
+
+void initializePublishingFacade(const std::optional<platform::system::LaunchOptions>& launchOptions) {
+  std::optional<orvik::OrvikLaunchOptions> options;
+  if (launchOptions) options = orvik::OrvikLaunchOptions{.remoteNotification = launchOptions->remoteNotification.has_value()};
+  orvik::Orvik::initialize(orvik::OrvikInitializeArguments{
+      .launchOptions = options,
+      .placements = {orvik::PlacementRequest(onboardingPlacementKey(), orvik::PlacementOrientation::portrait, {}, {})},
+  });
+  ActivityReportSender::setShared(std::make_shared<FacadeActivityReportSender>());
+  const orvik::OrvikCore* core = orvik::OrvikCore::shared();
+  ContentClient::setShared(std::make_shared<ContentClient>(ContentClient::defaultConfiguration(
+      orvik::Orvik::environment() == 0, core ? core->orvikRegionalizedAppToken() : std::string())));
+  AccountManager::setShared(std::make_shared<PublishingAccountManager>(orvik::Orvik::accountManager()));
+}
+
+void setUpPublishingDependencies(const std::optional<platform::system::LaunchOptions>& launchOptions) {
+  auto& helper = orvik::OrvikPublishingSDKDependencyHelper::shared();
+  helper.setupDependencies();
+  std::map<std::string, std::string> options;
+  if (launchOptions && launchOptions->url) options["UIApplicationLaunchOptionsURLKey"] = *launchOptions->url;
+  helper.onApplicationDidFinishLaunching(options);
+}
+
+void AppLaunchStep::startOn(std::shared_ptr<platform::ui::ViewController>, std::function<void()> completionHandler) {
+  platform::spawn(platform::mainExecutor(), runAppLaunchStep(work_, std::move(completionHandler)));
+}
+
+}  // namespace dotwell

@@ -1,0 +1,43 @@
+#pragma once
+// The app's side of the publishing kits at start-up: the adapter classes the kits find by name,
+// the facade's initialization with the app's placement, the seams that wait for it (activity
+// reports, the content client's data-bundle values, the account manager), the kits' dependency
+// helper, and the launch step that runs the app's own launch work under the facade's launch view.
+//
+// Main run loop.
+#include <OrvikPublishingSDK/LaunchSequence.h>
+
+#include <Platform/Core/Task.h>
+#include <Platform/System/Application.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace dotwell {
+
+/// The onboarding placement of this device: the tablet's or the phone's.
+std::string onboardingPlacementKey();
+
+/// Registers the service adapters under their class names (before the facade starts).
+void registerPublishingAdapters();
+
+/// `Orvik::initialize` with the app's placement, then the seams that need the running facade.
+void initializePublishingFacade(const std::optional<platform::system::LaunchOptions>& launchOptions);
+
+/// The dependency helper's set-up and launch hand-off.
+void setUpPublishingDependencies(const std::optional<platform::system::LaunchOptions>& launchOptions);
+
+/// A launch step running `work` on the main run loop, completing when it ends (a failure is
+/// logged; the launch goes on).
+class AppLaunchStep final : public orvik::LaunchSequence {
+ public:
+  explicit AppLaunchStep(std::function<platform::Task<void>()> work) : work_(std::move(work)) {}
+  void startOn(std::shared_ptr<platform::ui::ViewController> viewController,
+               std::function<void()> completionHandler) override;
+
+ private:
+  std::function<platform::Task<void>()> work_;
+};
+
+}  // namespace dotwell

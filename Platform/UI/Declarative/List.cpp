@@ -1,0 +1,63 @@
+#include <Platform/UI/Declarative/List.h>
+
+#include <Platform/UI/Declarative/ScrollView.h>
+#include <Platform/UI/Declarative/Shape.h>
+#include <Platform/UI/Declarative/Stack.h>
+#include <Platform/UI/Declarative/Text.h>
+#include <Platform/UI/Graphics/Color.h>
+#include <Platform/UI/Graphics/Text.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace platform::ui::decl {
+
+namespace {
+const Color kGroupedBackground = Color::rgb(242, 242, 247);
+const Color kSecondaryLabel = Color::rgb(138, 138, 142);
+const Color kSeparator = Color::rgb(198, 198, 200);
+constexpr double kRowHeight = 44;
+}  // namespace
+
+AnyView NavigationContainer(std::string inlineTitle, AnyView content) {
+  AnyView bar = Text(std::move(inlineTitle))
+                    .font(Font::system(17, FontWeight::Semibold, false))
+                    .frame(std::nullopt, kRowHeight)
+                    .frame(FrameBounds{.maxWidth = 1e9})
+                    .accessibilityIdentifier("navigation.title");
+  return VStack({std::move(bar), std::move(content).frame(FrameBounds{.maxWidth = 1e9, .maxHeight = 1e9})}, 0);
+}
+
+AnyView InsetGroupedList(std::vector<ListSection> sections) {
+  std::vector<AnyView> column;
+  for (auto& section : sections) {
+    if (!section.header.empty()) {
+      std::string header = section.header;
+      std::transform(header.begin(), header.end(), header.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+      column.push_back(Text(std::move(header))
+                           .font(Font::system(13, FontWeight::Regular, false))
+                           .foregroundColor(kSecondaryLabel)
+                           .frame(FrameBounds{.maxWidth = 1e9, .alignment = Alignment{HorizontalAlignment::Leading, VerticalAlignment::Center}})
+                           .padding(EdgeInsets{0, 32, 0, 32}));
+    }
+    std::vector<AnyView> rows;
+    for (std::size_t i = 0; i < section.rows.size(); ++i) {
+      if (i > 0) rows.push_back(AnyView(kSeparator).frame(std::nullopt, 0.5).padding(EdgeInsets{0, 16, 0, 0}));
+      rows.push_back(std::move(section.rows[i])
+                         .frame(FrameBounds{.maxWidth = 1e9, .minHeight = kRowHeight,
+                                            .alignment = Alignment{HorizontalAlignment::Leading, VerticalAlignment::Center}})
+                         .padding(EdgeInsets{0, 16, 0, 16}));
+    }
+    column.push_back(VStack(std::move(rows), 0)
+                         .background(RoundedRectangle(10).fill(Color::whiteColor()))
+                         .padding(EdgeInsets{0, 16, 16, 16}));
+  }
+  return ScrollView(VStack(std::move(column), 6).padding(EdgeInsets{16, 0, 16, 0})).background(AnyView(kGroupedBackground));
+}
+
+AnyView Label(std::string title, AnyView icon) {
+  return HStack({std::move(icon), Text(std::move(title))}, 12);
+}
+
+}  // namespace platform::ui::decl

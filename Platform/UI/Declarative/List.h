@@ -1,0 +1,27 @@
+#pragma once
+// Containers in the phone's system style:
+//
+// - `NavigationContainer(title, content)`: a bar with the title shown inline (centred, headline
+//   weight) above the content, which fills the rest.
+// - `InsetGroupedList(sections)`: sections on the grouped background, each an optional header in
+//   small grey capitals above a rounded white group of rows separated by hairlines.
+// - `Label(title, icon)`: a row of an icon and a title.
+//
+// Descriptions built on the main run loop.
+#include <Platform/UI/Declarative/AnyView.h>
+
+#include <string>
+#include <vector>
+
+namespace platform::ui::decl {
+
+struct ListSection {
+  std::string header;
+  std::vector<AnyView> rows;
+};
+
+AnyView NavigationContainer(std::string inlineTitle, AnyView content);
+AnyView InsetGroupedList(std::vector<ListSection> sections);
+AnyView Label(std::string title, AnyView icon);
+
+}  // namespace platform::ui::decl
