@@ -135,12 +135,17 @@ void AIGenerationModel::migrateLegacyDrawings() {
   }
   for (const DrawingRaw& drawing : drawings) {
     if (store && store->records().contains(drawing.id)) continue;
-    const std::string projectId = platform::Uuid::random().uppercased();
-    theBridge->rememberNativeCreatedProject(projectId);
     std::optional<std::string> prompt;
     if (const auto it = promptById_.find(drawing.id); it != promptById_.end()) prompt = it->second;
-    const std::string data = MurraDrawingData::generated(drawing, drawing.id, prompt).toJsonText();
-    theBridge->executeProjectCreate(data, "pixel_drawing", projectId);
+    const std::optional<std::string> data = MurraDrawingData::generated(drawing, drawing.id, prompt).toJsonText();
+    if (!data) {
+      // Sending "{}" would store an empty project in the user's account: leave this one out.
+      contentLog().error("[AIGeneration] legacy drawing {} cannot be written as project data, not sent", drawing.id);
+      continue;
+    }
+    const std::string projectId = platform::Uuid::random().uppercased();
+    theBridge->rememberNativeCreatedProject(projectId);
+    theBridge->executeProjectCreate(*data, "pixel_drawing", projectId);
   }
   defaults().setBool(kMigratedKey, true);
 }

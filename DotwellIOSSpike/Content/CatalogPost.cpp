@@ -1,6 +1,7 @@
 #include <Content/CatalogPost.h>
 
 #include <Content/ContentJson.h>
+#include <Content/MurraBridge.h>
 
 #include <fmt/format.h>
 
@@ -52,6 +53,27 @@ CatalogPost decodePost(const json& j, std::string_view path) {
 }
 
 }  // namespace
+
+std::optional<CatalogPost> CatalogPost::fromCommunityPost(const DotwellPost& post) {
+  if (post.drawings.empty()) return std::nullopt;
+  CatalogPost out;
+  out.post_id = post.remoteId;
+  out.local_id = post.localId;
+  out.authorId = post.authorProfileId;
+  out.reported = post.isReported;
+  out.data.title = post.title;
+  if (post.isBook) {
+    std::vector<BookPage> pages;
+    pages.reserve(post.drawings.size());
+    for (const auto& drawing : post.drawings) pages.push_back(BookPage{drawing.id, drawing.colors, drawing.matrix, std::nullopt});
+    out.data.pages = std::move(pages);
+  } else {
+    out.data.colors = post.drawings.front().colors;
+    out.data.matrix = post.drawings.front().matrix;
+    out.data.animation_file_id = post.animationFileId;
+  }
+  return out;
+}
 
 std::vector<DrawingRaw> CatalogPost::bookDrawings() const {
   std::vector<DrawingRaw> out;

@@ -25,6 +25,8 @@
 
 namespace dotwell {
 
+struct DotwellPost;
+
 /// A pure value.
 struct BookPage {
   std::optional<std::string> pixel_drawing_id;
@@ -65,6 +67,11 @@ struct CatalogPost {
 
   /// Equality is identity: the post id alone.
   friend bool operator==(const CatalogPost& a, const CatalogPost& b) { return a.post_id == b.post_id; }
+
+  /// The catalog's view of a community post: none when it has no drawing. A book keeps its
+  /// drawings as pages (no top-level colours or matrix, no cell animation); a single drawing
+  /// keeps the first drawing's colours and matrix and the post's cell-animation file id.
+  static std::optional<CatalogPost> fromCommunityPost(const DotwellPost& post);
 
   /// Parses one JSON text and decodes it; throws platform::json::JsonError naming what was wrong.
   static CatalogPost fromJsonText(std::string_view text);

@@ -262,31 +262,6 @@ Task<std::vector<DailyMonth>> ContentClient::dailyMonths() {
 // ---------------------------------------------------------------------------------------------
 // Posts
 
-namespace {
-
-CatalogPost toCatalogPost(DotwellPost post) {
-  CatalogPost out;
-  out.post_id = std::move(post.remoteId);
-  out.local_id = std::move(post.localId);
-  out.authorId = std::move(post.authorProfileId);
-  out.reported = post.isReported;
-  out.data.title = std::move(post.title);
-  if (post.isBook) {
-    std::vector<BookPage> pages;
-    pages.reserve(post.drawings.size());
-    for (auto& drawing : post.drawings) {
-      pages.push_back(BookPage{std::move(drawing.id), std::move(drawing.colors), std::move(drawing.matrix), std::nullopt});
-    }
-    out.data.pages = std::move(pages);
-  } else {
-    out.data.colors = std::move(post.drawings.front().colors);
-    out.data.matrix = std::move(post.drawings.front().matrix);
-    out.data.animation_file_id = std::move(post.animationFileId);
-  }
-  return out;
-}
-
-}  // namespace
 
 Task<std::vector<CatalogPost>> ContentClient::posts(std::vector<std::string> ids, double timeoutSeconds) {
   auto body = [](std::shared_ptr<Impl> self, std::vector<std::string> wanted,
@@ -297,15 +272,14 @@ Task<std::vector<CatalogPost>> ContentClient::posts(std::vector<std::string> ids
     std::vector<DotwellPost> found;
     try {
       // The bridge lives on the main loop.
-      found = co_await platform::runOn(platform::mainExecutor(), bridge->postsByIds(std::move(wanted), timeout));
+      found = co_await platform::runOn(platform::mainExecutor(), bridge->fetchPostsByRemoteIds(std::move(wanted), timeout));
     } catch (const std::exception& e) {
       if (platform::isCancellation(e)) throw;
       found.clear();  // the bridge promises not to throw; a broken one gives nothing
     }
     out.reserve(found.size());
-    for (auto& post : found) {
-      if (post.drawings.empty()) continue;
-      out.push_back(toCatalogPost(std::move(post)));
+    for (const auto& post : found) {
+      if (auto catalogPost = CatalogPost::fromCommunityPost(post)) out.push_back(std::move(*catalogPost));
     }
     co_return out;
   };

@@ -47,7 +47,7 @@ class GenerationBridge final : public MurraBridge {
   struct Executed {
     std::string data, type, projectId;
   };
-  platform::Task<std::vector<DotwellPost>> postsByIds(std::vector<std::string>, double) override {
+  platform::Task<std::vector<DotwellPost>> fetchPostsByRemoteIds(std::vector<std::string>, double) override {
     co_return std::vector<DotwellPost>{};
   }
   void rememberNativeCreatedProject(const std::string& id) override { remembered.push_back(id); }

@@ -162,7 +162,7 @@ TEST_F(ContentReadersTest, EventDatesAreLocalMidnightsOfTheDeviceZone) {
 // A bridge whose posts are set by the test.
 class ReaderBridge final : public MurraBridge {
  public:
-  platform::Task<std::vector<DotwellPost>> postsByIds(std::vector<std::string> ids, double) override {
+  platform::Task<std::vector<DotwellPost>> fetchPostsByRemoteIds(std::vector<std::string> ids, double) override {
     platform::assertOnMainLoop();
     std::vector<DotwellPost> out;
     for (const auto& id : ids) {
@@ -188,9 +188,14 @@ DrawingRaw drawing(std::string id, std::int64_t cell) {
 TEST_F(ContentReadersTest, PostsComeFromTheBridgeInIdOrderAsCatalogPosts) {
   auto bridge = std::make_shared<ReaderBridge>();
   bridge->posts = {
-      DotwellPost{"l-book", "book", true, "A book", {drawing("pg1", 1), drawing("pg2", 2)}, "anim", "author-b", false},
-      DotwellPost{"l-one", "one", false, "One", {drawing("d1", 3), drawing("ignored", 4)}, "anim-1", "author-a", true},
-      DotwellPost{"l-empty", "empty", false, "Nothing", {}, std::nullopt, "author-c", false},
+      DotwellPost{.localId = "l-book", .remoteId = "book", .type = "book", .isBook = true, .title = "A book",
+                  .drawings = {drawing("pg1", 1), drawing("pg2", 2)}, .animationFileId = "anim",
+                  .authorProfileId = "author-b"},
+      DotwellPost{.localId = "l-one", .remoteId = "one", .type = "pixel_drawing", .title = "One",
+                  .drawings = {drawing("d1", 3), drawing("ignored", 4)}, .animationFileId = "anim-1",
+                  .authorProfileId = "author-a", .isReported = true},
+      DotwellPost{.localId = "l-empty", .remoteId = "empty", .type = "pixel_drawing", .title = "Nothing",
+                  .authorProfileId = "author-c"},
   };
   auto c = configuration();
   c.bridge = [bridge] { return bridge; };

@@ -150,7 +150,7 @@ class FakeBridge final : public MurraBridge {
  public:
   std::map<std::string, DotwellPost> posts;
   std::vector<std::string> started;
-  platform::Task<std::vector<DotwellPost>> postsByIds(std::vector<std::string>, double) override {
+  platform::Task<std::vector<DotwellPost>> fetchPostsByRemoteIds(std::vector<std::string>, double) override {
     co_return std::vector<DotwellPost>{};
   }
   void rememberNativeCreatedProject(const std::string&) override {}
