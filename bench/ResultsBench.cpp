@@ -70,9 +70,13 @@ void BM_FireworksFrame_Declarative(benchmark::State& state) {
   driver.install(host);
   driver.settle();
   driver.advance(0.3);  // half-way through the explosions' ease-out
+  // The tree drawn into a frame-sized bitmap, as the peer draws: no window compositing around it.
+  platform::ui::Bitmap target(1170, 2532);
   for (auto _ : state) {
-    auto frame = driver.render();
-    benchmark::DoNotOptimize(frame.data());
+    platform::ui::Canvas canvas(target, 3);
+    host->draw(canvas, {0, 0, 390, 844});
+    canvas.flush();
+    benchmark::DoNotOptimize(target.data());
   }
 }
 BENCHMARK(BM_FireworksFrame_Declarative)->Unit(benchmark::kMillisecond);

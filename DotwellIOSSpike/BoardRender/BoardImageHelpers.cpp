@@ -7,6 +7,8 @@
 #include <Platform/Storage/Bundle.h>
 
 #include <algorithm>
+#include <cstring>
+#include <tuple>
 #include <cmath>
 
 namespace dotwell {
@@ -92,6 +94,7 @@ void BoardImageHelpers::drawGridSnapshot(Bitmap& target, const std::vector<std::
   const double opacity = std::clamp(options.opacity, 0.0, 1.0);
   const double px = options.cell * options.scale;
   const Bitmap* texture = options.texture && !options.texture->isEmpty() ? options.texture.get() : nullptr;
+  std::map<std::tuple<std::int64_t, bool, int, int>, std::vector<std::uint8_t>> tiles;
   for (std::size_t j = 0; j < matrix.size(); ++j) {
     const auto& line = matrix[j];
     const auto n = static_cast<std::int64_t>(std::min<std::size_t>(line.size(), static_cast<std::size_t>(std::max<std::int64_t>(cols, 0))));
@@ -110,26 +113,40 @@ void BoardImageHelpers::drawGridSnapshot(Bitmap& target, const std::vector<std::
       const int x1 = std::min(target.width(), static_cast<int>(std::round(px * static_cast<double>(i + 1))));
       const int y0 = std::max(0, static_cast<int>(std::round(px * static_cast<double>(j))));
       const int y1 = std::min(target.height(), static_cast<int>(std::round(px * static_cast<double>(j + 1))));
-      const RGB8 base = colour ? entry->second : RGB8{greyOf(entry->second), greyOf(entry->second), greyOf(entry->second)};
-      for (int y = y0; y < y1; ++y) {
-        std::uint8_t* row = target.data() + static_cast<std::size_t>(y) * target.stride();
-        for (int x = x0; x < x1; ++x) {
-          std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
-          double r = base[0] / 255.0, g = base[1] / 255.0, b = base[2] / 255.0;
-          if (colour && texture && opacity > 0) {
-            const int tx = std::min(texture->width() - 1, static_cast<int>((x - x0) * texture->width() / std::max(1, x1 - x0)));
-            const int ty = std::min(texture->height() - 1, static_cast<int>((y - y0) * texture->height() / std::max(1, y1 - y0)));
-            const auto t = texture->pixel(tx, ty);
-            const double a = opacity * t.a / 255.0;
-            r += (hardLight(r, t.r / 255.0) - r) * a;
-            g += (hardLight(g, t.g / 255.0) - g) * a;
-            b += (hardLight(b, t.b / 255.0) - b) * a;
+      if (x1 <= x0 || y1 <= y0) continue;
+      // Every cell of one colour and size looks the same: its pixels are computed once and copied
+      // row by row, which keeps a large drawing close to the cost of filling the bitmap.
+      const auto key = std::make_tuple(v, colour, x1 - x0, y1 - y0);
+      auto found = tiles.find(key);
+      if (found == tiles.end()) {
+        const RGB8 base = colour ? entry->second : RGB8{greyOf(entry->second), greyOf(entry->second), greyOf(entry->second)};
+        const int w = x1 - x0, h = y1 - y0;
+        std::vector<std::uint8_t> tile(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+        for (int ty0 = 0; ty0 < h; ++ty0) {
+          for (int tx0 = 0; tx0 < w; ++tx0) {
+            std::uint8_t* p = tile.data() + (static_cast<std::size_t>(ty0) * static_cast<std::size_t>(w) + static_cast<std::size_t>(tx0)) * 4;
+            double r = base[0] / 255.0, g = base[1] / 255.0, b = base[2] / 255.0;
+            if (colour && texture && opacity > 0) {
+              const int tx = std::min(texture->width() - 1, static_cast<int>(tx0 * texture->width() / std::max(1, w)));
+              const int ty = std::min(texture->height() - 1, static_cast<int>(ty0 * texture->height() / std::max(1, h)));
+              const auto t = texture->pixel(tx, ty);
+              const double a = opacity * t.a / 255.0;
+              r += (hardLight(r, t.r / 255.0) - r) * a;
+              g += (hardLight(g, t.g / 255.0) - g) * a;
+              b += (hardLight(b, t.b / 255.0) - b) * a;
+            }
+            p[0] = static_cast<std::uint8_t>(std::lround(std::clamp(r, 0.0, 1.0) * 255));
+            p[1] = static_cast<std::uint8_t>(std::lround(std::clamp(g, 0.0, 1.0) * 255));
+            p[2] = static_cast<std::uint8_t>(std::lround(std::clamp(b, 0.0, 1.0) * 255));
+            p[3] = 255;
           }
-          p[0] = static_cast<std::uint8_t>(std::lround(std::clamp(r, 0.0, 1.0) * 255));
-          p[1] = static_cast<std::uint8_t>(std::lround(std::clamp(g, 0.0, 1.0) * 255));
-          p[2] = static_cast<std::uint8_t>(std::lround(std::clamp(b, 0.0, 1.0) * 255));
-          p[3] = 255;
         }
+        found = tiles.emplace(key, std::move(tile)).first;
+      }
+      const std::size_t rowBytes = static_cast<std::size_t>(x1 - x0) * 4;
+      for (int y = y0; y < y1; ++y) {
+        std::memcpy(target.data() + static_cast<std::size_t>(y) * target.stride() + static_cast<std::size_t>(x0) * 4,
+                    found->second.data() + static_cast<std::size_t>(y - y0) * rowBytes, rowBytes);
       }
     }
   }

@@ -52,27 +52,6 @@ std::set<std::string>& GameContent::creditedBooks() {
   return *books;
 }
 
-std::optional<CatalogPost> catalogPostFromCommunityPost(const DotwellPost& post) {
-  if (post.drawings.empty()) return std::nullopt;
-  CatalogPost out;
-  out.post_id = post.remoteId;
-  out.local_id = post.localId;
-  out.authorId = post.authorProfileId;
-  out.reported = post.isReported;
-  out.data.title = post.title;
-  if (post.isBook) {
-    std::vector<BookPage> pages;
-    for (const auto& d : post.drawings)
-      pages.push_back({.pixel_drawing_id = d.id, .colors = d.colors, .matrix = d.matrix, .title = std::nullopt});
-    out.data.pages = std::move(pages);
-  } else {
-    out.data.colors = post.drawings.front().colors;
-    out.data.matrix = post.drawings.front().matrix;
-    out.data.animation_file_id = post.animationFileId;
-  }
-  return out;
-}
-
 // ---- completion ----------------------------------------------------------------------------------
 
 void GameContent::finishedChanged(std::int64_t, std::int64_t newValue) {
@@ -244,7 +223,7 @@ std::optional<CatalogPost> GameContent::resultAnimationPost() const {
   if (sourcePostLocalId) {
     if (const auto bridge = MurraBridge::shared()) {
       if (const auto post = bridge->postByLocalId(*sourcePostLocalId); post && !post->isBook)
-        return catalogPostFromCommunityPost(*post);
+        return CatalogPost::fromCommunityPost(*post);
     }
   }
   const auto store = ProjectStore::shared();

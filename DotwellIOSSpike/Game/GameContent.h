@@ -96,10 +96,6 @@ struct GameResultActions {
   std::function<void(double)> onScroll;
 };
 
-/// A community post as a catalog post: a book keeps its pages, any other post takes its first
-/// drawing; none without a drawing.
-std::optional<CatalogPost> catalogPostFromCommunityPost(const struct DotwellPost& post);
-
 /// The result image's side limits: cells beyond this many a side give an empty image (the result
 /// still shows), and an image is drawn at most 2 pixels a point and 4096 pixels a side.
 inline constexpr std::int64_t kResultImageMaxCells = 2048;

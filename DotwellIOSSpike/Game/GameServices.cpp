@@ -3,6 +3,7 @@
 #include <Game/GameContent.h>
 #include <Game/GameLog.h>
 
+#include <Content/MurraBridge.h>
 #include <Overlay/OverlayStrings.h>
 #include <Theme/AppFont.h>
 
@@ -126,14 +127,33 @@ class StandInPanels final : public GamePanelFactories {
   platform::Task<void> preloadResultRecommendations(std::string) override { co_return; }
 };
 
-// Nothing of the neighbours: no profile, coins and tools only logged, no gift, no catalog lists,
-// no rewarded video; cells are cards with the post's title.
+// The community members go to the shared bridge when there is one. Nothing else of the
+// neighbours: no profile, coins and tools only logged, no gift, no catalog lists, no rewarded
+// video; cells are cards with the post's title.
 class StandInResult final : public GameResultServices {
  public:
-  std::optional<GameCommunityProject> projectByLocalId(const std::string&) const override { return std::nullopt; }
-  std::optional<std::string> publishProject(const std::string&) override { return std::nullopt; }
-  void sendColoringEndedFeedback(const std::string&) override {}
-  void updatePostStatus(const std::string&, bool) override {}
+  std::optional<GameCommunityProject> projectByLocalId(const std::string& projectId) const override {
+    const auto bridge = MurraBridge::shared();
+    if (!bridge) return std::nullopt;
+    const auto project = bridge->projectByLocalId(projectId);
+    if (project.id.empty()) return std::nullopt;  // the library holds none
+    GameCommunityProject out{.isBook = project.isBook, .drawingIds = {}, .saveStatuses = {},
+                             .parentPostId = project.parentPostId, .originType = project.originType};
+    for (const auto& drawing : project.drawings) out.drawingIds.push_back(drawing.id);
+    for (const auto& save : project.saves) out.saveStatuses.emplace_back(save.status);
+    return out;
+  }
+  std::optional<std::string> publishProject(const std::string& projectId) override {
+    const auto bridge = MurraBridge::shared();
+    if (!bridge) return std::nullopt;
+    return bridge->publishProject(projectId);
+  }
+  void sendColoringEndedFeedback(const std::string& postId) override {
+    if (const auto bridge = MurraBridge::shared()) bridge->sendColoringEndedFeedback(postId);
+  }
+  void updatePostStatus(const std::string& postId, bool published) override {
+    if (const auto bridge = MurraBridge::shared()) bridge->updatePostStatus(postId, published);
+  }
   bool profileComplete() const override { return false; }
   void presentReceivedCoins(std::int64_t count, bool, bool grant) override {
     gameLog().info("[Coins] {} coins received (granted: {})", count, grant);
@@ -149,7 +169,14 @@ class StandInResult final : public GameResultServices {
   platform::Publisher<std::int64_t> drawingSignals() const override { return signals_.publisher(); }
   std::vector<std::string> observedCategoryOrder() const override { return {}; }
   std::vector<CatalogPost> resultForYouPosts() const override { return {}; }
-  std::vector<CatalogPost> loadedCategoryPosts(const std::string&) const override { return {}; }
+  std::vector<CatalogPost> loadedCategoryPosts(const std::string& categoryId) const override {
+    std::vector<CatalogPost> out;
+    const auto bridge = MurraBridge::shared();
+    if (!bridge) return out;
+    for (const auto& post : bridge->loadedPosts(MurraCollection::Post::category(categoryId)))
+      if (auto converted = CatalogPost::fromCommunityPost(post)) out.push_back(std::move(*converted));
+    return out;
+  }
   void requestRatingIfEligible() override {}
   void setDailyTutorialVisible(bool) override {}
   platform::Task<bool> showRewarded(std::string, std::optional<std::string>) override { co_return false; }
