@@ -30,7 +30,6 @@
 #include <Shell/Localization.h>
 #include <Platform/System/ApplicationLifecycle.h>
 
-#include "CommunityWiring.h"
 #include "GameWiring.h"
 
 #include <asio/io_context.hpp>
@@ -207,7 +206,6 @@ void passThroughBackground() {
 void composeApp() {
   dotwell::OverlayStrings::setLookup([](std::string_view key) { return dotwell::Localization::localized(key); });
   dotwell::composeGame();
-  dotwell::composeCommunity();
   dotwell::installStartGameScreen();
 }
 
@@ -345,7 +343,6 @@ int main(int argc, char** argv) {
   content.reset();
   window.reset();
   dotwell::shutDownGame();
-  dotwell::shutDownCommunity();
   scenePhase.cancel();
   application.reset();
   // The reminder centre's timers live on the shared clock: both go here, not at exit in any order.
