@@ -94,7 +94,8 @@ bool isPreloadStarted() { return state().preload.has_value(); }
 bool isPreloadDone() { return state().preload && state().preload->isDone(); }
 
 platform::Task<void> waitForPreload() {
-  startPreload();
+  // Started at launch as a rule; a waiter that comes late (during quit) only awaits it.
+  if (!state().preload) startPreload();
   const auto preload = *state().preload;
   co_await preload.value();
 }
