@@ -20,10 +20,11 @@ import math
 import os
 
 import pngfile
+import shapes
+from shapes import segment_distance
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Resources", "images")
 SIZE = 96
-SS = 4
 
 
 def write_png(name, pixels):
@@ -31,55 +32,8 @@ def write_png(name, pixels):
     pngfile.write_png(os.path.join(OUT, name), SIZE, SIZE, [bytes(c for px in row for c in px) for row in pixels])
 
 
-def segment_distance(px, py, ax, ay, bx, by):
-    dx, dy = bx - ax, by - ay
-    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
-    return math.hypot(px - (ax + t * dx), py - (ay + t * dy))
-
-
-def coverage(inside):
-    """Alpha in 0..1 per pixel from a point predicate over the 96 x 96 square."""
-    rows = []
-    for y in range(SIZE):
-        row = []
-        for x in range(SIZE):
-            hits = 0
-            for sy in range(SS):
-                for sx in range(SS):
-                    if inside(x + (sx + 0.5) / SS, y + (sy + 0.5) / SS):
-                        hits += 1
-            row.append(hits / (SS * SS))
-        rows.append(row)
-    return rows
-
-
-def layered(layers):
-    """Composites (colour, predicate) layers, later over earlier, into straight-alpha pixels."""
-    out = [[(0.0, 0.0, 0.0, 0.0)] * SIZE for _ in range(SIZE)]  # premultiplied floats
-    for colour, inside in layers:
-        alpha = coverage(inside)
-        r, g, b = (c / 255 for c in colour)
-        for y in range(SIZE):
-            for x in range(SIZE):
-                a = alpha[y][x]
-                if a == 0:
-                    continue
-                pr, pg, pb, pa = out[y][x]
-                out[y][x] = (r * a + pr * (1 - a), g * a + pg * (1 - a), b * a + pb * (1 - a), a + pa * (1 - a))
-    rows = []
-    for row in out:
-        pixels = []
-        for pr, pg, pb, pa in row:
-            if pa <= 0:
-                pixels.append((0, 0, 0, 0))
-            else:
-                pixels.append((round(255 * pr / pa), round(255 * pg / pa), round(255 * pb / pa), round(255 * pa)))
-        rows.append(pixels)
-    return rows
-
-
 def template(inside):
-    return [[(255, 255, 255, round(255 * a)) for a in row] for row in coverage(inside)]
+    return [[(255, 255, 255, round(255 * a)) for a in row] for row in shapes.coverage(SIZE, inside)]
 
 
 def strokes(segments, width):
@@ -135,7 +89,7 @@ def gift_timer():
     clock_face = disc(72, 30, 19)
     clock_rim = disc(72, 30, 22)
     hands = strokes([(72, 30, 72, 17), (72, 30, 81, 35)], 4)
-    return layered([
+    return shapes.layered(SIZE, [
         ((222, 49, 61), lambda x, y: box(x, y) or lid(x, y)),
         ((255, 196, 37), lambda x, y: (ribbon(x, y) and (box(x, y) or lid(x, y))) or bow(x, y)),
         ((40, 40, 52), clock_rim),
@@ -159,7 +113,7 @@ def pixel_coin():
         lx, ly = cx - 6, cy - 5
         return 0 <= ly < 5 and 0 <= lx < 4 and letter[ly][lx] == "X"
 
-    return layered([
+    return shapes.layered(SIZE, [
         ((176, 112, 0), lambda x, y: in_disc(*cell(x, y), 7.6)),
         ((255, 206, 38), lambda x, y: in_disc(*cell(x, y), 6.4)),
         ((255, 236, 140), lambda x, y: in_disc(*cell(x, y), 6.4) and cell(x, y)[1] <= 4 and cell(x, y)[0] <= 7),
@@ -175,7 +129,7 @@ def track_icon(family, number):
     dots = 1 + (number - 1) % 3
     note = [disc(40, 62, 11), strokes([(50, 62, 50, 22), (50, 22, 66, 30)], 6)]
     dot_discs = [disc(70 - 10 * i, 74, 4) for i in range(dots)]
-    return layered([
+    return shapes.layered(SIZE, [
         (TRACK_FAMILIES[family], rounded_rect(4, 4, 92, 92, 20)),
         ((255, 255, 255), lambda x, y: any(p(x, y) for p in note) or any(d(x, y) for d in dot_discs)),
     ])

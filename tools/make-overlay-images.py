@@ -12,36 +12,20 @@ import math
 import os
 
 import pngfile
+import shapes
+from shapes import segment_distance
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Resources", "images")
-SS = 4
+
+
+def coverage(size, inside):
+    """Alpha (0..255) per pixel of a size x size image from a point predicate."""
+    return [[round(255 * a) for a in row] for row in shapes.coverage(size, inside)]
 
 
 def write_png(path, width, height, pixels):
     """pixels: list of rows, each a list of (r, g, b, a) tuples."""
     pngfile.write_png(path, width, height, [bytes(c for px in row for c in px) for row in pixels])
-
-def segment_distance(px, py, ax, ay, bx, by):
-    dx, dy = bx - ax, by - ay
-    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
-    return math.hypot(px - (ax + t * dx), py - (ay + t * dy))
-
-
-def coverage(size, inside):
-    """Alpha (0..255) per pixel of a size x size image from a point predicate."""
-    rows = []
-    for y in range(size):
-        row = []
-        for x in range(size):
-            hits = 0
-            for sy in range(SS):
-                for sx in range(SS):
-                    if inside(x + (sx + 0.5) / SS, y + (sy + 0.5) / SS):
-                        hits += 1
-            row.append(round(255 * hits / (SS * SS)))
-        rows.append(row)
-    return rows
-
 
 def strokes_image(size, segments, width):
     alpha = coverage(size, lambda x, y: any(segment_distance(x, y, *s) <= width / 2 for s in segments))
