@@ -4,9 +4,10 @@
 Template images (white; only their alpha matters, the screen tints them):
 - arrow.png: the top bar's back arrow, a left-pointing arrow of rounded strokes.
 - settings.png: a gear with eight teeth and a hole.
-- no_music.png: a beamed pair of notes crossed out by a slash.
 
 Coloured images:
+- no_music.png: a beamed pair of notes crossed out by a slash, in the top bar's dark grey
+  (75, 75, 75): the music button shows it untinted on white.
 - gift_timer.png: a red gift box with a golden ribbon and a small clock face at its corner.
 - pixel_coin.png: a golden coin drawn in pixel steps, with a lighter rim and a "P" of pixels.
 - music_<family>_<n>.png: the music tracks' icons, a rounded square in the family's colour
@@ -78,7 +79,8 @@ def no_music():
     note = lambda x, y: any(p(x, y) for p in notes)
     slash_gap = strokes([(14, 14, 82, 82)], 16)
     slash = strokes([(14, 14, 82, 82)], 7)
-    return template(lambda x, y: (note(x, y) and not slash_gap(x, y)) or slash(x, y))
+    return [[(75, 75, 75, round(255 * a)) for a in row]
+            for row in shapes.coverage(SIZE, lambda x, y: (note(x, y) and not slash_gap(x, y)) or slash(x, y))]
 
 
 def gift_timer():
