@@ -218,6 +218,13 @@ void ProjectStoreImpl::applyProjectedContent(ContentResult& result) {
     result.location.erase(id);
   }
   for (const auto& id : discardedProjectIds_) result.summaries.erase(id);
+  for (const auto& [projectId, project] : result.converted)
+    if (!discardedProjectIds_.contains(projectId)) settleJournal(projectId, project);
+  // A save the library does not show yet is newer than what it shows: its record stays.
+  for (const auto& [drawingId, entry] : journaled_) {
+    if (const auto it = records_.get().find(drawingId); it != records_.get().end() && result.records.contains(drawingId))
+      result.records[drawingId] = it->second;
+  }
   location_ = std::move(result.location);
   records_.set(std::move(result.records));
   summaryInputs_.set(std::move(result.summaries));
@@ -228,8 +235,6 @@ void ProjectStoreImpl::applyProjectedContent(ContentResult& result) {
   for (const auto& id : result.incoming)
     if (!discardedProjectIds_.contains(id)) subscribe.push_back(id);
   syncProjectSubscriptions(subscribe);
-  for (const auto& [projectId, project] : result.converted)
-    if (!discardedProjectIds_.contains(projectId)) settleJournal(projectId, project);
   const bool first = !projectedOnce_.get();
   if (first) projectedOnce_.set(true);
   writeDiagnostics("content_published", result.incoming.size(), result.syncing, result.generation);
@@ -260,14 +265,17 @@ void ProjectStoreImpl::syncProjectSubscriptions(const std::vector<std::string>& 
 void ProjectStoreImpl::applyProjectUpdate(const std::string& projectId, const DotwellProject& project) {
   platform::assertOnMainLoop();
   if (discardedProjectIds_.contains(projectId)) return;
+  settleJournal(projectId, project);
   Records changed;
   for (std::size_t i = 0; i < project.drawings.size(); ++i) {
     auto record = detail::projectDrawingRecord(project, i);
     if (!record) continue;
     location_[record->drawingId] = Location{projectId, static_cast<std::int64_t>(i)};
     const auto& current = records_.get();
-    if (const auto it = current.find(record->drawingId); it != current.end() && detail::sameProjection(*it->second, *record))
-      continue;
+    const auto it = current.find(record->drawingId);
+    if (it != current.end() && detail::sameProjection(*it->second, *record)) continue;
+    // A save the library does not show yet is newer than this state: its record stays.
+    if (it != current.end() && journaled_.contains(record->drawingId)) continue;
     if (record->complete && historicalProjectIds_.contains(projectId))
       historicalCompletedDrawingIds_.insert(record->drawingId);
     changed[record->drawingId] = std::move(record);
@@ -286,7 +294,6 @@ void ProjectStoreImpl::applyProjectUpdate(const std::string& projectId, const Do
     summaryInputs_.set(std::move(next));
   }
   dropLocatedForks();
-  settleJournal(projectId, project);
 }
 
 platform::Task<void> ProjectStoreImpl::waitUntilLoaded(double timeoutSeconds) {

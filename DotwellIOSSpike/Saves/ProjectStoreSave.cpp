@@ -35,57 +35,50 @@ std::vector<MurraSave> withSaveAt(std::vector<MurraSave> saves, std::size_t inde
   return saves;
 }
 
-void applySaveFields(MurraDrawingData& data, const std::optional<MurraSave>& save) {
-  if (!save) return;
-  data.progression = save->progression;
-  data.completion = save->completion;
-  data.completionStatus = save->status;
+/// The single form: one drawing with its save; categories empty, no description, tags or
+/// availability. None when it cannot be written.
+std::optional<std::string> singleDrawingData(const std::optional<std::string>& title, const DrawingRaw& drawing,
+                                             const std::optional<std::string>& prompt, const std::string& originType,
+                                             const std::optional<MurraSave>& save,
+                                             const std::optional<std::string>& animationFileId) {
+  MurraDrawingData data;
+  data.title = title;
+  data.colors = drawing.colors;
+  data.matrix = drawing.matrix;
+  data.pixelDrawingId = drawing.id;
+  data.promptUsed = prompt;
+  data.originType = originType;
+  if (save) {
+    data.progression = save->progression;
+    data.completion = save->completion;
+    data.completionStatus = save->status;
+  }
+  data.animationFileId = animationFileId;
+  return data.toJsonText();
 }
 
 /// The single form written from the saved drawing itself.
 std::optional<std::string> singleFromSavedDrawing(const ProjectStore::Save& save, const MurraSave& newSave,
                                                   const std::optional<DotwellPost>& post) {
-  MurraDrawingData data;
-  data.title = save.drawing.id;
-  data.colors = save.drawing.colors;
-  data.matrix = save.drawing.matrix;
-  data.pixelDrawingId = save.drawing.id;
-  data.promptUsed = save.aiPrompt;
-  data.originType = save.origin;
-  applySaveFields(data, newSave);
-  if (post) data.animationFileId = post->animationFileId;
-  return data.toJsonText();
+  return singleDrawingData(save.drawing.id, save.drawing, save.aiPrompt, save.origin, newSave,
+                           post ? post->animationFileId : std::nullopt);
 }
 
 /// The single form written from a project's only drawing and the first of its updated saves.
 std::optional<std::string> singleFromProject(const DotwellProject& project, const std::vector<MurraSave>& saves,
                                              const std::string& origin, const std::optional<DotwellPost>& forkPost) {
-  const DrawingRaw& drawing = project.drawings.front();
-  MurraDrawingData data;
-  data.title = project.title;
-  data.colors = drawing.colors;
-  data.matrix = drawing.matrix;
-  data.pixelDrawingId = drawing.id;
-  data.promptUsed = project.aiPrompt;
-  data.originType = project.originType ? project.originType : std::optional<std::string>(origin);
-  if (!saves.empty()) applySaveFields(data, saves.front());
-  data.animationFileId = project.animationFileId;
-  if (!data.animationFileId && forkPost) data.animationFileId = forkPost->animationFileId;
-  return data.toJsonText();
+  auto animation = project.animationFileId;
+  if (!animation && forkPost) animation = forkPost->animationFileId;
+  return singleDrawingData(project.title, project.drawings.front(), project.aiPrompt,
+                           project.originType ? *project.originType : origin,
+                           saves.empty() ? std::nullopt : std::optional<MurraSave>(saves.front()), animation);
 }
 
 /// The single form written from a post's only drawing.
 std::optional<std::string> singleFromPost(const DotwellPost& post, const std::vector<MurraSave>& saves,
                                           const std::string& origin) {
-  const DrawingRaw& drawing = post.drawings.front();
-  MurraDrawingData data;
-  data.title = post.title;
-  data.colors = drawing.colors;
-  data.matrix = drawing.matrix;
-  data.pixelDrawingId = drawing.id;
-  data.originType = origin;
-  if (!saves.empty()) applySaveFields(data, saves.front());
-  return data.toJsonText();
+  return singleDrawingData(post.title, post.drawings.front(), std::nullopt, origin,
+                           saves.empty() ? std::nullopt : std::optional<MurraSave>(saves.front()), std::nullopt);
 }
 
 }  // namespace

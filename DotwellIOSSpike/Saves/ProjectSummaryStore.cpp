@@ -2,11 +2,12 @@
 
 #include <Saves/SavesLog.h>
 
+#include <Content/SharedSlot.h>
+
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/RunLoop.h>
 
 #include <algorithm>
-#include <mutex>
 
 namespace dotwell {
 
@@ -17,27 +18,16 @@ namespace {
 constexpr auto kSummaryThrottle = 200ms;
 constexpr auto kSummaryFetchTimeout = 60s;
 
-struct SummaryStoreSlot {
-  std::mutex mutex;
-  std::shared_ptr<ProjectSummaryStore> value;
-};
-SummaryStoreSlot& summaryStoreSlot() {
-  static SummaryStoreSlot slot;
+content_detail::SharedSlot<ProjectSummaryStore>& summaryStoreSlot() {
+  static content_detail::SharedSlot<ProjectSummaryStore> slot;
   return slot;
 }
 
 }  // namespace
 
-std::shared_ptr<ProjectSummaryStore> ProjectSummaryStore::shared() {
-  auto& slot = summaryStoreSlot();
-  std::lock_guard lock(slot.mutex);
-  return slot.value;
-}
-
+std::shared_ptr<ProjectSummaryStore> ProjectSummaryStore::shared() { return summaryStoreSlot().get(); }
 void ProjectSummaryStore::setShared(std::shared_ptr<ProjectSummaryStore> instance) {
-  auto& slot = summaryStoreSlot();
-  std::lock_guard lock(slot.mutex);
-  slot.value = std::move(instance);
+  summaryStoreSlot().set(std::move(instance));
 }
 
 SummaryStatus ProjectSummaryStore::status(bool isBook, const std::vector<std::string>& saveStatuses) {

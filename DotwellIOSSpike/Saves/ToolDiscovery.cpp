@@ -1,30 +1,17 @@
 #include <Saves/ToolDiscovery.h>
 
-#include <mutex>
+#include <Content/SharedSlot.h>
 
 namespace dotwell {
 
 namespace {
-struct ToolDiscoverySlot {
-  std::mutex mutex;
-  std::shared_ptr<ToolDiscovery> value;
-};
-ToolDiscoverySlot& toolDiscoverySlot() {
-  static ToolDiscoverySlot slot;
+content_detail::SharedSlot<ToolDiscovery>& toolDiscoverySlot() {
+  static content_detail::SharedSlot<ToolDiscovery> slot;
   return slot;
 }
 }  // namespace
 
-std::shared_ptr<ToolDiscovery> ToolDiscovery::shared() {
-  auto& slot = toolDiscoverySlot();
-  std::lock_guard lock(slot.mutex);
-  return slot.value;
-}
-
-void ToolDiscovery::setShared(std::shared_ptr<ToolDiscovery> instance) {
-  auto& slot = toolDiscoverySlot();
-  std::lock_guard lock(slot.mutex);
-  slot.value = std::move(instance);
-}
+std::shared_ptr<ToolDiscovery> ToolDiscovery::shared() { return toolDiscoverySlot().get(); }
+void ToolDiscovery::setShared(std::shared_ptr<ToolDiscovery> instance) { toolDiscoverySlot().set(std::move(instance)); }
 
 }  // namespace dotwell

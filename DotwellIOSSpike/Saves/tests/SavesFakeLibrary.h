@@ -52,8 +52,8 @@ class FakeLibrary final : public MurraBridge {
     if (std::find(storedIds.begin(), storedIds.end(), id) == storedIds.end()) storedIds.push_back(id);
   }
 
-  /// The service answers every stored action, in order.
-  void answerAll() {
+  /// The service answers every stored action, in order; the observers are told when `tell`.
+  void answerAll(bool tell = true) {
     for (const auto& action : pending) {
       serviceTime += std::chrono::seconds(1);
       switch (action.kind) {
@@ -91,7 +91,7 @@ class FakeLibrary final : public MurraBridge {
       }
     }
     pending.clear();
-    publish();
+    if (tell) publish();
   }
 
   /// Tells every observer the current state (the library's flows after a commit).
@@ -147,8 +147,10 @@ class FakeLibrary final : public MurraBridge {
   }
 
   platform::Publisher<LibraryProject> libraryProjectPublisher(const std::string& projectId) override {
+    // Like the library's state flows: a new subscriber gets the project as it is now.
     auto& subject = projectSubjects_[projectId];
-    if (!subject) subject = std::make_unique<platform::Published<LibraryProject>>(libraryProject(projectId));
+    if (!subject) subject = std::make_unique<platform::Published<LibraryProject>>();
+    subject->set(libraryProject(projectId));
     return subject->publisher();
   }
 

@@ -5,6 +5,8 @@
 
 #include <Saves/ProjectStoreImpl.h>
 
+#include <Platform/Core/Executor.h>
+#include <Platform/Core/SerialQueue.h>
 #include <Platform/Storage/Container.h>
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +104,11 @@ class SavesFixture : public ::testing::Test {
   void awaitProjection() {
     loop.runUntilIdle();
     if (store) loop.runUntil([&] { return !store->contentPhaseRunning(); });
+    // Live updates are converted on the decode queue: once a marker has passed it, every
+    // conversion before it has been handed to the main loop.
+    auto drained = std::make_shared<std::atomic<bool>>(false);
+    platform::post(murraDecodeQueue().executor(), [drained] { drained->store(true); });
+    loop.runUntil([&] { return drained->load(); });
     loop.runUntilIdle();
   }
 
