@@ -131,9 +131,10 @@ class ProjectStoreImpl final : public ProjectStore,
   // Saving.
   SavePlan planSave(const Save& save, const std::optional<DotwellPost>& post,
                     const std::optional<std::string>& newProjectId);
-  /// The save itself; a new project gets `newProjectId` when given (a replayed creation).
+  /// The save itself; a new project gets `newProjectId` when given (a replayed creation). Without
+  /// `send` it is only journaled and shown.
   void performSave(const Save& save, const std::optional<std::string>& newProjectId,
-                   std::chrono::system_clock::time_point savedAt);
+                   std::chrono::system_clock::time_point savedAt, bool send);
   void publishLocalRecord(const Save& save, const std::optional<DotwellPost>& post,
                           std::chrono::system_clock::time_point savedAt);
   void settleJournal(const std::string& projectId, const DotwellProject& project);

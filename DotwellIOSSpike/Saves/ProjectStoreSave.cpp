@@ -166,11 +166,14 @@ ProjectStoreImpl::SavePlan ProjectStoreImpl::planSave(const Save& save, const st
 
 void ProjectStoreImpl::upsertSave(Save save) {
   platform::assertOnMainLoop();
-  performSave(save, std::nullopt, platform::Clock::shared().now());
+  // Before the first projection the store does not know which project holds the drawing: a save
+  // sent now would create a second project for a drawing the library already holds. It waits in
+  // the journal, which the first projection replays against the projects it located.
+  performSave(save, std::nullopt, platform::Clock::shared().now(), projectedOnce_.get());
 }
 
 void ProjectStoreImpl::performSave(const Save& save, const std::optional<std::string>& newProjectId,
-                                   std::chrono::system_clock::time_point savedAt) {
+                                   std::chrono::system_clock::time_point savedAt, bool send) {
   auto& bridge = *options_.bridge;
   std::optional<DotwellPost> post;
   if (save.sourcePostLocalId) post = bridge.postByLocalId(*save.sourcePostLocalId);
@@ -190,6 +193,10 @@ void ProjectStoreImpl::performSave(const Save& save, const std::optional<std::st
                     .savedAt = savedAt};
   journal_.write(entry);
   journaled_[save.drawingId] = std::move(entry);
+  if (!send) {
+    publishLocalRecord(save, post, savedAt);
+    return;
+  }
 
   switch (plan.kind) {
     case PendingSaveKind::create:
@@ -304,18 +311,18 @@ void ProjectStoreImpl::replaySave(const PendingSave& entry) {
     if (!location_.contains(entry.drawingId) && !pendingFork_.contains(entry.drawingId))
       pendingFork_[entry.drawingId] = entry.targetProjectId;
     savesLog().info("[ProjectStore] replaying a journaled save as an update of its project");
-    performSave(save, std::nullopt, entry.savedAt);
+    performSave(save, std::nullopt, entry.savedAt, true);
     return;
   }
   if (entry.kind == PendingSaveKind::update || location_.contains(entry.drawingId) ||
       pendingFork_.contains(entry.drawingId)) {
     savesLog().info("[ProjectStore] replaying a journaled save whose project is gone");
-    performSave(save, std::nullopt, entry.savedAt);
+    performSave(save, std::nullopt, entry.savedAt, true);
     return;
   }
   // The creation (or the fork) never reached the library: again, under the same id.
   savesLog().info("[ProjectStore] replaying a journaled save that never reached the library");
-  performSave(save, entry.targetProjectId, entry.savedAt);
+  performSave(save, entry.targetProjectId, entry.savedAt, true);
 }
 
 }  // namespace dotwell

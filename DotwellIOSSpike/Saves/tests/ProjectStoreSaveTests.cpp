@@ -166,6 +166,22 @@ TEST_F(ProjectStoreSaving, RestartClearsTheProgressAndKeepsTheOrigin) {
   EXPECT_TRUE(record.paintedIndices.empty());
 }
 
+TEST_F(ProjectStoreSaving, SaveBeforeTheFirstProjectionGoesToTheProjectItThenLocates) {
+  library->putProject(savesProject("P", "pixel_drawing", savesSingleData(kSingle, savesProgress(kSingle, {0}, 0.2))));
+  store = ProjectStoreImpl::make(
+      {.bridge = library, .journalFolder = journalFolder(), .toolDiscovery = nullptr, .contentWorkers = 2});
+  store->upsertSave(savesSave(kSingle, {0, 1}, 0.4));
+  EXPECT_TRUE(library->executed.empty()) << "not sent before the store knows the drawing's project";
+  EXPECT_DOUBLE_EQ(store->records().at(kSingle.id)->progress, 0.4);
+  awaitProjection();
+  loop.runUntil([&] { return store->projectedOnce(); });
+  awaitProjection();
+  ASSERT_EQ(library->executed.size(), 1u);
+  EXPECT_EQ(library->executed.front().kind, Kind::update);
+  EXPECT_EQ(library->executed.front().projectId, "P");
+  EXPECT_DOUBLE_EQ(store->records().at(kSingle.id)->progress, 0.4) << "the newer save stays shown";
+}
+
 TEST_F(ProjectStoreSaving, DataThatCannotBeWrittenIsNeverSentAndStaysJournaled) {
   store = openStore();
   auto save = savesSave(kSingle, {0}, std::numeric_limits<double>::quiet_NaN());

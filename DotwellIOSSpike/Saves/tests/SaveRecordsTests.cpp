@@ -1,4 +1,5 @@
 // The save records' in-memory coding and the orderings the store's queries sort by.
+#include <Content/ProfileProjectPost.h>
 #include <Content/SaveRecords.h>
 
 #include <Platform/Core/Json.h>
@@ -85,6 +86,20 @@ TEST(SaveRecordOrder, ProfileProjectCompletedByItsLastStatus) {
     EXPECT_EQ((ProfileProjectRecord{.projectId = "p", .saveStatuses = c.statuses}.isCompleted()), c.completed)
         << testing::PrintToString(c.statuses);
   }
+}
+
+TEST(ProfileProjectPost, NamesTheParentPostElseTheProjectAndListsEveryPage) {
+  ProfileProjectRecord project{.projectId = "proj", .title = "Mine"};
+  project.pages = {recordsFixtureRecord("d1", TimePoint(seconds(1))), recordsFixtureRecord("d2", TimePoint(seconds(2)))};
+  const CatalogPost own = catalogPost(project);
+  EXPECT_EQ(own.post_id, "proj");
+  EXPECT_FALSE(own.data.colors.has_value());
+  ASSERT_TRUE(own.data.pages.has_value());
+  ASSERT_EQ(own.data.pages->size(), 2u);
+  EXPECT_EQ((*own.data.pages)[1].pixel_drawing_id, "d2");
+  EXPECT_EQ((*own.data.pages)[1].matrix, project.pages[1].drawing.matrix);
+  project.parentPostId = "post-7";
+  EXPECT_EQ(catalogPost(project).post_id, "post-7");
 }
 
 }  // namespace
