@@ -18,7 +18,6 @@
 #include <v2/ios/MurraKitActionStatus.h>
 #include <v2/ios/MurraKitActions.h>
 #include <v2/ios/MurraKitCoreServices.h>
-#include <v2/ios/MurraKitHostRuntime.h>
 #include <v2/ios/MurraKitMurraConfig.h>
 #include <v2/ios/MurraKitMurraGraph.h>
 #include <v2/ios/MurraKitMurraManagerWrapper.h>
@@ -69,10 +68,7 @@ std::shared_ptr<MurraBridgeImpl> MurraBridgeImpl::current() {
   return std::dynamic_pointer_cast<MurraBridgeImpl>(MurraBridge::shared());
 }
 
-void MurraBridgeImpl::releaseShared() {
-  MurraBridge::setShared(nullptr);
-  MurraKitHostRuntime::release();
-}
+void MurraBridgeImpl::releaseShared() { MurraBridge::setShared(nullptr); }
 
 void MurraBridgeImpl::bootstrap() { bootstrap(Options{}); }
 
@@ -81,11 +77,6 @@ void MurraBridgeImpl::bootstrap(const Options& options) {
   if (current()) return;
   communityLog().info("[MurraBridge] bootstrap started");
   CrashContext::recordMurraAction("bootstrap", "started", std::nullopt, true);
-  // The library's copy of the platform layer runs on this process's main loop, clock and
-  // container (its observers call back on the main loop; its database lives in the container).
-  MurraKitHostRuntime::adopt(&platform::RunLoop::main(),
-                             std::shared_ptr<platform::Clock>(std::shared_ptr<void>(), &platform::Clock::shared()),
-                             platform::Container::shared().root().string());
   if (!bridgeDispatchersInstalled()) {
     // The first call into the library's own work: it starts the library's runtime, once per process.
     MurraKitMurraDispatchers::shared().installLimitingParallelismDispatchers();

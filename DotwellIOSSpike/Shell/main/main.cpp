@@ -36,6 +36,7 @@
 #include <Shell/Localization.h>
 #include <Platform/System/ApplicationLifecycle.h>
 
+#include "CommunityWiring.h"
 #include "GameWiring.h"
 
 #include <asio/io_context.hpp>
@@ -213,6 +214,7 @@ void composeApp() {
   dotwell::registerPublishingAdapters();
   dotwell::OverlayStrings::setLookup([](std::string_view key) { return dotwell::Localization::localized(key); });
   dotwell::composeGame();
+  dotwell::composeCommunity(servicesBase());
   dotwell::installResultScreen(servicesBase());
   dotwell::installStartGameScreen();
 }
@@ -362,6 +364,7 @@ int main(int argc, char** argv) {
   window.reset();
   dotwell::shutDownResultScreen();
   dotwell::shutDownGame();
+  dotwell::shutDownCommunity();
   scenePhase.cancel();
   application.reset();
   // The reminder centre's timers live on the shared clock: both go here, not at exit in any order.
