@@ -20,6 +20,7 @@
 #include <Platform/System/TrackingAuthorization.h>
 #include <Platform/System/UserNotificationCenter.h>
 #include <Platform/UI/Declarative/HostingView.h>
+#include <CellAnimation/CellAnimationLibrary.h>
 #include <Previews/PreviewFrameRate.h>
 #include <Results/ResultsWiring.h>
 #include <Settings/MusicPlayer.h>
@@ -364,6 +365,7 @@ int main(int argc, char** argv) {
   window.reset();
   dotwell::shutDownResultScreen();
   dotwell::shutDownGame();
+  dotwell::PixelCellAnimationLibrary::shared().shutdown();
   dotwell::shutDownCommunity();
   scenePhase.cancel();
   application.reset();
