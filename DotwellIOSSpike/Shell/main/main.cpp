@@ -4,6 +4,7 @@
 // screenshot, when there is no display or with --headless), and runs the main run loop until the
 // user quits (window close, SIGINT, SIGTERM) or, with --once, as soon as start-up is done.
 #include <Platform/BuildInfo.h>
+#include <Platform/GPU/Device.h>
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/Core/Log.h>
 #include <Platform/Core/RunLoop.h>
@@ -363,6 +364,8 @@ int main(int argc, char** argv) {
   headlessHost.reset();
   root.reset();
   window.reset();
+  // What the board and the previews posted to the GPU finishes before the libraries below it go.
+  platform::gpu::Device::drainShared();
   dotwell::shutDownResultScreen();
   dotwell::shutDownGame();
   dotwell::PixelCellAnimationLibrary::shared().shutdown();
