@@ -1,7 +1,7 @@
 #pragma once
 // The game screen's wiring in the app: its services from the shell's own router, crash context,
 // reminders and admin switches (the other owners have not landed: their stand-ins stay), the
-// stand-in save store, and the screen the root view shows at start.
+// project store, and the screen the root view shows at start.
 #include <Game/GameContent.h>
 
 #include <Platform/Core/Task.h>
@@ -11,7 +11,8 @@
 
 namespace dotwell {
 
-/// Installs the save store (Application Support/"game_saves") and the game screen's services.
+/// Installs the project store (with its journal in Application Support/"pending_saves"), the
+/// summary store, the previews' save records and the game screen's services.
 void composeGame();
 
 /// Fetches `postId` from the local services for the start screen; on failure prints why and
