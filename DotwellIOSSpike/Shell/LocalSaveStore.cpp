@@ -78,7 +78,7 @@ void LocalSaveStore::load() {
       const auto lastEdit = platform::json::optionalReal(json, "last_edit").value_or(0);
       entry.record.lastEdit = std::chrono::system_clock::time_point(
           std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(lastEdit)));
-      records[entry.record.drawingId] = entry.record;
+      records[entry.record.drawingId] = std::make_shared<const GameSaveRecord>(entry.record);
       entries_[entry.record.drawingId] = std::move(entry);
     } catch (const std::exception& e) {
       savesLog().warning("[Saves] {} cannot be read, that drawing starts fresh: {}", item.path().filename().string(),
@@ -128,7 +128,7 @@ void LocalSaveStore::save(Progress progress) {
     savesLog().error("[Saves] the save of a drawing cannot be written: {}", e.what());
   }
   auto records = records_.get();
-  records[entry.record.drawingId] = entry.record;
+  records[entry.record.drawingId] = std::make_shared<const GameSaveRecord>(entry.record);
   entries_[entry.record.drawingId] = std::move(entry);
   records_.set(std::move(records));
 }

@@ -40,14 +40,14 @@ TEST_F(LocalSaveStoreTest, SavesComeBackInANewStore) {
     LocalSaveStore store(folder());
     store.save(progressOf("d-1", {0, 1}));
     ASSERT_EQ(store.records().size(), 1u);
-    EXPECT_EQ(store.records().at("d-1").origin, "photo");
+    EXPECT_EQ(store.records().at("d-1")->origin, "photo");
   }
   LocalSaveStore reopened(folder());
   const auto record = reopened.record("d-1");
   ASSERT_TRUE(record.has_value());
   EXPECT_EQ(record->paintedIndices, (std::vector<std::int64_t>{0, 1}));
   EXPECT_FALSE(record->complete);
-  EXPECT_EQ(reopened.records().at("d-1").drawing, storeDrawing("d-1"));
+  EXPECT_EQ(reopened.records().at("d-1")->drawing, storeDrawing("d-1"));
   EXPECT_EQ(reopened.completedRecords().size(), 0u);
 }
 
