@@ -52,7 +52,7 @@ struct PresentationFailure {
 struct LoadFailure {
   std::exception_ptr mediationError;
   /// Set when the load timed out.
-  std::optional<double> timedOutDuration;
+  std::optional<double> timedOutDuration{};
 };
 
 /// The error the core hands to callers, with its fixed description.
