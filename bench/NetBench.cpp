@@ -77,11 +77,12 @@ void BM_HTTPClientGets(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
-// Records the per-GET time of each benchmark so main can print the ratio.
+// Records the per-GET time of each benchmark (the median when repeated) so main can print the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       const double nsPerGet = run.GetAdjustedRealTime() * 1e9 /
                               benchmark::GetTimeUnitMultiplier(run.time_unit) / kBatch;
       if (run.benchmark_name().find("Curl") != std::string::npos) gCurlNsPerGet = nsPerGet;
