@@ -12,15 +12,11 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
-#include <sys/epoll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -70,7 +66,7 @@ struct ProgressState {
 };
 
 // One request/response exchange. Built by the calling task; once handed to the engine it is touched
-// only under the engine's mutex until its completion runs, which hands it back to the task.
+// only on the engine thread until its completion runs, which hands it back to the task.
 struct Transfer {
   ~Transfer() { discardFile(); }
 
@@ -87,8 +83,6 @@ struct Transfer {
   std::size_t maxBody = 0;
   std::filesystem::path destination;  // empty: the body stays in memory
   std::shared_ptr<ProgressState> progress;
-  // Its body comes from the caller's source or goes to a file: only the transfer thread drives it.
-  bool pinnedToThread = false;
 
   // Engine state.
   CURL* easy = nullptr;
@@ -106,7 +100,6 @@ struct Transfer {
   int fd = -1;
   std::filesystem::path tempPath;
   bool committed = false;
-  bool aborted = false;
   std::exception_ptr failure;  // why a callback aborted the transfer
 
   std::mutex mutex;
@@ -281,31 +274,8 @@ URLError mapCurlError(CURLcode code, const Transfer& t) {
 
 // MARK: - Engine
 
-// A transfer that finished (or was ended) and the error it ends with; its completion is run once
-// the engine's mutex has been released, since a completion can free the coroutine that waits.
-struct FinishedTransfer {
-  std::shared_ptr<Transfer> transfer;
-  std::exception_ptr error;
-};
-
-void completeTransfers(std::vector<FinishedTransfer>& finished) {
-  for (auto& f : finished)
-    if (auto c = f.transfer->takeCompletion()) c(f.error);
-  finished.clear();
-}
-
-std::exception_ptr clientDestroyedError() {
-  return std::make_exception_ptr(URLError(URLError::Cancelled, "the client was destroyed"));
-}
-
-// Drives every transfer of one client over one curl multi handle, whose connection cache is the
-// client's pool. The multi handle is touched only under the engine's mutex, by whichever thread
-// holds it: the transfer thread, which sleeps in epoll on the transfers' sockets (curl's socket
-// interface) and on curl's timer and finishes what completes, or a caller that starts its own
-// request and sends it at once, so a small request costs no wake-up of the transfer thread on its
-// way out. The thread is woken only when a caller's request needs it sooner than it planned to
-// wake, and for transfers whose bodies come from the caller's source or go to a file: those are
-// driven by the transfer thread alone, as is every transfer while one of them runs.
+// Drives every transfer of one client on its own thread, over one curl multi handle whose
+// connection cache is the client's pool. Other threads talk to it through `add` and `abort`.
 //
 // The thread holds the engine until it has stopped, so an engine whose last other holder lets go
 // on the engine thread itself (a caller's coroutine dropped there) is not freed under its loop.
@@ -319,31 +289,14 @@ class Engine {
 
   explicit Engine(int maxConnectionsPerHost) {
     initCurlOnce();
-    epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
-    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (epoll_ < 0 || wake_ < 0) {
-      const int error = errno;
-      closeDescriptors();
-      throw std::system_error(error, std::generic_category(), "cannot set up the HTTP client's transfer thread");
-    }
-    epoll_event event{};
-    event.events = EPOLLIN;
-    event.data.fd = wake_;
-    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &event);
     multi_ = curl_multi_init();
     curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(std::max(1, maxConnectionsPerHost)));
-    curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &Engine::onSocket);
-    curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &Engine::onTimer);
-    curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
   }
 
   ~Engine() {
     shutdown();
     for (auto* easy : spare_) curl_easy_cleanup(easy);
-    // Cleaning up the multi handle closes its pooled connections, telling onSocket.
     curl_multi_cleanup(multi_);
-    closeDescriptors();
   }
 
   // Stops the engine thread and ends every transfer still in it as cancelled; a transfer added
@@ -356,7 +309,7 @@ class Engine {
       if (stopping_) return;
       stopping_ = true;
     }
-    wake();
+    curl_multi_wakeup(multi_);
     if (thread_.get_id() == std::this_thread::get_id()) {
       // The last holder let go inside a completion on the engine thread: it cannot join itself,
       // and the loop returns as soon as this call unwinds.
@@ -364,186 +317,110 @@ class Engine {
     } else {
       thread_.join();
     }
-    std::vector<FinishedTransfer> cancelled;
+    const auto cancelled = [] {
+      return std::make_exception_ptr(URLError(URLError::Cancelled, "the client was destroyed"));
+    };
+    for (auto& [easy, t] : active_) {
+      curl_multi_remove_handle(multi_, easy);
+      release(*t);
+      t->discardFile();
+      if (auto c = t->takeCompletion()) c(cancelled());
+    }
+    active_.clear();
+    std::vector<std::pair<Command, std::shared_ptr<Transfer>>> pending;
     {
       std::lock_guard lock(mutex_);
-      for (auto& [easy, t] : active_) {
-        curl_multi_remove_handle(multi_, easy);
-        release(*t);
-        t->discardFile();
-        cancelled.push_back(FinishedTransfer{t, clientDestroyedError()});
-      }
-      active_.clear();
+      pending.swap(pending_);
     }
-    completeTransfers(cancelled);
+    for (auto& [cmd, t] : pending)
+      if (auto c = t->takeCompletion()) c(cancelled());
   }
 
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // Starts `t`; on the calling thread when nothing ties the engine to its own thread.
-  void add(const std::shared_ptr<Transfer>& t) {
-    std::vector<FinishedTransfer> finished;
-    bool wakeThread = false;
-    {
-      std::lock_guard lock(mutex_);
-      if (stopping_) {
-        finished.push_back(FinishedTransfer{t, clientDestroyedError()});
-      } else if (!t->aborted) {
-        start(t);
-        if (!t->pinnedToThread && pinnedActive_ == 0) {
-          int running = 0;
-          curl_multi_socket_action(multi_, CURL_SOCKET_TIMEOUT, 0, &running);
-          collectFinished(finished);
-        }
-        wakeThread = std::min(curlDeadline_, t->lastActivity + t->idleTimeout) < sleepingUntil_;
-      }
-    }
-    if (wakeThread) wake();
-    completeTransfers(finished);
-  }
-
-  // Ends `t` as cancelled, whether it has started, not yet, or already ended (then its completion
-  // has run and nothing happens).
-  void abort(const std::shared_ptr<Transfer>& t) {
-    std::vector<FinishedTransfer> finished;
-    {
-      std::lock_guard lock(mutex_);
-      t->aborted = true;
-      auto it = t->easy ? active_.find(t->easy) : active_.end();
-      if (it != active_.end() && it->second == t) {
-        curl_multi_remove_handle(multi_, t->easy);
-        active_.erase(it);
-        release(*t);
-        t->discardFile();
-      }
-      finished.push_back(FinishedTransfer{t, std::make_exception_ptr(CancellationError())});
-    }
-    completeTransfers(finished);
-  }
+  void add(std::shared_ptr<Transfer> t) { command(Command::Add, std::move(t)); }
+  void abort(std::shared_ptr<Transfer> t) { command(Command::Abort, std::move(t)); }
 
  private:
-  using Deadline = RealClock::time_point;
+  enum class Command { Add, Abort };
+
+  void command(Command c, std::shared_ptr<Transfer> t) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!stopping_) {
+        pending_.emplace_back(c, std::move(t));
+        t = nullptr;
+      }
+    }
+    if (!t) {
+      curl_multi_wakeup(multi_);
+      return;
+    }
+    if (auto completion = t->takeCompletion())
+      completion(std::make_exception_ptr(URLError(URLError::Cancelled, "the client was destroyed")));
+  }
 
   void run() {
-    std::vector<FinishedTransfer> finished;
-    std::unique_lock lock(mutex_);
-    while (!stopping_) {
-      const auto now = RealClock::now();
-      // Idle transfers are looked at once a second at least.
-      const Deadline until = std::min({curlDeadline_, nextIdleDeadline(), now + std::chrono::seconds(1)});
-      sleepingUntil_ = until;
-      lock.unlock();
-      const auto waitMs = until <= now ? 0 : std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
-      std::array<epoll_event, 16> events{};
-      const int ready = ::epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), static_cast<int>(waitMs));
-      lock.lock();
-      sleepingUntil_ = Deadline::min();  // awake: nobody needs to wake it
-      if (stopping_) break;
+    for (;;) {
+      std::vector<std::pair<Command, std::shared_ptr<Transfer>>> commands;
+      {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        commands.swap(pending_);
+      }
+      for (auto& [c, t] : commands) {
+        if (c == Command::Add)
+          start(std::move(t));
+        else
+          cancel(*t);
+      }
       int running = 0;
-      for (int i = 0; i < ready; ++i) {
-        const int fd = events[static_cast<std::size_t>(i)].data.fd;
-        const auto what = events[static_cast<std::size_t>(i)].events;
-        if (fd == wake_) {
-          std::uint64_t count = 0;
-          while (::read(wake_, &count, sizeof count) > 0) {
-          }
-          continue;
-        }
-        int flags = 0;
-        if (what & EPOLLIN) flags |= CURL_CSELECT_IN;
-        if (what & EPOLLOUT) flags |= CURL_CSELECT_OUT;
-        if (what & (EPOLLERR | EPOLLHUP)) flags |= CURL_CSELECT_ERR;
-        curl_multi_socket_action(multi_, fd, flags, &running);
+      curl_multi_perform(multi_, &running);
+      int left = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        auto it = active_.find(msg->easy_handle);
+        if (it == active_.end()) continue;
+        auto t = it->second;
+        const CURLcode code = msg->data.result;
+        finish(t, code);
       }
-      if (curlDeadline_ <= RealClock::now()) curl_multi_socket_action(multi_, CURL_SOCKET_TIMEOUT, 0, &running);
-      collectFinished(finished);
-      expireIdle(finished);
-      if (!finished.empty()) {
-        lock.unlock();
-        completeTransfers(finished);
-        lock.lock();
-      }
+      const auto wait = expireIdle();
+      long curlWait = -1;
+      curl_multi_timeout(multi_, &curlWait);
+      long waitMs = curlWait < 0 ? 1000 : std::min<long>(curlWait, 1000);
+      waitMs = std::min<long>(waitMs, wait);
+      if (waitMs > 0) curl_multi_poll(multi_, nullptr, 0, static_cast<int>(waitMs), nullptr);
     }
   }
 
-  void wake() {
-    const std::uint64_t one = 1;
-    while (::write(wake_, &one, sizeof one) < 0 && errno == EINTR) {
-    }
-  }
-
-  void closeDescriptors() {
-    if (epoll_ >= 0) ::close(epoll_);
-    if (wake_ >= 0) ::close(wake_);
-    epoll_ = wake_ = -1;
-  }
-
-  // curl's socket interface: which sockets to watch for what, and when to call it back without
-  // socket activity. Called inside curl calls, so under the mutex.
-  static int onSocket(CURL*, curl_socket_t socket, int what, void* user, void* known) {
-    auto& self = *static_cast<Engine*>(user);
-    if (what == CURL_POLL_REMOVE) {
-      ::epoll_ctl(self.epoll_, EPOLL_CTL_DEL, socket, nullptr);
-      curl_multi_assign(self.multi_, socket, nullptr);
-      return 0;
-    }
-    epoll_event event{};
-    event.data.fd = socket;
-    if (what & CURL_POLL_IN) event.events |= EPOLLIN;
-    if (what & CURL_POLL_OUT) event.events |= EPOLLOUT;
-    // A socket number curl reuses may still be registered (or already gone): try the other way.
-    if (known == nullptr) {
-      if (::epoll_ctl(self.epoll_, EPOLL_CTL_ADD, socket, &event) != 0 && errno == EEXIST)
-        ::epoll_ctl(self.epoll_, EPOLL_CTL_MOD, socket, &event);
-      curl_multi_assign(self.multi_, socket, &self);
-    } else if (::epoll_ctl(self.epoll_, EPOLL_CTL_MOD, socket, &event) != 0 && errno == ENOENT) {
-      ::epoll_ctl(self.epoll_, EPOLL_CTL_ADD, socket, &event);
-    }
-    return 0;
-  }
-
-  static int onTimer(CURLM*, long timeoutMs, void* user) {
-    auto& self = *static_cast<Engine*>(user);
-    self.curlDeadline_ = timeoutMs < 0 ? Deadline::max() : RealClock::now() + std::chrono::milliseconds(timeoutMs);
-    return 0;
-  }
-
-  void collectFinished(std::vector<FinishedTransfer>& finished) {
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
-      if (msg->msg != CURLMSG_DONE) continue;
-      auto it = active_.find(msg->easy_handle);
-      if (it == active_.end()) continue;
-      auto t = it->second;
-      const CURLcode code = msg->data.result;
-      finished.push_back(FinishedTransfer{t, finish(*t, code)});
-    }
-  }
-
-  Deadline nextIdleDeadline() const {
-    Deadline next = Deadline::max();
-    for (const auto& [easy, t] : active_) next = std::min(next, t->lastActivity + t->idleTimeout);
-    return next;
-  }
-
-  // Fails the transfers that moved no byte for their idle timeout.
-  void expireIdle(std::vector<FinishedTransfer>& finished) {
+  // Fails the transfers that moved no byte for their idle timeout; returns the milliseconds
+  // until the next one could expire.
+  long expireIdle() {
     const auto now = RealClock::now();
+    long next = 1000;
     std::vector<std::shared_ptr<Transfer>> expired;
-    for (auto& [easy, t] : active_)
-      if (t->lastActivity + t->idleTimeout <= now) expired.push_back(t);
+    for (auto& [easy, t] : active_) {
+      const auto deadline = t->lastActivity + t->idleTimeout;
+      if (deadline <= now) {
+        expired.push_back(t);
+      } else {
+        next = std::min<long>(next, static_cast<long>(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count()));
+      }
+    }
     for (auto& t : expired) {
       curl_multi_remove_handle(multi_, t->easy);
       active_.erase(t->easy);
       release(*t);
       t->discardFile();
-      finished.push_back(FinishedTransfer{
-          t, std::make_exception_ptr(URLError(URLError::TimedOut, "the request timed out (no data within its timeout interval)"))});
+      if (auto c = t->takeCompletion())
+        c(std::make_exception_ptr(URLError(URLError::TimedOut, "the request timed out (no data within its timeout interval)")));
     }
+    return next;
   }
 
-  void start(const std::shared_ptr<Transfer>& t) {
+  void start(std::shared_ptr<Transfer> t) {
     CURL* easy = nullptr;
     if (!spare_.empty()) {
       easy = spare_.back();
@@ -585,34 +462,46 @@ class Engine {
       curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, t->method.c_str());
     }
     active_.emplace(easy, t);
-    if (t->pinnedToThread) ++pinnedActive_;
     curl_multi_add_handle(multi_, easy);
   }
 
-  // Takes a transfer that curl reports done out of the multi handle; returns the error it ends with.
-  std::exception_ptr finish(Transfer& t, CURLcode code) {
+  void cancel(Transfer& t) {
+    auto it = active_.find(t.easy);
+    if (t.easy == nullptr || it == active_.end() || it->second.get() != &t) {
+      // Not started yet or already finished: only an unfinished one still has its completion.
+      if (auto c = t.takeCompletion()) c(std::make_exception_ptr(CancellationError()));
+      return;
+    }
+    auto keep = it->second;
     curl_multi_remove_handle(multi_, t.easy);
-    active_.erase(t.easy);
-    std::exception_ptr error = t.failure;
-    if (!error && code != CURLE_OK) error = std::make_exception_ptr(mapCurlError(code, t));
-    if (!error && t.status == 0)
-      error = std::make_exception_ptr(URLError(URLError::BadServerResponse, "the response had no HTTP status"));
+    active_.erase(it);
     release(t);
-    if (!error && t.toFile) {
-      if (::fsync(t.fd) != 0 || ::close(t.fd) != 0) {
+    t.discardFile();
+    if (auto c = t.takeCompletion()) c(std::make_exception_ptr(CancellationError()));
+  }
+
+  void finish(const std::shared_ptr<Transfer>& t, CURLcode code) {
+    curl_multi_remove_handle(multi_, t->easy);
+    active_.erase(t->easy);
+    std::exception_ptr error = t->failure;
+    if (!error && code != CURLE_OK) error = std::make_exception_ptr(mapCurlError(code, *t));
+    if (!error && t->status == 0)
+      error = std::make_exception_ptr(URLError(URLError::BadServerResponse, "the response had no HTTP status"));
+    release(*t);
+    if (!error && t->toFile) {
+      if (::fsync(t->fd) != 0 || ::close(t->fd) != 0) {
         error = std::make_exception_ptr(URLError(URLError::CannotWriteToFile,
                                                  fmt::format("cannot write the download file: {}", std::strerror(errno))));
       }
-      t.fd = -1;
+      t->fd = -1;
     }
-    if (error) t.discardFile();
-    return error;
+    if (error) t->discardFile();
+    if (auto c = t->takeCompletion()) c(error);
   }
 
   // Gives the easy handle back for the next transfer; the connection stays in the multi's pool.
   void release(Transfer& t) {
     if (t.easy) {
-      if (t.pinnedToThread) --pinnedActive_;
       if (spare_.size() < 16)
         spare_.push_back(t.easy);
       else
@@ -624,17 +513,12 @@ class Engine {
   }
 
   CURLM* multi_ = nullptr;
-  int epoll_ = -1;
-  int wake_ = -1;  // an eventfd in the epoll set
   std::thread thread_;
   std::mutex mutex_;
-  // Guarded by mutex_.
-  bool stopping_ = false;
-  Deadline curlDeadline_ = Deadline::max();  // when curl wants to be called without socket activity
-  Deadline sleepingUntil_ = Deadline::min();  // when the sleeping thread wakes; min while it is awake
-  std::unordered_map<CURL*, std::shared_ptr<Transfer>> active_;
-  int pinnedActive_ = 0;  // active transfers that only the transfer thread may drive
-  std::vector<CURL*> spare_;
+  bool stopping_ = false;                                                // guarded by mutex_
+  std::vector<std::pair<Command, std::shared_ptr<Transfer>>> pending_;  // guarded by mutex_
+  std::unordered_map<CURL*, std::shared_ptr<Transfer>> active_;         // engine thread
+  std::vector<CURL*> spare_;                                            // engine thread
 };
 
 // Awaits one transfer on the engine; cancelling the awaiting task aborts it.
@@ -712,7 +596,6 @@ struct HTTPClient::Impl {
     t->resourceTimeout = resourceLeft;
     t->maxBody = config.maxBodySize;
     t->destination = destination;
-    t->pinnedToThread = static_cast<bool>(request.bodySource) || !destination.empty();
     t->userAgent = config.userAgent;
     if (request.bodySource) {
       t->hasBody = true;
