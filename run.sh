@@ -11,9 +11,15 @@ cmake --build --preset ci --target dotwell dotwell-services -j "$(nproc)"
 # at this port.
 port="${DOTWELL_SERVICES_PORT:-8931}"
 log="$(mktemp -t dotwell-services.XXXXXX)"
-./build/ci/Services/dotwell-services --port "$port" >"$log" 2>&1 &
+# The sample content made for the current month, in a folder of its own, so that an event runs
+# and today has a daily picture (the packaged copy stays as it is).
+content="$(mktemp -d -t dotwell-content.XXXXXX)"
+services=""
+trap 'if [ -n "$services" ]; then kill "$services" 2>/dev/null || true; wait "$services" 2>/dev/null || true; fi; rm -rf "$log" "$content"' EXIT
+cp -r Resources/content "$content/content"
+python3 tools/make-content.py --month "$(date +%Y-%m)" --content "$content/content" >/dev/null
+./build/ci/Services/dotwell-services --port "$port" --content "$content/content" >"$log" 2>&1 &
 services=$!
-trap 'kill "$services" 2>/dev/null || true; wait "$services" 2>/dev/null || true; rm -f "$log"' EXIT
 for _ in $(seq 1 100); do
   grep -q "listening on" "$log" && break
   if ! kill -0 "$services" 2>/dev/null; then

@@ -11,7 +11,7 @@ cmake --build --preset ci -j "$jobs"
 test_tmp=$(mktemp -d)
 trap 'rm -rf "$test_tmp"' EXIT
 TMPDIR="$test_tmp" ctest --preset ci -j "$jobs"
-left=$(find "$test_tmp" -mindepth 1 -maxdepth 1 | head -20 || true)
+left=$(find "$test_tmp" -mindepth 1 -maxdepth 5 | head -40 || true)
 if [ -n "$left" ]; then
   echo "tests left these in the temporary folder:" >&2
   echo "$left" >&2

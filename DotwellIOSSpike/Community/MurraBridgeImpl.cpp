@@ -18,7 +18,6 @@
 #include <v2/ios/MurraKitActionStatus.h>
 #include <v2/ios/MurraKitActions.h>
 #include <v2/ios/MurraKitCoreServices.h>
-#include <v2/ios/MurraKitHostRuntime.h>
 #include <v2/ios/MurraKitMurraConfig.h>
 #include <v2/ios/MurraKitMurraGraph.h>
 #include <v2/ios/MurraKitMurraManagerWrapper.h>
@@ -59,7 +58,16 @@ std::set<std::string> loadNativeCreatedProjectIds(platform::UserDefaults& defaul
   return ids;
 }
 
-
+// The library's build type follows this build: a debug build has the library raise unexpected
+// service errors again (the job still ends as failed), a release build gets them as failed
+// answers only.
+MurraKitMurraConfigAppBuildType communityBuildType() {
+#ifdef NDEBUG
+  return MurraKitMurraConfigAppBuildType::release_();
+#else
+  return MurraKitMurraConfigAppBuildType::debug();
+#endif
+}
 
 }  // namespace
 
@@ -69,10 +77,7 @@ std::shared_ptr<MurraBridgeImpl> MurraBridgeImpl::current() {
   return std::dynamic_pointer_cast<MurraBridgeImpl>(MurraBridge::shared());
 }
 
-void MurraBridgeImpl::releaseShared() {
-  MurraBridge::setShared(nullptr);
-  MurraKitHostRuntime::release();
-}
+void MurraBridgeImpl::releaseShared() { MurraBridge::setShared(nullptr); }
 
 void MurraBridgeImpl::bootstrap() { bootstrap(Options{}); }
 
@@ -81,11 +86,6 @@ void MurraBridgeImpl::bootstrap(const Options& options) {
   if (current()) return;
   communityLog().info("[MurraBridge] bootstrap started");
   CrashContext::recordMurraAction("bootstrap", "started", std::nullopt, true);
-  // The library's copy of the platform layer runs on this process's main loop, clock and
-  // container (its observers call back on the main loop; its database lives in the container).
-  MurraKitHostRuntime::adopt(&platform::RunLoop::main(),
-                             std::shared_ptr<platform::Clock>(std::shared_ptr<void>(), &platform::Clock::shared()),
-                             platform::Container::shared().root().string());
   if (!bridgeDispatchersInstalled()) {
     // The first call into the library's own work: it starts the library's runtime, once per process.
     MurraKitMurraDispatchers::shared().installLimitingParallelismDispatchers();
@@ -100,7 +100,7 @@ void MurraBridgeImpl::bootstrap(const Options& options) {
 
   const auto environment = isProductionEnvironment() ? MurraKitMurraConfigAppEnvironment::production()
                                                      : MurraKitMurraConfigAppEnvironment::development();
-  MurraKitMurraConfigApp app(MurraKitMurraConfigAppBuildType::debug(), MurraKitMurraConfigAppDeviceType::ios(),
+  MurraKitMurraConfigApp app(communityBuildType(), MurraKitMurraConfigAppDeviceType::ios(),
                              environment, std::string(kAppId), appVersion());
   MurraKitMurraConfigData data(std::make_shared<PixelMurraRemoteFileConfigurator>(),
                                std::make_shared<PixelProjectUpdatePatchGenerator>());

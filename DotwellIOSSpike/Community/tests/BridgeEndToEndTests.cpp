@@ -21,7 +21,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 
 namespace dotwell {
 namespace {
@@ -84,6 +86,14 @@ class BridgeEndToEndTest : public ::testing::Test {
       if (std::chrono::steady_clock::now() > giveUp) throw std::runtime_error("the bridge never answered");
     }
     return loop.await(handle.value());
+  }
+
+  /// A request to the services as the signed-in user, outside the library; the HTTP status.
+  int callServices(const std::string& method, const std::string& path) {
+    platform::net::HTTPClient plain;
+    platform::net::URLRequest request(*platform::net::URL::parse(services->baseUrl() + path), method);
+    request.headers.set("Authorization", "Bearer " + tokens->token);
+    return loop.await(plain.data(std::move(request))).statusCode();
   }
 
   std::string crashKey(const std::string& key) const {
@@ -153,6 +163,50 @@ TEST_F(BridgeEndToEndTest, BootstrapFetchCreateReportAndFeedbackOverLoopback) {
   EXPECT_EQ(text.find(tokens->token), std::string::npos);
 }
 
+// Two pages of each: the user's projects and bookmarks are made on the services directly (23 and 25,
+// pages of 20), then the bridge pages through both, and the id publishers follow what arrives.
+TEST_F(BridgeEndToEndTest, ProjectAndBookmarkPagesAreFetchedToTheEndAndTheIdPublishersFollow) {
+  std::vector<std::string> postIds;
+  const auto postsFolder = platform::test::sourceFolder(__FILE__) / ".." / ".." / ".." / "Resources" / "content" / "posts";
+  for (const auto& entry : std::filesystem::directory_iterator(postsFolder)) postIds.push_back(entry.path().stem().string());
+  std::sort(postIds.begin(), postIds.end());
+  ASSERT_GE(postIds.size(), 25u);
+  for (std::size_t i = 0; i < 25; ++i) {
+    ASSERT_EQ(callServices("POST", "/social/bookmarks/posts/" + postIds[i]), 204);
+    if (i < 23) {
+      ASSERT_EQ(callServices("POST", "/projects/from-post/" + postIds[i]), 200);
+    }
+  }
+
+  auto bridge = bootstrap();
+  ASSERT_TRUE(bridge);
+  std::vector<std::string> projectIds;
+  std::vector<std::string> bookmarkIds;
+  auto projectsSubscription = bridge->myProjectIdsPublisher().sink([&](std::vector<std::string> ids) { projectIds = std::move(ids); });
+  auto bookmarksSubscription = bridge->postCollectionIdsPublisher(MurraCollection::Post::bookmarked())
+                                   .sink([&](std::vector<std::string> ids) { bookmarkIds = std::move(ids); });
+
+  paced(bridge->fetchAllMyProjects(false));
+  const auto projects = bridge->allProjects();
+  EXPECT_EQ(projects.size(), 23u) << "a full first page asks for the next one, a short page ends";
+  std::set<std::string> parents;
+  for (const auto& project : projects) parents.insert(project.parentPostId.value_or(""));
+  EXPECT_EQ(parents, std::set<std::string>(postIds.begin(), postIds.begin() + 23));
+
+  paced(bridge->refreshBookmarkedPosts());
+  const auto bookmarked = bridge->loadedPosts(MurraCollection::Post::bookmarked());
+  ASSERT_EQ(bookmarked.size(), 25u);
+  EXPECT_EQ(bookmarked.front().remoteId, postIds[24]) << "the newest bookmark first";
+  EXPECT_EQ(bookmarked.back().remoteId, postIds[0]);
+
+  paced([](std::vector<std::string>& a, std::vector<std::string>& b) -> platform::Task<void> {
+    while (a.size() != 23 || b.size() != 25) co_await platform::sleep(50ms);
+  }(projectIds, bookmarkIds));
+  EXPECT_EQ(bookmarkIds.front(), bookmarked.front().localId);
+  projectsSubscription.cancel();
+  bookmarksSubscription.cancel();
+}
+
 TEST_F(BridgeEndToEndTest, AFailedBootstrapLeavesNoBridgeAndTheNextOneBuildsAnew) {
   // The documents folder cannot be made: a file stands where it would be.
   std::filesystem::create_directories(dir / "blocked");
@@ -205,6 +259,14 @@ TEST_F(BridgeEndToEndTest, AvatarFilesAreRegularFilesOfAtMostTenMegabytesInsideT
   auto bridge = bootstrap();
   ASSERT_TRUE(bridge);
   EXPECT_EQ(paced(bridge->uploadAvatar(outside.string())), std::nullopt) << "refused before the library sees it";
+
+  // An accepted file is uploaded and its entry names where the picture can be read.
+  const auto entryId = paced(bridge->uploadAvatar(inside.string()));
+  ASSERT_TRUE(entryId);
+  const auto url = paced(bridge->profilePictureURL(*entryId));
+  ASSERT_TRUE(url);
+  EXPECT_TRUE(url->starts_with("http://127.0.0.1:") || url->starts_with("file://")) << *url;
+  EXPECT_EQ(paced(bridge->profilePictureURL("no-such-entry")), std::nullopt) << "an unknown entry answers none in time";
 }
 
 TEST(BridgeValuesTest, CustomListIdsHashTheJoinedIds) {

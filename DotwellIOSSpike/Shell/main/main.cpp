@@ -4,6 +4,7 @@
 // screenshot, when there is no display or with --headless), and runs the main run loop until the
 // user quits (window close, SIGINT, SIGTERM) or, with --once, as soon as start-up is done.
 #include <Platform/BuildInfo.h>
+#include <Platform/GPU/Device.h>
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/Core/Log.h>
 #include <Platform/Core/RunLoop.h>
@@ -20,6 +21,7 @@
 #include <Platform/System/TrackingAuthorization.h>
 #include <Platform/System/UserNotificationCenter.h>
 #include <Platform/UI/Declarative/HostingView.h>
+#include <CellAnimation/CellAnimationLibrary.h>
 #include <Previews/PreviewFrameRate.h>
 #include <Results/ResultsWiring.h>
 #include <Settings/MusicPlayer.h>
@@ -36,6 +38,7 @@
 #include <Shell/Localization.h>
 #include <Platform/System/ApplicationLifecycle.h>
 
+#include "CommunityWiring.h"
 #include "GameWiring.h"
 
 #include <asio/io_context.hpp>
@@ -213,6 +216,7 @@ void composeApp() {
   dotwell::registerPublishingAdapters();
   dotwell::OverlayStrings::setLookup([](std::string_view key) { return dotwell::Localization::localized(key); });
   dotwell::composeGame();
+  dotwell::composeCommunity(servicesBase());
   dotwell::installResultScreen(servicesBase());
   dotwell::installStartGameScreen();
 }
@@ -360,8 +364,12 @@ int main(int argc, char** argv) {
   headlessHost.reset();
   root.reset();
   window.reset();
+  // What the board and the previews posted to the GPU finishes before the libraries below it go.
+  platform::gpu::Device::drainShared();
   dotwell::shutDownResultScreen();
   dotwell::shutDownGame();
+  dotwell::PixelCellAnimationLibrary::shared().shutdown();
+  dotwell::shutDownCommunity();
   scenePhase.cancel();
   application.reset();
   // The reminder centre's timers live on the shared clock: both go here, not at exit in any order.

@@ -2,10 +2,13 @@
 // test runs.
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -23,12 +26,29 @@ const bool kHeadlessGPU = [] {
 // on purpose (a death test's child) leaves nothing behind in the machine's temporary folder.
 pid_t gTestRootOwner = 0;
 
+// Removes the folder at exit. Work of the program that still runs then (a thread finishing a
+// write, a helper process of a library) can add an entry while the removal walks the tree, so a
+// failed removal is tried again a few times. A folder that still cannot go fails the program,
+// naming what is in it: a passing test that leaves files behind would otherwise only show as a
+// nameless folder in the machine's temporary folder.
 void removeTestRoot() {
   if (::getpid() != gTestRootOwner) return;  // a forked child exiting is not the owner
-  if (const char* root = std::getenv("DOTWELL_TEST_ROOT")) {
-    std::error_code ec;
+  const char* root = std::getenv("DOTWELL_TEST_ROOT");
+  if (root == nullptr) return;
+  std::error_code ec;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    ec.clear();
     std::filesystem::remove_all(root, ec);
+    if (!std::filesystem::exists(root, ec)) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  std::fprintf(stderr, "the test program's temporary folder %s could not be removed; it holds:\n", root);
+  int listed = 0;
+  for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator() && listed < 40; it.increment(ec), ++listed)
+    std::fprintf(stderr, "  %s\n", it->path().c_str());
+  std::fflush(stderr);
+  ::_exit(1);
 }
 
 const bool kTestRoot = [] {

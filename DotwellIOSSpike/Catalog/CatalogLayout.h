@@ -1,0 +1,70 @@
+#pragma once
+// The catalog screen's arithmetic, apart from its views: grid columns from the screen's shape,
+// how many loading placeholders fill the grid, which tiles ask for the next page, the floating
+// block's slide as the grid scrolls, and what a game launched from the catalog is given.
+#include <BoardModel/DrawingRaw.h>
+#include <Content/CatalogPost.h>
+
+#include <Platform/UI/Graphics/Geometry.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace dotwell {
+
+struct CatalogGridColumns {
+  int count = 2;
+  /// Before the design scale.
+  double width = 172;
+};
+/// 4 columns of 132 when height / width is below 1.7, else 2 of 172 (a width of 1 or less
+/// compares the height itself).
+CatalogGridColumns catalogGridColumns(platform::ui::Size screen);
+
+/// Placeholders shown after `postCount` posts while loading: the rest of the last row plus 20;
+/// none when nothing loads.
+std::size_t catalogSkeletonCount(int columns, std::size_t postCount, bool loading);
+
+/// Whether the tile of `postId` is one of the last four posts (all posts when fewer).
+bool catalogTileTriggersLoadMore(const std::vector<CatalogPost>& posts, const std::string& postId);
+
+/// A post counts as a book when it has two pages or more.
+bool catalogPostIsBook(const CatalogPost& post);
+
+/// Remembers the last scroll value the floating block saw.
+struct CatalogScrollTracker {
+  double previousScroll = 0;
+};
+/// The floating block's new offset for the scroll value `y`: it slides up at 60% of the scroll
+/// until only its lowest 48·ds show, slides back only within 230 points of the top, and snaps
+/// back at the top.
+double trackCatalogHeaderOffset(CatalogScrollTracker& tracker, double y, double headerOffset, double headerHeight,
+                                double ds);
+
+/// Where a drawing opened from the catalog was started (the game screen's analytics source).
+enum class CatalogDrawingSource { forYou, category, shortEvent, bookDetail, giftCollectPlay };
+/// Whether an interstitial may show before the drawing starts.
+enum class CatalogInterstitialPolicy { none, afterFirstDrawing, always };
+
+/// The drawing-start source of the selected category.
+CatalogDrawingSource catalogSelectedCategorySource(const std::string& selected);
+
+struct CatalogGameLaunch {
+  CatalogPost post;
+  CatalogDrawingSource source = CatalogDrawingSource::forYou;
+  CatalogInterstitialPolicy startInterstitialPolicy = CatalogInterstitialPolicy::none;
+  /// The post's id: what the game screen's cover is identified by.
+  std::string id{};
+  /// A launch is identified by its post.
+  friend bool operator==(const CatalogGameLaunch& a, const CatalogGameLaunch& b) { return a.post == b.post; }
+};
+
+/// A launch of `post`.
+CatalogGameLaunch catalogLaunch(const CatalogPost& post, CatalogDrawingSource source, CatalogInterstitialPolicy policy);
+
+/// The drawing the game screen opens for a launch: the post's id, colours and matrix (empty when
+/// absent), no difficulty.
+DrawingRaw catalogLaunchDrawing(const CatalogGameLaunch& launch);
+
+}  // namespace dotwell

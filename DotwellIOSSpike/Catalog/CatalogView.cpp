@@ -1,0 +1,307 @@
+#include <Catalog/CatalogView.h>
+
+#include <Catalog/CatalogAnalytics.h>
+#include <Catalog/CatalogPlaceholders.h>
+#include <Catalog/CatalogPostHelpers.h>
+#include <Catalog/CatalogTiles.h>
+#include <Catalog/DrawingCell.h>
+
+#include <Overlay/PressStyles.h>
+#include <Theme/AppFont.h>
+
+#include <Platform/Core/RunLoop.h>
+#include <Platform/Storage/UserDefaults.h>
+#include <Platform/UI/Declarative/Animation.h>
+#include <Platform/UI/Declarative/Button.h>
+#include <Platform/UI/Declarative/Hosted.h>
+#include <Platform/UI/Declarative/EnvironmentValues.h>
+#include <Platform/UI/Declarative/Presentation.h>
+#include <Platform/UI/Declarative/ScrollView.h>
+#include <Platform/UI/Declarative/Shape.h>
+#include <Platform/UI/Declarative/Stack.h>
+#include <Platform/UI/Declarative/Text.h>
+
+#include <algorithm>
+
+namespace dotwell {
+
+namespace decl = platform::ui::decl;
+using platform::ui::Color;
+
+namespace {
+
+CatalogScreenHooks& catalogScreenHooks() {
+  static CatalogScreenHooks hooks;
+  return hooks;
+}
+
+struct CatalogHeaderHeightKey {
+  using Value = double;
+  static Value defaultValue() { return 0; }
+  static void reduce(Value& value, const Value& next) { value = std::max(value, next); }
+};
+
+constexpr const char* kCatalogDisplayedOnceKey = "catalog_displayed_once";
+
+std::shared_ptr<const decl::PrimitiveButtonStyle> catalogPressStyle() {
+  static const auto style = std::make_shared<PixelPressEffectStyle>(2, true, true);
+  return std::static_pointer_cast<const decl::PrimitiveButtonStyle>(style);
+}
+
+decl::AnyView catalogCloseButton(double s, std::function<void()> close) {
+  return decl::Button(std::move(close), decl::Text("\u2715")
+                                            .font(AppFont::appRounded(20 * s, platform::ui::FontWeight::Bold))
+                                            .foregroundColor(Color::rgb(75, 75, 75))
+                                            .frame(44 * s, 44 * s))
+      .accessibilityIdentifier("catalog.close");
+}
+
+decl::AnyView catalogPanel(double s, decl::AnyView content) {
+  return decl::ZStack({decl::Rectangle().fill(Color{0, 0, 0, 0.45}).ignoresSafeArea(),
+                       content.padding(16 * s)
+                           .background(decl::RoundedRectangle(24 * s).fill(Color::whiteColor()))
+                           .padding(decl::Edges::horizontal(), 20 * s)});
+}
+
+// A free coroutine: its parameter lives in its frame.
+platform::Task<void> loadCatalogShortEvent(std::shared_ptr<CatalogModel> model) {
+  auto load = model->loadShortEventIfNeeded();
+  co_await std::move(load);
+}
+
+// The cover shown when the app has no game screen to present: the picture and a close button.
+struct CatalogGameCover : decl::View<CatalogGameCover> {
+  CatalogGameLaunch launch;
+  decl::Environment<decl::DismissKey> dismiss;
+  decl::Environment<decl::DesignScaleKey> ds;
+
+  explicit CatalogGameCover(CatalogGameLaunch launched) : launch(std::move(launched)) {}
+  decl::AnyView body() const {
+    const double s = *ds;
+    auto close = [dismissAction = *dismiss] { dismissAction(); };
+    return decl::ZStack({decl::Rectangle().fill(Color::whiteColor()).ignoresSafeArea(),
+                         decl::VStack({decl::HStack({decl::Spacer(), catalogCloseButton(s, close)}),
+                                       decl::Image(tileColorImage(launch.post))
+                                           .resizable()
+                                           .interpolation(platform::ui::Interpolation::None)
+                                           .aspectRatio(std::nullopt, decl::AspectMode::Fit)
+                                           .padding(24 * s),
+                                       decl::Spacer()})})
+        .accessibilityIdentifier("catalog.game." + launch.post.post_id);
+  }
+};
+
+}  // namespace
+
+CatalogModelObserver::CatalogModelObserver(std::shared_ptr<CatalogModel> m) : model(std::move(m)) {
+  observe(model->categories, model->selected, model->posts, model->loading, model->loadingMore, model->error,
+          model->shortEvent, model->shortEventThumb);
+}
+
+void CatalogView::setScreenHooks(CatalogScreenHooks hooks) { catalogScreenHooks() = std::move(hooks); }
+
+CatalogView::CatalogView(std::shared_ptr<CatalogModel> model, std::function<void()> redisplayed)
+    : observer(std::make_shared<CatalogModelObserver>(std::move(model))),
+      onCatalogRedisplayed(std::move(redisplayed)),
+      scrollTracker(std::make_shared<CatalogScrollTracker>()) {}
+
+decl::AnyView CatalogView::tile(CatalogModel& model, const CatalogPost& post) const {
+  const bool book = catalogPostIsBook(post);
+  auto label = book ? decl::AnyView(DrawingCell(post, std::nullopt, false)).aspectRatio(1, decl::AspectMode::Fit)
+                    : decl::AnyView(DrawingCell(post, std::nullopt, false)).aspectRatio(43.0 / 42.0, decl::AspectMode::Fit);
+  auto tap = [post, book, previewState = preview, bookState = bookDetail] {
+    if (book) {
+      if (const auto bridge = MurraBridge::shared()) bridge->sendViewPostFeedback(post.post_id);
+      bookState.set(post);
+    } else {
+      previewState.set(post);
+    }
+  };
+  auto button = decl::Button(tap, label).buttonStyle(catalogPressStyle()).accessibilityIdentifier("catalog.tile." + post.post_id);
+  std::weak_ptr<CatalogModel> weak = observer->model;
+  auto appear = [weak, id = post.post_id] {
+    auto m = weak.lock();
+    if (m && catalogTileTriggersLoadMore(m->posts.get(), id)) m->loadMore();
+  };
+  (void)model;
+  return decl::AnyView(CatalogTileAppearance(button, appear)).id(post.post_id);
+}
+
+decl::AnyView CatalogView::grid(CatalogModel& model, double s) const {
+  const auto columns = catalogGridColumns(*screen);
+  std::vector<decl::AnyView> cells;
+  const auto& posts = model.posts.get();
+  cells.reserve(posts.size() + 24);
+  for (const auto& post : posts) cells.push_back(tile(model, post));
+  const auto skeletons =
+      catalogSkeletonCount(columns.count, posts.size(), model.loading.get() || model.loadingMore.get());
+  for (std::size_t i = 0; i < skeletons; ++i)
+    cells.push_back(decl::AnyView(SkeletonCell{}).id("skeleton-" + std::to_string(i)));
+  std::vector<decl::GridItem> items(static_cast<std::size_t>(columns.count), decl::GridItem::fixed(columns.width * s, 7 * s));
+  return decl::LazyVGrid(std::move(items), std::move(cells), 12 * s);
+}
+
+decl::AnyView CatalogView::categoryStrip(CatalogModel& model, double s) const {
+  std::vector<decl::AnyView> pills;
+  std::weak_ptr<CatalogModel> weak = observer->model;
+  for (const auto& id : model.categories.get()) {
+    auto action = [weak, id] {
+      auto m = weak.lock();
+      if (!m) return;
+      CatalogAnalytics::categoryClicked(m->sources(), id);
+      m->select(id);
+    };
+    pills.push_back(decl::AnyView(CategoryPill(model.categoryTitle(id), categoryIconName(id), id == model.selected.get(), action))
+                        .accessibilityIdentifier("catalog.pill." + id)
+                        .id(id));
+  }
+  return decl::HStack(std::move(pills), 8 * s).padding(platform::ui::EdgeInsets{2 * s, 16 * s, 2 * s, 16 * s});
+}
+
+decl::AnyView CatalogView::previewLayer(CatalogModel& model, double s) const {
+  if (!*preview) return decl::AnyView(decl::Group({}));
+  const auto post = **preview;
+  const auto source = catalogSelectedCategorySource(model.selected.get());
+  auto close = [previewState = preview, pending = pendingLaunch, openState = open] {
+    const auto launch = *pending;
+    pending.set(std::nullopt);
+    previewState.set(std::nullopt);
+    // The game opens once the preview has gone, on the next turn of the main loop.
+    if (launch) platform::RunLoop::main().post([openState, launch] { openState.set(launch); });
+  };
+  auto play = [post, source, pending = pendingLaunch, close] {
+    pending.set(catalogLaunch(post, source, CatalogInterstitialPolicy::afterFirstDrawing));
+    close();
+  };
+  auto picture = decl::Image(tileColorImage(post))
+                     .resizable()
+                     .interpolation(platform::ui::Interpolation::None)
+                     .aspectRatio(std::nullopt, decl::AspectMode::Fit)
+                     .frame(260 * s, 260 * s);
+  auto playLabel = decl::Text("PLAY")
+                       .font(AppFont::appRounded(20 * s, platform::ui::FontWeight::Bold))
+                       .foregroundColor(Color::whiteColor())
+                       .frame(220 * s, 50 * s)
+                       .background(decl::RoundedRectangle(14 * s).fill(Color::rgb(88, 204, 2)));
+  auto content = decl::VStack({decl::HStack({decl::Spacer(), catalogCloseButton(s, close)}), picture,
+                               decl::Button(play, playLabel).buttonStyle(catalogPressStyle()).accessibilityIdentifier("catalog.preview.play")},
+                              12 * s);
+  return catalogPanel(s, content).transition(decl::Transition::opacity());
+}
+
+decl::AnyView CatalogView::bookLayer(double s) const {
+  if (!*bookDetail) return decl::AnyView(decl::Group({}));
+  const auto book = **bookDetail;
+  auto close = [bookState = bookDetail] { bookState.set(std::nullopt); };
+  std::vector<decl::AnyView> pages;
+  const auto drawings = book.bookDrawings();
+  for (const auto& drawing : drawings) {
+    CatalogPost page;
+    page.post_id = drawing.id;
+    page.data.colors = drawing.colors;
+    page.data.matrix = drawing.matrix;
+    auto openPage = [openState = open, bookState = bookDetail, page] {
+      bookState.set(std::nullopt);
+      openState.set(catalogLaunch(page, CatalogDrawingSource::bookDetail, CatalogInterstitialPolicy::none));
+    };
+    pages.push_back(decl::Button(openPage, decl::AnyView(DrawingCell(page, std::nullopt, false)).aspectRatio(1, decl::AspectMode::Fit))
+                        .buttonStyle(catalogPressStyle())
+                        .id(page.post_id));
+  }
+  std::vector<decl::GridItem> items(2, decl::GridItem::fixed(130 * s, 7 * s));
+  auto content = decl::VStack(
+      {decl::HStack({decl::Text(book.data.title.value_or(""))
+                         .font(AppFont::appRounded(20 * s, platform::ui::FontWeight::Bold))
+                         .foregroundColor(Color::rgb(75, 75, 75)),
+                     decl::Spacer(), catalogCloseButton(s, close)}),
+       decl::ScrollView(decl::LazyVGrid(std::move(items), std::move(pages), 7 * s)).frame(std::nullopt, 420 * s)},
+      8 * s);
+  return catalogPanel(s, content).zIndex(2);
+}
+
+decl::AnyView CatalogView::body() const {
+  auto& model = *observer->model;
+  const double s = *ds;
+
+  std::vector<decl::AnyView> column;
+  if (model.error.get() && model.posts.get().empty()) {
+    std::weak_ptr<CatalogModel> weak = observer->model;
+    auto retry = [weak] {
+      auto m = weak.lock();
+      if (!m) return;
+      std::string id = m->selected.get();
+      if (id.empty() && !m->categories.get().empty()) id = m->categories.get().front();
+      m->select(id);
+    };
+    column.push_back(decl::AnyView(NoContentView(model.sources().localized("catalog_no_internet_title"),
+                                                 model.sources().localized("catalog_no_internet_subtitle"),
+                                                 model.sources().localized("catalog_no_internet_retry_button"), retry))
+                         .padding(decl::Edges::only(decl::Edge::Top), 80));
+  } else {
+    column.push_back(grid(model, s).padding(decl::Edges::vertical(), 12 * s));
+  }
+  auto stack = decl::VStack(std::move(column), 0).padding(decl::Edges::only(decl::Edge::Top), *headerHeight);
+
+  auto tracker = *scrollTracker;
+  auto offsetBinding = decl::Binding<platform::ui::Point>(
+      [tracker] { return platform::ui::Point{0, tracker->previousScroll}; },
+      [tracker, headerOffsetState = headerOffset, heightState = headerHeight, s](platform::ui::Point point) {
+        const double next = trackCatalogHeaderOffset(*tracker, point.y, *headerOffsetState, *heightState, s);
+        if (next != *headerOffsetState) headerOffsetState.set(next);
+      });
+  auto scrolling = decl::ScrollView(stack, decl::ScrollOptions{
+                                               .vertical = true,
+                                               .horizontal = false,
+                                               .showsIndicators = true,
+                                               .offset = offsetBinding,
+                                               .onPhaseChange =
+                                                   [scrollingState = catalogIsScrolling](decl::ScrollPhase, decl::ScrollPhase phase) {
+                                                     const bool moving = phase != decl::ScrollPhase::Idle;
+                                                     if (*scrollingState != moving) scrollingState.set(moving);
+                                                   },
+                                           })
+                       .accessibilityIdentifier("catalog.grid");
+
+  std::vector<decl::AnyView> block;
+  if (!model.categories.get().empty())
+    block.push_back(decl::ScrollView(categoryStrip(model, s), decl::ScrollOptions{.vertical = false,
+                                                                                   .horizontal = true,
+                                                                                   .showsIndicators = false,
+                                                                                   .offset = std::nullopt,
+                                                                                   .onPhaseChange = nullptr})
+                        .padding(decl::Edges::vertical(), 2 * s)
+                        .padding(decl::Edges::only(decl::Edge::Top), 8 * s));
+  auto floating = decl::VStack(std::move(block), 0)
+                      .background(decl::Rectangle().fill(Color::whiteColor()))
+                      .background(decl::GeometryReader([](const decl::GeometryProxy& proxy) {
+                        return decl::Rectangle().fill(Color::clear()).preference<CatalogHeaderHeightKey>(proxy.size().height);
+                      }))
+                      .onPreferenceChange<CatalogHeaderHeightKey>([heightState = headerHeight](const double& height) {
+                        if (height > 0 && height != *heightState) heightState.set(height);
+                      })
+                      .offset(0, -*headerOffset);
+  auto overlayBlock = decl::VStack({floating, decl::Spacer()}, 0).clipped();
+
+  auto onBookChange = [redisplayed = onCatalogRedisplayed](const std::string& previous, const std::string& next) {
+    decl::withAnimation(decl::Animation::easeOut(0.25), [&] {
+      if (const auto& hide = catalogScreenHooks().setNavBarHidden) hide(!next.empty());
+    });
+    if (!previous.empty() && next.empty() && redisplayed) redisplayed();
+  };
+  const std::string bookId = *bookDetail ? (*bookDetail)->post_id : std::string();
+
+  return decl::ZStack({scrolling, overlayBlock, bookLayer(s), previewLayer(model, s)})
+      .fullScreenCover<CatalogGameLaunch>(
+          open.binding(),
+          [](const CatalogGameLaunch& launch) {
+            if (const auto& game = catalogScreenHooks().gameScreen) return game(launch);
+            return decl::AnyView(CatalogGameCover(launch));
+          },
+          onCatalogRedisplayed)
+      .onChange(bookId, std::function<void(const std::string&, const std::string&)>(onBookChange))
+      .onAppear([] { platform::UserDefaults::standard().setBool(kCatalogDisplayedOnceKey, true); })
+      .task([model = observer->model] { return loadCatalogShortEvent(model); })
+      .accessibilityIdentifier("catalog");
+}
+
+}  // namespace dotwell

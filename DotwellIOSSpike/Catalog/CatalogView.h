@@ -1,0 +1,69 @@
+#pragma once
+// `CatalogView`: the catalog tab's screen. A floating block with the category pills sits over a
+// scrolling grid of drawing and book tiles (live previews), with placeholders while a category
+// loads and the offline view when it could not. The block slides up as the grid scrolls down and
+// comes back near the top. A tap on a drawing opens its preview, whose Play starts the game
+// screen as a full-screen cover once the preview has closed; a tap on a book opens its pages.
+//
+// The shell's router is reached through `CatalogScreenHooks` (set at start-up).
+//
+// Built and used on the main loop.
+#include <Catalog/CatalogLayout.h>
+#include <Catalog/CatalogModel.h>
+
+#include <Platform/UI/Declarative/AnyView.h>
+#include <Platform/UI/Declarative/EnvironmentValues.h>
+#include <Platform/UI/Declarative/State.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace dotwell {
+
+/// What the catalog screen asks of the shell.
+struct CatalogScreenHooks {
+  /// Hides the app's navigation bar (animated by the caller's transaction).
+  std::function<void(bool)> setNavBarHidden;
+  /// Switches to the daily tab.
+  std::function<void()> selectDailyTab;
+  /// The game screen for a launch (its environment's dismiss action closes it); none: a cover
+  /// naming the picture, with a close button.
+  std::function<platform::ui::decl::AnyView(const CatalogGameLaunch&)> gameScreen;
+};
+
+/// Announces every change of the model's published fields to the views that observe it.
+class CatalogModelObserver : public platform::ui::decl::ObservableObject {
+ public:
+  explicit CatalogModelObserver(std::shared_ptr<CatalogModel> model);
+  std::shared_ptr<CatalogModel> model;
+};
+
+struct CatalogView : platform::ui::decl::View<CatalogView> {
+  platform::ui::decl::ObservedObject<CatalogModelObserver> observer;
+  std::function<void()> onCatalogRedisplayed;
+  platform::ui::decl::State<std::optional<CatalogGameLaunch>> open;
+  platform::ui::decl::State<std::optional<CatalogGameLaunch>> pendingLaunch;
+  platform::ui::decl::State<std::optional<CatalogPost>> preview;
+  platform::ui::decl::State<std::optional<CatalogPost>> bookDetail;
+  platform::ui::decl::State<double> headerOffset{0};
+  platform::ui::decl::State<double> headerHeight{200};
+  platform::ui::decl::State<std::shared_ptr<CatalogScrollTracker>> scrollTracker;
+  platform::ui::decl::State<bool> catalogIsScrolling{false};
+  platform::ui::decl::Environment<platform::ui::decl::DesignScaleKey> ds;
+  platform::ui::decl::Environment<platform::ui::decl::ScreenSizeKey> screen;
+
+  CatalogView(std::shared_ptr<CatalogModel> model, std::function<void()> onCatalogRedisplayed);
+  platform::ui::decl::AnyView body() const;
+
+  static void setScreenHooks(CatalogScreenHooks hooks);
+
+ private:
+  platform::ui::decl::AnyView grid(CatalogModel& model, double s) const;
+  platform::ui::decl::AnyView tile(CatalogModel& model, const CatalogPost& post) const;
+  platform::ui::decl::AnyView categoryStrip(CatalogModel& model, double s) const;
+  platform::ui::decl::AnyView previewLayer(CatalogModel& model, double s) const;
+  platform::ui::decl::AnyView bookLayer(double s) const;
+};
+
+}  // namespace dotwell

@@ -1,0 +1,75 @@
+#include <Previews/AnimatedDrawingPreview.h>
+
+#include <Previews/DrawingPreviewsActiveKey.h>
+#include <Previews/UnityDrawingPreview.h>
+
+#include <Platform/Core/DeviceProfile.h>
+#include <Platform/GPU/GPUView.h>
+#include <Platform/UI/Declarative/Hosted.h>
+#include <Platform/UI/Views/GPUContentView.h>
+
+#include <cmath>
+
+namespace dotwell {
+
+namespace decl = platform::ui::decl;
+
+namespace {
+
+// The content view of one preview: keeps the GPU view's drawable at its size in pixels and lets
+// touches through to what lies under it.
+class PreviewContentView final : public platform::ui::GPUContentView {
+ public:
+  std::shared_ptr<platform::gpu::GPUView> gpu;
+
+  void layoutSubviews() override {
+    GPUContentView::layoutSubviews();
+    syncDrawable();
+  }
+  void draw(platform::ui::Canvas& canvas, const platform::ui::Rect& dirty) override {
+    syncDrawable();
+    GPUContentView::draw(canvas, dirty);
+  }
+  platform::ui::View* hitTest(platform::ui::Point, const platform::ui::Event*) override { return nullptr; }
+
+ private:
+  void syncDrawable() {
+    if (!gpu) return;
+    const double scale = platform::DeviceProfile::current().scale;
+    const platform::ui::Size want{std::round(bounds().width() * scale), std::round(bounds().height() * scale)};
+    if (gpu->drawableSize() != want) gpu->setDrawableSize(want);
+  }
+};
+
+}  // namespace
+
+struct AnimatedDrawingPreview::Slot {
+  std::unique_ptr<UnityDrawingPreview> preview;
+  std::shared_ptr<PreviewContentView> view;
+};
+
+AnimatedDrawingPreview::AnimatedDrawingPreview(PreviewPost post, PreviewSaveState state, std::int64_t textureIndex,
+                                               bool secret)
+    : post(std::move(post)),
+      state(std::move(state)),
+      textureIndex(textureIndex),
+      secret(secret),
+      slot(std::make_shared<Slot>()) {}
+
+decl::AnyView AnimatedDrawingPreview::body() const {
+  Slot& held = **slot;
+  const bool isActive = *active;
+  if (!held.preview) {
+    held.preview = std::make_unique<UnityDrawingPreview>(post, state, textureIndex, secret, isActive);
+    held.view = platform::ui::View::make<PreviewContentView>();
+    held.view->gpu = held.preview->view();
+    held.view->setBackgroundColor(platform::ui::Color::clear());
+    held.view->setSource(held.preview->view());
+    held.preview->view()->setContentView(held.view);
+  } else {
+    held.preview->update(post, state, textureIndex, secret, isActive);
+  }
+  return decl::Hosted(held.view);
+}
+
+}  // namespace dotwell

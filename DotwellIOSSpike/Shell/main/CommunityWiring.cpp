@@ -1,0 +1,39 @@
+#include "CommunityWiring.h"
+
+#include <Community/MurraBridgeImpl.h>
+#include <Community/PixelMurraProviders.h>
+#include <Content/AccountManager.h>
+#include <Shell/AppPreloader.h>
+
+namespace dotwell {
+
+namespace {
+
+platform::Task<void> bootstrapCommunityBridge(std::string servicesBase) {
+  auto settings = std::make_shared<CommunityServiceSettings>();
+  settings->developmentServicesBaseUrl = std::move(servicesBase);
+  // Throws the failing step's error into the preload's recovery.
+  MurraBridgeImpl::bootstrap({.documentsPath = std::nullopt, .defaults = nullptr, .services = settings});
+  co_return;
+}
+
+platform::Task<void> fetchMyProjectsAfterLaunch() {
+  if (auto bridge = MurraBridgeImpl::current()) co_await bridge->fetchAllMyProjects(false);
+}
+
+}  // namespace
+
+void composeCommunity(const std::string& servicesBase) {
+  AppPreloader::setBootstrapper([servicesBase] { return bootstrapCommunityBridge(servicesBase); });
+  PreloadServices services;
+  services.isSignedIn = [] {
+    const auto manager = AccountManager::shared();
+    return manager && manager->isCurrentUserRegistered();
+  };
+  services.fetchMyProjects = &fetchMyProjectsAfterLaunch;
+  AppPreloader::setServices(std::move(services));
+}
+
+void shutDownCommunity() { MurraBridgeImpl::releaseShared(); }
+
+}  // namespace dotwell

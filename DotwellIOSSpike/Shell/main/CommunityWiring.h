@@ -1,0 +1,17 @@
+#pragma once
+// The community bridge in the app: the preload's bootstrap (with its recovery in AppPreloader)
+// and, once signed in, the fetch of the user's projects.
+
+#include <string>
+
+namespace dotwell {
+
+/// Installs the bootstrap (talking to the local services at `servicesBase` in the development
+/// environment) and the preload's signed-in project fetch.
+void composeCommunity(const std::string& servicesBase);
+
+/// At quit, while the main loop still runs: the bridge and the library objects it holds go
+/// before the process's statics.
+void shutDownCommunity();
+
+}  // namespace dotwell
