@@ -90,6 +90,8 @@ class ProjectStoreImpl final : public ProjectStore,
   ProjectLink projectForDrawing(const std::string& drawingId) const override;
   SaveStateFlags saveStateFlags(const std::string& postId) const override;
   std::vector<ProfileProjectRecord> profileProjectRecords() const override;
+  /// The installed summary store's merged map; none without one.
+  std::map<std::string, SummaryStatus> summaries() const override;
 
   // BoardSaveStore
   std::optional<Record> record(std::string_view drawingId) const override;

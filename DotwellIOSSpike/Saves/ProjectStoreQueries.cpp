@@ -4,6 +4,7 @@
 #include <Saves/ProjectStoreImpl.h>
 
 #include <Saves/ProjectStoreDetail.h>
+#include <Saves/ProjectSummaryStore.h>
 #include <Saves/SavesLog.h>
 
 #include <Content/ProjectData.h>
@@ -168,6 +169,11 @@ std::vector<GameSaveRecord> ProjectStoreImpl::nextUnfinishedPages(const std::str
 
 std::vector<GameSaveRecord> ProjectStoreImpl::bookPagesQuery(const std::string& drawingId, std::int64_t count) const {
   return nextUnfinishedPages(drawingId, count);
+}
+
+std::map<std::string, SummaryStatus> ProjectStoreImpl::summaries() const {
+  const auto summary = ProjectSummaryStore::shared();
+  return summary ? summary->summaries() : std::map<std::string, SummaryStatus>{};
 }
 
 std::vector<ProfileProjectRecord> ProjectStoreImpl::profileProjectRecords() const {
