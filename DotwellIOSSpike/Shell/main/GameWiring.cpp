@@ -73,13 +73,14 @@ GameInputs& startInputs() {
 
 }  // namespace
 
-void composeGame() {
-  // The project store keeps every save in the user's community projects through the bridge; a
-  // bridge that has not started yet answers empty, and the pending-saves journal then keeps each
-  // save and restores it at the next start.
+void installSaves() {
+  if (ProjectStore::shared()) return;
+  // The project store keeps every save in the user's community projects through the bridge the
+  // preload has started; without one (a stand-in that answers empty) the pending-saves journal
+  // keeps each save and restores it at the next start.
   auto bridge = MurraBridge::shared();
   if (!bridge) {
-    wiringLog().warning("[Saves] no community bridge at start: saves are kept in the pending-saves journal");
+    wiringLog().warning("[Saves] no community bridge: saves are kept in the pending-saves journal");
     bridge = std::make_shared<MurraBridge>();
   }
   auto saves = ProjectStoreImpl::make({.bridge = bridge,
@@ -94,6 +95,14 @@ void composeGame() {
        .isSignedIn = [] { return Account::shared().isSignedIn(); },
        .fetchRemote = [] { return ContentClient::shared().projectSummaries(); },
        .profileChanges = bridge->profileChangePublisher()}));
+}
+
+platform::Task<void> installSavesAndWait() {
+  installSaves();
+  if (const auto store = ProjectStore::shared()) co_await store->waitUntilLoaded(3);
+}
+
+void composeGame() {
   GameServices::setShared({.shell = std::make_shared<ShellForGame>(),
                            .admin = std::make_shared<AdminForGame>(),
                            .progress = nullptr,
@@ -126,7 +135,12 @@ void shutDownGame() {
 }
 
 void installStartGameScreen() {
-  RootView::setStartScreen([] { return platform::ui::decl::AnyView(GameView(startInputs())); });
+  RootView::setStartScreen([] {
+    // The preload installs the saves after the community bootstrap; a screen built without it
+    // (a failed bootstrap) still restores and keeps its progress through the journal.
+    installSaves();
+    return platform::ui::decl::AnyView(GameView(startInputs()));
+  });
 }
 
 }  // namespace dotwell

@@ -11,9 +11,15 @@
 
 namespace dotwell {
 
-/// Installs the project store (with its journal in Application Support/"pending_saves"), the
-/// summary store, the previews' save records and the game screen's services.
+/// Installs the game screen's services.
 void composeGame();
+/// Installs the project store (with its journal in Application Support/"pending_saves") over the
+/// community bridge, the summary store and the previews' save records, once; without a bridge, a
+/// stand-in that answers empty.
+void installSaves();
+/// The preload's wait for saves, right after the community bootstrap: installs them and waits up
+/// to 3 s for the first records.
+platform::Task<void> installSavesAndWait();
 
 /// Fetches `postId` from the local services for the start screen; on failure prints why and
 /// keeps the packaged drawing.
