@@ -1,38 +1,19 @@
 #include <Saves/Import/LegacyFiles.h>
 
+#include <Platform/Storage/AtomicFile.h>
+
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace dotwell::legacy_files {
 
 namespace {
-
-// Closes a descriptor when it goes.
-class LegacyFd {
- public:
-  explicit LegacyFd(int fd) : fd_(fd) {}
-  ~LegacyFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  LegacyFd(const LegacyFd&) = delete;
-  LegacyFd& operator=(const LegacyFd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-std::runtime_error legacyReadError(std::string_view what, int error) {
-  return std::runtime_error(std::string(what) + ": " + std::strerror(error));
-}
 
 // One plain name: no separator, not "." or "..".
 bool isPlainName(std::string_view name) {
@@ -61,42 +42,15 @@ EntryKind entryKind(const std::filesystem::path& documents, std::string_view rel
 std::optional<std::string> readDocument(const std::filesystem::path& documents, std::string_view fileName,
                                         std::size_t maxBytes) {
   if (!isPlainName(fileName)) throw std::runtime_error("not a plain file name");
-  const int folderFd = ::open(documents.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folderFd < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    throw legacyReadError("open folder", errno);
+  switch (entryKind(documents, fileName)) {
+    case EntryKind::Missing:
+      return std::nullopt;
+    case EntryKind::Other:
+      throw std::runtime_error("a link, a folder or another kind of file");
+    case EntryKind::RegularFile:
+      break;
   }
-  LegacyFd folder(folderFd);
-  // No link is followed and a FIFO does not block the open.
-  const int fd = ::openat(folder.get(), std::string(fileName).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    throw legacyReadError("open", errno);
-  }
-  LegacyFd file(fd);
-  struct stat info {};
-  if (::fstat(file.get(), &info) != 0) throw legacyReadError("stat", errno);
-  if (!S_ISREG(info.st_mode)) throw std::runtime_error("not a regular file");
-  if (static_cast<std::uint64_t>(info.st_size) > maxBytes) throw std::runtime_error("larger than the limit");
-  std::string content(static_cast<std::size_t>(info.st_size), '\0');
-  std::size_t filled = 0;
-  for (;;) {
-    if (filled == content.size()) {
-      // The file may have grown since it was measured: the limit holds for what is read.
-      if (content.size() > maxBytes) throw std::runtime_error("larger than the limit");
-      content.resize(std::min(maxBytes + 1, std::max<std::size_t>(content.size() * 2, 4096)));
-    }
-    const ssize_t got = ::read(file.get(), content.data() + filled, content.size() - filled);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw legacyReadError("read", errno);
-    }
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
-  if (filled > maxBytes) throw std::runtime_error("larger than the limit");
-  content.resize(filled);
-  return content;
+  return platform::readFile(documents / std::string(fileName), maxBytes);
 }
 
 const nlohmann::json* jsonMember(const nlohmann::json& object, std::string_view key) {

@@ -21,9 +21,9 @@ enum class EntryKind { Missing, RegularFile, Other };
 /// without following links: a link anywhere on the way is `Other`.
 EntryKind entryKind(const std::filesystem::path& documents, std::string_view relative);
 
-/// The whole file directly in `documents`, none when it does not exist. Throws std::runtime_error
-/// (no content in its text) when it is a link, not a regular file, larger than `maxBytes` or
-/// cannot be read.
+/// The whole file directly in `documents`, none when it does not exist. Throws (an error whose
+/// text holds no content of the file) when it is a link, not a regular file, larger than
+/// `maxBytes` or cannot be read.
 std::optional<std::string> readDocument(const std::filesystem::path& documents, std::string_view fileName,
                                         std::size_t maxBytes);
 

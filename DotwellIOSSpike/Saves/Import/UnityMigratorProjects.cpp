@@ -30,7 +30,7 @@ namespace {
 using platform::DefaultsValue;
 
 constexpr std::string_view kResumeKey = "resume_drawing_save_project_in_progress";
-constexpr std::string_view kFeatureDiscoveryKey = "FeatureDiscovery";
+constexpr std::string_view kDiscoveredFeaturesKey = "FeatureDiscovery";
 
 constexpr std::string_view kLegacyProjectsQuery =
     "SELECT p.id, p.original_post_id, p.project_type, p.json_data\n"
@@ -85,7 +85,7 @@ void storeFeatureSet(const Environment& env, const std::set<std::string>& featur
   DefaultsValue::Array list;
   list.reserve(features.size());
   for (const auto& feature : features) list.emplace_back(feature);
-  env.defaults->set(kFeatureDiscoveryKey, DefaultsValue(std::move(list)));
+  env.defaults->set(kDiscoveredFeaturesKey, DefaultsValue(std::move(list)));
   if (env.reloadDiscoveredFeatures) env.reloadDiscoveredFeatures();
 }
 
@@ -235,7 +235,7 @@ void backfillTutorials(const Environment& env) {
   const auto projects = bridge->allProjects();
   const auto completed = std::count_if(projects.begin(), projects.end(), isCompleted);
   if (completed == 0) return;
-  auto features = storedTextSet(*env.defaults, kFeatureDiscoveryKey);
+  auto features = storedTextSet(*env.defaults, kDiscoveredFeaturesKey);
   for (const auto feature : kFirstUseFeatures) features.emplace(feature);
   for (const auto feature : kTextureFeatures) features.emplace(feature);
   if (completed >= 3) features.emplace("BonusTutorialMagicFinger");
@@ -257,7 +257,7 @@ void backfillTextureTutorialsOnce(const Environment& env) {
     return;
   const auto projects = requireBridge(env)->allProjects();
   if (std::any_of(projects.begin(), projects.end(), isCompleted)) {
-    auto features = storedTextSet(defaults, kFeatureDiscoveryKey);
+    auto features = storedTextSet(defaults, kDiscoveredFeaturesKey);
     for (const auto feature : kTextureFeatures) features.emplace(feature);
     storeFeatureSet(env, features);
     importLog().info("[UnityMigrator] texture tutorials backfilled for a migrated account");

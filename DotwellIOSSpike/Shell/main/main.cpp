@@ -40,6 +40,7 @@
 
 #include "CommunityWiring.h"
 #include "GameWiring.h"
+#include "ImportWiring.h"
 
 #include <asio/io_context.hpp>
 #include <asio/signal_set.hpp>
@@ -261,6 +262,9 @@ int main(int argc, char** argv) {
   startup.openURL = [](const std::string& url) {
     return orvik::OrvikPublishingSDKDependencyHelper::shared().onApplicationOpen(url, {});
   };
+  dotwell::PreloadServices preload;
+  dotwell::installLegacyImport(startup, preload);
+  dotwell::AppPreloader::setServices(std::move(preload));
   application.setDelegate(std::make_shared<dotwell::AppDelegate>(std::move(startup)));
   // The scene phase: reminders on the way to the background, withdrawn on return; the sound
   // effects pause with the app.
