@@ -36,6 +36,7 @@
 #include <Shell/Localization.h>
 #include <Platform/System/ApplicationLifecycle.h>
 
+#include "CatalogWiring.h"
 #include "CommunityWiring.h"
 #include "GameWiring.h"
 
@@ -216,7 +217,7 @@ void composeApp() {
   dotwell::composeGame();
   dotwell::composeCommunity(servicesBase());
   dotwell::installResultScreen(servicesBase());
-  dotwell::installStartGameScreen();
+  dotwell::composeCatalog();
 }
 
 }  // namespace
@@ -246,6 +247,8 @@ int main(int argc, char** argv) {
 
   auto& loop = platform::RunLoop::main();
   composeApp();
+  // The catalog is the first screen; a drawing named on the command line opens over it.
+  if (options->drawing) dotwell::installStartGameScreen();
   if (options->allowNotifications)
     platform::system::UserNotificationCenter::current().setAuthorizationScript({.granted = true, .delay = {}});
   auto& application = platform::system::Application::shared();
@@ -363,6 +366,7 @@ int main(int argc, char** argv) {
   root.reset();
   window.reset();
   dotwell::shutDownResultScreen();
+  dotwell::shutDownCatalog();
   dotwell::shutDownGame();
   dotwell::shutDownCommunity();
   scenePhase.cancel();
