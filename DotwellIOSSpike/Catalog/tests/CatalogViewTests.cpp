@@ -5,6 +5,9 @@
 
 #include <Catalog/CatalogPostHelpers.h>
 #include <Catalog/CatalogView.h>
+#include <Previews/PreviewGPU.h>
+
+#include <Platform/GPU/Device.h>
 
 #include <Platform/TestSupport/TestLoop.h>
 #include <Platform/UI/Declarative/HostingView.h>
@@ -28,6 +31,9 @@ class CatalogViewTest : public ::testing::Test {
 
   void TearDown() override {
     CatalogView::setScreenHooks({});
+    // The previews' last frames finish, and tell the loop, before the loop goes.
+    PreviewGPU::shared().device().waitUntilIdle();
+    t.runUntilIdle();
     if (model) model->shutdown();
     FreeDrawingSets::resetShared();
   }
@@ -82,10 +88,12 @@ TEST_F(CatalogViewTest, TheOfflineViewShowsOnlyWithoutPostsAndItsRetryLoadsAgain
 TEST_F(CatalogViewTest, PlayInThePreviewOpensTheGameOnceThePreviewHasGone) {
   platform::ui::TestDriver driver(t, platform::DeviceProfile::phone());
   fake->remote["__for_you__"] = communityPosts("p", 20);
-  std::vector<CatalogGameLaunch> launches;
+  // Shared with the hook: the cover may be rebuilt while the screen is taken down.
+  auto shown = std::make_shared<std::vector<CatalogGameLaunch>>();
+  auto& launches = *shown;
   CatalogScreenHooks hooks;
-  hooks.gameScreen = [&](const CatalogGameLaunch& launch) {
-    launches.push_back(launch);
+  hooks.gameScreen = [shown](const CatalogGameLaunch& launch) {
+    shown->push_back(launch);
     return decl::Group({}).accessibilityIdentifier("game");
   };
   CatalogView::setScreenHooks(std::move(hooks));
