@@ -61,6 +61,10 @@ platform::Task<std::optional<ShortEvent>> CatalogSourcesImpl::currentShortEvent(
   co_return co_await ContentClient::shared().currentShortEvent();
 }
 
+platform::Task<std::vector<DailyMonth>> CatalogSourcesImpl::dailyMonths() {
+  co_return co_await ContentClient::shared().dailyMonths();
+}
+
 std::map<std::string, SummaryStatus> CatalogSourcesImpl::summaries() {
   const auto store = ProjectStore::shared();
   return store ? store->summaries() : std::map<std::string, SummaryStatus>{};

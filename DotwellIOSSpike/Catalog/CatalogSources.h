@@ -6,6 +6,7 @@
 // services; tests give a fake. Lives on the main loop.
 #include <Content/CatalogPost.h>
 #include <Content/ContentClient.h>
+#include <Content/DailyMonth.h>
 #include <Content/MurraBridge.h>
 #include <Content/ProjectStore.h>
 #include <Content/ShortEvent.h>
@@ -50,6 +51,7 @@ class CatalogSources {
   virtual platform::Task<ContentClient::CatalogConfig> catalogConfig() = 0;
   virtual platform::Task<std::vector<CatalogPost>> fetchPosts(std::vector<std::string> ids, double timeoutSeconds) = 0;
   virtual platform::Task<std::optional<ShortEvent>> currentShortEvent() = 0;
+  virtual platform::Task<std::vector<DailyMonth>> dailyMonths() = 0;
 
   // Saves and progress.
   virtual std::map<std::string, SummaryStatus> summaries() = 0;
@@ -85,6 +87,7 @@ class CatalogSourcesImpl final : public CatalogSources {
   platform::Task<ContentClient::CatalogConfig> catalogConfig() override;
   platform::Task<std::vector<CatalogPost>> fetchPosts(std::vector<std::string> ids, double timeoutSeconds) override;
   platform::Task<std::optional<ShortEvent>> currentShortEvent() override;
+  platform::Task<std::vector<DailyMonth>> dailyMonths() override;
   std::map<std::string, SummaryStatus> summaries() override;
   platform::Publisher<std::map<std::string, SummaryStatus>> summariesPublisher() override;
   bool isDrawingComplete(const std::string& drawingId) override;

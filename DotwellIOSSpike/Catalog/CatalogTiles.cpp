@@ -91,7 +91,9 @@ decl::AnyView CategoryPill::body() const {
     row.push_back(decl::Image(*icon).resizable().aspectRatio(std::nullopt, decl::AspectMode::Fit).frame(20 * s, 20 * s));
   row.push_back(decl::Text(label)
                     .font(AppFont::appRounded(17 * s, platform::ui::FontWeight::Bold))
-                    .foregroundColor(selected ? Color::whiteColor() : Color::rgb(75, 75, 75)));
+                    .foregroundColor(selected ? Color::whiteColor() : Color::rgb(75, 75, 75))
+                    .lineLimit(1)
+                    .fixedSize());
   const decl::RoundedRectangle shape(12 * s);
   auto backdrop = selected ? shape.fill(Color::rgb(28, 176, 246))
                            : decl::ZStack({shape.fill(Color::clear()), shape.stroke(Color::rgb(227, 227, 227), 2 * s)});

@@ -1,6 +1,9 @@
 #include <Catalog/CatalogView.h>
 
 #include <Catalog/CatalogAnalytics.h>
+#include <Catalog/CatalogCarousel.h>
+#include <Catalog/CatalogLog.h>
+#include <Catalog/CatalogWaits.h>
 #include <Catalog/CatalogPlaceholders.h>
 #include <Catalog/CatalogPostHelpers.h>
 #include <Catalog/CatalogTiles.h>
@@ -22,6 +25,7 @@
 #include <Platform/UI/Declarative/Text.h>
 
 #include <algorithm>
+#include <array>
 
 namespace dotwell {
 
@@ -93,6 +97,54 @@ struct CatalogGameCover : decl::View<CatalogGameCover> {
 
 }  // namespace
 
+platform::Task<void> loadCatalogDailyArt(std::shared_ptr<CatalogModel> model,
+                                         decl::State<std::optional<platform::ui::Image>> image,
+                                         decl::State<std::optional<std::string>> postId, decl::State<bool> isLoading) {
+  if (*isLoading) co_return;
+  isLoading.set(true);
+  static constexpr std::array<double, 3> kWaits = {0, 0.25, 0.75};
+  auto& sources = model->sources();
+  for (std::size_t attempt = 0;;) {
+    bool done = false;
+    try {
+      auto readMonths = catalog_waits::bounded(CatalogModel::kDeviceReadTimeoutSeconds, sources.dailyMonths());
+      const auto months = co_await std::move(readMonths);
+      const auto id = dailyPostId(months, platform::Clock::shared().now());
+      if (id) {
+        if (*postId == id && *image) {
+          isLoading.set(false);
+          co_return;
+        }
+        if (*postId != id) image.set(std::nullopt);
+        auto fetch = catalog_waits::bounded(2.25 + catalog_waits::kGuardSlackSeconds, sources.fetchPosts({*id}, 2.25));
+        const auto posts = co_await std::move(fetch);
+        if (!posts.empty()) {
+          auto again = catalog_waits::bounded(CatalogModel::kDeviceReadTimeoutSeconds, sources.dailyMonths());
+          const auto monthsNow = co_await std::move(again);
+          if (dailyPostId(monthsNow, platform::Clock::shared().now()) == id) {
+            image.set(tileColorImage(posts.front()));
+            postId.set(*id);
+            done = true;
+          }
+        }
+      }
+    } catch (...) {
+      catalog_waits::rethrowIfCancelled();
+    }
+    if (done) break;
+    if (++attempt == kWaits.size()) {
+      catalogLog().warning("[CatalogView] daily carousel artwork unavailable after retries");
+      break;
+    }
+    try {
+      co_await platform::sleep(platform::Clock::shared(), catalog_waits::seconds(kWaits[attempt]));
+    } catch (...) {
+      break;
+    }
+  }
+  isLoading.set(false);
+}
+
 CatalogModelObserver::CatalogModelObserver(std::shared_ptr<CatalogModel> m) : model(std::move(m)) {
   observe(model->categories, model->selected, model->posts, model->loading, model->loadingMore, model->error,
           model->shortEvent, model->shortEventThumb);
@@ -136,7 +188,7 @@ decl::AnyView CatalogView::grid(CatalogModel& model, double s) const {
   const auto skeletons =
       catalogSkeletonCount(columns.count, posts.size(), model.loading.get() || model.loadingMore.get());
   for (std::size_t i = 0; i < skeletons; ++i)
-    cells.push_back(decl::AnyView(SkeletonCell{}).id("skeleton-" + std::to_string(i)));
+    cells.push_back(decl::AnyView(SkeletonCell{}).accessibilityIdentifier("catalog.skeleton").id("skeleton-" + std::to_string(i)));
   std::vector<decl::GridItem> items(static_cast<std::size_t>(columns.count), decl::GridItem::fixed(columns.width * s, 7 * s));
   return decl::LazyVGrid(std::move(items), std::move(cells), 12 * s);
 }
@@ -263,14 +315,34 @@ decl::AnyView CatalogView::body() const {
                        .accessibilityIdentifier("catalog.grid");
 
   std::vector<decl::AnyView> block;
+  {
+    std::weak_ptr<CatalogModel> weak = observer->model;
+    auto onEvent = [weak] {
+      if (auto m = weak.lock()) {
+        CatalogAnalytics::carouselClicked(m->sources(), CarouselButton::shortEvent);
+        m->selectShortEvent();
+      }
+    };
+    auto onDaily = [weak] {
+      if (auto m = weak.lock()) CatalogAnalytics::carouselClicked(m->sources(), CarouselButton::daily);
+      if (const auto& daily = catalogScreenHooks().selectDailyTab) daily();
+    };
+    auto text = [weak](std::string_view key) {
+      auto m = weak.lock();
+      return m ? m->sources().localized(key) : std::string(key);
+    };
+    const bool autoAdvance = !*catalogIsScrolling && *headerOffset < std::max(*headerHeight - 50 * s, 0.0);
+    block.push_back(decl::AnyView(CatalogCarousel(*dailyArtImage, model.shortEvent.get(), model.shortEventThumb.get(),
+                                                  autoAdvance, onEvent, onDaily, text))
+                        .padding(platform::ui::EdgeInsets{8 * s, 0, 4 * s, 0}));
+  }
   if (!model.categories.get().empty())
     block.push_back(decl::ScrollView(categoryStrip(model, s), decl::ScrollOptions{.vertical = false,
                                                                                    .horizontal = true,
                                                                                    .showsIndicators = false,
                                                                                    .offset = std::nullopt,
                                                                                    .onPhaseChange = nullptr})
-                        .padding(decl::Edges::vertical(), 2 * s)
-                        .padding(decl::Edges::only(decl::Edge::Top), 8 * s));
+                        .padding(decl::Edges::vertical(), 2 * s));
   auto floating = decl::VStack(std::move(block), 0)
                       .background(decl::Rectangle().fill(Color::whiteColor()))
                       .background(decl::GeometryReader([](const decl::GeometryProxy& proxy) {
@@ -301,6 +373,9 @@ decl::AnyView CatalogView::body() const {
       .onChange(bookId, std::function<void(const std::string&, const std::string&)>(onBookChange))
       .onAppear([] { platform::UserDefaults::standard().setBool(kCatalogDisplayedOnceKey, true); })
       .task([model = observer->model] { return loadCatalogShortEvent(model); })
+      .task([model = observer->model, image = dailyArtImage, id = dailyArtPostId, busy = dailyArtIsLoading] {
+        return loadCatalogDailyArt(model, image, id, busy);
+      })
       .accessibilityIdentifier("catalog");
 }
 

@@ -14,6 +14,7 @@
 #include <Platform/UI/Declarative/AnyView.h>
 #include <Platform/UI/Declarative/EnvironmentValues.h>
 #include <Platform/UI/Declarative/State.h>
+#include <Platform/UI/Graphics/Image.h>
 
 #include <functional>
 #include <memory>
@@ -39,6 +40,14 @@ class CatalogModelObserver : public platform::ui::decl::ObservableObject {
   std::shared_ptr<CatalogModel> model;
 };
 
+/// Loads the artwork of today's daily picture into the view's state: three attempts (at once,
+/// after 0.25 s, after 0.75 s); at most one load at a time; the artwork of another day is cleared
+/// as soon as the new day is known. Never fails towards the caller.
+platform::Task<void> loadCatalogDailyArt(std::shared_ptr<CatalogModel> model,
+                                         platform::ui::decl::State<std::optional<platform::ui::Image>> image,
+                                         platform::ui::decl::State<std::optional<std::string>> postId,
+                                         platform::ui::decl::State<bool> isLoading);
+
 struct CatalogView : platform::ui::decl::View<CatalogView> {
   platform::ui::decl::ObservedObject<CatalogModelObserver> observer;
   std::function<void()> onCatalogRedisplayed;
@@ -50,6 +59,9 @@ struct CatalogView : platform::ui::decl::View<CatalogView> {
   platform::ui::decl::State<double> headerHeight{200};
   platform::ui::decl::State<std::shared_ptr<CatalogScrollTracker>> scrollTracker;
   platform::ui::decl::State<bool> catalogIsScrolling{false};
+  platform::ui::decl::State<std::optional<platform::ui::Image>> dailyArtImage;
+  platform::ui::decl::State<std::optional<std::string>> dailyArtPostId;
+  platform::ui::decl::State<bool> dailyArtIsLoading{false};
   platform::ui::decl::Environment<platform::ui::decl::DesignScaleKey> ds;
   platform::ui::decl::Environment<platform::ui::decl::ScreenSizeKey> screen;
 

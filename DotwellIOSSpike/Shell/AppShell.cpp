@@ -103,6 +103,8 @@ RootView::RootView() : observer(std::make_shared<RouterObserver>(AppRouter::shar
 
 void RootView::setTabScreenFactory(TabScreenFactory factory) { tabScreenFactory() = std::move(factory); }
 
+decl::AnyView RootView::tabPlaceholder(AppTab tab) { return placeholderScreen(tab); }
+
 void RootView::setAppearHandler(std::function<void()> handler) { appearHandler() = std::move(handler); }
 
 void RootView::setStartScreen(std::function<decl::AnyView()> factory) { startScreenFactory() = std::move(factory); }

@@ -49,6 +49,8 @@ struct RootView : platform::ui::decl::View<RootView> {
 
   /// Installs the screens of the tabs (nullptr: each page shows its tab's name).
   static void setTabScreenFactory(TabScreenFactory factory);
+  /// What a page shows while its tab has no screen: the tab's name.
+  static platform::ui::decl::AnyView tabPlaceholder(AppTab tab);
   /// Called on every appearance (the admin entry installation lives here).
   static void setAppearHandler(std::function<void()> handler);
   /// A screen shown over the tabs from the start (the game screen, until the catalog opens

@@ -68,6 +68,9 @@ class FakeCatalogSources final : public CatalogSources {
   platform::Nanoseconds eventDelay{0};
   bool eventFails = false;
   std::optional<std::optional<ShortEvent>> forcedEvent;
+  std::vector<DailyMonth> months;
+  bool monthsFail = false;
+  int monthReads = 0;
   std::set<std::string> complete;
 
   std::map<std::string, SummaryStatus> summaryTable;
@@ -128,6 +131,11 @@ class FakeCatalogSources final : public CatalogSources {
     if (eventDelay.count() > 0) co_await platform::sleep(platform::Clock::shared(), eventDelay);
     if (eventFails) throw std::runtime_error("no event list");
     co_return event;
+  }
+  platform::Task<std::vector<DailyMonth>> dailyMonths() override {
+    ++monthReads;
+    if (monthsFail) throw std::runtime_error("no catalog configuration");
+    co_return months;
   }
   std::map<std::string, SummaryStatus> summaries() override { return summaryTable; }
   platform::Publisher<std::map<std::string, SummaryStatus>> summariesPublisher() override {

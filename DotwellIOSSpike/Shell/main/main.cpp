@@ -38,6 +38,7 @@
 #include <Shell/Localization.h>
 #include <Platform/System/ApplicationLifecycle.h>
 
+#include "CatalogWiring.h"
 #include "CommunityWiring.h"
 #include "GameWiring.h"
 #include "ImportWiring.h"
@@ -219,7 +220,7 @@ void composeApp() {
   dotwell::composeGame();
   dotwell::composeCommunity(servicesBase());
   dotwell::installResultScreen(servicesBase());
-  dotwell::installStartGameScreen();
+  dotwell::composeCatalog();
 }
 
 }  // namespace
@@ -249,6 +250,8 @@ int main(int argc, char** argv) {
 
   auto& loop = platform::RunLoop::main();
   composeApp();
+  // The catalog is the first screen; a drawing named on the command line opens over it.
+  if (options->drawing) dotwell::installStartGameScreen();
   if (options->allowNotifications)
     platform::system::UserNotificationCenter::current().setAuthorizationScript({.granted = true, .delay = {}});
   auto& application = platform::system::Application::shared();
@@ -371,6 +374,7 @@ int main(int argc, char** argv) {
   // What the board and the previews posted to the GPU finishes before the libraries below it go.
   platform::gpu::Device::drainShared();
   dotwell::shutDownResultScreen();
+  dotwell::shutDownCatalog();
   dotwell::shutDownGame();
   dotwell::PixelCellAnimationLibrary::shared().shutdown();
   dotwell::shutDownCommunity();

@@ -1,0 +1,196 @@
+#include <Catalog/CatalogCarousel.h>
+
+#include <Theme/AppFont.h>
+
+#include <Platform/Core/Clock.h>
+#include <Platform/UI/Declarative/Animation.h>
+#include <Platform/UI/Declarative/Button.h>
+#include <Platform/UI/Declarative/Shape.h>
+#include <Platform/UI/Declarative/Stack.h>
+#include <Platform/UI/Declarative/Text.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+
+namespace dotwell {
+
+namespace decl = platform::ui::decl;
+using platform::ui::Color;
+
+namespace {
+
+Color packedCarouselColor(std::uint32_t colour, double alpha = 1) {
+  return Color{((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0, alpha};
+}
+
+std::string replacedCarouselPlaceholder(std::string text, const std::string& placeholder, const std::string& value) {
+  for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size()))
+    text.replace(at, placeholder.size(), value);
+  return text;
+}
+
+// Today as "Thu 17 Dec" in the device's zone.
+std::string carouselToday() {
+  const auto now = std::chrono::system_clock::to_time_t(platform::Clock::shared().now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%a %d %b", &local);
+  std::string out(text);
+  // The day without a leading zero.
+  if (out.size() > 4 && out[4] == '0') out.erase(4, 1);
+  return out;
+}
+
+decl::AnyView carouselCardBackground(std::uint32_t bg, std::uint32_t shadow, double s, decl::AnyView content) {
+  const decl::RoundedRectangle shape(18 * s);
+  return decl::ZStack({shape.fill(packedCarouselColor(shadow)),
+                       shape.fill(packedCarouselColor(bg)).padding(decl::Edges::only(decl::Edge::Bottom), 5 * s),
+                       content.padding(decl::Edges::only(decl::Edge::Bottom), 5 * s)});
+}
+
+decl::AnyView carouselBadge(const std::string& text, std::uint32_t colour, double s) {
+  return decl::Text(text)
+      .font(AppFont::appRounded(17 * s, platform::ui::FontWeight::Bold))
+      .foregroundColor(packedCarouselColor(colour))
+      .padding(decl::Edges::horizontal(), 10 * s)
+      .frame(std::nullopt, 32 * s)
+      .background(decl::RoundedRectangle(8 * s).fill(Color::whiteColor()));
+}
+
+std::string upperCarouselText(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
+
+}  // namespace
+
+std::uint32_t parseCarouselColor(std::string_view text) {
+  if (!text.empty() && text.front() == '#') text.remove_prefix(1);
+  std::string digits;
+  for (const char c : text) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) break;
+    digits.push_back(c);
+  }
+  if (digits.size() == 3) digits = {digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]};
+  if (digits.size() > 6) digits.resize(6);
+  if (digits.empty()) return 0;
+  return static_cast<std::uint32_t>(std::stoul(digits, nullptr, 16));
+}
+
+std::uint32_t darkenCarouselColor(std::uint32_t colour) {
+  const auto channel = [&](int shift) { return static_cast<std::uint32_t>(((colour >> shift) & 0xFF) * 0.82); };
+  return channel(16) << 16 | channel(8) << 8 | channel(0);
+}
+
+int carouselPageIndex(std::int64_t item, int pageCount) {
+  if (pageCount < 2) return 0;
+  const auto r = (item - CatalogCarousel::kMidpoint) % pageCount;
+  return static_cast<int>((r + pageCount) % pageCount);
+}
+
+std::string carouselRemainingTimeText(const std::string& format, std::chrono::system_clock::time_point end,
+                                      std::chrono::system_clock::time_point now) {
+  const auto seconds = std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(end - now).count());
+  const auto days = seconds / 86400;
+  const auto hours = (seconds % 86400) / 3600;
+  return replacedCarouselPlaceholder(replacedCarouselPlaceholder(format, "{0}", std::to_string(days)), "{1}",
+                                     std::to_string(hours));
+}
+
+std::int64_t carouselAdvancedPosition(std::int64_t position, bool enabled, bool interacting, int pageCount) {
+  if (!enabled || interacting || pageCount < 2) return position;
+  return std::min<std::int64_t>(position + 1, 2 * CatalogCarousel::kMidpoint);
+}
+
+namespace {
+
+// A free coroutine: its parameters live in its frame. Ticks every 3 s while the view is shown.
+platform::Task<void> runCarouselAdvance(decl::State<std::int64_t> position, decl::State<bool> interacting,
+                                        bool enabled, int pages) {
+  for (;;) {
+    co_await platform::sleep(platform::Clock::shared(), std::chrono::seconds(3));
+    const auto next = carouselAdvancedPosition(*position, enabled, *interacting, pages);
+    if (next != *position) decl::withAnimation(decl::Animation::easeInOut(0.3), [&] { position.set(next); });
+  }
+}
+
+}  // namespace
+
+decl::AnyView CatalogCarousel::body() const {
+  const double s = *ds;
+  const auto text = [this](std::string_view key) { return localized ? localized(key) : std::string(key); };
+  const int pages = pageCount();
+  const int page = carouselPageIndex(*currentPosition, pages);
+
+  decl::AnyView card;
+  if (shortEvent && page == 0) {
+    const auto bg = parseCarouselColor(shortEvent->bgHex);
+    std::vector<decl::AnyView> row{
+        decl::VStack({carouselBadge(upperCarouselText(text("event_title")), bg, s),
+                      decl::Text(shortEvent->title)
+                          .font(AppFont::appRounded(22 * s, platform::ui::FontWeight::Bold))
+                          .foregroundColor(Color::whiteColor())
+                          .lineLimit(1)
+                          .minimumScaleFactor(0.6),
+                      decl::Text(carouselRemainingTimeText(text("short_event_remaining_time"), shortEvent->endDate,
+                                                           platform::Clock::shared().now()))
+                          .font(AppFont::appRounded(16 * s, platform::ui::FontWeight::Bold))
+                          .foregroundColor(Color{1, 1, 1, 0.7})},
+                     4 * s, decl::HorizontalAlignment::Leading),
+        decl::Spacer(8 * s)};
+    if (shortEventThumb)
+      row.push_back(decl::Image(*shortEventThumb)
+                        .resizable()
+                        .interpolation(platform::ui::Interpolation::None)
+                        .aspectRatio(std::nullopt, decl::AspectMode::Fill)
+                        .frame(90 * s, 90 * s)
+                        .clipShape(decl::AnyShape(decl::RoundedRectangle(16 * s))));
+    auto content = decl::HStack(std::move(row), 0).padding(platform::ui::EdgeInsets{12 * s, 16 * s, 12 * s, 16 * s});
+    card = decl::Button(onEvent, carouselCardBackground(bg, darkenCarouselColor(bg), s, content))
+               .accessibilityIdentifier("catalog.carousel.event");
+  } else {
+    auto texts = decl::VStack({carouselBadge(text("free_title"), 0x58CC00, s),
+                               decl::Text(text("daily_pixel_art"))
+                                   .font(AppFont::appRounded(22 * s, platform::ui::FontWeight::Bold))
+                                   .foregroundColor(Color::whiteColor()),
+                               decl::Text(carouselToday())
+                                   .font(AppFont::appRounded(16 * s, platform::ui::FontWeight::Bold))
+                                   .foregroundColor(Color{1, 1, 1, 0.6})},
+                              4 * s, decl::HorizontalAlignment::Leading);
+    auto content = decl::HStack({texts, decl::Spacer()}, 0).padding(platform::ui::EdgeInsets{12 * s, 16 * s, 12 * s, 16 * s});
+    auto framed = carouselCardBackground(0x58CC00, 0x45A300, s, content);
+    if (dailyArt)
+      framed = framed.overlay(decl::Image(*dailyArt)
+                                  .resizable()
+                                  .interpolation(platform::ui::Interpolation::None)
+                                  .aspectRatio(std::nullopt, decl::AspectMode::Fill)
+                                  .frame(118 * s, 112 * s)
+                                  .clipShape(decl::AnyShape(decl::RoundedRectangle(14 * s)))
+                                  .padding(platform::ui::EdgeInsets{2 * s, 3 * s, 6 * s, 3 * s})
+                                  .background(decl::RoundedRectangle(16 * s).fill(Color::white(229 / 255.0)))
+                                  .offset(0, -3 * s),
+                              decl::Alignment::trailing());
+    card = decl::Button(onDaily, framed).accessibilityIdentifier("catalog.carousel.daily");
+  }
+
+  std::vector<decl::AnyView> capsules;
+  for (int i = 0; i < pages; ++i)
+    capsules.push_back(decl::Capsule()
+                           .fill(Color::white(i == page ? 165 / 255.0 : 228 / 255.0))
+                           .frame((i == page ? 26 : 6) * s, 6 * s));
+  auto indicator = decl::HStack(std::move(capsules), 2 * s).animation(decl::Animation::easeInOut(0.3), page);
+
+  auto advance = [position = currentPosition, interacting = isUserInteracting, enabled = autoAdvanceEnabled, pages] {
+    return runCarouselAdvance(position, interacting, enabled, pages);
+  };
+  return decl::VStack({card.frame(343 * s, 114 * s).padding(decl::Edges::vertical(), 8 * s), indicator}, 8 * s)
+      .accessibilityIdentifier("catalog.carousel")
+      .onChange(pages, std::function<void(const int&, const int&)>([position = currentPosition](const int&, const int& now) {
+                  position.set(now > 1 ? kMidpoint : 0);
+                }))
+      .task(std::to_string(pages) + (autoAdvanceEnabled ? "+" : "-"), advance);
+}
+
+}  // namespace dotwell
