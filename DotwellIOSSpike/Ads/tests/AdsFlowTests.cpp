@@ -3,6 +3,8 @@
 // switch, late callbacks and the presentation time limit.
 #include <Ads/Ads.h>
 
+#include "AdsTestFacade.h"
+
 #include <Overlay/LoadingPanel.h>
 #include <Overlay/PanelCenter.h>
 
@@ -87,12 +89,6 @@ class FlowReports final : public ActivityReportSender {
   std::vector<std::pair<std::string, std::string>> reports;
 };
 
-class FlowSink final : public orvik::AdvertisingEventSink {
- public:
-  void forwardAdvertisingEvent(const std::string&, const nlohmann::json&) override {}
-  orvik::AdvertisingEventDelegate* adEventsForwarder() override { return nullptr; }
-};
-
 struct FlowFixture {
   platform::test::TestLoop loop;
   platform::test::TempDir dir;
@@ -110,17 +106,7 @@ struct FlowFixture {
     orvik::OrvikAdvertising::setShared(nullptr);
     Ads::reset();
     if (!withFacade) return;
-    orvik::AdvertisingEnvironment e;
-    e.readConfiguration = [] { return std::optional<std::string>("{}"); };
-    e.makeMediation = [this](const orvik::AdvertisingConfiguration&) { return mediation; };
-    e.eventSink = std::make_shared<FlowSink>();
-    e.userDefaults = defaults.get();
-    e.consentPlatform = std::make_shared<platform::vendors::ScriptedConsentPlatform>(*defaults);
-    e.isAttDetermined = [] { return true; };
-    e.attAuthorizationStatus = [] { return 2; };
-    e.installationId = [] { return std::string("i"); };
-    e.appId = [] { return std::string("a"); };
-    orvik::OrvikAdvertising::initialize(Ads::advertisingSwitch, nullptr, e);
+    ads_test::startScriptedFacade(mediation, *defaults, Ads::advertisingSwitch, 2);
     loop.runUntilIdle();
   }
   ~FlowFixture() {

@@ -2,6 +2,8 @@
 // suppressions on phone and pad, what the facade is told and what is logged.
 #include <Overlay/BannerVisibilityCenter.h>
 
+#include "AdsTestFacade.h"
+
 #include <OrvikAdvertisingSDK/OrvikAdvertising.h>
 
 #include <Platform/Storage/Container.h>
@@ -47,12 +49,6 @@ class BannerMediation final : public orvik::AdsMediation {
   std::vector<bool> visibility;
 };
 
-class BannerSink final : public orvik::AdvertisingEventSink {
- public:
-  void forwardAdvertisingEvent(const std::string&, const nlohmann::json&) override {}
-  orvik::AdvertisingEventDelegate* adEventsForwarder() override { return nullptr; }
-};
-
 struct BannerFixture {
   platform::test::TestLoop loop;
   platform::test::TempDir dir;
@@ -67,17 +63,7 @@ struct BannerFixture {
     defaults = std::make_unique<platform::UserDefaults>("banner", dir.path());
     BannerVisibilityCenter::resetShared();
     orvik::OrvikAdvertising::setShared(nullptr);
-    orvik::AdvertisingEnvironment e;
-    e.readConfiguration = [] { return std::optional<std::string>("{}"); };
-    e.makeMediation = [this](const orvik::AdvertisingConfiguration&) { return mediation; };
-    e.eventSink = std::make_shared<BannerSink>();
-    e.userDefaults = defaults.get();
-    e.consentPlatform = std::make_shared<platform::vendors::ScriptedConsentPlatform>(*defaults);
-    e.isAttDetermined = [] { return true; };
-    e.attAuthorizationStatus = [] { return 1; };
-    e.installationId = [] { return std::string("i"); };
-    e.appId = [] { return std::string("a"); };
-    orvik::OrvikAdvertising::initialize(std::nullopt, nullptr, e);
+    ads_test::startScriptedFacade(mediation, *defaults, std::nullopt, 1);
     loop.runUntilIdle();
   }
   ~BannerFixture() {
