@@ -29,7 +29,7 @@ class ActivityReportSender {
 };
 
 namespace Analytics {
-/// "ai_generation_started" with {"source": <value>}.
+/// "ai_generation_started" with {"source": <value>} (sent through the catalogue in Analytics.cpp).
 void aiGenerationStarted(AIGenerationSource source);
 /// "ai_generation_completed" with {"source", "duration" (seconds), "success"}.
 void aiGenerationCompleted(AIGenerationSource source, bool success, double durationSeconds);

@@ -1,5 +1,6 @@
 #include <Shell/PublishingStartup.h>
 
+#include <Ads/Ads.h>
 #include <Content/AIGenerationAnalytics.h>
 #include <Content/AccountManager.h>
 #include <Content/ContentClient.h>
@@ -8,6 +9,12 @@
 #include <AppsFlyerAttributionAdapter/AppsFlyerAdapter.h>
 #include <FacebookSDKAdapter/FacebookSDKAdapter.h>
 #include <ImageLoaderAdapter/ImageLoaderAdapter.h>
+#include <Overlay/AdContext.h>
+#include <Overlay/BannerVisibilityCenter.h>
+#include <Shell/AppRouter.h>
+#include <Shell/CrashContext.h>
+
+#include <OrvikAdvertisingSDK/OrvikAdvertising.h>
 #include <OrvikCore/OrvikCore.h>
 #include <OrvikPublishingSDK/DependencyHelper.h>
 #include <OrvikPublishingSDK/Orvik.h>
@@ -73,6 +80,30 @@ void initializePublishingFacade(const std::optional<platform::system::LaunchOpti
   ContentClient::setShared(std::make_shared<ContentClient>(ContentClient::defaultConfiguration(
       orvik::Orvik::environment() == 0, core ? core->orvikRegionalizedAppToken() : std::string())));
   AccountManager::setShared(std::make_shared<PublishingAccountManager>(orvik::Orvik::accountManager()));
+  startAdvertising();
+}
+
+void startAdvertising() {
+  // The admin switch grants rewards without ads only in the development environment.
+  const bool development = orvik::Orvik::environment() == static_cast<int>(orvik::OrvikCore::Environment::dev);
+  Ads::setAdminNoRvs([development] { return development && AppRouter::shared().adminNoRvs().get(); });
+  BannerVisibilityCenter::setShowsBanner([] { return AppRouter::shared().showsBanner(); });
+  Ads::markLaunch();
+  AdContext{"sdk", "initializing"}.recordAndLog();
+  try {
+    orvik::OrvikAdvertising::initialize(Ads::advertisingSwitch, [] {
+      AdContext{"sdk", "ready"}.recordAndLog();
+      Ads::startRewardedPreload();
+      Ads::preloadInterstitials();
+      BannerVisibilityCenter::shared().attachTopmostLiveHost();
+      BannerVisibilityCenter::shared().updateVisibility();
+    });
+  } catch (const orvik::OrvikAdvertisingError& error) {
+    const ReportedError reported{"OrvikAdvertisingSDK.OrvikAdvertisingError", static_cast<std::int64_t>(error.code()), error.what()};
+    AdContext{"sdk", "initialization_failed", "", "", AdContextError{reported.domain, reported.code}}.record();
+    CrashContext::recordError(reported, "AdvertisingInit");
+    startupLog().error("[Ads] the advertising SDK did not start, the app runs without ads: {}", error.what());
+  }
 }
 
 void setUpPublishingDependencies(const std::optional<platform::system::LaunchOptions>& launchOptions) {

@@ -25,6 +25,10 @@ void registerPublishingAdapters();
 /// `Orvik::initialize` with the app's placement, then the seams that need the running facade.
 void initializePublishingFacade(const std::optional<platform::system::LaunchOptions>& launchOptions);
 
+/// Starts the advertising facade with the app's switch and readiness handler (the ad preloads and
+/// the banner), after the publishing facade; a failure is recorded and the app runs without ads.
+void startAdvertising();
+
 /// The dependency helper's set-up and launch hand-off.
 void setUpPublishingDependencies(const std::optional<platform::system::LaunchOptions>& launchOptions);
 

@@ -31,6 +31,8 @@
 #include <Shell/AppShell.h>
 #include <Shell/LocalNotifications.h>
 #include <Shell/PublishingStartup.h>
+#include <OrvikAdvertisingSDK/AdvertisingLaunchSteps.h>
+#include <OrvikAdvertisingSDK/OrvikAdvertising.h>
 #include <OrvikCore/OrvikCore.h>
 #include <OrvikPublishingSDK/DependencyHelper.h>
 #include <OrvikPublishingSDK/OrvikLaunchView.h>
@@ -178,11 +180,18 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
 // The tracking prompt, then the reminder permission; a yes to the second is stored for the
 // reminders. With no advertising facade there is no consent step to wait for.
 platform::Task<void> askPermissions() {
-  platform::UniqueFunction<void(platform::Continuation<void>)> tracking = [](platform::Continuation<void> done) {
-    platform::system::TrackingAuthorization::shared().requestTrackingAuthorization(
-        [done](platform::system::TrackingAuthorizationStatus) { done.resume(); });
-  };
-  co_await platform::withContinuation<void>(std::move(tracking));
+  if (orvik::OrvikAdvertising::isInitialized()) {
+    // Consent first; its next step asks for tracking unless GDPR applies without full consent.
+    std::shared_ptr<orvik::LaunchSequence> consent =
+        std::make_shared<orvik::GDPRLaunchStep>()->then(std::make_shared<orvik::PostGDPRAttConsentLaunchStep>());
+    co_await orvik::startAndWait(consent, nullptr);
+  } else {
+    platform::UniqueFunction<void(platform::Continuation<void>)> tracking = [](platform::Continuation<void> done) {
+      platform::system::TrackingAuthorization::shared().requestTrackingAuthorization(
+          [done](platform::system::TrackingAuthorizationStatus) { done.resume(); });
+    };
+    co_await platform::withContinuation<void>(std::move(tracking));
+  }
   platform::UniqueFunction<void(platform::Continuation<bool>)> notifications = [](platform::Continuation<bool> done) {
     platform::system::UserNotificationCenter::current().requestAuthorization([done](bool granted) { done.resume(granted); });
   };

@@ -1,0 +1,158 @@
+// The banner coordinator over the facade built on a recording mediation: hosts in install order,
+// suppressions on phone and pad, what the facade is told and what is logged.
+#include <Overlay/BannerVisibilityCenter.h>
+
+#include "AdsTestFacade.h"
+
+#include <OrvikAdvertisingSDK/OrvikAdvertising.h>
+
+#include <Platform/Storage/Container.h>
+#include <Platform/Storage/UserDefaults.h>
+#include <Platform/TestSupport/TempDir.h>
+#include <Platform/TestSupport/TestLoop.h>
+#include <Platform/UI/Views/View.h>
+#include <Platform/Vendors/ConsentPlatform.h>
+#include <Platform/Vendors/CrashReporter.h>
+
+#include <gtest/gtest.h>
+
+namespace dotwell {
+namespace {
+
+class BannerMediation final : public orvik::AdsMediation {
+ public:
+  std::string mediationId() const override { return "max"; }
+  bool isInitialized() const override { return true; }
+  std::optional<std::string> loadedAppOpenPlacementName() const override { return std::nullopt; }
+  bool isAppOpenReady() const override { return false; }
+  std::optional<std::string> lastLoadedInterstitialPlacementName() const override { return std::nullopt; }
+  std::vector<std::string> placementNames(orvik::AdType) const override { return {}; }
+  void loadInterstitial(const std::string&, orvik::MediationCompletion c) override { c(std::nullopt); }
+  bool isInterstitialReady(const std::string&) const override { return false; }
+  void showInterstitial(const std::optional<std::string>&, const std::optional<std::string>&, orvik::MediationPresentation,
+                        std::function<void()>) override {}
+  void loadRewardedVideo(const std::string&, std::optional<double>, orvik::MediationCompletion c) override { c(std::nullopt); }
+  void showRewardedVideo(const std::optional<std::string>&, orvik::MediationPresentation, std::function<void(bool)>) override {}
+  void loadAppOpen(const std::string&, std::optional<double>, orvik::MediationCompletion c) override { c(std::nullopt); }
+  void showAppOpen(const std::optional<std::string>&, orvik::MediationPresentation, std::function<void()>) override {}
+  void showBanner(const std::string&, const std::optional<std::string>&, std::shared_ptr<platform::ui::View> container, bool,
+                  orvik::MediationCompletion c) override {
+    containers.push_back(container);
+    completions.push_back(std::move(c));
+  }
+  void setBannerVisibility(const std::string&, bool displayed) override { visibility.push_back(displayed); }
+  void initialize(const std::string&, std::shared_ptr<orvik::AdLifecycleObserver>, std::function<void()> c) override { c(); }
+  void setConsent(orvik::UserConsent, orvik::UserConsent) override {}
+
+  std::vector<std::shared_ptr<platform::ui::View>> containers;
+  std::vector<orvik::MediationCompletion> completions;
+  std::vector<bool> visibility;
+};
+
+struct BannerFixture {
+  platform::test::TestLoop loop;
+  platform::test::TempDir dir;
+  std::shared_ptr<platform::vendors::CrashReporter> crash;
+  std::unique_ptr<platform::UserDefaults> defaults;
+  std::shared_ptr<BannerMediation> mediation = std::make_shared<BannerMediation>();
+
+  BannerFixture() {
+    platform::Container::setUp(dir.path());
+    crash = std::make_shared<platform::vendors::CrashReporter>(dir.path() / "crash.json");
+    platform::vendors::CrashReporter::setShared(crash);
+    defaults = std::make_unique<platform::UserDefaults>("banner", dir.path());
+    BannerVisibilityCenter::resetShared();
+    orvik::OrvikAdvertising::setShared(nullptr);
+    ads_test::startScriptedFacade(mediation, *defaults, std::nullopt, 1);
+    loop.runUntilIdle();
+  }
+  ~BannerFixture() {
+    BannerVisibilityCenter::resetShared();
+    BannerVisibilityCenter::setShowsBanner(nullptr);
+    orvik::OrvikAdvertising::setShared(nullptr);
+    platform::vendors::CrashReporter::setShared(nullptr);
+  }
+  std::vector<std::string> bannerLines() const {
+    std::vector<std::string> out;
+    for (const auto& line : crash->logLines())
+      if (line.rfind("[Ads] format=banner", 0) == 0) out.push_back(line.substr(20));
+    return out;
+  }
+};
+
+TEST(BannerVisibility, NewestLiveHostTakesTheBannerAndGetsItBack) {
+  BannerFixture f;
+  auto& center = BannerVisibilityCenter::shared();
+  auto rootView = platform::ui::View::make<platform::ui::View>();
+  auto gameView = platform::ui::View::make<platform::ui::View>();
+  const auto root = platform::Uuid::random();
+  const auto game = platform::Uuid::random();
+  center.installHost(root, rootView);
+  center.installHost(game, gameView);
+  f.loop.runUntilIdle();
+  ASSERT_EQ(f.mediation->containers.size(), 2u);
+  EXPECT_EQ(f.mediation->containers[1], gameView);
+  EXPECT_EQ(center.attachedHost(), game);
+
+  // The first host's late display result is void; the second's is recorded.
+  f.mediation->completions[0](std::nullopt);
+  f.mediation->completions[1](orvik::AdsMediationError::sdk("no fill"));
+  f.loop.runUntilIdle();
+
+  center.installHost(root, rootView);  // again: moves to the top, no duplicate
+  EXPECT_EQ(center.hostOrder(), (std::vector<platform::Uuid>{game, root}));
+  center.uninstallHost(game);  // not attached any more: the banner stays
+  EXPECT_EQ(center.attachedHost(), root);
+  EXPECT_EQ(f.bannerLines(), (std::vector<std::string>{
+                                 "phase=presentation_requested placement=QRZ_banner origin= error=none",
+                                 "phase=visible placement=QRZ_banner origin= error=none",
+                                 "phase=presentation_requested placement=QRZ_banner origin= error=none",
+                                 "phase=presentation_failed placement=QRZ_banner origin= error=OrvikAdvertisingSDK.OrvikAdvertisingError:3",
+                                 "phase=presentation_requested placement=QRZ_banner origin= error=none",
+                             }));
+  // setBanner goes out on every update; "visible" was logged once.
+  EXPECT_GE(f.mediation->visibility.size(), 4u);
+}
+
+TEST(BannerVisibility, SuppressionsHideUntilTheLastEndsAndPhoneOnlyOnesSkipThePad) {
+  BannerFixture f;
+  auto& center = BannerVisibilityCenter::shared();
+  auto view = platform::ui::View::make<platform::ui::View>();
+  center.installHost(platform::Uuid::random(), view);
+  BannerSuppression gift(BannerSuppressionReason::gift, true);
+  BannerSuppression streak(BannerSuppressionReason::streak, true);
+  BannerSuppression onboarding(BannerSuppressionReason::onboarding, false);
+
+  gift.sync(true, true);  // phone-only on a pad: nothing
+  EXPECT_FALSE(center.isSuppressed.get());
+  gift.sync(true, false);
+  streak.sync(true, false);
+  EXPECT_TRUE(center.isSuppressed.get());
+  EXPECT_EQ(f.mediation->visibility.back(), false);
+  gift.release();
+  EXPECT_TRUE(center.isSuppressed.get());
+  streak.release();
+  EXPECT_FALSE(center.isSuppressed.get());
+  EXPECT_EQ(f.mediation->visibility.back(), true);
+
+  onboarding.sync(true, true);  // not phone-only: holds on a pad
+  EXPECT_TRUE(onboarding.holdsToken());
+  onboarding.sync(false, true);
+  EXPECT_FALSE(onboarding.holdsToken());
+  EXPECT_TRUE(center.suppressions().empty());
+  EXPECT_EQ(bannerSuppressionReasonFromString("confirmation"), BannerSuppressionReason::confirmation);
+  EXPECT_EQ(bannerSuppressionReasonFromString("Confirmation"), std::nullopt);
+}
+
+TEST(BannerVisibility, AdminOverrideOffAttachesNothingAndHides) {
+  BannerFixture f;
+  BannerVisibilityCenter::setShowsBanner([] { return false; });
+  auto& center = BannerVisibilityCenter::shared();
+  auto view = platform::ui::View::make<platform::ui::View>();
+  center.installHost(platform::Uuid::random(), view);
+  EXPECT_TRUE(f.mediation->containers.empty());
+  EXPECT_EQ(f.mediation->visibility.back(), false);
+}
+
+}  // namespace
+}  // namespace dotwell
