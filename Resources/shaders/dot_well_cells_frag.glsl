@@ -18,13 +18,6 @@ precision highp int;
 #define CELL_ANY
 #endif
 
-// This draw's record, as the vertex function reads it (only the target's size is used here).
-layout(std140) uniform VertexBuffer0 {
-  vec4 tint;
-  vec4 cells;
-  vec4 target;  // drawable width and height in pixels, their inverses
-} draw;
-
 layout(std140) uniform FragmentBuffer0 {
   vec4 u0;  // 0.5, 1 - view centre y, aspect (h / w), board scale
   vec4 u1;  // pan x, pan y (in columns), 0, 0
@@ -45,6 +38,7 @@ uniform sampler2D tex0_s1;
 uniform sampler2D tex5_s0;
 #endif
 
+in vec2 board;  // interpolated: the board position is affine in the view
 flat in vec2 cellOrigin;
 flat in vec3 base;
 flat in vec4 labelAt;
@@ -56,16 +50,6 @@ out vec4 fragColor;
 float luminance(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
 void main() {
-  // The pixel's board position, worked out as the full-view shader does from its view position
-  // (origin top-left, y down).
-  vec2 uv = vec2(gl_FragCoord.x * draw.target.z, 1.0 - gl_FragCoord.y * draw.target.w);
-  ivec2 size = textureSize(tex1, 0);
-  float cols = float(size.x);
-  float rows = float(size.y);
-  float zoom = b.u4.w * b.u6.x;
-  float scale = 2.0 * b.u0.w * zoom;
-  vec2 board = vec2(cols * 0.5 + b.u1.x + cols * (uv.x - b.u0.x) / scale,
-                    rows * 0.5 - b.u1.y * rows / cols + cols * b.u0.z * (b.u0.y - (1.0 - uv.y)) / scale);
   vec3 result = base;
 #ifndef CELL_FLAT
   {
@@ -83,6 +67,7 @@ void main() {
   {
     // Secret drawings keep the picture hidden under the overlay until it fades out (the weight is
     // 0 for the cells it does not cover).
+    float rows = float(textureSize(tex1, 0).y);
     vec4 o = texture(tex5_s0, vec2(board.x, rows - board.y) / 16.0);
     result = mix(result, o.rgb, o.a * secretWeight);
   }

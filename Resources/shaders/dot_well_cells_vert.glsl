@@ -3,7 +3,8 @@
 // far enough that a cell covers many pixels: instance i is cell (first column + i mod columns
 // drawn, first row + i div columns drawn). What is the same for every pixel of a cell is worked
 // out here, once per corner instead of once per pixel: the cell's look, its grey, where its label
-// sits in the folded number atlas and its secret overlay weight.
+// sits in the folded number atlas and its secret overlay weight; the board position is interpolated
+// across the quad.
 //
 // Each draw keeps one kind of cell and collapses the others to nothing, so that each kind is
 // shaded by a fragment program of its own ("dot_well_cells_frag" with CELL_FLAT or CELL_LABEL)
@@ -43,6 +44,7 @@ layout(std140) uniform FragmentBuffer0 {
 
 uniform sampler2D tex1;
 
+out vec2 board;                // the board position (x in columns, y in rows downwards)
 flat out vec2 cellOrigin;      // the cell's column and row
 flat out vec3 base;            // grey (unpainted) or colour
 flat out vec4 labelAt;         // folded atlas position at the cell's corner, label strength, kind
@@ -94,6 +96,11 @@ void main() {
   vec2 nearest = floor(vec2(px, py) + 0.5);
   vec2 edge = vec2(abs(px - nearest.x) < kTie ? nearest.x + 1.0 - corner.x : ceil(px),
                    abs(py - nearest.y) < kTie ? nearest.y + corner.y : floor(py) + 1.0);
+  vec2 uv = vec2(edge.x * draw.target.z, 1.0 - edge.y * draw.target.w);
+  // The board position at the corner, as the full-view shader maps view positions; it is affine
+  // in the view, so the interpolated value is the one the full-view shader works out per pixel.
+  board = vec2(cols * 0.5 + b.u1.x + cols * (uv.x - b.u0.x) / scale,
+               rows * 0.5 - b.u1.y * rows / cols + cols * b.u0.z * (b.u0.y - (1.0 - uv.y)) / scale);
   gl_Position = vec4(edge * draw.target.zw * 2.0 - 1.0, 0.0, 1.0);
   cellOrigin = vec2(col, row);
   tint = draw.tint;
