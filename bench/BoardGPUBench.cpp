@@ -3,7 +3,9 @@
 // textured quad, and the cell-state upload after a stroke on a 256 x 256 board against
 // glTexSubImage2D of the same bytes. Every iteration ends with the GPU finished. Targets: the
 // board frame within 2x the bare quad; the upload within 2x the bare call (it rebuilds the cell
-// looks from the model's cells first).
+// looks from the model's cells first). The same frame drawn by the full-view shader alone (a
+// shader folder without the cell-quad shaders, as every frame was drawn before them) shows what
+// the cell quads gain.
 #include "BenchBoards.h"
 
 #include <BoardModel/BoardModel.h>
@@ -13,6 +15,7 @@
 #include <Platform/GPU/Device.h>
 #include <Platform/GPU/GPUView.h>
 #include <Platform/GPU/Texture.h>
+#include <Platform/Storage/Bundle.h>
 #include <Platform/Storage/UserDefaults.h>
 
 #include <benchmark/benchmark.h>
@@ -46,21 +49,23 @@ platform::UserDefaults& benchDefaults() {
 
 std::shared_ptr<dotwell::BoardModel> board(int n) { return dotwell::bench::bandedBoard(n, benchDefaults()); }
 
-void BM_BoardFrame_Renderer(benchmark::State& state) {
+void boardFrame(benchmark::State& state, const dotwell::BoardRenderer::Options& options) {
   auto& gpu = device();
   auto model = board(200);
   model->setTileTextureIndex(6);
   auto view = GPUView::make(&gpu);
   view->setPaused(true);
   view->setDrawableSize({kWidth, kHeight});
-  auto renderer = dotwell::BoardRenderer::make(model, *view);
+  auto renderer = dotwell::BoardRenderer::make(model, *view, options);
   if (!renderer) {
     state.SkipWithError("renderer could not be made");
     return;
   }
   renderer->setViewSize({kWidth / 3.0, kHeight / 3.0});
-  // Zoomed in to 12: labels and tiles on screen.
-  renderer->setCamera(dotwell::BoardCamera(renderer->camera().cols(), renderer->camera().rows(), {12, {0.5f, 0.5f}, 0.4f}));
+  // Zoomed in to the argument / 10: at 12, labels and tiles on screen, cells 70 pixels wide; at
+  // 2.1, cells of 12 pixels, the smallest drawn as cell quads.
+  const float zoom = static_cast<float>(state.range(0)) / 10;
+  renderer->setCamera(dotwell::BoardCamera(renderer->camera().cols(), renderer->camera().rows(), {zoom, {0.5f, 0.5f}, 0.4f}));
   // One frame first: it builds the shader variant this view needs, which later frames reuse.
   renderer->requestRedraw();
   view->draw();
@@ -75,7 +80,22 @@ void BM_BoardFrame_Renderer(benchmark::State& state) {
   if (renderer->drawnFrameCount() - before != static_cast<std::uint64_t>(state.iterations()))
     state.SkipWithError("frames skipped");
 }
-BENCHMARK(BM_BoardFrame_Renderer)->Unit(benchmark::kMillisecond);
+
+void BM_BoardFrame_Renderer(benchmark::State& state) { boardFrame(state, {}); }
+BENCHMARK(BM_BoardFrame_Renderer)->Arg(120)->Arg(21)->Unit(benchmark::kMillisecond);
+
+void BM_BoardFrame_FullViewShaderOnly(benchmark::State& state) {
+  const auto shaders = std::filesystem::temp_directory_path() / "dotwell-board-gpu-bench-full-view";
+  std::filesystem::create_directories(shaders);
+  const auto package = platform::Bundle::main().resourcePath() / "shaders";
+  for (const char* name : {"pixel_unity_vert.glsl", "dot_well_frag.glsl"})
+    std::filesystem::copy_file(package / name, shaders / name, std::filesystem::copy_options::overwrite_existing);
+  dotwell::BoardRenderer::Options options;
+  options.shaderDirectory = shaders;
+  boardFrame(state, options);
+  std::filesystem::remove_all(shaders);
+}
+BENCHMARK(BM_BoardFrame_FullViewShaderOnly)->Arg(120)->Arg(21)->Unit(benchmark::kMillisecond);
 
 const char* kVertex = R"(#version 300 es
 out vec2 uv;

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 
@@ -45,6 +46,8 @@ namespace {
 
 constexpr const char* kVertexFunction = "pixel_unity_vert";
 constexpr const char* kFragmentFunction = "dot_well_frag";
+constexpr const char* kCellVertexFunction = "dot_well_cells_vert";
+constexpr const char* kCellFragmentFunction = "dot_well_cells_frag";
 // Colour slots are capped at 15 bits (larger numbers read as background), which bounds the
 // palette texture and the per-slot tables of the cell looks.
 constexpr std::int64_t kMaxSlots = 32767;
@@ -78,6 +81,168 @@ platform::gpu::RenderPipelineDescriptor boardPipelineDescriptor(const platform::
 
 std::uint8_t channel(float c) { return static_cast<std::uint8_t>(std::clamp(std::floor(255.0f * c), 0.0f, 255.0f)); }
 
+// The cell quads' pipelines write every pixel they cover with alpha 1 (the board's tint is opaque
+// white), so they need no blending: source over with alpha 1 is the source.
+platform::gpu::RenderPipelineDescriptor cellPipelineDescriptor(std::shared_ptr<platform::gpu::Function> vertex,
+                                                               std::shared_ptr<platform::gpu::Function> fragment) {
+  auto d = boardPipelineDescriptor(std::move(vertex), std::move(fragment));
+  d.blendingEnabled = false;
+  return d;
+}
+
+// The two quad draws of a cell-quad frame: the kind bit (also the fragment function's define),
+// the kind the vertex function keeps, and the variant bits the fragment function of that kind reads.
+struct CellQuadKind {
+  unsigned bit;
+  float kept;
+  unsigned variantBits;
+};
+constexpr CellQuadKind kCellQuadKinds[] = {
+    {BoardRenderer::kCellFlat, 0, BoardRenderer::kNoSecret},
+    {BoardRenderer::kCellLabel, 1, 0},
+};
+
+std::shared_ptr<platform::gpu::Function> withDefines(const platform::gpu::Function& function, unsigned variant) {
+  return std::make_shared<platform::gpu::Function>(function.name(), function.stage(),
+                                                   BoardRenderer::shaderVariantSource(function.source(), variant));
+}
+
+// Where a zoomed-in frame's cells fall on the drawable, worked out as dot_well_cells_vert works out
+// its corners (in double; it works in float, and the tie lines cover where the two may disagree).
+// Board x and y as the shaders map view points; pixel edges and GL rows count as the vertex
+// function counts them.
+class CellQuadLayout {
+ public:
+  // A cell boundary within kTie of a pixel centre is left to the full-view shader (its own
+  // rounding decides which cell that line of pixels shows); the lines drawn so lie within
+  // kTieLine, which holds every line the vertex function leaves out.
+  static constexpr double kTie = 0.01;
+  static constexpr double kTieLine = 0.02;
+
+  CellQuadLayout(const std::array<float, BoardRenderer::kUniformFloats>& u, std::int64_t cols, std::int64_t rows,
+                 Size drawable)
+      : u_(u), cols_(cols), rows_(rows), c_(static_cast<double>(cols)), r_(static_cast<double>(rows)),
+        scale_(2.0 * u[3] * u[19] * u[24]), width_(static_cast<int>(drawable.width)),
+        height_(static_cast<int>(drawable.height)) {}
+
+  /// The cells on the view, with one cell of margin (quads outside the view are clipped): columns
+  /// [col, col + cols), rows likewise. Empty when the board is off the view.
+  struct Range {
+    std::int64_t col = 0, row = 0, cols = 0, rows = 0;
+  };
+  Range visible() const {
+    if (!(scale_ > 0) || !(u_[2] > 0)) return {};
+    const auto boardX = [&](double s) { return c_ * 0.5 + u_[4] + c_ * (s - u_[0]) / scale_; };
+    const auto boardY = [&](double t) { return r_ * 0.5 - u_[5] * r_ / c_ + c_ * u_[2] * (u_[1] - (1 - t)) / scale_; };
+    const auto clampTo = [](double v, std::int64_t limit) {
+      return static_cast<std::int64_t>(std::clamp(v, 0.0, static_cast<double>(limit)));
+    };
+    const std::int64_t col0 = clampTo(std::floor(boardX(0)) - 1, cols_), col1 = clampTo(std::ceil(boardX(1)) + 1, cols_);
+    const std::int64_t row0 = clampTo(std::floor(boardY(0)) - 1, rows_), row1 = clampTo(std::ceil(boardY(1)) + 1, rows_);
+    if (col1 <= col0 || row1 <= row0) return {};
+    return {col0, row0, col1 - col0, row1 - row0};
+  }
+
+  /// The lines of pixels a boundary passes through the centres of, as scissor rectangles.
+  std::vector<platform::gpu::ScissorRect> tieLines(const Range& cells) const {
+    std::vector<platform::gpu::ScissorRect> lines;
+    for (std::int64_t k = cells.col; k <= cells.col + cells.cols; ++k) {
+      const double px = columnBoundary(k), nearest = std::round(px);
+      if (std::abs(px - nearest) < kTieLine && nearest >= 0 && nearest < width_)
+        lines.push_back({static_cast<int>(nearest), 0, 1, height_});
+    }
+    for (std::int64_t k = cells.row; k <= cells.row + cells.rows; ++k) {
+      const double py = rowBoundary(k), nearest = std::round(py);
+      if (std::abs(py - nearest) < kTieLine && nearest >= 0 && nearest < height_)
+        lines.push_back({0, height_ - 1 - static_cast<int>(nearest), width_, 1});
+    }
+    return lines;
+  }
+
+  /// The pixels of cells [col0, col1) × [row0, row1) as a scissor rectangle (clipped to the
+  /// drawable; empty when off it).
+  platform::gpu::ScissorRect pixels(std::int64_t col0, std::int64_t col1, std::int64_t row0, std::int64_t row1) const {
+    const auto edge = [](double p, bool after) {
+      const double nearest = std::floor(p + 0.5);
+      if (std::abs(p - nearest) < kTie) return static_cast<int>(nearest) + (after ? 1 : 0);
+      return static_cast<int>(std::ceil(p));
+    };
+    const int left = std::max(edge(columnBoundary(col0), true), 0);
+    const int right = std::min(edge(columnBoundary(col1), false), width_);
+    // GL rows count upwards: the top row boundary is the higher edge.
+    const auto rowEdge = [](double p, bool above) {
+      const double nearest = std::floor(p + 0.5);
+      if (std::abs(p - nearest) < kTie) return static_cast<int>(nearest) + (above ? 1 : 0);
+      return static_cast<int>(std::floor(p)) + 1;
+    };
+    const int top = std::min(rowEdge(rowBoundary(row0), false), height_);
+    const int bottom = std::max(rowEdge(rowBoundary(row1), true), 0);
+    if (right <= left || top <= bottom) return {};
+    return {left, height_ - top, right - left, top - bottom};
+  }
+
+ private:
+  // The pixel position (minus the half pixel of the centre) of column boundary k, and of row
+  // boundary k in GL rows.
+  double columnBoundary(std::int64_t k) const {
+    return width_ * (u_[0] + (static_cast<double>(k) - c_ * 0.5 - u_[4]) * scale_ / c_) - 0.5;
+  }
+  double rowBoundary(std::int64_t k) const {
+    return height_ * (u_[1] - (static_cast<double>(k) - r_ * 0.5 + u_[5] * r_ / c_) * scale_ / (c_ * u_[2])) - 0.5;
+  }
+
+  const std::array<float, BoardRenderer::kUniformFloats>& u_;
+  std::int64_t cols_, rows_;
+  double c_, r_, scale_;
+  int width_, height_;
+};
+
+// Past this many tie lines or tiled rectangles a frame is drawn by the full-view shader alone.
+constexpr std::size_t kMaxTieLines = 48;
+constexpr std::size_t kMaxTiledRects = 64;
+
+// The painted-with-the-tile cells of `cells` as rectangles of cells: runs along each row, a run
+// with the same columns in the row below extending it. `looks` holds the cell looks, rows
+// bottom-up. Stops (returns more than `limit`) once past `limit`.
+struct CellRect {
+  std::int64_t col0, col1, row0, row1;
+};
+
+std::vector<CellRect> tiledRects(const std::vector<std::uint8_t>& looks, std::int64_t cols, std::int64_t rows,
+                                 const CellQuadLayout::Range& cells, std::size_t limit) {
+  std::vector<CellRect> done;
+  std::vector<CellRect> open;
+  std::vector<CellRect> next;
+  for (std::int64_t row = cells.row; row < cells.row + cells.rows; ++row) {
+    const std::uint8_t* line = looks.data() + static_cast<std::size_t>((rows - 1 - row) * cols) * 4;
+    next.clear();
+    for (std::int64_t col = cells.col; col < cells.col + cells.cols;) {
+      const auto tiled = [&](std::int64_t c) {
+        const std::uint8_t code = line[static_cast<std::size_t>(c) * 4 + 3];
+        return code == kLookPlain + 1 || code == kLookPlain + 3;
+      };
+      if (!tiled(col)) {
+        ++col;
+        continue;
+      }
+      std::int64_t end = col + 1;
+      while (end < cells.col + cells.cols && tiled(end)) ++end;
+      const auto same = std::find_if(open.begin(), open.end(), [&](const CellRect& r) { return r.col0 == col && r.col1 == end; });
+      if (same != open.end()) {
+        next.push_back({col, end, same->row0, row + 1});
+        open.erase(same);
+      } else {
+        next.push_back({col, end, row, row + 1});
+      }
+      col = end;
+    }
+    done.insert(done.end(), open.begin(), open.end());
+    open.swap(next);
+    if (done.size() + open.size() > limit) break;
+  }
+  done.insert(done.end(), open.begin(), open.end());
+  return done;
+}
 }  // namespace
 
 // ---- creation ----------------------------------------------------------------------------------
@@ -117,6 +282,10 @@ std::shared_ptr<BoardRenderer> BoardRenderer::make(std::shared_ptr<BoardModel> m
     r->vertexFunction_ = descriptor.vertexFunction;
     r->fragmentFunction_ = descriptor.fragmentFunction;
     r->variants_[0] = r->pipeline_;
+    r->cellVertexFunction_ = library.makeFunction(kCellVertexFunction);
+    r->cellFragmentFunction_ = library.makeFunction(kCellFragmentFunction);
+    if (!r->cellVertexFunction_ || !r->cellFragmentFunction_)
+      boardRenderLog().error("board cell shaders missing: the full-view shader draws every frame");
 
     const BoardModel& m = *r->model;
     r->solTex_ = device.makeTexture({static_cast<int>(m.cols()), static_cast<int>(m.rows())});
@@ -216,12 +385,19 @@ void BoardRenderer::prewarm(const std::filesystem::path& shaderDirectory) {
       for (const double cellPixels : {1.0, 100.0}) variants.insert(shaderVariant(u, cellPixels, 1));
     }
     const auto& fragment = *descriptor.fragmentFunction;
+    const auto cellVertex = library.makeFunction(kCellVertexFunction);
+    const auto cellFragment = library.makeFunction(kCellFragmentFunction);
+    std::set<unsigned> cellVariants;
     for (const unsigned variant : variants) {
-      Device::shared().prewarmRenderPipeline(boardPipelineDescriptor(
-          descriptor.vertexFunction,
-          std::make_shared<platform::gpu::Function>(fragment.name(), fragment.stage(),
-                                                    shaderVariantSource(fragment.source(), variant))));
+      Device::shared().prewarmRenderPipeline(
+          boardPipelineDescriptor(descriptor.vertexFunction, withDefines(fragment, variant)));
+      // Zoomed in, the same frames are drawn as cell quads.
+      if ((variant & kNoLabels) == 0)
+        for (const auto& kind : kCellQuadKinds) cellVariants.insert(kind.bit | (variant & kind.variantBits));
     }
+    if (cellVertex && cellFragment)
+      for (const unsigned variant : cellVariants)
+        Device::shared().prewarmRenderPipeline(cellPipelineDescriptor(cellVertex, withDefines(*cellFragment, variant)));
   } catch (const std::exception&) {
     // A failed warm-up only means the first board compiles its own pipeline.
   }
@@ -330,8 +506,8 @@ std::vector<std::uint8_t> BoardRenderer::solutionBytes(const BoardModel& model) 
 
 void BoardRenderer::uploadSolution() {
   if (!solTex_) return;
-  const auto bytes = solutionBytes(*model);
-  solTex_->replace({0, 0, static_cast<int>(model->cols()), static_cast<int>(model->rows())}, bytes.data(),
+  looks_ = solutionBytes(*model);
+  solTex_->replace({0, 0, static_cast<int>(model->cols()), static_cast<int>(model->rows())}, looks_.data(),
                    static_cast<std::size_t>(model->cols()) * 4);
   uploadedSelection_ = model->selectedIndex.get();
 }
@@ -411,9 +587,6 @@ void BoardRenderer::draw(GPUView& view) {
   // A selection change alters the looks of the cells of two colours.
   if (model->selectedIndex.get() != uploadedSelection_) uploadSolution();
   const auto uniforms = uniformBlock(vs);
-  const float vertex[4] = {1, 1, 1, 1};
-  encoder->setRenderPipelineState(pipelineFor(uniforms, view.drawableSize().width));
-  encoder->setVertexBytes(vertex, sizeof vertex, 0);
   encoder->setFragmentBytes(uniforms.data(), sizeof(float) * uniforms.size(), 0);
   encoder->setFragmentTexture(numTex_, 0);
   encoder->setFragmentTexture(solTex_, 1);
@@ -423,7 +596,14 @@ void BoardRenderer::draw(GPUView& view) {
   encoder->setFragmentTexture(model->isSecret.get() ? secretTex_ : whiteTex_, 5);
   encoder->setFragmentSamplerState(repeatBilinearS_, 0);
   encoder->setFragmentSamplerState(clampBilinearS_, 1);
-  encoder->drawPrimitives(platform::gpu::PrimitiveType::Triangle, 0, 3);
+  const Size pixels = view.drawableSize();
+  lastFrameCellQuads_ = drawsCellQuads(uniforms, pixels.width, model->cols()) && encodeCellQuads(*encoder, uniforms, pixels);
+  if (!lastFrameCellQuads_) {
+    const float vertex[4] = {1, 1, 1, 1};
+    encoder->setRenderPipelineState(pipelineFor(uniforms, pixels.width));
+    encoder->setVertexBytes(vertex, sizeof vertex, 0);
+    encoder->drawPrimitives(platform::gpu::PrimitiveType::Triangle, 0, 3);
+  }
   encoder->endEncoding();
   commands->present(drawable);
   commands->commit();
@@ -505,7 +685,8 @@ std::string BoardRenderer::shaderVariantSource(const std::string& source, unsign
   static constexpr std::pair<unsigned, const char*> kDefines[] = {
       {kNoLabels, "NO_LABELS"},     {kNoDisplace, "NO_DISPLACE"}, {kNoSparkle, "NO_SPARKLE"},
       {kNoSecret, "NO_SECRET"},     {kTileStill, "TILE_STILL"},   {kTileTimed, "TILE_TIMED"},
-      {kTileOffset, "TILE_OFFSET"}, {kTileSingle, "TILE_SINGLE"},
+      {kTileOffset, "TILE_OFFSET"}, {kTileSingle, "TILE_SINGLE"}, {kCellFlat, "CELL_FLAT"},
+      {kCellLabel, "CELL_LABEL"},
   };
   std::string defines;
   for (const auto& [bit, name] : kDefines)
@@ -518,13 +699,14 @@ std::string BoardRenderer::shaderVariantSource(const std::string& source, unsign
 
 const std::shared_ptr<platform::gpu::RenderPipelineState>& BoardRenderer::pipelineFor(
     const std::array<float, kUniformFloats>& uniforms, double drawableWidth) {
-  const unsigned variant = shaderVariant(uniforms, drawableWidth, model->cols());
+  return variantPipeline(shaderVariant(uniforms, drawableWidth, model->cols()));
+}
+
+const std::shared_ptr<platform::gpu::RenderPipelineState>& BoardRenderer::variantPipeline(unsigned variant) {
   if (const auto it = variants_.find(variant); it != variants_.end()) return it->second;
   // Built once per renderer and variant (the device keeps the program, so later boards link
   // nothing). A variant that cannot be built falls back to the full shader, which draws the same.
-  const auto descriptor = boardPipelineDescriptor(
-      vertexFunction_, std::make_shared<platform::gpu::Function>(fragmentFunction_->name(), fragmentFunction_->stage(),
-                                                                 shaderVariantSource(fragmentFunction_->source(), variant)));
+  const auto descriptor = boardPipelineDescriptor(vertexFunction_, withDefines(*fragmentFunction_, variant));
   std::shared_ptr<platform::gpu::RenderPipelineState> built;
   try {
     built = device_->makeRenderPipelineState(descriptor);
@@ -532,6 +714,79 @@ const std::shared_ptr<platform::gpu::RenderPipelineState>& BoardRenderer::pipeli
     boardRenderLog().error("board shader variant {} not built, the full shader draws instead: {}", variant, e.what());
   }
   return variants_[variant] = built ? built : pipeline_;
+}
+
+bool BoardRenderer::drawsCellQuads(const std::array<float, kUniformFloats>& u, double drawableWidth, std::int64_t cols) {
+  const double cellPixels = 2.0 * u[3] * u[19] * u[24] * drawableWidth / static_cast<double>(std::max<std::int64_t>(cols, 1));
+  return cellPixels >= kCellQuadPixels;
+}
+
+const std::shared_ptr<platform::gpu::RenderPipelineState>& BoardRenderer::cellPipelineFor(unsigned kind,
+                                                                                          unsigned variant) {
+  const unsigned key = kind | variant;
+  if (const auto it = cellPipelines_.find(key); it != cellPipelines_.end()) return it->second;
+  std::shared_ptr<platform::gpu::RenderPipelineState> built;
+  try {
+    built = device_->makeRenderPipelineState(
+        cellPipelineDescriptor(cellVertexFunction_, withDefines(*cellFragmentFunction_, key)));
+  } catch (const std::exception& e) {
+    boardRenderLog().error("board cell shader {} not built, the full-view shader draws instead: {}", key, e.what());
+  }
+  return cellPipelines_[key] = built;
+}
+
+bool BoardRenderer::encodeCellQuads(platform::gpu::RenderCommandEncoder& encoder,
+                                    const std::array<float, kUniformFloats>& uniforms, Size drawable) {
+  if (!cellVertexFunction_ || !cellFragmentFunction_) return false;
+  const unsigned variant = shaderVariant(uniforms, drawable.width, model->cols());
+  std::shared_ptr<platform::gpu::RenderPipelineState> quads[std::size(kCellQuadKinds)];
+  for (std::size_t i = 0; i < std::size(kCellQuadKinds); ++i) {
+    quads[i] = cellPipelineFor(kCellQuadKinds[i].bit, variant & kCellQuadKinds[i].variantBits);
+    if (!quads[i]) return false;
+  }
+  const CellQuadLayout layout(uniforms, model->cols(), model->rows(), drawable);
+  const auto cells = layout.visible();
+  // Cells are at least kCellQuadPixels wide, so the visible ones are few (thousands at most).
+  const auto instances = static_cast<int>(std::min<std::int64_t>(cells.cols * cells.rows, 1 << 24));
+  if (instances == 0) return true;  // the board is off the view: the cleared pass is the frame
+  const auto lines = layout.tieLines(cells);
+  if (lines.size() > kMaxTieLines) return false;
+  const auto tiled = tiledRects(looks_, model->cols(), model->rows(), cells, kMaxTiledRects);
+  if (tiled.size() > kMaxTiledRects) return false;
+
+  for (std::size_t i = 0; i < std::size(kCellQuadKinds); ++i) {
+    const float record[12] = {1, 1, 1, 1,
+                              static_cast<float>(cells.col), static_cast<float>(cells.row), static_cast<float>(cells.cols),
+                              kCellQuadKinds[i].kept,
+                              static_cast<float>(drawable.width), static_cast<float>(drawable.height),
+                              static_cast<float>(1 / drawable.width), static_cast<float>(1 / drawable.height)};
+    encoder.setRenderPipelineState(quads[i]);
+    encoder.setVertexBytes(record, sizeof record, 0);
+    encoder.drawPrimitives(platform::gpu::PrimitiveType::TriangleStrip, 0, 4, instances);
+  }
+  // The tile's cells take the full-view shader, confined to their rectangles: its filtered tile
+  // reads at its own positions give exactly its picture (a read a hair's breadth elsewhere can
+  // round a step differently through the tile's sharp edges). It leaves out the labels, which
+  // those cells do not show, and the tie lines use it whole.
+  const float vertex[4] = {1, 1, 1, 1};
+  encoder.setVertexBytes(vertex, sizeof vertex, 0);
+  if (!tiled.empty()) {
+    encoder.setRenderPipelineState(variantPipeline(variant | kNoLabels));
+    for (const auto& rect : tiled) {
+      const auto scissor = layout.pixels(rect.col0, rect.col1, rect.row0, rect.row1);
+      if (scissor.width == 0) continue;
+      encoder.setScissorRect(scissor);
+      encoder.drawPrimitives(platform::gpu::PrimitiveType::Triangle, 0, 3);
+    }
+  }
+  if (!lines.empty()) {
+    encoder.setRenderPipelineState(variantPipeline(variant));
+    for (const auto& line : lines) {
+      encoder.setScissorRect(line);
+      encoder.drawPrimitives(platform::gpu::PrimitiveType::Triangle, 0, 3);
+    }
+  }
+  return true;
 }
 
 // ---- fallback picture --------------------------------------------------------------------------

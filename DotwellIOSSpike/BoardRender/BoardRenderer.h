@@ -1,9 +1,11 @@
 #pragma once
 // `BoardRenderer`: draws one colouring board on the GPU and runs everything that moves on it.
-// The whole board is one full-view triangle; the fragment shader ("dot_well_frag") reads each
-// cell's look (its colour and what it shows) and the number labels from small textures and lays
-// the selected tile texture, the star sheen and the secret overlay over them. The shader is
-// compiled in variants that leave out what a frame cannot show (see `shaderVariant`).
+// Zoomed out, the whole board is one full-view triangle; the fragment shader ("dot_well_frag")
+// reads each cell's look (its colour and what it shows) and the number labels from small textures
+// and lays the selected tile texture, the star sheen and the secret overlay over them. The shader
+// is compiled in variants that leave out what a frame cannot show (see `shaderVariant`). Zoomed
+// in, cells of one colour and numbered cells are drawn as quads of their own, so that each pixel
+// runs one path (see `kCellFlat`); the picture is the same.
 //
 // One class, four concerns, one source file each:
 //   BoardRenderer.cpp         creation, textures, the per-frame pass, the uniform block, pre-warm
@@ -41,6 +43,7 @@ namespace platform::gpu {
 class CommandQueue;
 class Device;
 class Function;
+class RenderCommandEncoder;
 class RenderPipelineState;
 class SamplerState;
 class Texture;
@@ -246,6 +249,9 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
 
   /// Frames that reached the GPU (the skip test let them through).
   std::uint64_t drawnFrameCount() const { return drawnFrames_; }
+  /// Whether the last frame drawn was drawn as cell quads (see kCellFlat), not by the full-view
+  /// shader alone.
+  bool lastFrameDrewCellQuads() const { return lastFrameCellQuads_; }
   std::int64_t currentTileIndex() const { return currentTileIndex_; }
   const std::shared_ptr<platform::gpu::RenderPipelineState>& pipeline() const { return pipeline_; }
   const std::shared_ptr<platform::gpu::Texture>& solutionTexture() const { return solTex_; }
@@ -277,6 +283,22 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   /// `source` with the variant's defines after its first (#version) line.
   static std::string shaderVariantSource(const std::string& source, unsigned variant);
 
+  /// Zoomed in, each pixel runs one path instead of every branch of the full-view shader: the
+  /// cells of one colour and the numbered cells are drawn as one quad per visible cell
+  /// ("dot_well_cells_vert"), a draw per kind, shaded by "dot_well_cells_frag" compiled for that
+  /// kind (the bits below, with the variant's NO_SECRET); the cells painted with the tile are
+  /// drawn by the full-view shader without labels, confined to rectangles of those cells; lines
+  /// of pixels a cell boundary passes through the centres of are drawn by the full-view shader
+  /// too, which decides them by its own rounding. The picture is the same.
+  static constexpr unsigned kCellFlat = 1u << 8;   // one colour per cell
+  static constexpr unsigned kCellLabel = 1u << 9;  // unpainted, with its number
+  /// From this many pixels a cell on, frames are drawn as cell quads; below, the full-view
+  /// shader is cheaper than that many small quads.
+  static constexpr double kCellQuadPixels = 12.0;
+  /// Whether a frame of these uniforms is drawn as cell quads (see kCellQuadPixels).
+  static bool drawsCellQuads(const std::array<float, kUniformFloats>& uniforms, double drawableWidth,
+                             std::int64_t cols);
+
  private:
   BoardRenderer(std::shared_ptr<BoardModel> model, Options options);
   double now() const;
@@ -297,6 +319,14 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   void markReplayCell(const GridCell& cell);
   const std::shared_ptr<platform::gpu::RenderPipelineState>& pipelineFor(const std::array<float, kUniformFloats>& uniforms,
                                                                          double drawableWidth);
+  /// The cell-quad pipeline of one kind bit and variant; null when it cannot be built.
+  const std::shared_ptr<platform::gpu::RenderPipelineState>& cellPipelineFor(unsigned kind, unsigned variant);
+  /// The full-view shader's pipeline of a variant (the full shader when it cannot be built).
+  const std::shared_ptr<platform::gpu::RenderPipelineState>& variantPipeline(unsigned variant);
+  /// Encodes a zoomed-in frame as cell quads and confined full-view draws; false (nothing
+  /// encoded) when a pipeline is missing or the frame would need too many draws.
+  bool encodeCellQuads(platform::gpu::RenderCommandEncoder& encoder, const std::array<float, kUniformFloats>& uniforms,
+                       platform::ui::Size drawable);
 
   Options options_;
   BoardCamera camera_;
@@ -307,6 +337,13 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   std::shared_ptr<platform::gpu::Function> fragmentFunction_;
   // The full shader under 0; each variant built when a frame first needs it.
   std::map<unsigned, std::shared_ptr<platform::gpu::RenderPipelineState>> variants_;
+  // The cell-quad functions (null when the package lacks them: the full-view shader draws every
+  // frame) and their pipelines by kind bit and variant (null: could not be built).
+  std::shared_ptr<platform::gpu::Function> cellVertexFunction_;
+  std::shared_ptr<platform::gpu::Function> cellFragmentFunction_;
+  std::map<unsigned, std::shared_ptr<platform::gpu::RenderPipelineState>> cellPipelines_;
+  // The cell looks last uploaded (what the texture holds), for the CPU's share of a frame.
+  std::vector<std::uint8_t> looks_;
   // The selection the cell looks were built for.
   std::int64_t uploadedSelection_ = -1;
   std::shared_ptr<platform::gpu::Texture> solTex_;
@@ -334,6 +371,7 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   std::optional<BoardCell> tutorialTargetCell_;
   std::optional<double> tutorialTargetReadyAt_;
   std::uint64_t drawnFrames_ = 0;
+  bool lastFrameCellQuads_ = false;
 
   bool needsRedraw_ = true;
   // The shader's effect inputs: the secret overlay's opacity, the picture's saturation and extra

@@ -20,7 +20,9 @@
 // gave in two dependent reads), picks between the unpainted and painted looks with selects, and
 // leaves out whole features at compile time: the renderer prepends `#define`s for the features a
 // frame cannot show (see BoardRenderer's shader variants). Without any define the file draws
-// everything, so it stands on its own.
+// everything, so it stands on its own. Zoomed in, the renderer draws only the tile's cells with
+// it (and lines of pixels a cell boundary passes through the centres of), confined by scissor
+// rectangles; the other cells are quads of dot_well_cells_vert / dot_well_cells_frag.
 //
 //   NO_LABELS    numbers too small to be seen (a cell narrower than 7 pixels)
 //   NO_DISPLACE  the tile's displacement is 0

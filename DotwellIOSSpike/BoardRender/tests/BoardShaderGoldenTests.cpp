@@ -333,6 +333,51 @@ TEST_F(BoardShaderGoldenTest, EveryVisualStateMatchesTheReferenceShader) {
   }
 }
 
+TEST_F(BoardShaderGoldenTest, ZoomedInFramesDrawnAsCellQuadsMatchTheReferenceShader) {
+  // Zoomed in, cells are drawn as quads of their own (and the tile's cells as rectangles of the
+  // full-view shader); the picture must not change wherever the cell boundaries fall, and a frame
+  // that would need too many pieces falls back to the full-view shader.
+  struct Case {
+    std::string name;
+    int size;
+    platform::ui::Size view;
+    float zoom;
+    BoardVec center;
+    std::string tile;
+    bool checkerboard;  // paint every other cell of the board, else every other of its top half
+    bool quads;         // whether the frame is drawn as cell quads
+  };
+  const Case cases[] = {
+      {"odd view, boundaries between pixel centres", 20, {181, 333}, 1.7f, {0.43f, 0.61f}, "water", false, true},
+      {"board partly off the view", 20, {180, 360}, 2.0f, {0.08f, 0.9f}, "mediterranean", false, true},
+      {"cells just over the quad size", 40, {180, 360}, 2.8f, {0.5f, 0.85f}, "origami", false, true},
+      {"cells under the quad size", 40, {180, 360}, 2.4f, {0.5f, 0.5f}, "origami", false, false},
+      {"scattered painting: too many tiled rectangles", 40, {180, 360}, 3.3f, {0.5f, 0.5f}, "gems_ruby", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeRenderer(banded(c.size, 7), c.view);
+    model->setTileTextureIndex(tileIndex(c.tile));
+    model->selectedIndex.set(3);
+    frame();
+    if (c.checkerboard) {
+      for (std::int64_t row = 0; row < model->rows(); ++row)
+        for (std::int64_t col = row % 2; col < model->cols(); col += 2) model->paintCell(col, row);
+      model->afterPaint();
+      renderer->uploadSolution();
+    } else {
+      paintSome();
+    }
+    auto pose = renderer->camera().pose();
+    pose.zoom = c.zoom;
+    pose.center = c.center;
+    renderer->setCamera(BoardCamera(model->cols(), model->rows(), pose));
+    loop.advance(std::chrono::milliseconds(700));
+    compare(c.name);
+    EXPECT_EQ(renderer->lastFrameDrewCellQuads(), c.quads) << c.name;
+  }
+}
+
 TEST_F(BoardShaderGoldenTest, ChangingTheSelectionRedrawsBothColoursCells) {
   // The looks carry the selection, so a new selection must rebuild them before the frame.
   makeRenderer(banded(6, 4), {180, 360});

@@ -1,0 +1,78 @@
+#version 300 es
+// The colouring board's pixels for the quads of "dot_well_cells_vert": what is the same across a
+// cell arrives worked out (flat), so a pixel does only its own part. The renderer compiles it
+// once per kind of cell, so that each pixel runs one path:
+//
+//   CELL_FLAT   one colour per cell (only the secret overlay, when shown, is read per pixel)
+//   CELL_LABEL  an unpainted cell's grey with its number: one read of the folded number atlas
+//
+// Without a CELL_ define it draws both kinds, picking by the kind the vertex function passes.
+// NO_SECRET leaves out the overlay, as in "dot_well_frag", whose picture this draws pixel for
+// pixel (within a step of rounding).
+//
+// Textures as dot_well_frag's: 0 the folded number atlas, 1 the cell looks, 5 the secret overlay.
+precision highp float;
+precision highp int;
+
+#if !defined(CELL_FLAT) && !defined(CELL_LABEL)
+#define CELL_ANY
+#endif
+
+layout(std140) uniform FragmentBuffer0 {
+  vec4 u0;  // 0.5, 1 - view centre y, aspect (h / w), board scale
+  vec4 u1;  // pan x, pan y (in columns), 0, 0
+  vec4 u2;  // tile grid, frames, min fps, max fps
+  vec4 u3;  // time (s), gyro signed, gyro unsigned, 0
+  vec4 u4;  // 1, selected slot (-1 none), columns, zoom
+  vec4 u5;  // randomness, zoom fraction, tile strength when zoomed out, saturation
+  vec4 u6;  // independent zoom, displace, noise scale, noise speed
+  vec4 u7;  // gyro factor, sparkle, sheen strength, sheen period (s)
+  vec4 u8;  // secret overlay strength, overlay opacity, offset flag, unused
+} b;
+
+uniform sampler2D tex1;
+#ifndef CELL_FLAT
+uniform sampler2D tex0_s1;
+#endif
+#if !defined(CELL_LABEL) && !defined(NO_SECRET)
+uniform sampler2D tex5_s0;
+#endif
+
+in vec2 board;  // interpolated: the board position is affine in the view
+flat in vec2 cellOrigin;
+flat in vec3 base;
+flat in vec4 labelAt;
+flat in vec4 labelChannel;
+flat in float secretWeight;
+flat in vec4 tint;
+out vec4 fragColor;
+
+float luminance(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+
+void main() {
+  vec3 result = base;
+#ifndef CELL_FLAT
+  {
+    vec2 local = board - cellOrigin;  // 0..1 inside the cell, y downwards
+    vec4 quarters = texture(tex0_s1, labelAt.xy + vec2(0.2, -0.2) * local);
+    vec3 labelled = mix(base, vec3(0.12), dot(quarters, labelChannel) * labelAt.z);
+#ifdef CELL_ANY
+    result = labelAt.w == 1.0 ? labelled : result;
+#else
+    result = labelled;
+#endif
+  }
+#endif
+#if !defined(CELL_LABEL) && !defined(NO_SECRET)
+  {
+    // Secret drawings keep the picture hidden under the overlay until it fades out (the weight is
+    // 0 for the cells it does not cover).
+    float rows = float(textureSize(tex1, 0).y);
+    vec4 o = texture(tex5_s0, vec2(board.x, rows - board.y) / 16.0);
+    result = mix(result, o.rgb, o.a * secretWeight);
+  }
+#endif
+  float l = luminance(result);
+  result = mix(vec3(l), result, b.u5.w);
+  fragColor = vec4(clamp(result, 0.0, 1.0), 1.0) * tint;
+}

@@ -1,0 +1,121 @@
+#version 300 es
+// The colouring board's untextured and numbered cells as one quad per cell, for boards zoomed in
+// far enough that a cell covers many pixels: instance i is cell (first column + i mod columns
+// drawn, first row + i div columns drawn). What is the same for every pixel of a cell is worked
+// out here, once per corner instead of once per pixel: the cell's look, its grey, where its label
+// sits in the folded number atlas and its secret overlay weight; the board position is interpolated
+// across the quad.
+//
+// Each draw keeps one kind of cell and collapses the others to nothing, so that each kind is
+// shaded by a fragment program of its own ("dot_well_cells_frag" with CELL_FLAT or CELL_LABEL)
+// and every pixel runs one path only:
+//   0 flat      painted without the tile, pre-coloured, background, unpainted without a label
+//   1 labelled  unpainted, with its number on top
+//   2 tiled     painted with the tile: never kept here (the renderer draws those cells with the
+//               full-view shader, whose filtered tile reads it reproduces exactly)
+//  -1 flat and labelled cells in one draw (for the fragment program without a CELL_ define)
+//
+// The corners sit on pixel edges: a pixel belongs to the cell its centre falls in, exactly as
+// the full-view shader ("dot_well_frag") finds the cell of a pixel, so both draw the same
+// picture.
+//
+// Uniform blocks: the board's 36 floats (FragmentBuffer0, as dot_well_frag reads them) and this
+// draw's record (VertexBuffer0). Texture 1: the cell looks (see dot_well_frag).
+precision highp float;
+precision highp int;
+
+layout(std140) uniform VertexBuffer0 {
+  vec4 tint;
+  vec4 cells;   // first column, first row (from the top), columns drawn, kind kept (-1 flat and labelled)
+  vec4 target;  // drawable width and height in pixels, their inverses
+} draw;
+
+layout(std140) uniform FragmentBuffer0 {
+  vec4 u0;  // 0.5, 1 - view centre y, aspect (h / w), board scale
+  vec4 u1;  // pan x, pan y (in columns), 0, 0
+  vec4 u2;  // tile grid, frames, min fps, max fps
+  vec4 u3;  // time (s), gyro signed, gyro unsigned, 0
+  vec4 u4;  // 1, selected slot (-1 none), columns, zoom
+  vec4 u5;  // randomness, zoom fraction, tile strength when zoomed out, saturation
+  vec4 u6;  // independent zoom, displace, noise scale, noise speed
+  vec4 u7;  // gyro factor, sparkle, sheen strength, sheen period (s)
+  vec4 u8;  // secret overlay strength, overlay opacity, offset flag, unused
+} b;
+
+uniform sampler2D tex1;
+
+out vec2 board;                // the board position (x in columns, y in rows downwards)
+flat out vec2 cellOrigin;      // the cell's column and row
+flat out vec3 base;            // grey (unpainted) or colour
+flat out vec4 labelAt;         // folded atlas position at the cell's corner, label strength, kind
+flat out vec4 labelChannel;    // which channel of the folded atlas holds the label
+flat out float secretWeight;   // how strongly the secret overlay covers the cell
+flat out vec4 tint;
+
+float luminance(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+
+void main() {
+  ivec2 size = textureSize(tex1, 0);
+  float cols = float(size.x);
+  float rows = float(size.y);
+  int across = max(int(draw.cells.z), 1);
+  float col = draw.cells.x + float(gl_InstanceID % across);
+  float row = draw.cells.y + float(gl_InstanceID / across);
+  vec4 look = texelFetch(tex1, ivec2(int(col), int(rows - 1.0 - row)), 0);
+  float code = floor(look.a * 255.0 + 0.5);
+  vec3 colour = look.rgb;
+  float zoom = b.u4.w * b.u6.x;
+  float scale = 2.0 * b.u0.w * zoom;
+  float cellPixels = scale * draw.target.x / cols;
+
+  bool unpainted = code < 229.5;
+  bool selected = unpainted && code > 127.5;
+  float slot = selected ? code - 128.0 : code;
+  float labelAlpha = (selected ? 1.0 : 0.6) * smoothstep(7.0, 14.0, cellPixels);
+  bool labelled = unpainted && slot < 99.5 && labelAlpha > 0.0;
+  float k = code - 232.0;
+  bool background = k > 1.5;
+  bool tiled = k == 1.0 || k == 3.0;
+  float kind = labelled ? 1.0 : tiled ? 2.0 : 0.0;
+  if (tiled || (draw.cells.w >= 0.0 && kind != draw.cells.w)) {
+    // Not this draw's kind: every corner at one point outside the view, so nothing is drawn.
+    gl_Position = vec4(2.0, 2.0, 0.0, 1.0);
+    return;
+  }
+
+  // The corner's pixel edges. The cell right of column boundary k starts at the first pixel whose
+  // centre lies at or right of it; the cell below row boundary r ends (GL rows count upwards)
+  // below the first pixel row whose centre lies above it. A boundary through pixel centres
+  // (within kTie of one) is decided by rounding in the full-view shader: neither cell takes that
+  // line of pixels, and the renderer draws it with the full-view shader itself.
+  const float kTie = 0.01;
+  vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+  vec2 at = vec2(col, row) + corner;
+  float px = draw.target.x * (b.u0.x + (at.x - cols * 0.5 - b.u1.x) * scale / cols) - 0.5;
+  float py = draw.target.y * (b.u0.y - (at.y - rows * 0.5 + b.u1.y * rows / cols) * scale / (cols * b.u0.z)) - 0.5;
+  vec2 nearest = floor(vec2(px, py) + 0.5);
+  vec2 edge = vec2(abs(px - nearest.x) < kTie ? nearest.x + 1.0 - corner.x : ceil(px),
+                   abs(py - nearest.y) < kTie ? nearest.y + corner.y : floor(py) + 1.0);
+  vec2 uv = vec2(edge.x * draw.target.z, 1.0 - edge.y * draw.target.w);
+  // The board position at the corner, as the full-view shader maps view positions; it is affine
+  // in the view, so the interpolated value is the one the full-view shader works out per pixel.
+  board = vec2(cols * 0.5 + b.u1.x + cols * (uv.x - b.u0.x) / scale,
+               rows * 0.5 - b.u1.y * rows / cols + cols * b.u0.z * (b.u0.y - (1.0 - uv.y)) / scale);
+  gl_Position = vec4(edge * draw.target.zw * 2.0 - 1.0, 0.0, 1.0);
+  cellOrigin = vec2(col, row);
+  tint = draw.tint;
+
+  // Unpainted: a light grey of the colour's lightness, darker for the selected colour.
+  vec3 grey = vec3(selected ? 0.62 : 0.80 + 0.18 * luminance(colour));
+  base = unpainted ? grey : colour;
+  // The label's square in the atlas never crosses a quarter's edge: its quarter is the one its
+  // centre lies in.
+  float labelRow = floor(slot * 0.1 + 0.01);
+  float labelCol = slot - labelRow * 10.0;
+  vec2 quarter = step(0.5, vec2(labelCol * 0.1 + 0.05, 1.0 - (labelRow * 0.1 + 0.05)));
+  labelAt = vec4(0.2 * labelCol - quarter.x, 2.0 - 0.2 * labelRow - quarter.y, labelled ? labelAlpha : 0.0, kind);
+  labelChannel = vec4((1.0 - quarter.x) * (1.0 - quarter.y), quarter.x * (1.0 - quarter.y),
+                      (1.0 - quarter.x) * quarter.y, quarter.x * quarter.y);
+  // Secret drawings hide pre-coloured cells (not background) under the overlay.
+  secretWeight = b.u8.x > 0.0 && !unpainted && !background ? b.u8.x * b.u8.y : 0.0;
+}
