@@ -22,6 +22,7 @@
 #include <Platform/UI/Declarative/HostingView.h>
 #include <Previews/PreviewFrameRate.h>
 #include <Results/ResultsWiring.h>
+#include <Rewards/RewardPanels.h>
 #include <Settings/MusicPlayer.h>
 #include <Settings/SFXPlayer.h>
 #include <Shell/AppDelegate.h>
@@ -214,6 +215,7 @@ void composeApp() {
   dotwell::OverlayStrings::setLookup([](std::string_view key) { return dotwell::Localization::localized(key); });
   dotwell::composeGame();
   dotwell::installResultScreen(servicesBase());
+  dotwell::installRewardPanels();
   dotwell::installStartGameScreen();
 }
 
