@@ -13,6 +13,16 @@ Coloured images:
 - music_<family>_<n>.png: the music tracks' icons, a rounded square in the family's colour
   (chill blue, piano violet, relax green) with a white note and one to three dots by number.
 
+The tool row's images:
+- ic_bucket.png: a blue paint bucket tipped to the left, with a handle and paint pouring out.
+- ic_bomb.png: a black bomb with a highlight, a brown fuse and a yellow spark.
+- ic_magic.png: the magic finger: a violet four-pointed star with two small sparkles.
+- ic_fireworks.png: a burst of eight coloured rays around a white centre.
+- ic_styles.png: the texture menu: four rounded tiles in four colours.
+- wand_ingame.png: the texture wand: a dark stick with a white tip and a yellow star.
+- category_magic.png: quick clear: a violet sparkle with a smaller one.
+- expand.png and collapse.png (template): four corner arrows pointing out, or in.
+
 Shapes are rasterised with 4 x 4 supersampling at 96 x 96 pixels (32 points at scale 3).
 Run from the repository root:
     python3 tools/make-game-images.py
@@ -137,12 +147,124 @@ def track_icon(family, number):
     ])
 
 
+def star(cx, cy, outer, inner, points=4, turn=0.0):
+    """A star polygon with `points` tips, as a point predicate."""
+    corners = []
+    for i in range(points * 2):
+        r = outer if i % 2 == 0 else inner
+        a = turn + math.pi * i / points - math.pi / 2
+        corners.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return polygon(corners)
+
+
+def polygon(corners):
+    """The even-odd inside of a closed polygon, as a point predicate."""
+    def inside(x, y):
+        crossings = 0
+        for i in range(len(corners)):
+            (x0, y0), (x1, y1) = corners[i], corners[(i + 1) % len(corners)]
+            if (y0 > y) != (y1 > y) and x < x0 + (y - y0) * (x1 - x0) / (y1 - y0):
+                crossings += 1
+        return crossings % 2 == 1
+    return inside
+
+
+def ic_bucket():
+    body = polygon([(30, 30), (78, 44), (70, 84), (26, 72)])
+    rim = strokes([(30, 30, 78, 44)], 8)
+    handle = lambda x, y: abs(math.hypot(x - 54, y - 40) - 26) <= 3 and y < 36
+    paint = lambda x, y: (strokes([(28, 34, 14, 60)], 9)(x, y)) or disc(13, 66, 7)(x, y)
+    return shapes.layered(SIZE, [
+        ((60, 60, 70), handle),
+        ((28, 150, 230), body),
+        ((20, 110, 190), rim),
+        ((250, 90, 80), paint),
+    ])
+
+
+def ic_bomb():
+    return shapes.layered(SIZE, [
+        ((40, 40, 48), disc(44, 56, 28)),
+        ((110, 110, 125), disc(34, 46, 7)),
+        ((40, 40, 48), rounded_rect(56, 22, 70, 34, 3)),
+        ((150, 100, 60), strokes([(64, 24, 74, 14), (74, 14, 82, 16)], 4)),
+        ((255, 200, 40), star(84, 14, 11, 4, 4)),
+    ])
+
+
+def ic_magic():
+    return shapes.layered(SIZE, [
+        ((150, 80, 230), star(46, 52, 36, 11, 4)),
+        ((210, 170, 255), star(46, 52, 16, 5, 4)),
+        ((255, 200, 40), star(78, 20, 12, 4, 4)),
+        ((255, 200, 40), star(80, 78, 8, 3, 4)),
+    ])
+
+
+def ic_fireworks():
+    colours = [(250, 80, 80), (255, 170, 40), (250, 220, 40), (80, 200, 90),
+               (40, 170, 240), (90, 110, 240), (170, 90, 230), (250, 90, 170)]
+    layers = []
+    for i, colour in enumerate(colours):
+        a = math.pi * 2 * i / len(colours)
+        x0, y0 = 48 + 14 * math.cos(a), 48 + 14 * math.sin(a)
+        x1, y1 = 48 + 40 * math.cos(a), 48 + 40 * math.sin(a)
+        layers.append((colour, strokes([(x0, y0, x1, y1)], 7)))
+        layers.append((colour, disc(x1, y1, 5)))
+    layers.append(((255, 240, 200), disc(48, 48, 9)))
+    return shapes.layered(SIZE, layers)
+
+
+def ic_styles():
+    return shapes.layered(SIZE, [
+        ((250, 90, 80), rounded_rect(10, 10, 45, 45, 9)),
+        ((40, 170, 240), rounded_rect(51, 10, 86, 45, 9)),
+        ((88, 204, 2), rounded_rect(10, 51, 45, 86, 9)),
+        ((255, 200, 40), rounded_rect(51, 51, 86, 86, 9)),
+    ])
+
+
+def wand_ingame():
+    return shapes.layered(SIZE, [
+        ((60, 60, 70), strokes([(18, 82, 62, 38)], 10)),
+        ((255, 255, 255), strokes([(56, 44, 62, 38)], 8)),
+        ((255, 200, 40), star(70, 28, 20, 7, 5)),
+    ])
+
+
+def category_magic():
+    return shapes.layered(SIZE, [
+        ((150, 80, 230), star(42, 54, 34, 9, 4)),
+        ((150, 80, 230), star(76, 22, 15, 4, 4)),
+    ])
+
+
+def corner_arrows(outward):
+    segments = []
+    for sx, sy in ((-1, -1), (1, -1), (-1, 1), (1, 1)):
+        tip = (48 + sx * 36, 48 + sy * 36) if outward else (48 + sx * 10, 48 + sy * 10)
+        tail = (48 + sx * 14, 48 + sy * 14) if outward else (48 + sx * 36, 48 + sy * 36)
+        segments.append((tail[0], tail[1], tip[0], tip[1]))
+        segments.append((tip[0], tip[1], tip[0] - sx * 16, tip[1]) if outward else (tip[0], tip[1], tip[0] + sx * 16, tip[1]))
+        segments.append((tip[0], tip[1], tip[0], tip[1] - sy * 16) if outward else (tip[0], tip[1], tip[0], tip[1] + sy * 16))
+    return template(strokes(segments, 8))
+
+
 def main():
     write_png("arrow.png", arrow())
     write_png("settings.png", settings())
     write_png("no_music.png", no_music())
     write_png("gift_timer.png", gift_timer())
     write_png("pixel_coin.png", pixel_coin())
+    write_png("ic_bucket.png", ic_bucket())
+    write_png("ic_bomb.png", ic_bomb())
+    write_png("ic_magic.png", ic_magic())
+    write_png("ic_fireworks.png", ic_fireworks())
+    write_png("ic_styles.png", ic_styles())
+    write_png("wand_ingame.png", wand_ingame())
+    write_png("category_magic.png", category_magic())
+    write_png("expand.png", corner_arrows(True))
+    write_png("collapse.png", corner_arrows(False))
     for family, number in TRACKS:
         write_png(f"music_{family}_{number}.png", track_icon(family, number))
 

@@ -140,10 +140,12 @@ GameContent::GameContent(GameInputs inputs, PickAction onPick, Environment envir
   observe(showStyles, showSettings, showMusic, showGift, swatchFrames, showResult, resultBannerVisible, resultImage,
           myPostId, postPublished, showVisibility, isZoomed, lockedTooltip, pendingUnlocks, unlockPanelTool,
           tutorialTool, tutorialPhase, tutorialFingerHidden, pendingArmTool, showMagicDepleted,
-          magicGaugeAwaitingRestart, adGate, drawingTutorialPhase, textureTutorialStage);
+          magicGaugeAwaitingRestart, adGate, drawingTutorialPhase, textureTutorialStage, bonusButtonFrames,
+          textureControlFrames, swatchGlobalFrames);
   observe(board.selectedIndex, board.paintedCount, board.revision, board.loadError, board.tool, board.completionFlashes,
           board.finished, board.magicProgress, board.magicTouching, board.paintTouching, board.magicFingerPoint,
-          board.paintFingerPoint, board.refillRequest, board.retryRequest, board.tileTextureIndex, board.timelapseRunning);
+          board.paintFingerPoint, board.refillRequest, board.retryRequest, board.tileTextureIndex, board.timelapseRunning,
+          board.tutorialCellPoint, board.zoomedOutFactor);
 }
 
 GameContent::~GameContent() {
@@ -463,17 +465,5 @@ void GameContent::cancelRecommendationPreloads() {
 void GameContent::babyModeChanged(bool babyMode) {
   if (babyMode) showSettings.set(false);
 }
-
-// ---- handlers the booster and texture-tutorial features fill in ----------------------------------
-
-void GameContent::firstDrawingTutorialTarget(std::int64_t, std::int64_t) {}
-void GameContent::unlockToolsForProgress() {}
-void GameContent::unlockTool(BoardTool) {}
-void GameContent::toolChanged(BoardTool, BoardTool) {}
-void GameContent::tutorialPhaseChanged(std::int64_t, std::int64_t) {}
-void GameContent::bonusUsed() {}
-void GameContent::boardMoved() {}
-void GameContent::hideBonusButtonsChanged(bool) {}
-void GameContent::startTextureWandStep() {}
 
 }  // namespace dotwell

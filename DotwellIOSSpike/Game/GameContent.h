@@ -12,9 +12,9 @@
 // start interstitial), `handleDisappear` (ends the event, saves, stops the ticks and observers).
 // Delayed steps on the main loop hold the content weakly and do nothing once it is gone.
 //
-// Handlers that belong to the booster and texture-tutorial features are declared here and called
-// where the screen calls them; they do nothing yet. Completion, the result's post, visibility and
-// sharing, and the result view's inputs and actions are in GameCompletion.cpp.
+// The boosters, unlocks and tutorials are in GameBoosters.cpp, the texture buttons and the texture
+// tutorial's wand step in GameTexture.cpp. Completion, the result's post, visibility and sharing,
+// and the result view's inputs and actions are in GameCompletion.cpp.
 //
 // Lives on the main loop.
 #include <BoardModel/BoardModel.h>
@@ -253,15 +253,40 @@ class GameContent : public platform::ui::decl::ObservableObject, public std::ena
   /// Book projects credited this run.
   static std::set<std::string>& creditedBooks();
 
-  // ---- handlers of the booster and texture-tutorial features -------------------------------
+  // ---- boosters, unlocks and tutorials (GameBoosters.cpp) ----------------------------------
+  /// The first-drawing tutorial's phase changed: points the finger at the lowest unfinished colour
+  /// in phase 2.
   void firstDrawingTutorialTarget(std::int64_t oldPhase, std::int64_t newPhase);
+  void drawingTutorialPhaseChanged(std::int64_t newPhase);
+  /// Unlocks bomb, magic finger and fireworks for 1, 3 and 5 finished drawings.
   void unlockToolsForProgress();
   void unlockTool(BoardTool tool);
+  /// Shows the next queued unlock panel when nothing else is showing.
+  void advanceUnlockQueue();
+  /// Disarms `tool` when it is the board's: painting again with the previous colour.
+  void returnToPaint(BoardTool tool);
   void toolChanged(BoardTool oldTool, BoardTool newTool);
   void tutorialPhaseChanged(std::int64_t oldPhase, std::int64_t newPhase);
   void bonusUsed();
   void boardMoved();
   void hideBonusButtonsChanged(bool hidden);
+  /// A booster button's tap (state 255: not computed, read it now): arms, disarms, explains the
+  /// lock, or asks for the refill or the retry panel.
+  void tapBooster(BoardTool tool, std::int64_t value, std::uint8_t state);
+  /// The transient tooltip of a locked booster, hidden 1.65 s later unless replaced.
+  void showLockedTooltip(const std::string& text);
+  /// The unlock panel's done action: the tool's tutorial begins.
+  void finishUnlockPanel(BoardTool tool);
+  /// The refill panel of `tool` closed (refilled or not).
+  void closeRefillPanel(BoardTool tool);
+  void retryValidated();
+  void retryClosed();
+
+  // ---- texture, zoom and quick-clear buttons, the texture tutorial (GameTexture.cpp) --------
+  void tapTextureMenu();
+  void tapTextureWand();
+  void tapZoom();
+  void tapQuickClear();
   void startTextureWandStep();
 
   /// The main-loop steps delayed by the screen (flash expiry, depleted notice, gift re-show),

@@ -1,5 +1,8 @@
 #include <Game/GameHUD.h>
 
+#include <Game/GameToolRow.h>
+#include <Platform/UI/Declarative/Hosted.h>
+
 #include <Game/GameColorPalette.h>
 #include <Game/GameLayout.h>
 #include <Game/GameServices.h>
@@ -63,11 +66,11 @@ decl::AnyView GameBottomPanel::body() const {
   const double s = gameHudScale(platform::DeviceProfile::current().screenHeight);
   std::vector<decl::AnyView> rows;
   if (!content->inOnboarding()) {
-    // The tool row of the booster feature takes this slot; until it lands the slot stays empty.
-    rows.push_back(decl::AnyView(Color::clear())
+    rows.push_back(decl::GeometryReader([c = content](const decl::GeometryProxy& proxy) {
+                     return decl::AnyView(GameToolRow(c, proxy.size().width, proxy.size().height));
+                   })
                        .frame(decl::FrameBounds{.maxWidth = kHudInfinity, .minHeight = 60 * s, .maxHeight = 60 * s})
-                       .padding(decl::Edges::only(decl::Edge::Bottom), 8 * s)
-                       .accessibilityIdentifier("hud.toolrow"));
+                       .padding(decl::Edges::only(decl::Edge::Bottom), 8 * s));
     rows.push_back(decl::Rectangle()
                        .fill(Color::rgb(229, 229, 229))
                        .frame(decl::FrameBounds{.maxWidth = kHudInfinity, .minHeight = 2 * s, .maxHeight = 2 * s})

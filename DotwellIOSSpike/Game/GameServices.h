@@ -112,7 +112,7 @@ class GameProgressServices {
   virtual BoardToolServices toolServices() const = 0;
 };
 
-enum class BannerSuppressionReason { resultReward, onboarding, pixelSelection };
+enum class BannerSuppressionReason { resultReward, onboarding, pixelSelection, refillBonus, rewardPanel };
 
 class GameAdsServices {
  public:
@@ -216,6 +216,73 @@ class GameResultServices {
                                                       std::function<void()> onClose) const = 0;
 };
 
+// ---- Boosters, tutorials and reward panels -----------------------------------------------------
+// What the booster buttons, the unlock queue, the tutorials, the texture panel and the refill and
+// retry panels reach outside the game screen: the booster stock's session unlocks, the failed coin
+// spends and their replay, the wallet's local coins, the rewarded video, two analytics events and
+// the shared tutorial and panel views. Until the progress stores and ads land, the stand-in keeps
+// a stock in memory (each booster's initial quantity), a wallet of local coins, and a rewarded
+// video granted or refused by the setting "stand_in_rewarded_grants" (granted when absent).
+
+/// What the shared tutorial overlay draws (a pure value).
+struct BonusTutorialOverlayInputs {
+  std::optional<BoardTool> tool = std::nullopt;
+  std::int64_t phase = 0;
+  /// In global coordinates.
+  platform::ui::Rect buttonFrame{};
+  std::optional<std::string> firstTextKey = std::nullopt;
+  std::optional<std::string> secondTextKey = std::nullopt;
+  std::optional<platform::ui::Point> boardTarget = std::nullopt;
+  bool fingerVisible = true;
+  std::function<void()> onPhaseOneTap = nullptr;
+};
+
+class GameBoosterServices {
+ public:
+  virtual ~GameBoosterServices() = default;
+  // The booster stock.
+  /// The stock held, or the definition's initial quantity when none is stored; 0 without definition.
+  virtual std::int64_t quantity(BoardTool tool) const = 0;
+  /// Adds to the stock and saves.
+  virtual void addBonus(BoardTool tool, std::int64_t count) = 0;
+  /// Unlocks the tool's feature until the app quits.
+  virtual void unlockForSession(BoardTool tool) = 0;
+  virtual std::set<std::string> sessionUnlocked() const = 0;
+  /// True while earlier coin spends for boosters failed and wait for a retry.
+  virtual bool blockedDueToFailedCoinUse() const = 0;
+  /// The current value at subscription, then every change.
+  virtual platform::Publisher<bool> blockedDueToFailedCoinUsePublisher() const = 0;
+  /// Replays the failed coin spends once; a caller arriving while a replay runs awaits that one
+  /// (no entry is spent twice). True when every entry went through; a failed replay keeps them.
+  virtual platform::Task<bool> retryFailedPurchases() = 0;
+  // The wallet (its balance is the progress services').
+  virtual void addLocalCoins(std::int64_t amount) = 0;
+  /// Flies `count` coins to the coin pill; with `grant`, credits them when the first coin lands.
+  virtual void presentReceivedCoins(std::int64_t count, bool animate, bool grant) = 0;
+  // Ads: true when the reward was granted; `origin` is "bonus_refill" or "bonus_refill_more".
+  virtual platform::Task<bool> showRewarded(std::string origin, std::optional<std::string> drawingId) = 0;
+  virtual bool rewardedVideoRunning() const = 0;
+  // Analytics: "bonus_unlocked" {bonus_id, drawing_id} and "pixel_texture_changed"
+  // {texture_id, source} with the source "menu" or "magic_wand".
+  virtual void bonusUnlocked(const std::string& bonusId, const std::string& drawingId) = 0;
+  virtual void pixelTextureChanged(const std::string& textureId, const std::string& source) = 0;
+  // Shared views.
+  /// Shows the booster with the title; calls `onDone` once when finished.
+  virtual platform::ui::decl::AnyView bonusRewardPanel(BoardTool tool, std::string title, std::optional<std::string> subtitle,
+                                                       std::function<void()> onDone) const = 0;
+  virtual platform::ui::decl::AnyView bonusTutorialOverlay(BonusTutorialOverlayInputs inputs) const = 0;
+  /// Darkens everything but a rounded-rectangle hole.
+  virtual platform::ui::decl::AnyView tutorialSpotlightScrim(platform::ui::Color color, double opacity,
+                                                             platform::ui::Rect hole, double cornerRadius) const = 0;
+  /// A title in white with a dark outline.
+  virtual platform::ui::decl::AnyView outlinedTitle(std::string text, double size) const = 0;
+  /// The booster refill panel; `onClose` runs once when it closes, refilled or not.
+  virtual platform::ui::decl::AnyView refillPanel(BoardTool tool, std::function<void()> onClose) const = 0;
+  /// The panel that retries failed coin spends; `onValidated` when the replay succeeds (before
+  /// `onClose`), `onClose` when it closes.
+  virtual platform::ui::decl::AnyView retryPanel(std::function<void()> onValidated, std::function<void()> onClose) const = 0;
+};
+
 struct GameServices {
   std::shared_ptr<GameShellServices> shell;
   std::shared_ptr<GameAdminServices> admin;
@@ -223,6 +290,7 @@ struct GameServices {
   std::shared_ptr<GameAdsServices> ads;
   std::shared_ptr<GamePanelFactories> panels;
   std::shared_ptr<GameResultServices> result{};
+  std::shared_ptr<GameBoosterServices> boosters{};
 
   /// The installed services; every member is set (stand-ins where nothing was installed).
   static const GameServices& shared();

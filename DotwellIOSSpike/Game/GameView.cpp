@@ -1,5 +1,8 @@
 #include <Game/GameView.h>
 
+#include <Game/GameLayers.h>
+#include <Game/GameTexturePanel.h>
+
 #include <Game/PixelBoardView.h>
 #include <Game/GameFrameKeys.h>
 #include <Game/GameHUD.h>
@@ -128,11 +131,45 @@ decl::AnyView GameContentView::body() const {
     layers.push_back(decl::VStack({decl::AnyView(GameHUD(c))}, 0).frame(decl::FrameBounds{.maxWidth = kViewInfinity, .maxHeight = kViewInfinity}));
   }
   if (c->showResult.get()) layers.push_back(svc.panels->resultView(c).accessibilityIdentifier("game.result"));
-  // Layers 6–8 (touch feedback, tutorial overlays, panels) belong to the touch-feedback,
-  // tutorial and booster features; they add their views here.
+  appendTouchFeedbackLayer(c, layers);
+  appendTutorialLayer(c, layers);
+  appendPanelLayer(c, layers);
   if (c->showMusic.get()) {
-    auto close = [c] { c->showMusic.set(false); };
-    layers.push_back(bottomSheet(svc.panels->musicSelectionView(close), close, "game.musicSheet"));
+    auto dismissed = [weak = std::weak_ptr<GameContent>(c)] {
+      if (auto self = weak.lock()) self->showMusic.set(false);
+    };
+    layers.push_back(decl::AnyView(IngameBottomSheetOverlay(true, dismissed,
+                                                            [&svc](std::function<void()> close) {
+                                                              return svc.panels->musicSelectionView(std::move(close));
+                                                            }))
+                         .zIndex(kSheetZ)
+                         .accessibilityIdentifier("game.musicSheet"));
+  }
+  if (c->showStyles.get()) {
+    const auto stage = c->textureTutorialStage.get();
+    const bool panelStep =
+        stage == TextureTutorialStage::panelSelection || stage == TextureTutorialStage::panelSelectionStandalone;
+    const auto weak = std::weak_ptr<GameContent>(c);
+    auto dismissed = [weak] {
+      auto self = weak.lock();
+      if (!self) return;
+      self->showStyles.set(false);
+      if (self->textureTutorialStage.get() == TextureTutorialStage::waitingForPanelDismiss) self->startTextureWandStep();
+    };
+    auto selected = [weak] {
+      auto self = weak.lock();
+      if (!self) return;
+      const auto now = self->textureTutorialStage.get();
+      if (now == TextureTutorialStage::panelSelection) self->textureTutorialStage.set(TextureTutorialStage::waitingForPanelDismiss);
+      if (now == TextureTutorialStage::panelSelectionStandalone) self->textureTutorialStage.set(TextureTutorialStage::idle);
+    };
+    auto model = c->model();
+    layers.push_back(decl::AnyView(IngameBottomSheetOverlay(!panelStep, dismissed,
+                                                            [model, panelStep, selected](std::function<void()> close) {
+                                                              return decl::AnyView(TexturePanel(model, panelStep, selected, std::move(close)));
+                                                            }))
+                         .zIndex(kSheetZ)
+                         .accessibilityIdentifier("game.textureSheet"));
   }
   if (c->showSettings.get()) {
     auto close = [c] { decl::withAnimation(decl::Animation::easeIn(0.2), [&] { c->showSettings.set(false); }); };

@@ -56,6 +56,8 @@ std::shared_ptr<BoardMTKView> PixelBoardView::makeUIView(Coordinator& coordinato
   coordinator.renderer = renderer;
   coordinator.view = view;
   coordinator.model = model_;
+  // The particles fly above the board's GPU drawing, in the view's points.
+  coordinator.installEmitters(view->layer());
   auto self = coordinator.shared_from_this();
   view->touchHandler = self;
   std::weak_ptr<Coordinator> weak = self;

@@ -257,14 +257,6 @@ void PixelBoardView::Coordinator::onPinch(platform::ui::PinchGestureRecognizer& 
   }
 }
 
-// ---- particles: the paint particles and bursts attach here -------------------------------------
-
-void PixelBoardView::Coordinator::updateFingerEmitter(Point) {}
-
-void PixelBoardView::Coordinator::stopFingerEmitter() { fingerEmitterActive = false; }
-
-void PixelBoardView::Coordinator::spawnPaintParticles(const std::vector<PaintedTileParticleEvent>&) {}
-
-void PixelBoardView::Coordinator::fireworkBurst(Point) {}
+// The particle operations are in PixelBoardViewParticles.cpp.
 
 }  // namespace dotwell

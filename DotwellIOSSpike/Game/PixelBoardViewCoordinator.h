@@ -12,8 +12,9 @@
 //   not completed, at its next move.
 //
 // It never decides which cells are painted or how the board moves: it asks the renderer and
-// reports through the model's published fields. The particle operations are where the paint
-// particles and bursts attach; they do nothing yet.
+// reports through the model's published fields. The paint particles and bursts
+// (PixelBoardViewParticles.cpp) are two emitter layers and short-lived burst layers above the
+// board's GPU drawing, in the view's points.
 //
 // Holds the renderer strongly and the view and the model weakly; every callback it installs on
 // the renderer holds it or the model weakly, and so does the finger emitter's delayed stop.
@@ -21,6 +22,7 @@
 #include <Game/BoardTouchHandler.h>
 #include <Game/PixelBoardView.h>
 
+#include <Platform/UI/Graphics/Color.h>
 #include <Platform/UI/Graphics/Geometry.h>
 #include <Platform/UI/Input/GestureRecognizer.h>
 
@@ -29,7 +31,12 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class RandomSource;
+}
 namespace platform::ui {
+class EmitterLayer;
+class Layer;
 class PanGestureRecognizer;
 class PinchGestureRecognizer;
 }  // namespace platform::ui
@@ -61,10 +68,19 @@ class PixelBoardView::Coordinator final : public BoardTouchHandler,
   float lastZoomScale = 1;
   platform::ui::Point lastZoomPoint;
   // The particles' state.
+  /// The finger emitter (cell "p") and the firework emitter (cell "f"), sublayers of the view's.
+  std::shared_ptr<platform::ui::EmitterLayer> emitter;
+  std::shared_ptr<platform::ui::EmitterLayer> fireworkEmitter;
   std::string particleKey;
   bool fingerEmitterActive = false;
   std::optional<BoardRGB> lastPaintParticleColor;
+  /// Burst layers that may still be alive; pruned at each spawn and by the scheduled clean-up.
+  std::vector<std::shared_ptr<platform::ui::Layer>> activePaintParticles;
+  bool paintParticleCleanupScheduled = false;
   std::size_t maxActivePaintParticles = 1000;
+  std::vector<platform::ui::Color> fireworkHues;
+  /// Where the bursts' and hues' draws come from; null: the process-wide source.
+  std::shared_ptr<platform::RandomSource> particleRandom;
 
   // ---- BoardTouchHandler ----------------------------------------------------------------------
   void boardTouchesBegan(const platform::ui::TouchSet& touches, const platform::ui::Event* event,
@@ -98,10 +114,15 @@ class PixelBoardView::Coordinator final : public BoardTouchHandler,
   void stopFingerEmitter();
   void spawnPaintParticles(const std::vector<PaintedTileParticleEvent>& events);
   void fireworkBurst(platform::ui::Point p);
+  void schedulePaintParticleCleanup();
+  void prunePaintParticles();
+  /// Makes both emitters and adds them to `layer` (the board view's), off.
+  void installEmitters(platform::ui::Layer& layer);
 
  private:
   const platform::ui::Touch* primaryIn(const platform::ui::TouchSet& touches) const;
   bool inputBlocked() const;
+  platform::RandomSource& particleRandomSource();
 };
 
 }  // namespace dotwell

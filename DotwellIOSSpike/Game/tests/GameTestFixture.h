@@ -6,6 +6,7 @@
 #include <Content/AIGenerationAnalytics.h>
 #include <Content/MurraBridge.h>
 #include <Content/ProjectStore.h>
+#include <Game/BoosterDefs.h>
 #include <Game/GameContent.h>
 #include <Game/GameServices.h>
 #include <Settings/HapticsPlayer.h>
@@ -13,6 +14,7 @@
 #include <Settings/SettingsStore.h>
 
 #include <Platform/Core/Json.h>
+#include <Platform/UI/Declarative/Text.h>
 #include <Platform/Storage/Container.h>
 #include <Platform/System/ApplicationLifecycle.h>
 
@@ -84,10 +86,14 @@ class RecordingProgress final : public GameProgressServices {
     features.set(next);
   }
   void saveBonuses() override { ++saves; }
-  BonusUnlockState unlockState(BoardTool) const override {
+  BonusUnlockState unlockState(BoardTool tool) const override {
+    if (const auto it = unlockStates.find(tool); it != unlockStates.end()) return it->second;
     return {.value = 0, .state = static_cast<std::uint8_t>(bucketLocked ? 2 : 0)};
   }
-  std::int64_t walletBalance() const override { return 0; }
+  std::int64_t walletBalance() const override { return wallet; }
+  // The boosters' tests set these.
+  std::map<BoardTool, BonusUnlockState> unlockStates;
+  std::int64_t wallet = 0;
   bool giftShowsCountdown() const override { return giftSeconds > 0; }
   std::int64_t giftSecondsRemaining() const override { return giftSeconds; }
   void giftTick() override {
@@ -106,6 +112,61 @@ class RecordingProgress final : public GameProgressServices {
   BoardToolServices toolServices() const override { return {}; }
   void discoverAll() {
     for (const auto& id : gameTutorialFeatureIds()) insertDiscoveredFeature(id);
+  }
+};
+
+/// The booster stock and failed spends in memory; events, unlocks and refunds recorded.
+class RecordingBoosters final : public GameBoosterServices {
+ public:
+  std::map<BoardTool, std::int64_t> stock;
+  std::set<std::string> session;
+  platform::Published<bool> blocked{false};
+  std::vector<std::pair<std::string, std::string>> unlockEvents;
+  std::vector<std::pair<std::string, std::string>> textureEvents;
+  std::vector<std::pair<BoardTool, std::int64_t>> added;
+  std::int64_t quantity(BoardTool tool) const override {
+    const auto it = stock.find(tool);
+    return it == stock.end() ? 0 : it->second;
+  }
+  void addBonus(BoardTool tool, std::int64_t count) override {
+    added.emplace_back(tool, count);
+    stock[tool] += count;
+  }
+  void unlockForSession(BoardTool tool) override {
+    if (const auto id = boosterFeatureId(tool)) session.insert(*id);
+  }
+  std::set<std::string> sessionUnlocked() const override { return session; }
+  bool blockedDueToFailedCoinUse() const override { return blocked.get(); }
+  platform::Publisher<bool> blockedDueToFailedCoinUsePublisher() const override { return blocked.publisher(); }
+  platform::Task<bool> retryFailedPurchases() override { co_return true; }
+  void addLocalCoins(std::int64_t) override {}
+  void presentReceivedCoins(std::int64_t, bool, bool) override {}
+  platform::Task<bool> showRewarded(std::string, std::optional<std::string>) override { co_return false; }
+  bool rewardedVideoRunning() const override { return false; }
+  void bonusUnlocked(const std::string& bonusId, const std::string& drawingId) override {
+    unlockEvents.emplace_back(bonusId, drawingId);
+  }
+  void pixelTextureChanged(const std::string& textureId, const std::string& source) override {
+    textureEvents.emplace_back(textureId, source);
+  }
+  platform::ui::decl::AnyView bonusRewardPanel(BoardTool, std::string title, std::optional<std::string>,
+                                               std::function<void()> onDone) const override {
+    return standInPanel(std::move(title), std::move(onDone));
+  }
+  platform::ui::decl::AnyView bonusTutorialOverlay(BonusTutorialOverlayInputs) const override {
+    return platform::ui::decl::AnyView(platform::ui::Color::clear()).allowsHitTesting(false);
+  }
+  platform::ui::decl::AnyView tutorialSpotlightScrim(platform::ui::Color, double, platform::ui::Rect, double) const override {
+    return platform::ui::Color::clear();
+  }
+  platform::ui::decl::AnyView outlinedTitle(std::string text, double) const override {
+    return platform::ui::decl::Text(std::move(text));
+  }
+  platform::ui::decl::AnyView refillPanel(BoardTool, std::function<void()> onClose) const override {
+    return standInPanel("refill", std::move(onClose));
+  }
+  platform::ui::decl::AnyView retryPanel(std::function<void()>, std::function<void()> onClose) const override {
+    return standInPanel("retry", std::move(onClose));
   }
 };
 
@@ -262,7 +323,8 @@ class GameTest : public BoardTest {
     ProjectStore::setShared(projects);
     MurraBridge::setShared(nullptr);
     GameServices::setShared(
-        {.shell = shell, .admin = nullptr, .progress = progress, .ads = ads, .panels = nullptr, .result = result});
+        {.shell = shell, .admin = nullptr, .progress = progress, .ads = ads, .panels = nullptr, .result = result,
+         .boosters = boosters});
   }
   ~GameTest() override {
     GameServices::reset();
@@ -288,6 +350,7 @@ class GameTest : public BoardTest {
   std::shared_ptr<RecordingAds> ads = std::make_shared<RecordingAds>();
   std::shared_ptr<RecordingProjects> projects = std::make_shared<RecordingProjects>();
   std::shared_ptr<RecordingResultServices> result = std::make_shared<RecordingResultServices>();
+  std::shared_ptr<RecordingBoosters> boosters = std::make_shared<RecordingBoosters>();
 };
 
 }  // namespace dotwell::test

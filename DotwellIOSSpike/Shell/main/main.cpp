@@ -24,6 +24,7 @@
 #include <CellAnimation/CellAnimationLibrary.h>
 #include <Previews/PreviewFrameRate.h>
 #include <Results/ResultsWiring.h>
+#include <Rewards/RewardPanels.h>
 #include <Settings/MusicPlayer.h>
 #include <Settings/SFXPlayer.h>
 #include <Shell/AppDelegate.h>
@@ -230,6 +231,7 @@ void composeApp() {
   dotwell::composeCommunity(servicesBase());
   dotwell::installResultScreen(servicesBase());
   dotwell::composeCatalog();
+  dotwell::installRewardPanels();
 }
 
 }  // namespace

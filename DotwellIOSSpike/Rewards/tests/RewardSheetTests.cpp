@@ -1,0 +1,131 @@
+// The reward sheets' sequence: the refill-more sheet announces what was earned; a granted "watch"
+// adds twice as many and, 0.22 s later, replaces it with the collect-more sheet for three times
+// as many; a refused video changes nothing; "collect" empties the slot 0.25 s later.
+#include <Rewards/RewardSheets.h>
+
+#include <Game/GameServices.h>
+#include <Overlay/PanelCenter.h>
+
+#include <Platform/Core/Published.h>
+#include <Platform/Core/Task.h>
+#include <Platform/TestSupport/TestLoop.h>
+#include <Platform/UI/Graphics/Color.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace dotwell::test {
+namespace {
+
+class SheetBoosters final : public GameBoosterServices {
+ public:
+  bool grants = true;
+  std::vector<std::string> videos;
+  std::vector<std::pair<BoardTool, std::int64_t>> added;
+  std::int64_t quantity(BoardTool) const override { return 0; }
+  void addBonus(BoardTool t, std::int64_t n) override { added.emplace_back(t, n); }
+  void unlockForSession(BoardTool) override {}
+  std::set<std::string> sessionUnlocked() const override { return {}; }
+  bool blockedDueToFailedCoinUse() const override { return false; }
+  platform::Publisher<bool> blockedDueToFailedCoinUsePublisher() const override { return blocked_.publisher(); }
+  platform::Task<bool> retryFailedPurchases() override { co_return true; }
+  void addLocalCoins(std::int64_t) override {}
+  void presentReceivedCoins(std::int64_t, bool, bool) override {}
+  platform::Task<bool> showRewarded(std::string origin, std::optional<std::string>) override {
+    videos.push_back(origin);
+    co_await platform::sleep(std::chrono::seconds(1));
+    co_return grants;
+  }
+  bool rewardedVideoRunning() const override { return false; }
+  void bonusUnlocked(const std::string&, const std::string&) override {}
+  void pixelTextureChanged(const std::string&, const std::string&) override {}
+  platform::ui::decl::AnyView bonusRewardPanel(BoardTool, std::string, std::optional<std::string>,
+                                               std::function<void()>) const override {
+    return platform::ui::Color::clear();
+  }
+  platform::ui::decl::AnyView bonusTutorialOverlay(BonusTutorialOverlayInputs) const override { return platform::ui::Color::clear(); }
+  platform::ui::decl::AnyView tutorialSpotlightScrim(platform::ui::Color, double, platform::ui::Rect, double) const override {
+    return platform::ui::Color::clear();
+  }
+  platform::ui::decl::AnyView outlinedTitle(std::string, double) const override { return platform::ui::Color::clear(); }
+  platform::ui::decl::AnyView refillPanel(BoardTool, std::function<void()>) const override { return platform::ui::Color::clear(); }
+  platform::ui::decl::AnyView retryPanel(std::function<void()>, std::function<void()>) const override {
+    return platform::ui::Color::clear();
+  }
+
+ private:
+  platform::Published<bool> blocked_{false};
+};
+
+class RewardSheetTest : public ::testing::Test {
+ protected:
+  RewardSheetTest() {
+    GameServices services;
+    services.boosters = boosters;
+    GameServices::setShared(std::move(services));
+  }
+  ~RewardSheetTest() override {
+    loop.runUntilIdle();
+    PanelCenter::resetShared();
+    GameServices::reset();
+  }
+  void advance(double seconds) {
+    loop.advance(std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(seconds)));
+  }
+  std::optional<platform::Uuid> shownItem() const {
+    const auto& item = PanelCenter::shared().item();
+    if (!item) return std::nullopt;
+    return item->id;
+  }
+
+  platform::test::TestLoop loop;
+  std::shared_ptr<SheetBoosters> boosters = std::make_shared<SheetBoosters>();
+};
+
+TEST_F(RewardSheetTest, AGrantedWatchAddsTwiceTheEarnedUnitsThenShowsTheTripleAfterAPause) {
+  presentRefillMore(BoardTool::bomb, 2);
+  const auto first = shownItem();
+  ASSERT_TRUE(first.has_value());
+  int hides = 0;
+  watchForMoreBonus(BoardTool::bomb, 2, [&hides] { ++hides; });
+  advance(1.0);
+  EXPECT_EQ(boosters->videos, (std::vector<std::string>{"bonus_refill_more"}));
+  EXPECT_EQ(boosters->added, (std::vector<std::pair<BoardTool, std::int64_t>>{{BoardTool::bomb, 4}}));
+  EXPECT_EQ(hides, 1);
+  EXPECT_EQ(shownItem(), first) << "the first sheet stays while it slides away";
+  advance(0.23);
+  ASSERT_TRUE(shownItem().has_value());
+  EXPECT_NE(shownItem(), first) << "replaced by the collect-more sheet";
+}
+
+TEST_F(RewardSheetTest, ARefusedWatchChangesNothingAndCollectEmptiesTheSlotAfterItsAnimation) {
+  boosters->grants = false;
+  presentRefillMore(BoardTool::fireworks, 1);
+  const auto first = shownItem();
+  int hides = 0;
+  watchForMoreBonus(BoardTool::fireworks, 1, [&hides] { ++hides; });
+  advance(1.5);
+  EXPECT_TRUE(boosters->added.empty());
+  EXPECT_EQ(hides, 0);
+  EXPECT_EQ(shownItem(), first);
+
+  collectBonusSheet([&hides] { ++hides; });
+  EXPECT_EQ(hides, 1);
+  advance(0.2);
+  EXPECT_TRUE(shownItem().has_value());
+  advance(0.06);
+  EXPECT_FALSE(shownItem().has_value());
+}
+
+TEST(RewardSheetTexts, BadgesAndPictures) {
+  EXPECT_EQ(plusBadgeText(6), "+6");
+  EXPECT_EQ(plusBadgeText(-3), "+-3");
+  EXPECT_EQ(bonusSheetPicture(BoardTool::paint), "bonus_bucket_on");
+  EXPECT_EQ(bonusSheetPicture(BoardTool::magicFinger), "bonus_magic_finger_on");
+}
+
+}  // namespace
+}  // namespace dotwell::test
