@@ -156,7 +156,7 @@ void GameContent::unlockToolsForProgress() {
   std::int64_t finished = 0;
   if (const auto store = ProjectStore::shared()) {
     for (const auto& [id, record] : store->records())
-      if (record.complete) ++finished;
+      if (record && record->complete) ++finished;
   }
   const auto& progress = *services().progress;
   const std::pair<BoardTool, std::int64_t> thresholds[] = {

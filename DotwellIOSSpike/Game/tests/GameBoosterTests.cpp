@@ -151,7 +151,7 @@ TEST_F(GameBoosterTest, FiveFinishedDrawingsQueueThreeUnlocksShownOneAfterAnothe
     GameSaveRecord record;
     record.drawingId = "done" + std::to_string(i);
     record.complete = true;
-    projects->stored[record.drawingId] = record;
+    projects->stored[record.drawingId] = std::make_shared<const GameSaveRecord>(record);
   }
   for (const auto tool : {BoardTool::bomb, BoardTool::magicFinger, BoardTool::fireworks})
     progress->unlockStates[tool] = {.value = 0, .state = 2};
