@@ -23,7 +23,10 @@ LegacySandbox::LegacySandbox(std::string_view fixture) {
   });
   if (fixture.empty()) return;
   const fs::path source = legacyFixturesFolder() / std::string(fixture);
-  fs::copy(source / "Documents", documents(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  // A fixture without old files has no Documents folder in the repository (git keeps no empty
+  // folder); the sandbox's own Documents stays empty then.
+  if (fs::exists(source / "Documents"))
+    fs::copy(source / "Documents", documents(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
   const std::string plist = platform::test::fileText(source / "defaults.plist");
   const auto keys = platform::PropertyList::parse(plist).dictionaryValue().value();
   for (const auto& [key, value] : keys) defaults_->set(key, value);
