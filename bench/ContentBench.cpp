@@ -1,17 +1,20 @@
 // Content record decoding beside a bare parse:
-// - decoding a catalog file of about 5 MB (many posts, each with a 100 × 100 matrix, a palette and
-//   a few pages, plus the catalog's lists, events and months) into the content records, with every
-//   strict type rule checked, against a bare nlohmann parse of the same text into a JSON value
-//   (target: at most 1.5 times the bare parse). MB/s is reported for both.
+// - decoding a catalog of about 5 MB (a JSON array of posts, each with a 100 × 100 matrix, a
+//   palette and its strings) into `CatalogPost` records from the text, with every strict type rule
+//   checked, against a bare nlohmann parse of the same text into a JSON value (target: at most 1.5
+//   times the bare parse);
+// - for reference, the same records decoded from a parsed value (the parse plus `from_json`).
+// MB/s is reported for each, and the ratios are printed at the end.
 #include <Content/CatalogPost.h>
-#include <Content/ContentWire.h>
 
 #include <Platform/Core/Json.h>
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,7 +22,7 @@ using namespace dotwell;
 
 constexpr int kSide = 100;
 
-// {"posts": [...], "recommended_drawings": ..., "short_events": ..., "daily_drawings": ...}
+// [post, post, ...]
 const std::string& catalogText() {
   static const std::string text = [] {
     nlohmann::json posts = nlohmann::json::array();
@@ -42,32 +45,37 @@ const std::string& catalogText() {
       bytes += post.dump().size();
       posts.push_back(std::move(post));
     }
-    nlohmann::json file = {
-        {"recommended_drawings", {{"categories", {"animals", "food"}}, {"post_ids", {"post-1", "post-2"}}}},
-        {"gifts", {"post-3"}},
-        {"short_events", {{{"event_id", "e"}, {"event_title", "E"}, {"post_ids", {"post-4"}},
-                           {"foreground_thumbnail_post_id", "post-4"}, {"background_color", "#fff"},
-                           {"inclusive_start_date", {{"year", 2026}, {"month", 12}, {"day", 1}}},
-                           {"exclusive_end_date", {{"year", 2027}, {"month", 1}, {"day", 1}}}}}},
-        {"daily_drawings", {{"months", {{{"year", 2026}, {"month", 12}, {"post_ids", {"post-5"}}}}}}},
-        {"posts", std::move(posts)}};
-    return file.dump();
+    return posts.dump();
   }();
   return text;
 }
 
+double gTextMs = 0;
+double gValueMs = 0;
+double gBareMs = 0;
+
 void BM_DecodeCatalogRecords(benchmark::State& state) {
   const std::string& text = catalogText();
   for (auto _ : state) {
-    const nlohmann::json root = platform::json::parse(text);
-    std::vector<CatalogPost> posts;
-    posts.reserve(root["posts"].size());
-    for (const auto& post : root["posts"]) posts.push_back(post.get<CatalogPost>());
+    const std::vector<CatalogPost> posts = CatalogPost::listFromJsonText(text);
     benchmark::DoNotOptimize(posts.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_DecodeCatalogRecords)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeCatalogRecordsFromValue(benchmark::State& state) {
+  const std::string& text = catalogText();
+  for (auto _ : state) {
+    const nlohmann::json root = platform::json::parse(text);
+    std::vector<CatalogPost> posts;
+    posts.reserve(root.size());
+    for (const auto& post : root) posts.push_back(post.get<CatalogPost>());
+    benchmark::DoNotOptimize(posts.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_DecodeCatalogRecordsFromValue)->Unit(benchmark::kMillisecond);
 
 void BM_BareParsePeer(benchmark::State& state) {
   const std::string& text = catalogText();
@@ -79,6 +87,36 @@ void BM_BareParsePeer(benchmark::State& state) {
 }
 BENCHMARK(BM_BareParsePeer)->Unit(benchmark::kMillisecond);
 
+// Keeps each benchmark's time (the median when repeated) so main can print the ratios.
+class DecodeRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs) {
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Aggregate && !median) continue;
+      const double ms = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+      const std::string name = run.run_name.function_name;
+      if (name == "BM_DecodeCatalogRecords") gTextMs = ms;
+      if (name == "BM_DecodeCatalogRecordsFromValue") gValueMs = ms;
+      if (name == "BM_BareParsePeer") gBareMs = ms;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  DecodeRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  if (gBareMs > 0 && gTextMs > 0) {
+    std::printf("catalog of %.1f MB: records from text %.1f ms, bare parse %.1f ms, ratio %.2fx\n",
+                static_cast<double>(catalogText().size()) / 1e6, gTextMs, gBareMs, gTextMs / gBareMs);
+  }
+  if (gBareMs > 0 && gValueMs > 0) {
+    std::printf("records from a parsed value %.1f ms, ratio %.2fx\n", gValueMs, gValueMs / gBareMs);
+  }
+  return 0;
+}

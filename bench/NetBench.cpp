@@ -1,8 +1,15 @@
 // The cost of a small GET through HTTPClient over one pooled connection, against the bare peer it
 // is built over: one libcurl easy handle reused in a loop (so it keeps one connection too). Both
 // talk to the same loopback server in the same run; each batch is 1,000 sequential GETs. The
-// difference is what the client adds: the transfer thread hop, the coroutine resume on the
-// caller's executor, header parsing into HTTPHeaders and the per-request setup of a pooled handle.
+// difference is what the client adds: the hop to the transfer thread (its wake-up is skipped when
+// the thread has not gone back to polling yet), the hop back to the caller's executor, header
+// parsing into HTTPHeaders and the per-request setup of a pooled handle. On one core of a virtual
+// machine the two hops are most of it: each costs a context switch the bare loop does not make.
+//
+// The answer is sent as bytes ("application/octet-stream"), which the loopback server never
+// compresses: as text it would compress even a four-byte body for the client, which asks for every
+// encoding curl decodes, and not for the bare peer, which asks for none; that compression costs the
+// server more than the whole exchange and would be charged to the client.
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/Task.h>
 #include <Platform/Net/HTTPClient.h>
@@ -30,7 +37,9 @@ constexpr int kBatch = 1000;
 LoopbackServer& server() {
   static LoopbackServer* s = [] {
     auto* created = new LoopbackServer();
-    created->on("GET", "/ping", LoopbackAnswer::text("pong"));
+    LoopbackAnswer pong = LoopbackAnswer::text("pong");
+    pong.contentType = "application/octet-stream";
+    created->on("GET", "/ping", pong);
     return created;
   }();
   return *s;
@@ -77,11 +86,12 @@ void BM_HTTPClientGets(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
-// Records the per-GET time of each benchmark so main can print the ratio.
+// Records the per-GET time of each benchmark (the median when repeated) so main can print the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       const double nsPerGet = run.GetAdjustedRealTime() * 1e9 /
                               benchmark::GetTimeUnitMultiplier(run.time_unit) / kBatch;
       if (run.benchmark_name().find("Curl") != std::string::npos) gCurlNsPerGet = nsPerGet;

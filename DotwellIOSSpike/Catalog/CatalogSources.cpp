@@ -85,7 +85,7 @@ bool CatalogSourcesImpl::isDrawingComplete(const std::string& drawingId) {
   if (!store) return false;
   const auto& records = store->records();
   const auto it = records.find(drawingId);
-  return it != records.end() && it->second.complete;
+  return it != records.end() && it->second->complete;
 }
 
 platform::Task<void> CatalogSourcesImpl::cleanUpEndedEvent(std::optional<ShortEvent>) {

@@ -27,8 +27,8 @@ decl::AnyView DrawingCell::body() const {
     if (const auto store = ProjectStore::shared()) {
       const auto& records = store->records();
       if (const auto it = records.find(post.post_id); it != records.end()) {
-        complete = it->second.complete;
-        progress = it->second.progress;
+        complete = it->second->complete;
+        progress = it->second->progress;
       }
     }
     auto tile = decl::AnyView(DrawingTile(complete, progress, s, 4, !bare, !bare, [post] {

@@ -132,6 +132,7 @@ struct PixelCellAnimationLibrary::State {
   std::unordered_map<std::string, AnimationPtr> cache;
   std::vector<std::string> order;  // keys of `cache`, most recently used first
   std::unordered_map<std::string, platform::TaskHandle<AnimationPtr>> inFlight;
+  bool stopped = false;  // after `shutdown`: no new load, nothing stored
 
   bool animationsEnabled() const {
     return options.animationsEnabled ? options.animationsEnabled() : storedAnimationsSwitch();
@@ -246,16 +247,16 @@ Task<AnimationPtr> load(std::shared_ptr<State> state, std::string key, std::stri
     auto job = fetchAndDecode(state, std::move(postId), std::move(fileId));
     result = co_await std::move(job);
   } catch (const std::exception& e) {
-    cellAnimationLog().warning("[CellAnim] load failed: {}", e.what());
+    if (!state->stopped) cellAnimationLog().warning("[CellAnim] load failed: {}", e.what());
   }
   state->inFlight.erase(key);
-  if (result) state->store(key, result);
+  if (result && !state->stopped) state->store(key, result);
   co_return result;
 }
 
 Task<AnimationPtr> animationOnMain(std::shared_ptr<State> state, std::string postId, std::string fileId) {
   platform::assertOnMainLoop();
-  if (!state->animationsEnabled()) co_return nullptr;
+  if (state->stopped || !state->animationsEnabled()) co_return nullptr;
   if (postId.empty() || fileId.empty()) co_return nullptr;
 
   const std::string key = PixelCellAnimationLibrary::key(postId, fileId);
@@ -293,6 +294,18 @@ void PixelCellAnimationLibrary::reconfigure(Options options) {
 Task<AnimationPtr> PixelCellAnimationLibrary::animation(std::string postId, std::string fileId) {
   auto job = animationOnMain(state_, std::move(postId), std::move(fileId));
   co_return co_await platform::runOn(platform::mainExecutor(), std::move(job));
+}
+
+void PixelCellAnimationLibrary::shutdown() {
+  platform::assertOnMainLoop();
+  auto state = state_;
+  state->stopped = true;
+  // Each load erases itself from the map when it ends: cancel from a copy.
+  auto loads = std::move(state->inFlight);
+  state->inFlight.clear();
+  for (auto& [key, handle] : loads) handle.cancel();
+  state->cache.clear();
+  state->order.clear();
 }
 
 void PixelCellAnimationLibrary::clearForMemoryWarning() {

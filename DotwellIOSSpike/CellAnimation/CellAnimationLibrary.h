@@ -12,7 +12,7 @@
 //   decodes is removed and fetched again, so one bad file never poisons later requests;
 // - decoding and file I/O run on the I/O pool, never on the main loop;
 // - a started load always runs to its end and stores its result, even when every caller waiting
-//   for it was cancelled;
+//   for it was cancelled; only `shutdown` (at quit) cancels it;
 // - a failed load stores nothing in memory, so the next request tries again.
 //
 // Lives on the main run loop: its maps are touched only there. `animation` may be awaited from
@@ -75,6 +75,11 @@ class PixelCellAnimationLibrary {
   /// empty, or the file cannot be obtained or decoded. Never throws but a cancellation of the
   /// awaiting task (the load itself goes on).
   platform::Task<AnimationPtr> animation(std::string postId, std::string fileId);
+
+  /// At quit, before the process's statics go: cancels the loads in flight (their requests and
+  /// waiters end; nothing more is stored or written), empties the memory cache and answers
+  /// nothing from then on. Main loop.
+  void shutdown();
 
   /// Empties the memory cache (the app's memory-warning handler calls this). Loads in flight
   /// still store their results; disk files stay.

@@ -30,24 +30,20 @@ DotwellPost fromCommunityPost(const MurraKitMurraPost& post) {
   return out;
 }
 
-DotwellProject fromCommunityProject(const MurraKitMurraProject& project) {
-  const std::string type = project.type();
-  ProjectDataContent content = decodeProjectData(project.data(), type);
-  DotwellProject out;
+LibraryProject libraryProjectOf(const MurraKitMurraProject& project) {
+  LibraryProject out;
   out.id = project.projectId().value_();
   out.remoteId = project.remoteId().value_();
-  out.isBook = type == project_data::kBookType;
-  out.type = type;
+  out.type = project.type();
   out.status = project.status();
-  out.title = std::move(content.title);
-  out.originType = std::move(content.originType);
-  out.aiPrompt = std::move(content.aiPrompt);
-  out.drawings = std::move(content.drawings);
-  out.saves = std::move(content.saves);
-  out.animationFileId = std::move(content.animationFileId);
+  out.data = project.data();
   if (const auto parent = project.originalRemotePostId()) out.parentPostId = parent->value_();
   out.updatedAt = std::chrono::system_clock::time_point(std::chrono::milliseconds(project.updatedAt()));
   return out;
+}
+
+DotwellProject fromCommunityProject(const MurraKitMurraProject& project) {
+  return DotwellProject::fromLibraryProject(libraryProjectOf(project));
 }
 
 DotwellProfile fromCommunityProfile(const MurraKitMurraProfile& profile) {

@@ -11,7 +11,10 @@
 namespace dotwell {
 
 DotwellPost fromCommunityPost(const MurraKitMurraPost& post);
-/// `updatedAt` is milliseconds since 1970, kept to the millisecond.
+/// The project's fields without reading its data; `updatedAt` is milliseconds since 1970, kept
+/// to the millisecond.
+LibraryProject libraryProjectOf(const MurraKitMurraProject& project);
+/// `libraryProjectOf` read with `DotwellProject::fromLibraryProject`.
 DotwellProject fromCommunityProject(const MurraKitMurraProject& project);
 DotwellProfile fromCommunityProfile(const MurraKitMurraProfile& profile);
 

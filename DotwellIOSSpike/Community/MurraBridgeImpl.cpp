@@ -58,7 +58,16 @@ std::set<std::string> loadNativeCreatedProjectIds(platform::UserDefaults& defaul
   return ids;
 }
 
-
+// The library's build type follows this build: a debug build has the library raise unexpected
+// service errors again (the job still ends as failed), a release build gets them as failed
+// answers only.
+MurraKitMurraConfigAppBuildType communityBuildType() {
+#ifdef NDEBUG
+  return MurraKitMurraConfigAppBuildType::release_();
+#else
+  return MurraKitMurraConfigAppBuildType::debug();
+#endif
+}
 
 }  // namespace
 
@@ -91,7 +100,7 @@ void MurraBridgeImpl::bootstrap(const Options& options) {
 
   const auto environment = isProductionEnvironment() ? MurraKitMurraConfigAppEnvironment::production()
                                                      : MurraKitMurraConfigAppEnvironment::development();
-  MurraKitMurraConfigApp app(MurraKitMurraConfigAppBuildType::debug(), MurraKitMurraConfigAppDeviceType::ios(),
+  MurraKitMurraConfigApp app(communityBuildType(), MurraKitMurraConfigAppDeviceType::ios(),
                              environment, std::string(kAppId), appVersion());
   MurraKitMurraConfigData data(std::make_shared<PixelMurraRemoteFileConfigurator>(),
                                std::make_shared<PixelProjectUpdatePatchGenerator>());

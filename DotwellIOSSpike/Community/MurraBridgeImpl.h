@@ -116,7 +116,11 @@ class MurraBridgeImpl final : public MurraBridge,
   DotwellProject projectByLocalId(const std::string& projectId) override;
   std::vector<DotwellProject> allProjects() override;
   platform::Publisher<std::vector<std::string>> myProjectIdsPublisher() override;
+  MyProjectIds myProjectIds() override;
+  LibraryProject libraryProject(const std::string& projectId) override;
+  platform::Publisher<LibraryProject> libraryProjectPublisher(const std::string& projectId) override;
   std::string createProjectFromPost(const std::string& postLocalId) override;
+  void createProjectFromPostWithId(const std::string& postLocalId, const std::string& projectId) override;
   std::string createProjectFromMlResult(const std::string& resultId, const DrawingRaw& drawing,
                                         const std::string& title, const std::string& prompt) override;
   std::string publishProject(const std::string& projectId) override;

@@ -38,9 +38,13 @@ const MurraKitMurraEntityCollectionProjectMyProjects& myProjectsCollection() {
 
 std::string MurraBridgeImpl::createProjectFromPost(const std::string& postLocalId) {
   const std::string projectId = freshBridgeId();
+  createProjectFromPostWithId(postLocalId, projectId);
+  return projectId;
+}
+
+void MurraBridgeImpl::createProjectFromPostWithId(const std::string& postLocalId, const std::string& projectId) {
   rememberNativeCreatedProject(projectId);
   execute(MurraKitActionProjectActionCreateFromPost(MurraLocalId(postLocalId), MurraLocalId(projectId), {}));
-  return projectId;
 }
 
 std::string MurraBridgeImpl::createProjectFromMlResult(const std::string& resultId, const DrawingRaw& drawing,
@@ -94,6 +98,22 @@ std::vector<DotwellProject> MurraBridgeImpl::allProjects() {
 platform::Publisher<std::vector<std::string>> MurraBridgeImpl::myProjectIdsPublisher() {
   return library::publisherOf<MurraKitStateLocalIdArray, std::vector<std::string>>(
       manager_->stateObservers()->idsCollection(myProjectsCollection()), &library::idTexts);
+}
+
+MurraBridge::MyProjectIds MurraBridgeImpl::myProjectIds() {
+  const auto state = manager_->stateReaders()->idsCollection(myProjectsCollection());
+  return {.ids = library::idTexts(state), .synced = state.status() == MurraKitStateStatus::synced()};
+}
+
+LibraryProject MurraBridgeImpl::libraryProject(const std::string& projectId) {
+  recordRead("project_raw");
+  return libraryProjectOf(manager_->stateReaders()->projectProjectId(MurraLocalId(projectId)).data());
+}
+
+platform::Publisher<LibraryProject> MurraBridgeImpl::libraryProjectPublisher(const std::string& projectId) {
+  return library::publisherOf<MurraKitProjectState, LibraryProject>(
+      manager_->stateObservers()->projectProjectId(MurraLocalId(projectId)),
+      [](const MurraKitProjectState& state) { return libraryProjectOf(state.data()); });
 }
 
 platform::Task<void> MurraBridgeImpl::waitForMyProjectsSync(double timeoutSeconds) {

@@ -1,5 +1,6 @@
 #include <Content/CatalogPost.h>
 
+#include <Content/CatalogPostReader.h>
 #include <Content/ContentJson.h>
 #include <Content/MurraBridge.h>
 
@@ -94,15 +95,10 @@ void from_json(const json& j, BookPage& page) { page = decodePage(j, "page"); }
 void from_json(const json& j, PostData& data) { data = decodeData(j, "data"); }
 void from_json(const json& j, CatalogPost& post) { post = decodePost(j, "post"); }
 
-CatalogPost CatalogPost::fromJsonText(std::string_view text) { return decodePost(platform::json::parse(text), "post"); }
+// From text, the records are decoded straight from the parser's events: a catalog's matrices are
+// most of its bytes, and a parsed value of them would cost more than the records themselves.
+CatalogPost CatalogPost::fromJsonText(std::string_view text) { return readCatalogPost(text); }
 
-std::vector<CatalogPost> CatalogPost::listFromJsonText(std::string_view text) {
-  const json j = platform::json::parse(text);
-  if (!j.is_array()) fail("", "posts", "an array of posts", &j);
-  std::vector<CatalogPost> out;
-  out.reserve(j.size());
-  for (std::size_t i = 0; i < j.size(); ++i) out.push_back(decodePost(j[i], fmt::format("posts[{}]", i)));
-  return out;
-}
+std::vector<CatalogPost> CatalogPost::listFromJsonText(std::string_view text) { return readCatalogPostList(text); }
 
 }  // namespace dotwell

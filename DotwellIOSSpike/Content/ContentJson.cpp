@@ -12,9 +12,17 @@ std::string join(std::string_view path, std::string_view key) {
   return fmt::format("{}.{}", path, key);
 }
 
+std::string wrongTypeMessage(std::string_view at, std::string_view expected, std::string_view found) {
+  return fmt::format("\"{}\": expected {}, found {}", at, expected, found);
+}
+
+std::string missingMessage(std::string_view at, std::string_view expected) {
+  return fmt::format("\"{}\": missing, expected {}", at, expected);
+}
+
 void fail(std::string_view path, std::string_view key, std::string_view expected, const json* found) {
-  if (found == nullptr) throw JsonError(fmt::format("\"{}\": missing, expected {}", join(path, key), expected));
-  throw JsonError(fmt::format("\"{}\": expected {}, found {}", join(path, key), expected, kindOf(*found)));
+  if (found == nullptr) throw JsonError(missingMessage(join(path, key), expected));
+  throw JsonError(wrongTypeMessage(join(path, key), expected, kindOf(*found)));
 }
 
 const json& requireMember(const json& object, std::string_view key, std::string_view path, std::string_view expected) {

@@ -24,6 +24,9 @@ using platform::json::JsonError;
 
 using platform::json::kindOf;
 [[noreturn]] void fail(std::string_view path, std::string_view key, std::string_view expected, const json* found);
+/// The messages `fail` throws: for the value at `at` (a full key path), of kind `found`, or missing.
+std::string wrongTypeMessage(std::string_view at, std::string_view expected, std::string_view found);
+std::string missingMessage(std::string_view at, std::string_view expected);
 
 /// The member under `key`, or nullptr when it is absent or null.
 inline const json* member(const json& object, std::string_view key) {

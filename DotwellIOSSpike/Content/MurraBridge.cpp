@@ -139,6 +139,25 @@ void MurraBridge::sendColoringEndedFeedback(const std::string& postId) {
   sendFeedback("coloring_ended", postIdFeedbackValue(postId));
 }
 
+DotwellProject DotwellProject::fromLibraryProject(const LibraryProject& project) {
+  ProjectDataContent content = decodeProjectData(project.data, project.type);
+  DotwellProject out;
+  out.id = project.id;
+  out.remoteId = project.remoteId;
+  out.type = project.type;
+  out.status = project.status;
+  out.isBook = project.type == project_data::kBookType;
+  out.title = std::move(content.title);
+  out.originType = std::move(content.originType);
+  out.aiPrompt = std::move(content.aiPrompt);
+  out.drawings = std::move(content.drawings);
+  out.saves = std::move(content.saves);
+  out.animationFileId = std::move(content.animationFileId);
+  out.parentPostId = project.parentPostId;
+  out.updatedAt = project.updatedAt;
+  return out;
+}
+
 DotwellProject MurraBridge::projectByLocalId(const std::string&) {
   logStandInAnswer("projectByLocalId");
   return {};
@@ -154,9 +173,29 @@ platform::Publisher<std::vector<std::string>> MurraBridge::myProjectIdsPublisher
   return publisherOfOneValue(std::vector<std::string>{});
 }
 
+MurraBridge::MyProjectIds MurraBridge::myProjectIds() {
+  logStandInAnswer("myProjectIds");
+  return {};
+}
+
+LibraryProject MurraBridge::libraryProject(const std::string& projectId) {
+  logStandInAnswer("libraryProject");
+  return {.id = projectId};
+}
+
+platform::Publisher<LibraryProject> MurraBridge::libraryProjectPublisher(const std::string&) {
+  logStandInAnswer("libraryProjectPublisher");
+  return platform::Publisher<LibraryProject>(
+      [](platform::Publisher<LibraryProject>::Sink) { return platform::AnyCancellable(); });
+}
+
 std::string MurraBridge::createProjectFromPost(const std::string&) {
   logStandInAnswer("createProjectFromPost");
   return {};
+}
+
+void MurraBridge::createProjectFromPostWithId(const std::string&, const std::string&) {
+  logStandInAnswer("createProjectFromPostWithId");
 }
 
 std::string MurraBridge::createProjectFromMlResult(const std::string&, const DrawingRaw&, const std::string&,

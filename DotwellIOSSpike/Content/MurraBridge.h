@@ -59,6 +59,23 @@ struct DotwellPost {
   friend bool operator==(const DotwellPost&, const DotwellPost&) = default;
 };
 
+/// A project as the community library holds it, with its pending actions folded in, before its
+/// data text is read: cheap to read on the main loop and converted elsewhere
+/// (`DotwellProject::fromLibraryProject`). A project the library does not hold has an empty type
+/// and data.
+struct LibraryProject {
+  std::string id{};
+  std::string remoteId{};
+  std::string type{};
+  std::string status{};
+  std::string data{};
+  /// The remote id of the post the project was created from.
+  std::optional<std::string> parentPostId{};
+  std::chrono::system_clock::time_point updatedAt{};
+
+  friend bool operator==(const LibraryProject&, const LibraryProject&) = default;
+};
+
 /// A community project: one coloured drawing or book of the user, with its saves.
 struct DotwellProject {
   /// The project's local id.
@@ -80,6 +97,10 @@ struct DotwellProject {
   std::chrono::system_clock::time_point updatedAt{};
 
   friend bool operator==(const DotwellProject&, const DotwellProject&) = default;
+
+  /// Reads the library's project: its data decoded with its type ("book" or a single drawing).
+  /// Never throws; pure, so any thread.
+  static DotwellProject fromLibraryProject(const LibraryProject& project);
 
   /// The data text of a project of two or more drawings (the book form): one page per drawing,
   /// titled and identified by the drawing's id, with empty categories, the given origin on every
@@ -186,10 +207,25 @@ class MurraBridge {
   virtual std::vector<DotwellProject> allProjects();
   /// The user's project ids now and after every change.
   virtual platform::Publisher<std::vector<std::string>> myProjectIdsPublisher();
+  /// The user's project ids as the library holds them now (pending creations and archives
+  /// folded in), and whether that list is synced.
+  struct MyProjectIds {
+    std::vector<std::string> ids{};
+    bool synced = true;
+  };
+  virtual MyProjectIds myProjectIds();
+  /// One project as the library holds it now (read breadcrumb "project_raw"); a project it does
+  /// not hold has an empty type and data.
+  virtual LibraryProject libraryProject(const std::string& projectId);
+  /// The same project now and after every change, delivered on the library's threads.
+  virtual platform::Publisher<LibraryProject> libraryProjectPublisher(const std::string& projectId);
 
   /// Creates a project from a community post: remembers and returns a new project id at once;
   /// the project exists once the library has run the action.
   virtual std::string createProjectFromPost(const std::string& postLocalId);
+  /// The same under a project id the caller chose (and remembered) beforehand, so a caller that
+  /// must survive a crash can write the id down before the library stores the action.
+  virtual void createProjectFromPostWithId(const std::string& postLocalId, const std::string& projectId);
   /// Creates a project of type "pixel_drawing" from a creation result: remembers a new project
   /// id, builds the drawing data (origin "ml") and executes the create-from-result action without
   /// waiting. Returns the new project id.

@@ -230,12 +230,12 @@ std::optional<CatalogPost> GameContent::resultAnimationPost() const {
   if (!store) return std::nullopt;
   const auto& records = store->records();
   const auto it = records.find(model()->drawingId());
-  if (it == records.end() || !it->second.animationFileId) return std::nullopt;
+  if (it == records.end() || !it->second->animationFileId) return std::nullopt;
   CatalogPost post;
-  post.post_id = it->second.drawingId;
-  post.data.colors = it->second.drawing.colors;
-  post.data.matrix = it->second.drawing.matrix;
-  post.data.animation_file_id = it->second.animationFileId;
+  post.post_id = it->second->drawingId;
+  post.data.colors = it->second->drawing.colors;
+  post.data.matrix = it->second->drawing.matrix;
+  post.data.animation_file_id = it->second->animationFileId;
   return post;
 }
 

@@ -378,7 +378,7 @@ platform::Task<void> GameContent::beginDrawing() {
     if (auto store = ProjectStore::shared()) {
       const auto& records = store->records();
       const auto it = records.find(board.drawingId());
-      if (it != records.end() && it->second.origin && *it->second.origin != "catalog") catalogEligible = false;
+      if (it != records.end() && it->second->origin && *it->second->origin != "catalog") catalogEligible = false;
     }
   }
   const bool secretRule = svc.progress->isSecretDrawing(board.drawingId(), board.rows(), catalogEligible);

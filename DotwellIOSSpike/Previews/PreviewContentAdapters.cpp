@@ -28,8 +28,8 @@ std::optional<PreviewSaveRecords::Record> ProjectStorePreviewRecords::record(std
   const auto it = records.find(std::string(drawingId));
   if (it == records.end()) return std::nullopt;
   Record record;
-  record.progress = it->second.progress;
-  record.complete = it->second.complete;
+  record.progress = it->second->progress;
+  record.complete = it->second->complete;
   // Only a drawing in progress shows its painted cells; the others never read them.
   if (!record.complete && record.progress > 0) {
     const auto cells = paintedCells_ ? paintedCells_ : BoardSaveStore::shared();

@@ -1,4 +1,5 @@
 #include <Platform/Core/Json.h>
+#include <Platform/Core/JsonEvents.h>
 #include <Platform/Core/JsonAppend.h>
 
 #include <nlohmann/json.hpp>
@@ -518,15 +519,23 @@ std::string write(const nlohmann::ordered_json& value, WriteOptions options) {
   return writeAny(value, options);
 }
 
-json parse(std::string_view text, std::size_t maxBytes) {
+void checkTextLimits(std::string_view text, std::size_t maxBytes) {
   if (text.size() > maxBytes) {
     throw JsonError(fmt::format("JSON text of {} bytes is over the limit of {} bytes", text.size(), maxBytes));
   }
   checkDepth(text);
+}
+
+void throwMalformed(std::string_view parserMessage) {
+  throw JsonError(fmt::format("invalid JSON: {}", withoutTag(parserMessage)));
+}
+
+json parse(std::string_view text, std::size_t maxBytes) {
+  checkTextLimits(text, maxBytes);
   try {
     return json::parse(text.begin(), text.end());
   } catch (const json::exception& e) {
-    throw JsonError(fmt::format("invalid JSON: {}", withoutTag(e.what())));
+    throwMalformed(e.what());
   }
 }
 

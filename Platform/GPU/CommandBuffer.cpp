@@ -44,6 +44,7 @@ struct PassState {
   std::array<std::shared_ptr<Texture>, 16> textures;
   std::array<std::shared_ptr<SamplerState>, 16> samplers;
   bool storeDiscarded = false;
+  int targetHeight = 0;
 };
 
 std::string draw(detail::DeviceCore& core, PassState& s, const detail::Command& c) {
@@ -85,7 +86,11 @@ std::string draw(detail::DeviceCore& core, PassState& s, const detail::Command& 
   } else {
     glDisable(GL_BLEND);
   }
-  glDrawArrays(c.strip ? GL_TRIANGLE_STRIP : GL_TRIANGLES, c.start, c.count);
+  const GLenum mode = c.strip ? GL_TRIANGLE_STRIP : GL_TRIANGLES;
+  if (c.instances == 1)
+    glDrawArrays(mode, c.start, c.count);
+  else if (c.instances > 1)
+    glDrawArraysInstanced(mode, c.start, c.count, c.instances);
   return {};
 }
 
@@ -99,12 +104,14 @@ std::string replay(detail::DeviceCore& core, const detail::CommandList& list) {
         const auto& a = c.pass.colorAttachment;
         glBindFramebuffer(GL_FRAMEBUFFER, core.framebufferFor(a.texture->glName()));
         glViewport(0, 0, a.texture->width(), a.texture->height());
+        glDisable(GL_SCISSOR_TEST);  // the clear covers the whole target
         if (a.loadAction == LoadAction::Clear) {
           glClearColor(static_cast<float>(a.clearColor.red), static_cast<float>(a.clearColor.green),
                        static_cast<float>(a.clearColor.blue), static_cast<float>(a.clearColor.alpha));
           glClear(GL_COLOR_BUFFER_BIT);
         }
         s.storeDiscarded = a.storeAction == StoreAction::DontCare;
+        s.targetHeight = a.texture->height();
         break;
       }
       case detail::CommandKind::SetPipeline: s.pipeline = c.pipeline; break;
@@ -113,6 +120,12 @@ std::string replay(detail::DeviceCore& core, const detail::CommandList& list) {
         break;
       case detail::CommandKind::SetTexture: s.textures[static_cast<std::size_t>(c.index)] = c.texture; break;
       case detail::CommandKind::SetSampler: s.samplers[static_cast<std::size_t>(c.index)] = c.sampler; break;
+      case detail::CommandKind::SetScissor: {
+        // GL counts rows from the bottom of the target.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(c.scissor.x, s.targetHeight - c.scissor.y - c.scissor.height, c.scissor.width, c.scissor.height);
+        break;
+      }
       case detail::CommandKind::Draw:
         if (auto error = draw(core, s, c); !error.empty()) {
           gpuLog().error("draw skipped: {}", error);
@@ -120,6 +133,7 @@ std::string replay(detail::DeviceCore& core, const detail::CommandList& list) {
         }
         break;
       case detail::CommandKind::EndPass:
+        glDisable(GL_SCISSOR_TEST);
         if (s.storeDiscarded) {
           const GLenum attachment = GL_COLOR_ATTACHMENT0;
           glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &attachment);

@@ -7,6 +7,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -26,10 +27,22 @@ GLint glFilter(SamplerFilter f) { return f == SamplerFilter::Linear ? GL_LINEAR 
 
 }  // namespace
 
+namespace {
+std::atomic<Device*> gSharedDevice{nullptr};
+}  // namespace
+
 Device& Device::shared() {
   // Never destroyed: objects released during exit still post their deletion to the GPU thread.
-  static Device* device = new Device;
+  static Device* device = [] {
+    auto* made = new Device;
+    gSharedDevice.store(made);
+    return made;
+  }();
   return *device;
+}
+
+void Device::drainShared() {
+  if (Device* device = gSharedDevice.load()) device->waitUntilIdle();
 }
 
 Device::Device() : core_(std::make_shared<detail::DeviceCore>()) {}

@@ -22,6 +22,9 @@ class Device {
  public:
   /// The shared device, made on first use. Throws GPUError when no context can be made.
   static Device& shared();
+  /// At quit: waits until the shared device has finished everything posted so far, when it was
+  /// made (a process that never drew makes none). The device itself stays for the process.
+  static void drainShared();
 
   Device();
   ~Device();

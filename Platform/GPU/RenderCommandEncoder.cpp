@@ -82,13 +82,27 @@ void RenderCommandEncoder::setFragmentSamplerState(std::shared_ptr<SamplerState>
   list_->commands.push_back(std::move(c));
 }
 
+void RenderCommandEncoder::setScissorRect(const ScissorRect& rect) {
+  checkOpen("setScissorRect");
+  if (rect.width < 0 || rect.height < 0) throw std::invalid_argument("negative scissor size");
+  detail::Command c(detail::CommandKind::SetScissor);
+  c.scissor = rect;
+  list_->commands.push_back(std::move(c));
+}
+
 void RenderCommandEncoder::drawPrimitives(PrimitiveType type, int vertexStart, int vertexCount) {
+  drawPrimitives(type, vertexStart, vertexCount, 1);
+}
+
+void RenderCommandEncoder::drawPrimitives(PrimitiveType type, int vertexStart, int vertexCount, int instanceCount) {
   checkOpen("drawPrimitives");
-  if (vertexStart < 0 || vertexCount < 0) throw std::invalid_argument("negative vertex start or count");
+  if (vertexStart < 0 || vertexCount < 0 || instanceCount < 0)
+    throw std::invalid_argument("negative vertex start, vertex count or instance count");
   detail::Command c(detail::CommandKind::Draw);
   c.strip = type == PrimitiveType::TriangleStrip;
   c.start = vertexStart;
   c.count = vertexCount;
+  c.instances = instanceCount;
   list_->commands.push_back(std::move(c));
 }
 

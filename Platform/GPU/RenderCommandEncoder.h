@@ -19,6 +19,14 @@ struct CommandList;
 
 enum class PrimitiveType { Triangle, TriangleStrip };
 
+/// A rectangle of the render target in pixels, origin at its top-left corner (rows downwards).
+struct ScissorRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
 class RenderCommandEncoder {
  public:
   explicit RenderCommandEncoder(std::shared_ptr<detail::CommandList> list) : list_(std::move(list)) {}
@@ -33,7 +41,13 @@ class RenderCommandEncoder {
   void setFragmentBytes(const void* bytes, std::size_t length, int index);
   void setFragmentTexture(std::shared_ptr<Texture> texture, int index);
   void setFragmentSamplerState(std::shared_ptr<SamplerState> sampler, int index);
+  /// Later draws of the pass touch only the pixels inside `rect` (clipped to the target); until
+  /// set, the whole target.
+  void setScissorRect(const ScissorRect& rect);
   void drawPrimitives(PrimitiveType type, int vertexStart, int vertexCount);
+  /// `instanceCount` copies of the primitives; a vertex function tells them apart by
+  /// `gl_InstanceID` (0 ... instanceCount - 1). A count of 0 draws nothing.
+  void drawPrimitives(PrimitiveType type, int vertexStart, int vertexCount, int instanceCount);
   void endEncoding();
 
   bool isEnded() const { return ended_; }

@@ -346,15 +346,18 @@ class Engine {
   enum class Command { Add, Abort };
 
   void command(Command c, std::shared_ptr<Transfer> t) {
+    bool sleeping = false;
     {
       std::lock_guard lock(mutex_);
       if (!stopping_) {
         pending_.emplace_back(c, std::move(t));
         t = nullptr;
+        sleeping = polling_;
       }
     }
     if (!t) {
-      curl_multi_wakeup(multi_);
+      // A thread that is not polling looks at the commands before it polls again.
+      if (sleeping) curl_multi_wakeup(multi_);
       return;
     }
     if (auto completion = t->takeCompletion())
@@ -391,7 +394,16 @@ class Engine {
       curl_multi_timeout(multi_, &curlWait);
       long waitMs = curlWait < 0 ? 1000 : std::min<long>(curlWait, 1000);
       waitMs = std::min<long>(waitMs, wait);
-      if (waitMs > 0) curl_multi_poll(multi_, nullptr, 0, static_cast<int>(waitMs), nullptr);
+      if (waitMs > 0) {
+        {
+          std::lock_guard lock(mutex_);
+          if (!pending_.empty() || stopping_) continue;
+          polling_ = true;
+        }
+        curl_multi_poll(multi_, nullptr, 0, static_cast<int>(waitMs), nullptr);
+        std::lock_guard lock(mutex_);
+        polling_ = false;
+      }
     }
   }
 
@@ -516,6 +528,7 @@ class Engine {
   std::thread thread_;
   std::mutex mutex_;
   bool stopping_ = false;                                                // guarded by mutex_
+  bool polling_ = false;  // guarded by mutex_: in (or about to enter) curl_multi_poll, so a command must wake it
   std::vector<std::pair<Command, std::shared_ptr<Transfer>>> pending_;  // guarded by mutex_
   std::unordered_map<CURL*, std::shared_ptr<Transfer>> active_;         // engine thread
   std::vector<CURL*> spare_;                                            // engine thread
@@ -667,8 +680,11 @@ Task<Response> perform(std::shared_ptr<HTTPClient::Impl> impl, URLRequest reques
 
     Response response{HTTPURLResponse{transfer->status, std::move(transfer->headers), request.url},
                       std::move(transfer->body)};
-    netLog().debug("{} {} -> {} ({} bytes)", request.method, request.url.redacted(), response.response.statusCode,
-                   response.body.size());
+    // The redacted URL is built only when the line is written.
+    if (logLevel() <= LogLevel::Debug) {
+      netLog().debug("{} {} -> {} ({} bytes)", request.method, request.url.redacted(), response.response.statusCode,
+                     response.body.size());
+    }
     auto next = redirected(request, response);
     if (!next) {
       if (transfer->toFile) {

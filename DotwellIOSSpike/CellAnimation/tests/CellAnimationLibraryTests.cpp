@@ -368,6 +368,28 @@ TEST_F(CellAnimationLibraryTest, ALoadWhoseCallerWasCancelledStillStoresItsResul
   EXPECT_TRUE(fs::exists(cached("f")));
 }
 
+TEST_F(CellAnimationLibraryTest, ShutdownCancelsTheLoadsInFlightAndAnswersNothingAfter) {
+  cdn_ = std::make_unique<GatedCdn>();
+  GatedCdn& cdn = *cdn_;
+  cdn.setBody(test::encodeAnimation(sampleAnimation(8)));
+  library_->reconfigure(options(cdn.baseURL()));
+  serve("ready", test::encodeAnimation(sampleAnimation(2)));
+
+  auto waiting = platform::spawn(loop_.executor(), library_->animation("post", "gated"));
+  loop_.runUntil([&] { return cdn.requestCount() == 1; });
+  library_->shutdown();
+  loop_.runUntil([&] { return waiting.isDone(); });
+  EXPECT_FALSE(loop_.await(waiting.value())) << "the waiter ends without an animation";
+  cdn.open();
+  loop_.runUntilIdle();
+
+  EXPECT_TRUE(library_->order().empty()) << "nothing is stored after the shutdown";
+  EXPECT_FALSE(fs::exists(cached("gated")));
+  EXPECT_FALSE(get("post", "gated")) << "and nothing is loaded any more";
+  EXPECT_EQ(cdn.requestCount(), 1u);
+  EXPECT_TRUE(log_.lines().empty()) << "a cancelled load at quit is not a failure";
+}
+
 TEST_F(CellAnimationLibraryTest, AnUnreachableCdnIsLoggedAndTriedAgainNextTime) {
   library_->reconfigure(options(platform::test::LoopbackServer::closedPortURL() + "/raw_files/"));
   EXPECT_FALSE(get("post", "abc"));

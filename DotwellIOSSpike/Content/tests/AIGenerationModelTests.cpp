@@ -30,7 +30,8 @@ class FakeStore final : public ProjectStore {
   platform::Publisher<Records> recordsPublisher() const override { return records_.publisher(); }
   void add(const DrawingRaw& drawing, std::chrono::system_clock::time_point lastEdit) {
     Records next = records_.get();
-    next[drawing.id] = GameSaveRecord{drawing.id, drawing, 0, false, std::nullopt, "ml", lastEdit};
+    next[drawing.id] = std::make_shared<const GameSaveRecord>(
+        GameSaveRecord{.drawingId = drawing.id, .drawing = drawing, .lastEdit = lastEdit, .origin = "ml"});
     records_.set(std::move(next));
   }
 

@@ -314,13 +314,14 @@ TEST_F(GameCompletionTest, TheAnimationPostComesFromANonBookPostElseTheSaveRecor
   record.drawingId = "g1";
   record.drawing = gameDrawing();
   record.animationFileId = "record-anim";
-  projects->stored["g1"] = record;
+  projects->stored["g1"] = std::make_shared<const GameSaveRecord>(record);
   auto fromBook = content({.drawing = gameDrawing(), .sourcePostLocalId = std::string("book-local")});
   auto post = fromBook->resultAnimationPost();
   ASSERT_TRUE(post);
   EXPECT_EQ(post->post_id, "g1");
   EXPECT_EQ(post->data.animation_file_id, "record-anim");
-  projects->stored["g1"].animationFileId.reset();
+  record.animationFileId.reset();
+  projects->stored["g1"] = std::make_shared<const GameSaveRecord>(record);
   EXPECT_FALSE(fromBook->resultAnimationPost()) << "no animation file: no animation post";
 }
 

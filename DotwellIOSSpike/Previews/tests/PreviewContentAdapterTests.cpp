@@ -86,7 +86,7 @@ class FakeProjectStore final : public ProjectStore {
     record.drawing.id = id;
     record.progress = progress;
     record.complete = complete;
-    next[id] = record;
+    next[id] = std::make_shared<const GameSaveRecord>(record);
     records_.set(std::move(next));
   }
 

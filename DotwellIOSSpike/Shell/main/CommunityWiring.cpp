@@ -1,4 +1,5 @@
 #include "CommunityWiring.h"
+#include "GameWiring.h"
 
 #include <Community/MurraBridgeImpl.h>
 #include <Community/PixelMurraProviders.h>
@@ -31,6 +32,7 @@ void composeCommunity(const std::string& servicesBase) {
     return manager && manager->isCurrentUserRegistered();
   };
   services.fetchMyProjects = &fetchMyProjectsAfterLaunch;
+  services.waitForSaves = &installSavesAndWait;
   AppPreloader::setServices(std::move(services));
 }
 

@@ -8,8 +8,14 @@
 #include <Shell/AppTab.h>
 #include <Shell/CrashContext.h>
 #include <Shell/LocalNotifications.h>
-#include <Shell/LocalSaveStore.h>
 #include <Shell/StartDrawing.h>
+
+#include <Community/Account.h>
+#include <Content/ContentClient.h>
+#include <Content/MurraBridge.h>
+#include <Previews/PreviewContentAdapters.h>
+#include <Saves/ProjectStoreImpl.h>
+#include <Saves/ProjectSummaryStore.h>
 
 #include <Platform/Core/Log.h>
 #include <Platform/Storage/Container.h>
@@ -67,10 +73,36 @@ GameInputs& startInputs() {
 
 }  // namespace
 
-void composeGame() {
-  auto saves = std::make_shared<LocalSaveStore>(platform::Container::shared().applicationSupport() / "game_saves");
+void installSaves() {
+  if (ProjectStore::shared()) return;
+  // The project store keeps every save in the user's community projects through the bridge the
+  // preload has started; without one (a stand-in that answers empty) the pending-saves journal
+  // keeps each save and restores it at the next start.
+  auto bridge = MurraBridge::shared();
+  if (!bridge) {
+    wiringLog().warning("[Saves] no community bridge: saves are kept in the pending-saves journal");
+    bridge = std::make_shared<MurraBridge>();
+  }
+  auto saves = ProjectStoreImpl::make({.bridge = bridge,
+                                       .journalFolder = ProjectStoreImpl::defaultJournalFolder(),
+                                       .toolDiscovery = nullptr,
+                                       .contentWorkers = 0});
   BoardSaveStore::setShared(saves);
   ProjectStore::setShared(saves);
+  PreviewSaveRecords::setShared(std::make_shared<ProjectStorePreviewRecords>(saves, saves));
+  ProjectSummaryStore::setShared(ProjectSummaryStore::make(
+      {.projects = saves,
+       .isSignedIn = [] { return Account::shared().isSignedIn(); },
+       .fetchRemote = [] { return ContentClient::shared().projectSummaries(); },
+       .profileChanges = bridge->profileChangePublisher()}));
+}
+
+platform::Task<void> installSavesAndWait() {
+  installSaves();
+  if (const auto store = ProjectStore::shared()) co_await store->waitUntilLoaded(3);
+}
+
+void composeGame() {
   GameServices::setShared({.shell = std::make_shared<ShellForGame>(),
                            .admin = std::make_shared<AdminForGame>(),
                            .progress = nullptr,
@@ -95,13 +127,20 @@ void shutDownGame() {
   GameContent::cancelRecommendationPreloads();
   RootView::setStartScreen(nullptr);
   BoardModel::setCurrent(nullptr);
+  ProjectSummaryStore::setShared(nullptr);
+  PreviewSaveRecords::setShared(nullptr);
   BoardSaveStore::setShared(nullptr);
   ProjectStore::setShared(nullptr);
   GameServices::reset();
 }
 
 void installStartGameScreen() {
-  RootView::setStartScreen([] { return platform::ui::decl::AnyView(GameView(startInputs())); });
+  RootView::setStartScreen([] {
+    // The preload installs the saves after the community bootstrap; a screen built without it
+    // (a failed bootstrap) still restores and keeps its progress through the journal.
+    installSaves();
+    return platform::ui::decl::AnyView(GameView(startInputs()));
+  });
 }
 
 }  // namespace dotwell

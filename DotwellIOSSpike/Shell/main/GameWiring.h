@@ -1,7 +1,7 @@
 #pragma once
 // The game screen's wiring in the app: its services from the shell's own router, crash context,
 // reminders and admin switches (the other owners have not landed: their stand-ins stay), the
-// stand-in save store, and the screen the root view shows at start.
+// project store, and the screen the root view shows at start.
 #include <Game/GameContent.h>
 
 #include <Platform/Core/Task.h>
@@ -11,8 +11,15 @@
 
 namespace dotwell {
 
-/// Installs the save store (Application Support/"game_saves") and the game screen's services.
+/// Installs the game screen's services.
 void composeGame();
+/// Installs the project store (with its journal in Application Support/"pending_saves") over the
+/// community bridge, the summary store and the previews' save records, once; without a bridge, a
+/// stand-in that answers empty.
+void installSaves();
+/// The preload's wait for saves, right after the community bootstrap: installs them and waits up
+/// to 3 s for the first records.
+platform::Task<void> installSavesAndWait();
 
 /// Fetches `postId` from the local services for the start screen; on failure prints why and
 /// keeps the packaged drawing.

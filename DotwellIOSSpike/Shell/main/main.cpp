@@ -4,6 +4,7 @@
 // screenshot, when there is no display or with --headless), and runs the main run loop until the
 // user quits (window close, SIGINT, SIGTERM) or, with --once, as soon as start-up is done.
 #include <Platform/BuildInfo.h>
+#include <Platform/GPU/Device.h>
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/Core/Log.h>
 #include <Platform/Core/RunLoop.h>
@@ -20,6 +21,7 @@
 #include <Platform/System/TrackingAuthorization.h>
 #include <Platform/System/UserNotificationCenter.h>
 #include <Platform/UI/Declarative/HostingView.h>
+#include <CellAnimation/CellAnimationLibrary.h>
 #include <Previews/PreviewFrameRate.h>
 #include <Results/ResultsWiring.h>
 #include <Settings/MusicPlayer.h>
@@ -39,6 +41,7 @@
 #include "CatalogWiring.h"
 #include "CommunityWiring.h"
 #include "GameWiring.h"
+#include "ImportWiring.h"
 
 #include <asio/io_context.hpp>
 #include <asio/signal_set.hpp>
@@ -262,6 +265,9 @@ int main(int argc, char** argv) {
   startup.openURL = [](const std::string& url) {
     return orvik::OrvikPublishingSDKDependencyHelper::shared().onApplicationOpen(url, {});
   };
+  dotwell::PreloadServices preload;
+  dotwell::installLegacyImport(startup, preload);
+  dotwell::AppPreloader::setServices(std::move(preload));
   application.setDelegate(std::make_shared<dotwell::AppDelegate>(std::move(startup)));
   // The scene phase: reminders on the way to the background, withdrawn on return; the sound
   // effects pause with the app.
@@ -365,9 +371,12 @@ int main(int argc, char** argv) {
   headlessHost.reset();
   root.reset();
   window.reset();
+  // What the board and the previews posted to the GPU finishes before the libraries below it go.
+  platform::gpu::Device::drainShared();
   dotwell::shutDownResultScreen();
   dotwell::shutDownCatalog();
   dotwell::shutDownGame();
+  dotwell::PixelCellAnimationLibrary::shared().shutdown();
   dotwell::shutDownCommunity();
   scenePhase.cancel();
   application.reset();

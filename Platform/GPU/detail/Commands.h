@@ -1,6 +1,7 @@
 #pragma once
 // Internal to the GPU layer: what an encoder records and a command buffer replays on the GPU
 // thread. No GL here. Values.
+#include <Platform/GPU/RenderCommandEncoder.h>
 #include <Platform/GPU/RenderPassDescriptor.h>
 
 #include <cstdint>
@@ -16,7 +17,7 @@ class SamplerState;
 
 namespace platform::gpu::detail {
 
-enum class CommandKind { BeginPass, SetPipeline, SetBytes, SetTexture, SetSampler, Draw, EndPass, Present };
+enum class CommandKind { BeginPass, SetPipeline, SetBytes, SetTexture, SetSampler, SetScissor, Draw, EndPass, Present };
 
 struct Command {
   explicit Command(CommandKind k) : kind(k) {}
@@ -30,8 +31,10 @@ struct Command {
   std::size_t offset = 0;
   std::shared_ptr<Texture> texture;                // SetTexture
   std::shared_ptr<SamplerState> sampler;           // SetSampler
+  ScissorRect scissor;                             // SetScissor
   bool strip = false;                              // Draw
   int start = 0, count = 0;                        // Draw
+  int instances = 1;                               // Draw: copies, told apart by gl_InstanceID
   std::shared_ptr<Drawable> drawable;              // Present
 };
 

@@ -2,7 +2,10 @@
 // stride, exact read-back, bad regions refused, and PNG loading with either origin.
 #include "GPUTestSupport.h"
 
+#include <Platform/GPU/CommandBuffer.h>
+#include <Platform/GPU/CommandQueue.h>
 #include <Platform/GPU/Device.h>
+#include <Platform/GPU/RenderCommandEncoder.h>
 #include <Platform/GPU/GPUError.h>
 #include <Platform/GPU/TextureLoader.h>
 #include <Platform/TestSupport/TempDir.h>
@@ -21,6 +24,27 @@ TEST(GPUDeviceTest, RunsHeadlessOnTheSoftwareRasteriser) {
   auto& device = Device::shared();
   EXPECT_NE(device.name().find("llvmpipe"), std::string::npos) << device.name();
   EXPECT_EQ(&device, &Device::shared());
+}
+
+// The quit path's drain: work committed and not waited for has run once it returns.
+TEST(GPUDeviceTest, DrainingTheSharedDeviceWaitsForCommittedWork) {
+  auto& device = Device::shared();
+  auto texture = device.makeTexture({8, 8});
+  ASSERT_TRUE(texture);
+  auto queue = device.makeCommandQueue();
+  std::vector<std::shared_ptr<CommandBuffer>> buffers;
+  for (int i = 0; i < 4; ++i) {
+    auto buffer = queue->makeCommandBuffer();
+    RenderPassDescriptor pass;
+    pass.colorAttachment.texture = texture;
+    pass.colorAttachment.loadAction = LoadAction::Clear;
+    pass.colorAttachment.clearColor = {0, 0, 1, 1};
+    buffer->makeRenderCommandEncoder(pass)->endEncoding();
+    buffer->commit();
+    buffers.push_back(buffer);
+  }
+  Device::drainShared();
+  for (const auto& buffer : buffers) EXPECT_EQ(buffer->status(), CommandBufferStatus::Completed);
 }
 
 TEST(GPUTextureTest, UploadsWholeAndPartialRegionsWithARowStrideAndReadsBackExactBytes) {

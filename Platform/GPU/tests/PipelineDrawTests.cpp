@@ -1,5 +1,6 @@
 // Pipelines drawing a full-screen triangle: std140 uniform bytes, vertex bytes, sampled textures
-// through nearest and linear samplers, blending, and the errors of compiling, linking and drawing.
+// through nearest and linear samplers, blending, instanced draws, scissor rects, and the errors
+// of compiling, linking and drawing.
 #include "GPUTestSupport.h"
 
 #include <Platform/GPU/Buffer.h>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <thread>
 
 namespace platform::gpu {
@@ -144,6 +146,81 @@ TEST_F(GPUPipelineTest, ADrawMissingAnArgumentIsSkippedAndReported) {
   // The GPU thread carries on with the next buffer.
   EXPECT_EQ(drawOnce(target, pipeline, {0, 1, 0, 1})->status(), CommandBufferStatus::Completed);
   EXPECT_EQ(target->readBytes(), (Texels{0, 255, 0, 255}));
+}
+
+TEST_F(GPUPipelineTest, InstancesAreToldApartAndVertexFunctionsReadTheTextureTable) {
+  RenderPipelineDescriptor d;
+  d.vertexFunction = test::testLibrary().makeFunction("instanced_columns_vert");
+  d.fragmentFunction = test::testLibrary().makeFunction("tint_frag");
+  auto pipeline = device.makeRenderPipelineState(d);
+  // Three colours, one per instance; instance i covers column 1 + i of a 5 × 1 target.
+  auto colours = device.makeTexture({3, 1});
+  const Texels texels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255};
+  colours->replace({0, 0, 3, 1}, texels.data(), 12);
+  struct Case {
+    int instances;
+    Texels expected;
+  } cases[] = {
+      {3, {9, 9, 9, 255, 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 255}},
+      {1, {9, 9, 9, 255, 255, 0, 0, 255, 9, 9, 9, 255, 9, 9, 9, 255, 9, 9, 9, 255}},
+      {0, {9, 9, 9, 255, 9, 9, 9, 255, 9, 9, 9, 255, 9, 9, 9, 255, 9, 9, 9, 255}},
+  };
+  for (const auto& c : cases) {
+    auto target = device.makeTexture({5, 1});
+    auto commands = queue->makeCommandBuffer();
+    RenderPassDescriptor pass;
+    pass.colorAttachment.texture = target;
+    pass.colorAttachment.clearColor = {9 / 255.0, 9 / 255.0, 9 / 255.0, 1};
+    auto encoder = commands->makeRenderCommandEncoder(pass);
+    encoder->setRenderPipelineState(pipeline);
+    const float span[4] = {1, 5, 0, 0};
+    encoder->setVertexBytes(span, sizeof span, 0);
+    encoder->setFragmentTexture(colours, 0);
+    encoder->drawPrimitives(PrimitiveType::TriangleStrip, 0, 4, c.instances);
+    encoder->endEncoding();
+    commands->commit();
+    commands->waitUntilCompleted();
+    EXPECT_EQ(commands->status(), CommandBufferStatus::Completed) << commands->error();
+    EXPECT_EQ(target->readBytes(), c.expected) << c.instances << " instances";
+  }
+  auto commands = queue->makeCommandBuffer();
+  RenderPassDescriptor pass;
+  pass.colorAttachment.texture = device.makeTexture({1, 1});
+  auto encoder = commands->makeRenderCommandEncoder(pass);
+  EXPECT_THROW(encoder->drawPrimitives(PrimitiveType::TriangleStrip, 0, 4, -1), std::invalid_argument);
+}
+
+TEST_F(GPUPipelineTest, AScissorRectLimitsLaterDrawsOfThePassOnly) {
+  auto pipeline = device.makeRenderPipelineState(pipelineDescriptor("color_frag"));
+  auto target = device.makeTexture({4, 2});
+  auto commands = queue->makeCommandBuffer();
+  RenderPassDescriptor pass;
+  pass.colorAttachment.texture = target;
+  pass.colorAttachment.clearColor = {0, 0, 0, 1};
+  auto encoder = commands->makeRenderCommandEncoder(pass);
+  encoder->setRenderPipelineState(pipeline);
+  const float tint[4] = {1, 1, 1, 1};
+  encoder->setVertexBytes(tint, sizeof tint, 0);
+  const float red[4] = {1, 0, 0, 1};
+  encoder->setFragmentBytes(red, sizeof red, 0);
+  // Columns 1 and 2 of the top row (rect origin top-left), and a rect reaching past the target.
+  encoder->setScissorRect({1, 0, 2, 1});
+  encoder->drawPrimitives(PrimitiveType::Triangle, 0, 3);
+  const float green[4] = {0, 1, 0, 1};
+  encoder->setFragmentBytes(green, sizeof green, 0);
+  encoder->setScissorRect({3, 1, 5, 5});
+  encoder->drawPrimitives(PrimitiveType::Triangle, 0, 3);
+  EXPECT_THROW(encoder->setScissorRect({0, 0, -1, 1}), std::invalid_argument);
+  encoder->endEncoding();
+  commands->commit();
+  commands->waitUntilCompleted();
+  // Texture row 0 is the bottom row.
+  EXPECT_EQ(target->readBytes(), (Texels{0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 255, 0, 255,  //
+                                         0, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 0, 255}));
+  // The next pass clears and draws the whole target again.
+  EXPECT_EQ(drawOnce(target, pipeline, {0, 0, 1, 1})->status(), CommandBufferStatus::Completed);
+  const auto blue = target->readBytes();
+  for (std::size_t i = 0; i < blue.size(); i += 4) EXPECT_EQ(blue[i + 2], 255) << "pixel " << i / 4;
 }
 
 TEST_F(GPUPipelineTest, APipelinePrewarmedOnAWorkerThreadIsNotBuiltAgain) {

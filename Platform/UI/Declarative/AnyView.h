@@ -127,6 +127,8 @@ class ViewModifiers {
   AnyView mask(const AnyView& mask, Alignment alignment = {}) const;
   AnyView compositingGroup() const;
   AnyView opacity(double value) const;
+  /// Drains the colour: 0 leaves the view as it is, 1 draws it in its luminance only.
+  AnyView grayscale(double amount) const;
   AnyView scaleEffect(double scale, UnitPoint anchor = {}) const;
   AnyView scaleEffect(double x, double y, UnitPoint anchor) const;
   AnyView rotationEffect(double radians, UnitPoint anchor = {}) const;
@@ -289,6 +291,7 @@ AnyView cornerRadius(const AnyView& v, double radius);
 AnyView mask(const AnyView& v, const AnyView& mask, Alignment a);
 AnyView compositingGroup(const AnyView& v);
 AnyView opacity(const AnyView& v, double value);
+AnyView grayscale(const AnyView& v, double amount);  // Grayscale.cpp
 AnyView scaleEffect(const AnyView& v, double x, double y, UnitPoint anchor);
 AnyView rotationEffect(const AnyView& v, double radians, UnitPoint anchor);
 AnyView shadow(const AnyView& v, Color color, double radius, double x, double y);
@@ -355,6 +358,7 @@ template <typename S> AnyView ViewModifiers<S>::cornerRadius(double r) const { r
 template <typename S> AnyView ViewModifiers<S>::mask(const AnyView& m, Alignment a) const { return mod::mask(self(), m, a); }
 template <typename S> AnyView ViewModifiers<S>::compositingGroup() const { return mod::compositingGroup(self()); }
 template <typename S> AnyView ViewModifiers<S>::opacity(double v) const { return mod::opacity(self(), v); }
+template <typename S> AnyView ViewModifiers<S>::grayscale(double a) const { return mod::grayscale(self(), a); }
 template <typename S> AnyView ViewModifiers<S>::scaleEffect(double s, UnitPoint a) const { return mod::scaleEffect(self(), s, s, a); }
 template <typename S> AnyView ViewModifiers<S>::scaleEffect(double x, double y, UnitPoint a) const {
   return mod::scaleEffect(self(), x, y, a);

@@ -190,6 +190,7 @@ Layer::Layer() = default;
 
 Layer::~Layer() {
   for (auto& sub : sublayers_) sub->superlayer_ = nullptr;
+  if (runsOwnAnimation_) --gAnimatingLayers;
   if (!animations_.empty()) {
     --gAnimatingLayers;
     for (auto& a : animations_) {
@@ -375,6 +376,15 @@ void Layer::removeFromSuperlayer() {
 std::size_t Layer::animatingLayerCount() { return gAnimatingLayers; }
 std::uint64_t Layer::changeCount() { return gChangeCount; }
 void Layer::changed() { ++gChangeCount; }
+void Layer::setRunsOwnAnimation(bool running) {
+  if (running == runsOwnAnimation_) return;
+  runsOwnAnimation_ = running;
+  if (running) {
+    ++gAnimatingLayers;
+  } else {
+    --gAnimatingLayers;
+  }
+}
 
 void Layer::addAnimation(std::shared_ptr<const Animation> animation, const std::string& key, Completion completion) {
   assertOnMainLoop();

@@ -224,6 +224,9 @@ class Layer : public std::enable_shared_from_this<Layer> {
   LayerState& mutableModel() { return model_; }
   /// Notes a change that needs a redraw.
   static void changed();
+  /// A layer whose drawing changes with time by itself (an emitter with live particles) counts as
+  /// animating while `running`, so hosts keep drawing frames.
+  void setRunsOwnAnimation(bool running);
 
  private:
   friend class View;
@@ -238,6 +241,7 @@ class Layer : public std::enable_shared_from_this<Layer> {
   LayerState model_;
   bool hidden_ = false;
   bool drawnByOwner_ = false;
+  bool runsOwnAnimation_ = false;
   bool masksToBounds_ = false;
   CornerCurve cornerCurve_ = CornerCurve::Circular;
   unsigned maskedCorners_ = kAllCorners;

@@ -1,0 +1,161 @@
+#include <Saves/PendingSaveJournal.h>
+
+#include <Saves/SavesLog.h>
+
+#include <Platform/Core/Json.h>
+#include <Platform/Core/Sha256.h>
+#include <Platform/Storage/AtomicFile.h>
+
+#include <nlohmann/json.hpp>
+
+#include <system_error>
+
+namespace dotwell {
+
+namespace {
+
+constexpr std::string_view kJournalEntryExtension = ".save";
+constexpr std::string_view kDiscardedFileName = "discarded-projects.json";
+constexpr std::size_t kMaxDiscardedBytes = 16u * 1024u * 1024u;
+
+std::string_view journalKindText(PendingSaveKind kind) {
+  switch (kind) {
+    case PendingSaveKind::update:
+      return "update";
+    case PendingSaveKind::create:
+      return "create";
+    case PendingSaveKind::fork:
+      return "fork";
+  }
+  return "update";
+}
+
+PendingSaveKind journalKindFrom(const std::string& text) {
+  if (text == "update") return PendingSaveKind::update;
+  if (text == "create") return PendingSaveKind::create;
+  if (text == "fork") return PendingSaveKind::fork;
+  throw platform::json::JsonError("unknown save kind \"" + text + "\"");
+}
+
+std::string encodeJournalEntry(const PendingSave& save) {
+  nlohmann::json json = {
+      {"drawing_id", save.drawingId},
+      {"drawing", save.drawing},
+      {"painted_indices", save.paintedIndices},
+      {"complete", save.complete},
+      {"progress", save.progress},
+      {"origin", save.origin},
+      {"kind", journalKindText(save.kind)},
+      {"target_project_id", save.targetProjectId},
+      {"saved_at_ms",
+       std::chrono::duration_cast<std::chrono::milliseconds>(save.savedAt.time_since_epoch()).count()},
+  };
+  if (save.sourcePostLocalId) json["source_post_local_id"] = *save.sourcePostLocalId;
+  if (save.aiPrompt) json["ai_prompt"] = *save.aiPrompt;
+  return platform::json::write(json);
+}
+
+PendingSave decodeJournalEntry(std::string_view text) {
+  namespace pj = platform::json;
+  const nlohmann::json json = pj::parse(text, PendingSaveJournal::kMaxEntryBytes);
+  if (!json.is_object()) throw pj::JsonError("a journal entry must be an object");
+  PendingSave save;
+  save.drawingId = pj::requireString(json, "drawing_id");
+  save.drawing = json.at("drawing").get<DrawingRaw>();
+  const auto& painted = json.at("painted_indices");
+  if (!painted.is_array()) throw pj::JsonError("\"painted_indices\" must be an array");
+  save.paintedIndices.reserve(painted.size());
+  for (const auto& cell : painted) {
+    if (!cell.is_number_integer()) throw pj::JsonError("\"painted_indices\" holds a non-integer");
+    save.paintedIndices.push_back(cell.get<std::int64_t>());
+  }
+  save.complete = pj::requireBool(json, "complete");
+  save.progress = pj::requireReal(json, "progress");
+  save.origin = pj::requireString(json, "origin");
+  save.sourcePostLocalId = pj::optionalString(json, "source_post_local_id");
+  save.aiPrompt = pj::optionalString(json, "ai_prompt");
+  save.kind = journalKindFrom(pj::requireString(json, "kind"));
+  save.targetProjectId = pj::requireString(json, "target_project_id");
+  save.savedAt = std::chrono::system_clock::time_point(std::chrono::milliseconds(pj::requireInt(json, "saved_at_ms")));
+  return save;
+}
+
+}  // namespace
+
+PendingSaveJournal::PendingSaveJournal(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+std::filesystem::path PendingSaveJournal::fileFor(const std::string& drawingId) const {
+  const auto digest = platform::sha256(drawingId);
+  return folder_ / (platform::hex(digest) + std::string(kJournalEntryExtension));
+}
+
+bool PendingSaveJournal::write(const PendingSave& save) {
+  try {
+    std::filesystem::create_directories(folder_);
+    platform::writeFileAtomically(fileFor(save.drawingId), encodeJournalEntry(save));
+    return true;
+  } catch (const std::exception& e) {
+    savesLog().error("[ProjectStore] the pending save of a drawing cannot be journaled: {}", e.what());
+    return false;
+  }
+}
+
+void PendingSaveJournal::remove(const std::string& drawingId) {
+  std::error_code error;
+  std::filesystem::remove(fileFor(drawingId), error);
+  if (error) savesLog().warning("[ProjectStore] a settled journal entry cannot be removed: {}", error.message());
+}
+
+std::map<std::string, PendingSave> PendingSaveJournal::loadAll() {
+  std::map<std::string, PendingSave> entries;
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder_, error)) return entries;
+  for (const auto& item : std::filesystem::directory_iterator(folder_, error)) {
+    const auto& path = item.path();
+    if (path.extension() != kJournalEntryExtension) continue;
+    try {
+      const auto text = platform::readFile(path, kMaxEntryBytes);
+      if (!text) continue;
+      PendingSave save = decodeJournalEntry(*text);
+      // An entry stored under another drawing's name is not this file's to replay.
+      if (fileFor(save.drawingId) != path) throw platform::json::JsonError("entry names another drawing");
+      entries[save.drawingId] = std::move(save);
+    } catch (const std::exception& e) {
+      auto aside = path;
+      aside += ".corrupt";
+      std::error_code moveError;
+      std::filesystem::rename(path, aside, moveError);
+      savesLog().error("[ProjectStore] a journal entry cannot be read and was set aside ({}): {}",
+                       path.filename().string(), e.what());
+    }
+  }
+  return entries;
+}
+
+std::set<std::string> PendingSaveJournal::loadDiscarded() {
+  std::set<std::string> ids;
+  try {
+    const auto text = platform::readFile(folder_ / kDiscardedFileName, kMaxDiscardedBytes);
+    if (!text) return ids;
+    const nlohmann::json json = platform::json::parse(*text, kMaxDiscardedBytes);
+    if (!json.is_array()) throw platform::json::JsonError("the discarded projects must be an array");
+    for (const auto& id : json)
+      if (id.is_string()) ids.insert(id.get<std::string>());
+  } catch (const std::exception& e) {
+    savesLog().error("[ProjectStore] the discarded projects cannot be read: {}", e.what());
+  }
+  return ids;
+}
+
+bool PendingSaveJournal::writeDiscarded(const std::set<std::string>& projectIds) {
+  try {
+    std::filesystem::create_directories(folder_);
+    platform::writeFileAtomically(folder_ / kDiscardedFileName, platform::json::write(nlohmann::json(projectIds)));
+    return true;
+  } catch (const std::exception& e) {
+    savesLog().error("[ProjectStore] the discarded projects cannot be written: {}", e.what());
+    return false;
+  }
+}
+
+}  // namespace dotwell

@@ -1,0 +1,81 @@
+#pragma once
+// The journal of saves the community library may not have stored yet: one file per drawing,
+// named by the lower-case hex SHA-256 of the drawing id (so no id ever shapes a path), written
+// atomically before a save is acknowledged and removed once a projected project carries that
+// progress. At start the store replays what is left. Beside it, the set of discarded project ids,
+// so a discard survives a restart.
+//
+// A file that cannot be read or decoded is moved aside (suffix ".corrupt") with a log line; the
+// other entries still load. Write failures are logged and reported as false: the caller keeps the
+// progress in memory for this run.
+//
+// Lives on the main loop (plain file calls, no state shared across threads).
+#include <BoardModel/DrawingRaw.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace dotwell {
+
+/// How a journaled save reaches its project.
+enum class PendingSaveKind {
+  /// An update of a project that exists (located or pending fork).
+  update,
+  /// A new project of its own, created under `targetProjectId`.
+  create,
+  /// A new project forked from `sourcePostLocalId` under `targetProjectId`, then updated.
+  fork,
+};
+
+/// One acknowledged save.
+struct PendingSave {
+  std::string drawingId{};
+  DrawingRaw drawing{};
+  std::vector<std::int64_t> paintedIndices{};
+  bool complete = false;
+  /// 0 ... 1.
+  double progress = 0;
+  std::string origin{};
+  std::optional<std::string> sourcePostLocalId{};
+  std::optional<std::string> aiPrompt{};
+  PendingSaveKind kind = PendingSaveKind::update;
+  std::string targetProjectId{};
+  std::chrono::system_clock::time_point savedAt{};
+
+  friend bool operator==(const PendingSave&, const PendingSave&) = default;
+};
+
+class PendingSaveJournal {
+ public:
+  /// The largest journal file read back (a 2048 x 2048 drawing with every cell painted fits).
+  static constexpr std::size_t kMaxEntryBytes = 256u * 1024u * 1024u;
+
+  /// Keeps its files in `folder` (created on the first write).
+  explicit PendingSaveJournal(std::filesystem::path folder);
+
+  /// Replaces the drawing's entry. False (logged) when it could not be written.
+  bool write(const PendingSave& save);
+  /// Removes the drawing's entry, if any.
+  void remove(const std::string& drawingId);
+  /// Every readable entry, by drawing id. Unreadable files are set aside.
+  std::map<std::string, PendingSave> loadAll();
+
+  /// The discarded project ids kept across launches.
+  std::set<std::string> loadDiscarded();
+  /// Replaces the stored set. False (logged) when it could not be written.
+  bool writeDiscarded(const std::set<std::string>& projectIds);
+
+  std::filesystem::path fileFor(const std::string& drawingId) const;
+  const std::filesystem::path& folder() const { return folder_; }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+}  // namespace dotwell

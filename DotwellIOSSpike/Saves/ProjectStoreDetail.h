@@ -1,0 +1,44 @@
+#pragma once
+// Rules the project store's files share (internal to the module): a project drawing's record, a
+// project's digest, the save built from progress, the single-drawing data form, and whether a
+// project already carries a journaled save. Pure functions: any thread.
+#include <Content/MurraBridge.h>
+#include <Content/ProjectData.h>
+#include <Content/SaveRecords.h>
+#include <Saves/PendingSaveJournal.h>
+
+#include <Platform/Core/Task.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dotwell::project_store_detail {
+
+/// The record of drawing `index` of a project, or null when the drawing has no matrix row, no
+/// cell in its first row or no palette (such a drawing cannot be resumed).
+std::shared_ptr<const GameSaveRecord> projectDrawingRecord(const DotwellProject& project, std::size_t index);
+
+/// The project's digest: parent post, book flag, title and one status per save.
+ProjectSummaryInput digestOf(const DotwellProject& project);
+
+/// Whether a projected record differs from `current` in nothing a screen shows of it: progress,
+/// completion, date, animation file and parent post.
+bool sameProjection(const GameSaveRecord& current, const GameSaveRecord& projected);
+
+/// The save of a drawing's progress: its progression matrix, completion, and "done",
+/// "in_progress" or "not_started".
+MurraSave saveOf(const std::vector<std::int64_t>& painted, const CellMatrix& matrix, double progress, bool complete);
+
+/// Whether the project holds `save`'s drawing with the same completion and painted cells.
+bool carries(const DotwellProject& project, const PendingSave& save);
+
+/// Converts library projects (on the I/O pool), keeping their order.
+platform::Task<std::vector<std::pair<std::string, DotwellProject>>> convertProjects(
+    std::vector<std::pair<std::string, LibraryProject>> projects);
+
+}  // namespace dotwell::project_store_detail

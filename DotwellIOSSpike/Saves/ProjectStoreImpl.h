@@ -1,0 +1,167 @@
+#pragma once
+// `ProjectStoreImpl`: the one store of colouring saves. A save has no file of its own: every
+// drawing the user colours belongs to a community project (one per single drawing, one per book)
+// and its progress is the save at the drawing's index in that project's data. The store keeps an
+// in-memory projection of the user's projects, rebuilt whenever the library's list of the user's
+// project ids or one project changes: the records by drawing id, a digest per project, and where
+// each drawing lives (project id, page).
+//
+// The projection has two phases. The membership phase (main loop) prunes what left a synced list
+// and reads new projects from the library; the content phase converts them on the I/O pool in
+// max(cores - 2, 2) chunks and applies them in id-list order, published only if no newer
+// membership phase started meanwhile. Located projects then follow their own subscriptions.
+//
+// Saving writes the drawing's progress into its project through the bridge (an update, or a
+// creation on a first save) and publishes the record at once. Before a save returns it is in the
+// pending-saves journal; an entry leaves the journal once a projected project carries its
+// progress, and at start what is left is replayed where the library holds neither the progress
+// nor an action carrying it. Discarded project ids are kept across launches.
+//
+// Lives on the main loop. Content phases hold the store weakly; destroying the store cancels and
+// joins the one that runs.
+#include <BoardModel/BoardSaveStore.h>
+#include <Content/MurraBridge.h>
+#include <Content/ProjectStore.h>
+#include <Saves/PendingSaveJournal.h>
+
+#include <Platform/Core/Published.h>
+#include <Platform/Core/Task.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dotwell {
+
+class ToolDiscovery;
+
+class ProjectStoreImpl final : public ProjectStore,
+                               public BoardSaveStore,
+                               public std::enable_shared_from_this<ProjectStoreImpl> {
+ public:
+  struct Options {
+    /// The community bridge; required.
+    std::shared_ptr<MurraBridge> bridge = nullptr;
+    /// Where the pending-saves journal and the discarded ids live; required.
+    std::filesystem::path journalFolder{};
+    /// Told the number of finished drawings restored from the account; default: the shared one.
+    std::shared_ptr<ToolDiscovery> toolDiscovery = nullptr;
+    /// Content-phase chunks; 0 means max(processors - 2, 2).
+    std::size_t contentWorkers = 0;
+  };
+
+  /// The folder the app keeps the journal in: "pending_saves" in Application Support.
+  static std::filesystem::path defaultJournalFolder();
+
+  /// Creates the store and subscribes to the user's project ids; the first projection starts on
+  /// the main loop's next turn.
+  static std::shared_ptr<ProjectStoreImpl> make(Options options);
+  ~ProjectStoreImpl() override;
+  ProjectStoreImpl(const ProjectStoreImpl&) = delete;
+  ProjectStoreImpl& operator=(const ProjectStoreImpl&) = delete;
+
+  /// Where a projected drawing lives.
+  struct Location {
+    std::string projectId;
+    std::int64_t page = 0;
+    friend bool operator==(const Location&, const Location&) = default;
+  };
+
+  // ProjectStore
+  const Records& records() const override;
+  platform::Publisher<Records> recordsPublisher() const override;
+  const SummaryInputs& summaryInputs() const override;
+  platform::Publisher<SummaryInputs> summaryInputsPublisher() const override;
+  bool projectedOnce() const override;
+  platform::Task<void> waitUntilLoaded(double timeoutSeconds) override;
+  void upsertSave(Save save) override;
+  void restartDrawing(const std::string& drawingId) override;
+  void prepareProjectForPlay(const std::string& drawingId, const std::optional<std::string>& postLocalId) override;
+  void archiveProject(const std::string& drawingId) override;
+  std::optional<std::string> projectIdForDrawing(const std::string& drawingId) const override;
+  std::vector<GameSaveRecord> bookPagesQuery(const std::string& drawingId, std::int64_t count) const override;
+  ProjectLink projectForDrawing(const std::string& drawingId) const override;
+  SaveStateFlags saveStateFlags(const std::string& postId) const override;
+  std::vector<ProfileProjectRecord> profileProjectRecords() const override;
+  /// The installed summary store's merged map; none without one.
+  std::map<std::string, SummaryStatus> summaries() const override;
+
+  // BoardSaveStore
+  std::optional<Record> record(std::string_view drawingId) const override;
+  void save(Progress progress) override;
+
+  /// The first `count` unfinished pages of the drawing's book project, in page order.
+  std::vector<GameSaveRecord> nextUnfinishedPages(const std::string& drawingId, std::int64_t count) const;
+
+  // Read by tests and by the summary store.
+  const std::map<std::string, Location>& location() const { return location_; }
+  const std::map<std::string, std::string>& pendingFork() const { return pendingFork_; }
+  const std::set<std::string>& discardedProjectIds() const { return discardedProjectIds_; }
+  const std::set<std::string>& historicalCompletedDrawingIds() const { return historicalCompletedDrawingIds_; }
+  std::int64_t projectionGeneration() const { return projectionGeneration_; }
+  platform::Publisher<bool> projectedOncePublisher() const { return projectedOnce_.publisher(); }
+  /// Whether a content phase is converting projects now.
+  bool contentPhaseRunning() const { return contentPhase_.isValid() && !contentPhase_.isDone(); }
+  /// The saves still waiting for a project that carries them, by drawing id.
+  const std::map<std::string, PendingSave>& pendingSaves() const { return journaled_; }
+
+  /// The membership phase for a list of project ids (also what each new list triggers).
+  void rebuildProjection(const std::vector<std::string>& ids);
+
+ private:
+  explicit ProjectStoreImpl(Options options);
+  void start();
+
+  struct ContentResult;
+  struct SavePlan;
+  static platform::Task<void> runContentPhase(std::weak_ptr<ProjectStoreImpl> weak, std::shared_ptr<ContentResult> work,
+                                              std::size_t workers);
+  void applyProjectedContent(ContentResult& result);
+  void syncProjectSubscriptions(const std::vector<std::string>& ids);
+  void applyProjectUpdate(const std::string& projectId, const DotwellProject& project);
+  void writeDiagnostics(std::string_view phase, std::size_t incomingCount, bool syncing, std::int64_t generation);
+  void discoverTools();
+  void dropLocatedForks();
+
+  // Saving.
+  SavePlan planSave(const Save& save, const std::optional<DotwellPost>& post,
+                    const std::optional<std::string>& newProjectId);
+  /// The save itself; a new project gets `newProjectId` when given (a replayed creation). Without
+  /// `send` it is only journaled and shown.
+  void performSave(const Save& save, const std::optional<std::string>& newProjectId,
+                   std::chrono::system_clock::time_point savedAt, bool send);
+  void publishLocalRecord(const Save& save, const std::optional<DotwellPost>& post,
+                          std::chrono::system_clock::time_point savedAt);
+  void settleJournal(const std::string& projectId, const DotwellProject& project);
+  void replayJournal();
+  void replaySave(const PendingSave& entry);
+  std::optional<std::string> projectOfDrawing(const std::string& drawingId) const;
+  void rearchiveReappeared(const std::vector<std::string>& ids);
+
+  Options options_;
+  platform::Published<Records> records_;
+  platform::Published<SummaryInputs> summaryInputs_;
+  platform::Published<bool> projectedOnce_{false};
+  std::map<std::string, Location> location_;
+  std::map<std::string, std::string> pendingFork_;
+  std::set<std::string> discardedProjectIds_;
+  std::set<std::string> rearchivedProjectIds_;
+  std::set<std::string> historicalProjectIds_;
+  std::set<std::string> historicalCompletedDrawingIds_;
+  platform::AnyCancellable idsSubscription_;
+  std::map<std::string, platform::AnyCancellable> projectSubs_;
+  std::int64_t projectionGeneration_ = 0;
+  platform::TaskHandle<void> contentPhase_;
+  PendingSaveJournal journal_;
+  std::map<std::string, PendingSave> journaled_;
+  bool journalReplayed_ = false;
+};
+
+}  // namespace dotwell

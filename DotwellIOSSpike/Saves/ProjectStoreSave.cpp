@@ -1,0 +1,328 @@
+// Saving progress into projects, the pending-saves journal that makes an acknowledged save
+// survive a kill, and its replay after the first projection.
+#include <Saves/ProjectStoreImpl.h>
+
+#include <Saves/ProjectStoreDetail.h>
+#include <Saves/SavesLog.h>
+
+#include <Content/ProjectData.h>
+
+#include <Platform/Core/Clock.h>
+#include <Platform/Core/RunLoop.h>
+#include <Platform/Core/Uuid.h>
+
+#include <algorithm>
+
+namespace dotwell {
+
+namespace detail = project_store_detail;
+
+namespace {
+
+constexpr std::string_view kCreatedProjectType = "pixel_drawing";
+
+std::optional<std::size_t> indexOfDrawing(const std::vector<DrawingRaw>& drawings, const std::string& drawingId) {
+  for (std::size_t i = 0; i < drawings.size(); ++i)
+    if (drawings[i].id == drawingId) return i;
+  return std::nullopt;
+}
+
+/// `saves` with `save` at `index`: placeholders fill any gap before it, so a page's save never
+/// lands at another page's index.
+std::vector<MurraSave> withSaveAt(std::vector<MurraSave> saves, std::size_t index, MurraSave save) {
+  if (saves.size() <= index) saves.resize(index + 1);
+  saves[index] = std::move(save);
+  return saves;
+}
+
+/// The single form: one drawing with its save; categories empty, no description, tags or
+/// availability. None when it cannot be written.
+std::optional<std::string> singleDrawingData(const std::optional<std::string>& title, const DrawingRaw& drawing,
+                                             const std::optional<std::string>& prompt, const std::string& originType,
+                                             const std::optional<MurraSave>& save,
+                                             const std::optional<std::string>& animationFileId) {
+  MurraDrawingData data;
+  data.title = title;
+  data.colors = drawing.colors;
+  data.matrix = drawing.matrix;
+  data.pixelDrawingId = drawing.id;
+  data.promptUsed = prompt;
+  data.originType = originType;
+  if (save) {
+    data.progression = save->progression;
+    data.completion = save->completion;
+    data.completionStatus = save->status;
+  }
+  data.animationFileId = animationFileId;
+  return data.toJsonText();
+}
+
+/// The single form written from the saved drawing itself.
+std::optional<std::string> singleFromSavedDrawing(const ProjectStore::Save& save, const MurraSave& newSave,
+                                                  const std::optional<DotwellPost>& post) {
+  return singleDrawingData(save.drawing.id, save.drawing, save.aiPrompt, save.origin, newSave,
+                           post ? post->animationFileId : std::nullopt);
+}
+
+/// The single form written from a project's only drawing and the first of its updated saves.
+std::optional<std::string> singleFromProject(const DotwellProject& project, const std::vector<MurraSave>& saves,
+                                             const std::string& origin, const std::optional<DotwellPost>& forkPost) {
+  auto animation = project.animationFileId;
+  if (!animation && forkPost) animation = forkPost->animationFileId;
+  return singleDrawingData(project.title, project.drawings.front(), project.aiPrompt,
+                           project.originType ? *project.originType : origin,
+                           saves.empty() ? std::nullopt : std::optional<MurraSave>(saves.front()), animation);
+}
+
+/// The single form written from a post's only drawing.
+std::optional<std::string> singleFromPost(const DotwellPost& post, const std::vector<MurraSave>& saves,
+                                          const std::string& origin) {
+  return singleDrawingData(post.title, post.drawings.front(), std::nullopt, origin,
+                           saves.empty() ? std::nullopt : std::optional<MurraSave>(saves.front()), std::nullopt);
+}
+
+}  // namespace
+
+struct ProjectStoreImpl::SavePlan {
+  PendingSaveKind kind = PendingSaveKind::update;
+  std::string projectId{};
+  /// None when the data could not be written (or the project holds no page for the drawing):
+  /// nothing is sent and the journal keeps the save.
+  std::optional<std::string> data{};
+};
+
+ProjectStoreImpl::SavePlan ProjectStoreImpl::planSave(const Save& save, const std::optional<DotwellPost>& post,
+                                                      const std::optional<std::string>& newProjectId) {
+  auto& bridge = *options_.bridge;
+  const MurraSave newSave = detail::saveOf(save.paintedIndices, save.drawing.matrix, save.progress, save.complete);
+  const auto freshId = [&newProjectId] { return newProjectId ? *newProjectId : platform::Uuid::random().uppercased(); };
+
+  // The update of an existing project: the new save at the drawing's own page.
+  const auto updateOf = [&](const std::string& projectId, std::optional<std::int64_t> knownPage,
+                            const std::optional<DotwellPost>& forkPost) -> SavePlan {
+    const DotwellProject project = bridge.projectByLocalId(projectId);
+    SavePlan plan{.kind = PendingSaveKind::update, .projectId = projectId, .data = std::nullopt};
+    const std::string originType = project.originType ? *project.originType : save.origin;
+    if (project.drawings.empty()) {
+      // The library has not filled the project yet: the saved drawing alone.
+      plan.data = singleFromSavedDrawing(save, newSave, forkPost ? forkPost : post);
+      return plan;
+    }
+    std::optional<std::size_t> page = indexOfDrawing(project.drawings, save.drawingId);
+    if (!page && knownPage && project.drawings.size() == 1) page = static_cast<std::size_t>(*knownPage);
+    if (project.drawings.size() == 1) {
+      plan.data = singleFromProject(project, {newSave}, save.origin, forkPost);
+      return plan;
+    }
+    if (!page) {
+      // A book that does not hold this drawing: writing the save at any page would overwrite
+      // another page's progress. The journal keeps it.
+      savesLog().error("[ProjectStore] drawing {} is not a page of project {}; its save is kept, not sent",
+                       save.drawingId, projectId);
+      return plan;
+    }
+    const auto saves = withSaveAt(project.saves, *page, newSave);
+    plan.data = DotwellProject::encodeData(project.drawings, project.title, originType, saves);
+    return plan;
+  };
+
+  if (const auto it = location_.find(save.drawingId); it != location_.end())
+    return updateOf(it->second.projectId, it->second.page, std::nullopt);
+  if (const auto it = pendingFork_.find(save.drawingId); it != pendingFork_.end()) {
+    const std::optional<DotwellPost> forkPost = post;
+    return updateOf(it->second, std::nullopt, forkPost);
+  }
+  if (!save.sourcePostLocalId) {
+    return SavePlan{.kind = PendingSaveKind::create,
+                    .projectId = freshId(),
+                    .data = singleFromSavedDrawing(save, newSave, std::nullopt)};
+  }
+  if (post && post->isBook) {
+    for (const auto& drawing : post->drawings) {
+      if (const auto it = location_.find(drawing.id); it != location_.end())
+        return updateOf(it->second.projectId, std::nullopt, std::nullopt);
+    }
+    SavePlan plan{.kind = PendingSaveKind::fork, .projectId = freshId(), .data = std::nullopt};
+    const auto page = indexOfDrawing(post->drawings, save.drawingId);
+    std::vector<MurraSave> saves(post->drawings.size());
+    if (page) {
+      saves[*page] = newSave;
+    } else {
+      savesLog().error("[ProjectStore] drawing {} is not a page of its book post; its save is kept, not sent",
+                       save.drawingId);
+      return plan;
+    }
+    if (post->drawings.size() >= 2) {
+      plan.data = DotwellProject::encodeData(post->drawings, post->title, save.origin, saves);
+    } else {
+      plan.data = singleFromPost(*post, saves, save.origin);
+    }
+    return plan;
+  }
+  return SavePlan{.kind = PendingSaveKind::fork,
+                  .projectId = freshId(),
+                  .data = singleFromSavedDrawing(save, newSave, std::nullopt)};
+}
+
+void ProjectStoreImpl::upsertSave(Save save) {
+  platform::assertOnMainLoop();
+  // Before the first projection the store does not know which project holds the drawing: a save
+  // sent now would create a second project for a drawing the library already holds. It waits in
+  // the journal, which the first projection replays against the projects it located.
+  performSave(save, std::nullopt, platform::Clock::shared().now(), projectedOnce_.get());
+}
+
+void ProjectStoreImpl::performSave(const Save& save, const std::optional<std::string>& newProjectId,
+                                   std::chrono::system_clock::time_point savedAt, bool send) {
+  auto& bridge = *options_.bridge;
+  std::optional<DotwellPost> post;
+  if (save.sourcePostLocalId) post = bridge.postByLocalId(*save.sourcePostLocalId);
+  const SavePlan plan = planSave(save, post, newProjectId);
+
+  // Written before anything reaches the library: from here on a kill loses nothing.
+  PendingSave entry{.drawingId = save.drawingId,
+                    .drawing = save.drawing,
+                    .paintedIndices = save.paintedIndices,
+                    .complete = save.complete,
+                    .progress = save.progress,
+                    .origin = save.origin,
+                    .sourcePostLocalId = save.sourcePostLocalId,
+                    .aiPrompt = save.aiPrompt,
+                    .kind = plan.kind,
+                    .targetProjectId = plan.projectId,
+                    .savedAt = savedAt};
+  journal_.write(entry);
+  journaled_[save.drawingId] = std::move(entry);
+  if (!send) {
+    publishLocalRecord(save, post, savedAt);
+    return;
+  }
+
+  switch (plan.kind) {
+    case PendingSaveKind::create:
+      if (!plan.data) break;
+      bridge.rememberNativeCreatedProject(plan.projectId);
+      bridge.executeProjectCreate(*plan.data, std::string(kCreatedProjectType), plan.projectId);
+      break;
+    case PendingSaveKind::fork:
+      bridge.createProjectFromPostWithId(*save.sourcePostLocalId, plan.projectId);
+      if (plan.data) bridge.executeProjectUpdate(plan.projectId, *plan.data);
+      break;
+    case PendingSaveKind::update:
+      if (plan.data) bridge.executeProjectUpdate(plan.projectId, *plan.data);
+      break;
+  }
+  if (!plan.data)
+    savesLog().error("[ProjectStore] the save of drawing {} could not be written for project {}; kept in the journal",
+                     save.drawingId, plan.projectId);
+
+  publishLocalRecord(save, post, savedAt);
+}
+
+void ProjectStoreImpl::publishLocalRecord(const Save& save, const std::optional<DotwellPost>& post,
+                                          std::chrono::system_clock::time_point savedAt) {
+  const auto& current = records_.get();
+  const auto it = current.find(save.drawingId);
+  const GameSaveRecord* previous = it == current.end() ? nullptr : it->second.get();
+  auto record = std::make_shared<GameSaveRecord>();
+  record->drawingId = save.drawingId;
+  record->drawing = save.drawing;
+  record->paintedIndices = save.paintedIndices;
+  record->progress = save.progress;
+  record->complete = save.complete;
+  record->lastEdit = savedAt;
+  record->origin = previous && previous->origin ? previous->origin : std::optional<std::string>(save.origin);
+  if (previous && previous->animationFileId) {
+    record->animationFileId = previous->animationFileId;
+  } else if (post) {
+    record->animationFileId = post->animationFileId;
+  }
+  if (previous && previous->parentPostId) {
+    record->parentPostId = previous->parentPostId;
+  } else if (post) {
+    record->parentPostId = post->remoteId;
+  }
+  auto next = current;
+  next[save.drawingId] = std::move(record);
+  records_.set(std::move(next));
+}
+
+void ProjectStoreImpl::restartDrawing(const std::string& drawingId) {
+  platform::assertOnMainLoop();
+  const auto& current = records_.get();
+  const auto it = current.find(drawingId);
+  if (it == current.end()) return;
+  upsertSave(Save{.drawingId = drawingId,
+                  .drawing = it->second->drawing,
+                  .paintedIndices = {},
+                  .complete = false,
+                  .origin = "catalog",
+                  .sourcePostLocalId = std::nullopt,
+                  .aiPrompt = std::nullopt,
+                  .progress = 0});
+}
+
+void ProjectStoreImpl::settleJournal(const std::string& projectId, const DotwellProject& project) {
+  (void)projectId;
+  for (const auto& drawing : project.drawings) {
+    const auto it = journaled_.find(drawing.id);
+    if (it == journaled_.end() || !detail::carries(project, it->second)) continue;
+    journal_.remove(drawing.id);
+    journaled_.erase(it);
+  }
+}
+
+void ProjectStoreImpl::replayJournal() {
+  if (journalReplayed_) return;
+  journalReplayed_ = true;
+  const auto entries = journaled_;
+  for (const auto& [drawingId, entry] : entries) {
+    if (!journaled_.contains(drawingId)) continue;  // settled by the first projection
+    if (discardedProjectIds_.contains(entry.targetProjectId)) {
+      journal_.remove(drawingId);
+      journaled_.erase(drawingId);
+      continue;
+    }
+    replaySave(entry);
+  }
+}
+
+void ProjectStoreImpl::replaySave(const PendingSave& entry) {
+  auto& bridge = *options_.bridge;
+  const Save save{.drawingId = entry.drawingId,
+                  .drawing = entry.drawing,
+                  .paintedIndices = entry.paintedIndices,
+                  .complete = entry.complete,
+                  .origin = entry.origin,
+                  .sourcePostLocalId = entry.sourcePostLocalId,
+                  .aiPrompt = entry.aiPrompt,
+                  .progress = entry.progress};
+  const auto listed = bridge.myProjectIds().ids;
+  const bool exists = !entry.targetProjectId.empty() &&
+                      std::find(listed.begin(), listed.end(), entry.targetProjectId) != listed.end();
+  if (exists) {
+    // The project (or an action the library stored for it) is there.
+    if (detail::carries(bridge.projectByLocalId(entry.targetProjectId), entry)) {
+      publishLocalRecord(save, std::nullopt, entry.savedAt);
+      journal_.remove(entry.drawingId);
+      journaled_.erase(entry.drawingId);
+      return;
+    }
+    if (!location_.contains(entry.drawingId) && !pendingFork_.contains(entry.drawingId))
+      pendingFork_[entry.drawingId] = entry.targetProjectId;
+    savesLog().info("[ProjectStore] replaying a journaled save as an update of its project");
+    performSave(save, std::nullopt, entry.savedAt, true);
+    return;
+  }
+  if (entry.kind == PendingSaveKind::update || location_.contains(entry.drawingId) ||
+      pendingFork_.contains(entry.drawingId)) {
+    savesLog().info("[ProjectStore] replaying a journaled save whose project is gone");
+    performSave(save, std::nullopt, entry.savedAt, true);
+    return;
+  }
+  // The creation (or the fork) never reached the library: again, under the same id.
+  savesLog().info("[ProjectStore] replaying a journaled save that never reached the library");
+  performSave(save, entry.targetProjectId, entry.savedAt, true);
+}
+
+}  // namespace dotwell

@@ -1,0 +1,139 @@
+// The per-post summary: the local status rule, the merge of remote and local statuses, and what
+// a failed fetch, a profile change and signing out do to the remote map.
+#include <Saves/ProjectSummaryStore.h>
+
+#include <Platform/Core/Published.h>
+#include <Platform/TestSupport/TestLoop.h>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace dotwell {
+namespace {
+
+using Summaries = ProjectSummaryStore::Summaries;
+using std::chrono_literals::operator""ms;
+
+TEST(ProjectSummaryStatus, FollowsTheBookAndSingleRules) {
+  struct Case {
+    bool isBook;
+    std::vector<std::string> statuses;
+    SummaryStatus expected;
+  };
+  const std::vector<std::string> eightDone(8, "done");
+  const std::vector<std::string> sevenDone(7, "done");
+  const std::vector<std::string> eightUnstarted(8, "not_started");
+  for (const Case& c : {
+           Case{true, eightDone, SummaryStatus::done},
+           Case{true, sevenDone, SummaryStatus::inProgress},
+           Case{true, eightUnstarted, SummaryStatus::none},
+           Case{true, {}, SummaryStatus::none},
+           Case{true, {"not_started", "weird"}, SummaryStatus::inProgress},
+           Case{false, {"in_progress"}, SummaryStatus::inProgress},
+           Case{false, {"not_started", "done"}, SummaryStatus::none},
+           Case{false, {"done", "not_started"}, SummaryStatus::done},
+           Case{false, {"other"}, SummaryStatus::none},
+           Case{false, {}, SummaryStatus::none},
+       }) {
+    EXPECT_EQ(ProjectSummaryStore::status(c.isBook, c.statuses), c.expected)
+        << (c.isBook ? "book " : "single ") << testing::PrintToString(c.statuses);
+  }
+}
+
+class SummaryInputsFake final : public ProjectStore {
+ public:
+  const Records& records() const override { return records_; }
+  platform::Publisher<Records> recordsPublisher() const override {
+    return platform::Publisher<Records>([](platform::Publisher<Records>::Sink) { return platform::AnyCancellable(); });
+  }
+  const SummaryInputs& summaryInputs() const override { return inputs.get(); }
+  platform::Publisher<SummaryInputs> summaryInputsPublisher() const override { return inputs.publisher(); }
+  platform::Published<SummaryInputs> inputs;
+
+ private:
+  Records records_;
+};
+
+class SummaryStoreTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<ProjectSummaryStore> makeStore() {
+    auto store = ProjectSummaryStore::make({.projects = projects,
+                                            .isSignedIn = [this] { return signedIn; },
+                                            .fetchRemote = [this]() -> platform::Task<Summaries> {
+                                              ++fetches;
+                                              if (failing) throw std::runtime_error("offline");
+                                              co_return remote;
+                                            },
+                                            .profileChanges = profile.publisher()});
+    loop.runUntilIdle();
+    return store;
+  }
+  void setInputs(ProjectStore::SummaryInputs inputs) {
+    projects->inputs.set(std::move(inputs));
+    loop.advance(250ms);  // past the throttle
+  }
+
+  platform::test::TestLoop loop;
+  std::shared_ptr<SummaryInputsFake> projects = std::make_shared<SummaryInputsFake>();
+  platform::Published<bool> profile{false};
+  bool signedIn = true;
+  bool failing = false;
+  int fetches = 0;
+  Summaries remote;
+};
+
+TEST_F(SummaryStoreTest, LocalStatusReplacesRemoteAndTheLaterProjectIdWins) {
+  remote = {{"p1", SummaryStatus::done}, {"p9", SummaryStatus::done}};
+  auto store = makeStore();
+  setInputs({{"a", ProjectSummaryInput{.parentPostId = "p1", .saveStatuses = {"in_progress"}}},
+             {"b", ProjectSummaryInput{.parentPostId = "p2", .isBook = true, .saveStatuses = {"not_started"}}},
+             {"c", ProjectSummaryInput{.parentPostId = "p2", .isBook = true, .saveStatuses = {"done", "not_started"}}},
+             {"d", ProjectSummaryInput{.parentPostId = std::nullopt, .saveStatuses = {"done"}}}});
+  EXPECT_EQ(store->summaries(), (Summaries{{"p1", SummaryStatus::inProgress},
+                                           {"p2", SummaryStatus::inProgress},
+                                           {"p9", SummaryStatus::done}}));
+  EXPECT_TRUE(store->hasAnyDone());
+}
+
+TEST_F(SummaryStoreTest, FailedFetchKeepsTheLastGoodRemoteMap) {
+  remote = {{"p1", SummaryStatus::done}};
+  auto store = makeStore();
+  ASSERT_EQ(store->summaries().size(), 1u);
+  failing = true;
+  loop.await(store->refreshRemote());
+  EXPECT_EQ(store->summaries(), (Summaries{{"p1", SummaryStatus::done}}));
+}
+
+TEST_F(SummaryStoreTest, ProfileChangeAndSigningOutClearTheRemoteMap) {
+  remote = {{"p1", SummaryStatus::done}};
+  auto store = makeStore();
+  ASSERT_EQ(store->summaries().size(), 1u);
+
+  failing = true;  // the new account's fetch fails: the old account's statuses must not stay
+  profile.set(true);
+  loop.runUntilIdle();
+  EXPECT_TRUE(store->summaries().empty());
+  EXPECT_EQ(fetches, 2);
+
+  failing = false;
+  loop.await(store->refreshRemote());
+  ASSERT_EQ(store->summaries().size(), 1u);
+  signedIn = false;
+  loop.await(store->refreshRemote());
+  EXPECT_TRUE(store->summaries().empty());
+  EXPECT_EQ(fetches, 3) << "no fetch while signed out";
+}
+
+TEST_F(SummaryStoreTest, UnchangedMergePublishesNothing) {
+  auto store = makeStore();
+  setInputs({{"a", ProjectSummaryInput{.parentPostId = "p1", .saveStatuses = {"done"}}}});
+  int publications = 0;
+  auto counting = store->summariesPublisher().dropFirst().sink([&](const Summaries&) { ++publications; });
+  setInputs({{"a", ProjectSummaryInput{.parentPostId = "p1", .title = "renamed", .saveStatuses = {"done"}}}});
+  store->recompute();
+  EXPECT_EQ(publications, 0);
+}
+
+}  // namespace
+}  // namespace dotwell

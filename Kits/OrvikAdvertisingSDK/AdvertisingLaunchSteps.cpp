@@ -1,0 +1,58 @@
+#include <OrvikAdvertisingSDK/AdvertisingLaunchSteps.h>
+
+#include <OrvikAdvertisingSDK/OrvikAdvertising.h>
+#include <OrvikPublishingSDK/ATTConsentLaunchStep.h>
+
+#include <Platform/Core/RunLoop.h>
+
+namespace orvik {
+
+std::shared_ptr<GDPRLaunchStep> GDPRLaunchStep::then(std::shared_ptr<PostGDPRLaunchStep> next) {
+  nextStep_ = std::move(next);
+  return shared_from_this();
+}
+
+void GDPRLaunchStep::startOn(std::shared_ptr<platform::ui::ViewController> viewController,
+                             std::function<void()> completionHandler) {
+  auto facade = OrvikAdvertising::shared();
+  if (!facade) {
+    completionHandler();
+    return;
+  }
+  auto run = [](std::shared_ptr<GDPRLaunchStep> self, std::shared_ptr<OrvikAdvertising> ads,
+                std::shared_ptr<platform::ui::ViewController> vc, std::function<void()> done) -> platform::Task<void> {
+    try {
+      co_await ads->askGDPRConsentIfNeeded(vc);
+    } catch (const std::exception& error) {
+      if (platform::isCancellation(error)) throw;
+    }
+    if (!self->nextStep_) {
+      done();
+      co_return;
+    }
+    self->nextStep_->continueSequenceWith(static_cast<int>(ads->tcfV2Consent()), vc, std::move(done));
+  };
+  platform::spawn(platform::RunLoop::main().executor(),
+                  run(shared_from_this(), std::move(facade), std::move(viewController), std::move(completionHandler)));
+}
+
+PostGDPRAttConsentLaunchStep::PostGDPRAttConsentLaunchStep(std::function<std::shared_ptr<LaunchSequence>()> makeTrackingStep)
+    : makeTrackingStep_(makeTrackingStep ? std::move(makeTrackingStep)
+                                         : [] { return std::static_pointer_cast<LaunchSequence>(std::make_shared<ATTConsentLaunchStep>()); }) {}
+
+void PostGDPRAttConsentLaunchStep::continueSequenceWith(int consent, std::shared_ptr<platform::ui::ViewController> viewController,
+                                                        std::function<void()> completionHandler) {
+  auto facade = OrvikAdvertising::shared();
+  if (!facade) {
+    completionHandler();
+    return;
+  }
+  if (facade->tcfV2GDPRApplies() == TCFV2GDPRApplies::gdprApplies && consent != static_cast<int>(TCFV2Consent::fullConsent)) {
+    facade->markTrackingRequestSkipped();
+    completionHandler();
+    return;
+  }
+  makeTrackingStep_()->startOn(std::move(viewController), std::move(completionHandler));
+}
+
+}  // namespace orvik
