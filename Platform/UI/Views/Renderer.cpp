@@ -128,6 +128,16 @@ void drawLayer(const Layer& layer, Canvas& c, bool place) {
 
   const bool group = s.opacity < 1 && (!subs.empty() || layer.drawsContent());
   const double alphaScale = group ? 1 : s.opacity;
+  // A plain layer showing a picture scaled into its bounds, without sublayers or shadow, draws
+  // only inside its bounds: clipping there first keeps its transparency group as small as the
+  // layer instead of the whole canvas (a thousand fading particles would otherwise each composite
+  // a screen-sized group).
+  const bool boundedGroup = group && subs.empty() && !(s.shadowOpacity > 0) && !b.isEmpty() && !layer.view() &&
+                            layer.contents() && layer.contentsGravity() != ContentsGravity::Center;
+  if (boundedGroup) {
+    c.save();
+    c.clipRect(b);
+  }
   if (group) c.beginTransparencyLayer(s.opacity);
 
   const Path shape = roundedShape(b, s.cornerRadius, layer.cornerCurve(), layer.maskedCorners());
@@ -151,6 +161,7 @@ void drawLayer(const Layer& layer, Canvas& c, bool place) {
   drawBorder(c, b, s, layer.cornerCurve(), layer.maskedCorners(), alphaScale);
 
   if (group) c.endTransparencyLayer();
+  if (boundedGroup) c.restore();
   c.restore();
 }
 
