@@ -1,5 +1,6 @@
 #include <Rewards/RefillBonusFlow.h>
 
+#include <Rewards/RewardedVideo.h>
 #include <Rewards/RewardsLog.h>
 
 #include <BoardModel/BoardModel.h>
@@ -16,17 +17,8 @@ namespace dotwell {
 namespace {
 
 platform::Task<void> runRefillVideo(std::weak_ptr<RefillBonusFlow> weak, std::function<void()> finish) {
-  const auto board = BoardModel::current();
-  std::optional<std::string> drawingId;
-  if (board) drawingId = board->drawingId();
-  bool granted = false;
-  try {
-    auto boosters = GameServices::shared().boosters;
-    auto video = boosters->showRewarded("bonus_refill", drawingId);
-    granted = co_await std::move(video);
-  } catch (const std::exception& e) {
-    rewardsLog().warning("[Refill] the rewarded video failed: {}", e.what());
-  }
+  auto video = watchRewardedVideo("bonus_refill", "Refill");
+  const bool granted = co_await std::move(video);
   finish();
   if (!granted || weak.expired()) co_return;
   auto& boosters = *GameServices::shared().boosters;

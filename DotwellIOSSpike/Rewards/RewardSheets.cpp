@@ -1,6 +1,7 @@
 #include <Rewards/RewardSheets.h>
 
 #include <Rewards/RewardPanels.h>
+#include <Rewards/RewardedVideo.h>
 #include <Rewards/RewardsLog.h>
 
 #include <BoardModel/BoardModel.h>
@@ -44,17 +45,8 @@ platform::Task<void> afterSheetDelay(double seconds, std::function<void()> step)
 }
 
 platform::Task<void> runWatchForMore(BoardTool tool, std::int64_t earned, std::function<void()> hide) {
-  const auto board = BoardModel::current();
-  std::optional<std::string> drawingId;
-  if (board) drawingId = board->drawingId();
-  bool granted = false;
-  try {
-    auto boosters = GameServices::shared().boosters;
-    auto video = boosters->showRewarded("bonus_refill_more", drawingId);
-    granted = co_await std::move(video);
-  } catch (const std::exception& e) {
-    rewardsLog().warning("[RefillMore] the rewarded video failed: {}", e.what());
-  }
+  auto video = watchRewardedVideo("bonus_refill_more", "RefillMore");
+  const bool granted = co_await std::move(video);
   if (!granted) co_return;
   GameServices::shared().boosters->addBonus(tool, 2 * earned);
   if (hide) hide();
