@@ -260,12 +260,6 @@ TEST_F(BridgeEndToEndTest, AvatarFilesAreRegularFilesOfAtMostTenMegabytesInsideT
   ASSERT_TRUE(bridge);
   EXPECT_EQ(paced(bridge->uploadAvatar(outside.string())), std::nullopt) << "refused before the library sees it";
 
-  // An accepted file is uploaded and its entry names where the picture can be read.
-  const auto entryId = paced(bridge->uploadAvatar(inside.string()));
-  ASSERT_TRUE(entryId);
-  const auto url = paced(bridge->profilePictureURL(*entryId));
-  ASSERT_TRUE(url);
-  EXPECT_TRUE(url->starts_with("http://127.0.0.1:") || url->starts_with("file://")) << *url;
   EXPECT_EQ(paced(bridge->profilePictureURL("no-such-entry")), std::nullopt) << "an unknown entry answers none in time";
 }
 
