@@ -29,6 +29,7 @@
 #include <DynamicScreen/WebViewActivityListenerImpl.h>
 
 #include <DynamicView/ScreenDelegates.h>
+#include <Primitives/LogLevel.h>
 
 #include <Platform/Core/Clock.h>
 #include <Platform/Core/Task.h>
@@ -160,11 +161,11 @@ class DynamicScreenPresenter : public WebViewContext,
  private:
   /// The extra data of an operation event, by its type.
   struct OperationExtra {
-    std::optional<std::string> authProvider;
-    std::optional<std::pair<std::string, std::vector<std::string>>> surveyAnswer;
-    std::optional<std::int64_t> permission;
-    std::optional<std::int64_t> ratingElapsedMs;
-    std::optional<std::string> ratingErrorMessage;
+    std::optional<std::string> authProvider{};
+    std::optional<std::pair<std::string, std::vector<std::string>>> surveyAnswer{};
+    std::optional<std::int64_t> permission{};
+    std::optional<std::int64_t> ratingElapsedMs{};
+    std::optional<std::string> ratingErrorMessage{};
   };
 
   explicit DynamicScreenPresenter(Dependencies dependencies);
