@@ -77,13 +77,13 @@ void ConsentFormPanel::show() {
 
   auto title = consentLabel(privacyOptions_ ? "Privacy options" : "Dotwell asks for your consent to use your personal data", 20,
                             FontWeight::Bold, 3);
-  title->setFrame(Rect{20, 20, width - 40, 84});
+  title->setFrame(Rect{20, 20, width - 40, 60});
   auto body = consentLabel(
       "We and our partners store and access information on your device and process personal data, such as unique "
       "identifiers, to show personalised ads and measure them. You can accept, reject, or choose what you allow. You can "
       "change your choice at any time in the privacy options.",
       14, FontWeight::Regular, 8);
-  body->setFrame(Rect{20, 108, width - 40, 140});
+  body->setFrame(Rect{20, 88, width - 40, 156});
   card_->addSubview(title);
   card_->addSubview(body);
 
@@ -123,21 +123,26 @@ void ConsentFormPanel::showPurposes() {
   title->setFrame(Rect{20, 14, width - 40, 26});
   card_->addSubview(title);
   std::weak_ptr<ConsentFormPanel> weak = weak_from_this();
+  constexpr double kRow = 30;
   for (std::size_t i = 0; i < kConsentPurposeNames.size(); ++i) {
+    const double y = 48 + kRow * static_cast<double>(i);
+    auto label = consentLabel("", 13, FontWeight::Regular, 1);
+    label->setFrame(Rect{20, y, width - 40, kRow});
+    // The whole row toggles the purpose.
     auto b = std::make_shared<Button>();
     b->setAccessibilityIdentifier("consent.purpose." + std::to_string(i + 1));
-    b->setTitleColor(kConsentInk);
-    b->setFrame(Rect{12, 44 + 26.0 * static_cast<double>(i), width - 24, 24});
-    const auto refresh = [i](Button& button, char flag) {
-      button.setTitle(std::string(flag == '1' ? "[x] " : "[ ] ") + kConsentPurposeNames[i]);
+    b->setFrame(Rect{12, y, width - 24, kRow});
+    const auto refresh = [i, label](char flag) {
+      label->setText(std::string(flag == '1' ? "[x]  " : "[  ]  ") + kConsentPurposeNames[i]);
     };
-    refresh(*b, purposes_[i]);
-    b->addAction(ControlEvent::TouchUpInside, [weak, i, refresh](Control& control) {
+    refresh(purposes_[i]);
+    b->addAction(ControlEvent::TouchUpInside, [weak, i, refresh](Control&) {
       auto self = weak.lock();
       if (!self) return;
       self->purposes_[i] = self->purposes_[i] == '1' ? '0' : '1';
-      refresh(static_cast<Button&>(control), self->purposes_[i]);
+      refresh(self->purposes_[i]);
     });
+    card_->addSubview(label);
     card_->addSubview(b);
     buttons_.push_back(b);
   }
@@ -146,7 +151,12 @@ void ConsentFormPanel::showPurposes() {
   save->setBackgroundColor(kConsentBlue);
   save->setTitleColor(Color::whiteColor());
   save->sharedLayer()->setCornerRadius(10);
-  save->setFrame(Rect{20, 44 + 26.0 * 11 + 10, width - 40, 40});
+  const double saveTop = 48 + kRow * static_cast<double>(kConsentPurposeNames.size()) + 12;
+  save->setFrame(Rect{20, saveTop, width - 40, 40});
+  // The list needs more room than the first page.
+  const Rect screen = window_->bounds();
+  const double height = saveTop + 40 + 20;
+  card_->setFrame(Rect{card_->frame().origin.x, std::max(24.0, screen.size.height - height - 40), width, height});
   save->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
     if (auto self = weak.lock()) self->finish(ConsentChoice::choosePurposes);
   });
