@@ -21,7 +21,7 @@ constexpr std::size_t kMaxCustomDataBytes = 4096;
 constexpr std::size_t kMaxCreativeNameBytes = 128;
 constexpr double kMaxLatencyMs = 60'000;
 
-const char* defaultCreativeFor(std::string_view format) {
+const char* adsDefaultCreative(std::string_view format) {
   if (format == "banner" || format == "leaderboard") return "banner.png";
   if (format == "rewarded") return "rewarded.png";
   if (format == "native") return "native.png";
@@ -29,14 +29,14 @@ const char* defaultCreativeFor(std::string_view format) {
 }
 
 /// A creative's file name: letters, digits, '-', '_' and '.', not starting with '.', ending ".png".
-bool isCreativeName(std::string_view name) {
+bool isAdsCreativeName(std::string_view name) {
   if (name.empty() || name.size() > kMaxCreativeNameBytes || name.front() == '.' || !name.ends_with(".png")) return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
   });
 }
 
-double scriptNumber(const nlohmann::json& outcome, const char* key, double fallback, double max) {
+double adsScriptNumber(const nlohmann::json& outcome, const char* key, double fallback, double max) {
   auto it = outcome.find(key);
   if (it == outcome.end() || it->is_null()) return fallback;
   if (!it->is_number()) throw HttpError(500, std::string("ads_script.json: ") + key + " is not a number");
@@ -46,7 +46,7 @@ double scriptNumber(const nlohmann::json& outcome, const char* key, double fallb
   return value;
 }
 
-std::string scriptText(const nlohmann::json& outcome, const char* key, std::string fallback) {
+std::string adsScriptText(const nlohmann::json& outcome, const char* key, std::string fallback) {
   auto it = outcome.find(key);
   if (it == outcome.end() || it->is_null()) return fallback;
   if (!it->is_string()) throw HttpError(500, std::string("ads_script.json: ") + key + " is not a string");
@@ -54,12 +54,12 @@ std::string scriptText(const nlohmann::json& outcome, const char* key, std::stri
 }
 
 /// The answer for one request of a unit given its scripted outcome.
-Response adAnswer(const nlohmann::json& outcome, std::string_view format) {
+Response adsAnswerFor(const nlohmann::json& outcome, std::string_view format) {
   if (!outcome.is_object()) throw HttpError(500, "ads_script.json: an outcome is not an object");
-  const std::string kind = scriptText(outcome, "outcome", "fill");
+  const std::string kind = adsScriptText(outcome, "outcome", "fill");
   if (kind == "no_fill") return Response::bytes("", "application/json", 204);
   if (kind == "error") {
-    const int status = static_cast<int>(scriptNumber(outcome, "status", 500, 599));
+    const int status = static_cast<int>(adsScriptNumber(outcome, "status", 500, 599));
     if (status < 400) throw HttpError(500, "ads_script.json: an error status must be 400 or more");
     std::int64_t code = status;
     if (auto it = outcome.find("code"); it != outcome.end()) {
@@ -67,24 +67,24 @@ Response adAnswer(const nlohmann::json& outcome, std::string_view format) {
       code = it->get<std::int64_t>();
     }
     return Response::json({{"error", {{"code", code},
-                                      {"message", scriptText(outcome, "message", "ad server error")}}}},
+                                      {"message", adsScriptText(outcome, "message", "ad server error")}}}},
                           status);
   }
   if (kind != "fill") throw HttpError(500, "ads_script.json: unknown outcome " + kind);
-  const std::string creative = scriptText(outcome, "creative", defaultCreativeFor(format));
-  if (!isCreativeName(creative)) throw HttpError(500, "ads_script.json: bad creative name");
+  const std::string creative = adsScriptText(outcome, "creative", adsDefaultCreative(format));
+  if (!isAdsCreativeName(creative)) throw HttpError(500, "ads_script.json: bad creative name");
   nlohmann::json answer = {
-      {"network_name", scriptText(outcome, "network_name", "LocalNetwork")},
-      {"revenue", scriptNumber(outcome, "revenue", 0.0015, 1e6)},
-      {"revenue_precision", scriptText(outcome, "revenue_precision", "exact")},
+      {"network_name", adsScriptText(outcome, "network_name", "LocalNetwork")},
+      {"revenue", adsScriptNumber(outcome, "revenue", 0.0015, 1e6)},
+      {"revenue_precision", adsScriptText(outcome, "revenue_precision", "exact")},
       {"creative", "/ads/creatives/" + creative},
-      {"latency_ms", scriptNumber(outcome, "latency_ms", 120, kMaxLatencyMs)},
-      {"reward_seconds", scriptNumber(outcome, "reward_seconds", 5, 600)},
+      {"latency_ms", adsScriptNumber(outcome, "latency_ms", 120, kMaxLatencyMs)},
+      {"reward_seconds", adsScriptNumber(outcome, "reward_seconds", 5, 600)},
   };
   for (const char* key : {"width", "height"})
-    if (outcome.contains(key)) answer[key] = scriptNumber(outcome, key, 0, 4096);
+    if (outcome.contains(key)) answer[key] = adsScriptNumber(outcome, key, 0, 4096);
   for (const char* key : {"headline", "placement"})
-    if (outcome.contains(key)) answer[key] = scriptText(outcome, key, "");
+    if (outcome.contains(key)) answer[key] = adsScriptText(outcome, key, "");
   for (const char* key : {"waterfall", "display_error"})
     if (auto it = outcome.find(key); it != outcome.end()) answer[key] = *it;
   if (!answer.contains("waterfall"))
@@ -147,7 +147,7 @@ Response AdsModule::serve(const Request& request) {
         outcome = *fallback;
       }
     }
-    answer = adAnswer(outcome, format);
+    answer = adsAnswerFor(outcome, format);
     nlohmann::json record = {{"ad_unit_id", adUnitId},
                              {"format", format},
                              {"status", answer->status},
@@ -161,7 +161,7 @@ Response AdsModule::serve(const Request& request) {
 
 Response AdsModule::creative(const Request& request) const {
   const std::string& file = request.param("file");
-  if (!isCreativeName(file)) throw HttpError(400, "invalid creative name");
+  if (!isAdsCreativeName(file)) throw HttpError(400, "invalid creative name");
   const auto path = platform::confined(contentDir_ / "ads", file);
   if (!path) throw HttpError(400, "invalid creative name");
   std::optional<std::string> bytes;
@@ -188,12 +188,12 @@ Response AdsModule::consentInfo(const Request& request) const {
   }
   const auto gdpr = consent.find("gdpr_applies");
   if (gdpr != consent.end() && !gdpr->is_boolean()) throw HttpError(500, "ads_script.json: consent.gdpr_applies is not a boolean");
-  const std::string status = scriptText(consent, "status", "required");
+  const std::string status = adsScriptText(consent, "status", "required");
   if (status != "required" && status != "not_required" && status != "obtained")
     throw HttpError(500, "ads_script.json: consent.status is unknown");
   return Response::json({{"gdpr_applies", gdpr == consent.end() ? true : gdpr->get<bool>()},
                          {"status", status},
-                         {"delay_ms", scriptNumber(consent, "delay_ms", 0, kMaxLatencyMs)}});
+                         {"delay_ms", adsScriptNumber(consent, "delay_ms", 0, kMaxLatencyMs)}});
 }
 
 Response AdsModule::track(const Request& request) {

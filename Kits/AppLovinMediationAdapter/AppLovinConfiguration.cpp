@@ -7,7 +7,7 @@
 namespace orvik {
 namespace {
 
-std::string base64Encoded(std::string_view bytes) {
+std::string appLovinBase64(std::string_view bytes) {
   static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   out.reserve((bytes.size() + 2) / 3 * 4);
@@ -41,7 +41,7 @@ std::optional<std::string> AppLovinCustomDataSerializerImpl::customData(const st
   try {
     // Invalid UTF-8 makes the encoder throw: then the ad goes without custom data.
     const std::string json = nlohmann::json{{"origin", origin}}.dump();
-    return base64Encoded(json);
+    return appLovinBase64(json);
   } catch (const std::exception&) {
     return std::nullopt;
   }

@@ -30,8 +30,8 @@ void later(Nanoseconds delay, UniqueFunction<void()> fn) {
   Clock::shared().schedule(delay, RunLoop::main().executor(), std::move(fn));
 }
 
-constexpr int kMalformedAnswerCode = 4;
-constexpr int kServerFailureCode = 2;
+constexpr int kConsentMalformedAnswerCode = 4;
+constexpr int kConsentServerFailureCode = 2;
 
 }  // namespace
 
@@ -43,7 +43,7 @@ platform::Task<void> ScriptedConsentPlatform::askConsentInfoServer(std::string b
   ServerAnswer answer;
   try {
     const auto url = platform::net::URL::parse(baseUrl + "/consent/info");
-    if (!url) throw ConsentPlatformError(kServerFailureCode, "The consent server address is not a URL.");
+    if (!url) throw ConsentPlatformError(kConsentServerFailureCode, "The consent server address is not a URL.");
     platform::net::URLRequest request(*url, "POST");
     request.headers.set("Content-Type", "application/json");
     request.body = nlohmann::json{{"under_age", underAge}}.dump();
@@ -56,13 +56,13 @@ platform::Task<void> ScriptedConsentPlatform::askConsentInfoServer(std::string b
                                                                           (*body)["error"].is_object() &&
                                                                           (*body)["error"].value("message", nlohmann::json()).is_string())
         message = (*body)["error"]["message"].get<std::string>();
-      throw ConsentPlatformError(kServerFailureCode, message);
+      throw ConsentPlatformError(kConsentServerFailureCode, message);
     }
     answer = decodeServerAnswer(response.body);
   } catch (const ConsentPlatformError& error) {
     failure = error;
   } catch (const platform::net::URLError& error) {
-    failure = ConsentPlatformError(kServerFailureCode, error.what());
+    failure = ConsentPlatformError(kConsentServerFailureCode, error.what());
   }
   if (failure) {
     completion(failure);
@@ -132,7 +132,7 @@ void ScriptedConsentPlatform::finishInfoUpdate(bool gdprApplies, ConsentStatus s
 
 ScriptedConsentPlatform::ServerAnswer ScriptedConsentPlatform::decodeServerAnswer(std::string_view body) {
   const auto answer = platform::json::tryParse(body, 64 * 1024);
-  if (!answer || !answer->is_object()) throw ConsentPlatformError(kMalformedAnswerCode, "The consent information is malformed.");
+  if (!answer || !answer->is_object()) throw ConsentPlatformError(kConsentMalformedAnswerCode, "The consent information is malformed.");
   ServerAnswer decoded;
   try {
     decoded.gdprApplies = platform::json::requireBool(*answer, "gdpr_applies");
@@ -145,7 +145,7 @@ ScriptedConsentPlatform::ServerAnswer ScriptedConsentPlatform::decodeServerAnswe
     if (!std::isfinite(delayMs) || delayMs < 0 || delayMs > 60'000) throw std::runtime_error("bad delay");
     decoded.delay = std::chrono::duration_cast<Nanoseconds>(std::chrono::duration<double, std::milli>(delayMs));
   } catch (const std::exception&) {
-    throw ConsentPlatformError(kMalformedAnswerCode, "The consent information is malformed.");
+    throw ConsentPlatformError(kConsentMalformedAnswerCode, "The consent information is malformed.");
   }
   return decoded;
 }

@@ -14,11 +14,11 @@
 namespace platform::vendors::mediation {
 namespace {
 
-using Delivery = std::function<void(AdServerResult)>;
+using MediationDelivery = std::function<void(AdServerResult)>;
 
 /// Asks the SDK's ad server; a filled answer arrives after its waterfall's latency on the shared
 /// clock. `deliver` runs on the main loop unless the asking object is gone by then.
-platform::Task<void> fetchMediationAd(AdRequest request, std::shared_ptr<bool> alive, Delivery deliver) {
+platform::Task<void> fetchMediationAd(AdRequest request, std::shared_ptr<bool> alive, MediationDelivery deliver) {
   auto server = MediationSdk::shared().adServer();
   AdServerResult result = AdError{kNetworkErrorCode, "The ad server could not be asked"};
   try {
@@ -36,7 +36,7 @@ platform::Task<void> fetchMediationAd(AdRequest request, std::shared_ptr<bool> a
   if (*alive) deliver(std::move(result));
 }
 
-platform::TaskHandle<void> startMediationFetch(AdRequest request, const std::shared_ptr<bool>& alive, Delivery deliver) {
+platform::TaskHandle<void> startMediationFetch(AdRequest request, const std::shared_ptr<bool>& alive, MediationDelivery deliver) {
   return platform::spawn(platform::mainExecutor(), fetchMediationAd(std::move(request), alive, std::move(deliver)));
 }
 
@@ -46,7 +46,7 @@ void onMediationMain(std::shared_ptr<bool> alive, std::function<void()> job) {
   });
 }
 
-std::shared_ptr<platform::ui::ImageView> creativeViewOf(const Ad& ad) {
+std::shared_ptr<platform::ui::ImageView> mediationCreativeView(const Ad& ad) {
   auto view = std::make_shared<platform::ui::ImageView>();
   if (ad.creative) view->setImage(platform::ui::Image(*ad.creative));
   view->setContentMode(platform::ui::ContentMode::AspectFit);
@@ -60,7 +60,7 @@ std::map<std::string, std::shared_ptr<RewardedAd>>& sharedRewardedAds() {
 }
 
 // Handles of loads in flight, per object; cancelled when the object goes.
-struct PendingFetches {
+struct MediationPendingFetches {
   std::vector<platform::TaskHandle<void>> handles;
   void add(platform::TaskHandle<void> handle) {
     std::erase_if(handles, [](const auto& h) { return h.isDone(); });
@@ -72,15 +72,15 @@ struct PendingFetches {
   }
 };
 
-std::map<const void*, PendingFetches>& pendingFetches() {
-  static std::map<const void*, PendingFetches> fetches;
+std::map<const void*, MediationPendingFetches>& mediationPendingFetches() {
+  static std::map<const void*, MediationPendingFetches> fetches;
   return fetches;
 }
 
-void trackFetch(const void* owner, platform::TaskHandle<void> handle) { pendingFetches()[owner].add(std::move(handle)); }
+void trackMediationFetch(const void* owner, platform::TaskHandle<void> handle) { mediationPendingFetches()[owner].add(std::move(handle)); }
 
-void cancelFetches(const void* owner) {
-  auto& all = pendingFetches();
+void cancelMediationFetches(const void* owner) {
+  auto& all = mediationPendingFetches();
   if (auto it = all.find(owner); it != all.end()) {
     it->second.cancelAll();
     all.erase(it);
@@ -96,7 +96,7 @@ FullScreenAd::FullScreenAd(std::string adUnitId, AdFormat format) : adUnitId_(st
 
 FullScreenAd::~FullScreenAd() {
   *alive_ = false;
-  cancelFetches(this);
+  cancelMediationFetches(this);
 }
 
 void FullScreenAd::load() {
@@ -105,7 +105,7 @@ void FullScreenAd::load() {
   loading_ = true;
   ++loadCount_;
   AdRequest request{adUnitId_, format_, MediationSdk::shared().settings().userIdentifier, std::nullopt};
-  trackFetch(this, startMediationFetch(std::move(request), alive_, [this](AdServerResult result) {
+  trackMediationFetch(this, startMediationFetch(std::move(request), alive_, [this](AdServerResult result) {
                loading_ = false;
                auto delegate = this->delegate();
                if (auto* ad = std::get_if<Ad>(&result)) {
@@ -176,7 +176,7 @@ void FullScreenAdPresentation::start() {
   window_->setAccessibilityIdentifier("ad.window");
   const Rect bounds = window_->bounds();
 
-  auto creative = creativeViewOf(*ad_);
+  auto creative = mediationCreativeView(*ad_);
   creative->setFrame(Rect{0, 60, bounds.size.width, std::max(0.0, bounds.size.height - 120)});
   auto tap = std::make_shared<Button>();
   tap->setFrame(creative->frame());
@@ -259,7 +259,7 @@ BannerAdView::BannerAdView(std::string adUnitId, AdFormat format) : adUnitId_(st
 BannerAdView::~BannerAdView() {
   *alive_ = false;
   if (refreshTimer_) Clock::shared().cancel(refreshTimer_);
-  cancelFetches(this);
+  cancelMediationFetches(this);
 }
 
 std::optional<std::string> BannerAdView::extraParameter(const std::string& key) const {
@@ -275,12 +275,12 @@ void BannerAdView::loadAd() {
   loading_ = true;
   ++loadCount_;
   AdRequest request{adUnitId_, format_, MediationSdk::shared().settings().userIdentifier, customData_};
-  trackFetch(this, startMediationFetch(std::move(request), alive_, [this](AdServerResult result) {
+  trackMediationFetch(this, startMediationFetch(std::move(request), alive_, [this](AdServerResult result) {
                auto delegate = delegate_.lock();
                if (auto* ad = std::get_if<Ad>(&result)) {
                  current_ = std::make_shared<const Ad>(std::move(*ad));
                  if (creativeView_) creativeView_->removeFromSuperview();
-                 creativeView_ = creativeViewOf(*current_);
+                 creativeView_ = mediationCreativeView(*current_);
                  creativeView_->setFrame(bounds());
                  addSubview(creativeView_);
                  if (delegate) delegate->didLoadAd(current_);
@@ -338,7 +338,7 @@ void NativeAdView::fill(const Ad& ad) {
   headlineLabel_->setText(ad.headline);
   headlineLabel_->setFrame(platform::ui::Rect{0, 0, bounds().size.width, 24});
   if (imageView_) imageView_->removeFromSuperview();
-  imageView_ = creativeViewOf(ad);
+  imageView_ = mediationCreativeView(ad);
   imageView_->setFrame(platform::ui::Rect{0, 24, bounds().size.width, std::max(0.0, bounds().size.height - 24)});
   addSubview(imageView_);
 }
@@ -347,13 +347,13 @@ NativeAdLoader::NativeAdLoader(std::string adUnitId) : adUnitId_(std::move(adUni
 
 NativeAdLoader::~NativeAdLoader() {
   *alive_ = false;
-  cancelFetches(this);
+  cancelMediationFetches(this);
 }
 
 void NativeAdLoader::loadAd(std::shared_ptr<NativeAdView> into) {
   platform::assertOnMainLoop();
   AdRequest request{adUnitId_, AdFormat::native, MediationSdk::shared().settings().userIdentifier, customData_};
-  trackFetch(this, startMediationFetch(std::move(request), alive_, [this, into](AdServerResult result) {
+  trackMediationFetch(this, startMediationFetch(std::move(request), alive_, [this, into](AdServerResult result) {
                auto delegate = delegate_.lock();
                if (auto* ad = std::get_if<Ad>(&result)) {
                  AdRef loaded = std::make_shared<const Ad>(std::move(*ad));

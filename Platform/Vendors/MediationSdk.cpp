@@ -24,19 +24,19 @@ std::unique_ptr<MediationSdk>& mediationSdkSlot() {
   return slot;
 }
 
-double boundedSeconds(const nlohmann::json& object, std::string_view key, double fallback) {
+double mediationBoundedSeconds(const nlohmann::json& object, std::string_view key, double fallback) {
   const auto value = platform::json::optionalReal(object, key);
   if (!value) return fallback;
   if (!std::isfinite(*value) || *value < 0) throw std::runtime_error(std::string(key) + " is not a duration");
   return std::min(*value, kMaxServerLatencySeconds * 1000);
 }
 
-AdError decodeError(const nlohmann::json& object) {
+AdError decodeMediationError(const nlohmann::json& object) {
   if (!object.is_object()) throw std::runtime_error("error is not an object");
   return AdError{platform::json::requireInt(object, "code"), platform::json::requireString(object, "message")};
 }
 
-NetworkResponse decodeNetworkResponse(const nlohmann::json& item) {
+NetworkResponse decodeMediationNetworkResponse(const nlohmann::json& item) {
   if (!item.is_object()) throw std::runtime_error("waterfall entry is not an object");
   NetworkResponse response;
   response.mediatedNetwork.name = platform::json::requireString(item, "network");
@@ -44,7 +44,7 @@ NetworkResponse decodeNetworkResponse(const nlohmann::json& item) {
   response.mediatedNetwork.adapterVersion = platform::json::optionalString(item, "adapter_version").value_or("");
   response.mediatedNetwork.sdkVersion = platform::json::optionalString(item, "sdk_version").value_or("");
   response.adLoadState = static_cast<int>(platform::json::optionalInt(item, "ad_load_state").value_or(0));
-  response.latencySeconds = boundedSeconds(item, "latency_ms", 0) / 1000;
+  response.latencySeconds = mediationBoundedSeconds(item, "latency_ms", 0) / 1000;
   if (auto it = item.find("credentials"); it != item.end() && !it->is_null()) {
     if (!it->is_object()) throw std::runtime_error("credentials is not an object");
     for (const auto& [key, value] : it->items()) {
@@ -52,7 +52,7 @@ NetworkResponse decodeNetworkResponse(const nlohmann::json& item) {
       response.credentials[key] = value.get<std::string>();
     }
   }
-  if (auto it = item.find("error"); it != item.end() && !it->is_null()) response.error = decodeError(*it);
+  if (auto it = item.find("error"); it != item.end() && !it->is_null()) response.error = decodeMediationError(*it);
   return response;
 }
 
@@ -118,13 +118,13 @@ std::pair<Ad, std::string> HttpAdServer::decodeAnswer(std::string_view body, con
   if (!std::isfinite(ad.revenue) || ad.revenue < 0) throw std::runtime_error("revenue is not a non-negative number");
   ad.revenuePrecision = platform::json::optionalString(answer, "revenue_precision").value_or("exact");
   ad.headline = platform::json::optionalString(answer, "headline").value_or("");
-  ad.rewardSeconds = boundedSeconds(answer, "reward_seconds", 5);
-  ad.waterfall.latencySeconds = boundedSeconds(answer, "latency_ms", 0) / 1000;
+  ad.rewardSeconds = mediationBoundedSeconds(answer, "reward_seconds", 5);
+  ad.waterfall.latencySeconds = mediationBoundedSeconds(answer, "latency_ms", 0) / 1000;
   if (auto it = answer.find("waterfall"); it != answer.end() && !it->is_null()) {
     if (!it->is_array()) throw std::runtime_error("waterfall is not an array");
-    for (const auto& item : *it) ad.waterfall.networkResponses.push_back(decodeNetworkResponse(item));
+    for (const auto& item : *it) ad.waterfall.networkResponses.push_back(decodeMediationNetworkResponse(item));
   }
-  if (auto it = answer.find("display_error"); it != answer.end() && !it->is_null()) ad.displayError = decodeError(*it);
+  if (auto it = answer.find("display_error"); it != answer.end() && !it->is_null()) ad.displayError = decodeMediationError(*it);
   const auto width = platform::json::optionalReal(answer, "width");
   const auto height = platform::json::optionalReal(answer, "height");
   if (width && height) {
@@ -159,7 +159,7 @@ platform::Task<AdServerResult> HttpAdServer::serve(AdRequest request) {
       if (auto answer = platform::json::tryParse(response.body, kMaxAnswerBytes);
           answer && answer->is_object() && answer->contains("error")) {
         try {
-          co_return decodeError(answer->at("error"));
+          co_return decodeMediationError(answer->at("error"));
         } catch (const std::exception&) {
         }
       }
