@@ -41,6 +41,7 @@
 #include <Shell/Localization.h>
 #include <Platform/System/ApplicationLifecycle.h>
 
+#include "AdsWiring.h"
 #include "CatalogWiring.h"
 #include "CommunityWiring.h"
 #include "GameWiring.h"
@@ -232,6 +233,7 @@ void composeApp() {
   dotwell::installResultScreen(servicesBase());
   dotwell::composeCatalog();
   dotwell::installRewardPanels();
+  dotwell::composeAds(servicesBase());
 }
 
 }  // namespace
