@@ -49,12 +49,13 @@ void setHeaderFlagInstantly(const decl::State<bool>& flag, bool value) {
 }
 
 decl::AnyView headerCounterIcon(const char* name, bool empty, double s) {
-  return decl::Image(name)
-      .resizable()
-      .renderingMode(platform::ui::RenderingMode::Original)
-      .aspectRatio(std::nullopt, decl::AspectMode::Fit)
-      .frame(26 * s, 26 * s)
-      .grayscale(empty ? 1 : 0);
+  auto icon = decl::Image(name)
+                  .resizable()
+                  .renderingMode(platform::ui::RenderingMode::Original)
+                  .aspectRatio(std::nullopt, decl::AspectMode::Fit)
+                  .frame(26 * s, 26 * s);
+  // Drained of colour only while empty (a greyscale of 0 would still cost a layer per frame).
+  return empty ? icon.grayscale(1) : icon;
 }
 
 decl::AnyView headerCounterNumber(int value, double s) {
@@ -227,17 +228,15 @@ decl::AnyView MilestoneGauge::body() const {
     label = label.overlay(decl::AnyView(CompletedCheck(26, 16, true)).offset(5 * s, 2 * s).accessibilityIdentifier("catalog.milestone.ready"),
                           decl::Alignment::bottomTrailing());
   }
-  label = label.scaleEffect(*pulse ? 1.1 : 1.0);
+  // The pulse is the gauge's own repeating animation (none when it stops), so that nothing else
+  // laid out in the same update swells with it.
+  std::optional<decl::Animation> pulsing;
+  if (*pulse) pulsing = decl::Animation::easeInOut(0.2).repeatForever(true).delay(0.4);
+  label = label.scaleEffect(*pulse ? 1.1 : 1.0).animation(pulsing, *pulse);
 
   auto updatePulse = [pulseState = pulse, progressRef = progress.get()] {
     const bool waiting = progressRef->milestoneCollectedCount() < progressRef->reachedMilestones();
-    if (waiting && !*pulseState) {
-      decl::withAnimation(decl::Animation::easeInOut(0.2).repeatForever(true).delay(0.4), [&] { pulseState.set(true); });
-    } else if (!waiting && *pulseState) {
-      decl::Transaction transaction;
-      transaction.disablesAnimations = true;
-      decl::withTransaction(transaction, [&] { pulseState.set(false); });
-    }
+    if (waiting != *pulseState) pulseState.set(waiting);
   };
   auto tap = [action = onTap] {
     headerLightTap();
