@@ -4,7 +4,7 @@
 // and asking when the next claim is possible. Every call names the currency.
 //
 // The shell installs the facade's service behind this interface (`setShared`); until it does, none
-// is installed and `Wallet` behaves as specified for that case (server balance 0, ledger spends and
+// is installed and `Wallet` works without one (server balance 0, ledger spends and
 // claims fail, the next claim is a day away). Tests install a scripted fake.
 //
 // Any thread: completions may be called on any thread (the wallet brings them back to the main
