@@ -45,6 +45,7 @@
 #include "CommunityWiring.h"
 #include "GameWiring.h"
 #include "ImportWiring.h"
+#include "ProgressWiring.h"
 
 #include <asio/io_context.hpp>
 #include <asio/signal_set.hpp>
@@ -231,6 +232,7 @@ void composeApp() {
   dotwell::composeCommunity(servicesBase());
   dotwell::installResultScreen(servicesBase());
   dotwell::composeCatalog();
+  dotwell::composeProgress();
   dotwell::installRewardPanels();
 }
 
@@ -387,6 +389,7 @@ int main(int argc, char** argv) {
   dotwell::shutDownResultScreen();
   dotwell::shutDownCatalog();
   dotwell::shutDownGame();
+  dotwell::shutDownProgress();
   dotwell::PixelCellAnimationLibrary::shared().shutdown();
   dotwell::shutDownCommunity();
   scenePhase.cancel();
