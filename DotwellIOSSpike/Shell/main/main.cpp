@@ -46,6 +46,7 @@
 #include "CommunityWiring.h"
 #include "GameWiring.h"
 #include "ImportWiring.h"
+#include "ProgressWiring.h"
 
 #include <asio/io_context.hpp>
 #include <asio/signal_set.hpp>
@@ -232,6 +233,7 @@ void composeApp() {
   dotwell::composeCommunity(servicesBase());
   dotwell::installResultScreen(servicesBase());
   dotwell::composeCatalog();
+  dotwell::composeProgress();
   dotwell::installRewardPanels();
   dotwell::composeAds(servicesBase());
 }
@@ -389,6 +391,7 @@ int main(int argc, char** argv) {
   dotwell::shutDownResultScreen();
   dotwell::shutDownCatalog();
   dotwell::shutDownGame();
+  dotwell::shutDownProgress();
   dotwell::PixelCellAnimationLibrary::shared().shutdown();
   dotwell::shutDownCommunity();
   scenePhase.cancel();
