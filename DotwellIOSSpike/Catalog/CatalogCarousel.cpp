@@ -1,10 +1,13 @@
 #include <Catalog/CatalogCarousel.h>
 
+#include <Catalog/CatalogLoopingCarousel.h>
+
 #include <Theme/AppFont.h>
 
 #include <Platform/Core/Clock.h>
 #include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/Button.h>
+#include <Platform/UI/Declarative/Gesture.h>
 #include <Platform/UI/Declarative/Shape.h>
 #include <Platform/UI/Declarative/Stack.h>
 #include <Platform/UI/Declarative/Text.h>
@@ -133,11 +136,16 @@ decl::AnyView CatalogCarousel::body() const {
                           .font(AppFont::appRounded(22 * s, platform::ui::FontWeight::Bold))
                           .foregroundColor(Color::whiteColor())
                           .lineLimit(1)
-                          .minimumScaleFactor(0.6),
-                      decl::Text(carouselRemainingTimeText(text("short_event_remaining_time"), shortEvent->endDate,
-                                                           platform::Clock::shared().now()))
-                          .font(AppFont::appRounded(16 * s, platform::ui::FontWeight::Bold))
-                          .foregroundColor(Color{1, 1, 1, 0.7})},
+                          .minimumScaleFactor(0.6)
+                          .accessibilityIdentifier("catalog.carousel.event.title"),
+                      decl::HStack({decl::Image::system("clock.fill").font(platform::ui::Font::system(13 * s, platform::ui::FontWeight::Bold)),
+                                    decl::Text(carouselRemainingTimeText(text("short_event_remaining_time"), shortEvent->endDate,
+                                                                         platform::Clock::shared().now()))
+                                        .font(AppFont::appRounded(16 * s, platform::ui::FontWeight::Bold))
+                                        .lineLimit(1)},
+                                   4 * s)
+                          .foregroundColor(Color{1, 1, 1, 0.7})
+                          .accessibilityIdentifier("catalog.carousel.event.remaining")},
                      4 * s, decl::HorizontalAlignment::Leading),
         decl::Spacer(8 * s)};
     if (shortEventThumb)
@@ -185,7 +193,30 @@ decl::AnyView CatalogCarousel::body() const {
   auto advance = [position = currentPosition, interacting = isUserInteracting, enabled = autoAdvanceEnabled, pages] {
     return runCarouselAdvance(position, interacting, enabled, pages);
   };
-  return decl::VStack({card.frame(343 * s, 114 * s).padding(decl::Edges::vertical(), 8 * s), indicator}, 8 * s)
+  auto row = card.frame(343 * s, 114 * s).offset(*dragOffset, 0).padding(decl::Edges::vertical(), 8 * s);
+  if (pages > 1) {
+    // A swipe moves one card at most; the item it settles on is re-centred near the middle of the
+    // run, so the carousel never reaches an end.
+    const LoopingCarouselGeometry geometry{.itemCount = 2 * kMidpoint + 1, .pageCount = pages, .midpoint = kMidpoint,
+                                           .cardWidth = 343 * s, .spacing = 16 * s};
+    auto drag = decl::DragGesture{}
+                    .onChanged([interacting = isUserInteracting, offsetState = dragOffset](const decl::DragValue& value) {
+                      if (!*interacting) interacting.set(true);
+                      offsetState.set(value.translation.width);
+                    })
+                    .onEnded([geometry, position = currentPosition, interacting = isUserInteracting,
+                              offsetState = dragOffset](const decl::DragValue& value) {
+                      const auto start = geometry.clamp(*position);
+                      const auto target = geometry.dragTarget(start, value.translation.width, value.velocity.width / 1000.0);
+                      decl::withAnimation(decl::Animation::easeOut(0.25), [&] {
+                        offsetState.set(0);
+                        position.set(geometry.recentered(target));
+                      });
+                      interacting.set(false);
+                    });
+    row = row.contentShape(decl::AnyShape(decl::Rectangle())).simultaneousGesture(drag.erased());
+  }
+  return decl::VStack({row, indicator}, 8 * s)
       .accessibilityIdentifier("catalog.carousel")
       .onChange(pages, std::function<void(const int&, const int&)>([position = currentPosition](const int&, const int& now) {
                   position.set(now > 1 ? kMidpoint : 0);

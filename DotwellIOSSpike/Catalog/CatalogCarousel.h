@@ -50,6 +50,8 @@ struct CatalogCarousel : platform::ui::decl::View<CatalogCarousel> {
   std::function<std::string(std::string_view)> localized;
   platform::ui::decl::State<std::int64_t> currentPosition{kMidpoint};
   platform::ui::decl::State<bool> isUserInteracting{false};
+  /// How far the finger has moved the card during a drag.
+  platform::ui::decl::State<double> dragOffset{0};
   platform::ui::decl::Environment<platform::ui::decl::DesignScaleKey> ds;
 
   CatalogCarousel(std::optional<platform::ui::Image> dailyArt, std::optional<ShortEvent> shortEvent,

@@ -56,6 +56,8 @@ struct CatalogGameLaunch {
   CatalogInterstitialPolicy startInterstitialPolicy = CatalogInterstitialPolicy::none;
   /// The post's id: what the game screen's cover is identified by.
   std::string id{};
+  /// Opened from the catalog's grid (false: from a book's pages).
+  bool fromCatalog = true;
   /// A launch is identified by its post.
   friend bool operator==(const CatalogGameLaunch& a, const CatalogGameLaunch& b) { return a.post == b.post; }
 };

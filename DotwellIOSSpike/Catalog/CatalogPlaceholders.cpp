@@ -30,15 +30,16 @@ decl::AnyView SkeletonCell::body() const {
     return decl::Rectangle()
         .fill(gradient)
         .frame(0.6 * width, proxy.size().height)
-        .offset(width * offsetShare * 1.6, 0);
+        .offset(width * offsetShare * 1.6, 0)
+        .animation(decl::Animation::linear(1.2).repeatForever(false), offsetShare);
   });
   return decl::ZStack({shape.fill(Color::rgb(231, 231, 231)), band})
       .clipShape(decl::AnyShape(shape))
       .shadow(Color::rgb(189, 189, 189), 2 * s, 0, 2 * s)
       .aspectRatio(43.0 / 42.0, decl::AspectMode::Fit)
-      .onAppear([shift = shift] {
-        decl::withAnimation(decl::Animation::linear(1.2).repeatForever(false), [&] { shift.set(1); });
-      });
+      // The sweep's animation is the band's own: a repeating animation given to the whole update
+      // would also move every other view laid out anew in it, for ever.
+      .onAppear([shift = shift] { shift.set(1); });
 }
 
 decl::AnyView NoContentView::body() const {

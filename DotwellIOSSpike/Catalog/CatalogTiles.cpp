@@ -107,10 +107,14 @@ decl::AnyView CategoryPill::body() const {
 }
 
 decl::AnyView CatalogTileAppearance::body() const {
-  return content.opacity(*appeared ? 1 : 0).onAppear([action = onAppearAction, appeared = appeared] {
-    if (action) action();
-    if (!*appeared) decl::withAnimation(decl::Animation::easeIn(0.25), [&] { appeared.set(true); });
-  });
+  // The fade is the tile's own animation, so that other views laid out in the same update (the
+  // grid's other rows, the floating block) do not move with it.
+  return content.opacity(*appeared ? 1 : 0)
+      .animation(decl::Animation::easeIn(0.25), *appeared)
+      .onAppear([action = onAppearAction, appeared = appeared] {
+        if (action) action();
+        if (!*appeared) appeared.set(true);
+      });
 }
 
 platform::ui::Path PieShape::path(const platform::ui::Rect& rect) const {

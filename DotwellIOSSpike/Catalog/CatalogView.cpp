@@ -1,6 +1,8 @@
 #include <Catalog/CatalogView.h>
 
 #include <Catalog/CatalogAnalytics.h>
+#include <Catalog/CatalogBooks.h>
+#include <Catalog/CatalogHeader.h>
 #include <Catalog/CatalogCarousel.h>
 #include <Catalog/CatalogLog.h>
 #include <Catalog/CatalogWaits.h>
@@ -9,6 +11,7 @@
 #include <Catalog/CatalogTiles.h>
 #include <Catalog/DrawingCell.h>
 
+#include <Overlay/KitTimers.h>
 #include <Overlay/PressStyles.h>
 #include <Theme/AppFont.h>
 
@@ -95,6 +98,11 @@ struct CatalogGameCover : decl::View<CatalogGameCover> {
   }
 };
 
+decl::AnyView catalogGameScreenFor(const CatalogGameLaunch& launch) {
+  if (const auto& game = catalogScreenHooks().gameScreen) return game(launch);
+  return decl::AnyView(CatalogGameCover(launch));
+}
+
 }  // namespace
 
 platform::Task<void> loadCatalogDailyArt(std::shared_ptr<CatalogModel> model,
@@ -159,7 +167,14 @@ CatalogView::CatalogView(std::shared_ptr<CatalogModel> model, std::function<void
 
 decl::AnyView CatalogView::tile(CatalogModel& model, const CatalogPost& post) const {
   const bool book = catalogPostIsBook(post);
-  auto label = book ? decl::AnyView(DrawingCell(post, std::nullopt, false)).aspectRatio(1, decl::AspectMode::Fit)
+  std::weak_ptr<CatalogModel> texts = observer->model;
+  auto localized = [texts](std::string_view key) {
+    auto m = texts.lock();
+    return m ? m->sources().localized(key) : std::string(key);
+  };
+  auto label = book ? decl::AnyView(decl::GeometryReader([post, localized](const decl::GeometryProxy& proxy) {
+                        return decl::AnyView(BookCell(post, proxy.size().width, localized));
+                      })).aspectRatio(1, decl::AspectMode::Fit)
                     : decl::AnyView(DrawingCell(post, std::nullopt, false)).aspectRatio(43.0 / 42.0, decl::AspectMode::Fit);
   auto tap = [post, book, previewState = preview, bookState = bookDetail] {
     if (book) {
@@ -241,34 +256,35 @@ decl::AnyView CatalogView::previewLayer(CatalogModel& model, double s) const {
   return catalogPanel(s, content).transition(decl::Transition::opacity());
 }
 
-decl::AnyView CatalogView::bookLayer(double s) const {
+decl::AnyView CatalogView::bookLayer(CatalogModel& model) const {
   if (!*bookDetail) return decl::AnyView(decl::Group({}));
-  const auto book = **bookDetail;
+  std::weak_ptr<CatalogModel> weak = observer->model;
+  auto localized = [weak](std::string_view key) {
+    auto m = weak.lock();
+    return m ? m->sources().localized(key) : std::string(key);
+  };
+  (void)model;
   auto close = [bookState = bookDetail] { bookState.set(std::nullopt); };
-  std::vector<decl::AnyView> pages;
-  const auto drawings = book.bookDrawings();
-  for (const auto& drawing : drawings) {
-    CatalogPost page;
-    page.post_id = drawing.id;
-    page.data.colors = drawing.colors;
-    page.data.matrix = drawing.matrix;
-    auto openPage = [openState = open, bookState = bookDetail, page] {
-      bookState.set(std::nullopt);
-      openState.set(catalogLaunch(page, CatalogDrawingSource::bookDetail, CatalogInterstitialPolicy::none));
-    };
-    pages.push_back(decl::Button(openPage, decl::AnyView(DrawingCell(page, std::nullopt, false)).aspectRatio(1, decl::AspectMode::Fit))
-                        .buttonStyle(catalogPressStyle())
-                        .id(page.post_id));
-  }
-  std::vector<decl::GridItem> items(2, decl::GridItem::fixed(130 * s, 7 * s));
-  auto content = decl::VStack(
-      {decl::HStack({decl::Text(book.data.title.value_or(""))
-                         .font(AppFont::appRounded(20 * s, platform::ui::FontWeight::Bold))
-                         .foregroundColor(Color::rgb(75, 75, 75)),
-                     decl::Spacer(), catalogCloseButton(s, close)}),
-       decl::ScrollView(decl::LazyVGrid(std::move(items), std::move(pages), 7 * s)).frame(std::nullopt, 420 * s)},
-      8 * s);
-  return catalogPanel(s, content).zIndex(2);
+  return decl::AnyView(BookDetailView(**bookDetail, CatalogDrawingSource::bookDetail, CatalogInterstitialPolicy::none, close,
+                                      localized, catalogGameScreenFor))
+      .id((*bookDetail)->post_id)
+      .zIndex(2);
+}
+
+decl::AnyView CatalogView::milestoneLayer() const {
+  if (!*showMilestones) return decl::AnyView(decl::Group({}));
+  auto close = [flag = showMilestones] { flag.set(false); };
+  auto play = [flag = showMilestones, openState = open](const CatalogPost& post) {
+    flag.set(false);
+    runAfter(0.3, [openState, post] {
+      openState.set(catalogLaunch(post, CatalogDrawingSource::forYou, CatalogInterstitialPolicy::none));
+    });
+  };
+  auto panel = CatalogProgress::shared()->milestonePanel(close, play);
+  auto shown = panel ? *panel
+                     : catalogPanel(1, decl::VStack({decl::HStack({decl::Spacer(), catalogCloseButton(1, close)}), decl::Spacer(120)}))
+                           .accessibilityIdentifier("catalog.panel.milestones");
+  return shown.transition(decl::Transition::opacity());
 }
 
 decl::AnyView CatalogView::body() const {
@@ -362,14 +378,17 @@ decl::AnyView CatalogView::body() const {
   };
   const std::string bookId = *bookDetail ? (*bookDetail)->post_id : std::string();
 
-  return decl::ZStack({scrolling, overlayBlock, bookLayer(s), previewLayer(model, s)})
-      .fullScreenCover<CatalogGameLaunch>(
-          open.binding(),
-          [](const CatalogGameLaunch& launch) {
-            if (const auto& game = catalogScreenHooks().gameScreen) return game(launch);
-            return decl::AnyView(CatalogGameCover(launch));
-          },
-          onCatalogRedisplayed)
+  // The header bar sits above the scrolling area and the floating block, on white up to the top
+  // edge of the screen.
+  auto header = decl::AnyView(CatalogHeaderBar(observer->model)).background(decl::Rectangle().fill(Color::whiteColor()).ignoresSafeArea());
+  auto content = decl::VStack({header, decl::ZStack({scrolling, overlayBlock})}, 0);
+  auto gauge = decl::VStack({decl::Spacer(), decl::HStack({decl::AnyView(MilestoneGauge([flag = showMilestones] { flag.set(true); })),
+                                                           decl::Spacer()})},
+                            0)
+                   .padding(platform::ui::EdgeInsets{0, 4, 6, 0});
+
+  return decl::ZStack({content, gauge, milestoneLayer(), bookLayer(model), previewLayer(model, s)})
+      .fullScreenCover<CatalogGameLaunch>(open.binding(), catalogGameScreenFor, onCatalogRedisplayed)
       .onChange(bookId, std::function<void(const std::string&, const std::string&)>(onBookChange))
       .onAppear([] { platform::UserDefaults::standard().setBool(kCatalogDisplayedOnceKey, true); })
       .task([model = observer->model] { return loadCatalogShortEvent(model); })

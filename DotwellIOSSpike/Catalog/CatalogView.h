@@ -62,6 +62,7 @@ struct CatalogView : platform::ui::decl::View<CatalogView> {
   platform::ui::decl::State<std::optional<platform::ui::Image>> dailyArtImage;
   platform::ui::decl::State<std::optional<std::string>> dailyArtPostId;
   platform::ui::decl::State<bool> dailyArtIsLoading{false};
+  platform::ui::decl::State<bool> showMilestones{false};
   platform::ui::decl::Environment<platform::ui::decl::DesignScaleKey> ds;
   platform::ui::decl::Environment<platform::ui::decl::ScreenSizeKey> screen;
 
@@ -75,7 +76,8 @@ struct CatalogView : platform::ui::decl::View<CatalogView> {
   platform::ui::decl::AnyView tile(CatalogModel& model, const CatalogPost& post) const;
   platform::ui::decl::AnyView categoryStrip(CatalogModel& model, double s) const;
   platform::ui::decl::AnyView previewLayer(CatalogModel& model, double s) const;
-  platform::ui::decl::AnyView bookLayer(double s) const;
+  platform::ui::decl::AnyView bookLayer(CatalogModel& model) const;
+  platform::ui::decl::AnyView milestoneLayer() const;
 };
 
 }  // namespace dotwell

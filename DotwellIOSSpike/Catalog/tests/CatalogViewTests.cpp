@@ -62,10 +62,12 @@ TEST_F(CatalogViewTest, TilesShowThePostsAndPlaceholdersFillTheGridWhileLoading)
   EXPECT_NE(host->findNode("catalog.tile.p0"), nullptr);
   EXPECT_EQ(host->findNode("catalog.skeleton"), nullptr);
 
+  // The whole first page fits a pad's screen, so its end was reported before the tap.
+  const auto reportsBefore = fake->reports.size();
   tapNode(driver, *host, "catalog.pill.category_food_v2_20240808");
   EXPECT_EQ(model->selected.get(), "category_food_v2_20240808");
-  ASSERT_FALSE(fake->reports.empty());
-  EXPECT_EQ(fake->reports.front().first, "category_clicked");
+  ASSERT_GT(fake->reports.size(), reportsBefore);
+  EXPECT_EQ(fake->reports[reportsBefore].first, "category_clicked");
   EXPECT_EQ(host->findNode("catalog.tile.p0"), nullptr);
   EXPECT_NE(host->findNode("catalog.skeleton"), nullptr);
   driver.advance(2.0);

@@ -12,6 +12,8 @@
 #include <Platform/Storage/Bundle.h>
 #include <Platform/TestSupport/TestLoop.h>
 
+#include "ScriptedProjectStore.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -74,25 +76,6 @@ TEST(PreviewContentAdapters, ABookPreviewsItsFirstTwoPagesUnderTheirOwnIds) {
   }
 }
 
-// Records held in memory. Main loop, like the real store.
-class FakeProjectStore final : public ProjectStore {
- public:
-  const Records& records() const override { return records_.get(); }
-  platform::Publisher<Records> recordsPublisher() const override { return records_.publisher(); }
-  void put(const std::string& id, double progress, bool complete) {
-    Records next = records_.get();
-    GameSaveRecord record;
-    record.drawingId = id;
-    record.drawing.id = id;
-    record.progress = progress;
-    record.complete = complete;
-    next[id] = std::make_shared<const GameSaveRecord>(record);
-    records_.set(std::move(next));
-  }
-
- private:
-  platform::Published<Records> records_;
-};
 
 // The board's saved records, held in memory. Main loop.
 class FakeBoardSaves final : public BoardSaveStore {
@@ -120,7 +103,7 @@ class PreviewSaveRecordsFromProjects : public ::testing::Test {
   ~PreviewSaveRecordsFromProjects() override { PreviewSaveRecords::setShared(nullptr); }
 
   platform::test::TestLoop loop;
-  std::shared_ptr<FakeProjectStore> projects = std::make_shared<FakeProjectStore>();
+  std::shared_ptr<dotwell::test::ScriptedProjectStore> projects = std::make_shared<dotwell::test::ScriptedProjectStore>();
   std::shared_ptr<FakeBoardSaves> boardSaves = std::make_shared<FakeBoardSaves>();
 };
 

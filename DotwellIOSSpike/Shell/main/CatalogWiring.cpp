@@ -39,7 +39,7 @@ platform::ui::decl::AnyView catalogGameScreen(const CatalogGameLaunch& launch) {
   GameInputs inputs;
   inputs.drawing = catalogLaunchDrawing(launch);
   inputs.source = gameSourceOf(launch.source);
-  inputs.fromCatalog = true;
+  inputs.fromCatalog = launch.fromCatalog;
   inputs.sourcePostLocalId = launch.post.local_id;
   inputs.aiPrompt = std::nullopt;
   inputs.startInterstitialPolicy = gamePolicyOf(launch.startInterstitialPolicy);

@@ -223,6 +223,9 @@ class ScrollModel final : public ViewModel {
     Size s = p.replacingUnspecified(ideal);
     if (!std::isfinite(s.width)) s.width = ideal.width;
     if (!std::isfinite(s.height)) s.height = ideal.height;
+    // A strip that scrolls only sideways is as tall as its content (within what it is offered),
+    // as a row of pills in a stack is; it does not take the height meant for its neighbours.
+    if (options_.horizontal && !options_.vertical) s.height = std::min(s.height, ideal.height);
     return s;
   }
   void place(Node& node, const Rect& f) const override {

@@ -2,6 +2,8 @@
 // 200 × 300 screen (the root is centred in it).
 #include "DeclarativeTestSupport.h"
 
+#include <Platform/UI/Declarative/ScrollView.h>
+
 #include <functional>
 
 namespace platform::ui::decl::test {
@@ -33,6 +35,15 @@ const LayoutCase kCases[] = {
     {"HStackSpacerPushesToTheTrailingEdge",
      [] { return HStack({box().frame(40, 10), Spacer(), target(box().frame(40, 10))}, 0).frame(200, std::nullopt); },
      Rect(160, 145, 40, 10)},
+    {"SidewaysScrollStripIsAsTallAsItsContent",
+     [] {
+       ScrollOptions sideways;
+       sideways.vertical = false;
+       sideways.horizontal = true;
+       return VStack({target(ScrollView(HStack({box().frame(150, 40), box().frame(150, 40)}, 0), sideways)), Spacer()}, 0)
+           .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()});
+     },
+     Rect(0, 0, 200, 40)},
     {"PaddingInsetsTheChild",
      [] { return target(box().frame(20, 20)).padding(EdgeInsets{5, 10, 0, 0}); },
      Rect(95, 142.5, 20, 20)},

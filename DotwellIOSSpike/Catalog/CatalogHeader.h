@@ -1,0 +1,57 @@
+#pragma once
+// The strip at the top of the catalog (`CatalogHeaderBar`: achievement tiers, play streak, the
+// gift countdown while a gift waits, the coin pill) and the floating gift box in its lower corner
+// (`MilestoneGauge`: the way to the next daily painting milestone, pulsing while a reward
+// waits). Both read the installed `CatalogProgress`; the header advances the gift countdown once
+// a second while it is on screen.
+//
+// Built and used on the main loop.
+#include <Catalog/CatalogProgress.h>
+
+#include <Platform/UI/Declarative/AnyView.h>
+#include <Platform/UI/Declarative/EnvironmentValues.h>
+#include <Platform/UI/Declarative/State.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace dotwell {
+
+class CatalogModel;
+
+/// The countdown as minutes and two-digit seconds: 761 gives "12:41", 5 gives "0:05".
+std::string catalogGiftCountdownText(int secondsRemaining);
+/// Whether the gauge shows at all.
+bool milestoneGaugeVisible(bool firstDisplayEver, int collectedCount, bool giftsExhausted);
+/// The width of the gauge's fill for a progress to the next milestone; 0: no fill. Never more
+/// than 95 % of the 59·ds track, never less than 12·ds once there is progress.
+double milestoneGaugeFillWidth(double progressToNext, double ds);
+
+struct CatalogHeaderBar : platform::ui::decl::View<CatalogHeaderBar> {
+  platform::ui::decl::ObservedObject<CatalogProgress> progress;
+  /// The catalog model whose sources send the gift countdown's analytics event (may be gone).
+  std::weak_ptr<CatalogModel> model;
+  platform::ui::decl::State<bool> showAchievements{false};
+  platform::ui::decl::State<bool> showStreak{false};
+  platform::ui::decl::State<bool> showGift{false};
+  platform::ui::decl::Environment<platform::ui::decl::DesignScaleKey> ds;
+
+  explicit CatalogHeaderBar(std::weak_ptr<CatalogModel> model, std::shared_ptr<CatalogProgress> progress = CatalogProgress::shared())
+      : progress(std::move(progress)), model(std::move(model)) {}
+  platform::ui::decl::AnyView body() const;
+};
+
+struct MilestoneGauge : platform::ui::decl::View<MilestoneGauge> {
+  platform::ui::decl::ObservedObject<CatalogProgress> progress;
+  std::function<void()> onTap;
+  platform::ui::decl::State<bool> pulse{false};
+  /// Read once, when the gauge's state is first made: the catalog has never been shown before.
+  platform::ui::decl::State<bool> isFirstDisplayEver;
+  platform::ui::decl::Environment<platform::ui::decl::DesignScaleKey> ds;
+
+  explicit MilestoneGauge(std::function<void()> onTap, std::shared_ptr<CatalogProgress> progress = CatalogProgress::shared());
+  platform::ui::decl::AnyView body() const;
+};
+
+}  // namespace dotwell

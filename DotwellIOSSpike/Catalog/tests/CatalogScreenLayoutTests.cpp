@@ -1,0 +1,102 @@
+// The catalog screen's layout, headless on phone and pad sizes: a pill's title stays on one line,
+// the event card's title and its remaining time do not overlap, and the grid's first row starts
+// just below the category pills (no empty band between the floating block and the grid).
+#include "CatalogTestSupport.h"
+
+#include <Catalog/CatalogPostHelpers.h>
+#include <Catalog/CatalogView.h>
+#include <Previews/PreviewGPU.h>
+
+#include <Platform/Core/Published.h>
+#include <Platform/GPU/Device.h>
+#include <Platform/TestSupport/TestLoop.h>
+#include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Declarative/Node.h>
+#include <Platform/UI/Hosts/TestDriver.h>
+
+#include <gtest/gtest.h>
+
+namespace dotwell::catalog_test {
+namespace {
+
+namespace decl = platform::ui::decl;
+
+class CatalogScreenLayoutTest : public ::testing::TestWithParam<bool> {
+ protected:
+  platform::test::TestLoop t;
+  std::shared_ptr<FakeCatalogSources> fake = std::make_shared<FakeCatalogSources>();
+  std::shared_ptr<CatalogModel> model;
+
+  ~CatalogScreenLayoutTest() override {
+    // The previews' last frames finish, and tell the loop, before the loop goes.
+    PreviewGPU::shared().device().waitUntilIdle();
+    t.runUntilIdle();
+    if (model) model->shutdown();
+    FreeDrawingSets::resetShared();
+  }
+
+  platform::DeviceProfile device() const { return GetParam() ? platform::DeviceProfile::pad() : platform::DeviceProfile::phone(); }
+
+  std::shared_ptr<decl::HostingView> show(platform::ui::TestDriver& driver) {
+    fake->remote["__for_you__"] = communityPosts("p", 20);
+    ShortEvent event;
+    event.id = "spring";
+    event.title = "Spring Festival of Colours";
+    event.bgHex = "#7C4DFF";
+    event.startDate = platform::Clock::shared().now() - std::chrono::hours(24);
+    event.endDate = platform::Clock::shared().now() + std::chrono::hours(24 * 3 + 5);
+    fake->event = event;
+    model = CatalogModel::create(fake);
+    auto host = std::make_shared<decl::HostingView>(decl::AnyView(CatalogView(model, [] {})));
+    driver.install(host);
+    driver.advance(1.0);
+    return host;
+  }
+};
+
+TEST_P(CatalogScreenLayoutTest, PillTitlesStayOnOneLine) {
+  platform::ui::TestDriver driver(t, device());
+  auto host = show(driver);
+  auto* pill = host->findNode("catalog.pill.__for_you__");
+  ASSERT_NE(pill, nullptr);
+  auto* title = host->findText("L:category_for_you");
+  ASSERT_NE(title, nullptr);
+  // One line of the 17-point font, inside the 40-point pill.
+  EXPECT_LT(title->frame().height(), 17 * 1.6);
+  EXPECT_TRUE(pill->frame().contains(title->frame().center()));
+  EXPECT_NEAR(pill->frame().height(), 40, 0.5);
+}
+
+TEST_P(CatalogScreenLayoutTest, EventTitleAndRemainingTimeDoNotOverlap) {
+  platform::ui::TestDriver driver(t, device());
+  auto host = show(driver);
+  auto* card = host->findNode("catalog.carousel.event");
+  auto* title = host->findNode("catalog.carousel.event.title");
+  auto* remaining = host->findNode("catalog.carousel.event.remaining");
+  ASSERT_NE(card, nullptr);
+  ASSERT_NE(title, nullptr);
+  ASSERT_NE(remaining, nullptr);
+  EXPECT_FALSE(title->frame().intersects(remaining->frame()))
+      << title->frame().y() << "+" << title->frame().height() << " vs " << remaining->frame().y();
+  EXPECT_LE(remaining->frame().maxY(), card->frame().maxY());
+  EXPECT_GE(title->frame().minY(), card->frame().minY());
+}
+
+TEST_P(CatalogScreenLayoutTest, TheGridStartsJustBelowThePills) {
+  platform::ui::TestDriver driver(t, device());
+  auto host = show(driver);
+  auto* pill = host->findNode("catalog.pill.__for_you__");
+  auto* tile = host->findNode("catalog.tile.p0");
+  ASSERT_NE(pill, nullptr);
+  ASSERT_NE(tile, nullptr);
+  // 2 points under the strip, then the grid's 12 points of padding.
+  const double gap = tile->frame().minY() - pill->frame().maxY();
+  EXPECT_GE(gap, 0);
+  EXPECT_LE(gap, 24) << "pills end at " << pill->frame().maxY() << ", grid starts at " << tile->frame().minY();
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneAndPad, CatalogScreenLayoutTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& device) { return device.param ? "Pad" : "Phone"; });
+
+}  // namespace
+}  // namespace dotwell::catalog_test
