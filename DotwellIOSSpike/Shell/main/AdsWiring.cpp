@@ -3,6 +3,7 @@
 #include <Ads/Ads.h>
 #include <Content/Analytics.h>
 #include <Game/GameServices.h>
+#include <Progress/ProgressHooks.h>
 
 #include <Platform/Core/Log.h>
 #include <Platform/Vendors/ConsentFormPanel.h>
@@ -90,6 +91,8 @@ void composeAds(const std::string& servicesBase) {
     consent->setConfiguration({.infoServerUrl = servicesBase});
     consent->setPresenter(platform::vendors::ConsentFormPanel::presenter());
   }
+  // The progress stores' rewarded videos (the wallet's, the countdown offer's) take the same flow.
+  ProgressHooks::shared().showRewarded = showRewardedVideo;
   GameServices services = GameServices::shared();
   services.boosters = std::make_shared<RewardedBoosters>(services.boosters);
   GameServices::setShared(std::move(services));
