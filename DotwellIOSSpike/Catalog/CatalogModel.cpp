@@ -141,9 +141,8 @@ platform::Task<void> CatalogModel::postsDidLoad(std::vector<CatalogPost> list, s
   std::vector<std::string> ids;
   ids.reserve(list.size());
   for (const auto& post : list) ids.push_back(post.post_id);
-  auto& sets = FreeDrawingSets::shared();
-  if (categoryId == kCommunityCategory) sets.registerCommunityPostIds(ids);
-  if (categoryId == kUAImagesCategory) sets.registerUAImagePostIds(ids, sources_->isUABuild());
+  if (categoryId == kCommunityCategory) sources_->addCommunityDrawingIds(ids);
+  if (categoryId == kUAImagesCategory && sources_->isUABuild()) sources_->addUADrawingIds(ids);
   if (list.empty()) co_return;
   try {
     auto prefetch = sources_->prefetchPreviews(std::move(list));

@@ -61,11 +61,6 @@ std::unordered_map<std::string, platform::ui::Image>& tileImageCache() {
   return cache;
 }
 
-std::unique_ptr<FreeDrawingSets>& freeDrawingSetsSlot() {
-  static std::unique_ptr<FreeDrawingSets> sets;
-  return sets;
-}
-
 const std::map<std::string, std::string> kNoColors;
 const std::vector<std::vector<std::int64_t>> kNoMatrix;
 
@@ -171,27 +166,6 @@ std::vector<CatalogPost> mergePostLists(const std::vector<CatalogPost>& front, c
   for (const auto& post : back)
     if (frontIds.count(post.post_id) == 0) merged.push_back(post);
   return merged;
-}
-
-FreeDrawingSets& FreeDrawingSets::shared() {
-  auto& slot = freeDrawingSetsSlot();
-  if (!slot) slot = std::make_unique<FreeDrawingSets>();
-  return *slot;
-}
-
-void FreeDrawingSets::resetShared() { freeDrawingSetsSlot().reset(); }
-
-void FreeDrawingSets::registerCommunityPostIds(const std::vector<std::string>& ids) {
-  const auto before = community_.size();
-  community_.insert(ids.begin(), ids.end());
-  if (community_.size() != before) revision.set(revision.get() + 1);
-}
-
-void FreeDrawingSets::registerUAImagePostIds(const std::vector<std::string>& ids, bool uaBuild) {
-  if (!uaBuild) return;
-  const auto before = uaImages_.size();
-  uaImages_.insert(ids.begin(), ids.end());
-  if (uaImages_.size() != before) revision.set(revision.get() + 1);
 }
 
 }  // namespace dotwell

@@ -52,27 +52,4 @@ std::vector<CatalogPost> forYouVisiblePosts(const std::vector<CatalogPost>& post
 /// `front` followed by the posts of `back` whose id is not in `front`.
 std::vector<CatalogPost> mergePostLists(const std::vector<CatalogPost>& front, const std::vector<CatalogPost>& back);
 
-/// The process-wide sets of posts that count as free drawings (community posts, and the UA-image
-/// posts in a UA build), with the change signal that the unlocked-drawings rule observes.
-class FreeDrawingSets {
- public:
-  static FreeDrawingSets& shared();
-  /// Empties the sets and the signal (tests).
-  static void resetShared();
-
-  const std::set<std::string>& communityPostIds() const { return community_; }
-  const std::set<std::string>& uaImagePostIds() const { return uaImages_; }
-  /// Raised by 1 on every change of the sets.
-  platform::Published<std::int64_t> revision{0};
-
-  /// Adds the ids; raises `revision` when the set grew.
-  void registerCommunityPostIds(const std::vector<std::string>& ids);
-  /// Does nothing unless `uaBuild`.
-  void registerUAImagePostIds(const std::vector<std::string>& ids, bool uaBuild);
-
- private:
-  std::set<std::string> community_;
-  std::set<std::string> uaImages_;
-};
-
 }  // namespace dotwell

@@ -1,5 +1,7 @@
 #include <Catalog/CatalogSources.h>
 
+#include <Progress/UnlockedDrawings.h>
+
 #include <Content/AIGenerationAnalytics.h>
 #include <Previews/DrawingPreviewRenderer.h>
 #include <Previews/PreviewContentAdapters.h>
@@ -101,6 +103,10 @@ platform::Task<void> CatalogSourcesImpl::prefetchPreviews(std::vector<CatalogPos
 }
 
 bool CatalogSourcesImpl::isUABuild() { return dotwell::isUABuild(); }
+
+void CatalogSourcesImpl::addCommunityDrawingIds(const std::vector<std::string>& ids) { dotwell::addCommunityDrawingIds(ids); }
+
+void CatalogSourcesImpl::addUADrawingIds(const std::vector<std::string>& ids) { dotwell::addUADrawingIds(ids); }
 
 bool CatalogSourcesImpl::isPad() { return platform::DeviceProfile::current().idiom == platform::DeviceProfile::Idiom::Pad; }
 

@@ -62,6 +62,10 @@ class CatalogSources {
   virtual platform::Task<void> cleanUpEndedEvent(std::optional<ShortEvent> current) = 0;
   /// Prepares the drawing previews of the posts.
   virtual platform::Task<void> prefetchPreviews(std::vector<CatalogPost> posts) = 0;
+  /// The catalog loaded the posts of the community collection: they count as free drawings.
+  virtual void addCommunityDrawingIds(const std::vector<std::string>& ids) = 0;
+  /// The catalog loaded the posts of the UA-image collection (free in a UA build only).
+  virtual void addUADrawingIds(const std::vector<std::string>& ids) = 0;
 
   // Shell.
   virtual bool isUABuild() = 0;
@@ -93,6 +97,8 @@ class CatalogSourcesImpl final : public CatalogSources {
   bool isDrawingComplete(const std::string& drawingId) override;
   platform::Task<void> cleanUpEndedEvent(std::optional<ShortEvent> current) override;
   platform::Task<void> prefetchPreviews(std::vector<CatalogPost> posts) override;
+  void addCommunityDrawingIds(const std::vector<std::string>& ids) override;
+  void addUADrawingIds(const std::vector<std::string>& ids) override;
   bool isUABuild() override;
   bool isPad() override;
   std::string localized(std::string_view key) override;

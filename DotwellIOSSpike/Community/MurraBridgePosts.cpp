@@ -162,6 +162,14 @@ void MurraBridgeImpl::updatePostStatus(const std::string& postId, bool publish) 
   execute(MurraKitActionPostActionUpdateStatus(MurraLocalId(postId), status));
 }
 
+void MurraBridgeImpl::setPostBookmarked(const std::string& postLocalId, bool bookmarked) {
+  if (bookmarked) {
+    execute(MurraKitActionPostActionBookmark(MurraLocalId(postLocalId)));
+  } else {
+    execute(MurraKitActionPostActionUnBookmark(MurraLocalId(postLocalId)));
+  }
+}
+
 platform::Task<bool> MurraBridgeImpl::reportPost(std::string postId, std::string reasonType, std::string details) {
   auto action = std::make_shared<MurraKitActionPostActionReportPost>(MurraLocalId(postId), reasonType, details);
   const auto status = co_await executeAndWait(std::move(action), kReportTimeoutSeconds);

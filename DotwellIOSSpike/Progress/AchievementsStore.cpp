@@ -15,6 +15,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 namespace dotwell {
 namespace {
@@ -60,7 +61,7 @@ std::vector<AchievementInfo> builtInAchievements() {
   };
 }
 
-std::int64_t entryOr0(const std::map<std::string, std::int64_t>& map, std::string_view id) {
+std::int64_t achievementEntryOr0(const std::map<std::string, std::int64_t>& map, std::string_view id) {
   const auto it = map.find(std::string(id));
   return it == map.end() ? 0 : it->second;
 }
@@ -112,8 +113,8 @@ AchievementsStore::AchievementsStore(platform::UserDefaults& defaults, PlayStrea
   collectedStars_ = d_.integer(COLLECTED_STARS_KEY);
 }
 
-std::int64_t AchievementsStore::value(std::string_view id) const { return entryOr0(values.get(), id); }
-std::int64_t AchievementsStore::collected(std::string_view id) const { return entryOr0(collectedCount.get(), id); }
+std::int64_t AchievementsStore::value(std::string_view id) const { return achievementEntryOr0(values.get(), id); }
+std::int64_t AchievementsStore::collected(std::string_view id) const { return achievementEntryOr0(collectedCount.get(), id); }
 
 void AchievementsStore::increment(std::string_view id, std::int64_t amount) {
   platform::assertOnMainLoop();
@@ -179,7 +180,7 @@ void AchievementsStore::collect(const AchievementInfo& info, double delaySeconds
   } else {
     ProgressRewards::presentCoins(kCoinsPerTier);
   }
-  sendGiftCollected(false, "achievement", "coins", kCoinsPerTier, "");
+  sendProgressGiftCollected(false, "achievement", "coins", kCoinsPerTier, "");
 }
 
 std::optional<BoardTool> AchievementsStore::claimStarReward() {

@@ -101,7 +101,7 @@ void ProgressRewards::giveBonus(BoardTool tool, std::int64_t units) {
   progressLog().warning("[Progress] no board-tool stock installed: {} units of {} not added", units, progressToolLogName(tool));
 }
 
-void sendGiftCollected(bool collectMore, std::string_view source, std::string_view giftType, std::int64_t count,
+void sendProgressGiftCollected(bool collectMore, std::string_view source, std::string_view giftType, std::int64_t count,
                        std::string_view bonusType) {
   Analytics::send("gift_collected", Analytics::Payload{{"collect_more", collectMore},
                                                        {"source", std::string(source)},

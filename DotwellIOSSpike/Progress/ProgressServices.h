@@ -97,7 +97,7 @@ platform::Task<T> progressListOrEmpty(Read read) {
 
 /// The "gift_collected" activity report: {"collect_more", "source", "gift_type", "count",
 /// "bonus_type"} as compact JSON.
-void sendGiftCollected(bool collectMore, std::string_view source, std::string_view giftType, std::int64_t count,
+void sendProgressGiftCollected(bool collectMore, std::string_view source, std::string_view giftType, std::int64_t count,
                        std::string_view bonusType);
 
 }  // namespace dotwell

@@ -10,13 +10,13 @@
 namespace dotwell::progress_time {
 namespace {
 
-struct ZoneOverride {
+struct ProgressZoneOverride {
   std::mutex mutex;
   std::string zone;
 };
 
-ZoneOverride& zoneOverride() {
-  static ZoneOverride value;
+ProgressZoneOverride& progressZoneOverride() {
+  static ProgressZoneOverride value;
   return value;
 }
 
@@ -30,7 +30,7 @@ std::int64_t utcDayNumber(platform::Date date) {
 }
 
 std::string timeZone() {
-  auto& o = zoneOverride();
+  auto& o = progressZoneOverride();
   {
     std::lock_guard lock(o.mutex);
     if (!o.zone.empty()) return o.zone;
@@ -39,7 +39,7 @@ std::string timeZone() {
 }
 
 void setTimeZoneOverride(std::string zone) {
-  auto& o = zoneOverride();
+  auto& o = progressZoneOverride();
   std::lock_guard lock(o.mutex);
   o.zone = std::move(zone);
 }

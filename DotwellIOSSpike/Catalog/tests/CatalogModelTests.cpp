@@ -24,7 +24,6 @@ class CatalogModelTest : public ::testing::Test {
 
   void TearDown() override {
     if (model) model->shutdown();
-    FreeDrawingSets::resetShared();
   }
   CatalogModel& start() {
     model = CatalogModel::create(fake);
@@ -322,10 +321,8 @@ TEST_F(CatalogModelTest, CommunityPostsAreRegisteredAsFreeDrawingsAndPreviewsPre
   t.runUntilIdle();
   model->select("category_ua_images_v2");  // not a UA build: nothing registered
   t.runUntilIdle();
-  const auto& sets = FreeDrawingSets::shared();
-  EXPECT_EQ(sets.communityPostIds().size(), 20u);
-  EXPECT_TRUE(sets.uaImagePostIds().empty());
-  EXPECT_EQ(sets.revision.get(), 1);
+  EXPECT_EQ(fake->communityDrawingIds.size(), 20u);
+  EXPECT_TRUE(fake->uaDrawingIds.empty());
   EXPECT_FALSE(fake->prefetched.empty());
 }
 

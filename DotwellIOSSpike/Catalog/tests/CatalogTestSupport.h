@@ -82,6 +82,9 @@ class FakeCatalogSources final : public CatalogSources {
   bool pad = false;
   std::set<std::string> translated;
   std::vector<std::pair<std::string, std::string>> reports;
+  /// What the model handed to the unlocked-drawings lists.
+  std::vector<std::string> communityDrawingIds;
+  std::vector<std::string> uaDrawingIds;
   std::vector<std::size_t> prefetched;
 
   platform::Task<std::vector<DotwellPost>> loadedPosts(MurraCollection::Post collection) override {
@@ -148,6 +151,12 @@ class FakeCatalogSources final : public CatalogSources {
     co_return;
   }
   bool isUABuild() override { return uaBuild; }
+  void addCommunityDrawingIds(const std::vector<std::string>& ids) override {
+    communityDrawingIds.insert(communityDrawingIds.end(), ids.begin(), ids.end());
+  }
+  void addUADrawingIds(const std::vector<std::string>& ids) override {
+    uaDrawingIds.insert(uaDrawingIds.end(), ids.begin(), ids.end());
+  }
   bool isPad() override { return pad; }
   std::string localized(std::string_view key) override { return "L:" + std::string(key); }
   bool hasTranslation(std::string_view key) override { return translated.count(std::string(key)) > 0; }

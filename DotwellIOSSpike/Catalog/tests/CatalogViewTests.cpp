@@ -35,7 +35,6 @@ class CatalogViewTest : public ::testing::Test {
     PreviewGPU::shared().device().waitUntilIdle();
     t.runUntilIdle();
     if (model) model->shutdown();
-    FreeDrawingSets::resetShared();
   }
   std::shared_ptr<decl::HostingView> show(platform::ui::TestDriver& driver) {
     model = CatalogModel::create(fake);

@@ -17,9 +17,9 @@ using G = GiftsStore;
 using M = MilestoneStore;
 
 /// Draws a fixed unit value.
-class FixedUnitRandom final : public platform::RandomSource {
+class GiftFixedUnitRandom final : public platform::RandomSource {
  public:
-  explicit FixedUnitRandom(double unit) : bits_(static_cast<std::uint64_t>(unit * 9007199254740992.0) << 11) {}
+  explicit GiftFixedUnitRandom(double unit) : bits_(static_cast<std::uint64_t>(unit * 9007199254740992.0) << 11) {}
   std::uint64_t next() override { return bits_; }
 
  private:
@@ -160,12 +160,12 @@ TEST_F(GiftsTest, RefreshWithFailingReadersOrBadStoredValues) {
 
 TEST_F(GiftsTest, NextRewardDrawsOnlyWithAGiftDrawing) {
   GiftsStore store(defaults_, &unlocked_);
-  platform::RandomSource::setShared(std::make_shared<FixedUnitRandom>(0.9));
+  platform::RandomSource::setShared(std::make_shared<GiftFixedUnitRandom>(0.9));
   ASSERT_NE(store.nextReward().asCoins(), nullptr);
   EXPECT_EQ(store.nextReward().asCoins()->count, 50);
   store.giftPost.set(progressPost("g1"));
   EXPECT_NE(store.nextReward().asDrawing(), nullptr);
-  platform::RandomSource::setShared(std::make_shared<FixedUnitRandom>(0.5));
+  platform::RandomSource::setShared(std::make_shared<GiftFixedUnitRandom>(0.5));
   EXPECT_NE(store.nextReward().asCoins(), nullptr);
 }
 

@@ -46,6 +46,7 @@
 #include "CommunityWiring.h"
 #include "GameWiring.h"
 #include "ImportWiring.h"
+#include "ProgressStoresWiring.h"
 #include "ProgressWiring.h"
 
 #include <asio/io_context.hpp>
@@ -282,6 +283,7 @@ int main(int argc, char** argv) {
   };
   dotwell::PreloadServices preload;
   dotwell::installLegacyImport(startup, preload);
+  dotwell::installProgressStores(preload);
   dotwell::AppPreloader::setServices(std::move(preload));
   application.setDelegate(std::make_shared<dotwell::AppDelegate>(std::move(startup)));
   // The scene phase: reminders on the way to the background, withdrawn on return; the sound
@@ -389,6 +391,7 @@ int main(int argc, char** argv) {
   // What the board and the previews posted to the GPU finishes before the libraries below it go.
   platform::gpu::Device::drainShared();
   dotwell::shutDownResultScreen();
+  dotwell::shutDownProgressStores();
   dotwell::shutDownCatalog();
   dotwell::shutDownGame();
   dotwell::shutDownProgress();

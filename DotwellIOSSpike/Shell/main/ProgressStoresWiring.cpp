@@ -1,0 +1,145 @@
+#include "ProgressStoresWiring.h"
+
+#include <Catalog/CatalogModel.h>
+#include <Community/Account.h>
+#include <Content/MurraBridge.h>
+#include <Game/GameServices.h>
+#include <Progress/AchievementsStore.h>
+#include <Progress/BookmarkStore.h>
+#include <Progress/GiftsStore.h>
+#include <Progress/MilestoneStore.h>
+#include <Progress/PlayStreakStore.h>
+#include <Progress/SecretDrawings.h>
+#include <Progress/UnlockedDrawings.h>
+#include <Shell/AppPreloader.h>
+#include <Shell/AppShell.h>
+
+#include <Platform/Core/Cancellable.h>
+#include <Platform/Core/CoroutineScope.h>
+#include <Platform/Core/Executor.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace dotwell {
+namespace {
+
+struct ProgressStoresWiringState {
+  platform::CoroutineScope scope{platform::mainExecutor()};
+  std::vector<platform::AnyCancellable> subscriptions;
+  bool appeared = false;
+};
+
+std::unique_ptr<ProgressStoresWiringState>& progressWiringState() {
+  static std::unique_ptr<ProgressStoresWiringState> state;
+  return state;
+}
+
+// The catalog shows unlocked gift drawings in For You: the one just unlocked, and those unlocked
+// earlier and not finished yet.
+void pinGiftsInCatalog(ProgressStoresWiringState& state) {
+  auto& gifts = GiftsStore::shared();
+  gifts.catalogInjection.publisher()
+      .sink([](const std::optional<CatalogPost>& post) {
+        if (!post) return;
+        CatalogModel::shared().pinGiftPosts({*post});
+        // Cleared after this delivery, as the catalog takes it in.
+        platform::post(platform::mainExecutor(), [] { GiftsStore::shared().catalogInjection.set(std::nullopt); });
+      })
+      .store(state.subscriptions);
+  gifts.unlockedUncompletedPosts.publisher()
+      .sink([](const std::vector<CatalogPost>& posts) {
+        if (!posts.empty()) CatalogModel::shared().pinGiftPosts(posts);
+      })
+      .store(state.subscriptions);
+}
+
+// The game screen's progress services: the daily gift, achievements, painted-cell milestones and
+// secret drawings come from the stores; the board tools, wallet, discovered features and their
+// views stay with whatever the game services hold (the board-tool stock and wallet, or their
+// stand-ins).
+class StoresBackedGameProgress final : public GameProgressServices {
+ public:
+  explicit StoresBackedGameProgress(std::shared_ptr<GameProgressServices> tools) : tools_(std::move(tools)) {}
+
+  std::set<std::string> discoveredFeatures() const override { return tools_->discoveredFeatures(); }
+  platform::Publisher<std::set<std::string>> discoveredFeaturesPublisher() const override {
+    return tools_->discoveredFeaturesPublisher();
+  }
+  void insertDiscoveredFeature(const std::string& featureId) override { tools_->insertDiscoveredFeature(featureId); }
+  void saveBonuses() override { tools_->saveBonuses(); }
+  BonusUnlockState unlockState(BoardTool tool) const override { return tools_->unlockState(tool); }
+  std::int64_t walletBalance() const override { return tools_->walletBalance(); }
+
+  bool giftShowsCountdown() const override { return GiftsStore::shared().showsCountdown(); }
+  std::int64_t giftSecondsRemaining() const override { return GiftsStore::shared().secondsRemaining.get(); }
+  void giftTick() override { GiftsStore::shared().tick(); }
+
+  void incrementAchievement(const std::string& achievementId, std::int64_t amount) override {
+    AchievementsStore::shared().increment(achievementId, amount);
+  }
+  std::int64_t dailyPixelCounter() const override { return MilestoneStore::shared().dailyPixelCounter.get(); }
+  void addPaintedPixels(std::int64_t count) override { MilestoneStore::shared().addPixels(count); }
+
+  platform::Task<void> loadSecretDrawingsIfNeeded() override { co_await SecretDrawings::loadIfNeeded(); }
+  bool isSecretDrawing(const std::string& drawingId, std::int64_t rows, bool catalogEligible) const override {
+    return dotwell::isSecretDrawing(drawingId, rows, catalogEligible);
+  }
+
+  void startBonusCountdown() override { tools_->startBonusCountdown(); }
+  void stopBonusCountdown() override { tools_->stopBonusCountdown(); }
+  platform::ui::decl::AnyView bonusCountdownChip() const override { return tools_->bonusCountdownChip(); }
+  platform::ui::decl::AnyView coinPill() const override { return tools_->coinPill(); }
+  BoardToolServices toolServices() const override { return tools_->toolServices(); }
+
+ private:
+  std::shared_ptr<GameProgressServices> tools_;
+};
+
+void installGameProgress() {
+  GameServices services = GameServices::shared();
+  services.progress = std::make_shared<StoresBackedGameProgress>(services.progress);
+  GameServices::setShared(std::move(services));
+}
+
+// The root view's first appearance of the launch.
+void rootViewAppeared() {
+  auto& state = progressWiringState();
+  if (!state || state->appeared) return;
+  state->appeared = true;
+  AchievementsStore::shared().trackLaunch();
+  state->scope.launch(SecretDrawings::loadIfNeeded());
+  state->scope.launch(loadDrawingUnlockLists());
+  pinGiftsInCatalog(*state);
+}
+
+}  // namespace
+
+void installProgressStores(PreloadServices& preload) {
+  progressWiringState() = std::make_unique<ProgressStoresWiringState>();
+  preload.refreshUnlockedGifts = [] { return GiftsStore::shared().refreshUnlockedGifts(); };
+  BookmarkStore::setSharedDependencies([] {
+    return BookmarkStore::Dependencies{.bridge = MurraBridge::shared(),
+                                       .isSignedIn = [] { return Account::shared().isSignedIn(); }};
+  });
+  RootView::setAppearHandler(rootViewAppeared);
+  installGameProgress();
+}
+
+void shutDownProgressStores() {
+  RootView::setAppearHandler(nullptr);
+  if (auto& state = progressWiringState()) {
+    state->subscriptions.clear();
+    state->scope.cancelAndJoin();
+    state.reset();
+  }
+  BookmarkStore::resetShared();
+  MilestoneStore::resetShared();
+  GiftsStore::resetShared();
+  AchievementsStore::resetShared();
+  PlayStreakStore::resetShared();
+}
+
+}  // namespace dotwell
