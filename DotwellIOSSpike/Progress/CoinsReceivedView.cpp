@@ -152,10 +152,11 @@ decl::AnyView CoinsReceivedView::frameAt(const CoinsReceivedSteps& steps, double
   const double fade = textFade(t);
   const auto& request = steps.request();
 
+  // Fades are drawn as colour alpha, not opacity groups: a full-screen group per frame is what
+  // would cost the frame its budget.
   std::vector<decl::AnyView> layers;
   layers.push_back(decl::Rectangle()
-                       .fill(Color::black())
-                       .opacity(backdropOpacity(t))
+                       .fill(Color::black().withAlpha(backdropOpacity(t)))
                        .frame(g.width, g.height)
                        .position(g.width / 2, g.height / 2)
                        .contentShape(decl::Rectangle())
@@ -174,15 +175,13 @@ decl::AnyView CoinsReceivedView::frameAt(const CoinsReceivedSteps& steps, double
       amount.replace(at, 3, std::to_string(request.count));
     layers.push_back(decl::Text(OverlayStrings::localized("pixel_market_you_earned"))
                          .font(AppFont::appRounded(20 * s, platform::ui::FontWeight::Heavy))
-                         .foregroundColor(Color::whiteColor())
-                         .opacity(fade)
+                         .foregroundColor(Color::whiteColor().withAlpha(fade))
                          .fixedSize()
                          .position(g.width / 2, g.height / 2 - 150 * s)
                          .allowsHitTesting(false));
     layers.push_back(decl::Text(std::move(amount))
                          .font(AppFont::appRounded(34 * s, platform::ui::FontWeight::Heavy))
-                         .foregroundColor(Color::whiteColor())
-                         .opacity(fade)
+                         .foregroundColor(Color::whiteColor().withAlpha(fade))
                          .fixedSize()
                          .position(g.width / 2, g.height / 2 - 91 * s)
                          .allowsHitTesting(false));

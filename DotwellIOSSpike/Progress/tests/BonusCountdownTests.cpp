@@ -61,8 +61,8 @@ TEST_F(BonusCountdownTest, OffersEvery61SecondsFor16) {
     now = m.at;
     EXPECT_EQ(countdown().visible.get(), m.visible) << m.at.count();
   }
-  EXPECT_TRUE(countdown().bonus.get());  // kept between offers
-  EXPECT_EQ(countdown().quantity(), 4);
+  ASSERT_TRUE(countdown().bonus.get());  // kept between offers
+  EXPECT_EQ(countdown().quantity(), BonusInventory::definition(*countdown().bonus.get())->refillQuantity);
 }
 
 TEST_F(BonusCountdownTest, MissingTutorialGatesAndStopsTheOffer) {

@@ -261,3 +261,38 @@ TEST_F(ProgressGoldenTest, PillTileBadgeAndPanel) {
 
 }  // namespace
 }  // namespace dotwell::test
+
+namespace dotwell::test {
+namespace {
+
+// The overlay end to end in its own window: pinned pill, credit at the first landing, finish.
+class CoinsOverlayWindowTest : public CoinShopTest {
+ protected:
+  platform::ui::TestDriver driver{loop, platform::ui::TestDriver::customDevice({390, 844}, 1)};
+};
+
+TEST_F(CoinsOverlayWindowTest, FliesCreditsAndCloses) {
+  auto host = std::make_shared<decl::HostingView>(decl::VStack({decl::HStack({decl::Spacer(), decl::AnyView(CoinPill())}), decl::Spacer()}));
+  driver.install(host);
+  driver.settle();
+  const auto pillFrame = CoinPillAnchor::shared().frame.get();
+  EXPECT_GT(pillFrame.midX(), 195);
+  EXPECT_LT(pillFrame.midY(), 100);
+
+  CoinsReceivedCenter::shared().present(25, true, true);
+  ASSERT_TRUE(CoinsReceivedCenter::shared().window());
+  driver.advance(1.0);
+  EXPECT_EQ(Wallet::shared().balance(), 0);
+  EXPECT_EQ(CoinPillAnchor::shared().displayOverride.get(), 0);
+  driver.advance(0.7);  // past the first landing at 1.55 s
+  EXPECT_EQ(Wallet::shared().balance(), 25);
+  EXPECT_GE(CoinPillAnchor::shared().bumpTick.get(), 1);
+  driver.advance(1.0);
+  EXPECT_EQ(CoinsReceivedCenter::shared().request.get(), std::nullopt);
+  EXPECT_EQ(CoinPillAnchor::shared().displayOverride.get(), std::nullopt);
+  EXPECT_FALSE(CoinsReceivedCenter::shared().window());
+  EXPECT_EQ(Wallet::shared().balance(), 25);
+}
+
+}  // namespace
+}  // namespace dotwell::test
