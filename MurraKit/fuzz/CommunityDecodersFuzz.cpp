@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the community answer decoders. A wrong shape must end in the decoder's
 // error, never a crash; every post and project that decodes must encode and decode back to the same
-// value and convert to a stored record.
+// value and convert to a stored record, and a page of projects read from events must equal the page
+// read from the parsed tree.
 #include <core/WireJson.h>
 #include <v2/network/Api.h>
 #include <v2/post/PostApi.h>
@@ -49,6 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (page.data) {
       for (const auto& project : *page.data) checkRoundTrip(project);
     }
+    // A page read from events must be the page the tree decoder reads.
+    bool same = false;
+    try {
+      same = murra::v2::project::decodeProjectPageTree(text) == page;
+    } catch (const murra::v2::network::DecodingError&) {
+    }
+    if (!same) std::abort();
   } catch (const murra::v2::network::DecodingError&) {
   }
   try {

@@ -260,6 +260,21 @@ TEST(ExportedConfig, DevelopmentServicesAreTheLocalOnes) {
   EXPECT_EQ(v2::config::imageCdnBaseUrl(Environment::DEVELOPMENT), "http://127.0.0.1:8931/");
   EXPECT_EQ(v2::config::fileServiceBaseUrl(Environment::PRODUCTION).rfind("https://", 0), 0u);
   EXPECT_EQ(v2::config::imageCdnBaseUrl(Environment::PRODUCTION).back(), '/');
+
+  // The local services' address is a setting of the network configuration, with the same default;
+  // production keeps the library's own hosts whatever it says.
+  const Providers p;
+  const auto network = exportedConfig(p).network();
+  EXPECT_EQ(network.developmentServicesBaseUrl(), "http://127.0.0.1:8931");
+  const auto moved = network.withDevelopmentServicesBaseUrl("http://127.0.0.1:40123");
+  EXPECT_EQ(moved.developmentServicesBaseUrl(), "http://127.0.0.1:40123");
+  EXPECT_FALSE(moved.isEqual(network));
+  EXPECT_TRUE(moved.isEqual(moved.doCopyLogLevel(moved.logLevel(), p.tokens, p.urls, 4))) << "a copy keeps the setting";
+  const auto base = moved.config().developmentServicesBaseUrl;
+  EXPECT_EQ(v2::config::fileServiceBaseUrl(Environment::DEVELOPMENT, base), "http://127.0.0.1:40123/murra-files");
+  EXPECT_EQ(v2::config::imageCdnBaseUrl(Environment::DEVELOPMENT, base), "http://127.0.0.1:40123/");
+  EXPECT_EQ(v2::config::fileServiceBaseUrl(Environment::PRODUCTION, base),
+            v2::config::fileServiceBaseUrl(Environment::PRODUCTION));
 }
 
 }  // namespace

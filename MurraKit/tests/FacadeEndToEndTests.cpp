@@ -122,7 +122,8 @@ class FacadeEndToEndTest : public ::testing::Test {
         MurraKitMurraConfigApp(MurraKitMurraConfigAppBuildType::release_(), MurraKitMurraConfigAppDeviceType::ios(),
                                MurraKitMurraConfigAppEnvironment::development(), "dotwell-dev", "1.0.0"),
         MurraKitMurraConfigData(std::make_shared<NoFiles>(), nullptr),
-        MurraKitMurraConfigNetwork(MurraKitMurraConfigNetworkLogLevel::none(), tokens, urls),
+        MurraKitMurraConfigNetwork(MurraKitMurraConfigNetworkLogLevel::none(), tokens, urls)
+            .withDevelopmentServicesBaseUrl(urls->base()),
         MurraKitMurraConfigStorage((dir / "murra-kit").string()));
     graph = MurraKitMurraGraphCompanion::shared().createMurraConfig(config);
     std::exception_ptr error;
@@ -184,6 +185,31 @@ TEST_F(FacadeEndToEndTest, FetchObserveLikeReplayFilesAndWipeThroughTheFacade) {
   EXPECT_TRUE(facade->remoteFileSystem()->peekFileEntryLocalId(entry.localId()).has_value());
   EXPECT_FALSE(facade->remoteImageUrlProvider()->getUrlRemoteFileEntry(entry).has_value());
 
+  // Uploaded through the facade's uploader to these services (the development address of the file
+  // service is a setting): the entry then holds its remote id, the bytes are on the services, and
+  // its image URL names the same services.
+  std::mutex uploadMutex;
+  std::optional<std::optional<models::RemoteId>> uploaded;
+  facade->advancedFeatures()->remoteFileUploader()->uploadRemoteFileEntryFileEntryId(
+      entry.localId(), "picture.png", "image/png", [&](std::optional<models::RemoteId> remoteId, std::exception_ptr) {
+        std::lock_guard lock(uploadMutex);
+        uploaded = std::move(remoteId);
+      });
+  t.runUntil(
+      [&] {
+        std::lock_guard lock(uploadMutex);
+        return uploaded.has_value();
+      },
+      true);
+  ASSERT_TRUE(*uploaded) << "not uploaded";
+  const auto remoteId = **uploaded;
+  const auto stored = facade->remoteFileSystem()->peekFileEntryLocalId(entry.localId());
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->remoteId(), remoteId);
+  EXPECT_EQ(platform::test::fileText(dir / "services-state" / "murra_files" / remoteId.value), "png bytes");
+  EXPECT_EQ(facade->remoteImageUrlProvider()->getUrlRemoteFileEntry(*stored),
+            services->baseUrl() + "/raw_files/" + remoteId.value);
+
   facade->deleteAllLocalData();
   EXPECT_TRUE(facade->stateReaders()->idsCollection(forYou).ids().empty());
   EXPECT_FALSE(facade->remoteFileSystem()->peekFileEntryLocalId(entry.localId()).has_value());
@@ -212,10 +238,24 @@ TEST_F(FacadeEndToEndTest, CreatePublishAndEditTheProfileThroughTheFacade) {
   EXPECT_EQ(facade->stateReaders()->idsCollection(MurraKitMurraEntityCollectionPostMyPosts::shared()).ids().front(),
             MurraLocalId("facade-post"));
 
-  // My profile edited, then a follow of the studio, twice (the service answers 409 the second time).
+  // My profile edited with an avatar the update uploads first, then a follow of the studio, twice
+  // (the service answers 409 the second time).
+  const auto avatarFile = dir / "avatar.jpg";
+  std::ofstream(avatarFile) << "jpeg bytes";
+  const auto avatar = facade->remoteFileSystem()->createFileEntryLocalPath(avatarFile.string(), "jpg");
   const MurraLocalId me(models::MurraProfile::MY_PROFILE_LOCAL_ID());
-  ASSERT_TRUE(succeeded(MurraKitActionProfileActionUpdateMyProfile("facade_user", "Facade", std::nullopt, "hi", "en")));
-  EXPECT_EQ(facade->stateReaders()->profileProfileId(me).data().displayName(), "Facade");
+  ASSERT_TRUE(succeeded(MurraKitActionProfileActionUpdateMyProfile("facade_user", "Facade",
+                                                                   MurraLocalId(avatar.localId()), "hi", "en")));
+  const auto mine = facade->stateReaders()->profileProfileId(me).data();
+  EXPECT_EQ(mine.displayName(), "Facade");
+  const auto uploadedAvatar = facade->remoteFileSystem()->peekFileEntryLocalId(avatar.localId());
+  ASSERT_TRUE(uploadedAvatar && uploadedAvatar->remoteId()) << "the update uploaded the avatar";
+  EXPECT_EQ(platform::test::fileText(dir / "services-state" / "murra_files" / uploadedAvatar->remoteId()->value),
+            "jpeg bytes");
+  ASSERT_TRUE(mine.jpgPictureRemoteFileEntryId());
+  const auto pictureEntry = facade->remoteFileSystem()->peekFileEntryLocalId(models::LocalId{mine.jpgPictureRemoteFileEntryId()->value_()});
+  ASSERT_TRUE(pictureEntry);
+  EXPECT_EQ(pictureEntry->remoteId(), uploadedAvatar->remoteId()) << "the profile names the uploaded picture";
   ASSERT_TRUE(succeeded(MurraKitActionProfileActionGetCollection(MurraKitMurraEntityCollectionProfileTop::shared(), 5, false)));
   const auto top = facade->stateReaders()->idsCollection(MurraKitMurraEntityCollectionProfileTop::shared()).ids();
   ASSERT_FALSE(top.empty());

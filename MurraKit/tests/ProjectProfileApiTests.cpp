@@ -1,5 +1,6 @@
 // The project and profile API clients: the URL, method and body of each operation (ids, query
-// texts and cursors percent-encoded), and the strict decoding of the two wire models.
+// texts and cursors percent-encoded), the strict decoding of the two wire models, and pages of
+// projects read from parser events exactly as from the parsed tree.
 #include "ProjectProfileTestSupport.h"
 
 #include <v2/profile/ProfileApi.h>
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <variant>
 
 namespace murra::v2::test {
 namespace {
@@ -132,6 +135,106 @@ TEST(ProjectProfileWireModels, DecodeStrictly) {
       EXPECT_THROW(profile::RemoteProfile::fromJson(json), std::exception) << c.name;
     }
   }
+}
+
+using PageOutcome = std::variant<project::ProjectPage, std::string>;
+
+template <typename Decode>
+PageOutcome projectPageOutcome(Decode decode, const std::string& text) {
+  try {
+    return decode(text);
+  } catch (const network::DecodingError& e) {
+    return std::string(e.what());
+  }
+}
+
+// Every row is read both ways; the two must agree on the records, the projects left out, the
+// cursor, the total and any error of the page. `kept` says how many projects the page keeps
+// (-1: the page fails), so a row cannot pass by both readers failing alike by accident.
+TEST(ProjectPageEventsTest, ReadsEveryPageAsTheTreeDecoderDoes) {
+  const std::string good =
+      R"({"project_id":"p1","original_post_id":"post-1","status":"active","type":"pixel_drawing",)"
+      R"("data":{"title":"a \"quoted\" \\ tab\t line\n \u0001\u001f \u00e9\ud83d\ude00 /",)"
+      R"("matrix":[[0,1,-2],[18446744073709551615,-9223372036854775808]],"real":[0.33,1e100,-0.0,1.0,2E-5],)"
+      R"("flags":[true,false,null],"empty":{},"none":[],"nested":{"a":{"b":[{"c":1}]}}},)"
+      R"("created_at":1700000000000,"updated_at":-5,"profile_id":"me"})";
+  const auto projectWith = [](const std::string& members) {
+    return R"({"project_id":"p2","original_post_id":null,"status":"active","type":"t","data":{"k":1},)"
+           R"("created_at":1,"updated_at":2,"profile_id":"me")" +
+           members + "}";
+  };
+  const auto page = [](const std::string& items, const std::string& head = R"("next_page_cursor":"c2","total":7)") {
+    return "{" + head + R"(,"data":[)" + items + "]}";
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    int kept;
+  };
+  const std::vector<Case> cases{
+      {"two projects, every kind of value in the data", page(good + "," + projectWith("")), 2},
+      {"members in another order, unknown ones skipped",
+       page(R"({"profile_id":"me","extra":{"x":[1,{"y":null}]},"updated_at":2,"created_at":1,"data":{"k":[1]},)"
+            R"("type":"t","status":"s","original_post_id":null,"project_id":"p3","more":[[]]})"),
+       1},
+      {"a repeated member counts with its last value",
+       page(projectWith(R"(,"status":"archived","data":{"k":2},"data":{"k":3})")), 1},
+      {"a repeated key inside the data", page(projectWith(R"(,"data":{"k":1,"j":2,"k":3})")), 1},
+      {"a palette larger than a handful of keys",
+       page(projectWith(R"(,"data":{"colors":{"1":"a","2":"b","3":"c","4":"d","5":"e","6":"f","7":"g","8":"h",)"
+                        R"("9":"i","10":"j","11":"k","12":"l","13":"m","14":"n","15":"o","16":"p","17":"q","3":"r"}})")),
+       1},
+      {"elements that are not projects are left out", page(R"(null,[1,{"a":2}],3,"p",)" + projectWith("")), 1},
+      {"faults of a project, each alone",
+       page(projectWith(R"(,"project_id":null)") + "," + projectWith(R"(,"original_post_id":5)") + "," +
+            projectWith(R"(,"status":{"a":1})") + "," + projectWith(R"(,"type":["t"])") + "," +
+            projectWith(R"(,"data":"{}")") + "," + projectWith(R"(,"data":[1])") + "," + projectWith(R"(,"data":null)") +
+            "," + projectWith(R"(,"created_at":1.5)") + "," + projectWith(R"(,"created_at":"1")") + "," +
+            projectWith(R"(,"updated_at":9223372036854775808)") + "," + projectWith(R"(,"profile_id":true)")),
+       0},
+      {"missing members", page(R"({"project_id":"a"},{"original_post_id":null,"project_id":"b"},{})"), 0},
+      {"several faults report the first in reading order",
+       page(projectWith(R"(,"profile_id":1,"created_at":false,"status":null)")), 0},
+      {"no cursor", page(projectWith(""), R"("total":1)"), 1},
+      {"a null cursor", page(projectWith(""), R"("next_page_cursor":null,"total":1)"), 1},
+      {"a cursor that is not text", page(projectWith(""), R"("next_page_cursor":3,"total":1)"), -1},
+      {"the cursor's fault comes before the total's", page("", R"("next_page_cursor":{},"x":1)"), -1},
+      {"no total", page("", R"("next_page_cursor":"")"), -1},
+      {"a null total", page("", R"("next_page_cursor":"","total":null)"), -1},
+      {"a real total", page("", R"("next_page_cursor":"","total":1.0)"), -1},
+      {"a total past 32 bits", page("", R"("next_page_cursor":"","total":2147483648)"), -1},
+      {"a total past 64 bits, wrapped as the tree reads it", page("", R"("next_page_cursor":"","total":18446744073709551615)"), 0},
+      {"null data", R"({"next_page_cursor":"","total":0,"data":null})", 0},
+      {"no data", R"({"next_page_cursor":"","total":0})", 0},
+      {"data that is not an array", R"({"next_page_cursor":"","total":0,"data":{"a":[]}})", -1},
+      {"the last data wins", R"({"data":[)" + projectWith("") + R"(],"next_page_cursor":"","total":0,"data":null})", 0},
+      {"a later data array replaces the first", R"({"data":[1,2],"next_page_cursor":"","total":0,"data":[)" + projectWith("") + "]}", 1},
+      {"a page that is an array", "[]", -1},
+      {"a page that is a number", "12", -1},
+  };
+  for (const auto& c : cases) {
+    const auto events = projectPageOutcome(project::decodeProjectPage, c.text);
+    const auto tree = projectPageOutcome(project::decodeProjectPageTree, c.text);
+    EXPECT_EQ(events, tree) << c.name;
+    if (const auto* decoded = std::get_if<project::ProjectPage>(&events)) {
+      EXPECT_EQ(c.kept, decoded->data ? static_cast<int>(decoded->data->size()) : 0) << c.name;
+    } else {
+      EXPECT_EQ(c.kept, -1) << c.name << ": " << std::get<std::string>(events);
+    }
+  }
+
+  // Malformed text fails both ways as not JSON (the parser's own wording follows).
+  for (const std::string text : {"", "{", R"({"total":1,})", R"({"data":[{"k":1}] } x)", "{\"a\":\"\xff\"}"}) {
+    const auto events = projectPageOutcome(project::decodeProjectPage, text);
+    const auto tree = projectPageOutcome(project::decodeProjectPageTree, text);
+    ASSERT_TRUE(std::holds_alternative<std::string>(events)) << text;
+    ASSERT_TRUE(std::holds_alternative<std::string>(tree)) << text;
+    EXPECT_TRUE(std::get<std::string>(events).starts_with("answer is not JSON: ")) << std::get<std::string>(events);
+  }
+  // The event reader holds the text to the platform's nesting limit; the tree has none.
+  const std::string deep = R"({"next_page_cursor":"","total":0,"x":)" + std::string(600, '[') + std::string(600, ']') + "}";
+  EXPECT_TRUE(std::holds_alternative<std::string>(projectPageOutcome(project::decodeProjectPage, deep)));
+  EXPECT_TRUE(std::holds_alternative<project::ProjectPage>(projectPageOutcome(project::decodeProjectPageTree, deep)));
 }
 
 }  // namespace

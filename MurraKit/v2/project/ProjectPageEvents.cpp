@@ -362,6 +362,7 @@ class ProjectPageEvents {
 
   /// A scalar outside any project's data.
   void scalar(ProjectWireValue held, std::int64_t number = 0, std::string* text = nullptr) {
+    if (skipping_ > 0) return;  // inside a value that is skipped whole
     switch (where_) {
       case Where::root: where_ = Where::done; break;  // not an object: the page fails
       case Where::page: pageValue(held, number, text); break;
