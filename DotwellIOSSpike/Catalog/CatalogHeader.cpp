@@ -8,11 +8,13 @@
 #include <Settings/HapticsPlayer.h>
 #include <Theme/AppFont.h>
 
+#include <Platform/Core/Clock.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Core/TimerPublisher.h>
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/Button.h>
+#include <Platform/UI/Declarative/Hosted.h>
 #include <Platform/UI/Declarative/Presentation.h>
 #include <Platform/UI/Declarative/Shape.h>
 #include <Platform/UI/Declarative/Stack.h>
@@ -113,6 +115,14 @@ double milestoneGaugeFillWidth(double progressToNext, double ds) {
   const double p = std::isfinite(progressToNext) ? 0.95 * progressToNext : 0;
   if (p <= 0) return 0;
   return std::max(12 * ds, std::min(p, 1.0) * 59 * ds);
+}
+
+double milestoneGaugePulseScale(double elapsed) {
+  const double t = elapsed - 0.4;
+  if (!std::isfinite(t) || t <= 0) return 1;
+  const double cycle = std::fmod(t, 0.4);
+  const double x = cycle < 0.2 ? cycle / 0.2 : (0.4 - cycle) / 0.2;
+  return 1 + 0.1 * (x * x * (3 - 2 * x));
 }
 
 decl::AnyView CatalogHeaderBar::body() const {
@@ -228,15 +238,19 @@ decl::AnyView MilestoneGauge::body() const {
     label = label.overlay(decl::AnyView(CompletedCheck(26, 16, true)).offset(5 * s, 2 * s).accessibilityIdentifier("catalog.milestone.ready"),
                           decl::Alignment::bottomTrailing());
   }
-  // The pulse is the gauge's own repeating animation (none when it stops), so that nothing else
-  // laid out in the same update swells with it.
-  std::optional<decl::Animation> pulsing;
-  if (*pulse) pulsing = decl::Animation::easeInOut(0.2).repeatForever(true).delay(0.4);
-  label = label.scaleEffect(*pulse ? 1.1 : 1.0).animation(pulsing, *pulse);
+  // While a reward waits the gauge swells to 1.1 and back (0.2 s each way, eased, after 0.4 s),
+  // driven by the frame's time: a repeating animation would also carry every view laid out in the
+  // same update, and the ready mark's entrance with it, for ever.
+  if (*pulse) {
+    const double start = *pulseStart;
+    label = decl::TimelineView([label, start](double now) { return label.scaleEffect(milestoneGaugePulseScale(now - start)); });
+  }
 
-  auto updatePulse = [pulseState = pulse, progressRef = progress.get()] {
+  auto updatePulse = [pulseState = pulse, startState = pulseStart, progressRef = progress.get()] {
     const bool waiting = progressRef->milestoneCollectedCount() < progressRef->reachedMilestones();
-    if (waiting != *pulseState) pulseState.set(waiting);
+    if (waiting == *pulseState) return;
+    if (waiting) startState.set(platform::Clock::shared().mediaTime());
+    pulseState.set(waiting);
   };
   auto tap = [action = onTap] {
     headerLightTap();

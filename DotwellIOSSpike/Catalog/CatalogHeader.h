@@ -27,6 +27,9 @@ bool milestoneGaugeVisible(bool firstDisplayEver, int collectedCount, bool gifts
 /// The width of the gauge's fill for a progress to the next milestone; 0: no fill. Never more
 /// than 95 % of the 59·ds track, never less than 12·ds once there is progress.
 double milestoneGaugeFillWidth(double progressToNext, double ds);
+/// The gauge's scale `elapsed` seconds after a reward began to wait: 1 for the first 0.4 s, then
+/// to 1.1 and back every 0.4 s.
+double milestoneGaugePulseScale(double elapsed);
 
 struct CatalogHeaderBar : platform::ui::decl::View<CatalogHeaderBar> {
   platform::ui::decl::ObservedObject<CatalogProgress> progress;
@@ -46,6 +49,8 @@ struct MilestoneGauge : platform::ui::decl::View<MilestoneGauge> {
   platform::ui::decl::ObservedObject<CatalogProgress> progress;
   std::function<void()> onTap;
   platform::ui::decl::State<bool> pulse{false};
+  /// The media time at which the pulse began.
+  platform::ui::decl::State<double> pulseStart{0};
   /// Read once, when the gauge's state is first made: the catalog has never been shown before.
   platform::ui::decl::State<bool> isFirstDisplayEver;
   platform::ui::decl::Environment<platform::ui::decl::DesignScaleKey> ds;

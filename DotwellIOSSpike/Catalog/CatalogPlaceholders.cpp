@@ -2,6 +2,8 @@
 
 #include <Theme/AppFont.h>
 
+#include <Platform/Core/Clock.h>
+
 #include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/Button.h>
 #include <Platform/UI/Declarative/Hosted.h>
@@ -10,6 +12,7 @@
 #include <Platform/UI/Declarative/Text.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 
 namespace dotwell {
@@ -20,26 +23,31 @@ using platform::ui::Color;
 decl::AnyView SkeletonCell::body() const {
   const double s = *ds;
   const decl::RoundedRectangle shape(16 * s);
-  const double offsetShare = *shift;
-  auto band = decl::GeometryReader([offsetShare](const decl::GeometryProxy& proxy) {
-    const double width = proxy.size().width;
-    decl::LinearGradient gradient{
-        .gradient = decl::GradientStops::of({Color::clear(), Color{1, 1, 1, 0.65}, Color::clear()}),
-        .startPoint = decl::UnitPoint::topLeading(),
-        .endPoint = decl::UnitPoint::bottomTrailing()};
-    return decl::Rectangle()
-        .fill(gradient)
-        .frame(0.6 * width, proxy.size().height)
-        .offset(width * offsetShare * 1.6, 0)
-        .animation(decl::Animation::linear(1.2).repeatForever(false), offsetShare);
+  // The band's place follows the clock from the moment the tile came on screen: from 1.6 widths
+  // left of its rest to 1.6 widths right, once every 1.2 s. Driven by the frame's time rather than
+  // by a repeating animation, which would also carry every view laid out in the same update, and
+  // which makes the band's own entrance fade (a transparency layer a frame) repeat for ever.
+  const double start = *sweepStart;
+  auto band = decl::TimelineView([start](double now) {
+    const double elapsed = start < 0 ? 0 : std::max(0.0, now - start);
+    const double offsetShare = -1 + 2 * (std::fmod(elapsed, 1.2) / 1.2);
+    return decl::GeometryReader([offsetShare](const decl::GeometryProxy& proxy) {
+      const double width = proxy.size().width;
+      decl::LinearGradient gradient{
+          .gradient = decl::GradientStops::of({Color::clear(), Color{1, 1, 1, 0.65}, Color::clear()}),
+          .startPoint = decl::UnitPoint::topLeading(),
+          .endPoint = decl::UnitPoint::bottomTrailing()};
+      return decl::Rectangle()
+          .fill(gradient)
+          .frame(0.6 * width, proxy.size().height)
+          .offset(width * offsetShare * 1.6, 0);
+    });
   });
   return decl::ZStack({shape.fill(Color::rgb(231, 231, 231)), band})
       .clipShape(decl::AnyShape(shape))
       .shadow(Color::rgb(189, 189, 189), 2 * s, 0, 2 * s)
       .aspectRatio(43.0 / 42.0, decl::AspectMode::Fit)
-      // The sweep's animation is the band's own: a repeating animation given to the whole update
-      // would also move every other view laid out anew in it, for ever.
-      .onAppear([shift = shift] { shift.set(1); });
+      .onAppear([sweep = sweepStart] { sweep.set(platform::Clock::shared().mediaTime()); });
 }
 
 decl::AnyView NoContentView::body() const {

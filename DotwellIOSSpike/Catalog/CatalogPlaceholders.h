@@ -12,7 +12,8 @@
 namespace dotwell {
 
 struct SkeletonCell : platform::ui::decl::View<SkeletonCell> {
-  platform::ui::decl::State<double> shift{-1};
+  /// The media time at which the tile came on screen (negative before): the sweep starts there.
+  platform::ui::decl::State<double> sweepStart{-1};
   platform::ui::decl::Environment<platform::ui::decl::DesignScaleKey> ds;
 
   platform::ui::decl::AnyView body() const;

@@ -85,6 +85,12 @@ TEST(CatalogMilestoneGauge, FillIsAtLeastAPillAndAtMostNinetyFivePercent) {
     EXPECT_NEAR(milestoneGaugeFillWidth(c.progress, c.ds), c.width, 1e-9) << c.progress;
 }
 
+TEST(CatalogMilestoneGauge, PulseWaitsThenSwellsAndShrinks) {
+  for (const auto& [elapsed, scale] : std::vector<std::pair<double, double>>{
+           {0, 1}, {0.39, 1}, {0.5, 1.05}, {0.6, 1.1}, {0.7, 1.05}, {0.8, 1}, {1.0, 1.1}})
+    EXPECT_NEAR(milestoneGaugePulseScale(elapsed), scale, 1e-9) << elapsed;
+}
+
 class CatalogHeaderViewTest : public ::testing::Test {
  protected:
   platform::test::TestLoop t;
