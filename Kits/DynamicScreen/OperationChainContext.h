@@ -12,7 +12,7 @@
 namespace orvik {
 
 struct OperationChainContext {
-  std::string placementKey;
+  std::string placementKey{};
   platform::Uuid placementRequestId{};
   platform::Uuid navigationPackId{};
   platform::Uuid navigationGraphId{};
@@ -22,7 +22,7 @@ struct OperationChainContext {
   std::int64_t operationChainIndex = 0;
   OperationChainOrigin operationChainOrigin = OperationChainOrigin::user;
   platform::Uuid operationChainOriginPageContainerId{};
-  std::string operationChainOriginPageId;
+  std::string operationChainOriginPageId{};
 
   friend bool operator==(const OperationChainContext&, const OperationChainContext&) = default;
 };

@@ -9,7 +9,9 @@ std::shared_ptr<UserStatusProviderInteractor> UserStatusProviderInteractor::make
   std::shared_ptr<UserStatusProviderInteractor> provider(new UserStatusProviderInteractor(delegate));
   if (delegate) {
     delegate->addUserStatusesListener(provider);
-    provider->updateInitialStatusChecked(delegate->isUserRegistrationInitialStatusChecked());
+    // Nobody observes yet: the host's state is taken as it is, with no notice queued for
+    // observers that register later (they are called at once with it anyway).
+    provider->initialStatusChecked_.store(delegate->isUserRegistrationInitialStatusChecked());
   }
   return provider;
 }

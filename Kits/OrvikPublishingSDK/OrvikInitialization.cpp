@@ -24,6 +24,7 @@
 #include <AnalyticsKit/EventSenderImpl.h>
 #include <AttributionServiceInterface/AttributionService.h>
 #include <DynamicScreen/DynamicScreenLogger.h>
+#include <DynamicView/DynamicViewResources.h>
 #include <DynamicConfigurationKit/AppManifestProvider.h>
 #include <DynamicConfigurationKit/ConfigurationSynchroniserLogger.h>
 #include <DynamicConfigurationKit/DynamicConfigurationSynchronizer.h>
@@ -226,6 +227,8 @@ void Orvik::initialize(OrvikInitializeArguments arguments, OrvikKitFactories fac
   DynamicViewLogger::setDelegate(dynamicViewLoggerAdapter());
   ConfigurationSynchroniserLogger::setDelegate(logger);
   DynamicScreenLogger::setDelegate(logger);
+  // The renderer finds its texts through this class, by name.
+  DynamicViewResources::registerClass();
   // 3. The store.
   std::shared_ptr<platform::UserDefaults> store = factories.userDefaults;
   if (!store) store = std::shared_ptr<platform::UserDefaults>(std::shared_ptr<void>(), &platform::UserDefaults::standard());
