@@ -3,7 +3,8 @@
 // BoardGPUBench.cpp (BM_BoardFrame_Renderer, built into this program so both run together) on
 // the same 200 x 200 board, zoom and view size. Targets: the screen frame within 1.5x the bare
 // board frame; a frame after one painted cell (the board's cells uploaded again, the palette and
-// its rings rebuilt) within 2x.
+// its rings rebuilt) within 2x. The argument is 1 with unchanged parts of the screen composed from
+// kept drawings (as the app draws), 0 with every part drawn each frame, for comparison.
 #include <BoardModel/BoardModel.h>
 #include <BoardRender/BoardRenderer.h>
 #include <Game/BoardMTKView.h>
@@ -49,6 +50,7 @@ struct GameBenchScreen {
   std::shared_ptr<dotwell::GameContent> content;
   std::shared_ptr<platform::ui::Window> window;
   std::unique_ptr<platform::ui::HeadlessHost> host;
+  std::shared_ptr<platform::ui::decl::HostingView> hosting;
   dotwell::BoardMTKView* surface = nullptr;
   std::shared_ptr<dotwell::BoardRenderer> renderer;
 };
@@ -79,6 +81,7 @@ GameBenchScreen makeGameBenchScreen() {
   screen.window->addSubview(hosting);
   hosting->setFrame({0, 0, 390, 844});
   screen.window->makeKeyAndVisible();
+  screen.hosting = hosting;
   screen.host = std::make_unique<platform::ui::HeadlessHost>();
   hosting->updateNow();
   screen.host->renderFrame();
@@ -110,10 +113,11 @@ void BM_GameScreenFrame(benchmark::State& state) {
     state.SkipWithError("the game screen's renderer could not be made");
     return;
   }
+  screen.hosting->setReusesDrawing(state.range(0) != 0);
   gameBenchFrame(screen);
   for (auto _ : state) gameBenchFrame(screen);
 }
-BENCHMARK(BM_GameScreenFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameScreenFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_GameScreenFrameAfterOnePaintedCell(benchmark::State& state) {
   auto screen = makeGameBenchScreen();
@@ -121,6 +125,7 @@ void BM_GameScreenFrameAfterOnePaintedCell(benchmark::State& state) {
     state.SkipWithError("the game screen's renderer could not be made");
     return;
   }
+  screen.hosting->setReusesDrawing(state.range(0) != 0);
   auto& board = *screen.content->model();
   const auto cells = board.unpaintedCells(0);
   std::size_t next = 0;
@@ -134,6 +139,6 @@ void BM_GameScreenFrameAfterOnePaintedCell(benchmark::State& state) {
     gameBenchFrame(screen);
   }
 }
-BENCHMARK(BM_GameScreenFrameAfterOnePaintedCell)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameScreenFrameAfterOnePaintedCell)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
