@@ -2,6 +2,7 @@
 #include <Settings/SettingsStore.h>
 
 #include <Platform/Core/Clock.h>
+#include <Platform/Core/CoroutineScope.h>
 #include <Settings/SettingsLog.h>
 #include <Platform/Core/Random.h>
 #include <Platform/Core/RunLoop.h>
@@ -9,6 +10,7 @@
 #include <Platform/Media/MediaError.h>
 
 #include <cstdint>
+#include <future>
 #include <stdexcept>
 
 namespace dotwell {
@@ -180,7 +182,17 @@ SFXPlayer::SFXPlayer(SettingsStore& settings, platform::Bundle& bundle, EngineFa
   }
 }
 
-SFXPlayer::~SFXPlayer() = default;
+SFXPlayer::~SFXPlayer() {
+  // The playback queue's jobs hold the state, the audio engine with it: they end here, so the
+  // engine closes its device on this thread, now, and not on a pool thread while the process
+  // is already ending.
+  if (impl_->playbackQueue.isCurrent()) return;
+  auto ended = std::make_shared<std::promise<void>>();
+  auto done = ended->get_future();
+  impl_->playbackQueue.post([ended] { ended->set_value(); });
+  if (done.wait_for(platform::CoroutineScope::kJoinTimeout) != std::future_status::ready)
+    settingsLog().error("the sound effects' queue did not end in time");
+}
 
 void SFXPlayer::play(std::string name, float pitch, float volume) {
   platform::assertOnMainLoop();

@@ -6,8 +6,10 @@
 #include <Platform/GPU/detail/DeviceCore.h>
 
 #include <GLES3/gl3.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 #include <cstring>
 #include <vector>
 
@@ -28,21 +30,42 @@ GLint glFilter(SamplerFilter f) { return f == SamplerFilter::Linear ? GL_LINEAR 
 }  // namespace
 
 namespace {
+
+// The shared device, made on first use and never destroyed: objects released during exit still
+// post their deletion to the GPU thread. One pointer serves `shared` and the drains.
 std::atomic<Device*> gSharedDevice{nullptr};
+std::mutex gSharedDeviceMaking;
+// The process that made the device: a forked child has no GPU thread to wait for.
+std::atomic<pid_t> gSharedDeviceOwner{0};
+
+// At process end the GPU thread finishes what was posted before the driver's libraries are torn
+// down: one still in a job then (a shader compile, a frame) crashes the exit. Constructed before
+// main, so it runs after the statics made since, and their deletions are waited for too.
+struct DrainSharedDeviceAtExit {
+  DrainSharedDeviceAtExit() = default;
+  DrainSharedDeviceAtExit(const DrainSharedDeviceAtExit&) = delete;
+  DrainSharedDeviceAtExit& operator=(const DrainSharedDeviceAtExit&) = delete;
+  ~DrainSharedDeviceAtExit() { Device::drainShared(); }
+};
+const DrainSharedDeviceAtExit gDrainSharedDeviceAtExit;
+
 }  // namespace
 
 Device& Device::shared() {
-  // Never destroyed: objects released during exit still post their deletion to the GPU thread.
-  static Device* device = [] {
-    auto* made = new Device;
-    gSharedDevice.store(made);
-    return made;
-  }();
-  return *device;
+  if (Device* device = gSharedDevice.load(std::memory_order_acquire)) return *device;
+  std::lock_guard lock(gSharedDeviceMaking);
+  if (Device* device = gSharedDevice.load(std::memory_order_acquire)) return *device;
+  // A device that cannot be made throws and stores nothing: the next call tries again.
+  auto* made = new Device;
+  gSharedDeviceOwner.store(::getpid(), std::memory_order_relaxed);
+  gSharedDevice.store(made, std::memory_order_release);
+  return *made;
 }
 
 void Device::drainShared() {
-  if (Device* device = gSharedDevice.load()) device->waitUntilIdle();
+  Device* device = gSharedDevice.load(std::memory_order_acquire);
+  if (device == nullptr || gSharedDeviceOwner.load(std::memory_order_relaxed) != ::getpid()) return;
+  device->waitUntilIdle();
 }
 
 Device::Device() : core_(std::make_shared<detail::DeviceCore>()) {}

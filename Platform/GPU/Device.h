@@ -22,8 +22,10 @@ class Device {
  public:
   /// The shared device, made on first use. Throws GPUError when no context can be made.
   static Device& shared();
-  /// At quit: waits until the shared device has finished everything posted so far, when it was
-  /// made (a process that never drew makes none). The device itself stays for the process.
+  /// Waits until the shared device has finished everything posted so far, when it was made (a
+  /// process that never drew makes none). The process's end does this by itself, after the
+  /// statics have gone; a quit path calls it earlier to order libraries below the GPU after it.
+  /// The device itself stays for the process.
   static void drainShared();
 
   Device();

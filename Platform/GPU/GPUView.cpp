@@ -13,18 +13,23 @@
 
 namespace platform::gpu {
 
-// The newest presented texture, written by the GPU thread's present hooks.
+// The newest presented texture, written by the GPU thread's present hooks, and the main loop they
+// tell through its executor: a frame presented after the loop has gone is refused there, never
+// posted into a freed loop.
 struct GPUView::Frames {
+  explicit Frames(Executor loop) : mainLoop(std::move(loop)) {}
   std::mutex mutex;
   std::shared_ptr<Texture> front;
   std::uint64_t count = 0;
+  const Executor mainLoop;
 };
 
 std::shared_ptr<GPUView> GPUView::make(Device* device) {
   return std::make_shared<GPUView>(device ? *device : Device::shared());
 }
 
-GPUView::GPUView(Device& device) : device_(device), loop_(&RunLoop::main()), frames_(std::make_shared<Frames>()) {
+GPUView::GPUView(Device& device)
+    : device_(device), loop_(&RunLoop::main()), frames_(std::make_shared<Frames>(RunLoop::main().executor())) {
   // The link calls back through `this`; it dies with the view, so no call outlives it.
   link_ = std::make_unique<ui::DisplayLink>([this](const ui::DisplayLink&) {
     if (!paused_) draw();
@@ -96,14 +101,13 @@ std::shared_ptr<Drawable> GPUView::currentDrawable() {
   if (!handedOut_[back].expired()) return nullptr;
   if (!textures_[back]) textures_[back] = device_.makeTexture({w, h});
   if (!textures_[back]) return nullptr;
-  auto presented = [frames = frames_, texture = std::weak_ptr<Texture>(textures_[back]), loop = loop_,
-                    view = weak_from_this()] {
+  auto presented = [frames = frames_, texture = std::weak_ptr<Texture>(textures_[back]), view = weak_from_this()] {
     {
       std::lock_guard lock(frames->mutex);
       frames->front = texture.lock();
       ++frames->count;
     }
-    loop->post([view] {
+    platform::post(frames->mainLoop, [view] {
       auto self = view.lock();
       if (!self) return;
       if (auto content = self->contentView_.lock()) content->setNeedsDisplay();

@@ -5,9 +5,7 @@
 
 #include <Catalog/CatalogPostHelpers.h>
 #include <Catalog/CatalogView.h>
-#include <Previews/PreviewGPU.h>
 
-#include <Platform/GPU/Device.h>
 
 #include <Platform/TestSupport/TestLoop.h>
 #include <Platform/UI/Declarative/HostingView.h>
@@ -31,8 +29,6 @@ class CatalogViewTest : public ::testing::Test {
 
   void TearDown() override {
     CatalogView::setScreenHooks({});
-    // The previews' last frames finish, and tell the loop, before the loop goes.
-    PreviewGPU::shared().device().waitUntilIdle();
     t.runUntilIdle();
     if (model) model->shutdown();
   }

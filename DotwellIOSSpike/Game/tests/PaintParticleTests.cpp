@@ -11,7 +11,6 @@
 
 #include <Platform/Core/Random.h>
 #include <Platform/UI/Animation/Animation.h>
-#include <Platform/GPU/Device.h>
 #include <Platform/GPU/GPUView.h>
 #include <Platform/UI/Views/EmitterLayer.h>
 
@@ -46,7 +45,6 @@ class PaintParticleTest : public BoardTest {
     coordinator.reset();
     renderer.reset();
     view.reset();
-    platform::gpu::Device::shared().waitUntilIdle();
     loop.runUntilIdle();
     resetParticleImageCaches();
   }

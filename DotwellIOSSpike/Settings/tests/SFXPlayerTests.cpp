@@ -211,3 +211,15 @@ TEST_F(SFXFixture, ACueReachesTheDiskDriversOutput) {
   ::unsetenv("SDL_AUDIODRIVER");
   EXPECT_TRUE(heard);
 }
+
+// The queue's jobs hold the engine: the player's destruction waits them out, so the engine (and
+// the device it may hold) goes with the player, on the destroying thread, not later on a pool thread.
+TEST_F(SFXFixture, DestroyingThePlayerEndsItsQueuedCuesAndReleasesTheEngine) {
+  auto player = makePlayer();
+  std::weak_ptr<AudioEngine> released = engine;
+  engine.reset();
+  for (int i = 0; i < 200; ++i) player->play("click", 1, 0.4f);
+  player->applicationWillResignActive();
+  player.reset();
+  EXPECT_TRUE(released.expired());
+}

@@ -398,6 +398,8 @@ int main(int argc, char** argv) {
   dotwell::PixelCellAnimationLibrary::shared().shutdown();
   dotwell::shutDownCommunity();
   scenePhase.cancel();
+  // The sound effects' device closes here, once its queue has ended, not among the statics.
+  dotwell::SFXPlayer::setShared(nullptr);
   application.reset();
   // The reminder centre's timers live on the shared clock: both go here, not at exit in any order.
   dotwell::LocalNotifications::resetShared();

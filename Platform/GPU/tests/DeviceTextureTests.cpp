@@ -13,9 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <numeric>
+#include <thread>
 
 namespace platform::gpu {
 namespace {
@@ -45,6 +52,31 @@ TEST(GPUDeviceTest, DrainingTheSharedDeviceWaitsForCommittedWork) {
   }
   Device::drainShared();
   for (const auto& buffer : buffers) EXPECT_EQ(buffer->status(), CommandBufferStatus::Completed);
+}
+
+// The process's end drains the shared device by itself; a forked child, which has the device's
+// pointer but no GPU thread, ends without waiting for one.
+TEST(GPUDeviceTest, AForkedChildExitsWithoutWaitingForTheGPUThread) {
+  Device::shared();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Device::drainShared();
+    std::exit(0);  // runs the drain at exit too
+  }
+  int status = 0;
+  pid_t ended = 0;
+  for (int i = 0; i < 3000 && ended == 0; ++i) {
+    ended = ::waitpid(child, &status, WNOHANG);
+    if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (ended == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    FAIL() << "the child still waits for a GPU thread it does not have";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(GPUTextureTest, UploadsWholeAndPartialRegionsWithARowStrideAndReadsBackExactBytes) {
