@@ -199,6 +199,7 @@ TEST(ProjectPageEventsTest, ReadsEveryPageAsTheTreeDecoderDoes) {
       {"a null cursor", page(projectWith(""), R"("next_page_cursor":null,"total":1)"), 1},
       {"a cursor that is not text", page(projectWith(""), R"("next_page_cursor":3,"total":1)"), -1},
       {"the cursor's fault comes before the total's", page("", R"("next_page_cursor":{},"x":1)"), -1},
+      {"a cursor inside an array is not a cursor", page("", R"("next_page_cursor":["c"],"total":1)"), -1},
       {"no total", page("", R"("next_page_cursor":"")"), -1},
       {"a null total", page("", R"("next_page_cursor":"","total":null)"), -1},
       {"a real total", page("", R"("next_page_cursor":"","total":1.0)"), -1},
