@@ -2,6 +2,7 @@
 
 #include <Services/ABTestModule.h>
 #include <Services/AccountModule.h>
+#include <Services/AdsModule.h>
 #include <Services/AnalyticsModule.h>
 #include <Services/AppTransactionModule.h>
 #include <Services/AttributionTokenModule.h>
@@ -39,6 +40,7 @@ std::vector<std::unique_ptr<ServiceModule>> makeBuiltInModules(const ServiceCont
   modules.push_back(std::make_unique<LedgerModule>(context.state, bearerUsers));
   modules.push_back(
       std::make_unique<DynamicScreenModule>(context.state, context.contentDir.parent_path() / "dynamicscreens"));
+  modules.push_back(std::make_unique<AdsModule>(context.state, context.contentDir));
   return modules;
 }
 

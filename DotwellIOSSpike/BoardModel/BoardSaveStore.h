@@ -39,6 +39,8 @@ class BoardSaveStore {
     std::optional<std::string> aiPrompt;
     /// 0 ... 1.
     double progress = 0;
+
+    friend bool operator==(const Progress&, const Progress&) = default;
   };
 
   virtual ~BoardSaveStore() = default;

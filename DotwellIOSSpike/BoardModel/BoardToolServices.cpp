@@ -1,4 +1,4 @@
-// The bonus tools' definitions: stock ids, starting stock, coin prices and refill sizes.
+// The bonus tools' definitions: stock ids, starting stock, coin prices, refill sizes and text keys.
 #include <BoardModel/BoardToolServices.h>
 
 #include <array>
@@ -7,10 +7,14 @@ namespace dotwell {
 
 const BoardBonusDef* BoardBonusDef::find(BoardTool tool) {
   static const std::array<BoardBonusDef, 4> defs{{
-      {"bonus_bucket", 3, 10, 4},
-      {"bonus_bomb", 3, 10, 4},
-      {"bonus_magic_finger", 3, 15, 4},
-      {"bonus_fireworks", 3, 100, 1},
+      {"bonus_bucket", 3, 10, 4, "complete_one_color_to_unlock", "bonus_unlocked_bucket_subtitle",
+       "tutorial_first_text_bucket", "tutorial_second_text_bucket", "BonusTutorialBucket"},
+      {"bonus_bomb", 3, 10, 4, "complete_one_image_to_unlock", "bonus_unlocked_bomb_subtitle", "tutorial_first_text_bomb",
+       "tutorial_second_text_bomb", "BonusTutorialBomb"},
+      {"bonus_magic_finger", 3, 15, 4, "complete_more_images_to_unlock", "bonus_unlocked_magic_finger_subtitle",
+       "tutorial_first_text_magic_finger", "tutorial_second_text_magic_finger", "BonusTutorialMagicFinger"},
+      {"bonus_fireworks", 3, 100, 1, "complete_more_images_to_unlock", "bonus_unlocked_fireworks_subtitle",
+       "tutorial_first_text_fireworks", "tutorial_second_text_fireworks", "BonusTutorialFireworks"},
   }};
   switch (tool) {
     case BoardTool::bucket: return &defs[0];

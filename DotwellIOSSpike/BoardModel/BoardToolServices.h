@@ -11,13 +11,21 @@
 
 namespace dotwell {
 
-/// A bonus tool's definition: the stock id, what it starts with, its coin price and refill size.
-/// A pure value; the paint tool has none.
+/// A bonus tool's definition: the stock id (also the purchase name of its coin payments), what it
+/// starts with, its coin price, its refill size, and the string-table keys of its locked tooltip,
+/// its unlock subtitle and its two tutorial texts, and the id of its feature (its discovery and
+/// tutorial). The one table of the tools: the progress
+/// stores' `BonusInventory::definitions` is this. A pure value; the paint tool has none.
 struct BoardBonusDef {
   std::string_view id;
   std::int64_t initQuantity = 0;
   std::int64_t coinCost = 0;
   std::int64_t refillQuantity = 0;
+  std::string_view lockedTooltip;
+  std::string_view unlockedName;
+  std::string_view tutorialFirstText;
+  std::string_view tutorialSecondText;
+  std::string_view featureId;
 
   /// The definition of `tool`, or nullptr for the paint tool.
   static const BoardBonusDef* find(BoardTool tool);

@@ -104,9 +104,14 @@ void MurraBridgeImpl::bootstrap(const Options& options) {
                              environment, std::string(kAppId), appVersion());
   MurraKitMurraConfigData data(std::make_shared<PixelMurraRemoteFileConfigurator>(),
                                std::make_shared<PixelProjectUpdatePatchGenerator>());
-  MurraKitMurraConfigNetwork network(
-      MurraKitMurraConfigNetworkLogLevel::info(), std::make_shared<PixelMurraTokenProvider>(),
-      std::make_shared<PixelMurraUrlProvider>(options.services ? *options.services : CommunityServiceSettings{}));
+  const CommunityServiceSettings services = options.services ? *options.services : CommunityServiceSettings{};
+  MurraKitMurraConfigNetwork network(MurraKitMurraConfigNetworkLogLevel::info(),
+                                     std::make_shared<PixelMurraTokenProvider>(),
+                                     std::make_shared<PixelMurraUrlProvider>(services));
+  // Files and images go where the other services go in development, not to the library's default.
+  if (services.developmentServicesBaseUrl) {
+    network = network.withDevelopmentServicesBaseUrl(*services.developmentServicesBaseUrl);
+  }
   MurraKitMurraConfigStorage storage(root);
   const MurraKitMurraConfig config(std::move(app), std::move(data), std::move(network), std::move(storage));
 

@@ -3,6 +3,7 @@
 #include <Shell/CrashContext.h>
 
 #include <Platform/Core/Clock.h>
+#include <Platform/Core/JsonAppend.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Storage/UserDefaults.h>
 
@@ -15,49 +16,12 @@
 namespace dotwell::Analytics {
 namespace {
 
+// Payload texts keep "/" as it is, as the analytics endpoints have always received it.
+constexpr platform::json::WriteOptions kPayloadText{.escapeSlashes = false};
+
 std::map<std::string, platform::WallTime>& presenterOpenDates() {
   static std::map<std::string, platform::WallTime> dates;
   return dates;
-}
-
-void appendEscaped(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
-        } else {
-          out += ch;
-        }
-    }
-  }
-  out += '"';
-}
-
-// Whether `text` is valid UTF-8: a payload that is not cannot be sent as text.
-bool isValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k)
-      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return false;
-    i += length;
-  }
-  return true;
 }
 
 void optionalDrawing(Payload& payload, const std::optional<std::string>& drawingId) {
@@ -114,12 +78,19 @@ std::optional<std::string> Payload::json() const {
   for (const auto& [key, value] : entries_) {
     if (!first) out += ',';
     first = false;
-    if (!isValidUtf8(key)) return std::nullopt;
-    appendEscaped(out, key);
+    // A key or text that is not UTF-8 cannot be sent as text: the whole payload goes empty.
+    try {
+      platform::json::appendString(out, key, kPayloadText);
+    } catch (const platform::json::JsonError&) {
+      return std::nullopt;
+    }
     out += ':';
     if (const auto* text = std::get_if<std::string>(&value)) {
-      if (!isValidUtf8(*text)) return std::nullopt;
-      appendEscaped(out, *text);
+      try {
+        platform::json::appendString(out, *text, kPayloadText);
+      } catch (const platform::json::JsonError&) {
+        return std::nullopt;
+      }
     } else if (const auto* integer = std::get_if<std::int64_t>(&value)) {
       char buffer[24];
       const auto end = std::to_chars(buffer, buffer + sizeof buffer, *integer).ptr;

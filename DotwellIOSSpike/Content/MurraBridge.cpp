@@ -123,6 +123,8 @@ platform::Task<bool> MurraBridge::reportPost(std::string, std::string, std::stri
 
 void MurraBridge::updatePostStatus(const std::string&, bool) { logStandInAnswer("updatePostStatus"); }
 
+void MurraBridge::setPostBookmarked(const std::string&, bool) { logStandInAnswer("setPostBookmarked"); }
+
 void MurraBridge::sendFeedback(const std::string& eventType, const std::string&) {
   logStandInAnswer(fmt::format("sendFeedback {}", eventType));
 }

@@ -1,17 +1,25 @@
 #include <Game/BoosterDefs.h>
 
+#include <BoardModel/BoardToolServices.h>
+
 namespace dotwell {
+
+namespace {
+
+// The texts and the feature id are the board's one table of the tools; the icon is the screen's.
+BoosterDef boosterRow(BoardTool tool, std::string_view icon) {
+  const auto& def = *BoardBonusDef::find(tool);
+  return {tool, icon, def.lockedTooltip, def.unlockedName, def.tutorialFirstText, def.tutorialSecondText, def.featureId};
+}
+
+}  // namespace
 
 const std::array<BoosterDef, 4>& BoosterDef::all() {
   static const std::array<BoosterDef, 4> rows{{
-      {BoardTool::bucket, "ic_bucket", "complete_one_color_to_unlock", "bonus_unlocked_bucket_subtitle",
-       "tutorial_first_text_bucket", "tutorial_second_text_bucket", "BonusTutorialBucket"},
-      {BoardTool::bomb, "ic_bomb", "complete_one_image_to_unlock", "bonus_unlocked_bomb_subtitle", "tutorial_first_text_bomb",
-       "tutorial_second_text_bomb", "BonusTutorialBomb"},
-      {BoardTool::magicFinger, "ic_magic", "complete_more_images_to_unlock", "bonus_unlocked_magic_finger_subtitle",
-       "tutorial_first_text_magic_finger", "tutorial_second_text_magic_finger", "BonusTutorialMagicFinger"},
-      {BoardTool::fireworks, "ic_fireworks", "complete_more_images_to_unlock", "bonus_unlocked_fireworks_subtitle",
-       "tutorial_first_text_fireworks", "tutorial_second_text_fireworks", "BonusTutorialFireworks"},
+      boosterRow(BoardTool::bucket, "ic_bucket"),
+      boosterRow(BoardTool::bomb, "ic_bomb"),
+      boosterRow(BoardTool::magicFinger, "ic_magic"),
+      boosterRow(BoardTool::fireworks, "ic_fireworks"),
   }};
   return rows;
 }

@@ -2,7 +2,7 @@
 // The four boosters as the game screen shows them: row order, icon, the string-table keys of the
 // locked tooltip, the unlock subtitle and the two tutorial texts, and the feature id that marks
 // the booster unlocked and its tutorial done. The stock numbers (initial quantity, coin cost,
-// refill size) are the board's `BoardBonusDef`. Pure data.
+// refill size) and the texts and feature id come from the board's `BoardBonusDef`. Pure data.
 #include <BoardModel/BoardTool.h>
 
 #include <array>

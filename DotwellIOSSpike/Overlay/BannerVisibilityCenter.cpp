@@ -17,8 +17,8 @@ constexpr std::array<std::string_view, 20> kReasonNames{
     "manageData",     "postVisibility", "milestone",      "drawingReward",     "signUp",      "gift",          "colorPicker",
     "pixelEditorImport", "confirmation", "resultReward",   "onboarding",        "dailyTutorial", "aiGeneration"};
 
-std::unique_ptr<BannerVisibilityCenter>& bannerCenterSlot() {
-  static std::unique_ptr<BannerVisibilityCenter> slot;
+std::shared_ptr<BannerVisibilityCenter>& bannerCenterSlot() {
+  static std::shared_ptr<BannerVisibilityCenter> slot;
   return slot;
 }
 
@@ -44,8 +44,13 @@ std::optional<BannerSuppressionReason> bannerSuppressionReasonFromString(std::st
 
 BannerVisibilityCenter& BannerVisibilityCenter::shared() {
   auto& slot = bannerCenterSlot();
-  if (!slot) slot = std::make_unique<BannerVisibilityCenter>();
+  if (!slot) slot = std::make_shared<BannerVisibilityCenter>();
   return *slot;
+}
+
+std::shared_ptr<BannerVisibilityCenter> BannerVisibilityCenter::sharedPointer() {
+  shared();
+  return bannerCenterSlot();
 }
 
 void BannerVisibilityCenter::resetShared() { bannerCenterSlot().reset(); }

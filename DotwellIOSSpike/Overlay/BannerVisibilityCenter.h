@@ -5,6 +5,7 @@
 //
 // Main run loop.
 #include <Platform/Core/Published.h>
+#include <Platform/UI/Declarative/State.h>
 #include <Platform/Core/Uuid.h>
 
 #include <functional>
@@ -52,13 +53,17 @@ std::optional<BannerSuppressionReason> bannerSuppressionReasonFromString(std::st
 
 inline constexpr std::string_view kBannerPlacement = "QRZ_banner";
 
-class BannerVisibilityCenter {
+class BannerVisibilityCenter : public platform::ui::decl::ObservableObject {
  public:
+  BannerVisibilityCenter() { observe(isSuppressed); }
+
   struct WeakHost {
     std::weak_ptr<platform::ui::View> view;
   };
 
   static BannerVisibilityCenter& shared();
+  /// The shared coordinator as the declarative views observe it.
+  static std::shared_ptr<BannerVisibilityCenter> sharedPointer();
   /// A fresh coordinator on next use (tests).
   static void resetShared();
 

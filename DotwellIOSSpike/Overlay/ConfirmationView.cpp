@@ -1,5 +1,7 @@
 #include <Overlay/ConfirmationView.h>
 
+#include <Overlay/BannerSlot.h>
+
 #include <Theme/AppFont.h>
 #include <Overlay/KitTimers.h>
 #include <Overlay/OverlayPalette.h>
@@ -91,9 +93,12 @@ AnyView ConfirmationView::body() const {
           .padding(EdgeInsets{0, 0, 34 * s, 0})
           .offset(0, isShown ? 0 : 320 * s);
 
-  return decl::ZStack({screenBackdrop(isShown ? 0.2 : 0), decl::VStack({decl::Spacer(), card})}).onAppear([shownState] {
-    decl::withAnimation(Animation::spring(0.32, 0.85, 0), [&] { shownState.set(true); });
-  });
+  // The banner stays hidden while the panel is up (on phones).
+  return bannerSuppressed(
+      decl::ZStack({screenBackdrop(isShown ? 0.2 : 0), decl::VStack({decl::Spacer(), card})}).onAppear([shownState] {
+        decl::withAnimation(Animation::spring(0.32, 0.85, 0), [&] { shownState.set(true); });
+      }),
+      BannerSuppressionReason::confirmation);
 }
 
 }  // namespace dotwell

@@ -37,7 +37,8 @@ PendingSaveKind journalKindFrom(const std::string& text) {
   throw platform::json::JsonError("unknown save kind \"" + text + "\"");
 }
 
-std::string encodeJournalEntry(const PendingSave& save) {
+std::string encodeJournalEntry(const PendingSave& entry) {
+  const auto& save = entry.save;
   nlohmann::json json = {
       {"drawing_id", save.drawingId},
       {"drawing", save.drawing},
@@ -45,10 +46,10 @@ std::string encodeJournalEntry(const PendingSave& save) {
       {"complete", save.complete},
       {"progress", save.progress},
       {"origin", save.origin},
-      {"kind", journalKindText(save.kind)},
-      {"target_project_id", save.targetProjectId},
+      {"kind", journalKindText(entry.kind)},
+      {"target_project_id", entry.targetProjectId},
       {"saved_at_ms",
-       std::chrono::duration_cast<std::chrono::milliseconds>(save.savedAt.time_since_epoch()).count()},
+       std::chrono::duration_cast<std::chrono::milliseconds>(entry.savedAt.time_since_epoch()).count()},
   };
   if (save.sourcePostLocalId) json["source_post_local_id"] = *save.sourcePostLocalId;
   if (save.aiPrompt) json["ai_prompt"] = *save.aiPrompt;
@@ -59,7 +60,8 @@ PendingSave decodeJournalEntry(std::string_view text) {
   namespace pj = platform::json;
   const nlohmann::json json = pj::parse(text, PendingSaveJournal::kMaxEntryBytes);
   if (!json.is_object()) throw pj::JsonError("a journal entry must be an object");
-  PendingSave save;
+  PendingSave entry;
+  auto& save = entry.save;
   save.drawingId = pj::requireString(json, "drawing_id");
   save.drawing = json.at("drawing").get<DrawingRaw>();
   const auto& painted = json.at("painted_indices");
@@ -74,10 +76,10 @@ PendingSave decodeJournalEntry(std::string_view text) {
   save.origin = pj::requireString(json, "origin");
   save.sourcePostLocalId = pj::optionalString(json, "source_post_local_id");
   save.aiPrompt = pj::optionalString(json, "ai_prompt");
-  save.kind = journalKindFrom(pj::requireString(json, "kind"));
-  save.targetProjectId = pj::requireString(json, "target_project_id");
-  save.savedAt = std::chrono::system_clock::time_point(std::chrono::milliseconds(pj::requireInt(json, "saved_at_ms")));
-  return save;
+  entry.kind = journalKindFrom(pj::requireString(json, "kind"));
+  entry.targetProjectId = pj::requireString(json, "target_project_id");
+  entry.savedAt = std::chrono::system_clock::time_point(std::chrono::milliseconds(pj::requireInt(json, "saved_at_ms")));
+  return entry;
 }
 
 }  // namespace
@@ -89,10 +91,10 @@ std::filesystem::path PendingSaveJournal::fileFor(const std::string& drawingId) 
   return folder_ / (platform::hex(digest) + std::string(kJournalEntryExtension));
 }
 
-bool PendingSaveJournal::write(const PendingSave& save) {
+bool PendingSaveJournal::write(const PendingSave& entry) {
   try {
     std::filesystem::create_directories(folder_);
-    platform::writeFileAtomically(fileFor(save.drawingId), encodeJournalEntry(save));
+    platform::writeFileAtomically(fileFor(entry.save.drawingId), encodeJournalEntry(entry));
     return true;
   } catch (const std::exception& e) {
     savesLog().error("[ProjectStore] the pending save of a drawing cannot be journaled: {}", e.what());
@@ -116,10 +118,11 @@ std::map<std::string, PendingSave> PendingSaveJournal::loadAll() {
     try {
       const auto text = platform::readFile(path, kMaxEntryBytes);
       if (!text) continue;
-      PendingSave save = decodeJournalEntry(*text);
+      PendingSave entry = decodeJournalEntry(*text);
       // An entry stored under another drawing's name is not this file's to replay.
-      if (fileFor(save.drawingId) != path) throw platform::json::JsonError("entry names another drawing");
-      entries[save.drawingId] = std::move(save);
+      if (fileFor(entry.save.drawingId) != path) throw platform::json::JsonError("entry names another drawing");
+      auto drawingId = entry.save.drawingId;
+      entries[std::move(drawingId)] = std::move(entry);
     } catch (const std::exception& e) {
       auto aside = path;
       aside += ".corrupt";

@@ -10,7 +10,7 @@
 // progress in memory for this run.
 //
 // Lives on the main loop (plain file calls, no state shared across threads).
-#include <BoardModel/DrawingRaw.h>
+#include <BoardModel/BoardSaveStore.h>
 
 #include <chrono>
 #include <cstdint>
@@ -35,15 +35,8 @@ enum class PendingSaveKind {
 
 /// One acknowledged save.
 struct PendingSave {
-  std::string drawingId{};
-  DrawingRaw drawing{};
-  std::vector<std::int64_t> paintedIndices{};
-  bool complete = false;
-  /// 0 ... 1.
-  double progress = 0;
-  std::string origin{};
-  std::optional<std::string> sourcePostLocalId{};
-  std::optional<std::string> aiPrompt{};
+  /// The save as the board made it.
+  BoardSaveStore::Progress save{};
   PendingSaveKind kind = PendingSaveKind::update;
   std::string targetProjectId{};
   std::chrono::system_clock::time_point savedAt{};

@@ -53,7 +53,8 @@ MurraSave saveOf(const std::vector<std::int64_t>& painted, const CellMatrix& mat
   return save;
 }
 
-bool carries(const DotwellProject& project, const PendingSave& save) {
+bool carries(const DotwellProject& project, const PendingSave& entry) {
+  const auto& save = entry.save;
   for (std::size_t i = 0; i < project.drawings.size(); ++i) {
     if (project.drawings[i].id != save.drawingId) continue;
     if (i >= project.saves.size()) return false;

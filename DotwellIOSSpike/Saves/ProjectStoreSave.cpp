@@ -180,14 +180,7 @@ void ProjectStoreImpl::performSave(const Save& save, const std::optional<std::st
   const SavePlan plan = planSave(save, post, newProjectId);
 
   // Written before anything reaches the library: from here on a kill loses nothing.
-  PendingSave entry{.drawingId = save.drawingId,
-                    .drawing = save.drawing,
-                    .paintedIndices = save.paintedIndices,
-                    .complete = save.complete,
-                    .progress = save.progress,
-                    .origin = save.origin,
-                    .sourcePostLocalId = save.sourcePostLocalId,
-                    .aiPrompt = save.aiPrompt,
+  PendingSave entry{.save = save,
                     .kind = plan.kind,
                     .targetProjectId = plan.projectId,
                     .savedAt = savedAt};
@@ -289,14 +282,7 @@ void ProjectStoreImpl::replayJournal() {
 
 void ProjectStoreImpl::replaySave(const PendingSave& entry) {
   auto& bridge = *options_.bridge;
-  const Save save{.drawingId = entry.drawingId,
-                  .drawing = entry.drawing,
-                  .paintedIndices = entry.paintedIndices,
-                  .complete = entry.complete,
-                  .origin = entry.origin,
-                  .sourcePostLocalId = entry.sourcePostLocalId,
-                  .aiPrompt = entry.aiPrompt,
-                  .progress = entry.progress};
+  const Save& save = entry.save;
   const auto listed = bridge.myProjectIds().ids;
   const bool exists = !entry.targetProjectId.empty() &&
                       std::find(listed.begin(), listed.end(), entry.targetProjectId) != listed.end();
@@ -304,18 +290,18 @@ void ProjectStoreImpl::replaySave(const PendingSave& entry) {
     // The project (or an action the library stored for it) is there.
     if (detail::carries(bridge.projectByLocalId(entry.targetProjectId), entry)) {
       publishLocalRecord(save, std::nullopt, entry.savedAt);
-      journal_.remove(entry.drawingId);
-      journaled_.erase(entry.drawingId);
+      journal_.remove(save.drawingId);
+      journaled_.erase(save.drawingId);
       return;
     }
-    if (!location_.contains(entry.drawingId) && !pendingFork_.contains(entry.drawingId))
-      pendingFork_[entry.drawingId] = entry.targetProjectId;
+    if (!location_.contains(save.drawingId) && !pendingFork_.contains(save.drawingId))
+      pendingFork_[save.drawingId] = entry.targetProjectId;
     savesLog().info("[ProjectStore] replaying a journaled save as an update of its project");
     performSave(save, std::nullopt, entry.savedAt, true);
     return;
   }
-  if (entry.kind == PendingSaveKind::update || location_.contains(entry.drawingId) ||
-      pendingFork_.contains(entry.drawingId)) {
+  if (entry.kind == PendingSaveKind::update || location_.contains(save.drawingId) ||
+      pendingFork_.contains(save.drawingId)) {
     savesLog().info("[ProjectStore] replaying a journaled save whose project is gone");
     performSave(save, std::nullopt, entry.savedAt, true);
     return;

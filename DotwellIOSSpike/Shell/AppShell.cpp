@@ -1,5 +1,7 @@
 #include <Shell/AppShell.h>
 
+#include <Overlay/BannerSlot.h>
+
 #include <Overlay/NavBarView.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Declarative/Accessibility.h>
@@ -144,7 +146,10 @@ decl::AnyView RootView::body() const {
       if (const auto tab = appTabFromRawValue(raw)) AppRouter::shared().select(*tab);
     }));
   }
-  auto root = decl::VStack(std::move(column), 0);
+  // The banner's room below the bar, unless the admin override hides it or the daily tutorial runs.
+  if (router.showsBanner() && !router.dailyTutorialVisible.get()) column.push_back(decl::AnyView(BannerSlot()));
+  auto root = bannerSuppressed(decl::VStack(std::move(column), 0), BannerSuppressionReason::dailyTutorial,
+                               router.dailyTutorialVisible.get(), false);
   if (const auto& start = startScreenFactory(); start && !*startScreenDismissed) {
     root = decl::ZStack({root, start()
                                    .environment<decl::DismissKey>(decl::DismissAction{

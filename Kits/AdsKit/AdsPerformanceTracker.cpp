@@ -22,7 +22,7 @@ const char* const kTrackingMembers[] = {"format_version", "installation_id", "ap
 
 }  // namespace
 
-nlohmann::json PerformanceTrackingEvent::toJson() const {
+nlohmann::json AdsPerformanceTrackingEvent::toJson() const {
   nlohmann::json object = nlohmann::json::object();
   object["format_version"] = formatVersion;
   object["installation_id"] = installationId;
@@ -72,7 +72,7 @@ struct AdsPerformanceTrackerImpl::State : std::enable_shared_from_this<State> {
   Output output;
 
   std::mutex mutex;
-  std::vector<PerformanceTrackingEvent> batch;
+  std::vector<AdsPerformanceTrackingEvent> batch;
   std::optional<platform::TimerId> currentTask;
   std::vector<platform::TaskHandle<void>> sends;
   bool stopped = false;
@@ -99,7 +99,7 @@ struct AdsPerformanceTrackerImpl::State : std::enable_shared_from_this<State> {
   }
 
   void fire() {
-    std::vector<PerformanceTrackingEvent> taken;
+    std::vector<AdsPerformanceTrackingEvent> taken;
     {
       std::lock_guard lock(mutex);
       currentTask.reset();
@@ -111,7 +111,7 @@ struct AdsPerformanceTrackerImpl::State : std::enable_shared_from_this<State> {
     }
   }
 
-  static platform::Task<void> send(std::shared_ptr<State> self, std::vector<PerformanceTrackingEvent> events) {
+  static platform::Task<void> send(std::shared_ptr<State> self, std::vector<AdsPerformanceTrackingEvent> events) {
     nlohmann::json body = nlohmann::json::array();
     for (const auto& event : events) body.push_back(event.toJson());
     auto url = platform::net::URL::parse(self->endpoint());
@@ -163,7 +163,7 @@ std::string AdsPerformanceTrackerImpl::endpoint() const { return state_->endpoin
 
 void AdsPerformanceTrackerImpl::track(const char* eventType, AdsKitAdType adType, const std::string& adUnitId,
                                       const nlohmann::json& payload) {
-  PerformanceTrackingEvent event;
+  AdsPerformanceTrackingEvent event;
   event.installationId = state_->installationId;
   event.appKey = state_->appId;
   event.eventType = eventType;

@@ -20,7 +20,8 @@
 
 namespace orvik {
 
-struct PerformanceTrackingEvent {
+// Named apart from the publishing kits' own performance-tracking event: both live in `orvik`.
+struct AdsPerformanceTrackingEvent {
   int formatVersion = 1;
   std::string installationId;
   std::string appKey;

@@ -1,9 +1,20 @@
 #include <DynamicScreen/DynamicScreenWireframe.h>
 
-#include <Platform/Core/Executor.h>
-#include <Platform/Core/Log.h>
-#include <Platform/UI/Views/Constraint.h>
-#include <Platform/UI/Views/View.h>
+#include <DynamicScreen/AssetLoader.h>
+#include <DynamicScreen/DistantAssetActivityListenerImpl.h>
+#include <DynamicScreen/DynamicScreenDefaultLoaderViewController.h>
+#include <DynamicScreen/DynamicScreenInteractors.h>
+#include <DynamicScreen/DynamicScreenLogger.h>
+#include <DynamicScreen/DynamicScreenPresenter.h>
+#include <DynamicScreen/DynamicScreenViewController.h>
+#include <DynamicScreen/PageContainerInflater.h>
+#include <DynamicScreen/UserStatusProvider.h>
+#include <DynamicScreen/WebViewActivityListenerImpl.h>
+
+#include <DynamicView/DynamicView.h>
+#include <PerformanceTracking/PerformanceTracking.h>
+
+#include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Views/ViewController.h>
 
 #include <mutex>
@@ -11,8 +22,6 @@
 namespace orvik {
 
 namespace {
-
-PLATFORM_MODULE_LOGGER(dynamicScreenLog, "com.orvik.OrvikPublishingSDK", "DynamicScreen")
 
 std::mutex& factoryMutex() {
   static std::mutex mutex;
@@ -23,57 +32,76 @@ DynamicScreenWireframe::ModuleFactory& moduleFactory() {
   return factory;
 }
 
-/// The stand-in's screen: its loader's view fills it while the loading steps run.
-class StandInScreenController final : public platform::ui::ViewController {
+/// For a host that gave no tracking destination: events go nowhere.
+class DiscardingPerformanceTracker final : public PerformanceTracker {
  public:
-  explicit StandInScreenController(std::shared_ptr<DynamicScreenLoader> loader) : loader_(std::move(loader)) {}
-
-  void viewDidLoad() override {
-    ViewController::viewDidLoad();
-    auto loaderController = loader_->viewController();
-    if (!loaderController || loaderController.get() == this) return;
-    addChild(loaderController);
-    const auto& loaderView = loaderController->view();
-    loaderView->setTranslatesAutoresizingMaskIntoConstraints(false);
-    view()->addSubview(loaderView);
-    platform::ui::Constraint::activate({
-        loaderView->leadingAnchor().constraintEqualTo(view()->leadingAnchor()),
-        loaderView->trailingAnchor().constraintEqualTo(view()->trailingAnchor()),
-        loaderView->topAnchor().constraintEqualTo(view()->topAnchor()),
-        loaderView->bottomAnchor().constraintEqualTo(view()->bottomAnchor()),
-    });
-    loaderController->didMoveToParent(this);
-  }
-
-  const std::shared_ptr<DynamicScreenLoader>& loader() const { return loader_; }
-
- private:
-  std::shared_ptr<DynamicScreenLoader> loader_;
+  void track(std::shared_ptr<const PerformanceTrackingEvent>) override {}
 };
 
-platform::Task<void> runStandIn(std::weak_ptr<StandInScreenController> weakScreen, DynamicScreenModuleRequest request) {
-  request.loader->onLoadStarted();
-  for (auto& step : request.additionalLoadingSteps) {
-    auto screen = weakScreen.lock();
-    if (!screen) co_return;
-    try {
-      auto run = step->run(screen);
-      screen.reset();
-      co_await std::move(run);
-    } catch (const std::exception& error) {
-      dynamicScreenLog().warning("an additional loading step failed: {}", error.what());
-      break;
-    }
-  }
-  // No configuration to show: the screen ends at once, without a page container.
-  auto end = std::make_shared<DynamicScreenEndCallback>(std::move(request.dismissHandler));
-  request.loader->onLoadSuccessWithCompletion([weakScreen, end] {
-    auto screen = weakScreen.lock();
-    if (*end) (*end)(screen, false, false);
-  });
+std::shared_ptr<PerformanceTracker> makeTracker(const std::shared_ptr<const PerformanceTrackingProject>& project,
+                                                const std::string& appToken) {
+  if (!project) return std::make_shared<DiscardingPerformanceTracker>();
+  return std::make_shared<ServerSidePerformanceTracker>(project, appToken);
 }
 
 }  // namespace
+
+std::optional<DynamicScreenExitStatus> SingleExecutionClosure::callOnce(
+    std::shared_ptr<platform::ui::ViewController> screen, bool didDisplay, bool animated) {
+  if (closureCalled_) return std::nullopt;
+  closureCalled_ = true;
+  if (!closure_) return DynamicScreenExitStatus{};
+  return closure_(std::move(screen), didDisplay, animated);
+}
+
+std::shared_ptr<DynamicScreenViewController> assembleDynamicScreen(DynamicScreenAssembly assembly) {
+  platform::assertOnMainLoop();
+  const auto& host = assembly.router->hostParameters();
+  auto destinationProvider = std::make_shared<DynamicScreenDestinationProviderInteractor>(assembly.destination);
+  auto configurationProvider =
+      std::make_shared<DynamicConfigurationProviderInteractor>(assembly.synchronizer, std::move(assembly.configuration));
+  auto extractor = std::make_shared<DynamicScreenPageContainerExtractorInteractor>();
+  // Process-wide: the last screen built wins.
+  DynamicView::shared().setUserAgent(host.userAgent);
+  auto webViewListener = std::make_shared<WebViewActivityListenerImpl>(
+      makeTracker(host.dynamicScreenPerformanceTrackingProject, host.appToken), host.installationId, host.appVersion,
+      host.sdkVersion, assembly.eventSender);
+  auto assetListener = std::make_shared<DistantAssetActivityListenerImpl>(
+      makeTracker(host.assetPerformanceTrackingProject, host.appToken), host.installationId, host.appVersion,
+      host.sdkVersion);
+  auto orientationProvider = std::make_shared<InitialOrientationProviderInteractor>(assembly.appManifestProvider);
+  auto assetLoader = std::make_shared<AssetLoaderInteractor>(assembly.distantAssetProvider, assetListener);
+  auto userStatusProvider = UserStatusProviderInteractor::make(assembly.userStatusProviderDelegate);
+  auto inflater = assembly.inflater ? assembly.inflater : std::make_shared<PageContainerInflaterWrapper>();
+
+  auto presenter = DynamicScreenPresenter::make(DynamicScreenPresenter::Dependencies{
+      .router = assembly.router,
+      .destinationProvider = destinationProvider,
+      .pageContainerExtractor = extractor,
+      .configurationProvider = configurationProvider,
+      .userStatusProvider = userStatusProvider,
+      .distantAssetPerformanceTracker = assetListener,
+      .eventSender = assembly.eventSender,
+      .navigationContextProvider = assembly.navigationContext,
+      .initialOrientationProvider = orientationProvider,
+      .assetLoader = assetLoader,
+      .distantAssetActivityListener = assetListener,
+      .webViewActivityListener = webViewListener,
+      .appTrackingProvider = assembly.appTrackingProvider,
+      .operationChainContextProvider = assembly.operationChainContextProvider,
+      .appManifestProvider = assembly.appManifestProvider,
+      .networkAccessProvider = assembly.networkAccessProvider,
+      .additionalLoadingSteps = std::move(assembly.additionalLoadingSteps),
+      .dynamicScreenMetricsManager = assembly.metricsManager,
+      .inflater = inflater,
+      .waitLimit = assembly.waitLimit,
+  });
+  auto status = homeIndicatorAutoHiddenStatusFromRawValue(assembly.homeIndicatorAutoHiddenStatus)
+                    .value_or(HomeIndicatorAutoHiddenStatus::systemDefault);
+  auto controller = DynamicScreenViewController::make(presenter, inflater, std::move(assembly.loader), status);
+  presenter->setView(controller);
+  return controller;
+}
 
 std::shared_ptr<platform::ui::ViewController> DynamicScreenWireframe::createModule(DynamicScreenModuleRequest request) {
   ModuleFactory factory;
@@ -82,12 +110,30 @@ std::shared_ptr<platform::ui::ViewController> DynamicScreenWireframe::createModu
     factory = moduleFactory();
   }
   if (factory) return factory(std::move(request));
-  if (!request.loader) request.loader = makeDynamicScreenDefaultLoader();
-  auto screen = std::make_shared<StandInScreenController>(request.loader);
-  dynamicScreenLog().info("no presenter: placement {} ends without a page", request.placementKey);
-  std::weak_ptr<StandInScreenController> weakScreen = screen;
-  platform::spawn(platform::mainExecutor(), runStandIn(weakScreen, std::move(request)));
-  return screen;
+
+  auto wireframe = std::make_shared<DynamicScreenWireframe>(std::move(request.dismissHandler), request.hostParameters);
+  auto& deps = request.dependencies;
+  return assembleDynamicScreen(DynamicScreenAssembly{
+      .router = wireframe,
+      .destination = DynamicScreenDestination::placement(request.placementKey),
+      .synchronizer = deps.dynamicConfigurationSynchronizer,
+      .configuration = std::nullopt,
+      .navigationContext = std::make_shared<NavigationContextProvider>(platform::Uuid::random(), request.placementKey,
+                                                                        platform::Uuid::random(), request.allowDismiss),
+      .operationChainContextProvider = std::make_shared<OperationChainContextProviderInteractor>(),
+      .userStatusProviderDelegate = deps.userStatusProviderDelegate,
+      .distantAssetProvider = deps.distantAssetProvider,
+      .eventSender = deps.eventSender,
+      .appTrackingProvider = deps.appTrackingProvider,
+      .appManifestProvider = deps.appManifestProvider,
+      .networkAccessProvider = deps.networkAccessProvider,
+      .metricsManager = deps.dynamicScreenMetricsManager,
+      .additionalLoadingSteps = std::move(request.additionalLoadingSteps),
+      .inflater = std::move(request.inflater),
+      .loader = std::move(request.loader),
+      .homeIndicatorAutoHiddenStatus = static_cast<int>(request.showHomeIndicator ? HomeIndicatorAutoHiddenStatus::shown
+                                                                                  : HomeIndicatorAutoHiddenStatus::hidden),
+  });
 }
 
 void DynamicScreenWireframe::setModuleFactory(ModuleFactory factory) {
@@ -95,25 +141,32 @@ void DynamicScreenWireframe::setModuleFactory(ModuleFactory factory) {
   moduleFactory() = std::move(factory);
 }
 
-namespace {
-class StandInDefaultLoader final : public DynamicScreenLoader {
- public:
-  std::shared_ptr<platform::ui::ViewController> viewController() override {
-    if (!controller_) controller_ = std::make_shared<platform::ui::ViewController>();
-    return controller_;
+void DynamicScreenWireframe::dismiss(const std::shared_ptr<platform::ui::ViewController>& viewController,
+                                     bool didDisplayPageContainer, std::uint64_t transitionStyle,
+                                     ExitStatusHandler exitStatusHandler) {
+  platform::assertOnMainLoop();
+  platform::ui::ViewController* presenting = viewController ? viewController->presentingViewController() : nullptr;
+  DynamicScreenLogger::log(LogLevel::debug,
+                           "request to dimiss " + (viewController ? viewController->debugDescription() : "nil") +
+                               " presented from " + (presenting ? presenting->debugDescription() : "nil") + ")",
+                           nullptr, "dismiss(_:didDisplayPageContainer:transitionStyle:exitStatusHandler:)",
+                           "DynamicScreen/DynamicScreenWireframe");
+  const bool animated = isAnimatedTransition(transitionStyle);
+  // A screen opened by navigation is taken down by the screen below it; the host hears nothing.
+  if (dynamic_cast<DynamicScreenViewController*>(presenting)) {
+    presenting->dismiss(animated);
+    return;
   }
-  void onLoadStarted() override {}
-  void onLoadSuccessWithCompletion(std::function<void()> completion) override {
-    if (completion) completion();
-  }
-  void onLoadError(std::exception_ptr, std::function<void()>) override {}
-  void showCloseButtonWithCloseAction(std::function<void()>) override {}
+  auto status = dismissHandler_.callOnce(viewController, didDisplayPageContainer, animated);
+  if (status && exitStatusHandler) exitStatusHandler(*status);
+}
 
- private:
-  std::shared_ptr<platform::ui::ViewController> controller_;
-};
-}  // namespace
+std::shared_ptr<DynamicScreenRouter> DynamicScreenWireframe::makeNavigationRouter() const {
+  return std::make_shared<DynamicScreenWireframe>(dismissHandler_.closure(), hostParameters_);
+}
 
-std::shared_ptr<DynamicScreenLoader> makeDynamicScreenDefaultLoader() { return std::make_shared<StandInDefaultLoader>(); }
+std::shared_ptr<DynamicScreenLoader> makeDynamicScreenDefaultLoader() {
+  return std::make_shared<DynamicScreenDefaultLoaderViewController>();
+}
 
 }  // namespace orvik

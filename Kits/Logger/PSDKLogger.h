@@ -13,6 +13,7 @@
 #include <AccountKit/AccountKitLogger.h>
 #include <AnalyticsKit/AnalyticsKitLoggerDelegate.h>
 #include <DynamicConfigurationKit/ConfigurationSynchroniserLogger.h>
+#include <DynamicScreen/DynamicScreenLogger.h>
 #include <InstallationKit/InstallationKitLoggerDelegate.h>
 #include <LedgerKit/LedgerKitLoggerDelegate.h>
 #include <Logger/LoggerDelegate.h>
@@ -34,6 +35,7 @@ class PSDKLogger final : public analytics::AnalyticsKitLoggerDelegate,
                          public account::AccountKitLoggerDelegate,
                          public ledger::LedgerKitLoggerDelegate,
                          public DynamicConfigurationSynchronizerLoggerDelegate,
+                         public DynamicScreenLoggerDelegate,
                          public logger::LoggerDelegate {
  public:
   static constexpr std::string_view kSDKSubsystem = "com.orvik.OrvikPublishingSDK";

@@ -3,7 +3,10 @@
 #include <OrvikAdvertisingSDK/OrvikAdvertising.h>
 #include <OrvikPublishingSDK/ATTConsentLaunchStep.h>
 
+#include <Platform/Core/Clock.h>
 #include <Platform/Core/RunLoop.h>
+
+#include <algorithm>
 
 namespace orvik {
 
@@ -53,6 +56,37 @@ void PostGDPRAttConsentLaunchStep::continueSequenceWith(int consent, std::shared
     return;
   }
   makeTrackingStep_()->startOn(std::move(viewController), std::move(completionHandler));
+}
+
+void AppOpenLaunchStep::startOn(std::shared_ptr<platform::ui::ViewController>, std::function<void()> completionHandler) {
+  auto facade = OrvikAdvertising::shared();
+  if (!facade) {
+    completionHandler();
+    return;
+  }
+  // Whichever ending comes first finishes the step; the others find it finished.
+  auto finish = std::make_shared<std::function<void()>>(std::move(completionHandler));
+  auto finishOnce = [finish] {
+    if (auto done = std::exchange(*finish, nullptr)) done();
+  };
+  const auto start = platform::Clock::shared().monotonicNow();
+  const auto name = placementName;
+  const double budget = timeout;
+  std::shared_ptr<AdsKit> core = facade->adsKit();
+  core->waitForAppOpenAvailability(name, budget, [core, name, budget, start, finishOnce](WaitResult result) {
+    if (result != WaitResult::ready) return finishOnce();
+    const double elapsed = std::chrono::duration<double>(platform::Clock::shared().monotonicNow() - start).count();
+    const double remaining = std::max(0.0, budget - elapsed);
+    core->loadAppOpenPlacement(name, remaining, [core, finishOnce](std::optional<AdsKitError> error) {
+      if (error) return finishOnce();
+      core->showAppOpenPlacement(
+          std::string("launch_sequence"),
+          [finishOnce](std::optional<AdsKitError> presentationError) {
+            if (presentationError) finishOnce();
+          },
+          finishOnce);
+    });
+  });
 }
 
 }  // namespace orvik

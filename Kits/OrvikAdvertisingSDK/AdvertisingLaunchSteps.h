@@ -1,14 +1,18 @@
 #pragma once
 // The advertising kit's launch steps: the consent flow (`GDPRLaunchStep`), handing the stored
 // consent to an optional next step, and the tracking-permission request after it
-// (`PostGDPRAttConsentLaunchStep`), skipped when GDPR applies without full consent.
+// (`PostGDPRAttConsentLaunchStep`), skipped when GDPR applies without full consent; and the
+// app-open ad step (`AppOpenLaunchStep`): within one time budget it waits until app-open ads can
+// load, loads one and shows it, and ends when it is dismissed or anything fails.
 //
-// Without an advertising facade (its initialisation failed or was skipped) both complete at once.
+// Without an advertising facade (its initialisation failed or was skipped) they complete at once.
 // Started on the main run loop.
 #include <OrvikPublishingSDK/LaunchSequence.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace orvik {
 
@@ -40,6 +44,15 @@ class PostGDPRAttConsentLaunchStep final : public PostGDPRLaunchStep {
 
  private:
   std::function<std::shared_ptr<LaunchSequence>()> makeTrackingStep_;
+};
+
+class AppOpenLaunchStep final : public LaunchSequence, public std::enable_shared_from_this<AppOpenLaunchStep> {
+ public:
+  std::optional<std::string> placementName;
+  /// Seconds for the wait and the load together; the time the ad stays up is not limited.
+  double timeout = 3.0;
+
+  void startOn(std::shared_ptr<platform::ui::ViewController> viewController, std::function<void()> completionHandler) override;
 };
 
 }  // namespace orvik

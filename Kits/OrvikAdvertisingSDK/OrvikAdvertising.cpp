@@ -3,6 +3,7 @@
 #include <OrvikPublishingSDK/Orvik.h>
 #include <OrvikPublishingSDK/PublishingDataBundle.h>
 
+#include <AppLovinMediationAdapter/AppLovinAdapter.h>
 #include <GoogleCMPAdapter/GoogleCMPAdapter.h>
 
 #include <Platform/Core/RunLoop.h>
@@ -108,7 +109,17 @@ AdvertisingEnvironment AdvertisingEnvironment::standard() {
   e.readConfiguration = readAdsConfigFile;
   e.makeMediation = [](const AdvertisingConfiguration& configuration) -> std::shared_ptr<AdsMediation> {
     const auto& factory = mediationFactorySlot();
-    return factory ? factory(configuration) : nullptr;
+    if (factory) return factory(configuration);
+    return std::make_shared<AppLovinAdapter>(AppLovinConfiguration{
+        .rewardedVideoTimeout = configuration.rewardedVideoTimeout,
+        .maxRetry = configuration.maxRetry,
+        .interstitialsIDs = configuration.interstitialsIDs,
+        .appOpenIDs = configuration.appOpenIDs,
+        .rewardedVideoIDs = configuration.rewardedVideoIDs,
+        .iPhoneBannerIDs = configuration.iPhoneBannerIDs,
+        .iPadBannerIDs = configuration.iPadBannerIDs,
+        .nativeAdIDs = configuration.nativeAdIDs,
+    });
   };
   e.eventSink = makePublishingEventSink();
   e.userDefaults = &platform::UserDefaults::standard();
@@ -192,6 +203,11 @@ void OrvikAdvertising::initialize(std::optional<AdvertisingSwitch> advertisingSw
                          &defaults,
                          environment.installationId()};
   d.revenueEventDelegate = facade->revenueReporter_;
+  if (environment.trackingHosts)
+    d.performanceTracker = std::make_shared<AdsPerformanceTrackerImpl>(
+        environment.installationId(),
+        AdsKitConfiguration::PerformanceTracking{environment.appId(), facade->mediation_->mediationId(), environment.isDevEnv},
+        *environment.trackingHosts);
   d.readyToPreloadCompletion = std::move(readyToPreloadCompletion);
   facade->adsKit_ = AdsKit::create(std::move(d));
   facade->nativeAdIDs_ = configuration.nativeAdIDs;

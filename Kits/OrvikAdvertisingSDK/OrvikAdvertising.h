@@ -1,6 +1,6 @@
 #pragma once
 // The advertising kit's public entry. `initialize` reads "AdsConfig.json" from the publishing data
-// bundle, builds the consent adapter, the mediation (through the registered mediation factory),
+// bundle, builds the consent adapter, the mediation (the AppLovin MAX adapter by default),
 // the event forwarding and the scheduling core, and keeps the result as `shared()`. Afterwards
 // the facade forwards each operation to the core, the consent adapter or the mediation and turns
 // every error into an `OrvikAdvertisingError`.
@@ -8,6 +8,7 @@
 // Main run loop: every entry point is called there and every callback comes back there (the
 // tracking-permission answer may arrive on any thread and hops to the main loop).
 #include <AdsKit/AdsKit.h>
+#include <AdsKit/AdsPerformanceTracker.h>
 #include <AdsMediationInterface/AdsMediation.h>
 #include <CMPInterface/CMP.h>
 #include <OrvikAdvertisingSDK/AdvertisingAdapters.h>
@@ -49,7 +50,7 @@ class AppProvidedAdvertisingSwitch final : public GlobalAdvertisingSwitch {
 };
 
 /// What the facade reads of its surroundings. `standard()` is the app's: the publishing facade,
-/// its data bundle, the standard user defaults and the registered mediation factory.
+/// its data bundle, the standard user defaults and the AppLovin MAX adapter (or the factory set).
 struct AdvertisingEnvironment {
   /// The text of "AdsConfig.json", or none when there is no such file.
   std::function<std::optional<std::string>()> readConfiguration;
@@ -66,6 +67,8 @@ struct AdvertisingEnvironment {
   std::function<std::string()> installationId;
   std::function<std::string()> appId;
   bool isDevEnv = false;
+  /// Where the performance-tracking batches go (the tracker's built-in hosts unless set).
+  std::optional<AdsPerformanceTrackingHosts> trackingHosts;
 
   static AdvertisingEnvironment standard();
 };
@@ -77,7 +80,7 @@ class OrvikAdvertising final : public OrvikAttObserver,
   using AdvertisingSwitch = std::function<bool(AdsKitAdType)>;
   using ErrorCompletion = std::function<void(std::optional<OrvikAdvertisingError>)>;
 
-  /// Registers how the mediation is built (the mediation adapter does this when it is linked).
+  /// Replaces how the mediation is built (by default the AppLovin MAX adapter).
   static void setMediationFactory(std::function<std::shared_ptr<AdsMediation>(const AdvertisingConfiguration&)> factory);
 
   static std::shared_ptr<OrvikAdvertising> shared();

@@ -35,6 +35,11 @@ std::string describe(const platform::ui::ViewController* controller) {
   return controller ? fmt::format("<ViewController: {}>", static_cast<const void*>(controller)) : "nil";
 }
 
+/// Onboarding screens finish the onboarding when a page container was shown.
+DynamicScreenExitStatus onboardingExitStatus(bool didDisplay) {
+  return didDisplay ? DynamicScreenExitStatus::finishedOnboarding() : DynamicScreenExitStatus{};
+}
+
 std::string onboardingShownKey() { return std::string(StorageKeys::rawValue(StorageKeys::AppState::onboardingShown)); }
 
 std::shared_ptr<DynamicScreenLoader> screenLoader(std::shared_ptr<platform::ui::ViewController> loaderViewController) {
@@ -215,6 +220,7 @@ void OrvikPresentation::presentDynamicScreen(const std::string& placementKey, pl
     dismissScreen(screen, endAnimated, [onDismiss, didDisplay] {
       if (onDismiss) onDismiss(didDisplay);
     });
+    return DynamicScreenExitStatus{};
   };
   auto screen = buildScreen(placementKey, screenLoader(std::move(loaderViewController)), prefersHomeIndicatorAutoHidden,
                             /*allowDismiss=*/true, nullptr, std::move(end));
@@ -227,6 +233,7 @@ std::shared_ptr<platform::ui::ViewController> OrvikPresentation::dynamicScreenVi
   platform::assertOnMainLoop();
   auto end = [dismissHandler](std::shared_ptr<platform::ui::ViewController> screen, bool didDisplay, bool animated) {
     if (auto handler = dismissHandler.lock(); handler && *handler) (*handler)(std::move(screen), didDisplay, animated);
+    return DynamicScreenExitStatus{};
   };
   return buildScreen(placementKey, screenLoader(std::move(loaderViewController)), prefersHomeIndicatorAutoHidden,
                      allowDismiss, nullptr, std::move(end));
@@ -264,6 +271,7 @@ void OrvikPresentation::presentOnboardingIfNeeded(const std::string& placementKe
         if (onDismiss) onDismiss(true, displayed);
       });
     });
+    return onboardingExitStatus(didDisplay);
   };
   auto screen = buildScreen(placementKey, screenLoader(std::move(loaderViewController)), prefersHomeIndicatorAutoHidden,
                             /*allowDismiss=*/false, std::move(launchSequence), std::move(end));
@@ -294,6 +302,7 @@ void OrvikPresentation::displayOnboardingIfNeeded(const std::string& placementKe
     presentation::completeOnboarding(metricId, didDisplay, [completion](bool displayed) {
       if (completion) completion(true, displayed);
     });
+    return onboardingExitStatus(didDisplay);
   };
   window.setRootViewController(buildScreen(placementKey, screenLoader(std::move(loaderViewController)),
                                            prefersHomeIndicatorAutoHidden, /*allowDismiss=*/false,

@@ -23,6 +23,7 @@
 #include <AnalyticsKit/AnalyticsKitManagerImpl.h>
 #include <AnalyticsKit/EventSenderImpl.h>
 #include <AttributionServiceInterface/AttributionService.h>
+#include <DynamicScreen/DynamicScreenLogger.h>
 #include <DynamicConfigurationKit/AppManifestProvider.h>
 #include <DynamicConfigurationKit/ConfigurationSynchroniserLogger.h>
 #include <DynamicConfigurationKit/DynamicConfigurationSynchronizer.h>
@@ -224,6 +225,7 @@ void Orvik::initialize(OrvikInitializeArguments arguments, OrvikKitFactories fac
   dynamicViewLoggerAdapter() = std::make_shared<DynamicViewLoggerAdapter>(logger);
   DynamicViewLogger::setDelegate(dynamicViewLoggerAdapter());
   ConfigurationSynchroniserLogger::setDelegate(logger);
+  DynamicScreenLogger::setDelegate(logger);
   // 3. The store.
   std::shared_ptr<platform::UserDefaults> store = factories.userDefaults;
   if (!store) store = std::shared_ptr<platform::UserDefaults>(std::shared_ptr<void>(), &platform::UserDefaults::standard());

@@ -181,6 +181,7 @@ decl::AnyView OnboardingView::body() const {
         .additionalLoadingSteps = std::move(setup.additionalLoadingSteps),
         .dismissHandler = [shown, metricId](std::shared_ptr<ViewController>, bool didDisplay, bool) {
           presentation::completeOnboarding(metricId, didDisplay, [shown](bool) { shown.set(false); });
+          return didDisplay ? DynamicScreenExitStatus::finishedOnboarding() : DynamicScreenExitStatus{};
         },
     });
   });
@@ -206,6 +207,7 @@ decl::AnyView DynamicScreenView::body() const {
           facadeLog(logger::LogLevel::debug, kDynamicScreenCategory,
                     "hiding the view backed by " + controllerText(ended.get()), "DynamicScreenView", __LINE__);
           shown.set(false);
+          return DynamicScreenExitStatus{};
         },
     });
     facadeLog(logger::LogLevel::debug, kDynamicScreenCategory, "showing a view backed by " + controllerText(screen.get()),

@@ -152,6 +152,9 @@ struct MurraGraph::Components {
 
   std::shared_ptr<core::DispatcherProvider> dispatchers() const { return core::MurraDispatchers::shared().provider(); }
   Env environment() const { return config.app.environment; }
+  std::string fileServiceBaseUrl() const {
+    return config::fileServiceBaseUrl(environment(), config.network.developmentServicesBaseUrl);
+  }
   config::MurraConfig::Network::UrlProvider& urls() const {
     if (!config.network.urlProvider) throw std::invalid_argument("MurraConfig.network has no URL provider");
     return *config.network.urlProvider;
@@ -189,7 +192,7 @@ struct MurraGraph::Components {
   std::shared_ptr<network::MurraHttpClient> httpClient() {
     return httpClientCell.get([&]() -> std::shared_ptr<network::MurraHttpClient> {
       network::MurraHttpClientOptions options;
-      options.authorizedBaseUrls = config::authorizedBaseUrls(config, config::fileServiceBaseUrl(environment()));
+      options.authorizedBaseUrls = config::authorizedBaseUrls(config, fileServiceBaseUrl());
       return std::make_shared<network::MurraHttpClientImpl>(config.app, devTool()->networkTool(),
                                                             config.network.logLevel, config.network.tokenProvider,
                                                             std::move(options));
@@ -208,7 +211,7 @@ struct MurraGraph::Components {
   }
   std::shared_ptr<remote_file::RemoteFileApiImpl> remoteFileApi() {
     return remoteFileApiCell.get([&] {
-      return std::make_shared<remote_file::RemoteFileApiImpl>(httpClient(), config::fileServiceBaseUrl(environment()));
+      return std::make_shared<remote_file::RemoteFileApiImpl>(httpClient(), fileServiceBaseUrl());
     });
   }
   std::shared_ptr<comment::CommentApi> commentApi() {
@@ -383,7 +386,7 @@ struct MurraGraph::Components {
   }
   std::shared_ptr<remote_file::RemoteImageUrlProvider> imageUrlProvider() {
     return imageUrlCell.get(
-        [&] { return std::make_shared<remote_file::RemoteImageUrlProviderImpl>(config::imageCdnBaseUrl(environment())); });
+        [&] { return std::make_shared<remote_file::RemoteImageUrlProviderImpl>(config::imageCdnBaseUrl(environment(), config.network.developmentServicesBaseUrl)); });
   }
   std::shared_ptr<ProfileStates> profileStates() {
     return profileStatesCell.get([&] {

@@ -1,9 +1,14 @@
 #include <Platform/Vendors/ConsentPlatform.h>
 
+#include <Platform/Core/Json.h>
 #include <Platform/Core/RunLoop.h>
+#include <Platform/Net/HTTPClient.h>
 #include <Platform/Storage/UserDefaults.h>
 
+#include <cmath>
 #include <mutex>
+
+#include <nlohmann/json.hpp>
 
 namespace platform::vendors {
 namespace {
@@ -25,7 +30,50 @@ void later(Nanoseconds delay, UniqueFunction<void()> fn) {
   Clock::shared().schedule(delay, RunLoop::main().executor(), std::move(fn));
 }
 
+constexpr int kConsentMalformedAnswerCode = 4;
+constexpr int kConsentServerFailureCode = 2;
+
 }  // namespace
+
+// The information update against the consent server: its answer, after the delay it names.
+platform::Task<void> ScriptedConsentPlatform::askConsentInfoServer(std::string baseUrl, bool underAge,
+                                                                   std::weak_ptr<ScriptedConsentPlatform> weak,
+                                                                   ConsentCompletion completion) {
+  std::optional<ConsentPlatformError> failure;
+  ServerAnswer answer;
+  try {
+    const auto url = platform::net::URL::parse(baseUrl + "/consent/info");
+    if (!url) throw ConsentPlatformError(kConsentServerFailureCode, "The consent server address is not a URL.");
+    platform::net::URLRequest request(*url, "POST");
+    request.headers.set("Content-Type", "application/json");
+    request.body = nlohmann::json{{"under_age", underAge}}.dump();
+    request.timeoutInterval = std::chrono::seconds(10);
+    auto exchange = platform::net::HTTPClient::shared().data(std::move(request));
+    const auto response = co_await std::move(exchange);
+    if (response.statusCode() != 200) {
+      std::string message = "The consent information could not be updated (" + std::to_string(response.statusCode()) + ").";
+      if (auto body = platform::json::tryParse(response.body, 64 * 1024); body && body->is_object() && body->contains("error") &&
+                                                                          (*body)["error"].is_object() &&
+                                                                          (*body)["error"].value("message", nlohmann::json()).is_string())
+        message = (*body)["error"]["message"].get<std::string>();
+      throw ConsentPlatformError(kConsentServerFailureCode, message);
+    }
+    answer = decodeServerAnswer(response.body);
+  } catch (const ConsentPlatformError& error) {
+    failure = error;
+  } catch (const platform::net::URLError& error) {
+    failure = ConsentPlatformError(kConsentServerFailureCode, error.what());
+  }
+  if (failure) {
+    completion(failure);
+    co_return;
+  }
+  if (answer.delay.count() > 0) co_await platform::sleep(answer.delay);
+  auto self = weak.lock();
+  if (!self) co_return;
+  self->finishInfoUpdate(answer.gdprApplies, answer.statusWhenUnanswered);
+  completion(std::nullopt);
+}
 
 std::shared_ptr<ConsentPlatform> ConsentPlatform::shared() {
   std::lock_guard lock(sharedConsentMutex());
@@ -56,22 +104,50 @@ class ScriptedConsentPlatform::Form final : public ConsentForm {
 ScriptedConsentPlatform::ScriptedConsentPlatform(UserDefaults& defaults, ConsentPlatformConfiguration configuration)
     : defaults_(defaults), configuration_(std::move(configuration)) {}
 
-void ScriptedConsentPlatform::requestConsentInfoUpdate(bool, ConsentCompletion completion) {
+void ScriptedConsentPlatform::requestConsentInfoUpdate(bool underAge, ConsentCompletion completion) {
   std::weak_ptr<ScriptedConsentPlatform> weak = weak_from_this();
+  if (configuration_.infoServerUrl) {
+    platform::spawn(RunLoop::main().executor(), askConsentInfoServer(*configuration_.infoServerUrl, underAge, weak, std::move(completion)));
+    return;
+  }
   later(configuration_.infoUpdateDelay, [weak, completion = std::move(completion)] {
     auto self = weak.lock();
     if (!self) return;
     if (self->configuration_.infoUpdateError) return completion(self->configuration_.infoUpdateError);
-    const bool applies = self->configuration_.gdprApplies;
-    self->defaults_.setInteger(kGdprApplies, applies ? 1 : 0);
-    if (!applies)
-      self->status_ = ConsentStatus::notRequired;
-    else if (self->defaults_.string(kPurposeConsents))
-      self->status_ = ConsentStatus::obtained;
-    else
-      self->status_ = self->configuration_.statusWhenUnanswered;
+    self->finishInfoUpdate(self->configuration_.gdprApplies, self->configuration_.statusWhenUnanswered);
     completion(std::nullopt);
   });
+}
+
+void ScriptedConsentPlatform::finishInfoUpdate(bool gdprApplies, ConsentStatus statusWhenUnanswered) {
+  configuration_.gdprApplies = gdprApplies;
+  defaults_.setInteger(kGdprApplies, gdprApplies ? 1 : 0);
+  if (!gdprApplies)
+    status_ = ConsentStatus::notRequired;
+  else if (defaults_.string(kPurposeConsents))
+    status_ = ConsentStatus::obtained;
+  else
+    status_ = statusWhenUnanswered;
+}
+
+ScriptedConsentPlatform::ServerAnswer ScriptedConsentPlatform::decodeServerAnswer(std::string_view body) {
+  const auto answer = platform::json::tryParse(body, 64 * 1024);
+  if (!answer || !answer->is_object()) throw ConsentPlatformError(kConsentMalformedAnswerCode, "The consent information is malformed.");
+  ServerAnswer decoded;
+  try {
+    decoded.gdprApplies = platform::json::requireBool(*answer, "gdpr_applies");
+    const std::string status = platform::json::requireString(*answer, "status");
+    if (status == "required") decoded.statusWhenUnanswered = ConsentStatus::required;
+    else if (status == "not_required") decoded.statusWhenUnanswered = ConsentStatus::notRequired;
+    else if (status == "obtained") decoded.statusWhenUnanswered = ConsentStatus::obtained;
+    else throw std::runtime_error("unknown status");
+    const double delayMs = platform::json::optionalReal(*answer, "delay_ms").value_or(0);
+    if (!std::isfinite(delayMs) || delayMs < 0 || delayMs > 60'000) throw std::runtime_error("bad delay");
+    decoded.delay = std::chrono::duration_cast<Nanoseconds>(std::chrono::duration<double, std::milli>(delayMs));
+  } catch (const std::exception&) {
+    throw ConsentPlatformError(kConsentMalformedAnswerCode, "The consent information is malformed.");
+  }
+  return decoded;
 }
 
 PrivacyOptionsRequirementStatus ScriptedConsentPlatform::privacyOptionsRequirementStatus() const {

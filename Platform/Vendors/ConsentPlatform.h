@@ -10,12 +10,14 @@
 //
 // Main run loop.
 #include <Platform/Core/Clock.h>
+#include <Platform/Core/Task.h>
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace platform {
 class UserDefaults;
@@ -80,6 +82,10 @@ struct ConsentPlatformConfiguration {
   ConsentChoice choice = ConsentChoice::acceptAll;
   /// The eleven purpose flags for `choosePurposes`, "1" or "0" each.
   std::string chosenPurposes = "11000000000";
+  /// When set, each information update asks this server (POST "<url>/consent/info") whether GDPR
+  /// applies, the status while nothing is stored, and how long the update takes, instead of the
+  /// values above; its failure, or a malformed answer, fails the update.
+  std::optional<std::string> infoServerUrl{};
 };
 
 class ScriptedConsentPlatform final : public ConsentPlatform, public std::enable_shared_from_this<ScriptedConsentPlatform> {
@@ -105,9 +111,21 @@ class ScriptedConsentPlatform final : public ConsentPlatform, public std::enable
   /// Stores the answer as the TCF values.
   void store(ConsentChoice choice, const std::string& purposes);
 
+  /// What the information server's answer body says: whether GDPR applies, the status while
+  /// nothing is stored, the update's delay. Throws ConsentPlatformError for a malformed body.
+  struct ServerAnswer {
+    bool gdprApplies = true;
+    ConsentStatus statusWhenUnanswered = ConsentStatus::required;
+    Nanoseconds delay{0};
+  };
+  static ServerAnswer decodeServerAnswer(std::string_view body);
+
  private:
   class Form;
   void showForm(std::shared_ptr<platform::ui::ViewController> viewController, bool privacyOptions, ConsentCompletion completion);
+  void finishInfoUpdate(bool gdprApplies, ConsentStatus statusWhenUnanswered);
+  static platform::Task<void> askConsentInfoServer(std::string baseUrl, bool underAge, std::weak_ptr<ScriptedConsentPlatform> weak,
+                                                   ConsentCompletion completion);
 
   platform::UserDefaults& defaults_;
   ConsentPlatformConfiguration configuration_;

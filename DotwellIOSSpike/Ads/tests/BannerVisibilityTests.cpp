@@ -1,5 +1,6 @@
 // The banner coordinator over the facade built on a recording mediation: hosts in install order,
 // suppressions on phone and pad, what the facade is told and what is logged.
+#include <Overlay/BannerSlot.h>
 #include <Overlay/BannerVisibilityCenter.h>
 
 #include "AdsTestFacade.h"
@@ -10,6 +11,10 @@
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
+#include <Platform/Core/DeviceProfile.h>
+#include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Declarative/Stack.h>
+#include <Platform/UI/Declarative/Text.h>
 #include <Platform/UI/Views/View.h>
 #include <Platform/Vendors/ConsentPlatform.h>
 #include <Platform/Vendors/CrashReporter.h>
@@ -152,6 +157,56 @@ TEST(BannerVisibility, AdminOverrideOffAttachesNothingAndHides) {
   center.installHost(platform::Uuid::random(), view);
   EXPECT_TRUE(f.mediation->containers.empty());
   EXPECT_EQ(f.mediation->visibility.back(), false);
+}
+
+TEST(BannerVisibility, SlotsHostTheBannerAndSuppressedPanelsEmptyThemOnPhoneNotPad) {
+  struct Case {
+    platform::DeviceProfile::Idiom idiom;
+    bool panelHides;
+    double slotHeight;
+  };
+  const auto saved = platform::DeviceProfile::current();
+  for (const auto& c : {Case{platform::DeviceProfile::Idiom::Phone, true, 50}, Case{platform::DeviceProfile::Idiom::Pad, false, 90}}) {
+    auto profile = saved;
+    profile.idiom = c.idiom;
+    platform::DeviceProfile::setCurrent(profile);
+    BannerFixture f;
+    auto& center = BannerVisibilityCenter::shared();
+    const auto screen = [](bool panel) {
+      namespace decl = platform::ui::decl;
+      std::vector<decl::AnyView> column{decl::AnyView(decl::Text("screen")), decl::AnyView(BannerSlot())};
+      if (panel) column.push_back(bannerSuppressed(decl::Text("panel"), BannerSuppressionReason::confirmation));
+      return decl::AnyView(decl::VStack(std::move(column)));
+    };
+    auto host = std::make_shared<platform::ui::decl::HostingView>(screen(false));
+    host->setFrame(platform::ui::Rect{0, 0, 390, 844});
+    host->updateNow();
+    host->layoutIfNeeded();
+    f.loop.runUntilIdle();
+    ASSERT_EQ(f.mediation->containers.size(), 1u);
+    EXPECT_EQ(center.hostOrder().size(), 1u);
+    EXPECT_DOUBLE_EQ(f.mediation->containers[0]->bounds().size.height, c.slotHeight);
+
+    host->setRootView(screen(true));
+    host->updateNow();
+    f.loop.runUntilIdle();
+    host->updateNow();
+    EXPECT_EQ(center.isSuppressed.get(), c.panelHides);
+    EXPECT_EQ(center.hostOrder().empty(), c.panelHides);  // an empty slot uninstalls its host
+    EXPECT_EQ(f.mediation->visibility.back(), !c.panelHides);
+
+    host->setRootView(screen(false));
+    host->updateNow();
+    f.loop.runUntilIdle();
+    host->updateNow();
+    f.loop.runUntilIdle();
+    EXPECT_FALSE(center.isSuppressed.get());
+    EXPECT_EQ(center.hostOrder().size(), 1u);
+    EXPECT_EQ(f.mediation->visibility.back(), true);
+    // After a suppression the slot makes a new host, which places the banner again.
+    EXPECT_EQ(f.mediation->containers.size(), c.panelHides ? 2u : 1u);
+  }
+  platform::DeviceProfile::setCurrent(saved);
 }
 
 }  // namespace

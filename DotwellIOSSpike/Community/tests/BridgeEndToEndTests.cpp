@@ -260,6 +260,13 @@ TEST_F(BridgeEndToEndTest, AvatarFilesAreRegularFilesOfAtMostTenMegabytesInsideT
   ASSERT_TRUE(bridge);
   EXPECT_EQ(paced(bridge->uploadAvatar(outside.string())), std::nullopt) << "refused before the library sees it";
 
+  // An accepted file reaches these services (not the library's default address), and its entry
+  // names where the picture can be read: the image host of the same services.
+  const auto entryId = paced(bridge->uploadAvatar(inside.string()));
+  ASSERT_TRUE(entryId);
+  const auto url = paced(bridge->profilePictureURL(*entryId));
+  ASSERT_TRUE(url);
+  EXPECT_TRUE(url->starts_with(services->baseUrl() + "/raw_files/")) << *url;
   EXPECT_EQ(paced(bridge->profilePictureURL("no-such-entry")), std::nullopt) << "an unknown entry answers none in time";
 }
 

@@ -3,6 +3,8 @@
 // released on every path, success reported before closing, a failure kept on screen).
 #include <Rewards/RefillBonusFlow.h>
 
+#include "ScriptedBoosters.h"
+
 #include <Game/GameServices.h>
 #include <Overlay/LoadingPanel.h>
 
@@ -20,55 +22,6 @@
 
 namespace dotwell::test {
 namespace {
-
-// Records the calls in order; the video and the replay each take a second of virtual time.
-class ScriptedBoosters final : public GameBoosterServices {
- public:
-  std::vector<std::string> calls;
-  bool grants = true;
-  enum class Replay { succeeds, fails, throws } replay = Replay::succeeds;
-
-  std::int64_t quantity(BoardTool) const override { return 0; }
-  void addBonus(BoardTool, std::int64_t) override {}
-  void unlockForSession(BoardTool) override {}
-  std::set<std::string> sessionUnlocked() const override { return {}; }
-  bool blockedDueToFailedCoinUse() const override { return false; }
-  platform::Publisher<bool> blockedDueToFailedCoinUsePublisher() const override { return blocked_.publisher(); }
-  platform::Task<bool> retryFailedPurchases() override {
-    calls.push_back("replay");
-    co_await platform::sleep(std::chrono::seconds(1));
-    if (replay == Replay::throws) throw std::runtime_error("wallet unreachable");
-    co_return replay == Replay::succeeds;
-  }
-  void addLocalCoins(std::int64_t n) override { calls.push_back("credit " + std::to_string(n)); }
-  void presentReceivedCoins(std::int64_t n, bool, bool grant) override {
-    calls.push_back("fly " + std::to_string(n) + (grant ? " granting" : ""));
-  }
-  platform::Task<bool> showRewarded(std::string origin, std::optional<std::string>) override {
-    calls.push_back("video " + origin);
-    co_await platform::sleep(std::chrono::seconds(1));
-    co_return grants;
-  }
-  bool rewardedVideoRunning() const override { return false; }
-  void bonusUnlocked(const std::string&, const std::string&) override {}
-  void pixelTextureChanged(const std::string&, const std::string&) override {}
-  platform::ui::decl::AnyView bonusRewardPanel(BoardTool, std::string, std::optional<std::string>,
-                                               std::function<void()>) const override {
-    return platform::ui::Color::clear();
-  }
-  platform::ui::decl::AnyView bonusTutorialOverlay(BonusTutorialOverlayInputs) const override { return platform::ui::Color::clear(); }
-  platform::ui::decl::AnyView tutorialSpotlightScrim(platform::ui::Color, double, platform::ui::Rect, double) const override {
-    return platform::ui::Color::clear();
-  }
-  platform::ui::decl::AnyView outlinedTitle(std::string, double) const override { return platform::ui::Color::clear(); }
-  platform::ui::decl::AnyView refillPanel(BoardTool, std::function<void()>) const override { return platform::ui::Color::clear(); }
-  platform::ui::decl::AnyView retryPanel(std::function<void()>, std::function<void()>) const override {
-    return platform::ui::Color::clear();
-  }
-
- private:
-  platform::Published<bool> blocked_{false};
-};
 
 class RewardFlowTest : public ::testing::Test {
  protected:

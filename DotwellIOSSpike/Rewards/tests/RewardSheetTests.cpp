@@ -3,6 +3,8 @@
 // as many; a refused video changes nothing; "collect" empties the slot 0.25 s later.
 #include <Rewards/RewardSheets.h>
 
+#include "ScriptedBoosters.h"
+
 #include <Game/GameServices.h>
 #include <Overlay/PanelCenter.h>
 
@@ -19,46 +21,6 @@
 
 namespace dotwell::test {
 namespace {
-
-class SheetBoosters final : public GameBoosterServices {
- public:
-  bool grants = true;
-  std::vector<std::string> videos;
-  std::vector<std::pair<BoardTool, std::int64_t>> added;
-  std::int64_t quantity(BoardTool) const override { return 0; }
-  void addBonus(BoardTool t, std::int64_t n) override { added.emplace_back(t, n); }
-  void unlockForSession(BoardTool) override {}
-  std::set<std::string> sessionUnlocked() const override { return {}; }
-  bool blockedDueToFailedCoinUse() const override { return false; }
-  platform::Publisher<bool> blockedDueToFailedCoinUsePublisher() const override { return blocked_.publisher(); }
-  platform::Task<bool> retryFailedPurchases() override { co_return true; }
-  void addLocalCoins(std::int64_t) override {}
-  void presentReceivedCoins(std::int64_t, bool, bool) override {}
-  platform::Task<bool> showRewarded(std::string origin, std::optional<std::string>) override {
-    videos.push_back(origin);
-    co_await platform::sleep(std::chrono::seconds(1));
-    co_return grants;
-  }
-  bool rewardedVideoRunning() const override { return false; }
-  void bonusUnlocked(const std::string&, const std::string&) override {}
-  void pixelTextureChanged(const std::string&, const std::string&) override {}
-  platform::ui::decl::AnyView bonusRewardPanel(BoardTool, std::string, std::optional<std::string>,
-                                               std::function<void()>) const override {
-    return platform::ui::Color::clear();
-  }
-  platform::ui::decl::AnyView bonusTutorialOverlay(BonusTutorialOverlayInputs) const override { return platform::ui::Color::clear(); }
-  platform::ui::decl::AnyView tutorialSpotlightScrim(platform::ui::Color, double, platform::ui::Rect, double) const override {
-    return platform::ui::Color::clear();
-  }
-  platform::ui::decl::AnyView outlinedTitle(std::string, double) const override { return platform::ui::Color::clear(); }
-  platform::ui::decl::AnyView refillPanel(BoardTool, std::function<void()>) const override { return platform::ui::Color::clear(); }
-  platform::ui::decl::AnyView retryPanel(std::function<void()>, std::function<void()>) const override {
-    return platform::ui::Color::clear();
-  }
-
- private:
-  platform::Published<bool> blocked_{false};
-};
 
 class RewardSheetTest : public ::testing::Test {
  protected:
@@ -82,7 +44,7 @@ class RewardSheetTest : public ::testing::Test {
   }
 
   platform::test::TestLoop loop;
-  std::shared_ptr<SheetBoosters> boosters = std::make_shared<SheetBoosters>();
+  std::shared_ptr<ScriptedBoosters> boosters = std::make_shared<ScriptedBoosters>();
 };
 
 TEST_F(RewardSheetTest, AGrantedWatchAddsTwiceTheEarnedUnitsThenShowsTheTripleAfterAPause) {

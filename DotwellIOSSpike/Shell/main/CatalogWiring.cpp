@@ -1,5 +1,7 @@
 #include "CatalogWiring.h"
 
+#include "ProgressWiring.h"
+
 #include <Catalog/CatalogModel.h>
 #include <Catalog/CatalogView.h>
 #include <Game/GameView.h>
@@ -62,6 +64,7 @@ void composeCatalog() {
       .setNavBarHidden = [](bool hidden) { AppRouter::shared().navBarHidden.set(hidden); },
       .selectDailyTab = [] { AppRouter::shared().select(AppTab::daily); },
       .gameScreen = catalogGameScreen,
+      .coinPill = catalogCoinPill,
   });
   RootView::setTabScreenFactory([](AppTab tab) {
     if (tab == AppTab::catalog) return platform::ui::decl::AnyView(CatalogView(CatalogModel::sharedPointer(), [] {}));

@@ -1,6 +1,7 @@
 #include "ImportWiring.h"
 
 #include <Community/PixelMurraProviders.h>
+#include <Progress/BonusInventory.h>
 #include <Saves/Import/UnityMigrator.h>
 
 namespace dotwell {
@@ -8,7 +9,10 @@ namespace dotwell {
 namespace {
 
 UnityMigrator::Environment importEnvironment() {
-  return UnityMigrator::Environment::standard(isProductionEnvironment());
+  auto environment = UnityMigrator::Environment::standard(isProductionEnvironment());
+  // The import rewrites "FeatureDiscovery"; the tool stock reads it again (or first, if it is new).
+  environment.reloadDiscoveredFeatures = [] { BonusInventory::shared().loadDiscoveredFeatures(); };
+  return environment;
 }
 
 platform::Task<void> runImportPhaseTwo() {

@@ -41,10 +41,12 @@
 #include <Shell/Localization.h>
 #include <Platform/System/ApplicationLifecycle.h>
 
+#include "AdsWiring.h"
 #include "CatalogWiring.h"
 #include "CommunityWiring.h"
 #include "GameWiring.h"
 #include "ImportWiring.h"
+#include "ProgressWiring.h"
 
 #include <asio/io_context.hpp>
 #include <asio/signal_set.hpp>
@@ -231,7 +233,9 @@ void composeApp() {
   dotwell::composeCommunity(servicesBase());
   dotwell::installResultScreen(servicesBase());
   dotwell::composeCatalog();
+  dotwell::composeProgress();
   dotwell::installRewardPanels();
+  dotwell::composeAds(servicesBase());
 }
 
 }  // namespace
@@ -387,6 +391,7 @@ int main(int argc, char** argv) {
   dotwell::shutDownResultScreen();
   dotwell::shutDownCatalog();
   dotwell::shutDownGame();
+  dotwell::shutDownProgress();
   dotwell::PixelCellAnimationLibrary::shared().shutdown();
   dotwell::shutDownCommunity();
   scenePhase.cancel();

@@ -50,10 +50,32 @@ struct GateFixture {
     kit = AdsKit::create(std::move(d));
   }
   void sdkReady() {
+    mediation->initialized = true;
     mediation->initCompletion();
     loop.runUntilIdle();
   }
 };
+
+TEST(AdsKitGate, AFailedSdkStartOpensNoGateAndIsRetriedWithBackOff) {
+  GateFixture f;
+  f.att.send(Consent::denied);
+  std::vector<double> starts;
+  const auto origin = f.loop.clock().monotonicNow();
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    f.loop.runUntil([&] { return static_cast<bool>(f.mediation->initCompletion); }, true);
+    starts.push_back(std::chrono::duration<double>(f.loop.clock().monotonicNow() - origin).count());
+    auto failed = std::exchange(f.mediation->initCompletion, nullptr);
+    failed();  // the SDK answers without being initialised
+    f.loop.runUntilIdle();
+    EXPECT_FALSE(f.kit->isReady());
+    EXPECT_EQ(f.readyCalls, 0);
+  }
+  EXPECT_EQ(starts, (std::vector<double>{0, 2, 6}));
+  f.loop.runUntil([&] { return static_cast<bool>(f.mediation->initCompletion); }, true);
+  f.sdkReady();
+  EXPECT_TRUE(f.kit->isReady());
+  EXPECT_EQ(f.readyCalls, 1);
+}
 
 TEST(AdsKitGate, OpensOnlyWithSdkReadyAndAKnownTrackingAnswer) {
   struct Case {

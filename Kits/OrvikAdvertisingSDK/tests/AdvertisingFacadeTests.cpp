@@ -1,14 +1,18 @@
 // The advertising facade: its configuration file, its errors and their texts, the error mapping,
 // initialisation over a scripted mediation and consent SDK, the consent publishers that open the
 // core's gate, and the launch steps.
+#include <OrvikAdvertisingSDK/AdPresentationModifiers.h>
 #include <OrvikAdvertisingSDK/AdvertisingLaunchSteps.h>
 #include <OrvikAdvertisingSDK/OrvikAdvertising.h>
 
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
+#include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Declarative/Text.h>
 #include <Platform/Vendors/ConsentPlatform.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -290,6 +294,82 @@ TEST(OrvikAdvertisingFacade, ShowsReportMappedErrorsAndRewards) {
   ads->showInterstitialPlacement(std::nullopt, std::nullopt, [&](auto e) { error = e; }, [] {});
   ASSERT_TRUE(error);
   EXPECT_EQ(error->code(), C::interstitialNotLoaded);
+}
+
+TEST(OrvikAdvertisingFacade, PresentationModifiersShowOnATurnToTrueAndEndOnce) {
+  namespace decl = platform::ui::decl;
+  FacadeFixture f;
+  f.attDetermined = true;
+  f.initialize();
+  f.loop.runUntilIdle();
+
+  bool rewardedShown = true;  // already true when first shown: nothing happens
+  bool interstitialShown = false;
+  std::vector<std::string> outcomes;
+  const auto screen = [&] {
+    decl::Binding<bool> rewardedBinding([&] { return rewardedShown; }, [&](bool v) { rewardedShown = v; });
+    decl::Binding<bool> interstitialBinding([&] { return interstitialShown; }, [&](bool v) { interstitialShown = v; });
+    auto withRewarded = rewardedVideo(decl::Text("screen"), rewardedBinding, std::string("booster"), [&](RewardedVideoResult r) {
+      outcomes.push_back(std::holds_alternative<bool>(r) ? (std::get<bool>(r) ? "rewarded" : "not rewarded")
+                                                         : std::string("failed ") + std::get<OrvikAdvertisingError>(r).what());
+      EXPECT_FALSE(rewardedShown);
+    });
+    return interstitial(withRewarded, interstitialBinding, std::nullopt, [&](InterstitialResult r) {
+      outcomes.push_back(r ? std::string("failed ") + r->what() : "dismissed");
+      EXPECT_FALSE(interstitialShown);
+    });
+  };
+  auto host = std::make_shared<decl::HostingView>(screen());
+  host->updateNow();
+  EXPECT_TRUE(outcomes.empty());
+
+  rewardedShown = false;
+  host->setRootView(screen());
+  host->updateNow();
+  rewardedShown = true;
+  interstitialShown = true;
+  host->setRootView(screen());
+  host->updateNow();
+  f.loop.runUntilIdle();
+  EXPECT_THAT(outcomes, ::testing::UnorderedElementsAre("rewarded", "failed Interstitial not loaded.\n Last loading error code: nil"));
+  EXPECT_FALSE(rewardedShown);
+  EXPECT_FALSE(interstitialShown);
+
+  // Without a facade the show fails at once.
+  OrvikAdvertising::setShared(nullptr);
+  outcomes.clear();
+  host->setRootView(screen());
+  host->updateNow();
+  rewardedShown = true;
+  host->setRootView(screen());
+  host->updateNow();
+  EXPECT_EQ(outcomes, std::vector<std::string>{"failed Advertising SDK not initialized"});
+  EXPECT_FALSE(rewardedShown);
+}
+
+TEST(OrvikAdvertisingFacade, AppOpenLaunchStepEndsOnFailureOrOnDismissal) {
+  {
+    platform::test::TestLoop loop;
+    OrvikAdvertising::setShared(nullptr);
+    loop.await(startAndWait(std::make_shared<AppOpenLaunchStep>(), nullptr));  // no facade: at once
+  }
+  {
+    FacadeFixture f;  // no app-open placement configured: the wait fails and the step ends
+    f.attDetermined = true;
+    f.initialize();
+    f.loop.await(startAndWait(std::make_shared<AppOpenLaunchStep>(), nullptr));
+  }
+  FacadeFixture f;
+  f.config = R"({"minDaysBeforeAppOpen": 0, "appOpenIDs": {"QRZ_app_open": "ao"}})";
+  f.attDetermined = true;
+  f.initialize();
+  auto step = std::make_shared<AppOpenLaunchStep>();
+  step->placementName = "QRZ_app_open";
+  bool done = false;
+  step->startOn(nullptr, [&] { done = true; });
+  f.loop.advance(std::chrono::seconds(5));
+  // The scripted ad is on screen and never dismissed: the step waits for it.
+  EXPECT_FALSE(done);
 }
 
 }  // namespace

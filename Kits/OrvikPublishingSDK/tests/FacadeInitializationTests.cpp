@@ -3,10 +3,38 @@
 // into and observes of every event, the entries that need the runtime, and the launch views.
 #include "FacadeTestSupport.h"
 
+#include <DynamicScreen/DynamicScreenWireframe.h>
+#include <Platform/Core/Executor.h>
+#include <Platform/Core/Task.h>
+
 namespace orvik {
 namespace {
 
 using namespace orvik::facadetest;
+
+/// A presenter that has no page to show: it runs the screen's extra loading steps on the screen,
+/// then ends it without a page container.
+class PagelessPresenter {
+ public:
+  PagelessPresenter() {
+    DynamicScreenWireframe::setModuleFactory([](DynamicScreenModuleRequest request) {
+      auto screen = std::make_shared<platform::ui::ViewController>();
+      platform::spawn(platform::mainExecutor(), run(screen, std::move(request)));
+      return screen;
+    });
+  }
+  ~PagelessPresenter() { DynamicScreenWireframe::setModuleFactory(nullptr); }
+
+ private:
+  static platform::Task<void> run(std::shared_ptr<platform::ui::ViewController> screen,
+                                  DynamicScreenModuleRequest request) {
+    for (auto& step : request.additionalLoadingSteps) {
+      auto stepRun = step->run(screen);
+      co_await std::move(stepRun);
+    }
+    if (request.dismissHandler) request.dismissHandler(screen, false, false);
+  }
+};
 
 TEST_F(FacadeInitializationTests, BuildsAndStartsTheKitsInTheirOrder) {
   initializeWithDoubles("not_determined");
@@ -139,6 +167,7 @@ TEST_F(FacadeInitializationTests, LaunchViewChoosesItsPhaseAndTellsTheContentWhi
   };
   initializeWithDoubles("authorized");
   Orvik::setRemoteImageLoader(std::make_shared<LaunchImageLoader>());
+  PagelessPresenter presenter;
   const std::string flagKey(StorageKeys::rawValue(StorageKeys::AppState::onboardingShown));
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(launchSchemeText(c.expected)) + " key=" + c.placementKey.value_or("none") +
@@ -158,7 +187,7 @@ TEST_F(FacadeInitializationTests, LaunchViewChoosesItsPhaseAndTellsTheContentWhi
     if (sequence && sequence->runs) {
       EXPECT_TRUE(sequence->sawController);
     }
-    // The stand-in presenter shows no page: the onboarding is not recorded as shown.
+    // A screen that shows no page does not record the onboarding as shown.
     EXPECT_EQ(store_->boolValue(flagKey), c.onboardingShown);
   }
 }

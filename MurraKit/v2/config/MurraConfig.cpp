@@ -67,6 +67,7 @@ std::string toString(const MurraConfig::Network& network) {
       .field("tokenProvider", providerText(network.tokenProvider.get()))
       .field("urlProvider", providerText(network.urlProvider.get()))
       .field("nbMaxDownloadInParallel", network.nbMaxDownloadInParallel)
+      .field("developmentServicesBaseUrl", network.developmentServicesBaseUrl)
       .str();
 }
 
@@ -96,7 +97,8 @@ std::size_t hashOf(const MurraConfig::Data& data) {
 
 std::size_t hashOf(const MurraConfig::Network& network) {
   return core::hashFields(static_cast<int>(network.logLevel), static_cast<const void*>(network.tokenProvider.get()),
-                          static_cast<const void*>(network.urlProvider.get()), network.nbMaxDownloadInParallel);
+                          static_cast<const void*>(network.urlProvider.get()), network.nbMaxDownloadInParallel,
+                          network.developmentServicesBaseUrl);
 }
 
 std::size_t hashOf(const MurraConfig::Storage& storage) { return core::hashFields(storage.rootDirPath); }

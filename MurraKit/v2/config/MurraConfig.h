@@ -26,6 +26,10 @@ class CreatePatchGenerator;
 
 namespace murra::v2::config {
 
+/// The local services' address: where the development environment reaches them unless the app
+/// says otherwise (the loopback port `run.sh` starts them on).
+inline constexpr const char* kLocalServicesBaseUrl = "http://127.0.0.1:8931";
+
 struct MurraConfig {
   struct App {
     enum class BuildType { DEBUG, RELEASE };
@@ -85,6 +89,10 @@ struct MurraConfig {
     std::shared_ptr<TokenProvider> tokenProvider;
     std::shared_ptr<UrlProvider> urlProvider;
     std::int32_t nbMaxDownloadInParallel = kDefaultMaxDownloadInParallel;
+    /// The local services the development environment uses for what the library addresses
+    /// itself rather than asking the URL provider: the file service ("<base>/murra-files") and
+    /// the image CDN ("<base>/"). Production uses the library's own hosts.
+    std::string developmentServicesBaseUrl = kLocalServicesBaseUrl;
 
     bool operator==(const Network&) const = default;
   };

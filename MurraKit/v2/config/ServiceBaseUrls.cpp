@@ -5,16 +5,16 @@
 
 namespace murra::v2::config {
 
-std::string fileServiceBaseUrl(MurraConfig::App::Environment environment) {
+std::string fileServiceBaseUrl(MurraConfig::App::Environment environment, std::string_view localServices) {
   if (environment == MurraConfig::App::Environment::PRODUCTION) return remote_file::RemoteFileApiImpl::kProductionBaseUrl;
-  return std::string(kLocalServicesBaseUrl) + "/murra-files";
+  return std::string(localServices) + "/murra-files";
 }
 
-std::string imageCdnBaseUrl(MurraConfig::App::Environment environment) {
+std::string imageCdnBaseUrl(MurraConfig::App::Environment environment, std::string_view localServices) {
   if (environment == MurraConfig::App::Environment::PRODUCTION) {
     return remote_file::RemoteImageUrlProviderImpl::kDefaultCdnBaseUrl;
   }
-  return std::string(kLocalServicesBaseUrl) + "/";
+  return std::string(localServices) + "/";
 }
 
 }  // namespace murra::v2::config

@@ -135,7 +135,15 @@ MurraKitMurraConfigNetwork::MurraKitMurraConfigNetwork(const MurraKitMurraConfig
 MurraKitMurraConfigNetwork MurraKitMurraConfigNetwork::doCopyLogLevel(
     const MurraKitMurraConfigNetworkLogLevel& logLevel, std::shared_ptr<MurraKitMurraConfigNetworkTokenProvider> tokenProvider,
     std::shared_ptr<MurraKitMurraConfigNetworkUrlProvider> urlProvider, std::int32_t nbMaxDownloadInParallel) const {
-  return MurraKitMurraConfigNetwork(logLevel, std::move(tokenProvider), std::move(urlProvider), nbMaxDownloadInParallel);
+  auto copy = MurraKitMurraConfigNetwork(logLevel, std::move(tokenProvider), std::move(urlProvider), nbMaxDownloadInParallel);
+  copy.network_.developmentServicesBaseUrl = network_.developmentServicesBaseUrl;
+  return copy;
+}
+
+MurraKitMurraConfigNetwork MurraKitMurraConfigNetwork::withDevelopmentServicesBaseUrl(std::string baseUrl) const {
+  auto copy = *this;
+  copy.network_.developmentServicesBaseUrl = std::move(baseUrl);
+  return copy;
 }
 
 std::size_t MurraKitMurraConfigNetwork::hash() const { return murra::v2::config::hashOf(network_); }

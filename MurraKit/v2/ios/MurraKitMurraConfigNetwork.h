@@ -134,10 +134,15 @@ class MURRAKIT_EXPORT MurraKitMurraConfigNetwork {
                                             std::shared_ptr<MurraKitMurraConfigNetworkUrlProvider> urlProvider,
                                             std::int32_t nbMaxDownloadInParallel) const;
 
+  /// The same configuration with the development environment reaching the local services at
+  /// `baseUrl` for files and images (by default "http://127.0.0.1:8931").
+  MurraKitMurraConfigNetwork withDevelopmentServicesBaseUrl(std::string baseUrl) const;
+
   MurraKitMurraConfigNetworkLogLevel logLevel() const { return MurraKitMurraConfigNetworkLogLevel(network_.logLevel); }
   const std::shared_ptr<MurraKitMurraConfigNetworkTokenProvider>& tokenProvider() const { return tokenProvider_; }
   const std::shared_ptr<MurraKitMurraConfigNetworkUrlProvider>& urlProvider() const { return urlProvider_; }
   std::int32_t nbMaxDownloadInParallel() const { return network_.nbMaxDownloadInParallel; }
+  const std::string& developmentServicesBaseUrl() const { return network_.developmentServicesBaseUrl; }
 
   bool isEqual(const MurraKitMurraConfigNetwork& other) const { return network_ == other.network_; }
   std::size_t hash() const;

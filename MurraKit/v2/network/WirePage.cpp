@@ -7,14 +7,22 @@
 
 namespace murra::v2::network {
 
-nlohmann::ordered_json parseWireJson(const std::string& text) {
+void checkWireAnswerSize(const std::string& text) {
   if (text.size() > kMaxWireAnswerBytes)
     throw DecodingError("answer of " + std::to_string(text.size()) + " bytes is longer than the limit");
+}
+
+nlohmann::ordered_json parseWireJson(const std::string& text) {
+  checkWireAnswerSize(text);
   try {
     return nlohmann::ordered_json::parse(text);
   } catch (const std::exception& e) {
     throw DecodingError(std::string("answer is not JSON: ") + e.what());
   }
+}
+
+void logDroppedPageItem(const char* what, std::size_t index, const std::string& message) {
+  facadeLog().warning("Dropped {} {} of a page: {}", what, index, message);
 }
 
 namespace detail {
@@ -27,8 +35,7 @@ PageHead decodeWirePage(const nlohmann::ordered_json& json, BadItem badItem, con
     try {
       onItem(item);
     } catch (const std::exception& e) {
-      // The message names the member, never its value.
-      facadeLog().warning("Dropped {} {} of a page: {}", what, index, e.what());
+      logDroppedPageItem(what, index, e.what());
     }
     ++index;
   });

@@ -18,9 +18,16 @@ namespace murra::v2::network {
 
 inline constexpr std::size_t kMaxWireAnswerBytes = 32u * 1024u * 1024u;
 
+/// Throws DecodingError when `text` is longer than kMaxWireAnswerBytes.
+void checkWireAnswerSize(const std::string& text);
+
 /// The ordered JSON of `text`; throws DecodingError when it is longer than kMaxWireAnswerBytes or
 /// not JSON.
 nlohmann::ordered_json parseWireJson(const std::string& text);
+
+/// The warning for an element of a page that did not decode and was left out; `message` names the
+/// member, never its value.
+void logDroppedPageItem(const char* what, std::size_t index, const std::string& message);
 
 /// What a page does with an item that does not decode.
 enum class BadItem {

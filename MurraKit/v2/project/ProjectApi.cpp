@@ -9,7 +9,7 @@
 
 namespace murra::v2::project {
 
-ProjectPage decodeProjectPage(const std::string& text) {
+ProjectPage decodeProjectPageTree(const std::string& text) {
   return network::decodeWirePage<RemoteProject>(network::parseWireJson(text), RemoteProject::fromJson,
                                                 network::BadItem::Drop, "project");
 }

@@ -40,8 +40,13 @@ class ProjectApi : public network::Api {
   virtual platform::Task<Response<RemoteProject>> updateProject(models::RemoteId projectId, std::string patch) = 0;
 };
 
-/// Decoders of the project answers (exposed for the fuzz target and the benchmarks).
+/// Decoders of the project answers (exposed for the fuzz target and the benchmarks). A page is
+/// read from the parser's events, never built as a tree; `decodeProjectPageTree` reads the parsed
+/// tree and gives the same records, dropped projects and errors (it is what the event reader is
+/// held to, and what it falls back on for a data object with a repeated key). The event reader
+/// also refuses nesting deeper than the platform's limit.
 ProjectPage decodeProjectPage(const std::string& text);
+ProjectPage decodeProjectPageTree(const std::string& text);
 RemoteProject decodeProject(const std::string& text);
 
 class ProjectApiImpl final : public ProjectApi {

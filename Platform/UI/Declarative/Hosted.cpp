@@ -88,6 +88,7 @@ class HostedModel final : public ViewModel {
   // touch to the retained view itself.
   Node* hitTest(Node& node, Point p) const override { return view_ && node.frame().contains(p) ? &node : nullptr; }
   const std::shared_ptr<ui::View>& view() const { return view_; }
+  bool drawsLive() const override { return view_ != nullptr; }
 
  private:
   std::shared_ptr<ui::View> view_;
@@ -152,6 +153,7 @@ class TextFieldModel final : public ViewModel {
     if (const auto& field = node.data<FieldData>().field) drawRetained(*field, canvas, ctx);
   }
   Node* hitTest(Node& node, Point p) const override { return node.frame().contains(p) ? &node : nullptr; }
+  bool drawsLive() const override { return true; }
 
  private:
   std::string placeholder_;
@@ -177,6 +179,8 @@ class CanvasModel final : public ViewModel {
     canvas.restore();
   }
   Node* hitTest(Node& node, Point p) const override { return node.frame().contains(p) ? &node : nullptr; }
+  // The closure may read state the tree does not know of.
+  bool drawsLive() const override { return true; }
 
  private:
   std::function<void(Canvas&, Size)> draw_;

@@ -207,6 +207,11 @@ void HostingView::draw(Canvas& canvas, const Rect&) {
   root_->draw(canvas, ctx);
 }
 
+void HostingView::setReusesDrawing(bool on) {
+  reusesDrawing_ = on;
+  setNeedsDisplay();
+}
+
 void HostingView::keepDrawingUntil(double endTime) {
   drawUntil_ = std::max(drawUntil_, endTime);
   startFrames();

@@ -99,6 +99,18 @@ class HostingView : public ui::View, public Responder {
   /// laid-out frame.
   void followPresentedFrame(Node& node, double endTime);
   GestureEngine& gestures() { return *gestures_; }
+
+  /// Whether subtrees that hold still are drawn from kept pixels (see Node::draw); on by default.
+  /// Off, every frame draws the whole tree.
+  bool reusesDrawing() const { return reusesDrawing_; }
+  void setReusesDrawing(bool on);
+  /// How many subtree drawings were recorded and how many times kept ones were composed.
+  struct DrawReuseCounts {
+    std::uint64_t recorded = 0;
+    std::uint64_t composed = 0;
+  };
+  const DrawReuseCounts& drawReuseCounts() const { return drawReuse_; }
+  void countDrawReuse(bool recorded) { ++(recorded ? drawReuse_.recorded : drawReuse_.composed); }
   /// Called while placing, by a node whose size answers changed during the pass (a lazy stack
   /// that built and measured rows): the tree is laid out once more before it is drawn.
   void requestLayoutAgain() { layoutAgain_ = true; }
@@ -136,6 +148,8 @@ class HostingView : public ui::View, public Responder {
   AnyCancellable scenePhase_;
   Size lastLaidOut_{-1, -1};
   bool layoutAgain_ = false;
+  bool reusesDrawing_ = true;
+  DrawReuseCounts drawReuse_;
   struct FollowedFrame {
     std::weak_ptr<NodeHandle> node;
     double until = 0;

@@ -52,7 +52,7 @@ void animateTo(Node& node, AnimatedVector& value, const std::vector<double>& tar
   const double now = node.host().now();
   const auto anim = node.animation();
   value.set(target, anim, now);
-  if (anim && value.isAnimating(now)) node.host().keepDrawingUntil(now + anim->totalDuration());
+  if (anim && value.isAnimating(now)) node.keepDrawingUntil(now + anim->totalDuration());
 }
 
 struct AnimatedData : NodeData {

@@ -111,6 +111,12 @@ bool AnimatedVector::isAnimating(double now) const { return animation_ && !anima
 
 // ---- Node --------------------------------------------------------------------------------------
 
+struct Node::KeptDrawing {
+  std::shared_ptr<const CachedDrawing> pixels;
+  std::uint64_t stamp = 0;
+  double alpha = 1;
+};
+
 Node::Node(HostingView& host, Node* parent, AnyView view, std::string key)
     : host_(host), parent_(parent), view_(std::move(view)), key_(std::move(key)), handle_(std::make_shared<NodeHandle>()) {
   handle_->node = this;
@@ -122,6 +128,7 @@ Node::~Node() {
 }
 
 void Node::update(const AnyView& view, const EnvironmentValues& env) {
+  noteChanged();
   view_ = view;
   env_ = env;
   animation_ = host_.currentAnimation();
@@ -156,7 +163,7 @@ std::unique_ptr<Node> Node::makeChild(const AnyView& view, std::string key, cons
     if (anim && (!t || !(t->insertion() == Transition::Effect{}))) {
       const double now = host_.now();
       child->transitionAnimation_.animate({0}, {1}, *anim, now);
-      host_.keepDrawingUntil(now + anim->totalDuration());
+      child->keepDrawingUntil(now + anim->totalDuration());
     }
   }
   return child;
@@ -219,7 +226,7 @@ void Node::remove(std::unique_ptr<Node> node) {
   const double now = host_.now();
   node->leavingSince_ = now;
   node->transitionAnimation_.animate({1}, {0}, *anim, now);
-  host_.keepDrawingUntil(now + anim->totalDuration());
+  node->keepDrawingUntil(now + anim->totalDuration());
   leaving_.push_back(std::move(node));
 }
 
@@ -232,7 +239,8 @@ void Node::notifyDisappear() {
 }
 
 void Node::pruneLeaving(double now) {
-  std::erase_if(leaving_, [&](const std::unique_ptr<Node>& n) { return !n->transitionAnimation_.isAnimating(now); });
+  if (std::erase_if(leaving_, [&](const std::unique_ptr<Node>& n) { return !n->transitionAnimation_.isAnimating(now); }) > 0)
+    noteChanged();
   for (auto& c : children_) c->pruneLeaving(now);
 }
 
@@ -334,16 +342,18 @@ std::vector<double> toVector(const Rect& r) { return {r.x(), r.y(), r.width(), r
 void Node::setFrame(const Rect& frame) {
   const double now = host_.now();
   if (!placed_) {
+    noteChanged();
     placed_ = true;
     frame_ = frame;
     frameAnimation_.set(toVector(frame), std::nullopt, now);
     return;
   }
   if (frame == frame_) return;
+  noteChanged();
   frame_ = frame;
   const auto anim = layoutAnimation();
   frameAnimation_.set(toVector(frame), anim, now);
-  if (anim) host_.keepDrawingUntil(now + anim->totalDuration());
+  if (anim) keepDrawingUntil(now + anim->totalDuration());
 }
 
 Rect Node::presentedFrame(double now) const {
@@ -358,6 +368,11 @@ double Node::transitionProgress(double now) const {
 }
 
 void Node::draw(Canvas& canvas, DrawContext& ctx) {
+  if (host_.reusesDrawing() && drawKept(canvas, ctx)) return;
+  drawNow(canvas, ctx);
+}
+
+void Node::drawNow(Canvas& canvas, DrawContext& ctx) {
   const double p = transitionProgress(ctx.now);
   if (p == 1) {
     model().draw(*this, canvas, ctx);
@@ -392,6 +407,73 @@ void Node::draw(Canvas& canvas, DrawContext& ctx) {
   if (ctx.alpha > 0.001) model().draw(*this, canvas, ctx);
   ctx.alpha = saved;
   canvas.restore();
+}
+
+// ---- Kept drawings --------------------------------------------------------------------------------
+
+namespace {
+// A subtree of fewer nodes is drawn afresh each time: composing its pixels would cost about as
+// much as drawing it (a full-screen colour is one fill).
+constexpr std::size_t kMinKeptNodes = 8;
+std::uint64_t g_nodeChangeStamp = 0;  // main run loop only
+}  // namespace
+
+void Node::noteChanged() {
+  const std::uint64_t stamp = ++g_nodeChangeStamp;
+  for (Node* n = this; n; n = n->parent_) n->changeStamp_ = stamp;
+}
+
+void Node::keepDrawingUntil(double endTime) {
+  for (Node* n = this; n; n = n->parent_) n->movingUntil_ = std::max(n->movingUntil_, endTime);
+  host_.keepDrawingUntil(endTime);
+}
+
+Node::SubtreeCounts Node::subtreeCounts() {
+  if (countsStamp_ == changeStamp_ && countsStamp_ != 0) return counts_;
+  SubtreeCounts c{1, model().drawsLive() ? 1u : 0u};
+  for (const auto* list : {&children_, &leaving_}) {
+    for (const auto& child : *list) {
+      const SubtreeCounts inner = child->subtreeCounts();
+      c.nodes += inner.nodes;
+      c.live += inner.live;
+    }
+  }
+  counts_ = c;
+  countsStamp_ = changeStamp_;
+  return c;
+}
+
+bool Node::drawKept(Canvas& canvas, DrawContext& ctx) {
+  const std::uint64_t previous = std::exchange(drawnStamp_, changeStamp_);
+  const AffineTransform placement = canvas.currentTransform();
+  const bool placedAsBefore =
+      placement == drawnPlacement_ && canvas.scale() == drawnScale_ && ctx.alpha == drawnAlpha_;
+  drawnPlacement_ = placement;
+  drawnScale_ = canvas.scale();
+  drawnAlpha_ = ctx.alpha;
+  if (movingUntil_ >= ctx.now) {
+    kept_.reset();
+    return false;
+  }
+  if (kept_ && kept_->stamp != changeStamp_) kept_.reset();
+  if (kept_ && kept_->alpha == ctx.alpha && canvas.drawCached(*kept_->pixels)) {
+    host_.countDrawReuse(false);
+    return true;
+  }
+  // Recorded once the subtree and its placement have held still for a frame, so that a subtree
+  // changing every frame costs nothing extra; inside another recording the outer one serves.
+  if (ctx.recording || previous != changeStamp_ || !placedAsBefore) return false;
+  const SubtreeCounts counts = subtreeCounts();
+  if (counts.live > 0 || counts.nodes < kMinKeptNodes) return false;
+  DrawContext inner = ctx;
+  inner.recording = true;
+  auto pixels = canvas.record([&](Canvas& offscreen) { drawNow(offscreen, inner); });
+  if (!pixels) return false;
+  kept_ = std::make_unique<KeptDrawing>(KeptDrawing{std::move(pixels), changeStamp_, ctx.alpha});
+  host_.countDrawReuse(true);
+  if (canvas.drawCached(*kept_->pixels)) return true;
+  kept_.reset();
+  return false;
 }
 
 Node* Node::hitTest(Point point) {

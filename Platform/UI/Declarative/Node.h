@@ -131,6 +131,9 @@ class Node {
   std::vector<Node*> drawingOrder() const;
 
   // ---- Drawing and hit testing --------------------------------------------------------------
+  /// Draws the node and its subtree. A subtree large enough to be worth it that has not changed
+  /// (no update, frame, child or animation) since the previous frame is recorded once as pixels
+  /// and composed from them while it stays so and is placed alike (see CachedDrawing).
   void draw(Canvas& canvas, DrawContext& ctx);
   Node* hitTest(Point point);
 
@@ -148,6 +151,12 @@ class Node {
   std::shared_ptr<void>& propertySlot(std::size_t index);
   /// The animation a layout change of this node carries now (none outside an update pass).
   std::optional<Animation> layoutAnimation() const;
+  /// Keeps frames coming until `endTime` (media time) for an animation of this node; the node and
+  /// its ancestors are drawn afresh until then.
+  void keepDrawingUntil(double endTime);
+  /// Whether a drawing of this subtree is kept now (tests).
+  bool keepsDrawing() const { return kept_ != nullptr; }
+
   /// The animation this update pass carries to this node (none: changes show at once).
   const std::optional<Animation>& animation() const { return animation_; }
   void setAnimation(std::optional<Animation> a) { animation_ = std::move(a); }
@@ -182,6 +191,15 @@ class Node {
   void remove(std::unique_ptr<Node> node);
   void notifyDisappear();
   void pruneLeaving(double now);
+  /// Something this node draws changed: a new stamp for it and its ancestors.
+  void noteChanged();
+  void drawNow(Canvas& canvas, DrawContext& ctx);
+  bool drawKept(Canvas& canvas, DrawContext& ctx);
+  struct SubtreeCounts {
+    std::size_t nodes = 0;
+    std::size_t live = 0;
+  };
+  SubtreeCounts subtreeCounts();
   double transitionProgress(double now) const;
   std::unique_ptr<Node> makeChild(const AnyView& view, std::string key, const EnvironmentValues& env);
 
@@ -208,6 +226,18 @@ class Node {
   std::optional<double> leavingSince_;
   bool built_ = false;
   std::uint64_t updatedPass_ = 0;
+
+  // Reuse of the subtree's drawing.
+  struct KeptDrawing;
+  std::uint64_t changeStamp_ = 0;   // the latest change in the subtree
+  double movingUntil_ = -1;         // media time until which something in the subtree animates
+  std::uint64_t drawnStamp_ = 0;    // changeStamp_ when last drawn
+  AffineTransform drawnPlacement_;  // the canvas transform, scale and opacity it was last drawn with
+  double drawnScale_ = 0;
+  double drawnAlpha_ = -1;
+  std::uint64_t countsStamp_ = 0;
+  SubtreeCounts counts_;
+  std::unique_ptr<KeptDrawing> kept_;
 };
 
 std::string describeTree(const Node& root);

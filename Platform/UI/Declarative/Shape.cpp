@@ -163,7 +163,7 @@ class ShapeViewModel final : public ViewModel {
     const double now = node.host().now();
     const auto anim = node.animation();
     d.values.set(animatable(), anim, now);
-    if (anim && d.values.isAnimating(now)) node.host().keepDrawingUntil(now + anim->totalDuration());
+    if (anim && d.values.isAnimating(now)) node.keepDrawingUntil(now + anim->totalDuration());
   }
 
   Size sizeThatFits(Node&, ProposedSize p) const override { return p.replacingUnspecified({10, 10}); }

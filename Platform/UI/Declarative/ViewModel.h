@@ -32,6 +32,9 @@ struct DrawContext {
   double alpha = 1;
   double now = 0;
   double pixelScale = 1;
+  /// Set while a subtree is drawn into a kept drawing (see Node::draw): nodes below compose
+  /// drawings they already keep but record none of their own.
+  bool recording = false;
 };
 
 class ViewModel {
@@ -56,6 +59,10 @@ class ViewModel {
   virtual Node* hitTest(Node& node, Point point) const;
   /// The text a view shows, for finding it in tests (text views only).
   virtual const std::string* textContent() const { return nullptr; }
+  /// Whether what `draw` shows can change without the node being updated, laid out or animated
+  /// (a retained view, a canvas drawn by a closure): no drawing of a subtree holding such a node
+  /// is kept.
+  virtual bool drawsLive() const { return false; }
 };
 
 class DynamicProperty {

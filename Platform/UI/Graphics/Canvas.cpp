@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <list>
@@ -360,7 +361,7 @@ struct Canvas::Impl {
     std::size_t depth;  // size of `saved` once the layer began
   };
 
-  Bitmap& target;
+  Bitmap* target;  // nullptr for a recording's own surface
   double scale;
   cairo_surface_t* surface;
   cairo_t* cr;
@@ -370,8 +371,15 @@ struct Canvas::Impl {
   // Surfaces of the images drawn, kept for the life of the canvas (images are immutable).
   std::unordered_map<const Bitmap*, std::pair<std::shared_ptr<const Bitmap>, SurfacePtr>> imageCache;
 
-  Impl(Bitmap& t, double s) : target(t), scale(std::isfinite(s) && s > 0 ? s : 1) {
-    surface = detail::makeCairoSurface(target);
+  Impl(Bitmap& t, double s) : target(&t), scale(std::isfinite(s) && s > 0 ? s : 1) {
+    surface = detail::makeCairoSurface(t);
+    cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+  }
+
+  // A transparent surface of its own (a recording), `width` x `height` pixels.
+  Impl(int width, int height, double s) : target(nullptr), scale(std::isfinite(s) && s > 0 ? s : 1) {
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
   }
@@ -381,8 +389,10 @@ struct Canvas::Impl {
     cairo_surface_destroy(surface);
   }
 
-  int pixelWidth() const { return target.width(); }
-  int pixelHeight() const { return target.height(); }
+  int pixelWidth() const { return cairo_image_surface_get_width(surface); }
+  int pixelHeight() const { return cairo_image_surface_get_height(surface); }
+
+  bool hasShadow() const { return state.shadow && state.shadow->color.alpha > 0; }
 
   PixelBox deviceBoxOf(const Rect& user) const {
     double xs[4] = {user.minX(), user.maxX(), user.minX(), user.maxX()};
@@ -534,6 +544,8 @@ struct Canvas::Impl {
 
 Canvas::Canvas(Bitmap& target, double scale) : impl_(std::make_unique<Impl>(target, scale)) {}
 
+Canvas::Canvas(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
 Canvas::~Canvas() {
   while (!impl_->layers.empty()) endTransparencyLayer();
   flush();
@@ -541,7 +553,7 @@ Canvas::~Canvas() {
 
 void Canvas::flush() {
   cairo_surface_flush(impl_->surface);
-  detail::copyFromCairoSurface(impl_->surface, impl_->target);
+  if (impl_->target) detail::copyFromCairoSurface(impl_->surface, *impl_->target);
 }
 
 double Canvas::scale() const { return impl_->scale; }
@@ -868,5 +880,170 @@ void Canvas::blur(Bitmap& pixels, double radiusPixels) {
 }
 
 void* Canvas::nativeContext() { return impl_->cr; }
+
+// ---- Recordings ------------------------------------------------------------------------------
+
+// Its members are spelled without this file's local types, which a unity build would otherwise
+// flag (the struct is declared in the header).
+struct CachedDrawing::Data {
+  struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  struct Band {
+    Box box;  // in device pixels of the recording's canvas
+    std::shared_ptr<cairo_surface_t> pixels;
+  };
+  double scale = 1;
+  cairo_matrix_t matrix{};  // user to device when recorded
+  Box area;                 // the device pixels that could be seen then
+  std::vector<Band> bands;
+  std::size_t bytes = 0;
+};
+
+CachedDrawing::CachedDrawing() : data_(std::make_unique<Data>()) {}
+CachedDrawing::~CachedDrawing() = default;
+
+std::size_t CachedDrawing::byteSize() const { return data_->bytes; }
+
+namespace {
+
+// Rows closer than this are kept in one band: fewer, slightly larger bands compose faster than
+// many thin ones.
+constexpr int kBandGap = 16;
+
+// Cuts what a recording holds into bands of rows with something in them, each as tight as its
+// rows allow; transparent rows and columns are dropped.
+std::vector<CachedDrawing::Data::Band> bandsOf(cairo_surface_t* surface, const PixelBox& area) {
+  std::vector<CachedDrawing::Data::Band> out;
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  if (!data || w <= 0 || h <= 0) return out;
+  // Premultiplied: a pixel with no alpha is the zero word.
+  const auto rowExtent = [&](int y, int& x0, int& x1) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    int a = 0;
+    while (a < w && row[a] == 0) ++a;
+    if (a == w) return false;
+    int b = w;
+    while (row[b - 1] == 0) --b;
+    x0 = a;
+    x1 = b;
+    return true;
+  };
+  const auto flush = [&](int y0, int y1, int x0, int x1) {
+    const int bw = x1 - x0, bh = y1 - y0;
+    cairo_surface_t* band = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bw, bh);
+    if (cairo_surface_status(band) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(band);
+      return;
+    }
+    cairo_surface_flush(band);
+    unsigned char* dst = cairo_image_surface_get_data(band);
+    const int dstStride = cairo_image_surface_get_stride(band);
+    for (int y = y0; y < y1; ++y)
+      std::memcpy(dst + static_cast<std::ptrdiff_t>(y - y0) * dstStride,
+                  data + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x0) * 4,
+                  static_cast<std::size_t>(bw) * 4);
+    cairo_surface_mark_dirty(band);
+    out.push_back({{area.x0 + x0, area.y0 + y0, area.x0 + x1, area.y0 + y1}, adopt(band)});
+  };
+  int bandStart = -1, lastFilled = -1, bx0 = 0, bx1 = 0;
+  for (int y = 0; y < h; ++y) {
+    int x0 = 0, x1 = 0;
+    if (!rowExtent(y, x0, x1)) continue;
+    if (bandStart >= 0 && y - lastFilled > kBandGap) {
+      flush(bandStart, lastFilled + 1, bx0, bx1);
+      bandStart = -1;
+    }
+    if (bandStart < 0) {
+      bandStart = y;
+      bx0 = x0;
+      bx1 = x1;
+    } else {
+      bx0 = std::min(bx0, x0);
+      bx1 = std::max(bx1, x1);
+    }
+    lastFilled = y;
+  }
+  if (bandStart >= 0) flush(bandStart, lastFilled + 1, bx0, bx1);
+  return out;
+}
+
+bool sameLinearPart(const cairo_matrix_t& a, const cairo_matrix_t& b) {
+  const auto same = [](double x, double y) { return std::abs(x - y) <= 1e-9 * std::max(1.0, std::abs(x)); };
+  return same(a.xx, b.xx) && same(a.yx, b.yx) && same(a.xy, b.xy) && same(a.yy, b.yy);
+}
+
+}  // namespace
+
+std::shared_ptr<const CachedDrawing> Canvas::record(const std::function<void(Canvas&)>& paint) {
+  Impl& d = *impl_;
+  // A shadow in force would fall from each draw of the recording, not from the composed whole.
+  if (d.hasShadow()) return nullptr;
+  const PixelBox area = d.deviceClip();
+  if (area.empty()) return nullptr;
+  cairo_matrix_t m;
+  cairo_get_matrix(d.cr, &m);
+  auto impl = std::make_unique<Impl>(area.x1 - area.x0, area.y1 - area.y0, d.scale);
+  if (cairo_surface_status(impl->surface) != CAIRO_STATUS_SUCCESS) return nullptr;
+  // The recording's pixels are the canvas's own pixels of `area`: the same transform, moved.
+  cairo_matrix_t shifted = m;
+  shifted.x0 -= area.x0;
+  shifted.y0 -= area.y0;
+  cairo_set_matrix(impl->cr, &shifted);
+  auto drawing = std::make_shared<CachedDrawing>();
+  {
+    Canvas offscreen(std::move(impl));
+    paint(offscreen);
+    while (!offscreen.impl_->layers.empty()) offscreen.endTransparencyLayer();
+    cairo_surface_flush(offscreen.impl_->surface);
+    auto& data = *drawing->data_;
+    data.scale = d.scale;
+    data.matrix = m;
+    data.area = {area.x0, area.y0, area.x1, area.y1};
+    data.bands = bandsOf(offscreen.impl_->surface, area);
+    for (const auto& band : data.bands)
+      data.bytes += static_cast<std::size_t>(cairo_image_surface_get_stride(band.pixels.get())) *
+                    static_cast<std::size_t>(band.box.y1 - band.box.y0);
+  }
+  return drawing;
+}
+
+bool Canvas::drawCached(const CachedDrawing& drawing) {
+  Impl& d = *impl_;
+  const CachedDrawing::Data& r = *drawing.data_;
+  if (d.hasShadow() || r.scale != d.scale) return false;
+  cairo_matrix_t m;
+  cairo_get_matrix(d.cr, &m);
+  if (!sameLinearPart(m, r.matrix)) return false;
+  // Moved by whole pixels at most.
+  const double dx = m.x0 - r.matrix.x0, dy = m.y0 - r.matrix.y0;
+  const double rx = std::round(dx), ry = std::round(dy);
+  constexpr double kLimit = 1 << 20;
+  if (std::abs(dx - rx) > 1e-6 || std::abs(dy - ry) > 1e-6 || std::abs(rx) > kLimit || std::abs(ry) > kLimit) return false;
+  const int ix = static_cast<int>(rx), iy = static_cast<int>(ry);
+  const PixelBox visible = d.deviceClip();
+  if (visible.empty()) return true;
+  // Whatever can be seen now must have been recorded.
+  const PixelBox wanted = visible.shifted(-ix, -iy);
+  if (wanted.x0 < r.area.x0 || wanted.y0 < r.area.y0 || wanted.x1 > r.area.x1 || wanted.y1 > r.area.y1) return false;
+  if (r.bands.empty()) return true;
+  d.draw(
+      [&](cairo_t* c) {
+        cairo_save(c);
+        cairo_identity_matrix(c);
+        for (const auto& band : r.bands) {
+          const PixelBox b = PixelBox{band.box.x0, band.box.y0, band.box.x1, band.box.y1}.shifted(ix, iy).intersect(visible);
+          if (b.empty()) continue;
+          cairo_set_source_surface(c, band.pixels.get(), band.box.x0 + ix, band.box.y0 + iy);
+          cairo_rectangle(c, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+          cairo_fill(c);
+        }
+        cairo_restore(c);
+      },
+      std::nullopt);
+  return true;
+}
 
 }  // namespace platform::ui

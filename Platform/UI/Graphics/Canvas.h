@@ -9,6 +9,8 @@
 #include <Platform/UI/Graphics/Image.h>
 #include <Platform/UI/Graphics/Path.h>
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -68,6 +70,31 @@ enum class ContentMode {
   TopRight = 10,
   BottomLeft = 11,
   BottomRight = 12,
+};
+
+/// A drawing kept as pixels, composed again instead of drawn again while what it shows stays the
+/// same (the declarative tree keeps one for a subtree that holds still from frame to frame).
+/// It is recorded for one placement on a canvas's pixel grid: the canvas's scale, its transform
+/// and the area of the canvas that could be seen then. It composes into any canvas that places it
+/// alike (the same scale and linear transform, moved by whole pixels at most) and whose visible
+/// area lies within the recorded one; the picture is then the one drawing it again would give,
+/// up to rounding. Only the bands of rows that hold something are kept, so a screen-sized
+/// drawing of a header and a footer costs the header and the footer. Immutable once recorded.
+class CachedDrawing {
+ public:
+  CachedDrawing();
+  ~CachedDrawing();
+  CachedDrawing(const CachedDrawing&) = delete;
+  CachedDrawing& operator=(const CachedDrawing&) = delete;
+
+  /// Bytes of pixels kept.
+  std::size_t byteSize() const;
+
+  struct Data;
+
+ private:
+  friend class Canvas;
+  std::unique_ptr<Data> data_;
 };
 
 class Canvas {
@@ -134,8 +161,17 @@ class Canvas {
   /// For platform code that draws with Cairo directly (a cairo_t*).
   void* nativeContext();
 
+  /// Draws `paint` into a recording made for this canvas's present placement (nothing is drawn
+  /// into this canvas). nullptr when the canvas cannot take one: a shadow in force (it would fall
+  /// from each draw, not from the composed whole) or nothing visible.
+  std::shared_ptr<const CachedDrawing> record(const std::function<void(Canvas&)>& paint);
+  /// Composes `drawing` where it was recorded (moved by whole pixels as the transform moved);
+  /// false, drawing nothing, when this canvas does not place it alike (see CachedDrawing).
+  bool drawCached(const CachedDrawing& drawing);
+
  private:
   struct Impl;
+  explicit Canvas(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
 

@@ -6,6 +6,10 @@
 #include <Platform/UI/Views/Window.h>
 
 #include <algorithm>
+#include <cxxabi.h>
+#include <cstdio>
+#include <cstdlib>
+#include <typeinfo>
 
 namespace platform::ui {
 
@@ -52,6 +56,18 @@ void ViewController::setView(std::shared_ptr<View> view) {
 void ViewController::loadView() {
   const auto& d = DeviceProfile::current();
   view_ = View::make(Rect{0, 0, d.screenWidth, d.screenHeight});
+}
+
+std::string ViewController::debugDescription() const {
+  const char* mangled = typeid(*this).name();
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : mangled;
+  std::free(demangled);
+  if (const auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
+  char address[32];
+  std::snprintf(address, sizeof address, "%p", static_cast<const void*>(this));
+  return "<" + name + ": " + address + ">";
 }
 
 InterfaceOrientationMask ViewController::supportedInterfaceOrientations() const {

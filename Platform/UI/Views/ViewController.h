@@ -73,6 +73,20 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   /// The orientations this controller's interface may take: all but upside down on a phone,
   /// all on a tablet.
   virtual InterfaceOrientationMask supportedInterfaceOrientations() const;
+  /// Asks the platform to read `supportedInterfaceOrientations` again. Recorded: the count of
+  /// requests so far (there is no device to turn on this platform).
+  void setNeedsUpdateOfSupportedInterfaceOrientations() { ++supportedOrientationsUpdateRequests_; }
+  std::size_t supportedOrientationsUpdateRequests() const { return supportedOrientationsUpdateRequests_; }
+
+  // ---- Home indicator --------------------------------------------------------------------------
+  /// Whether the system's home indicator may hide itself while this controller is on screen.
+  virtual bool prefersHomeIndicatorAutoHidden() const { return false; }
+  /// Asks the platform to read `prefersHomeIndicatorAutoHidden` again. Recorded as a count.
+  void setNeedsUpdateOfHomeIndicatorAutoHidden() { ++homeIndicatorUpdateRequests_; }
+  std::size_t homeIndicatorUpdateRequests() const { return homeIndicatorUpdateRequests_; }
+
+  /// "<TypeName: 0x…>" for log lines.
+  std::string debugDescription() const;
 
   const std::string& title() const { return title_; }
   void setTitle(std::string t) { title_ = std::move(t); }
@@ -131,6 +145,8 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   std::weak_ptr<View> removedFrom_;
   std::size_t removedIndex_ = 0;
   bool viewRemovedForPresentation_ = false;
+  std::size_t supportedOrientationsUpdateRequests_ = 0;
+  std::size_t homeIndicatorUpdateRequests_ = 0;
 };
 
 }  // namespace platform::ui

@@ -72,6 +72,10 @@ void Window::makeKey() {
   WindowStack::shared().makeKey(this);
 }
 
+InterfaceOrientation Window::interfaceOrientation() const {
+  return scene_ ? sceneInterfaceOrientation() : InterfaceOrientation::Unknown;
+}
+
 bool Window::isKeyWindow() const { return WindowStack::shared().keyWindow() == this; }
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller) {

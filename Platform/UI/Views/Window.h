@@ -11,6 +11,7 @@
 //
 // Lives on the main run loop.
 #include <Platform/System/Application.h>
+#include <Platform/UI/Views/InterfaceOrientation.h>
 #include <Platform/UI/Views/View.h>
 
 #include <functional>
@@ -56,6 +57,9 @@ class Window : public View {
   /// out of it (tests of code that needs a scene).
   const std::optional<system::WindowScene>& windowScene() const { return scene_; }
   void setWindowScene(std::optional<system::WindowScene> scene) { scene_ = scene; }
+  /// The interface orientation of the window's scene (which follows the device profile's screen);
+  /// unknown for a window outside any scene.
+  InterfaceOrientation interfaceOrientation() const;
 
   void setHitTestOverride(HitTestOverride hook) { hitTestOverride_ = std::move(hook); }
   View* hitTest(Point p, const Event* event = nullptr) override;

@@ -1,0 +1,46 @@
+#include <Overlay/BannerSlot.h>
+
+#include <Platform/Core/DeviceProfile.h>
+#include <Platform/UI/Declarative/Hosted.h>
+#include <Platform/UI/Declarative/Stack.h>
+#include <Platform/UI/Views/View.h>
+
+namespace dotwell {
+
+namespace decl = platform::ui::decl;
+
+namespace {
+bool bannerSlotOnPad() { return platform::DeviceProfile::current().idiom == platform::DeviceProfile::Idiom::Pad; }
+}  // namespace
+
+decl::AnyView BannerHost::body() const {
+  const std::shared_ptr<Installed> host = *installed;
+  if (!host->view) {
+    host->view = std::make_shared<platform::ui::View>();
+    host->view->setAccessibilityIdentifier("banner.host");
+  }
+  return decl::Hosted(host->view)
+      .onAppear([host] { BannerVisibilityCenter::shared().installHost(host->id, host->view); })
+      .onDisappear([host] { BannerVisibilityCenter::shared().uninstallHost(host->id); });
+}
+
+decl::AnyView BannerSlot::body() const {
+  if (visibility->isSuppressed.get()) return decl::EmptyView();
+  return decl::AnyView(BannerHost())
+      .frame(decl::FrameBounds{.maxWidth = decl::kInfinity})
+      .frame(std::nullopt, bannerSlotOnPad() ? 90 : 50);
+}
+
+decl::AnyView BannerSuppressionModifier::body() const {
+  const std::shared_ptr<BannerSuppression> holder = *token;
+  const bool isActive = active;
+  return content.onAppear([holder, isActive] { holder->sync(isActive, bannerSlotOnPad()); })
+      .onChange<bool>(isActive, [holder](const bool&, const bool& now) { holder->sync(now, bannerSlotOnPad()); })
+      .onDisappear([holder] { holder->release(); });
+}
+
+decl::AnyView bannerSuppressed(decl::AnyView content, BannerSuppressionReason reason, bool active, bool phoneOnly) {
+  return decl::AnyView(BannerSuppressionModifier(std::move(content), reason, active, phoneOnly));
+}
+
+}  // namespace dotwell

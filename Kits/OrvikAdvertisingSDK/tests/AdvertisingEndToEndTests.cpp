@@ -1,0 +1,222 @@
+// Advertising over loopback: a fresh container runs the consent steps, the gate opens, and
+// through the facade, the AppLovin MAX adapter and the mediation SDK stand-in the local ad server
+// serves a rewarded video (granted after its countdown), an interstitial and a refreshing banner,
+// while the lifecycle reaches the tracking endpoint. Time is the virtual clock's; only the HTTP
+// exchange runs on real time.
+#include <AppLovinMediationAdapter/AppLovinAdapter.h>
+#include <OrvikAdvertisingSDK/AdvertisingLaunchSteps.h>
+#include <OrvikAdvertisingSDK/OrvikAdvertising.h>
+#include <OrvikPublishingSDK/LaunchSequence.h>
+
+#include <Platform/Storage/UserDefaults.h>
+#include <Platform/TestSupport/SourcePath.h>
+#include <Platform/TestSupport/TempDir.h>
+#include <Platform/TestSupport/TestLoop.h>
+#include <Platform/UI/Views/Constraint.h>
+#include <Platform/UI/Views/View.h>
+#include <Platform/UI/Views/WindowStack.h>
+#include <Platform/Vendors/ConsentPlatform.h>
+#include <Platform/Vendors/MediationAds.h>
+#include <Services/AdsModule.h>
+#include <Services/ServicesServer.h>
+#include <Services/StateStore.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+using namespace std::chrono_literals;
+
+namespace orvik {
+namespace {
+
+namespace sdk = platform::vendors::mediation;
+
+class EndToEndEventSink final : public AdvertisingEventSink {
+ public:
+  void forwardAdvertisingEvent(const std::string& name, const nlohmann::json&) override { names.push_back(name); }
+  AdvertisingEventDelegate* adEventsForwarder() override { return nullptr; }
+  bool saw(const std::string& name) const { return std::find(names.begin(), names.end(), name) != names.end(); }
+  std::vector<std::string> names;
+};
+
+class EndToEndTrackingStep final : public LaunchSequence {
+ public:
+  void startOn(std::shared_ptr<platform::ui::ViewController>, std::function<void()> done) override {
+    // Answers "authorised" as the platform's permission prompt would.
+    OrvikAdvertising::shared()->attRequestTrackingAuthorizationCompleted(true);
+    done();
+  }
+};
+
+constexpr const char* kEndToEndAdsConfig = R"({
+  "rewardedVideoIDs": {"QRZ_rewarded_regular": "local-rewarded"},
+  "interstitialsIDs": {"QRZ_interstitial_regular": "local-interstitial"},
+  "iPhoneBannerIDs": {"QRZ_banner_regular": "local-banner"},
+  "iPadBannerIDs": {"QRZ_banner_regular": "local-banner"}
+})";
+
+class AdvertisingEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto content = dir.path() / "content";
+    std::filesystem::create_directories(content / "ads");
+    const auto creatives = platform::test::sourceFolder(__FILE__) / "../../../Resources/content/ads";
+    for (const char* name : {"banner.png", "interstitial.png", "rewarded.png"})
+      std::filesystem::copy_file(creatives / name, content / "ads" / name);
+    server = std::make_unique<dotwell::services::ServicesServer>(
+        dotwell::services::ServicesOptions{.contentDir = content, .stateDir = dir.path() / "state"});
+    server->start();
+    server->state().write(dotwell::services::AdsModule::kScriptFile, nlohmann::json{
+        {"consent", {{"gdpr_applies", true}, {"status", "required"}, {"delay_ms", 0}}},
+        {"units",
+         {{"local-rewarded", {{"outcome", "fill"}, {"creative", "rewarded.png"}, {"reward_seconds", 5}, {"latency_ms", 0}}},
+          {"local-interstitial", {{"outcome", "fill"}, {"creative", "interstitial.png"}, {"revenue", 0.01}, {"latency_ms", 0}}},
+          {"local-banner",
+           nlohmann::json::array({{{"outcome", "fill"}, {"creative", "banner.png"}, {"width", 320}, {"height", 50}, {"latency_ms", 0}},
+                                  {{"outcome", "fill"}, {"creative", "banner.png"}, {"width", 320}, {"height", 60}, {"latency_ms", 0}}})}}}});
+
+    sdk::MediationSdk::resetShared();
+    sdk::RewardedAd::resetShared();
+    sdk::MediationSdk::shared().setConfiguration({.adServerUrl = server->baseUrl()});
+    consent = std::make_shared<platform::vendors::ScriptedConsentPlatform>(
+        defaults, platform::vendors::ConsentPlatformConfiguration{.infoServerUrl = server->baseUrl()});
+    OrvikAdvertising::setShared(nullptr);
+  }
+
+  void TearDown() override {
+    OrvikAdvertising::setShared(nullptr);
+    loop.runUntilIdle();
+    sdk::RewardedAd::resetShared();
+    sdk::MediationSdk::resetShared();
+    platform::ui::WindowStack::resetShared();
+    server->stop();
+  }
+
+  AdvertisingEnvironment environment() {
+    AdvertisingEnvironment e;
+    e.readConfiguration = [] { return std::optional<std::string>(kEndToEndAdsConfig); };
+    e.makeMediation = [](const AdvertisingConfiguration& c) {
+      AppLovinConfiguration configuration;
+      configuration.rewardedVideoIDs = c.rewardedVideoIDs;
+      configuration.interstitialsIDs = c.interstitialsIDs;
+      configuration.iPhoneBannerIDs = c.iPhoneBannerIDs;
+      configuration.iPadBannerIDs = c.iPadBannerIDs;
+      return std::make_shared<AppLovinAdapter>(configuration, "end-to-end-key");
+    };
+    e.eventSink = sink;
+    e.userDefaults = &defaults;
+    e.consentPlatform = consent;
+    e.isAttDetermined = [] { return false; };
+    e.attAuthorizationStatus = [this] { return attStatus; };
+    e.addAttObserver = [](std::shared_ptr<OrvikAttObserver>) {};
+    e.removeAttObserver = [](std::shared_ptr<OrvikAttObserver>) {};
+    e.installationId = [] { return std::string("e2e-installation"); };
+    e.appId = [] { return std::string("dotwell-dev"); };
+    e.isDevEnv = true;
+    e.trackingHosts = AdsPerformanceTrackingHosts{server->baseUrl() + "/ads-tracking", server->baseUrl() + "/ads-tracking"};
+    return e;
+  }
+
+  nlohmann::json adRequests() { return server->state().records(dotwell::services::AdsModule::kRequestsFile); }
+
+  /// Runs `task` to its end without moving the virtual clock: while an exchange with the local
+  /// services is in flight, moving it would fire the time limits that race the exchange.
+  void settle(platform::Task<void> task) {
+    auto handle = platform::spawn(loop.executor(), std::move(task));
+    loop.runUntil([&] { return handle.isDone(); });
+    loop.await(handle.value());
+  }
+
+  platform::test::TestLoop loop;
+  platform::test::TempDir dir;
+  platform::UserDefaults defaults{"advertising-e2e", dir.path()};
+  std::unique_ptr<dotwell::services::ServicesServer> server;
+  std::shared_ptr<platform::vendors::ScriptedConsentPlatform> consent;
+  std::shared_ptr<EndToEndEventSink> sink = std::make_shared<EndToEndEventSink>();
+  int attStatus = 0;
+  int readyCalls = 0;
+};
+
+TEST_F(AdvertisingEndToEndTest, ConsentGateRewardedInterstitialAndBannerOverLoopback) {
+  OrvikAdvertising::initialize(std::nullopt, [this] { ++readyCalls; }, environment());
+  auto ads = OrvikAdvertising::shared();
+  loop.runUntilIdle();
+  EXPECT_FALSE(ads->isReady());  // the SDK is up, the consent and tracking answers are not
+
+  auto tracking = std::make_shared<PostGDPRAttConsentLaunchStep>([this] {
+    attStatus = 1;
+    return std::make_shared<EndToEndTrackingStep>();
+  });
+  settle(startAndWait(std::make_shared<GDPRLaunchStep>()->then(tracking), nullptr));
+  loop.runUntilIdle();
+  ASSERT_TRUE(ads->isReady());
+  EXPECT_EQ(readyCalls, 1);
+  EXPECT_EQ(defaults.string("IABTCF_PurposeConsents"), std::string(11, '1'));
+  EXPECT_EQ(defaults.integer("IABTCF_gdprApplies"), 1);
+  EXPECT_EQ(consent->presentedForms(), 1);
+  EXPECT_EQ(sdk::MediationSdk::shared().privacySettings().hasUserConsent, true);
+  EXPECT_EQ(sdk::MediationSdk::shared().facebookAdSettings().advertiserTrackingEnabled, true);
+  EXPECT_EQ(sdk::MediationSdk::shared().settings().userIdentifier, "e2e-installation");
+
+  // Rewarded: preloaded, shown, granted after the 5-second countdown.
+  settle(ads->loadRewardedVideoPlacement("QRZ_rewarded_regular"));
+  std::optional<std::optional<OrvikAdvertisingError>> presented;
+  std::optional<bool> rewarded;
+  ads->showRewardedVideoPlacement("refill", [&](auto e) { presented = e; }, [&](bool r) { rewarded = r; });
+  loop.runUntil([&] { return presented.has_value(); });
+  ASSERT_EQ(*presented, std::nullopt);
+  auto shown = sdk::MediationSdk::shared().presentedAd();
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(shown->ad()->creative);
+  EXPECT_EQ(shown->ad()->creative->width(), 360);
+  loop.advance(5s);
+  shown->close();
+  loop.runUntil([&] { return rewarded.has_value(); });
+  EXPECT_EQ(rewarded, true);
+
+  // Interstitial: loaded and shown until closed.
+  settle(ads->loadInterstitialPlacement("QRZ_interstitial_regular"));
+  bool dismissed = false;
+  presented.reset();
+  ads->showInterstitialPlacement("QRZ_interstitial_regular", "result", [&](auto e) { presented = e; }, [&] { dismissed = true; });
+  loop.runUntil([&] { return presented.has_value(); });
+  ASSERT_EQ(*presented, std::nullopt);
+  sdk::MediationSdk::shared().presentedAd()->close();
+  EXPECT_TRUE(dismissed);
+
+  // Banner: shown in its container, then refreshed with a taller ad that its height follows.
+  auto container = platform::ui::View::make<platform::ui::View>();
+  std::optional<std::optional<OrvikAdvertisingError>> bannerShown;
+  ads->displayBannerPlacement("QRZ_banner_regular", "catalog", container, false, [&](auto e) { bannerShown = e; });
+  loop.runUntil([&] { return bannerShown.has_value(); });
+  ASSERT_EQ(*bannerShown, std::nullopt);
+  auto adapter = std::dynamic_pointer_cast<AppLovinAdapter>(ads->mediation());
+  ASSERT_TRUE(adapter);
+  auto height = adapter->bannerHandler().heightConstraint("local-banner");
+  ASSERT_TRUE(height);
+  EXPECT_DOUBLE_EQ(height->constant(), 50);
+  loop.advance(30s);
+  loop.runUntil([&] { return height->constant() == 60; });
+
+  const auto requests = adRequests();
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_EQ(requests[0]["ad_unit_id"], "local-rewarded");
+  EXPECT_EQ(requests[1]["ad_unit_id"], "local-interstitial");
+  EXPECT_EQ(requests[3]["ad_unit_id"], "local-banner");
+  // A banner carries its origin from creation on.
+  EXPECT_EQ(requests[2]["custom_data"], *AppLovinCustomDataSerializerImpl().customData("catalog"));
+
+  // The lifecycle reaches the tracking endpoint once the stream pauses.
+  loop.advance(2s);
+  loop.runUntil([&] { return server->state().records(dotwell::services::AdsModule::kTrackingFile).size() >= 4; });
+  const auto tracked = server->state().records(dotwell::services::AdsModule::kTrackingFile);
+  EXPECT_EQ(tracked[0]["mediation_id"], "max");
+  EXPECT_EQ(tracked[0]["app_id"], "dotwell-dev");
+  EXPECT_TRUE(sink->saw("admediation_requested_v2"));
+  EXPECT_TRUE(sink->saw("adilrd_impression_data_v2"));
+}
+
+}  // namespace
+}  // namespace orvik

@@ -1,0 +1,172 @@
+// Kept drawings of subtrees: a subtree that holds still is recorded once and then composed from
+// its pixels; whatever changes what it shows (a label, a size, the pixel scale, an animation)
+// has it drawn afresh, and the picture is always the one drawing everything gives.
+#include "DeclarativeTestSupport.h"
+
+#include <Platform/UI/Declarative/Animation.h>
+#include <Platform/UI/Declarative/Hosted.h>
+#include <Platform/UI/Graphics/Canvas.h>
+#include <Platform/UI/Views/Renderer.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+namespace platform::ui::decl::test {
+namespace {
+
+struct ReuseCardInputs {
+  std::optional<Binding<std::string>> label;
+  std::optional<Binding<double>> offset;
+};
+
+/// A card of a dozen nodes (a label, three shapes, a bar, padding and a background).
+struct ReuseCard : View<ReuseCard> {
+  std::shared_ptr<ReuseCardInputs> inputs;
+  std::shared_ptr<ui::View> retained;  // shown in the card when set
+  State<std::string> label{"Alpha"};
+  State<double> offset{0};
+  AnyView body() const {
+    inputs->label = label.binding();
+    inputs->offset = offset.binding();
+    std::vector<AnyView> rows{
+        Text(*label).font(Font::system(18, FontWeight::Bold)).foregroundColor(Color::black()),
+        HStack({Circle().fill(Color::rgb(220, 40, 40)).frame(20, 20), Capsule().fill(Color::rgb(30, 90, 230)).frame(40, 20),
+                RoundedRectangle(4).fill(Color::rgb(20, 160, 60)).frame(20, 20)}),
+        Rectangle().fill(Color::rgb(240, 200, 0)).frame(120, 10).offset(*offset, 0).animation(Animation::linear(1), *offset),
+    };
+    if (retained) rows.push_back(Hosted(retained).frame(30, 30));
+    return VStack(std::move(rows))
+        .padding(10)
+        .background(RoundedRectangle(12).fill(Color::whiteColor()))
+        .accessibilityIdentifier("card");
+  }
+};
+
+class DeclarativeDrawReuseTest : public DeclarativeFixture {
+ protected:
+  std::shared_ptr<ReuseCardInputs> inputs = std::make_shared<ReuseCardInputs>();
+
+  HostingView& showCard(std::shared_ptr<ui::View> retained = nullptr) { return show(AnyView(ReuseCard{{}, inputs, std::move(retained)})); }
+
+  /// The hosting view drawn over grey at `scale` pixels a point.
+  Bitmap frame(double scale = 2) {
+    settle();
+    Bitmap out(static_cast<int>(200 * scale), static_cast<int>(300 * scale));
+    Canvas c(out, scale);
+    c.clear(Color::rgb(128, 128, 128));
+    renderView(*host, c);
+    return out;
+  }
+  /// The same frame with every node drawn afresh.
+  Bitmap drawnAfresh(double scale = 2) {
+    host->setReusesDrawing(false);
+    Bitmap out = frame(scale);
+    host->setReusesDrawing(true);
+    return out;
+  }
+  std::uint64_t recorded() const { return host->drawReuseCounts().recorded; }
+  std::uint64_t composed() const { return host->drawReuseCounts().composed; }
+};
+
+int largestReuseDifference(const Bitmap& a, const Bitmap& b) {
+  if (a.width() != b.width() || a.height() != b.height()) return 256;
+  int worst = 0;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(a.width()) * a.height() * 4; ++i)
+    worst = std::max(worst, std::abs(int{a.data()[i]} - int{b.data()[i]}));
+  return worst;
+}
+
+TEST_F(DeclarativeDrawReuseTest, AStillSubtreeIsRecordedOnceThenComposed) {
+  showCard();
+  frame();  // first sight: drawn
+  EXPECT_EQ(recorded(), 0u);
+  frame();  // held still for a frame: recorded
+  EXPECT_EQ(recorded(), 1u);
+  EXPECT_TRUE(host->rootNode()->keepsDrawing());
+  const std::uint64_t before = composed();
+  const Bitmap kept = frame();
+  const Bitmap again = frame();
+  EXPECT_EQ(recorded(), 1u);
+  EXPECT_EQ(composed(), before + 2);
+  EXPECT_LE(largestReuseDifference(kept, drawnAfresh()), 2);
+  EXPECT_EQ(largestReuseDifference(kept, again), 0);
+}
+
+TEST_F(DeclarativeDrawReuseTest, AChangeToWhatItShowsDrawsItAfresh) {
+  struct Case {
+    const char* name;
+    std::function<void(ReuseCardInputs&, HostingView&)> change;
+    double scaleAfter;
+  };
+  const Case cases[] = {
+      {"ChangedLabel", [](ReuseCardInputs& in, HostingView&) { in.label->set("Beta"); }, 2},
+      {"ResizedView", [](ReuseCardInputs&, HostingView& h) { h.setFrame({0, 0, 180, 260}); }, 2},
+      {"OtherScale", [](ReuseCardInputs&, HostingView&) {}, 3},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    showCard();
+    frame();
+    frame();
+    const Bitmap old = frame();
+    ASSERT_EQ(recorded(), 1u);
+    k.change(*inputs, *host);
+    settle();
+    const std::uint64_t composedBefore = composed();
+    const Bitmap changed = frame(k.scaleAfter);  // drawn afresh, nothing composed
+    EXPECT_EQ(recorded(), 1u);
+    EXPECT_EQ(composed(), composedBefore);
+    if (k.scaleAfter == 2) {
+      EXPECT_GT(largestReuseDifference(old, changed), 64);
+    }
+    frame(k.scaleAfter);  // held still again: recorded anew
+    EXPECT_EQ(recorded(), 2u);
+    const Bitmap kept = frame(k.scaleAfter);
+    EXPECT_EQ(composed(), composedBefore + 1);
+    EXPECT_LE(largestReuseDifference(kept, drawnAfresh(k.scaleAfter)), 2);
+    EXPECT_LE(largestReuseDifference(kept, changed), 2);
+  }
+}
+
+TEST_F(DeclarativeDrawReuseTest, NothingIsKeptWhileAnAnimationRuns) {
+  showCard();
+  frame();
+  frame();
+  ASSERT_EQ(recorded(), 1u);
+  inputs->offset->set(40);  // the bar glides over one second
+  settle();
+  const std::uint64_t composedBefore = composed();
+  for (int i = 0; i < 4; ++i) {
+    driver.advance(0.2);
+    const Bitmap moving = frame();
+    EXPECT_LE(largestReuseDifference(moving, drawnAfresh()), 2);
+  }
+  EXPECT_EQ(recorded(), 1u);
+  EXPECT_EQ(composed(), composedBefore);
+  EXPECT_FALSE(host->rootNode()->keepsDrawing());
+  driver.advance(0.3);  // over: recorded and composed again
+  frame();
+  frame();
+  EXPECT_EQ(recorded(), 2u);
+  const Bitmap settled = frame();
+  EXPECT_GT(composed(), composedBefore);
+  EXPECT_LE(largestReuseDifference(settled, drawnAfresh()), 2);
+}
+
+TEST_F(DeclarativeDrawReuseTest, ASubtreeShowingARetainedViewIsAlwaysDrawn) {
+  auto retained = std::make_shared<ui::View>();
+  retained->setBackgroundColor(Color::rgb(0, 0, 0));
+  showCard(retained);
+  frame();
+  frame();
+  frame();
+  EXPECT_EQ(recorded(), 0u);
+  // The retained view changes without the tree knowing; the next frame shows it.
+  retained->setBackgroundColor(Color::rgb(255, 0, 255));
+  const Bitmap after = frame();
+  EXPECT_LE(largestReuseDifference(after, drawnAfresh()), 2);
+}
+
+}  // namespace
+}  // namespace platform::ui::decl::test

@@ -1,0 +1,129 @@
+// Kept drawings: composed where they were recorded they give the picture drawing again gives;
+// they refuse a placement they were not recorded for; they keep only the rows with something in
+// them.
+#include <Platform/UI/Graphics/Canvas.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace platform::ui {
+namespace {
+
+// A few shapes with soft edges over a part of a 100 x 160 point canvas.
+void paintCachedScene(Canvas& c) {
+  c.fillPath(Path::roundedRect({10, 10, 60, 30}, 8), Color::rgb(200, 40, 40));
+  c.fillPath(Path::ellipse({40, 20, 40, 40}), Color::rgb(20, 90, 220).withAlpha(0.6));
+  StrokeStyle line;
+  line.width = 3;
+  c.strokePath(Path::rect({15.3, 120.7, 50, 20}), Color::rgb(10, 160, 60), line);
+}
+
+int largestCachedDrawingDifference(const Bitmap& a, const Bitmap& b) {
+  int worst = 0;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(a.width()) * a.height() * 4; ++i)
+    worst = std::max(worst, std::abs(int{a.data()[i]} - int{b.data()[i]}));
+  return worst;
+}
+
+// The scene drawn directly over a grey background, with `place` applied first.
+Bitmap drawnCachedScene(double scale, const std::function<void(Canvas&)>& place) {
+  Bitmap out(static_cast<int>(100 * scale), static_cast<int>(160 * scale));
+  Canvas c(out, scale);
+  c.clear(Color::rgb(128, 128, 128));
+  place(c);
+  paintCachedScene(c);
+  return out;
+}
+
+TEST(GraphicsCachedDrawing, ComposesThePictureDrawingGivesWhereverItFits) {
+  struct Case {
+    const char* name;
+    double scale;
+    std::function<void(Canvas&)> place;
+  };
+  const Case cases[] = {
+      {"AsRecorded", 2, [](Canvas&) {}},
+      {"MovedByWholePixels", 2, [](Canvas& c) { c.translate(1.5, -3); }},
+      {"ScaledAlike", 3, [](Canvas& c) { c.scaleBy(0.5, 0.5); }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    // Recorded on a larger canvas, 20 points in from its corner, so that the recording covers
+    // what the target can show after the move.
+    std::shared_ptr<const CachedDrawing> kept;
+    {
+      Bitmap scratch(static_cast<int>(140 * k.scale), static_cast<int>(200 * k.scale));
+      Canvas recorder(scratch, k.scale);
+      recorder.translate(20, 20);
+      if (std::string(k.name) == "ScaledAlike") recorder.scaleBy(0.5, 0.5);
+      kept = recorder.record(paintCachedScene);
+      ASSERT_NE(kept, nullptr);
+    }
+    const Bitmap direct = drawnCachedScene(k.scale, k.place);
+    Bitmap composed(direct.width(), direct.height());
+    {
+      Canvas c(composed, k.scale);
+      c.clear(Color::rgb(128, 128, 128));
+      k.place(c);
+      ASSERT_TRUE(c.drawCached(*kept));
+    }
+    EXPECT_LE(largestCachedDrawingDifference(direct, composed), 2);
+  }
+}
+
+TEST(GraphicsCachedDrawing, RefusesAPlacementItWasNotRecordedFor) {
+  Bitmap scratch(200, 320);
+  std::shared_ptr<const CachedDrawing> kept;
+  {
+    Canvas recorder(scratch, 2);
+    recorder.clipRect({0, 0, 100, 80});  // the lower half could not be seen
+    kept = recorder.record(paintCachedScene);
+  }
+  ASSERT_NE(kept, nullptr);
+  struct Case {
+    const char* name;
+    double scale;
+    std::function<void(Canvas&)> place;
+  };
+  const Case cases[] = {
+      {"AnotherScale", 3, [](Canvas& c) { c.clipRect({0, 0, 100, 80}); }},
+      {"HalfAPixelAway", 2, [](Canvas& c) { c.clipRect({0, 0, 100, 80}); c.translate(0.25, 0); }},
+      {"Rotated", 2, [](Canvas& c) { c.clipRect({0, 0, 100, 80}); c.rotate(0.1); }},
+      {"MoreToSeeThanRecorded", 2, [](Canvas&) {}},
+      {"UnderAShadow", 2, [](Canvas& c) { c.clipRect({0, 0, 100, 80}); c.setShadow({{0, 2}, 3, Color::black()}); }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Bitmap target(static_cast<int>(100 * k.scale), static_cast<int>(160 * k.scale));
+    Canvas c(target, k.scale);
+    k.place(c);
+    EXPECT_FALSE(c.drawCached(*kept));
+    c.flush();
+    EXPECT_EQ(target.pixel(40, 40).a, 0);  // nothing drawn
+  }
+  Bitmap target(200, 320);
+  Canvas shadowed(target, 2);
+  shadowed.setShadow({{0, 2}, 3, Color::black()});
+  EXPECT_EQ(shadowed.record(paintCachedScene), nullptr);
+}
+
+TEST(GraphicsCachedDrawing, KeepsOnlyTheRowsThatHoldSomething) {
+  Bitmap scratch(400, 1600);
+  Canvas recorder(scratch, 1);
+  const auto kept = recorder.record([](Canvas& c) {
+    c.fillRect({0, 0, 400, 40}, Color::whiteColor());
+    c.fillRect({100, 1500, 50, 60}, Color::whiteColor());
+  });
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->byteSize(), std::size_t{400 * 40 * 4 + 50 * 60 * 4});
+  const auto empty = recorder.record([](Canvas&) {});
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->byteSize(), 0u);
+}
+
+}  // namespace
+}  // namespace platform::ui
