@@ -39,6 +39,10 @@ class BufferedExecutor {
   };
 
   static platform::Task<T> body(std::shared_ptr<State> state, Operation operation) {
+    // Spawned from a thread of its executor's pool, a task starts inline, while `runOn` still
+    // holds the lock: the operation starts on the next turn, so a run that ends at once (a
+    // refusal) cannot take that lock under its caller.
+    co_await platform::yield();
     std::optional<T> value;
     std::exception_ptr error;
     try {
@@ -63,7 +67,7 @@ class BufferedExecutor {
         if (state->activeTask.isValid()) {
           task = state->activeTask;
         } else {
-          // Spawning never runs the body inline, so the slot is set before the body can clear it.
+          // The body first yields, so the slot is set before the body can clear it.
           task = platform::spawn(state->executor, body(state, operation));
           state->activeTask = task;
           own = true;
