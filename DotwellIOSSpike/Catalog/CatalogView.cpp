@@ -331,8 +331,6 @@ decl::AnyView CatalogView::body() const {
                        .accessibilityIdentifier("catalog.grid");
 
   std::vector<decl::AnyView> block;
-  if (const auto& pill = catalogScreenHooks().coinPill)
-    block.push_back(decl::HStack({decl::Spacer(), pill()}).padding(platform::ui::EdgeInsets{8 * s, 16 * s, 0, 16 * s}));
   {
     std::weak_ptr<CatalogModel> weak = observer->model;
     auto onEvent = [weak] {

@@ -31,8 +31,6 @@ struct CatalogScreenHooks {
   /// The game screen for a launch (its environment's dismiss action closes it); none: a cover
   /// naming the picture, with a close button.
   std::function<platform::ui::decl::AnyView(const CatalogGameLaunch&)> gameScreen;
-  /// The coin pill shown at the header's trailing end; none: no pill.
-  std::function<platform::ui::decl::AnyView()> coinPill = nullptr;
 };
 
 /// Announces every change of the model's published fields to the views that observe it.

@@ -32,7 +32,6 @@ class CatalogScreenLayoutTest : public ::testing::TestWithParam<bool> {
     PreviewGPU::shared().device().waitUntilIdle();
     t.runUntilIdle();
     if (model) model->shutdown();
-    FreeDrawingSets::resetShared();
   }
 
   platform::DeviceProfile device() const { return GetParam() ? platform::DeviceProfile::pad() : platform::DeviceProfile::phone(); }

@@ -1,7 +1,5 @@
 #include "CatalogWiring.h"
 
-#include "ProgressWiring.h"
-
 #include <Catalog/CatalogModel.h>
 #include <Catalog/CatalogView.h>
 #include <Game/GameView.h>
@@ -64,7 +62,6 @@ void composeCatalog() {
       .setNavBarHidden = [](bool hidden) { AppRouter::shared().navBarHidden.set(hidden); },
       .selectDailyTab = [] { AppRouter::shared().select(AppTab::daily); },
       .gameScreen = catalogGameScreen,
-      .coinPill = catalogCoinPill,
   });
   RootView::setTabScreenFactory([](AppTab tab) {
     if (tab == AppTab::catalog) return platform::ui::decl::AnyView(CatalogView(CatalogModel::sharedPointer(), [] {}));

@@ -1,16 +1,23 @@
 #include "ProgressStoresWiring.h"
 
 #include <Catalog/CatalogModel.h>
+#include <Catalog/CatalogProgress.h>
 #include <Community/Account.h>
 #include <Content/MurraBridge.h>
 #include <Game/GameServices.h>
 #include <Progress/AchievementsStore.h>
+#include <Progress/BonusInventory.h>
 #include <Progress/BookmarkStore.h>
+#include <Progress/CoinPill.h>
+#include <Progress/CoinsReceivedCenter.h>
 #include <Progress/GiftsStore.h>
 #include <Progress/MilestoneStore.h>
 #include <Progress/PlayStreakStore.h>
+#include <Progress/ProgressServices.h>
 #include <Progress/SecretDrawings.h>
 #include <Progress/UnlockedDrawings.h>
+#include <Progress/Wallet.h>
+#include <Saves/ToolDiscovery.h>
 #include <Shell/AppPreloader.h>
 #include <Shell/AppShell.h>
 
@@ -18,6 +25,8 @@
 #include <Platform/Core/CoroutineScope.h>
 #include <Platform/Core/Executor.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -104,6 +113,40 @@ void installGameProgress() {
   GameServices::setShared(std::move(services));
 }
 
+// The catalog header's counters, gift countdown and milestone gauge, read from the stores; any
+// change of those stores is announced to the header.
+class StoresCatalogProgress final : public CatalogProgress {
+ public:
+  StoresCatalogProgress() {
+    const auto announce = [this](int) { sendChange(); };
+    for (const platform::ui::decl::ObservableObject* store :
+         {static_cast<const platform::ui::decl::ObservableObject*>(&AchievementsStore::shared()),
+          static_cast<const platform::ui::decl::ObservableObject*>(&PlayStreakStore::shared()),
+          static_cast<const platform::ui::decl::ObservableObject*>(&GiftsStore::shared()),
+          static_cast<const platform::ui::decl::ObservableObject*>(&MilestoneStore::shared())})
+      store->objectWillChange().sink(announce).store(subscriptions_);
+  }
+
+  int reachedTierTotal() const override { return clampedCount(AchievementsStore::shared().reachedTierTotal()); }
+  bool hasUncollectedTier() const override { return AchievementsStore::shared().hasUncollectedTier(); }
+  int currentStreak() const override { return clampedCount(PlayStreakStore::shared().currentStreak.get()); }
+  bool giftShowsCountdown() const override { return GiftsStore::shared().showsCountdown(); }
+  int giftSecondsRemaining() const override { return clampedCount(GiftsStore::shared().secondsRemaining.get()); }
+  void giftTick() override { GiftsStore::shared().tick(); }
+  int milestoneCollectedCount() const override { return clampedCount(MilestoneStore::shared().collectedCount.get()); }
+  int dailyPixelCounter() const override { return clampedCount(MilestoneStore::shared().dailyPixelCounter.get()); }
+  int reachedMilestones() const override { return clampedCount(MilestoneStore::shared().reachedMilestones()); }
+  double progressToNextMilestone() const override { return MilestoneStore::shared().progressToNextMilestone(); }
+  bool milestoneGiftsExhausted() const override { return MilestoneStore::shared().hasTooFewGifts(); }
+  std::optional<platform::ui::decl::AnyView> coinPill() override { return platform::ui::decl::AnyView(CoinPill()); }
+
+ private:
+  static int clampedCount(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<int>::max()));
+  }
+  std::vector<platform::AnyCancellable> subscriptions_;
+};
+
 // The root view's first appearance of the launch.
 void rootViewAppeared() {
   auto& state = progressWiringState();
@@ -115,10 +158,28 @@ void rootViewAppeared() {
   pinGiftsInCatalog(*state);
 }
 
+// The project store's count of finished drawings restored from the account, handed to the
+// board-tool stock, which marks the tools those drawings have earned.
+class InventoryToolDiscovery final : public ToolDiscovery {
+ public:
+  void discoverToolsForProgress(std::int64_t finishedDrawings) override {
+    BonusInventory::shared().discoverToolsForProgress(finishedDrawings);
+  }
+};
+
 }  // namespace
 
 void installProgressStores(PreloadServices& preload) {
   progressWiringState() = std::make_unique<ProgressStoresWiringState>();
+  // What the stores hand out goes to the wallet, through the coins-received overlay, and to the
+  // board-tool stock.
+  ProgressRewards::setShared({
+      .addLocalCoins = [](std::int64_t coins) { Wallet::shared().addLocalCoins(coins); },
+      .presentGrantedCoins = [](std::int64_t coins) { CoinsReceivedCenter::shared().present(coins, true, true); },
+      .addBonus = [](BoardTool tool, std::int64_t units) { BonusInventory::shared().add(tool, units); },
+  });
+  ToolDiscovery::setShared(std::make_shared<InventoryToolDiscovery>());
+  CatalogProgress::setShared(std::make_shared<StoresCatalogProgress>());
   preload.refreshUnlockedGifts = [] { return GiftsStore::shared().refreshUnlockedGifts(); };
   BookmarkStore::setSharedDependencies([] {
     return BookmarkStore::Dependencies{.bridge = MurraBridge::shared(),
@@ -130,6 +191,9 @@ void installProgressStores(PreloadServices& preload) {
 
 void shutDownProgressStores() {
   RootView::setAppearHandler(nullptr);
+  CatalogProgress::setShared(nullptr);
+  ToolDiscovery::setShared(nullptr);
+  ProgressRewards::setShared({});
   if (auto& state = progressWiringState()) {
     state->subscriptions.clear();
     state->scope.cancelAndJoin();

@@ -311,8 +311,6 @@ void composeProgress() {
   GameServices::setShared(std::move(services));
 }
 
-platform::ui::decl::AnyView catalogCoinPill() { return CoinPill(); }
-
 void shutDownProgress() {
   babyModeFollower().cancel();
   BonusCountdown::resetShared();

@@ -3,13 +3,9 @@
 // progress views' hooks (baby mode, language, rewarded video, refill panel), and the wallet, the
 // board-tool stock, the coins-received overlay and the coin pill in place of the game screen's
 // stand-ins. Called at start-up before the reward panels wrap the game screen's booster services.
-#include <Platform/UI/Declarative/AnyView.h>
-
 namespace dotwell {
 
 void composeProgress();
-/// The coin pill the catalog shows in its header.
-platform::ui::decl::AnyView catalogCoinPill();
 /// At quit, while the main loop still runs.
 void shutDownProgress();
 
