@@ -42,9 +42,12 @@ constexpr Effect kEffects[] = {
     {"achievement", "SFX_AchievementTrigger"},
 };
 
+// The shared player is let go by the quit path (`setShared(nullptr)`), while its queue can still
+// run; a player still held when the process exits is left to the system, since its destructor
+// would wait on a queue whose threads are already gone.
 std::unique_ptr<SFXPlayer>& sfxPlayerSlot() {
-  static std::unique_ptr<SFXPlayer> player;
-  return player;
+  static auto* player = new std::unique_ptr<SFXPlayer>();
+  return *player;
 }
 
 // Uniform in the closed range [lo, hi].

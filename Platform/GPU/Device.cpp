@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <cstring>
 #include <vector>
@@ -38,17 +39,6 @@ std::mutex gSharedDeviceMaking;
 // The process that made the device: a forked child has no GPU thread to wait for.
 std::atomic<pid_t> gSharedDeviceOwner{0};
 
-// At process end the GPU thread finishes what was posted before the driver's libraries are torn
-// down: one still in a job then (a shader compile, a frame) crashes the exit. Constructed before
-// main, so it runs after the statics made since, and their deletions are waited for too.
-struct DrainSharedDeviceAtExit {
-  DrainSharedDeviceAtExit() = default;
-  DrainSharedDeviceAtExit(const DrainSharedDeviceAtExit&) = delete;
-  DrainSharedDeviceAtExit& operator=(const DrainSharedDeviceAtExit&) = delete;
-  ~DrainSharedDeviceAtExit() { Device::drainShared(); }
-};
-const DrainSharedDeviceAtExit gDrainSharedDeviceAtExit;
-
 }  // namespace
 
 Device& Device::shared() {
@@ -59,6 +49,11 @@ Device& Device::shared() {
   auto* made = new Device;
   gSharedDeviceOwner.store(::getpid(), std::memory_order_relaxed);
   gSharedDevice.store(made, std::memory_order_release);
+  // At process end the GPU thread finishes what was posted before the driver's libraries are torn
+  // down: one still in a job then (a shader compile, a frame) crashes the exit. The driver
+  // registered its own teardown while the device was made, so a handler registered now runs
+  // before it.
+  std::atexit([] { Device::drainShared(); });
   return *made;
 }
 
