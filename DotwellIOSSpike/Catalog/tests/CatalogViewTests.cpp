@@ -5,7 +5,9 @@
 
 #include <Catalog/CatalogPostHelpers.h>
 #include <Catalog/CatalogView.h>
+#include <Previews/PreviewGPU.h>
 
+#include <Platform/GPU/Device.h>
 
 #include <Platform/TestSupport/TestLoop.h>
 #include <Platform/UI/Declarative/HostingView.h>
@@ -29,6 +31,8 @@ class CatalogViewTest : public ::testing::Test {
 
   void TearDown() override {
     CatalogView::setScreenHooks({});
+    // The previews' last frames finish, and tell the loop, before the loop goes.
+    PreviewGPU::shared().device().waitUntilIdle();
     t.runUntilIdle();
     if (model) model->shutdown();
   }

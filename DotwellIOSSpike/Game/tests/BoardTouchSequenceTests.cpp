@@ -7,6 +7,7 @@
 
 #include <BoardModel/tests/BoardFixture.h>
 
+#include <Platform/GPU/Device.h>
 #include <Platform/GPU/GPUView.h>
 #include <Platform/UI/Declarative/HostingView.h>
 #include <Platform/UI/Hosts/TestDriver.h>
@@ -52,13 +53,15 @@ class BoardTouchTest : public BoardTest {
 
   void TearDown() override { release(); }
 
-  /// Lets the shown board go, so nothing of it runs after the test (or the next case) has moved on.
+  /// Lets the shown board go and waits for its frames in flight, so nothing of it runs after the
+  /// test (or the next case) has moved on.
   void release() {
     driver.touches().cancelAll();
     if (host) driver.install(platform::ui::View::make<platform::ui::View>());
     host.reset();
     renderer.reset();
     model.reset();
+    platform::gpu::Device::shared().waitUntilIdle();
     driver.settle();
   }
 

@@ -8,6 +8,7 @@
 
 #include <BoardRender/BoardRenderer.h>
 
+#include <Platform/GPU/Device.h>
 #include <Platform/UI/Declarative/HostingView.h>
 #include <Platform/UI/Hosts/TestDriver.h>
 #include <Platform/UI/Views/Window.h>
@@ -30,6 +31,9 @@ class GameScreenTest : public GameTest {
  protected:
   GameScreenTest() { BoardSaveStore::setShared(saves); }
   ~GameScreenTest() override {
+    // A shown board may leave frames on the GPU thread; they finish here, or the process could
+    // exit while the driver still compiles a shader and tear its libraries down under it.
+    platform::gpu::Device::shared().waitUntilIdle();
     loop.runUntilIdle();
     BoardSaveStore::setShared(nullptr);
   }

@@ -11,6 +11,7 @@
 
 #include <Platform/Core/Random.h>
 #include <Platform/UI/Animation/Animation.h>
+#include <Platform/GPU/Device.h>
 #include <Platform/GPU/GPUView.h>
 #include <Platform/UI/Views/EmitterLayer.h>
 
@@ -45,6 +46,7 @@ class PaintParticleTest : public BoardTest {
     coordinator.reset();
     renderer.reset();
     view.reset();
+    platform::gpu::Device::shared().waitUntilIdle();
     loop.runUntilIdle();
     resetParticleImageCaches();
   }

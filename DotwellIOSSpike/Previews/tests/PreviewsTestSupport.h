@@ -18,6 +18,9 @@
 namespace dotwell::test {
 
 struct PlainPreviewGPU {
+  // The GPU thread may still run a test's last frames; its pipelines and textures go only after.
+  ~PlainPreviewGPU() { platform::gpu::Device::shared().waitUntilIdle(); }
+
   platform::test::TempDir images;
   PreviewGPU gpu{platform::gpu::Device::shared(), PreviewGPU::Sources{nullptr, images.path()}};
 };
