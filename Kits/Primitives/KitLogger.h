@@ -57,9 +57,11 @@ class KitLogger {
     std::mutex mutex;
     std::shared_ptr<Delegate> delegate;
   };
+  // Never destroyed: objects released while the process ends (a launch step still waiting on
+  // the user, say) log from their destructors after the statics made later are gone.
   static State& state() {
-    static State s;
-    return s;
+    static auto* s = new State;
+    return *s;
   }
 };
 
