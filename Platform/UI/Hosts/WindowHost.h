@@ -16,6 +16,8 @@
 // - Keyboard: text typed goes to the focused text field; backspace deletes backwards, return is
 //   the return key, left and right arrows move the cursor.
 // - Closing the window (or SDL's quit) calls the close handler; without one the main loop stops.
+// - Prompts: while the host runs, the tracking authorization's prompt is an alert in the window
+//   (`TrackingPromptAlert`), answered by the person.
 //
 // `isAvailable()` tells whether a window can be shown at all (a video driver that reaches a
 // display); callers fall back to `HeadlessHost` when it cannot. SDL stays inside the .cpp.
