@@ -285,6 +285,15 @@ void milestoneRewardCollected(std::int64_t reachedToday, std::int64_t collectedT
                                       {"milestones_collected_total", collectedTotal}});
 }
 
+void giftCollected(bool collectMore, std::string_view source, std::string_view giftType, std::int64_t count,
+                   std::string_view bonusType) {
+  send("gift_collected", {{"collect_more", collectMore},
+                          {"source", std::string(source)},
+                          {"gift_type", std::string(giftType)},
+                          {"count", count},
+                          {"bonus_type", std::string(bonusType)}});
+}
+
 void aiGenerationStarted(AIGenerationSource source) {
   send("ai_generation_started", {{"source", std::string(toString(source))}});
 }

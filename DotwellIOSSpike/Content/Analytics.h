@@ -109,6 +109,11 @@ void claimGiftStarted(const std::string& operationId);
 void claimGiftSucceeded(const std::string& operationId, std::int64_t elapsedMilliseconds);
 void claimGiftFailed(const std::string& operationId, std::int64_t elapsedMilliseconds, const std::string& errorMessage);
 void milestoneRewardCollected(std::int64_t reachedToday, std::int64_t collectedToday, std::int64_t collectedTotal);
+/// "gift_collected", sent whenever a store or the daily wheel grants a reward: {"collect_more",
+/// "source" (the granting feature), "gift_type" ("coins", "bonus" or "drawing"), "count",
+/// "bonus_type" (the tool's name for a board tool, else empty)}.
+void giftCollected(bool collectMore, std::string_view source, std::string_view giftType, std::int64_t count,
+                   std::string_view bonusType);
 
 /// Forgets every presenter's open date (tests).
 void resetPresenterOpenDates();

@@ -180,7 +180,7 @@ void AchievementsStore::collect(const AchievementInfo& info, double delaySeconds
   } else {
     ProgressRewards::presentCoins(kCoinsPerTier);
   }
-  sendProgressGiftCollected(false, "achievement", "coins", kCoinsPerTier, "");
+  Analytics::giftCollected(false, "achievement", "coins", kCoinsPerTier, "");
 }
 
 std::optional<BoardTool> AchievementsStore::claimStarReward() {

@@ -90,12 +90,12 @@ GiftsStore::GiftReward MilestoneStore::collectReward() {
   auto& store = gifts();
   if (!store.giftPost.get()) {
     ProgressRewards::creditCoins(kCoinReward);
-    sendProgressGiftCollected(false, "milestone_reward", "coins", kCoinReward, "");
+    Analytics::giftCollected(false, "milestone_reward", "coins", kCoinReward, "");
     return GiftsStore::GiftReward::coins(kCoinReward);
   }
   const CatalogPost post = *store.giftPost.get();
   store.unlockGift(post);
-  sendProgressGiftCollected(false, "milestone_reward", "drawing", 1, "");
+  Analytics::giftCollected(false, "milestone_reward", "drawing", 1, "");
   return GiftsStore::GiftReward::drawing(post);
 }
 

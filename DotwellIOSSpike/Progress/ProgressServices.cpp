@@ -2,7 +2,6 @@
 
 #include <Progress/ProgressLog.h>
 
-#include <Content/Analytics.h>
 #include <Content/ProjectStore.h>
 
 #include <Platform/Core/RunLoop.h>
@@ -99,15 +98,6 @@ void ProgressRewards::giveBonus(BoardTool tool, std::int64_t units) {
     return;
   }
   progressLog().warning("[Progress] no board-tool stock installed: {} units of {} not added", units, progressToolLogName(tool));
-}
-
-void sendProgressGiftCollected(bool collectMore, std::string_view source, std::string_view giftType, std::int64_t count,
-                       std::string_view bonusType) {
-  Analytics::send("gift_collected", Analytics::Payload{{"collect_more", collectMore},
-                                                       {"source", std::string(source)},
-                                                       {"gift_type", std::string(giftType)},
-                                                       {"count", count},
-                                                       {"bonus_type", std::string(bonusType)}});
 }
 
 std::shared_ptr<const GameSaveRecord> progressSavedRecord(const std::string& drawingId) {

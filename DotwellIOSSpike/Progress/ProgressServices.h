@@ -7,7 +7,6 @@
 //   wallet, the overlay and the stock are built beside these stores and installed at start-up;
 //   until they are, coins meant for the overlay are credited directly and the other calls do
 //   nothing (a logged line says what was dropped).
-// - the "gift_collected" activity report the granting stores send.
 //
 // The slots are filled and read on the main loop.
 #include <BoardModel/BoardTool.h>
@@ -94,11 +93,6 @@ platform::Task<T> progressListOrEmpty(Read read) {
     co_return T{};
   }
 }
-
-/// The "gift_collected" activity report: {"collect_more", "source", "gift_type", "count",
-/// "bonus_type"} as compact JSON.
-void sendProgressGiftCollected(bool collectMore, std::string_view source, std::string_view giftType, std::int64_t count,
-                       std::string_view bonusType);
 
 }  // namespace dotwell
 

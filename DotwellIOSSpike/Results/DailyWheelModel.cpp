@@ -3,6 +3,7 @@
 #include <Results/ResultsLog.h>
 #include <Results/ResultsSupport.h>
 
+#include <Content/Analytics.h>
 #include <Game/GameServices.h>
 #include <Settings/SFXPlayer.h>
 
@@ -119,13 +120,13 @@ void DailyWheelModel::collect(std::int64_t m) {
   const bool more = m > 1;
   auto grantCoins = [&](std::int64_t amount) {
     svc.addLocalCoins(amount);
-    sendGiftCollected(more, "daily_wheel", "coins", amount, "");
+    Analytics::giftCollected(more, "daily_wheel", "coins", amount, "");
     svc.presentReceivedCoins(amount, true, false);
     close();
   };
   auto grantTool = [&](BoardTool tool, std::int64_t count, std::string_view name) {
     svc.addBonus(tool, count);
-    sendGiftCollected(more, "daily_wheel", "bonus", count, name);
+    Analytics::giftCollected(more, "daily_wheel", "bonus", count, name);
     close();
   };
   if (prize.coins >= 1) {
@@ -141,7 +142,7 @@ void DailyWheelModel::collect(std::int64_t m) {
   } else if (prize.icon == "gift_timer") {
     if (auto post = svc.giftPost()) {
       svc.unlockGift(*post);
-      sendGiftCollected(more, "daily_wheel", "drawing", 1, "");
+      Analytics::giftCollected(more, "daily_wheel", "drawing", 1, "");
       wonGiftPost.set(std::move(post));
     } else {
       grantCoins(20 * m);

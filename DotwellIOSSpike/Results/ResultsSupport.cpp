@@ -2,13 +2,11 @@
 
 #include <Results/ResultsLog.h>
 
-#include <Content/AIGenerationAnalytics.h>
 #include <Overlay/OverlayStrings.h>
 #include <Settings/HapticsPlayer.h>
 
 #include <Platform/Core/DeviceProfile.h>
 
-#include <nlohmann/json.hpp>
 
 #include <cctype>
 
@@ -42,26 +40,5 @@ std::string upperCased(std::string text) {
 }
 
 void resultsHaptic(platform::media::ImpactStyle style) { HapticsPlayer::shared().impact(style); }
-
-void sendGiftCollected(bool collectMore, std::string_view source, std::string_view giftType, std::int64_t count,
-                       std::string_view bonusType) {
-  std::string content;
-  try {
-    content = nlohmann::json{{"collect_more", collectMore},
-                             {"source", std::string(source)},
-                             {"gift_type", std::string(giftType)},
-                             {"count", count},
-                             {"bonus_type", std::string(bonusType)}}
-                  .dump();
-  } catch (const std::exception& e) {
-    resultsLog().warning("[Analytics] gift_collected content could not be written: {}", e.what());
-    content.clear();
-  }
-  if (auto sender = ActivityReportSender::shared()) {
-    sender->sendActivityReport("gift_collected", content);
-  } else {
-    resultsLog().debug("[Analytics] no activity-report sender: gift_collected dropped");
-  }
-}
 
 }  // namespace dotwell

@@ -28,9 +28,4 @@ std::string upperCased(std::string text);
 /// One haptic request: counted always, felt only with haptics on.
 void resultsHaptic(platform::media::ImpactStyle style);
 
-/// The "gift_collected" activity report. The content is the JSON object's text, or the empty
-/// text when it cannot be written; the report is sent either way.
-void sendGiftCollected(bool collectMore, std::string_view source, std::string_view giftType, std::int64_t count,
-                       std::string_view bonusType);
-
 }  // namespace dotwell

@@ -69,6 +69,8 @@ TEST(AnalyticsCatalogue, OperationsToNameAndPayload) {
        {{"source", "previous_session"}, {"duration", 2.5}, {"success", false}}},
       {[] { Analytics::achievementCollected("a\"b", 100, 2); }, "achievement_collected",
        {{"achievement_id", "a\"b"}, {"milestone", 100}, {"level", 2}}},
+      {[] { Analytics::giftCollected(true, "daily_wheel", "bonus", 3, "bonus_bomb"); }, "gift_collected",
+       {{"collect_more", true}, {"source", "daily_wheel"}, {"gift_type", "bonus"}, {"count", 3}, {"bonus_type", "bonus_bomb"}}},
   };
   for (const auto& c : cases) {
     c.call();

@@ -26,6 +26,7 @@
 #include <Platform/Core/Cancellable.h>
 #include <Platform/Core/CoroutineScope.h>
 #include <Platform/Core/Executor.h>
+#include <Platform/UI/Declarative/ForwardedChanges.h>
 
 #include <algorithm>
 #include <limits>
@@ -119,15 +120,9 @@ void installGameProgress() {
 // change of those stores is announced to the header.
 class StoresCatalogProgress final : public CatalogProgress {
  public:
-  StoresCatalogProgress() {
-    const auto announce = [this](int) { sendChange(); };
-    for (const platform::ui::decl::ObservableObject* store :
-         {static_cast<const platform::ui::decl::ObservableObject*>(&AchievementsStore::shared()),
-          static_cast<const platform::ui::decl::ObservableObject*>(&PlayStreakStore::shared()),
-          static_cast<const platform::ui::decl::ObservableObject*>(&GiftsStore::shared()),
-          static_cast<const platform::ui::decl::ObservableObject*>(&MilestoneStore::shared())})
-      store->objectWillChange().sink(announce).store(subscriptions_);
-  }
+  StoresCatalogProgress()
+      : forwarding_(platform::ui::decl::forwardChanges(*this, AchievementsStore::shared(), PlayStreakStore::shared(),
+                                                       GiftsStore::shared(), MilestoneStore::shared())) {}
 
   int reachedTierTotal() const override { return clampedCount(AchievementsStore::shared().reachedTierTotal()); }
   bool hasUncollectedTier() const override { return AchievementsStore::shared().hasUncollectedTier(); }
@@ -146,7 +141,7 @@ class StoresCatalogProgress final : public CatalogProgress {
   static int clampedCount(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<int>::max()));
   }
-  std::vector<platform::AnyCancellable> subscriptions_;
+  std::vector<platform::AnyCancellable> forwarding_;
 };
 
 // The root view's first appearance of the launch.

@@ -2,6 +2,7 @@
 #include "DeclarativeTestSupport.h"
 
 #include <Platform/UI/Declarative/Accessibility.h>
+#include <Platform/UI/Declarative/ForwardedChanges.h>
 #include <Platform/UI/Declarative/SafeArea.h>
 
 #include <Platform/Core/Published.h>
@@ -192,6 +193,48 @@ TEST_F(DeclarativeStateTest, APublishedChangeRebuildsObservingViews) {
   settle();
   EXPECT_TRUE(showsText("second"));
   EXPECT_TRUE(showsText("env second"));
+}
+
+// Shows two stores' titles joined; announces nothing of its own.
+class JoinedStores : public ObservableObject {
+ public:
+  JoinedStores(std::shared_ptr<Store> a, std::shared_ptr<Store> b)
+      : a_(std::move(a)), b_(std::move(b)), forwarding_(forwardChanges(*this, *a_, *b_)) {}
+  std::string text() const { return a_->title.get() + "+" + b_->title.get(); }
+
+ private:
+  std::shared_ptr<Store> a_, b_;
+  std::vector<platform::AnyCancellable> forwarding_;
+};
+
+struct JoinedStoresView : View<JoinedStoresView> {
+  ObservedObject<JoinedStores> joined;
+  AnyView body() const { return Text(joined->text()); }
+};
+
+TEST_F(DeclarativeStateTest, AForwardingObjectRebuildsItsViewsOnEveryForwardedChangeUntilItGoes) {
+  auto a = std::make_shared<Store>();
+  auto b = std::make_shared<Store>();
+  auto joined = std::make_shared<JoinedStores>(a, b);
+  int announced = 0;
+  auto counting = joined->objectWillChange().sink([&announced](const int&) { ++announced; });
+  show(JoinedStoresView{{}, joined});
+  EXPECT_TRUE(showsText("first+first"));
+  a->title = "a2";
+  settle();
+  EXPECT_TRUE(showsText("a2+first"));
+  b->title = "b2";
+  settle();
+  EXPECT_TRUE(showsText("a2+b2"));
+  EXPECT_EQ(announced, 2);
+  // Once the forwarding object is gone its stores' changes reach nobody (and touch nothing freed).
+  counting.cancel();
+  show(Text("other"));
+  joined.reset();
+  a->title = "a3";
+  b->sendChange();
+  settle();
+  EXPECT_TRUE(showsText("other"));
 }
 
 TEST_F(DeclarativeStateTest, AMissingEnvironmentObjectIsAClearError) {
