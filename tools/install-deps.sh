@@ -14,6 +14,7 @@ packages=(
   libwpewebkit-1.1-dev libwpebackend-fdo-1.0-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libpng-dev
 )
 
 missing=()

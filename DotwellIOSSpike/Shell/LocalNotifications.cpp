@@ -1,7 +1,7 @@
 #include <Shell/LocalNotifications.h>
 
 #include <Platform/Core/RunLoop.h>
-#include <Platform/Storage/AtomicFile.h>
+#include <Platform/Storage/ScratchFile.h>
 #include <Platform/Storage/Container.h>
 #include <Shell/Localization.h>
 #include <Shell/StoredDefaults.h>
@@ -124,7 +124,8 @@ std::vector<fs::path> LocalNotifications::prepareReminderImages(int copies) {
   for (int i = 0; i < copies; ++i) {
     const auto path = reminderImagePath(i);
     try {
-      platform::writeFileAtomically(path, std::string_view(*png));
+      // Made again at every scheduling: replaced in one step, never through a link, not flushed.
+      platform::writeScratchFile(path, *png);
       written.push_back(path);
     } catch (const std::exception&) {
       // The later requests go without a picture.

@@ -1,4 +1,5 @@
 #include <Platform/Storage/AtomicFile.h>
+#include <Platform/Storage/ScratchFile.h>
 
 #include <Platform/Storage/StorageLog.h>
 #include <Platform/Storage/AtomicFileTestHooks.h>
@@ -81,10 +82,11 @@ void syncFolder(const std::filesystem::path& folder) {
   }
 }
 
-}  // namespace
-
-void writeFileAtomically(const std::filesystem::path& path, std::span<const std::byte> data,
-                         std::filesystem::perms mode) {
+// A fresh temporary file in the target's folder, renamed over the target: readers never see a
+// half-written file, and a link planted at the target's name is replaced, never followed. With
+// `durable` the data and the rename are flushed to disk first.
+void replaceFile(const std::filesystem::path& path, std::span<const std::byte> data, std::filesystem::perms mode,
+                 bool durable) {
   if (path.filename().empty()) throw StorageError("atomic write", path, EINVAL, "no file name");
   const std::filesystem::path folder =
       path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
@@ -104,7 +106,7 @@ void writeFileAtomically(const std::filesystem::path& path, std::span<const std:
     // open() narrows the mode by the umask; callers ask for an exact mode (0600 for secrets).
     if (::fchmod(file.get(), rawMode) != 0) throw StorageError("chmod", temp, errno);
     writeAll(file.get(), data.data(), data.size(), temp);
-    if (::fsync(file.get()) != 0) throw StorageError("fsync", temp, errno);
+    if (durable && ::fsync(file.get()) != 0) throw StorageError("fsync", temp, errno);
     if (file.close() != 0) throw StorageError("close", temp, errno);
     if (auto hook = detail::AtomicFileTestHooks::beforeRename()) hook(temp);
     if (::rename(temp.c_str(), path.c_str()) != 0) throw StorageError("rename", path, errno);
@@ -112,7 +114,18 @@ void writeFileAtomically(const std::filesystem::path& path, std::span<const std:
     ::unlink(temp.c_str());
     throw;
   }
-  syncFolder(folder);
+  if (durable) syncFolder(folder);
+}
+
+}  // namespace
+
+void writeFileAtomically(const std::filesystem::path& path, std::span<const std::byte> data,
+                         std::filesystem::perms mode) {
+  replaceFile(path, data, mode, true);
+}
+
+void writeScratchFile(const std::filesystem::path& path, std::string_view data, std::filesystem::perms mode) {
+  replaceFile(path, std::as_bytes(std::span<const char>(data.data(), data.size())), mode, false);
 }
 
 void writeFileAtomically(const std::filesystem::path& path, std::string_view data,

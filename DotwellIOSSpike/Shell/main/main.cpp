@@ -48,6 +48,7 @@
 #include "ImportWiring.h"
 #include "ProgressStoresWiring.h"
 #include "ProgressWiring.h"
+#include "RootWiring.h"
 
 #include <asio/io_context.hpp>
 #include <asio/signal_set.hpp>
@@ -240,6 +241,7 @@ void composeApp() {
   dotwell::composeProgress();
   dotwell::installRewardPanels();
   dotwell::composeAds(servicesBase());
+  dotwell::composeRoot();
 }
 
 }  // namespace
@@ -393,6 +395,7 @@ int main(int argc, char** argv) {
   window.reset();
   // What the board and the previews posted to the GPU finishes before the libraries below it go.
   platform::gpu::Device::drainShared();
+  dotwell::shutDownRoot();
   dotwell::shutDownResultScreen();
   dotwell::shutDownProgressStores();
   dotwell::shutDownCatalog();

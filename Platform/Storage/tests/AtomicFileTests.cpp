@@ -1,5 +1,6 @@
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/AtomicFileTestHooks.h>
+#include <Platform/Storage/ScratchFile.h>
 #include <Platform/TestSupport/TempDir.h>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,22 @@ TEST(AtomicFileTests, LongFileNamesStillGetATemporaryFile) {
   const fs::path file = dir / std::string(250, 'n');
   writeFileAtomically(file, std::string_view("x"));
   EXPECT_EQ(readFile(file, 10), "x");
+}
+
+TEST(AtomicFileTests, AScratchFileReplacesALinkAtItsNameAndKeepsItsMode) {
+  test::TempDir dir;
+  const fs::path outside = dir / "outside.txt";
+  writeFileAtomically(outside, std::string_view("keep"));
+  fs::create_directory(dir / "tmp");
+  const fs::path file = dir / "tmp" / "picture.png";
+  fs::create_symlink(outside, file);
+  writeScratchFile(file, "new");
+  EXPECT_FALSE(fs::is_symlink(file)) << "the link is replaced, not written through";
+  EXPECT_EQ(readFile(file, 100), "new");
+  EXPECT_EQ(readFile(outside, 100), "keep");
+  EXPECT_EQ(modeOf(file), kDefaultFileMode);
+  EXPECT_EQ(namesIn(dir / "tmp"), std::vector<std::string>{"picture.png"}) << "no temporary file left";
+  EXPECT_THROW(writeScratchFile(dir / "missing" / "x.png", "x"), StorageError);
 }
 
 TEST(AtomicFileTests, ReadFileIsBounded) {
