@@ -4,6 +4,8 @@
 #include <Catalog/CatalogProgress.h>
 #include <Community/Account.h>
 #include <Content/MurraBridge.h>
+#include <Overlay/OverlayItem.h>
+#include <Overlay/PanelCenter.h>
 #include <Progress/AchievementsStore.h>
 #include <Progress/BonusInventory.h>
 #include <Progress/BookmarkStore.h>
@@ -18,6 +20,7 @@
 #include <Progress/SecretDrawings.h>
 #include <Progress/UnlockedDrawings.h>
 #include <Progress/Wallet.h>
+#include <Rewards/DrawingStreakView.h>
 #include <Saves/ToolDiscovery.h>
 #include <Shell/AppPreloader.h>
 #include <Shell/AppShell.h>
@@ -25,9 +28,13 @@
 #include <Platform/Core/Cancellable.h>
 #include <Platform/Core/CoroutineScope.h>
 #include <Platform/Core/Executor.h>
+#include <Platform/Core/Task.h>
+#include <Platform/Core/Uuid.h>
 #include <Platform/UI/Declarative/ForwardedChanges.h>
+#include <Platform/UI/Declarative/Presentation.h>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <memory>
 #include <set>
@@ -87,6 +94,7 @@ class StoresCatalogProgress final : public CatalogProgress {
   double progressToNextMilestone() const override { return MilestoneStore::shared().progressToNextMilestone(); }
   bool milestoneGiftsExhausted() const override { return MilestoneStore::shared().hasTooFewGifts(); }
   std::optional<platform::ui::decl::AnyView> coinPill() override { return platform::ui::decl::AnyView(CoinPill()); }
+  std::optional<platform::ui::decl::AnyView> streakPanel() override { return platform::ui::decl::AnyView(DrawingStreakView()); }
 
  private:
   static int clampedCount(std::int64_t value) {
@@ -95,12 +103,27 @@ class StoresCatalogProgress final : public CatalogProgress {
   std::vector<platform::AnyCancellable> forwarding_;
 };
 
+// On a new day with a running, lost or restorable streak the streak panel comes up 0.4 s after
+// the root view first appears, in the app's panel slot; its dismissal empties the slot.
+platform::Task<void> offerStreakPanel() {
+  const auto& streak = PlayStreakStore::shared();
+  if (!streak.isNewDay() || (streak.currentStreak.get() <= 0 && !streak.streakLost.get() && !streak.needsRestore.get()))
+    co_return;
+  co_await platform::sleep(std::chrono::milliseconds(400));
+  const auto id = platform::Uuid::random();
+  auto content = platform::ui::decl::AnyView(DrawingStreakView())
+                     .environment<platform::ui::decl::DismissKey>(
+                         platform::ui::decl::DismissAction{[id] { PanelCenter::shared().dismiss(id); }});
+  PanelCenter::shared().present({.id = id, .blocksInput = true, .content = std::move(content)});
+}
+
 // The root view's first appearance of the launch.
 void rootViewAppeared() {
   auto& state = progressWiringState();
   if (!state || state->appeared) return;
   state->appeared = true;
   AchievementsStore::shared().trackLaunch();
+  state->scope.launch(offerStreakPanel());
   state->scope.launch(SecretDrawings::loadIfNeeded());
   state->scope.launch(loadDrawingUnlockLists());
   pinGiftsInCatalog(*state);
