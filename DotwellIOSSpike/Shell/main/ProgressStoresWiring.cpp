@@ -20,6 +20,7 @@
 #include <Progress/SecretDrawings.h>
 #include <Progress/UnlockedDrawings.h>
 #include <Progress/Wallet.h>
+#include <Results/GiftPanelView.h>
 #include <Rewards/DrawingStreakView.h>
 #include <Saves/ToolDiscovery.h>
 #include <Shell/AppPreloader.h>
@@ -95,6 +96,7 @@ class StoresCatalogProgress final : public CatalogProgress {
   bool milestoneGiftsExhausted() const override { return MilestoneStore::shared().hasTooFewGifts(); }
   std::optional<platform::ui::decl::AnyView> coinPill() override { return platform::ui::decl::AnyView(CoinPill()); }
   std::optional<platform::ui::decl::AnyView> streakPanel() override { return platform::ui::decl::AnyView(DrawingStreakView()); }
+  std::optional<platform::ui::decl::AnyView> giftPanel() override { return platform::ui::decl::AnyView(GiftPanelView()); }
 
  private:
   static int clampedCount(std::int64_t value) {
