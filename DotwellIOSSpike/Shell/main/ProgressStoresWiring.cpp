@@ -108,9 +108,7 @@ class StoresCatalogProgress final : public CatalogProgress {
 // On a new day with a running, lost or restorable streak the streak panel comes up 0.4 s after
 // the root view first appears, in the app's panel slot; its dismissal empties the slot.
 platform::Task<void> offerStreakPanel() {
-  const auto& streak = PlayStreakStore::shared();
-  if (!streak.isNewDay() || (streak.currentStreak.get() <= 0 && !streak.streakLost.get() && !streak.needsRestore.get()))
-    co_return;
+  if (!streakPanelDueAtLaunch(PlayStreakStore::shared())) co_return;
   co_await platform::sleep(std::chrono::milliseconds(400));
   const auto id = platform::Uuid::random();
   auto content = platform::ui::decl::AnyView(DrawingStreakView())
