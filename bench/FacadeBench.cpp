@@ -1,26 +1,49 @@
-// The publishing facade's activity reports against their bare peer, in the same run.
+// The publishing facade against its bare peers, in the same run.
+//
+// Cold start: one `Orvik::initialize` of a first launch (a fresh store each time, so the
+// installation id and first-launch answer are made anew) over the packaged data bundle, with the
+// kits built for real except the analytics event sender (the synchronous stand-in below), the
+// network access check (already done) and the two adapters the app registers; every service
+// host is a closed loopback port, so the setup flow's requests fail at once. Against: reading and
+// decoding the files the facade reads (the data bundle's Info.plist, the SDK's Version.plist, the
+// package's Info.plist, the startup parameters and the promotional rules). Target: at most 5x.
 //
 // Reports: 10,000 `Orvik::sendActivityReport` calls through the runtime, with an event sender that
 // does what the analytics kit does synchronously for each event (asks every payload injector: the
 // runtime's own, and the forwarder over three app injectors; then tells every observer: the
 // runtime, which builds a payload for each of two app observers), against nlohmann encoding of the
 // same 10,000 report values. Target: at most 4x.
+#include <OrvikPublishingSDK/ABTestFacade.h>
+#include <OrvikPublishingSDK/DependencyHelper.h>
 #include <OrvikPublishingSDK/Orvik.h>
 #include <OrvikPublishingSDK/OrvikApp.h>
+#include <OrvikPublishingSDK/PublishingDataBundle.h>
 
 #include <AnalyticsKit/AnalyticsKitObserver.h>
 #include <AnalyticsKit/AnalyticsKitPayloadInjector.h>
 #include <AnalyticsKit/Event.h>
 #include <AnalyticsKit/EventSender.h>
 #include <AttributionServiceInterface/AttributionService.h>
+#include <DynamicView/DynamicView.h>
+#include <NetworkKit/NetworkAccessChecker.h>
+#include <OrvikCore/OrvikCore.h>
+#include <UnarchiverInterface/Unarchiver.h>
 #include <Logger/EventPayloadInjectorForwarder.h>
 #include <Logger/OrvikEventPayloadInjector.h>
 #include <TrackingKit/TrackingEventSender.h>
 #include <TrackingKit/TrackingKit.h>
 #include <TrackingKit/TrackingPermission.h>
 
+#include <Platform/Core/ClassRegistry.h>
 #include <Platform/Net/URL.h>
+#include <Platform/Storage/AtomicFile.h>
+#include <Platform/Storage/Bundle.h>
+#include <Platform/Storage/PropertyList.h>
+#include <Platform/Storage/UserDefaults.h>
+#include <Platform/System/NotificationCenter.h>
 #include <Platform/System/UserActivity.h>
+#include <Platform/TestSupport/TempDir.h>
+#include <Platform/TestSupport/TestLoop.h>
 
 #include <benchmark/benchmark.h>
 
@@ -69,7 +92,7 @@ class BenchEventSender final : public orvik::analytics::EventSender {
   std::size_t sent_ = 0;
 };
 
-class BenchAttribution final : public orvik::AttributionService {
+class BenchAttribution final : public platform::RegisteredClass, public orvik::AttributionService {
  public:
   void configure(const orvik::AttributionServiceConfiguration&) override {}
   void start() override {}
@@ -175,8 +198,97 @@ void BM_NlohmannReportEncoding(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kReports);
 }
 
+class BenchUnarchiver final : public platform::RegisteredClass, public orvik::Unarchiver {
+ public:
+  platform::Task<void> unzip(std::filesystem::path, std::filesystem::path) override { co_return; }
+};
+
+class BenchNetworkChecked final : public orvik::NetworkAccessChecker {
+ public:
+  bool isNetworkAccessRequestDone() const override { return true; }
+  platform::Task<void> checkNetworkAccess() override { co_return; }
+};
+
+/// Every host a closed port on this machine: requests fail at once and nothing leaves it.
+orvik::OrvikServiceHosts closedHosts() {
+  const std::string closed = "http://127.0.0.1:1";
+  orvik::OrvikServiceHosts hosts;
+  hosts.eventsProduction = hosts.eventsDevelopment = closed + "/analytics";
+  hosts.metricsProduction = hosts.metricsDevelopment = closed + "/metrics";
+  hosts.accountProduction = hosts.accountDevelopment = closed + "/account";
+  hosts.ledgerProduction = hosts.ledgerDevelopment = closed + "/ledger";
+  hosts.abTestProductionPattern = hosts.abTestDevelopmentPattern = closed + "/abtest";
+  hosts.dynamicScreenProduction = hosts.dynamicScreenDevelopment = closed + "/dynamic-screen";
+  hosts.attributionTokenProduction = hosts.attributionTokenDevelopment = closed + "/attribution/token";
+  hosts.appTransactionProduction = hosts.appTransactionDevelopment = closed + "/store-attribution";
+  return hosts;
+}
+
+/// The process as it was before the facade's first start.
+void forgetColdFacade() {
+  if (orvik::OrvikApp::isInitialized()) orvik::OrvikApp::shared().setupTask().join(std::chrono::seconds(10));
+  orvik::OrvikApp::resetSharedForTesting();
+  orvik::OrvikCore::resetSharedForTesting();
+  orvik::sdk::ABTestEngine::resetForTesting();
+  orvik::DynamicView::resetForTesting();
+}
+
+void BM_FacadeColdInitialize(benchmark::State& state) {
+  platform::test::TestLoop loop;
+  platform::test::TempDir dir;
+  auto& registry = platform::ClassRegistry::shared();
+  registry.registerClass(orvik::kAttributionAdapterClassName, [] { return std::make_shared<BenchAttribution>(); });
+  registry.registerClass(orvik::kUnarchiverClassName, [] { return std::make_shared<BenchUnarchiver>(); });
+  registry.unregisterClass(orvik::kRemoteImageLoaderClassName);
+  platform::system::NotificationCenter center;
+  int launch = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    forgetColdFacade();
+    auto store = std::make_shared<platform::UserDefaults>("cold" + std::to_string(++launch), dir.path() / "defaults");
+    orvik::OrvikKitFactories factories;
+    factories.userDefaults = store;
+    factories.notificationCenter = &center;
+    factories.hosts = closedHosts();
+    factories.eventSender = [](auto, auto, auto) { return std::make_shared<BenchEventSender>(); };
+    factories.networkAccessChecker = [](auto, auto, auto) { return std::make_shared<BenchNetworkChecked>(); };
+    orvik::OrvikInitializeArguments arguments{
+        .placements = {orvik::PlacementRequest("onboarding", orvik::PlacementOrientation::portrait, {}, {})}};
+    state.ResumeTiming();
+    orvik::Orvik::initialize(std::move(arguments), std::move(factories));
+  }
+  // After the timed loop: the last start's setup flow ends before the loop and the folder go.
+  forgetColdFacade();
+  loop.runUntilIdle();
+  registry.unregisterClass(orvik::kAttributionAdapterClassName);
+  registry.unregisterClass(orvik::kUnarchiverClassName);
+}
+
+void BM_BareStartupFileDecodes(benchmark::State& state) {
+  const auto& data = orvik::PublishingDataBundle::shared().dataBundle();
+  const auto sdkBundle = platform::Bundle::main().directory("OrvikPublishingSDK_OrvikPublishingSDK", "bundle");
+  std::vector<std::filesystem::path> plists{*data.url("Info", "plist"), *platform::Bundle::main().url("Info", "plist"),
+                                            *sdkBundle / "Version.plist"};
+  std::vector<std::filesystem::path> jsons{*data.url("OrvikStartupParameter", "json"),
+                                           *data.url("OrvikPromotionalPlacementArbitration", "json")};
+  std::size_t decoded = 0;
+  for (auto _ : state) {
+    for (const auto& file : plists) {
+      const auto bytes = platform::readFile(file, 1 << 20);
+      decoded += platform::PropertyList::parse(std::string_view(*bytes)).dictionaryValue() ? 1 : 0;
+    }
+    for (const auto& file : jsons) {
+      const auto bytes = platform::readFile(file, 1 << 20);
+      decoded += nlohmann::json::parse(*bytes).size();
+    }
+  }
+  benchmark::DoNotOptimize(decoded);
+}
+
 BENCHMARK(BM_FacadeActivityReports)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NlohmannReportEncoding)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FacadeColdInitialize)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BareStartupFileDecodes)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 class FacadeRatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -201,6 +313,12 @@ int main(int argc, char** argv) {
     std::printf("%d reports (3 injectors, 2 observers): %.2f ms, nlohmann encoding alone %.2f ms, ratio %.2fx "
                 "(target <= 4)\n",
                 kReports, ours / 1e6, peer / 1e6, ours / peer);
+  }
+  const double cold = gFacadeNs["BM_FacadeColdInitialize/real_time"];
+  const double decodes = gFacadeNs["BM_BareStartupFileDecodes/real_time"];
+  if (cold > 0 && decodes > 0) {
+    std::printf("cold initialize: %.1f us, decoding its files alone %.1f us, ratio %.2fx (target <= 5)\n", cold / 1e3,
+                decodes / 1e3, cold / decodes);
   }
   return 0;
 }

@@ -14,6 +14,8 @@
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/Button.h>
+#include <Platform/UI/Declarative/Material.h>
+#include <Platform/UI/Declarative/ProgressView.h>
 #include <Platform/UI/Declarative/Shape.h>
 #include <Platform/UI/Declarative/Stack.h>
 #include <Platform/UI/Declarative/Text.h>
@@ -30,23 +32,15 @@ namespace {
 constexpr double kViewInfinity = std::numeric_limits<double>::infinity();
 constexpr double kSheetZ = 40;
 
-// The platform's circular spinner is not in the declarative level yet: an arc turned by a
-// repeating animation stands in for it.
 decl::AnyView startGateSpinner() {
-  platform::ui::StrokeStyle style;
-  style.width = 3;
-  style.cap = platform::ui::LineCap::Round;
-  return decl::trim(decl::Circle(), 0, 0.75)
-      .stroke(Color::rgb(28, 176, 246), style)
-      .frame(20, 20)
-      .scaleEffect(1.3);
+  return decl::ProgressView({.tint = Color::rgb(28, 176, 246)}).scaleEffect(1.3);
 }
 
 decl::AnyView loadErrorCard(const std::string& message, double s) {
   return decl::Text(message)
       .multilineTextAlignment(platform::ui::TextAlignment::Center)
       .padding()
-      .background(decl::RoundedRectangle(12 * s).fill(Color::white(1, 0.85)))
+      .background(decl::MaterialView(decl::Material::UltraThin).clipShape(decl::RoundedRectangle(12 * s)))
       .padding()
       .accessibilityIdentifier("game.loadError");
 }

@@ -46,6 +46,8 @@ std::shared_ptr<BoardMTKView> PixelBoardView::makeUIView(Coordinator& coordinato
     boardViewLog().error("renderer init failed");
     // No delegate, gestures or touch handler: the board shows its CPU picture and stays inert.
     view->setSource(BoardRenderer::makeFallbackSource(model_));
+    // The picture keeps its proportions, so its cells stay square on any screen.
+    view->setContentMode(platform::ui::GPUContentView::ContentMode::ScaleAspectFit);
     view->gpuView()->setPaused(true);
     return view;
   }

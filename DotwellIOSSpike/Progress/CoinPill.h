@@ -7,6 +7,9 @@
 // baby mode it is a plain display.
 //
 // Built and used on the main loop.
+#include <Progress/CoinPillAnchor.h>
+#include <Progress/ProgressHooks.h>
+
 #include <Platform/Core/Task.h>
 #include <Platform/UI/Declarative/AnyView.h>
 #include <Platform/UI/Declarative/EnvironmentValues.h>
@@ -19,9 +22,6 @@
 #include <string>
 
 namespace dotwell {
-
-class CoinPillAnchor;
-class ProgressHooks;
 
 struct CoinPill : platform::ui::decl::View<CoinPill> {
   static constexpr int kCountUpSteps = 16;

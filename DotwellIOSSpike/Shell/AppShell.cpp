@@ -40,6 +40,22 @@ std::function<void()>& appearHandler() {
   return handler;
 }
 
+RootPresentations& rootPresentations() {
+  static RootPresentations presentations;
+  return presentations;
+}
+
+// A step whose view is not installed is skipped rather than waited for.
+std::shared_ptr<RootLaunchChain> makeRootLaunchChain() {
+  const auto& p = rootPresentations();
+  auto services = p.services;
+  if (!p.streakPanel) services.streak = nullptr;
+  if (!p.resumePanel || !p.game) services.resumeCandidate = nullptr;
+  auto chain = RootLaunchChain::make(AppRouter::shared(), std::move(services));
+  if (!p.wheel) chain->showWheel.set(false);
+  return chain;
+}
+
 std::string tabNameKey(AppTab tab) {
   switch (tab) {
     case AppTab::catalog:
@@ -111,8 +127,69 @@ void RootView::setAppearHandler(std::function<void()> handler) { appearHandler()
 
 void RootView::setStartScreen(std::function<decl::AnyView()> factory) { startScreenFactory() = std::move(factory); }
 
+void RootView::setPresentations(RootPresentations presentations) { rootPresentations() = std::move(presentations); }
+
+decl::AnyView RootPresentationsHost::body() const {
+  const auto& p = rootPresentations();
+  const std::weak_ptr<RootLaunchChain> weak = chain.get();
+  auto& c = *chain;
+  std::vector<decl::AnyView> layers{content};
+  if (c.showWheel.get() && p.wheel) {
+    layers.push_back(p.wheel([weak] {
+                        if (auto self = weak.lock()) self->closeDailyWheel();
+                      })
+                         .compositingGroup()
+                         .transition(decl::Transition::opacity())
+                         .zIndex(1)
+                         .accessibilityIdentifier("root.wheel"));
+  }
+  // The overlay is always there (empty without a panel), so the tabs below keep their identity
+  // and state when the panel comes and goes.
+  decl::AnyView panel;
+  if (const auto& record = c.resumeRecord.get(); record && p.resumePanel) {
+    panel = p.resumePanel(
+                 *record,
+                 [weak](const DrawingRaw& drawing) {
+                   if (auto self = weak.lock()) self->continueResumedDrawing(drawing);
+                 },
+                 [weak] {
+                   if (auto self = weak.lock()) self->postponeResume();
+                 })
+                .transition(decl::Transition::opacity())
+                .accessibilityIdentifier("root.resume");
+  }
+  auto view = decl::ZStack(std::move(layers)).overlay(panel);
+  auto streakShown = decl::Binding<bool>([weak] { auto self = weak.lock(); return self && self->showStreakPanel.get(); },
+                                         [weak](bool on) {
+                                           if (auto self = weak.lock()) self->showStreakPanel.set(on);
+                                         });
+  auto gameShown = decl::Binding<bool>([weak] { auto self = weak.lock(); return self && self->resumePlay.get().has_value(); },
+                                       [weak](bool on) {
+                                         if (auto self = weak.lock(); self && !on) self->resumePlay.set(std::nullopt);
+                                       });
+  const auto resumed = c.resumePlay.get();
+  return view
+      .fullScreenCover(
+          streakShown, [] { return rootPresentations().streakPanel ? rootPresentations().streakPanel() : decl::AnyView(); },
+          [weak] {
+            if (auto self = weak.lock()) self->offerResume();
+          })
+      .fullScreenCover(
+          gameShown,
+          [resumed] {
+            const auto& game = rootPresentations().game;
+            return resumed && game ? game(*resumed) : decl::AnyView();
+          },
+          [weak] {
+            if (auto self = weak.lock()) self->resumedDrawingClosed();
+          });
+}
+
 decl::AnyView RootView::body() const {
   auto& router = observer->router;
+  auto& slot = **chainSlot;
+  if (!slot.chain) slot.chain = makeRootLaunchChain();
+  const std::weak_ptr<RootLaunchChain> chain = slot.chain;
   const auto current = router.tab.get();
   const auto previous = router.previousTab;
   const auto visible = router.visibleTabs();
@@ -156,13 +233,26 @@ decl::AnyView RootView::body() const {
                                        [dismissed = startScreenDismissed] { dismissed.set(true); }})
                                    .id(std::string("start-screen"))});
   }
-  return root
-      .onAppear([initialized = crashlyticsScreenInitialized] {
+  return decl::AnyView(RootPresentationsHost(slot.chain, root))
+      .onChange<int>(rawValue(current),
+                     [chain](const int&, const int& now) {
+                       const auto tab = appTabFromRawValue(now);
+                       if (auto c = chain.lock(); c && tab) c->handleTabChange(*tab);
+                     })
+      .onChange<bool>(router.babyMode.get(),
+                      [chain](const bool&, const bool& on) {
+                        if (auto c = chain.lock()) c->handleBabyModeChange(on);
+                      })
+      .onAppear([initialized = crashlyticsScreenInitialized, chain] {
         if (const auto& handler = appearHandler()) handler();
         if (!*initialized) {
           initialized.set(true);
           CrashContext::recordInitialScreen(screenName(AppRouter::shared().tab.get()));
         }
+        if (auto c = chain.lock()) c->handleAppear();
+      })
+      .onDisappear([chain] {
+        if (auto c = chain.lock()) c->handleDisappear();
       })
       .accessibilityIdentifier("root");
 }

@@ -12,11 +12,16 @@
 // Screens of neighbours that have not landed are reached through `RootView::setTabScreenFactory`;
 // until one is installed a page shows its tab's name.
 //
+// Above the tabs the root view hosts the launch chain's presentations (`RootLaunchChain`): the
+// daily wheel, the streak panel, the resume panel and the game screen it opens. Their views come
+// from `RootView::setPresentations`; a step whose view is not installed is skipped.
+//
 // Descriptions are built and used on the main loop.
 #include <Platform/Core/Task.h>
 #include <Platform/UI/Declarative/AnyView.h>
 #include <Platform/UI/Declarative/State.h>
 #include <Shell/AppRouter.h>
+#include <Shell/RootLaunchChain.h>
 
 #include <Overlay/LayoutScale.h>
 
@@ -37,12 +42,31 @@ int pageOffsetFactor(AppTab page, AppTab current);
 /// Whether page `page` slides when the router moves to `current` from `previous`.
 bool pageSlides(AppTab page, AppTab current, AppTab previous);
 
+/// The views the root view presents over its tabs, and the chain's stores.
+struct RootPresentations {
+  using AnyView = platform::ui::decl::AnyView;
+  std::function<AnyView(std::function<void()> onClose)> wheel;
+  /// Shown in a full-screen cover; its environment's dismiss action ends it.
+  std::function<AnyView()> streakPanel;
+  std::function<AnyView(const GameSaveRecord& record, std::function<void(const DrawingRaw&)> onContinue,
+                        std::function<void()> onLater)>
+      resumePanel;
+  /// The game screen for a resumed drawing, in a full-screen cover.
+  std::function<AnyView(const DrawingRaw& drawing)> game;
+  RootLaunchChainServices services;
+};
+
 struct RootView : platform::ui::decl::View<RootView> {
   using TabScreenFactory = std::function<platform::ui::decl::AnyView(AppTab)>;
+  /// The root view's launch chain, made at its first body and kept for its life.
+  struct ChainSlot {
+    std::shared_ptr<RootLaunchChain> chain;
+  };
 
   platform::ui::decl::ObservedObject<RouterObserver> observer;
   platform::ui::decl::State<bool> crashlyticsScreenInitialized{false};
   platform::ui::decl::State<bool> startScreenDismissed{false};
+  platform::ui::decl::State<std::shared_ptr<ChainSlot>> chainSlot{std::make_shared<ChainSlot>()};
 
   RootView();
   platform::ui::decl::AnyView body() const;
@@ -56,6 +80,16 @@ struct RootView : platform::ui::decl::View<RootView> {
   /// A screen shown over the tabs from the start (the game screen, until the catalog opens
   /// pictures); its environment's dismiss action takes it away. nullptr: none.
   static void setStartScreen(std::function<platform::ui::decl::AnyView()> factory);
+  /// The launch chain's views and stores, read when a root view makes its chain.
+  static void setPresentations(RootPresentations presentations);
+};
+
+/// The launch chain's presentations over `content`, following the chain's state.
+struct RootPresentationsHost : platform::ui::decl::View<RootPresentationsHost> {
+  platform::ui::decl::ObservedObject<RootLaunchChain> chain;
+  platform::ui::decl::AnyView content;
+  RootPresentationsHost(std::shared_ptr<RootLaunchChain> c, platform::ui::decl::AnyView v) : chain(std::move(c)), content(std::move(v)) {}
+  platform::ui::decl::AnyView body() const;
 };
 
 struct ContentView : platform::ui::decl::View<ContentView> {

@@ -69,12 +69,9 @@ void registerPublishingAdapters() {
 }
 
 void initializePublishingFacade(const std::optional<platform::system::LaunchOptions>& launchOptions) {
-  std::optional<orvik::OrvikLaunchOptions> options;
-  if (launchOptions) options = orvik::OrvikLaunchOptions{.remoteNotification = launchOptions->remoteNotification.has_value()};
-  orvik::Orvik::initialize(orvik::OrvikInitializeArguments{
-      .launchOptions = options,
-      .placements = {orvik::PlacementRequest(onboardingPlacementKey(), orvik::PlacementOrientation::portrait, {}, {})},
-  });
+  orvik::Orvik::initializeWithLaunchOptions(
+      launchOptions, nullptr, {}, {},
+      {orvik::PlacementRequest(onboardingPlacementKey(), orvik::PlacementOrientation::portrait, {}, {})}, nullptr);
   ActivityReportSender::setShared(std::make_shared<FacadeActivityReportSender>());
   const orvik::OrvikCore* core = orvik::OrvikCore::shared();
   ContentClient::setShared(std::make_shared<ContentClient>(ContentClient::defaultConfiguration(

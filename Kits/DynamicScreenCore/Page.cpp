@@ -1,6 +1,7 @@
 #include "DynamicScreenCore/Page.h"
 
 #include "DynamicScreenCore/ModelCoding.h"
+#include "DynamicScreenCore/PageDataWriter.h"
 
 #include <unordered_set>
 
@@ -112,7 +113,7 @@ ordered_json Page::toJson(const json& userInfo) const {
 
 std::optional<std::string> Page::pageData() const {
   try {
-    return platform::json::write(toJson(legacyEncodingUserInfo()));
+    return writePageText(*this, legacyEncodingUserInfo());
   } catch (const std::runtime_error&) {
     // A page that cannot be written gives no page data; the renderer handles its absence.
     return std::nullopt;

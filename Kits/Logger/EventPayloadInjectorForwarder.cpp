@@ -13,9 +13,9 @@ EventPayloadInjectorForwarder::EventPayloadInjectorForwarder(std::shared_ptr<Orv
 nlohmann::json EventPayloadInjectorForwarder::supplementaryPayload() {
   nlohmann::json result = nlohmann::json::object();
   nlohmann::json abtests = nlohmann::json::array();
-  auto merge = [&result](const nlohmann::json& payload) {
+  auto merge = [&result](nlohmann::json& payload) {
     if (!payload.is_object()) return;
-    for (auto it = payload.begin(); it != payload.end(); ++it) result[it.key()] = it.value();
+    for (auto it = payload.begin(); it != payload.end(); ++it) result[it.key()] = std::move(it.value());
   };
   for (const auto& injector : injectors_.allObjects()) {
     if (auto values = injector->getABTestValues()) {

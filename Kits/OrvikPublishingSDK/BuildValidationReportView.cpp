@@ -1,12 +1,15 @@
 #include <OrvikPublishingSDK/BuildValidationReportView.h>
 
+#include <OrvikPublishingSDK/Orvik.h>
 #include <OrvikPublishingSDK/OrvikApp.h>
+#include <OrvikPublishingSDK/TopMostViewController.h>
 
 #include <OrvikCore/OrvikCore.h>
 
 #include <Platform/Core/Fatal.h>
 #include <Platform/Core/Task.h>
 #include <Platform/Storage/Bundle.h>
+#include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/HostingController.h>
 #include <Platform/UI/Declarative/List.h>
 #include <Platform/UI/Declarative/ProgressView.h>
@@ -106,8 +109,11 @@ decl::AnyView BuildValidationReportView::body() const {
   } else {
     content = results(*buildValidator);
   }
+  // The indicator gives way to the results over half a second.
   return decl::NavigationContainer(reportText("Build Validation Report"),
-                                   decl::VStack({std::move(content)}).background(decl::AnyView(Color::whiteColor())));
+                                   decl::VStack({std::move(content)})
+                                       .background(decl::AnyView(Color::whiteColor()))
+                                       .animation(decl::Animation::easeInOut(0.5), *showResults));
 }
 
 void presentBuildValidationReport(platform::ui::ViewController& presenter) {
@@ -117,6 +123,14 @@ void presentBuildValidationReport(platform::ui::ViewController& presenter) {
   auto report = std::make_shared<decl::HostingController>(
       decl::AnyView(BuildValidationReportView(OrvikApp::shared().fields().buildValidator)));
   presenter.present(report, true);
+}
+
+void Orvik::presentBuildValidationReport() {
+  platform::assertOnMainLoop();
+  // The core identity is checked before there is anything to present on.
+  if (!OrvikCore::shared())
+    platform::fatal("Trying to access uninitialized OrvikCore. OrvikCore should not be accessed before `Orvik.initialize`");
+  if (auto* top = topMostViewController()) orvik::presentBuildValidationReport(*top);
 }
 
 }  // namespace orvik

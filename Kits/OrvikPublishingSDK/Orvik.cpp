@@ -202,6 +202,7 @@ std::string Orvik::installationId() {
 }
 std::string Orvik::sdkVersion() { return PublishingDataBundle::sdkVersion(); }
 std::string Orvik::orvikAppID() { return PublishingDataBundle::shared().orvikAppID(); }
+const platform::Bundle& Orvik::dataBundle() { return PublishingDataBundle::shared().dataBundle(); }
 
 void Orvik::setFacebookDelegate(std::shared_ptr<OrvikFacebookLoginDelegate> delegate) {
   DynamicView::shared().setFacebookTokenProvider(

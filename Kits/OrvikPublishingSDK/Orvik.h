@@ -13,6 +13,13 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+class Bundle;
+}
+namespace platform::system {
+struct LaunchOptions;
+}
+
 namespace orvik {
 
 class AccountManager;
@@ -42,6 +49,20 @@ class Orvik {
   /// Builds every kit in its fixed order, publishes the runtime, starts its setup flow and sends
   /// "application_start". Main run loop; completes or stops the program.
   static void initialize(OrvikInitializeArguments arguments, OrvikKitFactories factories = {});
+  /// The same entry as an application delegate holds its values: the application's own launch
+  /// options (a launch from a remote notification counts as one), checked to run on the main run
+  /// loop. This spelling takes every list as given.
+  static void initializeWithLaunchOptions(const std::optional<platform::system::LaunchOptions>& launchOptions,
+                                          std::shared_ptr<sdk::OrvikEmbeddedUIElementsProvider> uiElementsProvider,
+                                          std::vector<std::string> uiElementIDs, std::vector<std::string> capabilities,
+                                          std::vector<PlacementRequest> placements,
+                                          std::shared_ptr<OrvikLogsDelegate> logsHandler);
+  /// The older spelling: absent element ids or capabilities are empty lists.
+  static void initializeWithLaunchOptionsAllowingAbsentLists(
+      const std::optional<platform::system::LaunchOptions>& launchOptions,
+      std::shared_ptr<sdk::OrvikEmbeddedUIElementsProvider> uiElementsProvider,
+      std::optional<std::vector<std::string>> uiElementIDs, std::optional<std::vector<std::string>> capabilities,
+      std::vector<PlacementRequest> placements, std::shared_ptr<OrvikLogsDelegate> logsHandler);
 
   // Events.
   /// "activity_report" with {"activity_report_kind", "activity_report_content"}; a report that
@@ -87,6 +108,13 @@ class Orvik {
   static std::string installationId();
   static std::string sdkVersion();
   static std::string orvikAppID();
+  /// No runtime needed: the publishing data bundle's package (stops the program when it is missing).
+  static const platform::Bundle& dataBundle();
+
+  /// Presents the build-validation report on the top-most controller, in development only (in
+  /// production nothing happens); nothing without a controller on screen. Main run loop; stops
+  /// the program before initialization.
+  static void presentBuildValidationReport();
 
   // Delegates.
   /// No runtime needed: the renderer's token providers.

@@ -221,10 +221,10 @@ nlohmann::json OrvikApp::supplementaryPayload() {
 void OrvikApp::eventWillBeSent(const analytics::Event& event) {
   const auto observers = eventObservers_.allObjects();
   if (observers.empty()) return;
-  // Parsed once; each observer still gets a payload of its own.
-  const auto fields = OrvikEventPayload::parseSupplementaryFields(event);
+  // Parsed at most once; each observer still gets a payload of its own.
+  const auto fields = OrvikEventPayload::supplementaryFieldsOf(event);
   for (const auto& observer : observers) {
-    const OrvikEventPayload payload(event, fields.get());
+    const OrvikEventPayload payload(event, fields);
     observer->onEventWillBeSent(payload);
   }
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -17,13 +18,17 @@ struct Event;
 /// Immutable; any thread.
 class OrvikEventPayload {
  public:
+  /// An event's supplementary fields, parsed when a payload first reads them (many observers never
+  /// do) and then shared by every payload of that event. Any thread.
+  class SupplementaryFields;
+
   /// The event's fields; the supplementary fields when their text is a JSON object.
   explicit OrvikEventPayload(const analytics::Event& event);
-  /// The same with the supplementary fields already parsed (null: absent), so one event read by
-  /// several observers is parsed once.
-  OrvikEventPayload(const analytics::Event& event, const nlohmann::json* parsedSupplementaryFields);
-  /// The event's supplementary fields when they are a JSON object, else null.
-  static std::unique_ptr<nlohmann::json> parseSupplementaryFields(const analytics::Event& event);
+  /// The same with the event's supplementary fields (from `supplementaryFieldsOf`), so one event
+  /// read by several observers is parsed at most once.
+  OrvikEventPayload(const analytics::Event& event, std::shared_ptr<SupplementaryFields> supplementaryFields);
+  /// Null when the event has no supplementary fields.
+  static std::shared_ptr<SupplementaryFields> supplementaryFieldsOf(const analytics::Event& event);
   ~OrvikEventPayload();
   OrvikEventPayload(const OrvikEventPayload&) = delete;
   OrvikEventPayload& operator=(const OrvikEventPayload&) = delete;
@@ -38,7 +43,7 @@ class OrvikEventPayload {
   const std::string& vendor_id() const { return vendorId_; }
   const std::string& os_version() const { return osVersion_; }
   /// A JSON object, or nothing.
-  const nlohmann::json* supplementaryFields() const { return supplementaryFields_.get(); }
+  const nlohmann::json* supplementaryFields() const;
 
  private:
   std::string eventType_;
@@ -48,7 +53,7 @@ class OrvikEventPayload {
   bool online_ = false;
   std::string vendorId_;
   std::string osVersion_;
-  std::unique_ptr<nlohmann::json> supplementaryFields_;
+  std::shared_ptr<SupplementaryFields> supplementaryFields_;
 };
 
 /// Told of every event before it is sent, on the analytics kit's thread.

@@ -42,6 +42,7 @@
 #include <Logger/OrvikLogsDelegate.h>
 #include <Logger/PSDKLogger.h>
 #include <Logger/PushEventDelegate.h>
+#include <Platform/System/Application.h>
 #include <Logger/TrackingKitEventSenderAdapter.h>
 #include <MetricsKit/MetricsConfig.h>
 #include <MetricsKit/MetricsKitImpl.h>
@@ -216,6 +217,39 @@ OrvikServiceURLs OrvikServiceURLs::make(const OrvikServiceHosts& hosts, OrvikCor
       .appTransaction = requireURL(prod ? hosts.appTransactionProduction : hosts.appTransactionDevelopment,
                                    "app-transaction"),
   };
+}
+
+namespace {
+
+std::optional<OrvikLaunchOptions> orvikLaunchOptions(const std::optional<platform::system::LaunchOptions>& options) {
+  if (!options) return std::nullopt;
+  return OrvikLaunchOptions{.remoteNotification = options->remoteNotification.has_value()};
+}
+
+}  // namespace
+
+void Orvik::initializeWithLaunchOptions(const std::optional<platform::system::LaunchOptions>& launchOptions,
+                                        std::shared_ptr<sdk::OrvikEmbeddedUIElementsProvider> uiElementsProvider,
+                                        std::vector<std::string> uiElementIDs, std::vector<std::string> capabilities,
+                                        std::vector<PlacementRequest> placements,
+                                        std::shared_ptr<OrvikLogsDelegate> logsHandler) {
+  platform::assertOnMainLoop();
+  initialize(OrvikInitializeArguments{.launchOptions = orvikLaunchOptions(launchOptions),
+                                      .uiElementsProvider = std::move(uiElementsProvider),
+                                      .uiElementIDs = std::move(uiElementIDs),
+                                      .capabilities = std::move(capabilities),
+                                      .placements = std::move(placements),
+                                      .logsHandler = std::move(logsHandler)});
+}
+
+void Orvik::initializeWithLaunchOptionsAllowingAbsentLists(
+    const std::optional<platform::system::LaunchOptions>& launchOptions,
+    std::shared_ptr<sdk::OrvikEmbeddedUIElementsProvider> uiElementsProvider,
+    std::optional<std::vector<std::string>> uiElementIDs, std::optional<std::vector<std::string>> capabilities,
+    std::vector<PlacementRequest> placements, std::shared_ptr<OrvikLogsDelegate> logsHandler) {
+  initializeWithLaunchOptions(launchOptions, std::move(uiElementsProvider), std::move(uiElementIDs).value_or(std::vector<std::string>{}),
+                              std::move(capabilities).value_or(std::vector<std::string>{}), std::move(placements),
+                              std::move(logsHandler));
 }
 
 void Orvik::initialize(OrvikInitializeArguments arguments, OrvikKitFactories factories) {

@@ -29,19 +29,22 @@ platform::Task<void> runPromotionalStep(std::shared_ptr<PromotionalPlacementLaun
   if (completionHandler) completionHandler();
 }
 
-/// Runs the app's check on the I/O pool, so a slow one never blocks the main run loop.
-platform::Task<bool> checkOffMain(PromotionalPlacementLaunchStep::EnableCheck check) {
+/// Runs the app's check off the main run loop, so a slow one never blocks it.
+platform::Task<bool> checkOffMain(PromotionalPlacementLaunchStep::EnableCheck check, platform::Executor executor) {
   auto work = check();
-  auto onPool = platform::runOn(platform::ioPool(), std::move(work));
-  co_return co_await std::move(onPool);
+  auto elsewhere = platform::runOn(std::move(executor), std::move(work));
+  co_return co_await std::move(elsewhere);
 }
 
 }  // namespace
 
 PromotionalPlacementLaunchStep::PromotionalPlacementLaunchStep(double timeout,
                                                                std::shared_ptr<platform::ui::ViewController> loader,
-                                                               EnableCheck checkIfEnabled)
-    : timeout_(timeout), loaderViewController_(std::move(loader)), checkIfEnabled_(std::move(checkIfEnabled)) {}
+                                                               EnableCheck checkIfEnabled, platform::Executor checkExecutor)
+    : timeout_(timeout),
+      loaderViewController_(std::move(loader)),
+      checkIfEnabled_(std::move(checkIfEnabled)),
+      checkExecutor_(std::move(checkExecutor)) {}
 
 void PromotionalPlacementLaunchStep::startOn(std::shared_ptr<platform::ui::ViewController> viewController,
                                              std::function<void()> completionHandler) {
@@ -56,7 +59,7 @@ platform::Task<void> PromotionalPlacementLaunchStep::start(std::shared_ptr<platf
   if (checkIfEnabled_) {
     bool enabled = false;
     try {
-      auto check = checkOffMain(checkIfEnabled_);
+      auto check = checkOffMain(checkIfEnabled_, checkExecutor_);
       auto limited = withTimeout<bool>(timeout_, std::move(check));
       enabled = co_await std::move(limited);
     } catch (const platform::CancellationError&) {

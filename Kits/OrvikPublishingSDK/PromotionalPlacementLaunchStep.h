@@ -5,9 +5,12 @@
 // stays open is not limited. Every failure (check refused or too slow, no decision) ends the step
 // quietly.
 //
-// Started on the main run loop; the check runs on the I/O pool.
+// Started on the main run loop; the check runs off it, on the I/O pool unless the step is given
+// another executor (tests give their loop's, so the check and the budget share one virtual clock
+// without racing pool threads).
 #include <OrvikPublishingSDK/LaunchSequence.h>
 
+#include <Platform/Core/Executor.h>
 #include <Platform/Core/Task.h>
 
 #include <functional>
@@ -22,7 +25,7 @@ class PromotionalPlacementLaunchStep final : public LaunchSequence,
 
   /// `loaderViewController` also adopts OrvikPublishingSDKLoader (none: no loader).
   PromotionalPlacementLaunchStep(double timeout, std::shared_ptr<platform::ui::ViewController> loaderViewController,
-                                 EnableCheck checkIfEnabled = nullptr);
+                                 EnableCheck checkIfEnabled = nullptr, platform::Executor checkExecutor = platform::ioPool());
 
   void startOn(std::shared_ptr<platform::ui::ViewController> viewController,
                std::function<void()> completionHandler) override;
@@ -35,6 +38,7 @@ class PromotionalPlacementLaunchStep final : public LaunchSequence,
   const double timeout_;
   const std::shared_ptr<platform::ui::ViewController> loaderViewController_;
   const EnableCheck checkIfEnabled_;
+  const platform::Executor checkExecutor_;
 };
 
 }  // namespace orvik

@@ -519,6 +519,11 @@ std::string write(const nlohmann::ordered_json& value, WriteOptions options) {
   return writeAny(value, options);
 }
 
+void appendValue(std::string& out, const nlohmann::ordered_json& value) {
+  const WriteOptions options;
+  Writer(out, options).value(value, 0);
+}
+
 void checkTextLimits(std::string_view text, std::size_t maxBytes) {
   if (text.size() > maxBytes) {
     throw JsonError(fmt::format("JSON text of {} bytes is over the limit of {} bytes", text.size(), maxBytes));

@@ -141,7 +141,9 @@ void Bundle::setPreferredLanguage(std::string language) {
   language_ = std::move(language);
 }
 
-std::string Bundle::bundleIdentifier() const {
+std::string Bundle::bundleIdentifier() const { return infoString("CFBundleIdentifier"); }
+
+std::string Bundle::infoString(std::string_view key) const {
   const auto file = url("Info", "plist");
   if (!file) return {};
   const auto bytes = readBounded(*file, 1u << 20);
@@ -149,7 +151,7 @@ std::string Bundle::bundleIdentifier() const {
   try {
     const auto dict = PropertyList::parse(std::string_view(*bytes)).dictionaryValue();
     if (!dict) return {};
-    if (auto it = dict->find("CFBundleIdentifier"); it != dict->end()) return it->second.stringValue().value_or("");
+    if (auto it = dict->find(std::string(key)); it != dict->end()) return it->second.stringValue().value_or("");
   } catch (const std::exception& e) {
     storageLog().warning("Info.plist unreadable: {}", e.what());
   }

@@ -43,6 +43,8 @@ class Bundle {
 
   /// "CFBundleIdentifier" of the package's `Info.plist`; empty when there is none.
   std::string bundleIdentifier() const;
+  /// The text under `key` in the package's `Info.plist`; empty when there is none.
+  std::string infoString(std::string_view key) const;
 
   static constexpr std::size_t kMaxStringsTableBytes = 4u * 1024u * 1024u;
 

@@ -2,12 +2,16 @@
 // The platform's tracking authorization: the user's answer to "allow this app to track you
 // across apps", read at any time and asked for once with a system prompt.
 //
-// There is no system prompt on this platform, so the prompt is a stand-in played from a script:
-// the answer handed to the completion, how long the user takes, and what the platform records
-// afterwards (which may differ from the answer, and may be recorded late: a defect of the phone's
-// platform that code working with this answer must survive). The default script answers
-// `denied`: with no prompt to show, nothing is allowed that the user did not allow. The app or a
-// test sets another one.
+// While a screen shows the app (a window host runs), the prompt is put to the person through the
+// prompt presenter the screen installs, and their answer is recorded. Otherwise (headless, in
+// tests) the prompt is a stand-in played from a script: the answer handed to the completion, how
+// long the user takes, and what the platform records afterwards (which may differ from the
+// answer, and may be recorded late: a defect of the phone's platform that code working with this
+// answer must survive). The default script answers `denied`: with no prompt to show, nothing is
+// allowed that the user did not allow. The app or a test sets another one.
+//
+// The phone remembers the answer for the app's installation; here the app names a file in its
+// container that keeps the recorded status from one run to the next (`keepStatusIn`).
 //
 // As on the phone: a request while the status is already determined shows no prompt and
 // completes at once with the current status; a prompt records its answer when it completes.
@@ -17,6 +21,7 @@
 #include <Platform/Core/Executor.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,6 +56,11 @@ struct TrackingPromptScript {
 class TrackingAuthorization {
  public:
   using Completion = std::function<void(TrackingAuthorizationStatus)>;
+  /// Shows the prompt to a person, on the main run loop, and calls `answer` once with their
+  /// choice (`Authorized` or `Denied`). An answer callback dropped unanswered (the prompt went
+  /// away with its screen) completes the request with the status recorded then, so no request
+  /// waits for ever.
+  using PromptPresenter = std::function<void(Completion answer)>;
 
   TrackingAuthorization();
   ~TrackingAuthorization();
@@ -72,13 +82,20 @@ class TrackingAuthorization {
   /// Sets the recorded status directly, as the user would in the system settings.
   void setStatus(TrackingAuthorizationStatus status);
   void setPromptScript(TrackingPromptScript script);
+  /// While set, prompts are shown by `presenter` instead of playing the script; empty: the script
+  /// again. A screen sets it while it shows the app.
+  void setPromptPresenter(PromptPresenter presenter);
+  bool hasPromptPresenter() const;
+  /// Reads the recorded status from `file` (a missing or unreadable file: not determined) and
+  /// rewrites the file atomically whenever the status changes. Up to `reset`.
+  void keepStatusIn(std::filesystem::path file);
   /// Where completions run (the I/O pool by default); tests pass their loop so that a virtual
   /// clock step and the completion it causes happen together.
   void setCompletionExecutor(Executor executor);
   /// How many prompts were shown.
   std::size_t promptCount() const;
-  /// Not determined, the default script, the I/O pool, no prompts counted; prompts still up
-  /// record nothing.
+  /// Not determined, the default script, no presenter, no status file, the I/O pool, no prompts
+  /// counted; prompts still up record nothing.
   void reset();
 
  private:

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -584,6 +585,23 @@ void WebView::insertText(const std::string& text) {
     pressKey(wpe_unicode_to_key_code(character));
     p = g_utf8_next_char(p);
   }
+}
+
+// The editing keys, as XKB key symbols.
+namespace {
+constexpr std::uint32_t kWebKeyBackSpace = 0xff08;
+constexpr std::uint32_t kWebKeyReturn = 0xff0d;
+constexpr std::uint32_t kWebKeyLeft = 0xff51;
+constexpr std::uint32_t kWebKeyRight = 0xff53;
+}  // namespace
+
+void WebView::deleteBackward() { pressKey(kWebKeyBackSpace); }
+
+void WebView::returnKey() { pressKey(kWebKeyReturn); }
+
+void WebView::moveCursor(int characters) {
+  const std::uint32_t key = characters < 0 ? kWebKeyLeft : kWebKeyRight;
+  for (int i = 0; i < std::abs(characters); ++i) pressKey(key);
 }
 
 void WebsiteDataStore::removeAllCaches(std::function<void()> completion) {

@@ -1,7 +1,8 @@
 #pragma once
 // A web view: a page rendered by the WPE web engine offscreen (through the fdo exportable
 // backend, into shared-memory frames) and shown by the view layer at this view's frame and
-// z-order, like a GPU view. Touches on the view and keys sent to it reach the page.
+// z-order, like a GPU view. Touches on the view and keys sent to it reach the page; a touch gives
+// it the keyboard focus, so the keys a host types (through `ui::KeyboardInjector`) go to the page.
 //
 // What the configuration fixes at creation: inline media playback, user scripts (at document
 // start, main frame only, or at document end), and named script message handlers whose
@@ -14,6 +15,7 @@
 // view goes away are rejected.
 #include <Platform/Core/Clock.h>
 #include <Platform/Net/URLRequest.h>
+#include <Platform/UI/Input/KeyInput.h>
 #include <Platform/UI/Input/Responder.h>
 #include <Platform/UI/Views/GPUContentView.h>
 #include <Platform/Web/ScriptMessage.h>
@@ -56,7 +58,7 @@ class WebViewNavigationDelegate {
   virtual void didFinishNavigation(WebView& /*webView*/) {}
 };
 
-class WebView : public ui::GPUContentView, public ui::Responder {
+class WebView : public ui::GPUContentView, public ui::Responder, public ui::KeyInput {
  public:
   using EvaluationCompletion =
       std::function<void(std::optional<nlohmann::json> result, std::optional<std::string> error)>;
@@ -86,7 +88,10 @@ class WebView : public ui::GPUContentView, public ui::Responder {
   void setOpaque(bool opaque);
 
   /// Keyboard input for the page's focused element.
-  void insertText(const std::string& text);
+  void insertText(const std::string& text) override;
+  void deleteBackward() override;
+  void moveCursor(int characters) override;
+  void returnKey() override;
   /// A key by its XKB key symbol (Return 0xff0d, BackSpace 0xff08 ...), pressed and released.
   void pressKey(std::uint32_t keySymbol);
 

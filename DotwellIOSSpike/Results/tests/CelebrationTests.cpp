@@ -12,6 +12,7 @@
 #include <Platform/UI/Declarative/Stack.h>
 #include <Platform/UI/Hosts/TestDriver.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -117,7 +118,16 @@ TEST_F(CelebrationTest, TheConfettiStartsAboveTheScreenAndLeavesNothing) {
     return n;
   };
   EXPECT_EQ(colouredPixels(), 0) << "every piece starts above the top";
-  driver.advance(4.4);
+  // Each piece falls on its own delay and length, so the shower thins in from the start rather
+  // than arriving all together once the last piece's delay is over.
+  std::vector<int> samples;
+  for (int i = 0; i < 8; ++i) {
+    driver.advance(0.3);
+    samples.push_back(colouredPixels());
+  }
+  EXPECT_GT(samples[2], 0) << "the first pieces are on screen by 0.9 s";
+  EXPECT_GT(*std::max_element(samples.begin(), samples.end()), samples[2]) << "more pieces come in after the first";
+  driver.advance(2.0);
   EXPECT_EQ(colouredPixels(), 0) << "after 4.28 s every piece has gone";
   driver.advance(5.0);
   EXPECT_EQ(colouredPixels(), 0) << "the shower never repeats";

@@ -1,5 +1,6 @@
 // Page and page-container readers: decode, write with and without the legacy-encoding flag,
-// decode the written form again. Any failure must be a decoding error, never a crash.
+// decode the written form again. Any failure must be a decoding error, never a crash; page data
+// must match the tree writers byte for byte.
 #include <DynamicScreenCore/ModelCoding.h>
 #include <DynamicScreenCore/Page.h>
 #include <DynamicScreenCore/PageViewButtonTypeParameter.h>
@@ -7,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 namespace {
@@ -18,14 +20,17 @@ void roundTripPage(const nlohmann::json& value) {
   } catch (const platform::json::JsonError&) {
     return;
   }
-  (void)page->pageData();
+  const auto pageData = page->pageData();
   for (const auto* info : {&orvik::legacyEncodingUserInfo(), &orvik::emptyUserInfo()}) {
     std::string written;
     try {
       written = platform::json::write(page->toJson(*info));
     } catch (const std::runtime_error&) {
+      if (info == &orvik::legacyEncodingUserInfo() && pageData) std::abort();  // page data where the tree fails
       continue;  // a button that cannot be translated fails its page's encoding
     }
+    // Page data is written straight as text; it must be the tree writers' bytes exactly.
+    if (info == &orvik::legacyEncodingUserInfo() && pageData != written) std::abort();
     // What the model writes, it reads back (the structured form nests a little deeper, so a
     // page at the depth limit may be refused then).
     try {

@@ -218,5 +218,26 @@ TEST_F(AdvertisingEndToEndTest, ConsentGateRewardedInterstitialAndBannerOverLoop
   EXPECT_TRUE(sink->saw("adilrd_impression_data_v2"));
 }
 
+// The consent server names how long its information update takes: the update completes only once
+// that time has passed on the shared clock, with what the server answered.
+TEST_F(AdvertisingEndToEndTest, TheConsentServersDelayHoldsTheInformationUpdate) {
+  server->state().write(dotwell::services::AdsModule::kScriptFile,
+                        nlohmann::json{{"consent", {{"gdpr_applies", false}, {"status", "required"}, {"delay_ms", 1500}}}});
+  std::optional<std::optional<platform::vendors::ConsentPlatformError>> updated;
+  consent->requestConsentInfoUpdate(false, [&](std::optional<platform::vendors::ConsentPlatformError> error) {
+    updated = std::move(error);
+  });
+  // The exchange runs in real time; the delay it names is then the next timer of the virtual clock.
+  loop.runUntil([&] { return loop.clock().timeToNextTimer() == std::optional<platform::Nanoseconds>(1500ms); });
+  loop.advance(1499ms);
+  EXPECT_FALSE(updated);
+  EXPECT_EQ(consent->consentStatus(), platform::vendors::ConsentStatus::unknown);
+  loop.advance(1ms);
+  ASSERT_TRUE(updated);
+  EXPECT_FALSE(*updated);
+  EXPECT_EQ(consent->consentStatus(), platform::vendors::ConsentStatus::notRequired);
+  EXPECT_EQ(defaults.integer("IABTCF_gdprApplies"), 0);
+}
+
 }  // namespace
 }  // namespace orvik

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 namespace orvik {
@@ -86,6 +87,33 @@ TEST(BuildValidationReportTests, EachStateShowsItsContent) {
     driver.host().writePNG(shot);
     EXPECT_GT(std::filesystem::file_size(shot), 0U);
   }
+}
+
+// Pixels that differ between two frames of one size.
+std::size_t reportFrameDifference(const platform::ui::Bitmap& a, const platform::ui::Bitmap& b) {
+  std::size_t differing = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) == b.pixel(x, y) ? 0 : 1;
+  return differing;
+}
+
+TEST(BuildValidationReportTests, TheResultsTakeHalfASecondToReplaceTheIndicator) {
+  platform::test::TestLoop loop;
+  platform::ui::TestDriver driver(loop);
+  auto validator = std::make_shared<BuildValidator>(true, OrvikCoreEnvironment::dev);
+  completeIntegration(*validator);
+  auto report = std::make_shared<platform::ui::decl::HostingController>(
+      platform::ui::decl::AnyView(BuildValidationReportView(validator)));
+  driver.install(report);
+  driver.advance(0.5);   // the indicator's half second is over: the switch starts
+  driver.advance(0.25);  // half way through it
+  const auto midway = driver.render();
+  driver.advance(0.3);
+  const auto settled = driver.render();
+  driver.advance(1.0);
+  EXPECT_GT(reportFrameDifference(midway, settled), 1000u) << "the switch is animated";
+  EXPECT_EQ(reportFrameDifference(settled, driver.render()), 0u) << "and over after half a second";
+  EXPECT_TRUE(report->hostingView().findText("Congratulations! The OrvikPublishingSDK is fully integrated 👍🏼"));
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include <OrvikPublishingSDK/ATTConsentLaunchStep.h>
 #include <OrvikPublishingSDK/DynamicScreenPresentation.h>
 #include <OrvikPublishingSDK/PromotionalPlacementLaunchStep.h>
+#include <OrvikPublishingSDK/SplashScreen.h>
 
 #include <DynamicScreen/DynamicScreenWireframe.h>
 
 #include <Platform/UI/Hosts/TestDriver.h>
 #include <Platform/UI/Views/ViewController.h>
+#include <Platform/UI/Views/Window.h>
 
 namespace orvik {
 namespace {
@@ -136,6 +138,60 @@ TEST_F(PresentationTests, OnboardingAlreadyShownRunsOnlyTheSequence) {
   EXPECT_EQ(starts[0].substr(starts[0].rfind(' ')), ends[0].substr(ends[0].rfind(' ')));
 }
 
+TEST_F(PresentationTests, OnboardingAsTheWindowsRoot) {
+  enum class Root { unchanged, loader, screen };
+  struct Case {
+    const char* name;
+    bool shownBefore;
+    bool withSequence;
+    bool didDisplay;
+    Root root;
+    std::pair<bool, bool> completion;
+    bool shownAfter;
+  };
+  const Case cases[] = {
+      {"shown, no sequence", true, false, true, Root::unchanged, {false, false}, true},
+      {"shown, with a sequence", true, true, true, Root::loader, {true, false}, true},
+      {"first time, a page displayed", false, true, true, Root::screen, {true, true}, true},
+      {"first time, no page", false, true, false, Root::screen, {true, false}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store_->setBool(flagKey(), c.shownBefore);
+    PresenterDouble screens(c.didDisplay);
+    auto window = platform::ui::View::make<platform::ui::Window>();
+    auto previous = std::make_shared<platform::ui::ViewController>();
+    window->setRootViewController(previous);
+    auto sequence = c.withSequence ? std::make_shared<LaunchRecordingSequence>() : nullptr;
+    std::optional<std::pair<bool, bool>> completed;
+    OrvikPresentation::displayOnboardingIfNeeded("onboarding", *window, nullptr, false, sequence,
+                                                 [&](bool ran, bool displayed) { completed = {ran, displayed}; });
+    driver_->advance(0.5);
+    switch (c.root) {
+      case Root::unchanged:
+        EXPECT_EQ(window->rootViewController(), previous);
+        break;
+      case Root::loader:
+        EXPECT_TRUE(std::dynamic_pointer_cast<DefaultLoaderViewController>(window->rootViewController()));
+        EXPECT_TRUE(screens.requests.empty());
+        break;
+      case Root::screen:
+        EXPECT_EQ(screens.requests, std::vector<std::string>{"onboarding"});
+        EXPECT_EQ(screens.steps, 1U) << "the launch sequence is the screen's loading step";
+        EXPECT_FALSE(completed) << "the screen has not ended";
+        ASSERT_TRUE(screens.end);
+        screens.end();
+        driver_->advance(0.5);
+        break;
+    }
+    EXPECT_EQ(completed, c.completion);
+    if (sequence && c.root == Root::loader) {
+      EXPECT_EQ(sequence->runs, 1);
+    }
+    EXPECT_EQ(store_->boolValue(flagKey()), c.shownAfter);
+  }
+}
+
 TEST_F(PresentationTests, ScreenOnABusyPresenterComesFromTheTopAndStillReportsItsEnd) {
   PresenterDouble screens(false);
   auto other = std::make_shared<platform::ui::ViewController>();
@@ -150,6 +206,17 @@ TEST_F(PresentationTests, ScreenOnABusyPresenterComesFromTheTopAndStillReportsIt
   screens.end();
   driver_->advance(0.5);
   EXPECT_EQ(dismissed, false);
+}
+
+TEST_F(PresentationTests, TheBuildValidationReportComesOverTheTopMostControllerInDevelopment) {
+  auto other = std::make_shared<platform::ui::ViewController>();
+  presenter_->present(other, false);
+  driver_->advance(0.5);
+  Orvik::presentBuildValidationReport();  // the packaged data bundle is the development one
+  driver_->advance(0.5);
+  auto* report = dynamic_cast<platform::ui::decl::HostingController*>(other->presentedViewController());
+  ASSERT_NE(report, nullptr);
+  EXPECT_TRUE(report->hostingView().findText("Build Validation Report"));
 }
 
 TEST_F(PresentationTests, OverridingPlacementKeyReplacesTheScreensKey) {

@@ -1,9 +1,12 @@
 // The promotional-placement rules: file fixtures to a table or to the first error, the loader's
 // silence and its one log line, the extended placement requests, the conditions over facts, and
 // arbitrations with their events, logs, time limit and cancellation on the virtual clock.
+#include "FacadeTestSupport.h"
 #include "UserServicesTestSupport.h"
 
+#include <OrvikPublishingSDK/OrvikApp.h>
 #include <OrvikPublishingSDK/PromotionalPlacementArbitrationEngine.h>
+#include <OrvikPublishingSDK/PromotionalPlacementLaunchStep.h>
 #include <OrvikPublishingSDK/SurveyRepository.h>
 
 #include <Platform/Storage/AtomicFile.h>
@@ -311,6 +314,65 @@ TEST_F(ArbitrationEngineTests, ReportsThePlacementShown) {
                               {"psdk#promotional_placement#placement_displayed",
                                R"({"rule_id":"r2","placement_key":null,"did_display":false})"}}))
       << "a value that cannot be written is dropped";
+}
+
+/// An enable check answering `answer` after `seconds` of the shared clock (at once for 0).
+platform::Task<bool> budgetedEnableCheck(double seconds, bool answer) {
+  if (seconds > 0) {
+    auto wait = platform::sleep(std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(seconds)));
+    co_await std::move(wait);
+  }
+  co_return answer;
+}
+
+// The launch step over a runtime that holds only its engine: one budget covers the app's check
+// and the facts the arbitration waits for. The check runs on the test's loop, so the virtual
+// clock alone decides what happens when.
+TEST_F(ArbitrationEngineTests, TheLaunchStepGivesTheArbitrationWhatTheCheckLeftOfTheBudget) {
+  struct Case {
+    const char* name;
+    std::optional<double> checkSeconds;  // none: no check
+    bool answer;
+    std::optional<std::string> waitLogged;  // the arbitration's time limit, as its log line shows it
+    double endsAfter;
+  };
+  const Case cases[] = {
+      {"no check: the whole budget", std::nullopt, true, "5.0", 5},
+      {"check after 2 of 5 seconds", 2, true, "3.0", 5},
+      {"check answers half a second before the deadline", 4.5, true, "0.5", 5},
+      {"check says no at once", 0, false, std::nullopt, 0},
+      {"check slower than the budget", 8, true, std::nullopt, 5},
+  };
+  const auto t = decodeArbitrationTable(table(rule("all", "", kNone)));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    events_ = std::make_shared<sdktest::RecordingEvents>();
+    log_ = std::make_shared<sdktest::RecordingLog>();
+    OrvikApp::Fields fields;
+    fields.trackingKit = std::make_shared<facadetest::InitTrackingKit>("denied", std::make_shared<facadetest::InitRecorder>());
+    fields.promotionalPlacementArbitrationEngine = std::make_shared<PromotionalPlacementArbitrationEngine>(
+        t, std::make_shared<SlowResolver>(60s), events_, log_);
+    OrvikApp::setShared(OrvikApp::make(std::move(fields)));
+    PromotionalPlacementLaunchStep::EnableCheck check;
+    if (c.checkSeconds) {
+      check = [seconds = *c.checkSeconds, answer = c.answer]() { return budgetedEnableCheck(seconds, answer); };
+    }
+    auto step = std::make_shared<PromotionalPlacementLaunchStep>(5.0, nullptr, check, loop_.executor());
+    const auto started = platform::Clock::shared().now();
+    bool done = false;
+    step->startOn(nullptr, [&] { done = true; });
+    loop_.runUntil([&] { return done; }, /*advanceTime=*/true);
+    EXPECT_EQ(std::chrono::duration<double>(platform::Clock::shared().now() - started).count(), c.endsAfter);
+    if (c.waitLogged) {
+      EXPECT_EQ(log_->messages(), std::vector<std::string>{"[OrvikPromotionalPlacementArbitration.json] Data still not "
+                                                           "ready after " + *c.waitLogged +
+                                                           "s, no placement will be arbitrated"});
+      EXPECT_EQ(events(), (Events{{kStarted, "{}"}, {kSkipped, R"({"reason":"timeout"})"}}));
+    } else {
+      EXPECT_TRUE(events().empty()) << "no arbitration";
+    }
+    OrvikApp::resetSharedForTesting();
+  }
 }
 
 TEST_F(ArbitrationEngineTests, FactsComeFromTheSurveyStore) {

@@ -1,11 +1,16 @@
-// The stand-in tracking prompt: no prompt once determined, scripted answers, late recording.
+// The stand-in tracking prompt: no prompt once determined, scripted answers, late recording; a
+// prompt put to a person through the presenter, and the answer kept from one run to the next.
+#include <Platform/Storage/AtomicFile.h>
 #include <Platform/System/TrackingAuthorization.h>
+#include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace platform::system {
 namespace {
@@ -73,6 +78,107 @@ TEST(TrackingAuthorizationTest, PromptPlaysItsScript) {
     loop.advance(c.script.recordDelay);
     loop.runUntil([&] { return authorization.trackingAuthorizationStatus() == c.recordedLater; });
     EXPECT_EQ(authorization.trackingAuthorizationStatus(), c.recordedLater) << c.name;
+  }
+}
+
+// A person at the screen: the presenter keeps each prompt's answer callback until the test
+// answers it.
+struct HeldTrackingPrompts {
+  std::vector<TrackingAuthorization::Completion> pending;
+  TrackingAuthorization::PromptPresenter presenter() {
+    return [this](TrackingAuthorization::Completion answer) { pending.push_back(std::move(answer)); };
+  }
+};
+
+TEST(TrackingAuthorizationTest, APresentedPromptRecordsThePersonsAnswerAndKeepsItForTheNextRun) {
+  for (const auto choice : {Status::Authorized, Status::Denied}) {
+    test::TestLoop loop;
+    test::TempDir dir;
+    const auto file = dir.path() / "Application Support" / "TrackingAuthorization.json";
+    {
+      TrackingAuthorization authorization;
+      authorization.keepStatusIn(file);
+      // The script would answer at once; the person has not answered yet.
+      authorization.setPromptScript({Status::Authorized, 0s, std::nullopt, 0s});
+      HeldTrackingPrompts person;
+      authorization.setPromptPresenter(person.presenter());
+      Answer answer;
+      request(authorization, answer);
+      loop.runUntilIdle();
+      ASSERT_EQ(person.pending.size(), 1u);
+      EXPECT_FALSE(answer.done.load());
+      EXPECT_EQ(authorization.trackingAuthorizationStatus(), Status::NotDetermined);
+
+      person.pending.front()(choice);
+      person.pending.front()(Status::Authorized);  // a second answer changes nothing
+      loop.runUntil([&] { return answer.done.load(); });
+      EXPECT_EQ(answer.status.load(), choice);
+      EXPECT_EQ(authorization.trackingAuthorizationStatus(), choice);
+      EXPECT_EQ(authorization.promptCount(), 1u);
+    }
+    // The next run reads the answer and asks nobody.
+    TrackingAuthorization nextRun;
+    nextRun.keepStatusIn(file);
+    EXPECT_EQ(nextRun.trackingAuthorizationStatus(), choice);
+    HeldTrackingPrompts person;
+    nextRun.setPromptPresenter(person.presenter());
+    Answer answer;
+    request(nextRun, answer);
+    loop.runUntil([&] { return answer.done.load(); });
+    EXPECT_EQ(answer.status.load(), choice);
+    EXPECT_TRUE(person.pending.empty());
+  }
+}
+
+TEST(TrackingAuthorizationTest, APromptThatGoesAwayUnansweredCompletesTheRequestAndRecordsNothing) {
+  test::TestLoop loop;
+  TrackingAuthorization authorization;
+  HeldTrackingPrompts person;
+  authorization.setPromptPresenter(person.presenter());
+  Answer answer;
+  request(authorization, answer);
+  loop.runUntilIdle();
+  ASSERT_EQ(person.pending.size(), 1u);
+  person.pending.clear();  // the screen went, and the prompt with it
+  loop.runUntil([&] { return answer.done.load(); });
+  EXPECT_EQ(answer.status.load(), Status::NotDetermined);
+  EXPECT_EQ(authorization.trackingAuthorizationStatus(), Status::NotDetermined);
+
+  // Without a presenter the script plays again.
+  authorization.setPromptPresenter({});
+  Answer scripted;
+  request(authorization, scripted);
+  loop.runUntil([&] { return scripted.done.load(); });
+  EXPECT_EQ(scripted.status.load(), Status::Denied);
+}
+
+TEST(TrackingAuthorizationTest, AStatusFileThatIsNotOursReadsAsNotDetermined) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> content;
+    Status read;
+    std::size_t leadingSpaces = 0;
+  };
+  const Case cases[] = {
+      {"no file", std::nullopt, Status::NotDetermined},
+      {"restricted", R"({"trackingAuthorizationStatus":1})", Status::Restricted},
+      {"not JSON", "3", Status::NotDetermined},
+      {"unknown status", R"({"trackingAuthorizationStatus":7})", Status::NotDetermined},
+      {"a text", R"({"trackingAuthorizationStatus":"3"})", Status::NotDetermined},
+      {"too large", R"({"trackingAuthorizationStatus":3})", Status::NotDetermined, 8192},
+  };
+  for (const auto& c : cases) {
+    test::TempDir dir;
+    const auto file = dir.path() / "TrackingAuthorization.json";
+    if (c.content) {
+      std::string content(c.leadingSpaces, ' ');
+      content += *c.content;
+      writeFileAtomically(file, content);
+    }
+    TrackingAuthorization authorization;
+    authorization.setStatus(Status::Authorized);
+    authorization.keepStatusIn(file);
+    EXPECT_EQ(authorization.trackingAuthorizationStatus(), c.read) << c.name;
   }
 }
 

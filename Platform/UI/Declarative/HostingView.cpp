@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace platform::ui::decl {
 
@@ -57,7 +58,12 @@ void HostingView::transformEnvironment(const std::function<void(EnvironmentValue
 double HostingView::now() const { return Clock::shared().mediaTime(); }
 
 void HostingView::markDirty(Node& node) {
-  dirty_.push_back(node.handle());
+  // Each change keeps its own transaction: fifty views each started with a different
+  // animation in one turn of the loop must not all move with the last one's.
+  const Transaction& t = Transaction::current();
+  std::optional<Transaction> own;
+  if (t.animation || t.disablesAnimations) own = t;
+  dirty_.push_back({node.handle(), std::move(own)});
   takeTransaction();
   scheduleUpdate();
 }
@@ -100,23 +106,38 @@ void HostingView::updateNow() {
   }
   // Parents first, so a child rebuilt by its parent in this pass is not rebuilt again.
   auto dirty = std::exchange(dirty_, {});
-  std::vector<Node*> nodes;
-  for (auto& w : dirty) {
-    if (auto h = w.lock(); h && h->node) nodes.push_back(h->node);
+  // One entry per node: its latest change that carried a transaction decides how it animates;
+  // a node changed only outside any transaction shows its change at once.
+  struct Pending {
+    Node* node;
+    std::optional<Transaction> transaction;
+  };
+  std::vector<Pending> nodes;
+  std::unordered_map<Node*, std::size_t> pendingIndex;
+  for (auto& d : dirty) {
+    auto h = d.node.lock();
+    if (!h || !h->node) continue;
+    auto [at, fresh] = pendingIndex.try_emplace(h->node, nodes.size());
+    if (fresh) nodes.push_back({h->node, std::move(d.transaction)});
+    else if (d.transaction) nodes[at->second].transaction = std::move(d.transaction);
   }
   auto depth = [](Node* n) {
     int d = 0;
     for (; n->parent(); n = n->parent()) ++d;
     return d;
   };
-  std::stable_sort(nodes.begin(), nodes.end(), [&](Node* a, Node* b) { return depth(a) < depth(b); });
-  std::vector<std::weak_ptr<NodeHandle>> handles;
-  for (Node* n : nodes) handles.push_back(n->handle());
-  for (auto& w : handles) {
+  std::stable_sort(nodes.begin(), nodes.end(), [&](const Pending& a, const Pending& b) { return depth(a.node) < depth(b.node); });
+  std::vector<std::pair<std::weak_ptr<NodeHandle>, Transaction>> handles;
+  for (auto& p : nodes) handles.emplace_back(p.node->handle(), p.transaction.value_or(Transaction{}));
+  for (auto& [w, own] : handles) {
     auto h = w.lock();
     if (!h || !h->node || h->node->updatedPass_ == pass_) continue;
     Node* n = h->node;
+    const bool passDisables = std::exchange(disablesAnimations_, own.disablesAnimations);
+    animations_.push_back(own.disablesAnimations ? std::nullopt : own.animation);
     n->update(n->view(), n->environment());
+    animations_.pop_back();
+    disablesAnimations_ = passDisables;
   }
   layoutTree();
   notifyAfterLayout();

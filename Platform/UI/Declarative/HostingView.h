@@ -134,7 +134,11 @@ class HostingView : public ui::View, public Responder {
   bool updating_ = false;
   std::uint64_t pass_ = 0;
   std::uint64_t layoutPass_ = 0;
-  std::vector<std::weak_ptr<NodeHandle>> dirty_;
+  struct DirtyNode {
+    std::weak_ptr<NodeHandle> node;
+    std::optional<Transaction> transaction;  // the change's own, when it carried one
+  };
+  std::vector<DirtyNode> dirty_;
   Transaction pendingTransaction_;
   std::vector<std::optional<Animation>> animations_{std::nullopt};
   bool disablesAnimations_ = false;

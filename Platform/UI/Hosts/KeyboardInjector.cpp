@@ -1,6 +1,7 @@
 #include <Platform/UI/Hosts/KeyboardInjector.h>
 
 #include <Platform/Core/RunLoop.h>
+#include <Platform/UI/Input/KeyInput.h>
 #include <Platform/UI/Input/Responder.h>
 #include <Platform/UI/Input/TextField.h>
 #include <Platform/UI/Views/Window.h>
@@ -10,22 +11,24 @@
 
 namespace platform::ui {
 
-TextField* KeyboardInjector::focusedField() {
+KeyInput* KeyboardInjector::focusedInput() {
   Window* key = WindowStack::shared().keyWindow();
-  return key ? dynamic_cast<TextField*>(Responder::firstResponder(key)) : nullptr;
+  return key ? dynamic_cast<KeyInput*>(Responder::firstResponder(key)) : nullptr;
 }
+
+TextField* KeyboardInjector::focusedField() { return dynamic_cast<TextField*>(focusedInput()); }
 
 bool KeyboardInjector::insertText(std::string_view text) {
   assertOnMainLoop();
-  if (!focusedField()) return false;
-  // Text fields drop line breaks from inserted text, so a break is the return key between runs.
+  if (!focusedInput()) return false;
+  // Inserted text holds no line break, so a break is the return key between runs.
   while (!text.empty()) {
     const auto lineBreak = text.find('\n');
     const std::string_view run = text.substr(0, lineBreak);
     if (!run.empty()) {
-      TextField* field = focusedField();  // the field may resign on any edit
-      if (!field) return false;
-      field->insertText(std::string(run));
+      KeyInput* input = focusedInput();  // the focus may move on any edit
+      if (!input) return false;
+      input->insertText(std::string(run));
     }
     if (lineBreak == std::string_view::npos) break;
     if (!returnKey()) return false;
@@ -36,25 +39,25 @@ bool KeyboardInjector::insertText(std::string_view text) {
 
 bool KeyboardInjector::deleteBackward() {
   assertOnMainLoop();
-  TextField* field = focusedField();
-  if (!field) return false;
-  field->deleteBackward();
+  KeyInput* input = focusedInput();
+  if (!input) return false;
+  input->deleteBackward();
   return true;
 }
 
 bool KeyboardInjector::returnKey() {
   assertOnMainLoop();
-  TextField* field = focusedField();
-  if (!field) return false;
-  field->returnKey();
+  KeyInput* input = focusedInput();
+  if (!input) return false;
+  input->returnKey();
   return true;
 }
 
 bool KeyboardInjector::moveCursor(int characters) {
   assertOnMainLoop();
-  TextField* field = focusedField();
-  if (!field) return false;
-  field->moveCursor(characters);
+  KeyInput* input = focusedInput();
+  if (!input) return false;
+  input->moveCursor(characters);
   return true;
 }
 

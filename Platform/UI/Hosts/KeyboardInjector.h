@@ -1,13 +1,15 @@
 #pragma once
-// Feeds typed keys from a host (SDL's text input and editing keys, a test's `typeText`) to the
-// text field that has the keyboard focus (the key window's first responder), as the phone's
-// keyboard would. Keys typed while no text field has the focus are dropped (and answered false).
+// Feeds typed keys from a host (SDL's text input and editing keys, a test's `typeText`) to what
+// has the keyboard focus (the key window's first responder, when it takes keys: a text field, a
+// web view), as the phone's keyboard would. Keys typed while nothing that takes keys has the
+// focus are dropped (and answered false).
 //
 // Lives on the main run loop.
 #include <string_view>
 
 namespace platform::ui {
 
+class KeyInput;
 class TextField;
 
 class KeyboardInjector {
@@ -19,6 +21,8 @@ class KeyboardInjector {
   /// Moves the cursor by `characters` (negative: towards the start).
   bool moveCursor(int characters);
 
+  /// What takes keys and has the keyboard focus, or nullptr.
+  static KeyInput* focusedInput();
   /// The text field with the keyboard focus, or nullptr.
   static TextField* focusedField();
 };

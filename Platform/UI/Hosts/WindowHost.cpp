@@ -14,7 +14,9 @@
 #include <Platform/System/ApplicationStatePublisher.h>
 #include <Platform/UI/Animation/DisplayLink.h>
 #include <Platform/UI/Graphics/Canvas.h>
+#include <Platform/System/TrackingAuthorization.h>
 #include <Platform/UI/Hosts/KeyboardInjector.h>
+#include <Platform/UI/Input/TrackingPromptAlert.h>
 #include <Platform/UI/Hosts/TouchInjector.h>
 #include <Platform/UI/Views/WindowStack.h>
 
@@ -398,6 +400,9 @@ void WindowHost::start() {
   impl_->windowChanged = true;
   impl_->link = std::make_unique<DisplayLink>([this](const DisplayLink&) { impl_->pump(); });
   impl_->link->start();
+  // While the app is on screen, the tracking prompt is put to the person.
+  platform::system::TrackingAuthorization::shared().setPromptPresenter(
+      trackingPromptAlertPresenter(TrackingPromptTexts::fromMainBundle()));
 }
 
 void WindowHost::stop() {
@@ -405,6 +410,7 @@ void WindowHost::stop() {
   if (!impl_->link) return;
   impl_->link.reset();
   SDL_StopTextInput();
+  platform::system::TrackingAuthorization::shared().setPromptPresenter({});
 }
 
 bool WindowHost::isRunning() const { return impl_->link != nullptr; }

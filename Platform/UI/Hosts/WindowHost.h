@@ -13,9 +13,11 @@
 //   from down to up; the mouse wheel pinches around the pointer (two synthetic fingers, each
 //   notch 10 % closer or further apart, ending a moment after the wheel stops); a control-drag
 //   pinches around where it began (the fingers move apart as the pointer moves right or down).
-// - Keyboard: text typed goes to the focused text field; backspace deletes backwards, return is
-//   the return key, left and right arrows move the cursor.
+// - Keyboard: text typed goes to what holds the focus and takes keys (a text field, a web view);
+//   backspace deletes backwards, return is the return key, left and right arrows move the cursor.
 // - Closing the window (or SDL's quit) calls the close handler; without one the main loop stops.
+// - Prompts: while the host runs, the tracking authorization's prompt is an alert in the window
+//   (`TrackingPromptAlert`), answered by the person.
 //
 // `isAvailable()` tells whether a window can be shown at all (a video driver that reaches a
 // display); callers fall back to `HeadlessHost` when it cannot. SDL stays inside the .cpp.

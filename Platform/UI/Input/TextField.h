@@ -12,6 +12,7 @@
 // Lives on the main run loop.
 #include <Platform/UI/Graphics/Text.h>
 #include <Platform/UI/Input/Control.h>
+#include <Platform/UI/Input/KeyInput.h>
 
 #include <cstddef>
 #include <memory>
@@ -45,7 +46,7 @@ class TextFieldDelegate {
   virtual bool shouldReturn(TextField&) { return true; }
 };
 
-class TextField : public Control {
+class TextField : public Control, public KeyInput {
  public:
   static constexpr double kHorizontalPadding = 8;
 
@@ -83,11 +84,11 @@ class TextField : public Control {
   std::string displayedText() const;
 
   // Keyboard input from the hosts.
-  void insertText(const std::string& text);
-  void deleteBackward();
+  void insertText(const std::string& text) override;
+  void deleteBackward() override;
   /// Moves the cursor by `characters` (negative: backwards), within the text.
-  void moveCursor(int characters);
-  void returnKey();
+  void moveCursor(int characters) override;
+  void returnKey() override;
 
   bool canBecomeFirstResponder() const override;
   bool canResignFirstResponder() const override;

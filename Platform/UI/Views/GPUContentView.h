@@ -1,6 +1,6 @@
 #pragma once
-// A view that shows the frames of a GPU content source, stretched over its bounds, above its
-// background and below its subviews, so the GPU picture takes the view's place in the tree
+// A view that shows the frames of a GPU content source, stretched over its bounds (or fitted
+// into them, keeping the frame's proportions), above its background and below its subviews, so the GPU picture takes the view's place in the tree
 // (frame, transform, opacity, clipping and z-order all apply). Lives on the main run loop.
 #include <Platform/UI/Graphics/Canvas.h>
 #include <Platform/UI/Views/GPUContentSource.h>
@@ -18,6 +18,11 @@ class GPUContentView : public View {
   /// How frames are scaled when their pixel size differs from the view's; High by default.
   Interpolation interpolation() const { return interpolation_; }
   void setInterpolation(Interpolation i) { interpolation_ = i; }
+  /// Stretch (the default: sources render at the view's own size) or fit: the whole frame,
+  /// centred, at the largest size that keeps its proportions.
+  enum class ContentMode { ScaleToFill, ScaleAspectFit };
+  ContentMode contentMode() const { return contentMode_; }
+  void setContentMode(ContentMode mode);
 
   void draw(Canvas& canvas, const Rect& dirty) override;
   bool drawsContent() const override { return source_ != nullptr; }
@@ -25,6 +30,7 @@ class GPUContentView : public View {
  private:
   std::shared_ptr<GPUContentSource> source_;
   Interpolation interpolation_ = Interpolation::High;
+  ContentMode contentMode_ = ContentMode::ScaleToFill;
 };
 
 }  // namespace platform::ui

@@ -6,7 +6,9 @@
 #include <Platform/TestSupport/ScriptValue.h>
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
+#include <Platform/UI/Hosts/KeyboardInjector.h>
 #include <Platform/UI/Hosts/TestDriver.h>
+#include <Platform/UI/Input/KeyInput.h>
 #include <Platform/Web/WebView.h>
 
 #include <gtest/gtest.h>
@@ -241,7 +243,8 @@ TEST_F(WebViewEngine, TheViewLayerShowsThePageAndTouchesAndKeysReachIt) {
             webViewTestPage("<html><body style='margin:0;background:#0000ff'>"
                             "<button id='b' style='position:absolute;left:0;top:0;width:100px;height:60px'"
                             " onclick='window.clicked = (window.clicked || 0) + 1'>tap</button>"
-                            "<input id='field' style='position:absolute;left:0;top:100px;width:150px'>"
+                            "<input id='field' style='position:absolute;left:0;top:100px;width:150px'"
+                            " onkeydown=\"if (event.key === 'Enter') window.entered = true\">"
                             "</body></html>"));
   ui::TestDriver driver(loop, ui::TestDriver::customDevice({200, 300}, 1));
   auto root = ui::View::make<ui::View>();
@@ -258,11 +261,22 @@ TEST_F(WebViewEngine, TheViewLayerShowsThePageAndTouchesAndKeysReachIt) {
   driver.tap(ui::Point{50, 30});
   EXPECT_EQ(evaluateUntilSet(*view, "window.clicked === undefined ? null : window.clicked"), nlohmann::json(1));
   driver.tap(ui::Point{60, 110});
-  // Typing starts once the tap has focused the field, as a person's would.
+  // Typing starts once the tap has focused the field, as a person's would; the keys go the way a
+  // window's keys go, to whatever holds the focus.
   EXPECT_EQ(evaluateUntilSet(*view, "document.activeElement.id === 'field' ? true : null"), nlohmann::json(true));
-  view->insertText("héllo");
+  EXPECT_EQ(ui::KeyboardInjector::focusedInput(), static_cast<ui::KeyInput*>(view.get()));
+  driver.typeText("héllo");
   EXPECT_EQ(evaluateUntilSet(*view, "document.getElementById('field').value === 'héllo' ? true : null"),
             nlohmann::json(true));
+  driver.deleteBackward(2);
+  ui::KeyboardInjector keys;
+  EXPECT_TRUE(keys.moveCursor(-2));
+  driver.typeText("x");
+  EXPECT_EQ(evaluateUntilSet(*view, "document.getElementById('field').value === 'hxél' ? true : null"),
+            nlohmann::json(true));
+  // Return reaches the page as the Enter key.
+  driver.pressReturn();
+  EXPECT_EQ(evaluateUntilSet(*view, "window.entered === true ? true : null"), nlohmann::json(true));
 }
 
 TEST(SecurityOrigins, SchemeHostAndEffectivePortDecide) {

@@ -33,7 +33,7 @@ TEST(RootPagerTest, OffsetsFollowTheTabOrderAndOnlyTwoPagesSlide) {
   EXPECT_FALSE(pageSlides(AppTab::profile, AppTab::create, AppTab::daily));
 }
 
-class RootViewTest : public ShellStateFixture {
+class RootViewTest : public ShellViewFixture {
  protected:
   using RGBA = platform::ui::Bitmap::RGBA;
 
@@ -56,7 +56,7 @@ class RootViewTest : public ShellStateFixture {
   }
 
   void SetUp() override {
-    ShellStateFixture::SetUp();
+    ShellViewFixture::SetUp();
     // Each page is one button of its own colour, so pixels show where a page is drawn and taps
     // show which page takes touches there.
     RootView::setTabScreenFactory([this](AppTab tab) {
@@ -69,30 +69,14 @@ class RootViewTest : public ShellStateFixture {
     RootView::setAppearHandler([this] { ++appearances; });
   }
   void TearDown() override {
+    RootView::setPresentations({});
     RootView::setTabScreenFactory(nullptr);
     RootView::setAppearHandler(nullptr);
-    host.reset();
-    ShellStateFixture::TearDown();
+    ShellViewFixture::TearDown();
   }
 
-  void show() {
-    host = std::make_shared<decl::HostingView>(decl::AnyView(RootView()));
-    driver.install(host);
-    settle();
-  }
-  void settle() {
-    driver.settle();
-    if (host->hasPendingUpdate()) host->updateNow();
-    driver.settle();
-  }
-  platform::ui::Rect frameOf(std::string_view id) {
-    auto* node = host->findNode(id);
-    if (!node) throw std::runtime_error("no node " + std::string(id));
-    return host->windowFrame(*node);
-  }
+  void show() { ShellViewFixture::show(decl::AnyView(RootView())); }
 
-  TestDriver driver{loop, TestDriver::customDevice({375, 812}, 1)};
-  std::shared_ptr<decl::HostingView> host;
   std::vector<std::string> taps;
   int appearances = 0;
 };
@@ -154,6 +138,51 @@ TEST_F(RootViewTest, HiddenBarLeavesThePagesTheWholeHeight) {
   settle();
   EXPECT_FALSE(host->findNode("navbar"));
   EXPECT_GT(frameOf("page.catalog").height(), withBar);
+}
+
+
+TEST_F(RootViewTest, TheWheelCoversTheTabsThenTheResumePanelOpensTheGame) {
+  defaults().setInteger(RootLaunchChain::kLaunchCountKey, 2);
+  GameSaveRecord save;
+  save.drawingId = "d-3";
+  save.drawing.id = "d-3";
+  RootPresentations presentations;
+  presentations.wheel = [](std::function<void()> onClose) {
+    return decl::Button(std::move(onClose), decl::AnyView(platform::ui::Color::black()))
+        .buttonStyle(decl::plainButtonStyle())
+        .accessibilityIdentifier("test.wheel");
+  };
+  presentations.resumePanel = [](const GameSaveRecord& record, std::function<void(const DrawingRaw&)> onContinue,
+                                 std::function<void()>) {
+    return decl::Button([onContinue, drawing = record.drawing] { onContinue(drawing); }, decl::Text("Continue"))
+        .accessibilityIdentifier("test.resume");
+  };
+  std::vector<std::string> opened;
+  presentations.game = [&opened](const DrawingRaw& drawing) {
+    opened.push_back(drawing.id);
+    return decl::Text("game " + drawing.id);
+  };
+  presentations.services.resumeCandidate = [save] { return std::optional<GameSaveRecord>(save); };
+  RootView::setPresentations(std::move(presentations));
+  show();
+
+  EXPECT_EQ(driver.pixel(187, 300), (RGBA{0, 0, 0, 255})) << "the wheel lies over the catalog from the first frame";
+  driver.advance(1);
+  EXPECT_FALSE(host->findNode("test.resume")) << "the resume step waits for the wheel";
+  driver.tap(frameOf("test.wheel").center());
+  driver.advance(0.35);
+  settle();
+  EXPECT_FALSE(host->findNode("test.wheel"));
+  EXPECT_EQ(driver.pixel(30, 300), rgba(AppTab::catalog));
+  driver.advance(0.3);
+  settle();
+  EXPECT_EQ(driver.pixel(30, 300), rgba(AppTab::catalog)) << "the tabs stay as they are under the resume panel";
+  driver.tap(frameOf("test.resume").center());
+  driver.advance(0.35);
+  settle();
+  EXPECT_FALSE(host->findNode("test.resume"));
+  ASSERT_FALSE(opened.empty()) << "the game screen 0.3 s after continuing";
+  EXPECT_EQ(opened.front(), "d-3");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <Platform/System/StoreReview.h>
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
+#include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Hosts/TestDriver.h>
 #include <Platform/Vendors/CrashReporter.h>
 #include <Shell/AdminPinStore.h>
 #include <Shell/AdminTriggerObserver.h>
@@ -18,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace dotwell::test {
 
@@ -77,6 +81,34 @@ class ShellStateFixture : public ::testing::Test {
  private:
   std::filesystem::path savedBundleRoot_;
   platform::DeviceProfile savedDevice_;
+};
+
+/// The same, with a hosting view on a 375 x 812 test screen for the shell's views.
+class ShellViewFixture : public ShellStateFixture {
+ protected:
+  void TearDown() override {
+    host.reset();
+    ShellStateFixture::TearDown();
+  }
+  void show(platform::ui::decl::AnyView view) {
+    host = std::make_shared<platform::ui::decl::HostingView>(std::move(view));
+    driver.install(host);
+    settle();
+  }
+  /// Runs posted rebuilds (and what they post) without moving time.
+  void settle() {
+    driver.settle();
+    if (host->hasPendingUpdate()) host->updateNow();
+    driver.settle();
+  }
+  platform::ui::Rect frameOf(std::string_view id) {
+    auto* node = host->findNode(id);
+    if (!node) throw std::runtime_error("no node " + std::string(id));
+    return host->windowFrame(*node);
+  }
+
+  platform::ui::TestDriver driver{loop, platform::ui::TestDriver::customDevice({375, 812}, 1)};
+  std::shared_ptr<platform::ui::decl::HostingView> host;
 };
 
 }  // namespace dotwell::test

@@ -157,6 +157,41 @@ TEST_F(DeclarativeAnimationTest, RepeatingForeverKeepsMoving) {
   EXPECT_NEAR(grey(), 128, 3);  // and forth again
 }
 
+/// Three squares in a row (x 0-66, 66-133, 133-200), each with its own state, each white when on.
+struct FaderRow : View<FaderRow> {
+  std::shared_ptr<std::vector<Binding<bool>>> switches;
+  struct Square : View<Square> {
+    std::shared_ptr<std::vector<Binding<bool>>> switches;
+    State<bool> value{false};
+    AnyView body() const {
+      switches->push_back(value.binding());
+      return AnyView(Color::whiteColor()).opacity(*value ? 1 : 0);
+    }
+  };
+  AnyView body() const { return HStack({Square{{}, switches}, Square{{}, switches}, Square{{}, switches}}, 0).frame(200, 300); }
+};
+
+TEST_F(DeclarativeAnimationTest, ChangesInOneTurnKeepTheirOwnAnimations) {
+  auto switches = std::make_shared<std::vector<Binding<bool>>>();
+  show(FaderRow{{}, switches});
+  ASSERT_GE(switches->size(), 3u);
+  const auto squares = *switches;
+  // One turn of the loop: a plain linear fade, a delayed one, and a change with no animation.
+  withAnimation(Animation::linear(1), [&] { squares[0].set(true); });
+  withAnimation(Animation::linear(1).delay(1), [&] { squares[1].set(true); });
+  squares[2].set(true);
+  settle();
+  driver.advance(0.5);
+  EXPECT_NEAR(grey(33, 150), 128, 3) << "the first fades over its own second";
+  EXPECT_EQ(grey(100, 150), 0) << "the second still waits out its delay";
+  EXPECT_EQ(grey(166, 150), 255) << "a change made outside any animation shows at once";
+  driver.advance(1);
+  EXPECT_EQ(grey(33, 150), 255);
+  EXPECT_NEAR(grey(100, 150), 128, 3);
+  driver.advance(0.6);
+  EXPECT_EQ(grey(100, 150), 255);
+}
+
 struct TransitionCase {
   const char* name;
   Transition transition;

@@ -217,6 +217,20 @@ TEST_F(ViewsRenderTest, GPUContentTakesItsViewsPlaceInTheWindowStack) {
   EXPECT_EQ(screen.pixel(15, 25), (Bitmap::RGBA{255, 255, 255, 255}));
 }
 
+TEST_F(ViewsRenderTest, AnAspectFitFrameKeepsItsProportionsCentred) {
+  auto root = scene();
+  // A 20 x 10 frame in a 40 x 60 view: drawn 40 x 20, centred from y 20 to 40.
+  auto gpu = View::make<GPUContentView>(Rect{0, 0, 40, 60});
+  gpu->setSource(std::make_shared<GradientSource>(20, 10));
+  gpu->setContentMode(GPUContentView::ContentMode::ScaleAspectFit);
+  root->addSubview(gpu);
+  const Bitmap b = renderTree(*root, 1);
+  EXPECT_TRUE(near(at(b, 20, 10, 1), 255, 255, 255)) << "above the fitted frame";
+  EXPECT_TRUE(near(at(b, 20, 50, 1), 255, 255, 255)) << "below it";
+  EXPECT_TRUE(near(at(b, 1, 21, 1), 0, 0, 64, 16)) << "its top-left corner";
+  EXPECT_TRUE(near(at(b, 38, 38, 1), 255, 255, 64, 16)) << "its bottom-right corner";
+}
+
 TEST_F(ViewsRenderTest, RenderingUsesPresentationValues) {
   auto root = scene();
   auto v = View::make(Rect{0, 0, 20, 20});
