@@ -165,10 +165,6 @@ std::string streakPanelSubtitle(std::int64_t currentStreak, std::int64_t freezeC
                         {std::to_string(currentStreak + freezeCount), std::to_string(DrawingStreakView::kRestoreCoins)});
 }
 
-bool streakPanelDueAtLaunch(const PlayStreakStore& store) {
-  return store.isNewDay() && (store.currentStreak.get() > 0 || store.streakLost.get() || store.needsRestore.get());
-}
-
 bool collectStreakRewards(PlayStreakStore& store, std::int64_t coinsPerReward, const std::function<void(std::int64_t)>& credit) {
   const std::int64_t pending = store.pendingRewardCount();
   if (!store.collectRewards()) return false;

@@ -44,10 +44,6 @@ struct StreakPanelLook {
 /// streak a restore gives back and its 20 coins.
 std::string streakPanelSubtitle(std::int64_t currentStreak, std::int64_t freezeCount);
 
-/// Whether a launch brings the panel up by itself: on a new day with a running, lost or
-/// restorable streak.
-bool streakPanelDueAtLaunch(const PlayStreakStore& store);
-
 /// Collects the waiting streak rewards worth `coinsPerReward` each: the count is read before the
 /// store marks them collected, and `credit` gets the coins only when the store agreed. True then.
 bool collectStreakRewards(PlayStreakStore& store, std::int64_t coinsPerReward,

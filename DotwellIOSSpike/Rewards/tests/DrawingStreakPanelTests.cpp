@@ -142,35 +142,6 @@ TEST_F(DrawingStreakPanelTest, ARestoreByVideoKeepsTheStreakAndCreditsTwentyCoin
   EXPECT_EQ(dismissals, 0);  // the panel stays open
 }
 
-TEST_F(DrawingStreakPanelTest, ALaunchOffersThePanelOnANewDayWithAStreakToShow) {
-  struct Case {
-    const char* what;
-    std::int64_t startAgo;      // days before today the stored streak began; < 0: no streak stored
-    std::int64_t lastLoginAgo;  // days before today of the last login
-    bool due;
-  };
-  const Case cases[] = {
-      {"the same day", 2, 0, false},
-      {"the next day", 2, 1, true},
-      {"a restore offered", 5, 3, true},
-      {"a streak lost", 9, 6, true},
-      {"a new day without a streak", -1, 1, true},  // a new streak of 1 begins
-  };
-  const auto today = progress_time::utcDayNumber(progress_time::now());
-  int suite = 0;
-  for (const auto& c : cases) {
-    const auto name = "streak-due-" + std::to_string(++suite);
-    platform::UserDefaults fresh{name, dir / name};
-    fresh.setInteger(PlayStreakStore::VERSION_KEY, PlayStreakStore::kCurrentVersion);
-    if (c.startAgo >= 0) fresh.setInteger(PlayStreakStore::STREAK_START_DAY_KEY, today - c.startAgo);
-    fresh.setInteger(PlayStreakStore::LAST_LOGIN_DAY_KEY, today - c.lastLoginAgo);
-    EXPECT_EQ(streakPanelDueAtLaunch(PlayStreakStore(fresh)), c.due) << c.what;
-  }
-  // A first start ever is a new day with a streak of 0: nothing to show.
-  platform::UserDefaults first{"streak-due-first", dir / "due-first"};
-  EXPECT_FALSE(streakPanelDueAtLaunch(PlayStreakStore(first)));
-}
-
 TEST_F(DrawingStreakPanelTest, ANewDayCountsUpFromYesterdaysStreak) {
   const auto today = progress_time::utcDayNumber(progress_time::now());
   defaults.setInteger(PlayStreakStore::VERSION_KEY, PlayStreakStore::kCurrentVersion);

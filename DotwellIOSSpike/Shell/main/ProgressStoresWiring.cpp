@@ -4,8 +4,6 @@
 #include <Catalog/CatalogProgress.h>
 #include <Community/Account.h>
 #include <Content/MurraBridge.h>
-#include <Overlay/OverlayItem.h>
-#include <Overlay/PanelCenter.h>
 #include <Progress/AchievementsStore.h>
 #include <Progress/BonusInventory.h>
 #include <Progress/BookmarkStore.h>
@@ -25,17 +23,14 @@
 #include <Saves/ToolDiscovery.h>
 #include <Shell/AppPreloader.h>
 #include <Shell/AppShell.h>
+#include <Shell/RootLaunchChain.h>
 
 #include <Platform/Core/Cancellable.h>
 #include <Platform/Core/CoroutineScope.h>
 #include <Platform/Core/Executor.h>
-#include <Platform/Core/Task.h>
-#include <Platform/Core/Uuid.h>
 #include <Platform/UI/Declarative/ForwardedChanges.h>
-#include <Platform/UI/Declarative/Presentation.h>
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
 #include <memory>
 #include <set>
@@ -105,25 +100,12 @@ class StoresCatalogProgress final : public CatalogProgress {
   std::vector<platform::AnyCancellable> forwarding_;
 };
 
-// On a new day with a running, lost or restorable streak the streak panel comes up 0.4 s after
-// the root view first appears, in the app's panel slot; its dismissal empties the slot.
-platform::Task<void> offerStreakPanel() {
-  if (!streakPanelDueAtLaunch(PlayStreakStore::shared())) co_return;
-  co_await platform::sleep(std::chrono::milliseconds(400));
-  const auto id = platform::Uuid::random();
-  auto content = platform::ui::decl::AnyView(DrawingStreakView())
-                     .environment<platform::ui::decl::DismissKey>(
-                         platform::ui::decl::DismissAction{[id] { PanelCenter::shared().dismiss(id); }});
-  PanelCenter::shared().present({.id = id, .blocksInput = true, .content = std::move(content)});
-}
-
 // The root view's first appearance of the launch.
 void rootViewAppeared() {
   auto& state = progressWiringState();
   if (!state || state->appeared) return;
   state->appeared = true;
   AchievementsStore::shared().trackLaunch();
-  state->scope.launch(offerStreakPanel());
   state->scope.launch(SecretDrawings::loadIfNeeded());
   state->scope.launch(loadDrawingUnlockLists());
   pinGiftsInCatalog(*state);
@@ -157,10 +139,27 @@ void installProgressStores(PreloadServices& preload) {
                                        .isSignedIn = [] { return Account::shared().isSignedIn(); }};
   });
   RootView::setAppearHandler(rootViewAppeared);
+  // The root view's launch chain brings the streak panel up on a new day with a streak to show.
+  RootView::setPresentations({.wheel = nullptr,
+                              .streakPanel = [] { return platform::ui::decl::AnyView(DrawingStreakView()); },
+                              .resumePanel = nullptr,
+                              .game = nullptr,
+                              .services = {.streak =
+                                               [] {
+                                                 const auto& store = PlayStreakStore::shared();
+                                                 return StreakSnapshot{.isNewDay = store.isNewDay(),
+                                                                       .currentStreak = store.currentStreak.get(),
+                                                                       .streakLost = store.streakLost.get(),
+                                                                       .needsRestore = store.needsRestore.get()};
+                                               },
+                                           .resumeCandidate = nullptr,
+                                           .ratingEligible = nullptr,
+                                           .requestReview = nullptr}});
 }
 
 void shutDownProgressStores() {
   RootView::setAppearHandler(nullptr);
+  RootView::setPresentations({});
   CatalogProgress::setShared(nullptr);
   ToolDiscovery::setShared(nullptr);
   ProgressRewards::setShared({});
