@@ -7,6 +7,10 @@
   fingertip at (0.4, 0.1) of the image.
 - bonus_<tool>_illustration.png: the tool reward panel's pictures, each tool's icon on a
   golden starburst.
+- daily_streak_on.png, daily_streak_off.png, daily_streak_freeze.png: the streak panel's flame,
+  burning orange, grey, and icy blue with a frost star.
+- gift_gold_closed_with_blur.png: the gift panel's closed golden box with a red ribbon and bow on a
+  soft golden glow.
 
 Shapes are rasterised with 4 x 4 supersampling at 96 x 96 pixels. Run from the repository root:
     python3 tools/make-progress-images.py
@@ -82,6 +86,38 @@ def illustration(icon):
     return out
 
 
+def flame_shape(cx, tip, base, half):
+    # A teardrop: a disc at the base narrowing to a tip, its sides bowed outwards.
+    def inside(x, y):
+        if math.hypot(x - cx, y - base) <= half:
+            return True
+        if tip <= y <= base:
+            t = (y - tip) / (base - tip)
+            return abs(x - cx) <= half * math.sin(t * math.pi / 2) ** 0.8
+        return False
+    return inside
+
+
+def streak_flame(outer, inner, core, frost=False):
+    layers = [(outer, flame_shape(48, 6, 60, 30)), (inner, flame_shape(48, 30, 68, 18)), (core, flame_shape(48, 50, 74, 9))]
+    if frost:
+        arms = lambda x, y: any(segment_distance(x, y, 48 - 12 * math.cos(a), 62 - 12 * math.sin(a), 48 + 12 * math.cos(a),
+                                                 62 + 12 * math.sin(a)) <= 2.2 for a in (0, math.pi / 3, 2 * math.pi / 3))
+        layers.append(((255, 255, 255), arms))
+    return shapes.layered(SIZE, layers)
+
+
+def gift_box():
+    glow = lambda x, y: math.hypot(x - 48, y - 52) <= 44
+    soft = lambda x, y: math.hypot(x - 48, y - 52) <= 36
+    lid = game.rounded_rect(18, 34, 78, 48, 4)
+    box = game.rounded_rect(22, 46, 74, 82, 4)
+    ribbon = lambda x, y: (abs(x - 48) <= 5 and 34 <= y <= 82) or (game.rounded_rect(18, 38, 78, 44, 1)(x, y))
+    bow = lambda x, y: (math.hypot((x - 39) / 10, (y - 28) / 6) <= 1 or math.hypot((x - 57) / 10, (y - 28) / 6) <= 1)
+    return shapes.layered(SIZE, [((255, 236, 150), glow), ((255, 222, 89), soft), ((214, 150, 0), box), ((247, 193, 0), lid),
+                                 ((232, 52, 60), ribbon), ((232, 52, 60), bow)])
+
+
 def main():
     write_png("coins_1.png", coins_1())
     write_png("rewarded_video.png", rewarded_video())
@@ -90,6 +126,10 @@ def main():
     write_png("bonus_bomb_illustration.png", illustration(game.ic_bomb))
     write_png("bonus_magic_finger_illustration.png", illustration(game.ic_magic))
     write_png("bonus_fireworks_illustration.png", illustration(game.ic_fireworks))
+    write_png("gift_gold_closed_with_blur.png", gift_box())
+    write_png("daily_streak_on.png", streak_flame((255, 150, 0), (255, 200, 0), (255, 240, 160)))
+    write_png("daily_streak_off.png", streak_flame((175, 175, 175), (205, 205, 205), (235, 235, 235)))
+    write_png("daily_streak_freeze.png", streak_flame((28, 176, 246), (120, 210, 250), (210, 240, 255), frost=True))
 
 
 if __name__ == "__main__":

@@ -13,9 +13,10 @@ namespace dotwell {
 
 /// A bonus tool's definition: the stock id (also the purchase name of its coin payments), what it
 /// starts with, its coin price, its refill size, and the string-table keys of its locked tooltip,
-/// its unlock subtitle and its two tutorial texts, and the id of its feature (its discovery and
-/// tutorial). The one table of the tools: the progress
-/// stores' `BonusInventory::definitions` is this. A pure value; the paint tool has none.
+/// its unlock subtitle and its two tutorial texts, the id of its feature (its discovery and
+/// tutorial) and the image of its button on the game screen. The one table of the tools: the
+/// progress stores' `BonusInventory::definitions` and the game screen's tool row read it. A pure
+/// value; the paint tool has none.
 struct BoardBonusDef {
   std::string_view id;
   std::int64_t initQuantity = 0;
@@ -26,6 +27,7 @@ struct BoardBonusDef {
   std::string_view tutorialFirstText;
   std::string_view tutorialSecondText;
   std::string_view featureId;
+  std::string_view icon;
 
   /// The definition of `tool`, or nullptr for the paint tool.
   static const BoardBonusDef* find(BoardTool tool);

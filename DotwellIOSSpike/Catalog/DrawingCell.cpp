@@ -8,6 +8,7 @@
 #include <Previews/PreviewContentAdapters.h>
 #include <Previews/PreviewFrameRate.h>
 #include <Previews/PreviewSaveRecords.h>
+#include <Progress/OutlinedTitle.h>
 #include <Theme/AppFont.h>
 
 #include <Platform/UI/Declarative/Hosted.h>
@@ -31,9 +32,16 @@ decl::AnyView DrawingCell::body() const {
         progress = it->second->progress;
       }
     }
-    auto tile = decl::AnyView(DrawingTile(complete, progress, s, 4, !bare, !bare, [post] {
-      return decl::AnyView(AnimatedDrawingPreview(previewPost(post), previewSaveState(post.post_id),
-                                                  classicTileTextureIndex(), false));
+    const bool locked = UnlockedDrawings::shared().isDrawingUnlocked(post.post_id, false) == DrawingUnlockState::rewardedLocked;
+    const bool secret = isSecretDrawing(post);
+    auto tile = decl::AnyView(DrawingTile(complete, progress, s, 4, !bare, !bare, [post, secret, bare, s] {
+      auto thumb = decl::AnyView(AnimatedDrawingPreview(previewPost(post), previewSaveState(post.post_id),
+                                                        classicTileTextureIndex(), secret));
+      if (!secret || bare) return thumb;
+      return thumb.overlay(decl::AnyView(SecretMultiplierBadge(49 * s, 0.5))
+                               .padding(platform::ui::EdgeInsets{.top = 0, .left = 0, .bottom = 10 * s, .right = 10 * s})
+                               .accessibilityIdentifier("drawing.secret"),
+                           decl::Alignment::bottomTrailing());
     }));
     if (!complete && !bare && displayedDrawingProgress(progress) == 0) {
       DrawingRaw drawing{.id = post.post_id,
@@ -51,6 +59,16 @@ decl::AnyView DrawingCell::body() const {
                               .shadow(Color{0, 0, 0, 0.45}, 2, 0, 1)
                               .padding(6 * s),
                           decl::Alignment::topLeading());
+    }
+    if (locked && !bare) {
+      tile = tile.overlay(decl::Image("rewarded_video")
+                              .resizable()
+                              .renderingMode(platform::ui::RenderingMode::Original)
+                              .aspectRatio(std::nullopt, decl::AspectMode::Fit)
+                              .frame(36 * s, 36 * s)
+                              .padding(4 * s)
+                              .accessibilityIdentifier("drawing.rewarded"),
+                          decl::Alignment::topTrailing());
     }
     return tile.frame(proxy.size().width, proxy.size().height);
   });

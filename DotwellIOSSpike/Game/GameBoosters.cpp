@@ -7,12 +7,12 @@
 // captured when it was built). Main loop.
 #include <Game/GameContent.h>
 
-#include <Game/BoosterDefs.h>
 #include <Game/GameServices.h>
 
 #include <BoardModel/BoardToolServices.h>
 #include <Content/ProjectStore.h>
 #include <Overlay/OverlayStrings.h>
+#include <Progress/BonusInventory.h>
 #include <Settings/HapticsPlayer.h>
 
 #include <Platform/UI/Declarative/Animation.h>
@@ -55,7 +55,7 @@ void GameContent::tapBooster(BoardTool tool, std::int64_t, std::uint8_t state) {
   auto& board = *model();
   if (state == 255) state = s.progress->unlockState(tool).state;
   if (state >= 2) {
-    const auto* row = BoosterDef::find(tool);
+    const auto* row = BoardBonusDef::find(tool);
     showLockedTooltip(OverlayStrings::localized(row ? std::string(row->lockedTooltip) : std::string()));
     return;
   }
@@ -98,7 +98,7 @@ void GameContent::returnToPaint(BoardTool tool) {
 // ---- the panels' endings ---------------------------------------------------------------------
 
 void GameContent::finishUnlockPanel(BoardTool tool) {
-  if (const auto id = boosterFeatureId(tool)) {
+  if (const auto id = BonusInventory::toolFeatureId(tool)) {
     services().progress->insertDiscoveredFeature(*id);
     services().progress->saveBonuses();
   }
@@ -140,7 +140,7 @@ void GameContent::unlockTool(BoardTool tool) {
   const auto* def = BoardBonusDef::find(tool);
   s.boosters->bonusUnlocked(def ? std::string(def->id) : std::string(), model()->drawingId());
   if (s.shell->adminHideBonusButtons()) {
-    if (const auto id = boosterFeatureId(tool)) {
+    if (const auto id = BonusInventory::toolFeatureId(tool)) {
       s.progress->insertDiscoveredFeature(*id);
       s.progress->saveBonuses();
     }
@@ -250,7 +250,7 @@ void GameContent::drawingTutorialPhaseChanged(std::int64_t newPhase) {
 void GameContent::hideBonusButtonsChanged(bool hidden) {
   if (!hidden) return;
   auto& board = *model();
-  if (isBooster(board.tool.get())) returnToPaint(board.tool.get());
+  if (BoardBonusDef::find(board.tool.get())) returnToPaint(board.tool.get());
   pendingUnlocks.set({});
   unlockPanelTool.set(std::nullopt);
   tutorialTool.set(std::nullopt);

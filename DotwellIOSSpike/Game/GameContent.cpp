@@ -8,6 +8,7 @@
 #include <BoardRender/BoardRenderer.h>
 #include <Content/MurraBridge.h>
 #include <Content/ProjectStore.h>
+#include <Progress/BonusInventory.h>
 #include <Settings/MusicPlayer.h>
 
 #include <Platform/Core/Json.h>
@@ -72,14 +73,6 @@ bool initialAdGate(DrawingStartInterstitialPolicy policy, const std::set<std::st
 }
 
 }  // namespace
-
-const std::vector<std::string>& gameTutorialFeatureIds() {
-  static const std::vector<std::string> ids = {"BonusTutorialBucket",          "BonusTutorialBomb",
-                                               "BonusTutorialMagicFinger",     "BonusTutorialFireworks",
-                                               "FirstDrawingTutorialCompleted", "PixelTextureMenu",
-                                               "PixelTextureMenuSelect",       "PixelTextureWand"};
-  return ids;
-}
 
 // ---- BackgroundSaveGuard ------------------------------------------------------------------------
 
@@ -159,7 +152,7 @@ const GameServices& GameContent::services() const { return GameServices::shared(
 
 bool GameContent::bonusCountdownEligible() const {
   const auto discovered = services().progress->discoveredFeatures();
-  for (const auto& id : gameTutorialFeatureIds())
+  for (const auto& id : BonusInventory::allTutorialFeatureIds())
     if (discovered.count(id) == 0) return false;
   return drawingTutorialPhase.get() == 0 && !tutorialTool.get() && tutorialPhase.get() == 0 &&
          !unlockPanelTool.get() && pendingUnlocks.get().empty() &&

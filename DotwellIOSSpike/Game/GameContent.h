@@ -82,8 +82,6 @@ struct GameInputs {
 
 /// The user-defaults key of the drawing the resume panel offers.
 inline constexpr const char* kResumeDrawingKey = "resume_drawing_save_project_in_progress";
-/// Every tutorial feature id; the booster countdown waits until all are discovered.
-const std::vector<std::string>& gameTutorialFeatureIds();
 
 /// The seven actions the result view reports to the screen.
 struct GameResultActions {

@@ -1,23 +1,37 @@
 #include <Game/GameServices.h>
 
 #include <Game/GameContent.h>
-#include <Game/BoosterDefs.h>
 #include <Game/GameLog.h>
 
+#include <Content/Analytics.h>
 #include <Content/MurraBridge.h>
 #include <Overlay/OverlayStrings.h>
+#include <Progress/AchievementsStore.h>
+#include <Progress/BoardToolProgress.h>
+#include <Progress/BonusCountdownView.h>
+#include <Progress/BonusInventory.h>
+#include <Progress/BonusRewardPanelView.h>
+#include <Progress/BonusTutorialOverlay.h>
+#include <Progress/CoinPill.h>
+#include <Progress/CoinPillAnchor.h>
+#include <Progress/CoinsReceivedCenter.h>
+#include <Progress/GiftsStore.h>
+#include <Progress/MilestoneStore.h>
+#include <Progress/OutlinedTitle.h>
+#include <Progress/ProgressHooks.h>
+#include <Progress/SecretDrawings.h>
+#include <Progress/TutorialSpotlightScrim.h>
+#include <Progress/Wallet.h>
 #include <Theme/AppFont.h>
 
 #include <Platform/Core/Published.h>
 #include <Platform/Core/RunLoop.h>
-#include <Platform/Storage/UserDefaults.h>
 #include <Platform/UI/Declarative/Button.h>
 #include <Platform/UI/Declarative/Shape.h>
 #include <Platform/UI/Declarative/Stack.h>
 #include <Platform/UI/Declarative/Text.h>
 
 #include <algorithm>
-#include <map>
 #include <utility>
 
 namespace dotwell {
@@ -51,202 +65,112 @@ class StandInAdmin final : public GameAdminServices {
   bool uaQuickClearButton() const override { return false; }
 };
 
-// A full-screen dim with a rounded hole; takes no touches.
-decl::AnyView standInSpotlightScrim(Color color, double opacity, platform::ui::Rect hole, double cornerRadius) {
-  return decl::PathShape([hole, cornerRadius](const platform::ui::Rect& r) {
-           platform::ui::Path p = platform::ui::Path::rect(r);
-           if (!hole.isEmpty()) p.addPath(platform::ui::Path::roundedRect(hole, cornerRadius, platform::ui::CornerCurve::Continuous));
-           return p;
-         })
-      .fill(color.withAlpha(opacity), true)
-      .ignoresSafeArea()
-      .allowsHitTesting(false);
-}
-
-// The tutorial's step drawn plainly: the spotlight on the button (phase 1, tapping it runs
-// `onPhaseOneTap`) or on the board target (phase 2), with the step's text.
-decl::AnyView standInBonusTutorialOverlay(BonusTutorialOverlayInputs inputs) {
-  using platform::ui::Rect;
-  const bool onButton = inputs.phase <= 1;
-  Rect hole = inputs.buttonFrame.insetBy(-6, -6);
-  if (!onButton && inputs.boardTarget) hole = Rect(inputs.boardTarget->x - 30, inputs.boardTarget->y - 30, 60, 60);
-  const auto key = onButton ? inputs.firstTextKey : inputs.secondTextKey;
-  std::vector<decl::AnyView> layers{standInSpotlightScrim(Color::black(), onButton ? 0.6 : 0.35, hole, 16)};
-  if (key) {
-    layers.push_back(decl::Text(OverlayStrings::localized(*key))
-                         .font(AppFont::appRounded(18, platform::ui::FontWeight::Bold))
-                         .foregroundColor(Color::whiteColor())
-                         .padding(16)
-                         .position(hole.midX(), std::max(80.0, hole.minY() - 60))
-                         .allowsHitTesting(false));
-  }
-  if (onButton && inputs.onPhaseOneTap) {
-    layers.push_back(decl::AnyView(Color::whiteColor().withAlpha(0.001))
-                         .frame(hole.width(), hole.height())
-                         .position(hole.midX(), hole.midY())
-                         .onTapGesture(inputs.onPhaseOneTap)
-                         .accessibilityIdentifier("tutorial.spotlight"));
-  }
-  return decl::ZStack(std::move(layers), decl::Alignment::topLeading()).ignoresSafeArea();
-}
-
-// ---- Boosters, tutorials and reward panels: the stand-in ---------------------------------------
-// Stock in memory (each booster's initial quantity until changed), local coins only, no failed
-// spends; the rewarded video "plays" for a second and is granted unless the standard defaults hold
-// false under "stand_in_rewarded_grants"; a second presentation while one runs is refused.
-class StandInBoosters final : public GameBoosterServices {
+// ---- Progress and boosters: the progress stores ------------------------------------------------
+// The wallet, the board-tool stock with its discoveries, the daily gift, achievements, painted-cell
+// milestones, secret drawings, the countdown offer and the coin pill, read from the shared stores
+// at each call (so a store reset in between is never held on to).
+class StoresGameProgress final : public GameProgressServices {
  public:
-  std::int64_t quantity(BoardTool tool) const override {
-    const auto* def = BoardBonusDef::find(tool);
-    if (!def) return 0;
-    const auto it = stock_.find(tool);
-    return it == stock_.end() ? def->initQuantity : it->second;
+  std::set<std::string> discoveredFeatures() const override { return BonusInventory::shared().discoveredFeatures.get(); }
+  platform::Publisher<std::set<std::string>> discoveredFeaturesPublisher() const override {
+    return BonusInventory::shared().discoveredFeatures.publisher();
   }
-  void addBonus(BoardTool tool, std::int64_t count) override {
-    if (!BoardBonusDef::find(tool)) return;
-    stock_[tool] = quantity(tool) + count;
+  void insertDiscoveredFeature(const std::string& featureId) override {
+    auto& inventory = BonusInventory::shared();
+    if (inventory.discoveredFeatures.get().count(featureId) != 0) return;
+    auto next = inventory.discoveredFeatures.get();
+    next.insert(featureId);
+    inventory.discoveredFeatures.set(std::move(next));
   }
-  void unlockForSession(BoardTool tool) override {
-    if (const auto id = boosterFeatureId(tool)) session_.insert(*id);
-  }
-  std::set<std::string> sessionUnlocked() const override { return session_; }
-  bool blockedDueToFailedCoinUse() const override { return blocked_.get(); }
-  platform::Publisher<bool> blockedDueToFailedCoinUsePublisher() const override { return blocked_.publisher(); }
-  platform::Task<bool> retryFailedPurchases() override {
-    blocked_.set(false);
-    co_return true;
-  }
-  std::int64_t coins() const { return coins_; }
-  void consume(BoardTool tool) {
-    const auto* def = BoardBonusDef::find(tool);
-    if (!def) return;
-    if (quantity(tool) > 0) {
-      stock_[tool] = quantity(tool) - 1;
-    } else {
-      coins_ -= def->coinCost;
+  void saveBonuses() override { BonusInventory::shared().save(); }
+  BonusUnlockState unlockState(BoardTool tool) const override {
+    const auto state = BonusInventory::shared().unlockState(tool);
+    switch (state.state) {
+      case BonusUnlock::Case::available: return {.value = state.value, .state = 0};
+      case BonusUnlock::Case::purchasable: return {.value = state.value, .state = 1};
+      case BonusUnlock::Case::locked: break;
     }
+    return {.value = 0, .state = 2};
   }
-  void addLocalCoins(std::int64_t amount) override { coins_ += amount; }
-  void presentReceivedCoins(std::int64_t count, bool, bool grant) override {
-    if (grant) coins_ += count;
+  std::int64_t walletBalance() const override { return Wallet::shared().balance(); }
+
+  bool giftShowsCountdown() const override { return GiftsStore::shared().showsCountdown(); }
+  std::int64_t giftSecondsRemaining() const override { return GiftsStore::shared().secondsRemaining.get(); }
+  void giftTick() override { GiftsStore::shared().tick(); }
+
+  void incrementAchievement(const std::string& achievementId, std::int64_t amount) override {
+    AchievementsStore::shared().increment(achievementId, amount);
   }
-  platform::Task<bool> showRewarded(std::string origin, std::optional<std::string>) override {
-    if (running_) {
-      gameLog().info("[Ads] rewarded video for {} refused: one is already showing", origin);
-      co_return false;
-    }
-    running_ = true;
-    co_await platform::sleep(std::chrono::seconds(1));
-    running_ = false;
-    const auto& defaults = platform::UserDefaults::standard();
-    const bool grants = !defaults.object("stand_in_rewarded_grants") || defaults.boolValue("stand_in_rewarded_grants");
-    co_return grants;
+  std::int64_t dailyPixelCounter() const override { return MilestoneStore::shared().dailyPixelCounter.get(); }
+  void addPaintedPixels(std::int64_t count) override { MilestoneStore::shared().addPixels(count); }
+
+  platform::Task<void> loadSecretDrawingsIfNeeded() override { co_await SecretDrawings::loadIfNeeded(); }
+  bool isSecretDrawing(const std::string& drawingId, std::int64_t rows, bool catalogEligible) const override {
+    return dotwell::isSecretDrawing(drawingId, rows, catalogEligible);
   }
-  bool rewardedVideoRunning() const override { return running_; }
+
+  void startBonusCountdown() override { BonusCountdown::shared().start(); }
+  void stopBonusCountdown() override { BonusCountdown::shared().stop(); }
+  decl::AnyView bonusCountdownChip() const override { return BonusCountdownChip(); }
+  decl::AnyView coinPill() const override { return CoinPill(); }
+  BoardToolServices toolServices() const override { return boardToolServices(); }
+};
+
+// The stock, its failed payments and the wallet from the progress stores, with their shared
+// views. The rewarded video goes through the progress stores' hook (never granted until the ad
+// placements install theirs); the refill and retry panels are plain closable panels until the
+// reward panels are installed over this.
+class StoresGameBoosters final : public GameBoosterServices {
+ public:
+  std::int64_t quantity(BoardTool tool) const override { return BonusInventory::shared().quantity(tool); }
+  void addBonus(BoardTool tool, std::int64_t count) override { BonusInventory::shared().add(tool, count); }
+  void unlockForSession(BoardTool tool) override { BonusInventory::shared().unlockForSession(tool); }
+  std::set<std::string> sessionUnlocked() const override { return BonusInventory::shared().sessionUnlocked.get(); }
+  bool blockedDueToFailedCoinUse() const override { return BonusInventory::shared().blockedDueToFailedCoinUse.get(); }
+  platform::Publisher<bool> blockedDueToFailedCoinUsePublisher() const override {
+    return BonusInventory::shared().blockedDueToFailedCoinUse.publisher();
+  }
+  platform::Task<bool> retryFailedPurchases() override { return BonusInventory::shared().retryFailedPurchases(); }
+  void addLocalCoins(std::int64_t amount) override { Wallet::shared().addLocalCoins(amount); }
+  void presentReceivedCoins(std::int64_t count, bool animate, bool grant) override {
+    CoinsReceivedCenter::shared().present(count, animate, grant);
+  }
+  platform::Task<bool> showRewarded(std::string origin, std::optional<std::string> drawingId) override {
+    return ProgressHooks::shared().rewardedVideo(std::move(origin), std::move(drawingId));
+  }
+  bool rewardedVideoRunning() const override { return false; }
   void bonusUnlocked(const std::string& bonusId, const std::string& drawingId) override {
-    gameLog().info("[Analytics] bonus_unlocked {} {}", bonusId, drawingId);
+    Analytics::bonusUnlocked(bonusId, drawingId);
   }
   void pixelTextureChanged(const std::string& textureId, const std::string& source) override {
-    gameLog().info("[Analytics] pixel_texture_changed {} {}", textureId, source);
+    Analytics::pixelTextureChanged(textureId, source == "menu");
   }
-  decl::AnyView bonusRewardPanel(BoardTool, std::string title, std::optional<std::string>,
+  decl::AnyView bonusRewardPanel(BoardTool tool, std::string title, std::optional<std::string> subtitle,
                                  std::function<void()> onDone) const override {
-    return standInPanel(std::move(title), std::move(onDone));
+    return BonusRewardPanelView(tool, std::move(title), std::move(subtitle), std::move(onDone));
   }
   decl::AnyView bonusTutorialOverlay(BonusTutorialOverlayInputs inputs) const override {
-    return standInBonusTutorialOverlay(std::move(inputs));
+    BonusTutorialOverlay overlay;
+    overlay.tool = inputs.tool;
+    overlay.phase = inputs.phase;
+    overlay.buttonFrame = inputs.buttonFrame;
+    overlay.firstTextKey = std::move(inputs.firstTextKey);
+    overlay.secondTextKey = std::move(inputs.secondTextKey);
+    overlay.boardTarget = inputs.boardTarget;
+    overlay.fingerVisible = inputs.fingerVisible;
+    overlay.onPhaseOneTap = std::move(inputs.onPhaseOneTap);
+    return overlay;
   }
-  decl::AnyView tutorialSpotlightScrim(Color color, double opacity, platform::ui::Rect hole,
-                                       double cornerRadius) const override {
-    return standInSpotlightScrim(color, opacity, hole, cornerRadius);
+  decl::AnyView tutorialSpotlightScrim(Color color, double opacity, platform::ui::Rect hole, double cornerRadius) const override {
+    return decl::AnyView(TutorialSpotlightScrim(color, opacity, hole, cornerRadius)).allowsHitTesting(false);
   }
+  decl::AnyView outlinedTitle(std::string text, double size) const override { return OutlinedTitle(std::move(text), size); }
   decl::AnyView refillPanel(BoardTool, std::function<void()> onClose) const override {
     return standInPanel(OverlayStrings::localized("refill"), std::move(onClose));
   }
   decl::AnyView retryPanel(std::function<void()>, std::function<void()> onClose) const override {
     return standInPanel(OverlayStrings::localized("retry"), std::move(onClose));
   }
-  decl::AnyView outlinedTitle(std::string text, double size) const override {
-    return decl::Text(std::move(text)).font(AppFont::appRounded(size, platform::ui::FontWeight::Heavy)).foregroundColor(Color::whiteColor());
-  }
-
- private:
-  std::map<BoardTool, std::int64_t> stock_;
-  std::set<std::string> session_;
-  std::int64_t coins_ = 0;
-  platform::Published<bool> blocked_{false};
-  bool running_ = false;
-};
-
-// The boosters' stock and coins are the booster stand-in's; what the screen marks as discovered is
-// kept for this run only. A booster is locked until discovered or unlocked for the session.
-class StandInProgress final : public GameProgressServices {
- public:
-  explicit StandInProgress(std::shared_ptr<StandInBoosters> boosters) : boosters_(std::move(boosters)) {}
-  std::set<std::string> discoveredFeatures() const override { return features_.get(); }
-  platform::Publisher<std::set<std::string>> discoveredFeaturesPublisher() const override { return features_.publisher(); }
-  void insertDiscoveredFeature(const std::string& featureId) override {
-    if (features_.get().count(featureId) != 0) return;
-    auto next = features_.get();
-    next.insert(featureId);
-    features_.set(std::move(next));
-  }
-  void saveBonuses() override {}
-  BonusUnlockState unlockState(BoardTool tool) const override {
-    const auto id = boosterFeatureId(tool);
-    const auto* def = BoardBonusDef::find(tool);
-    if (!id || !def) return {.value = 0, .state = 0};
-    if (features_.get().count(*id) == 0 && boosters_->sessionUnlocked().count(*id) == 0) return {.value = 0, .state = 2};
-    const auto q = boosters_->quantity(tool);
-    return q >= 1 ? BonusUnlockState{.value = q, .state = 0} : BonusUnlockState{.value = def->coinCost, .state = 1};
-  }
-  std::int64_t walletBalance() const override { return boosters_->coins(); }
-  bool giftShowsCountdown() const override { return false; }
-  std::int64_t giftSecondsRemaining() const override { return 0; }
-  void giftTick() override {}
-  void incrementAchievement(const std::string&, std::int64_t) override {}
-  std::int64_t dailyPixelCounter() const override { return dailyPixels_; }
-  void addPaintedPixels(std::int64_t count) override {
-    if (count > 0) dailyPixels_ += count;
-  }
-  platform::Task<void> loadSecretDrawingsIfNeeded() override { co_return; }
-  bool isSecretDrawing(const std::string&, std::int64_t, bool) const override { return false; }
-  void startBonusCountdown() override {}
-  void stopBonusCountdown() override {}
-  decl::AnyView bonusCountdownChip() const override { return Color::clear(); }
-  decl::AnyView coinPill() const override {
-    return decl::Text("0")
-        .font(AppFont::appRounded(16, platform::ui::FontWeight::Bold))
-        .foregroundColor(Color::rgb(64, 42, 50))
-        .padding(platform::ui::EdgeInsets{.top = 6, .left = 12, .bottom = 6, .right = 12})
-        .background(decl::Capsule().fill(Color::rgb(255, 214, 77)));
-  }
-  BoardToolServices toolServices() const override {
-    return {.inventory = std::make_shared<Inventory>(boosters_), .wallet = std::make_shared<Wallet>(boosters_), .analytics = nullptr};
-  }
-
- private:
-  class Inventory final : public BoardBonusInventory {
-   public:
-    explicit Inventory(std::shared_ptr<StandInBoosters> b) : b_(std::move(b)) {}
-    bool blockedDueToFailedCoinUse() const override { return b_->blockedDueToFailedCoinUse(); }
-    std::int64_t quantity(BoardTool tool) const override { return b_->quantity(tool); }
-    void consume(BoardTool tool) override { b_->consume(tool); }
-
-   private:
-    std::shared_ptr<StandInBoosters> b_;
-  };
-  class Wallet final : public BoardWallet {
-   public:
-    explicit Wallet(std::shared_ptr<StandInBoosters> b) : b_(std::move(b)) {}
-    std::int64_t balance() const override { return b_->coins(); }
-
-   private:
-    std::shared_ptr<StandInBoosters> b_;
-  };
-  std::shared_ptr<StandInBoosters> boosters_;
-  platform::Published<std::set<std::string>> features_;
-  std::int64_t dailyPixels_ = 0;
 };
 
 class StandInAds final : public GameAdsServices {
@@ -288,9 +212,9 @@ class StandInPanels final : public GamePanelFactories {
   platform::Task<void> preloadResultRecommendations(std::string) override { co_return; }
 };
 
-// The community members go to the shared bridge when there is one. Nothing else of the
-// neighbours: no profile, coins and tools only logged, no gift, no catalog lists, no rewarded
-// video; cells are cards with the post's title.
+// The community members go to the shared bridge when there is one, coins and tools to the
+// progress stores. Nothing else of the neighbours: no profile, no gift, no catalog lists, no
+// rewarded video; cells are cards with the post's title.
 class StandInResult final : public GameResultServices {
  public:
   std::optional<GameCommunityProject> projectByLocalId(const std::string& projectId) const override {
@@ -316,13 +240,11 @@ class StandInResult final : public GameResultServices {
     if (const auto bridge = MurraBridge::shared()) bridge->updatePostStatus(postId, published);
   }
   bool profileComplete() const override { return false; }
-  void presentReceivedCoins(std::int64_t count, bool, bool grant) override {
-    gameLog().info("[Coins] {} coins received (granted: {})", count, grant);
+  void presentReceivedCoins(std::int64_t count, bool animate, bool grant) override {
+    CoinsReceivedCenter::shared().present(count, animate, grant);
   }
-  void addLocalCoins(std::int64_t amount) override { gameLog().info("[Coins] {} coins credited", amount); }
-  void addBonus(BoardTool tool, std::int64_t count) override {
-    gameLog().info("[Bonus] {} x {} added", count, static_cast<int>(tool));
-  }
+  void addLocalCoins(std::int64_t amount) override { Wallet::shared().addLocalCoins(amount); }
+  void addBonus(BoardTool tool, std::int64_t count) override { BonusInventory::shared().add(tool, count); }
   std::optional<CatalogPost> giftPost() const override { return std::nullopt; }
   void unlockGift(const CatalogPost&) override {}
   void requestPlay(const CatalogPost&) override {}
@@ -372,28 +294,27 @@ class StandInResult final : public GameResultServices {
 };
 
 GameServices& installed() {
-  static GameServices services = GameServices::standIns();
+  static GameServices services = GameServices::defaults();
   return services;
 }
 
 }  // namespace
 
-GameServices GameServices::standIns() {
-  auto boosters = std::make_shared<StandInBoosters>();
+GameServices GameServices::defaults() {
   return {.shell = std::make_shared<StandInShell>(),
           .admin = std::make_shared<StandInAdmin>(),
-          .progress = std::make_shared<StandInProgress>(boosters),
+          .progress = std::make_shared<StoresGameProgress>(),
           .ads = std::make_shared<StandInAds>(),
           .panels = std::make_shared<StandInPanels>(),
           .result = std::make_shared<StandInResult>(),
-          .boosters = boosters};
+          .boosters = std::make_shared<StoresGameBoosters>()};
 }
 
 const GameServices& GameServices::shared() { return installed(); }
 
 void GameServices::setShared(GameServices services) {
   platform::assertOnMainLoop();
-  auto fresh = standIns();
+  auto fresh = defaults();
   auto& slot = installed();
   slot.shell = services.shell ? std::move(services.shell) : std::move(fresh.shell);
   slot.admin = services.admin ? std::move(services.admin) : std::move(fresh.admin);
@@ -404,7 +325,7 @@ void GameServices::setShared(GameServices services) {
   slot.boosters = services.boosters ? std::move(services.boosters) : std::move(fresh.boosters);
 }
 
-void GameServices::reset() { installed() = standIns(); }
+void GameServices::reset() { installed() = defaults(); }
 
 decl::AnyView standInPanel(std::string title, std::function<void()> onClose) {
   return decl::VStack({decl::Text(std::move(title))

@@ -15,9 +15,11 @@
 //                         wheel need of the profile, progress, catalog, shell and ads owners, and
 //                         the cells and sheets they show (one block, below)
 //
-// Every slot starts with a stand-in that has nothing to offer (no ads, no coins, nothing
-// discovered beyond what the screen itself records, empty closable panels), so the screen runs
-// before its neighbours land; the shell installs the real owners it has.
+// The progress and booster slots start over the progress stores themselves (the wallet, the
+// board-tool stock, gifts, achievements, milestones, secret drawings). The other slots start with
+// a stand-in that has nothing to offer (no ads, empty closable panels), so the screen runs before
+// its neighbours are installed; the shell installs the real owners it has, and the reward panels
+// and ad placements wrap the booster slot.
 //
 // Lives on the main loop.
 #include <BoardModel/BoardTool.h>
@@ -220,9 +222,8 @@ class GameResultServices {
 // What the booster buttons, the unlock queue, the tutorials, the texture panel and the refill and
 // retry panels reach outside the game screen: the booster stock's session unlocks, the failed coin
 // spends and their replay, the wallet's local coins, the rewarded video, two analytics events and
-// the shared tutorial and panel views. Until the progress stores and ads land, the stand-in keeps
-// a stock in memory (each booster's initial quantity), a wallet of local coins, and a rewarded
-// video granted or refused by the setting "stand_in_rewarded_grants" (granted when absent).
+// the shared tutorial and panel views. It starts over the progress stores; the rewarded video and
+// the refill and retry panels are installed over it by the ad placements and the reward panels.
 
 /// What the shared tutorial overlay draws (a pure value).
 struct BonusTutorialOverlayInputs {
@@ -292,14 +293,14 @@ struct GameServices {
   std::shared_ptr<GameResultServices> result{};
   std::shared_ptr<GameBoosterServices> boosters{};
 
-  /// The installed services; every member is set (stand-ins where nothing was installed).
+  /// The installed services; every member is set (the defaults where nothing was installed).
   static const GameServices& shared();
-  /// Installs `services`; a null member keeps a stand-in. Main loop.
+  /// Installs `services`; a null member keeps its default. Main loop.
   static void setShared(GameServices services);
-  /// Back to the stand-ins (tests).
+  /// Back to the defaults (tests).
   static void reset();
-  /// A fresh set of stand-ins.
-  static GameServices standIns();
+  /// A fresh set of defaults: the progress stores, stand-ins for the rest.
+  static GameServices defaults();
 };
 
 /// A closable panel with a title: what the panel factories' stand-ins show.

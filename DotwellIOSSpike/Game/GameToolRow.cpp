@@ -1,12 +1,12 @@
 #include <Game/GameToolRow.h>
 
-#include <Game/BoosterDefs.h>
 #include <Game/GameContent.h>
 #include <Game/GameFrameKeys.h>
 #include <Game/GameLayout.h>
 #include <Game/GameServices.h>
 
 #include <Overlay/PixelCustomButton.h>
+#include <Progress/BonusInventory.h>
 #include <Theme/AppFont.h>
 
 #include <Platform/Core/DeviceProfile.h>
@@ -156,7 +156,8 @@ decl::AnyView GameToolRow::body() const {
     leading.push_back(decl::Spacer(0));
   } else {
     std::vector<decl::AnyView> boosters;
-    for (const auto& row : BoosterDef::all()) boosters.push_back(BoosterButton(content, row.tool, std::string(row.icon)));
+    for (const auto tool : BonusInventory::tools())
+      boosters.push_back(BoosterButton(content, tool, std::string(BoardBonusDef::find(tool)->icon)));
     leading.push_back(decl::HStack(std::move(boosters), 4 * s));
     leading.push_back(decl::Spacer(8 * s));
   }

@@ -11,8 +11,8 @@
 namespace dotwell {
 namespace {
 
-std::unique_ptr<PlayStreakStore>& playStreakSlot() {
-  static std::unique_ptr<PlayStreakStore> slot;
+std::shared_ptr<PlayStreakStore>& playStreakSlot() {
+  static std::shared_ptr<PlayStreakStore> slot;
   return slot;
 }
 
@@ -27,8 +27,18 @@ std::int64_t floorDivStreak(std::int64_t a, std::int64_t b) {
 PlayStreakStore& PlayStreakStore::shared() {
   platform::assertOnMainLoop();
   auto& slot = playStreakSlot();
-  if (!slot) slot = std::make_unique<PlayStreakStore>(platform::UserDefaults::standard());
+  if (!slot) slot = std::make_shared<PlayStreakStore>(platform::UserDefaults::standard());
   return *slot;
+}
+
+std::shared_ptr<PlayStreakStore> PlayStreakStore::sharedPointer() {
+  shared();
+  return playStreakSlot();
+}
+
+void PlayStreakStore::setShared(std::shared_ptr<PlayStreakStore> store) {
+  platform::assertOnMainLoop();
+  playStreakSlot() = std::move(store);
 }
 
 void PlayStreakStore::resetShared() { playStreakSlot().reset(); }

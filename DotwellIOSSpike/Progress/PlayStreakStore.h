@@ -47,6 +47,10 @@ class PlayStreakStore : public platform::ui::decl::ObservableObject {
 
   /// Created on first use over the standard defaults.
   static PlayStreakStore& shared();
+  /// The shared instance, for views that observe it.
+  static std::shared_ptr<PlayStreakStore> sharedPointer();
+  /// Installs `store` as the shared one (tests).
+  static void setShared(std::shared_ptr<PlayStreakStore> store);
   /// Forgets the shared instance; the next `shared()` evaluates the day again (tests).
   static void resetShared();
 

@@ -13,8 +13,8 @@
 namespace dotwell {
 namespace {
 
-std::unique_ptr<SecretDrawingsSignal>& secretSignalSlot() {
-  static std::unique_ptr<SecretDrawingsSignal> slot;
+std::shared_ptr<SecretDrawingsSignal>& secretSignalSlot() {
+  static std::shared_ptr<SecretDrawingsSignal> slot;
   return slot;
 }
 
@@ -44,8 +44,13 @@ bool catalogOriginOf(const std::shared_ptr<const GameSaveRecord>& record) {
 SecretDrawingsSignal& SecretDrawingsSignal::shared() {
   platform::assertOnMainLoop();
   auto& slot = secretSignalSlot();
-  if (!slot) slot = std::make_unique<SecretDrawingsSignal>();
+  if (!slot) slot = std::make_shared<SecretDrawingsSignal>();
   return *slot;
+}
+
+std::shared_ptr<SecretDrawingsSignal> SecretDrawingsSignal::sharedPointer() {
+  shared();
+  return secretSignalSlot();
 }
 
 void SecretDrawingsSignal::resetShared() { secretSignalSlot().reset(); }

@@ -28,6 +28,8 @@ namespace dotwell {
 class SecretDrawingsSignal : public platform::ui::decl::ObservableObject {
  public:
   static SecretDrawingsSignal& shared();
+  /// The shared instance, for views that observe it.
+  static std::shared_ptr<SecretDrawingsSignal> sharedPointer();
   static void resetShared();
   SecretDrawingsSignal() { observe(revision); }
   platform::Published<std::int64_t> revision{0};

@@ -14,8 +14,8 @@
 namespace dotwell {
 namespace {
 
-std::unique_ptr<UnlockedDrawingsSignal>& unlockedSignalSlot() {
-  static std::unique_ptr<UnlockedDrawingsSignal> slot;
+std::shared_ptr<UnlockedDrawingsSignal>& unlockedSignalSlot() {
+  static std::shared_ptr<UnlockedDrawingsSignal> slot;
   return slot;
 }
 
@@ -49,8 +49,13 @@ void raiseUnlockedRevision() {
 UnlockedDrawingsSignal& UnlockedDrawingsSignal::shared() {
   platform::assertOnMainLoop();
   auto& slot = unlockedSignalSlot();
-  if (!slot) slot = std::make_unique<UnlockedDrawingsSignal>();
+  if (!slot) slot = std::make_shared<UnlockedDrawingsSignal>();
   return *slot;
+}
+
+std::shared_ptr<UnlockedDrawingsSignal> UnlockedDrawingsSignal::sharedPointer() {
+  shared();
+  return unlockedSignalSlot();
 }
 
 void UnlockedDrawingsSignal::resetShared() { unlockedSignalSlot().reset(); }

@@ -33,6 +33,8 @@ enum class DrawingUnlockState { pending, unlocked, rewardedLocked };
 class UnlockedDrawingsSignal : public platform::ui::decl::ObservableObject {
  public:
   static UnlockedDrawingsSignal& shared();
+  /// The shared instance, for views that observe it.
+  static std::shared_ptr<UnlockedDrawingsSignal> sharedPointer();
   static void resetShared();
   UnlockedDrawingsSignal() { observe(revision); }
   platform::Published<std::int64_t> revision{0};

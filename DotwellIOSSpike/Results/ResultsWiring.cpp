@@ -1,5 +1,6 @@
 #include <Results/ResultsWiring.h>
 
+#include <Results/GiftPanelView.h>
 #include <Results/ResultRecommendations.h>
 #include <Results/ResultView.h>
 #include <Results/ResultsLog.h>
@@ -113,7 +114,9 @@ class ResultPanels final : public GamePanelFactories {
   decl::AnyView musicSelectionView(std::function<void()> onClose) const override {
     return inner_->musicSelectionView(std::move(onClose));
   }
-  decl::AnyView giftPanel(std::function<void()> onClose) const override { return inner_->giftPanel(std::move(onClose)); }
+  decl::AnyView giftPanel(std::function<void()> onClose) const override {
+    return decl::AnyView(GiftPanelView()).environment<decl::DismissKey>(decl::DismissAction{std::move(onClose)});
+  }
 
   decl::AnyView resultView(std::shared_ptr<GameContent> content) const override {
     auto& c = *content;

@@ -6,9 +6,9 @@
 #include <Content/AIGenerationAnalytics.h>
 #include <Content/MurraBridge.h>
 #include <Content/ProjectStore.h>
-#include <Game/BoosterDefs.h>
 #include <Game/GameContent.h>
 #include <Game/GameServices.h>
+#include <Progress/BonusInventory.h>
 #include <Settings/HapticsPlayer.h>
 #include <Settings/MusicPlayer.h>
 #include <Settings/SettingsStore.h>
@@ -111,7 +111,7 @@ class RecordingProgress final : public GameProgressServices {
   platform::ui::decl::AnyView coinPill() const override { return platform::ui::Color::clear(); }
   BoardToolServices toolServices() const override { return {}; }
   void discoverAll() {
-    for (const auto& id : gameTutorialFeatureIds()) insertDiscoveredFeature(id);
+    for (const auto& id : BonusInventory::allTutorialFeatureIds()) insertDiscoveredFeature(id);
   }
 };
 
@@ -133,7 +133,7 @@ class RecordingBoosters final : public GameBoosterServices {
     stock[tool] += count;
   }
   void unlockForSession(BoardTool tool) override {
-    if (const auto id = boosterFeatureId(tool)) session.insert(*id);
+    if (const auto id = BonusInventory::toolFeatureId(tool)) session.insert(*id);
   }
   std::set<std::string> sessionUnlocked() const override { return session; }
   bool blockedDueToFailedCoinUse() const override { return blocked.get(); }

@@ -4,7 +4,6 @@
 #include <Catalog/CatalogProgress.h>
 #include <Community/Account.h>
 #include <Content/MurraBridge.h>
-#include <Game/GameServices.h>
 #include <Progress/AchievementsStore.h>
 #include <Progress/BonusInventory.h>
 #include <Progress/BookmarkStore.h>
@@ -19,6 +18,8 @@
 #include <Progress/SecretDrawings.h>
 #include <Progress/UnlockedDrawings.h>
 #include <Progress/Wallet.h>
+#include <Results/GiftPanelView.h>
+#include <Rewards/DrawingStreakView.h>
 #include <Saves/ToolDiscovery.h>
 #include <Shell/AppPreloader.h>
 #include <Shell/AppShell.h>
@@ -68,54 +69,6 @@ void pinGiftsInCatalog(ProgressStoresWiringState& state) {
       .store(state.subscriptions);
 }
 
-// The game screen's progress services: the daily gift, achievements, painted-cell milestones and
-// secret drawings come from the stores; the board tools, wallet, discovered features and their
-// views stay with whatever the game services hold (the board-tool stock and wallet, or their
-// stand-ins).
-class StoresBackedGameProgress final : public GameProgressServices {
- public:
-  explicit StoresBackedGameProgress(std::shared_ptr<GameProgressServices> tools) : tools_(std::move(tools)) {}
-
-  std::set<std::string> discoveredFeatures() const override { return tools_->discoveredFeatures(); }
-  platform::Publisher<std::set<std::string>> discoveredFeaturesPublisher() const override {
-    return tools_->discoveredFeaturesPublisher();
-  }
-  void insertDiscoveredFeature(const std::string& featureId) override { tools_->insertDiscoveredFeature(featureId); }
-  void saveBonuses() override { tools_->saveBonuses(); }
-  BonusUnlockState unlockState(BoardTool tool) const override { return tools_->unlockState(tool); }
-  std::int64_t walletBalance() const override { return tools_->walletBalance(); }
-
-  bool giftShowsCountdown() const override { return GiftsStore::shared().showsCountdown(); }
-  std::int64_t giftSecondsRemaining() const override { return GiftsStore::shared().secondsRemaining.get(); }
-  void giftTick() override { GiftsStore::shared().tick(); }
-
-  void incrementAchievement(const std::string& achievementId, std::int64_t amount) override {
-    AchievementsStore::shared().increment(achievementId, amount);
-  }
-  std::int64_t dailyPixelCounter() const override { return MilestoneStore::shared().dailyPixelCounter.get(); }
-  void addPaintedPixels(std::int64_t count) override { MilestoneStore::shared().addPixels(count); }
-
-  platform::Task<void> loadSecretDrawingsIfNeeded() override { co_await SecretDrawings::loadIfNeeded(); }
-  bool isSecretDrawing(const std::string& drawingId, std::int64_t rows, bool catalogEligible) const override {
-    return dotwell::isSecretDrawing(drawingId, rows, catalogEligible);
-  }
-
-  void startBonusCountdown() override { tools_->startBonusCountdown(); }
-  void stopBonusCountdown() override { tools_->stopBonusCountdown(); }
-  platform::ui::decl::AnyView bonusCountdownChip() const override { return tools_->bonusCountdownChip(); }
-  platform::ui::decl::AnyView coinPill() const override { return tools_->coinPill(); }
-  BoardToolServices toolServices() const override { return tools_->toolServices(); }
-
- private:
-  std::shared_ptr<GameProgressServices> tools_;
-};
-
-void installGameProgress() {
-  GameServices services = GameServices::shared();
-  services.progress = std::make_shared<StoresBackedGameProgress>(services.progress);
-  GameServices::setShared(std::move(services));
-}
-
 // The catalog header's counters, gift countdown and milestone gauge, read from the stores; any
 // change of those stores is announced to the header.
 class StoresCatalogProgress final : public CatalogProgress {
@@ -136,6 +89,8 @@ class StoresCatalogProgress final : public CatalogProgress {
   double progressToNextMilestone() const override { return MilestoneStore::shared().progressToNextMilestone(); }
   bool milestoneGiftsExhausted() const override { return MilestoneStore::shared().hasTooFewGifts(); }
   std::optional<platform::ui::decl::AnyView> coinPill() override { return platform::ui::decl::AnyView(CoinPill()); }
+  std::optional<platform::ui::decl::AnyView> streakPanel() override { return platform::ui::decl::AnyView(DrawingStreakView()); }
+  std::optional<platform::ui::decl::AnyView> giftPanel() override { return platform::ui::decl::AnyView(GiftPanelView()); }
 
  private:
   static int clampedCount(std::int64_t value) {
@@ -183,7 +138,6 @@ void installProgressStores(PreloadServices& preload) {
                                        .isSignedIn = [] { return Account::shared().isSignedIn(); }};
   });
   RootView::setAppearHandler(rootViewAppeared);
-  installGameProgress();
 }
 
 void shutDownProgressStores() {

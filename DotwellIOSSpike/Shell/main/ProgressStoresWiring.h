@@ -1,9 +1,9 @@
 #pragma once
 // The progress stores in the app: the gift list in the preload, the once-per-launch work of the
 // root view's first appearance (the login accounting, the secret and unlock lists), the catalog
-// taking in unlocked gift drawings, the bookmark store's bridge and account, and the game screen's
-// gift countdown, achievements, milestones and secret rule (wrapped around the game's installed
-// progress services, which keep the board tools and wallet: call after those are installed).
+// taking in unlocked gift drawings, the bookmark store's bridge and account, the catalog header's
+// counters and panels read from the stores, and the streak panel with the play streak for the
+// root view's launch chain.
 
 namespace dotwell {
 

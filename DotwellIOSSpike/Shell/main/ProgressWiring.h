@@ -1,8 +1,7 @@
 #pragma once
-// The progress role's wiring in the app: the wallet service over the publishing facade's, the
-// progress views' hooks (baby mode, language, rewarded video, refill panel), and the wallet, the
-// board-tool stock, the coins-received overlay and the coin pill in place of the game screen's
-// stand-ins. Called at start-up before the reward panels wrap the game screen's booster services.
+// The progress role's wiring in the app: the wallet service over the publishing facade's and the
+// progress views' hooks (baby mode, language, rewarded video, refill panel). The game screen
+// reads the progress stores itself.
 namespace dotwell {
 
 void composeProgress();

@@ -5,6 +5,7 @@
 #include <Previews/DrawingResumePanel.h>
 #include <Progress/PlayStreakStore.h>
 #include <Results/DailyWheelView.h>
+#include <Rewards/DrawingStreakView.h>
 #include <Shell/AppPreloader.h>
 #include <Shell/AppShell.h>
 #include <Shell/LocalNotifications.h>
@@ -42,6 +43,7 @@ GameInputs resumedInputs(const DrawingRaw& drawing) {
 void composeRoot() {
   RootPresentations presentations;
   presentations.wheel = [](std::function<void()> onClose) { return decl::AnyView(DailyWheelView(std::move(onClose))); };
+  presentations.streakPanel = [] { return decl::AnyView(DrawingStreakView()); };
   presentations.resumePanel = [](const GameSaveRecord& record, std::function<void(const DrawingRaw&)> onContinue,
                                  std::function<void()> onLater) {
     return decl::AnyView(DrawingResumePanelView(record, std::move(onContinue), std::move(onLater),

@@ -1,0 +1,104 @@
+// The gift panel: the box's shake every two seconds; one collection at a time, a refused video
+// leaving the gift to try again, and a granted coin gift reported and closing the panel.
+#include <Results/tests/ResultsTestSupport.h>
+
+#include <Results/GiftPanelView.h>
+
+#include <Progress/GiftsStore.h>
+#include <Progress/ProgressHooks.h>
+
+#include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Declarative/Node.h>
+#include <Platform/UI/Declarative/Presentation.h>
+#include <Platform/UI/Hosts/TestDriver.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <numbers>
+
+namespace dotwell::test {
+namespace {
+
+TEST(GiftBoxShakeTest, BurstsEveryTwoSecondsAndDiesAway) {
+  struct Case {
+    double t;
+    double degrees;
+    double offset;
+  };
+  const double w = 0.025;  // 0.05 s into a cycle
+  const Case cases[] = {
+      {0, 0, 0},
+      {2, 0, 0},
+      {0.05, 3 * (1 - w) * std::sin(2 * std::numbers::pi * 9 * w), 15 * (1 - w) * std::sin(2 * std::numbers::pi * 10 * w)},
+      {4.05, 3 * (1 - w) * std::sin(2 * std::numbers::pi * 9 * w), 15 * (1 - w) * std::sin(2 * std::numbers::pi * 10 * w)},
+  };
+  for (const auto& c : cases) {
+    const auto shake = GiftBoxShake::at(c.t);
+    EXPECT_NEAR(shake.degrees, c.degrees, 1e-9) << c.t;
+    EXPECT_NEAR(shake.offsetY, c.offset, 1e-9) << c.t;
+  }
+}
+
+class GiftPanelTest : public GameTest {
+ protected:
+  GiftPanelTest() {
+    ProgressHooks::shared().showRewarded = [this](std::string origin, std::optional<std::string>) -> platform::Task<bool> {
+      videos.push_back(origin);
+      co_await platform::sleep(std::chrono::seconds(1));
+      const bool granted = !answers.empty() && answers.front();
+      if (!answers.empty()) answers.erase(answers.begin());
+      co_return granted;
+    };
+  }
+  ~GiftPanelTest() override {
+    host.reset();
+    loop.runUntilIdle();
+    GiftsStore::resetShared();
+    ProgressHooks::resetShared();
+  }
+  void show(platform::ui::TestDriver& driver) {
+    host = std::make_shared<platform::ui::decl::HostingView>(platform::ui::decl::AnyView(GiftPanelView())
+                                                                 .environment<platform::ui::decl::DismissKey>(
+                                                                     platform::ui::decl::DismissAction{[this] { ++dismissals; }}));
+    driver.install(host);
+    driver.advance(0.5);
+  }
+  void tapCollect(platform::ui::TestDriver& driver) {
+    auto* button = host->findNode("gift.collect");
+    ASSERT_NE(button, nullptr);
+    driver.tap(button->frame().center());
+  }
+
+  std::shared_ptr<platform::ui::decl::HostingView> host;
+  std::vector<std::string> videos;
+  std::vector<bool> answers;
+  int dismissals = 0;
+};
+
+TEST_F(GiftPanelTest, OneCollectionAtATimeAndARefusedVideoMayBeTriedAgain) {
+  answers = {false, true};
+  platform::ui::TestDriver driver(loop, platform::DeviceProfile::phone());
+  show(driver);
+  tapCollect(driver);
+  driver.advance(0.2);
+  tapCollect(driver);  // while the first video plays
+  driver.advance(1.2);
+  EXPECT_EQ(videos, (std::vector<std::string>{"gift_collected"}));
+  EXPECT_TRUE(sender->payloads("gift_collected").empty());
+  EXPECT_EQ(GiftsStore::shared().secondsRemaining.get(), 1500) << "nothing collected";
+
+  tapCollect(driver);
+  driver.advance(1.6);
+  EXPECT_EQ(videos.size(), 2u);
+  const auto reports = sender->payloads("gift_collected");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], (nlohmann::json{{"collect_more", false}, {"source", "secret_gift"}, {"gift_type", "coins"}, {"count", 50},
+                                        {"bonus_type", ""}}));
+  EXPECT_EQ(GiftsStore::shared().secondsRemaining.get(), 0);
+  EXPECT_EQ(dismissals, 1) << "a coin gift closes the panel";
+}
+
+}  // namespace
+}  // namespace dotwell::test
