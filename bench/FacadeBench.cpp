@@ -225,10 +225,11 @@ orvik::OrvikServiceHosts closedHosts() {
   return hosts;
 }
 
-/// The process as it was before the facade's first start.
+/// The process as it was before the facade's first start, but for the runtime: the previous
+/// start's first configuration request runs on in a task of its own and reads the runtime, so the
+/// runtime stays published until the next start replaces it (nothing in a start reads it before).
 void forgetColdFacade() {
   if (orvik::OrvikApp::isInitialized()) orvik::OrvikApp::shared().setupTask().join(std::chrono::seconds(10));
-  orvik::OrvikApp::resetSharedForTesting();
   orvik::OrvikCore::resetSharedForTesting();
   orvik::sdk::ABTestEngine::resetForTesting();
   orvik::DynamicView::resetForTesting();
@@ -297,7 +298,10 @@ class FacadeRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
-      gFacadeNs[run.benchmark_name()] = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      // With repetitions, the median stands for the benchmark.
+      std::string name = run.benchmark_name();
+      if (name.ends_with("_median")) name.resize(name.size() - 7);
+      gFacadeNs[name] = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
     ConsoleReporter::ReportRuns(runs);
   }
