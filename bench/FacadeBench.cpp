@@ -1,7 +1,8 @@
 // The publishing facade against its bare peers, in the same run.
 //
-// Cold start: one `Orvik::initialize` of a first launch (a fresh store each time, so the
-// installation id and first-launch answer are made anew) over the packaged data bundle, with the
+// Cold start: one `Orvik::initialize` in a fresh process state, of a first launch (a fresh store
+// each time, so the installation id and first-launch answer are made and written anew) and of a
+// later launch (the store of an earlier one), over the packaged data bundle, with the
 // kits built for real except the analytics event sender (the synchronous stand-in below), the
 // network access check (already done) and the two adapters the app registers; every service
 // host is a closed loopback port, so the setup flow's requests fail at once. Against: reading and
@@ -224,10 +225,11 @@ orvik::OrvikServiceHosts closedHosts() {
   return hosts;
 }
 
-/// The process as it was before the facade's first start.
+/// The process as it was before the facade's first start, but for the runtime: the previous
+/// start's first configuration request runs on in a task of its own and reads the runtime, so the
+/// runtime stays published until the next start replaces it (nothing in a start reads it before).
 void forgetColdFacade() {
   if (orvik::OrvikApp::isInitialized()) orvik::OrvikApp::shared().setupTask().join(std::chrono::seconds(10));
-  orvik::OrvikApp::resetSharedForTesting();
   orvik::OrvikCore::resetSharedForTesting();
   orvik::sdk::ABTestEngine::resetForTesting();
   orvik::DynamicView::resetForTesting();
@@ -241,11 +243,13 @@ void BM_FacadeColdInitialize(benchmark::State& state) {
   registry.registerClass(orvik::kUnarchiverClassName, [] { return std::make_shared<BenchUnarchiver>(); });
   registry.unregisterClass(orvik::kRemoteImageLoaderClassName);
   platform::system::NotificationCenter center;
+  const bool firstLaunch = state.range(0) == 0;
   int launch = 0;
   for (auto _ : state) {
     state.PauseTiming();
     forgetColdFacade();
-    auto store = std::make_shared<platform::UserDefaults>("cold" + std::to_string(++launch), dir.path() / "defaults");
+    auto store = std::make_shared<platform::UserDefaults>(firstLaunch ? "cold" + std::to_string(++launch) : "returning",
+                                                          dir.path() / "defaults");
     orvik::OrvikKitFactories factories;
     factories.userDefaults = store;
     factories.notificationCenter = &center;
@@ -287,14 +291,17 @@ void BM_BareStartupFileDecodes(benchmark::State& state) {
 
 BENCHMARK(BM_FacadeActivityReports)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NlohmannReportEncoding)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FacadeColdInitialize)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FacadeColdInitialize)->Arg(0)->Arg(1)->ArgName("later_launch")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_BareStartupFileDecodes)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 class FacadeRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
-      gFacadeNs[run.benchmark_name()] = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      // With repetitions, the median stands for the benchmark.
+      std::string name = run.benchmark_name();
+      if (name.ends_with("_median")) name.resize(name.size() - 7);
+      gFacadeNs[name] = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -314,11 +321,13 @@ int main(int argc, char** argv) {
                 "(target <= 4)\n",
                 kReports, ours / 1e6, peer / 1e6, ours / peer);
   }
-  const double cold = gFacadeNs["BM_FacadeColdInitialize/real_time"];
   const double decodes = gFacadeNs["BM_BareStartupFileDecodes/real_time"];
-  if (cold > 0 && decodes > 0) {
-    std::printf("cold initialize: %.1f us, decoding its files alone %.1f us, ratio %.2fx (target <= 5)\n", cold / 1e3,
-                decodes / 1e3, cold / decodes);
+  for (const char* launch : {"later_launch:0", "later_launch:1"}) {
+    const double cold = gFacadeNs[std::string("BM_FacadeColdInitialize/") + launch + "/real_time"];
+    if (cold > 0 && decodes > 0) {
+      std::printf("cold initialize (%s): %.1f us, decoding its files alone %.1f us, ratio %.2fx (target <= 5)\n",
+                  launch[13] == '0' ? "first launch" : "later launch", cold / 1e3, decodes / 1e3, cold / decodes);
+    }
   }
   return 0;
 }

@@ -21,7 +21,7 @@ struct TrackingPromptTexts {
   /// The app's reason, shown under the title (may be empty).
   std::string message{};
   std::string allow = "Allow";
-  std::string deny = "Ask Not to Track";
+  std::string deny = "Don't Allow";
 
   /// The title with the app's name ("CFBundleName" of the main package, "This app" without one)
   /// and the reason from its "NSUserTrackingUsageDescription".

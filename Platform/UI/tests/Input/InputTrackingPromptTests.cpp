@@ -24,7 +24,7 @@ TEST(TrackingPromptAlertTest, TheTappedAnswerIsRecordedAndCompletesTheRequest) {
     const char* button;
     TrackingStatus recorded;
   };
-  for (const Case c : {Case{"Allow", TrackingStatus::Authorized}, Case{"Ask Not to Track", TrackingStatus::Denied}}) {
+  for (const Case c : {Case{"Allow", TrackingStatus::Authorized}, Case{"Don't Allow", TrackingStatus::Denied}}) {
     platform::test::TestLoop loop;
     TestDriver driver(loop);
     TrackingAuthorization authorization;
