@@ -17,6 +17,8 @@
 
 #include <cassert>
 #include <regex>
+#include <string_view>
+#include <unordered_map>
 
 namespace orvik {
 
@@ -115,6 +117,14 @@ void DynamicSlide::prepareSlideUI() {
   };
   const DynamicViewContext context =
       options_.contextManager ? options_.contextManager->currentContext() : DynamicViewContext{};
+  // Each element's constraints in page order, gathered in one pass over the page's constraints
+  // rather than one pass per element; a constraint naming an element on both sides counts twice.
+  std::unordered_map<std::string_view, std::vector<const ViewConstraint*>> constraintsByView;
+  for (const auto& c : slideElement_->viewConstraints) {
+    if (c.firstViewID) constraintsByView[*c.firstViewID].push_back(&c);
+    if (c.secondViewID) constraintsByView[*c.secondViewID].push_back(&c);
+  }
+  const std::vector<const ViewConstraint*> noConstraints;
   for (const auto& element : slideElement_->views) {
     auto& parameters = *element->viewParameters;
     if (parameters.hidden) continue;  // no view, no rules, no constraints
@@ -134,7 +144,8 @@ void DynamicSlide::prepareSlideUI() {
     }
     animatableViews_.push_back(view);
     contentView().addSubview(view);
-    applyConstraints(slideElement_->viewConstraints, *element, *view);
+    const auto found = element->id ? constraintsByView.find(*element->id) : constraintsByView.end();
+    applyConstraints(found != constraintsByView.end() ? found->second : noConstraints, *element, *view);
   }
   viewElements_ = slideElement_->views;
   videos_ = std::move(videos);
@@ -150,17 +161,12 @@ void DynamicSlide::updateViewElements() {
     if (auto view = element->view.lock()) element->viewParameters->updateViewForSize(*view);
 }
 
-void DynamicSlide::applyConstraints(const std::vector<ViewConstraint>& constraints, const ViewElement& element,
+void DynamicSlide::applyConstraints(const std::vector<const ViewConstraint*>& collected, const ViewElement& element,
                                     ui::View& view) {
   ui::View& content = contentView();
   content.setTranslatesAutoresizingMaskIntoConstraints(false);
   view.setTranslatesAutoresizingMaskIntoConstraints(false);
   if (!element.id) return;
-  std::vector<const ViewConstraint*> collected;
-  for (const auto& c : constraints) {
-    if (c.firstViewID == element.id) collected.push_back(&c);
-    if (c.secondViewID == element.id) collected.push_back(&c);
-  }
   const auto attribute = [](std::int64_t n) {
     return n >= 0 && n <= 11 ? static_cast<ui::LayoutAttribute>(n) : ui::LayoutAttribute::NotAnAttribute;
   };

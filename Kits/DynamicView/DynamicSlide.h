@@ -111,7 +111,8 @@ class DynamicSlide : public platform::ui::View,
   void prepareSlideUI();
   void layoutSubviews() override;
   void updateViewElements();
-  void applyConstraints(const std::vector<ViewConstraint>& constraints, const ViewElement& element,
+  /// Installs `constraints`, the element's constraints in page order, on the content view.
+  void applyConstraints(const std::vector<const ViewConstraint*>& constraints, const ViewElement& element,
                         platform::ui::View& view);
   void prepareAnimations();
   void startAnimations();

@@ -28,12 +28,13 @@ bool sceneIsLandscape() { return ui::isLandscape(ui::sceneInterfaceOrientation()
 
 /// The page object for the interface's orientation: "landscape" when the scene is landscape,
 /// else "portrait"; the other key when the preferred one is absent; null when neither is there.
-json orientedObjectFromObject(const json& object) {
+json orientedObjectFromObject(json object) {
   if (!object.is_object()) return nullptr;
   const char* preferred = sceneIsLandscape() ? "landscape" : "portrait";
   const char* other = sceneIsLandscape() ? "portrait" : "landscape";
-  if (auto it = object.find(preferred); it != object.end()) return *it;
-  if (auto it = object.find(other); it != object.end()) return *it;
+  // Moved out, not copied: a large page's tree is most of what a slide costs to build.
+  if (auto it = object.find(preferred); it != object.end()) return std::move(*it);
+  if (auto it = object.find(other); it != object.end()) return std::move(*it);
   return nullptr;
 }
 
@@ -82,11 +83,11 @@ void DynamicViewVC::initCommon(std::string viewName, std::string source,
   ratingRequester_ = std::make_shared<DynamicViewRatingRequesterInteractor>();
 }
 
-std::shared_ptr<DynamicSlide> DynamicViewVC::slideFromObject(const json& object, const std::string& viewName,
+std::shared_ptr<DynamicSlide> DynamicViewVC::slideFromObject(json object, const std::string& viewName,
                                                              const std::string& source,
                                                              std::weak_ptr<NavigationDelegate> navigation) {
   if (!hasViews(object)) return nullptr;
-  auto slide = DynamicSlide::make({.page = object,
+  auto slide = DynamicSlide::make({.page = std::move(object),
                                    .viewName = viewName,
                                    .source = source,
                                    .ignoreBackgroundElements = false,

@@ -222,7 +222,7 @@ class DynamicViewVC : public OrvikCarouselVC,
   std::shared_ptr<DynamicViewVC> self();
   /// A slide from an oriented page object; none without a non-empty "views" array or when it is
   /// hidden now. `withDelegate`: this controller becomes its host.
-  std::shared_ptr<DynamicSlide> slideFromObject(const nlohmann::json& object, const std::string& viewName,
+  std::shared_ptr<DynamicSlide> slideFromObject(nlohmann::json object, const std::string& viewName,
                                                 const std::string& source, std::weak_ptr<NavigationDelegate> navigation);
   std::shared_ptr<DynamicSlide> slideFromData(const std::optional<std::string>& data, const std::string& viewName,
                                               const std::string& source, std::weak_ptr<NavigationDelegate> navigation);

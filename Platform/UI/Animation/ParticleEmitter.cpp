@@ -179,21 +179,16 @@ void ParticleEmitter::render(Canvas& canvas) {
     canvas.translate(p.position.x, p.position.y);
     canvas.rotate(p.rotation);
     canvas.scaleBy(p.scale, p.scale);
-    const bool faded = p.color.alpha < 1;
-    if (faded) {
-      // The layer only needs to cover the particle.
-      canvas.clipRect(box);
-      canvas.beginTransparencyLayer(p.color.alpha);
-    }
+    // One image per particle, so its fade is the image's own alpha (no transparency layer).
+    const double alpha = p.color.alpha;
     const bool white = opaque.red >= 1 && opaque.green >= 1 && opaque.blue >= 1;
     if (image.renderingMode() == RenderingMode::Template) {
-      canvas.drawImage(image, box, ContentMode::ScaleToFill, Interpolation::High, opaque);
+      canvas.drawImage(image, box, ContentMode::ScaleToFill, Interpolation::High, opaque, alpha);
     } else if (white) {
-      canvas.drawImage(image, box);
+      canvas.drawImage(image, box, ContentMode::ScaleToFill, Interpolation::High, std::nullopt, alpha);
     } else {
-      canvas.drawImage(tinted(image, opaque), box);
+      canvas.drawImage(tinted(image, opaque), box, ContentMode::ScaleToFill, Interpolation::High, std::nullopt, alpha);
     }
-    if (faded) canvas.endTransparencyLayer();
     canvas.restore();
   }
 }

@@ -505,8 +505,10 @@ struct Canvas::Impl {
   // Paints `source` (pixels) stretched over `dst`; `tint` paints that colour through the source's
   // alpha instead of its colours.
   void drawSurface(cairo_surface_t* source, int pw, int ph, const Rect& dst, std::optional<Rect> clip,
-                   Interpolation interpolation, std::optional<Color> tint) {
-    if (pw <= 0 || ph <= 0 || dst.width() <= 0 || dst.height() <= 0) return;
+                   Interpolation interpolation, std::optional<Color> tint, double alpha = 1) {
+    // As a transparency layer takes its alpha: not finite counts as opaque.
+    alpha = std::isfinite(alpha) ? std::min(alpha, 1.0) : 1.0;
+    if (pw <= 0 || ph <= 0 || dst.width() <= 0 || dst.height() <= 0 || alpha <= 0) return;
     Rect bounds = clip ? clip->intersection(dst) : dst;
     if (bounds.isEmpty()) return;
     draw(
@@ -523,8 +525,12 @@ struct Canvas::Impl {
           cairo_rectangle(c, bounds.x(), bounds.y(), bounds.width(), bounds.height());
           if (tint) {
             cairo_clip(c);
-            setSource(c, *tint);
+            setSource(c, alpha < 1 ? tint->withAlpha(tint->alpha * alpha) : *tint);
             cairo_mask(c, pattern);
+          } else if (alpha < 1) {
+            cairo_clip(c);
+            cairo_set_source(c, pattern);
+            cairo_paint_with_alpha(c, alpha);
           } else {
             cairo_set_source(c, pattern);
             cairo_fill(c);
@@ -777,7 +783,7 @@ void Canvas::strokePath(const Path& p, const Gradient& g, const StrokeStyle& sty
 }
 
 void Canvas::drawImage(const Image& image, const Rect& rect, ContentMode mode, Interpolation interpolation,
-                       std::optional<Color> tint) {
+                       std::optional<Color> tint, double alpha) {
   const Bitmap& bitmap = image.bitmap();
   if (bitmap.isEmpty() || rect.width() <= 0 || rect.height() <= 0) return;
   const Size natural = image.size();
@@ -820,7 +826,7 @@ void Canvas::drawImage(const Image& image, const Rect& rect, ContentMode mode, I
     }
   }
   const std::optional<Color> applied = image.renderingMode() == RenderingMode::Template ? tint : std::nullopt;
-  impl_->drawSurface(impl_->surfaceFor(image), bitmap.width(), bitmap.height(), dst, clip, interpolation, applied);
+  impl_->drawSurface(impl_->surfaceFor(image), bitmap.width(), bitmap.height(), dst, clip, interpolation, applied, alpha);
 }
 
 void Canvas::drawImageNineSlice(const Image& image, const Rect& rect, const EdgeInsets& capInsets) {

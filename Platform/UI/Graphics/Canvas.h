@@ -144,9 +144,11 @@ class Canvas {
   void strokePath(const Path& p, const Color& c, const StrokeStyle& style);
   void strokePath(const Path& p, const Gradient& g, const StrokeStyle& style);
 
-  /// Draws `image` into `rect` fitted by `mode`; template images are tinted with `tint`.
+  /// Draws `image` into `rect` fitted by `mode`; template images are tinted with `tint`. `alpha`
+  /// fades the one image as a transparency layer around it would, without the layer's cost.
   void drawImage(const Image& image, const Rect& rect, ContentMode mode = ContentMode::ScaleToFill,
-                 Interpolation interpolation = Interpolation::High, std::optional<Color> tint = std::nullopt);
+                 Interpolation interpolation = Interpolation::High, std::optional<Color> tint = std::nullopt,
+                 double alpha = 1);
   /// Nine-slice: the `capInsets` (in image points) keep their size; the middle stretches.
   void drawImageNineSlice(const Image& image, const Rect& rect, const EdgeInsets& capInsets);
   void drawBitmap(const Bitmap& pixels, const Rect& rect, Interpolation interpolation = Interpolation::High);

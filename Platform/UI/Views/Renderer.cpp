@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace platform::ui {
 
@@ -98,6 +99,18 @@ void applyMask(const Layer& mask, Canvas& c, const Rect& b) {
   c.clipToMask(buffer, b);
 }
 
+// A layer's picture, fitted by its contents gravity as the layer draws it, faded by `alpha`.
+void drawPicture(const Layer& layer, Canvas& c, const Rect& b, double alpha) {
+  ContentMode mode = ContentMode::ScaleToFill;
+  switch (layer.contentsGravity()) {
+    case ContentsGravity::Resize: mode = ContentMode::ScaleToFill; break;
+    case ContentsGravity::ResizeAspect: mode = ContentMode::AspectFit; break;
+    case ContentsGravity::ResizeAspectFill: mode = ContentMode::AspectFill; break;
+    case ContentsGravity::Center: mode = ContentMode::Center; break;
+  }
+  c.drawImage(*layer.contents(), b, mode, Interpolation::High, std::nullopt, alpha);
+}
+
 void drawLayer(const Layer& layer, Canvas& c, bool place) {
   if (layer.isHidden()) return;
   const LayerState s = layer.presentation();
@@ -126,12 +139,18 @@ void drawLayer(const Layer& layer, Canvas& c, bool place) {
   std::stable_sort(subs.begin(), subs.end(),
                    [](const Layer* x, const Layer* y) { return x->zPosition() < y->zPosition(); });
 
-  const bool group = s.opacity < 1 && (!subs.empty() || layer.drawsContent());
+  // A plain layer that shows only its picture (no sublayers, background, border or shadow, and no
+  // drawing of a subclass) fades the picture itself: one image drawn with alpha is what a
+  // transparency group around it would composite, and a thousand fading particles would otherwise
+  // each pay for a group.
+  const bool onlyPicture = subs.empty() && layer.contents() && !layer.view() && typeid(layer) == typeid(Layer) &&
+                           !(s.backgroundColor.alpha > 0) && !(s.borderWidth > 0 && s.borderColor.alpha > 0) &&
+                           !(s.shadowOpacity > 0);
+  const bool group = s.opacity < 1 && !onlyPicture && (!subs.empty() || layer.drawsContent());
   const double alphaScale = group ? 1 : s.opacity;
   // A plain layer showing a picture scaled into its bounds, without sublayers or shadow, draws
   // only inside its bounds: clipping there first keeps its transparency group as small as the
-  // layer instead of the whole canvas (a thousand fading particles would otherwise each composite
-  // a screen-sized group).
+  // layer instead of the whole canvas.
   const bool boundedGroup = group && subs.empty() && !(s.shadowOpacity > 0) && !b.isEmpty() && !layer.view() &&
                             layer.contents() && layer.contentsGravity() != ContentsGravity::Center;
   if (boundedGroup) {
@@ -155,7 +174,11 @@ void drawLayer(const Layer& layer, Canvas& c, bool place) {
     c.save();
     c.clipPath(shape);
   }
-  layer.drawContent(c, s);
+  if (onlyPicture) {
+    drawPicture(layer, c, b, alphaScale);
+  } else {
+    layer.drawContent(c, s);
+  }
   for (const Layer* sub : subs) drawLayer(*sub, c, true);
   if (layer.masksToBounds()) c.restore();
   drawBorder(c, b, s, layer.cornerCurve(), layer.maskedCorners(), alphaScale);

@@ -12,8 +12,11 @@ namespace platform::ui {
 
 namespace {
 std::unique_ptr<WindowStack>& instance() {
-  static std::unique_ptr<WindowStack> stack;
-  return stack;
+  // Never destroyed: windows still shown when the process ends are left to the system. Released
+  // during static teardown, their views would release their work (display links, GPU frames)
+  // through a clock, run loop or device already gone.
+  static auto* stack = new std::unique_ptr<WindowStack>();
+  return *stack;
 }
 }  // namespace
 

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <functional>
 #include <numbers>
 
@@ -293,6 +296,61 @@ TEST(GraphicsCanvas, TemplateTintAndContentModesGolden) {
   EXPECT_EQ(at(b, 2, 22), (Bitmap::RGBA{88, 204, 2, 255}));     // aspect fill covers the box
   EXPECT_EQ(at(b, 45, 30), (Bitmap::RGBA{255, 255, 255, 255}));  // centre: 8 × 4 in the middle only
   EXPECT_EQ(at(b, 59, 30), (Bitmap::RGBA{200, 30, 30, 255}));
+}
+
+// An image drawn with alpha must look as the same image drawn inside a transparency layer of that
+// alpha (what callers did before they could pass it): plain and tinted, fitted and filled,
+// turned, and at the edges of the range.
+TEST(GraphicsCanvas, ImageAlphaMatchesATransparencyLayer) {
+  Bitmap mark(8, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) mark.setPixel(x, y, {200, 30, 30, static_cast<std::uint8_t>(x < 4 ? 255 : 128)});
+  const Image original(mark, 1);
+  const Image templ = original.withRenderingMode(RenderingMode::Template);
+  struct AlphaCase {
+    const char* name;
+    const Image* image;
+    std::optional<Color> tint;
+    ContentMode mode;
+    double alpha;
+    double layerAlpha;  // the transparency layer's equivalent
+  };
+  const AlphaCase cases[] = {
+      {"plain, stretched", &original, std::nullopt, ContentMode::ScaleToFill, 0.35, 0.35},
+      {"template tinted", &templ, kCanvasBlue, ContentMode::AspectFit, 0.6, 0.6},
+      {"template with a translucent tint", &templ, Color::rgb(88, 204, 2).withAlpha(0.5), ContentMode::ScaleToFill, 0.5, 0.5},
+      {"aspect fill, clipped", &original, std::nullopt, ContentMode::AspectFill, 0.8, 0.8},
+      {"opaque", &original, std::nullopt, ContentMode::Center, 1, 1},
+      {"above one is opaque", &original, std::nullopt, ContentMode::ScaleToFill, 3, 1},
+      {"not finite is opaque", &original, std::nullopt, ContentMode::ScaleToFill, std::nan(""), 1},
+      {"zero draws nothing", &original, std::nullopt, ContentMode::ScaleToFill, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto scene = [&](Canvas& canvas, bool layered) {
+      canvas.fillRect({0, 0, 40, 40}, kCanvasGreen.withAlpha(0.5));
+      canvas.translate(20, 20);
+      canvas.rotate(0.4);
+      if (layered) {
+        canvas.beginTransparencyLayer(c.layerAlpha);
+        canvas.drawImage(*c.image, {-15, -10, 30, 20}, c.mode, Interpolation::High, c.tint);
+        canvas.endTransparencyLayer();
+      } else {
+        canvas.drawImage(*c.image, {-15, -10, 30, 20}, c.mode, Interpolation::High, c.tint, c.alpha);
+      }
+    };
+    const Bitmap direct = render(40, 40, [&](Canvas& canvas) { scene(canvas, false); });
+    const Bitmap layered = render(40, 40, [&](Canvas& canvas) { scene(canvas, true); });
+    int worst = 0;
+    for (int y = 0; y < direct.height(); ++y)
+      for (int x = 0; x < direct.width(); ++x) {
+        const auto a = direct.pixel(x, y), b = layered.pixel(x, y);
+        worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+      }
+    // The layer rounds to 8 bits once more than the direct draw (at the clip's partly covered
+    // edge pixels): two steps at most.
+    EXPECT_LE(worst, 2);
+  }
 }
 
 TEST(GraphicsCanvas, NineSliceKeepsCapsAndStretchesTheMiddle) {

@@ -107,6 +107,38 @@ TEST_F(ViewsRenderTest, OpacityComposesAViewAndItsSubviewsAsOneGroup) {
   EXPECT_TRUE(matchesViewsGolden(b, "ViewsOpacityGroup"));
 }
 
+// A fading layer that shows only its picture is drawn as the picture with alpha; one with a
+// background under the picture still fades the two together, so the background does not show
+// through the picture.
+TEST_F(ViewsRenderTest, AFadingPictureLayerAndAPictureOverABackground) {
+  Bitmap blue(4, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) blue.setPixel(x, y, {0, 0, 255, 255});
+  auto root = scene();
+  auto picture = Layer::make();
+  picture->setFrame({10, 10, 20, 20});
+  picture->setContents(Image(blue, 1));
+  picture->setOpacity(0.5);
+  root->layer().addSublayer(picture);
+  auto backed = Layer::make();
+  backed->setFrame({40, 10, 20, 20});
+  backed->setContents(Image(blue, 1));
+  backed->setBackgroundColor(Color::rgb(255, 0, 0));
+  backed->setOpacity(0.5);
+  root->layer().addSublayer(backed);
+  auto aspect = Layer::make();  // fitted into a wide frame: only its middle square is drawn
+  aspect->setFrame({10, 40, 60, 20});
+  aspect->setContents(Image(blue, 1));
+  aspect->setContentsGravity(ContentsGravity::ResizeAspect);
+  aspect->setOpacity(0.5);
+  root->layer().addSublayer(aspect);
+  const Bitmap b = renderTree(*root);
+  EXPECT_TRUE(near(at(b, 20, 20), 128, 128, 255));
+  EXPECT_TRUE(near(at(b, 50, 20), 128, 128, 255));  // blue over white, no red through it
+  EXPECT_TRUE(near(at(b, 40, 50), 128, 128, 255));
+  EXPECT_TRUE(near(at(b, 15, 50), 255, 255, 255));
+}
+
 TEST_F(ViewsRenderTest, MaskedCornersAndABorderInsideTheBounds) {
   auto root = scene();
   auto v = View::make(Rect{10, 10, 60, 60});
