@@ -242,21 +242,7 @@ class ProjectDataWriter {
     }
     out_ += ']';
   }
-  void cells(const CellMatrix& rows) {
-    out_ += '[';
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      if (r > 0) out_ += ',';
-      out_ += '[';
-      char buffer[24];
-      for (std::size_t c = 0; c < rows[r].size(); ++c) {
-        if (c > 0) out_ += ',';
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, rows[r][c]);
-        out_.append(buffer, result.ptr);
-      }
-      out_ += ']';
-    }
-    out_ += ']';
-  }
+  void cells(const CellMatrix& rows) { platform::json::appendIntegerRows(out_, rows); }
 
   std::string& out_;
   bool first_ = true;
