@@ -10,7 +10,6 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <unordered_set>
 
 namespace dotwell {
 namespace {
@@ -407,7 +406,10 @@ std::vector<std::int64_t> paintedIndices(const std::optional<CellMatrix>& progre
 
 CellMatrix progressionMatrix(const std::vector<std::int64_t>& painted, const CellMatrix& matrix) {
   const std::size_t columns = matrix.empty() ? 0 : matrix.front().size();
-  const std::unordered_set<std::int64_t> paintedSet(painted.begin(), painted.end());
+  // Marks rather than a hash set: a save of a large drawing names thousands of cells.
+  std::vector<bool> paintedSet(matrix.size() * columns, false);
+  for (const std::int64_t index : painted)
+    if (index >= 0 && static_cast<std::uint64_t>(index) < paintedSet.size()) paintedSet[static_cast<std::size_t>(index)] = true;
   CellMatrix out;
   out.reserve(matrix.size());
   std::size_t coloured = 0;
@@ -420,7 +422,7 @@ CellMatrix progressionMatrix(const std::vector<std::int64_t>& painted, const Cel
       const std::int64_t v = cells[c];
       if (v <= 0) continue;
       ++coloured;
-      if (paintedSet.contains(static_cast<std::int64_t>(r * columns + c))) {
+      if (paintedSet[r * columns + c]) {
         row[c] = v;
         ++colouredPainted;
       }

@@ -51,16 +51,16 @@ void appendJournalText(std::string& out, std::string_view key, std::string_view 
   platform::json::appendString(out, value);
 }
 
-// Written straight into the text: the drawing and its painted cells would otherwise first become
-// tens of thousands of JSON values on every save. Throws JsonError for what cannot be written (a
+// Written straight into `out` (replacing what it held): the drawing and its painted cells would
+// otherwise first become tens of thousands of JSON values on every save. Throws JsonError for what cannot be written (a
 // non-finite progress, text that is not UTF-8).
-std::string encodeJournalEntry(const PendingSave& entry) {
+void encodeJournalEntry(const PendingSave& entry, std::string& out) {
   namespace pj = platform::json;
   const auto& save = entry.save;
   const auto& drawing = save.drawing;
   std::size_t cells = 0;
   for (const auto& row : drawing.matrix) cells += row.size();
-  std::string out;
+  out.clear();
   out.reserve(512 + 4 * cells + 8 * save.paintedIndices.size());
   out += '{';
   appendJournalText(out, "drawing_id", save.drawingId);
@@ -98,7 +98,6 @@ std::string encodeJournalEntry(const PendingSave& entry) {
   if (save.sourcePostLocalId) appendJournalText(out, "source_post_local_id", *save.sourcePostLocalId);
   if (save.aiPrompt) appendJournalText(out, "ai_prompt", *save.aiPrompt);
   out += '}';
-  return out;
 }
 
 PendingSave decodeJournalEntry(std::string_view text) {
@@ -143,8 +142,8 @@ bool PendingSaveJournal::write(const PendingSave& entry) {
     // entry or the new one; the wait for the disk (for a power loss) happens off the caller's
     // thread, which is the main loop on every autosave.
     auto path = fileFor(entry.save.drawingId);
-    platform::writeFileAtomically(path, encodeJournalEntry(entry), platform::kDefaultFileMode,
-                                  platform::AtomicWriteFlush::bySystem);
+    encodeJournalEntry(entry, text_);
+    platform::writeFileAtomically(path, text_, platform::kDefaultFileMode, platform::AtomicWriteFlush::bySystem);
     platform::post(platform::ioPool(), [flushed = std::move(path)] { platform::flushToDisk(flushed); });
     return true;
   } catch (const std::exception& e) {

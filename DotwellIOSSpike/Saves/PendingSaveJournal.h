@@ -69,6 +69,8 @@ class PendingSaveJournal {
 
  private:
   std::filesystem::path folder_;
+  /// The text of the last entry written, kept so that each save reuses its memory.
+  std::string text_;
 };
 
 }  // namespace dotwell
