@@ -5,8 +5,9 @@
 // and then delivered to the block on the main run loop (the collector wakes, maps the value and
 // calls the block). The peer: 1,000 bare posts of a counting job to the same loop, each run. Both
 // drive the loop from the benchmark thread, one change or post at a time. Target: ours costs at
-// most twice the peer per item (compare items_per_second). A third line shows the platform's
-// state-flow collection alone, the floor under any observer of a state flow.
+// most twice the peer per item (compare items_per_second). Two more lines show the platform's own
+// ways of following a state flow on the loop: a collecting task (a coroutine woken per change)
+// and a watch (one job per change), the one the stream is built on.
 #include <v2/ios/MurraKitFlows.h>
 
 #include <Platform/Core/Executor.h>
@@ -27,12 +28,15 @@ struct BenchMainLoop {
   ~BenchMainLoop() { platform::RunLoop::setMain(nullptr); }
 };
 
-void BM_ObserveBlockStateChanges(benchmark::State& state) {
+/// Sets `kChanges` new values per iteration, running the loop after each, with one follower of
+/// the state started by `follow` (which counts what it is told into `delivered`) and ended by the
+/// returned stop; checks that every change and the first value were told.
+template <typename Follow>
+void runStateChanges(benchmark::State& state, Follow follow) {
   BenchMainLoop main;
   platform::MutableStateFlow<int> source(0);
-  auto stream = murra::v2::ios::unmappedStateFlow<int>(source.asStateFlow());
   int delivered = 0;
-  auto observation = stream->observeBlock([&delivered](const int&) { ++delivered; });
+  auto stop = follow(source.asStateFlow(), delivered);
   main.loop.runUntilIdle();  // the current value
   int next = 0;
   for (auto _ : state) {
@@ -41,35 +45,38 @@ void BM_ObserveBlockStateChanges(benchmark::State& state) {
       main.loop.runUntilIdle();
     }
   }
-  observation->close();
+  stop();
   main.loop.runUntilIdle();
   if (delivered != 1 + next) state.SkipWithError("a change was not delivered");
   state.SetItemsProcessed(state.iterations() * kChanges);
 }
 
-// The platform's own share: the same changes collected on the main loop by a bare coroutine
-// collector, without the facade's mapping, close check and block.
+void BM_ObserveBlockStateChanges(benchmark::State& state) {
+  runStateChanges(state, [](const platform::StateFlow<int>& source, int& delivered) {
+    auto stream = murra::v2::ios::unmappedStateFlow<int>(source);
+    auto observation = stream->observeBlock([&delivered](const int&) { ++delivered; });
+    return [observation] { observation->close(); };
+  });
+}
+
+// The platform's own share, without the facade's mapping and block: a bare coroutine collector
+// on the main loop, and a bare watch.
 void BM_BareStateFlowCollect(benchmark::State& state) {
-  BenchMainLoop main;
-  platform::MutableStateFlow<int> source(0);
-  int delivered = 0;
-  platform::FlowCollector<int> count = [&delivered](int) -> platform::Task<void> {
-    ++delivered;
-    co_return;
-  };
-  auto collecting = platform::spawn(platform::mainExecutor(), source.asStateFlow().collect(std::move(count)));
-  main.loop.runUntilIdle();
-  int next = 0;
-  for (auto _ : state) {
-    for (int i = 0; i < kChanges; ++i) {
-      source.setValue(++next);
-      main.loop.runUntilIdle();
-    }
-  }
-  collecting.cancel();
-  main.loop.runUntilIdle();
-  if (delivered != 1 + next) state.SkipWithError("a change was not delivered");
-  state.SetItemsProcessed(state.iterations() * kChanges);
+  runStateChanges(state, [](const platform::StateFlow<int>& source, int& delivered) {
+    platform::FlowCollector<int> count = [&delivered](int) -> platform::Task<void> {
+      ++delivered;
+      co_return;
+    };
+    auto collecting = platform::spawn(platform::mainExecutor(), source.collect(std::move(count)));
+    return [collecting] { collecting.cancel(); };
+  });
+}
+
+void BM_BareStateFlowWatch(benchmark::State& state) {
+  runStateChanges(state, [](const platform::StateFlow<int>& source, int& delivered) {
+    auto watch = source.watch(platform::mainExecutor(), [&delivered](const int&) { ++delivered; });
+    return [watch] { watch.cancel(); };
+  });
 }
 
 void BM_BareMainLoopPosts(benchmark::State& state) {
@@ -87,6 +94,7 @@ void BM_BareMainLoopPosts(benchmark::State& state) {
 
 BENCHMARK(BM_ObserveBlockStateChanges)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareStateFlowCollect)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareStateFlowWatch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareMainLoopPosts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

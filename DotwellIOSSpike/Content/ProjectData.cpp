@@ -10,7 +10,6 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <unordered_set>
 
 namespace dotwell {
 namespace {
@@ -242,21 +241,7 @@ class ProjectDataWriter {
     }
     out_ += ']';
   }
-  void cells(const CellMatrix& rows) {
-    out_ += '[';
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      if (r > 0) out_ += ',';
-      out_ += '[';
-      char buffer[24];
-      for (std::size_t c = 0; c < rows[r].size(); ++c) {
-        if (c > 0) out_ += ',';
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, rows[r][c]);
-        out_.append(buffer, result.ptr);
-      }
-      out_ += ']';
-    }
-    out_ += ']';
-  }
+  void cells(const CellMatrix& rows) { platform::json::appendIntegerRows(out_, rows); }
 
   std::string& out_;
   bool first_ = true;
@@ -421,7 +406,10 @@ std::vector<std::int64_t> paintedIndices(const std::optional<CellMatrix>& progre
 
 CellMatrix progressionMatrix(const std::vector<std::int64_t>& painted, const CellMatrix& matrix) {
   const std::size_t columns = matrix.empty() ? 0 : matrix.front().size();
-  const std::unordered_set<std::int64_t> paintedSet(painted.begin(), painted.end());
+  // Marks rather than a hash set: a save of a large drawing names thousands of cells.
+  std::vector<bool> paintedSet(matrix.size() * columns, false);
+  for (const std::int64_t index : painted)
+    if (index >= 0 && static_cast<std::uint64_t>(index) < paintedSet.size()) paintedSet[static_cast<std::size_t>(index)] = true;
   CellMatrix out;
   out.reserve(matrix.size());
   std::size_t coloured = 0;
@@ -434,7 +422,7 @@ CellMatrix progressionMatrix(const std::vector<std::int64_t>& painted, const Cel
       const std::int64_t v = cells[c];
       if (v <= 0) continue;
       ++coloured;
-      if (paintedSet.contains(static_cast<std::int64_t>(r * columns + c))) {
+      if (paintedSet[r * columns + c]) {
         row[c] = v;
         ++colouredPainted;
       }

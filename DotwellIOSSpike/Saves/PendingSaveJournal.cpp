@@ -2,7 +2,9 @@
 
 #include <Saves/SavesLog.h>
 
+#include <Platform/Core/Executor.h>
 #include <Platform/Core/Json.h>
+#include <Platform/Core/JsonAppend.h>
 #include <Platform/Core/Sha256.h>
 #include <Platform/Storage/AtomicFile.h>
 
@@ -37,23 +39,65 @@ PendingSaveKind journalKindFrom(const std::string& text) {
   throw platform::json::JsonError("unknown save kind \"" + text + "\"");
 }
 
-std::string encodeJournalEntry(const PendingSave& entry) {
+/// A member's key; the journal's own keys need no escaping.
+void appendJournalKey(std::string& out, std::string_view key) {
+  out += out.back() == '{' ? "\"" : ",\"";
+  out += key;
+  out += "\":";
+}
+
+void appendJournalText(std::string& out, std::string_view key, std::string_view value) {
+  appendJournalKey(out, key);
+  platform::json::appendString(out, value);
+}
+
+// Written straight into `out` (replacing what it held): the drawing and its painted cells would
+// otherwise first become tens of thousands of JSON values on every save. Throws JsonError for what cannot be written (a
+// non-finite progress, text that is not UTF-8).
+void encodeJournalEntry(const PendingSave& entry, std::string& out) {
+  namespace pj = platform::json;
   const auto& save = entry.save;
-  nlohmann::json json = {
-      {"drawing_id", save.drawingId},
-      {"drawing", save.drawing},
-      {"painted_indices", save.paintedIndices},
-      {"complete", save.complete},
-      {"progress", save.progress},
-      {"origin", save.origin},
-      {"kind", journalKindText(entry.kind)},
-      {"target_project_id", entry.targetProjectId},
-      {"saved_at_ms",
-       std::chrono::duration_cast<std::chrono::milliseconds>(entry.savedAt.time_since_epoch()).count()},
-  };
-  if (save.sourcePostLocalId) json["source_post_local_id"] = *save.sourcePostLocalId;
-  if (save.aiPrompt) json["ai_prompt"] = *save.aiPrompt;
-  return platform::json::write(json);
+  const auto& drawing = save.drawing;
+  std::size_t cells = 0;
+  for (const auto& row : drawing.matrix) cells += row.size();
+  out.clear();
+  out.reserve(512 + 4 * cells + 8 * save.paintedIndices.size());
+  out += '{';
+  appendJournalText(out, "drawing_id", save.drawingId);
+  // The drawing as its own JSON form writes it: id, difficulty when known, colours, matrix.
+  appendJournalKey(out, "drawing");
+  out += '{';
+  appendJournalText(out, "id", drawing.id);
+  if (drawing.difficulty) {
+    appendJournalKey(out, "difficulty");
+    pj::appendInteger(out, *drawing.difficulty);
+  }
+  appendJournalKey(out, "colors");
+  out += '{';
+  for (const auto& [number, colour] : drawing.colors) {
+    if (out.back() != '{') out += ',';
+    pj::appendString(out, number);
+    out += ':';
+    pj::appendString(out, colour);
+  }
+  out += '}';
+  appendJournalKey(out, "matrix");
+  pj::appendIntegerRows(out, drawing.matrix);
+  out += '}';
+  appendJournalKey(out, "painted_indices");
+  pj::appendIntegers(out, save.paintedIndices);
+  appendJournalKey(out, "complete");
+  out += save.complete ? "true" : "false";
+  appendJournalKey(out, "progress");
+  pj::appendReal(out, save.progress);
+  appendJournalText(out, "origin", save.origin);
+  appendJournalText(out, "kind", journalKindText(entry.kind));
+  appendJournalText(out, "target_project_id", entry.targetProjectId);
+  appendJournalKey(out, "saved_at_ms");
+  pj::appendInteger(out, std::chrono::duration_cast<std::chrono::milliseconds>(entry.savedAt.time_since_epoch()).count());
+  if (save.sourcePostLocalId) appendJournalText(out, "source_post_local_id", *save.sourcePostLocalId);
+  if (save.aiPrompt) appendJournalText(out, "ai_prompt", *save.aiPrompt);
+  out += '}';
 }
 
 PendingSave decodeJournalEntry(std::string_view text) {
@@ -94,7 +138,13 @@ std::filesystem::path PendingSaveJournal::fileFor(const std::string& drawingId) 
 bool PendingSaveJournal::write(const PendingSave& entry) {
   try {
     std::filesystem::create_directories(folder_);
-    platform::writeFileAtomically(fileFor(entry.save.drawingId), encodeJournalEntry(entry));
+    // Replaced atomically before the save is acknowledged, so a kill at any point finds the old
+    // entry or the new one; the wait for the disk (for a power loss) happens off the caller's
+    // thread, which is the main loop on every autosave.
+    auto path = fileFor(entry.save.drawingId);
+    encodeJournalEntry(entry, text_);
+    platform::writeFileAtomically(path, text_, platform::kDefaultFileMode, platform::AtomicWriteFlush::bySystem);
+    platform::post(platform::ioPool(), [flushed = std::move(path)] { platform::flushToDisk(flushed); });
     return true;
   } catch (const std::exception& e) {
     savesLog().error("[ProjectStore] the pending save of a drawing cannot be journaled: {}", e.what());

@@ -1,8 +1,8 @@
 #pragma once
 // The journal of saves the community library may not have stored yet: one file per drawing,
-// named by the lower-case hex SHA-256 of the drawing id (so no id ever shapes a path), written
-// atomically before a save is acknowledged and removed once a projected project carries that
-// progress. At start the store replays what is left. Beside it, the set of discarded project ids,
+// named by the lower-case hex SHA-256 of the drawing id (so no id ever shapes a path), replaced
+// atomically before a save is acknowledged (so it survives a kill at any point; the flush to disk
+// follows on the I/O pool) and removed once a projected project carries that progress. At start the store replays what is left. Beside it, the set of discarded project ids,
 // so a discard survives a restart.
 //
 // A file that cannot be read or decoded is moved aside (suffix ".corrupt") with a log line; the
@@ -69,6 +69,8 @@ class PendingSaveJournal {
 
  private:
   std::filesystem::path folder_;
+  /// The text of the last entry written, kept so that each save reuses its memory.
+  std::string text_;
 };
 
 }  // namespace dotwell

@@ -53,6 +53,25 @@ MurraSave saveOf(const std::vector<std::int64_t>& painted, const CellMatrix& mat
   return save;
 }
 
+double progressOfCells(const std::vector<std::int64_t>& painted, const CellMatrix& matrix, bool complete) {
+  if (complete) return 1.0;
+  const std::size_t columns = matrix.empty() ? 0 : matrix.front().size();
+  std::vector<bool> isPainted(matrix.size() * columns, false);
+  for (const std::int64_t index : painted)
+    if (index >= 0 && static_cast<std::size_t>(index) < isPainted.size()) isPainted[static_cast<std::size_t>(index)] = true;
+  std::size_t coloured = 0;
+  std::size_t colouredPainted = 0;
+  for (std::size_t r = 0; r < matrix.size(); ++r) {
+    const std::size_t width = std::min(columns, matrix[r].size());
+    for (std::size_t c = 0; c < width; ++c) {
+      if (matrix[r][c] <= 0) continue;
+      ++coloured;
+      if (isPainted[r * columns + c]) ++colouredPainted;
+    }
+  }
+  return coloured == 0 ? 0.0 : static_cast<double>(colouredPainted) / static_cast<double>(coloured);
+}
+
 bool carries(const DotwellProject& project, const PendingSave& entry) {
   const auto& save = entry.save;
   for (std::size_t i = 0; i < project.drawings.size(); ++i) {

@@ -34,6 +34,10 @@ bool sameProjection(const GameSaveRecord& current, const GameSaveRecord& project
 /// "in_progress" or "not_started".
 MurraSave saveOf(const std::vector<std::int64_t>& painted, const CellMatrix& matrix, double progress, bool complete);
 
+/// The share of the drawing's coloured cells that `painted` names, 1 when complete: the progress a
+/// save carries when the one it was given is not a finite number.
+double progressOfCells(const std::vector<std::int64_t>& painted, const CellMatrix& matrix, bool complete);
+
 /// Whether the project holds `save`'s drawing with the same completion and painted cells.
 bool carries(const DotwellProject& project, const PendingSave& save);
 

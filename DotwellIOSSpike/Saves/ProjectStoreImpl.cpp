@@ -252,19 +252,27 @@ void ProjectStoreImpl::syncProjectSubscriptions(const std::vector<std::string>& 
     }
     next.emplace(id, options_.bridge->libraryProjectPublisher(id)
                          .receiveOn(murraDecodeQueue().executor())
-                         .map([](const LibraryProject& raw) { return DotwellProject::fromLibraryProject(raw); })
+                         .map([](const LibraryProject& raw) {
+                           return std::make_shared<const DecodedProject>(
+                               DecodedProject{raw.type, raw.data, DotwellProject::fromLibraryProject(raw)});
+                         })
                          .receiveOn(platform::mainExecutor())
-                         .sink([weak, id](const DotwellProject& project) {
-                           if (const auto self = weak.lock()) self->applyProjectUpdate(id, project);
+                         .sink([weak, id](const std::shared_ptr<const DecodedProject>& update) {
+                           if (const auto self = weak.lock()) self->applyProjectUpdate(id, update);
                          }));
   }
   // Handles of ids no longer listed end their subscriptions here.
   projectSubs_ = std::move(next);
 }
 
-void ProjectStoreImpl::applyProjectUpdate(const std::string& projectId, const DotwellProject& project) {
+void ProjectStoreImpl::applyProjectUpdate(const std::string& projectId,
+                                          const std::shared_ptr<const DecodedProject>& update) {
   platform::assertOnMainLoop();
   if (discardedProjectIds_.contains(projectId)) return;
+  const DotwellProject& project = update->project;
+  // A project saved to lately: its new text is decoded already, so the next save need not.
+  if (std::any_of(keptProjects_.begin(), keptProjects_.end(), [&](const auto& kept) { return kept.first == projectId; }))
+    keepDecoded(projectId, update);
   settleJournal(projectId, project);
   Records changed;
   for (std::size_t i = 0; i < project.drawings.size(); ++i) {

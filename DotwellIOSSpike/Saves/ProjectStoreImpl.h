@@ -12,7 +12,10 @@
 // membership phase started meanwhile. Located projects then follow their own subscriptions.
 //
 // Saving writes the drawing's progress into its project through the bridge (an update, or a
-// creation on a first save) and publishes the record at once. Before a save returns it is in the
+// creation on a first save) and publishes the record at once. The projects saved to lately stay
+// decoded, with the data text they were decoded from: while the library still holds that text
+// (the live update of a save brings the new text, decoded off the main loop), a save decodes
+// nothing. Before a save returns it is in the
 // pending-saves journal; an entry leaves the journal once a projected project carries its
 // progress, and at start what is left is replayed where the library holds neither the progress
 // nor an action carrying it. Discarded project ids are kept across launches.
@@ -121,16 +124,28 @@ class ProjectStoreImpl final : public ProjectStore,
 
   struct ContentResult;
   struct SavePlan;
+  /// A library project decoded, with the type and data text it was decoded from.
+  struct DecodedProject {
+    std::string type;
+    std::string data;
+    DotwellProject project;
+  };
+  /// How many decoded projects saving keeps (the board saves one drawing at a time).
+  static constexpr std::size_t kKeptProjects = 4;
   static platform::Task<void> runContentPhase(std::weak_ptr<ProjectStoreImpl> weak, std::shared_ptr<ContentResult> work,
                                               std::size_t workers);
   void applyProjectedContent(ContentResult& result);
   void syncProjectSubscriptions(const std::vector<std::string>& ids);
-  void applyProjectUpdate(const std::string& projectId, const DotwellProject& project);
+  void applyProjectUpdate(const std::string& projectId, const std::shared_ptr<const DecodedProject>& update);
   void writeDiagnostics(std::string_view phase, std::size_t incomingCount, bool syncing, std::int64_t generation);
   void discoverTools();
   void dropLocatedForks();
 
   // Saving.
+  /// The library's project, decoded; from the kept ones when the library still holds their text.
+  std::shared_ptr<const DecodedProject> savedProject(const std::string& projectId);
+  /// Keeps `decoded` for the next save, newest first, at most `kKeptProjects`.
+  void keepDecoded(const std::string& projectId, std::shared_ptr<const DecodedProject> decoded);
   SavePlan planSave(const Save& save, const std::optional<DotwellPost>& post,
                     const std::optional<std::string>& newProjectId);
   /// The save itself; a new project gets `newProjectId` when given (a replayed creation). Without
@@ -162,6 +177,8 @@ class ProjectStoreImpl final : public ProjectStore,
   PendingSaveJournal journal_;
   std::map<std::string, PendingSave> journaled_;
   bool journalReplayed_ = false;
+  /// Newest first.
+  std::vector<std::pair<std::string, std::shared_ptr<const DecodedProject>>> keptProjects_;
 };
 
 }  // namespace dotwell

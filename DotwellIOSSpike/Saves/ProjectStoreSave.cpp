@@ -12,6 +12,7 @@
 #include <Platform/Core/Uuid.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace dotwell {
 
@@ -93,14 +94,14 @@ struct ProjectStoreImpl::SavePlan {
 
 ProjectStoreImpl::SavePlan ProjectStoreImpl::planSave(const Save& save, const std::optional<DotwellPost>& post,
                                                       const std::optional<std::string>& newProjectId) {
-  auto& bridge = *options_.bridge;
   const MurraSave newSave = detail::saveOf(save.paintedIndices, save.drawing.matrix, save.progress, save.complete);
   const auto freshId = [&newProjectId] { return newProjectId ? *newProjectId : platform::Uuid::random().uppercased(); };
 
   // The update of an existing project: the new save at the drawing's own page.
   const auto updateOf = [&](const std::string& projectId, std::optional<std::int64_t> knownPage,
                             const std::optional<DotwellPost>& forkPost) -> SavePlan {
-    const DotwellProject project = bridge.projectByLocalId(projectId);
+    const auto decoded = savedProject(projectId);
+    const DotwellProject& project = decoded->project;
     SavePlan plan{.kind = PendingSaveKind::update, .projectId = projectId, .data = std::nullopt};
     const std::string originType = project.originType ? *project.originType : save.origin;
     if (project.drawings.empty()) {
@@ -164,8 +165,37 @@ ProjectStoreImpl::SavePlan ProjectStoreImpl::planSave(const Save& save, const st
                   .data = singleFromSavedDrawing(save, newSave, std::nullopt)};
 }
 
+std::shared_ptr<const ProjectStoreImpl::DecodedProject> ProjectStoreImpl::savedProject(const std::string& projectId) {
+  LibraryProject raw = options_.bridge->libraryProject(projectId);
+  for (const auto& [id, kept] : keptProjects_) {
+    if (id != projectId || kept->type != raw.type || kept->data != raw.data) continue;
+    auto found = kept;
+    keepDecoded(projectId, found);
+    return found;
+  }
+  auto project = DotwellProject::fromLibraryProject(raw);
+  auto decoded = std::make_shared<const DecodedProject>(
+      DecodedProject{std::move(raw.type), std::move(raw.data), std::move(project)});
+  keepDecoded(projectId, decoded);
+  return decoded;
+}
+
+void ProjectStoreImpl::keepDecoded(const std::string& projectId, std::shared_ptr<const DecodedProject> decoded) {
+  std::erase_if(keptProjects_, [&](const auto& kept) { return kept.first == projectId; });
+  keptProjects_.insert(keptProjects_.begin(), {projectId, std::move(decoded)});
+  if (keptProjects_.size() > kKeptProjects) keptProjects_.resize(kKeptProjects);
+}
+
 void ProjectStoreImpl::upsertSave(Save save) {
   platform::assertOnMainLoop();
+  // A progress that is not a number could be neither journaled nor sent, so the painted cells
+  // would live in memory only: the save carries the share of cells painted instead.
+  if (!std::isfinite(save.progress)) {
+    const double counted = detail::progressOfCells(save.paintedIndices, save.drawing.matrix, save.complete);
+    savesLog().error("[ProjectStore] the save of drawing {} came with a progress of {}; saving {} from its painted cells",
+                     save.drawingId, save.progress, counted);
+    save.progress = counted;
+  }
   // Before the first projection the store does not know which project holds the drawing: a save
   // sent now would create a second project for a drawing the library already holds. It waits in
   // the journal, which the first projection replays against the projects it located.

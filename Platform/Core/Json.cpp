@@ -515,6 +515,43 @@ void appendReal(std::string& out, double value) {
   Writer(out, options).real(value);
 }
 
+void appendInteger(std::string& out, std::int64_t value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
+}
+
+void appendIntegers(std::string& out, std::span<const std::int64_t> values) {
+  // Formatted in blocks on the stack, so the text grows once per block instead of once per number.
+  constexpr std::size_t kLongestNumber = 21;  // a sign, 19 digits and the separator before it
+  char block[4096];
+  std::size_t used = 0;
+  block[used++] = '[';
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (used + kLongestNumber > sizeof block) {
+      out.append(block, used);
+      used = 0;
+    }
+    if (i > 0) block[used++] = ',';
+    used = static_cast<std::size_t>(std::to_chars(block + used, block + sizeof block, values[i]).ptr - block);
+  }
+  if (used == sizeof block) {
+    out.append(block, used);
+    used = 0;
+  }
+  block[used++] = ']';
+  out.append(block, used);
+}
+
+void appendIntegerRows(std::string& out, const std::vector<std::vector<std::int64_t>>& rows) {
+  out += '[';
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (r > 0) out += ',';
+    appendIntegers(out, rows[r]);
+  }
+  out += ']';
+}
+
 std::string write(const nlohmann::ordered_json& value, WriteOptions options) {
   return writeAny(value, options);
 }

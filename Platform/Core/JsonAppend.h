@@ -4,15 +4,20 @@
 // does (a non-finite number, a text that is not UTF-8).
 #include <Platform/Core/Json.h>
 
-#include <charconv>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::json {
 
 void appendString(std::string& out, std::string_view text, const WriteOptions& options = {});
 void appendReal(std::string& out, double value);
+void appendInteger(std::string& out, std::int64_t value);
+/// A list of integers, and a list of rows of integers (a matrix of cells).
+void appendIntegers(std::string& out, std::span<const std::int64_t> values);
+void appendIntegerRows(std::string& out, const std::vector<std::vector<std::int64_t>>& rows);
 /// A whole value (a subtree the streaming writer does not write itself), compact.
 void appendValue(std::string& out, const nlohmann::ordered_json& value);
 
@@ -47,9 +52,7 @@ class TextWriter {
   }
   void integer(std::int64_t value) {
     separate();
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out_.append(buffer, result.ptr);
+    appendInteger(out_, value);
   }
   void boolean(bool value) {
     separate();

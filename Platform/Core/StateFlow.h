@@ -7,13 +7,20 @@
 // `collect` delivers the current value first, then each change, and never completes; cancel the
 // collecting task (or its scope) to stop, which also takes the collector off `subscriptionCount`.
 //
+// `watch` is the light way to follow a state on one executor with a plain callback: one job per
+// change and no task to wake, with the same conflation and the same count of subscribers.
+//
 // `Flow::stateIn` shares a cold flow as a state flow, started per `SharingStarted`.
 //
 // Any thread may read, set and collect; copies of a handle share one state.
 #include <Platform/Core/CoroutineScope.h>
+#include <Platform/Core/Executor.h>
 #include <Platform/Core/Flow.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -49,6 +56,19 @@ inline const SharingStarted SharingStarted::Lazily{SharingStarted::Kind::Lazily,
 
 namespace detail {
 
+/// A party told directly of each change of a state (a watch), on the setting thread and outside
+/// the state's lock; it must only note the change and hand the work elsewhere.
+class StateWatcher {
+ public:
+  virtual ~StateWatcher() = default;
+  virtual void changed() = 0;
+};
+
+using StateWatchers = std::vector<std::shared_ptr<StateWatcher>>;
+
+/// Logs a watch callback's failure (the watch then ends, as a collection ends on its collector's).
+void reportWatchFailure(const std::exception_ptr& error);
+
 template <typename T>
 struct StateCore {
   explicit StateCore(T v) : value(std::move(v)) {}
@@ -57,21 +77,139 @@ struct StateCore {
   T value;
   std::uint64_t version = 1;
   std::vector<std::shared_ptr<Event>> waiters;  // collectors waiting for a change
+  // Copied on write, so a change tells the watchers without holding the lock or copying a list.
+  std::shared_ptr<const StateWatchers> watchers;
   SubscriberCount subscribers;
+
+  /// Who to wake after a change, gathered under the lock and woken outside it.
+  struct Wake {
+    std::vector<std::shared_ptr<Event>> events;
+    std::shared_ptr<const StateWatchers> watchers;
+
+    void operator()() {
+      setEvents(events);
+      if (watchers)
+        for (const auto& watcher : *watchers) watcher->changed();
+    }
+  };
+
+  /// Stores `next` as the new value; call under the lock.
+  Wake changeLocked(T next) {
+    value = std::move(next);
+    ++version;
+    Wake wake;
+    wake.events.swap(waiters);
+    wake.watchers = watchers;
+    return wake;
+  }
 
   /// Stores `next` unless equal to the value; true when it changed.
   bool store(T next) {
-    std::vector<std::shared_ptr<Event>> wake;
+    Wake wake;
     {
       std::lock_guard lock(mutex);
       if (value == next) return false;
-      value = std::move(next);
-      ++version;
-      wake.swap(waiters);
+      wake = changeLocked(std::move(next));
     }
-    setEvents(wake);
+    wake();
     return true;
   }
+
+  void addWatcher(std::shared_ptr<StateWatcher> watcher) {
+    std::lock_guard lock(mutex);
+    auto next = watchers ? std::make_shared<StateWatchers>(*watchers) : std::make_shared<StateWatchers>();
+    next->push_back(std::move(watcher));
+    watchers = std::move(next);
+  }
+
+  void removeWatcher(const StateWatcher* watcher) {
+    std::lock_guard lock(mutex);
+    if (!watchers) return;
+    auto next = std::make_shared<StateWatchers>(*watchers);
+    std::erase_if(*next, [watcher](const std::shared_ptr<StateWatcher>& w) { return w.get() == watcher; });
+    watchers = next->empty() ? nullptr : std::move(next);
+  }
+};
+
+/// The shared part of a watch, behind the non-template handle.
+class StateWatchControl : public StateWatcher {
+ public:
+  virtual void cancel() = 0;
+  virtual bool isCancelled() const = 0;
+};
+
+/// One watch of a state: a job on its executor per change, never two at once.
+template <typename T>
+class StateWatchJob final : public StateWatchControl, public std::enable_shared_from_this<StateWatchJob<T>> {
+ public:
+  StateWatchJob(std::shared_ptr<StateCore<T>> core, Executor executor, std::function<void(const T&)> onValue)
+      : core_(std::move(core)), executor_(std::move(executor)), onValue_(std::move(onValue)) {}
+
+  void start() {
+    core_->subscribers.add(1);
+    core_->addWatcher(this->shared_from_this());
+    schedule();  // the current value
+  }
+
+  void changed() override {
+    if (!cancelled_.load()) schedule();
+  }
+
+  void cancel() override {
+    if (cancelled_.exchange(true)) return;
+    core_->removeWatcher(this);
+    core_->subscribers.add(-1);
+  }
+
+  bool isCancelled() const override { return cancelled_.load(); }
+
+ private:
+  // At most one job is queued or running: `scheduled_` stays set from the post until the job has
+  // told its value, so a pool executor never runs two at once.
+  void schedule() {
+    if (scheduled_.exchange(true)) return;
+    platform::post(executor_, [self = this->shared_from_this()] { self->run(); });
+  }
+
+  void run() {
+    if (cancelled_.load()) return;
+    std::optional<T> next;
+    {
+      std::lock_guard lock(core_->mutex);
+      if (core_->version != seen_) {
+        seen_ = core_->version;
+        // A value that changed and changed back since the last job is not news.
+        if (!last_ || !(*last_ == core_->value)) next = core_->value;
+      }
+    }
+    if (next) {
+      last_ = std::move(next);
+      try {
+        onValue_(*last_);
+      } catch (...) {
+        reportWatchFailure(std::current_exception());
+        cancel();
+        return;
+      }
+    }
+    scheduled_.store(false);
+    // A change stored while this job ran found it scheduled and posted nothing: look again.
+    bool newer = false;
+    {
+      std::lock_guard lock(core_->mutex);
+      newer = core_->version != seen_;
+    }
+    if (newer && !cancelled_.load()) schedule();
+  }
+
+  std::shared_ptr<StateCore<T>> core_;
+  Executor executor_;
+  std::function<void(const T&)> onValue_;
+  std::atomic<bool> scheduled_{false};
+  std::atomic<bool> cancelled_{false};
+  // Touched by the jobs only, one at a time.
+  std::uint64_t seen_ = 0;
+  std::optional<T> last_;
 };
 
 template <typename T>
@@ -117,6 +255,25 @@ Task<void> collectState(std::shared_ptr<StateCore<T>> core, FlowCollector<T> col
 
 }  // namespace detail
 
+/// The handle of one `StateFlow::watch`. Copies share the watch; dropping every copy leaves it
+/// running, as dropping a task's handle leaves the task running. Any thread.
+class StateWatch {
+ public:
+  StateWatch() = default;
+  explicit StateWatch(std::shared_ptr<detail::StateWatchControl> control) : control_(std::move(control)) {}
+
+  /// Ends the watch: it stops counting as a subscriber at once, and once this has returned on the
+  /// executor's thread the callback is never called again (from another thread, a call already
+  /// running may finish). Idempotent.
+  void cancel() const {
+    if (control_) control_->cancel();
+  }
+  bool isCancelled() const { return !control_ || control_->isCancelled(); }
+
+ private:
+  std::shared_ptr<detail::StateWatchControl> control_;
+};
+
 template <typename T>
 class StateFlow {
  public:
@@ -127,6 +284,17 @@ class StateFlow {
 
   /// The current value, then every change; never completes.
   Task<void> collect(FlowCollector<T> collector) const { return detail::collectState<T>(core_, std::move(collector)); }
+
+  /// Calls `onValue` on `executor` with the current value, then with each change, one job per
+  /// change and never two at once. Conflated as `collect` is: a value replaced before its job runs
+  /// is skipped, and the same value is never told twice in a row. Counts as a collector until
+  /// cancelled. Cheaper than collecting on a task: a change wakes no coroutine. A callback that
+  /// throws ends the watch (logged).
+  StateWatch watch(Executor executor, std::function<void(const T&)> onValue) const {
+    auto job = std::make_shared<detail::StateWatchJob<T>>(core_, std::move(executor), std::move(onValue));
+    job->start();
+    return StateWatch(std::move(job));
+  }
 
   Flow<T> asFlow() const {
     return Flow<T>([core = core_](FlowCollector<T> collector) { return detail::collectState<T>(core, std::move(collector)); });
@@ -155,16 +323,14 @@ class MutableStateFlow : public StateFlow<T> {
 
   /// Stores `update` if the value equals `expect`; false (and nothing stored) otherwise.
   bool compareAndSet(const T& expect, T update) const {
-    std::vector<std::shared_ptr<detail::Event>> wake;
+    typename detail::StateCore<T>::Wake wake;
     {
       std::lock_guard lock(this->core_->mutex);
       if (!(this->core_->value == expect)) return false;
       if (this->core_->value == update) return true;
-      this->core_->value = std::move(update);
-      ++this->core_->version;
-      wake.swap(this->core_->waiters);
+      wake = this->core_->changeLocked(std::move(update));
     }
-    detail::setEvents(wake);
+    wake();
     return true;
   }
 

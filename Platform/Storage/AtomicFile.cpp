@@ -82,11 +82,10 @@ void syncFolder(const std::filesystem::path& folder) {
   }
 }
 
-// A fresh temporary file in the target's folder, renamed over the target: readers never see a
-// half-written file, and a link planted at the target's name is replaced, never followed. With
-// `durable` the data and the rename are flushed to disk first.
-void replaceFile(const std::filesystem::path& path, std::span<const std::byte> data, std::filesystem::perms mode,
-                 bool durable) {
+}  // namespace
+
+void writeFileAtomically(const std::filesystem::path& path, std::span<const std::byte> data,
+                         std::filesystem::perms mode, AtomicWriteFlush flush) {
   if (path.filename().empty()) throw StorageError("atomic write", path, EINVAL, "no file name");
   const std::filesystem::path folder =
       path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
@@ -106,7 +105,7 @@ void replaceFile(const std::filesystem::path& path, std::span<const std::byte> d
     // open() narrows the mode by the umask; callers ask for an exact mode (0600 for secrets).
     if (::fchmod(file.get(), rawMode) != 0) throw StorageError("chmod", temp, errno);
     writeAll(file.get(), data.data(), data.size(), temp);
-    if (durable && ::fsync(file.get()) != 0) throw StorageError("fsync", temp, errno);
+    if (flush == AtomicWriteFlush::beforeReturn && ::fsync(file.get()) != 0) throw StorageError("fsync", temp, errno);
     if (file.close() != 0) throw StorageError("close", temp, errno);
     if (auto hook = detail::AtomicFileTestHooks::beforeRename()) hook(temp);
     if (::rename(temp.c_str(), path.c_str()) != 0) throw StorageError("rename", path, errno);
@@ -114,23 +113,32 @@ void replaceFile(const std::filesystem::path& path, std::span<const std::byte> d
     ::unlink(temp.c_str());
     throw;
   }
-  if (durable) syncFolder(folder);
-}
-
-}  // namespace
-
-void writeFileAtomically(const std::filesystem::path& path, std::span<const std::byte> data,
-                         std::filesystem::perms mode) {
-  replaceFile(path, data, mode, true);
-}
-
-void writeScratchFile(const std::filesystem::path& path, std::string_view data, std::filesystem::perms mode) {
-  replaceFile(path, std::as_bytes(std::span<const char>(data.data(), data.size())), mode, false);
+  if (flush == AtomicWriteFlush::beforeReturn) syncFolder(folder);
 }
 
 void writeFileAtomically(const std::filesystem::path& path, std::string_view data,
-                         std::filesystem::perms mode) {
-  writeFileAtomically(path, std::as_bytes(std::span<const char>(data.data(), data.size())), mode);
+                         std::filesystem::perms mode, AtomicWriteFlush flush) {
+  writeFileAtomically(path, std::as_bytes(std::span<const char>(data.data(), data.size())), mode, flush);
+}
+
+void writeScratchFile(const std::filesystem::path& path, std::string_view data, std::filesystem::perms mode) {
+  writeFileAtomically(path, data, mode, AtomicWriteFlush::bySystem);
+}
+
+void flushToDisk(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    if (errno != ENOENT) {
+      storageLog().warning("could not open {} to flush it: {}", path.string(), std::generic_category().message(errno));
+    }
+    return;
+  }
+  FileDescriptor file{fd};
+  if (::fsync(file.get()) != 0) {
+    storageLog().warning("could not flush {}: {}", path.string(), std::generic_category().message(errno));
+    return;
+  }
+  syncFolder(path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path());
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& path, std::size_t maxBytes) {

@@ -5,6 +5,7 @@
 #include "SavesTestFixture.h"
 
 #include <fstream>
+#include <limits>
 
 namespace dotwell::saves_test {
 namespace {
@@ -72,6 +73,35 @@ INSTANTIATE_TEST_SUITE_P(EachPoint, ProjectStoreKill, ::testing::ValuesIn(killCa
                          [](const ::testing::TestParamInfo<KillCase>& param) { return param.param.name; });
 
 using ProjectStoreRestart = SavesFixture;
+
+// Each entry reads back as it was written, with and without its optional members, with texts that
+// need escaping and the widest numbers.
+TEST_F(ProjectStoreRestart, JournalEntriesReadBackAsWritten) {
+  PendingSaveJournal journal(journalFolder());
+  DrawingRaw plain = savesDrawing("plain");
+  DrawingRaw rich = savesDrawing("r\u00e9sum\u00e9 \"quoted\" / \\ \n");
+  rich.difficulty = 3;
+  rich.colors["10"] = "#0A0B0C";
+  rich.matrix.push_back({-1, 0, std::numeric_limits<std::int64_t>::max()});
+  const std::vector<PendingSave> entries = {
+      {.save = savesSave(plain, {}, 0), .kind = PendingSaveKind::update, .targetProjectId = "P",
+       .savedAt = std::chrono::system_clock::time_point(std::chrono::milliseconds(1))},
+      {.save = savesSave(rich, {0, 5, 7}, 1.0 / 3, std::string("post-\u00e9")), .kind = PendingSaveKind::fork,
+       .targetProjectId = "F-1", .savedAt = std::chrono::system_clock::time_point(std::chrono::milliseconds(1'700'000'000'123))},
+  };
+  auto withPrompt = entries[1];
+  withPrompt.save.drawingId = "prompted";
+  withPrompt.save.aiPrompt = "a cat \t in \"space\"";
+  withPrompt.save.origin = "ml";
+  withPrompt.kind = PendingSaveKind::create;
+  for (const auto& entry : entries) ASSERT_TRUE(journal.write(entry));
+  ASSERT_TRUE(journal.write(withPrompt));
+  const auto loaded = journal.loadAll();
+  ASSERT_EQ(loaded.size(), 3u);
+  EXPECT_EQ(loaded.at(plain.id), entries[0]);
+  EXPECT_EQ(loaded.at(rich.id), entries[1]);
+  EXPECT_EQ(loaded.at("prompted"), withPrompt);
+}
 
 TEST_F(ProjectStoreRestart, CorruptJournalEntryIsSetAsideAndTheOthersReplay) {
   store = openStore();

@@ -2,7 +2,9 @@
 // for, the data they carry and the record published at once.
 #include "SavesTestFixture.h"
 
+#include <filesystem>
 #include <functional>
+#include <limits>
 
 namespace dotwell::saves_test {
 namespace {
@@ -184,11 +186,75 @@ TEST_F(ProjectStoreSaving, SaveBeforeTheFirstProjectionGoesToTheProjectItThenLoc
 
 TEST_F(ProjectStoreSaving, DataThatCannotBeWrittenIsNeverSentAndStaysJournaled) {
   store = openStore();
-  auto save = savesSave(kSingle, {0}, std::numeric_limits<double>::quiet_NaN());
+  auto save = savesSave(kSingle, {0}, 0.2);
+  save.aiPrompt = std::string("not \xff UTF-8");
   store->upsertSave(save);
   for (const auto& action : library->executed) EXPECT_NE(action.data, "{}");
   EXPECT_TRUE(library->executed.empty());
   EXPECT_TRUE(store->pendingSaves().contains(kSingle.id));
+}
+
+// A progress that is not a number cannot be written: the save carries the share of coloured cells
+// painted instead, so it is sent, journaled and restored after a restart like any other.
+TEST_F(ProjectStoreSaving, NonFiniteProgressIsSavedAsTheShareOfCellsPainted) {
+  struct Case {
+    double progress;
+    bool complete;
+    double expected;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  // Three of the drawing's six coloured cells, plus an index past its end that counts for nothing.
+  const std::vector<std::int64_t> painted = {0, 2, 4, 99};
+  int n = 0;
+  for (const Case& c : {Case{nan, false, 0.5}, Case{inf, false, 0.5}, Case{-inf, false, 0.5}, Case{nan, true, 1.0}}) {
+    SCOPED_TRACE(n);
+    const DrawingRaw drawing = savesDrawing("nonfinite" + std::to_string(n++));
+    store = openStore();
+    library->executed.clear();
+    auto save = savesSave(drawing, painted, c.progress);
+    save.complete = c.complete;
+    store->upsertSave(save);
+    ASSERT_EQ(library->executed.size(), 1u);
+    const auto data = MurraDrawingData::fromJsonText(library->executed.front().data);
+    ASSERT_TRUE(data && data->completion);
+    EXPECT_DOUBLE_EQ(*data->completion, c.expected);
+    EXPECT_DOUBLE_EQ(store->records().at(drawing.id)->progress, c.expected);
+    EXPECT_TRUE(std::filesystem::exists(PendingSaveJournal(journalFolder()).fileFor(drawing.id)));
+
+    library->pending.clear();  // the library never stored it: only the journal has the save
+    store.reset();
+    store = openStore();
+    ASSERT_TRUE(store->records().contains(drawing.id));
+    EXPECT_DOUBLE_EQ(store->records().at(drawing.id)->progress, c.expected);
+    EXPECT_EQ(store->records().at(drawing.id)->paintedIndices, painted);
+    store.reset();
+  }
+}
+
+// Saving keeps the project it decoded, but only while the library still holds the same text: a
+// page saved on another device in between is never overwritten by the next save of this page.
+TEST_F(ProjectStoreSaving, AKeptProjectIsNotUsedOnceTheLibraryHoldsOtherData) {
+  std::vector<MurraSave> saves = {savesProgress(kBook[0], {0}, 1.0 / 6), savesProgress(kBook[1], {}, 0),
+                                  savesProgress(kBook[2], {}, 0)};
+  library->putProject(savesProject("B", "book", *DotwellProject::encodeData(kBook, "Book", std::nullopt, saves)));
+  store = openStore();
+  store->upsertSave(savesSave(kBook[0], {0, 1}, 2.0 / 6));
+  library->answerAll(false);  // stored by the library; its live update has not reached the store
+
+  saves = DotwellProject::fromLibraryProject(library->libraryProject("B")).saves;
+  saves[1] = savesProgress(kBook[1], {0, 1, 2}, 0.5);  // another device coloured page 1
+  auto changed = library->stored.at("B");
+  changed.data = *DotwellProject::encodeData(kBook, "Book", std::nullopt, saves);
+  library->putProject(changed);
+
+  library->executed.clear();
+  store->upsertSave(savesSave(kBook[0], {0, 1, 2}, 0.5));
+  ASSERT_EQ(library->executed.size(), 1u);
+  const auto written = decodeProjectData(library->executed.front().data, "book");
+  ASSERT_EQ(written.saves.size(), 3u);
+  EXPECT_DOUBLE_EQ(written.saves[0].completion, 0.5);
+  EXPECT_DOUBLE_EQ(written.saves[1].completion, 0.5) << "the other device's page is kept";
 }
 
 }  // namespace

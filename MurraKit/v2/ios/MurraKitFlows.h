@@ -1,5 +1,5 @@
 #pragma once
-// Observable streams as the app sees them. `observeBlock` starts collecting the stream on the
+// Observable streams as the app sees them. `observeBlock` starts watching the stream on the
 // main run loop and calls the block there with every value (for a state stream: the current
 // value right after the call, then every value that differs from the one before), one at a time,
 // until `close` is called on the returned handle. `close` may be called from any thread and more
@@ -11,10 +11,9 @@
 // them out. Any thread.
 #include <MurraKitExport.h>
 
+#include <Platform/Core/Executor.h>
 #include <Platform/Core/StateFlow.h>
-#include <Platform/Core/Task.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -29,22 +28,17 @@ class MURRAKIT_EXPORT MurraKitCloseable {
   MurraKitCloseable() = default;
 };
 
-/// The library's one kind of observation handle: a collection running on the main run loop.
+/// The library's one kind of observation handle: a watch of a state flow on the main run loop.
 class MURRAKIT_EXPORT MurraKitObservation final : public MurraKitCloseable {
  public:
-  using Collect = std::function<platform::Task<void>(std::shared_ptr<const std::atomic<bool>> closed)>;
-  /// Starts `collect` on the main run loop; `closed` turns true when the handle is closed.
-  static std::shared_ptr<MurraKitObservation> start(const Collect& collect);
+  explicit MurraKitObservation(platform::StateWatch watch);
   ~MurraKitObservation() override;
 
   void close() override;
   bool isClosed() const;
 
-  struct State;
-
  private:
-  explicit MurraKitObservation(std::shared_ptr<State> state);
-  std::shared_ptr<State> state_;
+  platform::StateWatch watch_;
 };
 
 template <typename T>
@@ -82,28 +76,15 @@ class MappedStateFlow final : public MurraKitCStateFlow<T> {
   T value() const override { return map_(source_.value()); }
 
   std::shared_ptr<MurraKitCloseable> observeBlock(typename MurraKitCFlow<T>::Block block) override {
-    auto source = source_;
-    auto map = map_;
-    auto keepAlive = keepAlive_;
-    return MurraKitObservation::start(
-        [source, map, keepAlive, block](std::shared_ptr<const std::atomic<bool>> closed) -> platform::Task<void> {
-          return collect(source, map, keepAlive, block, std::move(closed));
-        });
+    // The watch holds the mapping, the block and what keeps the upstream running until closed.
+    auto deliver = [map = map_, keepAlive = keepAlive_, block = std::move(block)](const S& value) {
+      (void)keepAlive;
+      block(map(value));
+    };
+    return std::make_shared<MurraKitObservation>(source_.watch(platform::mainExecutor(), std::move(deliver)));
   }
 
  private:
-  static platform::Task<void> collect(platform::StateFlow<S> source, std::function<T(const S&)> map,
-                                      std::shared_ptr<const void> keepAlive, typename MurraKitCFlow<T>::Block block,
-                                      std::shared_ptr<const std::atomic<bool>> closed) {
-    // Named before it is awaited (see Platform/Core/README.md on temporaries in co_await).
-    platform::FlowCollector<S> deliver = [&map, &block, &closed](S value) -> platform::Task<void> {
-      if (!closed->load()) block(map(value));
-      co_return;
-    };
-    co_await source.collect(std::move(deliver));
-    (void)keepAlive;
-  }
-
   platform::StateFlow<S> source_;
   std::function<T(const S&)> map_;
   std::shared_ptr<const void> keepAlive_;

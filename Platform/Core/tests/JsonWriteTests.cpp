@@ -1,11 +1,15 @@
 #include <Platform/Core/Json.h>
+#include <Platform/Core/JsonAppend.h>
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace platform::json {
 namespace {
@@ -86,6 +90,26 @@ nlohmann::ordered_json sample() {
   value["flag"] = false;
   value["nothing"] = nullptr;
   return value;
+}
+
+// Lists of integers are written in blocks: lists shorter and longer than a block, numbers that
+// straddle a block's end, and the widest numbers all read back as the same list.
+TEST(JsonWriteTests, AppendedIntegerListsReadBackAsWritten) {
+  constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+  std::vector<std::vector<std::int64_t>> cases = {{}, {0}, {-2, 7, 12}, {kMin, kMax}};
+  for (std::size_t length : {203u, 204u, 205u, 2000u}) cases.emplace_back(length, kMin);
+  std::vector<std::int64_t> mixed;
+  for (std::int64_t i = 0; i < 5000; ++i) mixed.push_back(i % 3 == 0 ? -i * 7919 : i);
+  cases.push_back(mixed);
+  for (const auto& values : cases) {
+    std::string text = "x";
+    appendIntegers(text, values);
+    EXPECT_EQ(text, "x" + nlohmann::json(values).dump()) << values.size() << " numbers";
+  }
+  std::string rows;
+  appendIntegerRows(rows, {{1, -2}, {}, {kMax}});
+  EXPECT_EQ(rows, "[[1,-2],[],[9223372036854775807]]");
 }
 
 TEST(JsonWriteTests, CompactFormHasNoSpaces) {

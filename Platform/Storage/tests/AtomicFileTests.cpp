@@ -47,24 +47,31 @@ TEST(AtomicFileTests, FileGetsExactlyTheRequestedModeWhateverTheUmask) {
   EXPECT_EQ(modeOf(dir / "secret"), fs::perms::owner_read | fs::perms::owner_write);
 }
 
+// Whether the disk flush happens before returning or is left to the system (and done later with
+// `flushToDisk`), a write interrupted before its rename leaves the old file as it was.
 TEST(AtomicFileTests, WriteInterruptedBeforeRenameLeavesOldFileIntact) {
-  test::TempDir dir;
-  const fs::path file = dir / "progress.bin";
-  writeFileAtomically(file, std::string_view("old content"));
+  for (const auto flush : {AtomicWriteFlush::beforeReturn, AtomicWriteFlush::bySystem}) {
+    test::TempDir dir;
+    const fs::path file = dir / "progress.bin";
+    writeFileAtomically(file, std::string_view("old content"), kDefaultFileMode, flush);
 
-  static fs::path seenTemporary;
-  detail::AtomicFileTestHooks::setBeforeRename([](const fs::path& temporary) {
-    seenTemporary = temporary;
-    // The new data is complete on disk at this point; only the rename is missing.
-    EXPECT_EQ(readFile(temporary, 100), "new content");
-    throw std::runtime_error("power lost");
-  });
-  EXPECT_THROW(writeFileAtomically(file, std::string_view("new content")), std::runtime_error);
-  detail::AtomicFileTestHooks::setBeforeRename(nullptr);
+    static fs::path seenTemporary;
+    detail::AtomicFileTestHooks::setBeforeRename([](const fs::path& temporary) {
+      seenTemporary = temporary;
+      // The new data is complete at this point; only the rename is missing.
+      EXPECT_EQ(readFile(temporary, 100), "new content");
+      throw std::runtime_error("power lost");
+    });
+    EXPECT_THROW(writeFileAtomically(file, std::string_view("new content"), kDefaultFileMode, flush), std::runtime_error);
+    detail::AtomicFileTestHooks::setBeforeRename(nullptr);
 
-  EXPECT_EQ(seenTemporary.parent_path(), dir.path());
-  EXPECT_EQ(readFile(file, 100), "old content");
-  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"progress.bin"});
+    EXPECT_EQ(seenTemporary.parent_path(), dir.path());
+    EXPECT_EQ(readFile(file, 100), "old content");
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"progress.bin"});
+    flushToDisk(file);
+    flushToDisk(dir / "gone.bin");  // a file removed before its flush is nothing to flush
+    EXPECT_EQ(readFile(file, 100), "old content");
+  }
 }
 
 TEST(AtomicFileTests, FailureThrowsStorageErrorWithPathAndLeavesNothingBehind) {
