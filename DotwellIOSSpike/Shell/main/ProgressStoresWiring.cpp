@@ -9,10 +9,12 @@
 #include <Progress/BonusInventory.h>
 #include <Progress/BookmarkStore.h>
 #include <Progress/CoinPill.h>
+#include <Progress/CoinPillAnchor.h>
 #include <Progress/CoinsReceivedCenter.h>
 #include <Progress/GiftsStore.h>
 #include <Progress/MilestoneStore.h>
 #include <Progress/PlayStreakStore.h>
+#include <Progress/ProgressHooks.h>
 #include <Progress/ProgressServices.h>
 #include <Progress/SecretDrawings.h>
 #include <Progress/UnlockedDrawings.h>
