@@ -42,6 +42,10 @@ class Orvik {
   /// Builds every kit in its fixed order, publishes the runtime, starts its setup flow and sends
   /// "application_start". Main run loop; completes or stops the program.
   static void initialize(OrvikInitializeArguments arguments, OrvikKitFactories factories = {});
+  /// The app's quit: the runtime's tasks and the kits' retries and sends stop, and are waited
+  /// for, while the clock and the pools they use still exist (see OrvikApp::shutdown). Main run
+  /// loop; nothing without a runtime.
+  static void shutdown();
 
   // Events.
   /// "activity_report" with {"activity_report_kind", "activity_report_content"}; a report that

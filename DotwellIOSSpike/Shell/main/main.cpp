@@ -36,6 +36,7 @@
 #include <OrvikAdvertisingSDK/OrvikAdvertising.h>
 #include <OrvikCore/OrvikCore.h>
 #include <OrvikPublishingSDK/DependencyHelper.h>
+#include <OrvikPublishingSDK/Orvik.h>
 #include <OrvikPublishingSDK/OrvikLaunchView.h>
 #include <Platform/UI/Declarative/HostingController.h>
 #include <Shell/Localization.h>
@@ -415,6 +416,9 @@ int main(int argc, char** argv) {
   dotwell::shutDownProgress();
   dotwell::PixelCellAnimationLibrary::shared().shutdown();
   dotwell::shutDownCommunity();
+  // The publishing kits last of the app's owners, once what could still report through them has
+  // stopped: their retries and sends end here, not among the statics after the clock has gone.
+  orvik::Orvik::shutdown();
   scenePhase.cancel();
   // The sound effects' device closes here, once its queue has ended, not among the statics.
   dotwell::SFXPlayer::setShared(nullptr);
