@@ -1,5 +1,6 @@
 #include <Shell/AppPreloader.h>
 
+#include <Platform/Core/CoroutineScope.h>
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Storage/Container.h>
@@ -21,6 +22,9 @@ struct PreloaderState {
   PreloadServices services;
   RecoveryHooks hooks;
   std::optional<platform::SharedTask<void>> preload;
+  // The signed-in user's projects, fetched beside the preload without holding it up.
+  platform::TaskHandle<void> projectsFetch;
+  bool stopped = false;
   bool bootstrapErrorRecorded = false;
   bool recoveryWindowShown = false;
 };
@@ -68,7 +72,7 @@ platform::Task<void> preloadBody() {
   co_await runIfSet(services.runMigrationPhaseTwo);
   co_await runIfSet(services.waitForSaves);
   if (services.isSignedIn && services.isSignedIn() && services.fetchMyProjects)
-    platform::spawn(platform::mainExecutor(), services.fetchMyProjects());
+    state().projectsFetch = platform::spawn(platform::mainExecutor(), services.fetchMyProjects());
   co_await runIfSet(services.preloadShortEvent);
   co_await runIfSet(services.refreshUnlockedGifts);
   co_await runIfSet(services.loadDailyMonthsIfNeeded);
@@ -84,9 +88,21 @@ void setRecoveryHooks(RecoveryHooks hooks) { state().hooks = std::move(hooks); }
 void startPreload() {
   platform::assertOnMainLoop();
   auto& s = state();
-  if (s.preload) return;
+  if (s.preload || s.stopped) return;
   s.preload.emplace(platform::mainExecutor(), [] { return preloadBody(); });
   s.preload->start();
+}
+
+void shutdown() {
+  platform::assertOnMainLoop();
+  auto& s = state();
+  s.stopped = true;
+  // Only a preload that has started is stopped: none is started at quit.
+  const auto preload = s.preload && s.preload->hasStarted() ? s.preload->start() : platform::TaskHandle<void>();
+  preload.cancel();
+  s.projectsFetch.cancel();
+  preload.join(platform::CoroutineScope::kJoinTimeout);
+  s.projectsFetch.join(platform::CoroutineScope::kJoinTimeout);
 }
 
 bool isPreloadStarted() { return state().preload.has_value(); }
@@ -96,6 +112,7 @@ bool isPreloadDone() { return state().preload && state().preload->isDone(); }
 platform::Task<void> waitForPreload() {
   // Started at launch as a rule; a waiter that comes late (during quit) only awaits it.
   if (!state().preload) startPreload();
+  if (!state().preload) throw platform::CancellationError();
   const auto preload = *state().preload;
   co_await preload.value();
 }

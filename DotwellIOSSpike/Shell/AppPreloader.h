@@ -61,6 +61,10 @@ bool isPreloadStarted();
 bool isPreloadDone();
 /// Completes when the preload has finished (at once when it has; starts it when nobody has).
 platform::Task<void> waitForPreload();
+/// Quit: cancels the preload and the fetch it started, and waits (bounded, running the main
+/// loop's jobs meanwhile) until both have ended, so none of their steps reaches a store the quit
+/// path lets go afterwards. A later `waitForPreload` ends as cancelled.
+void shutdown();
 
 /// Returns once a bootstrap has succeeded; never throws.
 platform::Task<void> bootstrapWithRecovery();

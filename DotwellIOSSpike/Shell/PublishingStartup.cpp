@@ -24,6 +24,7 @@
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/Log.h>
+#include <Platform/Core/RunLoop.h>
 
 namespace dotwell {
 
@@ -47,6 +48,8 @@ platform::Task<void> runAppLaunchStep(std::function<platform::Task<void>()> work
     auto job = work();
     co_await std::move(job);
   } catch (const std::exception& error) {
+    // Cancelled at quit: the launch does not go on to the app's screens.
+    if (platform::isCancellation(error)) co_return;
     startupLog().error("[Launch] the launch work failed: {}", error.what());
   }
   if (done) done();
@@ -111,8 +114,16 @@ void setUpPublishingDependencies(const std::optional<platform::system::LaunchOpt
   helper.onApplicationDidFinishLaunching(options);
 }
 
+AppLaunchStep::AppLaunchStep(std::function<platform::Task<void>()> work)
+    : work_(std::move(work)), scope_(platform::mainExecutor()) {}
+
 void AppLaunchStep::startOn(std::shared_ptr<platform::ui::ViewController>, std::function<void()> completionHandler) {
-  platform::spawn(platform::mainExecutor(), runAppLaunchStep(work_, std::move(completionHandler)));
+  scope_.launch(runAppLaunchStep(work_, std::move(completionHandler)));
+}
+
+void AppLaunchStep::shutdown() {
+  platform::assertOnMainLoop();
+  scope_.cancelAndJoin();
 }
 
 }  // namespace dotwell

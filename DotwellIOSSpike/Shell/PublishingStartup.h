@@ -7,6 +7,7 @@
 // Main run loop.
 #include <OrvikPublishingSDK/LaunchSequence.h>
 
+#include <Platform/Core/CoroutineScope.h>
 #include <Platform/Core/Task.h>
 #include <Platform/System/Application.h>
 
@@ -33,15 +34,20 @@ void startAdvertising();
 void setUpPublishingDependencies(const std::optional<platform::system::LaunchOptions>& launchOptions);
 
 /// A launch step running `work` on the main run loop, completing when it ends (a failure is
-/// logged; the launch goes on).
+/// logged; the launch goes on). The step owns that work: `shutdown` (quit) cancels it and waits
+/// until it has ended, and a cancelled step never completes.
 class AppLaunchStep final : public orvik::LaunchSequence {
  public:
-  explicit AppLaunchStep(std::function<platform::Task<void>()> work) : work_(std::move(work)) {}
+  explicit AppLaunchStep(std::function<platform::Task<void>()> work);
   void startOn(std::shared_ptr<platform::ui::ViewController> viewController,
                std::function<void()> completionHandler) override;
+  /// Cancels the work and waits (bounded, running the main loop's jobs meanwhile) for its end.
+  void shutdown();
 
  private:
   std::function<platform::Task<void>()> work_;
+  // Last: its destruction cancels the work before the rest goes.
+  platform::CoroutineScope scope_;
 };
 
 }  // namespace dotwell

@@ -87,7 +87,17 @@ AnalyticsKitManagerImpl::~AnalyticsKitManagerImpl() {
   cancelSendTimer();
 }
 
-void AnalyticsKitManagerImpl::shutdown() { flushes_.cancelAndJoin(); }
+void AnalyticsKitManagerImpl::shutdown() {
+  {
+    std::lock_guard lock(timerMutex_);
+    if (shutDown_) return;
+    shutDown_ = true;
+  }
+  flushes_.cancelAndJoin();
+  // Cancelled while the clock still exists: a manager let go at the process's end must not reach
+  // a clock already destroyed.
+  cancelSendTimer();
+}
 
 // Each public operation is a coroutine hopping onto the queue; its body runs there.
 
@@ -229,19 +239,26 @@ void AnalyticsKitManagerImpl::scheduleEventSending() {
 }
 
 void AnalyticsKitManagerImpl::armSendTimer(platform::Nanoseconds delay) {
+  std::lock_guard lock(timerMutex_);
+  if (shutDown_) return;
   const std::uint64_t generation = ++timerGeneration_;
   std::weak_ptr<AnalyticsKitManagerImpl> weak = weak_from_this();
   timerClock_ = &platform::Clock::shared();
   eventSendingTimer_ = timerClock_->schedule(delay, queue_.executor(), [weak, generation] {
     auto self = weak.lock();
-    if (!self || self->timerGeneration_ != generation) return;  // re-armed or cancelled meanwhile
-    self->eventSendingTimer_.reset();
+    if (!self) return;
+    {
+      std::lock_guard firing(self->timerMutex_);
+      if (self->timerGeneration_ != generation) return;  // re-armed or cancelled meanwhile
+      self->eventSendingTimer_.reset();
+    }
     self->debouncingLimits_.reset();
     self->startFlush();
   });
 }
 
 void AnalyticsKitManagerImpl::cancelSendTimer() {
+  std::lock_guard lock(timerMutex_);
   ++timerGeneration_;
   if (eventSendingTimer_ && timerClock_) timerClock_->cancel(*eventSendingTimer_);
   eventSendingTimer_.reset();

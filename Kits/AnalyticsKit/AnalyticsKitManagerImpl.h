@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -87,10 +88,11 @@ class AnalyticsKitManagerImpl final : public AnalyticsKitManager,
   /// The stored events, read on the queue.
   platform::Task<std::vector<Event>> storedEvents();
 
-  /// Cancels the flushes the manager started on its own and waits until they have ended; later
-  /// events are still stored, and go with the next manager's first batch. Runs when the last
-  /// holder of the pointer `make` returned lets go, or earlier when an owner calls it. Not on
-  /// the manager's queue.
+  /// Cancels the flushes the manager started on its own and waits until they have ended, and
+  /// cancels the pending delayed send (none is armed afterwards); later events are still stored,
+  /// and go with the next manager's first batch. Runs when the last holder of the pointer `make`
+  /// returned lets go, or earlier when an owner calls it (a second call does nothing). Not on the
+  /// manager's queue.
   void shutdown();
 
   const platform::Executor& executor() const { return queue_.executor(); }
@@ -123,6 +125,9 @@ class AnalyticsKitManagerImpl final : public AnalyticsKitManager,
   std::vector<std::weak_ptr<AnalyticsKitObserver>> eventObservers_;
   // The pending delayed send: a timer on the shared clock, armed when the event is scheduled
   // (not when a task gets to run), and a generation that makes a stale firing do nothing.
+  // Guarded by timerMutex_: the queue arms and fires it, `shutdown` cancels it from outside.
+  std::mutex timerMutex_;
+  bool shutDown_ = false;
   platform::Clock* timerClock_ = nullptr;
   std::optional<platform::TimerId> eventSendingTimer_;
   std::uint64_t timerGeneration_ = 0;

@@ -24,6 +24,9 @@ class EventSender {
   virtual void removePayloadInjector(const std::shared_ptr<AnalyticsKitPayloadInjector>& injector) = 0;
   virtual void addObserver(const std::shared_ptr<AnalyticsKitObserver>& observer) = 0;
   virtual void removeObserver(const std::shared_ptr<AnalyticsKitObserver>& observer) = 0;
+  /// Stops the kit's own sends and waits for them; events sent later are only stored. For the
+  /// owner's quit, while the clock and the pools still exist. Nothing to stop by default.
+  virtual void shutdown() {}
 };
 
 }  // namespace orvik::analytics

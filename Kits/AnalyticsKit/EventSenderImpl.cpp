@@ -1,4 +1,5 @@
 #include <AnalyticsKit/AnalyticsKitManager.h>
+#include <AnalyticsKit/AnalyticsKitManagerImpl.h>
 #include <AnalyticsKit/EventSenderImpl.h>
 #include <Platform/Core/Task.h>
 
@@ -40,6 +41,10 @@ void EventSenderImpl::addObserver(const std::shared_ptr<AnalyticsKitObserver>& o
 
 void EventSenderImpl::removeObserver(const std::shared_ptr<AnalyticsKitObserver>& observer) {
   platform::spawn(executor_, keepingAlive(analyticsKitManager_, analyticsKitManager_->removeObserver(observer)));
+}
+
+void EventSenderImpl::shutdown() {
+  if (auto manager = std::dynamic_pointer_cast<AnalyticsKitManagerImpl>(analyticsKitManager_)) manager->shutdown();
 }
 
 }  // namespace orvik::analytics

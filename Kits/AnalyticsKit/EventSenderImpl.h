@@ -23,6 +23,8 @@ class EventSenderImpl final : public EventSender {
   void removePayloadInjector(const std::shared_ptr<AnalyticsKitPayloadInjector>& injector) override;
   void addObserver(const std::shared_ptr<AnalyticsKitObserver>& observer) override;
   void removeObserver(const std::shared_ptr<AnalyticsKitObserver>& observer) override;
+  /// Shuts the manager down when it is the kit's own.
+  void shutdown() override;
 
   const std::shared_ptr<AnalyticsKitManager>& analyticsKitManager() const { return analyticsKitManager_; }
 

@@ -102,6 +102,10 @@ std::optional<OrvikATTAuthorizationStatus> orvikATTAuthorizationStatusFromRawVal
   return static_cast<OrvikATTAuthorizationStatus>(raw);
 }
 
+void Orvik::shutdown() {
+  if (auto app = OrvikApp::isInitialized() ? OrvikApp::sharedPointer() : nullptr) app->shutdown();
+}
+
 void Orvik::sendActivityReport(std::string_view kind, std::string_view content) {
   auto value = activityReportValue(kind, content);
   if (!value) {

@@ -63,6 +63,10 @@ class Orvik {
       std::shared_ptr<sdk::OrvikEmbeddedUIElementsProvider> uiElementsProvider,
       std::optional<std::vector<std::string>> uiElementIDs, std::optional<std::vector<std::string>> capabilities,
       std::vector<PlacementRequest> placements, std::shared_ptr<OrvikLogsDelegate> logsHandler);
+  /// The app's quit: the runtime's tasks and the kits' retries and sends stop, and are waited
+  /// for, while the clock and the pools they use still exist (see OrvikApp::shutdown). Main run
+  /// loop; nothing without a runtime.
+  static void shutdown();
 
   // Events.
   /// "activity_report" with {"activity_report_kind", "activity_report_content"}; a report that

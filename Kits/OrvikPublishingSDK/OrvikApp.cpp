@@ -20,6 +20,7 @@
 
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/Fatal.h>
+#include <Platform/Core/RunLoop.h>
 #include <Platform/Core/Uuid.h>
 #include <Platform/Net/URL.h>
 #include <Platform/System/AdvertisingIdentifier.h>
@@ -60,7 +61,7 @@ std::shared_ptr<OrvikApp> OrvikApp::make(Fields fields) {
   return std::shared_ptr<OrvikApp>(new OrvikApp(std::move(fields)));
 }
 
-OrvikApp::OrvikApp(Fields fields) : fields_(std::move(fields)) {
+OrvikApp::OrvikApp(Fields fields) : fields_(std::move(fields)), tasks_(platform::ioPool()) {
   distantAssetProvider_.write(fields_.distantAssetProvider);
   std::shared_ptr<const TrackingPermission> permission;
   if (fields_.trackingKit) permission = {fields_.trackingKit, &fields_.trackingKit->permission()};
@@ -133,7 +134,7 @@ void OrvikApp::startSetupFlow() {
       if (auto self = weakSelf.lock()) self->eventObservers_.add(observer);
     });
   }
-  setupTask_ = platform::spawn(platform::ioPool(), runSetupFlow(shared_from_this()));
+  setupTask_ = tasks_.launch(runSetupFlow(shared_from_this()));
 }
 
 platform::Task<void> OrvikApp::runSetupFlow(std::shared_ptr<OrvikApp> self) {
@@ -142,7 +143,7 @@ platform::Task<void> OrvikApp::runSetupFlow(std::shared_ptr<OrvikApp> self) {
     co_await std::move(check);
   }
   self->fields_.dynamicConfigurationProvider->startObserving(self->dynamicConfigurationObservers_);
-  platform::spawn(platform::ioPool(), runFirstSynchronisation(self));
+  self->tasks_.launch(runFirstSynchronisation(self));
   try {
     auto refresh = self->fields_.accountManager->accountKit()->refreshAccountInfo();
     co_await std::move(refresh);
@@ -191,6 +192,15 @@ void OrvikApp::sendApplicationStartEvent(const std::optional<OrvikLaunchOptions>
   });
 }
 
+void OrvikApp::shutdown() {
+  platform::assertOnMainLoop();
+  tasks_.cancelAndJoin();
+  if (auto synchronizer = std::dynamic_pointer_cast<DynamicConfigurationSynchronizerImpl>(
+          fields_.dynamicConfigurationSynchronizer))
+    synchronizer->shutdown();
+  if (fields_.eventSender) fields_.eventSender->shutdown();
+}
+
 void OrvikApp::applicationDidBecomeActive() { fields_.appsFlyerDelegate->start(); }
 
 platform::Task<void> OrvikApp::requestTrackingAuthorization() {
@@ -199,7 +209,7 @@ platform::Task<void> OrvikApp::requestTrackingAuthorization() {
 }
 
 void OrvikApp::requestTracking() {
-  platform::spawn(platform::ioPool(), requestTrackingAuthorization());
+  tasks_.launch(requestTrackingAuthorization());
 }
 
 void OrvikApp::notifyNotificationPermissionGranted() {
@@ -260,7 +270,7 @@ void OrvikApp::retryUserRegistrationCheck() {
     } catch (...) {
     }
   };
-  platform::spawn(platform::ioPool(), retry(std::move(self)));
+  tasks_.launch(retry(std::move(self)));
 }
 
 bool OrvikApp::isUserRegistered() const {

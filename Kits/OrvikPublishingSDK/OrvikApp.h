@@ -27,6 +27,7 @@
 #include <Primitives/WeakTable.h>
 
 #include <Platform/Core/Cancellable.h>
+#include <Platform/Core/CoroutineScope.h>
 
 #include <atomic>
 #include <map>
@@ -181,6 +182,12 @@ class OrvikApp final : public analytics::AnalyticsKitObserver,
   /// The task the setup flow runs (exposed so tests can await it).
   platform::TaskHandle<void> setupTask() const { return setupTask_; }
 
+  /// Quit: cancels the runtime's own tasks (the setup flow, the first synchronisation, tracking
+  /// requests, registration retries) and waits until they have ended, then stops the kits' own
+  /// work: the configuration synchroniser's attempts and the analytics kit's sends and send timer.
+  /// Events sent later are still stored. Main run loop; once.
+  void shutdown();
+
   // AnalyticsKitObserver / AnalyticsKitPayloadInjector
   void eventWillBeSent(const analytics::Event& event) override;
   nlohmann::json supplementaryPayload() override;
@@ -219,6 +226,8 @@ class OrvikApp final : public analytics::AnalyticsKitObserver,
   std::shared_ptr<TrackingAuthorizationRequester> trackingRequester_;
   std::shared_ptr<DynamicConfigurationObservers> dynamicConfigurationObservers_;
   platform::TaskHandle<void> setupTask_;
+  // Last: the runtime's own tasks, cancelled first when it goes.
+  platform::CoroutineScope tasks_;
 };
 
 }  // namespace orvik

@@ -36,6 +36,7 @@
 #include <OrvikAdvertisingSDK/OrvikAdvertising.h>
 #include <OrvikCore/OrvikCore.h>
 #include <OrvikPublishingSDK/DependencyHelper.h>
+#include <OrvikPublishingSDK/Orvik.h>
 #include <OrvikPublishingSDK/OrvikLaunchView.h>
 #include <Platform/UI/Declarative/HostingController.h>
 #include <Shell/Localization.h>
@@ -53,6 +54,9 @@
 #include <asio/io_context.hpp>
 #include <asio/signal_set.hpp>
 
+#include <pthread.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -244,6 +248,13 @@ void composeApp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // SIGINT and SIGTERM wait until the run loop takes them over below: one sent while the app is
+  // still setting up then quits it through the same steps instead of ending it on the spot.
+  sigset_t quitSignals;
+  sigemptyset(&quitSignals);
+  sigaddset(&quitSignals, SIGINT);
+  sigaddset(&quitSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &quitSignals, nullptr);
   int exitCode = 0;
   const auto options = parseOptions(argc, argv, exitCode);
   if (!options) return exitCode;
@@ -267,6 +278,20 @@ int main(int argc, char** argv) {
   }
 
   auto& loop = platform::RunLoop::main();
+  // Taken over before any launch work starts: a signal during launch is then handled when the
+  // loop first runs, and the app quits through the same steps as ever.
+  auto& io = *static_cast<asio::io_context*>(loop.nativeContext());
+  // Launch steps may run the loop's jobs before it runs for good, so the request is also kept.
+  bool signalled = false;
+  asio::signal_set signals(io, SIGINT, SIGTERM);
+  signals.async_wait([&](std::error_code ec, int signal) {
+    if (ec) return;
+    log.info("[Lifecycle] state=terminating signal={}", signal);
+    signalled = true;
+    passThroughBackground();
+    loop.stop();
+  });
+  pthread_sigmask(SIG_UNBLOCK, &quitSignals, nullptr);
   composeApp();
   // The catalog is the first screen; a drawing named on the command line opens over it.
   if (options->drawing) dotwell::installStartGameScreen();
@@ -299,15 +324,6 @@ int main(int argc, char** argv) {
   std::optional<platform::system::LaunchOptions> launchOptions;
   if (options->openURL) launchOptions = platform::system::LaunchOptions{.url = options->openURL, .remoteNotification = std::nullopt};
   application.finishLaunching(launchOptions);
-
-  auto& io = *static_cast<asio::io_context*>(loop.nativeContext());
-  asio::signal_set signals(io, SIGINT, SIGTERM);
-  signals.async_wait([&](std::error_code ec, int signal) {
-    if (ec) return;
-    log.info("[Lifecycle] state=terminating signal={}", signal);
-    passThroughBackground();
-    loop.stop();
-  });
 
   std::printf("Dotwell %s\ncontainer: %s\n", platform::build::kVersion,
               platform::Container::shared().root().c_str());
@@ -375,7 +391,7 @@ int main(int argc, char** argv) {
 
   log.info("[Lifecycle] state=active");
   if (options->once) loop.post([&] { loop.stop(); });
-  loop.run();
+  if (!signalled) loop.run();
 
   // Quit (window closed, SIGINT, SIGTERM, --once): the long-lived owners stop here, in order and
   // while the main loop still exists, rather than as statics in whatever order the process ends
@@ -385,6 +401,9 @@ int main(int argc, char** argv) {
   signals.cancel();
   if (windowHost) windowHost->stop();
   if (headlessHost) headlessHost->stop();
+  // The launch work still running (a quit during launch) ends before the stores it fills go.
+  launchStep->shutdown();
+  dotwell::AppPreloader::shutdown();
   dotwell::MusicPlayer::setShared(nullptr);
   windowHost.reset();
   headlessHost.reset();
@@ -400,6 +419,9 @@ int main(int argc, char** argv) {
   dotwell::shutDownProgress();
   dotwell::PixelCellAnimationLibrary::shared().shutdown();
   dotwell::shutDownCommunity();
+  // The publishing kits last of the app's owners, once what could still report through them has
+  // stopped: their retries and sends end here, not among the statics after the clock has gone.
+  orvik::Orvik::shutdown();
   scenePhase.cancel();
   // The sound effects' device closes here, once its queue has ended, not among the statics.
   dotwell::SFXPlayer::setShared(nullptr);

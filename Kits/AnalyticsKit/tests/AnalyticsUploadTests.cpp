@@ -51,6 +51,23 @@ TEST_F(AnalyticsUploadTests, LettingGoOfTheManagerStopsAFlushInFlightAndKeepsIts
   EXPECT_EQ(stored(*next).at(0).eventType, "hello");
 }
 
+// The owner's quit: the pending delayed send leaves the clock with the manager's shutdown, so a
+// manager let go after the clock has gone never reaches it; what comes later is only stored.
+TEST_F(AnalyticsUploadTests, AShutDownManagerLeavesNoTimerOnTheClockAndStillStoresEvents) {
+  auto manager = makeManager();
+  const auto idle = t.clock().pendingTimers();
+  run(manager->sendEvent("before", "{}"));
+  ASSERT_EQ(t.clock().pendingTimers(), idle + 1);  // the delayed send
+  manager->shutdown();
+  EXPECT_EQ(t.clock().pendingTimers(), idle);
+  run(manager->sendEvent("after", "{}"));
+  EXPECT_EQ(t.clock().pendingTimers(), idle);
+  manager->shutdown();  // a second call does nothing
+  t.advance(60s);
+  EXPECT_TRUE(server.requests().empty());
+  EXPECT_EQ(stored(*manager).size(), 2u);
+}
+
 TEST_F(AnalyticsUploadTests, AnApiKeyIsSentAsABearerToken) {
   auto manager = makeManager("secret-key");
   sendAndFlush(*manager, "hello", 1);

@@ -72,6 +72,15 @@ TEST_F(FacadeInitializationTests, BuildsAndStartsTheKitsInTheirOrder) {
   EXPECT_NE(std::find(accountCalls.begin(), accountCalls.end(), "refreshAccountInfo"), accountCalls.end());
 }
 
+TEST_F(FacadeInitializationTests, ShutdownEndsTheRuntimesTasksAndStopsTheEventSender) {
+  initializeWithDoubles("not_determined");
+  OrvikApp::shared().retryUserRegistrationCheck();
+  Orvik::shutdown();
+  EXPECT_TRUE(OrvikApp::shared().setupTask().isDone());
+  const auto entries = recorder_->entries();
+  EXPECT_EQ(std::count(entries.begin(), entries.end(), "event sender shut down"), 1);
+}
+
 TEST_F(FacadeInitializationTests, ApplicationStartCarriesTrackingStatusAndPushOrigin) {
   struct Case {
     std::optional<OrvikLaunchOptions> launchOptions;

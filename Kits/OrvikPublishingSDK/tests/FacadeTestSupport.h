@@ -88,6 +88,7 @@ class InitEventSender final : public analytics::EventSender {
     observers_.push_back(observer);
   }
   void removeObserver(const std::shared_ptr<analytics::AnalyticsKitObserver>&) override {}
+  void shutdown() override { recorder_->record("event sender shut down"); }
 
   std::vector<std::pair<std::string, std::string>> events() const {
     std::lock_guard lock(mutex_);

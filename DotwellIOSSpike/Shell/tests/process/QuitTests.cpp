@@ -12,6 +12,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -31,9 +32,9 @@ bool readSome(int fd, std::string& into) {
   return n > 0 || (n < 0 && errno == EINTR);
 }
 
-// Starts the app headless in `root`, waits (bounded) until it is up, sends `signal`, and collects
-// its exit and its output.
-Exit runAndSignal(const std::filesystem::path& root, int signal) {
+// Starts the app headless in `root`, waits (bounded) until its output shows `marker`, sends
+// `signal`, and collects its exit and its output.
+Exit runAndSignal(const std::filesystem::path& root, int signal, std::string_view marker) {
   int out[2];
   int err[2];
   if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return {};
@@ -53,8 +54,7 @@ Exit runAndSignal(const std::filesystem::path& root, int signal) {
   bool errOpen = true;
   const auto giveUp = std::chrono::steady_clock::now() + 60s;
   while ((outOpen || errOpen) && std::chrono::steady_clock::now() < giveUp) {
-    // The app is up once it has written its first frame.
-    if (!signalled && result.out.find("screenshot:") != std::string::npos) {
+    if (!signalled && result.out.find(marker) != std::string::npos) {
       ::kill(pid, signal);
       signalled = true;
     }
@@ -73,12 +73,18 @@ Exit runAndSignal(const std::filesystem::path& root, int signal) {
 }
 
 TEST(QuitTests, TheHeadlessAppStopsCleanlyOnASignal) {
-  for (const int signal : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE(signal);
+  // "container:" comes once the launch has been handed to the app, with its work still to run
+  // (the launch step, the preload); "screenshot:" once the first frame is written.
+  const struct {
+    int signal;
+    std::string_view marker;
+  } cases[] = {{SIGTERM, "screenshot:"}, {SIGINT, "screenshot:"}, {SIGTERM, "container:"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.marker) + " " + std::to_string(c.signal));
     platform::test::TempDir root;
-    const auto exit = runAndSignal(root.path(), signal);
+    const auto exit = runAndSignal(root.path(), c.signal, c.marker);
     EXPECT_EQ(exit.status, 0) << exit.err;
-    EXPECT_NE(exit.out.find("screenshot:"), std::string::npos) << exit.out;
+    EXPECT_NE(exit.err.find("state=stopped"), std::string::npos) << exit.err;
     EXPECT_EQ(exit.err.find("Sanitizer"), std::string::npos) << exit.err;
     EXPECT_EQ(exit.err.find("runtime error"), std::string::npos) << exit.err;
   }
