@@ -27,6 +27,7 @@
 #include <BoardModel/DrawingRaw.h>
 #include <Content/CatalogPost.h>
 #include <Content/ProjectStore.h>
+#include <Overlay/BannerVisibilityCenter.h>
 #include <Game/GameAnalytics.h>
 
 #include <Platform/Core/Clock.h>
@@ -113,8 +114,6 @@ class GameProgressServices {
   /// The same stock and wallet as the board renderer takes them.
   virtual BoardToolServices toolServices() const = 0;
 };
-
-enum class BannerSuppressionReason { resultReward, onboarding, pixelSelection, refillBonus, rewardPanel };
 
 class GameAdsServices {
  public:
