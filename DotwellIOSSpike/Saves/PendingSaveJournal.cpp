@@ -130,6 +130,13 @@ PendingSave decodeJournalEntry(std::string_view text) {
 
 PendingSaveJournal::PendingSaveJournal(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
+PendingSaveJournal::~PendingSaveJournal() {
+  std::unique_lock lock(flushes_->mutex);
+  if (!flushes_->done.wait_for(lock, std::chrono::seconds(5), [&] { return flushes_->count == 0; })) {
+    savesLog().warning("[ProjectStore] {} journal flushes to disk still running", flushes_->count);
+  }
+}
+
 std::filesystem::path PendingSaveJournal::fileFor(const std::string& drawingId) const {
   const auto digest = platform::sha256(drawingId);
   return folder_ / (platform::hex(digest) + std::string(kJournalEntryExtension));
@@ -144,7 +151,16 @@ bool PendingSaveJournal::write(const PendingSave& entry) {
     auto path = fileFor(entry.save.drawingId);
     encodeJournalEntry(entry, text_);
     platform::writeFileAtomically(path, text_, platform::kDefaultFileMode, platform::AtomicWriteFlush::bySystem);
-    platform::post(platform::ioPool(), [flushed = std::move(path)] { platform::flushToDisk(flushed); });
+    {
+      std::lock_guard lock(flushes_->mutex);
+      ++flushes_->count;
+    }
+    platform::post(platform::ioPool(), [flushes = flushes_, flushed = std::move(path)] {
+      platform::flushToDisk(flushed);
+      std::lock_guard lock(flushes->mutex);
+      --flushes->count;
+      flushes->done.notify_all();
+    });
     return true;
   } catch (const std::exception& e) {
     savesLog().error("[ProjectStore] the pending save of a drawing cannot be journaled: {}", e.what());

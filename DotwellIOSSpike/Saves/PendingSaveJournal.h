@@ -13,9 +13,12 @@
 #include <BoardModel/BoardSaveStore.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -51,6 +54,11 @@ class PendingSaveJournal {
 
   /// Keeps its files in `folder` (created on the first write).
   explicit PendingSaveJournal(std::filesystem::path folder);
+  /// Waits (a few seconds at most) for the flushes to disk its writes started, so none runs on
+  /// after the journal, its folder or the process is gone.
+  ~PendingSaveJournal();
+  PendingSaveJournal(const PendingSaveJournal&) = delete;
+  PendingSaveJournal& operator=(const PendingSaveJournal&) = delete;
 
   /// Replaces the drawing's entry. False (logged) when it could not be written.
   bool write(const PendingSave& save);
@@ -71,6 +79,13 @@ class PendingSaveJournal {
   std::filesystem::path folder_;
   /// The text of the last entry written, kept so that each save reuses its memory.
   std::string text_;
+  /// Flushes to disk still running on the I/O pool.
+  struct PendingFlushes {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::size_t count = 0;
+  };
+  std::shared_ptr<PendingFlushes> flushes_ = std::make_shared<PendingFlushes>();
 };
 
 }  // namespace dotwell
