@@ -5,8 +5,11 @@
 namespace orvik {
 
 DynamicView& DynamicView::shared() {
-  static DynamicView instance;  // made once, thread-safe
-  return instance;
+  // Never destroyed: its delegates hold the publishing runtime, whose teardown joins work through
+  // the main loop; run from static destruction, that would run the app's jobs after the objects
+  // they use are gone. What it holds at exit is left to the system.
+  static DynamicView* const instance = new DynamicView();  // made once, thread-safe
+  return *instance;
 }
 
 void DynamicView::resetForTesting() { shared() = DynamicView(); }
