@@ -1,7 +1,7 @@
 #include <Shell/LocalNotifications.h>
 
 #include <Platform/Core/RunLoop.h>
-#include <Platform/Storage/ScratchFile.h>
+#include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Container.h>
 #include <Shell/Localization.h>
 #include <Shell/StoredDefaults.h>
@@ -125,7 +125,7 @@ std::vector<fs::path> LocalNotifications::prepareReminderImages(int copies) {
     const auto path = reminderImagePath(i);
     try {
       // Made again at every scheduling: replaced in one step, never through a link, not flushed.
-      platform::writeScratchFile(path, *png);
+      platform::writeFileAtomically(path, *png, platform::kDefaultFileMode, platform::AtomicWriteFlush::bySystem);
       written.push_back(path);
     } catch (const std::exception&) {
       // The later requests go without a picture.

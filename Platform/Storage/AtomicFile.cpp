@@ -1,5 +1,4 @@
 #include <Platform/Storage/AtomicFile.h>
-#include <Platform/Storage/ScratchFile.h>
 
 #include <Platform/Storage/StorageLog.h>
 #include <Platform/Storage/AtomicFileTestHooks.h>
@@ -119,10 +118,6 @@ void writeFileAtomically(const std::filesystem::path& path, std::span<const std:
 void writeFileAtomically(const std::filesystem::path& path, std::string_view data,
                          std::filesystem::perms mode, AtomicWriteFlush flush) {
   writeFileAtomically(path, std::as_bytes(std::span<const char>(data.data(), data.size())), mode, flush);
-}
-
-void writeScratchFile(const std::filesystem::path& path, std::string_view data, std::filesystem::perms mode) {
-  writeFileAtomically(path, data, mode, AtomicWriteFlush::bySystem);
 }
 
 void flushToDisk(const std::filesystem::path& path) {

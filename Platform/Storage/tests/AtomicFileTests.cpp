@@ -1,6 +1,5 @@
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/AtomicFileTestHooks.h>
-#include <Platform/Storage/ScratchFile.h>
 #include <Platform/TestSupport/TempDir.h>
 
 #include <gtest/gtest.h>
@@ -100,20 +99,21 @@ TEST(AtomicFileTests, LongFileNamesStillGetATemporaryFile) {
   EXPECT_EQ(readFile(file, 10), "x");
 }
 
-TEST(AtomicFileTests, AScratchFileReplacesALinkAtItsNameAndKeepsItsMode) {
+TEST(AtomicFileTests, AWriteLeftToTheSystemReplacesALinkAtItsNameAndKeepsItsMode) {
   test::TempDir dir;
   const fs::path outside = dir / "outside.txt";
   writeFileAtomically(outside, std::string_view("keep"));
   fs::create_directory(dir / "tmp");
   const fs::path file = dir / "tmp" / "picture.png";
   fs::create_symlink(outside, file);
-  writeScratchFile(file, "new");
+  writeFileAtomically(file, std::string_view("new"), kDefaultFileMode, AtomicWriteFlush::bySystem);
   EXPECT_FALSE(fs::is_symlink(file)) << "the link is replaced, not written through";
   EXPECT_EQ(readFile(file, 100), "new");
   EXPECT_EQ(readFile(outside, 100), "keep");
   EXPECT_EQ(modeOf(file), kDefaultFileMode);
   EXPECT_EQ(namesIn(dir / "tmp"), std::vector<std::string>{"picture.png"}) << "no temporary file left";
-  EXPECT_THROW(writeScratchFile(dir / "missing" / "x.png", "x"), StorageError);
+  EXPECT_THROW(writeFileAtomically(dir / "missing" / "x.png", std::string_view("x"), kDefaultFileMode, AtomicWriteFlush::bySystem),
+               StorageError);
 }
 
 TEST(AtomicFileTests, ReadFileIsBounded) {
