@@ -19,8 +19,10 @@ AppsFlyerLib::AppsFlyerLib() : impl_(std::make_unique<Impl>()) {}
 AppsFlyerLib::~AppsFlyerLib() = default;
 
 AppsFlyerLib& AppsFlyerLib::shared() {
-  static AppsFlyerLib instance;
-  return instance;
+  // Never destroyed: analytics events read its user id from pool threads that may still run while
+  // the process ends, and a destroyed lock would hang their join at exit.
+  static AppsFlyerLib* const instance = new AppsFlyerLib();
+  return *instance;
 }
 
 void AppsFlyerLib::update(const std::function<void(Record&)>& change) {
