@@ -156,6 +156,8 @@ ContentClient::ContentClient(Configuration configuration)
 ContentClient::~ContentClient() = default;
 
 const std::string& ContentClient::creationBase() const { return impl_->config.creationBase; }
+
+const std::string& ContentClient::fastly() const { return impl_->config.fastly; }
 const std::string& ContentClient::embeddedCatalogFileId() const { return impl_->config.embeddedCatalogFileId; }
 
 // ---------------------------------------------------------------------------------------------

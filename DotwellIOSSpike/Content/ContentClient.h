@@ -156,6 +156,8 @@ class ContentClient {
   platform::net::URLRequest imageGenerationStatusRequest(const std::string& token, const std::string& requestId) const;
 
   const std::string& creationBase() const;
+  /// The CDN's raw-files base the client reads from (`Configuration::fastly`).
+  const std::string& fastly() const;
   const std::string& embeddedCatalogFileId() const;
 
   struct Impl;

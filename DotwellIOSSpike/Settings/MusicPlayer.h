@@ -52,9 +52,9 @@ class MusicPlayer {
     std::string cdn{kDevelopmentCDN};
     platform::UserDefaults* defaults = nullptr;          // the standard defaults when null
     platform::Bundle* bundle = nullptr;                  // the app package when null
-    std::filesystem::path cachesFolder;                  // the container's caches when empty
+    std::filesystem::path cachesFolder{};                // the container's caches when empty
     platform::net::HTTPClient* http = nullptr;           // the shared client when null
-    std::shared_ptr<platform::media::AudioEngine> engine;  // a 44.1 kHz stereo output when null
+    std::shared_ptr<platform::media::AudioEngine> engine{};  // a 44.1 kHz stereo output when null
   };
 
   static MusicPlayer& shared();

@@ -25,7 +25,9 @@
 #include <Previews/PreviewFrameRate.h>
 #include <Results/ResultsWiring.h>
 #include <Rewards/RewardPanels.h>
+#include <Content/ContentClient.h>
 #include <Settings/MusicPlayer.h>
+#include <Settings/SettingsStore.h>
 #include <Settings/SFXPlayer.h>
 #include <Shell/AppDelegate.h>
 #include <Shell/AppPreloader.h>
@@ -324,6 +326,10 @@ int main(int argc, char** argv) {
   std::optional<platform::system::LaunchOptions> launchOptions;
   if (options->openURL) launchOptions = platform::system::LaunchOptions{.url = options->openURL, .remoteNotification = std::nullopt};
   application.finishLaunching(launchOptions);
+  // The tunes come from the content's CDN, which the publishing environment chose while launching:
+  // a production build never asks the local services for them.
+  dotwell::MusicPlayer::setShared(std::make_unique<dotwell::MusicPlayer>(
+      dotwell::SettingsStore::shared(), dotwell::MusicPlayer::Configuration{.cdn = dotwell::ContentClient::shared().fastly()}));
 
   std::printf("Dotwell %s\ncontainer: %s\n", platform::build::kVersion,
               platform::Container::shared().root().c_str());
