@@ -309,9 +309,15 @@ bool PendingSaveJournal::writeFull(const PendingSave& entry) {
 void PendingSaveJournal::flushLater(std::filesystem::path path) {
   {
     std::lock_guard lock(flushes_->mutex);
+    // The queued flush opens the file by its name when it starts, so it writes this content too.
+    if (!flushes_->queued.insert(path).second) return;
     ++flushes_->count;
   }
   platform::post(platform::ioPool(), [flushes = flushes_, flushed = std::move(path)] {
+    {
+      std::lock_guard lock(flushes->mutex);
+      flushes->queued.erase(flushed);
+    }
     platform::flushToDisk(flushed);
     std::lock_guard lock(flushes->mutex);
     --flushes->count;

@@ -99,7 +99,8 @@ class PendingSaveJournal {
 
   std::filesystem::path deltaFileFor(const std::string& drawingId) const;
   bool writeFull(const PendingSave& entry);
-  /// Flushes `path` to disk on the I/O pool; the destructor waits for it.
+  /// Flushes `path` to disk on the I/O pool (once for writes that come quicker than the pool);
+  /// the destructor waits for it.
   void flushLater(std::filesystem::path path);
 
   std::filesystem::path folder_;
@@ -112,6 +113,8 @@ class PendingSaveJournal {
     std::mutex mutex;
     std::condition_variable done;
     std::size_t count = 0;
+    /// Files whose flush is queued and has not started: a write in between needs no flush of its own.
+    std::set<std::filesystem::path> queued;
   };
   std::shared_ptr<PendingFlushes> flushes_ = std::make_shared<PendingFlushes>();
 };
