@@ -263,13 +263,14 @@ void ProjectStoreImpl::performSave(const Save& save, const std::optional<std::st
   if (save.sourcePostLocalId) post = bridge.postByLocalId(*save.sourcePostLocalId);
   const SavePlan plan = planSave(save, post, newProjectId);
 
-  // Written before anything reaches the library: from here on a kill loses nothing.
-  PendingSave entry{.save = save,
-                    .kind = plan.kind,
-                    .targetProjectId = plan.projectId,
-                    .savedAt = savedAt};
+  // Written before anything reaches the library: from here on a kill loses nothing. Assigned over
+  // the drawing's previous entry, whose rows take the drawing without new allocations.
+  PendingSave& entry = journaled_[save.drawingId];
+  entry.save = save;
+  entry.kind = plan.kind;
+  entry.targetProjectId = plan.projectId;
+  entry.savedAt = savedAt;
   journal_.write(entry);
-  journaled_[save.drawingId] = std::move(entry);
   if (!send) {
     publishLocalRecord(save, post, savedAt);
     return;
