@@ -13,6 +13,7 @@
 #include <Platform/Storage/Container.h>
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
+#include <Platform/Vendors/CrashReporter.h>
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -52,6 +53,20 @@ class SavesBenchLibrary final : public MurraBridge {
   std::set<std::string> nativeCreatedProjectIds() const override { return {}; }
 };
 
+/// A container and crash reporter in a folder of their own; the reporter is let go before the
+/// folder is removed, so no crash key written later brings the folder back.
+struct SavesBenchSandbox {
+  platform::test::TempDir dir;
+  SavesBenchSandbox() {
+    platform::Container::setUp(dir / "container");
+    platform::vendors::CrashReporter::setShared(
+        std::make_shared<platform::vendors::CrashReporter>(dir / "crash-report.json"));
+  }
+  ~SavesBenchSandbox() { platform::vendors::CrashReporter::setShared(nullptr); }
+  SavesBenchSandbox(const SavesBenchSandbox&) = delete;
+  SavesBenchSandbox& operator=(const SavesBenchSandbox&) = delete;
+};
+
 DrawingRaw savesBenchDrawing(const std::string& id, int side) {
   DrawingRaw drawing;
   drawing.id = id;
@@ -80,8 +95,8 @@ LibraryProject savesBenchProject(const std::string& id, const DrawingRaw& drawin
 
 void BM_UpsertSave128(benchmark::State& state) {
   platform::test::TestLoop loop;
-  platform::test::TempDir dir;
-  platform::Container::setUp(dir / "container");
+  const SavesBenchSandbox sandbox;
+  const auto& dir = sandbox.dir;
   const DrawingRaw drawing = savesBenchDrawing("big", 128);
   const auto painted = savesBenchPainted(128);
   auto library = std::make_shared<SavesBenchLibrary>();
@@ -128,8 +143,8 @@ std::shared_ptr<SavesBenchLibrary> savesBenchThousand() {
 
 void BM_FirstProjection1000(benchmark::State& state) {
   platform::test::TestLoop loop;
-  platform::test::TempDir dir;
-  platform::Container::setUp(dir / "container");
+  const SavesBenchSandbox sandbox;
+  const auto& dir = sandbox.dir;
   const auto library = savesBenchThousand();
   for (auto _ : state) {
     auto store = ProjectStoreImpl::make({.bridge = library, .journalFolder = dir / "journal", .toolDiscovery = nullptr, .contentWorkers = 0});

@@ -6,11 +6,17 @@
 #include <Platform/Core/Json.h>
 #include <Platform/Core/JsonAppend.h>
 #include <Platform/Core/Sha256.h>
+#include <Platform/Core/Uuid.h>
 #include <Platform/Storage/AtomicFile.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <span>
 #include <system_error>
+#include <tuple>
 
 namespace dotwell {
 
@@ -51,10 +57,30 @@ void appendJournalText(std::string& out, std::string_view key, std::string_view 
   platform::json::appendString(out, value);
 }
 
+constexpr std::string_view kJournalDeltaExtension = ".delta";
+constexpr std::size_t kAlwaysKeptAsChanges = 64;
+
+/// The members every entry carries besides the drawing and its cells (after the drawing id).
+void appendJournalSaveMembers(const PendingSave& entry, std::string& out) {
+  namespace pj = platform::json;
+  const auto& save = entry.save;
+  appendJournalKey(out, "complete");
+  out += save.complete ? "true" : "false";
+  appendJournalKey(out, "progress");
+  pj::appendReal(out, save.progress);
+  appendJournalText(out, "origin", save.origin);
+  appendJournalText(out, "kind", journalKindText(entry.kind));
+  appendJournalText(out, "target_project_id", entry.targetProjectId);
+  appendJournalKey(out, "saved_at_ms");
+  pj::appendInteger(out, std::chrono::duration_cast<std::chrono::milliseconds>(entry.savedAt.time_since_epoch()).count());
+  if (save.sourcePostLocalId) appendJournalText(out, "source_post_local_id", *save.sourcePostLocalId);
+  if (save.aiPrompt) appendJournalText(out, "ai_prompt", *save.aiPrompt);
+}
+
 // Written straight into `out` (replacing what it held): the drawing and its painted cells would
-// otherwise first become tens of thousands of JSON values on every save. Throws JsonError for what cannot be written (a
-// non-finite progress, text that is not UTF-8).
-void encodeJournalEntry(const PendingSave& entry, std::string& out) {
+// otherwise first become tens of thousands of JSON values on every save. Throws JsonError for what
+// cannot be written (a non-finite progress, text that is not UTF-8).
+void encodeJournalEntry(const PendingSave& entry, std::string_view entryId, std::string& out) {
   namespace pj = platform::json;
   const auto& save = entry.save;
   const auto& drawing = save.drawing;
@@ -86,35 +112,49 @@ void encodeJournalEntry(const PendingSave& entry, std::string& out) {
   out += '}';
   appendJournalKey(out, "painted_indices");
   pj::appendIntegers(out, save.paintedIndices);
-  appendJournalKey(out, "complete");
-  out += save.complete ? "true" : "false";
-  appendJournalKey(out, "progress");
-  pj::appendReal(out, save.progress);
-  appendJournalText(out, "origin", save.origin);
-  appendJournalText(out, "kind", journalKindText(entry.kind));
-  appendJournalText(out, "target_project_id", entry.targetProjectId);
-  appendJournalKey(out, "saved_at_ms");
-  pj::appendInteger(out, std::chrono::duration_cast<std::chrono::milliseconds>(entry.savedAt.time_since_epoch()).count());
-  if (save.sourcePostLocalId) appendJournalText(out, "source_post_local_id", *save.sourcePostLocalId);
-  if (save.aiPrompt) appendJournalText(out, "ai_prompt", *save.aiPrompt);
+  appendJournalSaveMembers(entry, out);
+  appendJournalText(out, "entry_id", entryId);
   out += '}';
 }
 
-PendingSave decodeJournalEntry(std::string_view text) {
+/// A later save of the drawing against the full entry `baseId`: its cells as changes.
+void encodeJournalDelta(const PendingSave& entry, std::string_view baseId, std::span<const std::int64_t> added,
+                        std::span<const std::int64_t> removed, std::string& out) {
   namespace pj = platform::json;
-  const nlohmann::json json = pj::parse(text, PendingSaveJournal::kMaxEntryBytes);
-  if (!json.is_object()) throw pj::JsonError("a journal entry must be an object");
-  PendingSave entry;
+  out.clear();
+  out += '{';
+  appendJournalText(out, "drawing_id", entry.save.drawingId);
+  appendJournalText(out, "base_entry_id", baseId);
+  appendJournalKey(out, "painted_added");
+  pj::appendIntegers(out, added);
+  appendJournalKey(out, "painted_removed");
+  pj::appendIntegers(out, removed);
+  appendJournalSaveMembers(entry, out);
+  out += '}';
+}
+
+std::vector<std::int64_t> journalIntegers(const nlohmann::json& json, const char* key) {
+  const auto& list = json.at(key);
+  if (!list.is_array()) throw platform::json::JsonError(std::string("\"") + key + "\" must be an array");
+  std::vector<std::int64_t> values;
+  values.reserve(list.size());
+  for (const auto& cell : list) {
+    if (!cell.is_number_integer()) throw platform::json::JsonError(std::string("\"") + key + "\" holds a non-integer");
+    values.push_back(cell.get<std::int64_t>());
+  }
+  return values;
+}
+
+nlohmann::json parseJournalObject(std::string_view text) {
+  nlohmann::json json = platform::json::parse(text, PendingSaveJournal::kMaxEntryBytes);
+  if (!json.is_object()) throw platform::json::JsonError("a journal entry must be an object");
+  return json;
+}
+
+void decodeJournalSaveMembers(const nlohmann::json& json, PendingSave& entry) {
+  namespace pj = platform::json;
   auto& save = entry.save;
   save.drawingId = pj::requireString(json, "drawing_id");
-  save.drawing = json.at("drawing").get<DrawingRaw>();
-  const auto& painted = json.at("painted_indices");
-  if (!painted.is_array()) throw pj::JsonError("\"painted_indices\" must be an array");
-  save.paintedIndices.reserve(painted.size());
-  for (const auto& cell : painted) {
-    if (!cell.is_number_integer()) throw pj::JsonError("\"painted_indices\" holds a non-integer");
-    save.paintedIndices.push_back(cell.get<std::int64_t>());
-  }
   save.complete = pj::requireBool(json, "complete");
   save.progress = pj::requireReal(json, "progress");
   save.origin = pj::requireString(json, "origin");
@@ -123,7 +163,63 @@ PendingSave decodeJournalEntry(std::string_view text) {
   entry.kind = journalKindFrom(pj::requireString(json, "kind"));
   entry.targetProjectId = pj::requireString(json, "target_project_id");
   entry.savedAt = std::chrono::system_clock::time_point(std::chrono::milliseconds(pj::requireInt(json, "saved_at_ms")));
+}
+
+/// A full entry and its id (empty for entries written before deltas existed).
+std::pair<PendingSave, std::string> decodeJournalEntry(std::string_view text) {
+  const nlohmann::json json = parseJournalObject(text);
+  PendingSave entry;
+  decodeJournalSaveMembers(json, entry);
+  entry.save.drawing = json.at("drawing").get<DrawingRaw>();
+  entry.save.paintedIndices = journalIntegers(json, "painted_indices");
+  return {std::move(entry), platform::json::optionalString(json, "entry_id").value_or("")};
+}
+
+bool strictlyAscending(std::span<const std::int64_t> cells) {
+  return std::adjacent_find(cells.begin(), cells.end(), std::greater_equal<>()) == cells.end();
+}
+
+/// `base` with `removed` taken out and `added` put in, all strictly ascending. Nullopt when the
+/// changes do not fit the base (a removed cell it lacks, an added cell it has).
+std::optional<std::vector<std::int64_t>> appliedJournalChanges(std::span<const std::int64_t> base,
+                                                                std::span<const std::int64_t> added,
+                                                                std::span<const std::int64_t> removed) {
+  if (!strictlyAscending(base) || !strictlyAscending(added) || !strictlyAscending(removed)) return std::nullopt;
+  std::vector<std::int64_t> kept;
+  kept.reserve(base.size());
+  std::set_difference(base.begin(), base.end(), removed.begin(), removed.end(), std::back_inserter(kept));
+  if (kept.size() + removed.size() != base.size()) return std::nullopt;
+  std::vector<std::int64_t> cells;
+  cells.reserve(kept.size() + added.size());
+  std::set_union(kept.begin(), kept.end(), added.begin(), added.end(), std::back_inserter(cells));
+  if (cells.size() != kept.size() + added.size()) return std::nullopt;
+  return cells;
+}
+
+/// The save a delta describes over its full entry; throws JsonError for a delta that is not one
+/// of this entry's drawing. Nullopt for a delta of another full entry (left behind by a kill).
+std::optional<PendingSave> journalEntryWithDelta(const PendingSave& full, const std::string& fullId,
+                                                 std::string_view deltaText) {
+  const nlohmann::json json = parseJournalObject(deltaText);
+  if (fullId.empty() || platform::json::requireString(json, "base_entry_id") != fullId) return std::nullopt;
+  PendingSave entry;
+  decodeJournalSaveMembers(json, entry);
+  if (entry.save.drawingId != full.save.drawingId) throw platform::json::JsonError("delta names another drawing");
+  auto cells = appliedJournalChanges(full.save.paintedIndices, journalIntegers(json, "painted_added"),
+                                     journalIntegers(json, "painted_removed"));
+  if (!cells) throw platform::json::JsonError("the painted cells changed do not fit the full entry");
+  entry.save.drawing = full.save.drawing;
+  entry.save.paintedIndices = std::move(*cells);
   return entry;
+}
+
+void setJournalFileAside(const std::filesystem::path& path, const std::exception& e) {
+  auto aside = path;
+  aside += ".corrupt";
+  std::error_code moveError;
+  std::filesystem::rename(path, aside, moveError);
+  savesLog().error("[ProjectStore] a journal entry cannot be read and was set aside ({}): {}", path.filename().string(),
+                   e.what());
 }
 
 }  // namespace
@@ -142,25 +238,37 @@ std::filesystem::path PendingSaveJournal::fileFor(const std::string& drawingId) 
   return folder_ / (platform::hex(digest) + std::string(kJournalEntryExtension));
 }
 
+std::filesystem::path PendingSaveJournal::deltaFileFor(const std::string& drawingId) const {
+  auto path = fileFor(drawingId);
+  path.replace_extension(kJournalDeltaExtension);
+  return path;
+}
+
 bool PendingSaveJournal::write(const PendingSave& entry) {
+  const auto& save = entry.save;
+  const auto kept = std::find_if(fullEntries_.begin(), fullEntries_.end(),
+                                 [&](const FullEntry& full) { return full.drawingId == save.drawingId; });
+  if (kept == fullEntries_.end() || kept->drawing != save.drawing || !strictlyAscending(save.paintedIndices))
+    return writeFull(entry);
+  std::vector<std::int64_t> added;
+  std::vector<std::int64_t> removed;
+  const auto& before = kept->paintedIndices;
+  const auto& after = save.paintedIndices;
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+  std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(removed));
+  // Past a quarter of what the full entry holds, writing it again costs little more than the
+  // changes would, and keeps each later delta small. A few cells are always kept as changes.
+  std::size_t cells = 0;
+  for (const auto& row : save.drawing.matrix) cells += row.size();
+  const std::size_t changes = added.size() + removed.size();
+  if (changes > kAlwaysKeptAsChanges && 4 * changes > cells + before.size()) return writeFull(entry);
   try {
     std::filesystem::create_directories(folder_);
-    // Replaced atomically before the save is acknowledged, so a kill at any point finds the old
-    // entry or the new one; the wait for the disk (for a power loss) happens off the caller's
-    // thread, which is the main loop on every autosave.
-    auto path = fileFor(entry.save.drawingId);
-    encodeJournalEntry(entry, text_);
+    auto path = deltaFileFor(save.drawingId);
+    encodeJournalDelta(entry, kept->entryId, added, removed, text_);
     platform::writeFileAtomically(path, text_, platform::kDefaultFileMode, platform::AtomicWriteFlush::bySystem);
-    {
-      std::lock_guard lock(flushes_->mutex);
-      ++flushes_->count;
-    }
-    platform::post(platform::ioPool(), [flushes = flushes_, flushed = std::move(path)] {
-      platform::flushToDisk(flushed);
-      std::lock_guard lock(flushes->mutex);
-      --flushes->count;
-      flushes->done.notify_all();
-    });
+    flushLater(std::move(path));
+    std::rotate(fullEntries_.begin(), kept, kept + 1);
     return true;
   } catch (const std::exception& e) {
     savesLog().error("[ProjectStore] the pending save of a drawing cannot be journaled: {}", e.what());
@@ -168,35 +276,112 @@ bool PendingSaveJournal::write(const PendingSave& entry) {
   }
 }
 
+bool PendingSaveJournal::writeFull(const PendingSave& entry) {
+  const auto& save = entry.save;
+  std::erase_if(fullEntries_, [&](const FullEntry& full) { return full.drawingId == save.drawingId; });
+  try {
+    std::filesystem::create_directories(folder_);
+    // Replaced atomically before the save is acknowledged, so a kill at any point finds the old
+    // entry or the new one; the wait for the disk (for a power loss) happens off the caller's
+    // thread, which is the main loop on every autosave.
+    auto path = fileFor(save.drawingId);
+    std::string entryId = platform::Uuid::random().uppercased();
+    encodeJournalEntry(entry, entryId, text_);
+    platform::writeFileAtomically(path, text_, platform::kDefaultFileMode, platform::AtomicWriteFlush::bySystem);
+    flushLater(std::move(path));
+    // The old delta names the old full entry, so it no longer applies even when a kill keeps it.
+    std::error_code error;
+    std::filesystem::remove(deltaFileFor(save.drawingId), error);
+    if (strictlyAscending(save.paintedIndices)) {
+      fullEntries_.insert(fullEntries_.begin(), FullEntry{.drawingId = save.drawingId,
+                                                          .entryId = std::move(entryId),
+                                                          .drawing = save.drawing,
+                                                          .paintedIndices = save.paintedIndices});
+      if (fullEntries_.size() > kKeptFullEntries) fullEntries_.resize(kKeptFullEntries);
+    }
+    return true;
+  } catch (const std::exception& e) {
+    savesLog().error("[ProjectStore] the pending save of a drawing cannot be journaled: {}", e.what());
+    return false;
+  }
+}
+
+void PendingSaveJournal::flushLater(std::filesystem::path path) {
+  {
+    std::lock_guard lock(flushes_->mutex);
+    // The queued flush opens the file by its name when it starts, so it writes this content too.
+    if (!flushes_->queued.insert(path).second) return;
+    ++flushes_->count;
+  }
+  platform::post(platform::ioPool(), [flushes = flushes_, flushed = std::move(path)] {
+    {
+      std::lock_guard lock(flushes->mutex);
+      flushes->queued.erase(flushed);
+    }
+    platform::flushToDisk(flushed);
+    std::lock_guard lock(flushes->mutex);
+    --flushes->count;
+    flushes->done.notify_all();
+  });
+}
+
 void PendingSaveJournal::remove(const std::string& drawingId) {
-  std::error_code error;
-  std::filesystem::remove(fileFor(drawingId), error);
-  if (error) savesLog().warning("[ProjectStore] a settled journal entry cannot be removed: {}", error.message());
+  std::erase_if(fullEntries_, [&](const FullEntry& full) { return full.drawingId == drawingId; });
+  // The full file goes first: a kill in between leaves a delta without its full file, which is
+  // ignored, never a full file with older progress that would be replayed.
+  for (const auto& path : {fileFor(drawingId), deltaFileFor(drawingId)}) {
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    if (error) savesLog().warning("[ProjectStore] a settled journal entry cannot be removed: {}", error.message());
+  }
 }
 
 std::map<std::string, PendingSave> PendingSaveJournal::loadAll() {
   std::map<std::string, PendingSave> entries;
   std::error_code error;
   if (!std::filesystem::is_directory(folder_, error)) return entries;
+  std::vector<std::filesystem::path> fulls;
+  std::vector<std::filesystem::path> deltas;
   for (const auto& item : std::filesystem::directory_iterator(folder_, error)) {
     const auto& path = item.path();
-    if (path.extension() != kJournalEntryExtension) continue;
+    if (path.extension() == kJournalEntryExtension) fulls.push_back(path);
+    if (path.extension() == kJournalDeltaExtension) deltas.push_back(path);
+  }
+  for (const auto& path : fulls) {
+    PendingSave entry;
+    std::string entryId;
     try {
       const auto text = platform::readFile(path, kMaxEntryBytes);
       if (!text) continue;
-      PendingSave entry = decodeJournalEntry(*text);
+      std::tie(entry, entryId) = decodeJournalEntry(*text);
       // An entry stored under another drawing's name is not this file's to replay.
       if (fileFor(entry.save.drawingId) != path) throw platform::json::JsonError("entry names another drawing");
-      auto drawingId = entry.save.drawingId;
-      entries[std::move(drawingId)] = std::move(entry);
     } catch (const std::exception& e) {
-      auto aside = path;
-      aside += ".corrupt";
-      std::error_code moveError;
-      std::filesystem::rename(path, aside, moveError);
-      savesLog().error("[ProjectStore] a journal entry cannot be read and was set aside ({}): {}",
-                       path.filename().string(), e.what());
+      setJournalFileAside(path, e);
+      continue;
     }
+    auto deltaPath = path;
+    deltaPath.replace_extension(kJournalDeltaExtension);
+    try {
+      if (const auto delta = platform::readFile(deltaPath, kMaxEntryBytes)) {
+        if (auto newer = journalEntryWithDelta(entry, entryId, *delta)) {
+          entry = std::move(*newer);
+        } else {
+          std::filesystem::remove(deltaPath, error);
+        }
+      }
+    } catch (const std::exception& e) {
+      // The full entry's save is the last one known whole.
+      setJournalFileAside(deltaPath, e);
+    }
+    auto drawingId = entry.save.drawingId;
+    entries[std::move(drawingId)] = std::move(entry);
+  }
+  // A delta whose full file is gone was settled (a kill between the two removals).
+  for (const auto& path : deltas) {
+    auto fullPath = path;
+    fullPath.replace_extension(kJournalEntryExtension);
+    if (!std::filesystem::exists(fullPath, error)) std::filesystem::remove(path, error);
   }
   return entries;
 }

@@ -1,13 +1,23 @@
 #pragma once
-// The journal of saves the community library may not have stored yet: one file per drawing,
-// named by the lower-case hex SHA-256 of the drawing id (so no id ever shapes a path), replaced
-// atomically before a save is acknowledged (so it survives a kill at any point; the flush to disk
-// follows on the I/O pool) and removed once a projected project carries that progress. At start the store replays what is left. Beside it, the set of discarded project ids,
-// so a discard survives a restart.
+// The journal of saves the community library may not have stored yet: one entry per drawing,
+// named by the lower-case hex SHA-256 of the drawing id (so no id ever shapes a path), written
+// before a save is acknowledged (so it survives a kill at any point; the flush to disk follows on
+// the I/O pool) and removed once a projected project carries that progress. At start the store
+// replays what is left. Beside it, the set of discarded project ids, so a discard survives a
+// restart.
+//
+// An entry is a full file ("<hash>.save": the drawing, its painted cells and the save's other
+// members) and, once a drawing has a full file written by this journal, a small file of what
+// changed since ("<hash>.delta": the painted cells added and removed, and the other members).
+// Each file is replaced atomically. The delta names the full file it applies to, so a delta left
+// behind by a kill between writing a new full file and removing the old delta is ignored. Full
+// files written before deltas existed (without an entry id) still load. Autosaves of a large
+// drawing therefore write a few hundred bytes instead of the whole drawing; when the changes grow
+// past a share of the drawing the full file is written again.
 //
 // A file that cannot be read or decoded is moved aside (suffix ".corrupt") with a log line; the
-// other entries still load. Write failures are logged and reported as false: the caller keeps the
-// progress in memory for this run.
+// other entries still load (a corrupt delta leaves its full file's save). Write failures are
+// logged and reported as false: the caller keeps the progress in memory for this run.
 //
 // Lives on the main loop (plain file calls, no state shared across threads).
 #include <BoardModel/BoardSaveStore.h>
@@ -76,14 +86,35 @@ class PendingSaveJournal {
   const std::filesystem::path& folder() const { return folder_; }
 
  private:
+  /// What the last full file of a drawing written by this journal holds: later saves of the same
+  /// drawing write only their changes against it.
+  struct FullEntry {
+    std::string drawingId{};
+    std::string entryId{};
+    DrawingRaw drawing{};
+    std::vector<std::int64_t> paintedIndices{};
+  };
+  /// How many drawings keep their full entry here (the board saves one drawing at a time).
+  static constexpr std::size_t kKeptFullEntries = 4;
+
+  std::filesystem::path deltaFileFor(const std::string& drawingId) const;
+  bool writeFull(const PendingSave& entry);
+  /// Flushes `path` to disk on the I/O pool (once for writes that come quicker than the pool);
+  /// the destructor waits for it.
+  void flushLater(std::filesystem::path path);
+
   std::filesystem::path folder_;
   /// The text of the last entry written, kept so that each save reuses its memory.
   std::string text_;
+  /// Newest first, at most kKeptFullEntries.
+  std::vector<FullEntry> fullEntries_;
   /// Flushes to disk still running on the I/O pool.
   struct PendingFlushes {
     std::mutex mutex;
     std::condition_variable done;
     std::size_t count = 0;
+    /// Files whose flush is queued and has not started: a write in between needs no flush of its own.
+    std::set<std::filesystem::path> queued;
   };
   std::shared_ptr<PendingFlushes> flushes_ = std::make_shared<PendingFlushes>();
 };

@@ -8,11 +8,18 @@
 #include <Content/ProjectData.h>
 
 #include <Platform/Core/Clock.h>
+#include <Platform/Core/JsonAppend.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Core/Uuid.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string_view>
+#include <vector>
+
+#include <fmt/ranges.h>
+#include <nlohmann/json.hpp>
 
 namespace dotwell {
 
@@ -80,6 +87,49 @@ std::optional<std::string> singleFromPost(const DotwellPost& post, const std::ve
                                           const std::string& origin) {
   return singleDrawingData(post.title, post.drawings.front(), std::nullopt, origin,
                            saves.empty() ? std::nullopt : std::optional<MurraSave>(saves.front()), std::nullopt);
+}
+
+bool isSaveTextWritable(std::string_view text) {
+  try {
+    std::string quoted;
+    platform::json::appendString(quoted, text);
+    return true;
+  } catch (const platform::json::JsonError&) {
+    return false;
+  }
+}
+
+/// `text` with each ill-formed UTF-8 sequence replaced by U+FFFD.
+std::string repairedSaveText(const std::string& text) {
+  const std::string quoted = nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return nlohmann::json::parse(quoted).get<std::string>();
+}
+
+/// The save's texts that JSON cannot carry, repaired: such a save could otherwise be neither
+/// journaled nor sent and would live in memory only. Returns the names of the repaired members
+/// (never their content, which may be the user's words).
+std::vector<std::string_view> repairSaveTexts(ProjectStore::Save& save) {
+  std::vector<std::string_view> repaired;
+  const auto repair = [&](std::string& text, std::string_view name) {
+    if (isSaveTextWritable(text)) return;
+    text = repairedSaveText(text);
+    repaired.push_back(name);
+  };
+  repair(save.drawingId, "drawing id");
+  repair(save.drawing.id, "drawing's own id");
+  repair(save.origin, "origin");
+  if (save.sourcePostLocalId) repair(*save.sourcePostLocalId, "source post id");
+  if (save.aiPrompt) repair(*save.aiPrompt, "prompt");
+  const bool coloursWritable = std::all_of(save.drawing.colors.begin(), save.drawing.colors.end(), [](const auto& colour) {
+    return isSaveTextWritable(colour.first) && isSaveTextWritable(colour.second);
+  });
+  if (!coloursWritable) {
+    std::map<std::string, std::string> colours;
+    for (const auto& [number, colour] : save.drawing.colors) colours.emplace(repairedSaveText(number), repairedSaveText(colour));
+    save.drawing.colors = std::move(colours);
+    repaired.push_back("colours");
+  }
+  return repaired;
 }
 
 }  // namespace
@@ -196,6 +246,10 @@ void ProjectStoreImpl::upsertSave(Save save) {
                      save.drawingId, save.progress, counted);
     save.progress = counted;
   }
+  if (const auto repaired = repairSaveTexts(save); !repaired.empty()) {
+    savesLog().error("[ProjectStore] the save of drawing {} held text that is not UTF-8 ({}); saved with U+FFFD in its place",
+                     save.drawingId, fmt::join(repaired, ", "));
+  }
   // Before the first projection the store does not know which project holds the drawing: a save
   // sent now would create a second project for a drawing the library already holds. It waits in
   // the journal, which the first projection replays against the projects it located.
@@ -209,13 +263,14 @@ void ProjectStoreImpl::performSave(const Save& save, const std::optional<std::st
   if (save.sourcePostLocalId) post = bridge.postByLocalId(*save.sourcePostLocalId);
   const SavePlan plan = planSave(save, post, newProjectId);
 
-  // Written before anything reaches the library: from here on a kill loses nothing.
-  PendingSave entry{.save = save,
-                    .kind = plan.kind,
-                    .targetProjectId = plan.projectId,
-                    .savedAt = savedAt};
+  // Written before anything reaches the library: from here on a kill loses nothing. Assigned over
+  // the drawing's previous entry, whose rows take the drawing without new allocations.
+  PendingSave& entry = journaled_[save.drawingId];
+  entry.save = save;
+  entry.kind = plan.kind;
+  entry.targetProjectId = plan.projectId;
+  entry.savedAt = savedAt;
   journal_.write(entry);
-  journaled_[save.drawingId] = std::move(entry);
   if (!send) {
     publishLocalRecord(save, post, savedAt);
     return;

@@ -4,6 +4,8 @@
 // aside while the others replay.
 #include "SavesTestFixture.h"
 
+#include <Platform/Core/Json.h>
+
 #include <fstream>
 #include <limits>
 
@@ -122,6 +124,111 @@ TEST_F(ProjectStoreRestart, CorruptJournalEntryIsSetAsideAndTheOthersReplay) {
   auto aside = broken;
   aside += ".corrupt";
   EXPECT_TRUE(std::filesystem::exists(aside));
+}
+
+// Later saves of a drawing are written as changes against the drawing's full entry. What a
+// restart finds on disk after a kill at any step of that, or after damage, decides what is
+// replayed: each case lays out the files and names the save that must load (or none).
+TEST_F(ProjectStoreRestart, ChangesAgainstTheFullEntryLoadAsTheLatestSave) {
+  const DrawingRaw drawing = savesDrawing("changes");
+  const auto entryOf = [&](std::vector<std::int64_t> painted, double progress, std::int64_t at) {
+    PendingSave entry{.save = savesSave(drawing, std::move(painted), progress), .kind = PendingSaveKind::update,
+                      .targetProjectId = "P", .savedAt = std::chrono::system_clock::time_point(std::chrono::milliseconds(at))};
+    entry.save.aiPrompt = "a fox";
+    return entry;
+  };
+  const PendingSave first = entryOf({0, 1}, 2.0 / 6, 1);
+  const PendingSave second = entryOf({0, 1, 2, 5}, 4.0 / 6, 2);
+  PendingSave third = entryOf({1, 2, 5}, 3.0 / 6, 3);  // a cell cleared again
+  third.save.origin = "photo";
+  third.save.aiPrompt.reset();
+  const PendingSave restarted = entryOf({4}, 1.0 / 6, 4);
+
+  // The files as each step leaves them.
+  PendingSaveJournal journal(journalFolder());
+  const auto fullPath = journal.fileFor(drawing.id);
+  auto deltaPath = fullPath;
+  deltaPath.replace_extension(".delta");
+  ASSERT_TRUE(journal.write(first));
+  const std::string firstFull = platform::test::fileText(fullPath);
+  ASSERT_TRUE(journal.write(second));
+  ASSERT_TRUE(journal.write(third));
+  EXPECT_EQ(platform::test::fileText(fullPath), firstFull) << "later saves leave the full entry as it was";
+  const std::string thirdDelta = platform::test::fileText(deltaPath);
+  EXPECT_LT(thirdDelta.size(), firstFull.size());
+  EXPECT_EQ(journal.loadAll().at(drawing.id), third);
+  // Another launch writes the drawing's full entry again on its first save.
+  ASSERT_TRUE(PendingSaveJournal(journalFolder()).write(restarted));
+  const std::string restartedFull = platform::test::fileText(fullPath);
+  EXPECT_FALSE(std::filesystem::exists(deltaPath));
+
+  // An entry as journals wrote it before changes were kept apart: no entry id.
+  const std::string oldFormat =
+      R"({"drawing_id":"changes","drawing":{"id":"changes","colors":{"1":"#FF0000","2":"#00FF00"},)"
+      R"("matrix":[[1,2,1],[2,1,2]]},"painted_indices":[0,1],"complete":false,"progress":0.3333333333333333,)"
+      R"("origin":"catalog","kind":"update","target_project_id":"P","saved_at_ms":1,"ai_prompt":"a fox"})";
+  const std::string firstId = platform::json::parse(firstFull).at("entry_id").get<std::string>();
+  const std::string misfit = R"({"drawing_id":"changes","base_entry_id":")" + firstId +
+                             R"(","painted_added":[1],"painted_removed":[],"complete":false,"progress":0.5,)"
+                             R"("origin":"catalog","kind":"update","target_project_id":"P","saved_at_ms":5})";
+  struct Case {
+    std::string name;
+    std::optional<std::string> full;
+    std::optional<std::string> delta;
+    std::optional<PendingSave> loads;
+    /// Whether the delta is set aside as unreadable (else it is kept only when it applied).
+    bool deltaSetAside = false;
+  };
+  const std::vector<Case> cases = {
+      {"changes over their full entry", firstFull, thirdDelta, third},
+      {"a kill after a new full entry, before the old changes were removed", restartedFull, thirdDelta, restarted},
+      {"a kill between removing the full entry and its changes", std::nullopt, thirdDelta, std::nullopt},
+      {"unreadable changes keep the full entry's save", firstFull, std::string("{\"drawing_id\":"), first, true},
+      {"changes that do not fit the full entry", firstFull, misfit, first, true},
+      {"an entry written before changes were kept apart", oldFormat, std::nullopt, first},
+      {"changes next to an entry without an id", oldFormat, thirdDelta, first},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(journalFolder());
+    std::filesystem::create_directories(journalFolder());
+    if (c.full) std::ofstream(fullPath, std::ios::binary) << *c.full;
+    if (c.delta) std::ofstream(deltaPath, std::ios::binary) << *c.delta;
+    const auto loaded = PendingSaveJournal(journalFolder()).loadAll();
+    if (c.loads) {
+      ASSERT_EQ(loaded.size(), 1u);
+      EXPECT_EQ(loaded.at(drawing.id), *c.loads);
+    } else {
+      EXPECT_TRUE(loaded.empty());
+    }
+    auto aside = deltaPath;
+    aside += ".corrupt";
+    EXPECT_EQ(std::filesystem::exists(aside), c.deltaSetAside);
+    EXPECT_EQ(std::filesystem::exists(deltaPath), c.loads && c.delta && *c.loads == third);
+  }
+}
+
+// A later save kept as changes is acknowledged like any other: killed before the library stored
+// it, the restart restores it and sends it once; settled, nothing of the drawing stays on disk.
+TEST_F(ProjectStoreRestart, ASaveKeptAsChangesSurvivesAKill) {
+  const DrawingRaw drawing = savesDrawing("twice");
+  library->putProject(savesProject("T", "pixel_drawing", savesSingleData(drawing, savesProgress(drawing, {}, 0))));
+  store = openStore();
+  library->losesActions = true;
+  store->upsertSave(savesSave(drawing, {0}, 1.0 / 6));
+  store->upsertSave(savesSave(drawing, {0, 3, 4}, 0.5));
+  library->losesActions = false;
+  store.reset();
+
+  store = openStore();
+  ASSERT_TRUE(store->records().contains(drawing.id));
+  EXPECT_EQ(store->records().at(drawing.id)->paintedIndices, (std::vector<std::int64_t>{0, 3, 4}));
+  library->answerAll();
+  awaitProjection();
+  EXPECT_EQ(library->projectCountFor(drawing.id), 1u);
+  EXPECT_DOUBLE_EQ(store->records().at(drawing.id)->progress, 0.5);
+  EXPECT_TRUE(store->pendingSaves().empty());
+  EXPECT_TRUE(std::filesystem::is_empty(journalFolder()));
 }
 
 TEST_F(ProjectStoreRestart, DiscardSurvivesARestartAndAReappearingProjectIsArchivedAgain) {

@@ -184,14 +184,45 @@ TEST_F(ProjectStoreSaving, SaveBeforeTheFirstProjectionGoesToTheProjectItThenLoc
   EXPECT_DOUBLE_EQ(store->records().at(kSingle.id)->progress, 0.4) << "the newer save stays shown";
 }
 
-TEST_F(ProjectStoreSaving, DataThatCannotBeWrittenIsNeverSentAndStaysJournaled) {
-  store = openStore();
-  auto save = savesSave(kSingle, {0}, 0.2);
-  save.aiPrompt = std::string("not \xff UTF-8");
-  store->upsertSave(save);
-  for (const auto& action : library->executed) EXPECT_NE(action.data, "{}");
-  EXPECT_TRUE(library->executed.empty());
-  EXPECT_TRUE(store->pendingSaves().contains(kSingle.id));
+// Text that is not UTF-8 cannot be written as JSON: such a save would be neither journaled nor
+// sent. Each ill-formed sequence becomes U+FFFD, so the save is sent (never as "{}"), journaled
+// and restored after a restart.
+TEST_F(ProjectStoreSaving, TextThatIsNotUtf8IsRepairedSoTheSaveIsSentAndJournaled) {
+  struct Case {
+    std::string name;
+    std::function<void(ProjectStore::Save&)> spoil;
+    std::function<void(const MurraDrawingData&)> check;
+  };
+  const std::vector<Case> cases = {
+      {"prompt", [](ProjectStore::Save& save) { save.aiPrompt = std::string("not \xff UTF-8 \xe2\x82"); },
+       [](const MurraDrawingData& data) { EXPECT_EQ(data.promptUsed, "not \uFFFD UTF-8 \uFFFD"); }},
+      {"origin", [](ProjectStore::Save& save) { save.origin = std::string("ml\xc0"); },
+       [](const MurraDrawingData& data) { EXPECT_EQ(data.originType, "ml\uFFFD"); }},
+      {"colour", [](ProjectStore::Save& save) { save.drawing.colors["2"] = std::string("#00FF00\x80"); },
+       [](const MurraDrawingData& data) { EXPECT_EQ(data.colors.at("2"), "#00FF00\uFFFD"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DrawingRaw drawing = savesDrawing("spoilt-" + c.name);
+    store = openStore();
+    library->executed.clear();
+    auto save = savesSave(drawing, {0}, 1.0 / 6);
+    c.spoil(save);
+    store->upsertSave(save);
+    ASSERT_EQ(library->executed.size(), 1u);
+    EXPECT_NE(library->executed.front().data, "{}");
+    const auto data = MurraDrawingData::fromJsonText(library->executed.front().data);
+    ASSERT_TRUE(data);
+    c.check(*data);
+    EXPECT_TRUE(store->pendingSaves().contains(drawing.id));
+
+    library->pending.clear();  // the library never stored it: only the journal has the save
+    store.reset();
+    store = openStore();
+    ASSERT_TRUE(store->records().contains(drawing.id));
+    EXPECT_EQ(store->records().at(drawing.id)->paintedIndices, (std::vector<std::int64_t>{0}));
+    store.reset();
+  }
 }
 
 // A progress that is not a number cannot be written: the save carries the share of coloured cells

@@ -1,9 +1,11 @@
 // The canvas over Cairo.
 //
 // Cairo draws into an ARGB32 surface of its own (Cairo's native-endian pixel words); the target
-// bitmap (R, G, B, A bytes) is copied in when the canvas is made and copied back by flush() and
-// by the destructor. The base transform maps points to pixels (a scale), so "device space"
-// below means pixels.
+// bitmap (R, G, B, A bytes) is copied in before the first draw and copied back by flush() and by
+// the destructor when something was drawn since the last copy (a frame cleared first is never
+// copied in: the clear replaces every pixel). The base transform maps points to pixels (a
+// scale), so "device space" below means pixels. Images are converted to Cairo's pixel words once
+// and kept per thread across canvases (see ImageSurfaceCache).
 //
 // Cairo has no shadows and no mask clips, so each draw goes through Impl::draw:
 //   - a shadow renders the draw's alpha alone into an A8 scratch surface (only the part that can
@@ -294,6 +296,62 @@ class ShadowMaskCache {
   std::size_t bytes_ = 0;
 };
 
+// Images in Cairo's pixel words, kept across canvases: an image never changes, and a frame of
+// particles draws the same few hundred sprites that the frame before drew. Per thread, so no
+// Cairo surface is ever read by two threads at once; bounded by bytes and count, the least
+// recently used going first. An entry is keyed by its bitmap's address and holds the bitmap
+// weakly: while that weak reference shares the bitmap's owner, the address is that bitmap's (the
+// owner outlives every weak reference), so a bitmap made later at a freed address never finds
+// another's pixels.
+class ImageSurfaceCache {
+ public:
+  static ImageSurfaceCache& forThisThread() {
+    thread_local ImageSurfaceCache cache;
+    return cache;
+  }
+
+  SurfacePtr surfaceFor(const std::shared_ptr<const Bitmap>& bitmap) {
+    if (const auto found = index_.find(bitmap.get()); found != index_.end()) {
+      const auto entry = found->second;
+      if (!entry->bitmap.owner_before(bitmap) && !bitmap.owner_before(entry->bitmap)) {
+        entries_.splice(entries_.begin(), entries_, entry);
+        return entry->surface;
+      }
+      forget(entry);
+    }
+    SurfacePtr surface = adopt(detail::makeCairoSurface(*bitmap));
+    const std::size_t bytes = static_cast<std::size_t>(bitmap->height()) * bitmap->stride();
+    // An image of a large share of the budget would push out everything else for one picture.
+    if (bytes > kMaxBytes / 4) return surface;
+    entries_.push_front({bitmap.get(), bitmap, surface, bytes});
+    index_[bitmap.get()] = entries_.begin();
+    bytes_ += bytes;
+    while (entries_.size() > kMaxEntries || bytes_ > kMaxBytes) forget(std::prev(entries_.end()));
+    return surface;
+  }
+
+ private:
+  struct Entry {
+    const Bitmap* key = nullptr;
+    std::weak_ptr<const Bitmap> bitmap;
+    SurfacePtr surface;
+    std::size_t bytes = 0;
+  };
+  using Entries = std::list<Entry>;
+
+  void forget(Entries::iterator entry) {
+    if (const auto it = index_.find(entry->key); it != index_.end() && it->second == entry) index_.erase(it);
+    bytes_ -= entry->bytes;
+    entries_.erase(entry);
+  }
+
+  static constexpr std::size_t kMaxEntries = 1024;
+  static constexpr std::size_t kMaxBytes = 32u << 20;
+  Entries entries_;
+  std::unordered_map<const Bitmap*, Entries::iterator> index_;
+  std::size_t bytes_ = 0;
+};
+
 // The user-space bounds of what a popped transparency layer holds: the box of its pixels that
 // are not fully transparent. A shadowed layer is pushed at the size of the clip (the whole canvas,
 // often) while it holds one small view; its shadow and its composite need only this box, and
@@ -370,18 +428,36 @@ struct Canvas::Impl {
   std::vector<Layer> layers;
   // Surfaces of the images drawn, kept for the life of the canvas (images are immutable).
   std::unordered_map<const Bitmap*, std::pair<std::shared_ptr<const Bitmap>, SurfacePtr>> imageCache;
+  // Whether the surface holds the target's pixels yet: they are copied in before the first draw.
+  bool loaded = false;
+  // Whether the surface holds drawing the target has not been given yet.
+  bool dirty = false;
+  // Nothing drawn, clipped or begun yet: a clear now replaces every pixel.
+  bool pristine = true;
+  // Cairo's context was handed out: anything may have been drawn through it at any time.
+  bool handedOut = false;
 
   Impl(Bitmap& t, double s) : target(&t), scale(std::isfinite(s) && s > 0 ? s : 1) {
-    surface = detail::makeCairoSurface(t);
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, t.width(), t.height());
     cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
   }
 
   // A transparent surface of its own (a recording), `width` x `height` pixels.
-  Impl(int width, int height, double s) : target(nullptr), scale(std::isfinite(s) && s > 0 ? s : 1) {
+  Impl(int width, int height, double s) : target(nullptr), scale(std::isfinite(s) && s > 0 ? s : 1), loaded(true) {
     surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
+  }
+
+  // Before anything is drawn onto the surface (directly or by compositing a group onto it).
+  void touch() {
+    if (!loaded) {
+      detail::copyToCairoSurface(*target, surface);
+      loaded = true;
+    }
+    dirty = true;
+    pristine = false;
   }
 
   ~Impl() {
@@ -410,6 +486,7 @@ struct Canvas::Impl {
   }
 
   void draw(const Op& op, const std::optional<Rect>& userBounds) {
+    touch();
     const bool masked = state.mask != nullptr;
     if (masked) cairo_push_group(cr);
     if (state.shadow && state.shadow->color.alpha > 0) drawShadow(op, userBounds, *state.shadow);
@@ -496,7 +573,7 @@ struct Canvas::Impl {
     const auto shared = image.sharedBitmap();
     auto it = imageCache.find(shared.get());
     if (it != imageCache.end()) return it->second.second.get();
-    SurfacePtr s = adopt(detail::makeCairoSurface(*shared));
+    SurfacePtr s = ImageSurfaceCache::forThisThread().surfaceFor(shared);
     cairo_surface_t* raw = s.get();
     imageCache.emplace(shared.get(), std::make_pair(shared, std::move(s)));
     return raw;
@@ -558,8 +635,11 @@ Canvas::~Canvas() {
 }
 
 void Canvas::flush() {
-  cairo_surface_flush(impl_->surface);
-  if (impl_->target) detail::copyFromCairoSurface(impl_->surface, *impl_->target);
+  Impl& d = *impl_;
+  if (!d.target || !(d.dirty || d.handedOut)) return;
+  cairo_surface_flush(d.surface);
+  detail::copyFromCairoSurface(d.surface, *d.target);
+  d.dirty = false;
 }
 
 double Canvas::scale() const { return impl_->scale; }
@@ -610,12 +690,14 @@ AffineTransform Canvas::currentTransform() const {
 }
 
 void Canvas::clipRect(const Rect& r) {
+  impl_->pristine = false;
   cairo_new_path(impl_->cr);
   cairo_rectangle(impl_->cr, r.minX(), r.minY(), std::max(0.0, r.maxX() - r.minX()), std::max(0.0, r.maxY() - r.minY()));
   cairo_clip(impl_->cr);
 }
 
 void Canvas::clipPath(const Path& p, bool evenOdd) {
+  impl_->pristine = false;
   appendPath(impl_->cr, p);
   cairo_set_fill_rule(impl_->cr, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
   cairo_clip(impl_->cr);
@@ -623,6 +705,7 @@ void Canvas::clipPath(const Path& p, bool evenOdd) {
 }
 
 void Canvas::clipToMask(const Bitmap& maskPixels, const Rect& inRect) {
+  impl_->pristine = false;
   Impl& d = *impl_;
   cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, d.pixelWidth(), d.pixelHeight());
   if (!maskPixels.isEmpty() && inRect.width() > 0 && inRect.height() > 0) {
@@ -657,6 +740,7 @@ void Canvas::clipToMask(const Bitmap& maskPixels, const Rect& inRect) {
 }
 
 void Canvas::beginTransparencyLayer(double alpha) {
+  impl_->pristine = false;
   Impl& d = *impl_;
   d.saved.push_back(d.state);
   d.state = {};
@@ -699,6 +783,7 @@ void Canvas::clearShadow() { impl_->state.shadow.reset(); }
 
 void Canvas::drawShadowOf(const Path& shape, const Shadow& shadow) {
   if (shape.isEmpty() || shadow.color.alpha <= 0) return;
+  impl_->touch();
   impl_->drawShadow(
       [&](cairo_t* cr) {
         appendPath(cr, shape);
@@ -709,6 +794,10 @@ void Canvas::drawShadowOf(const Path& shape, const Shadow& shadow) {
 }
 
 void Canvas::clear(const Color& c) {
+  // The first thing on an unclipped canvas: every pixel is replaced, so the target's are not
+  // copied in first.
+  if (impl_->pristine) impl_->loaded = true;
+  impl_->touch();
   cairo_t* cr = impl_->cr;
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -885,7 +974,11 @@ void Canvas::blur(Bitmap& pixels, double radiusPixels) {
                radiusPixels / 2, true);
 }
 
-void* Canvas::nativeContext() { return impl_->cr; }
+void* Canvas::nativeContext() {
+  impl_->touch();
+  impl_->handedOut = true;
+  return impl_->cr;
+}
 
 // ---- Recordings ------------------------------------------------------------------------------
 

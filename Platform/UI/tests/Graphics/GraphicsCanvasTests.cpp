@@ -11,6 +11,8 @@
 #include <optional>
 #include <functional>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace platform::ui {
 namespace {
@@ -61,6 +63,76 @@ TEST(GraphicsCanvas, DrawsOverTheTargetsExistingPixels) {
   EXPECT_EQ(b.pixel(0, 0), (Bitmap::RGBA{10, 20, 30, 255}));
   EXPECT_EQ(b.pixel(3, 3).a, 128);
   EXPECT_NEAR(b.pixel(3, 3).r, 200, 1);
+}
+
+// The target's pixels are taken in before the first draw and given back only when something was
+// drawn since: each case works on a 4 x 4 target whose pixel (0, 0) is set beforehand, and
+// `outside` writes pixel (3, 3) behind the canvas's back after its last flush.
+TEST(GraphicsCanvas, TakesInAndGivesBackTheTargetOnlyWhenItMatters) {
+  const Bitmap::RGBA before{10, 20, 30, 255};
+  const Bitmap::RGBA written{1, 2, 3, 255};
+  const Bitmap::RGBA blue{28, 176, 246, 255};
+  struct Case {
+    std::string name;
+    std::function<void(Canvas&, Bitmap&)> use;
+    Bitmap::RGBA at00;
+    Bitmap::RGBA at33;
+  };
+  const auto outside = [&](Bitmap& b) { b.setPixel(3, 3, written); };
+  const std::vector<Case> cases = {
+      {"nothing drawn", [&](Canvas&, Bitmap& b) { outside(b); }, before, written},
+      {"flushed, then nothing drawn", [&](Canvas& c, Bitmap& b) { c.fillRect({1, 1, 1, 1}, kCanvasBlue); c.flush(); outside(b); },
+       before, written},
+      {"drawn again after the flush", [&](Canvas& c, Bitmap& b) {
+         c.fillRect({1, 1, 1, 1}, kCanvasBlue);
+         c.flush();
+         outside(b);
+         c.fillRect({1, 2, 1, 1}, kCanvasBlue);
+       }, before, {0, 0, 0, 0}},
+      {"first drawn after a write behind its back", [&](Canvas& c, Bitmap& b) {
+         outside(b);
+         c.fillRect({1, 1, 1, 1}, kCanvasBlue);
+       }, before, written},
+      {"cleared first", [&](Canvas& c, Bitmap&) { c.clear(kCanvasBlue); }, blue, blue},
+      {"clipped, then cleared", [&](Canvas& c, Bitmap&) { c.clipRect({2, 2, 2, 2}); c.clear(kCanvasBlue); }, before, blue},
+      {"cleared in a layer", [&](Canvas& c, Bitmap&) {
+         c.beginTransparencyLayer(1);
+         c.clipRect({2, 2, 2, 2});
+         c.clear(kCanvasBlue);
+         c.endTransparencyLayer();
+       }, before, blue},
+      {"drawn, then cleared", [&](Canvas& c, Bitmap&) { c.fillRect({3, 3, 1, 1}, kCanvasRed); c.clear(kCanvasBlue); }, blue, blue},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bitmap b(4, 4);
+    b.setPixel(0, 0, before);
+    {
+      Canvas canvas(b, 1);
+      c.use(canvas, b);
+    }
+    EXPECT_EQ(b.pixel(0, 0), c.at00);
+    EXPECT_EQ(b.pixel(3, 3), c.at33);
+  }
+}
+
+// Converted images are kept between canvases by the bitmap they came from: a new image whose
+// bitmap takes a freed one's memory must never draw the old pixels.
+TEST(GraphicsCanvas, AnImageMadeWhereAnotherWasDrawsItsOwnPixels) {
+  Bitmap target(2, 2);
+  for (int i = 0; i < 64; ++i) {
+    SCOPED_TRACE(i);
+    Bitmap pixels(2, 2);
+    const Bitmap::RGBA colour{static_cast<std::uint8_t>(i * 4), static_cast<std::uint8_t>(255 - i), 7, 255};
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x) pixels.setPixel(x, y, colour);
+    {
+      const Image image(std::move(pixels));
+      Canvas c(target, 1);
+      c.drawImage(image, {0, 0, 2, 2}, ContentMode::ScaleToFill, Interpolation::None);
+    }
+    ASSERT_EQ(target.pixel(1, 1), colour);
+  }
 }
 
 TEST(GraphicsCanvas, TransformsStackAndRestore) {
