@@ -79,6 +79,14 @@ std::shared_ptr<MurraBridgeImpl> MurraBridgeImpl::current() {
 
 void MurraBridgeImpl::releaseShared() { MurraBridge::setShared(nullptr); }
 
+void MurraBridgeImpl::shutdown() {
+  platform::assertOnMainLoop();
+  // Letting the bridge go is not enough: the library's objects are shared with the app's states,
+  // and their work would run on the pool until, and while, the process's statics go.
+  if (auto bridge = current()) bridge->graph_->shutdown();
+  releaseShared();
+}
+
 void MurraBridgeImpl::bootstrap() { bootstrap(Options{}); }
 
 void MurraBridgeImpl::bootstrap(const Options& options) {

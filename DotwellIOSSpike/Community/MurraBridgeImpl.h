@@ -68,6 +68,10 @@ class MurraBridgeImpl final : public MurraBridge,
   static std::shared_ptr<MurraBridgeImpl> current();
   /// Lets the bridge go: at quit, before the process's statics, and between tests.
   static void releaseShared();
+  /// At quit, on the main run loop: stops the library's own work (its actions, performance
+  /// reports and downloads, cancelled and joined) and lets the bridge go. What still holds library
+  /// objects afterwards reads them only; a second call does nothing.
+  static void shutdown();
 
   /// "CFBundleShortVersionString" of the package, else 5.48.01.
   static std::string appVersion();

@@ -62,6 +62,9 @@ UnlockedDrawings& GiftsStore::unlocked() { return unlocked_ ? *unlocked_ : Unloc
 platform::Task<void> GiftsStore::refreshUnlockedGifts() {
   platform::assertOnMainLoop();
   if (giftPost.get()) co_return;
+  // The store may go while a fetch waits (a quit during launch): each wait is followed by a look
+  // at this token before the store is touched again. Both run on the main loop, so the look holds.
+  const std::weak_ptr<const bool> alive = alive_;
   if (auto stored = storedTextList(d_, UNLOCKED_GIFTS_KEY)) unlockedGiftIds_ = std::set<std::string>(stored->begin(), stored->end());
 
   auto& content = ProgressContent::shared();
@@ -72,6 +75,7 @@ platform::Task<void> GiftsStore::refreshUnlockedGifts() {
     progressLog().warning("[gifts] load failed: {}", e.what());
     co_return;
   }
+  if (alive.expired()) co_return;
 
   remainingGiftCount.set(static_cast<std::int64_t>(
       std::count_if(ids.begin(), ids.end(), [this](const std::string& id) { return !unlockedGiftIds_.contains(id); })));
@@ -87,6 +91,7 @@ platform::Task<void> GiftsStore::refreshUnlockedGifts() {
     } catch (const std::exception& e) {
       progressLog().warning("[gifts] unlocked gift drawings not loaded: {}", e.what());
     }
+    if (alive.expired()) co_return;
     unlockedUncompletedPosts.set(std::move(posts));
   }
 
@@ -96,6 +101,7 @@ platform::Task<void> GiftsStore::refreshUnlockedGifts() {
     std::vector<std::string> nextIds{*next};
     auto fetch = content.postsByIds(std::move(nextIds), kFetchTimeoutSeconds);
     auto posts = co_await std::move(fetch);
+    if (alive.expired()) co_return;
     giftPost.set(posts.empty() ? std::nullopt : std::optional<CatalogPost>(std::move(posts.front())));
   } catch (const std::exception& e) {
     progressLog().warning("[gifts] load failed: {}", e.what());

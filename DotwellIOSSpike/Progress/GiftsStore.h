@@ -81,7 +81,8 @@ class GiftsStore : public platform::ui::decl::ObservableObject {
   bool isWelcomeGift() const { return isWelcomeGift_; }
   const std::set<std::string>& unlockedGiftIds() const { return unlockedGiftIds_; }
 
-  /// Loads the gift list and the next gift drawing; nothing while a gift drawing waits.
+  /// Loads the gift list and the next gift drawing; nothing while a gift drawing waits. The task
+  /// may outlive the store: it then ends at its next step without touching it.
   platform::Task<void> refreshUnlockedGifts();
   /// A gift drawing is loaded, the countdown runs, and some drawing is done.
   bool showsCountdown() const;

@@ -51,20 +51,32 @@ namespace {
 
 using Env = config::MurraConfig::App::Environment;
 
-/// One component: built on first read under its own lock; a failed build stores nothing.
+/// One component: built on first read under its own lock; a failed build stores nothing. Once
+/// closed it builds nothing more (a read that would build throws).
 template <class T>
 class Lazy {
  public:
   template <class F>
   std::shared_ptr<T> get(F&& build) {
     std::lock_guard lock(mutex_);
-    if (!value_) value_ = build();
+    if (!value_) {
+      if (closed_) throw std::logic_error("The community library is shut down");
+      value_ = build();
+    }
+    return value_;
+  }
+
+  /// The component if it was built, and no building from now on.
+  std::shared_ptr<T> close() {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
     return value_;
   }
 
  private:
   std::mutex mutex_;
   std::shared_ptr<T> value_;
+  bool closed_ = false;
 };
 
 /// The performance tracker's sender over the performance-tracking client: outcomes are only
@@ -141,8 +153,8 @@ struct MurraGraph::Components {
   Lazy<post::RemotePostWriter> postWriterCell;
   Lazy<project::CreatePatchGenerator> createPatchGeneratorCell;
   Lazy<action::ActionJobFactory> jobFactoryCell;
-  Lazy<action::ActionExecutor> executorCell;
-  Lazy<remote_file::ClearableRemoteFileSystem> fileSystemCell;
+  Lazy<action::ActionExecutorImpl> executorCell;
+  Lazy<remote_file::RemoteFileSystemImpl> fileSystemCell;
   Lazy<remote_file::RemoteFileMapper> mapperCell;
   Lazy<remote_file::RemoteImageUrlProvider> imageUrlCell;
   Lazy<ProfileStates> profileStatesCell;
@@ -357,15 +369,15 @@ struct MurraGraph::Components {
       });
     });
   }
-  std::shared_ptr<action::ActionExecutor> executor() {
+  std::shared_ptr<action::ActionExecutorImpl> executor() {
     return executorCell.get([&] {
       // Construction replays the stored actions, oldest first; undecodable rows are skipped.
       return std::make_shared<action::ActionExecutorImpl>(actionRepository(), jobFactory(), performanceTracker(),
                                                           dispatchers()->actionExecutor());
     });
   }
-  std::shared_ptr<remote_file::ClearableRemoteFileSystem> fileSystem() {
-    return fileSystemCell.get([&]() -> std::shared_ptr<remote_file::ClearableRemoteFileSystem> {
+  std::shared_ptr<remote_file::RemoteFileSystemImpl> fileSystem() {
+    return fileSystemCell.get([&] {
       const std::filesystem::path root(config.storage.rootDirPath);
       if (!root.is_absolute()) {
         throw std::invalid_argument("Root dir should be absolute. Found " + config.storage.rootDirPath);
@@ -430,6 +442,15 @@ struct MurraGraph::Components {
       return manager;
     });
   }
+
+  /// The components that run work of their own stop it, users first: the executor's jobs use the
+  /// clients and report to the tracker, so the executor goes before the tracker. What was never
+  /// built is not built now, nor later.
+  void shutdown() {
+    if (auto built = executorCell.close()) built->shutdown();
+    if (auto built = performanceTrackerCell.close()) built->shutdown();
+    if (auto built = fileSystemCell.close()) built->shutdown();
+  }
 };
 
 // --- companion ---
@@ -475,6 +496,12 @@ MurraGraph::~MurraGraph() = default;
 std::shared_ptr<MurraManager> MurraGraph::getMurraManager() { return components_->manager(); }
 
 std::shared_ptr<database::MurraDatabase> MurraGraph::database() { return components_->database(); }
+
+void MurraGraph::shutdown() {
+  if (shutDown_.exchange(true)) return;
+  components_->shutdown();
+  actionLog().info("[MurraGraph] shut down");
+}
 
 std::shared_ptr<MurraManager> MurraGraph::getMurraManagerOrThrow() {
   try {

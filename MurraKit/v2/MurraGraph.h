@@ -16,10 +16,18 @@
 // - A stored action that cannot be decoded is left in the store, logged and skipped by the
 //   executor; it never fails the manager build.
 //
-// Any thread; the app calls `create` and the first manager request on its main thread.
+// - `shutdown` (the app's quit) stops the library's own work: the action executor's loops and
+//   jobs, the performance tracker's sends and the downloads are cancelled and joined, so none runs
+//   on after it returns, nor reaches a library object; the running action stays stored for the
+//   next process. The stores and flows stay readable; a component never built is not built any
+//   more (asking for it throws). A second call does nothing.
+//
+// Any thread; the app calls `create` and the first manager request on its main thread, and
+// `shutdown` on it too (never from the library's own work).
 #include <v2/MurraManager.h>
 #include <v2/config/MurraConfig.h>
 
+#include <atomic>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -90,6 +98,9 @@ class MurraGraph {
   /// The graph's one database (built on first use, like every component).
   std::shared_ptr<database::MurraDatabase> database();
 
+  /// See the header comment. Waits at most a few seconds per component (logged).
+  void shutdown();
+
   struct Components;
 
  private:
@@ -98,6 +109,7 @@ class MurraGraph {
   config::MurraConfig config_;
   std::shared_ptr<DriverFactory> driverFactory_;
   std::unique_ptr<Components> components_;
+  std::atomic<bool> shutDown_{false};
 };
 
 }  // namespace murra::v2

@@ -22,9 +22,12 @@ std::atomic<Clock*> gShared{nullptr};
 std::mutex gSharedMutex;
 std::shared_ptr<Clock> gInstalled;
 
+// Never destroyed, as the loggers and the window stack are not: work still running while the
+// process's statics go (a pool thread's timer, a destructor cancelling its timer) would otherwise
+// reach a destroyed clock, or wait for ever on its mutex. Its timer thread ends with the process.
 Clock& systemClock() {
-  static SystemClock clock;
-  return clock;
+  static SystemClock* const clock = new SystemClock();
+  return *clock;
 }
 }  // namespace
 

@@ -36,6 +36,6 @@ void composeCommunity(const std::string& servicesBase) {
   AppPreloader::setServices(std::move(services));
 }
 
-void shutDownCommunity() { MurraBridgeImpl::releaseShared(); }
+void shutDownCommunity() { MurraBridgeImpl::shutdown(); }
 
 }  // namespace dotwell

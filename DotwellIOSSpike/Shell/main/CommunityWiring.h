@@ -10,8 +10,8 @@ namespace dotwell {
 /// environment) and the preload's signed-in project fetch.
 void composeCommunity(const std::string& servicesBase);
 
-/// At quit, while the main loop still runs: the bridge and the library objects it holds go
-/// before the process's statics.
+/// At quit, while the main loop still runs: the library's own work is stopped and joined, and the
+/// bridge and the library objects it holds go, before the process's statics.
 void shutDownCommunity();
 
 }  // namespace dotwell

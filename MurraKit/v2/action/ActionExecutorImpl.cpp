@@ -69,6 +69,9 @@ struct ActionExecutorImpl::State {
   std::atomic<std::uint64_t> generation{0};
   bool isStopped(const QueuedAction& queued) const { return queued.generation != generation.load(); }
 
+  // Set by shutdown: nothing is run from then on.
+  std::atomic<bool> shutDown{false};
+
   // Pending list: the published value is replaced under this lock, so replacements from several
   // threads are applied in one order and none is lost.
   std::mutex pendingMutex;
@@ -259,7 +262,13 @@ struct ActionExecutorImpl::State {
         error = std::current_exception();
       }
       if (error) {
-        // The executor itself being torn down ends the loop; any other error is the action's.
+        // The executor itself being shut down ends the loop; any other error is the action's.
+        // The cancelled action stays stored (when persistable) for the next process.
+        if (platform::isCancellation(error) && shutDown.load()) {
+          if (!action->isPersistable()) removePending(action);
+          setFinalStatus(action, ActionStatusFailed{std::make_shared<const MessageError>(
+                                     "Cancelled: the action executor was shut down")});
+        }
         if (platform::isCancellation(error)) co_await platform::checkCancellation();
         status = ActionStatusFailed{actionErrorFrom(error)};
       } else if (!isFinished(status)) {
@@ -288,6 +297,29 @@ struct ActionExecutorImpl::State {
     // reader folding the pending actions into the stored data) never counts the action twice.
     if (leavesPending) removePending(action);
     setFinalStatus(action, std::move(status));
+  }
+
+  /// An action this executor will not run any more: caught in a queue by the shutdown, or
+  /// executed after it. A persistable one stays stored for the next process unless it was
+  /// stopped; `stored` says whether stage one has already been through it.
+  void endUnrun(const QueuedAction& queued, bool stored) {
+    const ActionPtr& action = queued.action;
+    const bool stopped = isStopped(queued);
+    if (action->isPersistable()) {
+      try {
+        if (stopped && stored) {
+          repository->deleteAction(static_cast<const PersistableAction&>(*action));
+        } else if (!stopped && !stored) {
+          onBeforeExecution(*action);
+        }
+      } catch (...) {
+        actionLog().warning("[Actions] keeping {} for the next run failed: {}", action->getSerializedType(),
+                            platform::describeError(std::current_exception()));
+      }
+    }
+    if (!action->isPersistable() || stopped) removePending(action);
+    setFinalStatus(action, ActionStatusFailed{std::make_shared<const MessageError>(
+                               "Not run: the action executor was shut down")});
   }
 
   // --- stages ---
@@ -325,8 +357,28 @@ ActionExecutorImpl::ActionExecutorImpl(std::shared_ptr<ActionRepository> reposit
 }
 
 ActionExecutorImpl::~ActionExecutorImpl() {
-  // The loops hold the state, not this object: cancelling them is enough, whatever they are doing.
-  scope_->cancel();
+  // Cancelling alone would leave a job (a transfer, a store write) running on the pool after its
+  // owner, and after the process's statics at quit.
+  shutdown();
+}
+
+void ActionExecutorImpl::shutdown() {
+  if (state_->shutDown.exchange(true)) return;
+  scope_->cancelAndJoin();
+  // Closed only once the loops have ended, so every action is either in a queue now (taken
+  // below) or refused by a closed queue in execute (which ends it the same way).
+  state_->stageOne.close();
+  state_->stageTwo.close();
+  std::size_t caught = 0;
+  while (auto queued = state_->stageTwo.tryReceive()) {
+    state_->endUnrun(*queued, true);
+    ++caught;
+  }
+  while (auto queued = state_->stageOne.tryReceive()) {
+    state_->endUnrun(*queued, false);
+    ++caught;
+  }
+  actionLog().info("[Actions] executor shut down; {} queued action(s) not run", caught);
 }
 
 void ActionExecutorImpl::execute(ActionPtr action) {
@@ -340,8 +392,10 @@ void ActionExecutorImpl::execute(ActionPtr action) {
   }
   state_->appendPending(action);
   QueuedAction queued{action, nullptr, state_->generation.load()};
-  queued.failure = state_->notify("onActionEnqueued", action, [&](Listener& l) { l.onActionEnqueued(action); });
-  state_->stageOne.trySend(std::move(queued));
+  if (!state_->shutDown.load())
+    queued.failure = state_->notify("onActionEnqueued", action, [&](Listener& l) { l.onActionEnqueued(action); });
+  // Refused once the executor is shut down (the queue is closed).
+  if (!state_->stageOne.trySend(queued)) state_->endUnrun(queued, false);
 }
 
 platform::StateFlow<std::vector<ActionPtr>> ActionExecutorImpl::observePendingActions() {

@@ -26,8 +26,16 @@
 //   actions, so the map never grows with the session while every action that someone observes
 //   keeps one shared value.
 //
+// - `shutdown` (the library's quit; also the destructor) cancels both stage loops and waits until
+//   they have ended, so no job, store write or listener call of this executor runs afterwards.
+//   The running job is cancelled and its action ends Failed; a persistable one stays stored and
+//   the next process replays it. Queued persistable actions not yet stored are stored then, so
+//   none is lost. Every queued action, and every one executed after the shutdown, ends Failed
+//   unrun (a persistable one stored for the next process). A second call does nothing.
+//
 // Threads: execute/observeStatus on any thread; both stage loops on the executor given at
-// construction (the action-executor dispatcher). The loops live until the executor is destroyed.
+// construction (the action-executor dispatcher). The loops live until `shutdown`; never call it
+// from a job of this executor.
 #include <v2/action/ActionExecutor.h>
 #include <v2/action/ActionJobFactory.h>
 #include <v2/action/ActionRepository.h>
@@ -70,6 +78,9 @@ class ActionExecutorImpl final : public ActionExecutor {
   platform::StateFlow<std::vector<ActionPtr>> observePendingActions() override;
   platform::StateFlow<ActionStatus> observeStatus(const ActionPtr& action) override;
   void stopQueuedActions() override;
+
+  /// See the header comment. Waits at most `platform::CoroutineScope::kJoinTimeout` (logged).
+  void shutdown();
 
   /// Status values held right now (executing, pending-observed or observed ones); for tests of
   /// the memory bound.

@@ -51,7 +51,17 @@ ActionPerformanceTracker::ActionPerformanceTracker(std::shared_ptr<ActionPerform
   pending_.reserve(8);
 }
 
-ActionPerformanceTracker::~ActionPerformanceTracker() = default;
+ActionPerformanceTracker::~ActionPerformanceTracker() { shutdown(); }
+
+void ActionPerformanceTracker::shutdown() {
+  {
+    std::lock_guard lock(mutex_);
+    if (shutDown_) return;
+    shutDown_ = true;
+    pending_.clear();
+  }
+  scope_->cancelAndJoin();
+}
 
 void ActionPerformanceTracker::onActionEnqueued(const ActionPtr& action) {
   const std::int64_t now = core::Clock::currentTimeInMillis();
@@ -96,6 +106,9 @@ void ActionPerformanceTracker::onActionExecuted(const ActionPtr& action, bool su
 }
 
 void ActionPerformanceTracker::send(const models::LocalId& attemptId, std::string eventType, std::string details) {
+  // Under the lock, so no send starts once shutdown has begun to wait for the others.
+  std::lock_guard lock(mutex_);
+  if (shutDown_) return;
   scope_->launch(sendOne(api_, attemptId, std::move(eventType), std::move(details)));
 }
 

@@ -8,6 +8,10 @@
 // retries an answer, and a failed send never reaches the executor. A dequeue or end of an action
 // never announced as enqueued sends nothing.
 //
+// The tracker owns its sends: `shutdown` (the library's quit; also the destructor) cancels those
+// in flight and waits until they have ended; later events are not sent. A second call does
+// nothing.
+//
 // Threads: onActionEnqueued on the caller of execute, the two others on the executor's stage-two
 // worker; the pending data is guarded by one lock. Sends run on the executor given at construction.
 #include <v2/action/ActionExecutorImpl.h>
@@ -51,6 +55,9 @@ class ActionPerformanceTracker final : public ActionExecutorImpl::Listener {
   void onActionEnqueued(const ActionPtr& action) override;
   void onActionExecuted(const ActionPtr& action, bool succeeded) override;
 
+  /// See the header comment. Never from a send of this tracker.
+  void shutdown();
+
  private:
   void send(const models::LocalId& attemptId, std::string eventType, std::string details);
 
@@ -58,6 +65,7 @@ class ActionPerformanceTracker final : public ActionExecutorImpl::Listener {
   std::shared_ptr<core::UuidManager> uuidManager_;
   std::unique_ptr<platform::CoroutineScope> scope_;
   std::mutex mutex_;
+  bool shutDown_ = false;  // guarded by mutex_
   std::unordered_map<models::LocalId, PendingActionData> pending_;
 };
 

@@ -25,6 +25,8 @@ std::shared_ptr<murra::v2::MurraManager> MurraKitMurraGraph::getMurraManagerOrTh
 
 std::shared_ptr<murra::v2::MurraManager> MurraKitMurraGraph::getMurraManager() { return graph_->getMurraManager(); }
 
+void MurraKitMurraGraph::shutdown() { graph_->shutdown(); }
+
 MurraKitMurraGraphCompanion& MurraKitMurraGraphCompanion::shared() {
   thread_local MurraKitMurraGraphCompanion companion;
   return companion;

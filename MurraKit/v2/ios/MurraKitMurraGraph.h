@@ -31,6 +31,11 @@ class MURRAKIT_EXPORT MurraKitMurraGraph {
   /// The manager, for a caller that obtained it once through the form above.
   std::shared_ptr<murra::v2::MurraManager> getMurraManager();
 
+  /// At the app's quit, on its main thread: stops the library's own work (actions, performance
+  /// reports, downloads), cancelled and joined, so none runs on after it returns. The stores stay
+  /// readable; a second call does nothing.
+  void shutdown();
+
   const std::shared_ptr<murra::v2::MurraGraph>& graph() const { return graph_; }
 
  private:

@@ -98,7 +98,13 @@ DownloadQueue::DownloadQueue(platform::Executor executor, std::int32_t paralleli
 
 // The processors are joined, not only cancelled: a queued or running download must not go on
 // writing files and index records for a queue its owner has let go of.
-DownloadQueue::~DownloadQueue() { state_->scope.cancelAndJoin(); }
+DownloadQueue::~DownloadQueue() { shutdown(); }
+
+void DownloadQueue::shutdown() {
+  if (!state_->scope.isActive()) return;
+  state_->scope.cancelAndJoin();
+  state_->channel.close();
+}
 
 void DownloadQueue::offer(const models::LocalId& localId) { state_->channel.trySend(localId); }
 

@@ -10,7 +10,8 @@
 // with the next id.
 //
 // Processors run on the download dispatcher; at least one runs even when the configured
-// parallelism is below 1. Destroying the queue cancels them and waits until they have ended.
+// parallelism is below 1. `shutdown` (also the destructor) cancels them and waits until they have
+// ended; ids offered afterwards are not downloaded.
 #include <v2/models/LocalId.h>
 
 #include <Platform/Core/Executor.h>
@@ -39,6 +40,9 @@ class DownloadQueue {
   void offer(const models::LocalId& localId);
 
   std::int32_t processorCount() const;
+
+  /// See the header comment; a second call does nothing.
+  void shutdown();
 
   struct State;
 

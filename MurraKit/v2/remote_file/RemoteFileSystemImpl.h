@@ -45,6 +45,8 @@ class RemoteFileSystemImpl final : public ClearableRemoteFileSystem {
 
   const std::filesystem::path& rootDir() const { return root_; }
   const DownloadQueue& downloadQueue() const { return *queue_; }
+  /// Stops the downloads (see DownloadQueue::shutdown); the entries stay readable.
+  void shutdown() { queue_->shutdown(); }
 
  private:
   platform::Flow<RemoteFileEntry> entryFlow(const models::LocalId& localId, bool download);

@@ -1,6 +1,8 @@
 // The app quits cleanly: started headless, then sent SIGTERM (or SIGINT), it stops its owners in
-// order and exits with status 0, with nothing from the sanitizers on its error output.
+// order and exits with status 0, with nothing from the sanitizers on its error output; also with
+// the local services answering, while the launch's network work is still running.
 #include <Platform/TestSupport/TempDir.h>
+#include <Services/ServicesServer.h>
 
 #include <gtest/gtest.h>
 
@@ -11,8 +13,13 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -32,9 +39,27 @@ bool readSome(int fd, std::string& into) {
   return n > 0 || (n < 0 && errno == EINTR);
 }
 
-// Starts the app headless in `root`, waits (bounded) until its output shows `marker`, sends
-// `signal`, and collects its exit and its output.
-Exit runAndSignal(const std::filesystem::path& root, int signal, std::string_view marker) {
+// This process's environment with the app's services port set to `port` (or removed, so the app
+// uses its default), made before the fork: the child only execs.
+std::vector<std::string> quitTestEnvironment(std::optional<std::uint16_t> port) {
+  std::vector<std::string> entries;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::string_view(*e).starts_with("DOTWELL_SERVICES_PORT=")) continue;
+    entries.emplace_back(*e);
+  }
+  if (port) entries.push_back("DOTWELL_SERVICES_PORT=" + std::to_string(*port));
+  return entries;
+}
+
+// Starts the app headless in `root`, waits (bounded) until its output (either stream) shows
+// `marker`, sends `signal`, and collects its exit and its output.
+Exit runAndSignal(const std::filesystem::path& root, int signal, std::string_view marker,
+                  std::optional<std::uint16_t> servicesPort = std::nullopt) {
+  const std::string rootArg = root.string();
+  const auto environment = quitTestEnvironment(servicesPort);
+  std::vector<char*> envp;
+  for (const auto& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
   int out[2];
   int err[2];
   if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return {};
@@ -42,8 +67,8 @@ Exit runAndSignal(const std::filesystem::path& root, int signal, std::string_vie
   if (pid == 0) {
     ::dup2(out[1], STDOUT_FILENO);
     ::dup2(err[1], STDERR_FILENO);
-    const std::string rootArg = root.string();
-    ::execl(DOTWELL_APP, DOTWELL_APP, "--headless", "--root", rootArg.c_str(), static_cast<char*>(nullptr));
+    const char* const argv[] = {DOTWELL_APP, "--headless", "--root", rootArg.c_str(), nullptr};
+    ::execve(DOTWELL_APP, const_cast<char* const*>(argv), envp.data());
     ::_exit(127);
   }
   ::close(out[1]);
@@ -54,7 +79,7 @@ Exit runAndSignal(const std::filesystem::path& root, int signal, std::string_vie
   bool errOpen = true;
   const auto giveUp = std::chrono::steady_clock::now() + 60s;
   while ((outOpen || errOpen) && std::chrono::steady_clock::now() < giveUp) {
-    if (!signalled && result.out.find(marker) != std::string::npos) {
+    if (!signalled && (result.out.find(marker) != std::string::npos || result.err.find(marker) != std::string::npos)) {
       ::kill(pid, signal);
       signalled = true;
     }
@@ -74,15 +99,31 @@ Exit runAndSignal(const std::filesystem::path& root, int signal, std::string_vie
 
 TEST(QuitTests, TheHeadlessAppStopsCleanlyOnASignal) {
   // "container:" comes once the launch has been handed to the app, with its work still to run
-  // (the launch step, the preload); "screenshot:" once the first frame is written.
+  // (the launch step, the preload); "screenshot:" once the first frame is written. With the
+  // services answering, the community library's work (the replayed and start-up actions, their
+  // performance reports, the first fetches) is in flight when its bootstrap has just succeeded.
   const struct {
     int signal;
     std::string_view marker;
-  } cases[] = {{SIGTERM, "screenshot:"}, {SIGINT, "screenshot:"}, {SIGTERM, "container:"}};
+    bool services;
+  } cases[] = {{SIGTERM, "screenshot:", false},
+               {SIGINT, "screenshot:", false},
+               {SIGTERM, "container:", false},
+               {SIGTERM, "[MurraBridge] bootstrap succeeded", true},
+               {SIGTERM, "screenshot:", true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.marker) + " " + std::to_string(c.signal));
+    SCOPED_TRACE(std::string(c.marker) + " " + std::to_string(c.signal) + (c.services ? " with services" : ""));
     platform::test::TempDir root;
-    const auto exit = runAndSignal(root.path(), c.signal, c.marker);
+    std::unique_ptr<dotwell::services::ServicesServer> services;
+    if (c.services) {
+      dotwell::services::ServicesOptions options;
+      options.stateDir = root / "services";
+      services = std::make_unique<dotwell::services::ServicesServer>(std::move(options));
+      services->start();
+    }
+    const auto exit = runAndSignal(root / "app", c.signal, c.marker,
+                                   services ? std::optional<std::uint16_t>(services->port()) : std::nullopt);
+    if (services) services->stop();
     EXPECT_EQ(exit.status, 0) << exit.err;
     EXPECT_NE(exit.err.find("state=stopped"), std::string::npos) << exit.err;
     EXPECT_EQ(exit.err.find("Sanitizer"), std::string::npos) << exit.err;
