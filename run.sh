@@ -17,6 +17,8 @@ content="$(mktemp -d -t dotwell-content.XXXXXX)"
 services=""
 trap 'if [ -n "$services" ]; then kill "$services" 2>/dev/null || true; wait "$services" 2>/dev/null || true; fi; rm -rf "$log" "$content"' EXIT
 cp -r Resources/content "$content/content"
+# The server-driven screens (the onboarding) are served from the folder beside the content.
+cp -r Resources/dynamicscreens "$content/dynamicscreens"
 python3 tools/make-content.py --month "$(date +%Y-%m)" --content "$content/content" >/dev/null
 ./build/ci/Services/dotwell-services --port "$port" --content "$content/content" >"$log" 2>&1 &
 services=$!

@@ -1893,8 +1893,8 @@ class Content:
             "pixel_drawing_id": make_id("drawing", slug),
         }
 
-    def add_post(self, slug, post_type, data, order):
-        post_id = make_id("post", slug)
+    def add_post(self, slug, post_type, data, order, post_id=None):
+        post_id = post_id or make_id("post", slug)
         if post_id in self.posts:
             raise ValueError(f"post {slug} made twice")
         stamp = EPOCH_MS + order * 3_600_000
@@ -1916,7 +1916,7 @@ class Content:
         }
         return post_id
 
-    def single(self, slug, title, canvas, categories, group, order, animate=None):
+    def single(self, slug, title, canvas, categories, group, order, animate=None, post_id=None):
         data = self.drawing(slug, title, canvas, categories, group)
         if animate:
             frames, added = animate(data["colors"], data["matrix"])
@@ -1924,7 +1924,7 @@ class Content:
             h, w = len(data["matrix"]), len(data["matrix"][0])
             self.raw_files[file_id] = pxca(w, h, f"dotwell sample: {slug}", added, frames)
             data["animation_file_id"] = file_id
-        post_id = self.add_post(slug, "pixel_drawing", data, order)
+        post_id = self.add_post(slug, "pixel_drawing", data, order, post_id)
         if animate:
             self.animations[post_id] = data["animation_file_id"]
         return post_id
@@ -1937,6 +1937,199 @@ def month_shift(year, month, delta):
 
 def date_object(year, month, day):
     return {"year": year, "month": month, "day": day}
+
+
+# ---------------------------------------------------------------------------------------------
+# The onboarding's eight pictures, one per style. Their post ids are fixed (the app asks for them
+# by id) and name each picture's size and colour count: "..._72x72_17_..." is 72 x 72 cells in
+# 17 colours. Each picture is a stack of layers; a layer is a region (a test on the cell's centre
+# in 0..1 coordinates) shaded with its own colours by rank along a key, so every colour of every
+# layer keeps at least one cell once later layers have painted over it.
+# ---------------------------------------------------------------------------------------------
+
+
+def inside_ellipse(cx, cy, rx, ry):
+    return lambda u, v: ((u - cx) / rx) ** 2 + ((v - cy) / ry) ** 2 <= 1
+
+
+def inside_polygon(points):
+    def test(u, v):
+        hit = False
+        n = len(points)
+        for i in range(n):
+            (x0, y0), (x1, y1) = points[i], points[(i + 1) % n]
+            if (y0 <= v < y1) or (y1 <= v < y0):
+                if u < x0 + (v - y0) * (x1 - x0) / (y1 - y0):
+                    hit = not hit
+        return hit
+    return test
+
+
+def any_of(*tests):
+    return lambda u, v: any(t(u, v) for t in tests)
+
+
+def by_row(u, v):
+    return v
+
+
+def by_column(u, v):
+    return u
+
+
+def layered(name, size, layers):
+    """layers: (region, colours, key), bottom first; a region of None is the whole picture."""
+    w = h = size
+    owner = {}
+    for r in range(h):
+        for c in range(w):
+            u, v = (c + 0.5) / w, (r + 0.5) / h
+            for index in range(len(layers) - 1, -1, -1):
+                region = layers[index][0]
+                if region is None or region(u, v):
+                    owner[(r, c)] = index
+                    break
+    cv = Canvas(w, h)
+    for index, (_, colours, key) in enumerate(layers):
+        cells = sorted((key((c + 0.5) / w, (r + 0.5) / h), r, c) for (r, c), i in owner.items() if i == index)
+        if len(cells) < len(colours):
+            raise ValueError(f"{name}: layer {index} has {len(cells)} cells for {len(colours)} colours")
+        for rank, (_, r, c) in enumerate(cells):
+            cv.set(r, c, colours[rank * len(colours) // len(cells)])
+    return cv
+
+
+def onboarding_kitten(size):
+    return layered("kitten", size, [
+        (None, ramp(["#CFE8FF", "#F4FAFF"], 3), by_row),
+        (inside_ellipse(0.74, 0.72, 0.10, 0.22), ramp(["#E08A2E", "#B8621A"], 2), by_row),  # tail
+        (inside_ellipse(0.50, 0.70, 0.24, 0.22), ramp(["#FFC27A", "#D8782A"], 4), by_row),  # body
+        (any_of(inside_polygon([(0.30, 0.30), (0.36, 0.10), (0.46, 0.26)]),
+                inside_polygon([(0.54, 0.26), (0.64, 0.10), (0.70, 0.30)])), ["#F0A050", "#F7B7C4"], by_row),
+        (inside_ellipse(0.50, 0.36, 0.20, 0.17), ramp(["#FFD39A", "#E79540"], 4), by_row),  # head
+        (any_of(inside_ellipse(0.43, 0.34, 0.03, 0.04), inside_ellipse(0.57, 0.34, 0.03, 0.04)), ["#2B2233"], by_row),
+        (inside_ellipse(0.50, 0.41, 0.025, 0.02), ["#F0607A"], by_row),
+    ])
+
+
+def onboarding_manga(size):
+    return layered("manga", size, [
+        (None, ramp(["#FFE3EE", "#D6E4FF"], 5), by_row),
+        (inside_polygon([(0.20, 1.0), (0.26, 0.78), (0.74, 0.78), (0.80, 1.0)]), ramp(["#3D6FD8", "#1B2F6E"], 5), by_row),
+        (inside_polygon([(0.44, 0.66), (0.56, 0.66), (0.56, 0.80), (0.44, 0.80)]), ["#F2C6A0", "#D9A27A"], by_row),
+        (inside_ellipse(0.50, 0.50, 0.20, 0.22), ramp(["#FFE2C6", "#E9B690"], 4), by_row),  # face
+        (inside_polygon([(0.26, 0.46), (0.18, 0.30), (0.30, 0.28), (0.24, 0.10), (0.40, 0.22), (0.44, 0.04),
+                         (0.54, 0.20), (0.66, 0.06), (0.66, 0.24), (0.82, 0.14), (0.74, 0.32), (0.84, 0.36),
+                         (0.74, 0.46), (0.70, 0.38), (0.50, 0.34), (0.30, 0.38)]),
+         ramp(["#FFE14D", "#F08A1C", "#B4460E"], 8), by_row),  # spiky hair
+        (any_of(inside_ellipse(0.42, 0.50, 0.055, 0.045), inside_ellipse(0.58, 0.50, 0.055, 0.045)), ["#FFFFFF"], by_row),
+        (any_of(inside_ellipse(0.43, 0.505, 0.03, 0.035), inside_ellipse(0.57, 0.505, 0.03, 0.035)),
+         ramp(["#4FC3F7", "#0D47A1"], 3), by_row),
+        (any_of(inside_ellipse(0.43, 0.51, 0.012, 0.014), inside_ellipse(0.57, 0.51, 0.012, 0.014)), ["#111122"], by_row),
+        (inside_ellipse(0.50, 0.62, 0.04, 0.012), ["#C0392B"], by_row),
+    ])
+
+
+def onboarding_raincoat(size):
+    return layered("raincoat", size, [
+        (None, ramp(["#9FB6C8", "#DCE6EE"], 4), by_row),
+        (any_of(inside_polygon([(0.34, 0.86), (0.46, 0.86), (0.46, 0.96), (0.34, 0.96)]),
+                inside_polygon([(0.54, 0.86), (0.66, 0.86), (0.66, 0.96), (0.54, 0.96)])), ["#D63A2F", "#9E2219"], by_row),
+        (inside_polygon([(0.30, 0.46), (0.70, 0.46), (0.76, 0.88), (0.24, 0.88)]), ramp(["#FFE66B", "#E0A800"], 4), by_row),
+        (inside_ellipse(0.50, 0.38, 0.20, 0.18), ["#FFD93D", "#E8B400"], by_row),  # hood
+        (inside_ellipse(0.50, 0.40, 0.13, 0.12), ramp(["#FFE0C8", "#EDB79A"], 3), by_row),  # face
+        (any_of(inside_ellipse(0.45, 0.39, 0.018, 0.022), inside_ellipse(0.55, 0.39, 0.018, 0.022)), ["#2A2A35"], by_row),
+        (inside_polygon([(0.66, 0.20), (0.94, 0.20), (0.80, 0.06)]), ramp(["#7E57C2", "#4527A0"], 3), by_column),
+    ])
+
+
+def onboarding_frog(size):
+    return layered("frog", size, [
+        (None, ramp(["#BFE9FF", "#EFFAFF"], 3), by_row),
+        (any_of(inside_ellipse(0.24, 0.80, 0.14, 0.08), inside_ellipse(0.76, 0.80, 0.14, 0.08)), ["#3F9E3A", "#2A7326"], by_row),
+        (inside_ellipse(0.50, 0.60, 0.30, 0.24), ramp(["#8BE06A", "#3C9A33"], 4), by_row),  # body
+        (inside_ellipse(0.50, 0.68, 0.17, 0.13), ["#F4F9C8", "#DDE89A"], by_row),  # belly
+        (any_of(inside_ellipse(0.36, 0.36, 0.09, 0.09), inside_ellipse(0.64, 0.36, 0.09, 0.09)), ["#FFFFFF"], by_row),
+        (any_of(inside_ellipse(0.37, 0.37, 0.04, 0.045), inside_ellipse(0.63, 0.37, 0.04, 0.045)), ["#1F1F2E"], by_row),
+        (any_of(inside_ellipse(0.30, 0.56, 0.04, 0.025), inside_ellipse(0.70, 0.56, 0.04, 0.025)), ["#FF8FA3"], by_row),
+    ])
+
+
+def onboarding_apple(size):
+    return layered("apple", size, [
+        (None, ["#FFF4E0", "#FFE7C2"], by_row),
+        (any_of(inside_ellipse(0.40, 0.58, 0.24, 0.28), inside_ellipse(0.60, 0.58, 0.24, 0.28)),
+         ramp(["#FF6B5A", "#C81E1E", "#8E1010"], 5), by_column),
+        (inside_ellipse(0.36, 0.48, 0.05, 0.08), ["#FFB3A8"], by_row),
+        (inside_polygon([(0.48, 0.34), (0.52, 0.34), (0.54, 0.16), (0.50, 0.16)]), ["#6D4C2F"], by_row),
+        (inside_ellipse(0.64, 0.22, 0.12, 0.06), ramp(["#9BE15D", "#3A8F2A"], 3), by_column),
+    ])
+
+
+def onboarding_plant(size):
+    leaf_colours = [["#A8E063", "#6FBF3B", "#3E8E2A"], ["#B5E48C", "#76C893", "#34A0A4"],
+                    ["#C7F464", "#8CC63F", "#4C8C2B"], ["#99D98C", "#52B69A", "#1E6091"],
+                    ["#D9ED92", "#A3C94A", "#5A8F29"]]
+    leaves = [(0.30, 0.30, 0.10, 0.16), (0.70, 0.30, 0.10, 0.16), (0.50, 0.20, 0.09, 0.17),
+              (0.22, 0.50, 0.13, 0.08), (0.78, 0.50, 0.13, 0.08)]
+    layers = [(None, ramp(["#FDF6EC", "#F3E3CC"], 4), by_row)]
+    for (cx, cy, rx, ry), colours in zip(leaves, leaf_colours):
+        layers.append((inside_ellipse(cx, cy, rx, ry), ramp(colours, 3), by_row))
+    layers.append((inside_polygon([(0.30, 0.62), (0.70, 0.62), (0.64, 0.94), (0.36, 0.94)]),
+                   ramp(["#E07A4F", "#A94A26"], 4), by_row))
+    layers.append((inside_ellipse(0.50, 0.63, 0.19, 0.03), ["#6B4A2E", "#4A3220"], by_row))
+    return layered("plant", size, layers)
+
+
+def onboarding_valley(size):
+    return layered("valley", size, [
+        (None, ramp(["#7EC8F2", "#FCE9C6"], 4), by_row),
+        (inside_ellipse(0.78, 0.20, 0.07, 0.07), ["#FFD54A"], by_row),
+        (inside_polygon([(0.0, 0.60), (0.0, 0.40), (0.22, 0.22), (0.45, 0.40), (0.66, 0.26), (1.0, 0.44), (1.0, 0.60)]),
+         ramp(["#9AA7C7", "#5D6B91"], 3), by_row),
+        (inside_polygon([(0.0, 0.78), (0.0, 0.52), (0.30, 0.46), (0.62, 0.56), (1.0, 0.48), (1.0, 0.78)]),
+         ramp(["#8FCB6A", "#4E8F3A"], 3), by_row),
+        (inside_polygon([(0.0, 1.0), (0.0, 0.70), (1.0, 0.70), (1.0, 1.0)]), ramp(["#A6DB7C", "#5FA547"], 3), by_row),
+        (inside_polygon([(0.46, 0.62), (0.54, 0.62), (0.70, 1.0), (0.36, 1.0)]), ["#7FD3F5", "#3AA6D9"], by_row),
+    ])
+
+
+def onboarding_heart(size):
+    heart = any_of(inside_ellipse(0.35, 0.38, 0.19, 0.19), inside_ellipse(0.65, 0.38, 0.19, 0.19),
+                   inside_polygon([(0.17, 0.44), (0.83, 0.44), (0.50, 0.86)]))
+    return layered("heart", size, [
+        (None, ["#FFF1F4", "#FFE0E8"], by_row),
+        (heart, ramp(["#FF8FA8", "#E8224B", "#A8102E"], 4), by_row),
+        (inside_ellipse(0.32, 0.32, 0.06, 0.05), ["#FFFFFF"], by_row),
+    ])
+
+
+# (post id, title, picture, side, colours): the ids are the app's, the sides and colour counts
+# are the ones the ids name (checked when the pictures are made).
+ONBOARDING = [
+    ("onboarding_animal_kitten_sittin_gpt_bg_72x72_17_727e7091-1d8e-40ff-a870-00bf1b22b032", "Sitting Kitten",
+     onboarding_kitten, 72, 17),
+    ("onboarding_manga_spiky_hair_gemini_100x100_30_daa4a3ee-3a4a-4499-a1b7-ad565cf5b6dc", "Spiky Hair",
+     onboarding_manga, 100, 30),
+    ("onboarding_people_kid_in_raincoat_gpt_bg_83x83_19_0ed548e0-1c38-4f30-8ba2-baced52a4ea8", "Kid in a Raincoat",
+     onboarding_raincoat, 83, 19),
+    ("onboarding_cute_jumping_frog_gpt_bg_75x75_14_d4d2c9e7-f653-4ded-a03c-94c809582342", "Jumping Frog",
+     onboarding_frog, 75, 14),
+    ("onboarding_food_apple_gpt_bg_54x54_12_fb7d9b67-5442-45cc-8536-66ba428b3606", "Apple", onboarding_apple, 54, 12),
+    ("onboarding_nature_leafy_plant_gpt_74x74_25_1a9c9899-6a5f-4a48-81cb-1c5d35943bd8", "Leafy Plant",
+     onboarding_plant, 74, 25),
+    ("onboarding_landscapes_valley_gpt_70x70_16_256dfb51-c546-42a9-880f-69832cdd6783", "Valley",
+     onboarding_valley, 70, 16),
+    ("onboarding_easy_heart_gpt_27x27_7_80ff3a49-ba62-4866-8c10-e63fd20ac86a", "Heart", onboarding_heart, 27, 7),
+]
+
+
+def onboarding_canvas(post_id, make, side, colours):
+    cv = make(side)
+    found = len({cell.upper() for row in cv.cells for cell in row if cell is not None})
+    if found != colours:
+        raise ValueError(f"{post_id}: {found} colours, its id says {colours}")
+    return cv
 
 
 def build(reference_year, reference_month):
@@ -2005,6 +2198,13 @@ def build(reference_year, reference_month):
             ids.append(post)
         months.append({"year": year, "month": month, "post_ids": ids})
 
+    onboarding_ids = []
+    for post_id, title, make, side, colours in ONBOARDING:
+        order += 1
+        slug = post_id.split("_gpt")[0].split("_gemini")[0]
+        onboarding_ids.append(content.single(slug, title, onboarding_canvas(post_id, make, side, colours), [], "onboarding",
+                                             order, post_id=post_id))
+
     catalog = {
         "recommended_drawings": {
             "categories": [c for c in CATEGORY_ORDER if categories[c]],
@@ -2017,7 +2217,7 @@ def build(reference_year, reference_month):
         "short_events": events,
         "daily_drawings": {"months": months},
     }
-    return content, catalog, categories, book_ids, gift_ids, events, months
+    return content, catalog, categories, book_ids, gift_ids, events, months, onboarding_ids
 
 
 def dump(value):
@@ -2062,7 +2262,7 @@ def main(argv):
         parser.error(f"content folder {content_dir} does not exist")
 
     # Everything is built in memory first, so a failure leaves the folder as it was.
-    content, catalog, categories, book_ids, gift_ids, events, months = build(year, month)
+    content, catalog, categories, book_ids, gift_ids, events, months, onboarding_ids = build(year, month)
     catalog_id = make_id("catalog", "sample")
     fallback_id = make_id("catalog", "embedded-fallback")
     catalog_bytes = dump(catalog)
@@ -2112,6 +2312,7 @@ def main(argv):
         "shortlist_post_ids": catalog["recommended_drawings"]["post_ids"],
         "book_post_ids": book_ids,
         "gift_post_ids": gift_ids,
+        "onboarding_post_ids": onboarding_ids,
         "secret_post_ids": catalog["secret_drawings"],
         "rewarded_locked_post_ids": catalog["rewarded_locked_drawings"],
         "short_events": [{"event_id": e["event_id"], "post_ids": e["post_ids"], "reward_post_id": e["reward_post_id"]}

@@ -13,6 +13,7 @@
 #include <Overlay/BannerVisibilityCenter.h>
 #include <Shell/AppRouter.h>
 #include <Shell/CrashContext.h>
+#include <Shell/Onboarding/PixelEmbeddedUIProvider.h>
 
 #include <OrvikAdvertisingSDK/OrvikAdvertising.h>
 #include <OrvikCore/OrvikCore.h>
@@ -72,8 +73,9 @@ void registerPublishingAdapters() {
 }
 
 void initializePublishingFacade(const std::optional<platform::system::LaunchOptions>& launchOptions) {
+  // The app's embedded elements (the immersive onboarding's trigger) and the onboarding placement.
   orvik::Orvik::initializeWithLaunchOptions(
-      launchOptions, nullptr, {}, {},
+      launchOptions, PixelEmbeddedUIProvider::shared(), PixelEmbeddedUIProvider::elementIds(), {},
       {orvik::PlacementRequest(onboardingPlacementKey(), orvik::PlacementOrientation::portrait, {}, {})}, nullptr);
   ActivityReportSender::setShared(std::make_shared<FacadeActivityReportSender>());
   const orvik::OrvikCore* core = orvik::OrvikCore::shared();

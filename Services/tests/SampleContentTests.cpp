@@ -245,6 +245,7 @@ TEST_F(SampleContentTest, EveryReferencedPostHasAFileThatDecodes) {
   }
   for (const json& month : catalog_["daily_drawings"]["months"]) addAll(month["post_ids"]);
   addAll(manifest_.at("book_post_ids"));
+  addAll(manifest_.at("onboarding_post_ids"));
 
   for (const std::string& id : referenced) checkPost(id);
 
@@ -256,6 +257,23 @@ TEST_F(SampleContentTest, EveryReferencedPostHasAFileThatDecodes) {
   for (const json& id : manifest_.at("post_ids")) listed.insert(id.get<std::string>());
   EXPECT_EQ(files, listed);
   EXPECT_TRUE(std::includes(listed.begin(), listed.end(), referenced.begin(), referenced.end()));
+}
+
+TEST_F(SampleContentTest, TheOnboardingPicturesHaveTheSizesAndColourCountsTheirIdsName) {
+  const json& ids = manifest_.at("onboarding_post_ids");
+  ASSERT_EQ(ids.size(), 8u);
+  for (const json& entry : ids) {
+    // "onboarding_<style>_<subject>_..._<columns>x<rows>_<colours>_<uuid>"
+    const std::string id = entry.get<std::string>();
+    const auto tail = id.substr(0, id.rfind('_'));
+    const auto colours = std::stoi(tail.substr(tail.rfind('_') + 1));
+    const auto size = tail.substr(0, tail.rfind('_'));
+    const auto dims = size.substr(size.rfind('_') + 1);
+    const auto drawings = checkPost(id);
+    ASSERT_EQ(drawings.size(), 1u) << id;
+    EXPECT_EQ(std::to_string(drawings[0].cols) + "x" + std::to_string(drawings[0].rows), dims) << id;
+    EXPECT_EQ(drawings[0].colours, colours) << id;
+  }
 }
 
 TEST_F(SampleContentTest, CatalogSpansTheSizesAndPalettesItPromises) {

@@ -49,6 +49,7 @@
 #include "CommunityWiring.h"
 #include "GameWiring.h"
 #include "ImportWiring.h"
+#include "OnboardingWiring.h"
 #include "ProgressStoresWiring.h"
 #include "ProgressWiring.h"
 #include "RootWiring.h"
@@ -216,10 +217,9 @@ std::string servicesBase() {
   return std::string("http://127.0.0.1:") + (port && *port ? port : "8931");
 }
 
-// The launch sequence the interim launch host runs: permissions, the preload, then the drawing
-// the game screen opens with.
+// The launch sequence's second step, after the permissions: the preload, then the drawing the
+// game screen opens with.
 platform::Task<void> launchSequence(std::optional<std::string> drawing) {
-  co_await askPermissions();
   co_await dotwell::AppPreloader::waitForPreload();
   if (drawing) co_await dotwell::loadStartDrawing(servicesBase(), *drawing);
 }
@@ -335,14 +335,13 @@ int main(int argc, char** argv) {
               platform::Container::shared().root().c_str());
   std::fflush(stdout);
 
-  // The window's content: the publishing kits' launch view, which shows the black splash while
-  // the launch work (permissions, then the preload) runs, then the root content. No onboarding
-  // placement is passed until the server-driven screens' presenter has landed.
+  // The window's content: the publishing kits' launch view (the onboarding until it was shown,
+  // else the launch loader while the permissions and the preload run), then the root content.
   auto window = platform::ui::View::make<platform::ui::Window>();
   window->setBackgroundColor(platform::ui::Color::whiteColor());
-  auto launchStep = std::make_shared<dotwell::AppLaunchStep>([drawing = options->drawing] { return launchSequence(drawing); });
-  auto root = std::make_shared<platform::ui::decl::HostingController>(platform::ui::decl::AnyView(orvik::OrvikLaunchView(
-      std::nullopt, launchStep, true, [](orvik::OrvikLaunchScheme) { return platform::ui::decl::AnyView(dotwell::ContentView()); })));
+  auto launchStep = std::make_shared<dotwell::AppLaunchSequence>(
+      [] { return askPermissions(); }, [drawing = options->drawing] { return launchSequence(drawing); });
+  auto root = std::make_shared<platform::ui::decl::HostingController>(dotwell::launchWindowContent(launchStep));
   root->view()->setAccessibilityIdentifier("app.content");
   window->setRootViewController(root);
   window->makeKeyAndVisible();
