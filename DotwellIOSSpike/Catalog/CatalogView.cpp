@@ -10,6 +10,7 @@
 #include <Catalog/CatalogPostHelpers.h>
 #include <Catalog/CatalogTiles.h>
 #include <Catalog/DrawingCell.h>
+#include <Previews/DrawingPreviewView.h>
 
 #include <Overlay/KitTimers.h>
 #include <Overlay/PressStyles.h>
@@ -225,35 +226,24 @@ decl::AnyView CatalogView::categoryStrip(CatalogModel& model, double s) const {
   return decl::HStack(std::move(pills), 8 * s).padding(platform::ui::EdgeInsets{2 * s, 16 * s, 2 * s, 16 * s});
 }
 
-decl::AnyView CatalogView::previewLayer(CatalogModel& model, double s) const {
+decl::AnyView CatalogView::previewLayer(CatalogModel& model) const {
   if (!*preview) return decl::AnyView(decl::Group({}));
-  const auto post = **preview;
   const auto source = catalogSelectedCategorySource(model.selected.get());
-  auto close = [previewState = preview, pending = pendingLaunch, openState = open] {
+  auto play = [source, pending = pendingLaunch](const CatalogPost& post, DrawingPreviewPlayAction action) {
+    const auto policy = action.kind == DrawingPreviewPlayAction::Kind::restart ? CatalogInterstitialPolicy::always
+                                                                               : CatalogInterstitialPolicy::afterFirstDrawing;
+    pending.set(catalogLaunch(post, source, policy));
+  };
+  auto closed = [previewState = preview, pending = pendingLaunch, openState = open] {
     const auto launch = *pending;
     pending.set(std::nullopt);
     previewState.set(std::nullopt);
     // The game opens once the preview has gone, on the next turn of the main loop.
     if (launch) platform::RunLoop::main().post([openState, launch] { openState.set(launch); });
   };
-  auto play = [post, source, pending = pendingLaunch, close] {
-    pending.set(catalogLaunch(post, source, CatalogInterstitialPolicy::afterFirstDrawing));
-    close();
-  };
-  auto picture = decl::Image(tileColorImage(post))
-                     .resizable()
-                     .interpolation(platform::ui::Interpolation::None)
-                     .aspectRatio(std::nullopt, decl::AspectMode::Fit)
-                     .frame(260 * s, 260 * s);
-  auto playLabel = decl::Text("PLAY")
-                       .font(AppFont::appRounded(20 * s, platform::ui::FontWeight::Bold))
-                       .foregroundColor(Color::whiteColor())
-                       .frame(220 * s, 50 * s)
-                       .background(decl::RoundedRectangle(14 * s).fill(Color::rgb(88, 204, 2)));
-  auto content = decl::VStack({decl::HStack({decl::Spacer(), catalogCloseButton(s, close)}), picture,
-                               decl::Button(play, playLabel).buttonStyle(catalogPressStyle()).accessibilityIdentifier("catalog.preview.play")},
-                              12 * s);
-  return catalogPanel(s, content).transition(decl::Transition::opacity());
+  return decl::AnyView(DrawingPreviewView(**preview, false, std::nullopt, play, closed))
+      .id((*preview)->post_id)
+      .transition(decl::Transition::opacity());
 }
 
 decl::AnyView CatalogView::bookLayer(CatalogModel& model) const {
@@ -387,7 +377,7 @@ decl::AnyView CatalogView::body() const {
                             0)
                    .padding(platform::ui::EdgeInsets{0, 4, 6, 0});
 
-  return decl::ZStack({content, gauge, milestoneLayer(), bookLayer(model), previewLayer(model, s)})
+  return decl::ZStack({content, gauge, milestoneLayer(), bookLayer(model), previewLayer(model)})
       .fullScreenCover<CatalogGameLaunch>(open.binding(), catalogGameScreenFor, onCatalogRedisplayed)
       .onChange(bookId, std::function<void(const std::string&, const std::string&)>(onBookChange))
       .onAppear([] { platform::UserDefaults::standard().setBool(kCatalogDisplayedOnceKey, true); })

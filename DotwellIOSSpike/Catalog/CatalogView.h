@@ -75,7 +75,7 @@ struct CatalogView : platform::ui::decl::View<CatalogView> {
   platform::ui::decl::AnyView grid(CatalogModel& model, double s) const;
   platform::ui::decl::AnyView tile(CatalogModel& model, const CatalogPost& post) const;
   platform::ui::decl::AnyView categoryStrip(CatalogModel& model, double s) const;
-  platform::ui::decl::AnyView previewLayer(CatalogModel& model, double s) const;
+  platform::ui::decl::AnyView previewLayer(CatalogModel& model) const;
   platform::ui::decl::AnyView bookLayer(CatalogModel& model) const;
   platform::ui::decl::AnyView milestoneLayer() const;
 };

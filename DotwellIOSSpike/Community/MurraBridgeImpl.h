@@ -109,6 +109,7 @@ class MurraBridgeImpl final : public MurraBridge,
   platform::Publisher<std::vector<std::string>> postCollectionIdsPublisher(MurraCollection::Post collection) override;
   platform::Task<bool> reportPost(std::string postId, std::string reasonType, std::string details) override;
   void updatePostStatus(const std::string& postId, bool publish) override;
+  platform::Task<bool> updatePostStatusAndWait(std::string postId, bool publish, double timeoutSeconds) override;
   void setPostBookmarked(const std::string& postLocalId, bool bookmarked) override;
 
   // ---- Feedback ----

@@ -162,6 +162,13 @@ void MurraBridgeImpl::updatePostStatus(const std::string& postId, bool publish) 
   execute(MurraKitActionPostActionUpdateStatus(MurraLocalId(postId), status));
 }
 
+platform::Task<bool> MurraBridgeImpl::updatePostStatusAndWait(std::string postId, bool publish, double timeoutSeconds) {
+  const std::string status = publish ? MurraKitMurraPostCompanion::shared().STATUS_PUBLISHED() : std::string("private");
+  auto action = std::make_shared<MurraKitActionPostActionUpdateStatus>(MurraLocalId(postId), status);
+  const auto outcome = co_await executeAndWait(std::move(action), timeoutSeconds);
+  co_return outcome && outcome->isSucceeded();
+}
+
 void MurraBridgeImpl::setPostBookmarked(const std::string& postLocalId, bool bookmarked) {
   if (bookmarked) {
     execute(MurraKitActionPostActionBookmark(MurraLocalId(postLocalId)));

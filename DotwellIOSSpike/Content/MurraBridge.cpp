@@ -123,6 +123,11 @@ platform::Task<bool> MurraBridge::reportPost(std::string, std::string, std::stri
 
 void MurraBridge::updatePostStatus(const std::string&, bool) { logStandInAnswer("updatePostStatus"); }
 
+platform::Task<bool> MurraBridge::updatePostStatusAndWait(std::string, bool, double) {
+  logStandInAnswer("updatePostStatusAndWait");
+  co_return false;
+}
+
 void MurraBridge::setPostBookmarked(const std::string&, bool) { logStandInAnswer("setPostBookmarked"); }
 
 void MurraBridge::sendFeedback(const std::string& eventType, const std::string&) {

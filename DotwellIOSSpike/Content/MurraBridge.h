@@ -188,6 +188,9 @@ class MurraBridge {
   /// Publishes (the library's published status) or hides ("private") one of the user's posts;
   /// fire and forget.
   virtual void updatePostStatus(const std::string& postId, bool publish);
+  /// The same, waiting for the library's outcome: true only when the change was stored within
+  /// `timeoutSeconds` (and before the calling task is cancelled).
+  virtual platform::Task<bool> updatePostStatusAndWait(std::string postId, bool publish, double timeoutSeconds);
   /// Queues the bookmark (true) or un-bookmark action of the post with this local id, recording
   /// the "queued" breadcrumb; fire and forget: the bookmarked collection carries the outcome.
   virtual void setPostBookmarked(const std::string& postLocalId, bool bookmarked);

@@ -1,7 +1,11 @@
 #include <Previews/AnimatedDrawingPreview.h>
 
+#include <Previews/CellAnimationPreviewRules.h>
 #include <Previews/DrawingPreviewsActiveKey.h>
 #include <Previews/UnityDrawingPreview.h>
+
+#include <CellAnimation/CellAnimationLibrary.h>
+#include <Settings/SettingsStore.h>
 
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/GPU/GPUView.h>
@@ -41,6 +45,16 @@ class PreviewContentView final : public platform::ui::GPUContentView {
   }
 };
 
+// The animation for a new task id: the old one goes first, so the still picture shows meanwhile.
+platform::Task<void> loadPreviewCellAnimation(decl::State<std::shared_ptr<const PixelCellAnimation>> loaded, bool plays,
+                                              std::string postId, std::string fileId) {
+  if (*loaded) loaded.set(nullptr);
+  if (!plays) co_return;
+  auto request = PixelCellAnimationLibrary::shared().animation(std::move(postId), std::move(fileId));
+  auto found = co_await std::move(request);
+  if (found) loaded.set(std::move(found));
+}
+
 }  // namespace
 
 struct AnimatedDrawingPreview::Slot {
@@ -59,6 +73,11 @@ AnimatedDrawingPreview::AnimatedDrawingPreview(PreviewPost post, PreviewSaveStat
 decl::AnyView AnimatedDrawingPreview::body() const {
   Slot& held = **slot;
   const bool isActive = *active;
+  const bool animationsOn = SettingsStore::shared().drawingAnimations().get();
+  const bool plays = previewPlaysCellAnimation(post, state, animationsOn);
+  const bool complete = state.kind() == PreviewSaveState::Kind::complete;
+  std::optional<CellAnimationInput> input;
+  if (plays && *animation) input = CellAnimationInput{*animation, cellAnimationRendererKey(post, complete), complete};
   if (!held.preview) {
     held.preview = std::make_unique<UnityDrawingPreview>(post, state, textureIndex, secret, isActive);
     held.view = platform::ui::View::make<PreviewContentView>();
@@ -66,10 +85,14 @@ decl::AnyView AnimatedDrawingPreview::body() const {
     held.view->setBackgroundColor(platform::ui::Color::clear());
     held.view->setSource(held.preview->view());
     held.preview->view()->setContentView(held.view);
+    if (input) held.preview->update(post, state, textureIndex, secret, isActive, input);
   } else {
-    held.preview->update(post, state, textureIndex, secret, isActive);
+    held.preview->update(post, state, textureIndex, secret, isActive, input);
   }
-  return decl::Hosted(held.view);
+  auto load = [loaded = animation, plays, postId = post.postId, fileId = post.animationFileId.value_or("")] {
+    return loadPreviewCellAnimation(loaded, plays, postId, fileId);
+  };
+  return decl::Hosted(held.view).task(animatedPreviewTaskId(post, state, animationsOn), std::function<platform::Task<void>()>(load));
 }
 
 }  // namespace dotwell

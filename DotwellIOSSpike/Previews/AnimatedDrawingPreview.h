@@ -1,8 +1,13 @@
 #pragma once
 // `AnimatedDrawingPreview`: a post's live GPU preview as a declarative view. The retained preview
-// (its renderer and GPU view) is made once per identity and updated on every rebuild; it follows
+// (its renderers and GPU view) is made once per identity and updated on every rebuild; it follows
 // `DrawingPreviewsActiveKey` of its place in the tree. The view takes no touches: the button
 // around a tile receives them.
+//
+// When the drawing plays its cell animation (see `previewPlaysCellAnimation`), a task keyed by
+// `animatedPreviewTaskId` loads it from the cell-animation library and the preview switches to
+// it; a new key (another state, the setting turned off) clears it first, so the still picture
+// shows until the new load answers. The setting is read when the view is rebuilt.
 //
 // Built and used on the main loop.
 #include <Previews/DrawingPreviewsActiveKey.h>
@@ -11,6 +16,8 @@
 
 #include <Platform/UI/Declarative/AnyView.h>
 #include <Platform/UI/Declarative/State.h>
+
+#include <CellAnimation/CellAnimationFile.h>
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +32,8 @@ struct AnimatedDrawingPreview : platform::ui::decl::View<AnimatedDrawingPreview>
   std::int64_t textureIndex = 0;
   bool secret = false;
   platform::ui::decl::State<std::shared_ptr<Slot>> slot;
+  /// The loaded animation; null until the task has it.
+  platform::ui::decl::State<std::shared_ptr<const PixelCellAnimation>> animation;
   platform::ui::decl::Environment<DrawingPreviewsActiveKey> active;
 
   AnimatedDrawingPreview(PreviewPost post, PreviewSaveState state, std::int64_t textureIndex, bool secret);

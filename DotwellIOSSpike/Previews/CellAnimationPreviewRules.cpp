@@ -4,26 +4,26 @@ namespace dotwell {
 
 namespace {
 
-std::string cellAnimationFileIdText(const CatalogPost& post) {
-  const auto& id = post.data.animation_file_id;
+std::string cellAnimationFileIdText(const PreviewPost& post) {
+  const auto& id = post.animationFileId;
   return id && !id->empty() ? *id : std::string("-");
 }
 
 }  // namespace
 
-bool previewPlaysCellAnimation(const CatalogPost& post, const PreviewSaveState& state, bool drawingAnimationsOn) {
+bool previewPlaysCellAnimation(const PreviewPost& post, const PreviewSaveState& state, bool drawingAnimationsOn) {
   if (!drawingAnimationsOn) return false;
-  if (post.data.pages && post.data.pages->size() >= 2) return false;
-  if (!post.data.animation_file_id || post.data.animation_file_id->empty()) return false;
+  if (post.pages && post.pages->size() >= 2) return false;
+  if (!post.animationFileId || post.animationFileId->empty()) return false;
   return state.kind() != PreviewSaveState::Kind::inProgress;
 }
 
-std::string animatedPreviewTaskId(const CatalogPost& post, const PreviewSaveState& state, bool drawingAnimationsOn) {
-  return post.post_id + "|" + cellAnimationFileIdText(post) + "|" + state.cacheKey() + "|" + (drawingAnimationsOn ? "true" : "false");
+std::string animatedPreviewTaskId(const PreviewPost& post, const PreviewSaveState& state, bool drawingAnimationsOn) {
+  return post.postId + "|" + cellAnimationFileIdText(post) + "|" + state.cacheKey() + "|" + (drawingAnimationsOn ? "true" : "false");
 }
 
-std::string cellAnimationRendererKey(const CatalogPost& post, bool renderCompleted) {
-  return post.post_id + "|" + cellAnimationFileIdText(post) + "|" + (renderCompleted ? "true" : "false");
+std::string cellAnimationRendererKey(const PreviewPost& post, bool renderCompleted) {
+  return post.postId + "|" + cellAnimationFileIdText(post) + "|" + (renderCompleted ? "true" : "false");
 }
 
 }  // namespace dotwell

@@ -7,10 +7,10 @@ namespace dotwell {
 DrawingPreviewControls drawingPreviewControls(const DrawingPreviewFacts& facts) {
   DrawingPreviewControls out;
   // A draft is always the player's own and always playable.
-  const DrawingUnlockState unlock = facts.draftExists ? DrawingUnlockState::unlocked : facts.unlock;
+  const DrawingPreviewUnlock unlock = facts.draftExists ? DrawingPreviewUnlock::unlocked : facts.unlock;
   const bool secret = !facts.draftExists && facts.secret;
-  const bool locked = unlock == DrawingUnlockState::locked;
-  const bool pending = unlock == DrawingUnlockState::pending;
+  const bool locked = unlock == DrawingPreviewUnlock::locked;
+  const bool pending = unlock == DrawingPreviewUnlock::pending;
 
   if (!facts.babyMode) {
     out.eyeButton = !facts.draftExists && facts.ownPublishedPost;

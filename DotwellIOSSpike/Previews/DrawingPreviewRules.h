@@ -9,7 +9,7 @@ namespace dotwell {
 
 /// Whether a drawing may be played: the lists that decide are not loaded yet, it is free or
 /// unlocked, or it waits for a rewarded video.
-enum class DrawingUnlockState { pending, unlocked, locked };
+enum class DrawingPreviewUnlock { pending, unlocked, locked };
 
 /// What the more button leads to.
 enum class DrawingPreviewMoreAction { none, draftMenu, deleteConfirmation, report };
@@ -31,7 +31,7 @@ struct DrawingPreviewFacts {
   bool secret = false;
   bool complete = false;
   double progress = 0;
-  DrawingUnlockState unlock = DrawingUnlockState::unlocked;
+  DrawingPreviewUnlock unlock = DrawingPreviewUnlock::unlocked;
 };
 
 struct DrawingPreviewControls {

@@ -15,6 +15,7 @@ PreviewPost previewPost(const CatalogPost& post) {
   preview.colors = post.data.colors;
   preview.matrix = post.data.matrix;
   if (post.data.pages) preview.pages = post.bookDrawings();
+  preview.animationFileId = post.data.animation_file_id;
   return preview;
 }
 

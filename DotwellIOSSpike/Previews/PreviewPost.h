@@ -1,6 +1,6 @@
 #pragma once
 // `PreviewPost`: what a preview reads of a catalog post: its id, its drawing's colours and matrix
-// (either may be absent), and for a book the drawings of its pages. The catalog's post type
+// (either may be absent), for a book the drawings of its pages, and its cell-animation file id. The catalog's post type
 // converts into it; a drawing record converts with `fromDrawing`.
 #include <BoardModel/DrawingRaw.h>
 
@@ -22,12 +22,14 @@ struct PreviewPost {
   std::optional<std::vector<std::vector<std::int64_t>>> matrix;
   /// Present when the post's data has a pages list: one drawing per page, in order.
   std::optional<std::vector<DrawingRaw>> pages;
+  /// The post's cell-animation file id, when it names one.
+  std::optional<std::string> animationFileId;
 
   friend bool operator==(const PreviewPost&, const PreviewPost&) = default;
 
   /// A post holding only the drawing's id, colours and matrix.
   static PreviewPost fromDrawing(const DrawingRaw& drawing) {
-    return PreviewPost{drawing.id, drawing.colors, drawing.matrix, std::nullopt};
+    return PreviewPost{drawing.id, drawing.colors, drawing.matrix, std::nullopt, std::nullopt};
   }
 };
 

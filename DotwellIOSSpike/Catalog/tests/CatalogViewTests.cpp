@@ -101,14 +101,14 @@ TEST_F(CatalogViewTest, PlayInThePreviewOpensTheGameOnceThePreviewHasGone) {
   auto host = show(driver);
   // Closing the preview without playing starts nothing.
   tapNode(driver, *host, "catalog.tile.p2");
-  ASSERT_NE(host->findNode("catalog.preview.play"), nullptr);
-  tapNode(driver, *host, "catalog.close");
-  EXPECT_EQ(host->findNode("catalog.preview.play"), nullptr);
+  ASSERT_NE(host->findNode("preview.play"), nullptr);
+  tapNode(driver, *host, "preview.close");
+  EXPECT_EQ(host->findNode("preview.play"), nullptr);
   EXPECT_TRUE(launches.empty());
 
   tapNode(driver, *host, "catalog.tile.p1");
-  tapNode(driver, *host, "catalog.preview.play");
-  EXPECT_EQ(host->findNode("catalog.preview.play"), nullptr);
+  tapNode(driver, *host, "preview.play");
+  EXPECT_EQ(host->findNode("preview.play"), nullptr);
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches.back().post.post_id, "p1");
   EXPECT_EQ(launches.back().source, CatalogDrawingSource::forYou);

@@ -6,11 +6,11 @@
 namespace dotwell {
 namespace {
 
-CatalogPost animatedPost(std::optional<std::string> fileId, std::size_t pages = 0) {
-  CatalogPost post;
-  post.post_id = "q12";
-  post.data.animation_file_id = std::move(fileId);
-  if (pages > 0) post.data.pages = std::vector<BookPage>(pages);
+PreviewPost animatedPost(std::optional<std::string> fileId, std::size_t pages = 0) {
+  PreviewPost post;
+  post.postId = "q12";
+  post.animationFileId = std::move(fileId);
+  if (pages > 0) post.pages = std::vector<DrawingRaw>(pages);
   return post;
 }
 
@@ -18,7 +18,7 @@ TEST(CellAnimationPreviewRules, AnimatesOnlyUnpaintedOrFinishedDrawingsWithAFile
   const auto unstarted = PreviewSaveState::unstarted();
   struct Case {
     const char* name;
-    CatalogPost post;
+    PreviewPost post;
     PreviewSaveState state;
     bool on;
     bool plays;

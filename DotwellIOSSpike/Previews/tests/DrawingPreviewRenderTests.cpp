@@ -76,7 +76,7 @@ TEST_F(DrawingPreviewRenderTest, AWideDrawingIsCentredWithTransparentBandsAndEmp
 }
 
 TEST_F(DrawingPreviewRenderTest, WithoutCellsOrWithAnIndexOutsideTheTableNothingIsPresented) {
-  PreviewPost noMatrix{"none", std::nullopt, std::nullopt, std::nullopt};
+  PreviewPost noMatrix{"none", std::nullopt, std::nullopt, std::nullopt, std::nullopt};
   EXPECT_FALSE(render(noMatrix, PreviewSaveState::complete(), plain.gpu));
   EXPECT_EQ(view->presentedFrameCount(), 0u);
   for (const std::int64_t index : {std::int64_t{-1}, std::int64_t{20}}) {

@@ -25,7 +25,7 @@ struct ControlsCase {
 
 TEST(DrawingPreviewRules, ButtonsFollowTheKindOfDrawing) {
   const std::vector<ControlsCase> cases = {
-      {"draft", {.draftExists = true, .secret = true, .unlock = DrawingUnlockState::pending}, false, More::draftMenu, true,
+      {"draft", {.draftExists = true, .secret = true, .unlock = DrawingPreviewUnlock::pending}, false, More::draftMenu, true,
        Row::startColoring, false},
       {"project", {.projectMode = true, .hasProject = true}, false, More::deleteConfirmation, true, Row::play, false},
       {"project without a stored project", {.projectMode = true}, false, More::none, true, Row::play, false},
@@ -58,9 +58,9 @@ TEST(DrawingPreviewRules, PlayTitleAndLocks) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (const auto& c : {Case{{}, "drawing_preview_play_button", true, false},
                         Case{{.progress = 0.3}, "drawing_preview_continue_button", true, false},
-                        Case{{.unlock = DrawingUnlockState::locked}, "drawing_preview_locked_play_button", true, true},
-                        Case{{.progress = 0.3, .unlock = DrawingUnlockState::locked}, "drawing_preview_continue_button", true, true},
-                        Case{{.unlock = DrawingUnlockState::pending}, "drawing_preview_play_button", false, false},
+                        Case{{.unlock = DrawingPreviewUnlock::locked}, "drawing_preview_locked_play_button", true, true},
+                        Case{{.progress = 0.3, .unlock = DrawingPreviewUnlock::locked}, "drawing_preview_continue_button", true, true},
+                        Case{{.unlock = DrawingPreviewUnlock::pending}, "drawing_preview_play_button", false, false},
                         Case{{.progress = nan}, "drawing_preview_play_button", true, false}}) {
     const auto controls = drawingPreviewControls(c.facts);
     EXPECT_EQ(controls.playTitleKey, c.key);

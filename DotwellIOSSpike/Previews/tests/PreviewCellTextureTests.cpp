@@ -79,7 +79,7 @@ TEST(PreviewCellTexture, ShapeAndPaletteEdges) {
 }
 
 TEST(PreviewCellTexture, DrawingsWithoutCellsOrBeyondTheCapGetNone) {
-  PreviewPost noMatrix{"a", std::nullopt, std::nullopt, std::nullopt};
+  PreviewPost noMatrix{"a", std::nullopt, std::nullopt, std::nullopt, std::nullopt};
   const auto emptyFirstRow = test::makePost("b", {{}, {1, 2}}, {});
   const auto noRows = test::makePost("c", {}, {});
   // A long first row over many empty rows: its buffer would dwarf the matrix itself.

@@ -59,7 +59,7 @@ inline std::shared_ptr<CountingDelegate> countFrames(platform::gpu::GPUView& vie
 
 inline PreviewPost makePost(std::string id, std::vector<std::vector<std::int64_t>> matrix,
                             std::map<std::string, std::string> colors) {
-  return PreviewPost{std::move(id), std::move(colors), std::move(matrix), std::nullopt};
+  return PreviewPost{std::move(id), std::move(colors), std::move(matrix), std::nullopt, std::nullopt};
 }
 
 }  // namespace dotwell::test

@@ -5,9 +5,11 @@
 
 #include <Platform/Core/Published.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace dotwell::test {
 
@@ -25,6 +27,14 @@ class ScriptedProjectStore final : public ProjectStore {
     next[id] = std::make_shared<const GameSaveRecord>(record);
     records_.set(std::move(next));
   }
+  /// Drawing id -> community project id.
+  std::map<std::string, std::string> projects;
+  std::vector<std::string> restarted;
+  std::optional<std::string> projectIdForDrawing(const std::string& drawingId) const override {
+    const auto it = projects.find(drawingId);
+    return it == projects.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
+  void restartDrawing(const std::string& drawingId) override { restarted.push_back(drawingId); }
 
  private:
   platform::Published<Records> records_;

@@ -1,7 +1,18 @@
 #include "CatalogWiring.h"
 
+#include "AdsWiring.h"
+
 #include <Catalog/CatalogModel.h>
+#include <Catalog/CatalogPostHelpers.h>
 #include <Catalog/CatalogView.h>
+#include <Community/MyProfileStore.h>
+#include <Content/Analytics.h>
+#include <Previews/DrawingPreviewServices.h>
+#include <Progress/AchievementsStore.h>
+#include <Progress/BookmarkStore.h>
+#include <Progress/OutlinedTitle.h>
+#include <Progress/SecretDrawings.h>
+#include <Progress/UnlockedDrawings.h>
 #include <Game/GameView.h>
 #include <Shell/AdminFeatureOverrides.h>
 #include <Shell/AppRouter.h>
@@ -9,6 +20,8 @@
 #include <Shell/AppTab.h>
 #include <Shell/Localization.h>
 
+#include <Platform/Core/Uuid.h>
+#include <Platform/UI/Declarative/ForwardedChanges.h>
 
 namespace dotwell {
 
@@ -46,6 +59,69 @@ platform::ui::decl::AnyView catalogGameScreen(const CatalogGameLaunch& launch) {
   return platform::ui::decl::AnyView(GameView(std::move(inputs)));
 }
 
+/// Announces every change of what the detail sheet reads of the progress stores and the router.
+class PreviewSheetChanges final : public platform::ui::decl::ObservableObject {
+ public:
+  PreviewSheetChanges() {
+    subscriptions_ = platform::ui::decl::forwardChanges(*this, *UnlockedDrawingsSignal::sharedPointer(),
+                                                        *SecretDrawingsSignal::sharedPointer(), BookmarkStore::shared());
+    subscriptions_.push_back(AppRouter::shared().babyMode.publisher().dropFirst().sink([this](const bool&) { sendChange(); }));
+  }
+
+ private:
+  std::vector<platform::AnyCancellable> subscriptions_;
+};
+
+// The detail sheet over the progress stores, the rewarded-video flow and the router. There is no
+// pixel editor or draft store in the app yet: no draft is ever found, and an editor request is
+// stored in the router like every other.
+class AppDrawingPreviewServices final : public DrawingPreviewServices {
+ public:
+  std::shared_ptr<platform::ui::decl::ObservableObject> changes() override {
+    if (!changes_) changes_ = std::make_shared<PreviewSheetChanges>();
+    return changes_;
+  }
+  bool babyMode() const override { return AppRouter::shared().babyMode.get(); }
+  DrawingPreviewUnlock unlockState(const std::string& postId, bool free) const override {
+    switch (UnlockedDrawings::shared().isDrawingUnlocked(postId, free)) {
+      case DrawingUnlockState::pending: return DrawingPreviewUnlock::pending;
+      case DrawingUnlockState::unlocked: return DrawingPreviewUnlock::unlocked;
+      case DrawingUnlockState::rewardedLocked: return DrawingPreviewUnlock::locked;
+    }
+    return DrawingPreviewUnlock::pending;
+  }
+  bool isSecret(const CatalogPost& post) const override { return isSecretDrawing(post); }
+  std::optional<platform::ui::decl::AnyView> secretBadge(double height) const override {
+    return platform::ui::decl::AnyView(SecretMultiplierBadge(height, 1));
+  }
+  bool isBookmarked(const std::string& postId) const override { return BookmarkStore::shared().isBookmarked(postId); }
+  std::optional<DotwellProfile> signedInProfile() const override {
+    const auto store = MyProfileStore::sharedPointer();
+    return store ? store->profile.get() : std::nullopt;
+  }
+  bool colorFadePreview() const override { return AdminFeatureOverrides::shared().uaColorFadePreview.get(); }
+  std::optional<platform::ui::Image> postColorImage(const CatalogPost& post) const override { return tileColorImage(post); }
+
+  platform::Task<bool> showRewardedUnlock(std::string postId) override {
+    auto shown = showRewardedVideo(std::string(Analytics::analyticsValue(Analytics::RewardedVideoOrigin::unlockDrawing)),
+                                   std::move(postId));
+    co_return co_await std::move(shown);
+  }
+  void unlockDrawing(const std::string& postId) override { UnlockedDrawings::shared().unlockDrawing(postId); }
+  void toggleBookmark(const CatalogPost& post) override { BookmarkStore::shared().toggle(post); }
+  void openPixelEditor(const DrawingEditorRequest& request) override {
+    AppRouter::shared().setPixelEditorArgs(PixelEditorArgs{
+        .id = platform::Uuid::random(),
+        .mode = request.draftId ? PixelEditorOpenMode::editProject : PixelEditorOpenMode::newDrawing});
+  }
+  void incrementAchievement(std::string_view achievementId, std::int64_t amount) override {
+    AchievementsStore::shared().increment(achievementId, amount);
+  }
+
+ private:
+  std::shared_ptr<PreviewSheetChanges> changes_;
+};
+
 }  // namespace
 
 void composeCatalog() {
@@ -58,6 +134,7 @@ void composeCatalog() {
     return overrides.selectedShortEvent().get();
   };
   CatalogModel::installSources(std::make_shared<CatalogSourcesImpl>(std::move(hooks)));
+  DrawingPreviewServices::setShared(std::make_shared<AppDrawingPreviewServices>());
   CatalogView::setScreenHooks({
       .setNavBarHidden = [](bool hidden) { AppRouter::shared().navBarHidden.set(hidden); },
       .selectDailyTab = [] { AppRouter::shared().select(AppTab::daily); },
@@ -71,6 +148,7 @@ void composeCatalog() {
 
 void shutDownCatalog() {
   RootView::setTabScreenFactory(nullptr);
+  DrawingPreviewServices::setShared(nullptr);
   CatalogModel::resetShared();
 }
 

@@ -1,0 +1,435 @@
+// The drawing detail sheet headless, over scripted services, save store and community bridge:
+// play (with the rewarded video of a locked drawing), closing once, bookmarks, the draft menu with
+// rename, duplicate and delete, archiving a project, restart, share, the eye rolling back when the
+// status update is not confirmed, the editor request, and the helpers (palette, names, scaling).
+#include <Previews/DrawingPreviewView.h>
+
+#include <Content/AIGenerationAnalytics.h>
+#include <Content/ProjectStore.h>
+#include <Previews/PreviewGPU.h>
+
+#include <Platform/GPU/Device.h>
+#include <Platform/System/ShareSheet.h>
+#include <Platform/TestSupport/TestLoop.h>
+#include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Declarative/Node.h>
+#include <Platform/UI/Hosts/TestDriver.h>
+#include <Platform/UI/Input/AlertController.h>
+#include <Platform/UI/Input/TextField.h>
+#include <Platform/UI/Views/Window.h>
+#include <Platform/UI/Views/WindowStack.h>
+
+#include "ScriptedProjectStore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace dotwell {
+namespace {
+
+namespace decl = platform::ui::decl;
+
+/// Records every call the sheet makes of its services.
+class SheetServices final : public DrawingPreviewServices {
+ public:
+  DrawingPreviewUnlock unlock = DrawingPreviewUnlock::unlocked;
+  bool rewardGranted = false;
+  bool baby = false;
+  std::set<std::string> bookmarked;
+  std::map<std::string, DrawingDraftInfo> drafts;
+  std::optional<DotwellProfile> me;
+  std::vector<std::string> calls;
+  std::vector<DrawingEditorRequest> editorRequests;
+  std::int64_t shares = 0;
+
+  bool babyMode() const override { return baby; }
+  DrawingPreviewUnlock unlockState(const std::string&, bool free) const override {
+    return free ? DrawingPreviewUnlock::unlocked : unlock;
+  }
+  bool isBookmarked(const std::string& postId) const override { return bookmarked.contains(postId); }
+  std::optional<DrawingDraftInfo> draftWithId(const std::string& id) const override {
+    lookedUp.push_back(id);
+    const auto it = drafts.find(id);
+    return it == drafts.end() ? std::nullopt : std::optional<DrawingDraftInfo>(it->second);
+  }
+  std::optional<DotwellProfile> signedInProfile() const override { return me; }
+  std::optional<platform::ui::Image> postColorImage(const CatalogPost&) const override {
+    platform::ui::Bitmap two(2, 1);
+    two.setPixel(0, 0, {255, 0, 0, 255});
+    two.setPixel(1, 0, {0, 0, 255, 255});
+    return platform::ui::Image(std::move(two), 1);
+  }
+  platform::Task<bool> showRewardedUnlock(std::string postId) override {
+    calls.push_back("video " + postId);
+    co_return rewardGranted;
+  }
+  void unlockDrawing(const std::string& postId) override { calls.push_back("unlock " + postId); }
+  void toggleBookmark(const CatalogPost& post) override {
+    calls.push_back("bookmark " + post.post_id);
+    if (!bookmarked.erase(post.post_id)) bookmarked.insert(post.post_id);
+  }
+  void openPixelEditor(const DrawingEditorRequest& request) override { editorRequests.push_back(request); }
+  void renameDraft(const std::string& id, const std::string& name) override { calls.push_back("rename " + id + " [" + name + "]"); }
+  std::optional<DrawingDraftInfo> duplicateDraft(const std::string& id) override {
+    calls.push_back("duplicate " + id);
+    return DrawingDraftInfo{.id = "copy-1", .name = drafts.at(id).name + " copy", .rows = drafts.at(id).rows};
+  }
+  void deleteDraft(const std::string& id) override { calls.push_back("delete " + id); }
+  void incrementAchievement(std::string_view id, std::int64_t amount) override {
+    if (id == "AchievementShare") shares += amount;
+  }
+
+  mutable std::vector<std::string> lookedUp;
+};
+
+/// The community library as far as the sheet reads and changes it.
+class SheetBridge final : public MurraBridge {
+ public:
+  bool confirmStatus = true;
+  std::vector<std::string> calls;
+  std::map<std::string, DotwellProject> projects;
+  std::map<std::string, DotwellPost> posts;
+  std::map<std::string, DotwellProfile> profiles;
+
+  DotwellProject projectByLocalId(const std::string& id) override {
+    const auto it = projects.find(id);
+    return it == projects.end() ? DotwellProject{} : it->second;
+  }
+  std::optional<DotwellPost> postByRemoteId(const std::string& id) override {
+    const auto it = posts.find(id);
+    return it == posts.end() ? std::nullopt : std::optional<DotwellPost>(it->second);
+  }
+  DotwellProfile profileByLocalId(const std::string& id) override {
+    const auto it = profiles.find(id);
+    return it == profiles.end() ? DotwellProfile{} : it->second;
+  }
+  void executeProjectArchive(const std::string& id) override { calls.push_back("archive " + id); }
+  platform::Task<bool> updatePostStatusAndWait(std::string postId, bool publish, double) override {
+    calls.push_back("status " + postId + (publish ? " published" : " private"));
+    co_return confirmStatus;
+  }
+};
+
+class SheetReports final : public ActivityReportSender {
+ public:
+  std::vector<std::string> kinds;
+  void sendActivityReport(const std::string& kind, const std::string& content) override { kinds.push_back(kind + " " + content); }
+  bool sent(std::string_view event) const {
+    return std::any_of(kinds.begin(), kinds.end(), [&](const std::string& k) { return k.find(event) != std::string::npos; });
+  }
+};
+
+class DrawingPreviewSheetTest : public ::testing::Test {
+ protected:
+  platform::test::TestLoop loop;
+  std::shared_ptr<SheetServices> services = std::make_shared<SheetServices>();
+  std::shared_ptr<SheetBridge> bridge = std::make_shared<SheetBridge>();
+  std::shared_ptr<test::ScriptedProjectStore> store = std::make_shared<test::ScriptedProjectStore>();
+  std::shared_ptr<SheetReports> reports = std::make_shared<SheetReports>();
+  std::unique_ptr<platform::ui::TestDriver> driver;
+  std::shared_ptr<decl::HostingView> host;
+  std::vector<std::pair<std::string, DrawingPreviewPlayAction>> played;
+  int closed = 0;
+
+  void SetUp() override {
+    DrawingPreviewServices::setShared(services);
+    MurraBridge::setShared(bridge);
+    ProjectStore::setShared(store);
+    ActivityReportSender::setShared(reports);
+  }
+  void TearDown() override {
+    host.reset();
+    driver.reset();
+    PreviewGPU::shared().device().waitUntilIdle();
+    loop.runUntilIdle();
+    ActivityReportSender::setShared(nullptr);
+    ProjectStore::setShared(nullptr);
+    MurraBridge::setShared(nullptr);
+    DrawingPreviewServices::setShared(nullptr);
+    platform::system::ShareSheet::shared().reset();
+  }
+
+  static CatalogPost drawing(std::string id) {
+    CatalogPost post;
+    post.post_id = std::move(id);
+    post.local_id = "local-" + post.post_id;
+    post.data.colors = std::map<std::string, std::string>{{"1", "#FF0000"}, {"2", "#0000FF"}};
+    post.data.matrix = std::vector<std::vector<std::int64_t>>{{1, 2}, {2, 1}};
+    return post;
+  }
+  void show(CatalogPost post, bool projectMode = false, std::optional<std::string> draftId = std::nullopt) {
+    driver = std::make_unique<platform::ui::TestDriver>(loop, platform::DeviceProfile::phone());
+    host = std::make_shared<decl::HostingView>(decl::AnyView(DrawingPreviewView(
+        std::move(post), projectMode, std::move(draftId),
+        [this](const CatalogPost& p, DrawingPreviewPlayAction action) { played.emplace_back(p.post_id, action); },
+        [this] { ++closed; })));
+    driver->install(host);
+    driver->advance(0.5);  // the card has slid up
+  }
+  bool has(std::string_view id) const { return host->findNode(id) != nullptr; }
+  void tap(std::string_view id) {
+    auto* node = host->findNode(id);
+    ASSERT_NE(node, nullptr) << id;
+    driver->tap(host->windowFrame(*node).center());
+    driver->advance(0.5);
+  }
+  static platform::ui::AlertController* shownAlert() {
+    for (const auto& w : platform::ui::WindowStack::shared().windows()) {
+      if (auto* c = dynamic_cast<platform::ui::AlertController*>(w->rootViewController().get())) return c;
+    }
+    return nullptr;
+  }
+  /// Chooses the shown alert's button titled `key` (texts read as their keys here).
+  void choose(std::string_view key) {
+    auto* alert = shownAlert();
+    ASSERT_NE(alert, nullptr) << key;
+    for (std::size_t i = 0; i < alert->actions().size(); ++i) {
+      if (alert->actions()[i].title == key) {
+        alert->performAction(i);
+        driver->advance(0.5);
+        return;
+      }
+    }
+    FAIL() << "no button " << key;
+  }
+};
+
+TEST_F(DrawingPreviewSheetTest, PlayHandsTheChoiceOnAndALockedDrawingAsksForAVideoFirst) {
+  struct Case {
+    const char* name;
+    DrawingPreviewUnlock unlock;
+    bool granted;
+    std::vector<std::string> calls;
+    bool plays;
+    bool unlockedWithVideo;
+  };
+  const std::vector<Case> cases = {
+      {"unlocked", DrawingPreviewUnlock::unlocked, false, {}, true, false},
+      {"locked, reward granted", DrawingPreviewUnlock::locked, true, {"video d1", "unlock d1"}, true, true},
+      {"locked, no reward", DrawingPreviewUnlock::locked, false, {"video d1"}, false, false},
+      {"lists not loaded", DrawingPreviewUnlock::pending, true, {}, false, false},
+  };
+  for (const auto& c : cases) {
+    services->calls.clear();
+    services->unlock = c.unlock;
+    services->rewardGranted = c.granted;
+    played.clear();
+    closed = 0;
+    show(drawing("d1"));
+    tap("preview.play");
+    driver->advance(0.5);
+    EXPECT_EQ(services->calls, c.calls) << c.name;
+    ASSERT_EQ(played.size(), c.plays ? 1u : 0u) << c.name;
+    if (c.plays) {
+      EXPECT_EQ(played[0].second, DrawingPreviewPlayAction::play(c.unlockedWithVideo)) << c.name;
+    }
+    EXPECT_EQ(closed, c.plays ? 1 : 0) << c.name << ": the sheet closes only after a play";
+  }
+}
+
+TEST_F(DrawingPreviewSheetTest, ClosingTwiceQuicklyClosesOnce) {
+  show(drawing("d1"));
+  auto* node = host->findNode("preview.close");
+  ASSERT_NE(node, nullptr);
+  const auto at = host->windowFrame(*node).center();
+  driver->tap(at);
+  driver->advance(0.05);
+  driver->tap(at);
+  driver->advance(1);
+  EXPECT_EQ(closed, 1);
+  EXPECT_TRUE(played.empty());
+}
+
+TEST_F(DrawingPreviewSheetTest, BookmarkTogglesAndReportsTheNewState) {
+  show(drawing("d1"));
+  tap("preview.bookmark.off");
+  EXPECT_EQ(services->calls, (std::vector<std::string>{"bookmark d1"}));
+  EXPECT_TRUE(reports->sent("drawing_bookmark"));
+  EXPECT_EQ(closed, 0);
+}
+
+TEST_F(DrawingPreviewSheetTest, DraftMenuRenamesWithTrimmedNamesDuplicatesAndDeletes) {
+  services->drafts["draft-1"] = {.id = "draft-1", .name = "Cat", .rows = 16};
+  show(drawing("d1"), false, "draft-1");
+  EXPECT_TRUE(has("preview.start"));
+  EXPECT_FALSE(has("preview.bookmark.off"));
+
+  tap("preview.more");
+  choose("drawing_preview_rename_button");
+  auto* rename = shownAlert();
+  ASSERT_NE(rename, nullptr);
+  ASSERT_EQ(rename->textFields().size(), 1u);
+  EXPECT_EQ(rename->textFields().front()->text(), "Cat");
+  rename->textFields().front()->setText("  Black cat\t ");
+  choose("drawing_preview_rename_button");
+
+  // A blank name changes nothing.
+  tap("preview.more");
+  choose("drawing_preview_rename_button");
+  shownAlert()->textFields().front()->setText("   ");
+  choose("drawing_preview_rename_button");
+
+  tap("preview.more");
+  choose("drawing_preview_duplicate_button");
+  EXPECT_TRUE(reports->sent("pixel_editor_draft_created"));
+  EXPECT_EQ(closed, 0) << "rename and duplicate leave the sheet open";
+
+  tap("preview.more");
+  choose("delete_drawing_delete_button");
+  choose("delete_drawing_delete_button");
+  driver->advance(0.5);
+  EXPECT_EQ(services->calls,
+            (std::vector<std::string>{"rename draft-1 [Black cat]", "duplicate draft-1", "delete draft-1"}));
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(DrawingPreviewSheetTest, ADraftIdThatCouldNameAnotherFileIsNeverHandedOn) {
+  show(drawing("d1"), false, "../../Library/defaults");
+  EXPECT_TRUE(services->lookedUp.empty()) << "the draft store is never asked";
+  EXPECT_TRUE(has("preview.play")) << "the sheet acts as for a catalog post";
+  tap("preview.edit");
+  EXPECT_TRUE(services->editorRequests.empty());
+  EXPECT_EQ(closed, 0);
+}
+
+TEST_F(DrawingPreviewSheetTest, EditCopiesTheDrawingIntoTheEditorAfterAVideoWhenLocked) {
+  services->unlock = DrawingPreviewUnlock::locked;
+  services->rewardGranted = true;
+  show(drawing("d1"));
+  tap("preview.edit");
+  driver->advance(0.5);
+  ASSERT_EQ(services->editorRequests.size(), 1u);
+  const auto& request = services->editorRequests.front();
+  EXPECT_FALSE(request.draftId.has_value());
+  EXPECT_EQ(request.pixels, (std::vector<std::vector<std::int64_t>>{{1, 2}, {2, 1}}));
+  EXPECT_EQ(request.colors, (std::vector<std::uint32_t>{0xFF0000FFu, 0x0000FFFFu}));
+  EXPECT_EQ(request.source, "catalog");
+  EXPECT_EQ(services->calls, (std::vector<std::string>{"video d1", "unlock d1"}));
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(DrawingPreviewSheetTest, DeletingAProjectArchivesItAndCloses) {
+  store->projects["d1"] = "project-9";
+  show(drawing("d1"), true);
+  EXPECT_FALSE(has("preview.bookmark.off")) << "a project has no bookmark";
+  tap("preview.more");
+  choose("delete_drawing_delete_button");
+  driver->advance(0.5);
+  EXPECT_EQ(bridge->calls, (std::vector<std::string>{"archive project-9"}));
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(DrawingPreviewSheetTest, RestartClearsTheSaveAndReportsRestart) {
+  store->put("d1", 1, true);
+  show(drawing("d1"));
+  tap("preview.restart");
+  ASSERT_TRUE(has("preview.restart.confirm"));
+  tap("preview.restart.cancel");
+  EXPECT_FALSE(has("preview.restart.confirm"));
+  tap("preview.restart");
+  tap("preview.restart.confirm");
+  EXPECT_EQ(store->restarted, (std::vector<std::string>{"d1"}));
+  ASSERT_EQ(played.size(), 1u);
+  EXPECT_EQ(played[0].second, DrawingPreviewPlayAction::restart());
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(DrawingPreviewSheetTest, ACompletedShareWritesAnEightHundredPixelPictureAndCountsOnce) {
+  store->put("d1", 1, true);
+  show(drawing("d1"));
+  tap("preview.share");
+  const auto files = platform::system::ShareSheet::shared().exports();
+  ASSERT_EQ(files.size(), 1u);
+  const auto picture = platform::ui::Bitmap::readPNG(files.front());
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_EQ(picture->width(), 800);
+  EXPECT_EQ(picture->height(), 800);
+  // Hard cell edges: the two cells meet between pixels 399 and 400.
+  EXPECT_EQ(picture->pixel(399, 10), (platform::ui::Bitmap::RGBA{255, 0, 0, 255}));
+  EXPECT_EQ(picture->pixel(400, 10), (platform::ui::Bitmap::RGBA{0, 0, 255, 255}));
+  EXPECT_EQ(services->shares, 1);
+  EXPECT_TRUE(reports->sent("drawing_shared"));
+  EXPECT_EQ(closed, 0);
+  std::filesystem::remove(files.front());
+}
+
+TEST_F(DrawingPreviewSheetTest, TheEyeShowsTheChoiceAtOnceAndRollsBackWhenNotConfirmed) {
+  for (const bool confirmed : {true, false}) {
+    bridge->calls.clear();
+    reports->kinds.clear();
+    bridge->confirmStatus = confirmed;
+    store->projects["d1"] = "project-1";
+    bridge->projects["project-1"] = DotwellProject{.id = "project-1", .parentPostId = std::string("remote-d1")};
+    bridge->posts["remote-d1"] = DotwellPost{.localId = "local-d1", .remoteId = "remote-d1", .authorProfileId = "me"};
+    services->me = DotwellProfile{.localId = "me", .remoteId = "me-remote"};
+    show(drawing("d1"));
+    ASSERT_TRUE(has("preview.eye.published")) << confirmed;
+    tap("preview.eye");
+    tap("preview.visibility.private");
+    EXPECT_EQ(bridge->calls, (std::vector<std::string>{"status local-d1 private"})) << confirmed;
+    EXPECT_EQ(has("preview.eye.hidden"), confirmed) << confirmed;
+    EXPECT_EQ(has("preview.eye.published"), !confirmed) << confirmed;
+    EXPECT_EQ(reports->sent("post_visibility_status_changed"), confirmed) << confirmed;
+  }
+}
+
+TEST_F(DrawingPreviewSheetTest, BabyModeHidesTheActionsAndClosesOpenMenus) {
+  services->drafts["draft-1"] = {.id = "draft-1", .name = "Cat", .rows = 16};
+  show(drawing("d1"), false, "draft-1");
+  tap("preview.more");
+  ASSERT_NE(shownAlert(), nullptr);
+  services->baby = true;
+  DrawingPreviewChanges::shared()->sendChange();
+  driver->advance(0.5);
+  EXPECT_EQ(shownAlert(), nullptr);
+  EXPECT_FALSE(has("preview.more"));
+  EXPECT_FALSE(has("preview.edit"));
+}
+
+TEST(DrawingPreviewHelpers, EditorPaletteKeepsReadableColoursAtTheirKeys) {
+  struct Case {
+    std::map<std::string, std::string> colors;
+    std::vector<std::uint32_t> palette;
+  };
+  const std::vector<Case> cases = {
+      {{{"1", "#FF0000"}, {"2", "00FF00"}, {"7", "#0000FF"}}, {0xFF0000FFu, 0x00FF00FFu, 0xFFFFFFFFu}},
+      {{{"+2", "#112233"}, {"-1", "#445566"}, {"x", "#778899"}}, {0xFFFFFFFFu, 0x112233FFu, 0xFFFFFFFFu}},
+      {{{"1", "#GG0000"}, {"2", "#FFF"}, {"3", "#11223344"}}, {0xFFFFFFFFu}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DrawingPreviewView::editorPalette(c.colors), c.palette);
+}
+
+TEST(DrawingPreviewHelpers, DraftNamesAreTrimmedOfSpacesAndCappedAtAHundredCharacters) {
+  const std::string hundredAndTen(110, 'a');
+  std::string accented;
+  for (int i = 0; i < 101; ++i) accented += "\xC3\xA9";  // é
+  struct Case {
+    std::string in;
+    std::optional<std::string> out;
+  };
+  const std::vector<Case> cases = {
+      {"  Cat  ", "Cat"},       {"\tCat", "Cat"},          {"   ", std::nullopt}, {"", std::nullopt},
+      {"Cat\n", "Cat\n"},       {hundredAndTen, std::string(100, 'a')},
+      {accented, accented.substr(0, 200)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DrawingPreviewView::cleanedDraftName(c.in), c.out) << c.in;
+}
+
+TEST(DrawingPreviewHelpers, OnlyPlainDraftIdsAreHandedOn) {
+  for (const char* ok : {"draft-1", "5f0c6a0e-2b1d-4c1e-9a53-0b8f6f3b8e11", "A_b"}) EXPECT_TRUE(isSafeDraftId(ok)) << ok;
+  for (const char* bad : {"", "../x", "a/b", "a.json", "a b", "\xC3\xA9"}) EXPECT_FALSE(isSafeDraftId(bad)) << bad;
+  EXPECT_FALSE(isSafeDraftId(std::string(65, 'a')));
+}
+
+TEST(DrawingPreviewHelpers, WideLayoutBelowRatioOnePointSeven) {
+  EXPECT_TRUE(DrawingPreviewView::isWideLayout({1024, 1366}));
+  EXPECT_FALSE(DrawingPreviewView::isWideLayout({390, 844}));
+  EXPECT_TRUE(DrawingPreviewView::isWideLayout({0, 1.5}));
+}
+
+}  // namespace
+}  // namespace dotwell
