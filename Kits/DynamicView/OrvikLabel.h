@@ -14,6 +14,11 @@
 namespace orvik {
 
 class OrvikLabel : public platform::ui::Label, public AnimationProtocol {
+ public:
+  /// Takes no touches, so words laid over a button leave its taps to it; `TOSLabel` turns
+  /// touches on for its link.
+  OrvikLabel() { setUserInteractionEnabled(false); }
+
  protected:
   platform::ui::View& animatedView() override { return *this; }
 };

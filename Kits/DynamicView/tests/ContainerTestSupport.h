@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -136,11 +137,12 @@ inline std::shared_ptr<const PageContainer> stepsContainerOf(std::vector<std::sh
       std::move(steps), std::vector<std::string>{});
 }
 
-/// A container of the sample configuration, read as the local services hand it out: with a
-/// loopback address in place of "${SERVICES}".
-inline std::shared_ptr<const PageContainer> sampleContainerTitled(const std::string& title) {
-  static const platform::test::TempDir copy;
-  const auto sample = platform::Bundle::main().resourcePath() / "dynamicscreens" / "sample";
+/// A container of a bundled configuration ("sample", "onboarding"), read as the local services
+/// hand it out: with a loopback address in place of "${SERVICES}".
+inline std::shared_ptr<const PageContainer> bundledContainerTitled(const std::string& folder, const std::string& title) {
+  static std::map<std::string, platform::test::TempDir> copies;
+  const platform::test::TempDir& copy = copies[folder];
+  const auto sample = platform::Bundle::main().resourcePath() / "dynamicscreens" / folder;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(sample)) {
     const auto target = copy / std::filesystem::relative(entry.path(), sample);
     if (entry.is_directory()) {
@@ -158,6 +160,10 @@ inline std::shared_ptr<const PageContainer> sampleContainerTitled(const std::str
   for (const auto& container : configuration.pageContainers())
     if (container->title() == title) return container;
   return nullptr;
+}
+
+inline std::shared_ptr<const PageContainer> sampleContainerTitled(const std::string& title) {
+  return bundledContainerTitled("sample", title);
 }
 
 }  // namespace orvik::testing

@@ -282,6 +282,24 @@ TEST_F(PageContainerFixture, NextActionsOfButtons) {
   EXPECT_EQ(vc->bestMatchingNextViewFromButton(*button), "member");
 }
 
+// A button's title is often a label laid over it: a tap on the words must reach the button
+// (labels take no touches), through the static slides above the moving page.
+TEST_F(PageContainerFixture, ATapOnALabelOverAButtonReachesTheButton) {
+  ui::TestDriver driver(loop_, ui::TestDriver::customDevice({390, 844}, 1));
+  const auto container = testing::bundledContainerTitled("onboarding", "Onboarding");
+  ASSERT_TRUE(container);
+  auto vc = fromContainer(*container);
+  ASSERT_TRUE(vc);
+  driver.install(vc);
+  driver.settle();
+  presenter_->clear();
+  ui::View* words = driver.findByText("Continue");
+  ASSERT_TRUE(words);
+  driver.tap(*words);
+  driver.settle();
+  EXPECT_EQ(presenter_->all().rfind("changed 1/3 welcome>immersive", 0), 0u) << presenter_->all();
+}
+
 TEST_F(PageContainerFixture, TheFirstPagesIndicatorGetsItsDotsAtOnce) {
   ui::TestDriver driver(loop_, ui::TestDriver::customDevice({390, 844}, 1));
   const json dots = {{"id", "dots"}, {"type", "slideIndicator"}, {"viewParameters", {{"alpha", 1}}}, {"typeParameters", {{"style", "dark"}}}};
