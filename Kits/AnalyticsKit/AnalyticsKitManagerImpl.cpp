@@ -173,6 +173,20 @@ platform::Task<std::vector<Event>> AnalyticsKitManagerImpl::storedEvents() {
 platform::Task<void> AnalyticsKitManagerImpl::sendEventOnQueue(std::string type, std::string value) {
   auto self = shared_from_this();  // alive across the waits below
   Event event = co_await makeEvent(std::move(type), std::move(value));
+  bool quitting = false;
+  {
+    std::lock_guard lock(timerMutex_);
+    quitting = shutDown_;
+  }
+  if (quitting) {
+    // Made after the owners' quit, perhaps while the process's statics go: the event is only
+    // stored, reaching neither the loggers nor the observers, which may be gone already.
+    try {
+      eventStorage_->appendEvents({event}, kMaxStoredEvents);
+    } catch (...) {
+    }
+    co_return;
+  }
   AnalyticsKitLogger::log(LogLevel::info, "📬 Sending event: \n" + event.description(), kManagerCategory,
                           "sendEvent(type:value:)");
   for (const auto& registration : eventObservers_) {

@@ -235,6 +235,9 @@ void passThroughBackground() {
 
 // Fills every seam whose owner has landed; the others stay empty until their modules arrive.
 void composeApp() {
+  // The person's tracking answer holds for the installation, as the phone keeps it: asked once.
+  platform::system::TrackingAuthorization::shared().keepStatusIn(platform::Container::shared().applicationSupport() /
+                                                                 "TrackingAuthorization.json");
   dotwell::registerPublishingAdapters();
   dotwell::OverlayStrings::setLookup([](std::string_view key) { return dotwell::Localization::localized(key); });
   dotwell::composeGame();

@@ -52,7 +52,8 @@ TEST_F(AnalyticsUploadTests, LettingGoOfTheManagerStopsAFlushInFlightAndKeepsIts
 }
 
 // The owner's quit: the pending delayed send leaves the clock with the manager's shutdown, so a
-// manager let go after the clock has gone never reaches it; what comes later is only stored.
+// manager let go after the clock has gone never reaches it; what comes later is only stored, and
+// logged nowhere (the loggers may be going with the process).
 TEST_F(AnalyticsUploadTests, AShutDownManagerLeavesNoTimerOnTheClockAndStillStoresEvents) {
   auto manager = makeManager();
   const auto idle = t.clock().pendingTimers();
@@ -60,7 +61,9 @@ TEST_F(AnalyticsUploadTests, AShutDownManagerLeavesNoTimerOnTheClockAndStillStor
   ASSERT_EQ(t.clock().pendingTimers(), idle + 1);  // the delayed send
   manager->shutdown();
   EXPECT_EQ(t.clock().pendingTimers(), idle);
+  const auto linesBefore = logger->lines().size();
   run(manager->sendEvent("after", "{}"));
+  EXPECT_EQ(logger->lines().size(), linesBefore);
   EXPECT_EQ(t.clock().pendingTimers(), idle);
   manager->shutdown();  // a second call does nothing
   t.advance(60s);
