@@ -276,13 +276,14 @@ void DrawingPreviewView::openInEditor(bool needsVideo) const {
   if (services->babyMode()) return;
   DrawingEditorRequest request;
   if (draftId) {
-    // An id the draft store could not have made never reaches the editor.
-    const auto id = usableDraftId();
-    if (!id) {
-      previewsLog().warning("[Previews] detail sheet: draft id refused, the editor stays closed");
+    // Only a draft the store holds opens: an id it could not have made, or one whose draft is
+    // gone, would open the editor on nothing.
+    const auto stored = draft();
+    if (!stored) {
+      previewsLog().warning("[Previews] detail sheet: no stored draft for the id, the editor stays closed");
       return;
     }
-    request.draftId = *id;
+    request.draftId = stored->id;
     needsVideo = false;
   } else {
     request.pixels = post.data.matrix.value_or(std::vector<std::vector<std::int64_t>>{});

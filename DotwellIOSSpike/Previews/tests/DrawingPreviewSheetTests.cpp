@@ -287,13 +287,17 @@ TEST_F(DrawingPreviewSheetTest, DraftMenuRenamesWithTrimmedNamesDuplicatesAndDel
   EXPECT_EQ(closed, 1);
 }
 
-TEST_F(DrawingPreviewSheetTest, ADraftIdThatCouldNameAnotherFileIsNeverHandedOn) {
-  show(drawing("d1"), false, "../../Library/defaults");
-  EXPECT_TRUE(services->lookedUp.empty()) << "the draft store is never asked";
-  EXPECT_TRUE(has("preview.play")) << "the sheet acts as for a catalog post";
-  tap("preview.edit");
-  EXPECT_TRUE(services->editorRequests.empty());
-  EXPECT_EQ(closed, 0);
+TEST_F(DrawingPreviewSheetTest, ADraftIdWithoutAStoredDraftOpensNoEditor) {
+  for (const char* id : {"../../Library/defaults", "draft-gone"}) {
+    services->lookedUp.clear();
+    closed = 0;
+    show(drawing("d1"), false, id);
+    EXPECT_EQ(services->lookedUp.empty(), std::string(id) != "draft-gone") << id << ": an unsafe id never reaches the store";
+    EXPECT_TRUE(has("preview.play")) << id << ": the sheet acts as for a catalog post";
+    tap("preview.edit");
+    EXPECT_TRUE(services->editorRequests.empty()) << id;
+    EXPECT_EQ(closed, 0) << id;
+  }
 }
 
 TEST_F(DrawingPreviewSheetTest, EditCopiesTheDrawingIntoTheEditorAfterAVideoWhenLocked) {
