@@ -11,6 +11,13 @@
   burning orange, grey, and icy blue with a frost star.
 - gift_gold_closed_with_blur.png: the gift panel's closed golden box with a red ribbon and bow on a
   soft golden glow.
+- gift_<bronze|silver|gold>_<closed|open>_with_blur.png: the milestone chests, bronze, silver and
+  gold, closed (ribbon and bow) or open (the lid raised, a glowing inside, two sparkles).
+- gift.png (template): a small gift box for the milestone markers and the star reward badge.
+- pixel_heart.png: a red heart drawn in pixel steps on the milestone explanation's card.
+- achievement_reward_star.png (template): the five-pointed star that flies to the star reward bar.
+- ach_<book|rozudovezid|creator|login|streak|pixels|share>.png: the achievement badges' icons: a
+  book, a small pixel picture, a pencil, a calendar, a flame, a pixel heart and a share arrow.
 
 Shapes are rasterised with 4 x 4 supersampling at 96 x 96 pixels. Run from the repository root:
     python3 tools/make-progress-images.py
@@ -107,15 +114,102 @@ def streak_flame(outer, inner, core, frost=False):
     return shapes.layered(SIZE, layers)
 
 
-def gift_box():
+GOLD = dict(glow=(255, 236, 150), soft=(255, 222, 89), box=(214, 150, 0), lid=(247, 193, 0))
+SILVER = dict(glow=(226, 232, 240), soft=(204, 212, 222), box=(140, 150, 164), lid=(196, 204, 214))
+BRONZE = dict(glow=(246, 214, 180), soft=(232, 186, 140), box=(160, 94, 40), lid=(205, 127, 50))
+
+
+def gift_box(metal=GOLD, open_=False):
     glow = lambda x, y: math.hypot(x - 48, y - 52) <= 44
     soft = lambda x, y: math.hypot(x - 48, y - 52) <= 36
-    lid = game.rounded_rect(18, 34, 78, 48, 4)
     box = game.rounded_rect(22, 46, 74, 82, 4)
-    ribbon = lambda x, y: (abs(x - 48) <= 5 and 34 <= y <= 82) or (game.rounded_rect(18, 38, 78, 44, 1)(x, y))
-    bow = lambda x, y: (math.hypot((x - 39) / 10, (y - 28) / 6) <= 1 or math.hypot((x - 57) / 10, (y - 28) / 6) <= 1)
-    return shapes.layered(SIZE, [((255, 236, 150), glow), ((255, 222, 89), soft), ((214, 150, 0), box), ((247, 193, 0), lid),
-                                 ((232, 52, 60), ribbon), ((232, 52, 60), bow)])
+    if not open_:
+        lid = game.rounded_rect(18, 34, 78, 48, 4)
+        ribbon = lambda x, y: (abs(x - 48) <= 5 and 34 <= y <= 82) or (game.rounded_rect(18, 38, 78, 44, 1)(x, y))
+        bow = lambda x, y: (math.hypot((x - 39) / 10, (y - 28) / 6) <= 1 or math.hypot((x - 57) / 10, (y - 28) / 6) <= 1)
+        return shapes.layered(SIZE, [(metal["glow"], glow), (metal["soft"], soft), (metal["box"], box), (metal["lid"], lid),
+                                     ((232, 52, 60), ribbon), ((232, 52, 60), bow)])
+    inside = game.rounded_rect(24, 44, 72, 54, 3)
+    light = lambda x, y: game.polygon([(28, 48), (68, 48), (80, 8), (16, 8)])(x, y) and y < 48
+    lid = game.polygon([(10, 30), (62, 14), (66, 26), (14, 42)])
+    ribbon = lambda x, y: abs(x - 48) <= 5 and 54 <= y <= 82
+    sparkles = lambda x, y: game.star(30, 22, 7, 2)(x, y) or game.star(70, 30, 5, 1.5)(x, y)
+    return shapes.layered(SIZE, [(metal["glow"], glow), (metal["soft"], soft), ((255, 250, 220), light), (metal["box"], box),
+                                 ((90, 50, 20), inside), ((232, 52, 60), ribbon), (metal["lid"], lid),
+                                 ((255, 255, 255), sparkles)])
+
+
+def gift_icon():
+    lid = game.rounded_rect(14, 30, 82, 44, 4)
+    box = game.rounded_rect(20, 46, 76, 84, 4)
+    bow = lambda x, y: (math.hypot((x - 38) / 11, (y - 22) / 7) <= 1 or math.hypot((x - 58) / 11, (y - 22) / 7) <= 1)
+    cut = lambda x, y: abs(x - 48) <= 4
+    return game.template(lambda x, y: (lid(x, y) or box(x, y) or bow(x, y)) and not (cut(x, y) and y > 30))
+
+
+def pixel_rows(rows, colours, cell, x0, y0):
+    """Layers of square pixels: rows of characters, each a key of `colours` or "." for none."""
+    layers = []
+    for key, colour in colours.items():
+        cells = [(x0 + c * cell, y0 + r * cell) for r, line in enumerate(rows) for c, ch in enumerate(line) if ch == key]
+        layers.append((colour, lambda x, y, cells=cells: any(cx <= x < cx + cell and cy <= y < cy + cell for cx, cy in cells)))
+    return layers
+
+
+HEART = [".RR.RR.", "RWRRRRR", "RRRRRRR", "RRRRRRR", ".RRRRR.", "..RRR..", "...R..."]
+
+
+def pixel_heart():
+    return shapes.layered(SIZE, pixel_rows(HEART, {"R": (236, 64, 84), "W": (255, 200, 208)}, 12, 6, 6))
+
+
+def reward_star():
+    return game.template(game.star(48, 50, 46, 19, 5))
+
+
+def badge_book():
+    cover = game.rounded_rect(18, 16, 78, 80, 6)
+    pages = game.rounded_rect(24, 66, 78, 78, 3)
+    spine = lambda x, y: 18 <= x <= 28 and 16 <= y <= 80
+    band = game.rounded_rect(36, 30, 68, 40, 3)
+    return shapes.layered(SIZE, [((28, 120, 220), cover), ((255, 255, 255), pages), ((20, 90, 170), spine), ((255, 206, 38), band)])
+
+
+def badge_pixel_picture():
+    rows = ["YYYB", "YRRB", "GRRB", "GGGB"]
+    frame = game.rounded_rect(14, 14, 82, 82, 8)
+    return shapes.layered(SIZE, [((75, 75, 75), frame)] +
+                          pixel_rows(rows, {"Y": (255, 206, 38), "R": (236, 64, 84), "G": (88, 204, 2), "B": (28, 176, 246)}, 15, 18, 18))
+
+
+def badge_pencil():
+    body = game.polygon([(26, 62), (62, 26), (74, 38), (38, 74)])
+    tip = game.polygon([(26, 62), (38, 74), (18, 80)])
+    lead = game.polygon([(21, 71), (27, 77), (18, 80)])
+    eraser = game.polygon([(62, 26), (70, 18), (82, 30), (74, 38)])
+    return shapes.layered(SIZE, [((255, 184, 0), body), ((246, 214, 170), tip), ((75, 75, 75), lead), ((236, 100, 120), eraser)])
+
+
+def badge_calendar():
+    page = game.rounded_rect(14, 20, 82, 82, 8)
+    top = lambda x, y: page(x, y) and y <= 36
+    rings = lambda x, y: game.rounded_rect(28, 12, 34, 28, 3)(x, y) or game.rounded_rect(62, 12, 68, 28, 3)(x, y)
+    days = [(24 + c * 17, 44 + r * 13) for r in range(3) for c in range(3)]
+    marks = lambda x, y: any(dx <= x <= dx + 12 and dy <= y <= dy + 9 for dx, dy in days)
+    today = lambda x, y: 58 <= x <= 70 and 70 <= y <= 79
+    return shapes.layered(SIZE, [((255, 255, 255), page), ((236, 64, 84), top), ((75, 75, 75), rings), ((210, 210, 210), marks),
+                                 ((88, 204, 2), today)])
+
+
+def badge_pixel_heart():
+    return shapes.layered(SIZE, pixel_rows(HEART, {"R": (170, 90, 230), "W": (230, 200, 255)}, 12, 6, 10))
+
+
+def badge_share():
+    box = lambda x, y: (game.rounded_rect(18, 40, 78, 84, 8)(x, y) and not game.rounded_rect(28, 40, 68, 74, 3)(x, y))
+    shaft = lambda x, y: abs(x - 48) <= 6 and 18 <= y <= 62
+    head = game.polygon([(48, 8), (70, 32), (26, 32)])
+    return shapes.layered(SIZE, [((28, 176, 246), box), ((88, 204, 2), shaft), ((88, 204, 2), head)])
 
 
 def main():
@@ -127,6 +221,20 @@ def main():
     write_png("bonus_magic_finger_illustration.png", illustration(game.ic_magic))
     write_png("bonus_fireworks_illustration.png", illustration(game.ic_fireworks))
     write_png("gift_gold_closed_with_blur.png", gift_box())
+    for name, metal in (("bronze", BRONZE), ("silver", SILVER), ("gold", GOLD)):
+        if name != "gold":
+            write_png(f"gift_{name}_closed_with_blur.png", gift_box(metal))
+        write_png(f"gift_{name}_open_with_blur.png", gift_box(metal, open_=True))
+    write_png("gift.png", gift_icon())
+    write_png("pixel_heart.png", pixel_heart())
+    write_png("achievement_reward_star.png", reward_star())
+    write_png("ach_book.png", badge_book())
+    write_png("ach_rozudovezid.png", badge_pixel_picture())
+    write_png("ach_creator.png", badge_pencil())
+    write_png("ach_login.png", badge_calendar())
+    write_png("ach_streak.png", streak_flame((255, 150, 0), (255, 200, 0), (255, 240, 160)))
+    write_png("ach_pixels.png", badge_pixel_heart())
+    write_png("ach_share.png", badge_share())
     write_png("daily_streak_on.png", streak_flame((255, 150, 0), (255, 200, 0), (255, 240, 160)))
     write_png("daily_streak_off.png", streak_flame((175, 175, 175), (205, 205, 205), (235, 235, 235)))
     write_png("daily_streak_freeze.png", streak_flame((28, 176, 246), (120, 210, 250), (210, 240, 255), frost=True))

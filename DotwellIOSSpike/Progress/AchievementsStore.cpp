@@ -20,8 +20,8 @@
 namespace dotwell {
 namespace {
 
-std::unique_ptr<AchievementsStore>& achievementsSlot() {
-  static std::unique_ptr<AchievementsStore> slot;
+std::shared_ptr<AchievementsStore>& achievementsSlot() {
+  static std::shared_ptr<AchievementsStore> slot;
   return slot;
 }
 
@@ -86,8 +86,13 @@ const AchievementInfo* AchievementInfo::find(std::string_view id) {
 AchievementsStore& AchievementsStore::shared() {
   platform::assertOnMainLoop();
   auto& slot = achievementsSlot();
-  if (!slot) slot = std::make_unique<AchievementsStore>(platform::UserDefaults::standard());
+  if (!slot) slot = std::make_shared<AchievementsStore>(platform::UserDefaults::standard());
   return *slot;
+}
+
+std::shared_ptr<AchievementsStore> AchievementsStore::sharedPointer() {
+  shared();
+  return achievementsSlot();
 }
 
 void AchievementsStore::resetShared() { achievementsSlot().reset(); }

@@ -63,6 +63,8 @@ class AchievementsStore : public platform::ui::decl::ObservableObject {
 
   /// Created on first use over the standard defaults and the shared play streak.
   static AchievementsStore& shared();
+  /// The shared store, for views that keep it while they show it.
+  static std::shared_ptr<AchievementsStore> sharedPointer();
   /// Forgets the shared instance (tests).
   static void resetShared();
 

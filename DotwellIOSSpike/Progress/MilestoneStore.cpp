@@ -13,8 +13,8 @@
 namespace dotwell {
 namespace {
 
-std::unique_ptr<MilestoneStore>& milestoneStoreSlot() {
-  static std::unique_ptr<MilestoneStore> slot;
+std::shared_ptr<MilestoneStore>& milestoneStoreSlot() {
+  static std::shared_ptr<MilestoneStore> slot;
   return slot;
 }
 
@@ -23,8 +23,13 @@ std::unique_ptr<MilestoneStore>& milestoneStoreSlot() {
 MilestoneStore& MilestoneStore::shared() {
   platform::assertOnMainLoop();
   auto& slot = milestoneStoreSlot();
-  if (!slot) slot = std::make_unique<MilestoneStore>(platform::UserDefaults::standard());
+  if (!slot) slot = std::make_shared<MilestoneStore>(platform::UserDefaults::standard());
   return *slot;
+}
+
+std::shared_ptr<MilestoneStore> MilestoneStore::sharedPointer() {
+  shared();
+  return milestoneStoreSlot();
 }
 
 void MilestoneStore::resetShared() { milestoneStoreSlot().reset(); }

@@ -32,6 +32,8 @@ class MilestoneStore : public platform::ui::decl::ObservableObject {
   static constexpr std::int64_t kCoinReward = 30;
 
   static MilestoneStore& shared();
+  /// The shared store, for views that keep it while they show it.
+  static std::shared_ptr<MilestoneStore> sharedPointer();
   static void resetShared();
 
   /// Examines the day. `gifts` hands out gift drawings; null: the shared gifts store.

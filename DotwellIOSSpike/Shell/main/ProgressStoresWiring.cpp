@@ -19,6 +19,8 @@
 #include <Progress/UnlockedDrawings.h>
 #include <Progress/Wallet.h>
 #include <Results/GiftPanelView.h>
+#include <Results/MilestonePanelView.h>
+#include <Rewards/AchievementsView.h>
 #include <Rewards/DrawingStreakView.h>
 #include <Saves/ToolDiscovery.h>
 #include <Shell/AppPreloader.h>
@@ -89,8 +91,13 @@ class StoresCatalogProgress final : public CatalogProgress {
   double progressToNextMilestone() const override { return MilestoneStore::shared().progressToNextMilestone(); }
   bool milestoneGiftsExhausted() const override { return MilestoneStore::shared().hasTooFewGifts(); }
   std::optional<platform::ui::decl::AnyView> coinPill() override { return platform::ui::decl::AnyView(CoinPill()); }
+  std::optional<platform::ui::decl::AnyView> achievementsPanel() override { return platform::ui::decl::AnyView(AchievementsView()); }
   std::optional<platform::ui::decl::AnyView> streakPanel() override { return platform::ui::decl::AnyView(DrawingStreakView()); }
   std::optional<platform::ui::decl::AnyView> giftPanel() override { return platform::ui::decl::AnyView(GiftPanelView()); }
+  std::optional<platform::ui::decl::AnyView> milestonePanel(std::function<void()> onClose,
+                                                            std::function<void(const CatalogPost&)> onPlay) override {
+    return platform::ui::decl::AnyView(MilestonePanelView(std::move(onClose), std::move(onPlay)));
+  }
 
  private:
   static int clampedCount(std::int64_t value) {

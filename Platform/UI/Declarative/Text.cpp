@@ -1,10 +1,12 @@
 // Text and image views.
 #include <Platform/UI/Declarative/Text.h>
+#include <Platform/UI/Declarative/AttributedText.h>
 
 #include <Platform/UI/Declarative/Node.h>
 #include <Platform/UI/Graphics/SystemSymbol.h>
 #include <Platform/UI/Graphics/Text.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <list>
@@ -104,6 +106,7 @@ class SharedLayouts {
 struct TextData : NodeData {
   std::string shown;
   TextStyle style;
+  std::vector<TextRun> runs;  // attributed text; empty for plain text
   struct Entry {
     double width, height;
     std::shared_ptr<TextLayout> layout;
@@ -115,27 +118,45 @@ struct TextData : NodeData {
       if (e.width == width && e.height == height) return *e.layout;
     }
     if (layouts.size() > 6) layouts.erase(layouts.begin());
-    layouts.push_back({width, height, SharedLayouts::main().get(shown, style, width, height)});
+    // Attributed text is rare and seldom repeated: each node shapes its own.
+    auto layout = runs.empty() ? SharedLayouts::main().get(shown, style, width, height)
+                               : std::make_shared<TextLayout>(runs, style, width, height);
+    layouts.push_back({width, height, std::move(layout)});
     return *layouts.back().layout;
   }
 };
+
+bool sameRuns(const std::vector<TextRun>& a, const std::vector<TextRun>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TextRun& x, const TextRun& y) {
+    return x.text == y.text && x.font == y.font && x.color == y.color && x.strokeColor == y.strokeColor &&
+           x.strokeWidth == y.strokeWidth && x.kerning == y.kerning && x.underline == y.underline &&
+           x.strikethrough == y.strikethrough && x.underlineColor == y.underlineColor;
+  });
+}
 
 double bound(std::optional<double> v) { return v && std::isfinite(*v) ? std::max(0.0, *v) : TextLayout::kUnbounded; }
 
 class TextModel final : public ViewModel {
  public:
   explicit TextModel(std::string text) : text_(std::move(text)) {}
+  explicit TextModel(std::vector<TextRun> runs) : runs_(std::move(runs)) {
+    for (const auto& run : runs_) text_ += run.text;
+  }
   std::type_index type() const override { return typeid(TextModel); }
   const std::string* textContent() const override { return &text_; }
   void update(Node& node) const override {
     auto& d = node.data<TextData>();
-    std::string shown = applyCase(text_, node.environment().get<TextCaseKey>());
+    const auto textCase = node.environment().get<TextCaseKey>();
+    std::string shown = applyCase(text_, textCase);
+    std::vector<TextRun> runs = runs_;
+    for (auto& run : runs) run.text = applyCase(std::move(run.text), textCase);
     TextStyle style = styleFor(node.environment());
-    const bool same = shown == d.shown && style.font == d.style.font && style.color == d.style.color &&
+    const bool same = shown == d.shown && sameRuns(runs, d.runs) && style.font == d.style.font && style.color == d.style.color &&
                       style.alignment == d.style.alignment && style.lineLimit == d.style.lineLimit &&
                       style.minimumScaleFactor == d.style.minimumScaleFactor;
     if (!same) {
       d.shown = std::move(shown);
+      d.runs = std::move(runs);
       d.style = style;
       d.layouts.clear();
     }
@@ -155,6 +176,7 @@ class TextModel final : public ViewModel {
 
  private:
   std::string text_;
+  std::vector<TextRun> runs_;
 };
 
 class ImageModel final : public ViewModel {
@@ -204,6 +226,7 @@ class ImageModel final : public ViewModel {
 }  // namespace
 
 AnyView Text(std::string text) { return AnyView(std::make_shared<TextModel>(std::move(text))); }
+AnyView Text(std::vector<TextRun> runs) { return AnyView(std::make_shared<TextModel>(std::move(runs))); }
 
 Image::Image(std::string_view assetName) : image_(ui::Image::named(assetName)) {}
 Image::Image(ui::Image image) : image_(std::move(image)) {}
