@@ -10,6 +10,8 @@
 #include <Content/ContentClient.h>
 #include <Content/MurraBridge.h>
 #include <Content/ProjectStore.h>
+#include <Previews/PreviewGPU.h>
+#include <Platform/GPU/Device.h>
 #include <OrvikPublishingSDK/OrvikEmbeddedUIElement.h>
 
 #include <Platform/Core/Log.h>
@@ -151,6 +153,11 @@ class OnboardingViewFixture : public ShellViewFixture {
     });
   }
   void TearDown() override {
+    // The pictures' last frames finish on the GPU, and tell the loop, before the views and the
+    // loop go: a frame still drawing at exit freed what the process's statics free again.
+    host.reset();
+    PreviewGPU::shared().device().waitUntilIdle();
+    loop.runUntilIdle();
     ShellViewFixture::TearDown();
     OnboardingPickView::setGameScreen(nullptr);
     ContentClient::setShared(nullptr);
