@@ -1,5 +1,6 @@
 // Saving progress into projects, the pending-saves journal that makes an acknowledged save
 // survive a kill, and its replay after the first projection.
+#include <Platform/Core/Utf8.h>
 #include <Saves/ProjectStoreImpl.h>
 
 #include <Saves/ProjectStoreDetail.h>
@@ -99,12 +100,6 @@ bool isSaveTextWritable(std::string_view text) {
   }
 }
 
-/// `text` with each ill-formed UTF-8 sequence replaced by U+FFFD.
-std::string repairedSaveText(const std::string& text) {
-  const std::string quoted = nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  return nlohmann::json::parse(quoted).get<std::string>();
-}
-
 /// The save's texts that JSON cannot carry, repaired: such a save could otherwise be neither
 /// journaled nor sent and would live in memory only. Returns the names of the repaired members
 /// (never their content, which may be the user's words).
@@ -112,7 +107,7 @@ std::vector<std::string_view> repairSaveTexts(ProjectStore::Save& save) {
   std::vector<std::string_view> repaired;
   const auto repair = [&](std::string& text, std::string_view name) {
     if (isSaveTextWritable(text)) return;
-    text = repairedSaveText(text);
+    text = platform::replacingInvalidUtf8(text);
     repaired.push_back(name);
   };
   repair(save.drawingId, "drawing id");
@@ -125,7 +120,7 @@ std::vector<std::string_view> repairSaveTexts(ProjectStore::Save& save) {
   });
   if (!coloursWritable) {
     std::map<std::string, std::string> colours;
-    for (const auto& [number, colour] : save.drawing.colors) colours.emplace(repairedSaveText(number), repairedSaveText(colour));
+    for (const auto& [number, colour] : save.drawing.colors) colours.emplace(platform::replacingInvalidUtf8(number), platform::replacingInvalidUtf8(colour));
     save.drawing.colors = std::move(colours);
     repaired.push_back("colours");
   }

@@ -1,4 +1,5 @@
 #include <AnalyticsKit/AnalyticsKitLogger.h>
+#include <Platform/Core/Utf8.h>
 #include <AnalyticsKit/AnalyticsKitManagerImpl.h>
 #include <AnalyticsKit/AnalyticsKitObserver.h>
 #include <AnalyticsKit/AnalyticsKitPayloadInjector.h>
@@ -213,8 +214,9 @@ platform::Task<Event> AnalyticsKitManagerImpl::makeEvent(std::string type, std::
   event.osVersion = fields.osVersion;
   event.osName = fields.osName;
   event.screenDensity = formatScreenDensity(fields.nativeScale);
-  event.eventType = validUtf8(type);
-  event.value = validUtf8(value);
+  // Stored and sent as JSON, so the phone's strings (always valid UTF-8) are what they become.
+  event.eventType = platform::replacingInvalidUtf8(type);
+  event.value = platform::replacingInvalidUtf8(value);
   event.emittingAppVersion = configuration_.appVersion;
   co_return event;
 }

@@ -84,13 +84,3 @@ std::string formatScreenDensity(double scale) {
 }
 
 }  // namespace orvik::analytics
-
-namespace orvik::analytics {
-
-std::string validUtf8(std::string_view text) {
-  const std::string quoted =
-      nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  return nlohmann::json::parse(quoted).get<std::string>();
-}
-
-}  // namespace orvik::analytics

@@ -44,8 +44,3 @@ void from_json(const nlohmann::json& json, Event& event);
 std::string formatScreenDensity(double scale);
 
 }  // namespace orvik::analytics
-
-namespace orvik::analytics {
-/// `text` with every ill-formed UTF-8 sequence replaced by U+FFFD, as the phone's strings are.
-std::string validUtf8(std::string_view text);
-}  // namespace orvik::analytics

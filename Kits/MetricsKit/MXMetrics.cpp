@@ -1,4 +1,5 @@
 #include <AnalyticsKit/Event.h>
+#include <Platform/Core/Utf8.h>
 #include <MetricsKit/MXMetrics.h>
 #include <MetricsKit/MetricsLogger.h>
 #include <Platform/Core/Clock.h>
@@ -87,7 +88,7 @@ platform::Task<void> MXMetrics::sendMXPayload(PayloadType type, std::string payl
   const analytics::DeviceFields fields = co_await deviceFields_();
   MXMetricEvent event;
   event.eventType = type;
-  event.value = analytics::validUtf8(payload);
+  event.value = platform::replacingInvalidUtf8(payload);
   event.localTsMillis =
       std::chrono::duration_cast<std::chrono::milliseconds>(platform::Clock::shared().now().time_since_epoch()).count();
   event.vendorId = fields.vendorId;

@@ -136,10 +136,5 @@ TEST(EventModel, DescriptionListsEveryFieldWithNilForAbsentOnes) {
   EXPECT_NE(text.find("\nvendorId: nil\n"), std::string::npos);
 }
 
-TEST(EventModel, IllFormedUtf8IsReplaced) {
-  EXPECT_EQ(validUtf8("ok"), "ok");
-  EXPECT_EQ(validUtf8(std::string("a\xff") + "b"), "a\xEF\xBF\xBD" "b");
-}
-
 }  // namespace
 }  // namespace orvik::analytics

@@ -1,5 +1,6 @@
 #include <Platform/Core/Json.h>
 #include <Platform/Core/JsonAppend.h>
+#include <Platform/Core/Utf8.h>
 
 #include <nlohmann/json.hpp>
 
@@ -40,6 +41,12 @@ TEST(JsonWriteTests, RefusesStringsThatAreNotUtf8) {
   for (const auto* bad : {"\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF5\x80\x80\x80", "a\x80z", "\xE2\x82"}) {
     EXPECT_THROW(write(nlohmann::json(std::string(bad))), JsonError) << bad;
   }
+}
+
+TEST(JsonWriteTests, IllFormedUtf8IsReplacedAndValidTextKept) {
+  EXPECT_EQ(platform::replacingInvalidUtf8("ok \xC3\xA9"), "ok \xC3\xA9");
+  EXPECT_EQ(platform::replacingInvalidUtf8(std::string("a\xff") + "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(platform::replacingInvalidUtf8(""), "");
 }
 
 TEST(JsonWriteTests, WritesNumbersInShortestRoundTripForm) {
