@@ -1,6 +1,6 @@
 #pragma once
 // The label element views: `OrvikLabel`, and `TOSLabel`, whose last words are a tappable link
-// to the terms. `didTapAttributedTextInLabel` is the character hit test the link relies on.
+// to the terms (it turns touches on; labels take none). `didTapAttributedTextInLabel` is the character hit test the link relies on.
 // Main run loop.
 #include <DynamicView/AnimationParameters.h>
 #include <Platform/UI/Input/Label.h>
@@ -15,10 +15,6 @@ namespace orvik {
 
 class OrvikLabel : public platform::ui::Label, public AnimationProtocol {
  public:
-  /// Takes no touches, so words laid over a button leave its taps to it; `TOSLabel` turns
-  /// touches on for its link.
-  OrvikLabel() { setUserInteractionEnabled(false); }
-
  protected:
   platform::ui::View& animatedView() override { return *this; }
 };

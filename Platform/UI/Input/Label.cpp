@@ -6,9 +6,11 @@
 
 namespace platform::ui {
 
-Label::Label() = default;
+Label::Label() { setUserInteractionEnabled(false); }
 
-Label::Label(std::string text, TextStyle style) : text_(std::move(text)), style_(std::move(style)) {}
+Label::Label(std::string text, TextStyle style) : text_(std::move(text)), style_(std::move(style)) {
+  setUserInteractionEnabled(false);
+}
 
 void Label::changed() {
   invalidateIntrinsicContentSize();

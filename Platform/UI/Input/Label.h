@@ -1,7 +1,8 @@
 #pragma once
 // A view that shows text laid out with a TextStyle: wrapped to its width (within the style's line
 // limit), centred vertically, aligned horizontally by the style. Its intrinsic size is the text's
-// unwrapped size; `sizeThatFits` wraps to the width offered.
+// unwrapped size; `sizeThatFits` wraps to the width offered. Like an image view it takes no
+// touches unless told to, so words laid over a control leave the control its taps.
 //
 // Lives on the main run loop.
 #include <Platform/UI/Graphics/Text.h>

@@ -1,10 +1,12 @@
 // Controls: the events a tracked finger sends (down, drag inside/outside with the 70-point
 // tolerance, up inside/outside, cancel), highlighting, disabled controls, and a button's primary
-// action.
+// action; words and pictures laid over a button leave it its taps.
 #include "InputTestSupport.h"
 
 #include <Platform/UI/Input/Button.h>
 #include <Platform/UI/Input/Control.h>
+#include <Platform/UI/Input/ImageView.h>
+#include <Platform/UI/Input/Label.h>
 #include <Platform/UI/Input/PanGestureRecognizer.h>
 
 namespace platform::ui::test {
@@ -109,6 +111,38 @@ TEST_F(InputControlTest, DisabledControlPassesTouchesOnAndRepeatTapsAreMarked) {
   advance(0.1);
   tap(3, {150, 125});
   EXPECT_EQ(log.names, (std::vector<std::string>{"down", "up-in", "primary", "down", "repeat", "up-in", "primary"}));
+}
+
+TEST_F(InputControlTest, WordsAndPicturesLaidOverAButtonLeaveItItsTaps) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<View> cover;
+    bool coverTakesTouches;
+    bool buttonTapped;
+  };
+  const Case cases[] = {
+      {"label", View::make<Label>("Continue"), false, true},
+      {"image view", View::make<ImageView>(), false, true},
+      {"label told to take touches", View::make<Label>("Terms"), true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto root = View::make(Rect{0, 0, 320, 480});
+    auto button = View::make<Button>("");
+    button->setFrame({100, 100, 100, 50});
+    root->addSubview(button);
+    c.cover->setFrame({100, 100, 100, 50});
+    if (c.coverTakesTouches) c.cover->setUserInteractionEnabled(true);
+    root->addSubview(c.cover);
+    auto window = showWindow(root);
+    int taps = 0;
+    button->addAction(ControlEvent::TouchUpInside, [&](Control&) { ++taps; });
+
+    tap(1, {150, 125});
+    EXPECT_EQ(taps, c.buttonTapped ? 1 : 0);
+    window->setHidden(true);
+    advance(1);
+  }
 }
 
 TEST_F(InputControlTest, RemovedActionsStopRunning) {
