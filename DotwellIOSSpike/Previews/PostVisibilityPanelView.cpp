@@ -57,7 +57,8 @@ decl::AnyView PostVisibilityPanelView::body() const {
                                    .font(AppFont::appRounded(13 * s, FontWeight::Medium))
                                    .foregroundColor(palette::ink().withAlpha(0.6))
                                    .fixedSize(false, true)},
-                              2 * s, decl::HorizontalAlignment::Leading);
+                              2 * s, decl::HorizontalAlignment::Leading)
+                     .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .alignment = decl::Alignment::leading()});
     auto label = decl::HStack({decl::AnyView(decl::Image::system(c.icon))
                                    .font(platform::ui::Font::system(20, FontWeight::Semibold))
                                    .foregroundColor(palette::blue())

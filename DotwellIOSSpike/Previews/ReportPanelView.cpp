@@ -153,7 +153,8 @@ decl::AnyView ReportPanelView::body() const {
     const bool chosen = *selected == reason;
     auto label = decl::HStack({decl::Text(OverlayStrings::localized(titleKey(reason)))
                                    .font(AppFont::appRounded(16 * s, FontWeight::Semibold))
-                                   .foregroundColor(palette::ink()),
+                                   .foregroundColor(palette::ink())
+                                   .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .alignment = decl::Alignment::leading()}),
                                decl::Spacer(8 * s), postPanelChoiceMark(chosen)},
                               12 * s)
                      .padding(decl::Edges::vertical(), 12 * s)
