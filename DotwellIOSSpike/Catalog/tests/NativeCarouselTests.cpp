@@ -6,6 +6,7 @@
 #include <Catalog/NativeCarousel.h>
 
 #include <Platform/TestSupport/TestLoop.h>
+#include <Platform/UI/Declarative/Button.h>
 #include <Platform/UI/Declarative/HostingView.h>
 #include <Platform/UI/Declarative/Node.h>
 #include <Platform/UI/Declarative/Stack.h>
@@ -32,6 +33,7 @@ struct CarouselScript {
   int pages = 2;
   std::int64_t revision = 0;
   std::string label = "A";
+  int taps = 0;
   std::optional<decl::Binding<std::int64_t>> position;
   std::optional<decl::Binding<bool>> interacting;
 };
@@ -55,8 +57,11 @@ struct CarouselHarness : decl::View<CarouselHarness> {
                                        .contentRevision = script->revision,
                                        .position = position.binding(),
                                        .isUserInteracting = interacting.binding(),
-                                       .card = [label = script->label, pages](std::int64_t item) {
-                                         return decl::AnyView(decl::Text(label + std::to_string(carouselPageIndex(item, std::max(pages, 1)))));
+                                       .card = [script = script, label = script->label, pages](std::int64_t item) {
+                                         return decl::AnyView(decl::Button([script] { ++script->taps; },
+                                                                           decl::Text(label + std::to_string(carouselPageIndex(item, std::max(pages, 1))))
+                                                                               .frame(decl::FrameBounds{.maxWidth = decl::kInfinity,
+                                                                                                        .maxHeight = decl::kInfinity})));
                                        }};
     return decl::VStack({decl::AnyView(NativeCarousel(std::move(values), {.horizontal = (375 - kCard) / 2, .vertical = 8})).frame(375, 116),
                          decl::Spacer()},
@@ -116,6 +121,9 @@ TEST_F(NativeCarouselTest, PlacesTheBoundItemFirstAndSwipesMoveOneCardAtMost) {
   show();
   EXPECT_DOUBLE_EQ(centredItem(), 10000);
   EXPECT_TRUE(centreShows("A0"));
+  driver.tap(centre());
+  driver.advance(0.2);
+  EXPECT_EQ(script->taps, 1) << "a tap reaches the card";
   struct Case {
     const char* name;
     double dx, seconds;
@@ -135,6 +143,7 @@ TEST_F(NativeCarouselTest, PlacesTheBoundItemFirstAndSwipesMoveOneCardAtMost) {
     EXPECT_DOUBLE_EQ(centredItem(), static_cast<double>(before + c.move)) << c.name;
     EXPECT_FALSE(script->interacting->get()) << c.name << ": interaction ends when the strip settles";
   }
+  EXPECT_EQ(script->taps, 1) << "a swipe taps no card";
 }
 
 TEST_F(NativeCarouselTest, ScrollsThatSettleNearAnEndJumpToTheSameCardNearTheMiddle) {
