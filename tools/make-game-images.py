@@ -23,6 +23,12 @@ The tool row's images:
 - category_magic.png: quick clear: a violet sparkle with a smaller one.
 - expand.png and collapse.png (template): four corner arrows pointing out, or in.
 
+The drawing detail sheet's buttons (template):
+- bookmark_on.png: a filled bookmark ribbon with a notch cut into its foot.
+- bookmark_off.png: the same ribbon as an outline.
+- restart.png: a circular arrow turning clockwise, its head at the top.
+- options.png: three dots in a row.
+
 Shapes are rasterised with 4 x 4 supersampling at 96 x 96 pixels (32 points at scale 3).
 Run from the repository root:
     python3 tools/make-game-images.py
@@ -250,6 +256,37 @@ def corner_arrows(outward):
     return template(strokes(segments, 8))
 
 
+def bookmark(filled):
+    # A ribbon 52 wide and 76 high, a notch rising 22 into its foot.
+    def ribbon(inset):
+        left, right, top, foot, notch = 22 + inset, 74 - inset, 10 + inset, 86 - inset * 1.6, 64 - inset * 0.4
+        def inside(x, y):
+            if not (left <= x <= right and top <= y <= foot):
+                return False
+            # Below the notch's apex the foot is two legs meeting the centre line at the apex.
+            return y <= notch + (foot - notch) * abs(x - 48) / ((right - left) / 2)
+        return inside
+    outer = ribbon(0)
+    if filled:
+        return template(outer)
+    inner = ribbon(8)
+    return template(lambda x, y: outer(x, y) and not inner(x, y))
+
+
+def restart():
+    # Three quarters of a ring from the top round to the left, with the arrow head at its start.
+    def ring(x, y):
+        r = math.hypot(x - 48, y - 50)
+        angle = math.degrees(math.atan2(y - 50, x - 48))  # 0 to the right, 90 down
+        return 26 <= r <= 36 and not (-150 < angle < -90)
+    head = polygon([(50, 2), (70, 20), (50, 38)])
+    return template(lambda x, y: ring(x, y) or head(x, y))
+
+
+def options():
+    return template(lambda x, y: any(math.hypot(x - cx, y - 48) <= 9 for cx in (18, 48, 78)))
+
+
 def main():
     write_png("arrow.png", arrow())
     write_png("settings.png", settings())
@@ -265,6 +302,10 @@ def main():
     write_png("category_magic.png", category_magic())
     write_png("expand.png", corner_arrows(True))
     write_png("collapse.png", corner_arrows(False))
+    write_png("bookmark_on.png", bookmark(True))
+    write_png("bookmark_off.png", bookmark(False))
+    write_png("restart.png", restart())
+    write_png("options.png", options())
     for family, number in TRACKS:
         write_png(f"music_{family}_{number}.png", track_icon(family, number))
 

@@ -16,6 +16,8 @@
 - gift.png (template): a small gift box for the milestone markers and the star reward badge.
 - pixel_heart.png: a red heart drawn in pixel steps on the milestone explanation's card.
 - achievement_reward_star.png (template): the five-pointed star that flies to the star reward bar.
+- trophy.png, streak.png: the catalog header's counters: a golden cup with two handles on a
+  stepped foot, and the burning streak flame.
 - ach_<book|rozudovezid|creator|login|streak|pixels|share>.png: the achievement badges' icons: a
   book, a small pixel picture, a pencil, a calendar, a flame, a pixel heart and a share arrow.
 
@@ -212,7 +214,20 @@ def badge_share():
     return shapes.layered(SIZE, [((28, 176, 246), box), ((88, 204, 2), shaft), ((88, 204, 2), head)])
 
 
+def trophy():
+    cup = lambda x, y: 12 <= y <= 50 and abs(x - 48) <= 26 - max(0, y - 30) * 0.55 if y <= 50 else False
+    bowl = lambda x, y: cup(x, y) or math.hypot(x - 48, y - 38) <= 20 and y >= 38
+    handles = lambda x, y: 10 <= y <= 40 and 8 <= abs(math.hypot(abs(x - 48) - 26, y - 24) - 0) <= 13 and abs(x - 48) >= 22
+    stem = lambda x, y: abs(x - 48) <= 5 and 54 <= y <= 72
+    foot = game.rounded_rect(28, 70, 68, 86, 4)
+    shine = lambda x, y: bowl(x, y) and 30 <= x <= 36 and 16 <= y <= 40
+    return shapes.layered(SIZE, [((213, 150, 0), handles), ((247, 193, 0), bowl), ((213, 150, 0), stem),
+                                 ((160, 94, 40), foot), ((255, 226, 110), shine)])
+
+
 def main():
+    write_png("trophy.png", trophy())
+    write_png("streak.png", streak_flame((255, 150, 0), (255, 200, 0), (255, 240, 160)))
     write_png("coins_1.png", coins_1())
     write_png("rewarded_video.png", rewarded_video())
     write_png("tutorial_finger.png", tutorial_finger())

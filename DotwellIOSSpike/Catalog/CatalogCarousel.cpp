@@ -1,13 +1,13 @@
 #include <Catalog/CatalogCarousel.h>
 
-#include <Catalog/CatalogLoopingCarousel.h>
+#include <Catalog/NativeCarousel.h>
 
 #include <Theme/AppFont.h>
 
 #include <Platform/Core/Clock.h>
 #include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/Button.h>
-#include <Platform/UI/Declarative/Gesture.h>
+#include <Platform/UI/Declarative/Hosted.h>
 #include <Platform/UI/Declarative/Shape.h>
 #include <Platform/UI/Declarative/Stack.h>
 #include <Platform/UI/Declarative/Text.h>
@@ -121,12 +121,8 @@ platform::Task<void> runCarouselAdvance(decl::State<std::int64_t> position, decl
 
 }  // namespace
 
-decl::AnyView CatalogCarousel::body() const {
-  const double s = *ds;
+decl::AnyView CatalogCarousel::card(int page, double s) const {
   const auto text = [this](std::string_view key) { return localized ? localized(key) : std::string(key); };
-  const int pages = pageCount();
-  const int page = carouselPageIndex(*currentPosition, pages);
-
   decl::AnyView card;
   if (shortEvent && page == 0) {
     const auto bg = parseCarouselColor(shortEvent->bgHex);
@@ -182,6 +178,34 @@ decl::AnyView CatalogCarousel::body() const {
                               decl::Alignment::trailing());
     card = decl::Button(onDaily, framed).accessibilityIdentifier("catalog.carousel.daily");
   }
+  return card.frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .maxHeight = decl::kInfinity});
+}
+
+std::int64_t CatalogCarousel::contentRevision() const {
+  // The content as it is now; images count by identity (a new image of the same picture is new
+  // content). Compared only with the previous value in this process.
+  std::size_t seed = 0;
+  const auto mix = [&seed](std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2); };
+  mix(shortEvent ? 1 : 0);
+  if (shortEvent) {
+    const std::hash<std::string> text;
+    for (const auto* field : {&shortEvent->id, &shortEvent->title, &shortEvent->thumbnailPostId, &shortEvent->rewardPostId, &shortEvent->bgHex})
+      mix(text(*field));
+    for (const auto& id : shortEvent->postIds) mix(text(id));
+    mix(static_cast<std::size_t>(shortEvent->startDate.time_since_epoch().count()));
+    mix(static_cast<std::size_t>(shortEvent->endDate.time_since_epoch().count()));
+  }
+  for (const auto* image : {&dailyArt, &shortEventThumb}) {
+    mix(*image ? 1 : 0);
+    if (*image) mix(std::hash<const void*>{}((*image)->sharedBitmap().get()));
+  }
+  return static_cast<std::int64_t>(seed);
+}
+
+decl::AnyView CatalogCarousel::body() const {
+  const double s = *ds;
+  const int pages = pageCount();
+  const int page = carouselPageIndex(*currentPosition, pages);
 
   std::vector<decl::AnyView> capsules;
   for (int i = 0; i < pages; ++i)
@@ -193,29 +217,24 @@ decl::AnyView CatalogCarousel::body() const {
   auto advance = [position = currentPosition, interacting = isUserInteracting, enabled = autoAdvanceEnabled, pages] {
     return runCarouselAdvance(position, interacting, enabled, pages);
   };
-  auto row = card.frame(343 * s, 114 * s).offset(*dragOffset, 0).padding(decl::Edges::vertical(), 8 * s);
-  if (pages > 1) {
-    // A swipe moves one card at most; the item it settles on is re-centred near the middle of the
-    // run, so the carousel never reaches an end.
-    const LoopingCarouselGeometry geometry{.itemCount = 2 * kMidpoint + 1, .pageCount = pages, .midpoint = kMidpoint,
-                                           .cardWidth = 343 * s, .spacing = 16 * s};
-    auto drag = decl::DragGesture{}
-                    .onChanged([interacting = isUserInteracting, offsetState = dragOffset](const decl::DragValue& value) {
-                      if (!*interacting) interacting.set(true);
-                      offsetState.set(value.translation.width);
-                    })
-                    .onEnded([geometry, position = currentPosition, interacting = isUserInteracting,
-                              offsetState = dragOffset](const decl::DragValue& value) {
-                      const auto start = geometry.clamp(*position);
-                      const auto target = geometry.dragTarget(start, value.translation.width, value.velocity.width / 1000.0);
-                      decl::withAnimation(decl::Animation::easeOut(0.25), [&] {
-                        offsetState.set(0);
-                        position.set(geometry.recentered(target));
-                      });
-                      interacting.set(false);
-                    });
-    row = row.contentShape(decl::AnyShape(decl::Rectangle())).simultaneousGesture(drag.erased());
-  }
+  // The row takes the width offered; the card is at most 343 wide and keeps 16 on either side.
+  const auto self = *this;
+  auto row = decl::GeometryReader([self, pages, s](const decl::GeometryProxy& proxy) {
+    const double width = proxy.size().width;
+    const double cardWidth = std::min(343 * s, width - 32 * s);
+    NativeCarouselConfiguration values{.itemCount = pages > 1 ? 2 * kMidpoint + 1 : 1,
+                                       .pageCount = pages,
+                                       .midpoint = kMidpoint,
+                                       .cardSize = {cardWidth, 114 * s},
+                                       .spacing = 16 * s,
+                                       .designScale = s,
+                                       .contentRevision = self.contentRevision(),
+                                       .position = self.currentPosition.binding(),
+                                       .isUserInteracting = self.isUserInteracting.binding(),
+                                       .card = [self, pages, s](std::int64_t item) { return self.card(carouselPageIndex(item, pages), s); }};
+    return decl::AnyView(NativeCarousel(std::move(values), {.horizontal = std::max(0.0, (width - cardWidth) / 2), .vertical = 8 * s}));
+  });
+  row = row.frame(decl::FrameBounds{.maxWidth = decl::kInfinity}).frame(std::nullopt, 114 * s + 16 * s);
   return decl::VStack({row, indicator}, 8 * s)
       .accessibilityIdentifier("catalog.carousel")
       .onChange(pages, std::function<void(const int&, const int&)>([position = currentPosition](const int&, const int& now) {

@@ -1,8 +1,8 @@
 #pragma once
 // The carousel at the top of the catalog: a card for today's daily picture and, while an event
-// runs, a card for the event (first). The cards advance every 3 seconds while the user leaves
-// them alone and the catalog allows it; capsules under them mark the current card; a tap sends
-// "carousel_clicked" and runs the card's action.
+// runs, a card for the event (first), on the looping `NativeCarousel`. The cards advance every 3
+// seconds while the user leaves them alone and the catalog allows it; capsules under them mark the
+// current card; a tap sends "carousel_clicked" and runs the card's action.
 //
 // Event colours expand a 3-digit "#RGB" by doubling each digit, as drawing colours do, so "#FFF"
 // is white (not the blue 0x000FFF a plain hexadecimal scan would give).
@@ -50,8 +50,6 @@ struct CatalogCarousel : platform::ui::decl::View<CatalogCarousel> {
   std::function<std::string(std::string_view)> localized;
   platform::ui::decl::State<std::int64_t> currentPosition{kMidpoint};
   platform::ui::decl::State<bool> isUserInteracting{false};
-  /// How far the finger has moved the card during a drag.
-  platform::ui::decl::State<double> dragOffset{0};
   platform::ui::decl::Environment<platform::ui::decl::DesignScaleKey> ds;
 
   CatalogCarousel(std::optional<platform::ui::Image> dailyArt, std::optional<ShortEvent> shortEvent,
@@ -66,6 +64,10 @@ struct CatalogCarousel : platform::ui::decl::View<CatalogCarousel> {
         localized(std::move(localized)) {}
 
   int pageCount() const { return shortEvent ? 2 : 1; }
+  /// The card of a page (the event first while one runs), at design scale `s`.
+  platform::ui::decl::AnyView card(int page, double s) const;
+  /// Changes whenever the cards' content does (the event, and the images by identity).
+  std::int64_t contentRevision() const;
   platform::ui::decl::AnyView body() const;
 };
 

@@ -3,7 +3,7 @@
 // which item i shows page (i − midpoint) mod pages; a swipe moves at most one card (past 16 % of
 // the card's width, or faster than 0.18 points per millisecond); and a scroll that settles within
 // four pages of either end jumps, unanimated, to the item near the middle that shows the same
-// card, so the ends are never reached. Pure functions; the view applies them.
+// card, so the ends are never reached. Pure functions; `NativeCarousel` applies them.
 #include <cstdint>
 
 namespace dotwell {

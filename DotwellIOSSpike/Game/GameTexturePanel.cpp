@@ -7,6 +7,7 @@
 #include <BoardModel/TileTextureDef.h>
 #include <Overlay/AdaptivePanelShape.h>
 #include <Overlay/NavBackButton.h>
+#include <Overlay/OverlayPalette.h>
 #include <Overlay/OverlayStrings.h>
 #include <Overlay/PixelCustomButton.h>
 #include <Overlay/PressStyles.h>
@@ -41,11 +42,6 @@ namespace {
 
 constexpr double kSheetInfinity = std::numeric_limits<double>::infinity();
 constexpr const char* kTexturePanelSpace = "texturePanelTutorial";
-const Color kPanelInk = Color::rgb(75, 75, 75);
-const Color kPanelAccent = Color::rgb(28, 176, 246);
-const Color kPanelAccentLip = Color::rgb(23, 152, 213);
-const Color kPanelRowGrey = Color::rgb(229, 229, 229);
-const Color kPanelOutline = Color::rgb(227, 227, 227);
 
 struct TextureTutorialButtonFrameKey {
   using Value = Rect;
@@ -141,7 +137,7 @@ decl::AnyView IngameBottomSheetOverlay::body() const {
                             .environment<ScreenSizeKey>(screen)
                             .frame(size.width, size.height)
                             .background(shape.fill(Color::whiteColor()))
-                            .overlay(shape.stroke(kPanelOutline, outline))
+                            .overlay(shape.stroke(palette::outlineGrey(), outline))
                             .clipShape(shape)
                             .offset(0, isVisible ? 0 : proxy.size().height + 32 * p);
            return decl::ZStack({scrim, sheet}, tablet ? decl::Alignment() : decl::Alignment::bottom());
@@ -182,8 +178,8 @@ decl::AnyView TexturePanel::body() const {
   auto header = decl::VStack(
       {decl::Text(OverlayStrings::localized("ingame_pixel_style_title"))
            .font(AppFont::appRounded(22 * p, platform::ui::FontWeight::Bold))
-           .foregroundColor(kPanelInk),
-       decl::HStack({decl::AnyView(NavCloseButton(kPanelInk, [closeAction, tutorial] {
+           .foregroundColor(palette::ink()),
+       decl::HStack({decl::AnyView(NavCloseButton(palette::ink(), [closeAction, tutorial] {
                                      if (!tutorial && closeAction) closeAction();
                                    }))
                          .disabled(tutorial)
@@ -200,9 +196,9 @@ decl::AnyView TexturePanel::body() const {
     const bool inUse = i == selected;
     decl::AnyView trailing = inUse ? decl::Text(OverlayStrings::localized("ingame_in_use"))
                                          .font(AppFont::appRounded(15 * p, platform::ui::FontWeight::Heavy))
-                                         .foregroundColor(kPanelAccent)
+                                         .foregroundColor(palette::blue())
                                          .frame(92 * p, 40 * p)
-                                         .background(decl::RoundedRectangle(12.67 * p).fill(kPanelAccent.withAlpha(0.2)))
+                                         .background(decl::RoundedRectangle(12.67 * p).fill(palette::blue().withAlpha(0.2)))
                                    : decl::Text(upperCasedText(OverlayStrings::localized("ingame_background_sound_use")))
                                          .font(AppFont::appRounded(15 * p, platform::ui::FontWeight::Bold))
                                          .foregroundColor(Color::whiteColor())
@@ -210,19 +206,19 @@ decl::AnyView TexturePanel::body() const {
                                          .minimumScaleFactor(0.6)
                                          .frame(92 * p, 40 * p)
                                          .background(ThreeDButtonBackground(
-                                             {.fill = kPanelAccent, .lip = kPanelAccentLip, .radius = 12.67, .lipDrop = 4}));
+                                             {.fill = palette::blue(), .lip = palette::blueLip(), .radius = 12.67, .lipDrop = 4}));
     if (tutorial && i == gems) {
       trailing = trailing.background(decl::GeometryReader([](const decl::GeometryProxy& proxy) {
         return decl::AnyView(Color::clear()).preference<TextureTutorialButtonFrameKey>(proxy.frame(decl::CoordinateSpace::named(kTexturePanelSpace)));
       }));
     }
-    const Color outline = inUse ? kPanelAccent : kPanelRowGrey;
+    const Color outline = inUse ? palette::blue() : palette::borderGrey();
     platform::ui::StrokeStyle border;
     border.width = 2 * p;
     auto label = decl::HStack({texturePreview(i, p),
                                decl::Text(OverlayStrings::localized("pixel_" + std::string(all[idx].id)))
                                    .font(AppFont::appRounded(17 * p, platform::ui::FontWeight::Bold))
-                                   .foregroundColor(kPanelInk)
+                                   .foregroundColor(palette::ink())
                                    .lineLimit(1),
                                decl::Spacer(), trailing},
                               10 * p)

@@ -1,10 +1,9 @@
 #pragma once
 // What the drawing detail sheet asks of the rest of the app: whether a drawing is locked or
 // secret, bookmarks, the rewarded video that unlocks a drawing, the pixel editor and its drafts,
-// the signed-in profile, achievements, baby mode, and the report and visibility panels. The app
-// installs its implementation at start; until then (and in tests that install none) the neutral
-// one answers: every drawing playable, nothing secret or bookmarked, no drafts, no profile, no
-// rewarded video.
+// the signed-in profile, achievements and baby mode. The app installs its implementation at
+// start; until then (and in tests that install none) the neutral one answers: every drawing
+// playable, nothing secret or bookmarked, no drafts, no profile, no rewarded video.
 //
 // Save records, the community bridge, analytics, toasts, haptics and the share sheet are reached
 // directly (their own seams).
@@ -118,23 +117,6 @@ class DrawingPreviewServices {
   virtual void incrementAchievement(std::string_view achievementId, std::int64_t amount) {
     (void)achievementId;
     (void)amount;
-  }
-
-  // ---- Panels --------------------------------------------------------------------------------
-  /// The report panel for another player's post; none: a plain card with a close button.
-  virtual std::optional<platform::ui::decl::AnyView> reportPanel(const std::string& postLocalId,
-                                                                 std::function<void()> onClose) {
-    (void)postLocalId;
-    (void)onClose;
-    return std::nullopt;
-  }
-  /// The visibility panel of the player's own post; none: the sheet's own two-choice card.
-  virtual std::optional<platform::ui::decl::AnyView> visibilityPanel(bool published, std::function<void(bool)> onChange,
-                                                                     std::function<void()> onClose) {
-    (void)published;
-    (void)onChange;
-    (void)onClose;
-    return std::nullopt;
   }
 };
 

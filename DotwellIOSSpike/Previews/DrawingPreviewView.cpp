@@ -1,9 +1,11 @@
 #include <Previews/DrawingPreviewView.h>
 
 #include <Previews/AnimatedDrawingPreview.h>
+#include <Previews/PostVisibilityPanelView.h>
 #include <Previews/PreviewContentAdapters.h>
 #include <Previews/PreviewSaveRecords.h>
 #include <Previews/PreviewsLog.h>
+#include <Previews/ReportPanelView.h>
 
 #include <BoardModel/TileTextureDef.h>
 #include <Content/Analytics.h>
@@ -554,44 +556,20 @@ decl::AnyView DrawingPreviewView::restartCard() const {
 
 decl::AnyView DrawingPreviewView::panels(const Derived& d) const {
   std::vector<decl::AnyView> shown;
-  const auto services = DrawingPreviewServices::shared();
-  const auto plainCard = [](decl::AnyView content, std::function<void()> onClose, const char* id) {
-    const decl::RoundedRectangle frame18(18);
-    auto card = decl::VStack({decl::HStack({decl::Spacer(), NavCloseButton(kSheetGrey, onClose)}), content}, 8)
-                    .padding(16)
-                    .frame(343, std::nullopt)
-                    .background(lipCard(frame18, 2));
-    auto dim = decl::Rectangle().fill(Color{0, 0, 0, 0.2}).ignoresSafeArea().onTapGesture(onClose);
-    return decl::ZStack({dim, card}).accessibilityIdentifier(id);
-  };
   if (*showReport && post.local_id) {
-    auto onClose = [flag = showReport] { flag.set(false); };
-    auto panel = services->reportPanel(*post.local_id, onClose);
-    shown.push_back((panel ? *panel : plainCard(sheetGap(60), onClose, "preview.report")).transition(decl::Transition::opacity()).zIndex(3));
+    shown.push_back(decl::AnyView(ReportPanelView(*post.local_id, [flag = showReport] { flag.set(false); }))
+                        .transition(decl::Transition::opacity())
+                        .zIndex(3));
   }
   if (*showVisibility && d.ownPost) {
     const bool stored = d.ownPost->status == PixelPostStatus::published;
     const bool published = eyePublished->value_or(stored);
-    auto onClose = [flag = showVisibility] { flag.set(false); };
     auto onChange = [sheet = *this, published](bool choice) {
       if (choice != published) sheet.changeVisibility(choice, published);
     };
-    auto panel = services->visibilityPanel(published, onChange, onClose);
-    if (!panel) {
-      const auto choice = [&](bool value, std::string_view key, const char* id) {
-        return decl::AnyView(PixelButton({.variant = value == published ? PixelButtonVariant::main : PixelButtonVariant::white,
-                                          .fontSize = 17, .radius = 12},
-                                         [onChange, value] { onChange(value); },
-                                         decl::Text(sheetText(key)).frame(decl::FrameBounds{.maxWidth = decl::kInfinity}).frame(std::nullopt, 40)))
-            .environment<DesignScaleKey>(1.0)
-            .accessibilityIdentifier(id);
-      };
-      panel = plainCard(decl::VStack({choice(true, "post_visibility_public", "preview.visibility.public"),
-                                      choice(false, "post_visibility_private", "preview.visibility.private")},
-                                     8),
-                        onClose, "preview.visibility");
-    }
-    shown.push_back(panel->transition(decl::Transition::opacity()).zIndex(3));
+    shown.push_back(decl::AnyView(PostVisibilityPanelView(published, onChange, [flag = showVisibility] { flag.set(false); }))
+                        .transition(decl::Transition::opacity())
+                        .zIndex(3));
   }
   return decl::ZStack(std::move(shown));
 }

@@ -6,6 +6,7 @@
 #include <Overlay/AdaptivePanelShape.h>
 #include <Overlay/BannerSlot.h>
 #include <Overlay/ColorMarkup.h>
+#include <Overlay/OverlayPalette.h>
 #include <Overlay/OverlayStrings.h>
 #include <Overlay/PhaseCycle.h>
 #include <Overlay/PixelButton.h>
@@ -43,10 +44,6 @@ namespace {
 
 constexpr double kMilestoneInfinity = std::numeric_limits<double>::infinity();
 const Color kMilestoneGreen = Color::rgb(88, 204, 0);
-const Color kMilestoneGrey = Color::rgb(229, 229, 229);
-const Color kMilestoneDarkGrey = Color::rgb(75, 75, 75);
-const Color kMilestoneMidGrey = Color::rgb(177, 177, 177);
-const Color kMilestoneIconGrey = Color::rgb(175, 175, 175);
 const Color kMilestoneLastOutline = Color::rgb(81, 184, 2);
 const Color kMilestoneLastGreyFill = Color::rgb(224, 224, 224);
 const Color kMilestoneLastGreyOutline = Color::rgb(212, 212, 212);
@@ -64,7 +61,7 @@ decl::AnyView milestoneTemplateIcon(const std::string& name, double side, Color 
 }
 
 decl::AnyView milestoneHeaderButton(decl::AnyView icon, std::function<void()> action, double d, std::string identifier) {
-  auto label = std::move(icon).foregroundColor(kMilestoneDarkGrey).frame(44 * d, 44 * d).contentShape(decl::AnyShape(decl::Rectangle()));
+  auto label = std::move(icon).foregroundColor(palette::ink()).frame(44 * d, 44 * d).contentShape(decl::AnyShape(decl::Rectangle()));
   return decl::Button(std::move(action), std::move(label))
       .buttonStyle(std::make_shared<const HapticCompositeFadeStyle>())
       .accessibilityIdentifier(std::move(identifier));
@@ -73,7 +70,7 @@ decl::AnyView milestoneHeaderButton(decl::AnyView icon, std::function<void()> ac
 // The bar with its markers and chests; `width` is the bar's width in points.
 decl::AnyView milestoneProgressBar(const MilestonePanelLook& look, double width, double d) {
   std::vector<decl::AnyView> layers;
-  layers.push_back(decl::AnyView(decl::Capsule().fill(kMilestoneGrey)).frame(width, 25 * d));
+  layers.push_back(decl::AnyView(decl::Capsule().fill(palette::borderGrey())).frame(width, 25 * d));
   const double fill = look.fill();
   if (fill > 0)
     layers.push_back(decl::AnyView(decl::Capsule().fill(kMilestoneGreen))
@@ -83,7 +80,7 @@ decl::AnyView milestoneProgressBar(const MilestonePanelLook& look, double width,
     const bool last = k == 3;
     const bool reached = look.isReached(k);
     const double side = (last ? 39 : 31) * d;
-    Color fillColour = reached ? kMilestoneGreen : kMilestoneGrey;
+    Color fillColour = reached ? kMilestoneGreen : palette::borderGrey();
     Color stroke = Color::whiteColor();
     if (last) {
       fillColour = reached ? kMilestoneGreen : kMilestoneLastGreyFill;
@@ -92,7 +89,7 @@ decl::AnyView milestoneProgressBar(const MilestonePanelLook& look, double width,
     const double line = (last ? 3 : 2) * d;
     auto marker = decl::ZStack({decl::AnyView(decl::Circle().fill(fillColour)), decl::AnyView(decl::Circle().strokeBorder(stroke, line)),
                                 milestoneTemplateIcon(look.isCollected(k) ? "check" : "gift", (last ? 18 : 14) * d,
-                                                      reached ? Color::whiteColor() : kMilestoneIconGrey)})
+                                                      reached ? Color::whiteColor() : palette::iconGrey())})
                       .frame(side, side)
                       .accessibilityIdentifier("milestone.marker." + std::to_string(k) + (look.isCollected(k) ? ".collected" : reached ? ".reached" : ""));
     layers.push_back(std::move(marker).position(width * MilestonePanelLook::kPositions[k - 1], 12.5 * d));
@@ -124,7 +121,7 @@ decl::AnyView milestoneActionView(MilestonePanelLook::Action action, std::functi
     case MilestonePanelLook::Action::tomorrow:
       return decl::Text(OverlayStrings::localized("milestone_tomorrow_text"))
           .font(AppFont::appRounded(17 * d, FontWeight::Bold))
-          .foregroundColor(kMilestoneMidGrey)
+          .foregroundColor(palette::greyText())
           .frame(std::nullopt, 48 * d)
           .accessibilityIdentifier("milestone.tomorrow");
     case MilestonePanelLook::Action::waiting: break;
@@ -133,7 +130,7 @@ decl::AnyView milestoneActionView(MilestonePanelLook::Action action, std::functi
       .font(AppFont::appRounded(17 * d, FontWeight::Heavy))
       .foregroundColor(Color::whiteColor())
       .frame(135 * d, 44 * d)
-      .background(decl::RoundedRectangle(13 * d).fill(kMilestoneGrey))
+      .background(decl::RoundedRectangle(13 * d).fill(palette::borderGrey()))
       .allowsHitTesting(false)
       .accessibilityIdentifier("milestone.waiting");
 }
@@ -204,7 +201,7 @@ double InfoGauge::fillWidth(double value) { return std::max(8.0, (std::isfinite(
 decl::AnyView InfoGauge::body() const {
   const double d = *ds;
   std::vector<decl::AnyView> layers{
-      decl::AnyView(decl::Capsule().fill(kMilestoneGrey)).frame(260 * d, 8 * d),
+      decl::AnyView(decl::Capsule().fill(palette::borderGrey())).frame(260 * d, 8 * d),
       decl::AnyView(decl::Capsule().fill(kMilestoneGreen)).frame(fillWidth(value) * d, 8 * d).accessibilityIdentifier("milestone.info.fill"),
   };
   for (int k = 1; k <= 3; ++k) {
@@ -296,7 +293,7 @@ decl::AnyView MilestonePanelView::body() const {
   const auto unlockedState = unlocked;
   auto storeRef = store.get();
 
-  auto header = decl::HStack({milestoneHeaderButton(milestoneTemplateIcon("close", 20 * d, kMilestoneDarkGrey), close, d, "milestone.close")
+  auto header = decl::HStack({milestoneHeaderButton(milestoneTemplateIcon("close", 20 * d, palette::ink()), close, d, "milestone.close")
                                   .padding(decl::Edges::only(decl::Edge::Leading), 8 * d),
                               decl::Spacer(),
                               milestoneHeaderButton(decl::AnyView(decl::Image::system("info.circle")).font(platform::ui::Font::system(20 * d, FontWeight::Bold)),
@@ -310,10 +307,10 @@ decl::AnyView MilestonePanelView::body() const {
                     .padding(decl::Edges::only(decl::Edge::Top), 12 * d);
   auto titles = decl::VStack({decl::Text(OverlayStrings::localized("milestone_rewards_title"))
                                   .font(AppFont::appRounded(22 * d, FontWeight::Heavy))
-                                  .foregroundColor(kMilestoneDarkGrey),
+                                  .foregroundColor(palette::ink()),
                               decl::Text(OverlayStrings::localized("milestone_rewards_subtitle"))
                                   .font(AppFont::appRounded(16 * d, FontWeight::Bold))
-                                  .foregroundColor(kMilestoneMidGrey)
+                                  .foregroundColor(palette::greyText())
                                   .multilineTextAlignment(platform::ui::TextAlignment::Center)
                                   .lineLimit(2)
                                   .minimumScaleFactor(0.85)

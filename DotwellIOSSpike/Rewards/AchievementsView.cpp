@@ -2,6 +2,7 @@
 
 #include <Overlay/KitTimers.h>
 #include <Overlay/NavBackButton.h>
+#include <Overlay/OverlayPalette.h>
 #include <Overlay/OverlayStrings.h>
 #include <Overlay/PhaseCycle.h>
 #include <Overlay/PixelButton.h>
@@ -40,12 +41,6 @@ namespace {
 
 constexpr double kAchievementsInfinity = std::numeric_limits<double>::infinity();
 constexpr const char* kAchievementsSpace = "achievements-animation";
-const Color kAchievementsDarkGrey = Color::rgb(75, 75, 75);
-const Color kAchievementsBlue = Color::rgb(28, 176, 246);
-const Color kAchievementsDarkBlue = Color::rgb(23, 152, 213);
-const Color kAchievementsLightGrey = Color::rgb(227, 227, 227);
-const Color kAchievementsGreen = Color::rgb(88, 204, 2);
-const Color kAchievementsTrack = Color::rgb(229, 229, 229);
 const Color kAchievementsTextGrey = Color::rgb(76, 76, 76).withAlpha(0.6);
 const Color kAchievementsCardGrey = Color::rgb(247, 247, 247);
 
@@ -183,8 +178,8 @@ decl::AnyView achievementLevelNumber(const AchievementTileLook& look, double fon
 }
 
 decl::AnyView achievementProgressBar(const AchievementTileLook& look, double width, double height, double s) {
-  return decl::ZStack({decl::AnyView(decl::RoundedRectangle(5 * s).fill(kAchievementsTrack)).frame(width * s, height * s),
-                       decl::AnyView(decl::RoundedRectangle(5 * s).fill(kAchievementsGreen)).frame(look.progress() * width * s, height * s)},
+  return decl::ZStack({decl::AnyView(decl::RoundedRectangle(5 * s).fill(palette::borderGrey())).frame(width * s, height * s),
+                       decl::AnyView(decl::RoundedRectangle(5 * s).fill(palette::green())).frame(look.progress() * width * s, height * s)},
                       decl::Alignment::leading())
       .frame(width * s, height * s, decl::Alignment::leading());
 }
@@ -217,7 +212,7 @@ decl::AnyView achievementTile(const AchievementInfo& info, const AchievementsSta
       part(achievementLevelNumber(look, 22, 1.5, s), 48, 20, 82),
       part(decl::Text(OverlayStrings::localized(info.titleKey))
                .font(AppFont::appRounded(16 * s, FontWeight::Bold))
-               .foregroundColor(kAchievementsDarkGrey)
+               .foregroundColor(palette::ink())
                .multilineTextAlignment(platform::ui::TextAlignment::Center)
                .lineLimit(2)
                .minimumScaleFactor(0.65),
@@ -253,8 +248,8 @@ decl::AnyView starRewardCard(const AchievementsStates& st, const std::function<v
   const StarRewardLook look{.available = st.store->availableStars()};
   const double progress = look.progress();
   auto bar = decl::ZStack({decl::GeometryReader([progress, s](const decl::GeometryProxy& proxy) {
-                             return decl::ZStack({decl::AnyView(decl::RoundedRectangle(18 * s).fill(kAchievementsBlue.withAlpha(0.31))),
-                                                  decl::AnyView(decl::RoundedRectangle(18 * s).fill(kAchievementsBlue))
+                             return decl::ZStack({decl::AnyView(decl::RoundedRectangle(18 * s).fill(palette::blue().withAlpha(0.31))),
+                                                  decl::AnyView(decl::RoundedRectangle(18 * s).fill(palette::blue()))
                                                       .frame(std::max(progress * proxy.size().width, 0.0), std::nullopt)},
                                                  decl::Alignment::leading());
                            }),
@@ -278,8 +273,8 @@ decl::AnyView starRewardCard(const AchievementsStates& st, const std::function<v
                       decl::AnyView(decl::Text(achievementsUpperCased(OverlayStrings::localized("achievements_collect")))).frame(84 * s, 39 * s))
               .accessibilityIdentifier("achievements.stars.collect");
   } else {
-    end = decl::ZStack({decl::AnyView(decl::Circle().fill(kAchievementsDarkBlue)).frame(42 * s, 42 * s).offset(0, 2 * s),
-                        decl::ZStack({decl::AnyView(decl::Circle().fill(kAchievementsBlue)),
+    end = decl::ZStack({decl::AnyView(decl::Circle().fill(palette::blueLip())).frame(42 * s, 42 * s).offset(0, 2 * s),
+                        decl::ZStack({decl::AnyView(decl::Circle().fill(palette::blue())),
                                       decl::AnyView(decl::Circle().strokeBorder(kAchievementsCardGrey, 3 * s))})
                             .frame(42 * s, 42 * s),
                         decl::AnyView(decl::Circle().fill(Color::whiteColor().withAlpha(0.298))).frame(28 * s, 28 * s),
@@ -309,7 +304,7 @@ decl::AnyView achievementDetails(const AchievementInfo& info, const Achievements
       at(achievementLevelNumber(look, 33, 2.25, s), 72, 30, tablet ? 98 : 138),
       at(decl::Text(OverlayStrings::localized(info.titleKey))
              .font(AppFont::appRounded((tablet ? 34 : 33) * s, FontWeight::Bold))
-             .foregroundColor(kAchievementsDarkGrey)
+             .foregroundColor(palette::ink())
              .multilineTextAlignment(platform::ui::TextAlignment::Center)
              .lineLimit(1)
              .minimumScaleFactor(0.6),
@@ -338,7 +333,7 @@ decl::AnyView achievementDetails(const AchievementInfo& info, const Achievements
   // it lies under the parts, so their own buttons keep their taps.
   auto card = decl::ZStack({std::move(background).contentShape(decl::AnyShape(decl::Rectangle())).onTapGesture([] {}),
                             std::move(content).frame(decl::FrameBounds{.maxWidth = kAchievementsInfinity, .maxHeight = kAchievementsInfinity}),
-                            decl::AnyView(NavCloseButton(kAchievementsDarkGrey, close))
+                            decl::AnyView(NavCloseButton(palette::ink(), close))
                                 .padding(platform::ui::EdgeInsets{8 * s, 8 * s, 0, 0})
                                 .accessibilityIdentifier("achievements.details.close")},
                            decl::Alignment::topLeading())
@@ -358,7 +353,7 @@ decl::AnyView flyingAchievementStar(const AchievementStarFlight& flight, double 
                .resizable()
                .renderingMode(platform::ui::RenderingMode::Template)
                .aspectRatio(std::nullopt, decl::AspectMode::Fit)
-               .foregroundColor(kAchievementsBlue)
+               .foregroundColor(palette::blue())
                .frame(size, size)
                .scaleEffect(pose.scale)
                .rotationEffect(pose.degrees * std::numbers::pi / 180)
@@ -398,11 +393,11 @@ AchievementTileLook AchievementTileLook::of(const AchievementInfo& info, const A
 
 Color AchievementTileLook::color() const {
   switch (tint) {
-    case Tint::claimable: return kAchievementsBlue;
-    case Tint::inProgress: return kAchievementsLightGrey;
+    case Tint::claimable: return palette::blue();
+    case Tint::inProgress: return palette::outlineGrey();
     case Tint::completed: break;
   }
-  return kAchievementsGreen;
+  return palette::green();
 }
 
 double AchievementTileLook::progress() const {
@@ -484,8 +479,8 @@ decl::AnyView AchievementsView::body() const {
 
   auto header = decl::ZStack({decl::Text(OverlayStrings::localized("achievements_title"))
                                   .font(AppFont::appRounded(20 * s, FontWeight::Bold))
-                                  .foregroundColor(kAchievementsDarkGrey),
-                              decl::HStack({decl::AnyView(NavCloseButton(kAchievementsDarkGrey, close))
+                                  .foregroundColor(palette::ink()),
+                              decl::HStack({decl::AnyView(NavCloseButton(palette::ink(), close))
                                                 .padding(decl::Edges::only(decl::Edge::Leading), 8 * s)
                                                 .accessibilityIdentifier("achievements.close"),
                                             decl::Spacer(),
@@ -496,7 +491,7 @@ decl::AnyView AchievementsView::body() const {
   for (const auto& info : AchievementInfo::all())
     (AchievementTileLook::of(info, *store).inProgress ? inProgress : completed).push_back(&info);
   auto sectionTitle = [s](std::string_view key) {
-    return decl::Text(OverlayStrings::localized(key)).font(AppFont::appRounded(20 * s, FontWeight::Bold)).foregroundColor(kAchievementsDarkGrey);
+    return decl::Text(OverlayStrings::localized(key)).font(AppFont::appRounded(20 * s, FontWeight::Bold)).foregroundColor(palette::ink());
   };
   std::vector<decl::AnyView> column{starRewardCard(st, collectStarReward, *rewardSliderScale, s)};
   if (!inProgress.empty()) {

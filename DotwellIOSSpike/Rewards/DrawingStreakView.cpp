@@ -6,6 +6,7 @@
 #include <Overlay/BannerSlot.h>
 #include <Overlay/KitTimers.h>
 #include <Overlay/NavBackButton.h>
+#include <Overlay/OverlayPalette.h>
 #include <Overlay/OverlayStrings.h>
 #include <Overlay/PixelButton.h>
 #include <Overlay/PressStyles.h>
@@ -35,10 +36,6 @@ using platform::ui::Color;
 namespace {
 
 const Color kStreakOn = Color::rgb(255, 150, 0);
-const Color kStreakOff = Color::rgb(175, 175, 175);
-const Color kStreakFreeze = Color::rgb(28, 176, 246);
-const Color kStreakEmptyDay = Color::rgb(75, 75, 75);
-const Color kStreakOutline = Color::rgb(229, 229, 229);
 
 std::string streakTemplate(std::string_view key, const std::vector<std::string>& arguments) {
   std::string text = OverlayStrings::localized(key);
@@ -99,7 +96,7 @@ decl::AnyView streakRewardBadge(Color c, double d) {
 }
 
 decl::AnyView streakDayCell(const StreakCalendarDay& day, const std::array<std::string, 7>& letters, double d) {
-  Color main = kStreakEmptyDay, fill = kStreakEmptyDay.withAlpha(0.1);
+  Color main = palette::ink(), fill = palette::ink().withAlpha(0.1);
   bool checked = false;
   switch (day.dayState) {
     case StreakDayState::active:
@@ -108,8 +105,8 @@ decl::AnyView streakDayCell(const StreakCalendarDay& day, const std::array<std::
       checked = true;
       break;
     case StreakDayState::freeze:
-      main = kStreakFreeze;
-      fill = kStreakFreeze.withAlpha(0.1);
+      main = palette::blue();
+      fill = palette::blue().withAlpha(0.1);
       break;
     case StreakDayState::empty: break;
   }
@@ -125,7 +122,7 @@ decl::AnyView streakDayCell(const StreakCalendarDay& day, const std::array<std::
   }
   decl::AnyView reward = decl::AnyView(Color::clear()).frame(1, 24 * d);
   if (day.rewardState == StreakRewardState::collectable) reward = streakRewardBadge(kStreakOn, d);
-  if (day.rewardState == StreakRewardState::notCollectable) reward = streakRewardBadge(kStreakEmptyDay, d);
+  if (day.rewardState == StreakRewardState::notCollectable) reward = streakRewardBadge(palette::ink(), d);
   return decl::VStack({decl::Text(letters[letterIndex]).font(AppFont::appRounded(20 * d, platform::ui::FontWeight::Bold)).foregroundColor(main),
                        decl::ZStack(std::move(circle)), std::move(reward)},
                       6 * d)
@@ -153,7 +150,7 @@ StreakPanelLook StreakPanelLook::of(std::int64_t currentStreak, std::int64_t fre
   StreakPanelLook look;
   look.restoring = restoring;
   look.flame = restoring ? "daily_streak_freeze" : currentStreak > 0 ? "daily_streak_on" : "daily_streak_off";
-  look.numberColor = restoring ? kStreakFreeze : currentStreak >= 1 ? kStreakOn : kStreakOff;
+  look.numberColor = restoring ? palette::blue() : currentStreak >= 1 ? kStreakOn : palette::iconGrey();
   look.initialCount = restoring ? freezeCount : currentStreak;
   look.daysKey = restoring ? "daily_streak_days_missed" : "daily_streak_days";
   return look;
@@ -196,10 +193,10 @@ decl::AnyView DrawingStreakView::body() const {
   std::vector<decl::AnyView> days;
   for (const auto& day : store->calendarDays()) days.push_back(streakDayCell(day, letters, d));
   auto weekBlock = decl::VStack({decl::HStack(std::move(days), 13.5 * d),
-                                 decl::AnyView(decl::Rectangle().fill(kStreakEmptyDay.withAlpha(0.10196))).frame(339 * d, 2 * d),
+                                 decl::AnyView(decl::Rectangle().fill(palette::ink().withAlpha(0.10196))).frame(339 * d, 2 * d),
                                  decl::Text(streakPanelSubtitle(current, freezes))
                                      .font(AppFont::appRounded((look.restoring ? 16 : 19) * d, platform::ui::FontWeight::Bold))
-                                     .foregroundColor(kStreakEmptyDay)
+                                     .foregroundColor(palette::ink())
                                      .multilineTextAlignment(platform::ui::TextAlignment::Center)
                                      .fixedSize(false, true)
                                      .frame(305 * d, std::nullopt)
@@ -233,7 +230,7 @@ decl::AnyView DrawingStreakView::body() const {
              },
              decl::Text(OverlayStrings::localized("common_collect_button"))
                  .font(AppFont::appRounded(16 * d, platform::ui::FontWeight::Bold))
-                 .foregroundColor(kStreakFreeze)
+                 .foregroundColor(palette::blue())
                  .frame(343 * d, 36 * d))
              .buttonStyle(std::make_shared<const PixelPressEffectStyle>(2, true, true))
              .accessibilityIdentifier("streak.collect")},
@@ -247,7 +244,7 @@ decl::AnyView DrawingStreakView::body() const {
   const double outlineRadius = 18 * d;
   std::vector<decl::AnyView> elements{
       decl::AnyView(Color::clear()),
-      place(decl::AnyView(decl::UnevenRoundedRectangle(outlineRadius, 0, 0, outlineRadius).stroke(kStreakOutline, 2 * d))
+      place(decl::AnyView(decl::UnevenRoundedRectangle(outlineRadius, 0, 0, outlineRadius).stroke(palette::borderGrey(), 2 * d))
                 .frame(343 * d, 293 * d),
             187.5, 508.5),
       place(decl::Image(look.flame)
@@ -270,12 +267,12 @@ decl::AnyView DrawingStreakView::body() const {
       place(std::move(buttons), 187.5, look.restoring ? 625 : 603),
   };
   if (!look.restoring)
-    elements.push_back(place(decl::AnyView(NavCloseButton(kStreakEmptyDay, close)).accessibilityIdentifier("streak.close"), 30, 30));
+    elements.push_back(place(decl::AnyView(NavCloseButton(palette::ink(), close)).accessibilityIdentifier("streak.close"), 30, 30));
 
   const AdaptivePanelShape shape(tablet, 18 * d);
   auto panel = decl::ZStack(std::move(elements), decl::Alignment::topLeading())
                    .frame(375 * d, 663 * d)
-                   .background(decl::ZStack({decl::AnyView(shape.fill(Color::whiteColor())), decl::AnyView(shape.stroke(kStreakOutline, 2))}));
+                   .background(decl::ZStack({decl::AnyView(shape.fill(Color::whiteColor())), decl::AnyView(shape.stroke(palette::borderGrey(), 2))}));
   if (!tablet) panel = panel.ignoresSafeArea();
   const bool shown = *up;
   panel = tablet ? panel.scaleEffect(shown ? 1 : 0.92).opacity(shown ? 1 : 0) : panel.offset(0, shown ? 0 : 700 * d);

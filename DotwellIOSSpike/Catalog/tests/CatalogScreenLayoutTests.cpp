@@ -69,9 +69,17 @@ TEST_P(CatalogScreenLayoutTest, PillTitlesStayOnOneLine) {
 TEST_P(CatalogScreenLayoutTest, EventTitleAndRemainingTimeDoNotOverlap) {
   platform::ui::TestDriver driver(t, device());
   auto host = show(driver);
-  auto* card = host->findNode("catalog.carousel.event");
-  auto* title = host->findNode("catalog.carousel.event.title");
-  auto* remaining = host->findNode("catalog.carousel.event.remaining");
+  // The carousel's cards live in hosting views of their own inside its scroll view.
+  decl::HostingView* cards = nullptr;
+  for (auto* view : driver.findAll([](const platform::ui::View& v) {
+         const auto* h = dynamic_cast<const decl::HostingView*>(&v);
+         return h && h->findNode("catalog.carousel.event");
+       }))
+    cards = static_cast<decl::HostingView*>(view);
+  ASSERT_NE(cards, nullptr);
+  auto* card = cards->findNode("catalog.carousel.event");
+  auto* title = cards->findNode("catalog.carousel.event.title");
+  auto* remaining = cards->findNode("catalog.carousel.event.remaining");
   ASSERT_NE(card, nullptr);
   ASSERT_NE(title, nullptr);
   ASSERT_NE(remaining, nullptr);

@@ -1,11 +1,15 @@
 // The drawing detail sheet headless, over scripted services, save store and community bridge:
 // play (with the rewarded video of a locked drawing), closing once, bookmarks, the draft menu with
 // rename, duplicate and delete, archiving a project, restart, share, the eye rolling back when the
-// status update is not confirmed, the editor request, and the helpers (palette, names, scaling).
+// status update is not confirmed, the report panel (choice, send, outcome, close) and the
+// visibility panel, the editor request, and the helpers (palette, names, scaling).
 #include <Previews/DrawingPreviewView.h>
+#include <Previews/ReportPanelView.h>
 
 #include <Content/AIGenerationAnalytics.h>
 #include <Content/ProjectStore.h>
+#include <Overlay/LoadingPanel.h>
+#include <Overlay/PanelCenter.h>
 #include <Previews/PreviewGPU.h>
 
 #include <Platform/GPU/Device.h>
@@ -107,7 +111,20 @@ class SheetBridge final : public MurraBridge {
     const auto it = profiles.find(id);
     return it == profiles.end() ? DotwellProfile{} : it->second;
   }
+  std::optional<DotwellPost> postByLocalId(const std::string& id) override {
+    for (const auto& [remote, post] : posts)
+      if (post.localId == id) return post;
+    return std::nullopt;
+  }
   void executeProjectArchive(const std::string& id) override { calls.push_back("archive " + id); }
+  /// Reports take `reportSeconds` of the virtual clock and end with `reportAccepted`.
+  bool reportAccepted = true;
+  double reportSeconds = 1;
+  platform::Task<bool> reportPost(std::string postId, std::string reasonType, std::string details) override {
+    calls.push_back("report " + postId + " " + reasonType + " [" + details + "]");
+    co_await platform::sleep(std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(reportSeconds)));
+    co_return reportAccepted;
+  }
   platform::Task<bool> updatePostStatusAndWait(std::string postId, bool publish, double) override {
     calls.push_back("status " + postId + (publish ? " published" : " private"));
     co_return confirmStatus;
@@ -151,6 +168,8 @@ class DrawingPreviewSheetTest : public ::testing::Test {
     MurraBridge::setShared(nullptr);
     DrawingPreviewServices::setShared(nullptr);
     platform::system::ShareSheet::shared().reset();
+    PanelCenter::resetShared();
+    LoadingPanel::resetShared();
   }
 
   static CatalogPost drawing(std::string id) {
@@ -373,12 +392,168 @@ TEST_F(DrawingPreviewSheetTest, TheEyeShowsTheChoiceAtOnceAndRollsBackWhenNotCon
     show(drawing("d1"));
     ASSERT_TRUE(has("preview.eye.published")) << confirmed;
     tap("preview.eye");
-    tap("preview.visibility.private");
+    ASSERT_TRUE(has("visibility.everyone.selected")) << confirmed;
+    tap("visibility.onlyMe");
     EXPECT_EQ(bridge->calls, (std::vector<std::string>{"status local-d1 private"})) << confirmed;
     EXPECT_EQ(has("preview.eye.hidden"), confirmed) << confirmed;
     EXPECT_EQ(has("preview.eye.published"), !confirmed) << confirmed;
     EXPECT_EQ(reports->sent("post_visibility_status_changed"), confirmed) << confirmed;
   }
+}
+
+TEST_F(DrawingPreviewSheetTest, TheVisibilityPanelMovesItsMarkWithTheSheetAndClosesFromTheBackdrop) {
+  store->projects["d1"] = "project-1";
+  bridge->projects["project-1"] = DotwellProject{.id = "project-1", .parentPostId = std::string("remote-d1")};
+  bridge->posts["remote-d1"] = DotwellPost{.localId = "local-d1", .remoteId = "remote-d1", .authorProfileId = "me"};
+  services->me = DotwellProfile{.localId = "me", .remoteId = "me-remote"};
+  show(drawing("d1"));
+  tap("preview.eye");
+  tap("visibility.everyone.selected");  // the chosen row again: nothing to change
+  EXPECT_TRUE(bridge->calls.empty());
+  tap("visibility.onlyMe");
+  EXPECT_TRUE(has("visibility.onlyMe.selected")) << "the sheet passes the choice back";
+  EXPECT_TRUE(has("visibility.panel")) << "a choice leaves the panel open";
+  driver->tap({20, 40});  // the backdrop above the card
+  driver->advance(0.1);
+  EXPECT_TRUE(has("visibility.panel")) << "the panel goes only after its exit";
+  driver->advance(0.2);
+  EXPECT_FALSE(has("visibility.panel"));
+}
+
+/// Another player's post: the more button opens the report panel.
+class ReportPanelTest : public DrawingPreviewSheetTest {
+ protected:
+  void openReport() {
+    auto post = drawing("d1");
+    post.authorId = "author-1";
+    bridge->profiles["author-1"] = DotwellProfile{.localId = "author-1", .remoteId = "author-remote"};
+    bridge->posts["remote-d1"] = DotwellPost{.localId = "local-d1", .remoteId = "remote-d1", .drawings = {DrawingRaw{.id = "drawing-7", .difficulty = std::nullopt, .colors = {}, .matrix = {}}}};
+    show(std::move(post));
+    tap("preview.more");
+    ASSERT_TRUE(has("report.panel"));
+  }
+  bool sendEnabled() const {
+    auto* node = host->findNode("report.send");
+    return node && node->environment().get<platform::ui::decl::IsEnabledKey>();
+  }
+  /// Scrolls the list of reasons until `id` is inside it, then taps it.
+  void tapInList(std::string_view id) {
+    for (int i = 0; i < 4; ++i) {
+      auto* node = host->findNode(id);
+      auto* list = host->findNode("report.reasons");
+      ASSERT_NE(node, nullptr) << id;
+      ASSERT_NE(list, nullptr);
+      const auto row = host->windowFrame(*node);
+      const auto shown = host->windowFrame(*list);
+      if (row.minY() >= shown.minY() && row.maxY() <= shown.maxY()) break;
+      const double dy = row.maxY() > shown.maxY() ? -150 : 150;
+      driver->drag(shown.center(), {shown.center().x, shown.center().y + dy}, 0.5);
+      driver->advance(1.5);
+    }
+    tap(id);
+  }
+  std::vector<std::string> panelEvents() const {
+    std::vector<std::string> out;
+    for (const auto& k : reports->kinds)
+      if (k.starts_with("report_panel")) out.push_back(k);
+    return out;
+  }
+};
+
+TEST_F(ReportPanelTest, SendNeedsAReasonAndTappingTheChosenReasonClearsIt) {
+  openReport();
+  EXPECT_FALSE(sendEnabled());
+  tap("report.reason.spam");
+  EXPECT_TRUE(sendEnabled());
+  tap("report.reason.spam");
+  EXPECT_FALSE(sendEnabled());
+  EXPECT_FALSE(has("report.other"));
+  tapInList("report.reason.other");
+  EXPECT_TRUE(has("report.other")) << "the free text shows only for other";
+}
+
+TEST_F(ReportPanelTest, ASendReportsTheChosenReasonOnceAndTellsTheOutcome) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> reasons;  // tapped in order
+    const char* typed;                 // typed into the free text while other is chosen
+    bool accepted;
+    double seconds;
+    const char* sent;
+    const char* closeReason;
+  };
+  const std::vector<Case> cases = {
+      {"spam, accepted", {"report.reason.spam"}, nullptr, true, 1, "report local-d1 spam []", "send_report"},
+      {"other with its text, refused", {"report.reason.other"}, "rude", false, 1, "report local-d1 other [rude]", "failure"},
+      {"other, empty text", {"report.reason.other"}, nullptr, true, 1, "report local-d1 other []", "send_report"},
+      {"the text of other stays out of spam", {"report.reason.other", "report.reason.spam"}, "rude", true, 1, "report local-d1 spam []", "send_report"},
+      {"no outcome in time", {"report.reason.violence"}, nullptr, false, 30, "report local-d1 violence []", "failure"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bridge->calls.clear();
+    reports->kinds.clear();
+    bridge->reportAccepted = c.accepted;
+    bridge->reportSeconds = c.seconds;
+    PanelCenter::resetShared();
+    openReport();
+    for (const char* reason : c.reasons) {
+      tapInList(reason);
+      if (c.typed && std::string_view(reason) == "report.reason.other") {
+        tapInList("report.other");
+        driver->typeText(c.typed);
+      }
+    }
+    auto* send = host->findNode("report.send");
+    ASSERT_NE(send, nullptr);
+    const auto at = host->windowFrame(*send).center();
+    driver->tap(at);
+    driver->advance(0.1);
+    EXPECT_FALSE(LoadingPanel::shared().showIds().empty()) << "the loading overlay covers the wait";
+    driver->tap(at);  // a second send while the first is under way
+    driver->advance(c.seconds + 0.1);
+    EXPECT_EQ(bridge->calls, std::vector<std::string>{c.sent});
+    EXPECT_TRUE(LoadingPanel::shared().showIds().empty());
+    const auto events = panelEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_NE(events[0].find("report_panel_displayed {\"drawing_id\":\"drawing-7\"}"), std::string::npos) << events[0];
+    EXPECT_NE(events[1].find(std::string("\"close_reason\":\"") + c.closeReason + "\""), std::string::npos) << events[1];
+    EXPECT_NE(events[1].find("\"report_reason\""), std::string::npos) << events[1];
+    const auto& item = PanelCenter::shared().item();
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->blocksInput, !c.accepted) << "a toast on success, the blocking error notification on failure";
+    driver->advance(0.3);
+    EXPECT_FALSE(has("report.panel")) << "the panel closes after every send";
+    EXPECT_EQ(closed, 0) << "the sheet stays";
+  }
+}
+
+TEST_F(ReportPanelTest, CloseButtonAndBackdropCloseWithoutSending) {
+  for (const bool backdrop : {false, true}) {
+    reports->kinds.clear();
+    openReport();
+    tap("report.reason.spam");
+    if (backdrop) driver->tap({20, 40});
+    else tap("report.close");
+    driver->advance(0.3);
+    EXPECT_FALSE(has("report.panel")) << backdrop;
+    EXPECT_TRUE(bridge->calls.empty()) << backdrop;
+    const auto events = panelEvents();
+    ASSERT_EQ(events.size(), 2u) << backdrop;
+    EXPECT_NE(events[1].find("\"close_reason\":\"close\""), std::string::npos) << events[1];
+  }
+}
+
+TEST(ReportReasons, WireStringsAndTitlesFollowTheDeclarationOrder) {
+  std::vector<std::string> wires, titles;
+  for (const auto reason : kAllReportReasons) {
+    wires.emplace_back(wireString(reason));
+    titles.emplace_back(titleKey(reason));
+  }
+  EXPECT_EQ(wires, (std::vector<std::string>{"spam", "sexual-activity", "hate-speech", "violence", "harassment", "intellectual-property",
+                                             "self-harm", "do-not-like", "other"}));
+  EXPECT_EQ(titles[1], "drawing_report_nudity");
+  EXPECT_EQ(titles[8], "drawing_report_other");
 }
 
 TEST_F(DrawingPreviewSheetTest, BabyModeHidesTheActionsAndClosesOpenMenus) {

@@ -11,6 +11,7 @@
 #include <Progress/CoinsReceivedCenter.h>
 #include <Progress/GiftsStore.h>
 #include <Progress/ProgressServices.h>
+#include <Progress/tests/PanelScreenHost.h>
 #include <Progress/tests/ProgressTestFixture.h>
 
 #include <Platform/Storage/UserDefaults.h>
@@ -74,7 +75,7 @@ TEST(InfoGaugeTest, TheFillIsAtLeastARoundDot) {
   for (const auto& [value, width] : cases) EXPECT_DOUBLE_EQ(InfoGauge::fillWidth(value), width) << value;
 }
 
-class MilestonePanelTest : public GameTest {
+class MilestonePanelTest : public GameTest, protected PanelScreenHost {
  protected:
   MilestonePanelTest() {
     ProgressRewards::setShared({.addLocalCoins = [this](std::int64_t coins) { credited.push_back(coins); }});
@@ -83,9 +84,7 @@ class MilestonePanelTest : public GameTest {
     ProgressContent::setShared(progressContent);
   }
   ~MilestonePanelTest() override {
-    host.reset();
-    loop.runUntilIdle();
-    platform::DeviceProfile::setCurrent(platform::DeviceProfile::phone());
+    closePanel();
     ProgressRewards::setShared({});
     ProgressContent::setShared(nullptr);
     MilestoneStore::resetShared();
@@ -95,19 +94,10 @@ class MilestonePanelTest : public GameTest {
     CoinsReceivedCenter::resetShared();
   }
   void show(platform::ui::Size size = {375, 812}, double ds = 1) {
-    driver = std::make_unique<platform::ui::TestDriver>(loop, platform::ui::TestDriver::customDevice(size, 1));
-    auto profile = platform::DeviceProfile::current();
-    profile.screenWidth = size.width;
-    profile.screenHeight = size.height;
-    profile.scale = 1;
-    platform::DeviceProfile::setCurrent(profile);
-    host = std::make_shared<decl::HostingView>(
-        decl::AnyView(decl::ZStack({platform::ui::Color::rgb(120, 160, 200),
-                                    decl::AnyView(MilestonePanelView([this] { ++closes; }, [this](const CatalogPost& p) { played.push_back(p.post_id); }))}))
-            .environment<decl::DesignScaleKey>(ds)
-            .environment<decl::ScreenSizeKey>(size));
-    driver->install(host);
-    driver->settle();
+    showPanel(loop,
+              decl::AnyView(decl::ZStack({platform::ui::Color::rgb(120, 160, 200),
+                                          decl::AnyView(MilestonePanelView([this] { ++closes; }, [this](const CatalogPost& p) { played.push_back(p.post_id); }))})),
+              size, ds);
     driver->advance(0.5);
   }
   /// Marks the overlay's first showing as done, so the panel opens plainly.
@@ -116,21 +106,13 @@ class MilestonePanelTest : public GameTest {
     features.insert(std::string(MilestonePanelLook::kInfoFeature));
     BonusInventory::shared().discoveredFeatures.set(features);
   }
-  void tap(const char* id) {
-    auto* node = host->findNode(id);
-    ASSERT_NE(node, nullptr) << id;
-    driver->tap(host->windowFrame(*node).center());
-    driver->advance(0.5);
-  }
-  bool shows(const char* id) const { return host->findNode(id) != nullptr; }
+  void tap(const std::string& id) { PanelScreenHost::tap(id, 0.5); }
   ::testing::AssertionResult matchesGolden(const std::string& name) {
     return platform::test::matchesGoldenImage(driver->render(), platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
                                               std::filesystem::path(DOTWELL_RESULTS_ACTUAL_DIR) / (name + ".png"),
                                               {.pixel = 2, .looseShare = 0.01, .block = 4});
   }
 
-  std::unique_ptr<platform::ui::TestDriver> driver;
-  std::shared_ptr<decl::HostingView> host;
   std::shared_ptr<progress_test::ScriptedProgressContent> progressContent = std::make_shared<progress_test::ScriptedProgressContent>();
   std::vector<std::int64_t> credited;
   std::vector<std::string> played;

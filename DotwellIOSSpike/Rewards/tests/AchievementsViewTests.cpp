@@ -6,6 +6,7 @@
 
 #include <Progress/BonusInventory.h>
 #include <Progress/ProgressServices.h>
+#include <Progress/tests/PanelScreenHost.h>
 #include <Overlay/OverlayStrings.h>
 
 #include <Platform/Storage/Container.h>
@@ -164,7 +165,7 @@ TEST(AchievementsLayoutTest, TabletBelowAnAspectOf1Point7) {
   }
 }
 
-class AchievementsScreenTest : public ::testing::Test {
+class AchievementsScreenTest : public ::testing::Test, protected PanelScreenHost {
  protected:
   AchievementsScreenTest() {
     platform::Container::setUp(dir / "container");
@@ -173,9 +174,7 @@ class AchievementsScreenTest : public ::testing::Test {
                                 .addBonus = [this](BoardTool, std::int64_t units) { bonusUnits += units; }});
   }
   ~AchievementsScreenTest() override {
-    host.reset();
-    loop.runUntilIdle();
-    platform::DeviceProfile::setCurrent(platform::DeviceProfile::phone());
+    closePanel();
     ProgressRewards::setShared({});
     OverlayStrings::setLookup({});
     AchievementsStore::resetShared();
@@ -183,32 +182,13 @@ class AchievementsScreenTest : public ::testing::Test {
   }
   double now() const { return platform::Clock::shared().mediaTime(); }
   void show(platform::ui::Size size = {375, 812}, double ds = 1) {
-    driver = std::make_unique<platform::ui::TestDriver>(loop, platform::ui::TestDriver::customDevice(size, 1));
-    auto profile = platform::DeviceProfile::current();
-    profile.screenWidth = size.width;
-    profile.screenHeight = size.height;
-    profile.scale = 1;
-    platform::DeviceProfile::setCurrent(profile);
-    host = std::make_shared<decl::HostingView>(decl::AnyView(AchievementsView())
-                                                   .environment<decl::DesignScaleKey>(ds)
-                                                   .environment<decl::ScreenSizeKey>(size)
-                                                   .environment<decl::DismissKey>(decl::DismissAction{[this] { ++dismissals; }}));
-    driver->install(host);
-    driver->settle();
+    showPanel(loop, decl::AnyView(AchievementsView()).environment<decl::DismissKey>(decl::DismissAction{[this] { ++dismissals; }}), size,
+              ds);
   }
-  void tap(const std::string& id, double settle = 0.1) {
-    auto* node = host->findNode(id);
-    ASSERT_NE(node, nullptr) << id;
-    driver->tap(host->windowFrame(*node).center());
-    driver->advance(settle);
-  }
-  bool shows(const std::string& id) const { return host->findNode(id) != nullptr; }
   AchievementsStore& store() { return AchievementsStore::shared(); }
 
   platform::test::TestLoop loop;
   platform::test::TempDir dir;
-  std::unique_ptr<platform::ui::TestDriver> driver;
-  std::shared_ptr<decl::HostingView> host;
   std::vector<std::pair<std::int64_t, double>> presented;
   std::int64_t bonusUnits = 0;
   int dismissals = 0;
