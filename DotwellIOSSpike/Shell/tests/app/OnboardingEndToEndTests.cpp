@@ -1,7 +1,8 @@
 // The whole app in one process, headless on the virtual clock, against the local services on a
-// free port: a fresh container takes the server-driven onboarding (the loader, the welcome page,
-// "Continue", the pick view's eight posts, a picture coloured to its end, the last page, the app's
-// content), and the next launch on that container goes straight to the app.
+// free port: a fresh container takes the server-driven onboarding (the loader, the welcome page
+// and its picture, "Continue", the pick view's eight posts, a picture coloured to its end, the
+// result's continue, the last page, the app's content), and the next launch on that container goes
+// straight to the app.
 //
 // Each launch runs in a process of its own: the app's kits keep working after it (uploads,
 // retries, pools), so nothing of one launch may meet the next or another test. The launch exits
@@ -11,6 +12,7 @@
 #include <Shell/Onboarding/OnboardingPickView.h>
 
 #include <BoardModel/BoardModel.h>
+#include <DynamicView/OrvikView.h>
 #include <OrvikCore/StorageKeys.h>
 #include <Services/AdsModule.h>
 #include <Services/DynamicScreenModule.h>
@@ -30,6 +32,7 @@
 #include <Platform/UI/Declarative/HostingController.h>
 #include <Platform/UI/Declarative/HostingView.h>
 #include <Platform/UI/Hosts/TestDriver.h>
+#include <Platform/UI/Input/ImageView.h>
 #include <Platform/UI/Views/Window.h>
 
 #include <gtest/gtest.h>
@@ -167,9 +170,20 @@ std::string onboardingShownKey() {
 /// The first launch: every step of the onboarding, then what the kits and the services kept.
 [[noreturn]] void firstLaunchTakesTheOnboarding(const fs::path& root) {
   AppLaunch app(root);
-  // The loader fills the grey icon while the configuration arrives, then the welcome page shows.
+  // The app's loader (the grey icon filling with colour) while the configuration arrives, then
+  // the welcome page with its picture, fetched through the kits' asset loader.
+  app.waitFor("the app's loader", [&] { return app.nodeFrame("launchLoader.icon").has_value(); });
   app.waitFor("the welcome page", [&] { return app.shown("Continue") != nullptr; });
   app.require(app.shown("Colour pixel art, one number at a time") != nullptr, "the welcome page's title");
+  app.waitFor("the welcome page's picture", [&] {
+    return !app.driver()
+                .findAll([](const platform::ui::View& v) {
+                  const auto* image = dynamic_cast<const platform::ui::ImageView*>(&v);
+                  return image != nullptr && image->image().has_value() &&
+                         dynamic_cast<const orvik::OrvikImageView*>(v.superview()) != nullptr;
+                })
+                .empty();
+  });
   app.tapText("Continue on the welcome page", "Continue");
 
   // The pick view: its eight posts come from the local services through the community bridge.
