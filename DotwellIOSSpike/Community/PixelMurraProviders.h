@@ -8,6 +8,7 @@
 // run loop, where the account manager is read; the main loop therefore never waits for the
 // library while the library may be waiting for a token. The token goes only to the library:
 // nothing here logs it.
+#include <Platform/Core/LocalServices.h>
 #include <Platform/Storage/DefaultsValue.h>
 
 #include <v2/ios/MurraKitMurraAsyncTokenProvider.h>
@@ -49,7 +50,7 @@ struct CommunityServiceSettings {
   /// When set, the development environment uses these local services: social "<base>/social",
   /// creation "<base>", recommendation "<base>/recommendation", feedbacks "<base>/feedbacks",
   /// performance tracking "<base>/performance-tracking".
-  std::optional<std::string> developmentServicesBaseUrl = std::string("http://127.0.0.1:8931");
+  std::optional<std::string> developmentServicesBaseUrl = platform::LocalServices::origin();
 };
 
 class PixelMurraUrlProvider final : public MurraKitMurraConfigNetworkUrlProvider {

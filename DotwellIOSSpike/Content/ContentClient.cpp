@@ -10,6 +10,7 @@
 #include <OrvikCore/OrvikCore.h>
 #include <Platform/Core/DateTime.h>
 #include <Platform/Core/Json.h>
+#include <Platform/Core/LocalServices.h>
 #include <Platform/Core/Log.h>
 #include <Platform/Net/HTTPClient.h>
 #include <Platform/Net/URLBuilder.h>
@@ -42,7 +43,6 @@ constexpr std::string_view kProductionCDN = "https://cdn.velloro.com/raw_files";
 constexpr std::string_view kProductionRemoteConfig = "https://config.velloro.com/remote-config";
 constexpr std::string_view kDevelopmentRemoteConfig = "https://config-dev.velloro.com/remote-config";
 constexpr std::string_view kCreationDomainSuffix = ".creation.velloro.com";
-constexpr std::string_view kLocalServices = "http://127.0.0.1:8931";
 
 struct SharedClient {
   std::mutex mutex;
@@ -102,10 +102,10 @@ ContentClient::Configuration ContentClient::defaultConfiguration(bool dataBundle
     c.remoteConfigDevelopmentURL = kDevelopmentRemoteConfig;
     c.creationBase = creationBaseFor(true, kCreationDomainSuffix);
   } else {
-    // Development builds run against the local services (./run.sh starts them on this port).
-    c.fastly = fmt::format("{}/raw_files", kLocalServices);
-    c.remoteConfigDevelopmentURL = fmt::format("{}/remote-config", kLocalServices);
-    c.creationBase = std::string(kLocalServices);
+    // Development builds run against the local services (./run.sh starts them).
+    c.fastly = platform::LocalServices::url("/raw_files");
+    c.remoteConfigDevelopmentURL = platform::LocalServices::url("/remote-config");
+    c.creationBase = platform::LocalServices::origin();
   }
   c.appVersion = mainBundleShortVersion();
   c.installationId = [] {

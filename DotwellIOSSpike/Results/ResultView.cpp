@@ -174,7 +174,11 @@ decl::AnyView ResultView::body() const {
               .opacity(chrome ? 1 : 0);
   auto content = decl::VStack({hero, lower}, 0);
   if (in.onboardingMode) {
-    layers.push_back(content.padding(decl::Edges::only(decl::Edge::Top), s * 60));
+    // The white below the picture covers the board to the screen's foot and beyond; held to the
+    // screen's height, so the continue button above it stays on screen rather than following the
+    // filler below the bottom edge.
+    layers.push_back(content.padding(decl::Edges::only(decl::Edge::Top), s * 60)
+                         .frame(std::nullopt, screen.height, decl::Alignment::top()));
   } else {
     decl::ScrollOptions options;
     options.offset = decl::Binding<platform::ui::Point>([offset = scrollOffset] { return platform::ui::Point{0, *offset}; },

@@ -11,6 +11,7 @@
 // half-written file is ever played or kept. Track ids are checked before they become file names.
 //
 // Lives on the main loop; downloads run on the HTTP client's thread and resume here.
+#include <Platform/Core/LocalServices.h>
 #include <Platform/Core/Published.h>
 #include <Platform/Core/Task.h>
 #include <Platform/Media/AudioEngine.h>
@@ -43,13 +44,13 @@ class MusicPlayer {
   static constexpr std::string_view kUnlockedKey = "unlocked_music";
   static constexpr std::chrono::milliseconds fadeDuration{1000};
   static constexpr float targetVolume = 0.6f;
-  /// The content CDN's raw files on the local services' development port; the app sets the
-  /// real origin through Configuration::cdn.
-  static constexpr std::string_view kDevelopmentCDN = "http://127.0.0.1:8931/raw_files";
+  /// The content CDN's raw files, as a path on the local services (`platform::LocalServices`);
+  /// the app sets the real origin through Configuration::cdn.
+  static constexpr std::string_view kDevelopmentCDNPath = "/raw_files";
 
   struct Configuration {
     /// The CDN's origin followed by "/raw_files", without a trailing slash.
-    std::string cdn{kDevelopmentCDN};
+    std::string cdn{platform::LocalServices::url(kDevelopmentCDNPath)};
     platform::UserDefaults* defaults = nullptr;          // the standard defaults when null
     platform::Bundle* bundle = nullptr;                  // the app package when null
     std::filesystem::path cachesFolder{};                // the container's caches when empty

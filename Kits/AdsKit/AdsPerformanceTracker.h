@@ -9,6 +9,7 @@
 #include <AdsKit/AdsKitTypes.h>
 
 #include <Platform/Core/Clock.h>
+#include <Platform/Core/LocalServices.h>
 
 #include <nlohmann/json.hpp>
 
@@ -38,7 +39,7 @@ struct AdsPerformanceTrackingEvent {
 /// The two base URLs of the tracking service: settings.
 struct AdsPerformanceTrackingHosts {
   std::string production = "https://ads-tracking.orvik.com";
-  std::string development = "http://127.0.0.1:8931/ads-tracking";
+  std::string development = platform::LocalServices::url("/ads-tracking");
 };
 
 class AdsPerformanceTracker {

@@ -1,5 +1,7 @@
 #include <DynamicView/L10n.h>
 
+#include <DynamicView/DynamicViewResources.h>
+
 #include <Platform/Core/Fatal.h>
 #include <Platform/Storage/Bundle.h>
 
@@ -45,6 +47,7 @@ std::string L10n::getTranslationForKey(std::string_view key, std::string_view de
 }
 
 void L10n::resetForTesting() {
+  DynamicViewResources::resetForTesting();
   cachedResources().reset();
   cachedEnglish().reset();
 }

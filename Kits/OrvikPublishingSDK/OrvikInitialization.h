@@ -11,6 +11,7 @@
 #include <OrvikCore/OrvikCoreEnvironment.h>
 
 #include <Platform/Core/Clock.h>
+#include <Platform/Core/LocalServices.h>
 
 #include <functional>
 #include <memory>
@@ -57,26 +58,27 @@ struct OrvikInitializeArguments {
   std::shared_ptr<OrvikLogsDelegate> logsHandler{};
 };
 
-/// One production and one development host per service.
+/// One production and one development host per service; the development hosts are paths on the
+/// local services (`platform::LocalServices`) as they stand when the hosts are made.
 struct OrvikServiceHosts {
   std::string eventsProduction = "https://events.orvik.com";
-  std::string eventsDevelopment = "http://127.0.0.1:8931/analytics";
+  std::string eventsDevelopment = platform::LocalServices::url("/analytics");
   std::string metricsProduction = "https://metrics.orvik.com";
-  std::string metricsDevelopment = "http://127.0.0.1:8931/metrics";
+  std::string metricsDevelopment = platform::LocalServices::url("/metrics");
   std::string accountProduction = "https://account.orvik.com";
-  std::string accountDevelopment = "http://127.0.0.1:8931/account";
+  std::string accountDevelopment = platform::LocalServices::url("/account");
   std::string ledgerProduction = "https://ledger.orvik.com";
-  std::string ledgerDevelopment = "http://127.0.0.1:8931/ledger";
+  std::string ledgerDevelopment = platform::LocalServices::url("/ledger");
   /// "{project}" is replaced by the cloud project id.
   std::string abTestProductionPattern = "https://abtest-{project}.orvik.com";
-  std::string abTestDevelopmentPattern = "http://127.0.0.1:8931/abtest";
+  std::string abTestDevelopmentPattern = platform::LocalServices::url("/abtest");
   std::string dynamicScreenProduction = "https://dynamic-screen.orvik.com";
-  std::string dynamicScreenDevelopment = "http://127.0.0.1:8931/dynamic-screen";
+  std::string dynamicScreenDevelopment = platform::LocalServices::url("/dynamic-screen");
   /// The tracking kit's attribution-token and app-store attribution services.
   std::string attributionTokenProduction = "https://attribution.orvik.io/search-ads/token";
-  std::string attributionTokenDevelopment = "http://127.0.0.1:8931/attribution/token";
+  std::string attributionTokenDevelopment = platform::LocalServices::url("/attribution/token");
   std::string appTransactionProduction = "https://attribution.orvik.io/store";
-  std::string appTransactionDevelopment = "http://127.0.0.1:8931/store-attribution";
+  std::string appTransactionDevelopment = platform::LocalServices::url("/store-attribution");
 };
 
 /// The service URLs for an environment and cloud project id. A project id that cannot be part of

@@ -1,6 +1,7 @@
 #include <OrvikSessions/OrvikSessions.h>
 
 #include <Platform/Core/DateTime.h>
+#include <Platform/Core/LocalServices.h>
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/Fatal.h>
 #include <Platform/Net/HTTPClient.h>
@@ -116,7 +117,8 @@ HeartbeatEmitterError::HeartbeatEmitterError(HealthStatus expected, HealthStatus
 
 PingRequestSender::PingRequestSender(Configuration configuration, Logger logger)
     : PingRequestSender(configuration, logger,
-                        configuration.environment() == Environment::production ? kProductionRoot : kDevelopmentRoot) {}
+                        configuration.environment() == Environment::production ? std::string(kProductionRoot)
+                                                                          : platform::LocalServices::url(kDevelopmentPath)) {}
 
 PingRequestSender::PingRequestSender(Configuration configuration, Logger logger, std::string rootUrl)
     : logger_(logger), configuration_(std::move(configuration)) {

@@ -104,7 +104,8 @@ class PingRequestSender final : public PingRequestSenderInterface, public std::e
  public:
   static constexpr const char* kSdkVersion = "ios-1.01.01";
   static constexpr const char* kProductionRoot = "https://sessions.orvik.com";
-  static constexpr const char* kDevelopmentRoot = "http://127.0.0.1:8931/sessions";
+  /// The development root's path on the local services (`platform::LocalServices`).
+  static constexpr const char* kDevelopmentPath = "/sessions";
 
   /// Stops the program when the environment's root URL does not parse.
   PingRequestSender(Configuration configuration, Logger logger);

@@ -11,6 +11,7 @@
 // cancels its timer and its request in flight and waits for them; events not yet sent are lost
 // (nothing is stored on disk).
 #include <Platform/Core/Clock.h>
+#include <Platform/Core/LocalServices.h>
 #include <Platform/Core/CoroutineScope.h>
 #include <Platform/Core/SerialQueue.h>
 #include <Platform/Core/Task.h>
@@ -50,19 +51,19 @@ class PerformanceTrackingProject {
   virtual std::string path() const = 0;
 };
 
-// The event hosts are build settings: production is HTTPS; development is the local services
-// that ./run.sh starts.
+// The event hosts are build settings: production is HTTPS; development is a path on the local
+// services that ./run.sh starts (`platform::LocalServices`).
 inline constexpr const char* kAssetEventsHostProd = "https://asset-events.orvik.com";
-inline constexpr const char* kAssetEventsHostDev = "http://127.0.0.1:8931/asset-events";
+inline constexpr const char* kAssetEventsPathDev = "/asset-events";
 inline constexpr const char* kDynamicScreenHostProd = "https://dynamic-screen.orvik.com";
-inline constexpr const char* kDynamicScreenHostDev = "http://127.0.0.1:8931/dynamic-screen";
+inline constexpr const char* kDynamicScreenPathDev = "/dynamic-screen";
 
 struct AssetPerformanceTrackingProjectProd final : PerformanceTrackingProject {
   std::string baseURL() const override { return kAssetEventsHostProd; }
   std::string path() const override { return "event"; }
 };
 struct AssetPerformanceTrackingProjectDev final : PerformanceTrackingProject {
-  std::string baseURL() const override { return kAssetEventsHostDev; }
+  std::string baseURL() const override { return platform::LocalServices::url(kAssetEventsPathDev); }
   std::string path() const override { return "event"; }
 };
 struct DynamicScreenPerformanceTrackingProjectProd final : PerformanceTrackingProject {
@@ -70,7 +71,7 @@ struct DynamicScreenPerformanceTrackingProjectProd final : PerformanceTrackingPr
   std::string path() const override { return "performance-tracking"; }
 };
 struct DynamicScreenPerformanceTrackingProjectDev final : PerformanceTrackingProject {
-  std::string baseURL() const override { return kDynamicScreenHostDev; }
+  std::string baseURL() const override { return platform::LocalServices::url(kDynamicScreenPathDev); }
   std::string path() const override { return "performance-tracking"; }
 };
 

@@ -9,6 +9,7 @@
 //
 // Main run loop: every call is made there and every callback comes back there.
 #include <Platform/Core/Clock.h>
+#include <Platform/Core/LocalServices.h>
 #include <Platform/Core/Task.h>
 
 #include <cstdint>
@@ -158,7 +159,7 @@ class ScriptedAdServer final : public AdServer {
 struct MediationSdkConfiguration {
   /// Asked for every load; none: an `HttpAdServer` over `adServerUrl`.
   std::shared_ptr<AdServer> adServer{};
-  std::string adServerUrl = "http://127.0.0.1:8931";
+  std::string adServerUrl = platform::LocalServices::origin();
   /// How long initialisation takes, on the shared clock.
   Nanoseconds initializationDelay{0};
   /// Initialisation ends without the SDK counting as initialised.

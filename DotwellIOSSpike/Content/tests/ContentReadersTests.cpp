@@ -6,6 +6,7 @@
 #include <Content/MurraBridge.h>
 
 #include <Platform/Core/DateTime.h>
+#include <Platform/Core/LocalServices.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Net/URLError.h>
 
@@ -73,6 +74,27 @@ TEST_F(ContentReadersTest, EachReaderReadsItsKeyAndMemoisesIt) {
   EXPECT_EQ(await(client_->giftIds()).size(), 2u);
   EXPECT_EQ(await(client_->shortEvents()).size(), 2u);
   EXPECT_EQ(await(client_->dailyMonths()).size(), 1u);
+}
+
+// The development configuration's hosts come from the local-services setting when it is made, so
+// a server on a free port is reached without naming it; production hosts never move.
+TEST_F(ContentReadersTest, TheDevelopmentConfigurationReachesTheLocalServicesSetting) {
+  serveCatalog(kFullCatalog);
+  const platform::ScopedLocalServices local(server_->baseUrl() + "/");
+  auto development = ContentClient::defaultConfiguration(false, "app-token");
+  EXPECT_EQ(development.fastly, server_->baseUrl() + "/raw_files");
+  EXPECT_EQ(development.remoteConfigDevelopmentURL, server_->baseUrl() + "/remote-config");
+  EXPECT_EQ(development.creationBase, server_->baseUrl());
+  const auto production = ContentClient::defaultConfiguration(true, "app-token");
+  EXPECT_EQ(production.fastly.find("127.0.0.1"), std::string::npos);
+  EXPECT_EQ(production.creationBase.find("127.0.0.1"), std::string::npos);
+
+  auto test = configuration();
+  test.fastly = development.fastly;
+  test.remoteConfigDevelopmentURL = development.remoteConfigDevelopmentURL;
+  test.creationBase = development.creationBase;
+  auto client = std::make_shared<ContentClient>(test);
+  EXPECT_THAT(await(client->giftIds()), ElementsAre("g1", "g2"));
 }
 
 TEST_F(ContentReadersTest, AbsentOptionalKeysGiveEmptyListsAndRequiredOnesFailEveryCall) {

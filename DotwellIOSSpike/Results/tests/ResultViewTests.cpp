@@ -86,5 +86,24 @@ TEST_F(ResultViewTest, TheCoinsAndChromeComeWhenTheTimelapseEndsOrAtOnceWhenItHa
   }
 }
 
+// In onboarding the result has no page below the picture, only a continue button, which must be
+// on screen and end the game when tapped.
+TEST_F(ResultViewTest, TheOnboardingsContinueButtonIsOnScreenAndEndsTheGame) {
+  platform::ui::TestDriver driver(loop, platform::DeviceProfile::phone());
+  auto in = inputs();
+  in.onboardingMode = true;
+  auto host = std::make_shared<platform::ui::decl::HostingView>(platform::ui::decl::AnyView(ResultView(in)));
+  driver.install(host);
+  driver.advance(1.0);
+  auto* button = host->findNode("result.continue");
+  ASSERT_NE(button, nullptr);
+  const auto frame = host->windowFrame(*button);
+  EXPECT_GE(frame.y(), 0);
+  EXPECT_LE(frame.y() + frame.height(), driver.device().screenHeight) << "the button's foot at " << frame.y() + frame.height();
+  driver.tap(frame.center());
+  driver.advance(0.3);
+  EXPECT_EQ(events, std::vector<std::string>{"gallery"});
+}
+
 }  // namespace
 }  // namespace dotwell::test

@@ -6,6 +6,7 @@
 #include <Platform/BuildInfo.h>
 #include <Platform/GPU/Device.h>
 #include <Platform/Core/DeviceProfile.h>
+#include <Platform/Core/LocalServices.h>
 #include <Platform/Core/Log.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Storage/Container.h>
@@ -44,7 +45,7 @@
 #include <Shell/Localization.h>
 #include <Platform/System/ApplicationLifecycle.h>
 
-#include "AdsWiring.h"
+#include "AppComposition.h"
 #include "CatalogWiring.h"
 #include "CommunityWiring.h"
 #include "GameWiring.h"
@@ -189,41 +190,6 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
   return options;
 }
 
-// The tracking prompt, then the reminder permission; a yes to the second is stored for the
-// reminders. With no advertising facade there is no consent step to wait for.
-platform::Task<void> askPermissions() {
-  if (orvik::OrvikAdvertising::isInitialized()) {
-    // Consent first; its next step asks for tracking unless GDPR applies without full consent.
-    std::shared_ptr<orvik::LaunchSequence> consent =
-        std::make_shared<orvik::GDPRLaunchStep>()->then(std::make_shared<orvik::PostGDPRAttConsentLaunchStep>());
-    co_await orvik::startAndWait(consent, nullptr);
-  } else {
-    platform::UniqueFunction<void(platform::Continuation<void>)> tracking = [](platform::Continuation<void> done) {
-      platform::system::TrackingAuthorization::shared().requestTrackingAuthorization(
-          [done](platform::system::TrackingAuthorizationStatus) { done.resume(); });
-    };
-    co_await platform::withContinuation<void>(std::move(tracking));
-  }
-  platform::UniqueFunction<void(platform::Continuation<bool>)> notifications = [](platform::Continuation<bool> done) {
-    platform::system::UserNotificationCenter::current().requestAuthorization([done](bool granted) { done.resume(granted); });
-  };
-  const bool granted = co_await platform::withContinuation<bool>(std::move(notifications));
-  if (granted) platform::UserDefaults::standard().setBool(dotwell::LocalNotifications::ACCEPTED_KEY, true);
-}
-
-// The local services' address (run.sh starts them on this port).
-std::string servicesBase() {
-  const char* port = std::getenv("DOTWELL_SERVICES_PORT");
-  return std::string("http://127.0.0.1:") + (port && *port ? port : "8931");
-}
-
-// The launch sequence's second step, after the permissions: the preload, then the drawing the
-// game screen opens with.
-platform::Task<void> launchSequence(std::optional<std::string> drawing) {
-  co_await dotwell::AppPreloader::waitForPreload();
-  if (drawing) co_await dotwell::loadStartDrawing(servicesBase(), *drawing);
-}
-
 // Quitting goes through the background first, as leaving the app does: what saves on the way to
 // the background (the game screen's progress) saves on quit too.
 void passThroughBackground() {
@@ -231,23 +197,6 @@ void passThroughBackground() {
   if (lifecycle.state() == platform::system::ApplicationState::Active)
     lifecycle.setState(platform::system::ApplicationState::Inactive);
   lifecycle.setState(platform::system::ApplicationState::Background);
-}
-
-// Fills every seam whose owner has landed; the others stay empty until their modules arrive.
-void composeApp() {
-  // The person's tracking answer holds for the installation, as the phone keeps it: asked once.
-  platform::system::TrackingAuthorization::shared().keepStatusIn(platform::Container::shared().applicationSupport() /
-                                                                 "TrackingAuthorization.json");
-  dotwell::registerPublishingAdapters();
-  dotwell::OverlayStrings::setLookup([](std::string_view key) { return dotwell::Localization::localized(key); });
-  dotwell::composeGame();
-  dotwell::composeCommunity(servicesBase());
-  dotwell::installResultScreen(servicesBase());
-  dotwell::composeCatalog();
-  dotwell::composeProgress();
-  dotwell::installRewardPanels();
-  dotwell::composeAds(servicesBase());
-  dotwell::composeRoot();
 }
 
 }  // namespace
@@ -263,6 +212,11 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   const auto options = parseOptions(argc, argv, exitCode);
   if (!options) return exitCode;
+  // Before anything builds a client: the kits and clients read their development hosts from it.
+  if (!platform::LocalServices::setFromEnvironment() && std::getenv("DOTWELL_SERVICES_PORT") != nullptr) {
+    std::fprintf(stderr, "dotwell: DOTWELL_SERVICES_PORT is not a port from 1 to 65535; using %s\n",
+                 platform::LocalServices::origin().c_str());
+  }
 
   const platform::Logger log("com.velloro.dotwell", "Lifecycle");
   try {
@@ -297,27 +251,13 @@ int main(int argc, char** argv) {
     loop.stop();
   });
   pthread_sigmask(SIG_UNBLOCK, &quitSignals, nullptr);
-  composeApp();
+  dotwell::composeApp();
   // The catalog is the first screen; a drawing named on the command line opens over it.
   if (options->drawing) dotwell::installStartGameScreen();
   if (options->allowNotifications)
     platform::system::UserNotificationCenter::current().setAuthorizationScript({.granted = true, .delay = {}});
   auto& application = platform::system::Application::shared();
-  dotwell::StartupServices startup;
-  startup.initializePublishingFacade = dotwell::initializePublishingFacade;
-  startup.setUpDependencies = dotwell::setUpPublishingDependencies;
-  startup.coreInstallationId = []() -> std::optional<std::string> {
-    const orvik::OrvikCore* core = orvik::OrvikCore::shared();
-    return core ? std::optional<std::string>(core->installationId()) : std::nullopt;
-  };
-  startup.openURL = [](const std::string& url) {
-    return orvik::OrvikPublishingSDKDependencyHelper::shared().onApplicationOpen(url, {});
-  };
-  dotwell::PreloadServices preload;
-  dotwell::installLegacyImport(startup, preload);
-  dotwell::installProgressStores(preload);
-  dotwell::AppPreloader::setServices(std::move(preload));
-  application.setDelegate(std::make_shared<dotwell::AppDelegate>(std::move(startup)));
+  dotwell::installAppDelegate();
   // The scene phase: reminders on the way to the background, withdrawn on return; the sound
   // effects pause with the app.
   auto scenePhase = platform::system::ApplicationLifecycle::shared().addObserver(
@@ -342,8 +282,7 @@ int main(int argc, char** argv) {
   // else the launch loader while the permissions and the preload run), then the root content.
   auto window = platform::ui::View::make<platform::ui::Window>();
   window->setBackgroundColor(platform::ui::Color::whiteColor());
-  auto launchStep = std::make_shared<dotwell::AppLaunchSequence>(
-      [] { return askPermissions(); }, [drawing = options->drawing] { return launchSequence(drawing); });
+  auto launchStep = dotwell::makeAppLaunchSequence(options->drawing);
   auto root = std::make_shared<platform::ui::decl::HostingController>(dotwell::launchWindowContent(launchStep));
   root->view()->setAccessibilityIdentifier("app.content");
   window->setRootViewController(root);

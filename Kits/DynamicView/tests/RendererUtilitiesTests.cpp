@@ -136,6 +136,54 @@ TEST(L10nPackageDeathTest, AMissingResourcesClassStopsWithItsMessage) {
       "Can't find DynamicViewResources class");
 }
 
+// The bundle is searched for in the app package's resources, then beside the kit's code, then in
+// the executable's folder: the first place holding one wins, and a missing one stops the app.
+TEST_F(L10nFixture, TheResourceBundleIsTakenFromTheFirstPlaceThatHoldsIt) {
+  const auto candidates = DynamicViewResources::candidateDirectories();
+  ASSERT_GE(candidates.size(), 2u);
+  EXPECT_EQ(candidates.front(), dir_.path());
+
+  platform::test::TempDir beside;
+  const auto mainFolder = dir_.path() / "OrvikPublishingSDK_DynamicViewResources.bundle";
+  const auto besideFolder = beside.path() / "code" / "OrvikPublishingSDK_DynamicViewResources.bundle";
+  std::filesystem::create_directories(besideFolder);
+  struct Case {
+    std::vector<std::filesystem::path> candidates;
+    std::optional<std::filesystem::path> expected;
+  };
+  const Case cases[] = {
+      {{dir_.path(), beside.path() / "code"}, mainFolder},
+      {{beside.path() / "missing", beside.path() / "code", dir_.path()}, besideFolder},
+      {{beside.path() / "missing"}, std::nullopt},
+      {{}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto bundle = DynamicViewResources::findBundle(c.candidates);
+    ASSERT_EQ(bundle != nullptr, c.expected.has_value());
+    if (bundle) {
+      EXPECT_EQ(bundle->resourcePath(), *c.expected);
+    }
+  }
+
+  // Found once: a second call hands out the same bundle even after the package moved.
+  const auto first = DynamicViewResources().bundle();
+  EXPECT_EQ(first->resourcePath(), mainFolder);
+  platform::Bundle::setMainRoot(beside.path());
+  EXPECT_EQ(DynamicViewResources().bundle(), first);
+}
+
+TEST(L10nPackageDeathTest, AnAppPackagedWithoutTheBundleStopsWithItsMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  platform::test::TempDir empty;
+  EXPECT_DEATH(
+      {
+        platform::Bundle::setMainRoot(empty.path());
+        DynamicViewResources::resetForTesting();
+        DynamicViewResources().bundle();
+      },
+      "unable to find bundle named OrvikPublishingSDK_DynamicViewResources");
+}
+
 TEST(PlaceholderView, StylesTheSpinnerBySizeAndBackground) {
   struct Case {
     double width, height;

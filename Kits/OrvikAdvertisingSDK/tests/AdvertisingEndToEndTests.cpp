@@ -1,13 +1,21 @@
 // Advertising over loopback: a fresh container runs the consent steps, the gate opens, and
 // through the facade, the AppLovin MAX adapter and the mediation SDK stand-in the local ad server
 // serves a rewarded video (granted after its countdown), an interstitial and a refreshing banner,
-// while the lifecycle reaches the tracking endpoint. Time is the virtual clock's; only the HTTP
-// exchange runs on real time.
+// while the advertising events reach the analytics endpoint through the real analytics kit and
+// the lifecycle reaches the tracking endpoint. Time is the virtual clock's; only the HTTP
+// exchanges run on real time.
 #include <AppLovinMediationAdapter/AppLovinAdapter.h>
 #include <OrvikAdvertisingSDK/AdvertisingLaunchSteps.h>
 #include <OrvikAdvertisingSDK/OrvikAdvertising.h>
 #include <OrvikPublishingSDK/LaunchSequence.h>
 
+#include <AnalyticsKit/AnalyticsKitManagerImpl.h>
+#include <AnalyticsKit/EventSenderImpl.h>
+#include <Logger/AdsEventDelegate.h>
+#include <Logger/PSDKLogger.h>
+
+#include <Platform/Net/URL.h>
+#include <Platform/Storage/Container.h>
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/TestSupport/SourcePath.h>
 #include <Platform/TestSupport/TempDir.h>
@@ -18,6 +26,7 @@
 #include <Platform/Vendors/ConsentPlatform.h>
 #include <Platform/Vendors/MediationAds.h>
 #include <Services/AdsModule.h>
+#include <Services/AnalyticsModule.h>
 #include <Services/ServicesServer.h>
 #include <Services/StateStore.h>
 
@@ -25,6 +34,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <set>
 
 using namespace std::chrono_literals;
 
@@ -33,12 +43,32 @@ namespace {
 
 namespace sdk = platform::vendors::mediation;
 
-class EndToEndEventSink final : public AdvertisingEventSink {
+/// The publishing facade's path for the advertising events, over the real analytics kit posting
+/// to the local services' analytics endpoint: named events as they are, consent events through
+/// the kit's ad-events forwarder.
+class AnalyticsEventSink final : public AdvertisingEventSink {
  public:
-  void forwardAdvertisingEvent(const std::string& name, const nlohmann::json&) override { names.push_back(name); }
-  AdvertisingEventDelegate* adEventsForwarder() override { return nullptr; }
-  bool saw(const std::string& name) const { return std::find(names.begin(), names.end(), name) != names.end(); }
-  std::vector<std::string> names;
+  AnalyticsEventSink(platform::UserDefaults& defaults, const std::string& endpoint) {
+    auto logger = std::make_shared<PSDKLogger>();
+    sender_ = std::make_shared<analytics::EventSenderImpl>(analytics::AnalyticsKitManagerImpl::make(
+        defaults,
+        analytics::AnalyticsKitConfiguration{.appVersion = "1.0.0",
+                                             .regionalizedAppToken = "e2e-app-token",
+                                             .baseUrl = *platform::net::URL::parse(endpoint),
+                                             .apiKey = std::nullopt},
+        nullptr, logger));
+    forwarder_ = std::make_shared<AdsEventDelegate>(sender_, logger, nullptr);
+  }
+  void forwardAdvertisingEvent(const std::string& name, const nlohmann::json& parameters) override {
+    sender_->sendEvent(name, parameters.dump());
+  }
+  AdvertisingEventDelegate* adEventsForwarder() override { return forwarder_.get(); }
+  /// Stops the kit's sends before the store it writes goes.
+  void shutdown() { sender_->shutdown(); }
+
+ private:
+  std::shared_ptr<analytics::EventSenderImpl> sender_;
+  std::shared_ptr<AdsEventDelegate> forwarder_;
 };
 
 class EndToEndTrackingStep final : public LaunchSequence {
@@ -83,10 +113,14 @@ class AdvertisingEndToEndTest : public ::testing::Test {
     consent = std::make_shared<platform::vendors::ScriptedConsentPlatform>(
         defaults, platform::vendors::ConsentPlatformConfiguration{.infoServerUrl = server->baseUrl()});
     OrvikAdvertising::setShared(nullptr);
+    // The analytics kit keeps its unsent events in the container's Library folder.
+    platform::Container::setUp(dir.path() / "container");
+    sink = std::make_shared<AnalyticsEventSink>(defaults, server->baseUrl() + "/analytics/e2e-project/ios");
   }
 
   void TearDown() override {
     OrvikAdvertising::setShared(nullptr);
+    sink->shutdown();
     loop.runUntilIdle();
     sdk::RewardedAd::resetShared();
     sdk::MediationSdk::resetShared();
@@ -120,6 +154,15 @@ class AdvertisingEndToEndTest : public ::testing::Test {
   }
 
   nlohmann::json adRequests() { return server->state().records(dotwell::services::AdsModule::kRequestsFile); }
+  /// The event types the analytics endpoint has received so far.
+  std::set<std::string> analyticsEventTypes() {
+    std::set<std::string> types;
+    for (const auto& record : server->state().records(dotwell::services::AnalyticsModule::kRecordsFile)) {
+      const auto type = record.value("event", nlohmann::json::object()).value("event_type", nlohmann::json());
+      if (type.is_string()) types.insert(type.get<std::string>());
+    }
+    return types;
+  }
 
   /// Runs `task` to its end without moving the virtual clock: while an exchange with the local
   /// services is in flight, moving it would fire the time limits that race the exchange.
@@ -134,7 +177,7 @@ class AdvertisingEndToEndTest : public ::testing::Test {
   platform::UserDefaults defaults{"advertising-e2e", dir.path()};
   std::unique_ptr<dotwell::services::ServicesServer> server;
   std::shared_ptr<platform::vendors::ScriptedConsentPlatform> consent;
-  std::shared_ptr<EndToEndEventSink> sink = std::make_shared<EndToEndEventSink>();
+  std::shared_ptr<AnalyticsEventSink> sink;
   int attStatus = 0;
   int readyCalls = 0;
 };
@@ -214,8 +257,17 @@ TEST_F(AdvertisingEndToEndTest, ConsentGateRewardedInterstitialAndBannerOverLoop
   const auto tracked = server->state().records(dotwell::services::AdsModule::kTrackingFile);
   EXPECT_EQ(tracked[0]["mediation_id"], "max");
   EXPECT_EQ(tracked[0]["app_id"], "dotwell-dev");
-  EXPECT_TRUE(sink->saw("admediation_requested_v2"));
-  EXPECT_TRUE(sink->saw("adilrd_impression_data_v2"));
+
+  // The consent flow's and the ads' events reach the analytics endpoint in the kit's batches.
+  const std::set<std::string> expected = {"gdpr_popup_display_v2", "admediation_requested_v2",
+                                          "adilrd_impression_data_v2"};
+  const auto arrived = [&] {
+    const auto types = analyticsEventTypes();
+    return std::includes(types.begin(), types.end(), expected.begin(), expected.end());
+  };
+  loop.runUntil(arrived, /*advanceTime=*/true, std::chrono::seconds(60));
+  const auto types = analyticsEventTypes();
+  for (const auto& type : expected) EXPECT_TRUE(types.count(type)) << type;
 }
 
 // The consent server names how long its information update takes: the update completes only once

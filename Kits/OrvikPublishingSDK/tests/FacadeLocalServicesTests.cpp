@@ -1,5 +1,5 @@
-// The facade over the real kits and the local services on loopback: what a fresh install sends
-// reaches the analytics endpoint.
+// The facade over the real kits and the local services on loopback, on a port of their own that
+// only the local-services setting names: what a fresh install sends reaches the analytics endpoint.
 #include <OrvikPublishingSDK/ABTestFacade.h>
 #include <OrvikPublishingSDK/DependencyHelper.h>
 #include <OrvikPublishingSDK/Orvik.h>
@@ -13,6 +13,7 @@
 #include <ZipArchiveAdapter/ZipArchiveAdapter.h>
 
 #include <Platform/Core/ClassRegistry.h>
+#include <Platform/Core/LocalServices.h>
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Container.h>
 #include <Platform/Storage/UserDefaults.h>
@@ -66,18 +67,11 @@ std::set<std::string> receivedEventTypes(const std::filesystem::path& records) {
   store->setBool(NetworkAccessCheckerImpl::kRequestDoneKey, true);
   platform::system::NotificationCenter center;
 
-  const std::string base = server.baseUrl();
+  // The kits' built-in development hosts, moved to this server's free port.
+  const platform::ScopedLocalServices local(server.baseUrl());
   OrvikKitFactories factories;
   factories.userDefaults = store;
   factories.notificationCenter = &center;
-  factories.hosts.eventsDevelopment = base + "/analytics";
-  factories.hosts.metricsDevelopment = base + "/metrics";
-  factories.hosts.accountDevelopment = base + "/account";
-  factories.hosts.ledgerDevelopment = base + "/ledger";
-  factories.hosts.abTestDevelopmentPattern = base + "/abtest";
-  factories.hosts.dynamicScreenDevelopment = base + "/dynamic-screen";
-  factories.hosts.attributionTokenDevelopment = base + "/attribution/token";
-  factories.hosts.appTransactionDevelopment = base + "/store-attribution";
   Orvik::initialize(OrvikInitializeArguments{}, std::move(factories));
   Orvik::sendActivityReport("app_opened", R"({"screen":"catalog"})");
 

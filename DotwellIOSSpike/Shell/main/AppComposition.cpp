@@ -1,0 +1,111 @@
+#include "AppComposition.h"
+
+#include "AdsWiring.h"
+#include "CatalogWiring.h"
+#include "CommunityWiring.h"
+#include "GameWiring.h"
+#include "ImportWiring.h"
+#include "OnboardingWiring.h"
+#include "ProgressStoresWiring.h"
+#include "ProgressWiring.h"
+#include "RootWiring.h"
+
+#include <Overlay/OverlayStrings.h>
+#include <Results/ResultsWiring.h>
+#include <Rewards/RewardPanels.h>
+#include <Shell/AppDelegate.h>
+#include <Shell/AppPreloader.h>
+#include <Shell/LocalNotifications.h>
+#include <Shell/Localization.h>
+#include <Shell/PublishingStartup.h>
+
+#include <OrvikAdvertisingSDK/AdvertisingLaunchSteps.h>
+#include <OrvikAdvertisingSDK/OrvikAdvertising.h>
+#include <OrvikCore/OrvikCore.h>
+#include <OrvikPublishingSDK/DependencyHelper.h>
+#include <OrvikPublishingSDK/LaunchSequence.h>
+
+#include <Platform/Core/LocalServices.h>
+#include <Platform/Storage/Container.h>
+#include <Platform/Storage/UserDefaults.h>
+#include <Platform/System/Application.h>
+#include <Platform/System/TrackingAuthorization.h>
+#include <Platform/System/UserNotificationCenter.h>
+
+namespace dotwell {
+
+namespace {
+
+// The tracking prompt, then the reminder permission; a yes to the second is stored for the
+// reminders. With no advertising facade there is no consent step to wait for.
+platform::Task<void> askPermissions() {
+  if (orvik::OrvikAdvertising::isInitialized()) {
+    // Consent first; its next step asks for tracking unless GDPR applies without full consent.
+    std::shared_ptr<orvik::LaunchSequence> consent =
+        std::make_shared<orvik::GDPRLaunchStep>()->then(std::make_shared<orvik::PostGDPRAttConsentLaunchStep>());
+    co_await orvik::startAndWait(consent, nullptr);
+  } else {
+    platform::UniqueFunction<void(platform::Continuation<void>)> tracking = [](platform::Continuation<void> done) {
+      platform::system::TrackingAuthorization::shared().requestTrackingAuthorization(
+          [done](platform::system::TrackingAuthorizationStatus) { done.resume(); });
+    };
+    co_await platform::withContinuation<void>(std::move(tracking));
+  }
+  platform::UniqueFunction<void(platform::Continuation<bool>)> notifications = [](platform::Continuation<bool> done) {
+    platform::system::UserNotificationCenter::current().requestAuthorization([done](bool granted) { done.resume(granted); });
+  };
+  const bool granted = co_await platform::withContinuation<bool>(std::move(notifications));
+  if (granted) platform::UserDefaults::standard().setBool(LocalNotifications::ACCEPTED_KEY, true);
+}
+
+// The launch sequence's second step, after the permissions: the preload, then the drawing the
+// game screen opens with.
+platform::Task<void> launchSequence(std::optional<std::string> drawing) {
+  co_await AppPreloader::waitForPreload();
+  if (drawing) co_await loadStartDrawing(servicesBase(), *drawing);
+}
+
+}  // namespace
+
+std::string servicesBase() { return platform::LocalServices::origin(); }
+
+void composeApp() {
+  // The person's tracking answer holds for the installation, as the phone keeps it: asked once.
+  platform::system::TrackingAuthorization::shared().keepStatusIn(platform::Container::shared().applicationSupport() /
+                                                                 "TrackingAuthorization.json");
+  registerPublishingAdapters();
+  OverlayStrings::setLookup([](std::string_view key) { return Localization::localized(key); });
+  composeGame();
+  composeCommunity(servicesBase());
+  installResultScreen(servicesBase());
+  composeCatalog();
+  composeProgress();
+  installRewardPanels();
+  composeAds(servicesBase());
+  composeRoot();
+}
+
+void installAppDelegate() {
+  StartupServices startup;
+  startup.initializePublishingFacade = initializePublishingFacade;
+  startup.setUpDependencies = setUpPublishingDependencies;
+  startup.coreInstallationId = []() -> std::optional<std::string> {
+    const orvik::OrvikCore* core = orvik::OrvikCore::shared();
+    return core ? std::optional<std::string>(core->installationId()) : std::nullopt;
+  };
+  startup.openURL = [](const std::string& url) {
+    return orvik::OrvikPublishingSDKDependencyHelper::shared().onApplicationOpen(url, {});
+  };
+  PreloadServices preload;
+  installLegacyImport(startup, preload);
+  installProgressStores(preload);
+  AppPreloader::setServices(std::move(preload));
+  platform::system::Application::shared().setDelegate(std::make_shared<AppDelegate>(std::move(startup)));
+}
+
+std::shared_ptr<AppLaunchSequence> makeAppLaunchSequence(std::optional<std::string> drawing) {
+  return std::make_shared<AppLaunchSequence>([] { return askPermissions(); },
+                                             [drawing = std::move(drawing)] { return launchSequence(drawing); });
+}
+
+}  // namespace dotwell

@@ -1,0 +1,32 @@
+#pragma once
+// The app's composition root: every seam whose owner has landed filled, the application
+// delegate's start-up and preload services, and the launch sequence the launch view runs. The
+// process entry (main.cpp) and the app's end-to-end tests assemble the app from these alone.
+//
+// Main run loop.
+#include <Platform/Core/Task.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace dotwell {
+
+class AppLaunchSequence;
+
+/// The local services' origin (run.sh starts them on `DOTWELL_SERVICES_PORT`, set as the
+/// origin at start, so every kit and client goes there too).
+std::string servicesBase();
+
+/// Fills every seam whose owner has landed; the others stay empty until their modules arrive.
+void composeApp();
+
+/// The application delegate with the publishing start-up, the legacy import and the progress
+/// stores' preload; set on the shared application (launch with `finishLaunching`).
+void installAppDelegate();
+
+/// The permissions step (consent, tracking, reminders), then the preload and the drawing the
+/// game screen opens with (`drawing`, when named).
+std::shared_ptr<AppLaunchSequence> makeAppLaunchSequence(std::optional<std::string> drawing);
+
+}  // namespace dotwell
