@@ -226,9 +226,15 @@ void BoardModel::restoreSavedProgress() {
   if (!saves_) return;
   const auto saved = saves_->record(drawingId_);
   if (!saved) return;
+  joinStoredCells(saved->paintedIndices);
+  lastSavedPaintedCount_ = paintedCount.get();
+}
+
+std::int64_t BoardModel::joinStoredCells(const std::vector<std::int64_t>& paintedIndices) {
+  storedRecordSeen_ = true;
   const std::int64_t cellCount = rows_ * cols_;
   std::int64_t painted = 0;
-  for (const std::int64_t i : saved->paintedIndices) {
+  for (const std::int64_t i : paintedIndices) {
     if (i < 0 || i >= cellCount) continue;
     const auto f = static_cast<std::size_t>(i);
     const std::int32_t v = matrix_[f];
@@ -237,9 +243,9 @@ void BoardModel::restoreSavedProgress() {
     --remaining_[static_cast<std::size_t>(v)];
     ++painted;
   }
-  paintedCount.set(painted);
-  if (foreground_ >= 1 && painted >= foreground_) didFinish_ = true;
-  lastSavedPaintedCount_ = painted;
+  paintedCount.set(paintedCount.get() + painted);
+  if (foreground_ >= 1 && paintedCount.get() >= foreground_) didFinish_ = true;
+  return painted;
 }
 
 std::int64_t BoardModel::firstUnfinishedColor() const {
@@ -380,6 +386,8 @@ void BoardModel::clearProgress() {
   completionFlashes.set({});
   didFinish_ = false;
   revision.set(revision.get() + 1);
+  // A restart clears whatever the store holds, even a save the board has not seen.
+  storedRecordSeen_ = true;
   saveProgress();
 }
 
@@ -414,8 +422,11 @@ std::vector<std::int64_t> BoardModel::progressionIndices() const {
 void BoardModel::saveProgress() {
   platform::assertOnMainLoop();
   if (inOnboarding_ || !raw_ || foreground_ < 1) return;
-  std::vector<std::int64_t> progression = progressionIndices();
   const std::optional<BoardSaveStore::Record> stored = saves_ ? saves_->record(drawingId_) : std::nullopt;
+  // A board made before the store held this drawing's save (the store still loading) restored
+  // nothing: its cells alone would replace the stored progress. The stored cells join it first.
+  if (stored && !storedRecordSeen_ && !stored->complete && joinStoredCells(stored->paintedIndices) > 0) revision.set(revision.get() + 1);
+  std::vector<std::int64_t> progression = progressionIndices();
   // A completed save is never overwritten from the board, and an untouched drawing makes none.
   const bool keepStored = stored && stored->complete;
   const bool nothingToSave = progression.empty() && !stored;

@@ -251,6 +251,8 @@ class BoardModel {
   void buildPlaceholder();
   void build(const DrawingRaw& drawing);
   void restoreSavedProgress();
+  /// Paints the stored save's cells the board lacks (no flashes); returns how many.
+  std::int64_t joinStoredCells(const std::vector<std::int64_t>& paintedIndices);
   std::int64_t firstUnfinishedColor() const;  // 0 when none
   std::size_t flat(std::int64_t col, std::int64_t row) const { return static_cast<std::size_t>(row * cols_ + col); }
   bool paintedAt(std::size_t f) const { return (bytes_[f * 4 + 2] & 0x80u) != 0; }
@@ -271,6 +273,9 @@ class BoardModel {
   bool inOnboarding_ = false;
   std::int64_t previousColorGroup_ = 0;
   std::int64_t lastSavedPaintedCount_ = 0;
+  /// Whether the store's save of this drawing has been restored into the board (or deliberately
+  /// cleared): until then a save first joins the stored cells.
+  bool storedRecordSeen_ = false;
   std::int64_t magicBudget_ = 0;
   std::int64_t magicMaxBudget_ = 1;
 

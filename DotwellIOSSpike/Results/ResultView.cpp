@@ -6,6 +6,7 @@
 #include <Results/ResultsSupport.h>
 
 #include <BoardModel/TileTextureDef.h>
+#include <CellAnimation/CellAnimationLibrary.h>
 #include <Game/GameServices.h>
 #include <Overlay/PixelButton.h>
 #include <Overlay/PressStyles.h>
@@ -39,6 +40,13 @@ void withoutAnimation(const std::function<void()>& change) {
   decl::Transaction transaction;
   transaction.disablesAnimations = true;
   decl::withTransaction(transaction, change);
+}
+
+// Asks the library for the hero's cell animation and drops it: this only fills the library's
+// caches, so the animated hero starts at once when the chrome comes.
+platform::Task<void> warmHeroCellAnimation(std::optional<CatalogPost> post) {
+  if (!post || !post->data.animation_file_id) co_return;
+  co_await PixelCellAnimationLibrary::shared().animation(post->post_id, *post->data.animation_file_id);
 }
 }  // namespace
 
@@ -274,6 +282,8 @@ decl::AnyView ResultView::body() const {
                          .zIndex(10));
   }
   const bool running = in.timelapseRunning;
+  const std::optional<std::string> animationFileId =
+      in.animationPost ? in.animationPost->data.animation_file_id : std::nullopt;
   return decl::ZStack(std::move(layers))
       .onAppear([self, running] {
         if (!self.inputs.onboardingMode) {
@@ -283,6 +293,7 @@ decl::AnyView ResultView::body() const {
         // Made after the time-lapse ended: nothing would ever raise the coins and the chrome.
         if (!running) self.timelapseEnded();
       })
+      .task(animationFileId, std::function<platform::Task<void>()>([post = in.animationPost] { return warmHeroCellAnimation(post); }))
       .onChange<bool>(running, [self](const bool&, const bool& now) {
         if (!now) self.timelapseEnded();
       });

@@ -8,6 +8,9 @@
 // `ResultViewInputs`; the view only changes its own state, credits the claimed coins and asks for
 // the rating prompt.
 //
+// While it shows, the hero's cell animation is asked of the shared library (and dropped), so the
+// animated hero starts at once when the chrome comes.
+//
 // The chrome and the coin popup come when the completion time-lapse ends (`timelapseRunning`
 // turning false). A view made after the time-lapse has already ended runs that step when it
 // appears, so its coins and chrome still come. The onboarding form has no scrolling, export,

@@ -8,6 +8,7 @@
 #include <Platform/Core/Sha256.h>
 #include <Platform/Core/Uuid.h>
 #include <Platform/Storage/AtomicFile.h>
+#include <Platform/Storage/StorageError.h>
 
 #include <nlohmann/json.hpp>
 
@@ -244,6 +245,12 @@ std::filesystem::path PendingSaveJournal::deltaFileFor(const std::string& drawin
   return path;
 }
 
+std::filesystem::path PendingSaveJournal::changesBaseFor(const std::string& drawingId) const {
+  auto path = fileFor(drawingId);
+  path.replace_extension();
+  return path;
+}
+
 bool PendingSaveJournal::write(const PendingSave& entry) {
   const auto& save = entry.save;
   const auto kept = std::find_if(fullEntries_.begin(), fullEntries_.end(),
@@ -263,11 +270,11 @@ bool PendingSaveJournal::write(const PendingSave& entry) {
   const std::size_t changes = added.size() + removed.size();
   if (changes > kAlwaysKeptAsChanges && 4 * changes > cells + before.size()) return writeFull(entry);
   try {
-    std::filesystem::create_directories(folder_);
-    auto path = deltaFileFor(save.drawingId);
+    // Written in place into the slot that does not hold the previous changes: one system call, no
+    // rename, and a kill or power loss in the middle of it leaves the previous changes whole.
     encodeJournalDelta(entry, kept->entryId, added, removed, text_);
-    platform::writeFileAtomically(path, text_, platform::kDefaultFileMode, platform::AtomicWriteFlush::bySystem);
-    flushLater(std::move(path));
+    if (!kept->changes) kept->changes = std::make_unique<platform::AlternatingSlots>(changesBaseFor(save.drawingId));
+    flushLater(kept->changes->write(text_));
     std::rotate(fullEntries_.begin(), kept, kept + 1);
     return true;
   } catch (const std::exception& e) {
@@ -289,14 +296,21 @@ bool PendingSaveJournal::writeFull(const PendingSave& entry) {
     encodeJournalEntry(entry, entryId, text_);
     platform::writeFileAtomically(path, text_, platform::kDefaultFileMode, platform::AtomicWriteFlush::bySystem);
     flushLater(std::move(path));
-    // The old delta names the old full entry, so it no longer applies even when a kill keeps it.
+    // The old changes name the old full entry, so they no longer apply even when a kill keeps them.
     std::error_code error;
     std::filesystem::remove(deltaFileFor(save.drawingId), error);
+    auto changes = std::make_unique<platform::AlternatingSlots>(changesBaseFor(save.drawingId));
+    try {
+      changes->remove();
+    } catch (const platform::StorageError& e) {
+      savesLog().warning("[ProjectStore] the changes of an older journal entry cannot be removed: {}", e.what());
+    }
     if (strictlyAscending(save.paintedIndices)) {
       fullEntries_.insert(fullEntries_.begin(), FullEntry{.drawingId = save.drawingId,
                                                           .entryId = std::move(entryId),
                                                           .drawing = save.drawing,
-                                                          .paintedIndices = save.paintedIndices});
+                                                          .paintedIndices = save.paintedIndices,
+                                                          .changes = std::move(changes)});
       if (fullEntries_.size() > kKeptFullEntries) fullEntries_.resize(kKeptFullEntries);
     }
     return true;
@@ -329,11 +343,68 @@ void PendingSaveJournal::remove(const std::string& drawingId) {
   std::erase_if(fullEntries_, [&](const FullEntry& full) { return full.drawingId == drawingId; });
   // The full file goes first: a kill in between leaves a delta without its full file, which is
   // ignored, never a full file with older progress that would be replayed.
-  for (const auto& path : {fileFor(drawingId), deltaFileFor(drawingId)}) {
+  const auto slots = platform::AlternatingSlots::pathsFor(changesBaseFor(drawingId));
+  for (const auto& path : {fileFor(drawingId), deltaFileFor(drawingId), slots[0], slots[1]}) {
     std::error_code error;
     std::filesystem::remove(path, error);
     if (error) savesLog().warning("[ProjectStore] a settled journal entry cannot be removed: {}", error.message());
   }
+}
+
+std::optional<PendingSave> PendingSaveJournal::loadEntry(const std::filesystem::path& fullPath) {
+  PendingSave entry;
+  std::string entryId;
+  try {
+    const auto text = platform::readFile(fullPath, kMaxEntryBytes);
+    if (!text) return std::nullopt;
+    std::tie(entry, entryId) = decodeJournalEntry(*text);
+    // An entry stored under another drawing's name is not this file's to replay.
+    if (fileFor(entry.save.drawingId) != fullPath) throw platform::json::JsonError("entry names another drawing");
+  } catch (const std::exception& e) {
+    setJournalFileAside(fullPath, e);
+    return std::nullopt;
+  }
+  const auto applied = [&](const std::filesystem::path& path, std::string_view changes) {
+    try {
+      auto newer = journalEntryWithDelta(entry, entryId, changes);
+      if (newer) entry = std::move(*newer);
+      return newer.has_value();
+    } catch (const std::exception& e) {
+      // Whole but not this entry's changes: the last save known whole is older.
+      setJournalFileAside(path, e);
+      return false;
+    }
+  };
+  // The newest whole changes that name this full entry. A torn slot is a write a kill or power
+  // loss interrupted: never acknowledged, so the other slot holds the last acknowledged changes.
+  bool changed = false;
+  auto base = fullPath;
+  base.replace_extension();
+  try {
+    const auto slots = platform::AlternatingSlots::read(base, kMaxEntryBytes);
+    for (const auto& torn : slots.damaged)
+      savesLog().warning("[ProjectStore] an interrupted journal write was ignored ({})", torn.filename().string());
+    for (const auto& record : slots.records) {
+      if ((changed = applied(record.path, record.payload))) break;
+    }
+  } catch (const std::exception& e) {
+    savesLog().error("[ProjectStore] the changes of a journal entry cannot be read: {}", e.what());
+  }
+  std::error_code error;
+  if (!changed) {
+    // Changes of an older full entry (a kill before they were removed) or torn ones.
+    for (const auto& path : platform::AlternatingSlots::pathsFor(base)) std::filesystem::remove(path, error);
+  }
+  // Changes as earlier versions kept them, in a file replaced on each save.
+  auto deltaPath = fullPath;
+  deltaPath.replace_extension(kJournalDeltaExtension);
+  try {
+    const auto delta = changed ? std::nullopt : platform::readFile(deltaPath, kMaxEntryBytes);
+    if (!delta || !applied(deltaPath, *delta)) std::filesystem::remove(deltaPath, error);
+  } catch (const std::exception& e) {
+    setJournalFileAside(deltaPath, e);
+  }
+  return entry;
 }
 
 std::map<std::string, PendingSave> PendingSaveJournal::loadAll() {
@@ -341,44 +412,21 @@ std::map<std::string, PendingSave> PendingSaveJournal::loadAll() {
   std::error_code error;
   if (!std::filesystem::is_directory(folder_, error)) return entries;
   std::vector<std::filesystem::path> fulls;
-  std::vector<std::filesystem::path> deltas;
+  std::vector<std::filesystem::path> changes;
   for (const auto& item : std::filesystem::directory_iterator(folder_, error)) {
     const auto& path = item.path();
-    if (path.extension() == kJournalEntryExtension) fulls.push_back(path);
-    if (path.extension() == kJournalDeltaExtension) deltas.push_back(path);
+    const auto extension = path.extension();
+    if (extension == kJournalEntryExtension) fulls.push_back(path);
+    if (extension == kJournalDeltaExtension || extension == ".slot0" || extension == ".slot1") changes.push_back(path);
   }
   for (const auto& path : fulls) {
-    PendingSave entry;
-    std::string entryId;
-    try {
-      const auto text = platform::readFile(path, kMaxEntryBytes);
-      if (!text) continue;
-      std::tie(entry, entryId) = decodeJournalEntry(*text);
-      // An entry stored under another drawing's name is not this file's to replay.
-      if (fileFor(entry.save.drawingId) != path) throw platform::json::JsonError("entry names another drawing");
-    } catch (const std::exception& e) {
-      setJournalFileAside(path, e);
-      continue;
+    if (auto entry = loadEntry(path)) {
+      auto drawingId = entry->save.drawingId;
+      entries[std::move(drawingId)] = std::move(*entry);
     }
-    auto deltaPath = path;
-    deltaPath.replace_extension(kJournalDeltaExtension);
-    try {
-      if (const auto delta = platform::readFile(deltaPath, kMaxEntryBytes)) {
-        if (auto newer = journalEntryWithDelta(entry, entryId, *delta)) {
-          entry = std::move(*newer);
-        } else {
-          std::filesystem::remove(deltaPath, error);
-        }
-      }
-    } catch (const std::exception& e) {
-      // The full entry's save is the last one known whole.
-      setJournalFileAside(deltaPath, e);
-    }
-    auto drawingId = entry.save.drawingId;
-    entries[std::move(drawingId)] = std::move(entry);
   }
-  // A delta whose full file is gone was settled (a kill between the two removals).
-  for (const auto& path : deltas) {
+  // Changes whose full file is gone were settled (a kill between the removals).
+  for (const auto& path : changes) {
     auto fullPath = path;
     fullPath.replace_extension(kJournalEntryExtension);
     if (!std::filesystem::exists(fullPath, error)) std::filesystem::remove(path, error);

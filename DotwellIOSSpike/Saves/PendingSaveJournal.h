@@ -7,13 +7,17 @@
 // restart.
 //
 // An entry is a full file ("<hash>.save": the drawing, its painted cells and the save's other
-// members) and, once a drawing has a full file written by this journal, a small file of what
-// changed since ("<hash>.delta": the painted cells added and removed, and the other members).
-// Each file is replaced atomically. The delta names the full file it applies to, so a delta left
-// behind by a kill between writing a new full file and removing the old delta is ignored. Full
-// files written before deltas existed (without an entry id) still load. Autosaves of a large
-// drawing therefore write a few hundred bytes instead of the whole drawing; when the changes grow
-// past a share of the drawing the full file is written again.
+// members) and, once a drawing has a full file written by this journal, a small record of what
+// changed since (the painted cells added and removed, and the other members). The full file is
+// replaced atomically; the changes go to two alternating slots beside it ("<hash>.slot0" and
+// "<hash>.slot1", each written in place under a checksum, see `platform::AlternatingSlots`), so an
+// autosave of a large drawing writes a few hundred bytes in one system call instead of the whole
+// drawing through a rename. A torn slot is ignored and the other slot's changes, or the full
+// file's save, load. Changes name the full file they apply to, so changes left behind by a kill
+// between writing a new full file and removing the old slots are ignored. When the changes grow
+// past a share of the drawing the full file is written again. Full files written before changes
+// were kept (without an entry id) and changes kept in a replaced "<hash>.delta" file, as earlier
+// versions wrote them, still load.
 //
 // A file that cannot be read or decoded is moved aside (suffix ".corrupt") with a log line; the
 // other entries still load (a corrupt delta leaves its full file's save). Write failures are
@@ -21,6 +25,8 @@
 //
 // Lives on the main loop (plain file calls, no state shared across threads).
 #include <BoardModel/BoardSaveStore.h>
+
+#include <Platform/Storage/AlternatingSlots.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -93,11 +99,17 @@ class PendingSaveJournal {
     std::string entryId{};
     DrawingRaw drawing{};
     std::vector<std::int64_t> paintedIndices{};
+    /// Where later saves write their changes, kept open.
+    std::unique_ptr<platform::AlternatingSlots> changes{};
   };
   /// How many drawings keep their full entry here (the board saves one drawing at a time).
   static constexpr std::size_t kKeptFullEntries = 4;
 
   std::filesystem::path deltaFileFor(const std::string& drawingId) const;
+  /// The base of the drawing's change slots.
+  std::filesystem::path changesBaseFor(const std::string& drawingId) const;
+  /// The drawing's entry as its full file and the newest changes that apply to it make it.
+  std::optional<PendingSave> loadEntry(const std::filesystem::path& fullPath);
   bool writeFull(const PendingSave& entry);
   /// Flushes `path` to disk on the I/O pool (once for writes that come quicker than the pool);
   /// the destructor waits for it.

@@ -2,6 +2,7 @@
 
 #include <Platform/Storage/StorageLog.h>
 #include <Platform/Storage/AtomicFileTestHooks.h>
+#include <Platform/Storage/FileDescriptor.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,26 +16,7 @@ namespace platform {
 
 namespace {
 
-// Closes a descriptor on every path out of a function.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  /// Closes now so that a failing close (delayed write errors on some filesystems) is seen.
-  int close() {
-    int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
+using detail::FileDescriptor;
 
 std::string randomSuffix() {
   static std::atomic<std::uint64_t> counter{0};

@@ -203,6 +203,42 @@ TEST_F(BoardPainting, RestartSavesOnlyWhatWasSaved) {
   EXPECT_TRUE(b->completionFlashes.get().empty());
 }
 
+// A board made while the store was still loading restored nothing. Once the store holds the
+// drawing's save, the board's next save keeps the stored cells with its own instead of replacing
+// them (leaving without painting used to send an empty save over the stored progress); a restart
+// still clears everything.
+TEST_F(BoardPainting, ASaveTheStoreReceivedAfterTheBoardWasMadeIsKept) {
+  struct Case {
+    const char* name;
+    std::vector<BoardCell> painted;
+    bool restart;
+    std::vector<std::int64_t> saved;
+  };
+  const std::vector<Case> cases = {
+      {"left without painting", {}, false, {0, 1}},
+      {"a cell painted meanwhile", {{2, 1}}, false, {0, 1, 5}},
+      {"restarted", {}, true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    saves->records.clear();
+    saves->saves.clear();
+    auto b = board(fourColours());
+    ASSERT_EQ(b->paintedCount.get(), 0);
+    saves->records["d1"] = {{0, 1}, false};  // the store has loaded
+    if (!c.painted.empty()) b->paintCells(c.painted);
+    if (c.restart) {
+      b->clearProgress();
+    } else {
+      b->saveProgress();
+    }
+    ASSERT_EQ(saves->saves.size(), 1u);
+    EXPECT_EQ(saves->saves[0].paintedIndices, c.saved);
+    EXPECT_DOUBLE_EQ(saves->saves[0].progress, static_cast<double>(c.saved.size()) / 7.0);
+    EXPECT_EQ(b->paintedCount.get(), static_cast<std::int64_t>(c.saved.size())) << "the board shows what it saved";
+  }
+}
+
 TEST_F(BoardPainting, BoardsThatNeverSave) {
   auto onboarding = board(fourColours(), /*onboarding=*/true);
   onboarding->paintCells({{0, 0}});

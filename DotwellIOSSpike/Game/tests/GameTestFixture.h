@@ -297,10 +297,13 @@ class RecordingResultServices final : public GameResultServices {
   platform::ui::decl::AnyView animatedDrawingPreview(const CatalogPost&, std::int64_t) const override {
     return platform::ui::Color::clear();
   }
-  platform::ui::decl::AnyView drawingPreviewView(const CatalogPost&, std::function<void(const CatalogPost&)>,
+  platform::ui::decl::AnyView drawingPreviewView(const CatalogPost& post, std::function<void(const CatalogPost&)>,
                                                  std::function<void()>) const override {
+    previewedPosts.push_back(post.post_id);
     return platform::ui::Color::clear();
   }
+  /// The posts whose detail sheet was built, in order (rebuilt on every update while it shows).
+  mutable std::vector<std::string> previewedPosts;
   platform::ui::decl::AnyView giftCollectView(GiftCollectOptions) const override { return platform::ui::Color::clear(); }
   platform::ui::decl::AnyView visibilityPanel(bool, std::function<void(bool)>, std::function<void()>) const override {
     return platform::ui::Color::clear();

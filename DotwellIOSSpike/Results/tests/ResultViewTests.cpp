@@ -1,11 +1,17 @@
 // The result view: its metrics on phone and pad, the hero position it reports while scrolling,
-// the coins and chrome after the time-lapse (also for a view made after it ended), and the claim's
-// order.
+// the coins and chrome after the time-lapse (also for a view made after it ended), the claim's
+// order, and the hero's cell animation fetched ahead.
 #include <Results/tests/ResultsTestSupport.h>
 
+#include <Results/ResultRecommendations.h>
 #include <Results/ResultView.h>
 
+#include <CellAnimation/CellAnimationLibrary.h>
+
 #include <Platform/Core/DeviceProfile.h>
+#include <Platform/Core/Random.h>
+#include <Platform/Net/HTTPClient.h>
+#include <Platform/TestSupport/LoopbackServer.h>
 #include <Platform/UI/Declarative/HostingView.h>
 #include <Platform/UI/Hosts/TestDriver.h>
 
@@ -54,6 +60,104 @@ TEST_F(ResultViewTest, ScrollingReportsWhereTheHeroCentreIsOnScreen) {
   for (const double offset : {100.0, 0.0, 250.0, 250.0}) view.scrolled(offset);
   EXPECT_EQ(scrolls, (std::vector<double>{59 + 60 + 200 - 100, 59 + 60 + 200, 59 + 60 + 200 - 250}))
       << "only changes are reported";
+}
+
+// The result with its recommendations in the real scroll view: cells for the recommended posts, a
+// tapped one opening its detail sheet, and dragging the content reports
+// where the hero's centre now is on screen (200 points below the top of the hero area, which the
+// replay control covers), so the board behind follows the finger.
+TEST_F(ResultViewTest, RecommendationsShowInTheScrollViewAndDraggingReportsTheHeroCentre) {
+  auto sources = std::make_shared<FakeRecommendationSources>();
+  for (int i = 0; i < 7; ++i) sources->feed.push_back(resultsPost("next-" + std::to_string(i)));
+  RecommendationLoader::setShared(std::make_shared<RecommendationLoader>(sources, std::make_shared<platform::SeededRandom>(7)));
+  platform::ui::TestDriver driver(loop, platform::DeviceProfile::phone());
+  auto host = std::make_shared<platform::ui::decl::HostingView>(platform::ui::decl::AnyView(ResultView(inputs())));
+  driver.install(host);
+  driver.advance(1);
+  // The coins come first and hold every touch until claimed.
+  const auto* claim = host->findNode("coins.continue");
+  ASSERT_NE(claim, nullptr);
+  driver.tap(host->convert(claim->frame(), nullptr).center());
+  driver.advance(1);
+  ASSERT_EQ(host->findNode("result.coins"), nullptr);
+  // The grid is lazy: the cells on screen, two a row.
+  std::vector<std::string> shown;
+  for (const auto& post : sources->feed)
+    if (host->findNode("recommendation." + post.post_id)) shown.push_back(post.post_id);
+  EXPECT_GE(shown.size(), 4u);
+  ASSERT_FALSE(shown.empty());
+
+  const auto heroTopOnScreen = [&] {
+    const auto* hero = host->findNode("result.replay");
+    return hero ? host->convert(platform::ui::Point{0, hero->frame().minY()}, nullptr).y : -1e9;
+  };
+  const double restingTop = heroTopOnScreen();
+  for (const double by : {240.0, 120.0}) {
+    SCOPED_TRACE(by);
+    driver.drag({187, 700}, {187, 700 - by}, 0.3, 12);
+    driver.advance(1.5);
+    ASSERT_FALSE(scrolls.empty());
+    EXPECT_LT(heroTopOnScreen(), restingTop - by / 2) << "the content moved up";
+    EXPECT_NEAR(scrolls.back(), heroTopOnScreen() + 200, 0.5);
+  }
+
+  const auto* cell = host->findNode("recommendation." + shown.front());
+  ASSERT_NE(cell, nullptr);
+  driver.tap(host->convert(cell->frame(), nullptr).center());
+  driver.advance(0.5);
+  ASSERT_FALSE(result->previewedPosts.empty()) << "a tapped recommendation opens its detail sheet";
+  EXPECT_EQ(result->previewedPosts.back(), shown.front());
+  RecommendationLoader::setShared(nullptr);
+}
+
+// While the result shows, the hero's cell animation is asked of the library (one request per file
+// id, from the local CDN over loopback), so the animated hero starts at once; a post without one,
+// or no post, asks nothing.
+TEST_F(ResultViewTest, TheHerosCellAnimationIsFetchedAheadForEachFileId) {
+  platform::test::LoopbackServer cdn;
+  auto client = std::make_shared<platform::net::HTTPClient>();
+  PixelCellAnimationLibrary::Options options;
+  options.settings.rawFilesBaseURL = cdn.baseURL() + "/raw_files/";
+  options.animationsEnabled = [] { return true; };
+  options.httpClient = client;
+  PixelCellAnimationLibrary::shared().reconfigure(options);
+  platform::ui::TestDriver driver(loop, platform::DeviceProfile::phone());
+  auto host = std::make_shared<platform::ui::decl::HostingView>(platform::ui::decl::AnyView(platform::ui::Color::clear()));
+  driver.install(host);
+
+  auto withFile = [](std::optional<std::string> fileId) {
+    auto post = resultsPost("post-a");
+    post.data.animation_file_id = std::move(fileId);
+    return post;
+  };
+  struct Step {
+    std::string name;
+    std::optional<CatalogPost> post;
+    std::vector<std::string> requested;
+  };
+  const std::vector<Step> steps = {
+      {"no post", std::nullopt, {}},
+      {"a post without an animation", withFile(std::nullopt), {}},
+      {"a post with one", withFile("anim-1"), {"/raw_files/anim-1"}},
+      {"the same file again", withFile("anim-1"), {"/raw_files/anim-1"}},
+      {"another file", withFile("anim-2"), {"/raw_files/anim-1", "/raw_files/anim-2"}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    auto in = inputs();
+    in.timelapseRunning = true;  // the animated hero itself is not shown yet
+    in.animationPost = step.post;
+    host->setRootView(platform::ui::decl::AnyView(ResultView(in)));
+    driver.advance(0.5);
+    loop.runUntil([&] { return cdn.requests().size() >= step.requested.size(); }, true);
+    driver.advance(0.5);
+    std::vector<std::string> paths;
+    for (const auto& request : cdn.requests()) paths.push_back(request.path);
+    EXPECT_EQ(paths, step.requested);
+  }
+  host->setRootView(platform::ui::decl::AnyView(platform::ui::Color::clear()));
+  driver.advance(0.5);
+  PixelCellAnimationLibrary::shared().reconfigure({});
 }
 
 TEST_F(ResultViewTest, ClaimingCreditsTheCoinsBeforeTellingTheScreenAndRemovesThePopup) {

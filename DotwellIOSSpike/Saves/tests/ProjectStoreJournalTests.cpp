@@ -5,7 +5,9 @@
 #include "SavesTestFixture.h"
 
 #include <Platform/Core/Json.h>
+#include <Platform/Storage/AlternatingSlots.h>
 
+#include <array>
 #include <fstream>
 #include <limits>
 
@@ -126,9 +128,10 @@ TEST_F(ProjectStoreRestart, CorruptJournalEntryIsSetAsideAndTheOthersReplay) {
   EXPECT_TRUE(std::filesystem::exists(aside));
 }
 
-// Later saves of a drawing are written as changes against the drawing's full entry. What a
-// restart finds on disk after a kill at any step of that, or after damage, decides what is
-// replayed: each case lays out the files and names the save that must load (or none).
+// Later saves of a drawing are written as changes against the drawing's full entry, into two
+// slots in turn. What a restart finds on disk after a kill at any step of that, a torn slot, or
+// damage, decides what is replayed: each case lays out the files and names the save that must
+// load (or none). Changes kept in a file of their own, as earlier versions wrote them, still load.
 TEST_F(ProjectStoreRestart, ChangesAgainstTheFullEntryLoadAsTheLatestSave) {
   const DrawingRaw drawing = savesDrawing("changes");
   const auto entryOf = [&](std::vector<std::int64_t> painted, double progress, std::int64_t at) {
@@ -149,18 +152,26 @@ TEST_F(ProjectStoreRestart, ChangesAgainstTheFullEntryLoadAsTheLatestSave) {
   const auto fullPath = journal.fileFor(drawing.id);
   auto deltaPath = fullPath;
   deltaPath.replace_extension(".delta");
+  auto slotBase = fullPath;
+  slotBase.replace_extension();
+  const auto slotPaths = platform::AlternatingSlots::pathsFor(slotBase);
   ASSERT_TRUE(journal.write(first));
   const std::string firstFull = platform::test::fileText(fullPath);
   ASSERT_TRUE(journal.write(second));
   ASSERT_TRUE(journal.write(third));
   EXPECT_EQ(platform::test::fileText(fullPath), firstFull) << "later saves leave the full entry as it was";
-  const std::string thirdDelta = platform::test::fileText(deltaPath);
-  EXPECT_LT(thirdDelta.size(), firstFull.size());
+  const auto written = platform::AlternatingSlots::read(slotBase, PendingSaveJournal::kMaxEntryBytes);
+  ASSERT_EQ(written.records.size(), 2u);
+  const std::string thirdDelta = written.records[0].payload;
+  const std::string secondDelta = written.records[1].payload;
+  EXPECT_LT(platform::test::fileText(written.records[0].path).size(), firstFull.size());
+  EXPECT_FALSE(std::filesystem::exists(deltaPath));
   EXPECT_EQ(journal.loadAll().at(drawing.id), third);
   // Another launch writes the drawing's full entry again on its first save.
   ASSERT_TRUE(PendingSaveJournal(journalFolder()).write(restarted));
   const std::string restartedFull = platform::test::fileText(fullPath);
-  EXPECT_FALSE(std::filesystem::exists(deltaPath));
+  EXPECT_FALSE(std::filesystem::exists(slotPaths[0]));
+  EXPECT_FALSE(std::filesystem::exists(slotPaths[1]));
 
   // An entry as journals wrote it before changes were kept apart: no entry id.
   const std::string oldFormat =
@@ -171,22 +182,54 @@ TEST_F(ProjectStoreRestart, ChangesAgainstTheFullEntryLoadAsTheLatestSave) {
   const std::string misfit = R"({"drawing_id":"changes","base_entry_id":")" + firstId +
                              R"(","painted_added":[1],"painted_removed":[],"complete":false,"progress":0.5,)"
                              R"("origin":"catalog","kind":"update","target_project_id":"P","saved_at_ms":5})";
+  // The two slot files (by slot) after writing `older` changes and then `newer` ones, and which
+  // slot holds the newer.
+  using SlotFiles = std::array<std::optional<std::string>, 2>;
+  std::size_t newerSlot = 0;
+  const auto slotsHolding = [&](const std::string& older, const std::string& newer) {
+    const platform::test::TempDir scratch;
+    platform::AlternatingSlots slots(scratch / "entry");
+    const auto paths = platform::AlternatingSlots::pathsFor(slots.base());
+    SlotFiles files;
+    const auto olderPath = slots.write(older);
+    files[olderPath == paths[0] ? 0 : 1] = platform::test::fileText(olderPath);
+    const auto newerPath = slots.write(newer);
+    newerSlot = newerPath == paths[0] ? 0 : 1;
+    files[newerSlot] = platform::test::fileText(newerPath);
+    return files;
+  };
+  const SlotFiles bothSlots = slotsHolding(secondDelta, thirdDelta);
+  const auto torn = [](const std::optional<std::string>& bytes) { return bytes->substr(0, bytes->size() - 7); };
+  SlotFiles newerTorn = bothSlots;
+  newerTorn[newerSlot] = torn(bothSlots[newerSlot]);
+  SlotFiles bothTorn = newerTorn;
+  bothTorn[1 - newerSlot] = torn(bothSlots[1 - newerSlot]);
+  const SlotFiles newerMisfit = slotsHolding(secondDelta, misfit);
+
   struct Case {
     std::string name;
     std::optional<std::string> full;
     std::optional<std::string> delta;
+    SlotFiles slots;
     std::optional<PendingSave> loads;
-    /// Whether the delta is set aside as unreadable (else it is kept only when it applied).
+    /// Whether the delta, or the newer slot, is set aside as unreadable.
     bool deltaSetAside = false;
+    bool newerSlotSetAside = false;
   };
   const std::vector<Case> cases = {
-      {"changes over their full entry", firstFull, thirdDelta, third},
-      {"a kill after a new full entry, before the old changes were removed", restartedFull, thirdDelta, restarted},
-      {"a kill between removing the full entry and its changes", std::nullopt, thirdDelta, std::nullopt},
-      {"unreadable changes keep the full entry's save", firstFull, std::string("{\"drawing_id\":"), first, true},
-      {"changes that do not fit the full entry", firstFull, misfit, first, true},
-      {"an entry written before changes were kept apart", oldFormat, std::nullopt, first},
-      {"changes next to an entry without an id", oldFormat, thirdDelta, first},
+      {"changes in the newer slot", firstFull, std::nullopt, bothSlots, third},
+      {"the newer slot torn: the older slot's changes", firstFull, std::nullopt, newerTorn, second},
+      {"both slots torn: the full entry's save", firstFull, std::nullopt, bothTorn, first},
+      {"whole changes that do not fit: the older slot's", firstFull, std::nullopt, newerMisfit, second, false, true},
+      {"a kill after a new full entry, before the old slots were removed", restartedFull, std::nullopt, bothSlots, restarted},
+      {"a kill between removing the full entry and its slots", std::nullopt, std::nullopt, bothSlots, std::nullopt},
+      {"changes over their full entry", firstFull, thirdDelta, {}, third},
+      {"a kill after a new full entry, before the old changes were removed", restartedFull, thirdDelta, {}, restarted},
+      {"a kill between removing the full entry and its changes", std::nullopt, thirdDelta, {}, std::nullopt},
+      {"unreadable changes keep the full entry's save", firstFull, std::string("{\"drawing_id\":"), {}, first, true},
+      {"changes that do not fit the full entry", firstFull, misfit, {}, first, true},
+      {"an entry written before changes were kept apart", oldFormat, std::nullopt, {}, first},
+      {"changes next to an entry without an id", oldFormat, thirdDelta, {}, first},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,6 +237,8 @@ TEST_F(ProjectStoreRestart, ChangesAgainstTheFullEntryLoadAsTheLatestSave) {
     std::filesystem::create_directories(journalFolder());
     if (c.full) std::ofstream(fullPath, std::ios::binary) << *c.full;
     if (c.delta) std::ofstream(deltaPath, std::ios::binary) << *c.delta;
+    for (std::size_t slot = 0; slot < 2; ++slot)
+      if (c.slots[slot]) std::ofstream(slotPaths[slot], std::ios::binary) << *c.slots[slot];
     const auto loaded = PendingSaveJournal(journalFolder()).loadAll();
     if (c.loads) {
       ASSERT_EQ(loaded.size(), 1u);
@@ -205,6 +250,12 @@ TEST_F(ProjectStoreRestart, ChangesAgainstTheFullEntryLoadAsTheLatestSave) {
     aside += ".corrupt";
     EXPECT_EQ(std::filesystem::exists(aside), c.deltaSetAside);
     EXPECT_EQ(std::filesystem::exists(deltaPath), c.loads && c.delta && *c.loads == third);
+    auto slotAside = slotPaths[newerSlot];
+    slotAside += ".corrupt";
+    EXPECT_EQ(std::filesystem::exists(slotAside), c.newerSlotSetAside);
+    // Slots are kept while their changes are the entry's latest save, removed once none applies.
+    const bool slotApplied = c.slots[0] && c.loads && (*c.loads == second || *c.loads == third);
+    EXPECT_EQ(std::filesystem::exists(slotPaths[1 - newerSlot]), slotApplied);
   }
 }
 
