@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 using namespace platform::media;
 using namespace std::chrono_literals;
@@ -130,6 +132,47 @@ TEST_F(VideoFixture, ALargerVideoThanAllowedIsRefused) {
                  VideoAssetOptions{.maxBytes = 1000, .cacheFolder = dir / "videos", .client = client});
   EXPECT_THROW(loop.await(big.load()), MediaError);
   EXPECT_FALSE(fs::exists(big.cacheFile()));
+}
+
+// The asset owns its fetch: destroyed while its request waits on the server (its one caller
+// already gone), it cancels the fetch and returns once it has ended, so nothing holds the client
+// or writes the cache file afterwards.
+TEST_F(VideoFixture, DestroyingTheAssetEndsItsFetchInFlight) {
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool arrived = false;
+    bool open = false;
+  };
+  auto gate = std::make_shared<Gate>();
+  const std::string clip = videoSampleBytes();
+  server.on("GET", "/slow.mp4", [gate, clip](const platform::test::LoopbackRequest&) {
+    std::unique_lock lock(gate->mutex);
+    gate->arrived = true;
+    gate->changed.notify_all();
+    gate->changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate->open; });
+    return videoAnswer(clip);
+  });
+  auto a = asset(server.baseURL() + "/slow.mp4");
+  const fs::path file = a->cacheFile();
+  auto caller = platform::spawn(loop.executor(), a->load());
+  {
+    std::unique_lock lock(gate->mutex);
+    ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate->arrived; }));
+  }
+  caller.cancel();
+  loop.runUntil([&] { return caller.isDone(); });
+  ASSERT_EQ(client.use_count(), 2);  // the fetch still holds the client
+
+  a.reset();
+  EXPECT_EQ(client.use_count(), 1);
+  {
+    std::lock_guard lock(gate->mutex);
+    gate->open = true;
+  }
+  gate->changed.notify_all();
+  loop.runUntilIdle();
+  EXPECT_FALSE(fs::exists(file));
 }
 
 // ---- Playback --------------------------------------------------------------------------------
