@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <future>
+#include <mutex>
 
 namespace murra::test {
 namespace {
@@ -108,6 +110,45 @@ TEST_F(ExportedNetworkTests, EveryRequestKindAnswersOnce) {
   const auto closed = answer([&](auto h) { wrapper.getUrl(LoopbackServer::closedPortURL() + "/x", h); });
   EXPECT_TRUE(closed->isEqual(MurraNetworkError(MurraNetworkStatus::unknown(), "unknown",
                                                 dynamic_cast<const MurraNetworkError&>(*closed).message())));
+}
+
+// The wrapper owns its requests: destroyed with one waiting on the server, it cancels it and
+// returns only once the handler has had its one answer (an error), so nothing reaches the app,
+// the client or the library's dispatcher afterwards.
+TEST_F(ExportedNetworkTests, DestroyingTheWrapperEndsItsRequestInFlight) {
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool arrived = false;
+    bool open = false;
+  };
+  auto gate = std::make_shared<Gate>();
+  server.on("GET", "/api/slow", [gate](const platform::test::LoopbackRequest&) {
+    std::unique_lock lock(gate->mutex);
+    gate->arrived = true;
+    gate->changed.notify_all();
+    gate->changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate->open; });
+    return LoopbackAnswer::text("late");
+  });
+  auto owned = std::make_unique<MurraKitHttpClientWrapper>(makeClient({server.baseURL() + "/api"}, tokens));
+  auto calls = std::make_shared<std::atomic<int>>(0);
+  auto received = std::make_shared<std::shared_ptr<const MurraNetworkResponse>>();
+  owned->getUrl(server.baseURL() + "/api/slow", [calls, received](std::shared_ptr<const MurraNetworkResponse> r) {
+    if (calls->fetch_add(1) == 0) *received = std::move(r);
+  });
+  {
+    std::unique_lock lock(gate->mutex);
+    ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate->arrived; }));
+  }
+  owned.reset();
+  EXPECT_EQ(calls->load(), 1);
+  ASSERT_TRUE(*received);
+  EXPECT_NE(dynamic_cast<const MurraNetworkError*>(received->get()), nullptr) << (*received)->description();
+  {
+    std::lock_guard lock(gate->mutex);
+    gate->open = true;
+  }
+  gate->changed.notify_all();
 }
 
 TEST(ExportedNetworkValues, StatusesAndTheirLookUp) {
