@@ -82,9 +82,9 @@ void AppOpenLaunchStep::startOn(std::shared_ptr<platform::ui::ViewController>, s
     const double elapsed = std::chrono::duration<double>(platform::Clock::shared().monotonicNow() - start).count();
     const double remaining = std::max(0.0, budget - elapsed);
     core->loadAppOpenPlacement(name, remaining, [weakKit, finishOnce](std::optional<AdsKitError> error) {
-      auto core = weakKit.lock();
-      if (error || !core) return finishOnce();
-      core->showAppOpenPlacement(
+      auto loaded = weakKit.lock();
+      if (error || !loaded) return finishOnce();
+      loaded->showAppOpenPlacement(
           std::string("launch_sequence"),
           [finishOnce](std::optional<AdsKitError> presentationError) {
             if (presentationError) finishOnce();
