@@ -156,13 +156,13 @@ TEST_F(VideoFixture, DestroyingTheAssetEndsItsFetchInFlight) {
   auto a = asset(server.baseURL() + "/slow.mp4");
   const fs::path file = a->cacheFile();
   auto caller = platform::spawn(loop.executor(), a->load());
-  {
-    std::unique_lock lock(gate->mutex);
-    ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate->arrived; }));
-  }
+  loop.runUntil([&] {
+    std::lock_guard lock(gate->mutex);
+    return gate->arrived;
+  });
   caller.cancel();
   loop.runUntil([&] { return caller.isDone(); });
-  ASSERT_EQ(client.use_count(), 2);  // the fetch still holds the client
+  ASSERT_EQ(client.use_count(), 3);  // the asset and its fetch still hold the client
 
   a.reset();
   EXPECT_EQ(client.use_count(), 1);
