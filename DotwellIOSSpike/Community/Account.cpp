@@ -197,8 +197,8 @@ void Account::start(platform::Task<void> (Account::*flow)()) {
   if (signInInProgress_) return;
   signInInProgress_ = true;
   flows_->launch([](std::shared_ptr<Account> self, platform::Task<void> (Account::*f)()) -> platform::Task<void> {
-                    co_await ((*self).*f)();
-                  }(shared_from_this(), flow));
+    co_await ((*self).*f)();
+  }(shared_from_this(), flow));
 }
 
 void Account::startAppleSignIn() { start(&Account::signInWithApple); }
@@ -393,9 +393,10 @@ void Account::answerSignInConflict(bool accept) {
   if (!hasPendingSignInConflict_ || !signInConflictHandler_) return;
   sendChange();
   hasPendingSignInConflict_ = false;
-  flows_->launch([](std::shared_ptr<Account> self, bool answer, std::shared_ptr<SignInConflictHandler> handler)
-                      -> platform::Task<void> { co_await self->resolveSignInConflict(answer, std::move(handler)); }(
-                      shared_from_this(), accept, signInConflictHandler_));
+  flows_->launch([](std::shared_ptr<Account> self, bool answer,
+                    std::shared_ptr<SignInConflictHandler> handler) -> platform::Task<void> {
+    co_await self->resolveSignInConflict(answer, std::move(handler));
+  }(shared_from_this(), accept, signInConflictHandler_));
 }
 
 platform::Task<void> Account::resolveSignInConflict(bool accept, std::shared_ptr<SignInConflictHandler> handler) {
