@@ -194,7 +194,8 @@ void Account::fail(const std::string& text) {
 
 void Account::start(platform::Task<void> (Account::*flow)()) {
   platform::assertOnMainLoop();
-  if (signInInProgress_) return;
+  // After the shutdown nothing starts: a flow would run up to its first wait before its cancellation.
+  if (signInInProgress_ || !flows_->isActive()) return;
   signInInProgress_ = true;
   flows_->launch([](std::shared_ptr<Account> self, platform::Task<void> (Account::*f)()) -> platform::Task<void> {
     co_await ((*self).*f)();
@@ -390,7 +391,7 @@ platform::Task<void> Account::signInWithFacebook() {
 
 void Account::answerSignInConflict(bool accept) {
   platform::assertOnMainLoop();
-  if (!hasPendingSignInConflict_ || !signInConflictHandler_) return;
+  if (!hasPendingSignInConflict_ || !signInConflictHandler_ || !flows_->isActive()) return;
   sendChange();
   hasPendingSignInConflict_ = false;
   flows_->launch([](std::shared_ptr<Account> self, bool answer,

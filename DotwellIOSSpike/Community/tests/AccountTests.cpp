@@ -351,6 +351,7 @@ TEST_F(AccountTest, TheLastUserLettingGoEndsTheFlowUnderWay) {
   ASSERT_TRUE(account->signInInProgress());
 
   account.reset();
+  loop.runUntilIdle();  // the ended flow's frame is let go on the loop
   EXPECT_TRUE(observed.expired());  // no flow keeps it
   EXPECT_TRUE(manager->signIns.empty());
 
