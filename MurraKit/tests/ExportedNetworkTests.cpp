@@ -5,13 +5,12 @@
 #include <v2/ios/MurraKitHttpClientWrapper.h>
 #include <v2/ios/MurraNetworkResponse.h>
 
+#include <Platform/TestSupport/Gate.h>
 #include <Platform/TestSupport/LoopbackServer.h>
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <future>
-#include <mutex>
 
 namespace murra::test {
 namespace {
@@ -116,18 +115,9 @@ TEST_F(ExportedNetworkTests, EveryRequestKindAnswersOnce) {
 // returns only once the handler has had its one answer (an error), so nothing reaches the app,
 // the client or the library's dispatcher afterwards.
 TEST_F(ExportedNetworkTests, DestroyingTheWrapperEndsItsRequestInFlight) {
-  struct Gate {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool arrived = false;
-    bool open = false;
-  };
-  auto gate = std::make_shared<Gate>();
+  auto gate = std::make_shared<platform::test::Gate>();
   server.on("GET", "/api/slow", [gate](const platform::test::LoopbackRequest&) {
-    std::unique_lock lock(gate->mutex);
-    gate->arrived = true;
-    gate->changed.notify_all();
-    gate->changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate->open; });
+    gate->pass();
     return LoopbackAnswer::text("late");
   });
   auto owned = std::make_unique<MurraKitHttpClientWrapper>(makeClient({server.baseURL() + "/api"}, tokens));
@@ -136,19 +126,12 @@ TEST_F(ExportedNetworkTests, DestroyingTheWrapperEndsItsRequestInFlight) {
   owned->getUrl(server.baseURL() + "/api/slow", [calls, received](std::shared_ptr<const MurraNetworkResponse> r) {
     if (calls->fetch_add(1) == 0) *received = std::move(r);
   });
-  {
-    std::unique_lock lock(gate->mutex);
-    ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate->arrived; }));
-  }
+  ASSERT_TRUE(gate->waitForArrival());
   owned.reset();
   EXPECT_EQ(calls->load(), 1);
   ASSERT_TRUE(*received);
   EXPECT_NE(dynamic_cast<const MurraNetworkError*>(received->get()), nullptr) << (*received)->description();
-  {
-    std::lock_guard lock(gate->mutex);
-    gate->open = true;
-  }
-  gate->changed.notify_all();
+  gate->open();
 }
 
 TEST(ExportedNetworkValues, StatusesAndTheirLookUp) {

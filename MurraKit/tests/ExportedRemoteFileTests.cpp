@@ -138,7 +138,7 @@ TEST_F(ExportedRemoteFileTests, FileSystemWrapperHandsOutExportedEntries) {
 }
 
 /// An API whose upload fails by raising, as a rethrowing exception listener makes it do.
-class RaisingApi final : public v2::remote_file::RemoteFileApi {
+class RaisingApi : public v2::remote_file::RemoteFileApi {
  public:
   std::atomic<int> uploads{0};
   platform::Task<v2::network::Response<v2::network::Bytes>> download(RemoteId) override {
@@ -192,12 +192,8 @@ TEST_F(ExportedRemoteFileTests, UploaderWrapperAnswersOnceWithoutRaising) {
 }
 
 /// An API whose upload waits (on the virtual clock, which the test never moves) until cancelled.
-class StallingApi final : public v2::remote_file::RemoteFileApi {
+class StallingApi final : public RaisingApi {
  public:
-  std::atomic<int> uploads{0};
-  platform::Task<v2::network::Response<v2::network::Bytes>> download(RemoteId) override {
-    throw std::logic_error("no download here");
-  }
   platform::Task<v2::network::Response<std::string>> upload(std::shared_ptr<v2::network::ByteSource>, std::int64_t,
                                                            std::string, std::string) override {
     ++uploads;

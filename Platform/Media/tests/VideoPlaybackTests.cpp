@@ -9,6 +9,7 @@
 #include <Platform/Media/VideoView.h>
 #include <Platform/Net/HTTPClient.h>
 #include <Platform/Storage/AtomicFile.h>
+#include <Platform/TestSupport/Gate.h>
 #include <Platform/TestSupport/LoopbackServer.h>
 #include <Platform/TestSupport/SourcePath.h>
 #include <Platform/TestSupport/TempDir.h>
@@ -18,8 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
 
 using namespace platform::media;
 using namespace std::chrono_literals;
@@ -138,39 +137,23 @@ TEST_F(VideoFixture, ALargerVideoThanAllowedIsRefused) {
 // already gone), it cancels the fetch and returns once it has ended, so nothing holds the client
 // or writes the cache file afterwards.
 TEST_F(VideoFixture, DestroyingTheAssetEndsItsFetchInFlight) {
-  struct Gate {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool arrived = false;
-    bool open = false;
-  };
-  auto gate = std::make_shared<Gate>();
+  auto gate = std::make_shared<platform::test::Gate>();
   const std::string clip = videoSampleBytes();
   server.on("GET", "/slow.mp4", [gate, clip](const platform::test::LoopbackRequest&) {
-    std::unique_lock lock(gate->mutex);
-    gate->arrived = true;
-    gate->changed.notify_all();
-    gate->changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate->open; });
+    gate->pass();
     return videoAnswer(clip);
   });
   auto a = asset(server.baseURL() + "/slow.mp4");
   const fs::path file = a->cacheFile();
   auto caller = platform::spawn(loop.executor(), a->load());
-  loop.runUntil([&] {
-    std::lock_guard lock(gate->mutex);
-    return gate->arrived;
-  });
+  loop.runUntil([&] { return gate->hasArrived(); });
   caller.cancel();
   loop.runUntil([&] { return caller.isDone(); });
   ASSERT_EQ(client.use_count(), 3);  // the asset and its fetch still hold the client
 
   a.reset();
   EXPECT_EQ(client.use_count(), 1);
-  {
-    std::lock_guard lock(gate->mutex);
-    gate->open = true;
-  }
-  gate->changed.notify_all();
+  gate->open();
   loop.runUntilIdle();
   EXPECT_FALSE(fs::exists(file));
 }
