@@ -61,6 +61,9 @@ function(_dotwell_collect_sources out dir)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# Compiled into every program (the app, each test program): see the file.
+set(DOTWELL_LEAK_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/Platform/Core/main/LeakCheckerSuppressions.cpp)
+
 function(dotwell_library name)
   cmake_parse_arguments(A "SHARED;STATIC;EXECUTABLE;NO_PCH;OWN_PCH" "DIR;INCLUDE_ROOT;EXCLUDE" "DEPS;PRIVATE_DEPS;SOURCES" ${ARGN})
   if(NOT A_DIR)
@@ -118,9 +121,11 @@ function(dotwell_tests name)
   if(NOT srcs AND NOT A_SOURCES)
     return()
   endif()
-  # TestProcess.cpp: the process-wide settings of every test program (headless GPU, the leak
-  # checker's list of libraries that keep caches until exit).
-  add_executable(${name} ${srcs} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/Platform/TestSupport/main/TestProcess.cpp)
+  # TestProcess.cpp: the process-wide settings of every test program (headless GPU, the test
+  # folder); LeakCheckerSuppressions.cpp: the leak checker's list of libraries that keep caches
+  # until exit, the same in every program.
+  add_executable(${name} ${srcs} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/Platform/TestSupport/main/TestProcess.cpp
+                 ${DOTWELL_LEAK_SUPPRESSIONS})
   target_link_libraries(${name} PRIVATE ${A_DEPS} PlatformTestSupport GTest::gmock GTest::gtest_main GTest::gtest
                         dotwell_warnings)
   target_include_directories(${name} PRIVATE ${A_DIR})

@@ -6,6 +6,7 @@
 #include <OrvikPublishingSDK/TopMostViewController.h>
 
 #include <Platform/Core/ClassRegistry.h>
+#include <Platform/Core/CoroutineScope.h>
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Core/Sha256.h>
@@ -145,15 +146,41 @@ void Account::setShared(std::shared_ptr<Account> account) {
   accountSlot() = std::move(account);
 }
 
-Account::Account(AccountDependencies dependencies) : deps_(std::move(dependencies)) {
+void Account::shutDownShared() {
+  platform::assertOnMainLoop();
+  std::shared_ptr<Account> account;
+  {
+    std::lock_guard lock(accountSlotMutex());
+    account = std::move(accountSlot());
+  }
+  if (account) account->shutdown();
+}
+
+Account::Account(AccountDependencies dependencies)
+    : deps_(std::move(dependencies)), flows_(std::make_unique<platform::CoroutineScope>(platform::mainExecutor())) {
   if (!deps_.console) deps_.console = [](const std::string& text) { communityLog().info("{}", text); };
 }
+
+// A flow holds the account, so none is running by now; the scope's own end cancels nothing more.
+Account::~Account() = default;
 
 std::shared_ptr<Account> Account::make(AccountDependencies dependencies) {
   auto account = std::make_shared<Account>(std::move(dependencies));
   account->deps_.manager->addCurrentUserObserver(account);
   account->isSignedIn_ = account->deps_.manager->isCurrentUserRegistered();
-  return account;
+  // Its flows hold it: without a count of its own users it would outlive them while one runs.
+  return platform::shutDownWithLastUser(std::move(account));
+}
+
+void Account::shutdown() {
+  platform::assertOnMainLoop();
+  if (!flows_->isActive()) return;
+  flows_->cancel();
+  // An Apple sign-in waits for the controller's answer through a continuation this account keeps:
+  // dropping it ends that wait (as broken), so the flow can reach its end.
+  appleContinuation_.reset();
+  appleController_.reset();
+  flows_->cancelAndJoin();
 }
 
 void Account::line(const std::string& text) const { deps_.console("[Account] " + text); }
@@ -167,12 +194,12 @@ void Account::fail(const std::string& text) {
 
 void Account::start(platform::Task<void> (Account::*flow)()) {
   platform::assertOnMainLoop();
-  if (signInInProgress_) return;
+  // After the shutdown nothing starts: a flow would run up to its first wait before its cancellation.
+  if (signInInProgress_ || !flows_->isActive()) return;
   signInInProgress_ = true;
-  platform::spawn(platform::mainExecutor(),
-                  [](std::shared_ptr<Account> self, platform::Task<void> (Account::*f)()) -> platform::Task<void> {
-                    co_await ((*self).*f)();
-                  }(shared_from_this(), flow));
+  flows_->launch([](std::shared_ptr<Account> self, platform::Task<void> (Account::*f)()) -> platform::Task<void> {
+    co_await ((*self).*f)();
+  }(shared_from_this(), flow));
 }
 
 void Account::startAppleSignIn() { start(&Account::signInWithApple); }
@@ -364,13 +391,13 @@ platform::Task<void> Account::signInWithFacebook() {
 
 void Account::answerSignInConflict(bool accept) {
   platform::assertOnMainLoop();
-  if (!hasPendingSignInConflict_ || !signInConflictHandler_) return;
+  if (!hasPendingSignInConflict_ || !signInConflictHandler_ || !flows_->isActive()) return;
   sendChange();
   hasPendingSignInConflict_ = false;
-  platform::spawn(platform::mainExecutor(),
-                  [](std::shared_ptr<Account> self, bool answer, std::shared_ptr<SignInConflictHandler> handler)
-                      -> platform::Task<void> { co_await self->resolveSignInConflict(answer, std::move(handler)); }(
-                      shared_from_this(), accept, signInConflictHandler_));
+  flows_->launch([](std::shared_ptr<Account> self, bool answer,
+                    std::shared_ptr<SignInConflictHandler> handler) -> platform::Task<void> {
+    co_await self->resolveSignInConflict(answer, std::move(handler));
+  }(shared_from_this(), accept, signInConflictHandler_));
 }
 
 platform::Task<void> Account::resolveSignInConflict(bool accept, std::shared_ptr<SignInConflictHandler> handler) {

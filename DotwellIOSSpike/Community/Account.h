@@ -15,7 +15,9 @@
 // Outcomes are written as "[Account] " lines. Identity and access tokens are handed from the
 // provider to the account manager and nowhere else: never logged, kept or reported.
 //
-// Lives on the main run loop; the Apple delegate callbacks hop there.
+// Lives on the main run loop; the Apple delegate callbacks hop there. The account owns the flows
+// it starts, and they hold it: `shutdown` (the quit's, and the last user's when `make` made it)
+// cancels them and waits until they have ended.
 #include <Content/AccountManager.h>
 
 #include <FacebookInterface/FacebookLogin.h>
@@ -32,6 +34,9 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+class CoroutineScope;
+}
 namespace platform::ui {
 class ViewController;
 }
@@ -66,8 +71,11 @@ class Account final : public platform::ui::decl::ObservableObject,
   /// Installs `account` as the shared one (tests); nullptr forgets it.
   static void setShared(std::shared_ptr<Account> account);
 
-  /// Registers with the manager as a current-user observer and reads the signed-in state.
+  /// Registers with the manager as a current-user observer and reads the signed-in state. The
+  /// pointer returned shuts the account down when its last copy goes.
   static std::shared_ptr<Account> make(AccountDependencies dependencies);
+  /// The quit: shuts the shared account down, if one was made, and forgets it.
+  static void shutDownShared();
 
   bool isSignedIn() const { return isSignedIn_; }
   std::int64_t signInFailureSequence() const { return signInFailureSequence_; }
@@ -100,6 +108,11 @@ class Account final : public platform::ui::decl::ObservableObject,
   std::shared_ptr<platform::ui::Window> presentationAnchor(platform::vendors::AuthorizationController& controller) override;
 
   explicit Account(AccountDependencies dependencies);
+  ~Account() override;
+
+  /// Cancels the flows under way (a sign-in or a conflict's answer) and waits until they have
+  /// ended; a flow started afterwards never runs. On the main run loop. Twice does nothing more.
+  void shutdown();
 
  private:
   platform::Task<platform::vendors::Authorization> requestApple(std::string nonce);
@@ -119,6 +132,7 @@ class Account final : public platform::ui::decl::ObservableObject,
   std::shared_ptr<orvik::OrvikFacebookLoginDelegate> facebookAdapter_;
   bool signInInProgress_ = false;
   std::shared_ptr<SignInConflictHandler> signInConflictHandler_;
+  std::unique_ptr<platform::CoroutineScope> flows_;
 };
 
 }  // namespace dotwell

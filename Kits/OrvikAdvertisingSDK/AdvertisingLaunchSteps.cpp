@@ -72,14 +72,19 @@ void AppOpenLaunchStep::startOn(std::shared_ptr<platform::ui::ViewController>, s
   const auto start = platform::Clock::shared().monotonicNow();
   const auto name = placementName;
   const double budget = timeout;
-  std::shared_ptr<AdsKit> core = facade->adsKit();
-  core->waitForAppOpenAvailability(name, budget, [core, name, budget, start, finishOnce](WaitResult result) {
-    if (result != WaitResult::ready) return finishOnce();
+  // The kit keeps these callbacks (its waits, its loads): they reach it weakly, or it would keep
+  // itself alive through them. A kit gone meanwhile ends the step.
+  const std::shared_ptr<AdsKit> kit = facade->adsKit();
+  std::weak_ptr<AdsKit> weakKit = kit;
+  kit->waitForAppOpenAvailability(name, budget, [weakKit, name, budget, start, finishOnce](WaitResult result) {
+    auto core = weakKit.lock();
+    if (!core || result != WaitResult::ready) return finishOnce();
     const double elapsed = std::chrono::duration<double>(platform::Clock::shared().monotonicNow() - start).count();
     const double remaining = std::max(0.0, budget - elapsed);
-    core->loadAppOpenPlacement(name, remaining, [core, finishOnce](std::optional<AdsKitError> error) {
-      if (error) return finishOnce();
-      core->showAppOpenPlacement(
+    core->loadAppOpenPlacement(name, remaining, [weakKit, finishOnce](std::optional<AdsKitError> error) {
+      auto loaded = weakKit.lock();
+      if (error || !loaded) return finishOnce();
+      loaded->showAppOpenPlacement(
           std::string("launch_sequence"),
           [finishOnce](std::optional<AdsKitError> presentationError) {
             if (presentationError) finishOnce();

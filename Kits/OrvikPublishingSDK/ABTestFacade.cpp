@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace orvik::sdk {
 
@@ -22,6 +25,18 @@ constexpr std::string_view kTwice = "Trying to initialize ABTestEngine twice. Th
 std::atomic<ABTestEngine*>& sharedSlot() {
   static std::atomic<ABTestEngine*> slot{nullptr};
   return slot;
+}
+
+// Engines forgotten by `resetForTesting`: a reader of the old engine may still run in a test's
+// tail, so they stay alive, and reachable, for the rest of the process. Never destroyed, so no
+// reader at exit meets a freed engine either.
+struct RetiredEngines {
+  std::mutex mutex;
+  std::vector<std::unique_ptr<ABTestEngine>> engines;
+};
+RetiredEngines& retiredEngines() {
+  static auto* retired = new RetiredEngines();
+  return *retired;
 }
 
 platform::Task<void> deliverOne(const ABTestEngine* engine, ABTestRequest request,
@@ -83,8 +98,11 @@ void ABTestEngine::setup(std::shared_ptr<orvik::ABTestEngine> engine) {
 }
 
 void ABTestEngine::resetForTesting() {
-  // A reader of the old engine may still run in a test's tail: it is left alive on purpose.
-  sharedSlot().store(nullptr);
+  ABTestEngine* old = sharedSlot().exchange(nullptr);
+  if (!old) return;
+  auto& retired = retiredEngines();
+  std::lock_guard lock(retired.mutex);
+  retired.engines.emplace_back(old);
 }
 
 ABTestValue ABTestEngine::getVariation(const ABTestRequest& request) const {

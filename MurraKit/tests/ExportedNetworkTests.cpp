@@ -5,6 +5,7 @@
 #include <v2/ios/MurraKitHttpClientWrapper.h>
 #include <v2/ios/MurraNetworkResponse.h>
 
+#include <Platform/TestSupport/Gate.h>
 #include <Platform/TestSupport/LoopbackServer.h>
 
 #include <gtest/gtest.h>
@@ -108,6 +109,29 @@ TEST_F(ExportedNetworkTests, EveryRequestKindAnswersOnce) {
   const auto closed = answer([&](auto h) { wrapper.getUrl(LoopbackServer::closedPortURL() + "/x", h); });
   EXPECT_TRUE(closed->isEqual(MurraNetworkError(MurraNetworkStatus::unknown(), "unknown",
                                                 dynamic_cast<const MurraNetworkError&>(*closed).message())));
+}
+
+// The wrapper owns its requests: destroyed with one waiting on the server, it cancels it and
+// returns only once the handler has had its one answer (an error), so nothing reaches the app,
+// the client or the library's dispatcher afterwards.
+TEST_F(ExportedNetworkTests, DestroyingTheWrapperEndsItsRequestInFlight) {
+  auto gate = std::make_shared<platform::test::Gate>();
+  server.on("GET", "/api/slow", [gate](const platform::test::LoopbackRequest&) {
+    gate->pass();
+    return LoopbackAnswer::text("late");
+  });
+  auto owned = std::make_unique<MurraKitHttpClientWrapper>(makeClient({server.baseURL() + "/api"}, tokens));
+  auto calls = std::make_shared<std::atomic<int>>(0);
+  auto received = std::make_shared<std::shared_ptr<const MurraNetworkResponse>>();
+  owned->getUrl(server.baseURL() + "/api/slow", [calls, received](std::shared_ptr<const MurraNetworkResponse> r) {
+    if (calls->fetch_add(1) == 0) *received = std::move(r);
+  });
+  ASSERT_TRUE(gate->waitForArrival());
+  owned.reset();
+  EXPECT_EQ(calls->load(), 1);
+  ASSERT_TRUE(*received);
+  EXPECT_NE(dynamic_cast<const MurraNetworkError*>(received->get()), nullptr) << (*received)->description();
+  gate->open();
 }
 
 TEST(ExportedNetworkValues, StatusesAndTheirLookUp) {

@@ -138,7 +138,7 @@ TEST_F(ExportedRemoteFileTests, FileSystemWrapperHandsOutExportedEntries) {
 }
 
 /// An API whose upload fails by raising, as a rethrowing exception listener makes it do.
-class RaisingApi final : public v2::remote_file::RemoteFileApi {
+class RaisingApi : public v2::remote_file::RemoteFileApi {
  public:
   std::atomic<int> uploads{0};
   platform::Task<v2::network::Response<v2::network::Bytes>> download(RemoteId) override {
@@ -188,6 +188,39 @@ TEST_F(ExportedRemoteFileTests, UploaderWrapperAnswersOnceWithoutRaising) {
   EXPECT_TRUE(failed.failed);
   EXPECT_EQ(failed.remoteId, std::nullopt);
   EXPECT_EQ(api->uploads.load(), 1);
+  EXPECT_EQ(h.index->readIndex(local.localId)->remoteOrvikFileId, std::nullopt);
+}
+
+/// An API whose upload waits (on the virtual clock, which the test never moves) until cancelled.
+class StallingApi final : public RaisingApi {
+ public:
+  platform::Task<v2::network::Response<std::string>> upload(std::shared_ptr<v2::network::ByteSource>, std::int64_t,
+                                                           std::string, std::string) override {
+    ++uploads;
+    co_await platform::sleep(std::chrono::hours(1));
+    throw std::runtime_error("the upload was never meant to end");
+  }
+};
+
+// The wrapper owns its uploads: destroyed with one in flight, it cancels it and returns only
+// once the handler has had its one answer, so nothing reaches the app or the library afterwards.
+TEST_F(ExportedRemoteFileTests, DestroyingTheUploaderWrapperEndsItsUploadInFlight) {
+  auto api = std::make_shared<StallingApi>();
+  auto wrapper = std::make_unique<MurraKitRemoteFileUploaderWrapper>(
+      std::make_shared<v2::remote_file::RemoteFileUploader>(h.index, api));
+  writeFixture(h.dir / "avatar.jpg", "jpeg");
+  const auto local = h.files->createFileEntry((h.dir / "avatar.jpg").string(), "jpg", std::nullopt);
+  auto calls = std::make_shared<std::atomic<int>>(0);
+  auto failed = std::make_shared<std::atomic<bool>>(false);
+  wrapper->uploadRemoteFileEntryFileEntryId(local.localId, "avatar.jpg", "image/jpeg",
+                                            [calls, failed](std::optional<RemoteId>, std::exception_ptr error) {
+                                              calls->fetch_add(1);
+                                              *failed = error != nullptr;
+                                            });
+  loop.runUntil([&] { return api->uploads.load() == 1; });
+  wrapper.reset();
+  EXPECT_EQ(calls->load(), 1);
+  EXPECT_TRUE(failed->load());
   EXPECT_EQ(h.index->readIndex(local.localId)->remoteOrvikFileId, std::nullopt);
 }
 

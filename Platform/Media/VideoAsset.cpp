@@ -21,6 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::shared_ptr<net::HTTPClient> videoHTTPClient() {
+  // The pool its callers' tasks run on exists before the client, so at exit it goes after it.
+  (void)ioPool();
   static const auto client = [] {
     net::HTTPClientConfiguration configuration;
     configuration.timeoutIntervalForRequest = std::chrono::seconds(30);
@@ -64,7 +66,19 @@ VideoAsset::VideoAsset(net::URL url, VideoAssetOptions options) : state_(std::ma
   state_->file = folder / (hex(digest) + ".mp4");
 }
 
-VideoAsset::~VideoAsset() = default;
+VideoAsset::~VideoAsset() {
+  // The asset owns its fetch: one still running would go on writing the cache file and holding
+  // the client after the asset, and at exit after the pool its completion is posted to.
+  std::optional<SharedTask<fs::path>> fetch;
+  {
+    std::lock_guard lock(state_->mutex);
+    fetch = state_->fetch;
+  }
+  if (!fetch || !fetch->hasStarted() || fetch->isDone()) return;
+  const auto handle = fetch->start();
+  handle.cancel();
+  if (!handle.join(kFetchJoinTimeout)) mediaLog().error("a cancelled video fetch of {} is still running", state_->url.string());
+}
 
 const net::URL& VideoAsset::url() const { return state_->url; }
 const std::string& VideoAsset::userAgent() const { return state_->options.userAgent; }

@@ -41,7 +41,10 @@ struct VideoAssetOptions {
 class VideoAsset {
  public:
   VideoAsset(net::URL url, VideoAssetOptions options);
+  /// Cancels a fetch still running and waits (at most `kFetchJoinTimeout` of real time) until it
+  /// has ended: no fetch outlives its asset.
   ~VideoAsset();
+  static constexpr std::chrono::milliseconds kFetchJoinTimeout{5000};
   VideoAsset(const VideoAsset&) = delete;
   VideoAsset& operator=(const VideoAsset&) = delete;
 

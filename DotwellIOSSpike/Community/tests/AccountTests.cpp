@@ -322,5 +322,46 @@ TEST_F(AccountTest, CurrentUserNoticesNotifyOnlyOnAChange) {
   EXPECT_EQ(notices, 1);
 }
 
+// A Google helper that keeps the completion and never answers: a sign-in stays under way.
+class SilentGoogle final : public orvik::OrvikGoogleLoginDelegate {
+ public:
+  void loginFrom(std::shared_ptr<platform::ui::ViewController>, Completion completion) override {
+    pending = std::move(completion);
+  }
+  Completion pending;
+};
+
+// The account owns its flows, and they hold it: its last user letting go with a sign-in under
+// way ends that flow and the account with it; a flow started after the shutdown never runs.
+TEST_F(AccountTest, TheLastUserLettingGoEndsTheFlowUnderWay) {
+  auto helper = std::make_shared<SilentGoogle>();
+  AccountDependencies d;
+  d.manager = manager;
+  d.topMostViewController = [] { return accountTestPresenter(); };
+  d.makeGoogleHelper = [helper] { return helper; };
+  d.makeFacebookAdapter = [this] {
+    ++helpersMade;
+    return std::make_shared<ScriptedFacebook>(std::string("f-token"));
+  };
+  d.console = [this](const std::string& text) { lines.push_back(text); };
+  auto account = Account::make(std::move(d));
+  std::weak_ptr<CurrentUserObserver> observed = manager->observers.at(0);
+  account->startGoogleSignIn();
+  loop.runUntil([&] { return helper->pending != nullptr; });
+  ASSERT_TRUE(account->signInInProgress());
+
+  account.reset();
+  loop.runUntilIdle();  // the ended flow's frame is let go on the loop
+  EXPECT_TRUE(observed.expired());  // no flow keeps it
+  EXPECT_TRUE(manager->signIns.empty());
+
+  auto again = makeAccount(std::string("g-token"));
+  again->shutdown();
+  again->startFacebookSignIn();
+  loop.runUntilIdle();
+  EXPECT_EQ(helpersMade, 0);
+  EXPECT_FALSE(again->isSignedIn());
+}
+
 }  // namespace
 }  // namespace dotwell

@@ -1,6 +1,7 @@
 #include "CommunityWiring.h"
 #include "GameWiring.h"
 
+#include <Community/Account.h>
 #include <Community/MurraBridgeImpl.h>
 #include <Community/PixelMurraProviders.h>
 #include <Content/AccountManager.h>
@@ -36,6 +37,10 @@ void composeCommunity(const std::string& servicesBase) {
   AppPreloader::setServices(std::move(services));
 }
 
-void shutDownCommunity() { MurraBridgeImpl::shutdown(); }
+void shutDownCommunity() {
+  // The account's flows drive the account manager, which the publishing kits' quit stops after this.
+  Account::shutDownShared();
+  MurraBridgeImpl::shutdown();
+}
 
 }  // namespace dotwell

@@ -10,8 +10,9 @@ namespace dotwell {
 /// environment) and the preload's signed-in project fetch.
 void composeCommunity(const std::string& servicesBase);
 
-/// At quit, while the main loop still runs: the library's own work is stopped and joined, and the
-/// bridge and the library objects it holds go, before the process's statics.
+/// At quit, while the main loop still runs: the account's sign-in flows and the library's own work
+/// are stopped and joined, and the bridge and the library objects it holds go, before the
+/// process's statics.
 void shutDownCommunity();
 
 }  // namespace dotwell

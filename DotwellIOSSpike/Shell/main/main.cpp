@@ -10,7 +10,6 @@
 #include <Platform/Core/Log.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Storage/Container.h>
-#include <Platform/UI/Graphics/Text.h>
 #include <Platform/UI/Hosts/HeadlessHost.h>
 #include <Platform/UI/Hosts/WindowHost.h>
 #include <Platform/UI/Views/Window.h>
@@ -377,7 +376,6 @@ int main(int argc, char** argv) {
   dotwell::LocalNotifications::resetShared();
   platform::system::UserNotificationCenter::setCurrent(nullptr);
   loop.runUntilIdle();
-  platform::ui::FontRegistry::releaseCaches();
   log.info("[Lifecycle] state=stopped");
   return 0;
 }

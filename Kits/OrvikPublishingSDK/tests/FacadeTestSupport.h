@@ -78,6 +78,7 @@ class InitEventSender final : public analytics::EventSender {
     events_.emplace_back(type, value);
     if (type == "application_start") recorder_->record("event application_start");
   }
+  // Held weakly, as the analytics kit holds them: the runtime registers itself and owns this sender.
   void addPayloadInjector(const std::shared_ptr<analytics::AnalyticsKitPayloadInjector>& injector) override {
     std::lock_guard lock(mutex_);
     injectors_.push_back(injector);
@@ -101,8 +102,10 @@ class InitEventSender final : public analytics::EventSender {
     std::vector<std::shared_ptr<analytics::AnalyticsKitObserver>> observers;
     {
       std::lock_guard lock(mutex_);
-      injectors = injectors_;
-      observers = observers_;
+      for (const auto& weak : injectors_)
+        if (auto injector = weak.lock()) injectors.push_back(std::move(injector));
+      for (const auto& weak : observers_)
+        if (auto observer = weak.lock()) observers.push_back(std::move(observer));
     }
     for (const auto& injector : injectors) merged.update(injector->supplementaryPayload());
     event.supplementaryFields = merged.dump();
@@ -114,8 +117,8 @@ class InitEventSender final : public analytics::EventSender {
   std::shared_ptr<InitRecorder> recorder_;
   mutable std::mutex mutex_;
   std::vector<std::pair<std::string, std::string>> events_;
-  std::vector<std::shared_ptr<analytics::AnalyticsKitPayloadInjector>> injectors_;
-  std::vector<std::shared_ptr<analytics::AnalyticsKitObserver>> observers_;
+  std::vector<std::weak_ptr<analytics::AnalyticsKitPayloadInjector>> injectors_;
+  std::vector<std::weak_ptr<analytics::AnalyticsKitObserver>> observers_;
 };
 
 class InitPermission final : public TrackingPermission {

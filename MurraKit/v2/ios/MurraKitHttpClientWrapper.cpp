@@ -2,6 +2,7 @@
 
 #include <core/Dispatchers.h>
 
+#include <Platform/Core/CoroutineScope.h>
 #include <Platform/Core/Log.h>
 
 namespace {
@@ -28,51 +29,56 @@ platform::Task<void> deliver(std::shared_ptr<MurraHttpClient> client,
   completion(std::move(response));
 }
 
-template <class T>
-void start(const std::shared_ptr<MurraHttpClient>& client, std::function<platform::Task<Response<T>>(MurraHttpClient&)> call,
-           CompletionHandler completion) {
-  platform::spawn(murra::core::MurraDispatchers::shared().provider()->io(),
-                  deliver<T>(client, std::move(call), std::move(completion)));
-}
-
 }  // namespace
 
 MurraKitMurraHttpClient::~MurraKitMurraHttpClient() = default;
 
 MurraKitHttpClientWrapper::MurraKitHttpClientWrapper(std::shared_ptr<MurraHttpClient> httpClient)
-    : client_(std::move(httpClient)) {}
-MurraKitHttpClientWrapper::~MurraKitHttpClientWrapper() = default;
+    : client_(std::move(httpClient)),
+      requests_(std::make_unique<platform::CoroutineScope>(murra::core::MurraDispatchers::shared().provider()->io())) {}
+
+MurraKitHttpClientWrapper::~MurraKitHttpClientWrapper() {
+  // A request still running would call its handler, and use the library's client and dispatcher,
+  // after the wrapper, and at quit after the library, had gone.
+  requests_->cancelAndJoin();
+}
+
+template <class T>
+void MurraKitHttpClientWrapper::start(std::function<platform::Task<Response<T>>(MurraHttpClient&)> call,
+                                      CompletionHandler completion) {
+  requests_->launch(deliver<T>(client_, std::move(call), std::move(completion)));
+}
 
 void MurraKitHttpClientWrapper::getUrl(const std::string& url, CompletionHandler completionHandler) {
   getUrl(url, std::nullopt, std::move(completionHandler));
 }
 void MurraKitHttpClientWrapper::getUrl(const std::string& url, const Body& body, CompletionHandler completionHandler) {
-  start<std::string>(client_, [url, body](MurraHttpClient& c) { return c.get(url, body); }, std::move(completionHandler));
+  start<std::string>([url, body](MurraHttpClient& c) { return c.get(url, body); }, std::move(completionHandler));
 }
 void MurraKitHttpClientWrapper::getBytesUrl(const std::string& url, CompletionHandler completionHandler) {
-  start<Bytes>(client_, [url](MurraHttpClient& c) { return c.getBytes(url); }, std::move(completionHandler));
+  start<Bytes>([url](MurraHttpClient& c) { return c.getBytes(url); }, std::move(completionHandler));
 }
 void MurraKitHttpClientWrapper::postUrl(const std::string& url, CompletionHandler completionHandler) {
   postUrl(url, std::nullopt, std::move(completionHandler));
 }
 void MurraKitHttpClientWrapper::postUrl(const std::string& url, const Body& body, CompletionHandler completionHandler) {
-  start<std::string>(client_, [url, body](MurraHttpClient& c) { return c.post(url, body); }, std::move(completionHandler));
+  start<std::string>([url, body](MurraHttpClient& c) { return c.post(url, body); }, std::move(completionHandler));
 }
 void MurraKitHttpClientWrapper::putUrl(const std::string& url, CompletionHandler completionHandler) {
   putUrl(url, std::nullopt, std::move(completionHandler));
 }
 void MurraKitHttpClientWrapper::putUrl(const std::string& url, const Body& body, CompletionHandler completionHandler) {
-  start<std::string>(client_, [url, body](MurraHttpClient& c) { return c.put(url, body); }, std::move(completionHandler));
+  start<std::string>([url, body](MurraHttpClient& c) { return c.put(url, body); }, std::move(completionHandler));
 }
 void MurraKitHttpClientWrapper::putBytesUrl(const std::string& url, Bytes body, CompletionHandler completionHandler) {
-  start<std::string>(client_, [url, body = std::move(body)](MurraHttpClient& c) { return c.putBytes(url, body); },
+  start<std::string>([url, body = std::move(body)](MurraHttpClient& c) { return c.putBytes(url, body); },
                      std::move(completionHandler));
 }
 void MurraKitHttpClientWrapper::deleteUrl(const std::string& url, CompletionHandler completionHandler) {
   deleteUrl(url, std::nullopt, std::move(completionHandler));
 }
 void MurraKitHttpClientWrapper::deleteUrl(const std::string& url, const Body& body, CompletionHandler completionHandler) {
-  start<std::string>(client_, [url, body](MurraHttpClient& c) { return c.del(url, body); }, std::move(completionHandler));
+  start<std::string>([url, body](MurraHttpClient& c) { return c.del(url, body); }, std::move(completionHandler));
 }
 
 MurraKitDevToolWrapper::MurraKitDevToolWrapper(std::shared_ptr<murra::core::DevTool> devTool)

@@ -3,6 +3,8 @@
 // method starts the request on the library's I/O dispatcher and answers the exported response
 // through its completion handler, exactly once, on the library thread that finished it (the
 // client itself never fails by raising: failures arrive as MurraNetworkError). Any thread.
+// The wrapper owns its requests: destroying it cancels those still running and waits until they
+// have ended, each answering its handler with an error.
 #include <MurraKitExport.h>
 #include <v2/ios/MurraKitMurraHttpClient.h>
 
@@ -11,6 +13,10 @@
 
 #include <memory>
 #include <string>
+
+namespace platform {
+class CoroutineScope;
+}
 
 class MURRAKIT_EXPORT MurraKitHttpClientWrapper final : public MurraKitMurraHttpClient {
  public:
@@ -30,7 +36,12 @@ class MURRAKIT_EXPORT MurraKitHttpClientWrapper final : public MurraKitMurraHttp
   void deleteUrl(const std::string& url, const Body& body, CompletionHandler completionHandler) override;
 
  private:
+  template <class T>
+  void start(std::function<platform::Task<murra::v2::network::Response<T>>(murra::v2::network::MurraHttpClient&)> call,
+             CompletionHandler completion);
+
   std::shared_ptr<murra::v2::network::MurraHttpClient> client_;
+  std::unique_ptr<platform::CoroutineScope> requests_;
 };
 
 class MURRAKIT_EXPORT MurraKitDevToolWrapper {

@@ -2,6 +2,8 @@
 
 #include <core/Dispatchers.h>
 
+#include <Platform/Core/CoroutineScope.h>
+
 using murra::v2::models::LocalId;
 using murra::v2::models::RemoteId;
 using murra::v2::remote_file::RemoteFileEntry;
@@ -101,8 +103,14 @@ MurraKitRemoteFileUploader::~MurraKitRemoteFileUploader() = default;
 
 MurraKitRemoteFileUploaderWrapper::MurraKitRemoteFileUploaderWrapper(
     std::shared_ptr<murra::v2::remote_file::RemoteFileUploader> uploader)
-    : uploader_(std::move(uploader)) {}
-MurraKitRemoteFileUploaderWrapper::~MurraKitRemoteFileUploaderWrapper() = default;
+    : uploader_(std::move(uploader)),
+      uploads_(std::make_unique<platform::CoroutineScope>(murra::core::MurraDispatchers::shared().provider()->io())) {}
+
+MurraKitRemoteFileUploaderWrapper::~MurraKitRemoteFileUploaderWrapper() {
+  // An upload still running would call its handler, and use the library's uploader and
+  // dispatcher, after the wrapper, and at quit after the library, had gone.
+  uploads_->cancelAndJoin();
+}
 
 void MurraKitRemoteFileUploaderWrapper::uploadRemoteFileFileEntryId(const std::optional<LocalId>& fileEntryId,
                                                                     const std::string& name, const std::string& mimeType,
@@ -118,8 +126,7 @@ void MurraKitRemoteFileUploaderWrapper::uploadRemoteFileEntryFileEntryId(const L
                                                                          const std::string& name,
                                                                          const std::string& mimeType,
                                                                          CompletionHandler completionHandler) {
-  platform::spawn(murra::core::MurraDispatchers::shared().provider()->io(),
-                  runUpload(uploader_, fileEntryId, name, mimeType, std::move(completionHandler)));
+  uploads_->launch(runUpload(uploader_, fileEntryId, name, mimeType, std::move(completionHandler)));
 }
 
 MurraKitRemoteImageUrlProvider::~MurraKitRemoteImageUrlProvider() = default;

@@ -4,6 +4,8 @@
 // every call to it, and hands out exported values. Suspending operations become methods with a
 // completion handler that is called exactly once, with the result or the error; they run on the
 // library's I/O dispatcher and call back on the library thread that finished. Any thread.
+// The uploader wrapper owns its uploads: destroying it cancels those still running and waits
+// until they have ended, each answering its handler with the cancellation.
 #include <MurraKitExport.h>
 #include <v2/ios/MurraKitRemoteFileSystem.h>
 #include <v2/ios/MurraKitRemoteFileUploader.h>
@@ -17,6 +19,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+namespace platform {
+class CoroutineScope;
+}
 
 class MURRAKIT_EXPORT MurraKitRemoteFileSystemWrapper final : public MurraKitRemoteFileSystem {
  public:
@@ -62,6 +68,7 @@ class MURRAKIT_EXPORT MurraKitRemoteFileUploaderWrapper final : public MurraKitR
 
  private:
   std::shared_ptr<murra::v2::remote_file::RemoteFileUploader> uploader_;
+  std::unique_ptr<platform::CoroutineScope> uploads_;
 };
 
 class MURRAKIT_EXPORT MurraKitRemoteImageUrlProviderWrapper final : public MurraKitRemoteImageUrlProvider {

@@ -9,6 +9,7 @@
 #include <Platform/Media/VideoView.h>
 #include <Platform/Net/HTTPClient.h>
 #include <Platform/Storage/AtomicFile.h>
+#include <Platform/TestSupport/Gate.h>
 #include <Platform/TestSupport/LoopbackServer.h>
 #include <Platform/TestSupport/SourcePath.h>
 #include <Platform/TestSupport/TempDir.h>
@@ -130,6 +131,31 @@ TEST_F(VideoFixture, ALargerVideoThanAllowedIsRefused) {
                  VideoAssetOptions{.maxBytes = 1000, .cacheFolder = dir / "videos", .client = client});
   EXPECT_THROW(loop.await(big.load()), MediaError);
   EXPECT_FALSE(fs::exists(big.cacheFile()));
+}
+
+// The asset owns its fetch: destroyed while its request waits on the server (its one caller
+// already gone), it cancels the fetch and returns once it has ended, so nothing holds the client
+// or writes the cache file afterwards.
+TEST_F(VideoFixture, DestroyingTheAssetEndsItsFetchInFlight) {
+  auto gate = std::make_shared<platform::test::Gate>();
+  const std::string clip = videoSampleBytes();
+  server.on("GET", "/slow.mp4", [gate, clip](const platform::test::LoopbackRequest&) {
+    gate->pass();
+    return videoAnswer(clip);
+  });
+  auto a = asset(server.baseURL() + "/slow.mp4");
+  const fs::path file = a->cacheFile();
+  auto caller = platform::spawn(loop.executor(), a->load());
+  loop.runUntil([&] { return gate->hasArrived(); });
+  caller.cancel();
+  loop.runUntil([&] { return caller.isDone(); });
+  ASSERT_EQ(client.use_count(), 3);  // the asset and its fetch still hold the client
+
+  a.reset();
+  EXPECT_EQ(client.use_count(), 1);
+  gate->open();
+  loop.runUntilIdle();
+  EXPECT_FALSE(fs::exists(file));
 }
 
 // ---- Playback --------------------------------------------------------------------------------

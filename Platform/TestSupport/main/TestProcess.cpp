@@ -63,29 +63,3 @@ const bool kTestRoot = [] {
 }();
 
 }  // namespace
-
-// Under LeakSanitizer: fontconfig and Pango keep their font caches and one font map per thread for
-// the life of the process, and Mesa's driver and the EGL loader keep per-process state (shader
-// caches, dispatch tables, the llvmpipe JIT), as do the web engine and GLib (type system, main
-// context, the engine's process-wide singletons); none of it is released at exit. Those are not leaks
-// of ours, so allocations made inside those libraries are not reported.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n"
-         "leak:libpango-1.0.so\n"
-         "leak:libpangoft2-1.0.so\n"
-         "leak:libpangocairo-1.0.so\n"
-         "leak:libEGL_mesa.so\n"
-         "leak:libEGL.so\n"
-         "leak:libGLESv2.so\n"
-         "leak:libGLdispatch.so\n"
-         "leak:libgallium\n"
-         "leak:swrast_dri.so\n"
-         "leak:libLLVM\n"
-         "leak:libglapi.so\n"
-         "leak:libWPEWebKit-1.1.so\n"
-         "leak:libWPEBackend-fdo-1.0.so\n"
-         "leak:libwpe-1.0.so\n"
-         "leak:libglib-2.0.so\n"
-         "leak:libgobject-2.0.so\n"
-         "leak:libgio-2.0.so\n";
-}

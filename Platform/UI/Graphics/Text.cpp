@@ -154,12 +154,6 @@ void FontRegistry::registerAppFonts() {
   });
 }
 
-void FontRegistry::releaseCaches() {
-  pango_cairo_font_map_set_default(nullptr);
-  cairo_debug_reset_static_data();
-  FcFini();
-}
-
 bool FontRegistry::isAvailable(const std::string& family) {
   registerAppFonts();
   if (family.empty()) return false;

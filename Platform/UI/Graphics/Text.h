@@ -41,10 +41,6 @@ class FontRegistry {
   static bool isAvailable(const std::string& family);
   /// The family the rounded system font resolves to.
   static std::string systemRoundedFamily();
-  /// Lets go of the font caches (the calling thread's Pango font map, Cairo's and fontconfig's
-  /// caches), which otherwise live until the process ends. For the app's quit, on the main
-  /// thread, once nothing draws text any more.
-  static void releaseCaches();
 };
 
 enum class TextAlignment { Leading, Center, Trailing, Justified };
