@@ -188,10 +188,11 @@ struct ImagePipeline::Impl {
         return fetchData(this, key, id, urlRequest);
       });
       downloads.emplace(key, Download{id, created});
-      // Started here, under the lock, so the destructor finds every download it must stop.
-      created.start();
       return created;
     }();
+    // Started outside the lock: on a pool thread the download may run at once and, its bytes on
+    // disk, finish and forget itself before this returns. `close` starts and stops any download
+    // it finds, so one not started yet is stopped all the same.
     return task.value();
   }
 

@@ -95,6 +95,23 @@ TEST_F(PipelineFixture, LoadsOnceThenFromMemoryThenFromDiskAfterARestart) {
   EXPECT_EQ(server.requests().size(), 2u);
 }
 
+TEST_F(PipelineFixture, BytesOnDiskLoadFromAPoolThreadWithoutWaitingOnThemselves) {
+  // Started on a pool thread, the download's task may run at once and, finding its bytes on disk,
+  // finish before the pipeline has let go of its own bookkeeping.
+  server.on("GET", "/a.jpg", imageAnswer(jpeg));
+  {
+    ImagePipeline first({.dataCache = diskCache()});
+    loop.await(first.loadData(plainRequest(urlOn(server, "/a.jpg"))));
+  }
+  ImagePipeline restarted({.dataCache = diskCache()});
+  for (int i = 0; i < 20; ++i) {
+    auto load = [](ImagePipeline& p, ImageRequest r) -> Task<void> { co_await p.loadData(std::move(r)); };
+    auto handle = spawn(ioPool(), load(restarted, plainRequest(urlOn(server, "/a.jpg"))));
+    loop.runUntil([&] { return handle.isDone(); });
+  }
+  EXPECT_EQ(server.requests().size(), 1u);
+}
+
 TEST_F(PipelineFixture, ConcurrentLoadsOfOneURLShareOneDownload) {
   LoopbackAnswer slow = imageAnswer(jpeg);
   slow.delay = std::chrono::milliseconds(200);
