@@ -24,9 +24,11 @@ std::mutex& facadeMutex() {
   static std::mutex m;
   return m;
 }
+// Never destroyed: the facade still holds its ads at exit, and releasing them during static
+// teardown cancels their loads on a main loop and executors already gone.
 std::shared_ptr<OrvikAdvertising>& facadeSlot() {
-  static std::shared_ptr<OrvikAdvertising> slot;
-  return slot;
+  static auto* slot = new std::shared_ptr<OrvikAdvertising>();
+  return *slot;
 }
 std::function<std::shared_ptr<AdsMediation>(const AdvertisingConfiguration&)>& mediationFactorySlot() {
   static std::function<std::shared_ptr<AdsMediation>(const AdvertisingConfiguration&)> factory;

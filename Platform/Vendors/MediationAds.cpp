@@ -54,9 +54,11 @@ std::shared_ptr<platform::ui::ImageView> mediationCreativeView(const Ad& ad) {
   return view;
 }
 
+// The shared ads and their loads are never destroyed: an ad released during static teardown
+// would cancel its load on a main loop and executors already gone.
 std::map<std::string, std::shared_ptr<RewardedAd>>& sharedRewardedAds() {
-  static std::map<std::string, std::shared_ptr<RewardedAd>> ads;
-  return ads;
+  static auto* ads = new std::map<std::string, std::shared_ptr<RewardedAd>>();
+  return *ads;
 }
 
 // Handles of loads in flight, per object; cancelled when the object goes.
@@ -73,8 +75,8 @@ struct MediationPendingFetches {
 };
 
 std::map<const void*, MediationPendingFetches>& mediationPendingFetches() {
-  static std::map<const void*, MediationPendingFetches> fetches;
-  return fetches;
+  static auto* fetches = new std::map<const void*, MediationPendingFetches>();
+  return *fetches;
 }
 
 void trackMediationFetch(const void* owner, platform::TaskHandle<void> handle) { mediationPendingFetches()[owner].add(std::move(handle)); }
