@@ -3,10 +3,12 @@
 #include <Platform/Storage/StorageLog.h>
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Container.h>
+#include <Platform/Storage/DiskFlushQueue.h>
 #include <Platform/Storage/PropertyList.h>
 
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -89,6 +91,7 @@ struct UserDefaults::Impl {
   fs::path file;
 
   mutable std::mutex mutex;
+  mutable DiskFlushQueue flushes;
   DefaultsValue::Dictionary values;
   DefaultsValue::Dictionary registered;
 
@@ -105,9 +108,13 @@ struct UserDefaults::Impl {
   // Throws PropertyListError before anything is written when the suite cannot be encoded.
   std::string encodeLocked() const { return PropertyList::toBinary(DefaultsValue(values)); }
 
+  // Replaced atomically before the call returns, so a kill at any point finds the old suite or
+  // the new one; the wait for the disk (for a power loss) happens on the I/O pool, as the caller
+  // is often the main loop (a launch writes its first settings there).
   void saveLocked(const std::string& encoded) const {
     try {
-      writeFileAtomically(file, encoded);
+      writeFileAtomically(file, encoded, kDefaultFileMode, AtomicWriteFlush::bySystem);
+      flushes.flushLater(file);
     } catch (const StorageError& error) {
       storageLog().error("could not save defaults suite {}: {}", suite, error.what());
     }
@@ -207,7 +214,11 @@ UserDefaults::UserDefaults(std::string suiteName, fs::path folder) : impl_(std::
   impl_->load();
 }
 
-UserDefaults::~UserDefaults() = default;
+UserDefaults::~UserDefaults() {
+  if (!impl_->flushes.finish(std::chrono::seconds(5))) {
+    storageLog().warning("defaults suite {}: {} flushes to disk still running", impl_->suite, impl_->flushes.running());
+  }
+}
 
 const std::string& UserDefaults::suiteName() const { return impl_->suite; }
 fs::path UserDefaults::filePath() const { return impl_->file; }
