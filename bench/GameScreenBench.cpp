@@ -44,6 +44,9 @@ struct GameBenchScreen {
 
 GameBenchScreen makeGameBenchScreen() {
   setenv("EGL_PLATFORM", "surfaceless", 0);
+  // The screen's sounds go to the silent driver: probing the machine's sound servers leaves their
+  // runtime folder in the temporary folder and adds start-up time to nothing measured.
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
   static const bool ready = [] {
     platform::Container::setUp(dotwell::bench::scratchFolder() / "game");
     auto profile = platform::DeviceProfile::phone();
