@@ -227,8 +227,9 @@ void setJournalFileAside(const std::filesystem::path& path, const std::exception
 PendingSaveJournal::PendingSaveJournal(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
 PendingSaveJournal::~PendingSaveJournal() {
-  if (!flushes_.finish(std::chrono::seconds(5))) {
-    savesLog().warning("[ProjectStore] {} journal flushes to disk still running", flushes_.running());
+  std::unique_lock lock(flushes_->mutex);
+  if (!flushes_->done.wait_for(lock, std::chrono::seconds(5), [&] { return flushes_->count == 0; })) {
+    savesLog().warning("[ProjectStore] {} journal flushes to disk still running", flushes_->count);
   }
 }
 
@@ -266,7 +267,7 @@ bool PendingSaveJournal::write(const PendingSave& entry) {
     auto path = deltaFileFor(save.drawingId);
     encodeJournalDelta(entry, kept->entryId, added, removed, text_);
     platform::writeFileAtomically(path, text_, platform::kDefaultFileMode, platform::AtomicWriteFlush::bySystem);
-    flushes_.flushLater(std::move(path));
+    flushLater(std::move(path));
     std::rotate(fullEntries_.begin(), kept, kept + 1);
     return true;
   } catch (const std::exception& e) {
@@ -287,7 +288,7 @@ bool PendingSaveJournal::writeFull(const PendingSave& entry) {
     std::string entryId = platform::Uuid::random().uppercased();
     encodeJournalEntry(entry, entryId, text_);
     platform::writeFileAtomically(path, text_, platform::kDefaultFileMode, platform::AtomicWriteFlush::bySystem);
-    flushes_.flushLater(std::move(path));
+    flushLater(std::move(path));
     // The old delta names the old full entry, so it no longer applies even when a kill keeps it.
     std::error_code error;
     std::filesystem::remove(deltaFileFor(save.drawingId), error);
@@ -303,6 +304,25 @@ bool PendingSaveJournal::writeFull(const PendingSave& entry) {
     savesLog().error("[ProjectStore] the pending save of a drawing cannot be journaled: {}", e.what());
     return false;
   }
+}
+
+void PendingSaveJournal::flushLater(std::filesystem::path path) {
+  {
+    std::lock_guard lock(flushes_->mutex);
+    // The queued flush opens the file by its name when it starts, so it writes this content too.
+    if (!flushes_->queued.insert(path).second) return;
+    ++flushes_->count;
+  }
+  platform::post(platform::ioPool(), [flushes = flushes_, flushed = std::move(path)] {
+    {
+      std::lock_guard lock(flushes->mutex);
+      flushes->queued.erase(flushed);
+    }
+    platform::flushToDisk(flushed);
+    std::lock_guard lock(flushes->mutex);
+    --flushes->count;
+    flushes->done.notify_all();
+  });
 }
 
 void PendingSaveJournal::remove(const std::string& drawingId) {

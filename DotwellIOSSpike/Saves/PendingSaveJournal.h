@@ -21,13 +21,14 @@
 //
 // Lives on the main loop (plain file calls, no state shared across threads).
 #include <BoardModel/BoardSaveStore.h>
-#include <Platform/Storage/DiskFlushQueue.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -98,13 +99,24 @@ class PendingSaveJournal {
 
   std::filesystem::path deltaFileFor(const std::string& drawingId) const;
   bool writeFull(const PendingSave& entry);
+  /// Flushes `path` to disk on the I/O pool (once for writes that come quicker than the pool);
+  /// the destructor waits for it.
+  void flushLater(std::filesystem::path path);
+
   std::filesystem::path folder_;
   /// The text of the last entry written, kept so that each save reuses its memory.
   std::string text_;
   /// Newest first, at most kKeptFullEntries.
   std::vector<FullEntry> fullEntries_;
-  /// The journal's files on their way to the disk, off the caller's thread.
-  platform::DiskFlushQueue flushes_;
+  /// Flushes to disk still running on the I/O pool.
+  struct PendingFlushes {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::size_t count = 0;
+    /// Files whose flush is queued and has not started: a write in between needs no flush of its own.
+    std::set<std::filesystem::path> queued;
+  };
+  std::shared_ptr<PendingFlushes> flushes_ = std::make_shared<PendingFlushes>();
 };
 
 }  // namespace dotwell

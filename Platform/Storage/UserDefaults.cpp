@@ -3,12 +3,10 @@
 #include <Platform/Storage/StorageLog.h>
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Container.h>
-#include <Platform/Storage/DiskFlushQueue.h>
 #include <Platform/Storage/PropertyList.h>
 
 #include <atomic>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -91,7 +89,6 @@ struct UserDefaults::Impl {
   fs::path file;
 
   mutable std::mutex mutex;
-  mutable DiskFlushQueue flushes;
   DefaultsValue::Dictionary values;
   DefaultsValue::Dictionary registered;
 
@@ -108,13 +105,9 @@ struct UserDefaults::Impl {
   // Throws PropertyListError before anything is written when the suite cannot be encoded.
   std::string encodeLocked() const { return PropertyList::toBinary(DefaultsValue(values)); }
 
-  // Replaced atomically before the call returns, so a kill at any point finds the old suite or
-  // the new one; the wait for the disk (for a power loss) happens on the I/O pool, as the caller
-  // is often the main loop (a launch writes its first settings there).
   void saveLocked(const std::string& encoded) const {
     try {
-      writeFileAtomically(file, encoded, kDefaultFileMode, AtomicWriteFlush::bySystem);
-      flushes.flushLater(file);
+      writeFileAtomically(file, encoded);
     } catch (const StorageError& error) {
       storageLog().error("could not save defaults suite {}: {}", suite, error.what());
     }
@@ -214,11 +207,7 @@ UserDefaults::UserDefaults(std::string suiteName, fs::path folder) : impl_(std::
   impl_->load();
 }
 
-UserDefaults::~UserDefaults() {
-  if (!impl_->flushes.finish(std::chrono::seconds(5))) {
-    storageLog().warning("defaults suite {}: {} flushes to disk still running", impl_->suite, impl_->flushes.running());
-  }
-}
+UserDefaults::~UserDefaults() = default;
 
 const std::string& UserDefaults::suiteName() const { return impl_->suite; }
 fs::path UserDefaults::filePath() const { return impl_->file; }

@@ -1,9 +1,7 @@
 #pragma once
 // The user-defaults store: small typed settings in named suites, each suite one binary property
-// list `<folder>/<suite>.plist` rewritten atomically on every change (a kill at any point finds the
-// old suite or the new one); the flush to disk that carries a change across a power loss follows
-// on the I/O pool, and a suite that goes away finishes it first. Values keep their type across
-// restarts (an integer stays an integer, 2.0 stays a real).
+// list `<folder>/<suite>.plist` rewritten atomically on every change. Values keep their type
+// across restarts (an integer stays an integer, 2.0 stays a real).
 //
 // Lives on any thread: every call takes the suite's lock. Observers of a key are told
 // synchronously on the thread that changed it, after the change is stored and with no lock held,
