@@ -43,7 +43,7 @@ Device& device() {
 }
 
 platform::UserDefaults& benchDefaults() {
-  static platform::UserDefaults defaults("bench.board-gpu", std::filesystem::temp_directory_path() / "dotwell-board-gpu-bench");
+  static platform::UserDefaults defaults("bench.board-gpu", dotwell::bench::scratchFolder() / "board-gpu");
   return defaults;
 }
 
@@ -85,7 +85,7 @@ void BM_BoardFrame_Renderer(benchmark::State& state) { boardFrame(state, {}); }
 BENCHMARK(BM_BoardFrame_Renderer)->Arg(120)->Arg(21)->Unit(benchmark::kMillisecond);
 
 void BM_BoardFrame_FullViewShaderOnly(benchmark::State& state) {
-  const auto shaders = std::filesystem::temp_directory_path() / "dotwell-board-gpu-bench-full-view";
+  const auto shaders = dotwell::bench::scratchFolder() / "board-gpu-full-view";
   std::filesystem::create_directories(shaders);
   const auto package = platform::Bundle::main().resourcePath() / "shaders";
   for (const char* name : {"pixel_unity_vert.glsl", "dot_well_frag.glsl"})

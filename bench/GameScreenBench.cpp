@@ -5,6 +5,8 @@
 // board frame; a frame after one painted cell (the board's cells uploaded again, the palette and
 // its rings rebuilt) within 2x. The argument is 1 with unchanged parts of the screen composed from
 // kept drawings (as the app draws), 0 with every part drawn each frame, for comparison.
+#include "BenchBoards.h"
+
 #include <BoardModel/BoardModel.h>
 #include <BoardRender/BoardRenderer.h>
 #include <Game/BoardMTKView.h>
@@ -31,21 +33,6 @@
 
 namespace {
 
-// The same picture as the peer's: 40 colours in diagonal bands, a quarter painted.
-dotwell::DrawingRaw gameBenchDrawing(int n) {
-  dotwell::DrawingRaw raw;
-  raw.id = "bench";
-  for (int i = 1; i <= 40; ++i) {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "#%02X%02X%02X", (i * 53) % 256, (i * 97) % 256, (i * 31) % 256);
-    raw.colors[std::to_string(i)] = hex;
-  }
-  raw.matrix.assign(static_cast<std::size_t>(n), std::vector<std::int64_t>(static_cast<std::size_t>(n)));
-  for (int r = 0; r < n; ++r)
-    for (int c = 0; c < n; ++c) raw.matrix[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = 1 + (r + c) / 10 % 40;
-  return raw;
-}
-
 struct GameBenchScreen {
   std::shared_ptr<dotwell::GameContent> content;
   std::shared_ptr<platform::ui::Window> window;
@@ -57,10 +44,11 @@ struct GameBenchScreen {
 
 GameBenchScreen makeGameBenchScreen() {
   setenv("EGL_PLATFORM", "surfaceless", 0);
+  // The screen's sounds go to the silent driver: probing the machine's sound servers leaves their
+  // runtime folder in the temporary folder and adds start-up time to nothing measured.
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
   static const bool ready = [] {
-    const auto root = std::filesystem::temp_directory_path() / "dotwell-game-bench";
-    std::filesystem::remove_all(root);
-    platform::Container::setUp(root);
+    platform::Container::setUp(dotwell::bench::scratchFolder() / "game");
     auto profile = platform::DeviceProfile::phone();
     profile.screenWidth = 390;
     profile.screenHeight = 844;
@@ -70,7 +58,8 @@ GameBenchScreen makeGameBenchScreen() {
   }();
   (void)ready;
   GameBenchScreen screen;
-  screen.content = dotwell::GameContent::make({.drawing = gameBenchDrawing(200)}, nullptr);
+  // The same picture as the peer's: 40 colours in diagonal bands, a quarter painted.
+  screen.content = dotwell::GameContent::make({.drawing = dotwell::bench::bandedDrawing(200)}, nullptr);
   auto& board = *screen.content->model();
   for (int r = 0; r < 100; ++r)
     for (int c = 0; c < 100; ++c) board.paintCell(c, r);

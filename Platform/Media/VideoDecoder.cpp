@@ -60,6 +60,55 @@ std::unique_ptr<AVCodecContext, CodecCloser> openVideoCodec(const AVStream& stre
   return context;
 }
 
+/// Frame bitmaps shared by every decoder of the process. Frames go out as shared bitmaps, and a
+/// fresh half-megabyte buffer per frame costs more in allocation and page faults than the
+/// conversion itself: a bitmap nobody holds any more is taken again by the next frame of its size,
+/// whichever player decodes it, so a new player's first frames reuse the last player's buffers.
+/// Bounded in bytes: past the bound, free bitmaps of other sizes make room, and a frame that still
+/// does not fit gets a buffer of its own.
+class VideoBitmapPool {
+ public:
+  static constexpr std::size_t kMaxBytes = 24u << 20;
+
+  static VideoBitmapPool& shared() {
+    static VideoBitmapPool pool;
+    return pool;
+  }
+
+  std::shared_ptr<ui::Bitmap> take(int w, int h) {
+    const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    std::lock_guard lock(mutex_);
+    for (const auto& candidate : bitmaps_) {
+      if (candidate.use_count() == 1 && candidate->width() == w && candidate->height() == h) {
+        // The last other owner let go on its own thread; its reads of the pixels come first.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        return candidate;
+      }
+    }
+    for (auto it = bitmaps_.begin(); it != bitmaps_.end() && held_ + bytes > kMaxBytes;) {
+      if (it->use_count() == 1) {
+        held_ -= bytesOf(**it);
+        it = bitmaps_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    auto fresh = std::make_shared<ui::Bitmap>(w, h);
+    if (held_ + bytes <= kMaxBytes) {
+      bitmaps_.push_back(fresh);
+      held_ += bytes;
+    }
+    return fresh;
+  }
+
+ private:
+  static std::size_t bytesOf(const ui::Bitmap& b) { return b.stride() * static_cast<std::size_t>(b.height()); }
+
+  std::mutex mutex_;
+  std::vector<std::shared_ptr<ui::Bitmap>> bitmaps_;
+  std::size_t held_ = 0;
+};
+
 }  // namespace
 
 struct VideoDecoder::Impl {
@@ -71,8 +120,6 @@ struct VideoDecoder::Impl {
   std::unique_ptr<SwsContext, SwsCloser> scaler;
   std::unique_ptr<SwrContext, SwrCloser> resampler;
   std::optional<AudioFormat> audioFormat;
-  static constexpr std::size_t kBitmapPoolSize = 8;
-  std::vector<std::shared_ptr<ui::Bitmap>> pool;
   int videoIndex = -1;
   int audioIndex = -1;
   double videoTimeBase = 0;
@@ -116,22 +163,6 @@ struct VideoDecoder::Impl {
     resampler = std::move(resample);
   }
 
-  /// A bitmap of that size that nobody holds any more, else a new one (kept for reuse while the
-  /// pool has room): frames go out as shared bitmaps, and a fresh half-megabyte buffer per frame
-  /// costs more in allocation and page faults than the conversion itself.
-  std::shared_ptr<ui::Bitmap> pooledBitmap(int w, int h) {
-    for (auto& candidate : pool) {
-      if (candidate.use_count() == 1 && candidate->width() == w && candidate->height() == h) {
-        // The last other owner let go on its own thread; its reads of the pixels come first.
-        std::atomic_thread_fence(std::memory_order_acquire);
-        return candidate;
-      }
-    }
-    auto fresh = std::make_shared<ui::Bitmap>(w, h);
-    if (pool.size() < kBitmapPoolSize) pool.push_back(fresh);
-    return fresh;
-  }
-
   VideoFrame convertFrame() {
     const int w = frame->width;
     const int h = frame->height;
@@ -139,7 +170,7 @@ struct VideoDecoder::Impl {
     scaler.reset(sws_getCachedContext(scaler.release(), w, h, static_cast<AVPixelFormat>(frame->format), w, h,
                                       AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!scaler) throw MediaError("a video frame cannot be converted");
-    auto bitmap = pooledBitmap(w, h);
+    auto bitmap = VideoBitmapPool::shared().take(w, h);
     std::array<std::uint8_t*, 4> dst{bitmap->data(), nullptr, nullptr, nullptr};
     std::array<int, 4> dstStride{static_cast<int>(bitmap->stride()), 0, 0, 0};
     sws_scale(scaler.get(), frame->data, frame->linesize, 0, h, dst.data(), dstStride.data());

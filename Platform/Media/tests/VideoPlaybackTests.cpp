@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 using namespace platform::media;
 using namespace std::chrono_literals;
@@ -160,6 +161,11 @@ TEST_F(VideoFixture, DestroyingTheAssetEndsItsFetchInFlight) {
 
 // ---- Playback --------------------------------------------------------------------------------
 
+std::string frameDigest(const platform::ui::Bitmap& pixels) {
+  return platform::hex(platform::sha256(std::string_view(reinterpret_cast<const char*>(pixels.data()),
+                                                         pixels.stride() * static_cast<std::size_t>(pixels.height()))));
+}
+
 struct PlaybackFixture : VideoFixture {
   std::vector<double> frameTimes;
   std::vector<std::string> frameDigests;
@@ -170,9 +176,7 @@ struct PlaybackFixture : VideoFixture {
   void watch(VideoPlayer& player) {
     subscriptions.push_back(player.framePublisher().sink([this](const VideoFrame& f) {
       frameTimes.push_back(f.time);
-      const auto* bytes = f.pixels->data();
-      frameDigests.push_back(platform::hex(platform::sha256(std::string_view(
-          reinterpret_cast<const char*>(bytes), f.pixels->stride() * static_cast<std::size_t>(f.pixels->height())))));
+      frameDigests.push_back(frameDigest(*f.pixels));
     }));
     subscriptions.push_back(player.timeControlStatusPublisher().sink([this](TimeControlStatus s) { statuses.push_back(s); }));
     subscriptions.push_back(VideoPlayerItem::didPlayToEndTime().sink(
@@ -218,6 +222,30 @@ TEST_F(PlaybackFixture, PlaysEveryFrameInOrderOnTheClockThenStopsAtTheEnd) {
   loop.runUntil([&] { return ends == 2; }, true);
   EXPECT_EQ(frameTimes.size(), 150u);
   EXPECT_EQ(frameTimes[75], 0.0);
+}
+
+// Frame buffers are reused across players once nobody holds them: one a viewer still holds stays
+// as it was, whoever decodes next.
+TEST_F(PlaybackFixture, AFrameStillHeldIsNeverDrawnOverByLaterDecoding) {
+  std::optional<VideoFrame> held;
+  {
+    VideoPlayer first(std::make_shared<VideoPlayerItem>(cachedAsset()));
+    watch(first);
+    waitForReady(first);
+    first.play();
+    loop.runUntil([&] { return frameTimes.size() >= 5; }, true);
+    held = first.currentFrame();
+  }
+  ASSERT_TRUE(held);
+  const std::string heldDigest = frameDigest(*held->pixels);
+  const std::size_t shownByFirst = frameTimes.size();
+  VideoPlayer second(std::make_shared<VideoPlayerItem>(cachedAsset("second")));
+  watch(second);
+  waitForReady(second);
+  second.play();
+  loop.runUntil([&] { return ends == 1; }, true);
+  EXPECT_EQ(frameTimes.size() - shownByFirst, 75u);
+  EXPECT_EQ(frameDigest(*held->pixels), heldDigest);
 }
 
 TEST_F(PlaybackFixture, PauseHoldsTheFrameAndAnotherItemsEndIsNotThisOnes) {

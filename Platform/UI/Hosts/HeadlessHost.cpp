@@ -28,26 +28,28 @@ int HeadlessHost::pixelWidth() const { return static_cast<int>(std::lround(scree
 
 int HeadlessHost::pixelHeight() const { return static_cast<int>(std::lround(screenSize().height * scale())); }
 
-Bitmap HeadlessHost::draw(const std::function<void(Canvas&)>& paint) {
-  Bitmap frame(pixelWidth(), pixelHeight());
-  {
-    Canvas canvas(frame, scale());
-    canvas.clear(background_);
-    paint(canvas);
-  }  // the canvas hands its pixels over when it goes away
-  return frame;
-}
+void HeadlessHost::draw(Bitmap& frame, const std::function<void(Canvas&)>& paint) {
+  const int width = pixelWidth();
+  const int height = pixelHeight();
+  if (frame.width() != width || frame.height() != height) frame = Bitmap(width, height);
+  // The clear covers every pixel, so the canvas never reads the frame's old picture in.
+  Canvas canvas(frame, scale());
+  canvas.clear(background_);
+  paint(canvas);
+}  // the canvas hands its pixels over when it goes away
 
-Bitmap HeadlessHost::renderFrame() {
+const Bitmap& HeadlessHost::renderFrame() {
   assertOnMainLoop();
-  lastFrame_ = draw([](Canvas& canvas) { WindowStack::shared().render(canvas); });
+  draw(lastFrame_, [](Canvas& canvas) { WindowStack::shared().render(canvas); });
   return lastFrame_;
 }
 
 Bitmap HeadlessHost::renderFrame(Window& window) {
   assertOnMainLoop();
   window.layoutIfNeeded();
-  return draw([&](Canvas& canvas) { render(window, canvas); });
+  Bitmap frame;
+  draw(frame, [&](Canvas& canvas) { render(window, canvas); });
+  return frame;
 }
 
 void HeadlessHost::writePNG(const std::filesystem::path& path) { renderFrame().writePNG(path); }

@@ -50,8 +50,10 @@ class HeadlessHost {
   const Color& backgroundColor() const { return background_; }
   void setBackgroundColor(const Color& c) { background_ = c; }
 
-  /// Lays out and draws every shown window, bottom to top, and marks the stack as drawn.
-  Bitmap renderFrame();
+  /// Lays out and draws every shown window, bottom to top, and marks the stack as drawn. The frame
+  /// is the host's own (`lastFrame()`), drawn over in place by the next frame of the same size, so
+  /// a frame costs no copy and no new buffer; copy it to keep it past the next one.
+  const Bitmap& renderFrame();
   /// Lays out and draws one window alone, at its frame on the screen, without the windows above
   /// or below it (a hidden window draws nothing, as everywhere); the stack's display state is left
   /// alone.
@@ -82,7 +84,7 @@ class HeadlessHost {
 
  private:
   void tick();
-  Bitmap draw(const std::function<void(class Canvas&)>& paint);
+  void draw(Bitmap& frame, const std::function<void(class Canvas&)>& paint);
 
   std::optional<DeviceProfile> profile_;
   Color background_ = Color::black();

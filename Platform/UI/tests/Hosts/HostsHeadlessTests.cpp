@@ -81,6 +81,29 @@ TEST_F(HostsHeadlessTest, TheBackgroundShowsWhereNoWindowDrawsAndOneWindowRender
   EXPECT_EQ(host.renderFrame().pixel(40, 30), kPixelGreen);
 }
 
+TEST_F(HostsHeadlessTest, FramesAreDrawnIntoTheHostsOwnPixelsWithNothingLeftOfTheLastFrame) {
+  auto window = showWindow({0, 0, 20, 30}, Color::rgb(255, 0, 0));
+  HeadlessHost host;
+  host.setBackgroundColor(Color::clear());  // a clear background must still wipe the last frame
+  const Bitmap& first = host.renderFrame();
+  EXPECT_EQ(&first, &host.lastFrame());
+  const std::uint8_t* pixels = first.data();
+  const Bitmap kept = first;
+
+  window->setHidden(true);
+  const Bitmap& second = host.renderFrame();
+  EXPECT_EQ(second.data(), pixels);  // the same buffer, drawn over
+  EXPECT_EQ(second.pixel(10, 10), (RGBA{0, 0, 0, 0}));
+  EXPECT_EQ(kept.pixel(10, 10), kPixelRed);  // a copy taken earlier keeps its picture
+
+  DeviceProfile wider = DeviceProfile::current();
+  wider.screenWidth = 50;
+  DeviceProfile::setCurrent(wider);
+  const Bitmap& resized = host.renderFrame();
+  EXPECT_EQ(resized.width(), 100);
+  EXPECT_EQ(resized.height(), 60);
+}
+
 TEST_F(HostsHeadlessTest, WritesTheFrameAsAPNG) {
   showWindow({0, 0, 20, 30}, Color::rgb(0, 0, 255));
   platform::test::TempDir dir;
