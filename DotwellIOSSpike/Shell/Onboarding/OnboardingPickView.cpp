@@ -63,8 +63,10 @@ AnyView pickCell(const CatalogPost& post, double s, std::function<void()> action
                   decl::Alignment::bottom())
                   .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .maxHeight = decl::kInfinity,
                                            .alignment = decl::Alignment::bottom()});
-  auto picture = decl::ZStack({preview, band})
-                     .frame(164 * s, 124 * s)
+  // The band lies over the picture's own 124-high frame: stacked beside the taller preview it
+  // would take the preview's height and sit below the clipped area.
+  auto picture = preview.frame(164 * s, 124 * s)
+                     .overlay(AnyView(band), decl::Alignment::bottom())
                      .clipShape(decl::AnyShape(decl::RoundedRectangle(14 * s)))
                      .padding(decl::Edges::only(decl::Edge::Bottom), 2 * s);
   auto content = decl::ZStack({decl::RoundedRectangle(16 * s).fill(Color::rgb(229, 229, 229)), picture}).frame(164 * s, 126 * s);

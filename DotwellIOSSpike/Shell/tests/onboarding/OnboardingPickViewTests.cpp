@@ -67,6 +67,13 @@ TEST_F(OnboardingPickViewTest, ThePostsThatArriveShowInTableOrderEachWithItsOwnC
     EXPECT_EQ(shownPosts(), expected) << c.name;
     EXPECT_FALSE(host->findNode("onboarding.noInternet")) << c.name;
   }
+  // The caption sits on its picture, above the cell's grey lip, not cut off below it.
+  const auto cell = frameOf("onboarding.cell." + ids[0]);
+  const auto* captionNode = host->findText("Animals");
+  ASSERT_TRUE(captionNode);
+  const auto captionFrame = host->windowFrame(*captionNode);
+  EXPECT_GE(captionFrame.minY(), cell.minY());
+  EXPECT_LE(captionFrame.maxY(), cell.maxY() - 2 - 8);
   EXPECT_EQ(bridge->asked, (std::vector<double>(cases.size(), OnboardingPickView::kLoadTimeoutSeconds)));
   EXPECT_TRUE(host->findText("Animals"));
   EXPECT_TRUE(host->findText("Easy"));
