@@ -76,17 +76,30 @@ void AdvertisingEventHandler::handleCMPEvent(const CMPEvent& event) {
 
 // Revenue -------------------------------------------------------------------------------------
 
+AdRevenueEvent adRevenueEvent(const AdRevenue& revenue) {
+  AdRevenueEvent event;
+  event.monetizationNetwork = revenue.monetizationNetwork;
+  event.currencyIso4217Code = revenue.currencyIso4217Code;
+  event.eventRevenue = revenue.eventRevenue;
+  event.adType = revenue.adType;
+  if (revenue.placement && !revenue.placement->empty()) event.placement = revenue.placement;
+  event.adUnitId = revenue.adUnitId;
+  return event;
+}
+
+AttributionServiceAdRevenueEvent attributionRevenueEvent(const AdRevenueEvent& event) {
+  AttributionServiceAdRevenueEvent out;
+  out.monetizationNetwork = event.monetizationNetwork;
+  out.currencyIso4217Code = event.currencyIso4217Code;
+  out.revenue = event.eventRevenue;
+  out.adType = event.adType;
+  out.placement = event.placement;
+  out.adUnitId = event.adUnitId;
+  return out;
+}
+
 void AdRevenueReporter::didReceiveAdRevenue(const AdRevenue& revenue) {
-  if (auto* forwarder = sink_->adEventsForwarder()) {
-    AttributionServiceAdRevenueEvent event;
-    event.monetizationNetwork = revenue.monetizationNetwork;
-    event.currencyIso4217Code = revenue.currencyIso4217Code;
-    event.revenue = revenue.eventRevenue;
-    event.adType = revenue.adType;
-    event.placement = revenue.placement;
-    event.adUnitId = revenue.adUnitId;
-    forwarder->sendAdRevenueEvent(event);
-  }
+  if (auto* forwarder = sink_->adEventsForwarder()) forwarder->sendAdRevenueEvent(attributionRevenueEvent(adRevenueEvent(revenue)));
   if (auto bridge = bridge_.lock()) {
     nlohmann::json map = nlohmann::json::object();
     for (const auto& [name, key] : bridge->revenueEventKeys()) map[name] = revenueValue(revenue, key);

@@ -6,7 +6,9 @@
 // to the core's telemetry).
 #include <AdsKit/Mediation.h>
 #include <AdsMediationInterface/AdsMediation.h>
+#include <AttributionServiceInterface/AttributionService.h>
 #include <CMPInterface/CMP.h>
+#include <ExternalDependencies/AdRevenueEvent.h>
 
 #include <map>
 #include <memory>
@@ -52,6 +54,13 @@ class AnalyticsRevenueEventBridge {
   virtual void logRevenueEvent(const nlohmann::json& parameters) = 0;
 };
 
+/// The host-facing record of one revenue report (an empty placement counts as none).
+AdRevenueEvent adRevenueEvent(const AdRevenue& revenue);
+/// The same revenue as the attribution service takes it.
+AttributionServiceAdRevenueEvent attributionRevenueEvent(const AdRevenueEvent& event);
+
+/// Builds an `AdRevenueEvent` for each revenue report and hands it to the publishing facade's
+/// ad-events forwarder (as the attribution service's record), and to the analytics bridge.
 class AdRevenueReporter final : public AdRevenueEventDelegate {
  public:
   explicit AdRevenueReporter(std::shared_ptr<AdvertisingEventSink> sink) : sink_(std::move(sink)) {}

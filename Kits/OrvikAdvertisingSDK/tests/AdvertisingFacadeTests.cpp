@@ -2,6 +2,7 @@
 // initialisation over a scripted mediation and consent SDK, the consent publishers that open the
 // core's gate, and the launch steps.
 #include <OrvikAdvertisingSDK/AdPresentationModifiers.h>
+#include <OrvikAdvertisingSDK/AdvertisingAdapters.h>
 #include <OrvikAdvertisingSDK/AdvertisingLaunchSteps.h>
 #include <OrvikAdvertisingSDK/OrvikAdvertising.h>
 
@@ -196,6 +197,37 @@ struct FacadeFixture {
     OrvikAdvertising::initialize(std::nullopt, [this] { ++readyCalls; }, environment());
   }
 };
+
+TEST(AdvertisingRevenue, EachReportBecomesTheHostsRecordAndTheAttributionRecord) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> placement;
+    std::optional<std::string> reported;
+  };
+  const Case cases[] = {
+      {"placement", "level_end", "level_end"},
+      {"none", std::nullopt, std::nullopt},
+      {"empty text counts as none", "", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AdRevenue revenue;
+    revenue.monetizationNetwork = "network";
+    revenue.adPlatform = "platform";
+    revenue.placement = c.placement;
+    revenue.currencyIso4217Code = "USD";
+    revenue.eventRevenue = 0.0125;
+    revenue.adType = "REWARDED";
+    revenue.adUnitId = "unit";
+    const AdRevenueEvent event = adRevenueEvent(revenue);
+    EXPECT_EQ(event, (AdRevenueEvent{"network", AdRevenueEvent::AdMediation::appLovinMax, "USD", 0.0125, "REWARDED",
+                                     c.reported, "unit"}));
+    const auto attribution = attributionRevenueEvent(event);
+    EXPECT_EQ(attribution, (AttributionServiceAdRevenueEvent{"network",
+                                                              AttributionServiceAdRevenueEvent::MediationNetwork::appLovinMax,
+                                                              "USD", 0.0125, "REWARDED", c.reported, "unit"}));
+  }
+}
 
 TEST(OrvikAdvertisingFacade, InitializationFailures) {
   FacadeFixture f;
