@@ -1,8 +1,13 @@
 // The daily wheel: the weighted choice, the spin's rotation, the landing timeline, each prize's
-// grant with its "gift_collected" report, collect more, and the one-grant-per-wheel rule.
+// grant with its "gift_collected" report, collect more, the one-grant-per-wheel rule, and the
+// spin and collect buttons tapped on the rendered wheel.
 #include <Results/tests/ResultsTestSupport.h>
 
 #include <Results/DailyWheelModel.h>
+#include <Results/DailyWheelView.h>
+
+#include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Hosts/TestDriver.h>
 
 #include <Platform/Storage/UserDefaults.h>
 
@@ -173,6 +178,30 @@ TEST_F(DailyWheelTest, CollectMoreNeedsAGrantedVideo) {
   ASSERT_EQ(result->rewardedRequests.size(), 2u);
   EXPECT_EQ(result->rewardedRequests[0].first, "daily_wheel_collect_more");
   EXPECT_FALSE(result->rewardedRequests[0].second);
+}
+
+TEST_F(DailyWheelTest, TheRenderedWheelSpinsOnATapAndItsCollectEndsIt) {
+  platform::ui::TestDriver driver(loop, platform::DeviceProfile::phone());
+  auto w = wheel();
+  auto host = std::make_shared<platform::ui::decl::HostingView>(platform::ui::decl::AnyView(DailyWheelView(w)));
+  driver.install(host);
+  driver.advance(0.5);
+  auto tapNode = [&](std::string_view id) {
+    auto* node = host->findNode(id);
+    ASSERT_NE(node, nullptr) << id;
+    driver.tap(host->windowFrame(*node).center());
+  };
+  EXPECT_EQ(host->findNode("wheel.collect"), nullptr) << "nothing to collect before the spin";
+  tapNode("wheel.spin");
+  EXPECT_TRUE(w->spinning.get());
+  driver.advance(4.5);
+  ASSERT_TRUE(w->landedIndex.get());
+  driver.advance(0.5);
+  tapNode("wheel.collect");
+  driver.advance(2.0);
+  EXPECT_EQ(closes, 1);
+  host.reset();
+  loop.runUntilIdle();
 }
 
 }  // namespace
