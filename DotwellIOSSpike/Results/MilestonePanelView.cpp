@@ -29,7 +29,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -42,7 +41,6 @@ using platform::ui::FontWeight;
 
 namespace {
 
-constexpr double kMilestoneInfinity = std::numeric_limits<double>::infinity();
 const Color kMilestoneGreen = Color::rgb(88, 204, 0);
 const Color kMilestoneLastOutline = Color::rgb(81, 184, 2);
 const Color kMilestoneLastGreyFill = Color::rgb(224, 224, 224);
@@ -327,7 +325,7 @@ decl::AnyView MilestonePanelView::body() const {
                             0)
                    .padding(decl::Edges::only(decl::Edge::Bottom), 26 * d)
                    .frame(std::nullopt, 394 * d)
-                   .frame(decl::FrameBounds{.maxWidth = tablet ? 375 * d : kMilestoneInfinity})
+                   .frame(decl::FrameBounds{.maxWidth = tablet ? 375 * d : decl::kInfinity})
                    .background(decl::AnyView(shape.fill(Color::whiteColor())))
                    .accessibilityIdentifier("milestone.panel");
 

@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -39,7 +38,6 @@ using platform::ui::Rect;
 
 namespace {
 
-constexpr double kAchievementsInfinity = std::numeric_limits<double>::infinity();
 constexpr const char* kAchievementsSpace = "achievements-animation";
 const Color kAchievementsTextGrey = Color::rgb(76, 76, 76).withAlpha(0.6);
 const Color kAchievementsCardGrey = Color::rgb(247, 247, 247);
@@ -189,7 +187,7 @@ decl::AnyView collectShakeButton(std::function<void()> action, double s, std::st
                    .lineLimit(1)
                    .minimumScaleFactor(0.6)
                    .padding(decl::Edges::horizontal(), 10 * s)
-                   .frame(decl::FrameBounds{.maxWidth = kAchievementsInfinity, .maxHeight = kAchievementsInfinity});
+                   .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .maxHeight = decl::kInfinity});
   return PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12}, std::move(action), std::move(label))
       .accessibilityIdentifier(std::move(identifier));
 }
@@ -292,7 +290,7 @@ decl::AnyView starRewardCard(const AchievementsStates& st, const std::function<v
                      .scaleEffect(scale);
   return decl::ZStack({decl::AnyView(decl::RoundedRectangle(18 * s).fill(kAchievementsCardGrey)), std::move(content)})
       .frame(std::nullopt, 67 * s)
-      .frame(decl::FrameBounds{.maxWidth = kAchievementsInfinity});
+      .frame(decl::FrameBounds{.maxWidth = decl::kInfinity});
 }
 
 decl::AnyView achievementDetails(const AchievementInfo& info, const AchievementsStates& st, bool tablet, double screenWidth,
@@ -332,7 +330,7 @@ decl::AnyView achievementDetails(const AchievementInfo& info, const Achievements
   // The background takes the taps that reach the card between its parts, so they never close it;
   // it lies under the parts, so their own buttons keep their taps.
   auto card = decl::ZStack({std::move(background).contentShape(decl::AnyShape(decl::Rectangle())).onTapGesture([] {}),
-                            std::move(content).frame(decl::FrameBounds{.maxWidth = kAchievementsInfinity, .maxHeight = kAchievementsInfinity}),
+                            std::move(content).frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .maxHeight = decl::kInfinity}),
                             decl::AnyView(NavCloseButton(palette::ink(), close))
                                 .padding(platform::ui::EdgeInsets{8 * s, 8 * s, 0, 0})
                                 .accessibilityIdentifier("achievements.details.close")},
@@ -506,7 +504,7 @@ decl::AnyView AchievementsView::body() const {
                       .padding(decl::Edges::horizontal(), 12 * s)
                       .padding(decl::Edges::only(decl::Edge::Bottom), 32 * s);
   if (tablet) scrolled = scrolled.frame(std::max(size.width - 102 * s, 0.0), std::nullopt, decl::Alignment::leading());
-  scrolled = scrolled.frame(decl::FrameBounds{.maxWidth = kAchievementsInfinity});
+  scrolled = scrolled.frame(decl::FrameBounds{.maxWidth = decl::kInfinity});
   auto scroll = decl::ScrollView(std::move(scrolled)).padding(decl::Edges::only(decl::Edge::Top), 23 * s);
 
   std::vector<decl::AnyView> layers{decl::VStack({std::move(header), std::move(scroll)}, 0)
