@@ -130,9 +130,11 @@ function(dotwell_tests name)
                         dotwell_warnings)
   target_include_directories(${name} PRIVATE ${A_DIR})
   dotwell_use_pch(${name} tests)
-  # Each test runs in its own process, so one crash names its test and spares the rest.
+  # Each test runs in its own process, so one crash names its test and spares the rest. Sound
+  # goes to SDL's silent driver: probing a sound server leaves a "pulse-*" folder in the
+  # temporary folder (tests that need another driver set their own).
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 120)
+                       PROPERTIES TIMEOUT 120 ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 endfunction()
 
 function(dotwell_bench name)
