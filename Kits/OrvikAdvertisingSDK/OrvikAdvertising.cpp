@@ -68,17 +68,25 @@ AdsKit::Completion mapped(OrvikAdvertising::ErrorCompletion completion) {
   };
 }
 
-template <typename Start>
-platform::Task<void> awaitFacade(Start start) {
-  auto body = [start = std::move(start)](platform::Continuation<void> continuation) mutable {
-    start([continuation](std::optional<OrvikAdvertisingError> error) {
+// A task-based load holds the facade only while it starts the load, never while it waits: a
+// facade let go meanwhile is destroyed, and the task then ends with whatever its load reports (or
+// with a broken continuation if the load is dropped unanswered). A facade already gone when the
+// task starts fails it as not initialised.
+template <typename Load>
+platform::Task<void> awaitFacade(std::weak_ptr<OrvikAdvertising> weak, Load load) {
+  auto body = [weak = std::move(weak), load = std::move(load)](platform::Continuation<void> continuation) mutable {
+    auto done = [continuation](std::optional<OrvikAdvertisingError> error) {
       if (error)
         continuation.resumeThrowing(std::make_exception_ptr(*error));
       else
         continuation.resume();
-    });
+    };
+    if (auto self = weak.lock())
+      load(*self, std::move(done));
+    else
+      done(OrvikAdvertisingError(OrvikAdvertisingError::Code::sdkNotInitialized));
   };
-  co_await platform::withContinuation<void>(std::move(body));
+  return platform::withContinuation<void>(std::move(body));
 }
 
 Consent cmpConsent(TCFV2GDPRApplies applies, TCFV2Consent consent) {
@@ -267,8 +275,9 @@ void OrvikAdvertising::loadInterstitialPlacement(const std::string& name, ErrorC
 }
 
 platform::Task<void> OrvikAdvertising::loadInterstitialPlacement(std::string name) {
-  auto start = [self = shared_from_this(), name](ErrorCompletion done) { self->loadInterstitialPlacement(name, std::move(done)); };
-  co_await awaitFacade(std::move(start));
+  return awaitFacade(weak_from_this(), [name = std::move(name)](OrvikAdvertising& self, ErrorCompletion done) {
+    self.loadInterstitialPlacement(name, std::move(done));
+  });
 }
 
 void OrvikAdvertising::showInterstitialPlacement(const std::optional<std::string>& name, const std::optional<std::string>& origin,
@@ -292,8 +301,9 @@ void OrvikAdvertising::loadRewardedVideoPlacement(const std::string& name, Error
 }
 
 platform::Task<void> OrvikAdvertising::loadRewardedVideoPlacement(std::string name) {
-  auto start = [self = shared_from_this(), name](ErrorCompletion done) { self->loadRewardedVideoPlacement(name, std::move(done)); };
-  co_await awaitFacade(std::move(start));
+  return awaitFacade(weak_from_this(), [name = std::move(name)](OrvikAdvertising& self, ErrorCompletion done) {
+    self.loadRewardedVideoPlacement(name, std::move(done));
+  });
 }
 
 void OrvikAdvertising::showRewardedVideoPlacement(const std::optional<std::string>& origin, ErrorCompletion onPresentation,

@@ -117,7 +117,10 @@ class InstantMediation final : public AdsMediation {
   }
   void loadRewardedVideo(const std::string& name, std::optional<double>, MediationCompletion completion) override {
     loads.push_back(name);
-    completion(std::nullopt);
+    if (holdLoads)
+      held.push_back(std::move(completion));
+    else
+      completion(std::nullopt);
   }
   void showRewardedVideo(const std::optional<std::string>&, MediationPresentation p, std::function<void(bool)> d) override {
     p(std::nullopt);
@@ -138,6 +141,8 @@ class InstantMediation final : public AdsMediation {
 
   std::string userId;
   std::vector<std::string> loads;
+  bool holdLoads = false;  // rewarded loads wait in `held` for the test to answer them
+  std::vector<MediationCompletion> held;
   std::vector<std::pair<UserConsent, UserConsent>> consents;
 };
 
@@ -326,6 +331,40 @@ TEST(OrvikAdvertisingFacade, ShowsReportMappedErrorsAndRewards) {
   ads->showInterstitialPlacement(std::nullopt, std::nullopt, [&](auto e) { error = e; }, [] {});
   ASSERT_TRUE(error);
   EXPECT_EQ(error->code(), C::interstitialNotLoaded);
+}
+
+// A task waiting on a load must not keep the facade alive: once its last owner lets go, the facade
+// goes, a late answer of the mediation still ends the task, and a task started after the facade
+// went fails as not initialised.
+TEST(OrvikAdvertisingFacade, TaskLoadsDoNotHoldTheFacadeWhileTheyWait) {
+  FacadeFixture f;
+  f.attDetermined = true;
+  f.attStatus = 2;
+  f.mediation->holdLoads = true;
+  f.initialize();
+  f.loop.runUntilIdle();
+  auto ads = OrvikAdvertising::shared();
+  ASSERT_TRUE(ads->isReady());
+  std::weak_ptr<OrvikAdvertising> weak = ads;
+  auto waiting = platform::spawn(f.loop.executor(), ads->loadRewardedVideoPlacement("QRZ_rewarded_regular"));
+  auto notStarted = ads->loadRewardedVideoPlacement("QRZ_rewarded_regular");
+  f.loop.runUntilIdle();
+  ASSERT_EQ(f.mediation->held.size(), 1u);
+  EXPECT_FALSE(waiting.isDone());
+
+  ads.reset();
+  OrvikAdvertising::setShared(nullptr);
+  EXPECT_TRUE(weak.expired());
+
+  f.mediation->held.front()(std::nullopt);
+  f.mediation->held.clear();
+  f.loop.runUntil([&] { return waiting.isDone(); });
+  try {
+    f.loop.await(std::move(notStarted));
+    ADD_FAILURE() << "a load started after the facade went succeeded";
+  } catch (const OrvikAdvertisingError& error) {
+    EXPECT_EQ(error.code(), C::sdkNotInitialized);
+  }
 }
 
 TEST(OrvikAdvertisingFacade, PresentationModifiersShowOnATurnToTrueAndEndOnce) {
