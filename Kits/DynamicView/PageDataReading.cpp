@@ -43,6 +43,12 @@ std::optional<std::string> text(const nlohmann::json& object, const char* key) {
   return v->get<std::string>();
 }
 
+std::optional<std::string_view> textView(const nlohmann::json& object, const char* key) {
+  const auto* v = member(object, key);
+  if (v == nullptr || !v->is_string()) return std::nullopt;
+  return std::string_view(v->get_ref<const std::string&>());
+}
+
 std::optional<double> number(const nlohmann::json& object, const char* key) {
   const auto* v = member(object, key);
   if (v == nullptr) return std::nullopt;

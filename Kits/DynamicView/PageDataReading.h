@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvik::pagedata {
@@ -16,6 +17,8 @@ namespace orvik::pagedata {
 const nlohmann::json* member(const nlohmann::json& object, const char* key);
 bool has(const nlohmann::json& object, const char* key);
 std::optional<std::string> text(const nlohmann::json& object, const char* key);
+/// As `text`, without a copy: the view lives as long as `object`.
+std::optional<std::string_view> textView(const nlohmann::json& object, const char* key);
 std::optional<double> number(const nlohmann::json& object, const char* key);
 double numberOr(const nlohmann::json& object, const char* key, double fallback);
 std::int32_t integer(const nlohmann::json& object, const char* key);

@@ -194,8 +194,8 @@ void ViewParameters::updateViewForSize(ui::View& view) {
   }
 }
 
-std::int64_t ViewConstraint::attributeFromString(const std::optional<std::string>& text) {
-  static const std::map<std::string, std::int64_t> attributes{
+std::int64_t ViewConstraint::attributeFromString(std::optional<std::string_view> text) {
+  static const std::map<std::string, std::int64_t, std::less<>> attributes{
       {"left", 1},  {"right", 2},  {"top", 3},      {"bottom", 4},  {"leading", 5},      {"trailing", 6},
       {"width", 7}, {"height", 8}, {"centerX", 9}, {"centerY", 10}, {"lastBaseline", 11}};
   if (!text) return 0;
@@ -203,7 +203,7 @@ std::int64_t ViewConstraint::attributeFromString(const std::optional<std::string
   return it == attributes.end() ? 0 : it->second;
 }
 
-std::int64_t ViewConstraint::relationFromString(const std::optional<std::string>& text) {
+std::int64_t ViewConstraint::relationFromString(std::optional<std::string_view> text) {
   if (text == "lessThanOrEqual") return -1;
   if (text == "greaterThanOrEqual") return 1;
   return 0;
@@ -212,9 +212,9 @@ std::int64_t ViewConstraint::relationFromString(const std::optional<std::string>
 ViewConstraint::ViewConstraint(const nlohmann::json& json)
     : firstViewID(pagedata::text(json, "firstViewID")),
       secondViewID(pagedata::text(json, "secondViewID")),
-      firstViewAttribute(attributeFromString(pagedata::text(json, "firstViewAttribute"))),
-      secondViewAttribute(attributeFromString(pagedata::text(json, "secondViewAttribute"))),
-      relation(relationFromString(pagedata::text(json, "relation"))),
+      firstViewAttribute(attributeFromString(pagedata::textView(json, "firstViewAttribute"))),
+      secondViewAttribute(attributeFromString(pagedata::textView(json, "secondViewAttribute"))),
+      relation(relationFromString(pagedata::textView(json, "relation"))),
       multiplier(pagedata::numberOr(json, "multiplier", 0)),
       constant(pagedata::numberOr(json, "constant", 0)) {}
 
@@ -229,6 +229,7 @@ SlideElement::SlideElement(const nlohmann::json& json)
       backgroundColor(pagedata::text(json, "backgroundColor")),
       backgroundImage(pagedata::text(json, "backgroundImage")) {
   if (const auto* list = pagedata::member(json, "views"); list && list->is_array()) {
+    views.reserve(list->size());
     for (const auto& entry : *list) {
       try {
         views.push_back(std::make_shared<ViewElement>(entry));
@@ -238,8 +239,10 @@ SlideElement::SlideElement(const nlohmann::json& json)
       }
     }
   }
-  if (const auto* list = pagedata::member(json, "viewConstraints"); list && list->is_array())
+  if (const auto* list = pagedata::member(json, "viewConstraints"); list && list->is_array()) {
+    viewConstraints.reserve(list->size());
     for (const auto& entry : *list) viewConstraints.emplace_back(entry);
+  }
 }
 
 }  // namespace orvik

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::ui {
@@ -81,9 +82,9 @@ class ViewConstraint {
  public:
   explicit ViewConstraint(const nlohmann::json& json);
   /// "left" 1 … "lastBaseline" 11; any other text 0.
-  static std::int64_t attributeFromString(const std::optional<std::string>& text);
+  static std::int64_t attributeFromString(std::optional<std::string_view> text);
   /// "lessThanOrEqual" -1, "equal" 0, "greaterThanOrEqual" 1; any other text 0.
-  static std::int64_t relationFromString(const std::optional<std::string>& text);
+  static std::int64_t relationFromString(std::optional<std::string_view> text);
 
   std::optional<std::string> firstViewID, secondViewID;
   std::int64_t firstViewAttribute = 0, secondViewAttribute = 0, relation = 0;

@@ -529,12 +529,14 @@ void WebView::draw(ui::Canvas& canvas, const ui::Rect& dirty) {
 
 namespace {
 
+// `at` is in the view's points. The engine takes pointer positions in device pixels and divides
+// them by the scale factor it was given, so they are scaled up here to land on the page's point.
 void dispatchPointer(WebView::Engine& engine, wpe_input_pointer_event_type type, ui::Point at, bool pressed) {
   wpe_input_pointer_event event{};
   event.type = type;
   event.time = eventTime();
-  event.x = static_cast<int>(std::lround(at.x));
-  event.y = static_cast<int>(std::lround(at.y));
+  event.x = static_cast<int>(std::lround(at.x * engine.scale));
+  event.y = static_cast<int>(std::lround(at.y * engine.scale));
   event.button = 1;
   event.state = pressed ? 1 : 0;
   event.modifiers = pressed ? wpe_input_pointer_modifier_button1 : 0;

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <tuple>
+
 namespace orvik {
 namespace {
 
@@ -150,6 +152,21 @@ TEST(ViewConstraintNames, AttributeAndRelationTables) {
   EXPECT_EQ(ViewConstraint::relationFromString("lessThanOrEqual"), -1);
   EXPECT_EQ(ViewConstraint::relationFromString("greaterThanOrEqual"), 1);
   EXPECT_EQ(ViewConstraint::relationFromString("sideways"), 0);
+  // Read from page data, a name of another kind counts as no name.
+  struct Read {
+    json page;
+    std::int64_t first, second, relation;
+  };
+  const Read reads[] = {
+      {{{"firstViewAttribute", "top"}, {"secondViewAttribute", "height"}, {"relation", "greaterThanOrEqual"}}, 3, 8, 1},
+      {{{"firstViewAttribute", 3}, {"secondViewAttribute", nullptr}, {"relation", json::array({"lessThanOrEqual"})}}, 0, 0, 0},
+      {json::object(), 0, 0, 0},
+  };
+  for (const auto& r : reads) {
+    const ViewConstraint c(r.page);
+    EXPECT_EQ(std::tuple(c.firstViewAttribute, c.secondViewAttribute, c.relation), std::tuple(r.first, r.second, r.relation))
+        << r.page.dump();
+  }
 }
 
 TEST(ContentModes, NamesGiveThePhonesNumbers) {

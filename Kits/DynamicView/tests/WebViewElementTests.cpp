@@ -1,11 +1,14 @@
 // The web-page element: the adapter's forwarding to the page, the element's load reports, retry
 // and close, and (with the real engine, headless, over loopback) the sample page calling every
-// member of the host bridge and the origin rule.
+// member of the host bridge, the origin rule, and a tap on the page inside a page container.
+#include "ContainerTestSupport.h"
 #include "RecordingFakes.h"
 
+#include <DynamicView/DynamicView.h>
 #include <DynamicView/DynamicViewResources.h>
 #include <DynamicView/ImageTypeParameters.h>
 #include <DynamicView/L10n.h>
+#include <DynamicView/OrvikDynamicViewManager.h>
 #include <DynamicView/OrvikWebView.h>
 #include <DynamicView/WebViewJavascriptHandlerAdapter.h>
 #include <Platform/Core/Uuid.h>
@@ -16,6 +19,8 @@
 #include <Platform/TestSupport/SourcePath.h>
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
+#include <Platform/UI/Hosts/TestDriver.h>
+#include <Platform/Web/WebView.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -375,6 +380,48 @@ TEST_F(WebViewElement, FramesAndPagesOfAnotherOriginNeverReachThePage) {
   EXPECT_EQ(pageValue(*view, "window.outcome === undefined ? null : window.outcome"),
             json("An unexpected error occured"));
   EXPECT_EQ(std::count(page->calls.begin(), page->calls.end(), "getAccessToken"), 0);
+}
+
+// A person taps the sample page's own buttons while the page sits in a page container shown on a
+// phone's screen (three pixels a point): the tap must land on the button it is over, and the
+// button's script must reach the container through the bridge.
+TEST_F(WebViewElement, ATapOnAPageButtonInsideAPageContainerRunsItsScriptAction) {
+  DynamicView::resetForTesting();
+  OrvikDynamicViewManager::resetForTesting();
+  platform::test::LoopbackServer server;
+  server.on("GET", "/content/dynamicscreen/bridge-sample.html", webElementHTML(webElementPageFile("bridge-sample.html")));
+  std::string media = testing::samplePageJson("media").dump();
+  const std::string marker = "${SERVICES}";
+  for (std::size_t at = 0; (at = media.find(marker, at)) != std::string::npos;)
+    media.replace(at, marker.size(), server.baseURL());
+  auto presenter = std::make_shared<testing::RecordingPresenter>();
+  auto vc = OrvikDynamicViewManager::instance().viewControllerForPageContainer(
+      *testing::stepsContainerOf({Page::decode(media), testing::stepPage("after")}), presenter, {}, {}, {}, {}, presenter);
+  ASSERT_TRUE(vc);
+  platform::ui::TestDriver driver(loop, platform::ui::TestDriver::customDevice({390, 844}, 3));
+  driver.install(vc);
+  driver.settle();
+  const auto webViews = driver.findAll(
+      [](const platform::ui::View& v) { return dynamic_cast<const platform::web::WebView*>(&v) != nullptr; });
+  ASSERT_EQ(webViews.size(), 1u);
+  auto& webView = *static_cast<platform::web::WebView*>(webViews.front());
+  ASSERT_EQ(platform::test::awaitScriptValue(loop, webView, "window.bridgeSampleReady === true ? true : null"), json(true));
+  const json centre = platform::test::awaitScriptValue(
+      loop, webView,
+      "(() => { const r = document.getElementById('next').getBoundingClientRect();"
+      " return [r.x + r.width / 2, r.y + r.height / 2]; })()");
+  // Page pixels are the view's points; the window's points are the screen's.
+  const platform::ui::Point onScreen =
+      webView.convert(platform::ui::Point{centre[0].get<double>(), centre[1].get<double>()}, nullptr);
+  presenter->clear();
+  driver.tap(onScreen);
+  const auto moved = [&] { return presenter->all().find("changed 1/2 media>after") != std::string::npos; };
+  EXPECT_NO_THROW(loop.runUntil(moved, false, 20s)) << presenter->all();
+  // And the page's call got its answer.
+  EXPECT_EQ(platform::test::awaitScriptValue(
+                loop, webView,
+                "window.bridgeSampleResults.find(r => r.member === 'executeNavigationAction')?.outcome ?? null"),
+            json("(no value)"));
 }
 
 }  // namespace
