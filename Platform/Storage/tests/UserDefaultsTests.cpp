@@ -13,6 +13,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -363,15 +364,20 @@ struct WriteGate {
     std::lock_guard lock(mutex);
     return writes;
   }
+  /// Makes `change` and returns once the writer holds inside the write it started.
+  void holdTheWriteOf(const std::function<void()>& change) {
+    const int before = count();
+    hold();
+    change();
+    waitForWrites(before + 1);
+  }
 };
 
 TEST(UserDefaultsWritesTests, SetsMadeDuringAWriteGoOutTogetherInTheNextOne) {
   test::TempDir dir;
   WriteGate gate;
   UserDefaults defaults(std::string(kSuite), dir.path());
-  gate.hold();
-  defaults.setInteger("first", 1);
-  gate.waitForWrites(1);  // the writer is inside its first write
+  gate.holdTheWriteOf([&] { defaults.setInteger("first", 1); });
   for (int i = 0; i < 50; ++i) defaults.setInteger("n" + std::to_string(i), i);
   // Sets never wait for the disk, and a read sees them at once.
   EXPECT_EQ(defaults.integer("n49"), 49);
@@ -389,9 +395,7 @@ TEST(UserDefaultsWritesTests, DestroyingTheStoreWritesWhatIsPending) {
   WriteGate gate;
   {
     UserDefaults defaults(std::string(kSuite), dir.path());
-    gate.hold();
-    defaults.setString("kept", "first");
-    gate.waitForWrites(1);
+    gate.holdTheWriteOf([&] { defaults.setString("kept", "first"); });
     defaults.setString("kept", "last");
     gate.release();
   }
@@ -405,9 +409,7 @@ TEST(UserDefaultsWritesTests, RemoveDomainWaitsForAWriteUnderWaySoTheFileStaysGo
   test::TempDir dir;
   WriteGate gate;
   UserDefaults defaults(std::string(kSuite), dir.path());
-  gate.hold();
-  defaults.setInteger("a", 1);
-  gate.waitForWrites(1);
+  gate.holdTheWriteOf([&] { defaults.setInteger("a", 1); });
   std::thread removing([&] { defaults.removeDomain(); });
   gate.release();
   removing.join();
