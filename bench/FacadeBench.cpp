@@ -39,6 +39,7 @@
 #include <Platform/Net/URL.h>
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Bundle.h>
+#include <Platform/Storage/Container.h>
 #include <Platform/Storage/PropertyList.h>
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/System/NotificationCenter.h>
@@ -238,6 +239,9 @@ void forgetColdFacade() {
 void BM_FacadeColdInitialize(benchmark::State& state) {
   platform::test::TestLoop loop;
   platform::test::TempDir dir;
+  // The kits' own files (credentials, the installation id, the A/B values) go to a container of
+  // the bench's own, never the user's.
+  platform::Container::setUp(dir.path() / "container");
   auto& registry = platform::ClassRegistry::shared();
   registry.registerClass(orvik::kAttributionAdapterClassName, [] { return std::make_shared<BenchAttribution>(); });
   registry.registerClass(orvik::kUnarchiverClassName, [] { return std::make_shared<BenchUnarchiver>(); });

@@ -5,15 +5,20 @@
 #include <Platform/Storage/Container.h>
 #include <Platform/Storage/PropertyList.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -75,6 +80,10 @@ std::string timestamp() {
   return text;
 }
 
+// Set once the process has begun to exit: from then on a failed write is not logged, as the
+// logging may already be gone.
+std::atomic<bool> processExiting{false};
+
 struct ObserverEntry {
   std::uint64_t id;
   UserDefaults::Observer callback;
@@ -105,12 +114,86 @@ struct UserDefaults::Impl {
   // Throws PropertyListError before anything is written when the suite cannot be encoded.
   std::string encodeLocked() const { return PropertyList::toBinary(DefaultsValue(values)); }
 
-  void saveLocked(const std::string& encoded) const {
+  // The pending write. Every change bumps `changes`; the writer writes the values as they are
+  // when it wakes, so changes made meanwhile go out together in one write. `written` is the last
+  // change a finished write (or a failed one, which the next change retries) accounts for.
+  std::condition_variable writeWanted;
+  std::condition_variable writeDone;
+  std::uint64_t changes = 0;
+  std::uint64_t written = 0;
+  bool writing = false;
+  bool stopping = false;
+  std::unique_ptr<std::thread> writer;
+  pid_t writerProcess = 0;
+
+  ~Impl() { stopWriter(); }
+
+  void markChangedLocked() {
+    ++changes;
+    // A forked child has no copy of its parent's writer: it starts its own (the parent's object
+    // is left alone, it is not a thread of this process).
+    if (writer && writerProcess != ::getpid()) (void)writer.release();
+    if (!writer) {
+      writerProcess = ::getpid();
+      writer = std::make_unique<std::thread>([this] { writeLoop(); });
+    }
+    writeWanted.notify_one();
+  }
+
+  void writeLoop() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      writeWanted.wait(lock, [this] { return stopping || changes != written; });
+      if (changes == written) return;  // stopping with nothing pending
+      const std::uint64_t upTo = changes;
+      std::string encoded;
+      try {
+        encoded = encodeLocked();
+      } catch (const PropertyListError&) {
+        // Every value was checked when it was set; kept only so the writer can never die.
+        written = upTo;
+        writeDone.notify_all();
+        continue;
+      }
+      writing = true;
+      lock.unlock();
+      save(encoded);
+      lock.lock();
+      writing = false;
+      written = upTo;
+      writeDone.notify_all();
+    }
+  }
+
+  void save(const std::string& encoded) const {
     try {
       writeFileAtomically(file, encoded);
     } catch (const StorageError& error) {
+      // A folder that is gone (a test's, a container being removed) has no one left to tell.
+      std::error_code ec;
+      if (processExiting.load() || !fs::is_directory(folder, ec)) return;
       storageLog().error("could not save defaults suite {}: {}", suite, error.what());
     }
+  }
+
+  void flush() {
+    std::unique_lock lock(mutex);
+    if (!writer || writerProcess != ::getpid()) return;
+    const std::uint64_t target = changes;
+    writeDone.wait(lock, [&] { return written >= target; });
+  }
+
+  void stopWriter() {
+    std::unique_ptr<std::thread> thread;
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+      if (writer && writerProcess != ::getpid()) (void)writer.release();
+      thread = std::move(writer);
+    }
+    writeWanted.notify_one();
+    // The loop writes what is pending before it ends.
+    if (thread && thread->joinable()) thread->join();
   }
 
   void load() {
@@ -184,16 +267,48 @@ void DefaultsObservation::cancel() {
 
 UserDefaults& UserDefaults::standard() { return *suite(std::string(kStandardSuite)); }
 
+namespace {
+
+struct SuiteRegistry {
+  std::mutex mutex;
+  std::map<std::pair<fs::path, std::string>, std::shared_ptr<UserDefaults>> suites;
+};
+
+// Kept for the life of the program: references handed out by standard() stay valid. Its suites
+// are never destroyed, so what they hold pending is written when the process exits normally
+// (quietly: the logging may be gone by then); the app flushes them itself before that.
+SuiteRegistry& suiteRegistry() {
+  static SuiteRegistry* registry = [] {
+    auto* made = new SuiteRegistry();
+    std::atexit([] {
+      processExiting.store(true);
+      UserDefaults::flushAllSuites();
+    });
+    return made;
+  }();
+  return *registry;
+}
+
+}  // namespace
+
 std::shared_ptr<UserDefaults> UserDefaults::suite(std::string name) {
   checkSuiteName(name);
-  static std::mutex registryMutex;
-  // Kept for the life of the program: references handed out by standard() stay valid.
-  static auto* registry = new std::map<std::pair<fs::path, std::string>, std::shared_ptr<UserDefaults>>();
   fs::path folder = Container::shared().preferences();
-  std::lock_guard lock(registryMutex);
-  auto& slot = (*registry)[{folder, name}];
+  auto& registry = suiteRegistry();
+  std::lock_guard lock(registry.mutex);
+  auto& slot = registry.suites[{folder, name}];
   if (!slot) slot = std::make_shared<UserDefaults>(name, folder);
   return slot;
+}
+
+void UserDefaults::flushAllSuites() {
+  std::vector<std::shared_ptr<UserDefaults>> suites;
+  {
+    auto& registry = suiteRegistry();
+    std::lock_guard lock(registry.mutex);
+    for (const auto& [where, suite] : registry.suites) suites.push_back(suite);
+  }
+  for (const auto& suite : suites) suite->flush();
 }
 
 UserDefaults::UserDefaults(std::string suiteName, fs::path folder) : impl_(std::make_shared<Impl>()) {
@@ -207,7 +322,9 @@ UserDefaults::UserDefaults(std::string suiteName, fs::path folder) : impl_(std::
   impl_->load();
 }
 
-UserDefaults::~UserDefaults() = default;
+UserDefaults::~UserDefaults() { impl_->stopWriter(); }
+
+void UserDefaults::flush() { impl_->flush(); }
 
 const std::string& UserDefaults::suiteName() const { return impl_->suite; }
 fs::path UserDefaults::filePath() const { return impl_->file; }
@@ -218,22 +335,11 @@ void UserDefaults::set(std::string_view key, DefaultsValue value) {
   {
     std::lock_guard lock(impl_->mutex);
     auto& values = impl_->values;
-    std::optional<DefaultsValue> previous;
-    if (auto it = values.find(name); it != values.end()) previous = std::move(it->second);
-    values.insert_or_assign(name, std::move(value));
-    std::string encoded;
-    try {
-      encoded = impl_->encodeLocked();
-    } catch (...) {
-      if (previous) {
-        values.insert_or_assign(name, std::move(*previous));
-      } else {
-        values.erase(name);
-      }
-      throw;
-    }
-    impl_->saveLocked(encoded);
-    notice = values.at(name);
+    // Refused here, before anything changes, rather than by the write later on.
+    (void)PropertyList::toBinary(DefaultsValue(DefaultsValue::Dictionary{{name, value}}));
+    auto& stored = values.insert_or_assign(name, std::move(value)).first->second;
+    impl_->markChangedLocked();
+    notice = stored;
   }
   impl_->notify(name, notice);
 }
@@ -309,16 +415,8 @@ void UserDefaults::remove(std::string_view key) {
     std::lock_guard lock(impl_->mutex);
     auto it = impl_->values.find(name);
     if (it == impl_->values.end()) return;
-    DefaultsValue previous = std::move(it->second);
     impl_->values.erase(it);
-    std::string encoded;
-    try {
-      encoded = impl_->encodeLocked();
-    } catch (...) {
-      impl_->values.insert_or_assign(name, std::move(previous));
-      throw;
-    }
-    impl_->saveLocked(encoded);
+    impl_->markChangedLocked();
     notice = impl_->effectiveLocked(name);
   }
   impl_->notify(name, notice);
@@ -327,7 +425,10 @@ void UserDefaults::remove(std::string_view key) {
 void UserDefaults::removeDomain() {
   std::vector<std::pair<std::string, std::optional<DefaultsValue>>> notices;
   {
-    std::lock_guard lock(impl_->mutex);
+    std::unique_lock lock(impl_->mutex);
+    // A write under way would bring the file back after it is deleted; a pending one is dropped.
+    impl_->writeDone.wait(lock, [&] { return !impl_->writing; });
+    impl_->written = impl_->changes;
     DefaultsValue::Dictionary removed = std::move(impl_->values);
     impl_->values.clear();
     std::error_code ec;

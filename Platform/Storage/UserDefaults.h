@@ -1,7 +1,16 @@
 #pragma once
 // The user-defaults store: small typed settings in named suites, each suite one binary property
-// list `<folder>/<suite>.plist` rewritten atomically on every change. Values keep their type
-// across restarts (an integer stays an integer, 2.0 stays a real).
+// list `<folder>/<suite>.plist`. Values keep their type across restarts (an integer stays an
+// integer, 2.0 stays a real).
+//
+// Writes are the store's own and off the caller's path: a change is in memory at once (a read
+// right after a set sees it) and the suite's writer thread then rewrites the file atomically
+// (temporary file, flushed to disk, renamed over the old one). Changes made while a write is
+// pending or under way go out together in the next write. `flush()` waits until everything set
+// so far is written; destroying the store does the same and ends its writer, so no write outlives
+// it. The app flushes the shared suites on its way to the background and at quit. A process
+// killed between a set and its write loses that change only (the file holds the state of the
+// last write, never a mix), as a phone's defaults do.
 //
 // Lives on any thread: every call takes the suite's lock. Observers of a key are told
 // synchronously on the thread that changed it, after the change is stored and with no lock held,
@@ -65,9 +74,10 @@ class UserDefaults {
   const std::string& suiteName() const;
   std::filesystem::path filePath() const;
 
-  /// Stores `value` and saves the suite. A value no property list can hold (a NUL in a string, a
-  /// date outside the format's range) throws PropertyListError and changes nothing. A failed
-  /// save is logged; the value stays in memory and goes out with the next save.
+  /// Stores `value`; the suite's file follows shortly. A value no property list can hold (a NUL
+  /// in a string, a date outside the format's range) throws PropertyListError and changes
+  /// nothing. A failed write is logged (not when the suite's folder is gone); the value stays in
+  /// memory and goes out with the next write.
   void set(std::string_view key, DefaultsValue value);
   void setBool(std::string_view key, bool value) { set(key, DefaultsValue(value)); }
   void setInteger(std::string_view key, std::int64_t value) { set(key, DefaultsValue(value)); }
@@ -95,6 +105,11 @@ class UserDefaults {
   bool isInteger(std::string_view key) const;
 
   void remove(std::string_view key);
+  /// Returns once every change made before the call is written to disk (or its write failed).
+  void flush();
+  /// flush() for every suite handed out by suite() and standard().
+  static void flushAllSuites();
+
   /// Forgets every stored value of the suite and deletes its file; registered defaults stay.
   void removeDomain();
   /// Registered defaults overlaid with the stored values.

@@ -1,5 +1,7 @@
 #include <Platform/TestSupport/TempDir.h>
 
+#include <Platform/Storage/UserDefaults.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -45,6 +47,8 @@ void tempDirOpenUp(const std::filesystem::path& folder) {
 }  // namespace
 
 TempDir::~TempDir() {
+  // The shared defaults suites write what they hold pending before their folder goes.
+  platform::UserDefaults::flushAllSuites();
   std::error_code ec;
   if (std::filesystem::remove_all(path_, ec) != static_cast<std::uintmax_t>(-1) && !ec) return;
   tempDirOpenUp(path_);

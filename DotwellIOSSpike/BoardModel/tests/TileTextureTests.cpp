@@ -58,6 +58,7 @@ TEST_F(TileTextures, ChoiceIsStoredAndSeenByTheNextBoard) {
   auto second = board(filled(2, 2));
   first->setTileTextureIndex(4);
   EXPECT_EQ(second->tileTextureIndex.get(), 13);
+  defaults->flush();
   platform::UserDefaults reopened("test.board", dir.path());
   EXPECT_EQ(TileTextureDef::storedIndex(reopened), 4);
 }

@@ -24,10 +24,13 @@
 #include <OrvikCore/OrvikCore.h>
 #include <OrvikPublishingSDK/DependencyHelper.h>
 #include <OrvikPublishingSDK/LaunchSequence.h>
+#include <OrvikPublishingSDK/Orvik.h>
+#include <OrvikSessions/OrvikSessions.h>
 
 #include <Platform/Core/LocalServices.h>
 #include <Platform/Storage/Container.h>
 #include <Platform/Storage/UserDefaults.h>
+#include <Platform/System/ApplicationLifecycle.h>
 #include <Platform/System/Application.h>
 #include <Platform/System/TrackingAuthorization.h>
 #include <Platform/System/UserNotificationCenter.h>
@@ -92,6 +95,15 @@ void installAppDelegate() {
   startup.coreInstallationId = []() -> std::optional<std::string> {
     const orvik::OrvikCore* core = orvik::OrvikCore::shared();
     return core ? std::optional<std::string>(core->installationId()) : std::nullopt;
+  };
+  // The sessions heartbeat, at its middle log level (errors only). It starts when the app becomes
+  // active; a process that starts active (no focus change follows the launch here) starts it now.
+  startup.setUpSessions = [](const std::string& appVersion, const std::string& installationId) {
+    orvik::sessions::OrvikSessions::setupWithConfiguration(
+        orvik::sessions::Configuration(appVersion, installationId, orvik::Orvik::orvikAppID()),
+        orvik::sessions::LogLevel::error);
+    if (platform::system::ApplicationLifecycle::shared().state() == platform::system::ApplicationState::Active)
+      orvik::sessions::OrvikSessions::shared().applicationDidBecomeActive();
   };
   startup.openURL = [](const std::string& url) {
     return orvik::OrvikPublishingSDKDependencyHelper::shared().onApplicationOpen(url, {});

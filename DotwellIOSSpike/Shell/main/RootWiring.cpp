@@ -70,6 +70,10 @@ void composeRoot() {
                                       [] {
                                         if (auto window = std::exchange(recoveryWindowSlot(), nullptr)) window->setHidden(true);
                                       },
+                                  // Every cache of fetched responses (images, videos, web
+                                  // pages, the screen configuration, downloads) lives under
+                                  // Library/Caches, which the purge empties itself; the HTTP
+                                  // client keeps none.
                                   .purgeResponseCache = nullptr});
 
   LocalNotifications::shared()->setServices(

@@ -264,6 +264,8 @@ int main(int argc, char** argv) {
         if (to == platform::system::ApplicationState::Active) dotwell::SFXPlayer::shared().applicationDidBecomeActive();
         if (to == platform::system::ApplicationState::Inactive) dotwell::SFXPlayer::shared().applicationWillResignActive();
         dotwell::applyReminderScenePhase(to);
+        // What the settings hold pending is on disk before the app may be ended in the background.
+        if (to == platform::system::ApplicationState::Background) platform::UserDefaults::flushAllSuites();
       });
   std::optional<platform::system::LaunchOptions> launchOptions;
   if (options->openURL) launchOptions = platform::system::LaunchOptions{.url = options->openURL, .remoteNotification = std::nullopt};
@@ -376,6 +378,9 @@ int main(int argc, char** argv) {
   dotwell::LocalNotifications::resetShared();
   platform::system::UserNotificationCenter::setCurrent(nullptr);
   loop.runUntilIdle();
+  // The settings' last changes (the owners above may have made some as they stopped) are written
+  // before the process ends.
+  platform::UserDefaults::flushAllSuites();
   log.info("[Lifecycle] state=stopped");
   return 0;
 }

@@ -1,5 +1,6 @@
 #include <Platform/Core/Log.h>
 #include <Platform/Storage/AtomicFile.h>
+#include <Platform/Storage/AtomicFileTestHooks.h>
 #include <Platform/Storage/Container.h>
 #include <Platform/Storage/PropertyList.h>
 #include <Platform/Storage/UserDefaults.h>
@@ -7,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -140,6 +146,7 @@ TEST(UserDefaultsTests, RemoveDomainClearsTheSuiteAndDeletesItsFile) {
   UserDefaults defaults(std::string(kSuite), dir.path());
   defaults.setInteger("a", 1);
   defaults.setString("b", "x");
+  defaults.flush();
   ASSERT_TRUE(fs::exists(defaults.filePath()));
   EXPECT_EQ(defaults.filePath(), dir / "com.velloro.dotwell.tests.plist");
 
@@ -180,6 +187,7 @@ TEST(UserDefaultsTests, UnreadableSuiteIsMovedAsideAndStoreStartsEmpty) {
     EXPECT_EQ(records.back().level, LogLevel::Warning);
 
     defaults.setBool("fresh", true);
+    defaults.flush();
     UserDefaults reopened(std::string(kSuite), dir.path());
     EXPECT_TRUE(reopened.boolValue("fresh"));
   }
@@ -193,6 +201,7 @@ TEST(UserDefaultsTests, ValueNoPropertyListCanHoldIsRefusedAndChangesNothing) {
   EXPECT_THROW(defaults.setDate("when", Date{} + hours(24 * 365 * 200)), PropertyListError);
   EXPECT_EQ(defaults.string("name"), "kept");
   EXPECT_EQ(defaults.object("when"), std::nullopt);
+  defaults.flush();
   UserDefaults reopened(std::string(kSuite), dir.path());
   EXPECT_EQ(reopened.string("name"), "kept");
 }
@@ -280,6 +289,7 @@ TEST(UserDefaultsTests, SuitesLiveInTheContainerPreferencesOneInstancePerName) {
   EXPECT_EQ(first->filePath(), Container::shared().preferences() / "group.shared.plist");
 
   UserDefaults::standard().setBool("onboarded", true);
+  UserDefaults::flushAllSuites();
   EXPECT_TRUE(fs::exists(Container::shared().preferences() / "com.velloro.dotwell.plist"));
 
   for (const char* bad : {"", "../escape", "a/b", ".hidden", "white space"}) {
@@ -308,6 +318,135 @@ TEST(UserDefaultsTests, TypedKeysReadAndWriteTheirType) {
   EXPECT_DOUBLE_EQ(get(defaults, kVolume), 0.5);
   EXPECT_EQ(get(defaults, kName), "Ada");
   EXPECT_EQ(get(defaults, kLastOpened), dateAt(1'000'000));
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// Counts the suite's file writes and can hold the writer inside one, so a test decides what
+// happens while a write is under way.
+struct WriteGate {
+  static inline std::mutex mutex;
+  static inline std::condition_variable changed;
+  static inline int writes = 0;
+  static inline bool holding = false;
+
+  WriteGate() {
+    writes = 0;
+    detail::AtomicFileTestHooks::setBeforeRename([](const fs::path&) {
+      std::unique_lock lock(mutex);
+      ++writes;
+      changed.notify_all();
+      changed.wait(lock, [] { return !holding; });
+    });
+  }
+  ~WriteGate() {
+    release();
+    detail::AtomicFileTestHooks::setBeforeRename(nullptr);
+  }
+  void hold() {
+    std::lock_guard lock(mutex);
+    holding = true;
+  }
+  void release() {
+    std::lock_guard lock(mutex);
+    holding = false;
+    changed.notify_all();
+  }
+  void waitForWrites(int count) {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return writes >= count; });
+  }
+  int count() {
+    std::lock_guard lock(mutex);
+    return writes;
+  }
+  /// Makes `change` and returns once the writer holds inside the write it started.
+  void holdTheWriteOf(const std::function<void()>& change) {
+    const int before = count();
+    hold();
+    change();
+    waitForWrites(before + 1);
+  }
+};
+
+TEST(UserDefaultsWritesTests, SetsMadeDuringAWriteGoOutTogetherInTheNextOne) {
+  test::TempDir dir;
+  WriteGate gate;
+  UserDefaults defaults(std::string(kSuite), dir.path());
+  gate.holdTheWriteOf([&] { defaults.setInteger("first", 1); });
+  for (int i = 0; i < 50; ++i) defaults.setInteger("n" + std::to_string(i), i);
+  // Sets never wait for the disk, and a read sees them at once.
+  EXPECT_EQ(defaults.integer("n49"), 49);
+  gate.release();
+  defaults.flush();
+  EXPECT_EQ(gate.count(), 2);
+
+  UserDefaults reopened(std::string(kSuite), dir.path());
+  EXPECT_EQ(reopened.integer("first"), 1);
+  EXPECT_EQ(reopened.integer("n49"), 49);
+}
+
+TEST(UserDefaultsWritesTests, DestroyingTheStoreWritesWhatIsPending) {
+  test::TempDir dir;
+  WriteGate gate;
+  {
+    UserDefaults defaults(std::string(kSuite), dir.path());
+    gate.holdTheWriteOf([&] { defaults.setString("kept", "first"); });
+    defaults.setString("kept", "last");
+    gate.release();
+  }
+  UserDefaults reopened(std::string(kSuite), dir.path());
+  EXPECT_EQ(reopened.string("kept"), "last");
+  // Nothing of the writer is left: no temporary file beside the suite.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(UserDefaultsWritesTests, RemoveDomainWaitsForAWriteUnderWaySoTheFileStaysGone) {
+  test::TempDir dir;
+  WriteGate gate;
+  UserDefaults defaults(std::string(kSuite), dir.path());
+  gate.holdTheWriteOf([&] { defaults.setInteger("a", 1); });
+  std::thread removing([&] { defaults.removeDomain(); });
+  gate.release();
+  removing.join();
+  defaults.flush();
+  EXPECT_FALSE(fs::exists(defaults.filePath()));
+  EXPECT_EQ(defaults.object("a"), std::nullopt);
+}
+
+TEST(UserDefaultsWritesTests, AWriteWhoseFolderIsGoneFailsQuietlyAndKeepsTheValue) {
+  test::TempDir dir;
+  LogCapture logs;
+  UserDefaults defaults(std::string(kSuite), dir / "preferences");
+  fs::remove_all(dir / "preferences");
+  defaults.setInteger("coins", 30);
+  defaults.flush();
+  EXPECT_EQ(defaults.integer("coins"), 30);
+  EXPECT_FALSE(fs::exists(dir / "preferences"));
+  EXPECT_TRUE(logs.records().empty());
+}
+
+TEST(UserDefaultsWritesTests, AnotherProcessReadsTheFlushedValue) {
+  test::TempDir dir;
+  UserDefaults defaults(std::string(kSuite), dir.path());
+  defaults.setInteger("coins", 130);
+  defaults.setString("name", "painter");
+  defaults.flush();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    UserDefaults reader(std::string(kSuite), dir.path());
+    const bool seen = reader.integer("coins") == 130 && reader.string("name") == "painter";
+    std::_Exit(seen ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <BoardModel/BoardModel.h>
 #include <DynamicView/OrvikView.h>
+#include <OrvikCore/OrvikCore.h>
 #include <OrvikCore/StorageKeys.h>
 #include <Services/AdsModule.h>
 #include <Services/DynamicScreenModule.h>
@@ -227,6 +228,8 @@ std::string onboardingShownKey() {
   app.waitFor("the refresh after the onboarding", [&] { return configurationRequests() == 2; });
   app.waitFor("performance events at the services",
               [&] { return !app.server().state().records(services::DynamicScreenModule::kScreenEventsFile).empty(); });
+  // Ended as the app's quit ends: its settings written first, for the next launch to read.
+  platform::UserDefaults::flushAllSuites();
   std::fflush(stderr);
   std::_Exit(0);
 }
@@ -236,6 +239,14 @@ std::string onboardingShownKey() {
   AppLaunch app(root);
   app.waitFor("the app's content", [&] { return app.nodeFrame("root").has_value(); });
   app.require(app.shown("Continue") == nullptr, "no welcome page");
+  // The sessions heartbeat pings the services for the foreground session, as this installation.
+  const orvik::OrvikCore* core = orvik::OrvikCore::shared();
+  app.require(core != nullptr, "the core identity");
+  app.waitFor("the sessions heartbeat", [&] {
+    for (const auto& ping : app.server().state().records(services::DynamicScreenModule::kPingsFile))
+      if (ping.value("kind", "") == "foreground" && ping.value("installation_id", "") == core->installationId()) return true;
+    return false;
+  });
   std::fflush(stderr);
   std::_Exit(0);
 }

@@ -1,6 +1,9 @@
 // The app quits cleanly: started headless, then sent SIGTERM (or SIGINT), it stops its owners in
 // order and exits with status 0, with nothing from the sanitizers on its error output; also with
-// the local services answering, while the launch's network work is still running.
+// the local services answering, while the launch's network work is still running. What the
+// launch set in the app's settings is on disk once it has quit.
+#include <Platform/Storage/AtomicFile.h>
+#include <Platform/Storage/PropertyList.h>
 #include <Platform/TestSupport/TempDir.h>
 #include <Services/ServicesServer.h>
 
@@ -128,6 +131,17 @@ TEST(QuitTests, TheHeadlessAppStopsCleanlyOnASignal) {
     EXPECT_NE(exit.err.find("state=stopped"), std::string::npos) << exit.err;
     EXPECT_EQ(exit.err.find("Sanitizer"), std::string::npos) << exit.err;
     EXPECT_EQ(exit.err.find("runtime error"), std::string::npos) << exit.err;
+    // The launch counted itself in the settings; the quit wrote them.
+    const auto at = exit.out.find("container: ");
+    ASSERT_NE(at, std::string::npos) << exit.out;
+    const auto end = exit.out.find('\n', at);
+    const std::filesystem::path container = exit.out.substr(at + 11, end - at - 11);
+    const auto settings = platform::readFile(container / "Library/Preferences/com.velloro.dotwell.plist", 1 << 20);
+    ASSERT_TRUE(settings.has_value());
+    const auto values = platform::PropertyList::parse(*settings).dictionaryValue();
+    ASSERT_TRUE(values.has_value());
+    ASSERT_TRUE(values->contains("app_launch_count"));
+    EXPECT_EQ(values->at("app_launch_count").integerValue(), 1);
   }
 }
 
