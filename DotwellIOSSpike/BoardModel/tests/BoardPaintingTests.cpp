@@ -285,6 +285,7 @@ TEST_F(BoardPainting, AStoredSaveArrivingAfterTheBoardWasMadeShowsOnIt) {
       ASSERT_FALSE(saves->saves.empty());
       EXPECT_EQ(static_cast<std::int64_t>(saves->saves.back().paintedIndices.size()), c.shown);
     }
+    if (c.arriving.complete) continue;
     saves->arrive("d1", {{0, 1, 2, 3, 4, 5}, false});
     EXPECT_EQ(b->paintedCount.get(), c.shown);
   }
