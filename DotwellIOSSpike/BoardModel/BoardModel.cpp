@@ -225,13 +225,43 @@ void BoardModel::build(const DrawingRaw& drawing) {
 void BoardModel::restoreSavedProgress() {
   if (!saves_) return;
   const auto saved = saves_->record(drawingId_);
-  if (!saved) return;
+  if (!saved) {
+    watchForStoredRecord();
+    return;
+  }
+  storedRecordSeen_ = true;
   joinStoredCells(saved->paintedIndices);
   lastSavedPaintedCount_ = paintedCount.get();
 }
 
-std::int64_t BoardModel::joinStoredCells(const std::vector<std::int64_t>& paintedIndices) {
+void BoardModel::watchForStoredRecord() {
+  // The store may still be loading the library's projects: their save of this drawing joins the
+  // board when it arrives, once. The board owns the subscription, so the sink never outlives it.
+  storedRecordWatch_ = saves_->recordChanges(drawingId_).sink([this](const std::optional<BoardSaveStore::Record>& record) {
+    if (storedRecordSeen_) {
+      storedRecordWatch_.cancel();
+      return;
+    }
+    if (!record || record->complete) return;
+    joinLateStoredRecord(*record);
+  });
+}
+
+bool BoardModel::joinLateStoredRecord(const BoardSaveStore::Record& record) {
+  // The board's own saves come back through the store too and add nothing; only a save that
+  // brings cells the board lacks counts as the stored one.
+  if (joinStoredCells(record.paintedIndices) == 0) return false;
   storedRecordSeen_ = true;
+  storedRecordWatch_.cancel();
+  if (const std::int64_t sel = selectedIndex.get(); sel < 1 || sel >= static_cast<std::int64_t>(remaining_.size()) ||
+                                                    remaining_[static_cast<std::size_t>(sel)] <= 0) {
+    selectedIndex.set(firstUnfinishedColor());
+  }
+  revision.set(revision.get() + 1);
+  return true;
+}
+
+std::int64_t BoardModel::joinStoredCells(const std::vector<std::int64_t>& paintedIndices) {
   const std::int64_t cellCount = rows_ * cols_;
   std::int64_t painted = 0;
   for (const std::int64_t i : paintedIndices) {
@@ -388,6 +418,7 @@ void BoardModel::clearProgress() {
   revision.set(revision.get() + 1);
   // A restart clears whatever the store holds, even a save the board has not seen.
   storedRecordSeen_ = true;
+  storedRecordWatch_.cancel();
   saveProgress();
 }
 
@@ -425,7 +456,7 @@ void BoardModel::saveProgress() {
   const std::optional<BoardSaveStore::Record> stored = saves_ ? saves_->record(drawingId_) : std::nullopt;
   // A board made before the store held this drawing's save (the store still loading) restored
   // nothing: its cells alone would replace the stored progress. The stored cells join it first.
-  if (stored && !storedRecordSeen_ && !stored->complete && joinStoredCells(stored->paintedIndices) > 0) revision.set(revision.get() + 1);
+  if (stored && !storedRecordSeen_ && !stored->complete) joinLateStoredRecord(*stored);
   std::vector<std::int64_t> progression = progressionIndices();
   // A completed save is never overwritten from the board, and an untouched drawing makes none.
   const bool keepStored = stored && stored->complete;

@@ -17,6 +17,7 @@
 // Lives on the main loop: every mutating call asserts it in debug builds; boards made with make()
 // are destroyed there even when the last owner lets go elsewhere.
 #include <BoardModel/BoardCell.h>
+#include <BoardModel/BoardSaveStore.h>
 #include <BoardModel/BoardTool.h>
 #include <BoardModel/DrawingRaw.h>
 
@@ -34,7 +35,6 @@ class UserDefaults;
 
 namespace dotwell {
 
-class BoardSaveStore;
 
 /// The flash shown when a colour is finished. A pure value.
 struct CompletionFlash {
@@ -253,6 +253,11 @@ class BoardModel {
   void restoreSavedProgress();
   /// Paints the stored save's cells the board lacks (no flashes); returns how many.
   std::int64_t joinStoredCells(const std::vector<std::int64_t>& paintedIndices);
+  /// Subscribes to the store's changes of this drawing's record (when none was there at build).
+  void watchForStoredRecord();
+  /// Joins a stored save that arrived after the board was built; true when it brought cells
+  /// (it then counts as seen, and the board's revision moves on).
+  bool joinLateStoredRecord(const BoardSaveStore::Record& record);
   std::int64_t firstUnfinishedColor() const;  // 0 when none
   std::size_t flat(std::int64_t col, std::int64_t row) const { return static_cast<std::size_t>(row * cols_ + col); }
   bool paintedAt(std::size_t f) const { return (bytes_[f * 4 + 2] & 0x80u) != 0; }
@@ -281,6 +286,8 @@ class BoardModel {
 
   std::shared_ptr<BoardSaveStore> saves_;
   platform::UserDefaults* defaults_;  // not owned; outlives the board
+  /// Declared last: cancelled first when the board goes.
+  platform::AnyCancellable storedRecordWatch_;
 };
 
 }  // namespace dotwell

@@ -14,6 +14,10 @@ std::shared_ptr<BoardSaveStore>& sharedSlot() {
 
 }  // namespace
 
+platform::Publisher<std::optional<BoardSaveStore::Record>> BoardSaveStore::recordChanges(std::string /*drawingId*/) const {
+  return platform::Publisher<std::optional<Record>>([](auto) { return platform::AnyCancellable(); });
+}
+
 std::shared_ptr<BoardSaveStore> BoardSaveStore::shared() {
   platform::assertOnMainLoop();
   return sharedSlot();

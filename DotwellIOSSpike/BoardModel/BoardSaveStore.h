@@ -4,6 +4,8 @@
 // implements it (and installs itself with setShared); tests use a fake.
 #include <BoardModel/DrawingRaw.h>
 
+#include <Platform/Core/Publisher.h>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -49,6 +51,10 @@ class BoardSaveStore {
   virtual std::optional<Record> record(std::string_view drawingId) const = 0;
   /// Stores the progress; reports no failure to the caller (the store handles its own).
   virtual void save(Progress progress) = 0;
+  /// The record of `drawingId` each time the store's records change (a save, or the library's
+  /// projects arriving after start), on the main loop. A board made before the store held its
+  /// save learns of it here. The default sends nothing: a store whose records never change late.
+  virtual platform::Publisher<std::optional<Record>> recordChanges(std::string drawingId) const;
 
   /// The app's store, or nullptr before one is installed: boards then restore nothing and their
   /// saves are dropped with a log line.

@@ -200,7 +200,7 @@ void appendPanelLayer(const std::shared_ptr<GameContent>& content, std::vector<d
                          .accessibilityIdentifier("panel.retry"));
   }
   if (c.showVisibility.get()) {
-    layers.push_back(fullScreen(svc.result->visibilityPanel(
+    layers.push_back(fullScreen(svc.panels->visibilityPanel(
                                     c.postPublished.get(),
                                     [weak](bool published) {
                                       if (auto self = weak.lock()) self->setPostVisibility(published);

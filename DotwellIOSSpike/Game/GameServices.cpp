@@ -197,6 +197,9 @@ class StandInPanels final : public GamePanelFactories {
   decl::AnyView giftPanel(std::function<void()> onClose) const override {
     return standInPanel(OverlayStrings::localized("gift"), std::move(onClose));
   }
+  decl::AnyView visibilityPanel(bool, std::function<void(bool)>, std::function<void()> onClose) const override {
+    return standInPanel(OverlayStrings::localized("visibility"), std::move(onClose));
+  }
   decl::AnyView resultView(std::shared_ptr<GameContent> content) const override {
     // Back from the result: onboarding ends, otherwise the screen leaves.
     return standInPanel(OverlayStrings::localized("result"), [weak = std::weak_ptr<GameContent>(content)] {
@@ -277,9 +280,6 @@ class StandInResult final : public GameResultServices {
   }
   decl::AnyView giftCollectView(GiftCollectOptions options) const override {
     return standInPanel(options.title, std::move(options.onNotNow));
-  }
-  decl::AnyView visibilityPanel(bool, std::function<void(bool)>, std::function<void()> onClose) const override {
-    return standInPanel(OverlayStrings::localized("visibility"), std::move(onClose));
   }
 
  private:

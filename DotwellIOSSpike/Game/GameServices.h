@@ -136,6 +136,10 @@ class GamePanelFactories {
   virtual platform::ui::decl::AnyView giftPanel(std::function<void()> onClose) const = 0;
   /// The result layer of a finished drawing (its inputs and actions read the content).
   virtual platform::ui::decl::AnyView resultView(std::shared_ptr<GameContent> content) const = 0;
+  /// The post-visibility panel of the result's post: `onChoose(true)` for public; `onClose` once
+  /// it has closed.
+  virtual platform::ui::decl::AnyView visibilityPanel(bool published, std::function<void(bool)> onChoose,
+                                                      std::function<void()> onClose) const = 0;
   /// The result screen's priority preload of recommendations for a drawing.
   virtual platform::Task<void> preloadResultRecommendations(std::string drawingId) = 0;
 };
@@ -212,9 +216,6 @@ class GameResultServices {
   virtual platform::ui::decl::AnyView drawingPreviewView(const CatalogPost& post, std::function<void(const CatalogPost&)> onPlay,
                                                          std::function<void()> onClose) const = 0;
   virtual platform::ui::decl::AnyView giftCollectView(GiftCollectOptions options) const = 0;
-  /// The post-visibility panel: `onChoose(true)` for public.
-  virtual platform::ui::decl::AnyView visibilityPanel(bool published, std::function<void(bool)> onChoose,
-                                                      std::function<void()> onClose) const = 0;
 };
 
 // ---- Boosters, tutorials and reward panels -----------------------------------------------------

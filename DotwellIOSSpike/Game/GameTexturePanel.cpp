@@ -137,7 +137,9 @@ decl::AnyView IngameBottomSheetOverlay::body() const {
                             .environment<ScreenSizeKey>(screen)
                             .frame(size.width, size.height)
                             .background(shape.fill(Color::whiteColor()))
-                            .overlay(shape.stroke(palette::outlineGrey(), outline))
+                            // The outline is drawing only: a stroked shape takes touches over its
+                            // whole frame, which would cover every control of the sheet.
+                            .overlay(decl::AnyView(shape.stroke(palette::outlineGrey(), outline)).allowsHitTesting(false))
                             .clipShape(shape)
                             .offset(0, isVisible ? 0 : proxy.size().height + 32 * p);
            return decl::ZStack({scrim, sheet}, tablet ? decl::Alignment() : decl::Alignment::bottom());

@@ -1,6 +1,7 @@
 #include <Results/ResultsWiring.h>
 
 #include <Results/GiftPanelView.h>
+#include <Previews/PostVisibilityPanelView.h>
 #include <Results/ResultRecommendations.h>
 #include <Results/ResultView.h>
 #include <Results/ResultsLog.h>
@@ -142,18 +143,11 @@ class ResultPanels final : public GamePanelFactories {
     // The banner only after the reward was claimed, and only where the router shows banners.
     if (c.resultBannerVisible.get() && svc.shell->showsBanner())
       layers.push_back(decl::VStack({decl::Spacer(), svc.ads->bannerSlot()}, 0));
-    if (c.showVisibility.get()) {
-      std::weak_ptr<GameContent> weak = content;
-      layers.push_back(svc.result->visibilityPanel(
-          c.postPublished.get(),
-          [weak](bool isPublic) {
-            if (auto self = weak.lock()) self->setPostVisibility(isPublic);
-          },
-          [weak] {
-            if (auto self = weak.lock()) self->showVisibility.set(false);
-          }));
-    }
     return decl::ZStack(std::move(layers));
+  }
+
+  decl::AnyView visibilityPanel(bool published, std::function<void(bool)> onChoose, std::function<void()> onClose) const override {
+    return PostVisibilityPanelView(published, std::move(onChoose), std::move(onClose));
   }
 
   platform::Task<void> preloadResultRecommendations(std::string drawingId) override {

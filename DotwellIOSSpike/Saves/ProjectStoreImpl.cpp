@@ -323,12 +323,24 @@ platform::Task<void> ProjectStoreImpl::waitUntilLoaded(double timeoutSeconds) {
   }
 }
 
+namespace {
+
+std::optional<BoardSaveStore::Record> boardRecord(const ProjectStore::Records& all, const std::string& drawingId) {
+  const auto it = all.find(drawingId);
+  if (it == all.end() || !it->second) return std::nullopt;
+  return BoardSaveStore::Record{.paintedIndices = it->second->paintedIndices, .complete = it->second->complete};
+}
+
+}  // namespace
+
 std::optional<BoardSaveStore::Record> ProjectStoreImpl::record(std::string_view drawingId) const {
   platform::assertOnMainLoop();
-  const auto& all = records_.get();
-  const auto it = all.find(std::string(drawingId));
-  if (it == all.end()) return std::nullopt;
-  return Record{.paintedIndices = it->second->paintedIndices, .complete = it->second->complete};
+  return boardRecord(records_.get(), std::string(drawingId));
+}
+
+platform::Publisher<std::optional<BoardSaveStore::Record>> ProjectStoreImpl::recordChanges(std::string drawingId) const {
+  // The records are delivered before they are stored, so the record is read from the delivered map.
+  return records_.publisher().map([id = std::move(drawingId)](const Records& all) { return boardRecord(all, id); });
 }
 
 void ProjectStoreImpl::save(Progress progress) { upsertSave(std::move(progress)); }

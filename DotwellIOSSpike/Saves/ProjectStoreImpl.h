@@ -99,6 +99,7 @@ class ProjectStoreImpl final : public ProjectStore,
   // BoardSaveStore
   std::optional<Record> record(std::string_view drawingId) const override;
   void save(Progress progress) override;
+  platform::Publisher<std::optional<Record>> recordChanges(std::string drawingId) const override;
 
   /// The first `count` unfinished pages of the drawing's book project, in page order.
   std::vector<GameSaveRecord> nextUnfinishedPages(const std::string& drawingId, std::int64_t count) const;

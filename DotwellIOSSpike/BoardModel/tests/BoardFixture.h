@@ -31,8 +31,20 @@ class FakeSaveStore final : public BoardSaveStore {
   }
   void save(Progress progress) override {
     records[progress.drawingId] = Record{progress.paintedIndices, progress.complete};
+    changes.send(progress.drawingId);
     saves.push_back(std::move(progress));
   }
+  platform::Publisher<std::optional<Record>> recordChanges(std::string drawingId) const override {
+    return changes.publisher().map([this, drawingId](const std::string&) { return record(drawingId); });
+  }
+  /// The store's record of a drawing arriving late (the library's projects landing after start).
+  void arrive(const std::string& drawingId, Record stored) {
+    records[drawingId] = std::move(stored);
+    changes.send(drawingId);
+  }
+
+ private:
+  platform::Subject<std::string> changes;
 };
 
 /// A drawing with colours "1" ... "k" (k = colours.size()) and the given matrix.

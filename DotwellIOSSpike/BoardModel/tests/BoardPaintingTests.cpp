@@ -239,6 +239,58 @@ TEST_F(BoardPainting, ASaveTheStoreReceivedAfterTheBoardWasMadeIsKept) {
   }
 }
 
+// A board opened while the store was still loading shows the stored cells as soon as the store
+// holds them, joined with whatever was painted meanwhile, and only that first stored save counts:
+// a complete one is left to the store, a restart wins over it, and the board's own saves coming
+// back through the store change nothing.
+TEST_F(BoardPainting, AStoredSaveArrivingAfterTheBoardWasMadeShowsOnIt) {
+  struct Case {
+    const char* name;
+    std::vector<BoardCell> paintedBefore;
+    bool savedBefore;
+    bool restartBefore;
+    BoardSaveStore::Record arriving;
+    std::int64_t shown;
+  };
+  const std::vector<Case> cases = {
+      {"nothing painted yet", {}, false, false, {{0, 1}, false}, 2},
+      {"a cell painted meanwhile", {{2, 1}}, false, false, {{0, 1}, false}, 3},
+      {"the board saved first", {{2, 1}}, true, false, {{0, 1, 5}, false}, 3},
+      {"a complete save", {}, false, false, {{0, 1, 2, 3, 4, 5, 6}, true}, 0},
+      {"restarted before", {}, false, true, {{0, 1}, false}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    saves->records.clear();
+    saves->saves.clear();
+    auto b = board(fourColours());
+    if (!c.paintedBefore.empty()) b->paintCells(c.paintedBefore);
+    if (c.savedBefore) b->saveProgress();
+    if (c.restartBefore) b->clearProgress();
+    const std::int64_t before = b->paintedCount.get();
+    const std::int64_t revision = b->revision.get();
+    saves->arrive("d1", c.arriving);
+    EXPECT_EQ(b->paintedCount.get(), c.shown);
+    if (c.shown > before) {
+      EXPECT_GT(b->revision.get(), revision) << "the board is drawn again";
+      EXPECT_TRUE(b->isPainted(0, 0));
+      EXPECT_TRUE(b->isPainted(1, 0));
+      EXPECT_EQ(b->colorProgress(b->value(0, 0)), 1.0) << "the colour of the stored cells is done";
+    }
+    // The next save keeps them all, and a later change of the store is not joined again.
+    b->saveProgress();
+    if (c.arriving.complete) {
+      EXPECT_TRUE(saves->saves.empty()) << "a complete save is never written over";
+    } else {
+      ASSERT_FALSE(saves->saves.empty());
+      EXPECT_EQ(static_cast<std::int64_t>(saves->saves.back().paintedIndices.size()), c.shown);
+    }
+    if (c.arriving.complete) continue;
+    saves->arrive("d1", {{0, 1, 2, 3, 4, 5}, false});
+    EXPECT_EQ(b->paintedCount.get(), c.shown);
+  }
+}
+
 TEST_F(BoardPainting, BoardsThatNeverSave) {
   auto onboarding = board(fourColours(), /*onboarding=*/true);
   onboarding->paintCells({{0, 0}});

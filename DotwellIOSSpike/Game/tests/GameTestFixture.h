@@ -305,9 +305,6 @@ class RecordingResultServices final : public GameResultServices {
   /// The posts whose detail sheet was built, in order (rebuilt on every update while it shows).
   mutable std::vector<std::string> previewedPosts;
   platform::ui::decl::AnyView giftCollectView(GiftCollectOptions) const override { return platform::ui::Color::clear(); }
-  platform::ui::decl::AnyView visibilityPanel(bool, std::function<void(bool)>, std::function<void()>) const override {
-    return platform::ui::Color::clear();
-  }
 };
 
 /// Ten paintable cells in three colours (colour 1: 4 cells, 2: 4 cells, 3: 2 cells).

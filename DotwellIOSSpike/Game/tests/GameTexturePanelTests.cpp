@@ -1,12 +1,18 @@
 // The texture panel and its sheet: choosing a texture (applied, reported, both menu ids stored,
-// then the tutorial told and the sheet closed), the sheet's geometry on a phone and a tablet, and
-// the tutorial button's frame that an empty or late rectangle never replaces.
+// then the tutorial told and the sheet closed), the sheet's geometry on a phone and a tablet, the
+// tutorial button's frame that an empty or late rectangle never replaces, and the tutorial's
+// spotlight in the rendered panel taking the tap.
 #include "GameTestFixture.h"
 
 #include <Game/GameTexturePanel.h>
 #include <Game/GameTextureTutorial.h>
+#include <Game/GameView.h>
 
 #include <BoardModel/TileTextureDef.h>
+
+#include <Platform/Core/DeviceProfile.h>
+#include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Hosts/TestDriver.h>
 
 #include <string>
 #include <vector>
@@ -126,6 +132,35 @@ TEST(GameTextureTutorialLayout, CalloutsSitAboveTheirHoleInsideTheScreenWithTheA
     EXPECT_NEAR(g.centre.x, tc.centreX, 1e-9);
     EXPECT_NEAR(g.centre.y, tc.centreY, 1e-9);
     EXPECT_NEAR(g.arrowX, tc.arrowX, 1e-9);
+  }
+}
+
+// The tutorial's step in the open panel, rendered: once the "gems_diamond" row has been brought
+// into view its button is the one place that takes a tap, and that tap chooses it and closes the
+// panel, on a phone and on a pad.
+TEST_F(GameTexturePanelTest, TheTutorialSpotlightInTheOpenPanelTakesTheTap) {
+  for (const auto& device : {platform::DeviceProfile::phone(), platform::DeviceProfile::pad()}) {
+    SCOPED_TRACE(device.screenHeight);
+    auto c = content();
+    c->model()->setTileTextureIndex(0);
+    platform::ui::TestDriver driver(loop, device);
+    auto host = std::make_shared<platform::ui::decl::HostingView>(platform::ui::decl::AnyView(GameContentView(c)));
+    driver.install(host);
+    driver.advance(0.5);
+    c->textureTutorialStage.set(TextureTutorialStage::panelSelection);
+    c->showStyles.set(true);
+    driver.advance(2.0);
+    ASSERT_NE(host->findNode("tutorial.textureSpotlight"), nullptr) << "the panel stays dimmed";
+    // Where a person taps: the row's button, at the row's trailing end.
+    auto* row = host->findNode("texturePanel.row.gems_diamond");
+    ASSERT_NE(row, nullptr);
+    const auto frame = host->windowFrame(*row);
+    const double p = texturePanelScale({device.screenWidth, device.screenHeight});
+    driver.tap({frame.maxX() - (8 + 46) * p, frame.midY()});
+    driver.advance(1.5);
+    EXPECT_EQ(c->model()->tileTextureIndex.get(), gemsDiamondTextureIndex());
+    EXPECT_FALSE(c->showStyles.get()) << "the choice closed the panel";
+    EXPECT_EQ(c->textureTutorialStage.get(), TextureTutorialStage::wandButton) << "the tutorial goes on to the wand";
   }
 }
 

@@ -184,6 +184,25 @@ TEST_F(ProjectStoreSaving, SaveBeforeTheFirstProjectionGoesToTheProjectItThenLoc
   EXPECT_DOUBLE_EQ(store->records().at(kSingle.id)->progress, 0.4) << "the newer save stays shown";
 }
 
+// A board opened before the first projection learns its drawing's save from the store's record
+// changes: each change delivers the record as it now stands (not the one it replaces).
+TEST_F(ProjectStoreSaving, RecordChangesDeliverTheDrawingsRecordAsItNowStands) {
+  library->putProject(savesProject("P", "pixel_drawing", savesSingleData(kSingle, savesProgress(kSingle, {0}, 0.2))));
+  store = ProjectStoreImpl::make(
+      {.bridge = library, .journalFolder = journalFolder(), .toolDiscovery = nullptr, .contentWorkers = 2});
+  std::vector<std::optional<BoardSaveStore::Record>> seen;
+  auto watch = store->recordChanges(kSingle.id).sink([&](const std::optional<BoardSaveStore::Record>& r) { seen.push_back(r); });
+  ASSERT_FALSE(seen.empty());
+  EXPECT_FALSE(seen.back()) << "nothing stored before the projection";
+  loop.runUntil([&] { return store->projectedOnce(); });
+  awaitProjection();
+  ASSERT_TRUE(seen.back());
+  EXPECT_EQ(seen.back()->paintedIndices, std::vector<std::int64_t>{0});
+  store->upsertSave(savesSave(kSingle, {0, 1}, 0.4));
+  ASSERT_TRUE(seen.back());
+  EXPECT_EQ(seen.back()->paintedIndices, (std::vector<std::int64_t>{0, 1}));
+}
+
 // Text that is not UTF-8 cannot be written as JSON: such a save would be neither journaled nor
 // sent. Each ill-formed sequence becomes U+FFFD, so the save is sent (never as "{}"), journaled
 // and restored after a restart.

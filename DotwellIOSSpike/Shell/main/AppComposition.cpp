@@ -108,7 +108,9 @@ void installAppDelegate() {
   startup.openURL = [](const std::string& url) {
     return orvik::OrvikPublishingSDKDependencyHelper::shared().onApplicationOpen(url, {});
   };
+  // One set of preload steps, filled by each owner: installing them again would drop the others'.
   PreloadServices preload;
+  installCommunityPreload(preload);
   installLegacyImport(startup, preload);
   installProgressStores(preload);
   AppPreloader::setServices(std::move(preload));

@@ -27,14 +27,15 @@ platform::Task<void> fetchMyProjectsAfterLaunch() {
 
 void composeCommunity(const std::string& servicesBase) {
   AppPreloader::setBootstrapper([servicesBase] { return bootstrapCommunityBridge(servicesBase); });
-  PreloadServices services;
-  services.isSignedIn = [] {
+}
+
+void installCommunityPreload(PreloadServices& preload) {
+  preload.isSignedIn = [] {
     const auto manager = AccountManager::shared();
     return manager && manager->isCurrentUserRegistered();
   };
-  services.fetchMyProjects = &fetchMyProjectsAfterLaunch;
-  services.waitForSaves = &installSavesAndWait;
-  AppPreloader::setServices(std::move(services));
+  preload.fetchMyProjects = &fetchMyProjectsAfterLaunch;
+  preload.waitForSaves = &installSavesAndWait;
 }
 
 void shutDownCommunity() {

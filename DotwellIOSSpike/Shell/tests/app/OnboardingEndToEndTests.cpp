@@ -2,7 +2,7 @@
 // free port: a fresh container takes the server-driven onboarding (the loader, the welcome page
 // and its picture, "Continue", the pick view's eight posts, a picture coloured to its end, the
 // result's continue, the last page, the app's content), and the next launch on that container goes
-// straight to the app.
+// straight to the app, with the project store installed by the preload.
 //
 // Each launch runs in a process of its own: the app's kits keep working after it (uploads,
 // retries, pools), so nothing of one launch may meet the next or another test. The launch exits
@@ -12,6 +12,8 @@
 #include <Shell/Onboarding/OnboardingPickView.h>
 
 #include <BoardModel/BoardModel.h>
+#include <BoardModel/BoardSaveStore.h>
+#include <Content/ProjectStore.h>
 #include <DynamicView/OrvikView.h>
 #include <OrvikCore/OrvikCore.h>
 #include <OrvikCore/StorageKeys.h>
@@ -247,6 +249,8 @@ std::string onboardingShownKey() {
       if (ping.value("kind", "") == "foreground" && ping.value("installation_id", "") == core->installationId()) return true;
     return false;
   });
+  // The preload installs the project store after the bootstrap: boards restore and keep progress.
+  app.waitFor("the project store", [] { return ProjectStore::shared() != nullptr && BoardSaveStore::shared() != nullptr; });
   std::fflush(stderr);
   std::_Exit(0);
 }
