@@ -83,15 +83,16 @@ Size sub(Size s, double w, double h) { return {std::max(0.0, s.width - w), std::
 
 // ---- Safe area -----------------------------------------------------------------------------------
 
-/// `f` grown to `full` along each of `edges` where it reaches the safe rectangle's edge (a view
-/// placed short of that edge gets nothing there).
+/// `f` grown by the safe area's inset along each of `edges` where it reaches the safe rectangle's
+/// edge (a view placed short of that edge gets nothing there). Growing by the inset rather than to
+/// the bounds keeps a view of the whole screen's size, centred in the safe area, on the screen.
 Rect extendIntoSafeArea(const Rect& f, const Rect& safe, const Rect& full, Edges edges) {
   constexpr double kTouch = 1e-3;
   double x0 = f.minX(), y0 = f.minY(), x1 = f.maxX(), y1 = f.maxY();
-  if (edges.top && y0 <= safe.minY() + kTouch) y0 = std::min(y0, full.minY());
-  if (edges.leading && x0 <= safe.minX() + kTouch) x0 = std::min(x0, full.minX());
-  if (edges.bottom && y1 >= safe.maxY() - kTouch) y1 = std::max(y1, full.maxY());
-  if (edges.trailing && x1 >= safe.maxX() - kTouch) x1 = std::max(x1, full.maxX());
+  if (edges.top && y0 <= safe.minY() + kTouch) y0 -= std::max(0.0, safe.minY() - full.minY());
+  if (edges.leading && x0 <= safe.minX() + kTouch) x0 -= std::max(0.0, safe.minX() - full.minX());
+  if (edges.bottom && y1 >= safe.maxY() - kTouch) y1 += std::max(0.0, full.maxY() - safe.maxY());
+  if (edges.trailing && x1 >= safe.maxX() - kTouch) x1 += std::max(0.0, full.maxX() - safe.maxX());
   return {x0, y0, x1 - x0, y1 - y0};
 }
 

@@ -63,6 +63,9 @@ const SafeAreaCase kCases[] = {
     {"FixedHeightBarIsCentredInItsExtendedFrame",
      [] { return VStack({marked(filler().frame(std::nullopt, 30)).ignoresSafeArea(), Spacer()}, 0); },
      Rect(0, 10, 200, 30), Rect(0, 0, 200, 30)},
+    // A view as large as the screen, centred in the safe area, covers the screen exactly.
+    {"ScreenSizedViewCoversTheScreen", [] { return marked(filler().frame(200, 300)).ignoresSafeArea(); },
+     Rect(0, 0, 200, 300), Rect(0, 0, 200, 300)},
     {"BottomBarColourReachesUnderTheHomeIndicator",
      [] { return VStack({Spacer(), marked(filler().frame(std::nullopt, 40)).background(Color::whiteColor())}, 0); },
      Rect(0, 230, 200, 70), Rect(0, 260, 200, 40), true},
