@@ -95,7 +95,7 @@ class MilestonePanelTest : public GameTest, protected PanelScreenHost {
   }
   void show(platform::ui::Size size = {375, 812}, double ds = 1) {
     showPanel(loop,
-              decl::AnyView(decl::ZStack({platform::ui::Color::rgb(120, 160, 200),
+              decl::AnyView(decl::ZStack({decl::AnyView(platform::ui::Color::rgb(120, 160, 200)).ignoresSafeArea(),
                                           decl::AnyView(MilestonePanelView([this] { ++closes; }, [this](const CatalogPost& p) { played.push_back(p.post_id); }))})),
               size, ds);
     driver->advance(0.5);
