@@ -5,9 +5,8 @@
 // is built afresh even when it shows the same kind of view), whether it swallows every touch of
 // the screen, and the view. Plain value.
 //
-// Environment values set by the panel host root on the item's view: `OverlayItemIdKey` (the id
-// of the item the view belongs to: timers and delayed closes dismiss only that item) and
-// `OverlaySafeAreaKey` (the screen's unsafe edges, which full-screen backdrops extend over).
+// The environment value set by the panel host root on the item's view: `OverlayItemIdKey` (the
+// id of the item the view belongs to: timers and delayed closes dismiss only that item).
 #include <Platform/Core/Uuid.h>
 #include <Platform/UI/Declarative/AnyView.h>
 #include <Platform/UI/Graphics/Geometry.h>
@@ -30,11 +29,6 @@ struct OverlayItem {
 struct OverlayItemIdKey {
   using Value = std::optional<platform::Uuid>;
   static Value defaultValue() { return std::nullopt; }
-};
-
-struct OverlaySafeAreaKey {
-  using Value = platform::ui::EdgeInsets;
-  static Value defaultValue() { return {}; }
 };
 
 /// Black at `opacity` over the whole screen, past the safe area: the dimmed backdrop of the

@@ -3,7 +3,6 @@
 #include <Overlay/LayoutScale.h>
 #include <Overlay/PanelCenter.h>
 
-#include <Platform/Core/DeviceProfile.h>
 #include <Platform/UI/Declarative/Hosted.h>
 #include <Platform/UI/Declarative/HostingView.h>
 #include <Platform/UI/Declarative/Stack.h>
@@ -11,23 +10,20 @@
 namespace dotwell {
 
 namespace decl = platform::ui::decl;
-using platform::ui::EdgeInsets;
 using platform::ui::Size;
 
 decl::AnyView PanelHostRoot::body() const {
   const std::optional<OverlayItem> item = center->item();
-  const auto& safe = platform::DeviceProfile::current().safeArea;
-  const EdgeInsets insets{safe.top, safe.left, safe.bottom, safe.right};
-  return decl::GeometryReader([item, insets](const decl::GeometryProxy& proxy) {
-           const Size size = proxy.size();
-           decl::AnyView content = item ? item->content.id(item->id.toString()) : decl::EmptyView();
-           return decl::ZStack({content})
-               .environment<DesignScaleKey>(scaleForScreen(size))
-               .environment<ScreenSizeKey>(size)
-               .environment<OverlayItemIdKey>(item ? std::optional(item->id) : std::nullopt)
-               .environment<OverlaySafeAreaKey>(insets);
-         })
-      .padding(insets);
+  // The hosting view lays the slot out in the safe area; backdrops and panels that ignore it
+  // reach the screen's edges themselves.
+  return decl::GeometryReader([item](const decl::GeometryProxy& proxy) {
+    const Size size = proxy.size();
+    decl::AnyView content = item ? item->content.id(item->id.toString()) : decl::EmptyView();
+    return decl::ZStack({content})
+        .environment<DesignScaleKey>(scaleForScreen(size))
+        .environment<ScreenSizeKey>(size)
+        .environment<OverlayItemIdKey>(item ? std::optional(item->id) : std::nullopt);
+  });
 }
 
 PanelHostWindow::PanelHostWindow() {

@@ -155,10 +155,11 @@ struct CoinsRewardPopupBody : decl::View<CoinsRewardPopupBody> {
                            0)
                   .frame(decl::FrameBounds{.maxWidth = decl::kInfinity})
                   .frame(std::nullopt, 332)
-                  .background(decl::ZStack({sheetShape.fill(kPopupPanelGrey), pattern.clipShape(sheetShape)}))
+                  .background(decl::ZStack({sheetShape.fill(kPopupPanelGrey), pattern.clipShape(sheetShape)})
+                                  .ignoresSafeArea(decl::Edges::only(decl::Edge::Bottom)))
                   .offset(0, up ? 0 : 360);
     }
-    return decl::ZStack({decl::AnyView(Color::black()).opacity(up ? 0.6 : 0), panel}, alignment)
+    return decl::ZStack({decl::AnyView(Color::black()).opacity(up ? 0.6 : 0).ignoresSafeArea(), panel}, alignment)
         .onAppear([weak = std::weak_ptr<CoinsRewardModel>(model.get())] {
           if (auto self = weak.lock()) self->show();
         });

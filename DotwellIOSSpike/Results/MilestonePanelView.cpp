@@ -326,7 +326,7 @@ decl::AnyView MilestonePanelView::body() const {
                    .padding(decl::Edges::only(decl::Edge::Bottom), 26 * d)
                    .frame(std::nullopt, 394 * d)
                    .frame(decl::FrameBounds{.maxWidth = tablet ? 375 * d : decl::kInfinity})
-                   .background(decl::AnyView(shape.fill(Color::whiteColor())))
+                   .background(decl::AnyView(shape.fill(Color::whiteColor())).ignoresSafeArea(decl::Edges::only(decl::Edge::Bottom)))
                    .accessibilityIdentifier("milestone.panel");
 
   std::vector<decl::AnyView> layers{

@@ -101,11 +101,16 @@ decl::AnyView ResultView::body() const {
   const auto self = *this;  // closures keep a copy; its states share the live storage
 
   std::vector<decl::AnyView> layers;
-  // 1. The probe of the view's top edge.
-  layers.push_back(decl::GeometryReader([top = contentTop](const decl::GeometryProxy& proxy) {
-                     const double y = proxy.frame(decl::CoordinateSpace::global()).minY();
-                     return decl::AnyView(Color::clear()).onAppear([top, y] { top.set(y); });
-                   }).frame(std::nullopt, 0));
+  // 1. The probe of the view's top edge, held at the top (the stack centres its layers). The
+  // first build comes before the reader is placed, so a later frame measures again.
+  layers.push_back(decl::VStack({decl::GeometryReader([top = contentTop](const decl::GeometryProxy& proxy) {
+                                   const double y = proxy.frame(decl::CoordinateSpace::global()).minY();
+                                   return decl::AnyView(Color::clear())
+                                       .onAppear([top, y] { top.set(y); })
+                                       .onChange<double>(y, [top](const double&, const double& now) { top.set(now); });
+                                 }).frame(std::nullopt, 0),
+                                 decl::Spacer()},
+                                0));
   // 2. The grey page under the scrolling lower section.
   if (!in.onboardingMode) {
     const double clearHeight = std::max(0.0, s * 60 + m.heroAreaHeight - *scrollOffset);

@@ -40,7 +40,8 @@ class BoardTouchTest : public BoardTest {
                              saves, *defaults);
     PixelBoardViewOptions options;
     options.onRendererReady = [this](const std::shared_ptr<BoardRenderer>& r) { renderer = r; };
-    host = std::make_shared<platform::ui::decl::HostingView>(platform::ui::decl::AnyView(PixelBoardView(model, options)));
+    // Full screen, as the game screen lays the board out.
+    host = std::make_shared<platform::ui::decl::HostingView>(platform::ui::decl::AnyView(PixelBoardView(model, options)).ignoresSafeArea());
     driver.install(host);
     driver.settle();
     host->updateNow();

@@ -341,7 +341,7 @@ TEST(PanelSafeAreaTest, BackdropsDimTheUnsafeEdgesToo) {
   platform::test::TestLoop loop;
   platform::ui::TestDriver driver(loop, platform::ui::TestDriver::customDevice({375, 812}, 1, {47, 0, 34, 0}));
   PanelCenter::resetShared();
-  driver.install(std::make_shared<decl::HostingView>(decl::AnyView(Color::whiteColor())));
+  driver.install(std::make_shared<decl::HostingView>(decl::AnyView(Color::whiteColor()).ignoresSafeArea()));
   PanelCenter::shared().present(
       OverlayItem::make(true, ConfirmationView("Delete?", "Delete", "Keep", ConfirmStyle::red, {})));
   driver.settle();

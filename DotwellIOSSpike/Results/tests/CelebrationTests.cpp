@@ -104,7 +104,7 @@ TEST_F(CelebrationTest, TheConfettiStartsAboveTheScreenAndLeavesNothing) {
   profile.screenHeight = 300;
   platform::DeviceProfile::setCurrent(profile);
   auto host = std::make_shared<platform::ui::decl::HostingView>(
-      platform::ui::decl::ZStack({platform::ui::Color::whiteColor(), ResultConfetti(confettiPalette())}));
+      platform::ui::decl::ZStack({platform::ui::decl::AnyView(platform::ui::Color::whiteColor()).ignoresSafeArea(), ResultConfetti(confettiPalette())}));
   driver.install(host);
   driver.settle();
   auto colouredPixels = [&] {

@@ -95,7 +95,7 @@ class MilestonePanelTest : public GameTest, protected PanelScreenHost {
   }
   void show(platform::ui::Size size = {375, 812}, double ds = 1) {
     showPanel(loop,
-              decl::AnyView(decl::ZStack({platform::ui::Color::rgb(120, 160, 200),
+              decl::AnyView(decl::ZStack({decl::AnyView(platform::ui::Color::rgb(120, 160, 200)).ignoresSafeArea(),
                                           decl::AnyView(MilestonePanelView([this] { ++closes; }, [this](const CatalogPost& p) { played.push_back(p.post_id); }))})),
               size, ds);
     driver->advance(0.5);
@@ -192,6 +192,8 @@ TEST_F(MilestonePanelTest, TheInfoOverlayOpensByItselfOnlyOnTheFirstAppearanceEv
 }
 
 TEST_F(MilestonePanelTest, PhoneAndTabletFormsAndGoldens) {
+  // The screens below keep the phone profile's insets, whichever test ran before.
+  platform::DeviceProfile::setCurrent(platform::DeviceProfile::phone());
   infoSeen();
   MilestoneStore::shared().setDailyPixelCounter(1);
   show();
@@ -212,7 +214,9 @@ TEST_F(MilestonePanelTest, PhoneAndTabletFormsAndGoldens) {
     show(form.size, form.ds);
     const auto panel = host->windowFrame(*host->findNode("milestone.panel"));
     EXPECT_NEAR(panel.width(), form.maxWidth, 1);
-    if (std::string(form.name) == "phone") EXPECT_NEAR(panel.maxY(), 812, 1) << "the phone panel sits at the bottom";
+    // The profile keeps the phone's insets (47 top, 34 bottom): the panel's content ends at the
+    // safe area's foot, its white reaches on under the home indicator (the golden shows it).
+    if (std::string(form.name) == "phone") EXPECT_NEAR(panel.maxY(), 812 - 34, 1) << "the phone panel sits at the bottom";
     else EXPECT_NEAR(panel.midY(), 683, 1) << "the tablet panel is centred";
     driver->advance(0.3);
     EXPECT_TRUE(matchesGolden(std::string("milestone_panel_") + form.name));

@@ -40,7 +40,7 @@ class ResultsGoldenTest : public GameTest {
   }
   platform::ui::Bitmap render(const ResultsScreen& screen, decl::AnyView view, double seconds) {
     host = std::make_shared<decl::HostingView>(
-        decl::AnyView(decl::ZStack({platform::ui::Color::rgb(120, 160, 200), std::move(view)})).environment<decl::DesignScaleKey>(screen.ds));
+        decl::AnyView(decl::ZStack({decl::AnyView(platform::ui::Color::rgb(120, 160, 200)).ignoresSafeArea(), std::move(view)})).environment<decl::DesignScaleKey>(screen.ds));
     driver->install(host);
     driver->settle();
     driver->advance(seconds);

@@ -117,7 +117,9 @@ class ViewModifiers {
   AnyView zIndex(double z) const;
   AnyView overlay(const AnyView& content, Alignment alignment = {}) const;
   AnyView background(const AnyView& content, Alignment alignment = {}) const;
-  AnyView ignoresSafeArea() const;
+  /// Lets the view reach into the safe-area insets along the edges its frame touches (all edges,
+  /// or the ones given); what it holds is laid out without the safe area on those edges.
+  AnyView ignoresSafeArea(Edges edges = Edges::all()) const;
   AnyView coordinateSpace(std::string name) const;
 
   // ---- Drawing ------------------------------------------------------------------------------
@@ -284,6 +286,7 @@ AnyView position(const AnyView& v, double x, double y);
 AnyView zIndex(const AnyView& v, double z);
 AnyView overlay(const AnyView& v, const AnyView& content, Alignment a);
 AnyView background(const AnyView& v, const AnyView& content, Alignment a);
+AnyView ignoresSafeArea(const AnyView& v, Edges edges);
 AnyView coordinateSpace(const AnyView& v, std::string name);
 AnyView clipShape(const AnyView& v, const AnyShape& shape);
 AnyView clipped(const AnyView& v);
@@ -350,7 +353,7 @@ template <typename S> AnyView ViewModifiers<S>::overlay(const AnyView& c, Alignm
 template <typename S> AnyView ViewModifiers<S>::background(const AnyView& c, Alignment a) const {
   return mod::background(self(), c, a);
 }
-template <typename S> AnyView ViewModifiers<S>::ignoresSafeArea() const { return self(); }
+template <typename S> AnyView ViewModifiers<S>::ignoresSafeArea(Edges e) const { return mod::ignoresSafeArea(self(), e); }
 template <typename S> AnyView ViewModifiers<S>::coordinateSpace(std::string n) const { return mod::coordinateSpace(self(), std::move(n)); }
 template <typename S> AnyView ViewModifiers<S>::clipShape(const AnyShape& s) const { return mod::clipShape(self(), s); }
 template <typename S> AnyView ViewModifiers<S>::clipped() const { return mod::clipped(self()); }

@@ -153,19 +153,27 @@ void HostingView::updateNow() {
 void HostingView::layoutTree() {
   if (!root_) return;
   const Size size = bounds().size;
+  const EdgeInsets insets = safeAreaInsets();
+  const Rect safe = Rect{{0, 0}, size}.inset(insets);
+  const Rect safeArea{safe.origin, {std::max(0.0, safe.width()), std::max(0.0, safe.height())}};
   // Lazy containers measure what they build while placing; a few passes settle them (the
   // rows in range follow the lengths just measured), with a bound so nothing can loop.
   constexpr int kMaxPasses = 4;
   for (int i = 0; i < kMaxPasses; ++i) {
     layoutAgain_ = false;
     ++layoutPass_;
-    const Size s = root_->sizeThatFits(ProposedSize::of(size));
-    root_->place(Rect{alignedOrigin(Rect{{0, 0}, size}, s, Alignment::center()), s});
+    layoutSafe_ = safeArea;
+    const Size s = root_->sizeThatFits(ProposedSize::of(safeArea.size));
+    root_->place(Rect{alignedOrigin(safeArea, s, Alignment::center()), s});
     if (!layoutAgain_) break;
   }
   layoutAgain_ = false;
+  layoutSafe_ = safeArea;
   lastLaidOut_ = size;
+  lastInsets_ = insets;
 }
+
+void HostingView::safeAreaInsetsDidChange() { setNeedsLayout(); }
 
 void HostingView::notifyAfterLayout() {
   if (!root_) return;
@@ -186,7 +194,7 @@ void HostingView::layoutSubviews() {
   ui::View::layoutSubviews();
   if (scheduled_) {
     updateNow();
-  } else if (bounds().size != lastLaidOut_) {
+  } else if (bounds().size != lastLaidOut_ || safeAreaInsets() != lastInsets_) {
     layoutTree();
     notifyAfterLayout();
     auto actions = std::exchange(afterUpdate_, {});

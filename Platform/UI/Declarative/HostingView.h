@@ -117,6 +117,19 @@ class HostingView : public ui::View, public Responder {
   /// The coordinate space named `name` among `node`'s ancestors: its frame in layout space.
   std::optional<Rect> namedSpace(const Node& node, std::string_view name) const;
 
+  // ---- Safe area ---------------------------------------------------------------------------
+  // The root is proposed and given the safe area (this view's bounds less the insets it has
+  // where it lies in its window). While placing, the hosting view carries the safe rectangle in
+  // force for the subtree being placed: a view that ignores the safe area extends its frame to
+  // the bounds along the edges it touches and places its subtree with those edges unsafe no
+  // more.
+  /// The safe rectangle in force where the tree is being placed (layout space).
+  const Rect& layoutSafeRect() const { return layoutSafe_; }
+  void setLayoutSafeRect(const Rect& safe) { layoutSafe_ = safe; }
+  /// The whole of this view in layout space: how far a view may extend into the insets.
+  Rect layoutFullRect() const { return Rect{{0, 0}, bounds().size}; }
+  void safeAreaInsetsDidChange() override;
+
  private:
   void scheduleUpdate();
   void takeTransaction();
@@ -151,6 +164,8 @@ class HostingView : public ui::View, public Responder {
   // Follows the application lifecycle into the root environment's scene phase.
   AnyCancellable scenePhase_;
   Size lastLaidOut_{-1, -1};
+  EdgeInsets lastInsets_;
+  Rect layoutSafe_;
   bool layoutAgain_ = false;
   bool reusesDrawing_ = true;
   DrawReuseCounts drawReuse_;

@@ -35,7 +35,7 @@ const std::shared_ptr<const ViewModel>& emptyModel() {
 
 AnyView::AnyView() : model_(emptyModel()) {}
 AnyView::AnyView(std::shared_ptr<const ViewModel> model) : model_(model ? std::move(model) : emptyModel()) {}
-AnyView::AnyView(const Color& color) : AnyView(makeShapeView(Rectangle(), ShapeStyleSpec{ShapeFill(color), {}, false, false})) {}
+AnyView::AnyView(const Color& color) : AnyView(makeColourView(color)) {}
 
 AnyView AnyView::withExplicitId(std::string id) const {
   AnyView v = *this;
@@ -80,6 +80,36 @@ struct ScaleTag {};
 struct RotationTag {};
 
 Size sub(Size s, double w, double h) { return {std::max(0.0, s.width - w), std::max(0.0, s.height - h)}; }
+
+// ---- Safe area -----------------------------------------------------------------------------------
+
+/// `f` grown by the safe area's inset along each of `edges` where it reaches the safe rectangle's
+/// edge (a view placed short of that edge gets nothing there). Growing by the inset rather than to
+/// the bounds keeps a view of the whole screen's size, centred in the safe area, on the screen.
+Rect extendIntoSafeArea(const Rect& f, const Rect& safe, const Rect& full, Edges edges) {
+  constexpr double kTouch = 1e-3;
+  double x0 = f.minX(), y0 = f.minY(), x1 = f.maxX(), y1 = f.maxY();
+  if (edges.top && y0 <= safe.minY() + kTouch) y0 -= std::max(0.0, safe.minY() - full.minY());
+  if (edges.leading && x0 <= safe.minX() + kTouch) x0 -= std::max(0.0, safe.minX() - full.minX());
+  if (edges.bottom && y1 >= safe.maxY() - kTouch) y1 += std::max(0.0, full.maxY() - safe.maxY());
+  if (edges.trailing && x1 >= safe.maxX() - kTouch) x1 += std::max(0.0, full.maxX() - safe.maxX());
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+/// Places `child` in `f` extended into the safe area along `edges`, its subtree with those edges
+/// of the safe rectangle moved out to the full rectangle; returns the extended frame.
+Rect placeIgnoringSafeArea(Node& child, const Rect& f, Edges edges) {
+  HostingView& host = child.host();
+  const Rect safe = host.layoutSafeRect();
+  const Rect full = host.layoutFullRect();
+  const Rect out = extendIntoSafeArea(f, safe, full, edges);
+  Rect inner = extendIntoSafeArea(safe, safe, full, edges);
+  host.setLayoutSafeRect(inner);
+  const Size cs = child.sizeThatFits(ProposedSize::of(out.size));
+  child.place(Rect{alignedOrigin(out, cs, Alignment::center()), cs});
+  host.setLayoutSafeRect(safe);
+  return out;
+}
 
 // ---- Layout --------------------------------------------------------------------------------------
 
@@ -280,6 +310,10 @@ class DecorationModel : public ViewModel {
     node.setFrame(f);
     node.child(mainIndex())->place(f);
     Node* d = node.child(1 - mainIndex());
+    if (role_ != Role::Mask && d->model().fillsSafeArea()) {
+      placeIgnoringSafeArea(*d, f, Edges::all());
+      return;
+    }
     const Size ds = d->sizeThatFits(ProposedSize::of(f.size));
     d->place(Rect{alignedOrigin(f, ds, a_), ds});
   }
@@ -313,6 +347,15 @@ class DecorationModel : public ViewModel {
   AnyView main_, decoration_;
   Alignment a_;
   Role role_;
+};
+
+class IgnoresSafeAreaModel final : public Wrapper<IgnoresSafeAreaModel> {
+ public:
+  IgnoresSafeAreaModel(AnyView c, Edges e) : Wrapper(std::move(c)), edges_(e) {}
+  void place(Node& node, const Rect& f) const override { node.setFrame(placeIgnoringSafeArea(*node.child(), f, edges_)); }
+
+ private:
+  Edges edges_;
 };
 
 class CoordinateSpaceModel final : public Wrapper<CoordinateSpaceModel> {
@@ -738,6 +781,7 @@ AnyView background(const AnyView& v, const AnyView& content, Alignment a) {
 AnyView mask(const AnyView& v, const AnyView& m, Alignment a) {
   return wrap<DecorationModel>(v, m, a, DecorationModel::Role::Mask);
 }
+AnyView ignoresSafeArea(const AnyView& v, Edges edges) { return wrap<IgnoresSafeAreaModel>(v, edges); }
 AnyView coordinateSpace(const AnyView& v, std::string name) { return wrap<CoordinateSpaceModel>(v, std::move(name)); }
 AnyView clipShape(const AnyView& v, const AnyShape& shape) { return wrap<ClipShapeModel>(v, shape); }
 AnyView clipped(const AnyView& v) { return clipShape(v, Rectangle()); }

@@ -145,8 +145,10 @@ struct ShapeData : NodeData {
 
 class ShapeViewModel final : public ViewModel {
  public:
-  ShapeViewModel(AnyShape shape, ShapeStyleSpec style) : shape_(std::move(shape)), style_(std::move(style)) {}
+  ShapeViewModel(AnyShape shape, ShapeStyleSpec style, bool colour = false)
+      : shape_(std::move(shape)), style_(std::move(style)), colour_(colour) {}
   std::type_index type() const override { return typeid(ShapeViewModel); }
+  bool fillsSafeArea() const override { return colour_; }
 
   std::vector<double> animatable() const {
     auto v = shape_.animatableData();
@@ -211,12 +213,17 @@ class ShapeViewModel final : public ViewModel {
  private:
   AnyShape shape_;
   ShapeStyleSpec style_;
+  bool colour_;
 };
 
 }  // namespace
 
 AnyView makeShapeView(const AnyShape& shape, ShapeStyleSpec style) {
   return AnyView(std::make_shared<ShapeViewModel>(shape, std::move(style)));
+}
+
+AnyView makeColourView(const Color& colour) {
+  return AnyView(std::make_shared<ShapeViewModel>(AnyShape(Rectangle()), ShapeStyleSpec{ShapeFill(colour), {}, false, false}, true));
 }
 
 }  // namespace platform::ui::decl

@@ -116,6 +116,9 @@ struct ShapeStyleSpec {
 };
 
 AnyView makeShapeView(const AnyShape& shape, ShapeStyleSpec style);
+/// A colour as a view: a filled rectangle that, as a background or overlay, reaches into the
+/// safe area along the edges its view touches.
+AnyView makeColourView(const Color& colour);
 /// The part of `path` from `from` to `to` (fractions of its length, 0 … 1).
 Path trimmedPath(const Path& path, double from, double to);
 

@@ -124,6 +124,13 @@ class StackModel final : public ViewModel {
   int align_;  // 0 leading/top, 1 centre, 2 trailing/bottom
 };
 
+/// The proposal a stack last answered, and its answer: placing in a frame of that size, the
+/// children are proposed what the stack was proposed, not the stack's final size.
+struct OverlayStackData : NodeData {
+  std::optional<ProposedSize> proposal;
+  Size answer;
+};
+
 /// Children on top of each other, each aligned in the union of their sizes.
 class OverlayStackModel : public ViewModel {
  public:
@@ -140,12 +147,21 @@ class OverlayStackModel : public ViewModel {
       const Size s = k->sizeThatFits(p);
       out = {std::max(out.width, s.width), std::max(out.height, s.height)};
     }
+    auto& d = node.data<OverlayStackData>();
+    d.proposal = p;
+    d.answer = out;
     return out;
   }
   void place(Node& node, const Rect& f) const override {
     node.setFrame(f);
+    // A flexible child gets what the stack was offered even where a larger sibling made the
+    // stack itself larger. Where the stack was asked for its ideal size, the children fill the
+    // size it took.
+    const auto& d = node.data<OverlayStackData>();
+    ProposedSize p = ProposedSize::of(f.size);
+    if (d.proposal && d.answer == f.size) p = {d.proposal->width.value_or(f.width()), d.proposal->height.value_or(f.height())};
     for (Node* k : node.layoutChildren()) {
-      const Size s = k->sizeThatFits(ProposedSize::of(f.size));
+      const Size s = k->sizeThatFits(p);
       k->place(Rect{alignedOrigin(f, s, a_), s});
     }
   }

@@ -63,6 +63,9 @@ class ViewModel {
   /// (a retained view, a canvas drawn by a closure): no drawing of a subtree holding such a node
   /// is kept.
   virtual bool drawsLive() const { return false; }
+  /// Whether, as a background or overlay, the view reaches into the safe area along the edges
+  /// its view touches (a plain colour does; other views keep to their view's frame).
+  virtual bool fillsSafeArea() const { return false; }
 };
 
 class DynamicProperty {

@@ -56,6 +56,10 @@ const LayoutCase kCases[] = {
     {"LeastFlexibleChildIsSizedFirst",
      [] { return HStack({target(box()), box().frame(50, std::nullopt)}, 10).frame(std::nullopt, 100); },
      Rect(0, 100, 140, 100)},
+    // The wide sibling makes the stack 300 wide; the colour is still offered the 200 the stack was.
+    {"ZStackOffersAFlexibleChildWhatTheStackWasOffered",
+     [] { return ZStack({box().frame(300, 50), target(box())}).frame(200, 100); },
+     Rect(0, 100, 200, 100)},
     {"ZStackTopLeading",
      [] { return ZStack({box().frame(100, 100), target(box().frame(10, 10))}, Alignment::topLeading()); },
      Rect(50, 100, 10, 10)},
