@@ -413,6 +413,17 @@ class SurfacePool {
   std::size_t bytes_ = 0;
 };
 
+// `use` with an ARGB32 surface holding a copy of `pixels`, taken from the pool and given back
+// after: for bitmaps drawn once (a GPU view's frame, a mask, a blurred offscreen), whose
+// surface would otherwise be a new allocation the size of the bitmap each time.
+void withSurfaceOf(const Bitmap& pixels, const std::function<void(cairo_surface_t*)>& use) {
+  SurfacePool& pool = SurfacePool::forThisThread();
+  cairo_surface_t* s = pool.take(pixels.width(), pixels.height());
+  detail::copyToCairoSurface(pixels, s);  // every pixel: nothing of the surface's last use is left
+  use(s);
+  pool.give(s);
+}
+
 // The user-space bounds of what a popped transparency layer holds: the box of its pixels that
 // are not fully transparent. A shadowed layer is pushed at the size of the clip (the whole canvas,
 // often) while it holds one small view; its shadow and its composite need only this box, and
@@ -433,6 +444,11 @@ std::optional<Rect> layerInkBounds(cairo_t* cr, cairo_pattern_t* group) {
   int x0 = w, y0 = h, x1 = -1, y1 = -1;
   for (int y = 0; y < h; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    // Most rows of a layer around one small view are empty: a branch-free pass over the row
+    // (which the compiler vectorises) finds those without a search pixel by pixel.
+    std::uint32_t any = 0;
+    for (int x = 0; x < w; ++x) any |= row[x];
+    if ((any >> 24) == 0) continue;
     int first = -1, last = -1;
     for (int x = 0; x < w; ++x) {
       if (row[x] >> 24) {
@@ -791,31 +807,31 @@ void Canvas::clipToMask(const Bitmap& maskPixels, const Rect& inRect) {
   Impl& d = *impl_;
   cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, d.pixelWidth(), d.pixelHeight());
   if (!maskPixels.isEmpty() && inRect.width() > 0 && inRect.height() > 0) {
-    cairo_surface_t* source = detail::makeCairoSurface(maskPixels);
-    cairo_t* mc = cairo_create(mask);
-    cairo_matrix_t ctm;
-    cairo_get_matrix(d.cr, &ctm);
-    cairo_set_matrix(mc, &ctm);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
-    cairo_matrix_t m;
-    cairo_matrix_init_scale(&m, maskPixels.width() / inRect.width(), maskPixels.height() / inRect.height());
-    cairo_matrix_translate(&m, -inRect.x(), -inRect.y());
-    cairo_pattern_set_matrix(pattern, &m);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
-    cairo_rectangle(mc, inRect.x(), inRect.y(), inRect.width(), inRect.height());
-    cairo_set_source(mc, pattern);
-    cairo_fill(mc);
-    cairo_pattern_destroy(pattern);
-    if (d.state.mask) {
-      // Nested masks multiply.
-      cairo_identity_matrix(mc);
-      cairo_set_operator(mc, CAIRO_OPERATOR_DEST_IN);
-      cairo_set_source_surface(mc, d.state.mask.get(), 0, 0);
-      cairo_paint(mc);
-    }
-    cairo_destroy(mc);
-    cairo_surface_destroy(source);
+    withSurfaceOf(maskPixels, [&](cairo_surface_t* source) {
+      cairo_t* mc = cairo_create(mask);
+      cairo_matrix_t ctm;
+      cairo_get_matrix(d.cr, &ctm);
+      cairo_set_matrix(mc, &ctm);
+      cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
+      cairo_matrix_t m;
+      cairo_matrix_init_scale(&m, maskPixels.width() / inRect.width(), maskPixels.height() / inRect.height());
+      cairo_matrix_translate(&m, -inRect.x(), -inRect.y());
+      cairo_pattern_set_matrix(pattern, &m);
+      cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+      cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+      cairo_rectangle(mc, inRect.x(), inRect.y(), inRect.width(), inRect.height());
+      cairo_set_source(mc, pattern);
+      cairo_fill(mc);
+      cairo_pattern_destroy(pattern);
+      if (d.state.mask) {
+        // Nested masks multiply.
+        cairo_identity_matrix(mc);
+        cairo_set_operator(mc, CAIRO_OPERATOR_DEST_IN);
+        cairo_set_source_surface(mc, d.state.mask.get(), 0, 0);
+        cairo_paint(mc);
+      }
+      cairo_destroy(mc);
+    });
   }
   cairo_surface_flush(mask);
   d.state.mask = adopt(mask);
@@ -1041,8 +1057,9 @@ void Canvas::drawImageNineSlice(const Image& image, const Rect& rect, const Edge
 
 void Canvas::drawBitmap(const Bitmap& pixels, const Rect& rect, Interpolation interpolation) {
   if (pixels.isEmpty()) return;
-  SurfacePtr s = adopt(detail::makeCairoSurface(pixels));
-  impl_->drawSurface(s.get(), pixels.width(), pixels.height(), rect, std::nullopt, interpolation, std::nullopt);
+  withSurfaceOf(pixels, [&](cairo_surface_t* s) {
+    impl_->drawSurface(s, pixels.width(), pixels.height(), rect, std::nullopt, interpolation, std::nullopt);
+  });
 }
 
 void Canvas::drawText(const TextLayout& layout, Point origin) {

@@ -106,13 +106,16 @@ TEST(GraphicsFrameBuffer, AReusedSurfaceNeverShowsTheLastCanvassPixels) {
       {"cleared to nothing", [](Canvas& c) { c.clear(Color::clear()); c.fillRect({6, 6, 2, 2}, Color::rgb(28, 176, 246)); },
        {0, 0, 0, 0}, blue},
       {"handed to Cairo", [](Canvas& c) { c.nativeContext(); }, before, {0, 0, 0, 0}},
+      {"given a transparent bitmap", [](Canvas& c) { c.drawBitmap(Bitmap(8, 8), {0, 0, 8, 8}); }, before, {0, 0, 0, 0}},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     {
-      Bitmap earlier(8, 8);
-      Canvas c(earlier, 1);
+      // Two at once, so that both the later canvas and a bitmap it draws find a red surface.
+      Bitmap earlier(8, 8), other(8, 8);
+      Canvas c(earlier, 1), d(other, 1);
       c.clear(Color::rgb(252, 72, 72));
+      d.clear(Color::rgb(252, 72, 72));
       c.flush();
       ASSERT_EQ(earlier.pixel(0, 0), red);
     }
