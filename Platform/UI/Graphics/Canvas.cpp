@@ -406,9 +406,10 @@ class SurfacePool {
            static_cast<std::size_t>(std::max(0, cairo_image_surface_get_height(s)));
   }
 
-  // Two screens of a large phone at 3x and the small offscreens beside them.
+  // One screen of a large phone at 3x (a GPU view's frame) and the small offscreens beside it;
+  // kept per drawing thread for the thread's life, so no more than that.
   static constexpr std::size_t kMaxSurfaces = 6;
-  static constexpr std::size_t kMaxBytes = 32u << 20;
+  static constexpr std::size_t kMaxBytes = 16u << 20;
   std::list<cairo_surface_t*> kept_;
   std::size_t bytes_ = 0;
 };
