@@ -6,6 +6,8 @@
 //   against a scanline flood fill that only collects the same connected region;
 // - decoding a 256 × 256 drawing from JSON text (strict types, every cell checked) against a bare
 //   nlohmann parse of the same text into a JSON value.
+#include "BenchBoards.h"
+
 #include <BoardModel/BoardModel.h>
 #include <BoardModel/DrawingRaw.h>
 
@@ -68,7 +70,7 @@ DrawingRaw comb() {
 }
 
 platform::UserDefaults& benchDefaults() {
-  static platform::UserDefaults defaults("bench.board", std::filesystem::temp_directory_path() / "dotwell-board-bench");
+  static platform::UserDefaults defaults("bench.board", dotwell::bench::scratchFolder() / "board");
   return defaults;
 }
 

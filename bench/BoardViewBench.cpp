@@ -44,7 +44,7 @@ platform::gpu::Device& gpuDevice() {
 }
 
 platform::UserDefaults& viewBenchDefaults() {
-  static platform::UserDefaults defaults("bench.board-view", std::filesystem::temp_directory_path() / "dotwell-board-view-bench");
+  static platform::UserDefaults defaults("bench.board-view", dotwell::bench::scratchFolder() / "board-view");
   return defaults;
 }
 

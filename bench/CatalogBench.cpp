@@ -1,8 +1,8 @@
 // A frame of the catalog grid with its live GPU previews, beside its peer in the same run:
 // - the catalog screen (carousel, pills, 20 drawing tiles with live previews on a 390 x 844 phone
-//   at scale 3), the virtual clock stepped one 60 Hz frame and the tree drawn into a frame-sized
-//   bitmap, against a bare redraw of the same tile pictures (nearest-neighbour, at the grid's
-//   rects) onto a cleared bitmap of that size; target within 1.5x.
+//   at scale 3), the virtual clock stepped one 60 Hz frame and the tree drawn into a frame buffer
+//   as the hosts keep it, against a bare redraw of the same tile pictures (nearest-neighbour, at
+//   the grid's rects) onto a cleared frame buffer of that size; target within 1.5x.
 #include <Catalog/CatalogModel.h>
 #include <Catalog/CatalogPostHelpers.h>
 #include <Catalog/CatalogView.h>
@@ -12,6 +12,7 @@
 #include <Platform/TestSupport/TestLoop.h>
 #include <Platform/UI/Declarative/HostingView.h>
 #include <Platform/UI/Graphics/Canvas.h>
+#include <Platform/UI/Graphics/FrameBuffer.h>
 #include <Platform/UI/Hosts/TestDriver.h>
 
 #include <benchmark/benchmark.h>
@@ -49,7 +50,7 @@ void BM_CatalogGridFrame_LivePreviews(benchmark::State& state) {
   driver.install(host);
   driver.settle();
   driver.advance(1.0);
-  platform::ui::Bitmap target(1170, 2532);
+  platform::ui::FrameBuffer target(1170, 2532);
   for (auto _ : state) {
     driver.advance(1.0 / 60);
     platform::ui::Canvas canvas(target, 3);
@@ -70,7 +71,7 @@ void BM_CatalogGridFrame_BitmapPeer(benchmark::State& state) {
   // The grid's two columns of 172 x 168 with 7 between, rows 12 apart, below the floating block.
   const double left = (390 - (2 * 172 + 7)) / 2.0;
   const double top = 212;
-  platform::ui::Bitmap target(1170, 2532);
+  platform::ui::FrameBuffer target(1170, 2532);
   for (auto _ : state) {
     platform::ui::Canvas canvas(target, 3);
     canvas.clear(platform::ui::Color::whiteColor());

@@ -1,5 +1,5 @@
 // One frame of the whole game screen (the board through its renderer, the HUD and the palette,
-// composited by the headless host at 1170 x 2532) against the bare board frame of
+// composited by the headless host into its frame buffer at 1170 x 2532, as a window shows it) against the bare board frame of
 // BoardGPUBench.cpp (BM_BoardFrame_Renderer, built into this program so both run together) on
 // the same 200 x 200 board, zoom and view size. Targets: the screen frame within 1.5x the bare
 // board frame; a frame after one painted cell (the board's cells uploaded again, the palette and
@@ -91,7 +91,7 @@ GameBenchScreen makeGameBenchScreen() {
 void gameBenchFrame(GameBenchScreen& screen) {
   screen.renderer->requestRedraw();
   screen.surface->gpuView()->draw();
-  screen.host->renderFrame();
+  screen.host->drawFrame();
   platform::gpu::Device::shared().waitUntilIdle();
   platform::RunLoop::main().runUntilIdle();
 }

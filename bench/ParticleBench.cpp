@@ -14,6 +14,7 @@
 #include <Platform/GPU/Device.h>
 #include <Platform/TestSupport/TestLoop.h>
 #include <Platform/UI/Graphics/Canvas.h>
+#include <Platform/UI/Graphics/FrameBuffer.h>
 #include <Platform/UI/Hosts/TestDriver.h>
 #include <Platform/UI/Views/EmitterLayer.h>
 #include <Platform/UI/Views/Renderer.h>
@@ -87,13 +88,16 @@ void BM_Particles_RetainedLayersOverBoard(benchmark::State& state) {
     state.SkipWithError("the scene does not hold 1000 bursts");
     return;
   }
-  platform::ui::Bitmap frame(kParticleWidth, kParticleHeight);
+  // The frame as the hosts keep it, the board's picture in the same layout.
+  platform::ui::FrameBuffer frame(kParticleWidth, kParticleHeight);
+  platform::ui::FrameBuffer background;
+  background.assign(scene.background);
   // The particle layers only (the emitters and the bursts), drawn as the board view draws its
   // sublayers; the board's own GPU picture is the background both sides start from.
   std::vector<std::shared_ptr<platform::ui::Layer>> layers(scene.view->layer().sublayers().begin(),
                                                            scene.view->layer().sublayers().end());
   for (auto _ : state) {
-    std::memcpy(frame.data(), scene.background.data(), frame.stride() * static_cast<std::size_t>(frame.height()));
+    std::memcpy(frame.data(), background.data(), frame.stride() * static_cast<std::size_t>(frame.height()));
     platform::ui::Canvas canvas(frame, kParticleScale);
     for (const auto& layer : layers) platform::ui::renderLayer(*layer, canvas);
     canvas.flush();

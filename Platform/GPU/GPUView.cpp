@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <utility>
+#include <vector>
 
 namespace platform::gpu {
 
@@ -150,15 +152,27 @@ std::shared_ptr<const ui::Bitmap> GPUView::currentFrame() {
     count = frames_->count;
   }
   if (!front || count == frameOfBitmap_) return frame_;
+  // The last frame's pixels are read into again unless someone still holds them (a frame each
+  // display would otherwise cost a new screen-sized buffer, zeroed and faulted in).
+  frame_.reset();
+  if (!frameStorage_ || frameStorage_.use_count() != 1 || frameStorage_->width() != front->width() ||
+      frameStorage_->height() != front->height())
+    frameStorage_ = std::make_shared<ui::Bitmap>(front->width(), front->height());
+  ui::Bitmap& bitmap = *frameStorage_;
+  const std::size_t rowBytes = bitmap.stride();
+  front->readBytes({0, 0, front->width(), front->height()},
+                   std::span<std::uint8_t>(bitmap.data(), rowBytes * static_cast<std::size_t>(bitmap.height())));
   // GL's row 0 is the bottom of the picture; a bitmap starts at the top. The render target's
   // colour counts as premultiplied, as a composited layer's does.
-  const auto texels = front->readBytes();
-  auto bitmap = std::make_shared<ui::Bitmap>(front->width(), front->height());
-  const std::size_t rowBytes = bitmap->stride();
-  for (int y = 0; y < front->height(); ++y)
-    std::memcpy(bitmap->data() + rowBytes * static_cast<std::size_t>(y),
-                texels.data() + rowBytes * static_cast<std::size_t>(front->height() - 1 - y), rowBytes);
-  frame_ = std::move(bitmap);
+  std::vector<std::uint8_t> row(rowBytes);
+  for (int top = 0, bottom = bitmap.height() - 1; top < bottom; ++top, --bottom) {
+    std::uint8_t* a = bitmap.data() + rowBytes * static_cast<std::size_t>(top);
+    std::uint8_t* b = bitmap.data() + rowBytes * static_cast<std::size_t>(bottom);
+    std::memcpy(row.data(), a, rowBytes);
+    std::memcpy(a, b, rowBytes);
+    std::memcpy(b, row.data(), rowBytes);
+  }
+  frame_ = frameStorage_;
   frameOfBitmap_ = count;
   return frame_;
 }

@@ -102,6 +102,8 @@ class GPUView : public ui::GPUContentSource, public std::enable_shared_from_this
   bool drawing_ = false;
   std::weak_ptr<ui::GPUContentView> contentView_;
   std::shared_ptr<const ui::Bitmap> frame_;
+  // frame_'s pixels, read into again when nobody but the view holds them.
+  std::shared_ptr<ui::Bitmap> frameStorage_;
   std::uint64_t frameOfBitmap_ = 0;
 };
 

@@ -55,11 +55,18 @@ void Texture::replace(const Region& region, const void* bytes, std::size_t bytes
 std::vector<std::uint8_t> Texture::readBytes(const Region& region) const {
   check(region);
   std::vector<std::uint8_t> out(static_cast<std::size_t>(region.width) * static_cast<std::size_t>(region.height) * 4);
+  readBytes(region, out);
+  return out;
+}
+
+void Texture::readBytes(const Region& region, std::span<std::uint8_t> out) const {
+  check(region);
+  if (out.size() != static_cast<std::size_t>(region.width) * static_cast<std::size_t>(region.height) * 4)
+    throw std::invalid_argument("Texture::readBytes: the buffer is not the region's size");
   core_->sync([&] {
     glBindFramebuffer(GL_FRAMEBUFFER, core_->framebufferFor(name_));
     glReadPixels(region.x, region.y, region.width, region.height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
   });
-  return out;
 }
 
 }  // namespace platform::gpu

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace platform::gpu {
@@ -49,6 +50,8 @@ class Texture {
   /// The texels of `region`, rows tight (width × 4 bytes), row 0 first; waits for the GPU.
   std::vector<std::uint8_t> readBytes(const Region& region) const;
   std::vector<std::uint8_t> readBytes() const { return readBytes({0, 0, width_, height_}); }
+  /// The same bytes written into `out`, which holds exactly region.width × region.height × 4.
+  void readBytes(const Region& region, std::span<std::uint8_t> out) const;
 
   /// The GL texture name (GPU thread use only).
   unsigned glName() const { return name_; }

@@ -152,6 +152,32 @@ TEST_F(GPUViewTest, PresentedFramesReadBackTopRowFirst) {
   EXPECT_EQ(frame->pixel(7, 3), (ui::Bitmap::RGBA{255, 0, 0, 255}));
 }
 
+// Each new frame is read into the last frame's pixels unless someone still holds that frame.
+TEST_F(GPUViewTest, AFrameStillHeldKeepsItsPictureAndOneLetGoIsReadIntoAgain) {
+  view->draw();
+  const auto red = view->currentFrame();
+  ASSERT_TRUE(red);
+
+  const auto greenDelegate = std::make_shared<SolidDelegate>(std::array<float, 4>{0, 1, 0, 1});
+  view->setDelegate(greenDelegate);
+  view->draw();
+  auto green = view->currentFrame();
+  ASSERT_TRUE(green);
+  EXPECT_NE(green, red);
+  EXPECT_EQ(red->pixel(3, 2), (ui::Bitmap::RGBA{255, 0, 0, 255}));
+  EXPECT_EQ(green->pixel(3, 2), (ui::Bitmap::RGBA{0, 255, 0, 255}));
+
+  const ui::Bitmap* storage = green.get();
+  green.reset();
+  const auto blueDelegate = std::make_shared<SolidDelegate>(std::array<float, 4>{0, 0, 1, 1});
+  view->setDelegate(blueDelegate);
+  view->draw();
+  const auto blue = view->currentFrame();
+  EXPECT_EQ(blue.get(), storage);
+  EXPECT_EQ(blue->pixel(7, 3), (ui::Bitmap::RGBA{0, 0, 255, 255}));
+  EXPECT_EQ(red->pixel(3, 2), (ui::Bitmap::RGBA{255, 0, 0, 255}));
+}
+
 TEST_F(GPUViewTest, AContentViewComposesTheGPUFrameAtItsPlaceInTheTree) {
   // 40 × 30 points at 2x; the GPU view fills a 10 × 5 point content view at (20, 10), drawn at
   // 20 × 10 pixels.

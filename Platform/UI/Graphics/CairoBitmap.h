@@ -17,5 +17,9 @@ void copyFromCairoSurface(cairo_surface_t* surface, Bitmap& bitmap);
 void copyToCairoSurface(const Bitmap& bitmap, cairo_surface_t* surface);
 /// Any image surface (ARGB32, RGB24, A8 …) as a new Bitmap, nullopt when it cannot be read.
 std::optional<Bitmap> bitmapFromCairoSurface(cairo_surface_t* surface);
+/// PNG bytes of an image surface (straight alpha on disk). Throws std::runtime_error on failure.
+std::vector<std::uint8_t> encodeSurfacePNG(cairo_surface_t* surface);
+/// The straight-alpha colour of one premultiplied ARGB32 pixel word.
+Bitmap::RGBA straightFromWord(std::uint32_t word);
 
 }  // namespace platform::ui::detail

@@ -1,11 +1,14 @@
 // The canvas over Cairo.
 //
-// Cairo draws into an ARGB32 surface of its own (Cairo's native-endian pixel words); the target
-// bitmap (R, G, B, A bytes) is copied in before the first draw and copied back by flush() and by
-// the destructor when something was drawn since the last copy (a frame cleared first is never
-// copied in: the clear replaces every pixel). The base transform maps points to pixels (a
-// scale), so "device space" below means pixels. Images are converted to Cairo's pixel words once
-// and kept per thread across canvases (see ImageSurfaceCache).
+// A FrameBuffer already holds Cairo's pixel words (ARGB32): the canvas draws straight into it and
+// nothing is copied. A bitmap target (R, G, B, A bytes) is drawn through an ARGB32 surface of
+// the canvas's own, taken from a per-thread pool of surfaces of earlier canvases (a new surface
+// costs a memset and page faults the size of the frame); the bitmap is copied in before the
+// first draw and copied back by flush() and by the destructor when something was drawn since the
+// last copy (a frame cleared first is never copied in: the clear replaces every pixel, so the
+// pooled surface's old picture is never seen either). The base transform maps points to pixels
+// (a scale), so "device space" below means pixels. Images are converted to Cairo's pixel words
+// once and kept per thread across canvases (see ImageSurfaceCache).
 //
 // Cairo has no shadows and no mask clips, so each draw goes through Impl::draw:
 //   - a shadow renders the draw's alpha alone into an A8 scratch surface (only the part that can
@@ -18,6 +21,7 @@
 #include <Platform/UI/Graphics/Canvas.h>
 
 #include <Platform/UI/Graphics/CairoBitmap.h>
+#include <Platform/UI/Graphics/FrameBuffer.h>
 #include <Platform/UI/Graphics/TextDrawing.h>
 
 #include <cairo.h>
@@ -352,6 +356,75 @@ class ImageSurfaceCache {
   std::size_t bytes_ = 0;
 };
 
+// ARGB32 surfaces of bitmap canvases gone, kept for the next canvas of the same size on this
+// thread: a screen-sized canvas made each frame would otherwise pay a screen of memset and page
+// faults for a surface the copy-in or the first clear overwrites anyway. Only surfaces nobody
+// else refers to come back; a few, bounded by bytes.
+class SurfacePool {
+ public:
+  static SurfacePool& forThisThread() {
+    thread_local SurfacePool pool;
+    return pool;
+  }
+
+  // An ARGB32 surface of that size whose pixels are undefined (the caller overwrites them all).
+  cairo_surface_t* take(int width, int height) {
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+      if (cairo_image_surface_get_width(*it) == width && cairo_image_surface_get_height(*it) == height) {
+        cairo_surface_t* s = *it;
+        bytes_ -= bytesOf(s);
+        kept_.erase(it);
+        return s;
+      }
+    }
+    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  }
+
+  void give(cairo_surface_t* s) {
+    const std::size_t bytes = bytesOf(s);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS || cairo_surface_get_reference_count(s) != 1 || bytes == 0 ||
+        bytes > kMaxBytes) {
+      cairo_surface_destroy(s);
+      return;
+    }
+    kept_.push_front(s);
+    bytes_ += bytes;
+    while (kept_.size() > kMaxSurfaces || bytes_ > kMaxBytes) {
+      bytes_ -= bytesOf(kept_.back());
+      cairo_surface_destroy(kept_.back());
+      kept_.pop_back();
+    }
+  }
+
+  ~SurfacePool() {
+    for (cairo_surface_t* s : kept_) cairo_surface_destroy(s);
+  }
+
+ private:
+  static std::size_t bytesOf(cairo_surface_t* s) {
+    return static_cast<std::size_t>(std::max(0, cairo_image_surface_get_stride(s))) *
+           static_cast<std::size_t>(std::max(0, cairo_image_surface_get_height(s)));
+  }
+
+  // One screen of a large phone at 3x (a GPU view's frame) and the small offscreens beside it;
+  // kept per drawing thread for the thread's life, so no more than that.
+  static constexpr std::size_t kMaxSurfaces = 6;
+  static constexpr std::size_t kMaxBytes = 16u << 20;
+  std::list<cairo_surface_t*> kept_;
+  std::size_t bytes_ = 0;
+};
+
+// `use` with an ARGB32 surface holding a copy of `pixels`, taken from the pool and given back
+// after: for bitmaps drawn once (a GPU view's frame, a mask, a blurred offscreen), whose
+// surface would otherwise be a new allocation the size of the bitmap each time.
+void withSurfaceOf(const Bitmap& pixels, const std::function<void(cairo_surface_t*)>& use) {
+  SurfacePool& pool = SurfacePool::forThisThread();
+  cairo_surface_t* s = pool.take(pixels.width(), pixels.height());
+  detail::copyToCairoSurface(pixels, s);  // every pixel: nothing of the surface's last use is left
+  use(s);
+  pool.give(s);
+}
+
 // The user-space bounds of what a popped transparency layer holds: the box of its pixels that
 // are not fully transparent. A shadowed layer is pushed at the size of the clip (the whole canvas,
 // often) while it holds one small view; its shadow and its composite need only this box, and
@@ -372,6 +445,11 @@ std::optional<Rect> layerInkBounds(cairo_t* cr, cairo_pattern_t* group) {
   int x0 = w, y0 = h, x1 = -1, y1 = -1;
   for (int y = 0; y < h; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    // Most rows of a layer around one small view are empty: a branch-free pass over the row
+    // (which the compiler vectorises) finds those without a search pixel by pixel.
+    std::uint32_t any = 0;
+    for (int x = 0; x < w; ++x) any |= row[x];
+    if ((any >> 24) == 0) continue;
     int first = -1, last = -1;
     for (int x = 0; x < w; ++x) {
       if (row[x] >> 24) {
@@ -419,7 +497,9 @@ struct Canvas::Impl {
     std::size_t depth;  // size of `saved` once the layer began
   };
 
-  Bitmap* target;  // nullptr for a recording's own surface
+  Bitmap* target;  // nullptr for a recording's own surface and for a frame buffer
+  // The frame buffer drawn into directly, or nullptr.
+  FrameBuffer* frame = nullptr;
   double scale;
   cairo_surface_t* surface;
   cairo_t* cr;
@@ -438,7 +518,16 @@ struct Canvas::Impl {
   bool handedOut = false;
 
   Impl(Bitmap& t, double s) : target(&t), scale(std::isfinite(s) && s > 0 ? s : 1) {
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, t.width(), t.height());
+    surface = SurfacePool::forThisThread().take(t.width(), t.height());
+    cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+  }
+
+  // Cairo draws on the frame's own pixels: they are the surface, so they are loaded already.
+  Impl(FrameBuffer& f, double s) : target(nullptr), frame(&f), scale(std::isfinite(s) && s > 0 ? s : 1), loaded(true) {
+    cairo_surface_t* own = f.surface();
+    surface = own ? cairo_surface_reference(own) : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0);
+    cairo_surface_mark_dirty(surface);  // the frame's pixels may have been written through data()
     cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
   }
@@ -462,7 +551,10 @@ struct Canvas::Impl {
 
   ~Impl() {
     cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+    if (target)
+      SurfacePool::forThisThread().give(surface);
+    else
+      cairo_surface_destroy(surface);
   }
 
   int pixelWidth() const { return cairo_image_surface_get_width(surface); }
@@ -627,6 +719,8 @@ struct Canvas::Impl {
 
 Canvas::Canvas(Bitmap& target, double scale) : impl_(std::make_unique<Impl>(target, scale)) {}
 
+Canvas::Canvas(FrameBuffer& target, double scale) : impl_(std::make_unique<Impl>(target, scale)) {}
+
 Canvas::Canvas(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Canvas::~Canvas() {
@@ -636,6 +730,11 @@ Canvas::~Canvas() {
 
 void Canvas::flush() {
   Impl& d = *impl_;
+  if (d.frame) {
+    cairo_surface_flush(d.surface);  // the frame's pixels are the surface's: nothing to copy
+    d.dirty = false;
+    return;
+  }
   if (!d.target || !(d.dirty || d.handedOut)) return;
   cairo_surface_flush(d.surface);
   detail::copyFromCairoSurface(d.surface, *d.target);
@@ -709,31 +808,31 @@ void Canvas::clipToMask(const Bitmap& maskPixels, const Rect& inRect) {
   Impl& d = *impl_;
   cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, d.pixelWidth(), d.pixelHeight());
   if (!maskPixels.isEmpty() && inRect.width() > 0 && inRect.height() > 0) {
-    cairo_surface_t* source = detail::makeCairoSurface(maskPixels);
-    cairo_t* mc = cairo_create(mask);
-    cairo_matrix_t ctm;
-    cairo_get_matrix(d.cr, &ctm);
-    cairo_set_matrix(mc, &ctm);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
-    cairo_matrix_t m;
-    cairo_matrix_init_scale(&m, maskPixels.width() / inRect.width(), maskPixels.height() / inRect.height());
-    cairo_matrix_translate(&m, -inRect.x(), -inRect.y());
-    cairo_pattern_set_matrix(pattern, &m);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
-    cairo_rectangle(mc, inRect.x(), inRect.y(), inRect.width(), inRect.height());
-    cairo_set_source(mc, pattern);
-    cairo_fill(mc);
-    cairo_pattern_destroy(pattern);
-    if (d.state.mask) {
-      // Nested masks multiply.
-      cairo_identity_matrix(mc);
-      cairo_set_operator(mc, CAIRO_OPERATOR_DEST_IN);
-      cairo_set_source_surface(mc, d.state.mask.get(), 0, 0);
-      cairo_paint(mc);
-    }
-    cairo_destroy(mc);
-    cairo_surface_destroy(source);
+    withSurfaceOf(maskPixels, [&](cairo_surface_t* source) {
+      cairo_t* mc = cairo_create(mask);
+      cairo_matrix_t ctm;
+      cairo_get_matrix(d.cr, &ctm);
+      cairo_set_matrix(mc, &ctm);
+      cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
+      cairo_matrix_t m;
+      cairo_matrix_init_scale(&m, maskPixels.width() / inRect.width(), maskPixels.height() / inRect.height());
+      cairo_matrix_translate(&m, -inRect.x(), -inRect.y());
+      cairo_pattern_set_matrix(pattern, &m);
+      cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+      cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+      cairo_rectangle(mc, inRect.x(), inRect.y(), inRect.width(), inRect.height());
+      cairo_set_source(mc, pattern);
+      cairo_fill(mc);
+      cairo_pattern_destroy(pattern);
+      if (d.state.mask) {
+        // Nested masks multiply.
+        cairo_identity_matrix(mc);
+        cairo_set_operator(mc, CAIRO_OPERATOR_DEST_IN);
+        cairo_set_source_surface(mc, d.state.mask.get(), 0, 0);
+        cairo_paint(mc);
+      }
+      cairo_destroy(mc);
+    });
   }
   cairo_surface_flush(mask);
   d.state.mask = adopt(mask);
@@ -959,8 +1058,9 @@ void Canvas::drawImageNineSlice(const Image& image, const Rect& rect, const Edge
 
 void Canvas::drawBitmap(const Bitmap& pixels, const Rect& rect, Interpolation interpolation) {
   if (pixels.isEmpty()) return;
-  SurfacePtr s = adopt(detail::makeCairoSurface(pixels));
-  impl_->drawSurface(s.get(), pixels.width(), pixels.height(), rect, std::nullopt, interpolation, std::nullopt);
+  withSurfaceOf(pixels, [&](cairo_surface_t* s) {
+    impl_->drawSurface(s, pixels.width(), pixels.height(), rect, std::nullopt, interpolation, std::nullopt);
+  });
 }
 
 void Canvas::drawText(const TextLayout& layout, Point origin) {

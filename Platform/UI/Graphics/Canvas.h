@@ -1,9 +1,9 @@
 #pragma once
-// Drawing into a bitmap, in points: the canvas maps points to pixels with the bitmap's scale and
-// keeps a current transform, clip, opacity and shadow, saved and restored as a stack. Cairo and
-// Pango do the work underneath (kept out of this header). The drawing reaches the target bitmap
-// when `flush()` is called and when the canvas is destroyed. One canvas is used by one thread at
-// a time.
+// Drawing into a bitmap or a frame buffer, in points: the canvas maps points to pixels with the
+// target's scale and keeps a current transform, clip, opacity and shadow, saved and restored as a
+// stack. Cairo and Pango do the work underneath (kept out of this header). The drawing reaches a
+// target bitmap when `flush()` is called and when the canvas is destroyed; a frame buffer is
+// drawn into directly. One canvas is used by one thread at a time.
 #include <Platform/UI/Graphics/Color.h>
 #include <Platform/UI/Graphics/Geometry.h>
 #include <Platform/UI/Graphics/Image.h>
@@ -16,6 +16,7 @@
 
 namespace platform::ui {
 
+class FrameBuffer;
 class TextLayout;
 
 struct GradientStop {
@@ -101,6 +102,8 @@ class Canvas {
  public:
   /// Draws into `target`, whose pixels are `scale` per point.
   Canvas(Bitmap& target, double scale);
+  /// Draws straight into the frame's pixels (no copy in or out); the frame must outlive the canvas.
+  Canvas(FrameBuffer& target, double scale);
   ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;

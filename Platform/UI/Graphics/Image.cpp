@@ -92,15 +92,29 @@ void Bitmap::clear(const Color& c) {
   for (std::size_t i = 0; i < pixels_.size(); i += 4) std::memcpy(pixels_.data() + i, px, 4);
 }
 
-std::vector<std::uint8_t> Bitmap::encodePNG() const {
-  if (isEmpty()) throw std::runtime_error("PNG: cannot encode an empty bitmap");
-  cairo_surface_t* surface = detail::makeCairoSurface(*this);
+namespace detail {
+
+std::vector<std::uint8_t> encodeSurfacePNG(cairo_surface_t* surface) {
   std::vector<std::uint8_t> out;
   const cairo_status_t status = cairo_surface_write_to_png_stream(surface, writeChunk, &out);
-  cairo_surface_destroy(surface);
   if (status != CAIRO_STATUS_SUCCESS)
     throw std::runtime_error(std::string("PNG: encoding failed: ") + cairo_status_to_string(status));
   return out;
+}
+
+Bitmap::RGBA straightFromWord(std::uint32_t w) {
+  const auto a = static_cast<std::uint8_t>(w >> 24);
+  return {unpremultiply(static_cast<std::uint8_t>(w >> 16), a), unpremultiply(static_cast<std::uint8_t>(w >> 8), a),
+          unpremultiply(static_cast<std::uint8_t>(w), a), a};
+}
+
+}  // namespace detail
+
+std::vector<std::uint8_t> Bitmap::encodePNG() const {
+  if (isEmpty()) throw std::runtime_error("PNG: cannot encode an empty bitmap");
+  const std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> surface(detail::makeCairoSurface(*this),
+                                                                             cairo_surface_destroy);
+  return detail::encodeSurfacePNG(surface.get());
 }
 
 void Bitmap::writePNG(const std::filesystem::path& path) const {

@@ -28,31 +28,43 @@ int HeadlessHost::pixelWidth() const { return static_cast<int>(std::lround(scree
 
 int HeadlessHost::pixelHeight() const { return static_cast<int>(std::lround(screenSize().height * scale())); }
 
-void HeadlessHost::draw(Bitmap& frame, const std::function<void(Canvas&)>& paint) {
-  const int width = pixelWidth();
-  const int height = pixelHeight();
-  if (frame.width() != width || frame.height() != height) frame = Bitmap(width, height);
-  // The clear covers every pixel, so the canvas never reads the frame's old picture in.
+void HeadlessHost::draw(FrameBuffer& frame, const std::function<void(Canvas&)>& paint) {
+  frame.resize(pixelWidth(), pixelHeight());
+  // The clear covers every pixel, so nothing of the frame's old picture is left.
   Canvas canvas(frame, scale());
   canvas.clear(background_);
   paint(canvas);
-}  // the canvas hands its pixels over when it goes away
+}
+
+const FrameBuffer& HeadlessHost::drawFrame() {
+  assertOnMainLoop();
+  draw(frame_, [](Canvas& canvas) { WindowStack::shared().render(canvas); });
+  lastFrameCurrent_ = false;
+  return frame_;
+}
 
 const Bitmap& HeadlessHost::renderFrame() {
-  assertOnMainLoop();
-  draw(lastFrame_, [](Canvas& canvas) { WindowStack::shared().render(canvas); });
+  drawFrame();
+  return lastFrame();
+}
+
+const Bitmap& HeadlessHost::lastFrame() const {
+  if (!lastFrameCurrent_) {
+    frame_.copyTo(lastFrame_);
+    lastFrameCurrent_ = true;
+  }
   return lastFrame_;
 }
 
 Bitmap HeadlessHost::renderFrame(Window& window) {
   assertOnMainLoop();
   window.layoutIfNeeded();
-  Bitmap frame;
+  FrameBuffer frame;
   draw(frame, [&](Canvas& canvas) { render(window, canvas); });
-  return frame;
+  return frame.toBitmap();
 }
 
-void HeadlessHost::writePNG(const std::filesystem::path& path) { renderFrame().writePNG(path); }
+void HeadlessHost::writePNG(const std::filesystem::path& path) { drawFrame().writePNG(path); }
 
 void HeadlessHost::start() {
   assertOnMainLoop();
@@ -71,9 +83,9 @@ bool HeadlessHost::isRunning() const { return link_ != nullptr; }
 
 void HeadlessHost::tick() {
   if (!WindowStack::shared().needsDisplay()) return;
-  renderFrame();
+  drawFrame();
   ++pacedFrames_;
-  if (frameHandler_) frameHandler_(lastFrame_);
+  if (frameHandler_) frameHandler_(lastFrame());
 }
 
 void HeadlessHost::runFor(Nanoseconds duration) {

@@ -15,6 +15,7 @@
 #include <Platform/Core/Clock.h>
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/UI/Graphics/Color.h>
+#include <Platform/UI/Graphics/FrameBuffer.h>
 #include <Platform/UI/Graphics/Geometry.h>
 #include <Platform/UI/Graphics/Image.h>
 
@@ -51,8 +52,11 @@ class HeadlessHost {
   void setBackgroundColor(const Color& c) { background_ = c; }
 
   /// Lays out and draws every shown window, bottom to top, and marks the stack as drawn. The frame
-  /// is the host's own (`lastFrame()`), drawn over in place by the next frame of the same size, so
-  /// a frame costs no copy and no new buffer; copy it to keep it past the next one.
+  /// is the host's own, in the canvas's pixel layout, drawn over in place by the next frame of the
+  /// same size, so a frame costs no copy and no new buffer; copy it to keep it past the next one.
+  const FrameBuffer& drawFrame();
+  /// `drawFrame()`, then the frame as a bitmap: the host's own (`lastFrame()`), reused by the next
+  /// frame of the same size.
   const Bitmap& renderFrame();
   /// Lays out and draws one window alone, at its frame on the screen, without the windows above
   /// or below it (a hidden window draws nothing, as everywhere); the stack's display state is left
@@ -71,8 +75,11 @@ class HeadlessHost {
 
   /// Called with each frame the display link draws (not with `renderFrame`'s own).
   void setFrameHandler(std::function<void(const Bitmap&)> handler) { frameHandler_ = std::move(handler); }
-  /// The last frame drawn by the link or by `renderFrame()` (empty before the first).
-  const Bitmap& lastFrame() const { return lastFrame_; }
+  /// The last frame drawn by the link, `drawFrame()` or `renderFrame()` (empty before the first),
+  /// as a bitmap: converted from the frame buffer when first asked for after a frame.
+  const Bitmap& lastFrame() const;
+  /// The same frame as the host drew it.
+  const FrameBuffer& frameBuffer() const { return frame_; }
   /// How many frames the link has drawn.
   std::uint64_t pacedFrameCount() const { return pacedFrames_; }
 
@@ -84,13 +91,16 @@ class HeadlessHost {
 
  private:
   void tick();
-  void draw(Bitmap& frame, const std::function<void(class Canvas&)>& paint);
+  void draw(FrameBuffer& frame, const std::function<void(class Canvas&)>& paint);
 
   std::optional<DeviceProfile> profile_;
   Color background_ = Color::black();
   std::unique_ptr<DisplayLink> link_;
   std::function<void(const Bitmap&)> frameHandler_;
-  Bitmap lastFrame_;
+  FrameBuffer frame_;
+  // `frame_` as a bitmap, when `lastFrameCurrent_`.
+  mutable Bitmap lastFrame_;
+  mutable bool lastFrameCurrent_ = true;
   std::uint64_t pacedFrames_ = 0;
 };
 

@@ -14,6 +14,7 @@
 #include <Platform/System/ApplicationStatePublisher.h>
 #include <Platform/UI/Animation/DisplayLink.h>
 #include <Platform/UI/Graphics/Canvas.h>
+#include <Platform/UI/Graphics/FrameBuffer.h>
 #include <Platform/System/TrackingAuthorization.h>
 #include <Platform/UI/Hosts/KeyboardInjector.h>
 #include <Platform/UI/Input/TrackingPromptAlert.h>
@@ -64,7 +65,11 @@ struct WindowHost::Impl {
 
   std::unique_ptr<DisplayLink> link;
   std::function<void()> closeHandler;
+  // Drawn over in place each frame and uploaded as it is: SDL's ARGB8888 is the canvas's layout.
+  FrameBuffer frame;
+  // `frame` as a bitmap, made when asked for after a frame.
   Bitmap lastFrame;
+  bool lastFrameCurrent = true;
   bool windowChanged = true;
 
   TouchInjector touches;
@@ -135,16 +140,17 @@ struct WindowHost::Impl {
     const Rect r = screenRect();
     const int w = static_cast<int>(r.width()), h = static_cast<int>(r.height());
     if (w <= 0 || h <= 0) return;
-    Bitmap frame(w, h);
+    frame.resize(w, h);
     {
       Canvas canvas(frame, fit());
       canvas.clear(options.background);
       WindowStack::shared().render(canvas);
     }
+    lastFrameCurrent = false;
     if (!texture || textureWidth != w || textureHeight != h) {
       if (texture) SDL_DestroyTexture(texture);
-      // RGBA32 names the byte order R, G, B, A in memory on every platform: the bitmap's order.
-      texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+      // ARGB8888 is a native-endian 32-bit word with alpha on top, as the frame buffer keeps it.
+      texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
       if (!texture) {
         uiLog().error("cannot create a {}x{} texture: {}", w, h, SDL_GetError());
         return;
@@ -162,7 +168,14 @@ struct WindowHost::Impl {
     const SDL_Rect dst{static_cast<int>(r.x()), static_cast<int>(r.y()), w, h};
     SDL_RenderCopy(renderer, texture, nullptr, &dst);
     SDL_RenderPresent(renderer);
-    lastFrame = std::move(frame);
+  }
+
+  const Bitmap& frameAsBitmap() {
+    if (!lastFrameCurrent) {
+      frame.copyTo(lastFrame);
+      lastFrameCurrent = true;
+    }
+    return lastFrame;
   }
 
   // ---- Pinches -------------------------------------------------------------------------------
@@ -430,8 +443,10 @@ Rect WindowHost::screenRectInPixels() const { return impl_->screenRect(); }
 
 Point WindowHost::screenPointFromWindow(Point windowPoint) const { return impl_->toScreen(windowPoint); }
 
-void WindowHost::writeScreenshot(const std::filesystem::path& path) const { impl_->lastFrame.writePNG(path); }
+void WindowHost::writeScreenshot(const std::filesystem::path& path) const {
+  impl_->frame.writePNG(path);
+}
 
-const Bitmap& WindowHost::lastFrame() const { return impl_->lastFrame; }
+const Bitmap& WindowHost::lastFrame() const { return impl_->frameAsBitmap(); }
 
 }  // namespace platform::ui

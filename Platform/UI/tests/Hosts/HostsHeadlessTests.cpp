@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <vector>
 
 namespace platform::ui {
 namespace {
@@ -102,6 +104,33 @@ TEST_F(HostsHeadlessTest, FramesAreDrawnIntoTheHostsOwnPixelsWithNothingLeftOfTh
   const Bitmap& resized = host.renderFrame();
   EXPECT_EQ(resized.width(), 100);
   EXPECT_EQ(resized.height(), 60);
+}
+
+// The host draws into its frame buffer; the bitmap of the frame is made when asked for and must
+// always be the latest frame's, however that frame was drawn.
+TEST_F(HostsHeadlessTest, TheFramesBitmapIsAlwaysTheLatestFrame) {
+  auto window = showWindow({0, 0, 20, 30}, Color::rgb(255, 0, 0));
+  HeadlessHost host;
+  EXPECT_TRUE(host.lastFrame().isEmpty());
+  const FrameBuffer& frame = host.drawFrame();
+  EXPECT_EQ(&frame, &host.frameBuffer());
+  EXPECT_EQ(frame.pixel(10, 10), kPixelRed);
+  EXPECT_EQ(host.lastFrame().pixel(10, 10), kPixelRed);
+
+  window->setHidden(true);
+  host.drawFrame();
+  EXPECT_EQ(frame.pixel(10, 10), kBlack);
+  EXPECT_EQ(host.lastFrame().pixel(10, 10), kBlack);
+
+  std::vector<RGBA> seen;
+  host.setFrameHandler([&](const Bitmap& b) { seen.push_back(b.pixel(10, 10)); });
+  window->setHidden(false);
+  host.start();
+  driver.advance(1.0 / 60);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], kPixelRed);
+  EXPECT_EQ(host.lastFrame().pixel(10, 10), kPixelRed);
+  EXPECT_EQ(std::memcmp(host.frameBuffer().toBitmap().data(), host.lastFrame().data(), 80 * 60 * 4), 0);
 }
 
 TEST_F(HostsHeadlessTest, WritesTheFrameAsAPNG) {

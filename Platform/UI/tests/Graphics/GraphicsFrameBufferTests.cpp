@@ -1,0 +1,199 @@
+#include <Platform/UI/Graphics/Canvas.h>
+#include <Platform/UI/Graphics/FrameBuffer.h>
+#include <Platform/UI/Graphics/Text.h>
+
+#include <Platform/TestSupport/TempDir.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform::ui {
+namespace {
+
+using RGBA = Bitmap::RGBA;
+
+// A bit of everything a screen draws: a gradient, a half-transparent layer, an image faded by
+// alpha, a blurred shadow, a stroke and text, over whatever the target held.
+void drawScene(Canvas& c) {
+  Gradient g;
+  g.stops = {{0, Color::rgb(28, 176, 246)}, {1, Color::rgb(252, 72, 72).withAlpha(0.5)}};
+  g.start = {0, 0};
+  g.end = {30, 20};
+  c.fillPath(Path::roundedRect({2, 2, 26, 16}, 5), g);
+  c.beginTransparencyLayer(0.6);
+  c.fillRect({10, 6, 10, 10}, Color::rgb(88, 204, 2));
+  c.fillRect({14, 10, 10, 10}, Color::rgb(88, 204, 2));
+  c.endTransparencyLayer();
+  Bitmap sprite(3, 3);
+  for (int i = 0; i < 9; ++i) sprite.setPixel(i % 3, i / 3, {static_cast<std::uint8_t>(i * 28), 90, 200, static_cast<std::uint8_t>(120 + i * 15)});
+  c.drawImage(Image(std::move(sprite)), {20, 2, 9, 9}, ContentMode::ScaleToFill, Interpolation::None, std::nullopt, 0.7);
+  c.setShadow({{1, 2}, 2, Color::black().withAlpha(0.4)});
+  StrokeStyle stroke;
+  stroke.width = 1.5;
+  c.strokePath(Path::ellipse({4, 8, 10, 8}), Color::rgb(75, 75, 75), stroke);
+  c.clearShadow();
+  TextStyle style;
+  style.font = Font::system(7);
+  c.drawText(TextLayout("Ab", style), {3, 3});
+}
+
+// A bitmap whose pixels differ everywhere, some translucent.
+Bitmap patterned(int w, int h) {
+  Bitmap b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      b.setPixel(x, y, {static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 11), 130,
+                        static_cast<std::uint8_t>((x + y) % 3 == 0 ? 255 : 60 + x * 3)});
+  return b;
+}
+
+bool samePixels(const Bitmap& a, const Bitmap& b) {
+  return a.width() == b.width() && a.height() == b.height() &&
+         std::memcmp(a.data(), b.data(), a.stride() * static_cast<std::size_t>(a.height())) == 0;
+}
+
+// Drawing straight into a frame buffer gives, byte for byte, the picture drawing into a bitmap
+// gives, over a cleared target and over one holding a picture already (which is kept where
+// nothing is drawn).
+TEST(GraphicsFrameBuffer, ACanvasDrawsTheSamePixelsAsIntoABitmap) {
+  struct Case {
+    std::string name;
+    bool clearFirst;
+  };
+  for (const Case& k : std::vector<Case>{{"cleared first", true}, {"over a picture", false}}) {
+    SCOPED_TRACE(k.name);
+    const auto paint = [&](Canvas& c) {
+      if (k.clearFirst) c.clear(Color::whiteColor());
+      drawScene(c);
+    };
+    Bitmap viaBitmap = patterned(64, 44);
+    {
+      Canvas c(viaBitmap, 2);
+      paint(c);
+    }
+    FrameBuffer frame;
+    frame.assign(patterned(64, 44));
+    {
+      Canvas c(frame, 2);
+      paint(c);
+    }
+    EXPECT_TRUE(samePixels(frame.toBitmap(), viaBitmap));
+    EXPECT_EQ(frame.pixel(1, 1), viaBitmap.pixel(1, 1));
+    EXPECT_EQ(frame.pixel(63, 43), viaBitmap.pixel(63, 43));
+    EXPECT_EQ(frame.pixel(64, 0), (RGBA{0, 0, 0, 0}));  // off the frame
+  }
+}
+
+// Bitmap canvases draw through surfaces kept from canvases gone: whatever the last one drew must
+// never reach a later target, whichever way the later canvas starts.
+TEST(GraphicsFrameBuffer, AReusedSurfaceNeverShowsTheLastCanvassPixels) {
+  const RGBA red{252, 72, 72, 255};
+  const RGBA blue{28, 176, 246, 255};
+  struct Case {
+    std::string name;
+    std::function<void(Canvas&)> use;
+    RGBA at00;  // a pixel the later canvas leaves alone, unless it clears
+    RGBA at77;  // a pixel it draws
+  };
+  const RGBA before{10, 20, 30, 255};
+  const std::vector<Case> cases = {
+      {"drawn over the target", [](Canvas& c) { c.fillRect({6, 6, 2, 2}, Color::rgb(28, 176, 246)); }, before, blue},
+      {"drawn through a clip", [](Canvas& c) { c.clipRect({6, 6, 2, 2}); c.clear(Color::rgb(28, 176, 246)); }, before, blue},
+      {"cleared to nothing", [](Canvas& c) { c.clear(Color::clear()); c.fillRect({6, 6, 2, 2}, Color::rgb(28, 176, 246)); },
+       {0, 0, 0, 0}, blue},
+      {"handed to Cairo", [](Canvas& c) { c.nativeContext(); }, before, {0, 0, 0, 0}},
+      {"given a transparent bitmap", [](Canvas& c) { c.drawBitmap(Bitmap(8, 8), {0, 0, 8, 8}); }, before, {0, 0, 0, 0}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    {
+      // Two at once, so that both the later canvas and a bitmap it draws find a red surface.
+      Bitmap earlier(8, 8), other(8, 8);
+      Canvas c(earlier, 1), d(other, 1);
+      c.clear(Color::rgb(252, 72, 72));
+      d.clear(Color::rgb(252, 72, 72));
+      c.flush();
+      ASSERT_EQ(earlier.pixel(0, 0), red);
+    }
+    Bitmap later(8, 8);
+    later.setPixel(0, 0, before);
+    {
+      Canvas c(later, 1);
+      k.use(c);
+    }
+    EXPECT_EQ(later.pixel(0, 0), k.at00);
+    EXPECT_EQ(later.pixel(7, 7), k.at77);
+    EXPECT_EQ(later.pixel(3, 4).a, 0);
+  }
+}
+
+// A frame buffer keeps its pixels while its size stays, is transparent when it changes size,
+// and what is written through data() is what the next canvas draws over.
+TEST(GraphicsFrameBuffer, KeepsItsStorageWhileTheSizeStays) {
+  FrameBuffer frame(4, 3);
+  EXPECT_EQ(frame.stride(), 16u);
+  EXPECT_EQ(frame.pixel(3, 2), (RGBA{0, 0, 0, 0}));
+  frame.data()[0] = 0xFF0000FFu;  // opaque blue, as a native-endian ARGB word
+  const std::uint32_t* storage = frame.data();
+  {
+    Canvas c(frame, 1);
+    c.fillRect({3, 2, 1, 1}, Color::rgb(0, 255, 0));
+  }
+  frame.resize(4, 3);
+  EXPECT_EQ(frame.data(), storage);
+  EXPECT_EQ(frame.pixel(0, 0), (RGBA{0, 0, 255, 255}));
+  EXPECT_EQ(frame.pixel(3, 2), (RGBA{0, 255, 0, 255}));
+
+  FrameBuffer moved = std::move(frame);
+  EXPECT_TRUE(frame.isEmpty());
+  {
+    Canvas c(moved, 1);  // draws where the moved pixels now live
+    c.fillRect({1, 0, 1, 1}, Color::rgb(255, 0, 0));
+  }
+  EXPECT_EQ(moved.pixel(0, 0), (RGBA{0, 0, 255, 255}));
+  EXPECT_EQ(moved.pixel(1, 0), (RGBA{255, 0, 0, 255}));
+
+  moved.resize(5, 3);
+  EXPECT_EQ(moved.pixel(0, 0), (RGBA{0, 0, 0, 0}));
+  EXPECT_THROW(moved.resize(-1, 2), std::invalid_argument);
+
+  FrameBuffer empty;
+  { Canvas c(empty, 2); c.fillRect({0, 0, 10, 10}, Color::black()); }  // draws nothing, fails nothing
+  EXPECT_TRUE(empty.toBitmap().isEmpty());
+  EXPECT_THROW(empty.encodePNG(), std::runtime_error);
+}
+
+// The PNG written from the frame's own pixels is the one the same picture as a bitmap writes.
+TEST(GraphicsFrameBuffer, WritesThePNGABitmapOfItWould) {
+  FrameBuffer frame;
+  frame.assign(patterned(40, 30));
+  {
+    Canvas c(frame, 2);
+    drawScene(c);
+  }
+  const Bitmap asBitmap = frame.toBitmap();
+  EXPECT_EQ(frame.encodePNG(), asBitmap.encodePNG());
+
+  platform::test::TempDir dir;
+  frame.writePNG(dir / "frame.png");
+  const auto read = Bitmap::readPNG(dir / "frame.png");
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->width(), 40);
+  EXPECT_EQ(read->height(), 30);
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {5, 5}, {39, 29}, {20, 12}}) {
+    SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+    const RGBA a = read->pixel(x, y), b = asBitmap.pixel(x, y);
+    EXPECT_EQ(a.a, b.a);
+    EXPECT_NEAR(a.r, b.r, 2);  // straight alpha on disk: translucent pixels round
+    EXPECT_NEAR(a.g, b.g, 2);
+    EXPECT_NEAR(a.b, b.b, 2);
+  }
+  EXPECT_THROW(frame.writePNG(dir / "missing" / "frame.png"), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace platform::ui
