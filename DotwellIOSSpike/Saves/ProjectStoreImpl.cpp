@@ -191,12 +191,23 @@ platform::Task<void> ProjectStoreImpl::runContentPhase(std::weak_ptr<ProjectStor
     auto converted = co_await child.value();
     for (auto& pair : converted) work->converted.push_back(std::move(pair));
   }
+  // A project read again because it located nothing (it lost its drawings to a later project in
+  // the list) must not take them back from a project this phase did not read.
+  std::map<std::string, std::size_t> listPosition;
+  for (std::size_t i = 0; i < work->incoming.size(); ++i) listPosition[work->incoming[i]] = i;
+  const auto positionOf = [&](const std::string& projectId) {
+    const auto it = listPosition.find(projectId);
+    return it == listPosition.end() ? std::size_t{0} : it->second;
+  };
   for (const auto& [projectId, project] : work->converted) {
     work->summaries[projectId] = detail::digestOf(project);
     for (std::size_t i = 0; i < project.drawings.size(); ++i) {
       auto record = detail::projectDrawingRecord(project, i);
       if (!record) continue;
       const std::string drawingId = record->drawingId;
+      if (const auto held = work->location.find(drawingId);
+          held != work->location.end() && held->second.projectId != projectId && positionOf(held->second.projectId) > positionOf(projectId))
+        continue;
       if (record->complete && work->historical.contains(projectId)) work->newlyCompletedHistorical.insert(drawingId);
       work->records[drawingId] = std::move(record);
       work->location[drawingId] = Location{projectId, static_cast<std::int64_t>(i)};

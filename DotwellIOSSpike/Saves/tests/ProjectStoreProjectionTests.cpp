@@ -115,6 +115,13 @@ TEST_F(ProjectStoreProjection, TwoProjectsWithOneDrawingKeepTheLaterInTheList) {
   EXPECT_EQ(store->records().size(), 1u);
   EXPECT_EQ(store->location().at("twice").projectId, "X2");
   EXPECT_DOUBLE_EQ(store->records().at("twice")->progress, 0.4);
+
+  // A later projection reads the project that lost the drawing again (it locates nothing); it
+  // still loses to the later one.
+  store->rebuildProjection({"X1", "X2"});
+  awaitProjection();
+  EXPECT_EQ(store->location().at("twice").projectId, "X2");
+  EXPECT_DOUBLE_EQ(store->records().at("twice")->progress, 0.4);
 }
 
 TEST_F(ProjectStoreProjection, LiveUpdateRepublishesOnlyWhatChanged) {
