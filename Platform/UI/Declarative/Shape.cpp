@@ -206,7 +206,12 @@ class ShapeViewModel final : public ViewModel {
 
   Node* hitTest(Node& node, Point p) const override {
     const Rect f = node.frame();
-    if (style_.stroke) return f.contains(p) ? &node : nullptr;
+    // A stroked shape takes touches on its line only: an outline laid over a card leaves the
+    // card's controls their taps.
+    if (const auto& stroke = style_.stroke) {
+      const Rect box = style_.strokeInside ? f.insetBy(stroke->width / 2, stroke->width / 2) : f;
+      return shape_.path(box).strokeContains(p, stroke->width) ? &node : nullptr;
+    }
     return shape_.path(f).contains(p, style_.evenOdd) ? &node : nullptr;
   }
 

@@ -260,22 +260,13 @@ Rect Path::bounds() const {
   return any ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{};
 }
 
-bool Path::contains(Point p, bool evenOdd) const {
-  // Winding number over the flattened outline; every subpath counts as closed, as for a fill.
-  int winding = 0;
-  const auto edge = [&](Point a, Point b) {
-    if (a.y <= p.y) {
-      if (b.y > p.y && (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y) > 0) ++winding;
-    } else if (b.y <= p.y && (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y) < 0) {
-      --winding;
-    }
-  };
+template <typename Edge> void Path::forEachEdge(bool closeOpenSubpaths, Edge&& edge) const {
   Point start{}, cur{};
   bool open = false;
   for (const Element& e : elements_) {
     switch (e.op) {
       case Op::Move:
-        if (open) edge(cur, start);
+        if (open && closeOpenSubpaths) edge(cur, start);
         start = cur = e.points[0];
         open = true;
         break;
@@ -313,8 +304,36 @@ bool Path::contains(Point p, bool evenOdd) const {
         break;
     }
   }
-  if (open) edge(cur, start);
+  if (open && closeOpenSubpaths) edge(cur, start);
+}
+
+bool Path::contains(Point p, bool evenOdd) const {
+  // Winding number over the flattened outline; every subpath counts as closed, as for a fill.
+  int winding = 0;
+  forEachEdge(true, [&](Point a, Point b) {
+    if (a.y <= p.y) {
+      if (b.y > p.y && (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y) > 0) ++winding;
+    } else if (b.y <= p.y && (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y) < 0) {
+      --winding;
+    }
+  });
   return evenOdd ? (winding % 2 != 0) : winding != 0;
+}
+
+bool Path::strokeContains(Point p, double lineWidth) const {
+  // Within half the line's width of the flattened outline; open subpaths stay open, as a stroke
+  // draws them. Caps, joins and dashes are not told apart: a touch near the line is on it.
+  const double reach = std::max(lineWidth, 0.0) / 2;
+  bool hit = false;
+  forEachEdge(false, [&](Point a, Point b) {
+    if (hit) return;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length2 = dx * dx + dy * dy;
+    const double t = length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+    const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
+    hit = ex * ex + ey * ey <= reach * reach;
+  });
+  return hit;
 }
 
 }  // namespace platform::ui

@@ -47,8 +47,11 @@ class Path {
   const std::vector<Element>& elements() const { return elements_; }
   /// Even-odd or non-zero containment of `p`, flattening curves.
   bool contains(Point p, bool evenOdd = false) const;
+  /// Whether `p` lies on the line a stroke of `lineWidth` draws along the outline.
+  bool strokeContains(Point p, double lineWidth) const;
 
  private:
+  template <typename Edge> void forEachEdge(bool closeOpenSubpaths, Edge&& edge) const;
   std::vector<Element> elements_;
   Point current_;
   Point subpathStart_;

@@ -134,6 +134,34 @@ TEST_F(DeclarativeInteractionTest, HighPrioritySimultaneousAndNormalGestures) {
   }
 }
 
+TEST_F(DeclarativeInteractionTest, AStrokedShapeTakesTouchesOnItsLineOnly) {
+  // An outline over a card: the card keeps the taps inside it, the outline takes those on its line.
+  auto log = std::make_shared<std::vector<std::string>>();
+  const auto build = [&](bool inside) {
+    AnyView outline = inside ? Rectangle().strokeBorder(Color::black(), 4) : Rectangle().stroke(Color::black(), 4);
+    return AnyView(Color::whiteColor())
+        .frame(100, 100)
+        .onTapGesture([log] { log->push_back("card"); })
+        .overlay(outline.onTapGesture([log] { log->push_back("outline"); }));
+  };
+  const struct {
+    bool inside;
+    Point at;
+    const char* expected;
+  } cases[] = {
+      {false, {100, 150}, "card"},    {false, {51, 150}, "outline"}, {false, {100, 101}, "outline"},
+      {false, {55, 150}, "card"},     {true, {100, 150}, "card"},    {true, {53, 150}, "outline"},
+      {true, {149, 190}, "outline"},  {true, {57, 150}, "card"},
+  };
+  for (const auto& c : cases) {
+    log->clear();
+    show(build(c.inside));
+    driver.tap(c.at);
+    settle();
+    EXPECT_EQ(*log, std::vector<std::string>{c.expected}) << (c.inside ? "inside " : "centred ") << c.at.x << "," << c.at.y;
+  }
+}
+
 TEST_F(DeclarativeInteractionTest, LongPressFiresAfterItsDurationOnTheVirtualClock) {
   auto fired = std::make_shared<int>(0);
   show(AnyView(Color::black()).frame(50, 50).onLongPressGesture([fired] { ++*fired; }, 0.5));
