@@ -93,6 +93,9 @@ platform::Task<void> checkOnQueue(std::shared_ptr<State> state) {
   if (state->isDone()) co_return;
   if (!state->task.isValid()) state->task = state->checks.launch(runCheck(state));
   const auto running = state->task;
+  // The caller waits on the check, not on the checker: a checker going away while callers wait
+  // lets go of everything it held once its checks are cancelled and joined.
+  state.reset();
   co_await running.value();
 }
 
