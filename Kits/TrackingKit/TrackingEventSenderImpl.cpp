@@ -52,11 +52,9 @@ platform::Task<void> sendAppTransaction(std::string installationId, std::string 
   } catch (...) {
     failure = std::current_exception();
   }
-  // A post cancelled because its sender went is no failure to report.
   if (failure) {
-    if (!platform::isCancellation(failure))
-      tracking::Logger::log(LogLevel::error, "[Error] Could not retrieve app transaction data", kCategory,
-                            "sendAppTransactionInfo(including:)", failure);
+    tracking::Logger::log(LogLevel::error, "[Error] Could not retrieve app transaction data", kCategory,
+                          "sendAppTransactionInfo(including:)", failure);
     co_return;
   }
   try {
@@ -64,7 +62,7 @@ platform::Task<void> sendAppTransaction(std::string installationId, std::string 
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure && !platform::isCancellation(failure)) {
+  if (failure) {
     tracking::Logger::log(LogLevel::error, "[Error] Could not send app transaction data", kCategory,
                           "sendAppTransactionInfo(including:)", failure);
   }
@@ -83,15 +81,12 @@ TrackingEventSenderImpl::TrackingEventSenderImpl(std::string installationId, std
     : installationId_(std::move(installationId)),
       appId_(std::move(appId)),
       eventSender_(std::move(eventSender)),
-      settings_(std::move(settings)),
-      posts_(platform::ioPool()) {}
-
-TrackingEventSenderImpl::~TrackingEventSenderImpl() { posts_.cancelAndJoin(); }
+      settings_(std::move(settings)) {}
 
 void TrackingEventSenderImpl::sendDeviceInfo(AdvertisingIdProvider advertisingIdProvider) const {
   if (auto data = makeDeviceInfoPayloadData()) {
     eventSender_->sendEvent("device_info", *data);
-    if (isAppTransactionAvailable()) posts_.launch(sendAppTransactionInfo(*data));
+    if (isAppTransactionAvailable()) platform::spawn(platform::ioPool(), sendAppTransactionInfo(*data));
   }
   if (advertisingIdProvider) {
     if (auto advertisingId = advertisingIdProvider()) eventSender_->sendEvent("advertising_id", *advertisingId);
