@@ -76,6 +76,10 @@ void appendJournalSaveMembers(const PendingSave& entry, std::string& out) {
   pj::appendInteger(out, std::chrono::duration_cast<std::chrono::milliseconds>(entry.savedAt.time_since_epoch()).count());
   if (save.sourcePostLocalId) appendJournalText(out, "source_post_local_id", *save.sourcePostLocalId);
   if (save.aiPrompt) appendJournalText(out, "ai_prompt", *save.aiPrompt);
+  if (entry.madeBeforeProjection) {
+    appendJournalKey(out, "before_projection");
+    out += "true";
+  }
 }
 
 // Written straight into `out` (replacing what it held): the drawing and its painted cells would
@@ -164,6 +168,7 @@ void decodeJournalSaveMembers(const nlohmann::json& json, PendingSave& entry) {
   entry.kind = journalKindFrom(pj::requireString(json, "kind"));
   entry.targetProjectId = pj::requireString(json, "target_project_id");
   entry.savedAt = std::chrono::system_clock::time_point(std::chrono::milliseconds(pj::requireInt(json, "saved_at_ms")));
+  entry.madeBeforeProjection = pj::optionalBool(json, "before_projection").value_or(false);
 }
 
 /// A full entry and its id (empty for entries written before deltas existed).

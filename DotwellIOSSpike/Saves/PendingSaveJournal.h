@@ -59,6 +59,10 @@ struct PendingSave {
   PendingSaveKind kind = PendingSaveKind::update;
   std::string targetProjectId{};
   std::chrono::system_clock::time_point savedAt{};
+  /// Made before the store had read the library: the board knew nothing stored, so its cells are
+  /// only those painted since it opened. They are joined with the drawing's stored cells before
+  /// the save is sent, never sent alone over them.
+  bool madeBeforeProjection = false;
 
   friend bool operator==(const PendingSave&, const PendingSave&) = default;
 };

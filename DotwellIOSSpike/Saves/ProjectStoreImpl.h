@@ -149,15 +149,21 @@ class ProjectStoreImpl final : public ProjectStore,
   void keepDecoded(const std::string& projectId, std::shared_ptr<const DecodedProject> decoded);
   SavePlan planSave(const Save& save, const std::optional<DotwellPost>& post,
                     const std::optional<std::string>& newProjectId);
+  /// `upsertSave` and `restartDrawing`; a save `clearing` the drawing is never joined with stored cells.
+  void saveProgress(Save save, bool clearing);
   /// The save itself; a new project gets `newProjectId` when given (a replayed creation). Without
-  /// `send` it is only journaled and shown.
+  /// `send` it is only journaled and shown. `joinStored` marks the journaled save as made before the
+  /// library was read (joined with the drawing's stored cells when it is replayed).
   void performSave(const Save& save, const std::optional<std::string>& newProjectId,
-                   std::chrono::system_clock::time_point savedAt, bool send);
+                   std::chrono::system_clock::time_point savedAt, bool send, bool joinStored = false);
+  /// A journaled save made before the library was read, joined with the cells the library holds
+  /// for its drawing (in the project that now holds it, or its target when `targetListed`).
+  Save joinedWithLibrary(const PendingSave& entry, bool targetListed);
   void publishLocalRecord(const Save& save, const std::optional<DotwellPost>& post,
                           std::chrono::system_clock::time_point savedAt);
   void settleJournal(const std::string& projectId, const DotwellProject& project);
   void replayJournal();
-  void replaySave(const PendingSave& entry);
+  void replaySave(const PendingSave& journaledEntry);
   std::optional<std::string> projectOfDrawing(const std::string& drawingId) const;
   void rearchiveReappeared(const std::vector<std::string>& ids);
 

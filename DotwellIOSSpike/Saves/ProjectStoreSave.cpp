@@ -127,6 +127,32 @@ std::vector<std::string_view> repairSaveTexts(ProjectStore::Save& save) {
   return repaired;
 }
 
+/// Whether cell numbers of `a` name the same cells in `b`.
+bool sameShape(const CellMatrix& a, const CellMatrix& b) {
+  return a.size() == b.size() && (a.empty() || a.front().size() == b.front().size());
+}
+
+/// `save` joined with cells stored for its drawing that it lacks: a board that did not know them
+/// still left them painted. A drawing stored complete stays complete. The progress is counted from
+/// the joined cells only when the join changed anything.
+ProjectStore::Save joinedWithStored(ProjectStore::Save save, const std::vector<std::int64_t>& storedCells,
+                                    bool storedComplete, const CellMatrix& storedMatrix) {
+  if (!sameShape(save.drawing.matrix, storedMatrix)) return save;
+  std::vector<std::int64_t> own = save.paintedIndices;
+  std::vector<std::int64_t> stored = storedCells;
+  std::sort(own.begin(), own.end());
+  std::sort(stored.begin(), stored.end());
+  std::vector<std::int64_t> cells;
+  std::set_union(own.begin(), own.end(), stored.begin(), stored.end(), std::back_inserter(cells));
+  cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+  const bool complete = save.complete || storedComplete;
+  if (cells == own && complete == save.complete) return save;
+  save.paintedIndices = std::move(cells);
+  save.complete = complete;
+  save.progress = detail::progressOfCells(save.paintedIndices, save.drawing.matrix, complete);
+  return save;
+}
+
 }  // namespace
 
 struct ProjectStoreImpl::SavePlan {
@@ -245,14 +271,28 @@ void ProjectStoreImpl::upsertSave(Save save) {
     savesLog().error("[ProjectStore] the save of drawing {} held text that is not UTF-8 ({}); saved with U+FFFD in its place",
                      save.drawingId, fmt::join(repaired, ", "));
   }
+  saveProgress(std::move(save), false);
+}
+
+void ProjectStoreImpl::saveProgress(Save save, bool clearing) {
   // Before the first projection the store does not know which project holds the drawing: a save
   // sent now would create a second project for a drawing the library already holds. It waits in
-  // the journal, which the first projection replays against the projects it located.
-  performSave(save, std::nullopt, platform::Clock::shared().now(), projectedOnce_.get());
+  // the journal, which the first projection replays against the projects it located. Nor does the
+  // board know the drawing's stored cells then: such a save is joined with them (and with a save
+  // still journaled from before) rather than put over them, unless it clears the drawing.
+  const bool beforeProjection = !projectedOnce_.get();
+  const bool joinStored = beforeProjection && !clearing;
+  if (joinStored) {
+    if (const auto it = journaled_.find(save.drawingId); it != journaled_.end()) {
+      const Save& earlier = it->second.save;
+      save = joinedWithStored(std::move(save), earlier.paintedIndices, earlier.complete, earlier.drawing.matrix);
+    }
+  }
+  performSave(save, std::nullopt, platform::Clock::shared().now(), !beforeProjection, joinStored);
 }
 
 void ProjectStoreImpl::performSave(const Save& save, const std::optional<std::string>& newProjectId,
-                                   std::chrono::system_clock::time_point savedAt, bool send) {
+                                   std::chrono::system_clock::time_point savedAt, bool send, bool joinStored) {
   auto& bridge = *options_.bridge;
   std::optional<DotwellPost> post;
   if (save.sourcePostLocalId) post = bridge.postByLocalId(*save.sourcePostLocalId);
@@ -265,6 +305,7 @@ void ProjectStoreImpl::performSave(const Save& save, const std::optional<std::st
   entry.kind = plan.kind;
   entry.targetProjectId = plan.projectId;
   entry.savedAt = savedAt;
+  entry.madeBeforeProjection = joinStored;
   journal_.write(entry);
   if (!send) {
     publishLocalRecord(save, post, savedAt);
@@ -325,14 +366,15 @@ void ProjectStoreImpl::restartDrawing(const std::string& drawingId) {
   const auto& current = records_.get();
   const auto it = current.find(drawingId);
   if (it == current.end()) return;
-  upsertSave(Save{.drawingId = drawingId,
-                  .drawing = it->second->drawing,
-                  .paintedIndices = {},
-                  .complete = false,
-                  .origin = "catalog",
-                  .sourcePostLocalId = std::nullopt,
-                  .aiPrompt = std::nullopt,
-                  .progress = 0});
+  saveProgress(Save{.drawingId = drawingId,
+                    .drawing = it->second->drawing,
+                    .paintedIndices = {},
+                    .complete = false,
+                    .origin = "catalog",
+                    .sourcePostLocalId = std::nullopt,
+                    .aiPrompt = std::nullopt,
+                    .progress = 0},
+               true);
 }
 
 void ProjectStoreImpl::settleJournal(const std::string& projectId, const DotwellProject& project) {
@@ -360,12 +402,35 @@ void ProjectStoreImpl::replayJournal() {
   }
 }
 
-void ProjectStoreImpl::replaySave(const PendingSave& entry) {
-  auto& bridge = *options_.bridge;
+ProjectStore::Save ProjectStoreImpl::joinedWithLibrary(const PendingSave& entry, bool targetListed) {
   const Save& save = entry.save;
+  std::string projectId;
+  if (const auto it = location_.find(save.drawingId); it != location_.end()) {
+    projectId = it->second.projectId;
+  } else if (targetListed) {
+    projectId = entry.targetProjectId;
+  } else {
+    return save;
+  }
+  const auto decoded = savedProject(projectId);
+  const auto& drawings = decoded->project.drawings;
+  const auto page = indexOfDrawing(drawings, save.drawingId);
+  if (!page) return save;
+  const auto stored = detail::projectDrawingRecord(decoded->project, *page);
+  if (!stored) return save;
+  return joinedWithStored(save, stored->paintedIndices, stored->complete, stored->drawing.matrix);
+}
+
+void ProjectStoreImpl::replaySave(const PendingSave& journaledEntry) {
+  auto& bridge = *options_.bridge;
   const auto listed = bridge.myProjectIds().ids;
-  const bool exists = !entry.targetProjectId.empty() &&
-                      std::find(listed.begin(), listed.end(), entry.targetProjectId) != listed.end();
+  const bool exists = !journaledEntry.targetProjectId.empty() &&
+                      std::find(listed.begin(), listed.end(), journaledEntry.targetProjectId) != listed.end();
+  // A save made before the library was read carries only the cells painted since the board
+  // opened: sent alone it would erase the cells the library holds.
+  PendingSave entry = journaledEntry;
+  if (entry.madeBeforeProjection) entry.save = joinedWithLibrary(entry, exists);
+  const Save& save = entry.save;
   if (exists) {
     // The project (or an action the library stored for it) is there.
     if (detail::carries(bridge.projectByLocalId(entry.targetProjectId), entry)) {

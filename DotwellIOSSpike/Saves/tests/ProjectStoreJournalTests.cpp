@@ -7,9 +7,12 @@
 #include <Platform/Core/Json.h>
 #include <Platform/Storage/AlternatingSlots.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <map>
 
 namespace dotwell::saves_test {
 namespace {
@@ -98,6 +101,7 @@ TEST_F(ProjectStoreRestart, JournalEntriesReadBackAsWritten) {
   withPrompt.save.aiPrompt = "a cat \t in \"space\"";
   withPrompt.save.origin = "ml";
   withPrompt.kind = PendingSaveKind::create;
+  withPrompt.madeBeforeProjection = true;
   for (const auto& entry : entries) ASSERT_TRUE(journal.write(entry));
   ASSERT_TRUE(journal.write(withPrompt));
   const auto loaded = journal.loadAll();
@@ -280,6 +284,108 @@ TEST_F(ProjectStoreRestart, ASaveKeptAsChangesSurvivesAKill) {
   EXPECT_DOUBLE_EQ(store->records().at(drawing.id)->progress, 0.5);
   EXPECT_TRUE(store->pendingSaves().empty());
   EXPECT_TRUE(std::filesystem::is_empty(journalFolder()));
+}
+
+// A board opened before the store has read the library knows nothing stored, so its saves carry
+// only the cells painted since it opened. Sent when the library has been read (this launch or,
+// after a kill, the next), such a save must leave the library's stored cells painted; a restart
+// of the drawing still clears them.
+TEST_F(ProjectStoreRestart, ASaveMadeBeforeTheLibraryWasReadKeepsTheStoredCells) {
+  const DrawingRaw drawing = savesDrawing("joined");
+  const std::vector<DrawingRaw> pages = {savesDrawing("page0"), savesDrawing("page1")};
+  using Cells = std::vector<std::int64_t>;
+  const auto unprojected = [&] {
+    return ProjectStoreImpl::make(
+        {.bridge = library, .journalFolder = journalFolder(), .toolDiscovery = nullptr, .contentWorkers = 2});
+  };
+  const auto storedSingle = [&](Cells cells, double completion) {
+    library->putProject(savesProject("P", "pixel_drawing", savesSingleData(drawing, savesProgress(drawing, cells, completion))));
+  };
+  struct Case {
+    std::string name;
+    /// The library's state, and anything done in an earlier launch.
+    std::function<void()> arrange;
+    /// What the board does before the store's first projection (the store is made, not projected).
+    std::function<void()> beforeProjection;
+    /// The project that must hold the drawing afterwards, and each of its drawings' cells.
+    std::string projectId;
+    std::map<std::string, Cells> cells;
+    bool complete = false;
+  };
+  const std::vector<Case> cases = {
+      {"saved this launch", [&] { storedSingle({0, 1}, 2.0 / 6); },
+       [&] { store->upsertSave(savesSave(drawing, {4}, 1.0 / 6)); }, "P", {{drawing.id, {0, 1, 4}}}},
+      {"journaled, then killed before the projection", [&] { storedSingle({0, 1}, 2.0 / 6); },
+       [&] {
+         store->upsertSave(savesSave(drawing, {4}, 1.0 / 6));
+         store.reset();
+         store = unprojected();
+       },
+       "P", {{drawing.id, {0, 1, 4}}}},
+      {"opened from a post the library's project came from",
+       [&] {
+         storedSingle({0, 1}, 2.0 / 6);
+         library->posts["post-j"] = DotwellPost{.localId = "post-j", .remoteId = "remote-post-j", .type = "pixel_drawing",
+                                                .title = "J", .drawings = {drawing}};
+       },
+       [&] { store->upsertSave(savesSave(drawing, {4}, 1.0 / 6, std::string("post-j"))); }, "P",
+       {{drawing.id, {0, 1, 4}}}},
+      {"a page of a book",
+       [&] {
+         const std::vector<MurraSave> saves = {savesProgress(pages[0], {2}, 1.0 / 6), savesProgress(pages[1], {0, 1}, 2.0 / 6)};
+         library->putProject(savesProject("B", "book", *DotwellProject::encodeData(pages, "Book", std::nullopt, saves)));
+       },
+       [&] { store->upsertSave(savesSave(pages[1], {4}, 1.0 / 6)); }, "B", {{pages[0].id, {2}}, {pages[1].id, {0, 1, 4}}}},
+      {"an earlier launch's save the library never stored",
+       [&] {
+         storedSingle({0}, 1.0 / 6);
+         store = openStore();
+         library->losesActions = true;
+         store->upsertSave(savesSave(drawing, {0, 1, 2}, 0.5));
+         library->losesActions = false;
+         store.reset();
+       },
+       [&] { store->upsertSave(savesSave(drawing, {4}, 1.0 / 6)); }, "P", {{drawing.id, {0, 1, 2, 4}}}},
+      {"stored complete", [&] { storedSingle({0, 1, 2, 3, 4, 5}, 1.0); },
+       [&] { store->upsertSave(savesSave(drawing, {4}, 1.0 / 6)); }, "P", {{drawing.id, {0, 1, 2, 3, 4, 5}}}, true},
+      {"restarted", [&] { storedSingle({0, 1}, 2.0 / 6); },
+       [&] {
+         store->upsertSave(savesSave(drawing, {4}, 1.0 / 6));
+         store->restartDrawing(drawing.id);
+       },
+       "P", {{drawing.id, {}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store.reset();
+    loop.runUntilIdle();
+    library = std::make_shared<FakeLibrary>();
+    std::filesystem::remove_all(journalFolder());
+    c.arrange();
+    store = unprojected();
+    c.beforeProjection();
+    loop.runUntil([&] { return store->projectedOnce() && !store->contentPhaseRunning(); });
+    awaitProjection();
+    library->answerAll();
+    awaitProjection();
+
+    const DotwellProject project = library->projectByLocalId(c.projectId);
+    for (const auto& [drawingId, cells] : c.cells) {
+      SCOPED_TRACE(drawingId);
+      EXPECT_EQ(library->projectCountFor(drawingId), 1u);
+      const auto page = std::find_if(project.drawings.begin(), project.drawings.end(),
+                                     [&](const DrawingRaw& d) { return d.id == drawingId; }) - project.drawings.begin();
+      ASSERT_LT(static_cast<std::size_t>(page), project.saves.size());
+      EXPECT_EQ(paintedIndices(project.saves[page].progression, project.drawings[page].matrix), cells) << "in the library";
+      ASSERT_TRUE(store->records().contains(drawingId));
+      EXPECT_EQ(store->records().at(drawingId)->paintedIndices, cells) << "shown";
+    }
+    // The saved drawing's id sorts last.
+    const auto& saved = *store->records().at(c.cells.rbegin()->first);
+    EXPECT_EQ(saved.complete, c.complete);
+    EXPECT_DOUBLE_EQ(saved.progress, c.complete ? 1.0 : static_cast<double>(c.cells.rbegin()->second.size()) / 6);
+    EXPECT_TRUE(store->pendingSaves().empty()) << "settled once the library carries the joined save";
+  }
 }
 
 TEST_F(ProjectStoreRestart, DiscardSurvivesARestartAndAReappearingProjectIsArchivedAgain) {
