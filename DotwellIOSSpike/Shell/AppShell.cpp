@@ -45,10 +45,14 @@ RootPresentations& rootPresentations() {
   return presentations;
 }
 
-// A step whose view is not installed is skipped rather than waited for.
-std::shared_ptr<RootLaunchChain> makeRootLaunchChain() {
+// A step whose view is not installed is skipped rather than waited for. The start screen, while
+// it is up, is a game screen open over the tabs.
+std::shared_ptr<RootLaunchChain> makeRootLaunchChain(decl::State<bool> startScreenDismissed) {
   const auto& p = rootPresentations();
   auto services = p.services;
+  services.gameScreenOpen = [dismissed = std::move(startScreenDismissed), open = std::move(services.gameScreenOpen)] {
+    return (startScreenFactory() && !*dismissed) || (open && open());
+  };
   if (!p.streakPanel) services.streak = nullptr;
   if (!p.resumePanel || !p.game) services.resumeCandidate = nullptr;
   auto chain = RootLaunchChain::make(AppRouter::shared(), std::move(services));
@@ -188,7 +192,7 @@ decl::AnyView RootPresentationsHost::body() const {
 decl::AnyView RootView::body() const {
   auto& router = observer->router;
   auto& slot = **chainSlot;
-  if (!slot.chain) slot.chain = makeRootLaunchChain();
+  if (!slot.chain) slot.chain = makeRootLaunchChain(startScreenDismissed);
   const std::weak_ptr<RootLaunchChain> chain = slot.chain;
   const auto current = router.tab.get();
   const auto previous = router.previousTab;

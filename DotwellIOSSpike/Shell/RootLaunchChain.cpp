@@ -87,14 +87,21 @@ void RootLaunchChain::offerResume() {
   if (resumeShown_) return;
   resumeShown_ = true;
   auto candidate = services_.resumeCandidate ? services_.resumeCandidate() : std::nullopt;
-  if (!candidate) {
+  if (!candidate || gameScreenOpen()) {
     completeInitialCatalogFlow();
     return;
   }
   after(kResumeDelaySeconds, [record = std::move(*candidate)](RootLaunchChain& self) {
+    // A game screen opened meanwhile is the player's choice: the panel is not put over it.
+    if (self.gameScreenOpen()) {
+      self.completeInitialCatalogFlow();
+      return;
+    }
     decl::withAnimation(decl::Animation::easeOut(kResumeFadeSeconds), [&] { self.resumeRecord.set(record); });
   });
 }
+
+bool RootLaunchChain::gameScreenOpen() const { return services_.gameScreenOpen && services_.gameScreenOpen(); }
 
 void RootLaunchChain::continueResumedDrawing(const DrawingRaw& drawing) {
   resumeRecord.set(std::nullopt);

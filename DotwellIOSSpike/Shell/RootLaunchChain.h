@@ -45,6 +45,8 @@ struct RootLaunchChainServices {
   std::function<StreakSnapshot()> streak;
   /// The unfinished save to offer; unset: none.
   std::function<std::optional<GameSaveRecord>()> resumeCandidate;
+  /// Whether a game screen is open over the tabs: the resume panel is never offered over one.
+  std::function<bool()> gameScreenOpen;
   /// The rating prompt's rules and request (the app's `RatingPrompt` when unset).
   std::function<bool()> ratingEligible;
   /// Returns whether it asked.
@@ -113,6 +115,7 @@ class RootLaunchChain : public platform::ui::decl::ObservableObject,
   void after(double seconds, std::function<void(RootLaunchChain&)> step);
   void cancelRatingPresentation();
   bool ratingEligible() const;
+  bool gameScreenOpen() const;
   void presentRating();
 
   AppRouter& router_;

@@ -70,6 +70,7 @@ class RootViewTest : public ShellViewFixture {
   }
   void TearDown() override {
     RootView::setPresentations({});
+    RootView::setStartScreen(nullptr);
     RootView::setTabScreenFactory(nullptr);
     RootView::setAppearHandler(nullptr);
     ShellViewFixture::TearDown();
@@ -183,6 +184,27 @@ TEST_F(RootViewTest, TheWheelCoversTheTabsThenTheResumePanelOpensTheGame) {
   EXPECT_FALSE(host->findNode("test.resume"));
   ASSERT_FALSE(opened.empty()) << "the game screen 0.3 s after continuing";
   EXPECT_EQ(opened.front(), "d-3");
+}
+
+// A drawing asked for at start opens its game screen over the tabs at once: the resume panel,
+// offered for that same drawing, is not put over it.
+TEST_F(RootViewTest, NoResumePanelOverTheStartGameScreen) {
+  GameSaveRecord save;
+  save.drawingId = "d-3";
+  save.drawing.id = "d-3";
+  RootPresentations presentations;
+  presentations.resumePanel = [](const GameSaveRecord&, std::function<void(const DrawingRaw&)>, std::function<void()>) {
+    return decl::AnyView(decl::Text("Continue")).accessibilityIdentifier("test.resume");
+  };
+  presentations.game = [](const DrawingRaw& drawing) { return decl::Text("game " + drawing.id); };
+  presentations.services.resumeCandidate = [save] { return std::optional<GameSaveRecord>(save); };
+  RootView::setPresentations(std::move(presentations));
+  RootView::setStartScreen([] { return decl::AnyView(decl::Text("game d-3")).accessibilityIdentifier("test.start"); });
+  show();
+  driver.advance(1);
+  settle();
+  EXPECT_TRUE(host->findNode("test.start"));
+  EXPECT_FALSE(host->findNode("test.resume"));
 }
 
 }  // namespace
