@@ -72,13 +72,28 @@ bool DataCache::containsData(std::string_view key) const {
 
 void DataCache::storeData(std::string_view key, std::string_view data) {
   const auto path = folder_ / fileName(key);
+  bool folderMadeAgain = false;
   try {
     writeFileAtomically(path, data);
   } catch (const std::exception& error) {
-    imagesLog().warning("[DataCache] cannot store an entry: {}", error.what());
-    return;
+    // The folder may be gone from under the cache (the start-up's purge of full disks empties
+    // the caches folder whole): made again, the entry is stored after all.
+    std::error_code missing;
+    if (std::filesystem::exists(folder_, missing) || missing) {
+      imagesLog().warning("[DataCache] cannot store an entry: {}", error.what());
+      return;
+    }
+    try {
+      createPrivateFolder(folder_);
+      writeFileAtomically(path, data);
+      folderMadeAgain = true;
+    } catch (const std::exception& again) {
+      imagesLog().warning("[DataCache] cannot store an entry: {}", again.what());
+      return;
+    }
   }
   std::lock_guard lock(mutex_);
+  if (folderMadeAgain) knownSize_.reset();
   if (!knownSize_) knownSize_ = measureFolder(folder_);
   else *knownSize_ += data.size();
   if (*knownSize_ > sizeLimit_) sweepLocked();

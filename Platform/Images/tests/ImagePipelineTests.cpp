@@ -277,6 +277,21 @@ TEST(DataCacheTests, NamesFilesByDigestKeepsThemPrivateAndSweepsTheLeastRecently
   EXPECT_TRUE(cache.containsData("k4"));
 }
 
+// The caches folder can be emptied whole under a running cache (the start-up's purge when the
+// disk is full): the next store makes the cache's folder again, private as before.
+TEST(DataCacheTests, StoresAgainAfterItsFolderWasRemoved) {
+  test::TempDir folder;
+  DataCache cache(folder / "c", 1000);
+  cache.storeData("before", std::string(900, 'a'));
+  std::filesystem::remove_all(folder / "c");
+  cache.storeData("after", std::string(200, 'b'));
+  EXPECT_EQ(cache.cachedData("after"), std::string(200, 'b'));
+  EXPECT_FALSE(cache.containsData("before"));
+  EXPECT_EQ(std::filesystem::status(folder / "c").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+  EXPECT_EQ(cache.totalSize(), 200u);
+}
+
 TEST(ImageCacheTests, EvictsTheLeastRecentlyUsedByCostAndKeepsNoOversizedImage) {
   ImageCache cache(10 * 10 * 4 * 10, 100);  // ten 10 × 10 images
   const auto make = [](int side) {
