@@ -2,7 +2,11 @@
 // the activity callbacks.
 #include "ShellStateFixture.h"
 
+#include <Platform/BuildInfo.h>
+#include <Platform/Storage/Bundle.h>
 #include <Platform/System/UserNotificationCenter.h>
+#include <Platform/TestSupport/SourcePath.h>
+#include <Shell/AppInfo.h>
 #include <Shell/AppDelegate.h>
 #include <Shell/AppPreloader.h>
 #include <Shell/LocalNotifications.h>
@@ -91,6 +95,15 @@ TEST_F(AppDelegateTest, StartUpRunsInItsFixedOrder) {
     EXPECT_EQ(reporter->userId(), "core-id");
     EXPECT_EQ(reporter->customValue("ad_phase"), platform::vendors::CrashValue(std::string("initializing")));
   }
+}
+
+// The sessions service, the community library and the content requests read the version from
+// the app package's Info.plist: it must be the version the build itself reports.
+TEST_F(AppDelegateTest, TheShippedPackageCarriesTheBuildsVersion) {
+  // Shell/tests/state -> the repository's Resources.
+  platform::Bundle::setMainRoot(platform::test::sourceFolder(__FILE__) / ".." / ".." / ".." / ".." / "Resources");
+  EXPECT_EQ(bundleShortVersion(), std::string(platform::build::kVersion));
+  EXPECT_EQ(sessionsAppVersion(), platform::build::kVersion);
 }
 
 TEST_F(AppDelegateTest, ReadyToPreloadWritesTheReadyKeysThenStartsAds) {
