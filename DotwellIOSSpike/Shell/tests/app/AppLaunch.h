@@ -1,0 +1,161 @@
+#pragma once
+// One launch of the whole app in a process of its own, headless on the virtual clock, against
+// local services on a free port whose state lives in the launch's folder, so a later launch on
+// the same folder meets what an earlier one left. Launches end with std::_Exit: nothing of one
+// may meet the next or another test. A launch exits 0 when every step was seen, else 1 after
+// telling which step failed and what was on screen.
+#include <Shell/main/AppComposition.h>
+#include <Shell/main/GameWiring.h>
+#include <Shell/main/OnboardingWiring.h>
+
+#include <OrvikCore/StorageKeys.h>
+#include <Services/AdsModule.h>
+#include <Services/ServicesServer.h>
+#include <Services/StateStore.h>
+
+#include <Platform/Core/DeviceProfile.h>
+#include <Platform/Core/LocalServices.h>
+#include <Platform/Storage/Container.h>
+#include <Platform/System/Application.h>
+#include <Platform/System/ApplicationLifecycle.h>
+#include <Platform/System/TrackingAuthorization.h>
+#include <Platform/System/UserNotificationCenter.h>
+#include <Platform/TestSupport/TestLoop.h>
+#include <Platform/UI/Declarative/HostingController.h>
+#include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Hosts/TestDriver.h>
+#include <Platform/UI/Views/Window.h>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace dotwell::test {
+
+namespace fs = std::filesystem;
+namespace decl = platform::ui::decl;
+
+/// Names the folder both launches share (the parent's, handed to the launch processes).
+inline constexpr const char* kRootVariable = "DOTWELL_APP_E2E_ROOT";
+
+/// One launch of the app on `root`'s container, with its own local services.
+class AppLaunch {
+ public:
+  /// `startDrawing`: a post the game screen opens over the app at start, as `--drawing` does.
+  explicit AppLaunch(const fs::path& root, std::optional<std::string> startDrawing = std::nullopt)
+      : root_(withContainer(root)),
+        server_(services::ServicesOptions{.port = 0, .contentDir = {}, .stateDir = root / "state"}) {
+    server_.start();
+    local_.emplace(server_.baseUrl());
+    // No consent question here (the advertising flow has its own end-to-end test); tracking and
+    // reminders are answered as a person would.
+    server_.state().write(services::AdsModule::kScriptFile,
+                          nlohmann::json{{"consent", {{"gdpr_applies", false}, {"status", "not_required"}, {"delay_ms", 0}}}});
+    platform::system::TrackingAuthorization::shared().setPromptScript(
+        {.answer = platform::system::TrackingAuthorizationStatus::Authorized, .delay = {}, .recordedStatus = std::nullopt,
+         .recordDelay = {}});
+    platform::system::UserNotificationCenter::current().setAuthorizationScript({.granted = true, .delay = {}});
+
+    composeApp();
+    if (startDrawing) installStartGameScreen();
+    installAppDelegate();
+    platform::system::Application::shared().finishLaunching(std::nullopt);
+    auto controller = std::make_shared<decl::HostingController>(launchWindowContent(makeAppLaunchSequence(startDrawing)));
+    controller->view()->setAccessibilityIdentifier("app.content");
+    driver_.install(controller);
+    // The window has the focus, as a person's would: the app is active.
+    platform::system::ApplicationLifecycle::shared().apply(platform::system::WindowActivity::FocusGained);
+  }
+
+  services::ServicesServer& server() { return server_; }
+  platform::ui::TestDriver& driver() { return driver_; }
+
+  /// Moves on until `done` holds: the loop drains, the local services answer in real time, and
+  /// virtual time moves at about twice real time, so no time limit fires ahead of an exchange.
+  /// Stops the launch with `step` and the screen's tree when it never holds.
+  void waitFor(const std::string& step, const std::function<bool()>& done, double virtualSeconds = 60) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    double moved = 0;
+    for (;;) {
+      driver_.settle();
+      if (done()) return;
+      if (moved >= virtualSeconds || std::chrono::steady_clock::now() > giveUp) fail(step);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      driver_.advance(0.02);
+      moved += 0.02;
+    }
+  }
+
+  /// Lets `seconds` of virtual time pass (animations run to their end).
+  void settleFor(double seconds) {
+    for (double moved = 0; moved < seconds; moved += 0.05) driver_.advance(0.05);
+  }
+
+  /// A declarative node of any hosting view on screen, by identifier or text.
+  std::optional<platform::ui::Rect> nodeFrame(std::string_view identifier, bool byText = false) const {
+    const auto hosts = driver_.findAll([](const platform::ui::View& v) { return dynamic_cast<const decl::HostingView*>(&v) != nullptr; });
+    for (auto* view : hosts) {
+      const auto* host = static_cast<const decl::HostingView*>(view);
+      if (auto* node = byText ? host->findText(identifier) : host->findNode(identifier)) return host->windowFrame(*node);
+    }
+    return std::nullopt;
+  }
+
+  /// The renderer's label or button showing `text`, whole.
+  platform::ui::View* shown(std::string_view text) const { return driver_.findByText(text); }
+
+  void tapNode(const std::string& step, std::string_view identifier) {
+    const auto frame = nodeFrame(identifier);
+    if (!frame) fail(step);
+    driver_.tap(frame->center());
+  }
+  /// Taps the words `text` once a touch there reaches their own screen (no loader or cover
+  /// above them any more): the control under the words takes it, as a person's finger would.
+  void tapText(const std::string& step, std::string_view text) {
+    waitFor(step, [&] {
+      auto* view = shown(text);
+      if (view == nullptr || view->window() == nullptr) return false;
+      const platform::ui::View* hit = view->window()->hitTest(view->transformToScreen().apply(view->bounds().center()));
+      for (; hit != nullptr; hit = hit->superview())
+        if (hit == view->superview()) return true;
+      return false;
+    });
+    driver_.tap(*shown(text));
+  }
+
+  /// The app's container is the launch's first piece of state: everything after writes there.
+  static fs::path withContainer(const fs::path& root) {
+    platform::Container::setUp(root / "container");
+    return root;
+  }
+
+  [[noreturn]] void fail(const std::string& step) const {
+    std::fprintf(stderr, "step failed: %s\n%s\n", step.c_str(), driver_.dumpTree().c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  void require(bool holds, const std::string& what) const {
+    if (!holds) fail(what);
+  }
+
+ private:
+  fs::path root_;
+  platform::test::TestLoop loop_;
+  services::ServicesServer server_;
+  std::optional<platform::ScopedLocalServices> local_;
+  platform::ui::TestDriver driver_{loop_, platform::DeviceProfile::phone()};
+};
+
+inline std::string onboardingShownKey() {
+  return std::string(orvik::StorageKeys::rawValue(orvik::StorageKeys::AppState::onboardingShown));
+}
+
+}  // namespace dotwell::test

@@ -1,0 +1,117 @@
+// Saves survive a kill end to end: a launch colours a few cells of a drawing and is killed right
+// after the board's save returned; the next launch on the same container and services shows the
+// cells, offers the drawing in the resume panel, and the services end up with exactly one project
+// of the drawing carrying them.
+#include "AppLaunch.h"
+
+#include <BoardModel/BoardModel.h>
+#include <Content/ProjectData.h>
+#include <Content/ProjectStore.h>
+#include <Services/CommunityState.h>
+#include <Shell/RootLaunchChain.h>
+
+#include <Platform/Core/Clock.h>
+#include <Platform/Storage/AtomicFile.h>
+#include <Platform/Storage/UserDefaults.h>
+#include <Platform/TestSupport/TempDir.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace dotwell::test {
+namespace {
+
+/// A post of the sample content, opened at start as `--drawing` opens it.
+constexpr const char* kColouredPost = "01fa34b9-732a-5f2a-bf6f-4e394f145343";
+
+/// What the killed launch coloured, left in the shared folder for the next launch to look for.
+fs::path colouredFile(const fs::path& root) { return root / "coloured.json"; }
+
+/// The projects the services hold that contain `drawingId`, each as the cells its save paints.
+std::vector<std::vector<std::int64_t>> servicesProjectsOf(AppLaunch& app, const std::string& drawingId) {
+  std::vector<std::vector<std::int64_t>> found;
+  for (const auto& record : app.server().state().records(services::community::kProjectsFile)) {
+    if (!record.is_object() || !record.contains("data")) continue;
+    const auto& stored = record.at("data");
+    const std::string text = stored.is_string() ? stored.get<std::string>() : stored.dump();
+    const auto data = MurraDrawingData::fromJsonText(text);
+    if (!data || data->pixelDrawingId != drawingId) continue;
+    found.push_back(paintedIndices(data->progression, data->matrix));
+  }
+  return found;
+}
+
+/// A launch that colours a few cells of a drawing and is killed right after the board's save
+/// returned: nothing of the app is shut down or flushed.
+[[noreturn]] void colourThenGetKilled(const fs::path& root) {
+  // This installation has seen the onboarding (its own test takes it).
+  AppLaunch::withContainer(root);
+  platform::UserDefaults::standard().setBool(onboardingShownKey(), true);
+  platform::UserDefaults::flushAllSuites();
+  AppLaunch app(root, std::string(kColouredPost));
+  app.waitFor("the drawing's board", [] { return BoardModel::current() != nullptr; });
+  app.waitFor("the project store's first projection",
+              [] { return ProjectStore::shared() != nullptr && ProjectStore::shared()->projectedOnce(); });
+  auto board = BoardModel::current();
+  std::vector<BoardCell> painted;
+  std::vector<std::int64_t> cells;
+  for (std::int64_t row = 0; row < board->rows() && painted.size() < 5; ++row)
+    for (std::int64_t col = 0; col < board->cols() && painted.size() < 5; ++col)
+      if (board->value(col, row) > 0 && !board->isPainted(col, row)) {
+        painted.push_back({col, row});
+        cells.push_back(row * board->cols() + col);
+      }
+  app.require(painted.size() == 5, "five cells to colour");
+  board->paintCells(painted);
+  const std::string drawingId = board->drawingId();
+  // The game screen's autosave hands the cells to the store; once its record shows them the
+  // save has returned, and it is acknowledged.
+  app.waitFor("the autosave", [&] {
+    const auto& records = ProjectStore::shared()->records();
+    const auto it = records.find(drawingId);
+    return it != records.end() && it->second->paintedIndices == cells;
+  });
+  platform::writeFileAtomically(colouredFile(root), nlohmann::json{{"drawing_id", drawingId}, {"cells", cells}}.dump());
+  std::fflush(stderr);
+  std::_Exit(0);
+}
+
+/// The launch after the kill: the store shows the cells, the resume panel offers the drawing, and
+/// the services end up with one project of the drawing carrying them.
+[[noreturn]] void nextLaunchRestoresTheCells(const fs::path& root) {
+  AppLaunch app(root);
+  // The daily wheel was spun today: the resume panel is the launch's first offer.
+  platform::UserDefaults::standard().setDate(RootLaunchChain::kWheelLastShownKey, platform::Clock::shared().now());
+  const auto coloured = nlohmann::json::parse(*platform::readFile(colouredFile(root), 1 << 20));
+  const auto drawingId = coloured.at("drawing_id").get<std::string>();
+  const auto cells = coloured.at("cells").get<std::vector<std::int64_t>>();
+  app.waitFor("the app's content", [&] { return app.nodeFrame("root").has_value(); });
+  app.waitFor("the restored cells", [&] {
+    const auto store = ProjectStore::shared();
+    if (!store) return false;
+    const auto it = store->records().find(drawingId);
+    return it != store->records().end() && it->second->paintedIndices == cells;
+  });
+  app.waitFor("the resume panel", [&] { return app.nodeFrame("root.resume").has_value(); });
+  app.waitFor("one project of the drawing at the services, with the cells",
+              [&] { return servicesProjectsOf(app, drawingId) == std::vector<std::vector<std::int64_t>>{cells}; });
+  // Settled a while longer: a journaled save sent again must not make a second project.
+  app.settleFor(5);
+  app.require(servicesProjectsOf(app, drawingId).size() == 1, "still one project of the drawing");
+  std::fflush(stderr);
+  std::_Exit(0);
+}
+
+TEST(SavesEndToEnd, ColouredCellsSurviveAKillAndTheNextLaunchRestoresThem) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  platform::test::TempDir dir;
+  const char* inherited = std::getenv(kRootVariable);
+  const fs::path root = inherited != nullptr ? fs::path(inherited) : dir.path();
+  setenv(kRootVariable, root.c_str(), 1);
+  EXPECT_EXIT(colourThenGetKilled(root), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(nextLaunchRestoresTheCells(root), ::testing::ExitedWithCode(0), "");
+  unsetenv(kRootVariable);
+}
+
+}  // namespace
+}  // namespace dotwell::test
