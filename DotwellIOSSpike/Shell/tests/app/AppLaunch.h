@@ -46,6 +46,21 @@ namespace decl = platform::ui::decl;
 /// Names the folder both launches share (the parent's, handed to the launch processes).
 inline constexpr const char* kRootVariable = "DOTWELL_APP_E2E_ROOT";
 
+/// The folder a test's launches share: `own` in the test itself; in a launch process, which runs
+/// the test's body again, the parent's. Handed to the launch processes while this lives.
+struct SharedLaunchRoot {
+  explicit SharedLaunchRoot(const fs::path& own) {
+    const char* inherited = std::getenv(kRootVariable);
+    path = inherited != nullptr ? fs::path(inherited) : own;
+    setenv(kRootVariable, path.c_str(), 1);
+  }
+  ~SharedLaunchRoot() { unsetenv(kRootVariable); }
+  SharedLaunchRoot(const SharedLaunchRoot&) = delete;
+  SharedLaunchRoot& operator=(const SharedLaunchRoot&) = delete;
+
+  fs::path path;
+};
+
 /// One launch of the app on `root`'s container, with its own local services.
 class AppLaunch {
  public:

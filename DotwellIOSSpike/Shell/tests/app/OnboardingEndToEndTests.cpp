@@ -112,13 +112,9 @@ namespace {
 TEST(OnboardingEndToEnd, AFreshContainerTakesTheOnboardingAndTheNextLaunchDoesNot) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   platform::test::TempDir dir;
-  // A launch process runs this body again: it takes the parent's folder, not one of its own.
-  const char* inherited = std::getenv(kRootVariable);
-  const fs::path root = inherited != nullptr ? fs::path(inherited) : dir.path();
-  setenv(kRootVariable, root.c_str(), 1);
-  EXPECT_EXIT(firstLaunchTakesTheOnboarding(root), ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(nextLaunchGoesToTheApp(root), ::testing::ExitedWithCode(0), "");
-  unsetenv(kRootVariable);
+  const SharedLaunchRoot root(dir.path());
+  EXPECT_EXIT(firstLaunchTakesTheOnboarding(root.path), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(nextLaunchGoesToTheApp(root.path), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -105,12 +105,9 @@ std::vector<std::vector<std::int64_t>> servicesProjectsOf(AppLaunch& app, const 
 TEST(SavesEndToEnd, ColouredCellsSurviveAKillAndTheNextLaunchRestoresThem) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   platform::test::TempDir dir;
-  const char* inherited = std::getenv(kRootVariable);
-  const fs::path root = inherited != nullptr ? fs::path(inherited) : dir.path();
-  setenv(kRootVariable, root.c_str(), 1);
-  EXPECT_EXIT(colourThenGetKilled(root), ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(nextLaunchRestoresTheCells(root), ::testing::ExitedWithCode(0), "");
-  unsetenv(kRootVariable);
+  const SharedLaunchRoot root(dir.path());
+  EXPECT_EXIT(colourThenGetKilled(root.path), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(nextLaunchRestoresTheCells(root.path), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
