@@ -93,6 +93,7 @@ class EngineProcess {
     if (dataManager_ != nullptr) g_object_unref(dataManager_);
     dataManager_ = nullptr;
     stopping_ = true;
+    stoppingTicks_ = 0;
   }
 
   /// Runs the engine's events until its helpers have ended (at most `bound` of real time): no
@@ -134,7 +135,9 @@ class EngineProcess {
       if (ec || !alive) return;
       pumpWebEngineEvents();
       auto& process = shared();
-      if (process.stopping_ && ++process.stoppingTicks_ % kHelperCheckTicks == 0 && !engineHelpersRunning()) {
+      // A helper that never ends does not keep the pump running for ever.
+      if (process.stopping_ && ++process.stoppingTicks_ % kHelperCheckTicks == 0 &&
+          (process.stoppingTicks_ >= kStoppingTicksBound || !engineHelpersRunning())) {
         process.stopping_ = false;
         process.pumpTimer_.reset();
         return;
@@ -145,6 +148,7 @@ class EngineProcess {
 
   // While stopping, the pump looks for the helpers every this many turns (a look reads /proc).
   static constexpr unsigned kHelperCheckTicks = 16;
+  static constexpr auto kStoppingTicksBound = static_cast<unsigned>(std::chrono::seconds(10) / kPumpInterval);
 
   bool available_ = false;
   WebKitWebsiteDataManager* dataManager_ = nullptr;
