@@ -101,6 +101,7 @@ DynamicScreenPresenter::DynamicScreenPresenter(Dependencies dependencies) : deps
 }
 
 DynamicScreenPresenter::~DynamicScreenPresenter() {
+  imageLoads_.cancelAndJoin();
   if (registrationWaitTimer_) platform::Clock::shared().cancel(*registrationWaitTimer_);
   log(LogLevel::info,
       "DynamicScreenEventHandler has been deinitialized - placement " + placementKey_ + " - pageContainer " +

@@ -32,6 +32,7 @@
 #include <Primitives/LogLevel.h>
 
 #include <Platform/Core/Clock.h>
+#include <Platform/Core/CoroutineScope.h>
 #include <Platform/Core/Task.h>
 
 #include <chrono>
@@ -211,6 +212,9 @@ class DynamicScreenPresenter : public WebViewContext,
   std::optional<platform::TimerId> registrationWaitTimer_;
   std::string placementKey_;
   std::string pageContainerId_;
+  // The renderer's image loads, on the I/O pool: cancelled and waited for when the presenter goes,
+  // so no image completion reaches the screen's views afterwards.
+  platform::CoroutineScope imageLoads_{platform::ioPool()};
 };
 
 }  // namespace orvik

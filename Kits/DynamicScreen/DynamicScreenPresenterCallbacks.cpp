@@ -172,7 +172,7 @@ void DynamicScreenPresenter::loadImageWithiPhoneURLs(const nlohmann::json& iPhon
         if (!completion) return;
         completion(image ? std::optional<platform::ui::Image>(*image) : std::nullopt);
       });
-  platform::spawn(platform::ioPool(), std::move(load));
+  imageLoads_.launch(std::move(load));
 }
 
 }  // namespace orvik

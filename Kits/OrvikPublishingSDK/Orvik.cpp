@@ -155,7 +155,7 @@ void Orvik::requestTrackingPermission(std::function<void()> completion) {
     co_await std::move(request);
     if (done) done();
   };
-  platform::spawn(platform::ioPool(), run(std::move(completion)));
+  OrvikApp::shared().launch(run(std::move(completion)));
 }
 
 bool Orvik::isAttRequestTrackingAuthorizationDetermined() {
@@ -246,7 +246,7 @@ void Orvik::dynamicConfiguration(
     }
     if (done) done(std::move(configuration), error);
   };
-  platform::spawn(platform::ioPool(), run(std::move(completion)));
+  OrvikApp::shared().launch(run(std::move(completion)));
 }
 
 void Orvik::addDynamicConfigurationObserver(const std::shared_ptr<OrvikDynamicConfigurationObserver>& observer) {

@@ -86,7 +86,8 @@ class Orvik {
 
   // Tracking consent.
   static platform::Task<void> requestTrackingPermission();
-  /// Runs the request in a task and calls `completion` (when given) afterwards, off the main loop.
+  /// Runs the request in a task of the runtime and calls `completion` (when given) afterwards, off
+  /// the main loop; a request still waiting at `shutdown` ends there without its completion.
   static void requestTrackingPermission(std::function<void()> completion);
   static bool isAttRequestTrackingAuthorizationDetermined();
   static bool isAttRequestTrackingAuthorizationGranted();
@@ -130,6 +131,8 @@ class Orvik {
   // Dynamic configuration.
   /// Throws the synchroniser's error.
   static platform::Task<std::shared_ptr<OrvikDynamicConfiguration>> dynamicConfiguration();
+  /// Runs the query in a task of the runtime; a query still waiting at `shutdown` completes with
+  /// the cancellation.
   static void dynamicConfiguration(
       std::function<void(std::shared_ptr<OrvikDynamicConfiguration>, std::exception_ptr)> completion);
   static void addDynamicConfigurationObserver(const std::shared_ptr<OrvikDynamicConfigurationObserver>& observer);

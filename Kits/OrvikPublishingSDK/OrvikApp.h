@@ -187,6 +187,8 @@ class OrvikApp final : public analytics::AnalyticsKitObserver,
   /// work: the configuration synchroniser's attempts and the analytics kit's sends and send timer.
   /// Events sent later are still stored. Main run loop; once.
   void shutdown();
+  /// Runs `task` among the runtime's own tasks (on the I/O pool), so `shutdown` ends it too.
+  void launch(platform::Task<void> task) { tasks_.launch(std::move(task)); }
 
   // AnalyticsKitObserver / AnalyticsKitPayloadInjector
   void eventWillBeSent(const analytics::Event& event) override;

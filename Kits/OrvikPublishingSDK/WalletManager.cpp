@@ -78,19 +78,21 @@ WalletManager::WalletManager(std::shared_ptr<LedgerKitFacade> ledgerKit) : ledge
   if (inventory) previousWallet_ = inventory->wallet;
 }
 
+WalletManager::~WalletManager() { operations_.cancelAndJoin(); }
+
 void WalletManager::purchaseItemWithCoinsWithItem(std::string item, std::string currency, std::int64_t amount,
                                                   PurchaseCompletion completionHandler) {
-  platform::spawn(platform::ioPool(), purchase(ledgerKit_, std::move(item), std::move(currency), amount,
+  operations_.launch(purchase(ledgerKit_, std::move(item), std::move(currency), amount,
                                                std::move(completionHandler)));
 }
 
 void WalletManager::claimFreeCoinsWithCurrency(std::string currency, ClaimCompletion completionHandler) {
-  platform::spawn(platform::ioPool(), claim(ledgerKit_, std::move(currency), std::move(completionHandler)));
+  operations_.launch(claim(ledgerKit_, std::move(currency), std::move(completionHandler)));
 }
 
 void WalletManager::getFreeCoinsAvailabilityWithCurrency(std::string currency,
                                                          AvailabilityCompletion completionHandler) {
-  platform::spawn(platform::ioPool(), availability(ledgerKit_, std::move(currency), std::move(completionHandler)));
+  operations_.launch(availability(ledgerKit_, std::move(currency), std::move(completionHandler)));
 }
 
 std::vector<OrvikInventory::Currency> WalletManager::wallet() const {

@@ -12,6 +12,7 @@
 #include <Primitives/WeakTable.h>
 
 #include <Platform/Core/Clock.h>
+#include <Platform/Core/CoroutineScope.h>
 
 #include <cstdint>
 #include <exception>
@@ -105,6 +106,9 @@ class WalletManager final : public OrvikWalletManager,
   static std::shared_ptr<WalletManager> create(std::shared_ptr<LedgerKitFacade> ledgerKit);
   WalletManager(const WalletManager&) = delete;
   WalletManager& operator=(const WalletManager&) = delete;
+  /// Cancels the operations under way and waits for them: each handler has had its one call
+  /// (a cancelled operation's carries the cancellation) before this returns.
+  ~WalletManager() override;
 
   void purchaseItemWithCoinsWithItem(std::string item, std::string currency, std::int64_t amount,
                                      PurchaseCompletion completionHandler) override;
@@ -127,6 +131,7 @@ class WalletManager final : public OrvikWalletManager,
   // change nor reach the observers in the opposite order of their stores.
   std::mutex previousWalletMutex_;
   std::shared_ptr<const ledger::Wallet> previousWallet_;
+  platform::CoroutineScope operations_{platform::ioPool()};  // the three operations under way
 };
 
 }  // namespace orvik

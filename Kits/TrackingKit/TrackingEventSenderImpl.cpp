@@ -52,9 +52,11 @@ platform::Task<void> sendAppTransaction(std::string installationId, std::string 
   } catch (...) {
     failure = std::current_exception();
   }
+  // A post cancelled because its sender went is no failure to report.
   if (failure) {
-    tracking::Logger::log(LogLevel::error, "[Error] Could not retrieve app transaction data", kCategory,
-                          "sendAppTransactionInfo(including:)", failure);
+    if (!platform::isCancellation(failure))
+      tracking::Logger::log(LogLevel::error, "[Error] Could not retrieve app transaction data", kCategory,
+                            "sendAppTransactionInfo(including:)", failure);
     co_return;
   }
   try {
@@ -62,7 +64,7 @@ platform::Task<void> sendAppTransaction(std::string installationId, std::string 
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure) {
+  if (failure && !platform::isCancellation(failure)) {
     tracking::Logger::log(LogLevel::error, "[Error] Could not send app transaction data", kCategory,
                           "sendAppTransactionInfo(including:)", failure);
   }
@@ -81,12 +83,15 @@ TrackingEventSenderImpl::TrackingEventSenderImpl(std::string installationId, std
     : installationId_(std::move(installationId)),
       appId_(std::move(appId)),
       eventSender_(std::move(eventSender)),
-      settings_(std::move(settings)) {}
+      settings_(std::move(settings)),
+      posts_(platform::ioPool()) {}
+
+TrackingEventSenderImpl::~TrackingEventSenderImpl() { posts_.cancelAndJoin(); }
 
 void TrackingEventSenderImpl::sendDeviceInfo(AdvertisingIdProvider advertisingIdProvider) const {
   if (auto data = makeDeviceInfoPayloadData()) {
     eventSender_->sendEvent("device_info", *data);
-    if (isAppTransactionAvailable()) platform::spawn(platform::ioPool(), sendAppTransactionInfo(*data));
+    if (isAppTransactionAvailable()) posts_.launch(sendAppTransactionInfo(*data));
   }
   if (advertisingIdProvider) {
     if (auto advertisingId = advertisingIdProvider()) eventSender_->sendEvent("advertising_id", *advertisingId);

@@ -5,6 +5,7 @@
 // call sends again). Failures are logged, never thrown to the caller; a failed post is an error
 // status, a transport failure or a silent service (bounded by 60 s).
 #include <Platform/Core/Clock.h>
+#include <Platform/Core/CoroutineScope.h>
 #include <Platform/Core/Task.h>
 #include <TrackingKit/TrackingEventSender.h>
 #include <TrackingKit/TrackingKitEventDelegate.h>
@@ -18,7 +19,8 @@
 
 namespace orvik {
 
-/// Any thread: immutable; the post runs on the I/O pool.
+/// Any thread: immutable but for its posts, which run on the I/O pool and are cancelled and
+/// waited for when the sender goes.
 class TrackingEventSenderImpl final : public TrackingEventSender {
  public:
   static constexpr platform::Nanoseconds kTimeout = std::chrono::seconds(60);
@@ -39,6 +41,7 @@ class TrackingEventSenderImpl final : public TrackingEventSender {
 
   TrackingEventSenderImpl(std::string installationId, std::string appId,
                           std::shared_ptr<TrackingKitEventDelegate> eventSender, TrackingKitSettings settings = {});
+  ~TrackingEventSenderImpl() override;
 
   void sendDeviceInfo(AdvertisingIdProvider advertisingIdProvider) const override;
 
@@ -57,6 +60,7 @@ class TrackingEventSenderImpl final : public TrackingEventSender {
   std::string appId_;
   std::shared_ptr<TrackingKitEventDelegate> eventSender_;
   TrackingKitSettings settings_;
+  mutable platform::CoroutineScope posts_;  // the app-transaction posts under way
 };
 
 }  // namespace orvik

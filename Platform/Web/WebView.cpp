@@ -17,10 +17,16 @@
 #include <wayland-server.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <string>
+#include <thread>
+#include <unistd.h>
 
 #ifndef DOTWELL_WEB_EXTENSIONS_DIR
 #define DOTWELL_WEB_EXTENSIONS_DIR ""
@@ -37,9 +43,26 @@ constexpr const char* kChannelFailureText = "The message could not be delivered"
 constexpr auto kDefaultLoadTimeout = std::chrono::seconds(60);
 constexpr auto kPumpInterval = std::chrono::milliseconds(4);
 
-// The engine's process-wide pieces: the backend, set up once; the website data manager that every
-// web view shares; and the pump that runs the engine's events from the main run loop while at
-// least one web view exists. Main run loop only.
+// Whether a helper process of the web engine (its network or web content process, children of
+// this one) is still running. Such a helper writes into the container's caches folder (the disk
+// cache, the HSTS store) until it has ended.
+bool engineHelpersRunning() {
+  const auto self = std::to_string(::getpid());
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string pid, name, state, parent;
+    if (stat >> pid >> name >> state >> parent && parent == self && name.rfind("(WPE", 0) == 0) return true;
+  }
+  return false;
+}
+
+// The engine's process-wide pieces: the backend, set up once; the website data manager that the
+// web views share, made for the container's caches folder when the first view of a run of views
+// comes and let go when the last one goes, so the engine's helpers end with the views and a
+// later container gets folders of its own; and the pump that runs the engine's events from the
+// main run loop while a web view exists, and after the last one until the helpers have ended.
+// Main run loop only.
 class EngineProcess {
  public:
   static EngineProcess& shared() {
@@ -60,10 +83,34 @@ class EngineProcess {
   }
 
   void retainPump() {
-    if (liveViews_++ == 0) startPump();
+    stopping_ = false;
+    if (liveViews_++ == 0 && !pumpTimer_) startPump();
   }
   void releasePump() {
-    if (--liveViews_ == 0) pumpTimer_.reset();
+    if (--liveViews_ > 0) return;
+    // The views' contexts are gone; with the data manager the engine's session ends and its
+    // helpers exit. The pump runs on until they have, so they can finish talking to this process.
+    if (dataManager_ != nullptr) g_object_unref(dataManager_);
+    dataManager_ = nullptr;
+    stopping_ = true;
+    stoppingTicks_ = 0;
+  }
+
+  /// Runs the engine's events until its helpers have ended (at most `bound` of real time): no
+  /// view may be open. True when none is left.
+  bool waitForHelpersToEnd(std::chrono::milliseconds bound) {
+    if (liveViews_ > 0) return false;
+    const auto giveUp = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+      pumpWebEngineEvents();
+      if (!engineHelpersRunning()) {
+        stopping_ = false;
+        pumpTimer_.reset();
+        return true;
+      }
+      if (std::chrono::steady_clock::now() >= giveUp) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
 
  private:
@@ -87,13 +134,27 @@ class EngineProcess {
       auto alive = weak.lock();
       if (ec || !alive) return;
       pumpWebEngineEvents();
+      auto& process = shared();
+      // A helper that never ends does not keep the pump running for ever.
+      if (process.stopping_ && ++process.stoppingTicks_ % kHelperCheckTicks == 0 &&
+          (process.stoppingTicks_ >= kStoppingTicksBound || !engineHelpersRunning())) {
+        process.stopping_ = false;
+        process.pumpTimer_.reset();
+        return;
+      }
       if (weak.lock()) armPump(alive);
     });
   }
 
+  // While stopping, the pump looks for the helpers every this many turns (a look reads /proc).
+  static constexpr unsigned kHelperCheckTicks = 16;
+  static constexpr auto kStoppingTicksBound = static_cast<unsigned>(std::chrono::seconds(10) / kPumpInterval);
+
   bool available_ = false;
   WebKitWebsiteDataManager* dataManager_ = nullptr;
   int liveViews_ = 0;
+  bool stopping_ = false;  // the last view has gone; the helpers may still be ending
+  unsigned stoppingTicks_ = 0;
   std::shared_ptr<asio::steady_timer> pumpTimer_;
 };
 
@@ -604,6 +665,12 @@ void WebView::returnKey() { pressKey(kWebKeyReturn); }
 void WebView::moveCursor(int characters) {
   const std::uint32_t key = characters < 0 ? kWebKeyLeft : kWebKeyRight;
   for (int i = 0; i < std::abs(characters); ++i) pressKey(key);
+}
+
+bool WebsiteDataStore::waitForEngineToEnd(std::chrono::milliseconds bound) {
+  assertOnMainLoop();
+  auto& process = EngineProcess::shared();
+  return !process.available() || process.waitForHelpersToEnd(bound);
 }
 
 void WebsiteDataStore::removeAllCaches(std::function<void()> completion) {

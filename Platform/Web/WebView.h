@@ -124,6 +124,11 @@ class WebsiteDataStore {
   /// Removes every disk and memory cache entry, whatever its age; the completion (optional) runs
   /// on the main run loop when the removal is over, whether it worked or not.
   static void removeAllCaches(std::function<void()> completion = {});
+  /// With no web view open: runs the engine's events until its helper processes, which write
+  /// into the store's folders, have ended (at most `bound` of real time). Whoever removes the
+  /// container's folder waits for this first, or a helper ending late makes the folders again.
+  /// True when none is left.
+  static bool waitForEngineToEnd(std::chrono::milliseconds bound = std::chrono::seconds(10));
 };
 
 /// Runs the web engine's pending events now. The main run loop does this on its own while a web

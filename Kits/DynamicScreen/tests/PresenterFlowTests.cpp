@@ -137,6 +137,33 @@ TEST_F(ShownScreenFixture, ImageRequestsGoThroughTheAssetLoaderEachWithItsOwnAtt
   EXPECT_EQ(images->loads.size(), 2u);
 }
 
+// The presenter owns the renderer's image loads: a screen going away with a load still on the
+// network ends it before the presenter is gone, its completion called once with no image.
+TEST_F(ScreenFixture, AScreenGoingAwayEndsItsImageLoadsUnderWay) {
+  auto screen = makeScreen();
+  loop.runUntilIdle();
+  std::weak_ptr<DynamicScreenPresenter> presenter = screen->presenter();
+  images->network["https://img.example/a@3.png"] = true;
+  images->holdLoads = true;
+  auto calls = std::make_shared<std::atomic<int>>(0);
+  auto gotImage = std::make_shared<std::atomic<bool>>(false);
+  presenter.lock()->loadImageWithiPhoneURLs(nlohmann::json{{"3", "https://img.example/a@3.png"}}, nullptr, nullptr,
+                                            "page", [calls, gotImage](std::optional<platform::ui::Image> image) {
+                                              *gotImage = image.has_value();
+                                              ++*calls;
+                                            });
+  loop.runUntil([&] { return images->loadsHeld.load() == 1; });
+
+  screen.reset();
+  loop.runUntilIdle();
+  ASSERT_TRUE(presenter.expired());
+  EXPECT_EQ(images->loadsHeld.load(), 0) << "a load outlived its presenter";
+  EXPECT_EQ(calls->load(), 1);
+  EXPECT_FALSE(gotImage->load());
+  loop.advance(std::chrono::hours(2));
+  EXPECT_EQ(calls->load(), 1);
+}
+
 TEST_F(ShownScreenFixture, NavigationPushesAScreenAndReportsTheAction) {
   presenter->didTriggerNavigationTarget("nowhere", 0);
   EXPECT_FALSE(screen->presentedViewController());

@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -173,6 +175,14 @@ class ScriptedImageProvider final : public DistantAssetProvider {
       loads.push_back(url.string());
       if (!network.contains(url.string())) throw std::runtime_error("not found: " + url.string());
     }
+    if (holdLoads) {
+      ++loadsHeld;
+      struct Leave {
+        std::atomic<int>& held;
+        ~Leave() { --held; }
+      } leave{loadsHeld};
+      co_await platform::sleep(std::chrono::hours(1));
+    }
     co_return image();
   }
   static ImagePtr image() { return std::make_shared<platform::ui::Image>(platform::ui::Bitmap(2, 2)); }
@@ -181,6 +191,9 @@ class ScriptedImageProvider final : public DistantAssetProvider {
   std::map<std::string, bool> cache;
   std::map<std::string, bool> network;
   std::vector<std::string> loads;
+  /// While set, a network load waits an hour of the shared clock.
+  std::atomic<bool> holdLoads{false};
+  std::atomic<int> loadsHeld{0};  // network loads now waiting
   std::vector<std::vector<std::string>> preloads;
 };
 

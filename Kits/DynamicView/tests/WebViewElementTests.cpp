@@ -220,7 +220,11 @@ class WebViewElement : public ::testing::Test {
     DynamicViewResources::registerClass();
     L10n::resetForTesting();
   }
-  ~WebViewElement() override { L10n::resetForTesting(); }
+  ~WebViewElement() override {
+    L10n::resetForTesting();
+    // The engine's helpers write into the container's folder until they end: they end before it goes.
+    EXPECT_TRUE(platform::web::WebsiteDataStore::waitForEngineToEnd());
+  }
 
   std::shared_ptr<OrvikWebView> makeElement(const std::string& url, bool allowDismiss) {
     context = std::make_shared<FixedWebViewContext>(allowDismiss);

@@ -81,6 +81,22 @@ TEST_F(FacadeInitializationTests, ShutdownEndsTheRuntimesTasksAndStopsTheEventSe
   EXPECT_EQ(std::count(entries.begin(), entries.end(), "event sender shut down"), 1);
 }
 
+// The facade's own requests run among the runtime's tasks: the quit ends one still waiting, so its
+// completion never runs after the quit (nor reaches a runtime, kits or pools that are going).
+TEST_F(FacadeInitializationTests, ShutdownEndsTheFacadesRequestUnderWay) {
+  InitPermission::holdRequests = true;
+  initializeWithDoubles("not_determined");
+  std::atomic<int> done{0};
+  Orvik::requestTrackingPermission([&] { ++done; });
+  loop_.runUntil([] { return InitPermission::requestsHeld.load() > 0; });
+  Orvik::shutdown();
+  InitPermission::holdRequests = false;
+  EXPECT_EQ(InitPermission::requestsHeld.load(), 0) << "a request outlived the quit";
+  loop_.advance(std::chrono::hours(2));
+  loop_.runUntilIdle();
+  EXPECT_EQ(done.load(), 0) << "the request's completion ran after the quit";
+}
+
 TEST_F(FacadeInitializationTests, ApplicationStartCarriesTrackingStatusAndPushOrigin) {
   struct Case {
     std::optional<OrvikLaunchOptions> launchOptions;

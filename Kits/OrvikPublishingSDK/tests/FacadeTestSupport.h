@@ -48,6 +48,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+
 #include <nlohmann/json.hpp>
 
 namespace orvik::facadetest {
@@ -128,7 +131,19 @@ class InitPermission final : public TrackingPermission {
   bool isAuthorized() const override { return status_ == "authorized"; }
   std::string authorizationStatusName() const override { return status_; }
   StatusStream statusStream() const override { return subject_.stream(); }
-  platform::Task<bool> requestAuthorization() const override { co_return isAuthorized(); }
+  platform::Task<bool> requestAuthorization() const override {
+    if (holdRequests) {
+      ++requestsHeld;
+      struct Leave {
+        ~Leave() { --requestsHeld; }
+      } leave;
+      co_await platform::sleep(std::chrono::hours(1));  // the prompt stays up
+    }
+    co_return isAuthorized();
+  }
+  /// While set, a request waits an hour of the shared clock before it answers.
+  static inline std::atomic<bool> holdRequests{false};
+  static inline std::atomic<int> requestsHeld{0};  // requests now waiting
 
  private:
   std::string status_;

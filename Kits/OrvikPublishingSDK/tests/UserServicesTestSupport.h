@@ -279,6 +279,9 @@ class ScriptedLedgerKit final : public LedgerKitFacade {
   ledger::LedgerKitTimeBeforeNextFreeCoinsClaim timeResult{};
   std::exception_ptr operationFailure;
   std::vector<std::string> purchases;
+  /// When set, each operation waits an hour of the shared clock before answering.
+  bool holdOperations = false;
+  std::atomic<int> operationsHeld{0};  // operations now waiting
 
   std::shared_ptr<const ledger::Inventory> inventory() const override {
     std::lock_guard lock(mutex_);
@@ -301,6 +304,15 @@ class ScriptedLedgerKit final : public LedgerKitFacade {
   }
 
  private:
+  static Task<void> hold(ScriptedLedgerKit* self) {
+    if (!self->holdOperations) co_return;
+    ++self->operationsHeld;
+    struct Leave {
+      std::atomic<int>& held;
+      ~Leave() { --held; }
+    } leave{self->operationsHeld};
+    co_await platform::sleep(std::chrono::hours(1));
+  }
   static Task<std::shared_ptr<const ledger::Inventory>> refreshStatic(ScriptedLedgerKit* self,
                                                                       ledger::RefreshInventoryOrigin origin) {
     std::lock_guard lock(self->mutex_);
@@ -311,14 +323,17 @@ class ScriptedLedgerKit final : public LedgerKitFacade {
   static Task<ledger::LedgerKitPurchaseProductWithCoinsResult> purchaseStatic(ScriptedLedgerKit* self,
                                                                               std::string call) {
     self->purchases.push_back(std::move(call));
+    co_await hold(self);
     if (self->operationFailure) std::rethrow_exception(self->operationFailure);
     co_return self->purchaseResult;
   }
   static Task<ledger::LedgerKitClaimFreeCoinsResult> claimStatic(ScriptedLedgerKit* self) {
+    co_await hold(self);
     if (self->operationFailure) std::rethrow_exception(self->operationFailure);
     co_return self->claimResult;
   }
   static Task<ledger::LedgerKitTimeBeforeNextFreeCoinsClaim> timeStatic(ScriptedLedgerKit* self) {
+    co_await hold(self);
     if (self->operationFailure) std::rethrow_exception(self->operationFailure);
     co_return self->timeResult;
   }

@@ -160,5 +160,31 @@ TEST_F(WalletManagerTests, OperationsMapTheLedgersResults) {
   EXPECT_TRUE(*failedClaim->value);
 }
 
+// The manager owns its operations: letting it go with all three waiting on the ledger ends them
+// before it returns, each handler called once with the cancellation, and nothing of them still
+// holds the ledger.
+TEST_F(WalletManagerTests, LettingGoEndsTheOperationsUnderWay) {
+  ledger_->holdOperations = true;
+  auto manager = WalletManager::create(ledger_);
+  auto purchase = std::make_shared<Outcome<std::exception_ptr>>();
+  auto claim = std::make_shared<Outcome<std::exception_ptr>>();
+  auto availability = std::make_shared<Outcome<std::exception_ptr>>();
+  manager->purchaseItemWithCoinsWithItem("booster", "dot_well_coin", 30,
+                                         [purchase](auto, auto error) { purchase->set(error); });
+  manager->claimFreeCoinsWithCurrency("dot_well_coin", [claim](auto, auto error) { claim->set(error); });
+  manager->getFreeCoinsAvailabilityWithCurrency("dot_well_coin",
+                                                [availability](auto, auto error) { availability->set(error); });
+  loop_.runUntil([&] { return ledger_->operationsHeld.load() == 3; });
+
+  manager.reset();
+  EXPECT_EQ(ledger_->operationsHeld.load(), 0);
+  EXPECT_EQ(ledger_.use_count(), 1) << "an operation outlived its manager";
+  for (const auto* outcome : {purchase.get(), claim.get(), availability.get()}) {
+    EXPECT_EQ(outcome->calls, 1);
+    ASSERT_TRUE(outcome->value.has_value());
+    EXPECT_TRUE(platform::isCancellation(*outcome->value));
+  }
+}
+
 }  // namespace
 }  // namespace orvik

@@ -1,6 +1,7 @@
 // The device description, its events, and the app-transaction post.
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/Core/Json.h>
+#include <Platform/TestSupport/Gate.h>
 #include <TrackingKit/DeviceInfoPayload.h>
 #include <sys/utsname.h>
 
@@ -13,6 +14,7 @@ namespace orvik::test {
 namespace {
 
 using platform::test::LoopbackAnswer;
+using platform::test::LoopbackRequest;
 using platform::vendors::AppTransactionConfiguration;
 
 constexpr std::uint64_t kGiB = 1024ull * 1024 * 1024;
@@ -139,6 +141,25 @@ TEST_F(TrackingEventSenderTest, RefusedPostIsLoggedAndEveryCallPostsAgain) {
   EXPECT_NE(line.error.find("appTransactionSendingError"), std::string::npos) << line.error;
   EXPECT_NE(line.error.find("HTTP 404"), std::string::npos) << line.error;
   settle(kit);
+}
+
+// The sender owns its posts: letting it go with a post under way cancels the post and returns
+// once nothing of it holds the HTTP client any more, and the cancellation is not logged as a
+// failure.
+TEST_F(TrackingEventSenderTest, LettingGoEndsThePostUnderWay) {
+  platform::test::Gate gate;
+  server.on("POST", "/store-attribution/app-transaction", [&](const LoopbackRequest&) {
+    gate.pass();
+    return LoopbackAnswer::text(R"({"status":"ok"})");
+  });
+  auto kit = makeKit(false);
+  kit->eventSender().sendDeviceInfo(nullptr);
+  ASSERT_TRUE(gate.waitForArrival());
+  settings.httpClient.reset();
+  kit.reset();
+  EXPECT_EQ(client.use_count(), 1) << "a post outlived its sender";
+  gate.open();
+  EXPECT_EQ(logger->count("[Error] Could not send app transaction data"), 0u);
 }
 
 TEST_F(TrackingEventSenderTest, UnusableRecordIsLoggedAndNothingIsPosted) {

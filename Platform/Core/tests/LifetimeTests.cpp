@@ -4,6 +4,7 @@
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Core/Task.h>
+#include <Platform/TestSupport/Gate.h>
 #include <Platform/TestSupport/TestLoop.h>
 
 #include <gtest/gtest.h>
@@ -111,6 +112,28 @@ TEST(LifetimeTests, CancelAndJoinReturnsOnlyOnceEveryJobHasEnded) {
     EXPECT_TRUE(scope.cancelAndJoin(20s));
     for (const auto& flag : cleanedUp) EXPECT_TRUE(flag->load());
     EXPECT_EQ(scope.activeJobCount(), 0u);
+  }
+}
+
+// A test's gate may end while a loopback handler is still held in it (an early assertion, or a
+// handler woken by `open` that has not run yet): the gate lets it out before it goes, instead of
+// leaving it waiting on a mutex and flags that are gone (which hung the handler and the server's
+// join, or aborted in the mutex).
+TEST(LifetimeTests, AGateGoingAwayLetsOutTheThreadItHolds) {
+  for (const bool openedFirst : {false, true}) {
+    SCOPED_TRACE(openedFirst ? "opened, then gone" : "gone while shut");
+    auto gate = std::make_unique<test::Gate>();
+    std::atomic<bool> left{false};
+    // Far beyond the test's time-out: only the gate's destruction can let the thread out.
+    std::thread handler([&, raw = gate.get()] {
+      raw->pass(std::chrono::hours(1));
+      left = true;
+    });
+    ASSERT_TRUE(gate->waitForArrival());
+    if (openedFirst) gate->open();
+    gate.reset();
+    handler.join();
+    EXPECT_TRUE(left.load());
   }
 }
 

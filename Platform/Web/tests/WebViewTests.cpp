@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ struct RecordingNavigation : WebViewNavigationDelegate {
 class WebViewEngine : public ::testing::Test {
  protected:
   WebViewEngine() { Container::setUp(dir.path()); }
+  // The engine's helpers write into the container's folder until they end: they end before it goes.
+  ~WebViewEngine() override { EXPECT_TRUE(WebsiteDataStore::waitForEngineToEnd()); }
 
   std::shared_ptr<WebView> makeView(WebViewConfiguration configuration) {
     auto view = ui::View::make<WebView>(ui::Rect{0, 0, 200, 150}, std::move(configuration));
@@ -236,6 +239,34 @@ TEST_F(WebViewEngine, ScriptEvaluationGivesJSONOrAnErrorAndCachesCanBeRemoved) {
   bool removed = false;
   WebsiteDataStore::removeAllCaches([&] { removed = true; });
   loop.runUntil([&] { return removed; }, false, 30s);
+}
+
+// The web views' data and cache folders are the container's, and the engine is done with them
+// once its last view has gone: nothing of it runs on to write there after the folder is removed
+// (the HSTS store and the disk cache were once made again in a test's removed folder).
+TEST_F(WebViewEngine, TheEnginesFoldersAreTheContainersAndItEndsWithItsLastView) {
+  server.on("GET", "/ok.html", webViewTestPage("<html><body></body></html>"));
+  {
+    auto view = makeView({});
+    loadAndFinish(*view, server.baseURL() + "/ok.html");
+  }
+  EXPECT_TRUE(std::filesystem::exists(Container::shared().caches() / "WebKit"));
+  ASSERT_TRUE(WebsiteDataStore::waitForEngineToEnd());
+  std::filesystem::remove_all(dir.path() / "Library");
+  pumpWebEngineEvents();
+  loop.runUntilIdle();
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "Library")) << "the engine wrote after its views had gone";
+
+  // A view of a new container uses that container's folders.
+  test::TempDir other;
+  Container::setUp(other.path());
+  {
+    auto view = makeView({});
+    loadAndFinish(*view, server.baseURL() + "/ok.html");
+  }
+  EXPECT_TRUE(WebsiteDataStore::waitForEngineToEnd());
+  EXPECT_TRUE(std::filesystem::exists(other.path() / "Library/Caches/WebKit"));
+  Container::setUp(dir.path());
 }
 
 TEST_F(WebViewEngine, TheViewLayerShowsThePageAndTouchesAndKeysReachIt) {
