@@ -5,6 +5,7 @@
 #include <Platform/Storage/Container.h>
 #include <Platform/Storage/PropertyList.h>
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -95,32 +96,31 @@ struct ObserverEntry {
 // One thread writes the suites of the process, started by the first change of any suite and kept
 // for the life of the process: a store costs no thread of its own, and a start-up that makes its
 // stores does not wait for a thread to start each time. Writes run one after another in the order
-// they were asked for. A forked child has no copy of its parent's thread: its first change starts
-// the child's own, and what its parent had queued is left to the parent.
+// they were asked for. A forked child has no copy of its parent's thread, and the copies of its
+// parent's lock and condition may be in a state only the parent's threads could end: the child
+// gets a writer of its own, made anew, and what its parent had queued is left to the parent.
 class SuiteWriter {
  public:
-  static SuiteWriter& shared() {
-    // Never destroyed: suites may still be flushed while statics go away at exit.
-    static SuiteWriter* writer = new SuiteWriter();
-    return *writer;
-  }
+  static SuiteWriter& forThisProcess() { return *current().load(std::memory_order_acquire); }
 
   void enqueue(std::function<void()> write) {
     std::lock_guard lock(mutex_);
-    if (process_ != ::getpid()) {
-      // The parent's thread and queue belong to the parent: let go of them without destroying
-      // (a thread object of another process cannot be joined).
-      (void)thread_.release();
-      (void)new std::deque<std::function<void()>>(std::move(queue_));
-      queue_.clear();
-      process_ = ::getpid();
-      thread_ = std::make_unique<std::thread>([this] { run(); });
-    }
+    if (!thread_) thread_ = std::make_unique<std::thread>([this] { run(); });
     queue_.push_back(std::move(write));
     wake_.notify_one();
   }
 
  private:
+  // Never destroyed: suites may still be flushed while statics go away at exit, and a child's
+  // copy of its parent's writer cannot be (its thread is not there to join).
+  static std::atomic<SuiteWriter*>& current() {
+    static std::atomic<SuiteWriter*> writer = [] {
+      ::pthread_atfork(nullptr, nullptr, [] { current().store(new SuiteWriter(), std::memory_order_release); });
+      return new SuiteWriter();
+    }();
+    return writer;
+  }
+
   [[noreturn]] void run() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -138,7 +138,6 @@ class SuiteWriter {
   std::condition_variable wake_;
   std::deque<std::function<void()>> queue_;  // guarded by mutex_
   std::unique_ptr<std::thread> thread_;      // guarded by mutex_
-  pid_t process_ = 0;                        // guarded by mutex_
 };
 
 }  // namespace
@@ -189,7 +188,7 @@ struct UserDefaults::Impl : std::enable_shared_from_this<UserDefaults::Impl> {
     }
     if (!queued) {
       queued = true;
-      SuiteWriter::shared().enqueue([self = shared_from_this()] { self->writePending(); });
+      SuiteWriter::forThisProcess().enqueue([self = shared_from_this()] { self->writePending(); });
     }
   }
 
