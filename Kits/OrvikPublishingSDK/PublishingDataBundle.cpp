@@ -8,6 +8,9 @@
 #include <Platform/Storage/DefaultsValue.h>
 #include <Platform/Storage/PropertyList.h>
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <exception>
 #include <system_error>
 #include <vector>
@@ -15,6 +18,17 @@
 namespace orvik {
 
 namespace fs = std::filesystem;
+
+// What tells one version of a file from another without reading it: an atomic replacement gives a
+// new inode, an edit in place a new size or change time.
+struct DataBundleFileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t modifiedNs = 0;
+  std::int64_t changedNs = 0;
+  bool operator==(const DataBundleFileStamp&) const = default;
+};
 
 namespace {
 
@@ -71,7 +85,43 @@ const fs::path& sdkResourceBundle() {
   return located;
 }
 
+std::int64_t nanoseconds(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+// The file's stamp; nothing when it cannot be looked at (its reader then says why).
+std::optional<DataBundleFileStamp> stampOf(const fs::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return DataBundleFileStamp{status.st_dev, status.st_ino, status.st_size, nanoseconds(status.st_mtim),
+                             nanoseconds(status.st_ctim)};
+}
+
 }  // namespace
+
+struct PublishingDataBundle::InfoCache {
+  DataBundleFileStamp stamp;
+  platform::DefaultsValue::Dictionary dictionary;
+};
+
+std::shared_ptr<const PublishingDataBundle::InfoCache> PublishingDataBundle::info() const {
+  const fs::path path = dataBundle_->resourcePath() / "Info.plist";
+  // The stamp is taken before the read: a file changed while it is read is parsed again next time.
+  const auto stamp = stampOf(path);
+  if (stamp) {
+    std::lock_guard lock(infoMutex_);
+    if (info_ && info_->stamp == *stamp) return info_;
+  }
+  auto dictionary = readDictionary(path);
+  if (!dictionary) return nullptr;
+  auto parsed =
+      std::make_shared<const InfoCache>(InfoCache{stamp.value_or(DataBundleFileStamp{}), std::move(*dictionary)});
+  if (stamp) {
+    std::lock_guard lock(infoMutex_);
+    info_ = parsed;
+  }
+  return parsed;
+}
 
 const PublishingDataBundle& PublishingDataBundle::shared() {
   // Made once, thread-safely, and never destroyed: kits may still read it while statics go away.
@@ -89,15 +139,15 @@ PublishingDataBundle::PublishingDataBundle(const fs::path& bundleRoot) {
 PublishingDataBundle::~PublishingDataBundle() = default;
 
 OrvikCore::Environment PublishingDataBundle::environment() const {
-  const auto info = readDictionary(dataBundle_->resourcePath() / "Info.plist");
-  if (info) {
-    if (const auto* value = find(*info, "Environment"); value != nullptr && value->isString()) {
+  if (const auto cached = info()) {
+    const auto& info = cached->dictionary;
+    if (const auto* value = find(info, "Environment"); value != nullptr && value->isString()) {
       const auto text = *value->stringValue();
       if (text == "prod") return OrvikCore::Environment::prod;
       if (text == "dev") return OrvikCore::Environment::dev;
       platform::fatal("Invalid value for `Environment` flag in OrvikPublishingData.bundle - `prod` or `dev` expected");
     }
-    if (const auto* debugMode = find(*info, "DebugMode")) {
+    if (const auto* debugMode = find(info, "DebugMode")) {
       return debugMode->boolValue().value_or(false) ? OrvikCore::Environment::dev : OrvikCore::Environment::prod;
     }
   }
@@ -105,9 +155,9 @@ OrvikCore::Environment PublishingDataBundle::environment() const {
 }
 
 std::optional<std::string> PublishingDataBundle::infoString(std::string_view key, std::string_view entry) const {
-  const auto info = readDictionary(dataBundle_->resourcePath() / "Info.plist");
-  if (!info) return std::nullopt;
-  const auto* value = find(*info, key);
+  const auto cached = info();
+  if (!cached) return std::nullopt;
+  const auto* value = find(cached->dictionary, key);
   if (value == nullptr) return std::nullopt;
   if (const auto table = value->dictionaryValue()) {
     if (const auto* selected = find(*table, entry)) return selected->stringValue();
@@ -153,8 +203,8 @@ std::string PublishingDataBundle::appleAppID() const {
 }
 
 std::string PublishingDataBundle::googleOAuthClientID() const {
-  if (const auto info = readDictionary(dataBundle_->resourcePath() / "Info.plist")) {
-    if (const auto* value = find(*info, "googleOAuthClientId")) {
+  if (const auto cached = info()) {
+    if (const auto* value = find(cached->dictionary, "googleOAuthClientId")) {
       if (auto text = value->stringValue()) return std::move(*text);
     }
   }

@@ -6,14 +6,18 @@
 // absent), "orvikAppID", "orvikAppToken", "gcpID", "appleAppID" (each a text, or a table of texts
 // by region code with a "Default" entry) and the optional text "googleOAuthClientId".
 //
-// Nothing is cached but the opened bundle: every read looks at Info.plist again, so a value
-// resolved by region follows the device's current region. A missing bundle and a missing
-// required value are stops with fixed messages; the JSON files are optional and their readers
-// decide what absence means.
+// Info.plist is parsed once and kept with the file's identity (device, inode, size, change
+// times): every read looks at the file's identity again and parses it anew only when the file was
+// replaced or changed, so a changed file is seen at the next read as before, without a start-up
+// parsing the same file once per value. Values are resolved at each read, so a value resolved by
+// region follows the device's current region. A missing bundle and a missing required value are
+// stops with fixed messages; the JSON files are optional and their readers decide what absence
+// means.
 #include <OrvikCore/OrvikCore.h>
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,9 +82,16 @@ class PublishingDataBundle {
   static std::string sdkVersion();
 
  private:
+  struct InfoCache;
+
   std::string requiredRegionResolved(std::string_view key, std::string_view entry, std::string_view message) const;
+  /// Info.plist as a dictionary (null when missing or unreadable), parsed again only when the file
+  /// changed since the kept parse.
+  std::shared_ptr<const InfoCache> info() const;
 
   std::unique_ptr<platform::Bundle> dataBundle_;
+  mutable std::mutex infoMutex_;
+  mutable std::shared_ptr<const InfoCache> info_;  // guarded by infoMutex_
 };
 
 }  // namespace orvik

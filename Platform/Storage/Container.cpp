@@ -48,6 +48,22 @@ bool isPrefix(const fs::path& base, const fs::path& path) {
   return true;
 }
 
+// Whether no part of `relative` below `base` is a symbolic link on disk (parts that are not
+// there cannot be links); nothing when a part cannot be looked at.
+std::optional<bool> noLinkBelow(const fs::path& base, const fs::path& relative) {
+  fs::path walked = base;
+  for (const auto& part : relative) {
+    walked /= part;
+    struct stat status {};
+    if (::lstat(walked.c_str(), &status) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) return true;
+      return std::nullopt;
+    }
+    if (S_ISLNK(status.st_mode)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void createPrivateFolder(const fs::path& folder) {
@@ -131,7 +147,9 @@ std::optional<fs::path> confined(const fs::path& base, std::string_view relative
     return std::nullopt;
   }
 
-  // A symbolic link already on disk inside base could still point outside it.
+  // A symbolic link already on disk inside base could still point outside it. Without one below
+  // base the lexical answer stands, and base itself (wherever its own links lead) is not walked.
+  if (noLinkBelow(base, rel) == true) return result;
   std::error_code ec;
   const fs::path realBase = fs::weakly_canonical(base, ec);
   if (ec) return std::nullopt;

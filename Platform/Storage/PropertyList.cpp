@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -95,10 +96,46 @@ DefaultsValue toValue(plist_t node, std::size_t depth) {
   }
 }
 
-void checkText(const std::string& text, std::string_view what) {
-  if (text.find('\0') != std::string::npos) {
+void checkText(std::string_view text, std::string_view what) {
+  if (text.find('\0') != std::string_view::npos) {
     throw PropertyListError(std::string(what) + " holds a NUL character");
   }
+}
+
+// The date as the format holds it: whole seconds and microseconds since its reference date.
+std::pair<std::int32_t, std::int32_t> plistDate(const DefaultsValue::Date& date) {
+  using namespace std::chrono;
+  const auto sinceReference =
+      floor<microseconds>(date.time_since_epoch()) - duration_cast<microseconds>(kPlistReferenceDateOffset);
+  const auto seconds = floor<std::chrono::seconds>(sinceReference);
+  const auto micros = sinceReference - seconds;
+  if (seconds.count() < std::numeric_limits<std::int32_t>::min() ||
+      seconds.count() > std::numeric_limits<std::int32_t>::max()) {
+    throw PropertyListError("date out of the property-list range");
+  }
+  return {static_cast<std::int32_t>(seconds.count()), static_cast<std::int32_t>(micros.count())};
+}
+
+// What toNode refuses, found without building the nodes.
+void checkWritableValue(const DefaultsValue& value, std::size_t depth) {
+  if (depth > PropertyList::kMaxDepth) throw PropertyListError("value nested too deep to write");
+  std::visit(
+      [&](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+          checkText(v, "string");
+        } else if constexpr (std::is_same_v<T, DefaultsValue::Date>) {
+          (void)plistDate(v);
+        } else if constexpr (std::is_same_v<T, DefaultsValue::Array>) {
+          for (const auto& item : v) checkWritableValue(item, depth + 1);
+        } else if constexpr (std::is_same_v<T, DefaultsValue::Dictionary>) {
+          for (const auto& [key, item] : v) {
+            checkText(key, "dictionary key");
+            checkWritableValue(item, depth + 1);
+          }
+        }
+      },
+      value.storage());
 }
 
 PlistNode toNode(const DefaultsValue& value, std::size_t depth) {
@@ -116,17 +153,8 @@ PlistNode toNode(const DefaultsValue& value, std::size_t depth) {
           checkText(v, "string");
           return PlistNode(plist_new_string(v.c_str()));
         } else if constexpr (std::is_same_v<T, DefaultsValue::Date>) {
-          using namespace std::chrono;
-          const auto sinceReference =
-              floor<microseconds>(v.time_since_epoch()) - duration_cast<microseconds>(kPlistReferenceDateOffset);
-          const auto seconds = floor<std::chrono::seconds>(sinceReference);
-          const auto micros = sinceReference - seconds;
-          if (seconds.count() < std::numeric_limits<std::int32_t>::min() ||
-              seconds.count() > std::numeric_limits<std::int32_t>::max()) {
-            throw PropertyListError("date out of the property-list range");
-          }
-          return PlistNode(plist_new_date(static_cast<std::int32_t>(seconds.count()),
-                                          static_cast<std::int32_t>(micros.count())));
+          const auto [seconds, micros] = plistDate(v);
+          return PlistNode(plist_new_date(seconds, micros));
         } else if constexpr (std::is_same_v<T, DefaultsValue::Data>) {
           return PlistNode(plist_new_data(reinterpret_cast<const char*>(v.data()), v.size()));
         } else if constexpr (std::is_same_v<T, DefaultsValue::Array>) {
@@ -155,6 +183,11 @@ DefaultsValue PropertyList::parse(std::span<const std::byte> bytes, std::size_t 
 
 DefaultsValue PropertyList::parse(std::string_view bytes, std::size_t maxBytes) {
   return parse(std::as_bytes(std::span<const char>(bytes.data(), bytes.size())), maxBytes);
+}
+
+void PropertyList::checkWritable(std::string_view key, const DefaultsValue& value) {
+  checkText(key, "dictionary key");
+  checkWritableValue(value, 1);
 }
 
 std::string PropertyList::write(const DefaultsValue& value, PropertyListFormat format) {

@@ -37,6 +37,10 @@ class PropertyList {
   /// deeper than kMaxDepth.
   static std::string write(const DefaultsValue& value, PropertyListFormat format);
   static std::string toXml(const DefaultsValue& value) { return write(value, PropertyListFormat::Xml); }
+  /// Throws the PropertyListError `write` would throw for a dictionary holding `value` under
+  /// `key`, without building or encoding anything: for a store that refuses a value when it is
+  /// set and writes it later.
+  static void checkWritable(std::string_view key, const DefaultsValue& value);
   static std::string toBinary(const DefaultsValue& value) {
     return write(value, PropertyListFormat::Binary);
   }

@@ -5,6 +5,7 @@
 #include <Platform/Storage/Container.h>
 #include <Platform/Storage/PropertyList.h>
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,6 +13,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <ctime>
 #include <limits>
 #include <map>
@@ -90,9 +93,56 @@ struct ObserverEntry {
   std::atomic<bool> active{true};
 };
 
+// One thread writes the suites of the process, started by the first change of any suite and kept
+// for the life of the process: a store costs no thread of its own, and a start-up that makes its
+// stores does not wait for a thread to start each time. Writes run one after another in the order
+// they were asked for. A forked child has no copy of its parent's thread, and the copies of its
+// parent's lock and condition may be in a state only the parent's threads could end: the child
+// gets a writer of its own, made anew, and what its parent had queued is left to the parent.
+class SuiteWriter {
+ public:
+  static SuiteWriter& forThisProcess() { return *current().load(std::memory_order_acquire); }
+
+  void enqueue(std::function<void()> write) {
+    std::lock_guard lock(mutex_);
+    if (!thread_) thread_ = std::make_unique<std::thread>([this] { run(); });
+    queue_.push_back(std::move(write));
+    wake_.notify_one();
+  }
+
+ private:
+  // Never destroyed: suites may still be flushed while statics go away at exit, and a child's
+  // copy of its parent's writer cannot be (its thread is not there to join).
+  static std::atomic<SuiteWriter*>& current() {
+    static std::atomic<SuiteWriter*> writer = [] {
+      ::pthread_atfork(nullptr, nullptr, [] { current().store(new SuiteWriter(), std::memory_order_release); });
+      return new SuiteWriter();
+    }();
+    return writer;
+  }
+
+  [[noreturn]] void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return !queue_.empty(); });
+      std::function<void()> write = std::move(queue_.front());
+      queue_.pop_front();
+      lock.unlock();
+      write();
+      write = nullptr;  // what it holds goes before the lock is taken again
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> queue_;  // guarded by mutex_
+  std::unique_ptr<std::thread> thread_;      // guarded by mutex_
+};
+
 }  // namespace
 
-struct UserDefaults::Impl {
+struct UserDefaults::Impl : std::enable_shared_from_this<UserDefaults::Impl> {
   std::string suite;
   fs::path folder;
   fs::path file;
@@ -114,55 +164,58 @@ struct UserDefaults::Impl {
   // Throws PropertyListError before anything is written when the suite cannot be encoded.
   std::string encodeLocked() const { return PropertyList::toBinary(DefaultsValue(values)); }
 
-  // The pending write. Every change bumps `changes`; the writer writes the values as they are
-  // when it wakes, so changes made meanwhile go out together in one write. `written` is the last
-  // change a finished write (or a failed one, which the next change retries) accounts for.
-  std::condition_variable writeWanted;
+  // The pending write. Every change bumps `changes` and queues the suite with the process's
+  // writer unless it is queued already; the write takes the values as they are when it runs, so
+  // changes made meanwhile go out together in one write. `written` is the last change a finished
+  // write (or a failed one, which the next change retries) accounts for.
   std::condition_variable writeDone;
   std::uint64_t changes = 0;
   std::uint64_t written = 0;
+  bool queued = false;
   bool writing = false;
-  bool stopping = false;
-  std::unique_ptr<std::thread> writer;
+  // The process whose writer the suite's changes went to; none before the first change.
   pid_t writerProcess = 0;
 
   ~Impl() { stopWriter(); }
 
   void markChangedLocked() {
     ++changes;
-    // A forked child has no copy of its parent's writer: it starts its own (the parent's object
-    // is left alone, it is not a thread of this process).
-    if (writer && writerProcess != ::getpid()) (void)writer.release();
-    if (!writer) {
+    // A forked child's copy of a write its parent queued or had under way is the parent's.
+    if (writerProcess != ::getpid()) {
       writerProcess = ::getpid();
-      writer = std::make_unique<std::thread>([this] { writeLoop(); });
+      queued = false;
+      writing = false;
     }
-    writeWanted.notify_one();
+    if (!queued) {
+      queued = true;
+      SuiteWriter::forThisProcess().enqueue([self = shared_from_this()] { self->writePending(); });
+    }
   }
 
-  void writeLoop() {
+  void writePending() {
     std::unique_lock lock(mutex);
-    for (;;) {
-      writeWanted.wait(lock, [this] { return stopping || changes != written; });
-      if (changes == written) return;  // stopping with nothing pending
-      const std::uint64_t upTo = changes;
-      std::string encoded;
-      try {
-        encoded = encodeLocked();
-      } catch (const PropertyListError&) {
-        // Every value was checked when it was set; kept only so the writer can never die.
-        written = upTo;
-        writeDone.notify_all();
-        continue;
-      }
-      writing = true;
-      lock.unlock();
-      save(encoded);
-      lock.lock();
-      writing = false;
+    queued = false;
+    if (changes == written) {
+      writeDone.notify_all();
+      return;
+    }
+    const std::uint64_t upTo = changes;
+    std::string encoded;
+    try {
+      encoded = encodeLocked();
+    } catch (const PropertyListError&) {
+      // Every value was checked when it was set; kept so a bad value can never stop the writes.
       written = upTo;
       writeDone.notify_all();
+      return;
     }
+    writing = true;
+    lock.unlock();
+    save(encoded);
+    lock.lock();
+    writing = false;
+    written = upTo;
+    writeDone.notify_all();
   }
 
   void save(const std::string& encoded) const {
@@ -178,22 +231,16 @@ struct UserDefaults::Impl {
 
   void flush() {
     std::unique_lock lock(mutex);
-    if (!writer || writerProcess != ::getpid()) return;
+    if (writerProcess != ::getpid()) return;  // nothing changed in this process
     const std::uint64_t target = changes;
     writeDone.wait(lock, [&] { return written >= target; });
   }
 
+  // Writes what is pending and waits for it (and for a write under way) to end.
   void stopWriter() {
-    std::unique_ptr<std::thread> thread;
-    {
-      std::lock_guard lock(mutex);
-      stopping = true;
-      if (writer && writerProcess != ::getpid()) (void)writer.release();
-      thread = std::move(writer);
-    }
-    writeWanted.notify_one();
-    // The loop writes what is pending before it ends.
-    if (thread && thread->joinable()) thread->join();
+    std::unique_lock lock(mutex);
+    if (writerProcess != ::getpid()) return;
+    writeDone.wait(lock, [&] { return written >= changes && !writing; });
   }
 
   void load() {
@@ -336,7 +383,7 @@ void UserDefaults::set(std::string_view key, DefaultsValue value) {
     std::lock_guard lock(impl_->mutex);
     auto& values = impl_->values;
     // Refused here, before anything changes, rather than by the write later on.
-    (void)PropertyList::toBinary(DefaultsValue(DefaultsValue::Dictionary{{name, value}}));
+    PropertyList::checkWritable(name, value);
     auto& stored = values.insert_or_assign(name, std::move(value)).first->second;
     impl_->markChangedLocked();
     notice = stored;

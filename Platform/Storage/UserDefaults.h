@@ -4,11 +4,10 @@
 // integer, 2.0 stays a real).
 //
 // Writes are the store's own and off the caller's path: a change is in memory at once (a read
-// right after a set sees it) and the suite's writer thread then rewrites the file atomically
-// (temporary file, flushed to disk, renamed over the old one). Changes made while a write is
-// pending or under way go out together in the next write. `flush()` waits until everything set
-// so far is written; destroying the store does the same and ends its writer, so no write outlives
-// it. The app flushes the shared suites on its way to the background and at quit. A process
+// right after a set sees it) and the process's one writer thread then rewrites the suite's file
+// atomically (temporary file, flushed to disk, renamed over the old one). Changes made while a
+// write is pending or under way go out together in the next write. `flush()` waits until
+// everything set so far is written; destroying the store does the same, so no write outlives it. The app flushes the shared suites on its way to the background and at quit. A process
 // killed between a set and its write loses that change only (the file holds the state of the
 // last write, never a mix), as a phone's defaults do.
 //

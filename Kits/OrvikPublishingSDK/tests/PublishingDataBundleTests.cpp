@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -147,6 +149,36 @@ TEST_F(PublishingDataBundleTest, RegionResolvedValuesFollowTheCurrentRegion) {
     setRegion(c.region);
     EXPECT_EQ(bundle.gcpID(), c.expected) << "region '" << c.region << "'";
     EXPECT_EQ(bundle.orvikAppID(), "app-id");  // a plain text serves every region
+  }
+}
+
+TEST_F(PublishingDataBundleTest, AChangedInfoPlistIsSeenAtTheNextRead) {
+  // The parse is kept between reads; each way of changing the file must still be seen.
+  const auto root = makeBundle(complete());
+  PublishingDataBundle bundle(root);
+  ASSERT_EQ(bundle.orvikAppID(), "app-id");
+  const auto info = root / "Info.plist";
+  const auto xmlWith = [](std::string appId) {
+    Dict changed = complete();
+    changed["orvikAppID"] = DefaultsValue(std::move(appId));
+    return platform::PropertyList::toXml(DefaultsValue(changed));
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::optional<std::string> appId;
+  };
+  const Case cases[] = {
+      {"replaced atomically", [&] { platform::writeFileAtomically(info, xmlWith("replaced")); }, "replaced"},
+      {"rewritten in place, longer",
+       [&] { std::ofstream(info, std::ios::trunc) << xmlWith("rewritten-in-place"); }, "rewritten-in-place"},
+      {"removed", [&] { fs::remove(info); }, std::nullopt},
+      {"back again", [&] { platform::writeFileAtomically(info, xmlWith("back")); }, "back"},
+      {"no longer a property list", [&] { platform::writeFileAtomically(info, "not a property list"); }, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    c.change();
+    EXPECT_EQ(bundle.infoString("orvikAppID", "Default"), c.appId) << c.name;
   }
 }
 

@@ -111,6 +111,12 @@ TEST(ContainerTests, ConfinedKeepsNamesInsideTheirFolder) {
   const fs::path base = dir / "base";
   fs::create_directories(base / "sub");
   fs::create_directory_symlink(dir.path(), base / "link-out");
+  fs::create_directory_symlink(dir.path(), base / "sub" / "deep-out");
+  fs::create_directory_symlink(base / "sub", base / "link-in");
+  std::ofstream(dir / "outside.txt") << "secret";
+  fs::create_symlink(dir / "outside.txt", base / "file-out");
+  // A base reached through a link of its own: only links below it are judged.
+  fs::create_directory_symlink(base, dir / "base-alias");
 
   struct Case {
     std::string relative;
@@ -130,10 +136,15 @@ TEST(ContainerTests, ConfinedKeepsNamesInsideTheirFolder) {
       {"/etc/passwd", std::nullopt},
       {std::string("a\0b", 3), std::nullopt},
       {"link-out/secret", std::nullopt},
+      {"sub/deep-out/secret", std::nullopt},
+      {"file-out", std::nullopt},
+      {"link-in/file.json", base / "link-in/file.json"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(confined(base, c.relative), c.expected) << "relative: " << c.relative;
   }
+  EXPECT_EQ(confined(dir / "base-alias", "sub/file.json"), dir / "base-alias/sub/file.json");
+  EXPECT_EQ(confined(dir / "base-alias", "link-out/secret"), std::nullopt);
 }
 
 }  // namespace

@@ -142,5 +142,51 @@ TEST(PropertyListTests, ValuesTheFormatCannotHoldAreRefused) {
   EXPECT_THROW(PropertyList::toBinary(deep), PropertyListError);
 }
 
+TEST(PropertyListTests, TheWritableCheckRefusesExactlyWhatWritingRefuses) {
+  // The check stands in for a write when a value is set; it must agree with the writer, nested
+  // values and the nesting limit included.
+  const auto nested = [](DefaultsValue value, std::size_t levels) {
+    for (std::size_t i = 0; i < levels; ++i) value = DefaultsValue::Array{value};
+    return value;
+  };
+  struct Case {
+    const char* name;
+    std::string key;
+    DefaultsValue value;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"plain text", "k", std::string("text"), false},
+      {"every kind nested", "k",
+       DefaultsValue::Dictionary{{"a", DefaultsValue::Array{1, 2.5, true, std::string("x")}},
+                                 {"d", DefaultsValue::Date{} + hours(24)},
+                                 {"b", DefaultsValue::Data{1, 2}}},
+       false},
+      {"NUL in the key", std::string("k\0", 2), 1, true},
+      {"NUL in a nested text", "k", DefaultsValue::Array{1, std::string("a\0b", 3)}, true},
+      {"NUL in a nested key", "k",
+       DefaultsValue::Dictionary{{"ok", DefaultsValue::Dictionary{{std::string("\0", 1), 1}}}}, true},
+      {"date out of range, nested", "k", DefaultsValue::Array{DefaultsValue::Date{} + hours(24 * 365 * 150)}, true},
+      {"as deep as allowed", "k", nested(1, PropertyList::kMaxDepth - 1), false},
+      {"one level too deep", "k", nested(1, PropertyList::kMaxDepth), true},
+  };
+  for (const auto& c : cases) {
+    bool writeRefused = false;
+    try {
+      PropertyList::toBinary(DefaultsValue::Dictionary{{c.key, c.value}});
+    } catch (const PropertyListError&) {
+      writeRefused = true;
+    }
+    bool checkRefused = false;
+    try {
+      PropertyList::checkWritable(c.key, c.value);
+    } catch (const PropertyListError&) {
+      checkRefused = true;
+    }
+    EXPECT_EQ(writeRefused, c.refused) << c.name;
+    EXPECT_EQ(checkRefused, c.refused) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace platform

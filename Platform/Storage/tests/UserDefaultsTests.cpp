@@ -14,7 +14,9 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -447,6 +449,68 @@ TEST(UserDefaultsWritesTests, AnotherProcessReadsTheFlushedValue) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(UserDefaultsWritesTests, SuitesSharingTheWriterEachKeepTheirOwnValues) {
+  // Several suites changed from several threads at once, some let go while others still write:
+  // every suite's file ends with its own values and nothing else.
+  test::TempDir dir;
+  constexpr int kSuites = 6;
+  constexpr int kThreads = 4;
+  constexpr int kKeys = 40;
+  {
+    std::vector<std::unique_ptr<UserDefaults>> suites;
+    for (int s = 0; s < kSuites; ++s) {
+      suites.push_back(std::make_unique<UserDefaults>("suite" + std::to_string(s), dir.path()));
+    }
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        for (int k = 0; k < kKeys; ++k) {
+          const std::string key = "t" + std::to_string(t) + "k" + std::to_string(k);
+          for (int s = 0; s < kSuites; ++s) suites[s]->setInteger(key, s);
+        }
+      });
+    }
+    for (auto& thread : threads) thread.join();
+    suites[0].reset();  // destroyed with its last write possibly still queued
+    for (int s = 1; s < kSuites; ++s) suites[s]->flush();
+  }
+  for (int s = 0; s < kSuites; ++s) {
+    UserDefaults reopened("suite" + std::to_string(s), dir.path());
+    const auto values = reopened.dictionaryRepresentation();
+    EXPECT_EQ(values.size(), std::size_t{kThreads * kKeys}) << "suite" << s;
+    for (const auto& [key, value] : values) EXPECT_EQ(value.integerValue(), s) << "suite" << s << " " << key;
+  }
+}
+
+TEST(UserDefaultsWritesTests, AForkedChildWritesThroughAWriterOfItsOwn) {
+  test::TempDir dir;
+  UserDefaults defaults(std::string(kSuite), dir.path());
+  defaults.setInteger("parent", 1);  // the parent's writer is running
+  defaults.flush();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(20);  // a flush waiting on the parent's thread would never end
+    UserDefaults own("child", dir.path());
+    own.setInteger("child", 2);
+    own.flush();
+    defaults.setInteger("fromChild", 3);
+    defaults.flush();
+    const bool written = UserDefaults("child", dir.path()).integer("child") == 2 &&
+                         UserDefaults(std::string(kSuite), dir.path()).integer("fromChild") == 3;
+    std::_Exit(written ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // The parent's writer still serves the parent.
+  defaults.setInteger("parent", 4);
+  defaults.flush();
+  UserDefaults reopened(std::string(kSuite), dir.path());
+  EXPECT_EQ(reopened.integer("parent"), 4);
 }
 
 }  // namespace
