@@ -5,7 +5,10 @@
 #include <Platform/GPU/detail/DeviceCore.h>
 
 #include <GLES3/gl3.h>
+// After gl3.h: the extension header needs its types.
+#include <GLES2/gl2ext.h>
 
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -66,6 +69,38 @@ void Texture::readBytes(const Region& region, std::span<std::uint8_t> out) const
   core_->sync([&] {
     glBindFramebuffer(GL_FRAMEBUFFER, core_->framebufferFor(name_));
     glReadPixels(region.x, region.y, region.width, region.height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+  });
+}
+
+void Texture::readPixelWordsTopFirst(std::span<std::uint32_t> out) const {
+  if (out.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_))
+    throw std::invalid_argument("Texture::readPixelWordsTopFirst: the buffer is not the texture's size");
+  if (out.empty()) return;
+  core_->sync([&] {
+    // The flip is a blit into a scratch target (GL reads rows bottom first); the byte order is the
+    // driver's: on a little-endian machine the words' bytes are B, G, R, A.
+    // Both are named first: making either binds it.
+    const unsigned source = core_->framebufferFor(name_);
+    const unsigned flipped = core_->scratchFramebuffer(width_, height_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, flipped);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, width_, height_, 0, height_, width_, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, flipped);
+    if (std::endian::native == std::endian::little && core_->readsBGRA()) {
+      while (glGetError() != GL_NO_ERROR) {
+      }
+      glReadPixels(0, 0, width_, height_, GL_BGRA_EXT, GL_UNSIGNED_BYTE, out.data());
+      if (glGetError() == GL_NO_ERROR) return;
+      core_->setReadsBGRA(false);
+    }
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    for (std::uint32_t& word : out) {
+      std::uint8_t rgba[4];
+      std::memcpy(rgba, &word, 4);
+      word = (std::uint32_t{rgba[3]} << 24) | (std::uint32_t{rgba[0]} << 16) | (std::uint32_t{rgba[1]} << 8) |
+             std::uint32_t{rgba[2]};
+    }
   });
 }
 
