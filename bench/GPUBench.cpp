@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <GLES3/gl3.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -197,5 +198,39 @@ void BM_RegionReplace256_BareGL(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RegionReplace256_BareGL)->Unit(benchmark::kMicrosecond);
+
+// A screen-sized frame read back for the canvas: the old route (RGBA rows bottom first, turned
+// over and red and blue swapped on the CPU in one pass, as a bitmap drawn onto a canvas was)
+// against the words read row by row into their places in the canvas's layout.
+void BM_FrameReadBack_RGBARowsTurnedAndSwapped(benchmark::State& state) {
+  auto texture = Device::shared().makeTexture({kWidth, kHeight});
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(kWidth) * kHeight * 4);
+  std::vector<std::uint32_t> words(static_cast<std::size_t>(kWidth) * kHeight);
+  const std::size_t rowBytes = static_cast<std::size_t>(kWidth) * 4;
+  for (auto _ : state) {
+    texture->readBytes({0, 0, kWidth, kHeight}, rows);
+    for (int y = 0; y < kHeight; ++y) {
+      const std::uint8_t* src = rows.data() + rowBytes * static_cast<std::size_t>(kHeight - 1 - y);
+      std::uint32_t* dst = words.data() + static_cast<std::size_t>(kWidth) * static_cast<std::size_t>(y);
+      for (int x = 0; x < kWidth; ++x) {
+        const std::uint8_t* p = src + 4 * x;
+        dst[x] = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+      }
+    }
+    benchmark::DoNotOptimize(words.data());
+  }
+}
+BENCHMARK(BM_FrameReadBack_RGBARowsTurnedAndSwapped)->Unit(benchmark::kMillisecond);
+
+void BM_FrameReadBack_WordsTopFirst(benchmark::State& state) {
+  auto texture = Device::shared().makeTexture({kWidth, kHeight});
+  std::vector<std::uint32_t> words(static_cast<std::size_t>(kWidth) * kHeight);
+  for (auto _ : state) {
+    texture->readPixelWordsTopFirst(words);
+    benchmark::DoNotOptimize(words.data());
+  }
+}
+BENCHMARK(BM_FrameReadBack_WordsTopFirst)->Unit(benchmark::kMillisecond);
+
 
 }  // namespace

@@ -77,24 +77,23 @@ void Texture::readPixelWordsTopFirst(std::span<std::uint32_t> out) const {
     throw std::invalid_argument("Texture::readPixelWordsTopFirst: the buffer is not the texture's size");
   if (out.empty()) return;
   core_->sync([&] {
-    // The flip is a blit into a scratch target (GL reads rows bottom first); the byte order is the
-    // driver's: on a little-endian machine the words' bytes are B, G, R, A.
-    // Both are named first: making either binds it.
-    const unsigned source = core_->framebufferFor(name_);
-    const unsigned flipped = core_->scratchFramebuffer(width_, height_);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, flipped);
-    glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, width_, height_, 0, height_, width_, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, flipped);
+    // GL reads rows bottom first: each row is read straight into its place counted from the top,
+    // so nothing is turned over afterwards (a flipping blit first costs several times the read
+    // on a software rasteriser). On a little-endian machine B, G, R, A bytes are the words.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, core_->framebufferFor(name_));
+    const auto readRows = [&](GLenum format) {
+      for (int y = 0; y < height_; ++y)
+        glReadPixels(0, y, width_, 1, format, GL_UNSIGNED_BYTE,
+                     out.data() + static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_ - 1 - y));
+    };
     if (std::endian::native == std::endian::little && core_->readsBGRA()) {
       while (glGetError() != GL_NO_ERROR) {
       }
-      glReadPixels(0, 0, width_, height_, GL_BGRA_EXT, GL_UNSIGNED_BYTE, out.data());
+      readRows(GL_BGRA_EXT);
       if (glGetError() == GL_NO_ERROR) return;
       core_->setReadsBGRA(false);
     }
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    readRows(GL_RGBA);
     for (std::uint32_t& word : out) {
       std::uint8_t rgba[4];
       std::memcpy(rgba, &word, 4);

@@ -11,7 +11,6 @@
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 
-#include <algorithm>
 #include <charconv>
 #include <condition_variable>
 #include <cstring>
@@ -193,13 +192,6 @@ struct DeviceCore::Impl {
   std::unordered_map<unsigned, unsigned> framebuffers;
   std::unordered_map<unsigned, unsigned> uniformBuffers;
   GLuint vertexArray = 0;
-  struct Scratch {
-    int width = 0;
-    int height = 0;
-    GLuint framebuffer = 0;
-    GLuint renderbuffer = 0;
-  };
-  std::deque<Scratch> scratch;  // the latest used first
   bool readsBGRA = false;
 
   void open() {
@@ -415,36 +407,6 @@ void DeviceCore::forgetTexture(unsigned texture) {
     glDeleteFramebuffers(1, &it->second);
     impl_->framebuffers.erase(it);
   }
-}
-
-unsigned DeviceCore::scratchFramebuffer(int width, int height) {
-  auto& kept = impl_->scratch;
-  auto it = std::find_if(kept.begin(), kept.end(), [&](const Impl::Scratch& s) { return s.width == width && s.height == height; });
-  if (it != kept.end()) {
-    if (it != kept.begin()) {
-      const Impl::Scratch found = *it;
-      kept.erase(it);
-      kept.push_front(found);
-    }
-    return kept.front().framebuffer;
-  }
-  // A board and the previews beside it read back at their own sizes; a few are kept so they do not
-  // re-make each other's target every frame.
-  constexpr std::size_t kKept = 4;
-  if (kept.size() >= kKept) {
-    glDeleteFramebuffers(1, &kept.back().framebuffer);
-    glDeleteRenderbuffers(1, &kept.back().renderbuffer);
-    kept.pop_back();
-  }
-  Impl::Scratch made{width, height, 0, 0};
-  glGenRenderbuffers(1, &made.renderbuffer);
-  glBindRenderbuffer(GL_RENDERBUFFER, made.renderbuffer);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glGenFramebuffers(1, &made.framebuffer);
-  glBindFramebuffer(GL_FRAMEBUFFER, made.framebuffer);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, made.renderbuffer);
-  kept.push_front(made);
-  return made.framebuffer;
 }
 
 bool DeviceCore::readsBGRA() const { return impl_->readsBGRA; }

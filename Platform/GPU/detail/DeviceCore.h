@@ -60,9 +60,6 @@ class DeviceCore {
   /// read back, uniform buffers per binding point, the empty vertex array.
   unsigned framebufferFor(unsigned texture);
   void forgetTexture(unsigned texture);
-  /// A framebuffer of `width` × `height` RGBA texels that read-backs blit into (its texels are
-  /// overwritten by every use). The few latest sizes are kept.
-  unsigned scratchFramebuffer(int width, int height);
   /// Whether read-backs may ask for B, G, R, A bytes (GL_EXT_read_format_bgra); turned off for
   /// good when a driver that claims it refuses such a read (tests turn it off to run the other way).
   bool readsBGRA() const;
