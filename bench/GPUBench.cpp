@@ -5,6 +5,8 @@
 // layer's own cost: recording, the copies of uniform and texel bytes, the replay. The targets:
 // a ratio of at most 1.1 for the frame; at most 2 for the replace, which copies the rows (so the
 // caller's memory is free at once) and reaches the GPU thread twice (upload, then the wait).
+// Also a screen-sized frame read back in the canvas's layout against the old route's read and
+// CPU pass (no target: the figure says what the read-back costs a frame on this rasteriser).
 #include <Platform/GPU/Buffer.h>
 #include <Platform/GPU/CommandQueue.h>
 #include <Platform/GPU/Device.h>
