@@ -5,6 +5,8 @@
 // layer's own cost: recording, the copies of uniform and texel bytes, the replay. The targets:
 // a ratio of at most 1.1 for the frame; at most 2 for the replace, which copies the rows (so the
 // caller's memory is free at once) and reaches the GPU thread twice (upload, then the wait).
+// Also a screen-sized frame read back in the canvas's layout against the old route's read and
+// CPU pass (no target: the figure says what the read-back costs a frame on this rasteriser).
 #include <Platform/GPU/Buffer.h>
 #include <Platform/GPU/CommandQueue.h>
 #include <Platform/GPU/Device.h>
@@ -14,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <GLES3/gl3.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -197,5 +200,39 @@ void BM_RegionReplace256_BareGL(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RegionReplace256_BareGL)->Unit(benchmark::kMicrosecond);
+
+// A screen-sized frame read back for the canvas: the old route (RGBA rows bottom first, turned
+// over and red and blue swapped on the CPU in one pass, as a bitmap drawn onto a canvas was)
+// against the words read row by row into their places in the canvas's layout.
+void BM_FrameReadBack_RGBARowsTurnedAndSwapped(benchmark::State& state) {
+  auto texture = Device::shared().makeTexture({kWidth, kHeight});
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(kWidth) * kHeight * 4);
+  std::vector<std::uint32_t> words(static_cast<std::size_t>(kWidth) * kHeight);
+  const std::size_t rowBytes = static_cast<std::size_t>(kWidth) * 4;
+  for (auto _ : state) {
+    texture->readBytes({0, 0, kWidth, kHeight}, rows);
+    for (int y = 0; y < kHeight; ++y) {
+      const std::uint8_t* src = rows.data() + rowBytes * static_cast<std::size_t>(kHeight - 1 - y);
+      std::uint32_t* dst = words.data() + static_cast<std::size_t>(kWidth) * static_cast<std::size_t>(y);
+      for (int x = 0; x < kWidth; ++x) {
+        const std::uint8_t* p = src + 4 * x;
+        dst[x] = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+      }
+    }
+    benchmark::DoNotOptimize(words.data());
+  }
+}
+BENCHMARK(BM_FrameReadBack_RGBARowsTurnedAndSwapped)->Unit(benchmark::kMillisecond);
+
+void BM_FrameReadBack_WordsTopFirst(benchmark::State& state) {
+  auto texture = Device::shared().makeTexture({kWidth, kHeight});
+  std::vector<std::uint32_t> words(static_cast<std::size_t>(kWidth) * kHeight);
+  for (auto _ : state) {
+    texture->readPixelWordsTopFirst(words);
+    benchmark::DoNotOptimize(words.data());
+  }
+}
+BENCHMARK(BM_FrameReadBack_WordsTopFirst)->Unit(benchmark::kMillisecond);
+
 
 }  // namespace

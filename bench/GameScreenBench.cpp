@@ -104,7 +104,12 @@ void BM_GameScreenFrame(benchmark::State& state) {
   }
   screen.hosting->setReusesDrawing(state.range(0) != 0);
   gameBenchFrame(screen);
+  const auto before = screen.hosting->drawReuseCounts();
   for (auto _ : state) gameBenchFrame(screen);
+  // Kept drawings made and composed a frame: a drawing made every frame is never reused.
+  const auto& after = screen.hosting->drawReuseCounts();
+  state.counters["recorded"] = benchmark::Counter(static_cast<double>(after.recorded - before.recorded), benchmark::Counter::kAvgIterations);
+  state.counters["composed"] = benchmark::Counter(static_cast<double>(after.composed - before.composed), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_GameScreenFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 #include <Platform/GPU/Drawable.h>
 #include <Platform/GPU/Texture.h>
 #include <Platform/UI/Animation/DisplayLink.h>
+#include <Platform/UI/Graphics/FrameBuffer.h>
 #include <Platform/UI/Views/GPUContentView.h>
 
 #include <cmath>
@@ -143,22 +144,30 @@ std::uint64_t GPUView::presentedFrameCount() const {
   return frames_->count;
 }
 
+std::pair<std::shared_ptr<Texture>, std::uint64_t> GPUView::frontTexture() const {
+  std::lock_guard lock(frames_->mutex);
+  return {frames_->front, frames_->count};
+}
+
+namespace {
+
+// The last frame's storage is read into again unless someone still holds it (a frame each display
+// would otherwise cost a new screen-sized buffer, zeroed and faulted in).
+template <class Pixels>
+Pixels& reusedStorage(std::shared_ptr<Pixels>& storage, const Texture& front) {
+  if (!storage || storage.use_count() != 1 || storage->width() != front.width() ||
+      storage->height() != front.height())
+    storage = std::make_shared<Pixels>(front.width(), front.height());
+  return *storage;
+}
+
+}  // namespace
+
 std::shared_ptr<const ui::Bitmap> GPUView::currentFrame() {
-  std::shared_ptr<Texture> front;
-  std::uint64_t count = 0;
-  {
-    std::lock_guard lock(frames_->mutex);
-    front = frames_->front;
-    count = frames_->count;
-  }
+  const auto [front, count] = frontTexture();
   if (!front || count == frameOfBitmap_) return frame_;
-  // The last frame's pixels are read into again unless someone still holds them (a frame each
-  // display would otherwise cost a new screen-sized buffer, zeroed and faulted in).
   frame_.reset();
-  if (!frameStorage_ || frameStorage_.use_count() != 1 || frameStorage_->width() != front->width() ||
-      frameStorage_->height() != front->height())
-    frameStorage_ = std::make_shared<ui::Bitmap>(front->width(), front->height());
-  ui::Bitmap& bitmap = *frameStorage_;
+  ui::Bitmap& bitmap = reusedStorage(frameStorage_, *front);
   const std::size_t rowBytes = bitmap.stride();
   front->readBytes({0, 0, front->width(), front->height()},
                    std::span<std::uint8_t>(bitmap.data(), rowBytes * static_cast<std::size_t>(bitmap.height())));
@@ -175,6 +184,18 @@ std::shared_ptr<const ui::Bitmap> GPUView::currentFrame() {
   frame_ = frameStorage_;
   frameOfBitmap_ = count;
   return frame_;
+}
+
+std::shared_ptr<const ui::FrameBuffer> GPUView::currentFrameBuffer() {
+  const auto [front, count] = frontTexture();
+  if (!front || count == frameOfPixels_) return pixels_;
+  pixels_.reset();
+  ui::FrameBuffer& pixels = reusedStorage(pixelsStorage_, *front);
+  front->readPixelWordsTopFirst(
+      std::span<std::uint32_t>(pixels.data(), static_cast<std::size_t>(pixels.width()) * static_cast<std::size_t>(pixels.height())));
+  pixels_ = pixelsStorage_;
+  frameOfPixels_ = count;
+  return pixels_;
 }
 
 }  // namespace platform::gpu

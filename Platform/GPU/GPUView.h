@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace platform {
 class RunLoop;
@@ -82,10 +83,14 @@ class GPUView : public ui::GPUContentSource, public std::enable_shared_from_this
 
   // ui::GPUContentSource
   std::shared_ptr<const ui::Bitmap> currentFrame() override;
+  /// Read straight into the canvas's layout, right way up (no conversion on either side).
+  std::shared_ptr<const ui::FrameBuffer> currentFrameBuffer() override;
   ui::Size pixelSize() const override { return drawableSize_; }
 
  private:
   struct Frames;
+  /// The newest presented texture and how many frames were presented up to it.
+  std::pair<std::shared_ptr<Texture>, std::uint64_t> frontTexture() const;
 
   Device& device_;
   RunLoop* loop_;
@@ -105,6 +110,9 @@ class GPUView : public ui::GPUContentSource, public std::enable_shared_from_this
   // frame_'s pixels, read into again when nobody but the view holds them.
   std::shared_ptr<ui::Bitmap> frameStorage_;
   std::uint64_t frameOfBitmap_ = 0;
+  std::shared_ptr<const ui::FrameBuffer> pixels_;
+  std::shared_ptr<ui::FrameBuffer> pixelsStorage_;  // as frameStorage_, for pixels_
+  std::uint64_t frameOfPixels_ = 0;
 };
 
 }  // namespace platform::gpu

@@ -5,7 +5,10 @@
 #include <Platform/GPU/detail/DeviceCore.h>
 
 #include <GLES3/gl3.h>
+// After gl3.h: the extension header needs its types.
+#include <GLES2/gl2ext.h>
 
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -66,6 +69,37 @@ void Texture::readBytes(const Region& region, std::span<std::uint8_t> out) const
   core_->sync([&] {
     glBindFramebuffer(GL_FRAMEBUFFER, core_->framebufferFor(name_));
     glReadPixels(region.x, region.y, region.width, region.height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+  });
+}
+
+void Texture::readPixelWordsTopFirst(std::span<std::uint32_t> out) const {
+  if (out.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_))
+    throw std::invalid_argument("Texture::readPixelWordsTopFirst: the buffer is not the texture's size");
+  if (out.empty()) return;
+  core_->sync([&] {
+    // GL reads rows bottom first: each row is read straight into its place counted from the top,
+    // so nothing is turned over afterwards (a flipping blit first costs several times the read
+    // on a software rasteriser). On a little-endian machine B, G, R, A bytes are the words.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, core_->framebufferFor(name_));
+    const auto readRows = [&](GLenum format) {
+      for (int y = 0; y < height_; ++y)
+        glReadPixels(0, y, width_, 1, format, GL_UNSIGNED_BYTE,
+                     out.data() + static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_ - 1 - y));
+    };
+    if (std::endian::native == std::endian::little && core_->readsBGRA()) {
+      while (glGetError() != GL_NO_ERROR) {
+      }
+      readRows(GL_BGRA_EXT);
+      if (glGetError() == GL_NO_ERROR) return;
+      core_->setReadsBGRA(false);
+    }
+    readRows(GL_RGBA);
+    for (std::uint32_t& word : out) {
+      std::uint8_t rgba[4];
+      std::memcpy(rgba, &word, 4);
+      word = (std::uint32_t{rgba[3]} << 24) | (std::uint32_t{rgba[0]} << 16) | (std::uint32_t{rgba[1]} << 8) |
+             std::uint32_t{rgba[2]};
+    }
   });
 }
 

@@ -52,6 +52,11 @@ class Texture {
   std::vector<std::uint8_t> readBytes() const { return readBytes({0, 0, width_, height_}); }
   /// The same bytes written into `out`, which holds exactly region.width × region.height × 4.
   void readBytes(const Region& region, std::span<std::uint8_t> out) const;
+  /// The whole texture as premultiplied pixel words, one native-endian 32-bit A, R, G, B word a
+  /// texel, the last row first: the layout a canvas draws from (`ui::FrameBuffer`), so a render
+  /// target's picture arrives right way up with no pass over it after the read. `out` holds exactly
+  /// width × height words; waits for the GPU.
+  void readPixelWordsTopFirst(std::span<std::uint32_t> out) const;
 
   /// The GL texture name (GPU thread use only).
   unsigned glName() const { return name_; }

@@ -192,6 +192,7 @@ struct DeviceCore::Impl {
   std::unordered_map<unsigned, unsigned> framebuffers;
   std::unordered_map<unsigned, unsigned> uniformBuffers;
   GLuint vertexArray = 0;
+  bool readsBGRA = false;
 
   void open() {
     auto getPlatformDisplay =
@@ -246,6 +247,7 @@ struct DeviceCore::Impl {
       glBindVertexArray(vertexArray);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      readsBGRA = hasExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), "GL_EXT_read_format_bgra");
       ready.set_value();
     } catch (...) {
       ready.set_exception(std::current_exception());
@@ -406,6 +408,10 @@ void DeviceCore::forgetTexture(unsigned texture) {
     impl_->framebuffers.erase(it);
   }
 }
+
+bool DeviceCore::readsBGRA() const { return impl_->readsBGRA; }
+
+void DeviceCore::setReadsBGRA(bool reads) { impl_->readsBGRA = reads; }
 
 unsigned DeviceCore::uniformBuffer(unsigned binding) {
   auto& buffer = impl_->uniformBuffers[binding];

@@ -60,6 +60,10 @@ class DeviceCore {
   /// read back, uniform buffers per binding point, the empty vertex array.
   unsigned framebufferFor(unsigned texture);
   void forgetTexture(unsigned texture);
+  /// Whether read-backs may ask for B, G, R, A bytes (GL_EXT_read_format_bgra); turned off for
+  /// good when a driver that claims it refuses such a read (tests turn it off to run the other way).
+  bool readsBGRA() const;
+  void setReadsBGRA(bool reads);
   unsigned uniformBuffer(unsigned binding);
 
  private:

@@ -8,7 +8,9 @@
 #include <Platform/GPU/RenderCommandEncoder.h>
 #include <Platform/GPU/GPUError.h>
 #include <Platform/GPU/TextureLoader.h>
+#include <Platform/GPU/detail/DeviceCore.h>
 #include <Platform/TestSupport/TempDir.h>
+#include <Platform/UI/Graphics/FrameBuffer.h>
 #include <Platform/UI/Graphics/Image.h>
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <numeric>
 #include <thread>
@@ -100,6 +103,58 @@ TEST(GPUTextureTest, UploadsWholeAndPartialRegionsWithARowStrideAndReadsBackExac
   EXPECT_EQ(texture->readBytes(), expected);
   EXPECT_EQ(texture->readBytes({1, 2, 2, 1}),
             (std::vector<std::uint8_t>{210, 211, 212, 213, 214, 215, 216, 217}));
+}
+
+// The words a canvas draws from equal what the bitmap route made of the same texels (rows read
+// bottom first, turned over, then red and blue swapped into Cairo's words), byte for byte, through
+// the driver's B, G, R, A read and through the conversion used where a driver refuses it.
+TEST(GPUTextureTest, PixelWordsTopFirstEqualTheBitmapRouteByteForByte) {
+  auto& device = Device::shared();
+  const auto core = device.core();
+  bool driverReadsBGRA = false;
+  core->sync([&] { driverReadsBGRA = core->readsBGRA(); });
+  struct Restore {
+    std::shared_ptr<detail::DeviceCore> core;
+    bool reads;
+    ~Restore() {
+      core->sync([this] { core->setReadsBGRA(reads); });
+    }
+  } restore{core, driverReadsBGRA};
+  struct Case {
+    bool bgraRead;
+    int width, height;
+  } cases[] = {{true, 1, 1}, {true, 3, 5}, {true, 17, 2}, {true, 64, 33}, {false, 1, 1}, {false, 3, 5}, {false, 64, 33}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << (c.bgraRead ? "" : ", RGBA read"));
+    core->sync([&] { core->setReadsBGRA(c.bgraRead && driverReadsBGRA); });
+    auto texture = device.makeTexture({c.width, c.height});
+    ASSERT_TRUE(texture);
+    // Premultiplied texels: opaque, clear, half-covered and every byte value in some channel.
+    std::vector<std::uint8_t> texels(static_cast<std::size_t>(c.width * c.height) * 4);
+    for (std::size_t i = 0; i < texels.size(); i += 4) {
+      const auto a = static_cast<std::uint8_t>(i % 3 == 0 ? 255 : (i * 7) % 256);
+      texels[i] = static_cast<std::uint8_t>(std::min<std::size_t>(a, (i * 13) % 256));
+      texels[i + 1] = static_cast<std::uint8_t>(std::min<std::size_t>(a, (i * 29 + 5) % 256));
+      texels[i + 2] = static_cast<std::uint8_t>(std::min<std::size_t>(a, (i * 41 + 9) % 256));
+      texels[i + 3] = a;
+    }
+    texture->replace({0, 0, c.width, c.height}, texels.data(), static_cast<std::size_t>(c.width) * 4);
+
+    const std::vector<std::uint8_t> rows = texture->readBytes();
+    ui::Bitmap turned(c.width, c.height);
+    const std::size_t rowBytes = turned.stride();
+    for (int y = 0; y < c.height; ++y)
+      std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(c.height - 1 - y)),
+                  rowBytes, turned.data() + rowBytes * static_cast<std::size_t>(y));
+    ui::FrameBuffer expected;
+    expected.assign(turned);
+
+    std::vector<std::uint32_t> words(static_cast<std::size_t>(c.width * c.height), 0xDEADBEEFu);
+    texture->readPixelWordsTopFirst(words);
+    ASSERT_EQ(std::memcmp(words.data(), expected.data(), words.size() * 4), 0);
+  }
+  std::vector<std::uint32_t> wrongSize(3);
+  EXPECT_THROW(Device::shared().makeTexture({2, 2})->readPixelWordsTopFirst(wrongSize), std::invalid_argument);
 }
 
 TEST(GPUTextureTest, RefusesRegionsOutsideTheTextureAndShortStrides) {

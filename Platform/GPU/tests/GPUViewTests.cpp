@@ -9,6 +9,7 @@
 #include <Platform/GPU/GPUView.h>
 #include <Platform/GPU/RenderCommandEncoder.h>
 #include <Platform/TestSupport/TestLoop.h>
+#include <Platform/UI/Graphics/FrameBuffer.h>
 #include <Platform/UI/Hosts/HeadlessHost.h>
 #include <Platform/UI/Hosts/TestDriver.h>
 #include <Platform/UI/Views/GPUContentView.h>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 
 namespace platform::gpu {
 namespace {
@@ -176,6 +178,35 @@ TEST_F(GPUViewTest, AFrameStillHeldKeepsItsPictureAndOneLetGoIsReadIntoAgain) {
   EXPECT_EQ(blue.get(), storage);
   EXPECT_EQ(blue->pixel(7, 3), (ui::Bitmap::RGBA{0, 0, 255, 255}));
   EXPECT_EQ(red->pixel(3, 2), (ui::Bitmap::RGBA{255, 0, 0, 255}));
+}
+
+// The frame in the canvas's layout is the bitmap's picture, read once a presented frame, into the
+// last one's storage unless that is still held.
+TEST_F(GPUViewTest, TheFrameInTheCanvasLayoutIsTheBitmapsPictureReadOnceAFrame) {
+  EXPECT_FALSE(view->currentFrameBuffer()) << "nothing presented yet";
+  view->draw();
+  const auto red = view->currentFrameBuffer();
+  ASSERT_TRUE(red);
+  ui::FrameBuffer expected;
+  expected.assign(*view->currentFrame());
+  ASSERT_EQ(red->width(), 8);
+  ASSERT_EQ(red->height(), 4);
+  EXPECT_EQ(std::memcmp(red->data(), expected.data(), red->stride() * 4), 0);
+  EXPECT_EQ(view->currentFrameBuffer(), red) << "no new frame, nothing read again";
+
+  const auto greenDelegate = std::make_shared<SolidDelegate>(std::array<float, 4>{0, 1, 0, 1});
+  view->setDelegate(greenDelegate);
+  view->draw();
+  auto green = view->currentFrameBuffer();
+  ASSERT_TRUE(green);
+  EXPECT_NE(green, red);
+  EXPECT_EQ(red->pixel(3, 2), (ui::Bitmap::RGBA{255, 0, 0, 255}));
+  EXPECT_EQ(green->pixel(3, 2), (ui::Bitmap::RGBA{0, 255, 0, 255}));
+
+  const ui::FrameBuffer* storage = green.get();
+  green.reset();
+  view->draw();
+  EXPECT_EQ(view->currentFrameBuffer().get(), storage);
 }
 
 TEST_F(GPUViewTest, AContentViewComposesTheGPUFrameAtItsPlaceInTheTree) {

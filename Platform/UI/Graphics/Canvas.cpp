@@ -1063,6 +1063,13 @@ void Canvas::drawBitmap(const Bitmap& pixels, const Rect& rect, Interpolation in
   });
 }
 
+void Canvas::drawFrameBuffer(const FrameBuffer& pixels, const Rect& rect, Interpolation interpolation) {
+  if (pixels.isEmpty()) return;
+  cairo_surface_t* s = pixels.surface();
+  cairo_surface_mark_dirty(s);  // written from outside since Cairo last saw it
+  impl_->drawSurface(s, pixels.width(), pixels.height(), rect, std::nullopt, interpolation, std::nullopt);
+}
+
 void Canvas::drawText(const TextLayout& layout, Point origin) {
   impl_->draw([&](cairo_t* cr) { detail::renderTextLayout(layout, cr, origin); },
               detail::textInkBounds(layout, origin));

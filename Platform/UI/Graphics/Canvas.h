@@ -155,6 +155,8 @@ class Canvas {
   /// Nine-slice: the `capInsets` (in image points) keep their size; the middle stretches.
   void drawImageNineSlice(const Image& image, const Rect& rect, const EdgeInsets& capInsets);
   void drawBitmap(const Bitmap& pixels, const Rect& rect, Interpolation interpolation = Interpolation::High);
+  /// As drawBitmap, from pixels already in the canvas's layout: drawn as they are, nothing copied.
+  void drawFrameBuffer(const FrameBuffer& pixels, const Rect& rect, Interpolation interpolation = Interpolation::High);
 
   /// Text laid out by `layout`, its top-left corner at `origin`.
   void drawText(const TextLayout& layout, Point origin);

@@ -13,11 +13,17 @@
 
 namespace platform::ui {
 
+class FrameBuffer;
+
 class GPUContentSource {
  public:
   virtual ~GPUContentSource() = default;
   /// The latest finished frame, or nullptr before the first one.
   virtual std::shared_ptr<const Bitmap> currentFrame() = 0;
+  /// The same frame in the canvas's own pixel layout, for a source that can hand it over without
+  /// a conversion (the view then draws it as it is); nullptr from sources that cannot, and
+  /// before the first frame.
+  virtual std::shared_ptr<const FrameBuffer> currentFrameBuffer() { return nullptr; }
   /// The size in pixels the source renders at (the view's size times the screen scale, normally).
   virtual Size pixelSize() const = 0;
 };

@@ -1,6 +1,7 @@
 #include <Platform/UI/Views/GPUContentView.h>
 
 #include <Platform/Core/RunLoop.h>
+#include <Platform/UI/Graphics/FrameBuffer.h>
 
 #include <algorithm>
 
@@ -19,15 +20,21 @@ void GPUContentView::setContentMode(ContentMode mode) {
 
 void GPUContentView::draw(Canvas& canvas, const Rect&) {
   if (!source_) return;
+  const auto fitted = [&](int width, int height) {
+    Rect target = bounds();
+    if (contentMode_ != ContentMode::ScaleAspectFit) return target;
+    const double scale = std::min(target.width() / width, target.height() / height);
+    const double w = width * scale, h = height * scale;
+    return Rect{target.x() + (target.width() - w) / 2, target.y() + (target.height() - h) / 2, w, h};
+  };
+  // A source that delivers the canvas's own layout is drawn from it as it stands.
+  if (const auto pixels = source_->currentFrameBuffer(); pixels && !pixels->isEmpty()) {
+    canvas.drawFrameBuffer(*pixels, fitted(pixels->width(), pixels->height()), interpolation_);
+    return;
+  }
   const auto frame = source_->currentFrame();
   if (!frame || frame->isEmpty()) return;
-  Rect target = bounds();
-  if (contentMode_ == ContentMode::ScaleAspectFit) {
-    const double scale = std::min(target.width() / frame->width(), target.height() / frame->height());
-    const double w = frame->width() * scale, h = frame->height() * scale;
-    target = Rect{target.x() + (target.width() - w) / 2, target.y() + (target.height() - h) / 2, w, h};
-  }
-  canvas.drawBitmap(*frame, target, interpolation_);
+  canvas.drawBitmap(*frame, fitted(frame->width(), frame->height()), interpolation_);
 }
 
 }  // namespace platform::ui

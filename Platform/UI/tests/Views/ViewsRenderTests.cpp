@@ -5,6 +5,7 @@
 #include "ViewsTestSupport.h"
 
 #include <Platform/UI/Graphics/Canvas.h>
+#include <Platform/UI/Graphics/FrameBuffer.h>
 #include <Platform/UI/Views/GPUContentView.h>
 #include <Platform/UI/Views/GradientLayer.h>
 #include <Platform/UI/Views/Renderer.h>
@@ -13,6 +14,7 @@
 #include <Platform/UI/Views/Window.h>
 #include <Platform/UI/Views/WindowStack.h>
 
+#include <cstring>
 #include <numbers>
 
 namespace platform::ui::test {
@@ -261,6 +263,66 @@ TEST_F(ViewsRenderTest, AnAspectFitFrameKeepsItsProportionsCentred) {
   EXPECT_TRUE(near(at(b, 20, 50, 1), 255, 255, 255)) << "below it";
   EXPECT_TRUE(near(at(b, 1, 21, 1), 0, 0, 64, 16)) << "its top-left corner";
   EXPECT_TRUE(near(at(b, 38, 38, 1), 255, 255, 64, 16)) << "its bottom-right corner";
+}
+
+// The same gradient handed over in the canvas's own layout as well: the view draws it from there.
+class GradientFrameBufferSource : public GradientSource {
+ public:
+  GradientFrameBufferSource(int w, int h) : GradientSource(w, h) {
+    // Half-covered pixels too, so premultiplied values go through unchanged.
+    Bitmap picture = *GradientSource::currentFrame();
+    for (int x = 0; x < w; ++x) picture.setPixel(x, 0, {255, 0, 0, 128});
+    frame_ = std::make_shared<Bitmap>(picture);
+    pixels_->assign(picture);
+  }
+  std::shared_ptr<const Bitmap> currentFrame() override { return frame_; }
+  std::shared_ptr<const FrameBuffer> currentFrameBuffer() override { return pixels_; }
+
+ private:
+  std::shared_ptr<Bitmap> frame_;
+  std::shared_ptr<FrameBuffer> pixels_ = std::make_shared<FrameBuffer>();
+};
+
+// Only the bitmap of the source above, drawn the way every source was before.
+class BitmapOnlySource : public GPUContentSource {
+ public:
+  explicit BitmapOnlySource(std::shared_ptr<GPUContentSource> of) : of_(std::move(of)) {}
+  std::shared_ptr<const Bitmap> currentFrame() override { return of_->currentFrame(); }
+  Size pixelSize() const override { return of_->pixelSize(); }
+
+ private:
+  std::shared_ptr<GPUContentSource> of_;
+};
+
+TEST_F(ViewsRenderTest, AFrameInTheCanvasLayoutDrawsTheSamePixelsAsItsBitmap) {
+  struct Case {
+    Rect frame;
+    GPUContentView::ContentMode mode;
+    Interpolation interpolation;
+    double scale;
+  } cases[] = {
+      {{10, 10, 20, 10}, GPUContentView::ContentMode::ScaleToFill, Interpolation::High, 1},  // pixel for pixel
+      {{5, 7, 33, 50}, GPUContentView::ContentMode::ScaleToFill, Interpolation::High, 2},
+      {{5, 7, 33, 50}, GPUContentView::ContentMode::ScaleToFill, Interpolation::None, 3},
+      {{0, 0, 40, 60}, GPUContentView::ContentMode::ScaleAspectFit, Interpolation::Low, 2},
+  };
+  const auto source = std::make_shared<GradientFrameBufferSource>(20, 10);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.frame.width() << " x " << c.frame.height() << " at " << c.scale);
+    const auto picture = [&](std::shared_ptr<GPUContentSource> from) {
+      auto root = scene();
+      auto gpu = View::make<GPUContentView>(c.frame);
+      gpu->setSource(std::move(from));
+      gpu->setContentMode(c.mode);
+      gpu->setInterpolation(c.interpolation);
+      root->addSubview(gpu);
+      return renderTree(*root, c.scale);
+    };
+    const Bitmap direct = picture(source);
+    const Bitmap converted = picture(std::make_shared<BitmapOnlySource>(source));
+    ASSERT_EQ(direct.width(), converted.width());
+    EXPECT_EQ(std::memcmp(direct.data(), converted.data(), direct.stride() * static_cast<std::size_t>(direct.height())), 0);
+  }
 }
 
 TEST_F(ViewsRenderTest, RenderingUsesPresentationValues) {
