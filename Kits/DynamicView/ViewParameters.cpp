@@ -143,7 +143,10 @@ void ViewParameters::updateViewForSize(ui::View& view) {
   const double radius = cornerRadius * std::min(w, h) * 0.5;
   if (auto* button = dynamic_cast<OrvikButton*>(&view)) button->setupCornerRadius(radius);
 
-  if (!gradientParameters.gradientColors.empty()) {
+  // Before its first layout a view has no size: the layers that follow the size are made then,
+  // not once at no size and again at the layout.
+  const bool sized = w > 0 && h > 0;
+  if (sized && !gradientParameters.gradientColors.empty()) {
     auto gradient = ui::GradientLayer::make();
     std::vector<ui::Color> colors;
     for (const auto& text : gradientParameters.gradientColors)
@@ -168,6 +171,10 @@ void ViewParameters::updateViewForSize(ui::View& view) {
   if (cornerRadius > 0 && shadowOpacity > 0) {
     // A rounded view cannot clip and cast a shadow at once: the background moves to a layer
     // of its own, on top of the layer stack, and the shadow stays on the view's layer.
+    if (!sized) {
+      applyShadow(view);
+      return;
+    }
     auto backing = ui::Layer::make();
     backing->setBackgroundColor(background.value_or(ui::Color::clear()));
     backing->setCornerRadius(radius);

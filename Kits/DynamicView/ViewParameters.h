@@ -56,7 +56,8 @@ class ViewParameters {
 
   /// Animations, alpha, then the size-dependent appearance.
   void setupView(platform::ui::View& view);
-  /// Background, rounding, border, gradient and shadow for the view's current size.
+  /// Background, rounding, border, gradient and shadow for the view's current size. A view of
+  /// no size gets no gradient or rounded backing layer: it gets them at its first layout.
   void updateViewForSize(platform::ui::View& view);
   /// Fills `conditionalDisplayRules`: "conditionalDisplayRules" in their order (entries that read
   /// as none are dropped), else the legacy "conditionalParameters" sorted narrowest first.
