@@ -44,9 +44,16 @@ void SlideContentView::layoutSubviews() {
 std::shared_ptr<DynamicSlide> DynamicSlide::make(Options options) { return ui::View::make<DynamicSlide>(std::move(options)); }
 
 DynamicSlide::DynamicSlide(Options options) : View(ui::Rect{}), options_(std::move(options)) {
+  source_ = options_.source.value_or("");
+  if (const auto& records = options_.records) {
+    viewID_ = records->viewID;
+    transition_ = records->transition;
+    hideIfRegistered_ = records->hideIfRegistered;
+    hideIfTrackingPermissionDetermined_ = records->hideIfTrackingPermissionDetermined;
+    return;
+  }
   const auto& page = options_.page;
   viewID_ = pagedata::text(page, "viewID");
-  source_ = options_.source.value_or("");
   transition_ = pagedata::text(page, "transition") == "fade" ? 1 : 0;
   hideIfRegistered_ = pagedata::boolean(page, "hideIfRegistered");
   hideIfTrackingPermissionDetermined_ = pagedata::boolean(page, "hideIfTrackingPermissionDetermined");
@@ -55,7 +62,7 @@ DynamicSlide::DynamicSlide(Options options) : View(ui::Rect{}), options_(std::mo
 void DynamicSlide::prepareSlideUI() {
   if (hasPreparedUI_) return;
   hasPreparedUI_ = true;
-  slideElement_ = std::make_shared<SlideElement>(options_.page);
+  slideElement_ = options_.records ? std::move(options_.records) : std::make_shared<SlideElement>(options_.page);
   locked_ = slideElement_->locked;
 
   if (options_.ignoreBackgroundElements) {

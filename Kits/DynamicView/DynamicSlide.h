@@ -59,7 +59,11 @@ class DynamicSlide : public platform::ui::View,
                      public platform::ui::TextFieldDelegate {
  public:
   struct Options {
+    /// The page as a parsed tree; not read when `records` are given.
     nlohmann::json page = nlohmann::json::object();
+    /// The page already decoded into its records (`decodeOrientedPage`), which the slide takes
+    /// over: no tree of the page is built, read or kept.
+    std::shared_ptr<SlideElement> records{};
     std::string viewName{};
     std::optional<std::string> source{};
     bool ignoreBackgroundElements = false;
@@ -83,6 +87,7 @@ class DynamicSlide : public platform::ui::View,
   const std::optional<std::string>& viewID() const { return viewID_; }
   const std::string& viewName() const { return options_.viewName; }
   const std::string& source() const { return source_; }
+  /// The page's tree; empty for a slide made from decoded records.
   const nlohmann::json& onboardingConfig() const { return options_.page; }
   /// 0 "slide", 1 "fade".
   std::uint64_t transition() const { return transition_; }

@@ -6,6 +6,7 @@
 #include <DynamicView/OrvikButton.h>
 #include <DynamicView/OrvikOnboardingUtils.h>
 #include <DynamicView/OrvikView.h>
+#include <DynamicView/PageDecoding.h>
 #include <DynamicScreenCore/ButtonActionParameter.h>
 #include <DynamicScreenCore/PageContainers.h>
 #include <Platform/Core/DeviceProfile.h>
@@ -25,23 +26,6 @@ using nlohmann::json;
 namespace {
 
 bool sceneIsLandscape() { return ui::isLandscape(ui::sceneInterfaceOrientation()); }
-
-/// The page object for the interface's orientation: "landscape" when the scene is landscape,
-/// else "portrait"; the other key when the preferred one is absent; null when neither is there.
-json orientedObjectFromObject(json object) {
-  if (!object.is_object()) return nullptr;
-  const char* preferred = sceneIsLandscape() ? "landscape" : "portrait";
-  const char* other = sceneIsLandscape() ? "portrait" : "landscape";
-  // Moved out, not copied: a large page's tree is most of what a slide costs to build.
-  if (auto it = object.find(preferred); it != object.end()) return std::move(*it);
-  if (auto it = object.find(other); it != object.end()) return std::move(*it);
-  return nullptr;
-}
-
-json readPageData(const std::optional<std::string>& data) {
-  if (!data) return nullptr;
-  return platform::json::tryParse(*data).value_or(json());
-}
 
 bool hasViews(const json& object) {
   if (!object.is_object()) return false;
@@ -87,29 +71,19 @@ std::shared_ptr<DynamicSlide> DynamicViewVC::slideFromObject(json object, const 
                                                              const std::string& source,
                                                              std::weak_ptr<NavigationDelegate> navigation) {
   if (!hasViews(object)) return nullptr;
-  auto slide = DynamicSlide::make({.page = std::move(object),
-                                   .viewName = viewName,
-                                   .source = source,
-                                   .ignoreBackgroundElements = false,
-                                   .statusHandler = statusHandler_,
-                                   .videoCache = videoCache_,
-                                   .contextManager = contextManager_,
-                                   .assetLoaderDelegate = delegates_.assetLoaderDelegate,
-                                   .navigationDelegate = std::move(navigation),
-                                   .distantAssetActivityListener = delegates_.distantAssetActivityListener,
-                                   .webViewActivityListener = delegates_.webViewActivityListener,
-                                   .webViewContext = delegates_.webViewContext,
-                                   .operationDelegate = delegates_.operationDelegate,
-                                   .dynamicScreenChildHandler = std::weak_ptr<DynamicScreenChildHandler>(self())});
-  if (slideShouldBeHidden(*slide)) return nullptr;
-  slide->setDelegate(std::weak_ptr<DynamicSlideDelegate>(self()));
-  return slide;
+  auto slide = makeSlide(std::move(object), nullptr, viewName, source, std::move(navigation), false);
+  return slideShouldBeHidden(*slide) ? nullptr : slide;
 }
 
 std::shared_ptr<DynamicSlide> DynamicViewVC::slideFromData(const std::optional<std::string>& data,
                                                            const std::string& viewName, const std::string& source,
                                                            std::weak_ptr<NavigationDelegate> navigation) {
-  return slideFromObject(orientedObjectFromObject(readPageData(data)), viewName, source, std::move(navigation));
+  // Decoded from the text's events: a tree of the page would be a large part of what its slide
+  // costs to make.
+  auto records = data ? decodeOrientedPage(*data, sceneIsLandscape()) : nullptr;
+  if (!records || !records->listsViews) return nullptr;
+  auto slide = makeSlide(json::object(), std::move(records), viewName, source, std::move(navigation), false);
+  return slideShouldBeHidden(*slide) ? nullptr : slide;
 }
 
 std::vector<std::shared_ptr<DynamicSlide>> DynamicViewVC::setupSlidesFromJSON(const json& slides,
@@ -124,15 +98,29 @@ std::vector<std::shared_ptr<DynamicSlide>> DynamicViewVC::setupSlidesFromJSON(co
 }
 
 std::shared_ptr<DynamicSlide> DynamicViewVC::staticSlide(const json& object) {
-  auto slide = DynamicSlide::make({.page = object.is_object() ? object : json::object(),
-                                   .viewName = viewName(),
-                                   .source = source_,
-                                   .ignoreBackgroundElements = true,
+  return makeSlide(object.is_object() ? object : json::object(), nullptr, viewName(), source_,
+                   delegates_.navigationDelegate, true);
+}
+
+std::shared_ptr<DynamicSlide> DynamicViewVC::staticSlideFromData(const std::optional<std::string>& data) {
+  auto records = data ? decodeOrientedPage(*data, sceneIsLandscape()) : nullptr;
+  return makeSlide(json::object(), records ? std::move(records) : std::make_shared<SlideElement>(), viewName(),
+                   source_, delegates_.navigationDelegate, true);
+}
+
+std::shared_ptr<DynamicSlide> DynamicViewVC::makeSlide(json page, std::shared_ptr<SlideElement> records,
+                                                       const std::string& viewName, const std::string& source,
+                                                       std::weak_ptr<NavigationDelegate> navigation, bool staticLayer) {
+  auto slide = DynamicSlide::make({.page = std::move(page),
+                                   .records = std::move(records),
+                                   .viewName = viewName,
+                                   .source = source,
+                                   .ignoreBackgroundElements = staticLayer,
                                    .statusHandler = statusHandler_,
                                    .videoCache = videoCache_,
                                    .contextManager = contextManager_,
                                    .assetLoaderDelegate = delegates_.assetLoaderDelegate,
-                                   .navigationDelegate = delegates_.navigationDelegate,
+                                   .navigationDelegate = std::move(navigation),
                                    .distantAssetActivityListener = delegates_.distantAssetActivityListener,
                                    .webViewActivityListener = delegates_.webViewActivityListener,
                                    .webViewContext = delegates_.webViewContext,
@@ -175,9 +163,9 @@ std::shared_ptr<DynamicViewVC> DynamicViewVC::initWithPageContainer(const PageCo
       horizontal && container.type() == PageContainerType::horizontalMultiPageContainer) {
     makeContextManager(*horizontal);
     if (horizontal->foregroundPage())
-      vc->fgStaticView_ = vc->staticSlide(orientedObjectFromObject(readPageData(horizontal->foregroundPageData())));
+      vc->fgStaticView_ = vc->staticSlideFromData(horizontal->foregroundPageData());
     if (horizontal->backgroundPage())
-      vc->bgStaticView_ = vc->staticSlide(orientedObjectFromObject(readPageData(horizontal->backgroundPageData())));
+      vc->bgStaticView_ = vc->staticSlideFromData(horizontal->backgroundPageData());
     applyStatusBarStyle(horizontal->statusBarStyle());
     for (const auto& step : horizontal->multiPageStepByStepPages()) {
       if (!step || !step->movingPage()) continue;

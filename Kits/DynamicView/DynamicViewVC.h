@@ -49,6 +49,7 @@ namespace orvik {
 class OrvikButton;
 class OrvikSlideIndicator;
 class PageContainer;
+class SlideElement;
 class VideoCache;
 
 class DynamicViewVC : public OrvikCarouselVC,
@@ -224,11 +225,19 @@ class DynamicViewVC : public OrvikCarouselVC,
   /// hidden now. `withDelegate`: this controller becomes its host.
   std::shared_ptr<DynamicSlide> slideFromObject(nlohmann::json object, const std::string& viewName,
                                                 const std::string& source, std::weak_ptr<NavigationDelegate> navigation);
+  /// As `slideFromObject`, from the page data text of a page container's page, oriented.
   std::shared_ptr<DynamicSlide> slideFromData(const std::optional<std::string>& data, const std::string& viewName,
                                               const std::string& source, std::weak_ptr<NavigationDelegate> navigation);
   std::vector<std::shared_ptr<DynamicSlide>> setupSlidesFromJSON(const nlohmann::json& slides, const std::string& viewName,
                                                                  const std::string& source);
   std::shared_ptr<DynamicSlide> staticSlide(const nlohmann::json& object);
+  /// A static layer from its page data text, oriented; empty when the text holds no page.
+  std::shared_ptr<DynamicSlide> staticSlideFromData(const std::optional<std::string>& data);
+  /// A slide of a page's tree or of its records, with this controller's services and this
+  /// controller as its host; a static layer leaves out the page's background.
+  std::shared_ptr<DynamicSlide> makeSlide(nlohmann::json page, std::shared_ptr<SlideElement> records,
+                                          const std::string& viewName, const std::string& source,
+                                          std::weak_ptr<NavigationDelegate> navigation, bool staticLayer);
   void finishConstruction(std::vector<std::shared_ptr<DynamicSlide>> slides);
   void addStaticSlide(const std::shared_ptr<DynamicSlide>& slide);
   void sendSlideEventFromSlide(const std::shared_ptr<DynamicSlide>& from, const std::shared_ptr<DynamicSlide>& to);

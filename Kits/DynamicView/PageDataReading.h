@@ -13,6 +13,27 @@
 
 namespace orvik::pagedata {
 
+/// One value of page data as a record reads it: nothing (absent, null, or a list or object where
+/// a single value is read), a boolean, a number or a text. The reading functions below take one
+/// either from a parsed page or straight from the parser's events, so both read alike.
+struct Scalar {
+  enum class Kind : std::uint8_t { none, boolean, number, text };
+  Kind kind = Kind::none;
+  bool flag = false;
+  double value = 0;
+  std::string_view chars{};  // lives as long as what it was read from
+};
+
+/// The value as a scalar (lists and objects read as none).
+Scalar scalarOf(const nlohmann::json& value);
+/// The member as a scalar; none when `object` is no object or lacks it.
+Scalar scalar(const nlohmann::json& object, const char* key);
+std::optional<std::string> text(const Scalar& value);
+std::optional<std::string_view> textView(const Scalar& value);
+std::optional<double> number(const Scalar& value);
+std::int32_t integer(const Scalar& value);
+bool boolean(const Scalar& value);
+
 /// The member, or nullptr when `object` is no object or lacks it (a JSON null counts as absent).
 const nlohmann::json* member(const nlohmann::json& object, const char* key);
 bool has(const nlohmann::json& object, const char* key);

@@ -143,7 +143,10 @@ void ViewParameters::updateViewForSize(ui::View& view) {
   const double radius = cornerRadius * std::min(w, h) * 0.5;
   if (auto* button = dynamic_cast<OrvikButton*>(&view)) button->setupCornerRadius(radius);
 
-  if (!gradientParameters.gradientColors.empty()) {
+  // Before its first layout a view has no size: the layers that follow the size are made then,
+  // not once at no size and again at the layout.
+  const bool sized = w > 0 && h > 0;
+  if (sized && !gradientParameters.gradientColors.empty()) {
     auto gradient = ui::GradientLayer::make();
     std::vector<ui::Color> colors;
     for (const auto& text : gradientParameters.gradientColors)
@@ -168,6 +171,10 @@ void ViewParameters::updateViewForSize(ui::View& view) {
   if (cornerRadius > 0 && shadowOpacity > 0) {
     // A rounded view cannot clip and cast a shadow at once: the background moves to a layer
     // of its own, on top of the layer stack, and the shadow stays on the view's layer.
+    if (!sized) {
+      applyShadow(view);
+      return;
+    }
     auto backing = ui::Layer::make();
     backing->setBackgroundColor(background.value_or(ui::Color::clear()));
     backing->setCornerRadius(radius);
@@ -209,14 +216,28 @@ std::int64_t ViewConstraint::relationFromString(std::optional<std::string_view> 
   return 0;
 }
 
-ViewConstraint::ViewConstraint(const nlohmann::json& json)
-    : firstViewID(pagedata::text(json, "firstViewID")),
-      secondViewID(pagedata::text(json, "secondViewID")),
-      firstViewAttribute(attributeFromString(pagedata::textView(json, "firstViewAttribute"))),
-      secondViewAttribute(attributeFromString(pagedata::textView(json, "secondViewAttribute"))),
-      relation(relationFromString(pagedata::textView(json, "relation"))),
-      multiplier(pagedata::numberOr(json, "multiplier", 0)),
-      constant(pagedata::numberOr(json, "constant", 0)) {}
+ViewConstraint::ViewConstraint(const nlohmann::json& json) {
+  if (!json.is_object()) return;
+  for (auto it = json.begin(); it != json.end(); ++it) read(it.key(), pagedata::scalarOf(*it));
+}
+
+void ViewConstraint::read(std::string_view key, const pagedata::Scalar& value) {
+  if (key == "firstViewID") {
+    firstViewID = pagedata::text(value);
+  } else if (key == "secondViewID") {
+    secondViewID = pagedata::text(value);
+  } else if (key == "firstViewAttribute") {
+    firstViewAttribute = attributeFromString(pagedata::textView(value));
+  } else if (key == "secondViewAttribute") {
+    secondViewAttribute = attributeFromString(pagedata::textView(value));
+  } else if (key == "relation") {
+    relation = relationFromString(pagedata::textView(value));
+  } else if (key == "multiplier") {
+    multiplier = pagedata::number(value).value_or(0);
+  } else if (key == "constant") {
+    constant = pagedata::number(value).value_or(0);
+  }
+}
 
 ViewElement::ViewElement(const nlohmann::json& json)
     : id(pagedata::text(json, "id")),
@@ -224,24 +245,49 @@ ViewElement::ViewElement(const nlohmann::json& json)
       type(pagedata::text(json, "type")),
       typeParameters(TypeParametersFactory::typeParametersForType(type, objectOr(json, "typeParameters"))) {}
 
-SlideElement::SlideElement(const nlohmann::json& json)
-    : locked(pagedata::boolean(json, "locked")),
-      backgroundColor(pagedata::text(json, "backgroundColor")),
-      backgroundImage(pagedata::text(json, "backgroundImage")) {
-  if (const auto* list = pagedata::member(json, "views"); list && list->is_array()) {
-    views.reserve(list->size());
-    for (const auto& entry : *list) {
-      try {
-        views.push_back(std::make_shared<ViewElement>(entry));
-      } catch (const UnsupportedViewTypeError& e) {
-        // The type comes from the server: the element is left out and the page goes on.
-        DynamicViewLogger::info(std::string(e.what()) + ": element left out", __func__, __FILE__, __LINE__);
-      }
+SlideElement::SlideElement(const nlohmann::json& json) {
+  if (!json.is_object()) return;
+  for (auto it = json.begin(); it != json.end(); ++it) {
+    const auto& value = *it;
+    if (it.key() == "views") {
+      if (!value.is_array()) continue;
+      listsViews = !value.empty();
+      views.reserve(value.size());
+      for (const auto& entry : value) addElement(entry);
+    } else if (it.key() == "viewConstraints") {
+      if (!value.is_array()) continue;
+      viewConstraints.reserve(value.size());
+      for (const auto& entry : value) viewConstraints.emplace_back(entry);
+    } else {
+      read(it.key(), pagedata::scalarOf(value));
     }
   }
-  if (const auto* list = pagedata::member(json, "viewConstraints"); list && list->is_array()) {
-    viewConstraints.reserve(list->size());
-    for (const auto& entry : *list) viewConstraints.emplace_back(entry);
+}
+
+void SlideElement::read(std::string_view key, const pagedata::Scalar& value) {
+  if (key == "viewID") {
+    viewID = pagedata::text(value);
+  } else if (key == "transition") {
+    transition = pagedata::textView(value) == "fade" ? 1 : 0;
+  } else if (key == "hideIfRegistered") {
+    hideIfRegistered = pagedata::boolean(value);
+  } else if (key == "hideIfTrackingPermissionDetermined") {
+    hideIfTrackingPermissionDetermined = pagedata::boolean(value);
+  } else if (key == "locked") {
+    locked = pagedata::boolean(value);
+  } else if (key == "backgroundColor") {
+    backgroundColor = pagedata::text(value);
+  } else if (key == "backgroundImage") {
+    backgroundImage = pagedata::text(value);
+  }
+}
+
+void SlideElement::addElement(const nlohmann::json& entry) {
+  try {
+    views.push_back(std::make_shared<ViewElement>(entry));
+  } catch (const UnsupportedViewTypeError& e) {
+    // The type comes from the server: the element is left out and the page goes on.
+    DynamicViewLogger::info(std::string(e.what()) + ": element left out", "SlideElement", __FILE__, __LINE__);
   }
 }
 

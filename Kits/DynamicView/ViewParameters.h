@@ -9,6 +9,7 @@
 // for the view operations; the records themselves are plain data.
 #include <DynamicView/AnimationParameters.h>
 #include <DynamicView/ConditionalDisplayRule.h>
+#include <DynamicView/PageDataReading.h>
 #include <DynamicView/TypeParameters.h>
 
 #include <nlohmann/json_fwd.hpp>
@@ -56,7 +57,8 @@ class ViewParameters {
 
   /// Animations, alpha, then the size-dependent appearance.
   void setupView(platform::ui::View& view);
-  /// Background, rounding, border, gradient and shadow for the view's current size.
+  /// Background, rounding, border, gradient and shadow for the view's current size. A view of
+  /// no size gets no gradient or rounded backing layer: it gets them at its first layout.
   void updateViewForSize(platform::ui::View& view);
   /// Fills `conditionalDisplayRules`: "conditionalDisplayRules" in their order (entries that read
   /// as none are dropped), else the legacy "conditionalParameters" sorted narrowest first.
@@ -80,7 +82,10 @@ std::optional<std::uint64_t> animationStyleFromName(const std::string& name);
 
 class ViewConstraint {
  public:
+  ViewConstraint() = default;
   explicit ViewConstraint(const nlohmann::json& json);
+  /// Reads one member of the constraint's object (a later one of the same key replaces it).
+  void read(std::string_view key, const pagedata::Scalar& value);
   /// "left" 1 … "lastBaseline" 11; any other text 0.
   static std::int64_t attributeFromString(std::optional<std::string_view> text);
   /// "lessThanOrEqual" -1, "equal" 0, "greaterThanOrEqual" 1; any other text 0.
@@ -106,12 +111,24 @@ class ViewElement {
 
 class SlideElement {
  public:
+  SlideElement() = default;
   /// Elements of an unsupported type are left out, one log line each.
   explicit SlideElement(const nlohmann::json& json);
+  /// Reads one of the page's own single-valued members (a later one of the same key replaces it).
+  void read(std::string_view key, const pagedata::Scalar& value);
+  /// Adds the element of one "views" entry; an unsupported type is left out with one log line.
+  void addElement(const nlohmann::json& entry);
 
+  std::optional<std::string> viewID;
+  /// 0 "slide", 1 "fade".
+  std::uint64_t transition = 0;
+  bool hideIfRegistered = false;
+  bool hideIfTrackingPermissionDetermined = false;
   bool locked = false;
   std::optional<std::string> backgroundColor;
   std::optional<std::string> backgroundImage;
+  /// "views" is a non-empty list (even when none of its entries made an element).
+  bool listsViews = false;
   std::vector<std::shared_ptr<ViewElement>> views;
   std::vector<ViewConstraint> viewConstraints;
 };

@@ -135,6 +135,31 @@ TEST_F(SlideFixture, FramesFollowTheConstraintsAfterLayout) {
   EXPECT_DOUBLE_EQ(a->layer().cornerRadius(), 100);
 }
 
+TEST_F(SlideFixture, SizeDependentLayersAreMadeAtLayoutOnceEach) {
+  const json gradient = {{"gradientParameter", {{"gradientColors", json::array({"#000000", "#FFFFFF"})}}}};
+  const json shadowed = {{"cornerRadius", 0.5}, {"shadowOpacity", 0.3}, {"backgroundColor", "#336699"}};
+  auto slide = make({{"views", json::array({element("g", gradient), element("s", shadowed)})},
+                     {"viewConstraints", json::array({constraint("g", "width", "g", "width", 0.5),
+                                                      constraint("g", "height", "g", "height", 0.25),
+                                                      constraint("s", "width", "s", "width", 0.5),
+                                                      constraint("s", "height", "s", "height", 0.25)})}});
+  slide->prepareSlideUI();
+  ui::View* g = viewOf(*slide, "g");
+  ui::View* s = viewOf(*slide, "s");
+  // Before the first layout the views have no size, so nothing that follows the size exists yet.
+  EXPECT_TRUE(g->layer().sublayers().empty());
+  EXPECT_TRUE(s->layer().sublayers().empty());
+  EXPECT_FLOAT_EQ(static_cast<float>(s->layer().shadowOpacity()), 0.3f);
+  for (const double width : {400.0, 200.0}) {
+    slide->setFrame({0, 0, width, 800});
+    slide->layoutIfNeeded();
+    ASSERT_EQ(g->layer().sublayers().size(), 1u);
+    EXPECT_EQ(g->layer().sublayers().front()->frame(), (ui::Rect{0, 0, width / 2, 200}));
+    ASSERT_EQ(s->layer().sublayers().size(), 1u);
+    EXPECT_DOUBLE_EQ(s->layer().sublayers().front()->cornerRadius(), 0.25 * std::min(width / 2, 200.0));
+  }
+}
+
 TEST_F(SlideFixture, DisplayRulesDecideAtBuildAndOnEveryContextChange) {
   json rules = json::array({{{"displayed", false}, {"conditions", {{"step", "1"}}}},
                             {{"displayed", true}, {"conditions", {{"step", "2"}}}}});
