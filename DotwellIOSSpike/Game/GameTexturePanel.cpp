@@ -221,7 +221,10 @@ decl::AnyView TexturePanel::body() const {
                                decl::Text(OverlayStrings::localized("pixel_" + std::string(all[idx].id)))
                                    .font(AppFont::appRounded(17 * p, platform::ui::FontWeight::Bold))
                                    .foregroundColor(palette::ink())
-                                   .lineLimit(1),
+                                   .lineLimit(1)
+                                   // The name takes the row's room before the spacer: an equal
+                                   // share with it cut names at half the free width.
+                                   .layoutPriority(1),
                                decl::Spacer(), trailing},
                               10 * p)
                      .padding(decl::Edges::only(decl::Edge::Leading), 12 * p)

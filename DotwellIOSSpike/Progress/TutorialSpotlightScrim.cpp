@@ -14,7 +14,10 @@ double TutorialSpotlightShape::clampedRadius() const {
 
 platform::ui::Path TutorialSpotlightShape::path(const platform::ui::Rect& rect) const {
   auto p = platform::ui::Path::rect(rect);
-  p.addPath(platform::ui::Path::roundedRect(hole, clampedRadius(), platform::ui::CornerCurve::Circular));
+  // The hole is given in the veil's own space, as its outline and tap area are placed; the
+  // rectangle a shape is drawn in lies wherever the veil lies in its hosting view.
+  const platform::ui::Rect placed{hole.x() + rect.x(), hole.y() + rect.y(), hole.width(), hole.height()};
+  p.addPath(platform::ui::Path::roundedRect(placed, clampedRadius(), platform::ui::CornerCurve::Circular));
   return p;
 }
 

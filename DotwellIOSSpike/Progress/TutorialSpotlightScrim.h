@@ -1,7 +1,8 @@
 #pragma once
 // A full-screen veil with a rounded hole (`TutorialSpotlightScrim`) and its outline
 // (`TutorialSpotlightShape`: the whole rectangle and the hole, filled even-odd so the hole stays
-// clear). The corner radius is clamped to 0 … half the hole's smaller side.
+// clear). The hole is in the veil's own coordinates (its top-left corner is 0, 0), wherever the
+// veil lies. The corner radius is clamped to 0 … half the hole's smaller side.
 //
 // Descriptions are built and used on the main loop.
 #include <Platform/UI/Declarative/AnyView.h>

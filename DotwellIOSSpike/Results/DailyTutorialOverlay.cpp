@@ -79,7 +79,8 @@ struct DailyTutorialCard : decl::View<DailyTutorialCard> {
                                   .frame(wide ? 296 * s : 330 * s, std::nullopt)
                                   .position(w / 2, wide ? 280 * s : 278 * s)},
                              decl::Alignment::top())
-                    .frame(w, 530 * s);
+                    .frame(w, 530 * s)
+                    .accessibilityIdentifier("daily.card");
     return decl::ZStack({decl::AnyView(Color::black().withAlpha(0.4)).ignoresSafeArea(), card},
                         wide ? decl::Alignment::center() : decl::Alignment::bottom())
         .contentShape(decl::Rectangle())

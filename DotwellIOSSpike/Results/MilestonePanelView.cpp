@@ -260,9 +260,11 @@ decl::AnyView MilestoneInfoOverlay::body() const {
                                   .foregroundColor(Color::whiteColor())
                                   .padding(decl::Edges::only(decl::Edge::Top), 40 * d),
                               decl::Spacer(),
-                              grow(std::move(step1), *s1, 0),
+                              grow(std::move(step1), *s1, 0).layoutPriority(1),
                               decl::AnyView(decl::Spacer()).frame(std::nullopt, 70 * d),
-                              grow(std::move(step2), *s2, 0.75),
+                              // The steps take their room before the spacers share what is left:
+                              // an equal share with them cut the second step's text to one line.
+                              grow(std::move(step2), *s2, 0.75).layoutPriority(1),
                               decl::Spacer(),
                               grow(std::move(okButton), *okIn, 1.5).padding(decl::Edges::only(decl::Edge::Bottom), 60 * d)},
                              0);

@@ -10,7 +10,8 @@
 // drawn, without the noise of un-premultiplying faint pixels.
 //
 // DOTWELL_UPDATE_GOLDEN=1 rewrites the reference (check it by eye afterwards). The actual image is
-// written to `actualFile` on a mismatch (or always, with `alwaysWriteActual`), creating folders.
+// written to `actualFile` on a mismatch (or always, with `alwaysWriteActual`), creating folders;
+// a check that expects the mismatch sets `writeActualOnMismatch` false and leaves nothing behind.
 #include <Platform/UI/Graphics/Image.h>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ struct GoldenTolerance {
   double looseShare = 0;
   int block = -1;
   bool alwaysWriteActual = false;
+  bool writeActualOnMismatch = true;
 };
 
 inline ::testing::AssertionResult matchesGoldenImage(const ui::Bitmap& actual, const std::filesystem::path& reference,
@@ -40,6 +42,7 @@ inline ::testing::AssertionResult matchesGoldenImage(const ui::Bitmap& actual, c
     return ::testing::AssertionSuccess();
   }
   const auto writeActual = [&] {
+    if (!tolerance.writeActualOnMismatch && !tolerance.alwaysWriteActual) return std::filesystem::path("(not written)");
     std::filesystem::create_directories(actualFile.parent_path());
     actual.writePNG(actualFile);
     return actualFile;

@@ -246,6 +246,23 @@ class ProgressGoldenTest : public CoinShopTest {
   std::shared_ptr<decl::HostingView> host;
 };
 
+TEST_F(ProgressGoldenTest, TheSpotlightHoleIsCutWhereTheVeilLies) {
+  // A veil below an 80-point band (as a panel's veil lies below the screen's top): its hole at
+  // (20, 20) of the veil is at (20, 100) of the screen, where the tap area and outline are placed.
+  const auto frame = render(onWhite(decl::VStack({decl::AnyView(Color::clear()).frame(240, 80),
+                                                  decl::AnyView(TutorialSpotlightScrim(Color::black(), 1, Rect(20, 20, 60, 40), 8)).frame(240, 120)},
+                                                 0)));
+  struct Probe {
+    double x, y;  // points
+    bool clear;
+  };
+  for (const Probe& p : {Probe{50, 120, true}, Probe{50, 40, true}, Probe{150, 120, false}, Probe{50, 170, false}}) {
+    SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+    const auto px = frame.pixel(static_cast<int>(p.x * 2), static_cast<int>(p.y * 2));
+    EXPECT_EQ(px.r > 200, p.clear) << int(px.r);
+  }
+}
+
 TEST_F(ProgressGoldenTest, PillTileBadgeAndPanel) {
   Wallet::shared().addLocalCoins(1'234);
   EXPECT_TRUE(matchesGolden(render(onWhite(CoinPill())), "coin_pill"));

@@ -7,6 +7,7 @@
 #include <Results/MilestonePanelView.h>
 #include <Results/ResultsSupport.h>
 
+#include <Overlay/OverlayStrings.h>
 #include <Progress/BonusInventory.h>
 #include <Progress/CoinsReceivedCenter.h>
 #include <Progress/GiftsStore.h>
@@ -28,6 +29,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace dotwell::test {
@@ -224,6 +226,43 @@ TEST_F(MilestonePanelTest, PhoneAndTabletFormsAndGoldens) {
   tap("milestone.info.open");
   driver->advance(2.0);
   EXPECT_TRUE(matchesGolden("milestone_info_pad"));
+}
+
+/// Every text under `node` with the height it is given and the height it needs at its width.
+void collectTexts(const platform::ui::decl::Node& node, std::vector<std::tuple<std::string, double, double>>& out) {
+  if (const auto* text = node.model().textContent()) {
+    auto& n = const_cast<platform::ui::decl::Node&>(node);
+    out.emplace_back(*text, n.frame().height(), n.sizeThatFits({n.frame().width(), std::nullopt}).height);
+  }
+  for (const auto& child : node.children()) collectTexts(*child, out);
+}
+
+TEST_F(MilestonePanelTest, TheInfoOverlaysTextsGetTheLinesTheyNeed) {
+  // The steps' explanations wrap to two lines; the spacers around them once took as much room as
+  // the second step and cut its text to one line with an ellipsis, with room to spare.
+  platform::DeviceProfile::setCurrent(platform::DeviceProfile::phone());
+  OverlayStrings::setLookup([](std::string_view key) -> std::string {
+    if (key == "milestone_info_popup_text_advance") return "Colour <color=#58CC00>pixels</color> to fill the bar";
+    if (key == "milestone_info_popup_text_collect") return "Reach a chest and tap <color=#1CB0F6>Collect</color> to get your reward";
+    if (key == "milestone_rewards_title") return "Rewards";
+    if (key == "achievements_collect") return "Collect";
+    return "OK";
+  });
+  infoSeen();
+  for (const auto& [size, ds] : {std::pair{platform::ui::Size{375, 812}, 1.0}, std::pair{platform::ui::Size{1024, 1366}, 1366.0 / 995}}) {
+    SCOPED_TRACE(size.width);
+    show(size, ds);
+    tap("milestone.info.open");
+    driver->advance(2.0);
+    const auto* overlay = host->findNode("milestone.info");
+    ASSERT_NE(overlay, nullptr);
+    std::vector<std::tuple<std::string, double, double>> texts;
+    collectTexts(*overlay, texts);
+    EXPECT_EQ(texts.size(), 5u);
+    for (const auto& [text, given, needed] : texts) EXPECT_GE(given + 0.5, needed) << text;
+    tap("milestone.info.ok");
+  }
+  OverlayStrings::setLookup(nullptr);
 }
 
 }  // namespace

@@ -39,8 +39,12 @@ class ResultsGoldenTest : public GameTest {
     return *driver;
   }
   platform::ui::Bitmap render(const ResultsScreen& screen, decl::AnyView view, double seconds) {
+    // The app's root gives every screen its design scale and its size; views that choose their
+    // form by the size (the daily overlay's card on a pad) need both.
     host = std::make_shared<decl::HostingView>(
-        decl::AnyView(decl::ZStack({decl::AnyView(platform::ui::Color::rgb(120, 160, 200)).ignoresSafeArea(), std::move(view)})).environment<decl::DesignScaleKey>(screen.ds));
+        decl::AnyView(decl::ZStack({decl::AnyView(platform::ui::Color::rgb(120, 160, 200)).ignoresSafeArea(), std::move(view)}))
+            .environment<decl::DesignScaleKey>(screen.ds)
+            .environment<decl::ScreenSizeKey>(screen.size));
     driver->install(host);
     driver->settle();
     driver->advance(seconds);
@@ -66,6 +70,13 @@ TEST_F(ResultsGoldenTest, ViewsOnPhoneAndPad) {
     EXPECT_TRUE(matchesGolden(render(*screen, DailyWheelView([] {}), 0.5), "daily_wheel" + suffix));
     on(*screen);
     EXPECT_TRUE(matchesGolden(render(*screen, DailyTutorialOverlay(), 0.5), "daily_tutorial" + suffix));
+    {
+      // The grey panel and its button stay inside the card, on a phone and on a pad.
+      const auto card = host->windowFrame(*host->findNode("daily.card"));
+      const auto start = host->windowFrame(*host->findNode("daily.start"));
+      EXPECT_GE(start.minX(), card.minX());
+      EXPECT_LE(start.maxX(), card.maxX());
+    }
     on(*screen);
     // Made after the time-lapse ended; the confetti has fallen and the coins were raised.
     ResultViewInputs inputs{.completedId = "done-1", .canShowVisibility = true, .postPublished = true};

@@ -24,6 +24,7 @@ namespace platform::ui::decl::test {
 struct GoldenTolerance {
   int blockTolerance = 3;
   int pixelTolerance = 64;
+  bool writeActualOnMismatch = true;  // false where the mismatch is what the test expects
 };
 
 inline std::filesystem::path declarativeGoldenDirectory() {
@@ -34,7 +35,9 @@ inline ::testing::AssertionResult matchesDeclarativeGolden(const Bitmap& actual,
                                                            GoldenTolerance tolerance = {}) {
   return platform::test::matchesGoldenImage(actual, declarativeGoldenDirectory() / (name + ".png"),
                                             std::filesystem::current_path() / "golden-actual" / (name + ".png"),
-                                            {.pixel = tolerance.pixelTolerance, .block = tolerance.blockTolerance});
+                                            {.pixel = tolerance.pixelTolerance,
+                                             .block = tolerance.blockTolerance,
+                                             .writeActualOnMismatch = tolerance.writeActualOnMismatch});
 }
 
 }  // namespace platform::ui::decl::test

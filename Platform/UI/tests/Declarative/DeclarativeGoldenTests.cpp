@@ -6,6 +6,7 @@
 #include "DeclarativeGolden.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace platform::ui::decl::test {
 namespace {
@@ -46,7 +47,17 @@ TEST(DeclarativeGoldenTest, ComposedCardMatchesItsReference) {
 
 TEST(DeclarativeGoldenTest, TheToleranceStillCatchesAShapeMovedByOnePoint) {
   if (std::getenv("DOTWELL_UPDATE_GOLDEN") != nullptr) GTEST_SKIP() << "references are being rewritten";
-  EXPECT_FALSE(matchesDeclarativeGolden(renderCard(1), "decl_composed_card"));
+  // The mismatch is expected: nothing of it may be left in the working folder.
+  const auto actualFolder = std::filesystem::current_path() / "golden-actual";
+  const auto actualFile = actualFolder / "decl_composed_card.png";
+  const bool folderExisted = std::filesystem::exists(actualFolder), fileExisted = std::filesystem::exists(actualFile);
+  EXPECT_FALSE(matchesDeclarativeGolden(renderCard(1), "decl_composed_card", {.writeActualOnMismatch = false}));
+  if (!fileExisted) {
+    EXPECT_FALSE(std::filesystem::exists(actualFile));
+  }
+  if (!folderExisted) {
+    EXPECT_FALSE(std::filesystem::exists(actualFolder));
+  }
 }
 
 }  // namespace
