@@ -61,6 +61,8 @@ function(_dotwell_collect_sources out dir)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+include(DotwellTestSuites)
+
 # Compiled into every program (the app, each test program): see the file.
 set(DOTWELL_LEAK_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/Platform/Core/main/LeakCheckerSuppressions.cpp)
 
@@ -130,11 +132,10 @@ function(dotwell_tests name)
                         dotwell_warnings)
   target_include_directories(${name} PRIVATE ${A_DIR})
   dotwell_use_pch(${name} tests)
-  # Each test runs in its own process, so one crash names its test and spares the rest. Sound
-  # goes to SDL's silent driver: probing a sound server leaves a "pulse-*" folder in the
-  # temporary folder (tests that need another driver set their own).
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 120 ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+  # Each test suite runs in its own process (see DotwellTestSuites.cmake). Sound goes to SDL's
+  # silent driver: probing a sound server leaves a "pulse-*" folder in the temporary folder
+  # (tests that need another driver set their own).
+  dotwell_register_suites(${name} ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 endfunction()
 
 function(dotwell_bench name)

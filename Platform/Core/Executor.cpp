@@ -9,6 +9,7 @@
 #include <asio/thread_pool.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -152,8 +153,19 @@ void post(const Executor& executor, UniqueFunction<void()> fn) { asio::post(exec
 Executor mainExecutor() { return RunLoop::main().executor(); }
 
 Executor ioPool() {
-  static asio::thread_pool pool(std::max(4u, std::thread::hardware_concurrency()));
-  return pool.get_executor();
+  // Never destroyed: executors of the pool are held by threads that outlive `main` (the system
+  // clock's, a transfer's), and a job one of them posts after a destroyed pool had freed its
+  // queue would write into freed memory. At exit the pool is only stopped and its threads
+  // joined, so what is posted after that stays queued and never runs.
+  static asio::thread_pool* const pool = [] {
+    auto* made = new asio::thread_pool(std::max(4u, std::thread::hardware_concurrency()));
+    std::atexit([] {
+      pool->stop();
+      pool->join();
+    });
+    return made;
+  }();
+  return pool->get_executor();
 }
 
 Executor limitedParallelism(const Executor& base, std::size_t limit, std::string label) {

@@ -3,6 +3,8 @@
 #include <Platform/Core/SerialQueue.h>
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,8 +12,11 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace platform {
 namespace {
@@ -141,6 +146,37 @@ TEST(ExecutorTests, AThrowingJobDoesNotStopTheQueue) {
   queue.post([] { throw std::runtime_error("boom"); });
   queue.post([&] { after.set_value(7); });
   EXPECT_EQ(after.get_future().get(), 7);
+}
+
+// A thread that outlives `main` (the system clock's, a transfer's) may post to the pool while the
+// process exits; the pool must not have freed its queue under it. Run in a fresh process of its
+// own, since the pool is made once per process and a forked child has none of its threads.
+TEST(ExecutorTests, PostingToThePoolWhileTheProcessExitsIsHarmless) {
+  if (std::getenv("DOTWELL_POST_WHILE_EXITING") != nullptr) {
+    std::atomic<bool> posted{false};
+    std::thread([&posted] {
+      for (;;) {
+        post(ioPool(), [] {});
+        posted = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }).detach();
+    while (!posted) std::this_thread::yield();
+    std::exit(0);
+  }
+  std::vector<std::string> environment{"DOTWELL_POST_WHILE_EXITING=1"};
+  for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+  std::vector<char*> envp;
+  for (auto& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::string filter = "--gtest_filter=ExecutorTests.PostingToThePoolWhileTheProcessExitsIsHarmless";
+  char program[] = "/proc/self/exe";
+  char* const argv[] = {program, filter.data(), nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(::posix_spawn(&child, program, nullptr, nullptr, argv, envp.data()), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // Compiled into every test program: the process-wide settings that must be in place before any
 // test runs.
+#include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -59,6 +62,43 @@ const bool kTestRoot = [] {
   setenv("DOTWELL_TEST_ROOT", pattern.c_str(), 1);
   gTestRootOwner = ::getpid();
   std::atexit(removeTestRoot);
+  return true;
+}();
+
+// A test suite's tests share one process, so a test that hangs must be stopped by the program,
+// naming it, rather than by the test runner's limit for the whole suite. Each test gets
+// kTestSeconds; the program's end (static destructors, the leak checker's scan) gets the same.
+// SIGALRM is used because its handler needs no thread (death tests fork) and the alarm does not
+// pass to a forked child.
+constexpr unsigned kTestSeconds = 120;
+char gOverrunMessage[512] = "";
+
+void onOverrun(int) {
+  [[maybe_unused]] const auto written = ::write(STDERR_FILENO, gOverrunMessage, std::strlen(gOverrunMessage));
+  ::_exit(1);
+}
+
+class TimeLimit : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo& test) override {
+    std::snprintf(gOverrunMessage, sizeof gOverrunMessage, "\n%s.%s did not end within %u s: the program is stopped\n",
+                  test.test_suite_name(), test.name(), kTestSeconds);
+    ::alarm(kTestSeconds);
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override { ::alarm(0); }
+  void OnTestProgramEnd(const ::testing::UnitTest&) override {
+    std::snprintf(gOverrunMessage, sizeof gOverrunMessage, "\nthe program did not end within %u s after its last test\n",
+                  kTestSeconds);
+    ::alarm(kTestSeconds);
+  }
+};
+
+const bool kTimeLimit = [] {
+  struct sigaction action {};
+  action.sa_handler = onOverrun;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGALRM, &action, nullptr);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new TimeLimit);
   return true;
 }();
 
