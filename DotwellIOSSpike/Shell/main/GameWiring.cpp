@@ -1,5 +1,7 @@
 #include "GameWiring.h"
 
+#include "GameResultWiring.h"
+
 #include <Game/GameServices.h>
 #include <Game/GameView.h>
 #include <Shell/AdminFeatureOverrides.h>
@@ -107,7 +109,8 @@ void composeGame() {
                            .admin = std::make_shared<AdminForGame>(),
                            .progress = nullptr,
                            .ads = nullptr,
-                           .panels = nullptr});
+                           .panels = nullptr,
+                           .result = makeAppResultServices(GameServices::defaults().result)});
 }
 
 platform::Task<void> loadStartDrawing(std::string servicesBase, std::string postId) {

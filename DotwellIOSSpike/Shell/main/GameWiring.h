@@ -1,6 +1,7 @@
 #pragma once
 // The game screen's wiring in the app: its services from the shell's own router, crash context,
-// reminders and admin switches (the other owners have not landed: their stand-ins stay), the
+// reminders and admin switches, the result services over the catalog, previews, gift, bookmark,
+// profile and ads owners (the other owners are installed over these by their own wiring), the
 // project store, and the screen the root view shows at start.
 #include <Game/GameContent.h>
 
