@@ -56,6 +56,7 @@
 
 #include <asio/io_context.hpp>
 #include <asio/signal_set.hpp>
+#include <openssl/crypto.h>
 
 #include <pthread.h>
 
@@ -201,6 +202,10 @@ void passThroughBackground() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The crypto library frees a thread's own state (its random generator's) when the thread ends,
+  // but only until its clean-up at exit has run, and that clean-up would run before the worker
+  // pools' threads have ended. Its process-wide state lives as long as the process instead.
+  OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
   // SIGINT and SIGTERM wait until the run loop takes them over below: one sent while the app is
   // still setting up then quits it through the same steps instead of ending it on the spot.
   sigset_t quitSignals;
