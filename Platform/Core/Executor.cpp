@@ -22,6 +22,7 @@ bool isLoopExecutor(const Executor& executor);     // RunLoop.cpp
 bool runsOneJobAtATime(const Executor& executor);
 Executor oneJobAtATime(const Executor& executor);  // for Task.cpp
 Executor taskExecutor(const Executor& executor);   // for Task.cpp
+bool isInOwnStrand(const Executor& executor);      // for Task.cpp
 }
 
 namespace {
@@ -190,6 +191,11 @@ bool detail::runsOneJobAtATime(const Executor& executor) {
 
 Executor detail::oneJobAtATime(const Executor& executor) {
   return runsOneJobAtATime(executor) ? executor : Executor(asio::make_strand(executor));
+}
+
+bool detail::isInOwnStrand(const Executor& executor) {
+  const auto* strand = executorTarget<asio::strand<Executor>>(executor);
+  return strand != nullptr && strand->running_in_this_thread();
 }
 
 Executor detail::taskExecutor(const Executor& executor) {

@@ -34,6 +34,9 @@ Executor oneJobAtATime(const Executor& executor);
 // a new strand on the strand's own executor, so a task started from a task on the pool runs
 // beside it rather than queued behind it.
 Executor taskExecutor(const Executor& executor);
+// True when `executor` is a strand and the calling thread is running a job of it. A task's strand
+// is its own (see taskExecutor), so this tells that the caller is inside that task.
+bool isInOwnStrand(const Executor& executor);
 }  // namespace detail
 
 namespace {
@@ -289,6 +292,12 @@ Task<void> waitTask(std::shared_ptr<TaskControl> control) {
 
 bool joinTask(const std::shared_ptr<TaskControl>& control, std::chrono::milliseconds timeout) {
   if (!control) return true;
+  // Joined from inside the task itself: an owner let go by its own job (a completion that held
+  // the owner's last reference, released in the job's last step). The task cannot end while its
+  // own thread waits for it, so waiting would only run out the time; and by the rule that work
+  // needing its owner across a suspension holds it strongly, what the task still does no longer
+  // reaches the owner going away.
+  if (isInOwnStrand(control->executor)) return true;
   struct Waiter {
     std::mutex mutex;
     std::condition_variable ended;

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -112,6 +113,41 @@ TEST(LifetimeTests, CancelAndJoinReturnsOnlyOnceEveryJobHasEnded) {
     EXPECT_TRUE(scope.cancelAndJoin(20s));
     for (const auto& flag : cleanedUp) EXPECT_TRUE(flag->load());
     EXPECT_EQ(scope.activeJobCount(), 0u);
+  }
+}
+
+// An owner whose own job holds its last reference (a completion the job was given) is let go
+// inside that job, on the job's thread. Its destruction cancels and joins its jobs; the job it
+// runs in cannot end while its own thread waits, so it is not waited for (the wait ran out its
+// time and reported the job still running), while the owner's other job is joined as ever.
+struct SelfJoiningOwner {
+  CoroutineScope scope{ioPool()};
+  std::shared_ptr<std::promise<bool>> joined;
+  ~SelfJoiningOwner() { joined->set_value(scope.cancelAndJoin()); }
+};
+
+Task<void> holdsItsOwner(std::shared_ptr<SelfJoiningOwner> last, std::shared_ptr<detail::Event> go, bool inBody) {
+  co_await detail::waitEvent(go);
+  if (inBody) last.reset();  // else released with the job's frame, after its last step
+}
+
+TEST(LifetimeTests, AnOwnerLetGoInsideItsOwnJobJoinsTheOthersAndNotThatOne) {
+  for (const bool inBody : {true, false}) {
+    SCOPED_TRACE(inBody ? "released in the job's body" : "released with the job's frame");
+    auto joined = std::make_shared<std::promise<bool>>();
+    auto result = joined->get_future();
+    auto otherCleanedUp = std::make_shared<std::atomic<bool>>(false);
+    auto go = detail::makeEvent();
+    {
+      auto owner = std::make_shared<SelfJoiningOwner>();
+      owner->joined = joined;
+      owner->scope.launch(waitsLong(otherCleanedUp));
+      owner->scope.launch(holdsItsOwner(owner, go, inBody));
+    }
+    detail::setEvent(go);
+    ASSERT_EQ(result.wait_for(20s), std::future_status::ready);
+    EXPECT_TRUE(result.get()) << "the owner's join reported a job still running";
+    EXPECT_TRUE(otherCleanedUp->load()) << "the owner's other job ended before its destruction returned";
   }
 }
 
