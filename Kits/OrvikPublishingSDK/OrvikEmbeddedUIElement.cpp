@@ -122,6 +122,8 @@ EmbeddedUIElement OrvikEmbeddedUIElement::dynamicViewElement() const {
   return EmbeddedUIElement(static_cast<std::uint64_t>(elementType_), object_);
 }
 
+EmbeddedUIElementActionHandlerAdapter::~EmbeddedUIElementActionHandlerAdapter() { flows_.cancelAndJoin(); }
+
 void EmbeddedUIElementActionHandlerAdapter::sendEventWithActionType(const std::string& actionType,
                                                                     const std::string& actionValue) {
   adaptee_->sendCustomEventWithActionType(actionType, actionValue, identifier_);
@@ -135,11 +137,11 @@ void EmbeddedUIElementActionHandlerAdapter::navigateToTarget(const std::string& 
 }
 
 void EmbeddedUIElementActionHandlerAdapter::runFlow(Flow start, ErrorCompletion completionHandler) {
-  platform::spawn(platform::ioPool(), completeFlow(std::move(start), std::move(completionHandler)));
+  flows_.launch(completeFlow(std::move(start), std::move(completionHandler)));
 }
 
 void EmbeddedUIElementActionHandlerAdapter::runFlowWithSuccess(Flow start, SuccessCompletion completion) {
-  platform::spawn(platform::ioPool(), completeFlowWithSuccess(std::move(start), std::move(completion)));
+  flows_.launch(completeFlowWithSuccess(std::move(start), std::move(completion)));
 }
 
 void EmbeddedUIElementActionHandlerAdapter::loginFacebookWithCompletionHandler(ErrorCompletion completionHandler) {
@@ -209,10 +211,10 @@ void EmbeddedUIElementActionHandlerAdapter::requestPermissionFor(OrvikEmbeddedUI
   const int raw = static_cast<int>(type);
   if (!permissionRequestTypeFromRawValue(raw)) {
     // Not a permission kind: the screen is never asked.
-    platform::spawn(platform::ioPool(), refusePermission(std::move(completionHandler)));
+    flows_.launch(refusePermission(std::move(completionHandler)));
     return;
   }
-  platform::spawn(platform::ioPool(), askPermission(adaptee_, raw, std::move(completionHandler)));
+  flows_.launch(askPermission(adaptee_, raw, std::move(completionHandler)));
 }
 
 void EmbeddedUIElementActionHandlerAdapter::loginFacebookWithCompletion(SuccessCompletion completion) {

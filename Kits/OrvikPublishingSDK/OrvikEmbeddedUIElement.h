@@ -8,6 +8,8 @@
 
 #include <DynamicView/EmbeddedUIElement.h>
 
+#include <Platform/Core/CoroutineScope.h>
+
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -64,7 +66,9 @@ class OrvikEmbeddedUIElement {
 };
 
 /// What the host's view may ask of its screen. Completion handlers are called once, from pool
-/// tasks, never on the main run loop; the survey-updates callback runs on the main run loop.
+/// tasks, never on the main run loop; the survey-updates callback runs on the main run loop. A
+/// flow still under way when the handler goes ends with a cancellation (a sign-in's completion
+/// gets the cancellation error, a permission request `false`).
 class OrvikEmbeddedUIElementActionHandler {
  public:
   using ErrorCompletion = std::function<void(std::exception_ptr error)>;
@@ -109,10 +113,19 @@ class OrvikEmbeddedUIElementsProvider {
 
 /// The action handler the host receives: forwards to the slide's handler that holds the element.
 /// Any thread; keeps the slide's handler alive as long as the host keeps the adapter.
+///
+/// The adapter owns its sign-in and permission flows: its destruction cancels those under way and
+/// waits until each has called its completion, so none reaches the host afterwards. The flows
+/// never touch the adapter itself, only the slide's handler and the completion: a host whose
+/// completion held the adapter's last reference lets it go inside that flow's last step, and the
+/// destruction does not wait for the flow it runs in (see `TaskHandle::join`).
 class EmbeddedUIElementActionHandlerAdapter final : public OrvikEmbeddedUIElementActionHandler {
  public:
   EmbeddedUIElementActionHandlerAdapter(std::string identifier, std::shared_ptr<EmbeddedUIElementActionHandler> adaptee)
       : identifier_(std::move(identifier)), adaptee_(std::move(adaptee)) {}
+  ~EmbeddedUIElementActionHandlerAdapter() override;
+  EmbeddedUIElementActionHandlerAdapter(const EmbeddedUIElementActionHandlerAdapter&) = delete;
+  EmbeddedUIElementActionHandlerAdapter& operator=(const EmbeddedUIElementActionHandlerAdapter&) = delete;
 
   const std::string& identifier() const { return identifier_; }
 
@@ -150,6 +163,7 @@ class EmbeddedUIElementActionHandlerAdapter final : public OrvikEmbeddedUIElemen
 
   std::string identifier_;
   std::shared_ptr<EmbeddedUIElementActionHandler> adaptee_;
+  platform::CoroutineScope flows_{platform::ioPool()};  // the sign-in and permission flows under way
 };
 
 }  // namespace orvik::sdk

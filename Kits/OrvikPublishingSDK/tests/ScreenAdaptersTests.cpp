@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace orvik {
 namespace {
 
@@ -62,21 +64,61 @@ class RecordingSlide final : public EmbeddedUIElementActionHandler {
   }
   void setSurveyUpdatesCallback(SurveyUpdatesCallback callback) override { callbacks.push_back(std::move(callback)); }
   void requestPermission(std::int64_t type, std::function<void(bool)> completion) override {
-    std::lock_guard lock(mutex_);
-    permissions.push_back(type);
+    {
+      std::lock_guard lock(mutex_);
+      permissions.push_back(type);
+      if (holdFlows) {
+        heldPermissions_.push_back(std::move(completion));
+        return;
+      }
+    }
     completion(granted);
   }
   std::vector<std::int64_t> permissions;
+
+  /// While set, flows and permission requests wait until `answerHeld` (a screen still showing its
+  /// sign-in). Any thread.
+  std::atomic<bool> holdFlows{false};
+  std::size_t heldCount() {
+    std::lock_guard lock(mutex_);
+    return heldFlows_.size() + heldPermissions_.size();
+  }
+  /// Answers the held requests now (only the flow named `name` when one is given), as a screen
+  /// finishing late would.
+  void answerHeld(const std::string& name = {}) {
+    std::vector<std::pair<std::string, LoginCompletion>> flows;
+    std::vector<std::function<void(bool)>> asked;
+    {
+      std::lock_guard lock(mutex_);
+      for (auto it = heldFlows_.begin(); it != heldFlows_.end();) {
+        if (name.empty() || it->first == name) {
+          flows.push_back(std::move(*it));
+          it = heldFlows_.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      if (name.empty()) asked.swap(heldPermissions_);
+    }
+    for (auto& flow : flows) flow.second(true, nullptr);
+    for (auto& ask : asked) ask(true);
+  }
 
  private:
   void finish(const std::string& name, LoginCompletion completion) {
     {
       std::lock_guard lock(mutex_);
       calls.push_back(name);
+      if (holdFlows) {
+        heldFlows_.emplace_back(name, std::move(completion));
+        return;
+      }
     }
     completion(flowSuccess, flowError);
   }
   std::mutex mutex_;
+  std::vector<std::pair<std::string, LoginCompletion>> heldFlows_;
+  std::vector<std::function<void(bool)>> heldPermissions_;
 };
 
 class ScreenAdaptersTests : public ::testing::Test {
@@ -148,6 +190,60 @@ TEST_F(ScreenAdaptersTests, PermissionsPassTheirRawValue) {
   EXPECT_FALSE(*unknown->value);
   EXPECT_EQ(slide_->permissions, std::vector<std::int64_t>{2}) << "an unknown kind never reaches the screen";
   EXPECT_EQ(sdk::allPermissionRequestTypes().size(), 6u);
+}
+
+// The adapter owns its flows: a host letting go of it while the screen still shows a sign-in or a
+// permission prompt gets each completion once, with the cancellation, before the adapter is gone;
+// the screen answering later reaches nobody, and nothing the host gave is kept.
+TEST_F(ScreenAdaptersTests, LettingGoOfTheAdapterEndsItsFlowsUnderWay) {
+  slide_->holdFlows = true;
+  auto signIn = std::make_shared<Outcome<std::exception_ptr>>();
+  auto withSuccess = std::make_shared<Outcome<std::pair<bool, std::exception_ptr>>>();
+  auto permission = std::make_shared<Outcome<bool>>();
+  adapter_->loginGoogleWithCompletionHandler([signIn](auto error) { signIn->set(error); });
+  adapter_->loginFacebookWithCompletion([withSuccess](bool ok, auto error) { withSuccess->set({ok, error}); });
+  adapter_->requestPermissionFor(sdk::OrvikEmbeddedUIElementPermissionRequestType::camera,
+                                 [permission](bool granted) { permission->set(granted); });
+  loop_.runUntil([&] { return slide_->heldCount() == 3; });
+  const std::weak_ptr<Outcome<std::exception_ptr>> signInHeld = signIn;
+
+  adapter_.reset();
+  ASSERT_TRUE(signIn->done() && withSuccess->done() && permission->done())
+      << "every completion has had its call when the adapter is gone";
+  EXPECT_TRUE(platform::isCancellation(*signIn->value));
+  EXPECT_FALSE(withSuccess->value->first);
+  EXPECT_TRUE(platform::isCancellation(withSuccess->value->second));
+  EXPECT_FALSE(*permission->value);
+  signIn.reset();
+  EXPECT_TRUE(signInHeld.expired()) << "an ended flow let go of the host's completion";
+
+  slide_->answerHeld();
+  loop_.runUntilIdle();
+  EXPECT_EQ(withSuccess->calls, 1);
+  EXPECT_EQ(permission->calls, 1);
+}
+
+// A host whose completion holds the adapter's last reference lets it go inside that flow: the
+// adapter still ends its other flow, and does not wait on the flow it is let go in.
+TEST_F(ScreenAdaptersTests, AnAdapterLetGoInsideItsOwnFlowEndsTheOthers) {
+  slide_->holdFlows = true;
+  auto last = std::make_shared<Outcome<std::exception_ptr>>();
+  auto other = std::make_shared<Outcome<std::exception_ptr>>();
+  const std::weak_ptr<sdk::EmbeddedUIElementActionHandlerAdapter> weak = adapter_;
+  adapter_->loginAppleWithCompletionHandler([last, keep = adapter_](auto error) { last->set(error); });
+  adapter_->loginGoogleWithCompletionHandler([other](auto error) { other->set(error); });
+  loop_.runUntil([&] { return slide_->heldCount() == 2; });
+  adapter_.reset();
+  ASSERT_FALSE(weak.expired()) << "the first flow's completion holds the adapter";
+
+  // The screen answers the first flow, which completes and lets the adapter go on its own thread.
+  slide_->answerHeld("apple");
+  loop_.runUntil([&] { return weak.expired() && last->done() && other->done(); });
+  EXPECT_EQ(*last->value, nullptr);
+  EXPECT_TRUE(platform::isCancellation(*other->value)) << "the other flow ended with the adapter";
+  slide_->answerHeld();
+  loop_.runUntilIdle();
+  EXPECT_EQ(other->calls, 1);
 }
 
 TEST_F(ScreenAdaptersTests, SurveyCallbacksAllFireOnTheMainLoop) {
