@@ -58,6 +58,13 @@ inline DeviceFields testDeviceFields() { return DeviceFields{"0a1b2c3d-0000-4000
 
 inline platform::Task<DeviceFields> fixedDeviceFields() { co_return testDeviceFields(); }
 
+/// The fixed fields, read on the main run loop as the app's are: an event is made only once the
+/// test's loop runs.
+inline platform::Task<DeviceFields> deviceFieldsFromTheMainLoop() {
+  auto fields = platform::runOn(platform::mainExecutor(), fixedDeviceFields());
+  co_return co_await std::move(fields);
+}
+
 class AnalyticsFixture : public ::testing::Test {
  protected:
   AnalyticsFixture()
@@ -75,7 +82,9 @@ class AnalyticsFixture : public ::testing::Test {
 
   std::filesystem::path eventFile() const { return dir / "Library" / "Events.archive"; }
 
-  std::shared_ptr<AnalyticsKitManagerImpl> makeManager(std::optional<std::string> apiKey = std::nullopt) {
+  std::shared_ptr<AnalyticsKitManagerImpl> makeManager(
+      std::optional<std::string> apiKey = std::nullopt,
+      AnalyticsKitManagerImpl::DeviceFieldsSource deviceFields = fixedDeviceFields) {
     monitor = std::make_shared<platform::net::ReachabilityMonitor>(
         t.executor(), [] { return true; }, std::chrono::hours(1), t.clock());
     AnalyticsKitManagerImpl::Dependencies d;
@@ -84,7 +93,7 @@ class AnalyticsFixture : public ::testing::Test {
     d.reachabilityProvider = std::make_shared<ReachabilityProviderImpl>(monitor);
     d.requestHandler = std::make_unique<AnalyticsKitRequestHandlerImpl>(configuration(apiKey), &client);
     d.configuration = configuration(apiKey);
-    d.deviceFields = fixedDeviceFields;
+    d.deviceFields = std::move(deviceFields);
     return AnalyticsKitManagerImpl::make(std::move(d));
   }
 

@@ -167,5 +167,27 @@ TEST_F(AnalyticsManagerTests, EventSenderImplReachesTheManagerFromAnyThread) {
   EXPECT_EQ(got, (std::vector<std::int64_t>{0, 1, 2}));
 }
 
+// The sender owns its calls: shut down (the quit) or let go with an event still on its way (its
+// device fields come from the main loop), it lets the event reach the manager first, so the event
+// is told to the observers as any other instead of arriving after the manager's shutdown or after
+// the sender is gone.
+TEST_F(AnalyticsManagerTests, AnEventSenderLetsItsCallsUnderWayReachTheManagerFirst) {
+  for (const bool shutDown : {true, false}) {
+    SCOPED_TRACE(shutDown ? "shut down" : "let go");
+    auto manager = makeManager(std::nullopt, deviceFieldsFromTheMainLoop);
+    auto observer = std::make_shared<CountingObserver>();
+    run(manager->addObserver(observer));
+    auto sender = std::make_unique<EventSenderImpl>(manager);
+    sender->sendEvent("last", "{}");
+    if (shutDown) {
+      sender->shutdown();
+    } else {
+      sender.reset();
+    }
+    ASSERT_EQ(observer->seen.size(), 1u) << "the event was still on its way";
+    EXPECT_EQ(observer->seen[0].eventType, "last");
+  }
+}
+
 }  // namespace
 }  // namespace orvik::analytics::test
