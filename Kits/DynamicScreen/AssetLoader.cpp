@@ -3,6 +3,7 @@
 #include <DynamicScreenCore/PageViewTypeParameter.h>
 
 #include <Platform/Core/Clock.h>
+#include <Platform/Core/CoroutineScope.h>
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/Core/Executor.h>
 
@@ -86,17 +87,27 @@ platform::Task<void> preloadGroup(std::vector<platform::net::URL> urls, std::sha
 
 platform::Task<void> preloadGroups(std::vector<std::vector<platform::net::URL>> groups,
                                    std::shared_ptr<DistantAssetProvider> provider) {
-  std::vector<platform::TaskHandle<void>> children;
-  children.reserve(groups.size());
-  for (auto& urls : groups) children.push_back(platform::spawn(platform::ioPool(), preloadGroup(std::move(urls), provider)));
-  for (auto& child : children) {
+  // The groups preload side by side and end with the whole: a preload cancelled by its owner (a
+  // screen going away) cancels the groups still running and waits for them, so none outlives it.
+  platform::CoroutineScope children(platform::ioPool());
+  std::vector<platform::TaskHandle<void>> handles;
+  handles.reserve(groups.size());
+  for (auto& urls : groups) handles.push_back(children.launch(preloadGroup(std::move(urls), provider)));
+  bool cancelled = false;
+  for (auto& child : handles) {
     try {
       auto done = child.value();
       co_await std::move(done);
     } catch (...) {
-      // A preload failure is the provider's business; the other groups go on.
+      // A group's own failure is the provider's business, and the other groups go on; a
+      // cancellation while the group still runs is this preload's.
+      if (platform::isCancellation(std::current_exception()) && !child.isDone()) {
+        cancelled = true;
+        break;
+      }
     }
   }
+  if (cancelled) children.cancelAndJoin();
 }
 
 }  // namespace

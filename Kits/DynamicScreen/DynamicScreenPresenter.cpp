@@ -462,7 +462,7 @@ void DynamicScreenPresenter::startAssetPreloading(const PageContainer& pageConta
     groups.push_back(std::move(images));
   }
   auto preload = deps_.assetLoader->preloadAssets(std::move(groups));
-  platform::spawn(platform::ioPool(), std::move(preload));
+  imageLoads_.launch(std::move(preload));
 }
 
 void DynamicScreenPresenter::sendNavigationFlowStarted() const {

@@ -212,8 +212,9 @@ class DynamicScreenPresenter : public WebViewContext,
   std::optional<platform::TimerId> registrationWaitTimer_;
   std::string placementKey_;
   std::string pageContainerId_;
-  // The renderer's image loads, on the I/O pool: cancelled and waited for when the presenter goes,
-  // so no image completion reaches the screen's views afterwards.
+  // The renderer's image loads and the page container's preload, on the I/O pool: cancelled and
+  // waited for when the presenter goes, so no image completion reaches the screen's views and no
+  // preload holds the image provider afterwards.
   platform::CoroutineScope imageLoads_{platform::ioPool()};
 };
 

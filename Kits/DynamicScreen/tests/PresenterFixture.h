@@ -16,6 +16,7 @@
 #include <DynamicConfigurationKit/DynamicConfigurationSynchronizer.h>
 #include <DynamicScreenCore/Page.h>
 #include <DynamicScreenCore/PageContainers.h>
+#include <DynamicScreenCore/PageViewTypeParameter.h>
 
 #include <Platform/TestSupport/TestLoop.h>
 #include <Platform/UI/Views/ViewController.h>
@@ -31,9 +32,19 @@ inline platform::Uuid fixedUuid(int n) {
 }
 
 /// Placement "onboarding": graph 2 in pack 1, root container 10, actions "next" → 11 and
-/// "again" → 10; container 11 is a multi-page-free single page too.
-inline DynamicConfiguration makeScreenConfiguration() {
-  auto page = std::make_shared<Page>(std::make_shared<OrientedPage>(), nullptr);
+/// "again" → 10; container 11 is a multi-page-free single page too. With `imageURL`, the page
+/// shows one image at that address (for scale 3).
+inline DynamicConfiguration makeScreenConfiguration(std::optional<std::string> imageURL = std::nullopt) {
+  auto oriented = std::make_shared<OrientedPage>();
+  if (imageURL) {
+    auto image = std::make_shared<PageViewImageTypeParameter>();
+    image->iPhoneURLs = ImageURLMap{{3, *imageURL}};
+    PageView view;
+    view.type = PageSubviewType::image;
+    view.typeParameters = image;
+    oriented->views.push_back(view);
+  }
+  auto page = std::make_shared<Page>(oriented, nullptr);
   auto container = [&](int id, Orientation orientation) {
     return std::make_shared<SinglePageContainer>(PageContainerId(fixedUuid(id)), "c" + std::to_string(id),
                                                  std::vector<std::string>{}, std::vector<std::string>{}, orientation,

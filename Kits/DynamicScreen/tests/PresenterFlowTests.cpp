@@ -164,6 +164,25 @@ TEST_F(ScreenFixture, AScreenGoingAwayEndsItsImageLoadsUnderWay) {
   EXPECT_EQ(calls->load(), 1);
 }
 
+// The page container's preload is the presenter's too: a screen going away while its images still
+// preload ends the preload, and no preload holds the image provider afterwards.
+TEST_F(ScreenFixture, AScreenGoingAwayEndsItsPreloadUnderWay) {
+  synchronizer->configuration = makeScreenConfiguration("https://img.example/p@3.png");
+  images->holdPreloads = true;
+  auto screen = makeScreen();
+  loop.runUntil([&] { return images->preloadsHeld.load() == 1; });
+  std::weak_ptr<DynamicScreenPresenter> presenter = screen->presenter();
+  ASSERT_EQ(images->preloads, (std::vector<std::vector<std::string>>{{"https://img.example/p@3.png"}}));
+
+  screen.reset();
+  loop.runUntilIdle();
+  ASSERT_TRUE(presenter.expired());
+  EXPECT_EQ(images->preloadsHeld.load(), 0) << "a preload outlived its presenter";
+  const std::weak_ptr<ScriptedImageProvider> provider = images;
+  images.reset();
+  EXPECT_TRUE(provider.expired()) << "a preload still holds the image provider";
+}
+
 TEST_F(ShownScreenFixture, NavigationPushesAScreenAndReportsTheAction) {
   presenter->didTriggerNavigationTarget("nowhere", 0);
   EXPECT_FALSE(screen->presentedViewController());

@@ -163,11 +163,16 @@ class ScriptedImageProvider final : public DistantAssetProvider {
     return cache.contains(url.string()) ? image() : nullptr;
   }
   platform::Task<void> preloadImages(std::vector<platform::net::URL> urls) override {
-    std::lock_guard lock(mutex);
-    std::vector<std::string> texts;
-    for (const auto& u : urls) texts.push_back(u.string());
-    preloads.push_back(texts);
-    co_return;
+    {
+      std::lock_guard lock(mutex);
+      std::vector<std::string> texts;
+      for (const auto& u : urls) texts.push_back(u.string());
+      preloads.push_back(texts);
+    }
+    if (holdPreloads) {
+      auto wait = waitAnHour(preloadsHeld);
+      co_await std::move(wait);
+    }
   }
   platform::Task<ImagePtr> loadImage(platform::net::URL url) override {
     {
@@ -176,16 +181,21 @@ class ScriptedImageProvider final : public DistantAssetProvider {
       if (!network.contains(url.string())) throw std::runtime_error("not found: " + url.string());
     }
     if (holdLoads) {
-      ++loadsHeld;
-      struct Leave {
-        std::atomic<int>& held;
-        ~Leave() { --held; }
-      } leave{loadsHeld};
-      co_await platform::sleep(std::chrono::hours(1));
+      auto wait = waitAnHour(loadsHeld);
+      co_await std::move(wait);
     }
     co_return image();
   }
   static ImagePtr image() { return std::make_shared<platform::ui::Image>(platform::ui::Bitmap(2, 2)); }
+  /// Waits an hour of the shared clock, counted in `held` meanwhile (a cancellation ends it).
+  static platform::Task<void> waitAnHour(std::atomic<int>& held) {
+    ++held;
+    struct Leave {
+      std::atomic<int>& held;
+      ~Leave() { --held; }
+    } leave{held};
+    co_await platform::sleep(std::chrono::hours(1));
+  }
 
   mutable std::mutex mutex;
   std::map<std::string, bool> cache;
@@ -194,6 +204,9 @@ class ScriptedImageProvider final : public DistantAssetProvider {
   /// While set, a network load waits an hour of the shared clock.
   std::atomic<bool> holdLoads{false};
   std::atomic<int> loadsHeld{0};  // network loads now waiting
+  /// While set, a preload waits an hour of the shared clock.
+  std::atomic<bool> holdPreloads{false};
+  std::atomic<int> preloadsHeld{0};  // preloads now waiting
   std::vector<std::vector<std::string>> preloads;
 };
 
