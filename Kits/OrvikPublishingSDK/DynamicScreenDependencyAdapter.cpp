@@ -87,12 +87,16 @@ Task<void> createProfile(std::shared_ptr<OrvikProfileDelegate> delegate, std::op
       });
 }
 
-void startOnPool(Task<void> task) { platform::spawn(platform::ioPool(), std::move(task)); }
-
 }  // namespace
 
 DynamicScreenDependencyAdapter::DynamicScreenDependencyAdapter(Dependencies dependencies)
     : dependencies_(std::move(dependencies)) {}
+
+DynamicScreenDependencyAdapter::~DynamicScreenDependencyAdapter() { operations_.cancelAndJoin(); }
+
+void DynamicScreenDependencyAdapter::shutdown() { operations_.cancelAndJoin(); }
+
+void DynamicScreenDependencyAdapter::start(Task<void> operation) { operations_.launch(std::move(operation)); }
 
 bool DynamicScreenDependencyAdapter::isSafeResourceName(std::string_view name) {
   if (name.empty() || name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos) {
@@ -138,19 +142,19 @@ std::optional<std::filesystem::path> DynamicScreenDependencyAdapter::getVideoByN
 
 void DynamicScreenDependencyAdapter::onRequestLoginWithUsername(const std::string& email, const std::string& password,
                                                                 SuccessMessageCompletion completion) {
-  startOnPool(completeWithMessage(dependencies_.accountManager->signIn(email, password), std::move(completion)));
+  start(completeWithMessage(dependencies_.accountManager->signIn(email, password), std::move(completion)));
 }
 
 void DynamicScreenDependencyAdapter::onRequestRegisterWithUsername(const std::string& email,
                                                                    const std::string& password,
                                                                    SuccessMessageCompletion completion) {
-  startOnPool(completeWithMessage(dependencies_.accountManager->signUp(email, password), std::move(completion)));
+  start(completeWithMessage(dependencies_.accountManager->signUp(email, password), std::move(completion)));
 }
 
 void DynamicScreenDependencyAdapter::providerSignIn(OrvikAuthenticationProvider provider, const std::string& token,
                                                     std::shared_ptr<LoginConflictResolver> resolver,
                                                     ErrorCompletion completion) {
-  startOnPool(completeWithError(signInSettlingConflict(dependencies_.accountManager, provider, token, std::move(resolver)),
+  start(completeWithError(signInSettlingConflict(dependencies_.accountManager, provider, token, std::move(resolver)),
                           std::move(completion)));
 }
 
@@ -171,31 +175,31 @@ void DynamicScreenDependencyAdapter::onRequestGoogleSignInWithIdentityToken(
 
 void DynamicScreenDependencyAdapter::onRequestMagicLink(const platform::net::URL& destination,
                                                         const std::string& email, ErrorCompletion completion) {
-  startOnPool(completeWithError(dependencies_.accountManager->accountKit()->requestMagicLink(destination.string(), email),
+  start(completeWithError(dependencies_.accountManager->accountKit()->requestMagicLink(destination.string(), email),
                           std::move(completion)));
 }
 
 void DynamicScreenDependencyAdapter::onSubmitConnectionCode(const std::string& code, ErrorCompletion completion) {
-  startOnPool(completeWithError(dependencies_.accountManager->submitConnectionCode(code), std::move(completion)));
+  start(completeWithError(dependencies_.accountManager->submitConnectionCode(code), std::move(completion)));
 }
 
 void DynamicScreenDependencyAdapter::onRequestOneTimeCode(const std::string& email, ErrorCompletion completion) {
-  startOnPool(completeWithError(dependencies_.accountManager->accountKit()->requestOneTimeCode(email), std::move(completion)));
+  start(completeWithError(dependencies_.accountManager->accountKit()->requestOneTimeCode(email), std::move(completion)));
 }
 
 void DynamicScreenDependencyAdapter::onSubmitOneTimeCode(const std::string& code, const std::string& email,
                                                          ErrorCompletion completion) {
-  startOnPool(completeWithError(dependencies_.accountManager->submitOneTimeCode(code, email), std::move(completion)));
+  start(completeWithError(dependencies_.accountManager->submitOneTimeCode(code, email), std::move(completion)));
 }
 
 void DynamicScreenDependencyAdapter::requestResetPasswordWithEmail(const std::string& email,
                                                                    ErrorCompletion completion) {
-  startOnPool(completeWithError(dependencies_.accountManager->accountKit()->requestMailResetPassword(email),
+  start(completeWithError(dependencies_.accountManager->accountKit()->requestMailResetPassword(email),
                           std::move(completion)));
 }
 
 void DynamicScreenDependencyAdapter::getAccessTokenWithCompletion(OptionalTextCompletion completion) {
-  startOnPool(tokenForRenderer(dependencies_.accountManager, std::move(completion)));
+  start(tokenForRenderer(dependencies_.accountManager, std::move(completion)));
 }
 
 void DynamicScreenDependencyAdapter::sendLog(const std::string& message, const std::string& tag) {
@@ -211,7 +215,7 @@ bool DynamicScreenDependencyAdapter::isTrackingPermissionDetermined() {
 }
 
 void DynamicScreenDependencyAdapter::requestTrackingPermissionOnCompletion(VoidCompletion completion) {
-  startOnPool(trackingThenComplete(dependencies_.requestTracking, std::move(completion)));
+  start(trackingThenComplete(dependencies_.requestTracking, std::move(completion)));
 }
 
 void DynamicScreenDependencyAdapter::notificationDidGrantPermission() {
@@ -220,7 +224,7 @@ void DynamicScreenDependencyAdapter::notificationDidGrantPermission() {
 
 void DynamicScreenDependencyAdapter::onRequestCreateProfileWithDisplayName(
     const std::optional<std::string>& displayName, SuccessMessageCompletion completion) {
-  startOnPool(createProfile(profileDelegate_.read(), displayName, std::move(completion)));
+  start(createProfile(profileDelegate_.read(), displayName, std::move(completion)));
 }
 
 std::vector<std::string> DynamicScreenDependencyAdapter::getSurveyAnswersForSurveyId(const std::string& surveyId) {

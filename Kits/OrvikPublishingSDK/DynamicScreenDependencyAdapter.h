@@ -8,6 +8,10 @@
 // Any thread. Synchronous operations run on the caller's thread; each asynchronous one runs as a
 // task on the I/O pool and completes exactly once from there. Tokens, codes, passwords and
 // e-mails go only to the services and the renderer's completions: nothing here logs them.
+//
+// The adapter owns those tasks: `shutdown` (the runtime's quit) and its destruction cancel the
+// ones under way and wait until each has called its completion (with a failure); one asked for
+// afterwards is cancelled at its first wait.
 #include <OrvikPublishingSDK/AccountManager.h>
 #include <OrvikPublishingSDK/SurveyRepository.h>
 
@@ -15,6 +19,7 @@
 #include <Primitives/RWLock.h>
 #include <Primitives/WeakTable.h>
 
+#include <Platform/Core/CoroutineScope.h>
 #include <Platform/Core/Task.h>
 
 #include <filesystem>
@@ -68,6 +73,13 @@ class DynamicScreenDependencyAdapter final : public DynamicViewTrackingInfoDeleg
   };
 
   explicit DynamicScreenDependencyAdapter(Dependencies dependencies);
+  ~DynamicScreenDependencyAdapter() override;
+  DynamicScreenDependencyAdapter(const DynamicScreenDependencyAdapter&) = delete;
+  DynamicScreenDependencyAdapter& operator=(const DynamicScreenDependencyAdapter&) = delete;
+
+  /// Cancels the asynchronous operations under way and waits until each has completed; later
+  /// ones are cancelled at their first wait. A second call does nothing more.
+  void shutdown();
 
   /// The facade's setter; none removes the delegate.
   void setProfileDelegate(std::shared_ptr<OrvikProfileDelegate> delegate) { profileDelegate_.write(std::move(delegate)); }
@@ -123,9 +135,12 @@ class DynamicScreenDependencyAdapter final : public DynamicViewTrackingInfoDeleg
   void providerSignIn(OrvikAuthenticationProvider provider, const std::string& token,
                       std::shared_ptr<LoginConflictResolver> resolver, ErrorCompletion completion);
 
+  void start(platform::Task<void> operation);
+
   Dependencies dependencies_;
   RWLock<std::shared_ptr<OrvikProfileDelegate>> profileDelegate_{nullptr};
   WeakTable<SurveyAnswerObserver> surveyObservers_;
+  platform::CoroutineScope operations_{platform::ioPool()};  // the asynchronous operations under way
 };
 
 }  // namespace orvik

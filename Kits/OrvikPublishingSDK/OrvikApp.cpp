@@ -195,6 +195,8 @@ void OrvikApp::sendApplicationStartEvent(const std::optional<OrvikLaunchOptions>
 void OrvikApp::shutdown() {
   platform::assertOnMainLoop();
   tasks_.cancelAndJoin();
+  // The screens' account, tracking and profile requests end before the services they use stop.
+  if (fields_.dynamicScreenDependencyAdapter) fields_.dynamicScreenDependencyAdapter->shutdown();
   if (auto synchronizer = std::dynamic_pointer_cast<DynamicConfigurationSynchronizerImpl>(
           fields_.dynamicConfigurationSynchronizer))
     synchronizer->shutdown();

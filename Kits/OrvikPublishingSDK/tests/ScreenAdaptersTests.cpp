@@ -323,6 +323,39 @@ class DependencyAdapterTests : public ::testing::Test {
   std::shared_ptr<DynamicScreenDependencyAdapter> adapter_;
 };
 
+platform::Task<void> trackingRequestThatWaits(std::shared_ptr<std::atomic<int>> started) {
+  ++*started;
+  co_await platform::sleep(std::chrono::hours(1));
+}
+
+// The adapter owns its operations: the runtime's quit (or the adapter going) with a screen's
+// tracking request still waiting ends it, its completion called once before the shutdown returns,
+// and one asked for afterwards still completes.
+TEST_F(DependencyAdapterTests, ShutdownOrDestructionEndsTheOperationsUnderWay) {
+  for (const bool destroyed : {false, true}) {
+    SCOPED_TRACE(destroyed ? "destroyed" : "shut down");
+    auto started = std::make_shared<std::atomic<int>>(0);
+    auto adapter = std::make_shared<DynamicScreenDependencyAdapter>(DynamicScreenDependencyAdapter::Dependencies{
+        .requestTracking = [started] { return trackingRequestThatWaits(started); },
+    });
+    auto completed = std::make_shared<std::atomic<int>>(0);
+    adapter->requestTrackingPermissionOnCompletion([completed] { ++*completed; });
+    loop_.runUntil([&] { return started->load() == 1; });
+    if (destroyed) {
+      adapter.reset();
+    } else {
+      adapter->shutdown();
+    }
+    EXPECT_EQ(completed->load(), 1) << "the request under way has completed";
+    if (!destroyed) {
+      adapter->requestTrackingPermissionOnCompletion([completed] { ++*completed; });
+      loop_.runUntil([&] { return completed->load() == 2; });
+    }
+    loop_.advance(std::chrono::hours(2));
+    EXPECT_EQ(completed->load(), destroyed ? 1 : 2) << "each completion is called once";
+  }
+}
+
 TEST_F(DependencyAdapterTests, LoginAndRegisterAnswerAFlagAndAMessage) {
   auto ok = std::make_shared<Outcome<std::pair<bool, std::string>>>();
   adapter_->onRequestRegisterWithUsername("ada@example.com", "pw", [ok](bool s, const std::string& m) { ok->set({s, m}); });
