@@ -4,6 +4,7 @@
 
 
 #include <Platform/Core/Clock.h>
+#include <Platform/Core/CoroutineScope.h>
 #include <Platform/Core/DateTime.h>
 #include <Platform/Core/RunLoop.h>
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <exception>
 #include <set>
+#include <utility>
 
 namespace dotwell {
 
@@ -47,11 +49,19 @@ platform::Task<std::vector<CatalogPost>> fetchPostsBounded(std::shared_ptr<Recom
   co_return co_await std::move(bounded);
 }
 
+// A started preload holds its loader from the moment it is spawned: it first runs in a later turn
+// of the loop, when the slot may have let the loader go already.
+platform::Task<PriorityPreload> runResultRecommendationsPreload(std::shared_ptr<RecommendationLoader> loader,
+                                                                std::string drawingId) {
+  auto preload = loader->priorityPreload(std::move(drawingId));
+  co_return co_await std::move(preload);
+}
+
 }  // namespace
 
 std::shared_ptr<RecommendationLoader> RecommendationLoader::shared() { return recommendationLoaderSlot(); }
 void RecommendationLoader::setShared(std::shared_ptr<RecommendationLoader> loader) {
-  if (auto old = recommendationLoaderSlot()) old->cancelPreloads();
+  if (auto old = recommendationLoaderSlot()) old->shutdown();
   recommendationLoaderSlot() = std::move(loader);
 }
 
@@ -66,11 +76,19 @@ void RecommendationLoader::cancelPreloads() {
   preloads_.clear();
 }
 
+void RecommendationLoader::shutdown() {
+  auto preloads = std::exchange(preloads_, {});
+  for (auto& [id, preload] : preloads) preload->handle.cancel();
+  // On the main loop's thread the loop's jobs run meanwhile, so each preload gets its cancellation.
+  for (auto& [id, preload] : preloads) preload->handle.join(platform::CoroutineScope::kJoinTimeout);
+}
+
 void RecommendationLoader::startPriorityPreload(const std::string& drawingId) {
   platform::assertOnMainLoop();
   cancelPreloads();
   auto preload = std::make_shared<Preload>();
-  preload->handle = platform::spawn(platform::RunLoop::main().executor(), priorityPreload(drawingId));
+  preload->handle =
+      platform::spawn(platform::RunLoop::main().executor(), runResultRecommendationsPreload(shared_from_this(), drawingId));
   preloads_[drawingId] = std::move(preload);
 }
 

@@ -68,6 +68,7 @@ class RecommendationLoader : public std::enable_shared_from_this<RecommendationL
 
   /// The app's loader (sources over the shared stores and clients).
   static std::shared_ptr<RecommendationLoader> shared();
+  /// Installs `loader`; the one it replaces is shut down first (`shutdown`).
   static void setShared(std::shared_ptr<RecommendationLoader> loader);
 
   /// `random`: null draws from `RandomSource::shared()`.
@@ -77,6 +78,9 @@ class RecommendationLoader : public std::enable_shared_from_this<RecommendationL
   void startPriorityPreload(const std::string& drawingId);
   /// Cancels and forgets every preload.
   void cancelPreloads();
+  /// Cancels every preload and waits until each has ended (a started preload holds the loader
+  /// until then). Main run loop.
+  void shutdown();
   platform::Task<PriorityPreload> priorityPreload(std::string drawingId);
   platform::Task<std::vector<CatalogPost>> recommendedPosts(std::string completedId);
 

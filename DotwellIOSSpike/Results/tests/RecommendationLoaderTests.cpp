@@ -142,6 +142,36 @@ TEST_F(RecommendationLoaderTest, APreloadForAnOlderProjectIsComputedAgain) {
                                            "jan11"}));
 }
 
+// The loader owns its preloads: the quit lets the shared loader go with a preload still waiting on
+// the network (or spawned in the same turn, not yet started), and once it has, the preload has
+// ended and let go of the loader, which it never reached after it was gone.
+TEST_F(RecommendationLoaderTest, LettingGoOfTheSharedLoaderEndsItsPreloads) {
+  sources->months = {monthOf(2026, 1, 31, "jan")};
+  sources->links["drawing"] = {.parentPostId = "jan15", .isBook = false};
+  sources->holdMonths = true;
+  for (const bool started : {true, false}) {
+    SCOPED_TRACE(started ? "waiting on the network" : "spawned in the same turn");
+    std::weak_ptr<RecommendationLoader> weak;
+    const int readsBefore = sources->monthsReads;
+    {
+      auto l = loader();
+      weak = l;
+      RecommendationLoader::setShared(l);
+      l->startPriorityPreload("drawing");
+    }
+    if (started) {
+      loop.runUntilIdle();
+      ASSERT_EQ(sources->monthsHeld, 1);
+    }
+    RecommendationLoader::setShared(nullptr);
+    EXPECT_EQ(sources->monthsReads, readsBefore + 1) << "the preload ran, on a loader still there";
+    EXPECT_EQ(sources->monthsHeld, 0) << "a preload outlived the loader's shutdown";
+    EXPECT_TRUE(weak.expired()) << "a preload still holds the loader";
+    loop.advance(2h);
+    EXPECT_EQ(sources->monthsHeld, 0);
+  }
+}
+
 TEST_F(RecommendationLoaderTest, OfflineTheCachesAnswerWithWhatIsStillWanted) {
   sources->months = {monthOf(2026, 1, 31, "jan")};
   const auto start = platform::startOfDay({2026, 1, 1}, "UTC");

@@ -6,6 +6,7 @@
 
 #include <Results/ResultRecommendations.h>
 
+#include <chrono>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -59,8 +60,21 @@ class FakeRecommendationSources final : public RecommendationSources {
   std::map<std::string, SummaryStatus> summaries() override { return summaryTable; }
   platform::Task<std::vector<DailyMonth>> dailyMonths() override {
     if (monthsFail) throw std::runtime_error("offline");
+    ++monthsReads;
+    if (holdMonths) {
+      ++monthsHeld;
+      struct Leave {
+        int& held;
+        ~Leave() { --held; }
+      } leave{monthsHeld};
+      co_await platform::sleep(std::chrono::hours(1));
+    }
     co_return months;
   }
+  /// While set, the months read waits an hour of the shared clock. Main run loop.
+  bool holdMonths = false;
+  int monthsHeld = 0;  // months reads now waiting
+  int monthsReads = 0;
   platform::Task<std::vector<ShortEvent>> shortEvents() override {
     if (monthsFail) throw std::runtime_error("offline");
     co_return events;
