@@ -29,6 +29,12 @@ std::shared_ptr<CatalogModel>& sharedCatalogModel() {
 
 constexpr std::string_view kNoInternetSubtitleKey = "catalog_no_internet_subtitle";
 
+// A task of the model holds it from the moment it is launched: it first runs in a later turn of
+// the loop, when the model may have been let go already (it reached a freed model then).
+platform::Task<void> catalogModelJob([[maybe_unused]] std::shared_ptr<CatalogModel> model, platform::Task<void> job) {
+  co_await std::move(job);
+}
+
 }  // namespace
 
 const std::vector<std::string>& CatalogModel::fixedCategories() {
@@ -82,10 +88,13 @@ CatalogModel::~CatalogModel() { scope_.cancel(); }
 void CatalogModel::shutdown() {
   cancellable_.cancel();
   summariesSub_.cancel();
-  scope_.cancel();
+  // On the main loop's thread the loop's jobs run meanwhile, so each task gets its cancellation.
+  scope_.cancelAndJoin();
 }
 
-void CatalogModel::launch(platform::Task<void> job) { scope_.launch(std::move(job)); }
+void CatalogModel::launch(platform::Task<void> job) {
+  scope_.launch(catalogModelJob(shared_from_this(), std::move(job)));
+}
 
 void CatalogModel::start() {
   platform::assertOnMainLoop();

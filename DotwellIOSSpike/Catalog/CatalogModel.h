@@ -14,7 +14,9 @@
 // loads of one category wins. Event reloads are settled by a fresh token each, the newest
 // winning. Every wait on the bridge or the content client has a time-out.
 //
-// Lives on the main loop; `shutdown()` cancels its tasks (the process keeps it to the end).
+// Lives on the main loop. It owns its tasks: each holds the model from the moment it is launched,
+// and `shutdown()` (the quit, before the shared model goes) cancels them and waits until they have
+// ended.
 #include <Catalog/CatalogSources.h>
 
 #include <Platform/Core/Cancellable.h>
@@ -93,7 +95,7 @@ class CatalogModel : public std::enable_shared_from_this<CatalogModel> {
   platform::Task<void> reloadShortEvent();
   void selectShortEvent();
 
-  /// Cancels every task of the model.
+  /// Cancels every task of the model and waits until each has ended; its subscriptions end too.
   void shutdown();
 
   CatalogSources& sources() { return *sources_; }

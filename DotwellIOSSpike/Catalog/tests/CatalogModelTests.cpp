@@ -313,6 +313,29 @@ TEST_F(CatalogModelTest, APageThatNeverArrivesEndsTheLoadAfterItsTimeOut) {
   EXPECT_TRUE(model->error.get().has_value());
 }
 
+// The model owns its tasks: shut down and let go (the quit) with its first load waiting on the
+// network, or launched in the same turn and not yet started (it reached the freed model when it
+// first ran), the load has ended when the shutdown returns and holds the model no longer.
+TEST_F(CatalogModelTest, AShutDownModelEndsItsLoadsAndIsLetGo) {
+  fake->fetchHangs = true;
+  for (const bool started : {true, false}) {
+    SCOPED_TRACE(started ? "waiting on the network" : "launched in the same turn");
+    fake->fetches.clear();
+    auto m = CatalogModel::create(fake);
+    if (started) {
+      t.runUntilIdle();
+      ASSERT_FALSE(fake->fetches.empty());
+    }
+    const std::weak_ptr<CatalogModel> weak = m;
+    m->shutdown();
+    const auto fetches = fake->fetches.size();
+    m.reset();
+    EXPECT_TRUE(weak.expired()) << "a load still holds the model";
+    t.advance(2h);
+    EXPECT_EQ(fake->fetches.size(), fetches) << "nothing of the model ran after its shutdown";
+  }
+}
+
 TEST_F(CatalogModelTest, CommunityPostsAreRegisteredAsFreeDrawingsAndPreviewsPrefetched) {
   fake->remote["category_community"] = communityPosts("c", 20);
   fake->remote["category_ua_images_v2"] = communityPosts("u", 20);
