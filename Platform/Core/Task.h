@@ -126,7 +126,10 @@ class TaskHandle {
 
   /// Blocks until the task has ended, at most `timeout` of real time; false when it is still
   /// running then. On the main loop's thread the loop's jobs run meanwhile, so a task bound to the
-  /// loop can get to its end. For owners that must outlive their work (see the README).
+  /// loop can get to its end. Called from inside the task itself (on the pool, an owner let go by
+  /// its own job), it returns true at once: the task cannot end while its thread waits, and what
+  /// it still does no longer needs the owner. For owners that must outlive their work (see the
+  /// README).
   bool join(std::chrono::milliseconds timeout) const { return detail::joinTask(control_, timeout); }
 
   /// Awaits the task's end: its value, or its error rethrown (a cancellation error when it was
