@@ -92,10 +92,14 @@ class StoresGameProgress final : public GameProgressServices {
     }
     return {.value = 0, .state = 2};
   }
+  platform::Publisher<std::map<std::string, std::int64_t>> bonusQuantitiesPublisher() const override {
+    return BonusInventory::shared().quantities.publisher();
+  }
   std::int64_t walletBalance() const override { return Wallet::shared().balance(); }
 
   bool giftShowsCountdown() const override { return GiftsStore::shared().showsCountdown(); }
   std::int64_t giftSecondsRemaining() const override { return GiftsStore::shared().secondsRemaining.get(); }
+  platform::Publisher<std::int64_t> giftSecondsPublisher() const override { return GiftsStore::shared().secondsRemaining.publisher(); }
   void giftTick() override { GiftsStore::shared().tick(); }
 
   void incrementAchievement(const std::string& achievementId, std::int64_t amount) override {

@@ -37,6 +37,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -90,10 +91,15 @@ class GameProgressServices {
   /// Writes the stock and the discovered features.
   virtual void saveBonuses() = 0;
   virtual BonusUnlockState unlockState(BoardTool tool) const = 0;
+  /// The booster stock by tool id: the current one at subscription, then every change, whoever
+  /// made it (a countdown reward or a reward sheet changes it with no board change).
+  virtual platform::Publisher<std::map<std::string, std::int64_t>> bonusQuantitiesPublisher() const = 0;
   virtual std::int64_t walletBalance() const = 0;
 
   virtual bool giftShowsCountdown() const = 0;
   virtual std::int64_t giftSecondsRemaining() const = 0;
+  /// The gift countdown's seconds: the current value at subscription, then every change.
+  virtual platform::Publisher<std::int64_t> giftSecondsPublisher() const = 0;
   virtual void giftTick() = 0;
 
   virtual void incrementAchievement(const std::string& achievementId, std::int64_t amount) = 0;

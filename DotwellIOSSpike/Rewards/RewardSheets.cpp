@@ -44,10 +44,25 @@ platform::Task<void> afterSheetDelay(double seconds, std::function<void()> step)
   step();
 }
 
-platform::Task<void> runWatchForMore(BoardTool tool, std::int64_t earned, std::function<void()> hide) {
+// A refused video is reported with an error toast, which takes the one panel slot from the sheet
+// waiting for the player's answer: the sheet is put back, so that a refusal changes nothing.
+// A slot emptied or given to another panel meanwhile is left as it is.
+void restoreSheetAfterRefusal(const std::optional<OverlayItem>& sheet) {
+  if (!sheet) return;
+  auto& center = PanelCenter::shared();
+  const auto& now = center.item();
+  if (!now || now->id == sheet->id || now->blocksInput) return;
+  center.present(*sheet);
+}
+
+platform::Task<void> runWatchForMore(BoardTool tool, std::int64_t earned, std::function<void()> hide,
+                                     std::optional<OverlayItem> sheet) {
   auto video = watchRewardedVideo("bonus_refill_more", "RefillMore");
   const bool granted = co_await std::move(video);
-  if (!granted) co_return;
+  if (!granted) {
+    restoreSheetAfterRefusal(sheet);
+    co_return;
+  }
   GameServices::shared().boosters->addBonus(tool, 2 * earned);
   if (hide) hide();
   auto next = afterSheetDelay(0.22, [tool, earned] { presentBonusSheet(BonusSheetKind::collectMore, tool, 3 * earned); });
@@ -195,7 +210,9 @@ void presentBonusSheet(BonusSheetKind kind, BoardTool tool, std::int64_t count) 
 void presentRefillMore(BoardTool tool, std::int64_t count) { presentBonusSheet(BonusSheetKind::refillMore, tool, count); }
 
 void watchForMoreBonus(BoardTool tool, std::int64_t earned, std::function<void()> hide) {
-  platform::spawn(platform::RunLoop::main().executor(), runWatchForMore(tool, earned, std::move(hide)));
+  // The tap comes from the sheet in the slot.
+  platform::spawn(platform::RunLoop::main().executor(),
+                  runWatchForMore(tool, earned, std::move(hide), PanelCenter::shared().item()));
 }
 
 void collectBonusSheet(std::function<void()> hide) {

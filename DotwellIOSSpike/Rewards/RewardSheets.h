@@ -78,7 +78,8 @@ void presentRefillMore(BoardTool tool, std::int64_t count);
 
 /// The refill-more sheet's "watch": a rewarded video ("bonus_refill_more"); when granted, twice
 /// `earned` more units, `hide` (the sheet animates away) and, 0.22 s later, the collect-more sheet
-/// for three times `earned`. A refused video changes nothing.
+/// for three times `earned`. A refused video changes nothing: the sheet is put back when the
+/// refusal's error toast took its place in the slot.
 void watchForMoreBonus(BoardTool tool, std::int64_t earned, std::function<void()> hide);
 /// Both sheets' "collect": `hide`, then the slot emptied 0.25 s later.
 void collectBonusSheet(std::function<void()> hide);

@@ -111,6 +111,27 @@ TEST_F(GameScreenTest, StartGateCoversTheBoardUntilPlayMayBegin) {
   EXPECT_NE(host->findNode("hud"), nullptr);
 }
 
+// A countdown reward adds boosters and the gift counts down with no change on the board: the tool
+// row and the top bar must show the store's new values all the same.
+TEST_F(GameScreenTest, TheHudShowsAStockOrGiftChangeMadeOutsideTheBoardAtOnce) {
+  progress->discoverAll();
+  progress->unlockStates[BoardTool::bucket] = {.value = 10, .state = 1};
+  progress->giftSeconds = 300;
+  platform::ui::TestDriver driver(loop);
+  auto host = open(driver, {.drawing = screenDrawing()});
+  ASSERT_NE(host->findText("5:00"), nullptr) << driver.dumpTree();
+  ASSERT_EQ(host->findText("12"), nullptr);
+
+  progress->unlockStates[BoardTool::bucket] = {.value = 12, .state = 0};
+  progress->quantities.set({{"bonus_bucket", 12}});
+  driver.advance(0.1);
+  EXPECT_NE(host->findText("12"), nullptr) << "the bucket's badge shows the new stock";
+
+  driver.advance(1.0);
+  EXPECT_EQ(progress->giftTicks, 1);
+  EXPECT_NE(host->findText("4:59"), nullptr) << "the gift countdown shows the tick";
+}
+
 TEST_F(GameScreenTest, LoadErrorReplacesTheHud) {
   DrawingRaw broken;
   broken.id = "broken";

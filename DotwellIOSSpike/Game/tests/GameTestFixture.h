@@ -90,16 +90,24 @@ class RecordingProgress final : public GameProgressServices {
     if (const auto it = unlockStates.find(tool); it != unlockStates.end()) return it->second;
     return {.value = 0, .state = static_cast<std::uint8_t>(bucketLocked ? 2 : 0)};
   }
+  platform::Publisher<std::map<std::string, std::int64_t>> bonusQuantitiesPublisher() const override {
+    return quantities.publisher();
+  }
   std::int64_t walletBalance() const override { return wallet; }
   // The boosters' tests set these.
   std::map<BoardTool, BonusUnlockState> unlockStates;
   std::int64_t wallet = 0;
+  /// Announces a stock change made outside the screen (tests set it with `unlockStates`).
+  platform::Published<std::map<std::string, std::int64_t>> quantities;
   bool giftShowsCountdown() const override { return giftSeconds > 0; }
   std::int64_t giftSecondsRemaining() const override { return giftSeconds; }
+  platform::Publisher<std::int64_t> giftSecondsPublisher() const override { return giftSecondsShown.publisher(); }
   void giftTick() override {
     ++giftTicks;
     if (giftSeconds > 0) --giftSeconds;
+    giftSecondsShown.set(giftSeconds);
   }
+  platform::Published<std::int64_t> giftSecondsShown{0};
   void incrementAchievement(const std::string& id, std::int64_t amount) override { achievements[id] += amount; }
   std::int64_t dailyPixelCounter() const override { return pixels; }
   void addPaintedPixels(std::int64_t count) override { pixels += count; }

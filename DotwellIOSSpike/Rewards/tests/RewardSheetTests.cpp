@@ -82,6 +82,39 @@ TEST_F(RewardSheetTest, ARefusedWatchChangesNothingAndCollectEmptiesTheSlotAfter
   EXPECT_FALSE(shownItem().has_value());
 }
 
+// The ad placements report a refused video with an error toast in the one panel slot, which takes
+// the sheet's place: the sheet comes back so that the player may watch again or collect.
+TEST_F(RewardSheetTest, TheSheetComesBackWhenTheRefusedVideosToastTookItsSlot) {
+  boosters->grants = false;
+  boosters->onRefusal = [] { PanelCenter::shared().presentErrorToast("toast_error_title"); };
+  presentRefillMore(BoardTool::bomb, 2);
+  const auto first = shownItem();
+  watchForMoreBonus(BoardTool::bomb, 2, nullptr);
+  advance(1.5);
+  EXPECT_TRUE(boosters->added.empty());
+  EXPECT_EQ(shownItem(), first) << "the refill-more sheet is back in the slot";
+  ASSERT_TRUE(PanelCenter::shared().item().has_value());
+  EXPECT_TRUE(PanelCenter::shared().item()->blocksInput);
+
+  boosters->grants = true;
+  watchForMoreBonus(BoardTool::bomb, 2, nullptr);
+  advance(1.5);
+  EXPECT_EQ(boosters->added, (std::vector<std::pair<BoardTool, std::int64_t>>{{BoardTool::bomb, 4}}));
+  EXPECT_NE(shownItem(), first) << "the collect-more sheet follows the granted try";
+}
+
+// A slot that something else emptied or filled with another panel meanwhile is left to it.
+TEST_F(RewardSheetTest, ARefusedVideoLeavesASlotTakenByAnotherPanelAlone) {
+  boosters->grants = false;
+  presentRefillMore(BoardTool::bomb, 2);
+  watchForMoreBonus(BoardTool::bomb, 2, nullptr);
+  advance(0.5);
+  PanelCenter::shared().presentRetryPanel([] {});
+  const auto retry = shownItem();
+  advance(1.0);
+  EXPECT_EQ(shownItem(), retry);
+}
+
 TEST(RewardSheetTexts, BadgesAndPictures) {
   EXPECT_EQ(plusBadgeText(6), "+6");
   EXPECT_EQ(plusBadgeText(-3), "+-3");

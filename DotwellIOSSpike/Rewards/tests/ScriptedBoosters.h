@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -27,6 +28,9 @@ class ScriptedBoosters final : public GameBoosterServices {
   std::vector<std::string> videos;
   std::vector<std::pair<BoardTool, std::int64_t>> added;
   bool grants = true;
+  /// Runs when a video is refused, before its result comes back (the app's ad placements show
+  /// their error toast there).
+  std::function<void()> onRefusal;
   Replay replay = Replay::succeeds;
 
   std::int64_t quantity(BoardTool) const override { return 0; }
@@ -49,6 +53,7 @@ class ScriptedBoosters final : public GameBoosterServices {
     calls.push_back("video " + origin);
     videos.push_back(origin);
     co_await platform::sleep(std::chrono::seconds(1));
+    if (!grants && onRefusal) onRefusal();
     co_return grants;
   }
   bool rewardedVideoRunning() const override { return false; }
