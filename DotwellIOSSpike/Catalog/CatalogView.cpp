@@ -342,7 +342,9 @@ decl::AnyView CatalogView::withReactions(decl::AnyView content) const {
     if (auto m = weakModel.lock()) m->pinGiftPosts(*pins);
   };
   // After the update that ended a load, as a change handler runs, so the pins go in over the
-  // list the load published.
+  // list the load published. Every end counts, not only a change of the flag: the fresh page that
+  // replaces the posts shown from the device ends a load that had already ended, and would drop
+  // the pins. Pinning again is harmless, as the model skips posts it already holds.
   std::function<void(const bool&)> onLoading = [weakModel, pins = giftPins](const bool& loading) {
     if (loading) return;
     if (auto m = weakModel.lock()) m->pinGiftPosts(*pins);
@@ -361,7 +363,7 @@ decl::AnyView CatalogView::withReactions(decl::AnyView content) const {
       .onReceive(progress->giftPlayRequest(), onPlayRequest)
       .onReceive(progress->giftCatalogInjection(), onInjection)
       .onReceive(progress->unlockedUncompletedGiftPosts(), onUnlocked)
-      .onReceive(model->loading.publisher().removeDuplicates().dropFirst().receiveOn(platform::RunLoop::main().executor()),
+      .onReceive(model->loading.publisher().dropFirst().receiveOn(platform::RunLoop::main().executor()),
                  onLoading);
 }
 

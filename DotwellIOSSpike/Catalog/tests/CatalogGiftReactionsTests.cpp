@@ -196,6 +196,21 @@ TEST_F(CatalogGiftReactionsTest, GiftDrawingsArePinnedInForYouAndTheUnfinishedOn
   }
 }
 
+TEST_F(CatalogGiftReactionsTest, UnfinishedGiftsStayPinnedWhenTheFreshPageReplacesThePostsOnTheDevice) {
+  // The posts on the device are shown first (before the screen, as at launch); the fresh page
+  // then replaces them while the model is no longer loading.
+  fake->device["__for_you__"] = communityPosts("d", 5);
+  fake->fetchDelay["__for_you__"] = std::chrono::seconds(1);
+  model = CatalogModel::create(fake);
+  t.advance(std::chrono::milliseconds(300));
+  gifts->unlocked.set({catalogPost("g2")});
+  show(0.1);
+  ASSERT_EQ(leadingIds(model->posts.get(), 2), (std::vector<std::string>{"g2", "d0"}));
+  ASSERT_FALSE(model->loading.get());
+  driver->advance(1.0);
+  EXPECT_EQ(leadingIds(model->posts.get(), 2), (std::vector<std::string>{"g2", "p0"}));
+}
+
 TEST_F(CatalogGiftReactionsTest, TheGiftStoreRefreshesOnEveryAppearance) {
   show();
   EXPECT_EQ(gifts->refreshes, 1);
