@@ -98,6 +98,8 @@ std::shared_ptr<CatalogProgress> CatalogProgress::shared() {
 
 void CatalogProgress::setShared(std::shared_ptr<CatalogProgress> progress) { installedCatalogProgress() = std::move(progress); }
 
+platform::Task<void> CatalogProgress::refreshUnlockedGifts() { co_return; }
+
 std::string catalogGiftCountdownText(int secondsRemaining) {
   const int minutes = secondsRemaining / 60;
   const int seconds = secondsRemaining - 60 * minutes;

@@ -1,19 +1,26 @@
 #pragma once
-// What the catalog's header bar and milestone gauge read of the player's progress (achievement
-// tiers, play streak, the gift countdown, today's painting milestones) and the panels they open.
-// The progress stores live in their own role; until they are installed the neutral stand-in
-// answers: nothing reached, no streak, no gift pending, no milestone, no panel of its own.
+// What the catalog reads of the player's progress: the header bar and the milestone gauge (achievement
+// tiers, play streak, the gift countdown, today's painting milestones) and the panels they open,
+// and the screen the gift store's drawings (the one to play now, the one just unlocked, the
+// unlocked ones not finished yet) with the store's refresh. The progress stores live in their own
+// role; until they are installed the neutral stand-in answers: nothing reached, no streak, no gift
+// pending, no milestone, no gift drawing, no panel of its own.
 //
 // The header and the gauge observe the installed progress: it announces every change of the
-// values below through `sendChange`. Lives on the main loop.
+// values below through `sendChange`. The gift drawings come as publishers instead, so that the
+// screen reacts to each value without being rebuilt for every tick of the countdown. Lives on the
+// main loop.
 #include <Content/CatalogPost.h>
 
+#include <Platform/Core/Publisher.h>
+#include <Platform/Core/Task.h>
 #include <Platform/UI/Declarative/AnyView.h>
 #include <Platform/UI/Declarative/State.h>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace dotwell {
 
@@ -52,6 +59,22 @@ class CatalogProgress : public platform::ui::decl::ObservableObject {
   /// Whether fewer gift drawings are left than milestones still to collect.
   virtual bool milestoneGiftsExhausted() const = 0;
 
+  // Gift drawings. Each publisher tells its current value at subscription, then every change.
+  /// A gift drawing the player chose to colour now; the catalog opens it and clears the request.
+  virtual platform::Publisher<std::optional<CatalogPost>> giftPlayRequest() const { return nothingPublished<std::optional<CatalogPost>>(); }
+  virtual void clearGiftPlayRequest() {}
+  /// The gift drawing just unlocked; the catalog pins it in For You and clears it.
+  virtual platform::Publisher<std::optional<CatalogPost>> giftCatalogInjection() const {
+    return nothingPublished<std::optional<CatalogPost>>();
+  }
+  virtual void clearGiftCatalogInjection() {}
+  /// The unlocked gift drawings not finished yet.
+  virtual platform::Publisher<std::vector<CatalogPost>> unlockedUncompletedGiftPosts() const {
+    return nothingPublished<std::vector<CatalogPost>>();
+  }
+  /// Reloads the unlocked gift drawings into `unlockedUncompletedGiftPosts`; never fails.
+  virtual platform::Task<void> refreshUnlockedGifts();
+
   // Panels: each returns the panel to present; none gives a plain card with a close button.
   virtual std::optional<platform::ui::decl::AnyView> achievementsPanel() { return std::nullopt; }
   virtual std::optional<platform::ui::decl::AnyView> streakPanel() { return std::nullopt; }
@@ -64,10 +87,20 @@ class CatalogProgress : public platform::ui::decl::ObservableObject {
   }
   /// The coin pill at the header's trailing end; none leaves the room empty.
   virtual std::optional<platform::ui::decl::AnyView> coinPill() { return std::nullopt; }
+
+ protected:
+  /// The empty value once, at subscription.
+  template <typename T>
+  static platform::Publisher<T> nothingPublished() {
+    return platform::Publisher<T>([](typename platform::Publisher<T>::Sink sink) {
+      sink(T());
+      return platform::AnyCancellable();
+    });
+  }
 };
 
-/// Nothing reached, no streak, no gift pending, no milestone.
-class NeutralCatalogProgress final : public CatalogProgress {
+/// Nothing reached, no streak, no gift pending, no milestone, no gift drawing.
+class NeutralCatalogProgress : public CatalogProgress {
  public:
   int reachedTierTotal() const override { return 0; }
   bool hasUncollectedTier() const override { return false; }

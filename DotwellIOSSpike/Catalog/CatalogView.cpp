@@ -18,6 +18,8 @@
 
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Storage/UserDefaults.h>
+#include <Platform/System/ApplicationLifecycle.h>
+#include <Platform/System/NotificationCenter.h>
 #include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/Button.h>
 #include <Platform/UI/Declarative/Hosted.h>
@@ -71,10 +73,15 @@ decl::AnyView catalogPanel(double s, decl::AnyView content) {
                            .padding(decl::Edges::horizontal(), 20 * s)});
 }
 
-// A free coroutine: its parameter lives in its frame.
+// Free coroutines: their parameters live in their frames.
 platform::Task<void> loadCatalogShortEvent(std::shared_ptr<CatalogModel> model) {
   auto load = model->loadShortEventIfNeeded();
   co_await std::move(load);
+}
+
+platform::Task<void> refreshCatalogGifts(std::shared_ptr<CatalogProgress> gifts) {
+  auto refresh = gifts->refreshUnlockedGifts();
+  co_await std::move(refresh);
 }
 
 // The cover shown when the app has no game screen to present: the picture and a close button.
@@ -99,6 +106,15 @@ struct CatalogGameCover : decl::View<CatalogGameCover> {
   }
 };
 
+// Clears a daily artwork load's flag when the load ends, however it ends.
+struct CatalogDailyArtLoadEnd {
+  decl::State<bool> flag;
+  explicit CatalogDailyArtLoadEnd(decl::State<bool> loading) : flag(std::move(loading)) {}
+  CatalogDailyArtLoadEnd(const CatalogDailyArtLoadEnd&) = delete;
+  CatalogDailyArtLoadEnd& operator=(const CatalogDailyArtLoadEnd&) = delete;
+  ~CatalogDailyArtLoadEnd() { flag.set(false); }
+};
+
 decl::AnyView catalogGameScreenFor(const CatalogGameLaunch& launch) {
   if (const auto& game = catalogScreenHooks().gameScreen) return game(launch);
   return decl::AnyView(CatalogGameCover(launch));
@@ -111,19 +127,17 @@ platform::Task<void> loadCatalogDailyArt(std::shared_ptr<CatalogModel> model,
                                          decl::State<std::optional<std::string>> postId, decl::State<bool> isLoading) {
   if (*isLoading) co_return;
   isLoading.set(true);
+  // However the load ends, a cancelled content read included, the next trigger may load again.
+  const CatalogDailyArtLoadEnd end{isLoading};
   static constexpr std::array<double, 3> kWaits = {0, 0.25, 0.75};
   auto& sources = model->sources();
   for (std::size_t attempt = 0;;) {
-    bool done = false;
     try {
       auto readMonths = catalog_waits::bounded(CatalogModel::kDeviceReadTimeoutSeconds, sources.dailyMonths());
       const auto months = co_await std::move(readMonths);
       const auto id = dailyPostId(months, platform::Clock::shared().now());
       if (id) {
-        if (*postId == id && *image) {
-          isLoading.set(false);
-          co_return;
-        }
+        if (*postId == id && *image) co_return;
         if (*postId != id) image.set(std::nullopt);
         auto fetch = catalog_waits::bounded(2.25 + catalog_waits::kGuardSlackSeconds, sources.fetchPosts({*id}, 2.25));
         const auto posts = co_await std::move(fetch);
@@ -133,25 +147,23 @@ platform::Task<void> loadCatalogDailyArt(std::shared_ptr<CatalogModel> model,
           if (dailyPostId(monthsNow, platform::Clock::shared().now()) == id) {
             image.set(tileColorImage(posts.front()));
             postId.set(*id);
-            done = true;
+            co_return;
           }
         }
       }
     } catch (...) {
       catalog_waits::rethrowIfCancelled();
     }
-    if (done) break;
     if (++attempt == kWaits.size()) {
       catalogLog().warning("[CatalogView] daily carousel artwork unavailable after retries");
-      break;
+      co_return;
     }
     try {
       co_await platform::sleep(platform::Clock::shared(), catalog_waits::seconds(kWaits[attempt]));
     } catch (...) {
-      break;
+      co_return;
     }
   }
-  isLoading.set(false);
 }
 
 CatalogModelObserver::CatalogModelObserver(std::shared_ptr<CatalogModel> m) : model(std::move(m)) {
@@ -161,10 +173,18 @@ CatalogModelObserver::CatalogModelObserver(std::shared_ptr<CatalogModel> m) : mo
 
 void CatalogView::setScreenHooks(CatalogScreenHooks hooks) { catalogScreenHooks() = std::move(hooks); }
 
-CatalogView::CatalogView(std::shared_ptr<CatalogModel> model, std::function<void()> redisplayed)
+CatalogView::CatalogView(std::shared_ptr<CatalogModel> model, std::function<void()> redisplayed,
+                         std::shared_ptr<CatalogProgress> gifts)
     : observer(std::make_shared<CatalogModelObserver>(std::move(model))),
       onCatalogRedisplayed(std::move(redisplayed)),
-      scrollTracker(std::make_shared<CatalogScrollTracker>()) {}
+      scrollTracker(std::make_shared<CatalogScrollTracker>()),
+      dailyArtLoads(std::make_shared<platform::CoroutineScope>(platform::RunLoop::main().executor())),
+      progress(gifts ? std::move(gifts) : CatalogProgress::shared()) {}
+
+void CatalogView::launch(const decl::State<std::optional<CatalogGameLaunch>>& open, const CatalogPost& post,
+                         CatalogDrawingSource source) {
+  open.set(catalogLaunch(post, source, CatalogInterstitialPolicy::none));
+}
 
 decl::AnyView CatalogView::tile(CatalogModel& model, const CatalogPost& post) const {
   const bool book = catalogPostIsBook(post);
@@ -266,15 +286,85 @@ decl::AnyView CatalogView::milestoneLayer() const {
   auto close = [flag = showMilestones] { flag.set(false); };
   auto play = [flag = showMilestones, openState = open](const CatalogPost& post) {
     flag.set(false);
-    runAfter(0.3, [openState, post] {
-      openState.set(catalogLaunch(post, CatalogDrawingSource::forYou, CatalogInterstitialPolicy::none));
-    });
+    runAfter(0.3, [openState, post] { launch(openState, post, CatalogDrawingSource::forYou); });
   };
-  auto panel = CatalogProgress::shared()->milestonePanel(close, play);
+  auto panel = progress->milestonePanel(close, play);
   auto shown = panel ? *panel
                      : catalogPanel(1, decl::VStack({decl::HStack({decl::Spacer(), catalogCloseButton(1, close)}), decl::Spacer(120)}))
                            .accessibilityIdentifier("catalog.panel.milestones");
   return shown.transition(decl::Transition::opacity());
+}
+
+decl::AnyView CatalogView::withReactions(decl::AnyView content) const {
+  const auto model = observer->model;
+  const std::weak_ptr<CatalogModel> weakModel = model;
+  const std::weak_ptr<CatalogProgress> weakGifts = progress;
+  const auto& hooks = catalogScreenHooks();
+
+  // The loads started by a return to the tab or by the app becoming active belong to the screen;
+  // the one of each appearance to its task.
+  const auto loads = *dailyArtLoads;
+  auto loadDailyArt = [weakModel, loads, image = dailyArtImage, id = dailyArtPostId, busy = dailyArtIsLoading] {
+    if (auto m = weakModel.lock()) loads->launch(loadCatalogDailyArt(m, image, id, busy));
+  };
+  // The gift store tells its observers of a value before it stores it, so a request is cleared
+  // once the delivery is over: cleared inside it, the value being delivered would be stored
+  // after the clear.
+  auto clearAfterDelivery = [weakGifts](void (CatalogProgress::*clear)()) {
+    platform::RunLoop::main().post([weakGifts, clear] {
+      if (auto gifts = weakGifts.lock()) ((*gifts).*clear)();
+    });
+  };
+
+  auto tabSelected = hooks.catalogTabSelected
+                         ? hooks.catalogTabSelected()
+                         : platform::Publisher<bool>([](platform::Publisher<bool>::Sink) { return platform::AnyCancellable(); });
+  std::function<void(const bool&)> onTab = [loadDailyArt](const bool& shown) {
+    if (shown) loadDailyArt();
+  };
+  std::function<void(const platform::system::Notification&)> onActive =
+      [loadDailyArt](const platform::system::Notification&) { loadDailyArt(); };
+  std::function<void(const std::optional<CatalogPost>&)> onPlayRequest =
+      [clearAfterDelivery, openState = open](const std::optional<CatalogPost>& post) {
+        if (!post) return;
+        clearAfterDelivery(&CatalogProgress::clearGiftPlayRequest);
+        runAfter(kGiftLaunchDelaySeconds,
+                 [openState, gift = *post] { launch(openState, gift, CatalogDrawingSource::giftCollectPlay); });
+      };
+  std::function<void(const std::optional<CatalogPost>&)> onInjection =
+      [clearAfterDelivery, weakModel](const std::optional<CatalogPost>& post) {
+        if (!post) return;
+        clearAfterDelivery(&CatalogProgress::clearGiftCatalogInjection);
+        if (auto m = weakModel.lock()) m->pinGiftPosts({*post});
+      };
+  std::function<void(const std::vector<CatalogPost>&)> onUnlocked = [weakModel, pins = giftPins](const std::vector<CatalogPost>& posts) {
+    pins.set(posts);
+    if (auto m = weakModel.lock()) m->pinGiftPosts(*pins);
+  };
+  // After the update that ended a load, as a change handler runs, so the pins go in over the
+  // list the load published. Every end counts, not only a change of the flag: the fresh page that
+  // replaces the posts shown from the device ends a load that had already ended, and would drop
+  // the pins. Pinning again is harmless, as the model skips posts it already holds.
+  std::function<void(const bool&)> onLoading = [weakModel, pins = giftPins](const bool& loading) {
+    if (loading) return;
+    if (auto m = weakModel.lock()) m->pinGiftPosts(*pins);
+  };
+
+  return content
+      .task([model] { return loadCatalogShortEvent(model); })
+      .task([gifts = progress] { return refreshCatalogGifts(gifts); })
+      .task([model, image = dailyArtImage, id = dailyArtPostId, busy = dailyArtIsLoading] {
+        return loadCatalogDailyArt(model, image, id, busy);
+      })
+      .onReceive(tabSelected.removeDuplicates().dropFirst(), onTab)
+      .onReceive(platform::system::NotificationCenter::defaultCenter().publisher(
+                     std::string(platform::system::kApplicationDidBecomeActiveNotification)),
+                 onActive)
+      .onReceive(progress->giftPlayRequest(), onPlayRequest)
+      .onReceive(progress->giftCatalogInjection(), onInjection)
+      .onReceive(progress->unlockedUncompletedGiftPosts(), onUnlocked)
+      .onReceive(model->loading.publisher().dropFirst().receiveOn(platform::RunLoop::main().executor()),
+                 onLoading);
 }
 
 decl::AnyView CatalogView::body() const {
@@ -377,14 +467,11 @@ decl::AnyView CatalogView::body() const {
                             0)
                    .padding(platform::ui::EdgeInsets{0, 4, 6, 0});
 
-  return decl::ZStack({content, gauge, milestoneLayer(), bookLayer(model), previewLayer(model)})
-      .fullScreenCover<CatalogGameLaunch>(open.binding(), catalogGameScreenFor, onCatalogRedisplayed)
-      .onChange(bookId, std::function<void(const std::string&, const std::string&)>(onBookChange))
+  auto screenLayers = decl::ZStack({content, gauge, milestoneLayer(), bookLayer(model), previewLayer(model)})
+                          .fullScreenCover<CatalogGameLaunch>(open.binding(), catalogGameScreenFor, onCatalogRedisplayed)
+                          .onChange(bookId, std::function<void(const std::string&, const std::string&)>(onBookChange));
+  return withReactions(std::move(screenLayers))
       .onAppear([] { platform::UserDefaults::standard().setBool(kCatalogDisplayedOnceKey, true); })
-      .task([model = observer->model] { return loadCatalogShortEvent(model); })
-      .task([model = observer->model, image = dailyArtImage, id = dailyArtPostId, busy = dailyArtIsLoading] {
-        return loadCatalogDailyArt(model, image, id, busy);
-      })
       .accessibilityIdentifier("catalog");
 }
 

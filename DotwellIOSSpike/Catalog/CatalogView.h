@@ -10,7 +10,10 @@
 // Built and used on the main loop.
 #include <Catalog/CatalogLayout.h>
 #include <Catalog/CatalogModel.h>
+#include <Catalog/CatalogProgress.h>
 
+#include <Platform/Core/CoroutineScope.h>
+#include <Platform/Core/Publisher.h>
 #include <Platform/UI/Declarative/AnyView.h>
 #include <Platform/UI/Declarative/EnvironmentValues.h>
 #include <Platform/UI/Declarative/State.h>
@@ -19,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace dotwell {
 
@@ -31,6 +35,9 @@ struct CatalogScreenHooks {
   /// The game screen for a launch (its environment's dismiss action closes it); none: a cover
   /// naming the picture, with a close button.
   std::function<platform::ui::decl::AnyView(const CatalogGameLaunch&)> gameScreen;
+  /// Whether the catalog tab is the router's selected tab: the current value, then every change.
+  /// None: the screen never sees a return to its tab.
+  std::function<platform::Publisher<bool>()> catalogTabSelected;
 };
 
 /// Announces every change of the model's published fields to the views that observe it.
@@ -42,7 +49,8 @@ class CatalogModelObserver : public platform::ui::decl::ObservableObject {
 
 /// Loads the artwork of today's daily picture into the view's state: three attempts (at once,
 /// after 0.25 s, after 0.75 s); at most one load at a time; the artwork of another day is cleared
-/// as soon as the new day is known. Never fails towards the caller.
+/// as soon as the new day is known. Never fails towards the caller; however it ends (cancelled
+/// included), `isLoading` is false afterwards, so the next trigger loads again.
 platform::Task<void> loadCatalogDailyArt(std::shared_ptr<CatalogModel> model,
                                          platform::ui::decl::State<std::optional<platform::ui::Image>> image,
                                          platform::ui::decl::State<std::optional<std::string>> postId,
@@ -63,13 +71,28 @@ struct CatalogView : platform::ui::decl::View<CatalogView> {
   platform::ui::decl::State<std::optional<std::string>> dailyArtPostId;
   platform::ui::decl::State<bool> dailyArtIsLoading{false};
   platform::ui::decl::State<bool> showMilestones{false};
+  /// The unlocked gift drawings not finished yet, pinned again after every reload of the model.
+  platform::ui::decl::State<std::vector<CatalogPost>> giftPins;
+  /// Owns the daily artwork loads started by a return to the tab and by the app becoming active,
+  /// so that none outlives the screen.
+  platform::ui::decl::State<std::shared_ptr<platform::CoroutineScope>> dailyArtLoads;
   platform::ui::decl::Environment<platform::ui::decl::DesignScaleKey> ds;
   platform::ui::decl::Environment<platform::ui::decl::ScreenSizeKey> screen;
 
-  CatalogView(std::shared_ptr<CatalogModel> model, std::function<void()> onCatalogRedisplayed);
+  /// The gift store and the header's values (not observed here: the header and the gauge do).
+  std::shared_ptr<CatalogProgress> progress;
+
+  CatalogView(std::shared_ptr<CatalogModel> model, std::function<void()> onCatalogRedisplayed,
+              std::shared_ptr<CatalogProgress> progress = CatalogProgress::shared());
   platform::ui::decl::AnyView body() const;
 
   static void setScreenHooks(CatalogScreenHooks hooks);
+
+  /// Opens `post` in the game screen held by `open`, with no interstitial before it.
+  static void launch(const platform::ui::decl::State<std::optional<CatalogGameLaunch>>& open, const CatalogPost& post,
+                     CatalogDrawingSource source);
+  /// How long after a gift's play request its drawing opens.
+  static constexpr double kGiftLaunchDelaySeconds = 0.5;
 
  private:
   platform::ui::decl::AnyView grid(CatalogModel& model, double s) const;
@@ -78,6 +101,7 @@ struct CatalogView : platform::ui::decl::View<CatalogView> {
   platform::ui::decl::AnyView previewLayer(CatalogModel& model) const;
   platform::ui::decl::AnyView bookLayer(CatalogModel& model) const;
   platform::ui::decl::AnyView milestoneLayer() const;
+  platform::ui::decl::AnyView withReactions(platform::ui::decl::AnyView content) const;
 };
 
 }  // namespace dotwell

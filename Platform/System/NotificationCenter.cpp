@@ -38,6 +38,22 @@ struct NotificationCenter::Impl {
     return false;
   }
 
+  AnyCancellable add(const std::shared_ptr<Impl>& self, std::string name, CenterDelivery delivery,
+                     std::optional<Executor> queue, Observer observer) {
+    std::uint64_t id = 0;
+    {
+      std::lock_guard lock(mutex);
+      id = nextId++;
+      entries.push_back({id, std::move(name), delivery, std::move(queue), std::make_shared<Observer>(std::move(observer))});
+    }
+    return AnyCancellable([weak = std::weak_ptr<Impl>(self), id] {
+      const auto impl = weak.lock();
+      if (!impl) return;
+      std::lock_guard lock(impl->mutex);
+      std::erase_if(impl->entries, [id](const CenterEntry& entry) { return entry.id == id; });
+    });
+  }
+
   /// Tells the observers of `delivery` (main loop or posting thread) on this thread; hands the
   /// queued ones their notice.
   void deliver(const Notification& notification, CenterDelivery delivery, const std::shared_ptr<Impl>& self) {
@@ -81,18 +97,14 @@ AnyCancellable NotificationCenter::addObserver(std::string name, std::optional<E
 
 AnyCancellable NotificationCenter::addEntry(std::string name, int delivery, std::optional<Executor> queue,
                                             Observer observer) {
-  std::uint64_t id = 0;
-  {
-    std::lock_guard lock(impl_->mutex);
-    id = impl_->nextId++;
-    impl_->entries.push_back({id, std::move(name), static_cast<CenterDelivery>(delivery), std::move(queue),
-                              std::make_shared<Observer>(std::move(observer))});
-  }
-  return AnyCancellable([weak = std::weak_ptr<Impl>(impl_), id] {
+  return impl_->add(impl_, std::move(name), static_cast<CenterDelivery>(delivery), std::move(queue), std::move(observer));
+}
+
+Publisher<Notification> NotificationCenter::publisher(std::string name) const {
+  return Publisher<Notification>([weak = std::weak_ptr<Impl>(impl_), name](Publisher<Notification>::Sink sink) {
     const auto impl = weak.lock();
-    if (!impl) return;
-    std::lock_guard lock(impl->mutex);
-    std::erase_if(impl->entries, [id](const CenterEntry& entry) { return entry.id == id; });
+    if (!impl) return AnyCancellable();
+    return impl->add(impl, name, CenterDelivery::mainLoop, std::nullopt, std::move(sink));
   });
 }
 

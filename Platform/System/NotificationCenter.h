@@ -11,6 +11,7 @@
 // Any thread.
 #include <Platform/Core/Cancellable.h>
 #include <Platform/Core/Executor.h>
+#include <Platform/Core/Publisher.h>
 #include <Platform/Core/Task.h>
 
 #include <functional>
@@ -53,6 +54,10 @@ class NotificationCenter {
   /// Completes with the next notice named `name` posted after the call (on the caller's
   /// executor). Cancelling the waiting task ends the wait with a cancellation error.
   Task<Notification> notification(std::string name);
+  /// The notices named `name` posted after each subscription, told on the main run loop, as a
+  /// publisher for views and stores that sink them. A subscription made after the centre has gone
+  /// receives nothing.
+  Publisher<Notification> publisher(std::string name) const;
 
   void post(Notification notification);
   void post(std::string name) { post(Notification{std::move(name), {}}); }

@@ -70,6 +70,7 @@ class FakeCatalogSources final : public CatalogSources {
   std::optional<std::optional<ShortEvent>> forcedEvent;
   std::vector<DailyMonth> months;
   bool monthsFail = false;
+  platform::Nanoseconds monthsDelay{0};
   int monthReads = 0;
   std::set<std::string> complete;
 
@@ -137,6 +138,7 @@ class FakeCatalogSources final : public CatalogSources {
   }
   platform::Task<std::vector<DailyMonth>> dailyMonths() override {
     ++monthReads;
+    if (monthsDelay.count() > 0) co_await platform::sleep(platform::Clock::shared(), monthsDelay);
     if (monthsFail) throw std::runtime_error("no catalog configuration");
     co_return months;
   }

@@ -139,6 +139,8 @@ void composeCatalog() {
       .setNavBarHidden = [](bool hidden) { AppRouter::shared().navBarHidden.set(hidden); },
       .selectDailyTab = [] { AppRouter::shared().select(AppTab::daily); },
       .gameScreen = catalogGameScreen,
+      .catalogTabSelected =
+          [] { return AppRouter::shared().tab.publisher().map([](const AppTab& tab) { return tab == AppTab::catalog; }); },
   });
   RootView::setTabScreenFactory([](AppTab tab) {
     if (tab == AppTab::catalog) return platform::ui::decl::AnyView(CatalogView(CatalogModel::sharedPointer(), [] {}));

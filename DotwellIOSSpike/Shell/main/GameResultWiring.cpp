@@ -71,8 +71,8 @@ class AppResultServices final : public GameResultServices {
   }
   std::optional<CatalogPost> giftPost() const override { return GiftsStore::shared().giftPost.get(); }
   void unlockGift(const CatalogPost& post) override { GiftsStore::shared().unlockGift(post); }
-  // The gift store's play request is how the catalog is asked to open a gift drawing; the
-  // catalog screen does not act on it yet, so nothing opens.
+  // The gift store's play request is how the catalog is asked to open a gift drawing: the
+  // catalog screen opens it in the game screen and clears the request.
   void requestPlay(const CatalogPost& post) override { GiftsStore::shared().playRequest.set(post); }
   std::vector<CatalogPost> bookmarks() const override { return BookmarkStore::shared().bookmarks.get(); }
   platform::Publisher<std::int64_t> drawingSignals() const override { return signals_.publisher(); }

@@ -1,6 +1,5 @@
 #include "ProgressStoresWiring.h"
 
-#include <Catalog/CatalogModel.h>
 #include <Catalog/CatalogProgress.h>
 #include <Community/Account.h>
 #include <Content/MurraBridge.h>
@@ -43,7 +42,6 @@ namespace {
 
 struct ProgressStoresWiringState {
   platform::CoroutineScope scope{platform::mainExecutor()};
-  std::vector<platform::AnyCancellable> subscriptions;
   bool appeared = false;
 };
 
@@ -52,27 +50,9 @@ std::unique_ptr<ProgressStoresWiringState>& progressWiringState() {
   return state;
 }
 
-// The catalog shows unlocked gift drawings in For You: the one just unlocked, and those unlocked
-// earlier and not finished yet.
-void pinGiftsInCatalog(ProgressStoresWiringState& state) {
-  auto& gifts = GiftsStore::shared();
-  gifts.catalogInjection.publisher()
-      .sink([](const std::optional<CatalogPost>& post) {
-        if (!post) return;
-        CatalogModel::shared().pinGiftPosts({*post});
-        // Cleared after this delivery, as the catalog takes it in.
-        platform::post(platform::mainExecutor(), [] { GiftsStore::shared().catalogInjection.set(std::nullopt); });
-      })
-      .store(state.subscriptions);
-  gifts.unlockedUncompletedPosts.publisher()
-      .sink([](const std::vector<CatalogPost>& posts) {
-        if (!posts.empty()) CatalogModel::shared().pinGiftPosts(posts);
-      })
-      .store(state.subscriptions);
-}
-
 // The catalog header's counters, gift countdown and milestone gauge, read from the stores; any
-// change of those stores is announced to the header.
+// change of those stores is announced to the header. The catalog screen takes the gift store's
+// drawings from here: the one to play, the one just unlocked and the unlocked ones not finished.
 class StoresCatalogProgress final : public CatalogProgress {
  public:
   StoresCatalogProgress()
@@ -90,6 +70,18 @@ class StoresCatalogProgress final : public CatalogProgress {
   int reachedMilestones() const override { return clampedCount(MilestoneStore::shared().reachedMilestones()); }
   double progressToNextMilestone() const override { return MilestoneStore::shared().progressToNextMilestone(); }
   bool milestoneGiftsExhausted() const override { return MilestoneStore::shared().hasTooFewGifts(); }
+  platform::Publisher<std::optional<CatalogPost>> giftPlayRequest() const override {
+    return GiftsStore::shared().playRequest.publisher();
+  }
+  void clearGiftPlayRequest() override { GiftsStore::shared().playRequest.set(std::nullopt); }
+  platform::Publisher<std::optional<CatalogPost>> giftCatalogInjection() const override {
+    return GiftsStore::shared().catalogInjection.publisher();
+  }
+  void clearGiftCatalogInjection() override { GiftsStore::shared().catalogInjection.set(std::nullopt); }
+  platform::Publisher<std::vector<CatalogPost>> unlockedUncompletedGiftPosts() const override {
+    return GiftsStore::shared().unlockedUncompletedPosts.publisher();
+  }
+  platform::Task<void> refreshUnlockedGifts() override { return GiftsStore::shared().refreshUnlockedGifts(); }
   std::optional<platform::ui::decl::AnyView> coinPill() override { return platform::ui::decl::AnyView(CoinPill()); }
   std::optional<platform::ui::decl::AnyView> achievementsPanel() override { return platform::ui::decl::AnyView(AchievementsView()); }
   std::optional<platform::ui::decl::AnyView> streakPanel() override { return platform::ui::decl::AnyView(DrawingStreakView()); }
@@ -114,7 +106,6 @@ void rootViewAppeared() {
   AchievementsStore::shared().trackLaunch();
   state->scope.launch(SecretDrawings::loadIfNeeded());
   state->scope.launch(loadDrawingUnlockLists());
-  pinGiftsInCatalog(*state);
 }
 
 // The project store's count of finished drawings restored from the account, handed to the
@@ -153,7 +144,6 @@ void shutDownProgressStores() {
   ToolDiscovery::setShared(nullptr);
   ProgressRewards::setShared({});
   if (auto& state = progressWiringState()) {
-    state->subscriptions.clear();
     state->scope.cancelAndJoin();
     state.reset();
   }

@@ -1,9 +1,9 @@
 #pragma once
 // The progress stores in the app: the gift list in the preload, the once-per-launch work of the
-// root view's first appearance (the login accounting, the secret and unlock lists), the catalog
-// taking in unlocked gift drawings, the bookmark store's bridge and account, the catalog header's
-// counters and panels read from the stores, and the streak panel with the play streak for the
-// root view's launch chain.
+// root view's first appearance (the login accounting, the secret and unlock lists), the bookmark
+// store's bridge and account, what the catalog reads of the stores (the header's counters and
+// panels, the gift store's drawings and refresh), and the streak panel with the play streak for
+// the root view's launch chain.
 
 namespace dotwell {
 

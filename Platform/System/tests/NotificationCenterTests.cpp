@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace platform::system {
 namespace {
@@ -57,6 +59,29 @@ TEST(NotificationCenterTest, AwaitingTheNextNotice) {
   loop.runUntilIdle();
   ASSERT_TRUE(waiting.isDone());
   EXPECT_EQ(loop.await(waiting.value()).userInfo.at("key"), "value");
+}
+
+TEST(NotificationCenterTest, APublisherTellsLaterNoticesOnTheMainLoopUntilCancelled) {
+  test::TestLoop loop;
+  std::vector<std::string> told;
+  AnyCancellable subscription;
+  {
+    NotificationCenter center;
+    center.post("n");  // before the subscription: not told
+    subscription = center.publisher("n").sink([&](const Notification& notice) { told.push_back(notice.name); });
+    center.post("other");
+    center.post(Notification{"n", {}});
+    loop.runUntilIdle();
+    EXPECT_EQ(told, std::vector<std::string>{"n"});
+    subscription.cancel();
+    center.post("n");
+    loop.runUntilIdle();
+    EXPECT_EQ(told.size(), 1u);
+    subscription = center.publisher("n").sink([&](const Notification& notice) { told.push_back(notice.name); });
+  }
+  // The subscription outlives its centre: cancelling it is harmless.
+  subscription.cancel();
+  EXPECT_EQ(told.size(), 1u);
 }
 
 }  // namespace
