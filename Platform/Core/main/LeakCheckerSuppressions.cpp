@@ -30,5 +30,8 @@ extern "C" const char* __lsan_default_suppressions() {
       // GLib: the type system, the default main context and GIO's process-wide objects.
       "leak:libglib-2.0.so\n"
       "leak:libgobject-2.0.so\n"
-      "leak:libgio-2.0.so\n";
+      "leak:libgio-2.0.so\n"
+      // D-Bus (the window's video layer talks to the session bus): its process-wide connection
+      // data, released only by dbus_shutdown(), which a library must leave to the process.
+      "leak:libdbus-1.so\n";
 }

@@ -22,6 +22,8 @@
 #include <Platform/UI/Views/WindowStack.h>
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +34,25 @@
 namespace platform::ui {
 
 namespace {
+
+// The renderer loads the system's GL driver, and the driver keeps its caches (shader cache,
+// compiler state) until the process ends, as the leak checker's list of such libraries says. When
+// the renderer goes, the driver is unloaded, and what it kept is then reported as leaked from an
+// unknown module, with its library's name gone. Keeping the driver's objects loaded for the life
+// of the process leaves those caches where they were and their names readable.
+int windowHostPinDriverObject(dl_phdr_info* info, size_t, void*) {
+  const std::string_view path = info->dlpi_name ? info->dlpi_name : "";
+  const bool driver = path.find("/dri/") != std::string_view::npos ||
+                      path.find("libgallium") != std::string_view::npos ||
+                      path.find("libGLX_mesa") != std::string_view::npos;
+  if (driver) {
+    // The handle is never closed: with RTLD_NODELETE the object stays until exit.
+    (void)dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  }
+  return 0;
+}
+
+void windowHostPinGraphicsDrivers() { dl_iterate_phdr(windowHostPinDriverObject, nullptr); }
 
 // Contact keys: SDL finger ids are arbitrary 64-bit values, so the host's own contacts take keys
 // a finger id will not plausibly have.
@@ -389,6 +410,7 @@ WindowHost::WindowHost(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED);
     if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
   }
+  if (impl_->renderer) windowHostPinGraphicsDrivers();
   if (!impl_->window || !impl_->renderer) {
     const std::string why = SDL_GetError();
     if (impl_->replacedProfile) DeviceProfile::setCurrent(*impl_->replacedProfile);
