@@ -1,7 +1,9 @@
 #pragma once
 // A view that shows the frames of a GPU content source, stretched over its bounds (or fitted
 // into them, keeping the frame's proportions), above its background and below its subviews, so the GPU picture takes the view's place in the tree
-// (frame, transform, opacity, clipping and z-order all apply). Lives on the main run loop.
+// (frame, transform, opacity, clipping and z-order all apply). A frame that covers as many device
+// pixels as it has is composed pixel for pixel on whole device pixels, as a layer's contents are
+// on the screen, even where the view's frame falls between pixels. Lives on the main run loop.
 #include <Platform/UI/Graphics/Canvas.h>
 #include <Platform/UI/Views/GPUContentSource.h>
 #include <Platform/UI/Views/View.h>
