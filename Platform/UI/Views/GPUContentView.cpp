@@ -12,12 +12,31 @@ namespace platform::ui {
 void GPUContentView::setSource(std::shared_ptr<GPUContentSource> source) {
   assertOnMainLoop();
   source_ = std::move(source);
-  setNeedsDisplay();
+  contentDidChange();
+}
+
+void GPUContentView::setInterpolation(Interpolation i) {
+  assertOnMainLoop();
+  if (interpolation_ == i) return;
+  interpolation_ = i;
+  contentDidChange();
 }
 
 void GPUContentView::setContentMode(ContentMode mode) {
+  assertOnMainLoop();
+  if (contentMode_ == mode) return;
   contentMode_ = mode;
+  contentDidChange();
+}
+
+void GPUContentView::frameDidChange() {
+  assertOnMainLoop();
+  contentDidChange();
+}
+
+void GPUContentView::contentDidChange() {
   setNeedsDisplay();
+  if (changeHandler_) changeHandler_();
 }
 
 namespace {
