@@ -64,7 +64,7 @@ void placeRetained(Node& node, ui::View& view, const Rect& f) {
 }
 
 /// A GPU content view that tells every change of what it shows, or nullptr.
-ui::GPUContentView* toldChangesOf(const std::shared_ptr<ui::View>& view) {
+ui::GPUContentView* hostedToldChangesOf(const std::shared_ptr<ui::View>& view) {
   auto* gpu = dynamic_cast<ui::GPUContentView*>(view.get());
   return gpu && gpu->showsOnlyToldChanges() ? gpu : nullptr;
 }
@@ -103,7 +103,7 @@ class HostedModel final : public ViewModel {
   // touch to the retained view itself.
   Node* hitTest(Node& node, Point p) const override { return view_ && node.frame().contains(p) ? &node : nullptr; }
   const std::shared_ptr<ui::View>& view() const { return view_; }
-  bool drawsLive() const override { return view_ != nullptr && !toldChangesOf(view_); }
+  bool drawsLive() const override { return view_ != nullptr && !hostedToldChangesOf(view_); }
 
  private:
   std::shared_ptr<ui::View> view_;
