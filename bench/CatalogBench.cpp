@@ -3,6 +3,9 @@
 //   at scale 3), the virtual clock stepped one 60 Hz frame and the tree drawn into a frame buffer
 //   as the hosts keep it, against a bare redraw of the same tile pictures (nearest-neighbour, at
 //   the grid's rects) onto a cleared frame buffer of that size; target within 1.5x.
+// - the same screen while the grid glides after a fling, against the same peer (a bare redraw
+//   costs the same wherever the rows stand).
+// The live frames count the kept drawings they recorded and composed.
 #include <Catalog/CatalogModel.h>
 #include <Catalog/CatalogPostHelpers.h>
 #include <Catalog/CatalogView.h>
@@ -41,26 +44,61 @@ std::shared_ptr<catalog_test::FakeCatalogSources> catalogBenchSources() {
   return sources;
 }
 
-void BM_CatalogGridFrame_LivePreviews(benchmark::State& state) {
-  platform::test::TestLoop loop;
-  platform::ui::TestDriver driver(loop, platform::ui::TestDriver::customDevice({390, 844}, 3));
-  auto model = dotwell::CatalogModel::create(catalogBenchSources());
-  auto host = std::make_shared<platform::ui::decl::HostingView>(
-      platform::ui::decl::AnyView(dotwell::CatalogView(model, [] {})));
-  driver.install(host);
-  driver.settle();
-  driver.advance(1.0);
-  platform::ui::FrameBuffer target(1170, 2532);
-  for (auto _ : state) {
+// The catalog screen on the phone, settled for a second, and one frame of it at a time.
+struct CatalogBenchScreen {
+  CatalogBenchScreen() {
+    driver.install(host);
+    driver.settle();
+    driver.advance(1.0);
+  }
+  ~CatalogBenchScreen() { model->shutdown(); }
+  // The clock stepped one 60 Hz frame and the tree drawn into the frame buffer.
+  void frame() {
     driver.advance(1.0 / 60);
     platform::ui::Canvas canvas(target, 3);
     host->draw(canvas, {0, 0, 390, 844});
     canvas.flush();
     benchmark::DoNotOptimize(target.data());
   }
-  model->shutdown();
+
+  platform::test::TestLoop loop;
+  platform::ui::TestDriver driver{loop, platform::ui::TestDriver::customDevice({390, 844}, 3)};
+  std::shared_ptr<dotwell::CatalogModel> model = dotwell::CatalogModel::create(catalogBenchSources());
+  std::shared_ptr<platform::ui::decl::HostingView> host = std::make_shared<platform::ui::decl::HostingView>(
+      platform::ui::decl::AnyView(dotwell::CatalogView(model, [] {})));
+  platform::ui::FrameBuffer target{1170, 2532};
+};
+
+void BM_CatalogGridFrame_LivePreviews(benchmark::State& state) {
+  CatalogBenchScreen screen;
+  const auto before = screen.host->drawReuseCounts();
+  for (auto _ : state) screen.frame();
+  // Kept drawings made and composed a frame: a drawing made every frame is never reused.
+  const auto& after = screen.host->drawReuseCounts();
+  state.counters["recorded"] =
+      benchmark::Counter(static_cast<double>(after.recorded - before.recorded), benchmark::Counter::kAvgIterations);
+  state.counters["composed"] =
+      benchmark::Counter(static_cast<double>(after.composed - before.composed), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CatalogGridFrame_LivePreviews)->Unit(benchmark::kMillisecond);
+
+// The same screen while the grid glides: a fling every second (outside the timing), up and down
+// in turn, and frames drawn as it slows.
+void BM_CatalogGridFrame_LivePreviewsScrolling(benchmark::State& state) {
+  CatalogBenchScreen screen;
+  int frame = 0;
+  bool down = true;
+  for (auto _ : state) {
+    if (frame++ % 60 == 0) {
+      state.PauseTiming();
+      screen.driver.drag({195, down ? 700.0 : 400.0}, {195, down ? 400.0 : 700.0}, 0.1, 6);
+      down = !down;
+      state.ResumeTiming();
+    }
+    screen.frame();
+  }
+}
+BENCHMARK(BM_CatalogGridFrame_LivePreviewsScrolling)->Unit(benchmark::kMillisecond);
 
 void BM_CatalogGridFrame_BitmapPeer(benchmark::State& state) {
   platform::test::TestLoop loop;
@@ -68,9 +106,11 @@ void BM_CatalogGridFrame_BitmapPeer(benchmark::State& state) {
   std::vector<platform::ui::Image> pictures;
   for (const auto& post : sources->remote["__for_you__"])
     pictures.push_back(dotwell::tileColorImage(*dotwell::CatalogPost::fromCommunityPost(post)));
-  // The grid's two columns of 172 x 168 with 7 between, rows 12 apart, below the floating block.
+  // The grid's two columns of 172 x 168 with 7 between, rows 12 apart, where the screen lays them
+  // out: below the header bar (62) and the floating block (200), padded 12. Each picture sits in
+  // its tile as the preview does, 2 in from the sides and the top.
   const double left = (390 - (2 * 172 + 7)) / 2.0;
-  const double top = 212;
+  const double top = 62 + 200 + 12;
   platform::ui::FrameBuffer target(1170, 2532);
   for (auto _ : state) {
     platform::ui::Canvas canvas(target, 3);

@@ -21,10 +21,15 @@ namespace decl = platform::ui::decl;
 namespace {
 
 // The content view of one preview: keeps the GPU view's drawable at its size in pixels and lets
-// touches through to what lies under it.
+// touches through to what lies under it. A still preview changes only with the frames its paused
+// view is asked for, each of which it tells, so the tile around it can be composed from a kept
+// drawing between them; a running one (an animated tile texture, a cell animation) is drawn
+// afresh each frame.
 class PreviewContentView final : public platform::ui::GPUContentView {
  public:
   std::shared_ptr<platform::gpu::GPUView> gpu;
+
+  bool showsOnlyToldChanges() const override { return gpu && gpu->isPaused(); }
 
   void layoutSubviews() override {
     GPUContentView::layoutSubviews();

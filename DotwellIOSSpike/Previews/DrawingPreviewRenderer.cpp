@@ -166,7 +166,32 @@ platform::Task<void> DrawingPreviewRenderer::prefetch(std::vector<PreviewPost> p
   co_await platform::runOn(platform::ioPool(), buildAll(std::move(pairs), device));
 }
 
+void DrawingPreviewRenderer::setPost(PreviewPost post) {
+  if (post == post_) return;
+  post_ = std::move(post);
+  presentsCurrent_ = false;
+}
+
+void DrawingPreviewRenderer::setState(PreviewSaveState state) {
+  if (state == state_) return;
+  state_ = std::move(state);
+  presentsCurrent_ = false;
+}
+
+void DrawingPreviewRenderer::setTextureIndex(std::int64_t index) {
+  if (index == textureIndex_) return;
+  textureIndex_ = index;
+  presentsCurrent_ = false;
+}
+
+void DrawingPreviewRenderer::setSecret(bool secret) {
+  if (secret == secret_) return;
+  secret_ = secret;
+  presentsCurrent_ = false;
+}
+
 void DrawingPreviewRenderer::drawableSizeWillChange(gpu::GPUView& view, platform::ui::Size) {
+  presentsCurrent_ = false;
   // A paused preview has no display link to bring its first frame; it draws once when it is laid
   // out at a new size.
   if (view.isPaused()) view.setNeedsDisplay();
@@ -205,6 +230,7 @@ void DrawingPreviewRenderer::draw(gpu::GPUView& view) {
   encoder->endEncoding();
   commands->present(drawable);
   commands->commit();
+  presentsCurrent_ = true;
 }
 
 }  // namespace dotwell

@@ -68,10 +68,14 @@ class DrawingPreviewRenderer : public platform::gpu::GPUViewDelegate {
   std::int64_t textureIndex() const { return textureIndex_; }
   bool secret() const { return secret_; }
   bool isActivityEnabled() const { return isActivityEnabled_; }
-  void setPost(PreviewPost post) { post_ = std::move(post); }
-  void setState(PreviewSaveState state) { state_ = std::move(state); }
-  void setTextureIndex(std::int64_t index) { textureIndex_ = index; }
-  void setSecret(bool secret) { secret_ = secret; }
+  void setPost(PreviewPost post);
+  void setState(PreviewSaveState state);
+  void setTextureIndex(std::int64_t index);
+  void setSecret(bool secret);
+  /// Whether the last frame it handed its view to present was drawn from the inputs it holds now
+  /// (post, state, tile texture, secret flag) at the view's present size: a paused view asked for
+  /// another frame would show the same picture again.
+  bool presentsCurrentInputs() const { return presentsCurrent_; }
   void setActivityEnabled(bool enabled) { isActivityEnabled_ = enabled; }
   PreviewGPU& gpu() const { return gpu_; }
   /// The cell texture the last frame drew, and the key it was built for.
@@ -110,6 +114,7 @@ class DrawingPreviewRenderer : public platform::gpu::GPUViewDelegate {
   PreviewGPU& gpu_;
   std::shared_ptr<platform::gpu::Texture> mainTex_;
   std::string mainTexKey_;
+  bool presentsCurrent_ = false;
 };
 
 }  // namespace dotwell

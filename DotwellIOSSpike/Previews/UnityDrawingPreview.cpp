@@ -116,7 +116,10 @@ void UnityDrawingPreview::update(PreviewPost post, PreviewSaveState state, std::
     return;
   }
   if (activityChanged || changed) applyPreviewFrameRate(*view_, textureIndex);
-  if (view_->isPaused()) view_->setNeedsDisplay();
+  // A paused view is asked for a frame only when the one on its way is not of these inputs: the
+  // same picture again would cost a GPU pass and a read-back, and the screens around previews
+  // rebuild them on every frame of a scroll.
+  if (view_->isPaused() && (activityChanged || !coordinator_->presentsCurrentInputs())) view_->setNeedsDisplay();
 }
 
 bool UnityDrawingPreview::isShowingAnimation() const { return mode_->showingAnimation; }

@@ -59,8 +59,9 @@ class UnityDrawingPreview {
   UnityDrawingPreview& operator=(const UnityDrawingPreview&) = delete;
 
   /// New values from the owner: copies them into the coordinator and re-applies the frame rate
-  /// when something changed, then asks a paused view for one frame; keeps the view paused while
-  /// previews are inactive or the registry is paused.
+  /// when something changed, then asks a paused view for one frame unless the last one it was
+  /// given shows these values already (activity turned on again always asks); keeps the view
+  /// paused while previews are inactive or the registry is paused.
   void update(PreviewPost post, PreviewSaveState state, std::int64_t textureIndex, bool secret,
               bool drawingPreviewsActive);
   /// The same, playing `animation` when one is given and showing the still picture otherwise.

@@ -113,7 +113,7 @@ std::shared_ptr<Drawable> GPUView::currentDrawable() {
     platform::post(frames->mainLoop, [view] {
       auto self = view.lock();
       if (!self) return;
-      if (auto content = self->contentView_.lock()) content->setNeedsDisplay();
+      if (auto content = self->contentView_.lock()) content->frameDidChange();
     });
   };
   frameDrawable_ = std::make_shared<Drawable>(textures_[back], std::move(presented));

@@ -4,7 +4,7 @@
 // preferred rate (60 or 30 a second); a paused view draws only after `setNeedsDisplay`, on the
 // main loop's next turn. The view is the GPUContentSource of a GPUContentView, which shows the
 // presented frames (read back, rows top first) at its place in the tree; each presented frame
-// asks that view to redisplay. Lives on the main run loop (frames are presented from the GPU
+// is told to that view (`GPUContentView::frameDidChange`), which redisplays. Lives on the main run loop (frames are presented from the GPU
 // thread).
 #include <Platform/GPU/RenderPassDescriptor.h>
 #include <Platform/UI/Views/GPUContentSource.h>
@@ -74,7 +74,7 @@ class GPUView : public ui::GPUContentSource, public std::enable_shared_from_this
   /// Asks the delegate for one frame now.
   void draw();
 
-  /// The content view shown for this view; told to redisplay at every presented frame.
+  /// The content view shown for this view; told of every presented frame (`frameDidChange`).
   void setContentView(std::weak_ptr<ui::GPUContentView> view) { contentView_ = std::move(view); }
   /// Makes a content view with this view as its source (and remembers it as above).
   std::shared_ptr<ui::GPUContentView> makeContentView();

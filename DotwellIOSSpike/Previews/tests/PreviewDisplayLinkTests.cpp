@@ -99,6 +99,32 @@ TEST_F(PreviewDisplayLinkTest, APausedPreviewDrawsWhenLaidOutAndChangingOnlySecr
   EXPECT_EQ(p.preview->coordinator()->mainTexture(), texture);
 }
 
+// A rebuild of the screen around a still preview hands it the same values again on every frame
+// of a scroll: once a frame of those values is drawn it draws nothing more; any changed value
+// (the drawing's cells too) or previews turned on again draw once.
+TEST_F(PreviewDisplayLinkTest, AStillPreviewDrawsAgainOnlyWhenWhatItShowsChanged) {
+  auto p = make(kStatic);
+  loop.runUntilIdle();
+  ASSERT_EQ(p.frames->draws, 1);
+  const auto update = [&](const PreviewPost& shown, bool secret, bool active = true) {
+    p.frames->draws = 0;
+    p.preview->update(shown, PreviewSaveState::unstarted(), kStatic, secret, active);
+    loop.runUntilIdle();
+    plain.gpu.device().waitUntilIdle();  // the frame drawn is done with its texture
+    loop.runUntilIdle();
+    return p.frames->draws;
+  };
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(update(post, false), 0);
+  EXPECT_EQ(update(post, true), 1);
+  EXPECT_EQ(update(post, true), 0);
+  PreviewPost recoloured = post;
+  recoloured.colors = std::map<std::string, std::string>{{"1", "#00ff00"}, {"2", "#0000ff"}};
+  EXPECT_EQ(update(recoloured, true), 1);
+  EXPECT_EQ(update(recoloured, true, /*active=*/false), 0);
+  EXPECT_EQ(update(recoloured, true), 1);
+  EXPECT_EQ(update(recoloured, true), 0);
+}
+
 TEST_F(PreviewDisplayLinkTest, InactivePreviewsArePausedUntilActiveAgain) {
   auto p = make(kAnimated, /*active=*/false);
   EXPECT_TRUE(p.preview->view()->isPaused());

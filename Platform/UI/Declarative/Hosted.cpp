@@ -7,6 +7,7 @@
 #include <Platform/UI/Declarative/Node.h>
 #include <Platform/UI/Graphics/Canvas.h>
 #include <Platform/UI/Input/TextField.h>
+#include <Platform/UI/Views/GPUContentView.h>
 #include <Platform/UI/Views/Layer.h>
 #include <Platform/UI/Views/Renderer.h>
 
@@ -62,12 +63,26 @@ void placeRetained(Node& node, ui::View& view, const Rect& f) {
   if (view.frame() != shown) view.setFrame(shown);
 }
 
+/// A GPU content view that tells every change of what it shows, or nullptr.
+ui::GPUContentView* hostedToldChangesOf(const std::shared_ptr<ui::View>& view) {
+  auto* gpu = dynamic_cast<ui::GPUContentView*>(view.get());
+  return gpu && gpu->showsOnlyToldChanges() ? gpu : nullptr;
+}
+
 class HostedModel final : public ViewModel {
  public:
   explicit HostedModel(std::shared_ptr<ui::View> view) : view_(std::move(view)) {}
   std::type_index type() const override { return typeid(HostedModel); }
   void update(Node& node) const override {
-    if (view_) attach(node, node.data<HostedData>().attached, view_);
+    if (!view_) return;
+    attach(node, node.data<HostedData>().attached, view_);
+    // Its frames reach the tree as changes of this node, so a drawing that holds the view is
+    // kept between them.
+    if (auto* gpu = dynamic_cast<ui::GPUContentView*>(view_.get())) {
+      gpu->setChangeHandler([h = std::weak_ptr<NodeHandle>(node.handle())] {
+        if (auto handle = h.lock(); handle && handle->node) handle->node->noteDrawingChanged();
+      });
+    }
   }
   Size sizeThatFits(Node&, ProposedSize p) const override {
     Size natural = view_ ? view_->intrinsicContentSize() : Size{};
@@ -88,7 +103,7 @@ class HostedModel final : public ViewModel {
   // touch to the retained view itself.
   Node* hitTest(Node& node, Point p) const override { return view_ && node.frame().contains(p) ? &node : nullptr; }
   const std::shared_ptr<ui::View>& view() const { return view_; }
-  bool drawsLive() const override { return view_ != nullptr; }
+  bool drawsLive() const override { return view_ != nullptr && !hostedToldChangesOf(view_); }
 
  private:
   std::shared_ptr<ui::View> view_;

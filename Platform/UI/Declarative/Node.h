@@ -154,6 +154,9 @@ class Node {
   /// Keeps frames coming until `endTime` (media time) for an animation of this node; the node and
   /// its ancestors are drawn afresh until then.
   void keepDrawingUntil(double endTime);
+  /// What the node draws changed by itself (a hosted view's new frame): drawings kept of it
+  /// and of its ancestors are made again.
+  void noteDrawingChanged() { noteChanged(); }
   /// Whether a drawing of this subtree is kept now (tests).
   bool keepsDrawing() const { return kept_ != nullptr; }
 

@@ -6,6 +6,7 @@
 #include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/Hosted.h>
 #include <Platform/UI/Graphics/Canvas.h>
+#include <Platform/UI/Views/GPUContentView.h>
 #include <Platform/UI/Views/Renderer.h>
 
 #include <algorithm>
@@ -166,6 +167,64 @@ TEST_F(DeclarativeDrawReuseTest, ASubtreeShowingARetainedViewIsAlwaysDrawn) {
   retained->setBackgroundColor(Color::rgb(255, 0, 255));
   const Bitmap after = frame();
   EXPECT_LE(largestReuseDifference(after, drawnAfresh()), 2);
+}
+
+// A one-colour GPU frame of 30 x 30 pixels whose colour a test sets.
+class ReuseFrameSource : public GPUContentSource {
+ public:
+  explicit ReuseFrameSource(Color c) { paint(c); }
+  void paint(Color c) {
+    auto next = std::make_shared<Bitmap>(30, 30);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 30; ++x)
+        next->setPixel(x, y, {static_cast<std::uint8_t>(c.red * 255), static_cast<std::uint8_t>(c.green * 255),
+                              static_cast<std::uint8_t>(c.blue * 255), 255});
+    frame_ = std::move(next);
+  }
+  std::shared_ptr<const Bitmap> currentFrame() override { return frame_; }
+  Size pixelSize() const override { return {30, 30}; }
+
+ private:
+  std::shared_ptr<const Bitmap> frame_;
+};
+
+// A GPU content view that tells every change of what it shows, as a paused preview's does.
+class ReuseToldGPUView : public GPUContentView {
+ public:
+  bool showsOnlyToldChanges() const override { return true; }
+};
+
+TEST_F(DeclarativeDrawReuseTest, AGPUViewThatTellsItsFramesIsKeptBetweenThemAndAnyOtherIsDrawnEachFrame) {
+  for (const bool tells : {true, false}) {
+    SCOPED_TRACE(tells ? "tells its frames" : "does not tell");
+    auto source = std::make_shared<ReuseFrameSource>(Color::rgb(255, 0, 0));
+    std::shared_ptr<GPUContentView> gpu =
+        tells ? ui::View::make<ReuseToldGPUView>() : ui::View::make<GPUContentView>();
+    gpu->setSource(source);
+    showCard(gpu);
+    frame();
+    const Bitmap first = frame();
+    EXPECT_EQ(recorded(), tells ? 1u : 0u);
+    // The middle of the GPU view, in pixels of a frame at scale 2.
+    const Rect shown = gpu->frame();
+    const auto middle = [shown](const Bitmap& b) {
+      return b.pixel(static_cast<int>(shown.midX() * 2), static_cast<int>(shown.midY() * 2));
+    };
+    EXPECT_EQ(middle(first), (Bitmap::RGBA{255, 0, 0, 255}));
+
+    // A new frame, told: the next picture shows it; held still, it is kept again.
+    source->paint(Color::rgb(0, 0, 255));
+    gpu->frameDidChange();
+    const Bitmap next = frame();
+    EXPECT_EQ(middle(next), (Bitmap::RGBA{0, 0, 255, 255}));
+    EXPECT_EQ(largestReuseDifference(next, drawnAfresh()), 0);
+    const std::uint64_t composedBefore = composed();
+    frame();
+    const Bitmap kept = frame();
+    EXPECT_LE(largestReuseDifference(kept, next), 2);  // composed: the same up to rounding
+    EXPECT_EQ(recorded(), tells ? 2u : 0u);
+    EXPECT_EQ(composed() > composedBefore, tells);
+  }
 }
 
 }  // namespace

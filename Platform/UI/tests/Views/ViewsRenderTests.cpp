@@ -325,6 +325,54 @@ TEST_F(ViewsRenderTest, AFrameInTheCanvasLayoutDrawsTheSamePixelsAsItsBitmap) {
   }
 }
 
+// The opaque gradient, handed over in the canvas's own layout as well.
+class OpaqueFrameBufferSource : public GradientSource {
+ public:
+  OpaqueFrameBufferSource(int w, int h) : GradientSource(w, h) { pixels_->assign(*GradientSource::currentFrame()); }
+  std::shared_ptr<const FrameBuffer> currentFrameBuffer() override { return pixels_; }
+
+ private:
+  std::shared_ptr<FrameBuffer> pixels_ = std::make_shared<FrameBuffer>();
+};
+
+// A frame with as many pixels as its view covers is copied pixel for pixel onto whole device
+// pixels wherever the view's frame falls (half a pixel over lands on the next pixel), as a layer's
+// contents are composed on the screen, not resampled between pixels; from either kind of source.
+TEST_F(ViewsRenderTest, AFrameAtItsOwnSizeLandsOnWholeDevicePixels) {
+  struct Case {
+    const char* name;
+    Rect frame;  // points
+    double scale;
+    int left, top;  // the device pixel its top-left corner lands on
+  } cases[] = {
+      {"WholePixels", {10, 20, 20, 10}, 1, 10, 20},
+      {"HalfPixels", {10.5, 20.5, 20, 10}, 1, 11, 21},
+      {"HalfPixelsAtThree", {19.5, 7, 20.0 / 3, 10.0 / 3}, 3, 59, 21},
+      {"ThirdsAtThree", {19 + 1.0 / 3, 7 - 1.0 / 3, 20.0 / 3, 10.0 / 3}, 3, 58, 20},
+  };
+  const auto source = std::make_shared<OpaqueFrameBufferSource>(20, 10);
+  const auto picture = source->currentFrame();
+  for (const auto& c : cases) {
+    for (const bool frameBuffer : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.name << (frameBuffer ? " from a frame buffer" : " from a bitmap"));
+      auto root = scene();
+      auto gpu = View::make<GPUContentView>(c.frame);
+      gpu->setSource(frameBuffer ? std::shared_ptr<GPUContentSource>(source) : std::make_shared<BitmapOnlySource>(source));
+      root->addSubview(gpu);
+      const Bitmap b = renderTree(*root, c.scale);
+      int wrong = 0;
+      for (int y = 0; y < picture->height(); ++y)
+        for (int x = 0; x < picture->width(); ++x) wrong += b.pixel(c.left + x, c.top + y) != picture->pixel(x, y);
+      EXPECT_EQ(wrong, 0);
+      const Bitmap::RGBA white{255, 255, 255, 255};
+      EXPECT_EQ(b.pixel(c.left - 1, c.top + 5), white);
+      EXPECT_EQ(b.pixel(c.left + 20, c.top + 5), white);
+      EXPECT_EQ(b.pixel(c.left + 5, c.top - 1), white);
+      EXPECT_EQ(b.pixel(c.left + 5, c.top + 10), white);
+    }
+  }
+}
+
 TEST_F(ViewsRenderTest, RenderingUsesPresentationValues) {
   auto root = scene();
   auto v = View::make(Rect{0, 0, 20, 20});
