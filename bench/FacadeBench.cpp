@@ -2,9 +2,13 @@
 //
 // Cold start: one `Orvik::initialize` in a fresh process state, of a first launch (a fresh store
 // each time, so the installation id and first-launch answer are made and written anew) and of a
-// later launch (the store of an earlier one), over the packaged data bundle, with the
-// kits built for real except the analytics event sender (the synchronous stand-in below), the
-// network access check (already done) and the two adapters the app registers; every service
+// later launch (the store of an earlier one), over the packaged data bundle, with the kits built
+// for real except the analytics kit's event handling, the network access check (already done)
+// and the two adapters the app registers. The events are either handled at once on the start's
+// own thread (the synchronous stand-in below) or handed to the pool by the kit's real
+// `EventSenderImpl`, as in the app (kit_sender:1), where a stand-in manager does the same work.
+// Beside the times, the start's own thread split into user and kernel time and its waits and
+// preemptions: on one core the kits' threads run inside the measured time. Every service
 // host is a closed loopback port, so the setup flow's requests fail at once. Against: reading and
 // decoding the files the facade reads (the data bundle's Info.plist, the SDK's Version.plist, the
 // package's Info.plist, the startup parameters and the promotional rules). Target: at most 5x.
@@ -23,10 +27,12 @@
 #include <OrvikPublishingSDK/OrvikApp.h>
 #include <OrvikPublishingSDK/PublishingDataBundle.h>
 
+#include <AnalyticsKit/AnalyticsKitManager.h>
 #include <AnalyticsKit/AnalyticsKitObserver.h>
 #include <AnalyticsKit/AnalyticsKitPayloadInjector.h>
 #include <AnalyticsKit/Event.h>
 #include <AnalyticsKit/EventSender.h>
+#include <AnalyticsKit/EventSenderImpl.h>
 #include <AttributionServiceInterface/AttributionService.h>
 #include <DynamicView/DynamicView.h>
 #include <NetworkKit/NetworkAccessChecker.h>
@@ -54,8 +60,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,6 +75,8 @@ namespace {
 
 constexpr int kReports = 10'000;
 std::map<std::string, double> gFacadeNs;
+std::map<std::string, double> gFacadeCpuNs;
+std::atomic<int> gPendingBenchEvents{0};
 
 /// The analytics kit's per-event work, synchronously.
 class BenchEventSender final : public orvik::analytics::EventSender {
@@ -96,6 +109,47 @@ class BenchEventSender final : public orvik::analytics::EventSender {
   std::vector<std::shared_ptr<orvik::analytics::AnalyticsKitObserver>> observers_;
   std::int64_t index_ = 0;
   std::size_t sent_ = 0;
+};
+
+/// The same per-event work behind the analytics kit's real event sender: `EventSenderImpl` hands
+/// every call to the I/O pool as a task, as it does in the app, so a start pays on its own
+/// thread only for handing the events over.
+class BenchAnalyticsManager final : public orvik::analytics::AnalyticsKitManager {
+ public:
+  platform::Task<void> setOverrideUrl(platform::net::URL) override { co_return; }
+  // Counted from the hand-over, so the next start can wait for the last one's events: their
+  // injectors read the A/B wrapper that the next start resets.
+  platform::Task<void> sendEvent(std::string type, std::string value) override {
+    gPendingBenchEvents.fetch_add(1);
+    return handle(std::move(type), std::move(value));
+  }
+  platform::Task<void> addPayloadInjector(std::weak_ptr<orvik::analytics::AnalyticsKitPayloadInjector> injector) override {
+    std::lock_guard lock(mutex_);
+    if (auto strong = injector.lock()) sender_.addPayloadInjector(strong);
+    co_return;
+  }
+  platform::Task<void> removePayloadInjector(std::weak_ptr<orvik::analytics::AnalyticsKitPayloadInjector>) override {
+    co_return;
+  }
+  platform::Task<void> addObserver(std::weak_ptr<orvik::analytics::AnalyticsKitObserver> observer) override {
+    std::lock_guard lock(mutex_);
+    if (auto strong = observer.lock()) sender_.addObserver(strong);
+    co_return;
+  }
+  platform::Task<void> removeObserver(std::weak_ptr<orvik::analytics::AnalyticsKitObserver>) override { co_return; }
+
+ private:
+  platform::Task<void> handle(std::string type, std::string value) {
+    {
+      std::lock_guard lock(mutex_);
+      sender_.sendEvent(type, value);
+    }
+    gPendingBenchEvents.fetch_sub(1);
+    co_return;
+  }
+
+  std::mutex mutex_;
+  BenchEventSender sender_;  // guarded by mutex_
 };
 
 class BenchAttribution final : public platform::RegisteredClass, public orvik::AttributionService {
@@ -215,6 +269,10 @@ class BenchNetworkChecked final : public orvik::NetworkAccessChecker {
   platform::Task<void> checkNetworkAccess() override { co_return; }
 };
 
+double microseconds(const timeval& time) {
+  return static_cast<double>(time.tv_sec) * 1e6 + static_cast<double>(time.tv_usec);
+}
+
 /// Every host a closed port on this machine: requests fail at once and nothing leaves it.
 orvik::OrvikServiceHosts closedHosts() {
   const std::string closed = "http://127.0.0.1:1";
@@ -235,6 +293,10 @@ orvik::OrvikServiceHosts closedHosts() {
 /// runtime stays published until the next start replaces it (nothing in a start reads it before).
 void forgetColdFacade() {
   if (orvik::OrvikApp::isInitialized()) orvik::OrvikApp::shared().setupTask().join(std::chrono::seconds(10));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (gPendingBenchEvents.load() > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
   orvik::OrvikCore::resetSharedForTesting();
   orvik::sdk::ABTestEngine::resetForTesting();
   orvik::DynamicView::resetForTesting();
@@ -252,7 +314,11 @@ void BM_FacadeColdInitialize(benchmark::State& state) {
   registry.unregisterClass(orvik::kRemoteImageLoaderClassName);
   platform::system::NotificationCenter center;
   const bool firstLaunch = state.range(0) == 0;
+  const bool kitSender = state.range(1) == 1;
   int launch = 0;
+  // The start's own thread, split: user and kernel time, and how often it gave the core away
+  // (waits) or had it taken (preemptions by the kits' threads, which share the core here).
+  double userUs = 0, kernelUs = 0, waits = 0, preemptions = 0;
   for (auto _ : state) {
     state.PauseTiming();
     forgetColdFacade();
@@ -262,13 +328,34 @@ void BM_FacadeColdInitialize(benchmark::State& state) {
     factories.userDefaults = store;
     factories.notificationCenter = &center;
     factories.hosts = closedHosts();
-    factories.eventSender = [](auto, auto, auto) { return std::make_shared<BenchEventSender>(); };
+    if (kitSender) {
+      factories.eventSender = [](auto, auto, auto) {
+        return std::make_shared<orvik::analytics::EventSenderImpl>(std::make_shared<BenchAnalyticsManager>());
+      };
+    } else {
+      factories.eventSender = [](auto, auto, auto) { return std::make_shared<BenchEventSender>(); };
+    }
     factories.networkAccessChecker = [](auto, auto, auto) { return std::make_shared<BenchNetworkChecked>(); };
     orvik::OrvikInitializeArguments arguments{
         .placements = {orvik::PlacementRequest("onboarding", orvik::PlacementOrientation::portrait, {}, {})}};
+    rusage before{};
+    ::getrusage(RUSAGE_THREAD, &before);
     state.ResumeTiming();
     orvik::Orvik::initialize(std::move(arguments), std::move(factories));
+    state.PauseTiming();
+    rusage after{};
+    ::getrusage(RUSAGE_THREAD, &after);
+    userUs += microseconds(after.ru_utime) - microseconds(before.ru_utime);
+    kernelUs += microseconds(after.ru_stime) - microseconds(before.ru_stime);
+    waits += static_cast<double>(after.ru_nvcsw - before.ru_nvcsw);
+    preemptions += static_cast<double>(after.ru_nivcsw - before.ru_nivcsw);
+    state.ResumeTiming();
   }
+  const auto perStart = [&](double total) { return benchmark::Counter(total / static_cast<double>(state.iterations())); };
+  state.counters["main_user_us"] = perStart(userUs);
+  state.counters["main_kernel_us"] = perStart(kernelUs);
+  state.counters["main_waits"] = perStart(waits);
+  state.counters["main_preempted"] = perStart(preemptions);
   // After the timed loop: the last start's setup flow ends before the loop and the folder go.
   forgetColdFacade();
   loop.runUntilIdle();
@@ -320,7 +407,11 @@ void BM_FloorFirstSettingsWrite(benchmark::State& state) {
 
 BENCHMARK(BM_FacadeActivityReports)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NlohmannReportEncoding)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FacadeColdInitialize)->Arg(0)->Arg(1)->ArgName("later_launch")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FacadeColdInitialize)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"later_launch", "kit_sender"})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 BENCHMARK(BM_BareStartupFileDecodes)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_FloorThreadStart)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_FloorMissingFileOpens)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -334,6 +425,7 @@ class FacadeRatioReporter : public benchmark::ConsoleReporter {
       std::string name = run.benchmark_name();
       if (name.ends_with("_median")) name.resize(name.size() - 7);
       gFacadeNs[name] = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      gFacadeCpuNs[name] = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -354,11 +446,19 @@ int main(int argc, char** argv) {
                 kReports, ours / 1e6, peer / 1e6, ours / peer);
   }
   const double decodes = gFacadeNs["BM_BareStartupFileDecodes/real_time"];
+  const double decodesCpu = gFacadeCpuNs["BM_BareStartupFileDecodes/real_time"];
   for (const char* launch : {"later_launch:0", "later_launch:1"}) {
-    const double cold = gFacadeNs[std::string("BM_FacadeColdInitialize/") + launch + "/real_time"];
-    if (cold > 0 && decodes > 0) {
-      std::printf("cold initialize (%s): %.1f us, decoding its files alone %.1f us, ratio %.2fx (target <= 5)\n",
-                  launch[13] == '0' ? "first launch" : "later launch", cold / 1e3, decodes / 1e3, cold / decodes);
+    for (const char* sender : {"kit_sender:0", "kit_sender:1"}) {
+      const std::string name = std::string("BM_FacadeColdInitialize/") + launch + "/" + sender + "/real_time";
+      const double cold = gFacadeNs[name];
+      const double coldCpu = gFacadeCpuNs[name];
+      if (cold > 0 && decodes > 0 && decodesCpu > 0) {
+        std::printf("cold initialize (%s, %s): %.1f us, decoding its files alone %.1f us, ratio %.2fx (target <= 5); "
+                    "its thread's CPU %.1f us against %.1f us, %.2fx\n",
+                    launch[13] == '0' ? "first launch" : "later launch",
+                    sender[11] == '0' ? "events handled at once" : "events handed to the pool", cold / 1e3,
+                    decodes / 1e3, cold / decodes, coldCpu / 1e3, decodesCpu / 1e3, coldCpu / decodesCpu);
+      }
     }
   }
   const double floor = gFacadeNs["BM_FloorThreadStart/real_time"] + gFacadeNs["BM_FloorMissingFileOpens/real_time"] +

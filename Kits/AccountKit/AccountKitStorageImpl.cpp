@@ -136,11 +136,16 @@ std::optional<std::string> AccountKitStorageImpl::item(const std::string& key) c
 }
 
 std::optional<Credentials> AccountKitStorageImpl::readCredentials() const {
+  // Credentials are all four items or none, so the first one missing ends the reads: a signed-out
+  // launch opens one item, not four.
   auto token = item(keys_.accessToken);
+  if (!token) return std::nullopt;
   auto expiration = item(keys_.accessTokenExpirationDate);
+  if (!expiration) return std::nullopt;
   auto refresh = item(keys_.refreshToken);
+  if (!refresh) return std::nullopt;
   auto userId = item(keys_.userId);
-  if (!token || !expiration || !refresh || !userId) return std::nullopt;
+  if (!userId) return std::nullopt;
   const std::optional<Date> expirationDate = parseExpirationDate(*expiration);
   if (!expirationDate) return std::nullopt;
   return Credentials{AccessToken{std::move(*token), *expirationDate}, RefreshToken{std::move(*refresh)},
@@ -207,9 +212,12 @@ void AccountKitStorageImpl::setOnCredentialsUpdate(CredentialsCallback callback)
 }
 
 std::optional<V1Tokens> AccountKitStorageImpl::v1Tokens() const {
+  // Read from the store at every call (an importer may write these items after the storage is
+  // made), but only as far as the first one missing: both or none.
   auto access = item(keys_.v1AccessToken);
+  if (!access) return std::nullopt;
   auto refresh = item(keys_.v1RefreshToken);
-  if (!access || !refresh) return std::nullopt;
+  if (!refresh) return std::nullopt;
   return V1Tokens{std::move(*access), std::move(*refresh)};
 }
 

@@ -1,6 +1,6 @@
 #include <Platform/Core/Uuid.h>
 
-#include <openssl/rand.h>
+#include <Platform/Core/SecureRandom.h>
 
 #include <stdexcept>
 
@@ -32,10 +32,11 @@ std::string format(const Uuid::Bytes& bytes, const char* digits) {
 }  // namespace
 
 Uuid Uuid::random() {
+  // Straight from the kernel's generator: the crypto library's own generator costs its whole
+  // set-up (configuration, providers, a generator per thread) on the first id of a process,
+  // which is often made while the app starts.
   Bytes bytes;
-  if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
-    throw std::runtime_error("Uuid::random: the system random generator failed");
-  }
+  secureRandomBytes(bytes);
   bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4
   bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
   return Uuid(bytes);

@@ -12,6 +12,7 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -277,15 +278,13 @@ URLError mapCurlError(CURLcode code, const Transfer& t) {
 // Drives every transfer of one client on its own thread, over one curl multi handle whose
 // connection cache is the client's pool. Other threads talk to it through `add` and `abort`.
 //
-// The thread holds the engine until it has stopped, so an engine whose last other holder lets go
-// on the engine thread itself (a caller's coroutine dropped there) is not freed under its loop.
-class Engine {
+// The thread starts with the first command, not with the client: a client made at start-up and
+// used later (or never) costs no thread until then. It holds the engine until it has stopped, so
+// an engine whose last other holder lets go on the engine thread itself (a caller's coroutine
+// dropped there) is not freed under its loop.
+class Engine : public std::enable_shared_from_this<Engine> {
  public:
-  static std::shared_ptr<Engine> make(int maxConnectionsPerHost) {
-    auto engine = std::make_shared<Engine>(maxConnectionsPerHost);
-    engine->thread_ = std::thread([engine] { engine->run(); });
-    return engine;
-  }
+  static std::shared_ptr<Engine> make(int maxConnectionsPerHost) { return std::make_shared<Engine>(maxConnectionsPerHost); }
 
   explicit Engine(int maxConnectionsPerHost) {
     initCurlOnce();
@@ -310,7 +309,10 @@ class Engine {
       stopping_ = true;
     }
     curl_multi_wakeup(multi_);
-    if (thread_.get_id() == std::this_thread::get_id()) {
+    // `thread_` is only set before `stopping_`, under the lock: it is settled by now.
+    if (!thread_.joinable()) {
+      // Never started: no command ever came.
+    } else if (thread_.get_id() == std::this_thread::get_id()) {
       // The last holder let go inside a completion on the engine thread: it cannot join itself,
       // and the loop returns as soon as this call unwinds.
       thread_.detach();
@@ -353,6 +355,7 @@ class Engine {
         pending_.emplace_back(c, std::move(t));
         t = nullptr;
         sleeping = polling_;
+        if (!thread_.joinable()) thread_ = std::thread([self = shared_from_this()] { self->run(); });
       }
     }
     if (!t) {
@@ -365,6 +368,7 @@ class Engine {
   }
 
   void run() {
+    ::pthread_setname_np(::pthread_self(), kEngineThreadName);
     for (;;) {
       std::vector<std::pair<Command, std::shared_ptr<Transfer>>> commands;
       {

@@ -72,6 +72,10 @@ class DataTask {
   TaskHandle<void> handle_;
 };
 
+/// Each client drives its transfers on a thread of its own, named so, started by its first
+/// request and ended by the client's destruction.
+inline constexpr char kEngineThreadName[] = "http-engine";
+
 class HTTPClient {
  public:
   explicit HTTPClient(HTTPClientConfiguration configuration = {});

@@ -48,6 +48,23 @@ bool isPrefix(const fs::path& base, const fs::path& path) {
   return true;
 }
 
+// One path part that names an entry of its folder: no separator, not "." or "..".
+bool containerPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
+// An absolute path already in normal form: every part a plain name, no trailing separator.
+bool containerPlainNormalPath(std::string_view path) {
+  if (path.size() < 2 || path.front() != '/' || path.back() == '/') return false;
+  for (std::size_t start = 1; start <= path.size();) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (!containerPlainName(path.substr(start, end - start))) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 // Whether no part of `relative` below `base` is a symbolic link on disk (parts that are not
 // there cannot be links); nothing when a part cannot be looked at.
 std::optional<bool> noLinkBelow(const fs::path& base, const fs::path& relative) {
@@ -137,14 +154,21 @@ fs::path Container::credentials() const { return under(kCredentials); }
 std::optional<fs::path> confined(const fs::path& base, std::string_view relative) {
   if (relative.empty() || relative.find('\0') != std::string_view::npos) return std::nullopt;
   const fs::path rel{relative};
-  if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return std::nullopt;
-  for (const auto& part : rel) {
-    if (part == "..") return std::nullopt;
-  }
-  const fs::path normalBase = base.lexically_normal();
-  fs::path result = (base / rel).lexically_normal();
-  if (!isPrefix(normalBase, result) || result.lexically_relative(normalBase) == ".") {
-    return std::nullopt;
+  fs::path result;
+  if (containerPlainName(relative) && containerPlainNormalPath(base.native())) {
+    // The common case, a file name straight inside a base in normal form, is its own normal
+    // form: the lexical checks below would find exactly this.
+    result = base / rel;
+  } else {
+    if (rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return std::nullopt;
+    for (const auto& part : rel) {
+      if (part == "..") return std::nullopt;
+    }
+    const fs::path normalBase = base.lexically_normal();
+    result = (base / rel).lexically_normal();
+    if (!isPrefix(normalBase, result) || result.lexically_relative(normalBase) == ".") {
+      return std::nullopt;
+    }
   }
 
   // A symbolic link already on disk inside base could still point outside it. Without one below

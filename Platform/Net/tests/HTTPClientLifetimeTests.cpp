@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace platform::net::test {
@@ -67,6 +68,39 @@ TEST_F(HTTPClientLifetimeTests, ARequestWhoseLoopIsGoneEndsWithoutReachingIt) {
   EXPECT_TRUE(handle.join(20s));
   EXPECT_TRUE(handle.isDone());
   EXPECT_EQ(progressCalls.load(), seen);
+}
+
+// The engine threads of this process's clients, by their name (other threads come and go with
+// the servers and pools of other tests).
+int lifetimeTestsEngineThreads() {
+  int count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name == kEngineThreadName) ++count;
+  }
+  return count;
+}
+
+TEST_F(HTTPClientLifetimeTests, AClientStartsItsThreadAtItsFirstRequestAndEndsItWhenDestroyed) {
+  LoopbackAnswer pong;
+  pong.body = "pong";
+  server.on("GET", "/ping", pong);
+  const int before = lifetimeTestsEngineThreads();
+  auto owned = std::make_unique<HTTPClient>();
+  EXPECT_EQ(lifetimeTestsEngineThreads(), before) << "a thread before any request";
+  EXPECT_EQ(loop.await(owned->data(URLRequest(url("/ping")))).body, "pong");
+  EXPECT_EQ(lifetimeTestsEngineThreads(), before + 1);
+  EXPECT_EQ(loop.await(owned->data(URLRequest(url("/ping")))).body, "pong");
+  EXPECT_EQ(lifetimeTestsEngineThreads(), before + 1) << "one thread per client";
+  owned.reset();
+  EXPECT_EQ(lifetimeTestsEngineThreads(), before);
+}
+
+TEST_F(HTTPClientLifetimeTests, AClientNeverUsedIsDestroyedWithoutAThread) {
+  const int before = lifetimeTestsEngineThreads();
+  { HTTPClient unused; }
+  EXPECT_EQ(lifetimeTestsEngineThreads(), before);
 }
 
 }  // namespace

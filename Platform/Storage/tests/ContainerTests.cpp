@@ -145,6 +145,10 @@ TEST(ContainerTests, ConfinedKeepsNamesInsideTheirFolder) {
   }
   EXPECT_EQ(confined(dir / "base-alias", "sub/file.json"), dir / "base-alias/sub/file.json");
   EXPECT_EQ(confined(dir / "base-alias", "link-out/secret"), std::nullopt);
+  // A plain name under a base that is not in normal form still comes back normal.
+  EXPECT_EQ(confined(base / "sub" / "..", "file.json"), base / "file.json");
+  EXPECT_EQ(confined(fs::path(base.string() + "/"), "file.json"), base / "file.json");
+  EXPECT_EQ(confined(base / "." / "sub", "file.json"), base / "sub/file.json");
 }
 
 }  // namespace
