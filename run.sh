@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds the app and the local services, starts the services on
-# loopback and then the app. Arguments go to the app (e.g. --once, --help).
+# loopback and then the app. Arguments go to the app (e.g. --once, --help). They are built with
+# the optimised `app` preset into build/app: the `ci` build carries the sanitizers, which a
+# person running the app does not want.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
-cmake --preset ci >/dev/null
-cmake --build --preset ci --target dotwell dotwell-services -j "$(nproc)"
+cmake --preset app >/dev/null
+cmake --build --preset app -j "$(nproc)"
 
 # The local services stand in for every remote service; the app's development settings point
 # at this port.
@@ -20,7 +22,7 @@ cp -r Resources/content "$content/content"
 # The server-driven screens (the onboarding) are served from the folder beside the content.
 cp -r Resources/dynamicscreens "$content/dynamicscreens"
 python3 tools/make-content.py --month "$(date +%Y-%m)" --content "$content/content" >/dev/null
-./build/ci/Services/dotwell-services --port "$port" --content "$content/content" >"$log" 2>&1 &
+./build/app/Services/dotwell-services --port "$port" --content "$content/content" >"$log" 2>&1 &
 services=$!
 for _ in $(seq 1 100); do
   grep -q "listening on" "$log" && break
@@ -33,4 +35,4 @@ for _ in $(seq 1 100); do
 done
 grep -m1 "listening on" "$log"
 
-./build/ci/DotwellIOSSpike/dotwell "$@"
+./build/app/DotwellIOSSpike/dotwell "$@"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds every target with the ci preset and runs all tests.
+# Sets up a fresh machine, builds every target with the ci preset (AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs all tests under them.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh

@@ -38,6 +38,32 @@ struct ProjectStoreImpl::ContentResult {
   std::set<std::string> newlyCompletedHistorical;
 };
 
+namespace {
+
+/// Each listed project's place in the id list.
+std::map<std::string, std::size_t> projectStoreListPositions(const std::vector<std::string>& ids) {
+  std::map<std::string, std::size_t> positions;
+  for (std::size_t i = 0; i < ids.size(); ++i) positions[ids[i]] = i;
+  return positions;
+}
+
+/// Whether `drawingId` stays with the project that holds it rather than going to `projectId`: of
+/// two projects holding one drawing, the later one in the list keeps it (a project not listed
+/// counts as the first).
+bool projectStoreHeldByLater(const std::map<std::string, ProjectStoreImpl::Location>& location,
+                             const std::map<std::string, std::size_t>& positions, const std::string& drawingId,
+                             const std::string& projectId) {
+  const auto held = location.find(drawingId);
+  if (held == location.end() || held->second.projectId == projectId) return false;
+  const auto positionOf = [&](const std::string& id) {
+    const auto it = positions.find(id);
+    return it == positions.end() ? std::size_t{0} : it->second;
+  };
+  return positionOf(held->second.projectId) > positionOf(projectId);
+}
+
+}  // namespace
+
 std::filesystem::path ProjectStoreImpl::defaultJournalFolder() {
   return platform::Container::shared().applicationSupport() / "pending_saves";
 }
@@ -193,21 +219,14 @@ platform::Task<void> ProjectStoreImpl::runContentPhase(std::weak_ptr<ProjectStor
   }
   // A project read again because it located nothing (it lost its drawings to a later project in
   // the list) must not take them back from a project this phase did not read.
-  std::map<std::string, std::size_t> listPosition;
-  for (std::size_t i = 0; i < work->incoming.size(); ++i) listPosition[work->incoming[i]] = i;
-  const auto positionOf = [&](const std::string& projectId) {
-    const auto it = listPosition.find(projectId);
-    return it == listPosition.end() ? std::size_t{0} : it->second;
-  };
+  const auto listPosition = projectStoreListPositions(work->incoming);
   for (const auto& [projectId, project] : work->converted) {
     work->summaries[projectId] = detail::digestOf(project);
     for (std::size_t i = 0; i < project.drawings.size(); ++i) {
       auto record = detail::projectDrawingRecord(project, i);
       if (!record) continue;
       const std::string drawingId = record->drawingId;
-      if (const auto held = work->location.find(drawingId);
-          held != work->location.end() && held->second.projectId != projectId && positionOf(held->second.projectId) > positionOf(projectId))
-        continue;
+      if (projectStoreHeldByLater(work->location, listPosition, drawingId, projectId)) continue;
       if (record->complete && work->historical.contains(projectId)) work->newlyCompletedHistorical.insert(drawingId);
       work->records[drawingId] = std::move(record);
       work->location[drawingId] = Location{projectId, static_cast<std::int64_t>(i)};
@@ -253,6 +272,7 @@ void ProjectStoreImpl::applyProjectedContent(ContentResult& result) {
 }
 
 void ProjectStoreImpl::syncProjectSubscriptions(const std::vector<std::string>& ids) {
+  listPosition_ = projectStoreListPositions(ids);
   std::map<std::string, platform::AnyCancellable> next;
   std::weak_ptr<ProjectStoreImpl> weak = weak_from_this();
   for (const auto& id : ids) {
@@ -289,6 +309,9 @@ void ProjectStoreImpl::applyProjectUpdate(const std::string& projectId,
   for (std::size_t i = 0; i < project.drawings.size(); ++i) {
     auto record = detail::projectDrawingRecord(project, i);
     if (!record) continue;
+    // The list's rule holds for live updates too: a project that lost the drawing to a later one
+    // does not take it back (its first value after subscribing comes before the later project's).
+    if (projectStoreHeldByLater(location_, listPosition_, record->drawingId, projectId)) continue;
     location_[record->drawingId] = Location{projectId, static_cast<std::int64_t>(i)};
     const auto& current = records_.get();
     const auto it = current.find(record->drawingId);

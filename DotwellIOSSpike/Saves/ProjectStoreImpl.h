@@ -179,6 +179,8 @@ class ProjectStoreImpl final : public ProjectStore,
   std::set<std::string> historicalCompletedDrawingIds_;
   platform::AnyCancellable idsSubscription_;
   std::map<std::string, platform::AnyCancellable> projectSubs_;
+  /// The place of each subscribed project in the id list the subscriptions were made for.
+  std::map<std::string, std::size_t> listPosition_;
   std::int64_t projectionGeneration_ = 0;
   platform::TaskHandle<void> contentPhase_;
   PendingSaveJournal journal_;

@@ -16,6 +16,11 @@ namespace dotwell {
 using platform::vendors::CrashReporter;
 using platform::vendors::CrashValue;
 
+namespace {
+// The interstitial spacing clock is reset by the first launch of the process only.
+bool appDelegateInterstitialClockSet = false;
+}  // namespace
+
 bool adTypeAllowed(AdType type) {
   switch (type) {
     case AdType::interstitial:
@@ -63,9 +68,8 @@ bool AppDelegate::didFinishLaunching(const std::optional<platform::system::Launc
   center.setDelegate(LocalNotifications::shared());
   center.removeAllPendingNotificationRequests();
 
-  static bool interstitialClockSet = false;
-  if (!interstitialClockSet) {
-    interstitialClockSet = true;
+  if (!appDelegateInterstitialClockSet) {
+    appDelegateInterstitialClockSet = true;
     if (services_.resetInterstitialClock) services_.resetInterstitialClock();
   }
 
@@ -94,6 +98,8 @@ bool AppDelegate::didFinishLaunching(const std::optional<platform::system::Launc
   AppPreloader::startPreload();
   return true;
 }
+
+void AppDelegate::resetForTesting() { appDelegateInterstitialClockSet = false; }
 
 void AppDelegate::willResignActive() { CrashContext::recordLifecycle("inactive"); }
 

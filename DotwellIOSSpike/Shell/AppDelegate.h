@@ -65,6 +65,10 @@ class AppDelegate : public platform::system::ApplicationDelegate {
 
   std::int64_t memoryWarningCount() const { return memoryWarningCount_; }
 
+  /// Forgets that this process has launched, so the next launch resets the interstitial clock
+  /// again (tests, which launch many delegates in one process in any order).
+  static void resetForTesting();
+
  private:
   StartupServices services_;
   std::int64_t memoryWarningCount_ = 0;

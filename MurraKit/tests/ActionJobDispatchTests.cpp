@@ -16,7 +16,7 @@ namespace murra::v2::test {
 namespace {
 
 namespace PA = action::PostAction;
-using C = models::MurraEntityCollection::Post;
+using PostCollection = models::MurraEntityCollection::Post;
 using models::LocalId;
 using models::RemoteId;
 
@@ -55,29 +55,29 @@ TEST_F(ActionJobDispatchTest, PostActionsReachTheirEndpoints) {
       {std::make_shared<PA::UpdateStatus>(LocalId{"p"}, "private"), "PUT http://social.test/posts/r-p/status"},
       {std::make_shared<PA::GetPostForRemoteId>(RemoteId{"r-p"}), "POST http://social.test/posts"},
       {std::make_shared<PA::GetPostForLocalId>(LocalId{"p"}, 2), "POST http://social.test/posts"},
-      {std::make_shared<PA::GetCollection>(C::MyPosts{}, 3, false), "GET http://social.test/profiles/me/posts?size=3"},
-      {std::make_shared<PA::GetCollection>(C::ForYou{}, 3, false), "GET http://reco.test/posts/for-you?size=3"},
-      {std::make_shared<PA::GetCollection>(C::DailyPosts{}, 3, false), "GET http://reco.test/posts/daily?size=3"},
-      {std::make_shared<PA::GetCollection>(C::Recent{}, 3, false), "GET http://reco.test/posts/recent?size=3"},
-      {std::make_shared<PA::GetCollection>(C::UserMightLike{}, 3, false), "GET http://reco.test/posts/might-like?size=3"},
-      {std::make_shared<PA::GetCollection>(C::FromMyFollows{}, 3, false), "GET http://reco.test/posts/following?size=3"},
-      {std::make_shared<PA::GetCollection>(C::MostLiked{models::DateFilter::LastDays(3)}, 3, false),
+      {std::make_shared<PA::GetCollection>(PostCollection::MyPosts{}, 3, false), "GET http://social.test/profiles/me/posts?size=3"},
+      {std::make_shared<PA::GetCollection>(PostCollection::ForYou{}, 3, false), "GET http://reco.test/posts/for-you?size=3"},
+      {std::make_shared<PA::GetCollection>(PostCollection::DailyPosts{}, 3, false), "GET http://reco.test/posts/daily?size=3"},
+      {std::make_shared<PA::GetCollection>(PostCollection::Recent{}, 3, false), "GET http://reco.test/posts/recent?size=3"},
+      {std::make_shared<PA::GetCollection>(PostCollection::UserMightLike{}, 3, false), "GET http://reco.test/posts/might-like?size=3"},
+      {std::make_shared<PA::GetCollection>(PostCollection::FromMyFollows{}, 3, false), "GET http://reco.test/posts/following?size=3"},
+      {std::make_shared<PA::GetCollection>(PostCollection::MostLiked{models::DateFilter::LastDays(3)}, 3, false),
        "GET http://reco.test/posts/most-liked?size=3&last_days=3"},
-      {std::make_shared<PA::GetCollection>(C::ForProfile{LocalId{"u"}}, 3, false),
+      {std::make_shared<PA::GetCollection>(PostCollection::ForProfile{LocalId{"u"}}, 3, false),
        "GET http://social.test/profiles/ru/posts?size=3"},
-      {std::make_shared<PA::GetCollection>(C::Bookmarked{std::string("book"), std::nullopt}, 3, false),
+      {std::make_shared<PA::GetCollection>(PostCollection::Bookmarked{std::string("book"), std::nullopt}, 3, false),
        "GET http://social.test/bookmarks/posts?size=3&post_type=book"},
-      {std::make_shared<PA::GetCollection>(C::Category{RemoteId{"c"}}, 3, false),
+      {std::make_shared<PA::GetCollection>(PostCollection::Category{RemoteId{"c"}}, 3, false),
        "GET http://reco.test/categories/c/browse?size=3"},
-      {std::make_shared<PA::GetCollection>(C::Query{models::SearchQuery{"x"}}, 3, false),
+      {std::make_shared<PA::GetCollection>(PostCollection::Query{models::SearchQuery{"x"}}, 3, false),
        "GET http://reco.test/posts/search?q=x&size=3"},
-      {std::make_shared<PA::GetCollection>(C::SimilarPosts{LocalId{"p"}}, 3, false),
+      {std::make_shared<PA::GetCollection>(PostCollection::SimilarPosts{LocalId{"p"}}, 3, false),
        "GET http://reco.test/posts/r-p/similar?size=3"},
-      {std::make_shared<PA::GetCollection>(C::CustomList{LocalId{"l"}, {RemoteId{"r-p"}}}, 3, false),
+      {std::make_shared<PA::GetCollection>(PostCollection::CustomList{LocalId{"l"}, {RemoteId{"r-p"}}}, 3, false),
        "POST http://social.test/posts"},
-      {std::make_shared<PA::GetCollection>(C::MightLike{LocalId{"p"}}, 3, true),
+      {std::make_shared<PA::GetCollection>(PostCollection::MightLike{LocalId{"p"}}, 3, true),
        "GET http://reco.test/posts/r-p/might-like"},
-      {std::make_shared<PA::GetCollection>(C::PostPlay{LocalId{"p"}}, 3, true),
+      {std::make_shared<PA::GetCollection>(PostCollection::PostPlay{LocalId{"p"}}, 3, true),
        "GET http://reco.test/posts/r-p/post-play"},
       {std::make_shared<PA::Archive>(LocalId{"p"}), "DELETE http://social.test/posts/r-p"},
   };

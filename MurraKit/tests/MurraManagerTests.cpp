@@ -22,7 +22,6 @@ namespace murra::v2::test {
 namespace {
 
 using C = models::MurraEntityCollection;
-using action::L;
 using namespace std::chrono_literals;
 
 class ManagerStateTest : public GraphTest {
@@ -67,9 +66,9 @@ class ManagerStateTest : public GraphTest {
 
 TEST_F(ManagerStateTest, SharedStatesAreTheSameObjectAndOthersAreNewPerCall) {
   auto& observe = *manager->stateObservers();
-  EXPECT_EQ(observe.post(L("p1")), observe.post(L("p1")));
+  EXPECT_EQ(observe.post(action::L("p1")), observe.post(action::L("p1")));
   EXPECT_NE(observe.post(models::RemoteId{"r1"}), observe.post(models::RemoteId{"r1"}));
-  EXPECT_NE(observe.profile(L("x")), observe.profile(models::RemoteId{"x"})) << "a local and a remote id: two entries";
+  EXPECT_NE(observe.profile(action::L("x")), observe.profile(models::RemoteId{"x"})) << "a local and a remote id: two entries";
   EXPECT_EQ(observe.collection(C::Post::Category{models::RemoteId{"a"}}),
             observe.collection(C::Post::Category{models::RemoteId{"a"}}));
   EXPECT_EQ(observe.collection(C::Post::Bookmarked{}), observe.collection(C::Post::Bookmarked{}));
@@ -79,11 +78,11 @@ TEST_F(ManagerStateTest, SharedStatesAreTheSameObjectAndOthersAreNewPerCall) {
                                           C::Post::FromMyFollows{}, C::Project::MyProjects{}}) {
     EXPECT_EQ(observe.collection(prebuilt), observe.collection(prebuilt)) << models::toString(prebuilt);
   }
-  for (const C& fresh : std::vector<C>{C::Post::MostLiked{}, C::Post::UserMightLike{}, C::Comment::ForPost{L("p")},
+  for (const C& fresh : std::vector<C>{C::Post::MostLiked{}, C::Post::UserMightLike{}, C::Comment::ForPost{action::L("p")},
                                        C::Activity::MyActivities{}, C::Profile::Top{}}) {
     EXPECT_NE(observe.collection(fresh), observe.collection(fresh)) << models::toString(fresh);
   }
-  EXPECT_NE(observe.comment(L("c")), observe.comment(L("c")));
+  EXPECT_NE(observe.comment(action::L("c")), observe.comment(action::L("c")));
 }
 
 TEST_F(ManagerStateTest, EachCacheKeepsItsCapacityAndDropsTheLeastRecentKey) {
@@ -93,7 +92,7 @@ TEST_F(ManagerStateTest, EachCacheKeepsItsCapacityAndDropsTheLeastRecentKey) {
     int capacity;
     std::function<std::shared_ptr<const void>(int)> ask;
   };
-  const auto id = [](int i) { return L("id-" + std::to_string(i)); };
+  const auto id = [](int i) { return action::L("id-" + std::to_string(i)); };
   const std::vector<Case> cases = {
       {"profile", 20, [&](int i) { return std::shared_ptr<const void>(observe.profile(id(i))); }},
       {"post", 20, [&](int i) { return std::shared_ptr<const void>(observe.post(id(i))); }},
@@ -118,11 +117,11 @@ TEST_F(ManagerStateTest, EachCacheKeepsItsCapacityAndDropsTheLeastRecentKey) {
 }
 
 TEST_F(ManagerStateTest, AnAbsentPostShowsAtOnceAndItsStoredRowWithinTheDebounce) {
-  auto state = manager->stateObservers()->post(L("p1"));
+  auto state = manager->stateObservers()->post(action::L("p1"));
   std::optional<models::State<models::MurraPost>> latest;
   auto following = follow(state, latest);
   t.runUntil([&] { return latest.has_value(); });
-  EXPECT_EQ(latest->data.postId, L("p1"));
+  EXPECT_EQ(latest->data.postId, action::L("p1"));
   EXPECT_NE(latest->data.remoteId, models::RemoteId{"r-p1"});
 
   const auto writtenAt = t.clock().now();
@@ -137,17 +136,17 @@ TEST_F(ManagerStateTest, ReadersAnswerStoredRowsAndTheInvalidIdForAnUnknownRemot
   auto& read = *manager->stateReaders();
   EXPECT_EQ(read.post(models::RemoteId{"r-x"}).data.postId, models::LocalId::INVALID());
   posts->writePost(rawPost("x"));
-  EXPECT_EQ(read.post(models::RemoteId{"r-x"}).data.postId, L("x"));
-  EXPECT_EQ(read.post(L("x")).data.remoteId, models::RemoteId{"r-x"});
+  EXPECT_EQ(read.post(models::RemoteId{"r-x"}).data.postId, action::L("x"));
+  EXPECT_EQ(read.post(action::L("x")).data.remoteId, models::RemoteId{"r-x"});
 
   posts->writePosts(post::PostListIdentifier::MyPosts{}, {rawPost("a"), rawPost("b")}, false);
-  EXPECT_EQ(read.collection(C::Post::MyPosts{}).data, (std::vector<models::LocalId>{L("a"), L("b")}));
+  EXPECT_EQ(read.collection(C::Post::MyPosts{}).data, (std::vector<models::LocalId>{action::L("a"), action::L("b")}));
   const auto top = read.collection(C::Profile::Top{});
   EXPECT_TRUE(top.data.empty());
   EXPECT_EQ(top.status, models::StateStatus::SYNCED);
   EXPECT_EQ(read.profile(models::MurraProfile::MY_PROFILE_LOCAL_ID()).data.profileId,
             models::MurraProfile::MY_PROFILE_LOCAL_ID());
-  EXPECT_EQ(read.project(L("nothing")).data.projectId, L("nothing"));
+  EXPECT_EQ(read.project(action::L("nothing")).data.projectId, action::L("nothing"));
 }
 
 TEST_F(ManagerStateTest, TheWipeStopsQueuedActionsThenClearsEveryStoreInOrder) {
@@ -158,7 +157,7 @@ TEST_F(ManagerStateTest, TheWipeStopsQueuedActionsThenClearsEveryStoreInOrder) {
 
   // Queued under the old account; none of their jobs has started.
   auto executor = manager->actionExecutor();
-  const auto like = std::make_shared<action::PostAction::Like>(L("a"));
+  const auto like = std::make_shared<action::PostAction::Like>(action::L("a"));
   const auto wait = std::make_shared<action::ActionTest::Wait>(0, true);
   auto likeStatus = executor->observeStatus(like);
   auto waitStatus = executor->observeStatus(wait);
@@ -197,12 +196,12 @@ TEST_F(ManagerStateTest, TheWipeStopsQueuedActionsThenClearsEveryStoreInOrder) {
 
 TEST_F(ManagerStateTest, AWipeBesideRequestsForCachedStatesLeavesEachCacheConsistent) {
   std::thread asker([&] {
-    for (int i = 0; i < 400; ++i) manager->stateObservers()->post(L("p" + std::to_string(i % 30)));
+    for (int i = 0; i < 400; ++i) manager->stateObservers()->post(action::L("p" + std::to_string(i % 30)));
   });
   for (int i = 0; i < 5; ++i) manager->deleteAllLocalData();
   asker.join();
   auto& observe = *manager->stateObservers();
-  EXPECT_EQ(observe.post(L("p1")), observe.post(L("p1"))) << "one state per key after the race";
+  EXPECT_EQ(observe.post(action::L("p1")), observe.post(action::L("p1"))) << "one state per key after the race";
 }
 
 TEST(LiveStateUpstream, AFailingStoreLeavesTheStateAtItsLastValue) {

@@ -24,7 +24,7 @@ namespace murra::v2::test {
 namespace {
 
 namespace PA = action::PostAction;
-using C = models::MurraEntityCollection::Post;
+using PostCollection = models::MurraEntityCollection::Post;
 using L = post::PostListIdentifier;
 
 class PostEndToEndTest : public PostDatabaseTest {
@@ -95,11 +95,11 @@ TEST_F(PostEndToEndTest, ForYouFillsTheListThenBookmarksAndLikesReachTheService)
       platform::spawn(t.executor(), forYou.observe().collect([](post::PostIdsState) -> platform::Task<void> { co_return; }));
 
   ASSERT_TRUE(std::holds_alternative<action::ActionStatusSucceeded>(
-      execute(std::make_shared<PA::GetCollection>(C::ForYou{}, 5, false))));
+      execute(std::make_shared<PA::GetCollection>(PostCollection::ForYou{}, 5, false))));
   const auto firstPage = posts->readPostsIds(L::ForYouPosts{});
   ASSERT_EQ(firstPage.size(), 5u);
   ASSERT_TRUE(std::holds_alternative<action::ActionStatusSucceeded>(
-      execute(std::make_shared<PA::GetCollection>(C::ForYou{}, 5, true))));
+      execute(std::make_shared<PA::GetCollection>(PostCollection::ForYou{}, 5, true))));
   EXPECT_EQ(posts->readPostsIds(L::ForYouPosts{}).size(), 10u) << "the next page, after the first";
   t.runUntil([&] { return forYou.observe().value().data.size() == 10; }, true);
 

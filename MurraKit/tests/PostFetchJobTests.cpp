@@ -10,7 +10,7 @@
 namespace murra::v2::test {
 namespace {
 
-using C = models::MurraEntityCollection::Post;
+using PostCollection = models::MurraEntityCollection::Post;
 using L = post::PostListIdentifier;
 using models::AuthorFilter;
 using models::DateFilter;
@@ -102,9 +102,9 @@ TEST_F(PostFetchJobTest, ProfilePostsAndMostLikedKeepOneCursorPerKey) {
             "No profile found for profile id LocalId(value=nobody)");
 
   post::GetMostLikedPostsActionJobFactory mostLiked(api, writer);
-  run(mostLiked.invoke(C::MostLiked{DateFilter::AllTime{}}, 5, false, std::nullopt));
-  run(mostLiked.invoke(C::MostLiked{DateFilter::LastDays(7)}, 5, false, std::nullopt));
-  run(mostLiked.invoke(C::MostLiked{DateFilter::AllTime{}}, 5, true, std::nullopt));
+  run(mostLiked.invoke(PostCollection::MostLiked{DateFilter::AllTime{}}, 5, false, std::nullopt));
+  run(mostLiked.invoke(PostCollection::MostLiked{DateFilter::LastDays(7)}, 5, false, std::nullopt));
+  run(mostLiked.invoke(PostCollection::MostLiked{DateFilter::AllTime{}}, 5, true, std::nullopt));
   EXPECT_EQ(lastUrl(), "http://reco.test/posts/most-liked?size=5&page_cursor=cursor-a");
 }
 
@@ -137,7 +137,7 @@ TEST_F(PostFetchJobTest, BookmarkAuthorsAndKeys) {
 }
 
 TEST_F(PostFetchJobTest, CustomListAdvancesByPostsReceived) {
-  const C::CustomList list{LocalId{"list"}, {RemoteId{"p0"}, RemoteId{"p1"}, RemoteId{"p2"}, RemoteId{"p3"}, RemoteId{"p4"}}};
+  const PostCollection::CustomList list{LocalId{"list"}, {RemoteId{"p0"}, RemoteId{"p1"}, RemoteId{"p2"}, RemoteId{"p3"}, RemoteId{"p4"}}};
   std::vector<std::string> asked;
   http->answer = [&](const RecordingHttpClient::Request& r) {
     asked.push_back(*r.body);

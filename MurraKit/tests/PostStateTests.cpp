@@ -18,7 +18,7 @@ namespace {
 
 namespace PA = action::PostAction;
 namespace PJ = action::ProjectAction;
-using C = models::MurraEntityCollection::Post;
+using PostCollection = models::MurraEntityCollection::Post;
 using L = post::PostListIdentifier;
 using models::LocalId;
 using models::StateStatus;
@@ -46,33 +46,33 @@ TEST_F(PostStateTest, ListStatesFoldPendingActions) {
   posts->writePost(rawPost("book-post", "", false, "author", "book"));
   struct Case {
     std::string name;
-    C collection;
+    PostCollection collection;
     std::vector<action::ActionPtr> pending;
     std::vector<LocalId> expected;
     StateStatus status;
   };
   const auto stored = idsOf({"s1", "s2"});
   const Case cases[] = {
-      {"bookmarks go on top, newest first", C::Bookmarked{},
+      {"bookmarks go on top, newest first", PostCollection::Bookmarked{},
        {act<PA::Bookmark>(LocalId{"A"}), act<PA::Bookmark>(LocalId{"B"}), act<PA::Bookmark>(LocalId{"s2"})},
        idsOf({"B", "A", "s1", "s2"}), StateStatus::SYNCED},
-      {"an unbookmark removes the first occurrence", C::Bookmarked{}, {act<PA::UnBookmark>(LocalId{"s1"})},
+      {"an unbookmark removes the first occurrence", PostCollection::Bookmarked{}, {act<PA::UnBookmark>(LocalId{"s1"})},
        idsOf({"s2"}), StateStatus::SYNCED},
-      {"a filtered list takes only stored posts of its type", C::Bookmarked{std::string("book"), std::nullopt},
+      {"a filtered list takes only stored posts of its type", PostCollection::Bookmarked{std::string("book"), std::nullopt},
        {act<PA::Bookmark>(LocalId{"book-post"}), act<PA::Bookmark>(LocalId{"unknown"})}, idsOf({"book-post", "s1", "s2"}),
        StateStatus::SYNCED},
-      {"a fetch with the same type filter, any author, is syncing", C::Bookmarked{std::string("book"), std::nullopt},
-       {act<PA::GetCollection>(C::Bookmarked{std::string("book"), models::AuthorFilter::Me{}}, 10, false)}, stored,
+      {"a fetch with the same type filter, any author, is syncing", PostCollection::Bookmarked{std::string("book"), std::nullopt},
+       {act<PA::GetCollection>(PostCollection::Bookmarked{std::string("book"), models::AuthorFilter::Me{}}, 10, false)}, stored,
        StateStatus::SYNCING},
-      {"a fetch with another type filter is not", C::Bookmarked{},
-       {act<PA::GetCollection>(C::Bookmarked{std::string("book"), std::nullopt}, 10, false)}, stored,
+      {"a fetch with another type filter is not", PostCollection::Bookmarked{},
+       {act<PA::GetCollection>(PostCollection::Bookmarked{std::string("book"), std::nullopt}, 10, false)}, stored,
        StateStatus::SYNCED},
-      {"publications go on top of my posts", C::MyPosts{}, {act<PJ::Publish>(LocalId{"proj"}, LocalId{"new-post"})},
+      {"publications go on top of my posts", PostCollection::MyPosts{}, {act<PJ::Publish>(LocalId{"proj"}, LocalId{"new-post"})},
        idsOf({"new-post", "s1", "s2"}), StateStatus::SYNCED},
-      {"another category's fetch", C::Category{models::RemoteId{"c1"}},
-       {act<PA::GetCollection>(C::Category{models::RemoteId{"c2"}}, 10, true)}, stored, StateStatus::SYNCED},
-      {"this category's fetch", C::Category{models::RemoteId{"c1"}},
-       {act<PA::GetCollection>(C::Category{models::RemoteId{"c1"}}, 10, true)}, stored, StateStatus::SYNCING},
+      {"another category's fetch", PostCollection::Category{models::RemoteId{"c1"}},
+       {act<PA::GetCollection>(PostCollection::Category{models::RemoteId{"c2"}}, 10, true)}, stored, StateStatus::SYNCED},
+      {"this category's fetch", PostCollection::Category{models::RemoteId{"c1"}},
+       {act<PA::GetCollection>(PostCollection::Category{models::RemoteId{"c1"}}, 10, true)}, stored, StateStatus::SYNCING},
   };
   for (const auto& c : cases) {
     const auto state = idsFactory.createPostsState(c.collection, stored, c.pending);

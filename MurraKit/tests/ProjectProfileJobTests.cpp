@@ -26,7 +26,7 @@ using PF = action::ProfileAction;
 using models::LocalId;
 using models::RemoteId;
 using Strings = std::vector<std::string>;
-using C = models::MurraEntityCollection::Profile;
+using ProfileCollection = models::MurraEntityCollection::Profile;
 
 /// Answers with the patches the test sets.
 class ScriptedPatches final : public project::UpdatePatchGenerator {
@@ -292,7 +292,7 @@ TEST_F(ProjectProfileJobs, ProfileFetchesChooseTheLocalId) {
 
 TEST_F(ProjectProfileJobs, SearchPagesKeepACursorPerQuery) {
   auto search = [&](const std::string& query, bool append) {
-    return execute(make<PF::GetCollection>(C::Query{query}, 20, append));
+    return execute(make<PF::GetCollection>(ProfileCollection::Query{query}, 20, append));
   };
   client->answer(socialPage({profileJson("a1")}, "ca"));
   ASSERT_TRUE(succeeded(search("anna", false)));
@@ -315,7 +315,7 @@ TEST_F(ProjectProfileJobs, SearchPagesKeepACursorPerQuery) {
 
   // Right after start an appended page of followers asks nothing.
   client->requests.clear();
-  EXPECT_TRUE(succeeded(execute(make<PF::GetCollection>(C::Followers{LocalId{"a"}}, 20, true))));
+  EXPECT_TRUE(succeeded(execute(make<PF::GetCollection>(ProfileCollection::Followers{LocalId{"a"}}, 20, true))));
   EXPECT_TRUE(client->requests.empty());
 }
 

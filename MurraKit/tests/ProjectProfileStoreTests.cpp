@@ -9,7 +9,7 @@
 namespace murra::v2::test {
 namespace {
 
-using L = profile::ProfileRepository::ListIdentifier;
+using ProfileList = profile::ProfileRepository::ListIdentifier;
 using Strings = std::vector<std::string>;
 
 class ProjectProfileStores : public ProjectProfileStoreTest {};
@@ -49,7 +49,7 @@ TEST_F(ProjectProfileStores, ARemovedProjectLeavesTheListAndKeepsItsRow) {
 }
 
 TEST_F(ProjectProfileStores, ProfileListsAppendAfterTheirEntriesOrStartOver) {
-  const L followers{L::Followers{models::LocalId{"p"}}};
+  const ProfileList followers{ProfileList::Followers{models::LocalId{"p"}}};
   profiles->writeProfiles(followers, {rawProfile("a", "ra"), rawProfile("b", "rb"), rawProfile("c", "rc")}, false);
   profiles->writeProfiles(followers, {rawProfile("d", "rd"), rawProfile("a", "ra")}, true);
   EXPECT_EQ(values(profiles->readProfileIds(followers)), (Strings{"a", "b", "c", "d", "a"}));
@@ -58,20 +58,20 @@ TEST_F(ProjectProfileStores, ProfileListsAppendAfterTheirEntriesOrStartOver) {
   EXPECT_FALSE(profiles->readProfile(models::LocalId{"x"})) << "writing ids writes no row";
 
   struct Case {
-    L list;
+    ProfileList list;
     std::string id;
   };
-  for (const auto& c : {Case{L{L::Followers{models::LocalId{"p"}}}, "followers_p"},
-                        Case{L{L::Followings{models::LocalId{"p"}}}, "followings_p"},
-                        Case{L{L::PostLikers{models::LocalId{"q"}}}, "post_likers_q"},
-                        Case{L{L::TopProfiles{}}, "profiles_top"},
-                        Case{L{L::QueryProfiles{" Anna "}}, "search_profiles_ Anna "}}) {
+  for (const auto& c : {Case{ProfileList{ProfileList::Followers{models::LocalId{"p"}}}, "followers_p"},
+                        Case{ProfileList{ProfileList::Followings{models::LocalId{"p"}}}, "followings_p"},
+                        Case{ProfileList{ProfileList::PostLikers{models::LocalId{"q"}}}, "post_likers_q"},
+                        Case{ProfileList{ProfileList::TopProfiles{}}, "profiles_top"},
+                        Case{ProfileList{ProfileList::QueryProfiles{" Anna "}}, "search_profiles_ Anna "}}) {
     EXPECT_EQ(c.list.listId(), c.id);
   }
 }
 
 TEST_F(ProjectProfileStores, OneProfileRowPerRemoteIdMovesTheOlderRowsEntries) {
-  const L top{L::TopProfiles{}};
+  const ProfileList top{ProfileList::TopProfiles{}};
   profiles->writeProfiles(top, {rawProfile("uuid-1", "r1"), rawProfile("b", "rb")}, false);
   // My profile arrives under "my_profile_id" with the remote id "uuid-1" held so far.
   profiles->updateProfile(rawProfile("my_profile_id", "r1"));

@@ -122,6 +122,14 @@ TEST_F(ProjectStoreProjection, TwoProjectsWithOneDrawingKeepTheLaterInTheList) {
   awaitProjection();
   EXPECT_EQ(store->location().at("twice").projectId, "X2");
   EXPECT_DOUBLE_EQ(store->records().at("twice")->progress, 0.4);
+
+  // So does a live update of it alone (its first value after subscribing is one, and arrives
+  // before the later project's).
+  library->putProject(savesProject("X1", "pixel_drawing", savesSingleData(shared, savesProgress(shared, {1}, 0.3))));
+  library->tellProject("X1");
+  awaitProjection();
+  EXPECT_EQ(store->location().at("twice").projectId, "X2");
+  EXPECT_DOUBLE_EQ(store->records().at("twice")->progress, 0.4);
 }
 
 TEST_F(ProjectStoreProjection, LiveUpdateRepublishesOnlyWhatChanged) {

@@ -100,6 +100,12 @@ class FakeLibrary final : public MurraBridge {
     for (auto& [id, subject] : projectSubjects_) subject->set(libraryProject(id));
   }
 
+  /// Tells the observers of one project its current state (a change made elsewhere to it alone).
+  void tellProject(const std::string& projectId) {
+    if (const auto it = projectSubjects_.find(projectId); it != projectSubjects_.end())
+      it->second->set(libraryProject(projectId));
+  }
+
   std::size_t projectCountFor(const std::string& drawingId) {
     std::size_t count = 0;
     for (const auto& id : myProjectIds().ids) {

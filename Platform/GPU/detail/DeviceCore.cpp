@@ -181,6 +181,10 @@ struct DeviceCore::Impl {
   std::mutex mutex;
   std::condition_variable wake;
   std::deque<UniqueFunction<void()>> jobs;
+  // The job the GPU thread runs, held here rather than on that thread's stack: a child forked
+  // meanwhile has no GPU thread, and its leak checker, which reads only the memory of threads the
+  // child has, would report the job as leaked. Only the GPU thread touches it.
+  UniqueFunction<void()> running;
   bool stopping = false;
   std::thread thread;
   std::thread::id threadId;
@@ -254,15 +258,15 @@ struct DeviceCore::Impl {
       return;
     }
     for (;;) {
-      UniqueFunction<void()> job;
       {
         std::unique_lock lock(mutex);
         wake.wait(lock, [&] { return stopping || !jobs.empty(); });
         if (jobs.empty()) break;
-        job = std::move(jobs.front());
+        running = std::move(jobs.front());
         jobs.pop_front();
       }
-      job();
+      running();
+      running = nullptr;
     }
     glFinish();
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -58,9 +59,29 @@ TEST(GPUDeviceTest, DrainingTheSharedDeviceWaitsForCommittedWork) {
 }
 
 // The process's end drains the shared device by itself; a forked child, which has the device's
-// pointer but no GPU thread, ends without waiting for one.
+// pointer but no GPU thread, ends without waiting for one. The child is forked while the GPU
+// thread is inside a job: under the leak checker, which cannot read the stack of a thread the
+// child does not have, the job's own state must still be reachable, or the child's exit reports
+// it as leaked.
 TEST(GPUDeviceTest, AForkedChildExitsWithoutWaitingForTheGPUThread) {
-  Device::shared();
+  auto& device = Device::shared();
+  std::atomic<bool> inJob{false};
+  std::atomic<bool> release{false};
+  device.core()->post([&inJob, &release] {
+    inJob = true;
+    inJob.notify_one();
+    release.wait(false);
+  });
+  // Whatever ends the test lets the job finish, so the drains at exit do not wait for ever.
+  struct Release {
+    std::atomic<bool>& release;
+    ~Release() {
+      release = true;
+      release.notify_one();
+      Device::drainShared();
+    }
+  } releaseAtEnd{release};
+  inJob.wait(false);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {

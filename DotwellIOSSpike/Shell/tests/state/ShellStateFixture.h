@@ -14,6 +14,7 @@
 #include <Platform/Vendors/CrashReporter.h>
 #include <Shell/AdminPinStore.h>
 #include <Shell/AdminTriggerObserver.h>
+#include <Shell/AppDelegate.h>
 #include <Shell/AppRouter.h>
 #include <Shell/Localization.h>
 #include <Shell/RatingPrompt.h>
@@ -48,6 +49,7 @@ class ShellStateFixture : public ::testing::Test {
 
   static void resetShellState() {
     AppRouter::resetShared();
+    AppDelegate::resetForTesting();
     AdminPinStore::resetShared();
     AdminTriggerObserver::resetForTesting();
     RatingPrompt::resetForTesting();
