@@ -4,7 +4,9 @@
 // the same 200 x 200 board, zoom and view size. Targets: the screen frame within 1.5x the bare
 // board frame; a frame after one painted cell (the board's cells uploaded again, the palette and
 // its rings rebuilt) within 2x. The argument is 1 with unchanged parts of the screen composed from
-// kept drawings (as the app draws), 0 with every part drawn each frame, for comparison.
+// kept drawings (as the app draws), 0 with every part drawn each frame, for comparison. The
+// screen is the one in play: a player past the tutorials, a drawing opened with its progress.
+// Each run takes its screen down at its end, so a frame draws one screen only.
 #include "BenchBoards.h"
 
 #include <BoardModel/BoardModel.h>
@@ -13,6 +15,7 @@
 #include <Game/GameContent.h>
 #include <Game/GameServices.h>
 #include <Game/GameView.h>
+#include <Progress/BonusInventory.h>
 
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/Core/RunLoop.h>
@@ -40,6 +43,22 @@ struct GameBenchScreen {
   std::shared_ptr<platform::ui::decl::HostingView> hosting;
   dotwell::BoardMTKView* surface = nullptr;
   std::shared_ptr<dotwell::BoardRenderer> renderer;
+
+  GameBenchScreen() = default;
+  GameBenchScreen(GameBenchScreen&&) = default;
+  GameBenchScreen& operator=(GameBenchScreen&&) = delete;
+  // A shown window stays in the window stack, and the host draws every window in it: a screen
+  // left there by an earlier run would be drawn (and its ticks run) in every later run's frames.
+  ~GameBenchScreen() {
+    if (!window) return;
+    window->setHidden(true);
+    renderer.reset();
+    hosting.reset();
+    window.reset();
+    host.reset();
+    content.reset();
+    platform::RunLoop::main().runUntilIdle();
+  }
 };
 
 GameBenchScreen makeGameBenchScreen() {
@@ -54,6 +73,12 @@ GameBenchScreen makeGameBenchScreen() {
     profile.screenHeight = 844;
     profile.scale = 3;
     platform::DeviceProfile::setCurrent(profile);
+    // A player past the tutorials: the frame measured is the screen in play, not a first
+    // drawing's tutorial overlay (a dim and a hand that moves every frame).
+    auto& progress = *dotwell::GameServices::shared().progress;
+    for (const auto& id : dotwell::BonusInventory::allTutorialFeatureIds()) progress.insertDiscoveredFeature(id);
+    progress.insertDiscoveredFeature("FirstDrawingStarted");
+    progress.saveBonuses();
     return true;
   }();
   (void)ready;
@@ -64,6 +89,9 @@ GameBenchScreen makeGameBenchScreen() {
   for (int r = 0; r < 100; ++r)
     for (int c = 0; c < 100; ++c) board.paintCell(c, r);
   board.afterPaint();
+  // As a drawing opened with its progress shows it: colours finished before are not celebrated
+  // again (their badges belong to the moment a colour is finished in play).
+  board.completionFlashes.set({});
   screen.window = platform::ui::View::make<platform::ui::Window>();
   auto hosting = std::make_shared<platform::ui::decl::HostingView>(
       platform::ui::decl::AnyView(dotwell::GameContentView(screen.content)));

@@ -12,10 +12,15 @@
 
 #include <cairo.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -166,6 +171,66 @@ Image Image::withRenderingMode(RenderingMode mode) const {
   return copy;
 }
 
+namespace {
+
+// A named image is one of the package's own files, and screens ask for the same few again each
+// time they are rebuilt: each file is decoded once and its pixels shared while the file stays the
+// one that was read (the same inode, size and modification time), so a replaced file is read
+// afresh. Bounded, the least recently used first out; any thread.
+struct ImageFileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t modifiedNs = 0;
+  bool operator==(const ImageFileIdentity&) const = default;
+};
+
+std::optional<ImageFileIdentity> imageFileIdentity(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return ImageFileIdentity{st.st_dev, st.st_ino, st.st_size,
+                           static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+class ImageNamedCache {
+ public:
+  static ImageNamedCache& shared() {
+    static ImageNamedCache cache;
+    return cache;
+  }
+  std::optional<Image> find(const std::string& path, const ImageFileIdentity& identity) {
+    std::lock_guard lock(mutex_);
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (it->path != path) continue;
+      if (!(it->identity == identity)) {
+        entries_.erase(it);
+        return std::nullopt;
+      }
+      entries_.splice(entries_.begin(), entries_, it);
+      return entries_.front().image;
+    }
+    return std::nullopt;
+  }
+  void keep(std::string path, const ImageFileIdentity& identity, const Image& image) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(entries_, [&](const Entry& e) { return e.path == path; });
+    entries_.push_front({std::move(path), identity, image});
+    if (entries_.size() > kEntries) entries_.pop_back();
+  }
+
+ private:
+  static constexpr std::size_t kEntries = 256;
+  struct Entry {
+    std::string path;
+    ImageFileIdentity identity;
+    Image image;
+  };
+  std::mutex mutex_;
+  std::list<Entry> entries_;
+};
+
+}  // namespace
+
 std::optional<Image> Image::named(std::string_view name) {
   if (name.empty()) return std::nullopt;
   // The variant closest to the device's scale first, then the sharper ones, then the softer.
@@ -181,7 +246,15 @@ std::optional<Image> Image::named(std::string_view name) {
     if (s > 1) file += "@" + std::to_string(s) + "x";
     const auto path = bundle.url(file, "png", "images");
     if (!path) continue;
-    if (auto bitmap = Bitmap::readPNG(*path)) return Image(std::move(*bitmap), s);
+    const auto identity = imageFileIdentity(*path);
+    if (identity) {
+      if (auto kept = ImageNamedCache::shared().find(path->string(), *identity)) return kept;
+    }
+    if (auto bitmap = Bitmap::readPNG(*path)) {
+      Image image(std::move(*bitmap), s);
+      if (identity) ImageNamedCache::shared().keep(path->string(), *identity, image);
+      return image;
+    }
   }
   return std::nullopt;
 }

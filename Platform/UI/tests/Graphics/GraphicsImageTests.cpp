@@ -102,9 +102,9 @@ class GraphicsImageNamed : public ::testing::Test {
     Bundle::setMainRoot(previousRoot_);
     DeviceProfile::setCurrent(previousProfile_);
   }
-  void writeImage(const std::string& file, int side) {
+  void writeImage(const std::string& file, int side, Color colour = Color::rgb(10, 20, 30)) {
     Bitmap b(side, side);
-    b.clear(Color::rgb(10, 20, 30));
+    b.clear(colour);
     b.writePNG(dir_ / "images" / file);
   }
   void setScale(double scale) {
@@ -135,6 +135,24 @@ TEST_F(GraphicsImageNamed, PicksTheVariantForTheDeviceScale) {
   EXPECT_EQ(fallback->scale(), 1);
   EXPECT_EQ(fallback->renderingMode(), RenderingMode::Original);
   EXPECT_EQ(fallback->withRenderingMode(RenderingMode::Template).renderingMode(), RenderingMode::Template);
+}
+
+// A screen asks for its images again on every rebuild: the file is decoded once while it stays the
+// same file, and read afresh once it has been replaced.
+TEST_F(GraphicsImageNamed, AnImageAskedForAgainSharesItsPixelsUntilItsFileIsReplaced) {
+  setScale(3);
+  writeImage("badge@3x.png", 6);
+  const auto first = Image::named("badge");
+  const auto again = Image::named("badge");
+  ASSERT_TRUE(first && again);
+  EXPECT_EQ(first->sharedBitmap(), again->sharedBitmap());
+
+  writeImage("badge@3x.png", 6, Color::rgb(200, 0, 0));
+  const auto replaced = Image::named("badge");
+  ASSERT_TRUE(replaced);
+  EXPECT_NE(replaced->sharedBitmap(), first->sharedBitmap());
+  EXPECT_EQ(replaced->bitmap().pixel(0, 0), (Bitmap::RGBA{200, 0, 0, 255}));
+  EXPECT_EQ(first->bitmap().pixel(0, 0), (Bitmap::RGBA{10, 20, 30, 255}));
 }
 
 TEST_F(GraphicsImageNamed, MissingBadOrEscapingNamesGiveNothing) {
