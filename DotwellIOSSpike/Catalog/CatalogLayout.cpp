@@ -45,7 +45,11 @@ double trackCatalogHeaderOffset(CatalogScrollTracker& tracker, double y, double 
 }
 
 bool catalogIsInFront(const CatalogScreenCovers& covers) {
-  return covers.catalogTabSelected && !covers.gameOpen && !covers.previewOpen && !covers.bookOpen;
+  return catalogHeaderIsOnScreen(covers) && !covers.previewOpen;
+}
+
+bool catalogHeaderIsOnScreen(const CatalogScreenCovers& covers) {
+  return covers.catalogTabSelected && !covers.gameOpen && !covers.bookOpen;
 }
 
 CatalogDrawingSource catalogSelectedCategorySource(const std::string& selected) {

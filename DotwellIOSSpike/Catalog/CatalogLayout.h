@@ -57,6 +57,9 @@ struct CatalogScreenCovers {
 /// The catalog is the screen in front: its tab is selected and nothing is open over it. The
 /// event banner counts as active only then.
 bool catalogIsInFront(const CatalogScreenCovers& covers);
+/// The header bar is on screen: its tab is selected and neither a game nor the book sheet covers
+/// it. A drawing preview leaves it in view (it only dims the catalog), so it does not count.
+bool catalogHeaderIsOnScreen(const CatalogScreenCovers& covers);
 
 /// Where a drawing opened from the catalog was started (the game screen's analytics source).
 enum class CatalogDrawingSource { forYou, category, shortEvent, bookDetail, giftCollectPlay };

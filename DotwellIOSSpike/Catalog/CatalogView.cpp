@@ -517,10 +517,12 @@ decl::AnyView CatalogView::body() const {
   const std::string bookId = *bookDetail ? (*bookDetail)->post_id : std::string();
 
   // The header bar sits above the scrolling area and the floating block, on white up to the top
-  // edge of the screen.
-  auto header = decl::AnyView(CatalogHeaderBar(observer->model)).background(decl::Rectangle().fill(Color::whiteColor()).ignoresSafeArea());
+  // edge of the screen. Under a game or the book sheet it is not on screen and its countdown
+  // holds: the game screen ticks the same countdown itself.
+  auto header = decl::AnyView(CatalogHeaderBar(observer->model, progress, catalogHeaderIsOnScreen(covers())))
+                    .background(decl::Rectangle().fill(Color::whiteColor()).ignoresSafeArea());
   auto content = decl::VStack({header, decl::ZStack({scrolling, overlayBlock})}, 0);
-  auto gauge = decl::VStack({decl::Spacer(), decl::HStack({decl::AnyView(MilestoneGauge([flag = showMilestones] { flag.set(true); })),
+  auto gauge = decl::VStack({decl::Spacer(), decl::HStack({decl::AnyView(MilestoneGauge([flag = showMilestones] { flag.set(true); }, progress)),
                                                            decl::Spacer()})},
                             0)
                    .padding(platform::ui::EdgeInsets{0, 4, 6, 0});

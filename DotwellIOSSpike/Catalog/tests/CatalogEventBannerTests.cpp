@@ -140,21 +140,26 @@ TEST_F(CatalogEventBannerTest, WithoutTheRewardPanelsAPlainCardShowsTheEventsTit
   EXPECT_EQ(probe->builds, 0);
 }
 
-TEST(CatalogScreenInFront, TheBannerIsActiveOnlyWhileNothingCoversTheCatalog) {
+TEST(CatalogScreenInFront, TheBannerIsActiveAndTheHeaderOnScreenOnlyWhileNothingCoversTheCatalog) {
   struct Case {
     const char* name;
     CatalogScreenCovers covers;
     bool inFront;
+    bool headerOnScreen;
   };
   const Case cases[] = {
-      {"the catalog alone", {true, false, false, false}, true},
-      {"another tab", {false, false, false, false}, false},
-      {"a game over it", {true, true, false, false}, false},
-      {"a drawing preview over it", {true, false, true, false}, false},
-      {"the book sheet over it", {true, false, false, true}, false},
-      {"a game and another tab", {false, true, false, false}, false},
+      {"the catalog alone", {true, false, false, false}, true, true},
+      {"another tab", {false, false, false, false}, false, false},
+      {"a game over it", {true, true, false, false}, false, false},
+      {"a drawing preview over it (the header stays in view)", {true, false, true, false}, false, true},
+      {"the book sheet over it", {true, false, false, true}, false, false},
+      {"a game and another tab", {false, true, false, false}, false, false},
+      {"a preview and another tab", {false, false, true, false}, false, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(catalogIsInFront(c.covers), c.inFront) << c.name;
+  for (const auto& c : cases) {
+    EXPECT_EQ(catalogIsInFront(c.covers), c.inFront) << c.name;
+    EXPECT_EQ(catalogHeaderIsOnScreen(c.covers), c.headerOnScreen) << c.name;
+  }
 }
 
 TEST_F(CatalogEventBannerTest, TheBannerIsActiveOnlyWhileTheCatalogIsTheScreenInFront) {
