@@ -186,8 +186,9 @@ decl::AnyView CatalogHeaderBar::body() const {
   if (auto pill = values.coinPill()) row.push_back(pill->fixedSize(true, false).layoutPriority(1));
 
   auto tick = platform::every(std::chrono::seconds(1));
-  std::function<void(const platform::WallTime&)> onTick = [progressRef = progress.get()](const platform::WallTime&) {
-    if (progressRef->giftShowsCountdown()) progressRef->giftTick();
+  // The subscription outlives a change of `onScreen` (the action is replaced on every pass).
+  std::function<void(const platform::WallTime&)> onTick = [progressRef = progress.get(), shown = onScreen](const platform::WallTime&) {
+    if (shown && progressRef->giftShowsCountdown()) progressRef->giftTick();
   };
   auto closeAchievements = [flag = showAchievements] { flag.set(false); };
   auto closeStreak = [flag = showStreak] { flag.set(false); };

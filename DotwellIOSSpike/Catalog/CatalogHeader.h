@@ -3,7 +3,8 @@
 // gift countdown while a gift waits, the coin pill) and the floating gift box in its lower corner
 // (`MilestoneGauge`: the way to the next daily painting milestone, pulsing while a reward
 // waits). Both read the installed `CatalogProgress`; the header advances the gift countdown once
-// a second while it is on screen.
+// a second while it is on screen. Its screen says when it is not (a game screen covering the
+// catalog ticks the same countdown itself, so both ticking would run it at double speed).
 //
 // Built and used on the main loop.
 #include <Catalog/CatalogProgress.h>
@@ -35,13 +36,16 @@ struct CatalogHeaderBar : platform::ui::decl::View<CatalogHeaderBar> {
   platform::ui::decl::ObservedObject<CatalogProgress> progress;
   /// The catalog model whose sources send the gift countdown's analytics event (may be gone).
   std::weak_ptr<CatalogModel> model;
+  /// Whether the header is on screen: its countdown ticks only then.
+  bool onScreen = true;
   platform::ui::decl::State<bool> showAchievements{false};
   platform::ui::decl::State<bool> showStreak{false};
   platform::ui::decl::State<bool> showGift{false};
   platform::ui::decl::Environment<platform::ui::decl::DesignScaleKey> ds;
 
-  explicit CatalogHeaderBar(std::weak_ptr<CatalogModel> model, std::shared_ptr<CatalogProgress> progress = CatalogProgress::shared())
-      : progress(std::move(progress)), model(std::move(model)) {}
+  explicit CatalogHeaderBar(std::weak_ptr<CatalogModel> model, std::shared_ptr<CatalogProgress> progress = CatalogProgress::shared(),
+                            bool onScreen = true)
+      : progress(std::move(progress)), model(std::move(model)), onScreen(onScreen) {}
   platform::ui::decl::AnyView body() const;
 };
 

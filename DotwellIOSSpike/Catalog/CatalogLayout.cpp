@@ -44,6 +44,14 @@ double trackCatalogHeaderOffset(CatalogScrollTracker& tracker, double y, double 
   return headerOffset;
 }
 
+bool catalogIsInFront(const CatalogScreenCovers& covers) {
+  return catalogHeaderIsOnScreen(covers) && !covers.previewOpen;
+}
+
+bool catalogHeaderIsOnScreen(const CatalogScreenCovers& covers) {
+  return covers.catalogTabSelected && !covers.gameOpen && !covers.bookOpen;
+}
+
 CatalogDrawingSource catalogSelectedCategorySource(const std::string& selected) {
   if (selected == kForYouCategory) return CatalogDrawingSource::forYou;
   if (selected == kShortEventCategory) return CatalogDrawingSource::shortEvent;

@@ -1,7 +1,8 @@
 #pragma once
 // The catalog screen's arithmetic, apart from its views: grid columns from the screen's shape,
 // how many loading placeholders fill the grid, which tiles ask for the next page, the floating
-// block's slide as the grid scrolls, and what a game launched from the catalog is given.
+// block's slide as the grid scrolls, what a game launched from the catalog is given, and when the
+// catalog counts as the screen in front.
 #include <BoardModel/DrawingRaw.h>
 #include <Content/CatalogPost.h>
 
@@ -41,6 +42,24 @@ struct CatalogScrollTracker {
 /// back at the top.
 double trackCatalogHeaderOffset(CatalogScrollTracker& tracker, double y, double headerOffset, double headerHeight,
                                 double ds);
+
+/// What is shown over the catalog screen.
+struct CatalogScreenCovers {
+  /// The router's selected tab is the catalog's.
+  bool catalogTabSelected = true;
+  /// A game screen launched from the catalog covers it.
+  bool gameOpen = false;
+  /// A drawing preview is open over it.
+  bool previewOpen = false;
+  /// The book sheet covers it (and may hold a game screen of its own).
+  bool bookOpen = false;
+};
+/// The catalog is the screen in front: its tab is selected and nothing is open over it. The
+/// event banner counts as active only then.
+bool catalogIsInFront(const CatalogScreenCovers& covers);
+/// The header bar is on screen: its tab is selected and neither a game nor the book sheet covers
+/// it. A drawing preview leaves it in view (it only dims the catalog), so it does not count.
+bool catalogHeaderIsOnScreen(const CatalogScreenCovers& covers);
 
 /// Where a drawing opened from the catalog was started (the game screen's analytics source).
 enum class CatalogDrawingSource { forYou, category, shortEvent, bookDetail, giftCollectPlay };

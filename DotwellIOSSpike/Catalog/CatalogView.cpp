@@ -2,8 +2,8 @@
 
 #include <Catalog/CatalogAnalytics.h>
 #include <Catalog/CatalogBooks.h>
-#include <Catalog/CatalogHeader.h>
 #include <Catalog/CatalogCarousel.h>
+#include <Catalog/CatalogHeader.h>
 #include <Catalog/CatalogLog.h>
 #include <Catalog/CatalogWaits.h>
 #include <Catalog/CatalogPlaceholders.h>
@@ -16,6 +16,7 @@
 #include <Overlay/PressStyles.h>
 #include <Theme/AppFont.h>
 
+#include <Platform/Core/Clock.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/System/ApplicationLifecycle.h>
@@ -106,6 +107,22 @@ struct CatalogGameCover : decl::View<CatalogGameCover> {
   }
 };
 
+// The event's banner until the reward panels provide theirs: a card in the event's colour with
+// its title.
+decl::AnyView catalogEventBannerStandIn(const ShortEvent& event, double s) {
+  const auto bg = parseCarouselColor(event.bgHex);
+  const Color colour = Color::rgb(static_cast<int>((bg >> 16) & 0xFF), static_cast<int>((bg >> 8) & 0xFF), static_cast<int>(bg & 0xFF));
+  return decl::Text(event.title)
+      .font(AppFont::appRounded(22 * s, platform::ui::FontWeight::Bold))
+      .foregroundColor(Color::whiteColor())
+      .lineLimit(1)
+      .minimumScaleFactor(0.6)
+      .padding(16 * s)
+      .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .minHeight = 96 * s})
+      .background(decl::RoundedRectangle(18 * s).fill(colour))
+      .padding(decl::Edges::horizontal(), 16 * s);
+}
+
 // Clears a daily artwork load's flag when the load ends, however it ends.
 struct CatalogDailyArtLoadEnd {
   decl::State<bool> flag;
@@ -166,6 +183,18 @@ platform::Task<void> loadCatalogDailyArt(std::shared_ptr<CatalogModel> model,
   }
 }
 
+platform::Task<void> revealCatalogShortEventBanner(std::function<void()> scroll) {
+  try {
+    co_await platform::sleep(platform::Clock::shared(), std::chrono::milliseconds(250));
+  } catch (const std::exception& error) {
+    // A cancelled wait only ends early: the banner is brought into view all the same.
+    if (!platform::isCancellation(error)) throw;
+  }
+  decl::withAnimation(decl::Animation::timingCurve(0.39, 0.575, 0.565, 1, 1.0), [&] {
+    if (scroll) scroll();
+  });
+}
+
 CatalogModelObserver::CatalogModelObserver(std::shared_ptr<CatalogModel> m) : model(std::move(m)) {
   observe(model->categories, model->selected, model->posts, model->loading, model->loadingMore, model->error,
           model->shortEvent, model->shortEventThumb);
@@ -179,11 +208,33 @@ CatalogView::CatalogView(std::shared_ptr<CatalogModel> model, std::function<void
       onCatalogRedisplayed(std::move(redisplayed)),
       scrollTracker(std::make_shared<CatalogScrollTracker>()),
       dailyArtLoads(std::make_shared<platform::CoroutineScope>(platform::RunLoop::main().executor())),
+      scrollProxy(std::make_shared<decl::ScrollViewProxy>()),
       progress(gifts ? std::move(gifts) : CatalogProgress::shared()) {}
 
 void CatalogView::launch(const decl::State<std::optional<CatalogGameLaunch>>& open, const CatalogPost& post,
                          CatalogDrawingSource source) {
   open.set(catalogLaunch(post, source, CatalogInterstitialPolicy::none));
+}
+
+CatalogScreenCovers CatalogView::covers() const {
+  return CatalogScreenCovers{.catalogTabSelected = *catalogTabSelected,
+                             .gameOpen = open->has_value(),
+                             .previewOpen = preview->has_value(),
+                             .bookOpen = bookDetail->has_value()};
+}
+
+decl::AnyView CatalogView::eventBanner(CatalogModel& model, double s) const {
+  const auto& event = *model.shortEvent.get();
+  // The reveal scrolls a while later, through the reader's proxy as it is then.
+  auto reveal = [proxy = *scrollProxy] {
+    platform::spawn(platform::RunLoop::main().executor(), revealCatalogShortEventBanner([proxy] {
+                      proxy->scrollTo(std::string(kShortEventHeaderScrollTarget), decl::UnitPoint::top());
+                    }));
+  };
+  const bool isActive = catalogIsInFront(covers());
+  const auto& factory = catalogScreenHooks().shortEventRewardBanner;
+  auto banner = factory ? factory(event, model.shortEventThumb.get(), isActive, reveal) : catalogEventBannerStandIn(event, s);
+  return banner.accessibilityIdentifier("catalog.event.banner").padding(decl::Edges::only(decl::Edge::Top), 8 * s);
 }
 
 decl::AnyView CatalogView::tile(CatalogModel& model, const CatalogPost& post) const {
@@ -322,6 +373,9 @@ decl::AnyView CatalogView::withReactions(decl::AnyView content) const {
   std::function<void(const bool&)> onTab = [loadDailyArt](const bool& shown) {
     if (shown) loadDailyArt();
   };
+  std::function<void(const bool&)> followTab = [tabState = catalogTabSelected](const bool& shown) {
+    if (*tabState != shown) tabState.set(shown);
+  };
   std::function<void(const platform::system::Notification&)> onActive =
       [loadDailyArt](const platform::system::Notification&) { loadDailyArt(); };
   std::function<void(const std::optional<CatalogPost>&)> onPlayRequest =
@@ -357,6 +411,7 @@ decl::AnyView CatalogView::withReactions(decl::AnyView content) const {
         return loadCatalogDailyArt(model, image, id, busy);
       })
       .onReceive(tabSelected.removeDuplicates().dropFirst(), onTab)
+      .onReceive(tabSelected, followTab)
       .onReceive(platform::system::NotificationCenter::defaultCenter().publisher(
                      std::string(platform::system::kApplicationDidBecomeActiveNotification)),
                  onActive)
@@ -372,6 +427,7 @@ decl::AnyView CatalogView::body() const {
   const double s = *ds;
 
   std::vector<decl::AnyView> column;
+  if (model.selected.get() == kShortEventCategory && model.shortEvent.get()) column.push_back(eventBanner(model, s));
   if (model.error.get() && model.posts.get().empty()) {
     std::weak_ptr<CatalogModel> weak = observer->model;
     auto retry = [weak] {
@@ -388,7 +444,9 @@ decl::AnyView CatalogView::body() const {
   } else {
     column.push_back(grid(model, s).padding(decl::Edges::vertical(), 12 * s));
   }
-  auto stack = decl::VStack(std::move(column), 0).padding(decl::Edges::only(decl::Edge::Top), *headerHeight);
+  auto stack = decl::VStack(std::move(column), 0)
+                   .padding(decl::Edges::only(decl::Edge::Top), *headerHeight)
+                   .id(std::string(kShortEventHeaderScrollTarget));
 
   auto tracker = *scrollTracker;
   auto offsetBinding = decl::Binding<platform::ui::Point>(
@@ -459,10 +517,12 @@ decl::AnyView CatalogView::body() const {
   const std::string bookId = *bookDetail ? (*bookDetail)->post_id : std::string();
 
   // The header bar sits above the scrolling area and the floating block, on white up to the top
-  // edge of the screen.
-  auto header = decl::AnyView(CatalogHeaderBar(observer->model)).background(decl::Rectangle().fill(Color::whiteColor()).ignoresSafeArea());
+  // edge of the screen. Under a game or the book sheet it is not on screen and its countdown
+  // holds: the game screen ticks the same countdown itself.
+  auto header = decl::AnyView(CatalogHeaderBar(observer->model, progress, catalogHeaderIsOnScreen(covers())))
+                    .background(decl::Rectangle().fill(Color::whiteColor()).ignoresSafeArea());
   auto content = decl::VStack({header, decl::ZStack({scrolling, overlayBlock})}, 0);
-  auto gauge = decl::VStack({decl::Spacer(), decl::HStack({decl::AnyView(MilestoneGauge([flag = showMilestones] { flag.set(true); })),
+  auto gauge = decl::VStack({decl::Spacer(), decl::HStack({decl::AnyView(MilestoneGauge([flag = showMilestones] { flag.set(true); }, progress)),
                                                            decl::Spacer()})},
                             0)
                    .padding(platform::ui::EdgeInsets{0, 4, 6, 0});
@@ -470,8 +530,12 @@ decl::AnyView CatalogView::body() const {
   auto screenLayers = decl::ZStack({content, gauge, milestoneLayer(), bookLayer(model), previewLayer(model)})
                           .fullScreenCover<CatalogGameLaunch>(open.binding(), catalogGameScreenFor, onCatalogRedisplayed)
                           .onChange(bookId, std::function<void(const std::string&, const std::string&)>(onBookChange));
-  return withReactions(std::move(screenLayers))
-      .onAppear([] { platform::UserDefaults::standard().setBool(kCatalogDisplayedOnceKey, true); })
+  auto reactive = withReactions(std::move(screenLayers))
+                      .onAppear([] { platform::UserDefaults::standard().setBool(kCatalogDisplayedOnceKey, true); });
+  return decl::ScrollViewReader([slot = *scrollProxy, reactive](const decl::ScrollViewProxy& proxy) {
+           *slot = proxy;
+           return reactive;
+         })
       .accessibilityIdentifier("catalog");
 }
 

@@ -3,19 +3,24 @@
 // scrolling grid of drawing and book tiles (live previews), with placeholders while a category
 // loads and the offline view when it could not. The block slides up as the grid scrolls down and
 // comes back near the top. A tap on a drawing opens its preview, whose Play starts the game
-// screen as a full-screen cover once the preview has closed; a tap on a book opens its pages.
+// screen as a full-screen cover once the preview has closed; a tap on a book opens its pages. On
+// the event's page the event's reward banner leads the grid; when it asks to be revealed the grid
+// scrolls back to its top.
 //
-// The shell's router is reached through `CatalogScreenHooks` (set at start-up).
+// The shell's router and the panels of later roles are reached through `CatalogScreenHooks`
+// (set at start-up).
 //
 // Built and used on the main loop.
 #include <Catalog/CatalogLayout.h>
 #include <Catalog/CatalogModel.h>
 #include <Catalog/CatalogProgress.h>
+#include <Content/ShortEvent.h>
 
 #include <Platform/Core/CoroutineScope.h>
 #include <Platform/Core/Publisher.h>
 #include <Platform/UI/Declarative/AnyView.h>
 #include <Platform/UI/Declarative/EnvironmentValues.h>
+#include <Platform/UI/Declarative/ScrollViewReader.h>
 #include <Platform/UI/Declarative/State.h>
 #include <Platform/UI/Graphics/Image.h>
 
@@ -38,6 +43,12 @@ struct CatalogScreenHooks {
   /// Whether the catalog tab is the router's selected tab: the current value, then every change.
   /// None: the screen never sees a return to its tab.
   std::function<platform::Publisher<bool>()> catalogTabSelected;
+  /// The running event's reward banner, given the event, its picture (none while it loads),
+  /// whether the catalog is the screen in front, and the action the banner calls before it
+  /// animates new progress. None: a plain card in the event's colour with its title.
+  std::function<platform::ui::decl::AnyView(const ShortEvent& event, const std::optional<platform::ui::Image>& thumb,
+                                            bool isActive, std::function<void()> onProgressNeedsReveal)>
+      shortEventRewardBanner;
 };
 
 /// Announces every change of the model's published fields to the views that observe it.
@@ -55,6 +66,10 @@ platform::Task<void> loadCatalogDailyArt(std::shared_ptr<CatalogModel> model,
                                          platform::ui::decl::State<std::optional<platform::ui::Image>> image,
                                          platform::ui::decl::State<std::optional<std::string>> postId,
                                          platform::ui::decl::State<bool> isLoading);
+
+/// Waits 0.25 s, and then runs `scroll` inside a 1-second animation on the curve (0.39, 0.575),
+/// (0.565, 1). A cancelled wait ends early but does not stop it: the scroll runs all the same.
+platform::Task<void> revealCatalogShortEventBanner(std::function<void()> scroll);
 
 struct CatalogView : platform::ui::decl::View<CatalogView> {
   platform::ui::decl::ObservedObject<CatalogModelObserver> observer;
@@ -76,6 +91,10 @@ struct CatalogView : platform::ui::decl::View<CatalogView> {
   /// Owns the daily artwork loads started by a return to the tab and by the app becoming active,
   /// so that none outlives the screen.
   platform::ui::decl::State<std::shared_ptr<platform::CoroutineScope>> dailyArtLoads;
+  /// Whether the router shows the catalog's tab (told by `CatalogScreenHooks::catalogTabSelected`).
+  platform::ui::decl::State<bool> catalogTabSelected{true};
+  /// The scroll reader's proxy, kept for the banner's reveal, which scrolls a while later.
+  platform::ui::decl::State<std::shared_ptr<platform::ui::decl::ScrollViewProxy>> scrollProxy;
   platform::ui::decl::Environment<platform::ui::decl::DesignScaleKey> ds;
   platform::ui::decl::Environment<platform::ui::decl::ScreenSizeKey> screen;
 
@@ -93,6 +112,10 @@ struct CatalogView : platform::ui::decl::View<CatalogView> {
                      CatalogDrawingSource source);
   /// How long after a gift's play request its drawing opens.
   static constexpr double kGiftLaunchDelaySeconds = 0.5;
+  /// The identity of the grid's stack, which the banner's reveal scrolls to the top.
+  static constexpr const char* kShortEventHeaderScrollTarget = "short-event-header-scroll-target";
+  /// What is open over the screen now.
+  CatalogScreenCovers covers() const;
 
  private:
   platform::ui::decl::AnyView grid(CatalogModel& model, double s) const;
@@ -101,6 +124,7 @@ struct CatalogView : platform::ui::decl::View<CatalogView> {
   platform::ui::decl::AnyView previewLayer(CatalogModel& model) const;
   platform::ui::decl::AnyView bookLayer(CatalogModel& model) const;
   platform::ui::decl::AnyView milestoneLayer() const;
+  platform::ui::decl::AnyView eventBanner(CatalogModel& model, double s) const;
   platform::ui::decl::AnyView withReactions(platform::ui::decl::AnyView content) const;
 };
 

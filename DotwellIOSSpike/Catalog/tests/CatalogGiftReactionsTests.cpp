@@ -4,7 +4,7 @@
 // on every appearance, and today's daily artwork loads again on a return to the tab and when the
 // app becomes active. Then the daily artwork load on its own: its three attempts, a current
 // artwork, a new day, overlapping loads and a cancelled load.
-#include "CatalogTestSupport.h"
+#include "CatalogScreenTestSupport.h"
 
 #include <Catalog/CatalogPostHelpers.h>
 #include <Catalog/CatalogProgress.h>
@@ -74,17 +74,11 @@ std::string scriptToday(FakeCatalogSources& fake) {
   return month.postIds[day.day - 1];
 }
 
-class CatalogGiftReactionsTest : public ::testing::Test {
+class CatalogGiftReactionsTest : public CatalogScreenTest {
  protected:
-  platform::test::TestLoop t;
-  std::shared_ptr<FakeCatalogSources> fake = std::make_shared<FakeCatalogSources>();
   std::shared_ptr<FakeGiftProgress> gifts = std::make_shared<FakeGiftProgress>();
-  std::shared_ptr<CatalogModel> model;
-  platform::Published<bool> catalogTab{true};
   // Shared with the hook: the cover may be rebuilt while the screen is taken down.
   std::shared_ptr<std::vector<CatalogGameLaunch>> launches = std::make_shared<std::vector<CatalogGameLaunch>>();
-  std::unique_ptr<platform::ui::TestDriver> driver;
-  std::shared_ptr<decl::HostingView> host;
 
   CatalogGiftReactionsTest() {
     fake->remote["__for_you__"] = communityPosts("p", 20);
@@ -93,28 +87,15 @@ class CatalogGiftReactionsTest : public ::testing::Test {
       if (shown->empty() || shown->back().id != launch.id) shown->push_back(launch);
       return decl::Group({}).accessibilityIdentifier("game");
     };
-    hooks.catalogTabSelected = [this] { return catalogTab.publisher(); };
+    followCatalogTab(hooks);
     CatalogView::setScreenHooks(std::move(hooks));
-  }
-  ~CatalogGiftReactionsTest() override {
-    host.reset();
-    driver.reset();
-    CatalogView::setScreenHooks({});
-    // The previews' last frames finish, and tell the loop, before the loop goes.
-    PreviewGPU::shared().device().waitUntilIdle();
-    t.runUntilIdle();
-    if (model) model->shutdown();
-    t.runUntilIdle();
   }
 
   decl::AnyView screen() { return decl::AnyView(CatalogView(model, [] {}, gifts)); }
   // Installs the screen and lets it settle for `seconds`.
   void show(double seconds = 0.5) {
     if (!model) model = CatalogModel::create(fake);
-    driver = std::make_unique<platform::ui::TestDriver>(t, platform::DeviceProfile::phone());
-    host = std::make_shared<decl::HostingView>(screen());
-    driver->install(host);
-    driver->advance(seconds);
+    install(screen(), seconds);
   }
 };
 
@@ -146,8 +127,7 @@ TEST_F(CatalogGiftReactionsTest, APlayRequestOpensTheGiftHalfASecondLaterAndIsCl
     EXPECT_EQ(launches->back().source, CatalogDrawingSource::giftCollectPlay);
     EXPECT_EQ(launches->back().startInterstitialPolicy, CatalogInterstitialPolicy::none);
     EXPECT_FALSE(gifts->playRequest.get().has_value()) << "the clear holds";
-    host.reset();
-    driver.reset();
+    takeDown();
   }
 }
 
@@ -190,8 +170,7 @@ TEST_F(CatalogGiftReactionsTest, GiftDrawingsArePinnedInForYouAndTheUnfinishedOn
     driver->advance(1.0);
     ASSERT_FALSE(model->loading.get());
     EXPECT_EQ(leadingIds(model->posts.get(), c.afterReload.size()), c.afterReload);
-    host.reset();
-    driver.reset();
+    takeDown();
     model->shutdown();
   }
 }

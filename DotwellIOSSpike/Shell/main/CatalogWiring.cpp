@@ -141,6 +141,8 @@ void composeCatalog() {
       .gameScreen = catalogGameScreen,
       .catalogTabSelected =
           [] { return AppRouter::shared().tab.publisher().map([](const AppTab& tab) { return tab == AppTab::catalog; }); },
+      // The reward panels are not in the app yet: the catalog shows its plain event card.
+      .shortEventRewardBanner = nullptr,
   });
   RootView::setTabScreenFactory([](AppTab tab) {
     if (tab == AppTab::catalog) return platform::ui::decl::AnyView(CatalogView(CatalogModel::sharedPointer(), [] {}));
