@@ -71,6 +71,11 @@ class OnboardingPostsBridge final : public MurraBridge {
  public:
   platform::Task<std::vector<DotwellPost>> fetchPostsByRemoteIds(std::vector<std::string> ids, double timeout) override {
     asked.push_back(timeout);
+    ++answering;
+    struct Answered {
+      int& answering;
+      ~Answered() { --answering; }
+    } answered{answering};
     // Held: an answer that has not come yet (virtual time does not reach it unless moved).
     if (holds) co_await platform::sleep(std::chrono::hours(1));
     if (fails) throw std::runtime_error("the community service is unreachable");
@@ -92,6 +97,8 @@ class OnboardingPostsBridge final : public MurraBridge {
   std::vector<double> asked;
   bool fails = false;
   bool holds = false;
+  /// Fetches that have begun and not ended (a cancelled one ends too).
+  int answering = 0;
 };
 
 /// A small drawing posted under `id`, with the local id "local-<id>".
@@ -155,7 +162,13 @@ class OnboardingViewFixture : public ShellViewFixture {
   void TearDown() override {
     // The pictures' last frames finish on the GPU, and tell the loop, before the views and the
     // loop go: a frame still drawing at exit freed what the process's statics free again.
+    // The view leaves the driver's window now, so its loading task is cancelled while the loop
+    // runs: a held fetch's cancellation goes through the content client's queue and back, and the
+    // loop must outlive that round trip (going with the fixture, it sometimes left the fetch's
+    // frames and the client holding each other).
+    if (host) host->removeFromSuperview();
     host.reset();
+    loop.runUntil([&] { return bridge->answering == 0; });
     PreviewGPU::shared().device().waitUntilIdle();
     loop.runUntilIdle();
     ShellViewFixture::TearDown();
