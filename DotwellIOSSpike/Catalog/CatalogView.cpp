@@ -164,7 +164,49 @@ void CatalogView::setScreenHooks(CatalogScreenHooks hooks) { catalogScreenHooks(
 CatalogView::CatalogView(std::shared_ptr<CatalogModel> model, std::function<void()> redisplayed)
     : observer(std::make_shared<CatalogModelObserver>(std::move(model))),
       onCatalogRedisplayed(std::move(redisplayed)),
-      scrollTracker(std::make_shared<CatalogScrollTracker>()) {}
+      scrollTracker(std::make_shared<CatalogScrollTracker>()),
+      scrollState(std::make_shared<CatalogScrollState>()) {}
+
+void CatalogScrollState::setHeaderOffset(double offset) {
+  if (offset == headerOffset_) return;
+  headerOffset_ = offset;
+  sendChange();
+}
+
+void CatalogScrollState::setScrolling(bool scrolling) {
+  if (scrolling == isScrolling_) return;
+  isScrolling_ = scrolling;
+  sendChange();
+}
+
+namespace {
+
+// The floating block: the carousel and the pills, slid up by the scroll. It observes the scroll
+// state alone, so a scroll frame rebuilds it and nothing else.
+struct CatalogViewFloatingBlock : decl::View<CatalogViewFloatingBlock> {
+  decl::ObservedObject<CatalogScrollState> scroll;
+  std::function<decl::AnyView(bool autoAdvance)> carousel;
+  std::optional<decl::AnyView> strip;
+  double headerHeight = 0;
+  double s = 1;
+  std::function<void(double)> measured;
+
+  decl::AnyView body() const {
+    const double offset = scroll->headerOffset();
+    const bool autoAdvance = !scroll->isScrolling() && offset < std::max(headerHeight - 50 * s, 0.0);
+    std::vector<decl::AnyView> block{carousel(autoAdvance)};
+    if (strip) block.push_back(*strip);
+    return decl::VStack(std::move(block), 0)
+        .background(decl::Rectangle().fill(Color::whiteColor()))
+        .background(decl::GeometryReader([](const decl::GeometryProxy& proxy) {
+          return decl::Rectangle().fill(Color::clear()).preference<CatalogHeaderHeightKey>(proxy.size().height);
+        }))
+        .onPreferenceChange<CatalogHeaderHeightKey>([m = measured](const double& height) { m(height); })
+        .offset(0, -offset);
+  }
+};
+
+}  // namespace
 
 decl::AnyView CatalogView::tile(CatalogModel& model, const CatalogPost& post) const {
   const bool book = catalogPostIsBook(post);
@@ -301,11 +343,11 @@ decl::AnyView CatalogView::body() const {
   auto stack = decl::VStack(std::move(column), 0).padding(decl::Edges::only(decl::Edge::Top), *headerHeight);
 
   auto tracker = *scrollTracker;
+  auto scroll = *scrollState;
   auto offsetBinding = decl::Binding<platform::ui::Point>(
       [tracker] { return platform::ui::Point{0, tracker->previousScroll}; },
-      [tracker, headerOffsetState = headerOffset, heightState = headerHeight, s](platform::ui::Point point) {
-        const double next = trackCatalogHeaderOffset(*tracker, point.y, *headerOffsetState, *heightState, s);
-        if (next != *headerOffsetState) headerOffsetState.set(next);
+      [tracker, scroll, heightState = headerHeight, s](platform::ui::Point point) {
+        scroll->setHeaderOffset(trackCatalogHeaderOffset(*tracker, point.y, scroll->headerOffset(), *heightState, s));
       });
   auto scrolling = decl::ScrollView(stack, decl::ScrollOptions{
                                                .vertical = true,
@@ -313,14 +355,13 @@ decl::AnyView CatalogView::body() const {
                                                .showsIndicators = true,
                                                .offset = offsetBinding,
                                                .onPhaseChange =
-                                                   [scrollingState = catalogIsScrolling](decl::ScrollPhase, decl::ScrollPhase phase) {
-                                                     const bool moving = phase != decl::ScrollPhase::Idle;
-                                                     if (*scrollingState != moving) scrollingState.set(moving);
+                                                   [scroll](decl::ScrollPhase, decl::ScrollPhase phase) {
+                                                     scroll->setScrolling(phase != decl::ScrollPhase::Idle);
                                                    },
                                            })
                        .accessibilityIdentifier("catalog.grid");
 
-  std::vector<decl::AnyView> block;
+  std::function<decl::AnyView(bool)> carousel;
   {
     std::weak_ptr<CatalogModel> weak = observer->model;
     auto onEvent = [weak] {
@@ -337,27 +378,29 @@ decl::AnyView CatalogView::body() const {
       auto m = weak.lock();
       return m ? m->sources().localized(key) : std::string(key);
     };
-    const bool autoAdvance = !*catalogIsScrolling && *headerOffset < std::max(*headerHeight - 50 * s, 0.0);
-    block.push_back(decl::AnyView(CatalogCarousel(*dailyArtImage, model.shortEvent.get(), model.shortEventThumb.get(),
-                                                  autoAdvance, onEvent, onDaily, text))
-                        .padding(platform::ui::EdgeInsets{8 * s, 0, 4 * s, 0}));
+    carousel = [art = *dailyArtImage, event = model.shortEvent.get(), thumb = model.shortEventThumb.get(), onEvent, onDaily, text,
+                s](bool autoAdvance) {
+      return decl::AnyView(CatalogCarousel(art, event, thumb, autoAdvance, onEvent, onDaily, text))
+          .padding(platform::ui::EdgeInsets{8 * s, 0, 4 * s, 0});
+    };
   }
+  std::optional<decl::AnyView> strip;
   if (!model.categories.get().empty())
-    block.push_back(decl::ScrollView(categoryStrip(model, s), decl::ScrollOptions{.vertical = false,
-                                                                                   .horizontal = true,
-                                                                                   .showsIndicators = false,
-                                                                                   .offset = std::nullopt,
-                                                                                   .onPhaseChange = nullptr})
-                        .padding(decl::Edges::vertical(), 2 * s));
-  auto floating = decl::VStack(std::move(block), 0)
-                      .background(decl::Rectangle().fill(Color::whiteColor()))
-                      .background(decl::GeometryReader([](const decl::GeometryProxy& proxy) {
-                        return decl::Rectangle().fill(Color::clear()).preference<CatalogHeaderHeightKey>(proxy.size().height);
-                      }))
-                      .onPreferenceChange<CatalogHeaderHeightKey>([heightState = headerHeight](const double& height) {
-                        if (height > 0 && height != *heightState) heightState.set(height);
-                      })
-                      .offset(0, -*headerOffset);
+    strip = decl::ScrollView(categoryStrip(model, s), decl::ScrollOptions{.vertical = false,
+                                                                          .horizontal = true,
+                                                                          .showsIndicators = false,
+                                                                          .offset = std::nullopt,
+                                                                          .onPhaseChange = nullptr})
+                .padding(decl::Edges::vertical(), 2 * s);
+  auto floating = decl::AnyView(CatalogViewFloatingBlock{{},
+                                                         scroll,
+                                                         std::move(carousel),
+                                                         std::move(strip),
+                                                         *headerHeight,
+                                                         s,
+                                                         [heightState = headerHeight](double height) {
+                                                           if (height > 0 && height != *heightState) heightState.set(height);
+                                                         }});
   auto overlayBlock = decl::VStack({floating, decl::Spacer()}, 0).clipped();
 
   auto onBookChange = [redisplayed = onCatalogRedisplayed](const std::string& previous, const std::string& next) {
