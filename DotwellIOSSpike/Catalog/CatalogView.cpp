@@ -207,6 +207,7 @@ CatalogView::CatalogView(std::shared_ptr<CatalogModel> model, std::function<void
     : observer(std::make_shared<CatalogModelObserver>(std::move(model))),
       onCatalogRedisplayed(std::move(redisplayed)),
       scrollTracker(std::make_shared<CatalogScrollTracker>()),
+      scrollState(std::make_shared<CatalogScrollState>()),
       dailyArtLoads(std::make_shared<platform::CoroutineScope>(platform::RunLoop::main().executor())),
       scrollProxy(std::make_shared<decl::ScrollViewProxy>()),
       progress(gifts ? std::move(gifts) : CatalogProgress::shared()) {}
@@ -236,6 +237,47 @@ decl::AnyView CatalogView::eventBanner(CatalogModel& model, double s) const {
   auto banner = factory ? factory(event, model.shortEventThumb.get(), isActive, reveal) : catalogEventBannerStandIn(event, s);
   return banner.accessibilityIdentifier("catalog.event.banner").padding(decl::Edges::only(decl::Edge::Top), 8 * s);
 }
+
+void CatalogScrollState::setHeaderOffset(double offset) {
+  if (offset == headerOffset_) return;
+  headerOffset_ = offset;
+  sendChange();
+}
+
+void CatalogScrollState::setScrolling(bool scrolling) {
+  if (scrolling == isScrolling_) return;
+  isScrolling_ = scrolling;
+  sendChange();
+}
+
+namespace {
+
+// The floating block: the carousel and the pills, slid up by the scroll. It observes the scroll
+// state alone, so a scroll frame rebuilds it and nothing else.
+struct CatalogViewFloatingBlock : decl::View<CatalogViewFloatingBlock> {
+  decl::ObservedObject<CatalogScrollState> scroll;
+  std::function<decl::AnyView(bool autoAdvance)> carousel;
+  std::optional<decl::AnyView> strip;
+  double headerHeight = 0;
+  double s = 1;
+  std::function<void(double)> measured;
+
+  decl::AnyView body() const {
+    const double offset = scroll->headerOffset();
+    const bool autoAdvance = !scroll->isScrolling() && offset < std::max(headerHeight - 50 * s, 0.0);
+    std::vector<decl::AnyView> block{carousel(autoAdvance)};
+    if (strip) block.push_back(*strip);
+    return decl::VStack(std::move(block), 0)
+        .background(decl::Rectangle().fill(Color::whiteColor()))
+        .background(decl::GeometryReader([](const decl::GeometryProxy& proxy) {
+          return decl::Rectangle().fill(Color::clear()).preference<CatalogHeaderHeightKey>(proxy.size().height);
+        }))
+        .onPreferenceChange<CatalogHeaderHeightKey>([m = measured](const double& height) { m(height); })
+        .offset(0, -offset);
+  }
+};
+
+}  // namespace
 
 decl::AnyView CatalogView::tile(CatalogModel& model, const CatalogPost& post) const {
   const bool book = catalogPostIsBook(post);
@@ -449,11 +491,11 @@ decl::AnyView CatalogView::body() const {
                    .id(std::string(kShortEventHeaderScrollTarget));
 
   auto tracker = *scrollTracker;
+  auto scroll = *scrollState;
   auto offsetBinding = decl::Binding<platform::ui::Point>(
       [tracker] { return platform::ui::Point{0, tracker->previousScroll}; },
-      [tracker, headerOffsetState = headerOffset, heightState = headerHeight, s](platform::ui::Point point) {
-        const double next = trackCatalogHeaderOffset(*tracker, point.y, *headerOffsetState, *heightState, s);
-        if (next != *headerOffsetState) headerOffsetState.set(next);
+      [tracker, scroll, heightState = headerHeight, s](platform::ui::Point point) {
+        scroll->setHeaderOffset(trackCatalogHeaderOffset(*tracker, point.y, scroll->headerOffset(), *heightState, s));
       });
   auto scrolling = decl::ScrollView(stack, decl::ScrollOptions{
                                                .vertical = true,
@@ -461,14 +503,13 @@ decl::AnyView CatalogView::body() const {
                                                .showsIndicators = true,
                                                .offset = offsetBinding,
                                                .onPhaseChange =
-                                                   [scrollingState = catalogIsScrolling](decl::ScrollPhase, decl::ScrollPhase phase) {
-                                                     const bool moving = phase != decl::ScrollPhase::Idle;
-                                                     if (*scrollingState != moving) scrollingState.set(moving);
+                                                   [scroll](decl::ScrollPhase, decl::ScrollPhase phase) {
+                                                     scroll->setScrolling(phase != decl::ScrollPhase::Idle);
                                                    },
                                            })
                        .accessibilityIdentifier("catalog.grid");
 
-  std::vector<decl::AnyView> block;
+  std::function<decl::AnyView(bool)> carousel;
   {
     std::weak_ptr<CatalogModel> weak = observer->model;
     auto onEvent = [weak] {
@@ -485,27 +526,29 @@ decl::AnyView CatalogView::body() const {
       auto m = weak.lock();
       return m ? m->sources().localized(key) : std::string(key);
     };
-    const bool autoAdvance = !*catalogIsScrolling && *headerOffset < std::max(*headerHeight - 50 * s, 0.0);
-    block.push_back(decl::AnyView(CatalogCarousel(*dailyArtImage, model.shortEvent.get(), model.shortEventThumb.get(),
-                                                  autoAdvance, onEvent, onDaily, text))
-                        .padding(platform::ui::EdgeInsets{8 * s, 0, 4 * s, 0}));
+    carousel = [art = *dailyArtImage, event = model.shortEvent.get(), thumb = model.shortEventThumb.get(), onEvent, onDaily, text,
+                s](bool autoAdvance) {
+      return decl::AnyView(CatalogCarousel(art, event, thumb, autoAdvance, onEvent, onDaily, text))
+          .padding(platform::ui::EdgeInsets{8 * s, 0, 4 * s, 0});
+    };
   }
+  std::optional<decl::AnyView> strip;
   if (!model.categories.get().empty())
-    block.push_back(decl::ScrollView(categoryStrip(model, s), decl::ScrollOptions{.vertical = false,
-                                                                                   .horizontal = true,
-                                                                                   .showsIndicators = false,
-                                                                                   .offset = std::nullopt,
-                                                                                   .onPhaseChange = nullptr})
-                        .padding(decl::Edges::vertical(), 2 * s));
-  auto floating = decl::VStack(std::move(block), 0)
-                      .background(decl::Rectangle().fill(Color::whiteColor()))
-                      .background(decl::GeometryReader([](const decl::GeometryProxy& proxy) {
-                        return decl::Rectangle().fill(Color::clear()).preference<CatalogHeaderHeightKey>(proxy.size().height);
-                      }))
-                      .onPreferenceChange<CatalogHeaderHeightKey>([heightState = headerHeight](const double& height) {
-                        if (height > 0 && height != *heightState) heightState.set(height);
-                      })
-                      .offset(0, -*headerOffset);
+    strip = decl::ScrollView(categoryStrip(model, s), decl::ScrollOptions{.vertical = false,
+                                                                          .horizontal = true,
+                                                                          .showsIndicators = false,
+                                                                          .offset = std::nullopt,
+                                                                          .onPhaseChange = nullptr})
+                .padding(decl::Edges::vertical(), 2 * s);
+  auto floating = decl::AnyView(CatalogViewFloatingBlock{{},
+                                                         scroll,
+                                                         std::move(carousel),
+                                                         std::move(strip),
+                                                         *headerHeight,
+                                                         s,
+                                                         [heightState = headerHeight](double height) {
+                                                           if (height > 0 && height != *heightState) heightState.set(height);
+                                                         }});
   auto overlayBlock = decl::VStack({floating, decl::Spacer()}, 0).clipped();
 
   auto onBookChange = [redisplayed = onCatalogRedisplayed](const std::string& previous, const std::string& next) {

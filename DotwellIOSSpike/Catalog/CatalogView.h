@@ -71,6 +71,22 @@ platform::Task<void> loadCatalogDailyArt(std::shared_ptr<CatalogModel> model,
 /// (0.565, 1). A cancelled wait ends early but does not stop it: the scroll runs all the same.
 platform::Task<void> revealCatalogShortEventBanner(std::function<void()> scroll);
 
+/// What the scroll drives in the floating block: how far it is slid up and whether the grid
+/// is moving. Held apart from the view's own state so that a scroll frame rebuilds the block
+/// (its offset, the carousel's auto-advance) and not the grid beside it.
+class CatalogScrollState : public platform::ui::decl::ObservableObject {
+ public:
+  double headerOffset() const { return headerOffset_; }
+  bool isScrolling() const { return isScrolling_; }
+  /// Each announces a change only when the value changes.
+  void setHeaderOffset(double offset);
+  void setScrolling(bool scrolling);
+
+ private:
+  double headerOffset_ = 0;
+  bool isScrolling_ = false;
+};
+
 struct CatalogView : platform::ui::decl::View<CatalogView> {
   platform::ui::decl::ObservedObject<CatalogModelObserver> observer;
   std::function<void()> onCatalogRedisplayed;
@@ -78,10 +94,10 @@ struct CatalogView : platform::ui::decl::View<CatalogView> {
   platform::ui::decl::State<std::optional<CatalogGameLaunch>> pendingLaunch;
   platform::ui::decl::State<std::optional<CatalogPost>> preview;
   platform::ui::decl::State<std::optional<CatalogPost>> bookDetail;
-  platform::ui::decl::State<double> headerOffset{0};
   platform::ui::decl::State<double> headerHeight{200};
   platform::ui::decl::State<std::shared_ptr<CatalogScrollTracker>> scrollTracker;
-  platform::ui::decl::State<bool> catalogIsScrolling{false};
+  /// The floating block's offset and whether the catalog's scroll view is not at rest.
+  platform::ui::decl::State<std::shared_ptr<CatalogScrollState>> scrollState;
   platform::ui::decl::State<std::optional<platform::ui::Image>> dailyArtImage;
   platform::ui::decl::State<std::optional<std::string>> dailyArtPostId;
   platform::ui::decl::State<bool> dailyArtIsLoading{false};

@@ -232,8 +232,9 @@ class TimelineModel final : public ViewModel {
 
 class GeometryReaderAccess {
  public:
-  static GeometryProxy make(Node& node, const Rect& frame) {
+  static GeometryProxy make(Node& node, const Rect& frame, std::shared_ptr<bool> readsPosition) {
     GeometryProxy p;
+    p.readsPosition_ = std::move(readsPosition);
     p.size_ = frame.size;
     p.local_ = Rect{{0, 0}, frame.size};
     p.layout_ = frame;
@@ -249,6 +250,7 @@ class GeometryReaderAccess {
 };
 
 Rect GeometryProxy::frame(const CoordinateSpace& space) const {
+  if (space.kind != CoordinateSpace::Kind::Local && readsPosition_) *readsPosition_ = true;
   switch (space.kind) {
     case CoordinateSpace::Kind::Local: return local_;
     case CoordinateSpace::Kind::Global: return global_;
@@ -265,6 +267,7 @@ namespace {
 
 struct ReaderData : NodeData {
   std::optional<Rect> builtFor;
+  std::shared_ptr<bool> readsPosition = std::make_shared<bool>(false);
 };
 
 class GeometryReaderModel final : public ViewModel {
@@ -272,15 +275,19 @@ class GeometryReaderModel final : public ViewModel {
   explicit GeometryReaderModel(std::function<AnyView(const GeometryProxy&)> content) : content_(std::move(content)) {}
   std::type_index type() const override { return typeid(GeometryReaderModel); }
   void build(Node& node, const Rect& frame) const {
-    node.data<ReaderData>().builtFor = frame;
-    node.reconcileOne(content_ ? content_(GeometryReaderAccess::make(node, frame)) : AnyView());
+    auto& d = node.data<ReaderData>();
+    d.builtFor = frame;
+    node.reconcileOne(content_ ? content_(GeometryReaderAccess::make(node, frame, d.readsPosition)) : AnyView());
   }
   void update(Node& node) const override { build(node, node.frame()); }
   Size sizeThatFits(Node&, ProposedSize p) const override { return p.replacingUnspecified({10, 10}); }
   void place(Node& node, const Rect& f) const override {
     node.setFrame(f);
-    // The content depends on the frame, so a new frame builds it again before it is placed.
-    if (node.data<ReaderData>().builtFor != f) build(node, f);
+    // The content depends on the frame, so a new frame builds it again before it is placed: a
+    // new size always, a move only when the content read where the reader lies (a tile sized by
+    // its reader is not rebuilt at every frame of a scroll).
+    const auto& d = node.data<ReaderData>();
+    if (!d.builtFor || d.builtFor->size != f.size || (d.builtFor->origin != f.origin && *d.readsPosition)) build(node, f);
     if (Node* c = node.child()) {
       const Size s = c->sizeThatFits(ProposedSize::of(f.size));
       c->place(Rect{f.origin, s});

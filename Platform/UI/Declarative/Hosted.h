@@ -63,6 +63,9 @@ class GeometryProxy {
   Size size_;
   Rect local_, layout_, global_;
   std::function<std::optional<Rect>(const std::string&)> named_;
+  // Set once the content asks where the reader lies (global or named space): only such a
+  // content is built again when the reader moves without changing size.
+  std::shared_ptr<bool> readsPosition_;
 };
 
 /// Fills what it is offered; the content is placed at its top-leading corner.

@@ -68,6 +68,11 @@ void HostingView::markDirty(Node& node) {
   scheduleUpdate();
 }
 
+void HostingView::relayout() {
+  takeTransaction();
+  scheduleUpdate();
+}
+
 void HostingView::takeTransaction() {
   // A change made inside withAnimation / withTransaction carries its transaction to the pass.
   const Transaction& t = Transaction::current();

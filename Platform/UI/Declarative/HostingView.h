@@ -74,6 +74,9 @@ class HostingView : public ui::View, public Responder {
 
   // ---- For the engine and models -----------------------------------------------------------
   void markDirty(Node& node);
+  /// Lays the tree out again on the next turn of the main loop without rebuilding any view (a
+  /// scroll view's content moved); the moves take the transaction in force, as a rebuild's would.
+  void relayout();
   /// Media time of the update or frame in progress.
   double now() const;
   std::uint64_t pass() const { return pass_; }

@@ -190,7 +190,7 @@ Node& Node::reconcileOne(const AnyView& child, const EnvironmentValues& env) {
   return *children_[0];
 }
 
-void Node::reconcile(const std::vector<AnyView>& children, const EnvironmentValues& env) {
+void Node::reconcile(const std::vector<AnyView>& children, const EnvironmentValues& env, bool updatesKept) {
   auto old = std::move(children_);
   children_.clear();
   std::vector<std::unique_ptr<Node>> kept(children.size());
@@ -210,7 +210,7 @@ void Node::reconcile(const std::vector<AnyView>& children, const EnvironmentValu
   for (std::size_t i = 0; i < children.size(); ++i) {
     if (kept[i]) {
       children_.push_back(std::move(kept[i]));
-      children_.back()->update(children[i], env);
+      if (updatesKept) children_.back()->update(children[i], env);
     } else {
       children_.push_back(makeChild(children[i], std::move(keys[i]), env));
     }

@@ -100,7 +100,9 @@ class Node {
   Node& reconcileOne(const AnyView& child, const EnvironmentValues& env);
   Node& reconcileOne(const AnyView& child) { return reconcileOne(child, env_); }
   /// Makes `children` this node's children, matched to the old ones by identity.
-  void reconcile(const std::vector<AnyView>& children, const EnvironmentValues& env);
+  /// `updatesKept` false: children that match keep their present build and only the new ones are
+  /// built (a lazy container bringing rows into range while its own description is unchanged).
+  void reconcile(const std::vector<AnyView>& children, const EnvironmentValues& env, bool updatesKept = true);
   void reconcile(const std::vector<AnyView>& children) { reconcile(children, env_); }
   const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
   Node* child(std::size_t i = 0) const { return i < children_.size() ? children_[i].get() : nullptr; }

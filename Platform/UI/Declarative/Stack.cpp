@@ -273,7 +273,7 @@ class LazyModel : public ViewModel {
   void update(Node& node) const override {
     auto& d = node.data<LazyData>();
     if (d.perRow == 0) return;  // nothing measured yet: the first layout builds
-    build(node, d, std::min(d.first, rows(d.perRow)), std::min(d.last, rows(d.perRow)));
+    build(node, d, std::min(d.first, rows(d.perRow)), std::min(d.last, rows(d.perRow)), true);
   }
 
   Size sizeThatFits(Node& node, ProposedSize p) const override {
@@ -320,7 +320,9 @@ class LazyModel : public ViewModel {
     while (first < n && at[first] + length(d, first) < lo) ++first;
     std::size_t last = first;
     while (last < n && at[last] <= hi) ++last;
-    if (first != d.first || last != d.last) build(node, d, first, last);
+    // The rows already built were built from this description (an update rebuilds them): only
+    // the rows coming into range are built, or every row entering would rebuild those in view.
+    if (first != d.first || last != d.last) build(node, d, first, last, false);
 
     bool changed = false;
     for (std::size_t r = d.first; r < d.last; ++r) {
@@ -394,8 +396,9 @@ class LazyModel : public ViewModel {
     for (std::size_t i = begin; i < begin + d.perRow && i < node.children().size(); ++i) out.push_back(node.children()[i].get());
     return out;
   }
-  /// Makes rows [first, last) the node's children, keeping the view state of those that go.
-  void build(Node& node, LazyData& d, std::size_t first, std::size_t last) const {
+  /// Makes rows [first, last) the node's children, keeping the view state of those that go;
+  /// `updatesKept`: the rows that stay are rebuilt too.
+  void build(Node& node, LazyData& d, std::size_t first, std::size_t last, bool updatesKept) const {
     const std::size_t from = std::min(first * d.perRow, items_.size());
     const std::size_t to = std::min(last * d.perRow, items_.size());
     std::vector<AnyView> views(items_.begin() + static_cast<std::ptrdiff_t>(from), items_.begin() + static_cast<std::ptrdiff_t>(to));
@@ -415,7 +418,7 @@ class LazyModel : public ViewModel {
     EnvironmentValues env = node.environment();
     env.set<StackAxisKey>(spacerAxis());
     node.restoreChildren(&restore);
-    node.reconcile(views, env);
+    node.reconcile(views, env, updatesKept);
     node.restoreChildren(nullptr);
     d.first = first;
     d.last = last;

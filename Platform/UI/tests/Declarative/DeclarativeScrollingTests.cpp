@@ -2,6 +2,7 @@
 // scrolled away; a flick glides on and slows down on the virtual clock.
 #include "DeclarativeTestSupport.h"
 
+#include <Platform/UI/Declarative/Hosted.h>
 #include <Platform/UI/Declarative/ScrollView.h>
 
 #include <map>
@@ -167,6 +168,93 @@ TEST_F(DeclarativeGlideTest, AGlideStopsAtTheEndOfTheContentAndATouchCatchesIt) 
   EXPECT_EQ(y(), caught);
   driver.touches().up(0, {100, 100});
   settle();
+}
+
+// Rows that count their builds, in a scroll view whose offset nobody binds.
+struct CountedRow : View<CountedRow> {
+  std::shared_ptr<std::map<int, int>> builds;
+  int index = 0;
+  AnyView body() const {
+    ++(*builds)[index];
+    return AnyView(Color::white(index % 2)).frame(std::nullopt, 50);
+  }
+};
+
+struct UnboundFlickable : View<UnboundFlickable> {
+  std::shared_ptr<std::map<int, int>> builds;
+  Container container = Container::Stack;
+  bool lazy = false;
+  AnyView body() const {
+    std::vector<AnyView> rows;
+    for (int i = 0; i < 100; ++i)
+      rows.push_back(AnyView(CountedRow{{}, builds, i}).accessibilityIdentifier("row" + std::to_string(i)).id(i));
+    if (!lazy) return ScrollView(VStack(rows, 0), ScrollOptions{});
+    if (container == Container::Stack) return ScrollView(LazyVStack(rows, 0), ScrollOptions{});
+    return ScrollView(LazyVGrid({GridItem::flexible(), GridItem::flexible()}, rows, 0), ScrollOptions{});
+  }
+};
+
+// Content that only moves is laid out again, not rebuilt: neither by the scroll view at each
+// frame of a glide, nor by a lazy container for the rows in view when another comes into range.
+TEST_F(DeclarativeGlideTest, MovingContentIsLaidOutAgainWithoutBeingRebuilt) {
+  struct Case {
+    Container container;
+    bool lazy;
+  };
+  for (const Case c : {Case{Container::Stack, false}, Case{Container::Stack, true}, Case{Container::Grid, true}}) {
+    SCOPED_TRACE(testing::Message() << "lazy " << c.lazy << " grid " << (c.container == Container::Grid));
+    auto builds = std::make_shared<std::map<int, int>>();
+    show(UnboundFlickable{{}, builds, c.container, c.lazy});
+    Node& content = *host->rootNode()->child()->child();
+    const double top = content.frame().y();
+    const auto before = *builds;
+    std::vector<int> shown;
+    for (int i = 0; i < 100; ++i)
+      if (host->findNode("row" + std::to_string(i))) shown.push_back(i);
+    driver.drag({100, 250}, {100, 150}, 0.1, 10);
+    driver.advance(0.5);
+    EXPECT_LT(content.frame().y(), top - 150) << "the content moved with the finger and glided on";
+    // A row built before the scroll and still built after it was never built again; the rows
+    // that came into range were built once.
+    for (const int i : shown) {
+      if (host->findNode("row" + std::to_string(i))) {
+        EXPECT_EQ((*builds)[i], before.at(i)) << "row " << i;
+      }
+    }
+    for (const auto& [row, times] : *builds) {
+      if (!before.count(row)) {
+        EXPECT_EQ(times, 1) << "row " << row;
+      }
+    }
+  }
+}
+
+// A reader moved by the scroll builds its content again only when the content reads where it
+// lies; one that reads only its size keeps its build.
+TEST_F(DeclarativeGlideTest, AMovedGeometryReaderRebuildsOnlyAContentThatReadsItsPosition) {
+  for (const bool readsPosition : {false, true}) {
+    SCOPED_TRACE(readsPosition ? "reads its position" : "reads its size");
+    auto builds = std::make_shared<int>(0);
+    auto lastTop = std::make_shared<double>(0);
+    std::vector<AnyView> rows;
+    rows.push_back(AnyView(GeometryReader([=](const GeometryProxy& proxy) {
+                     ++*builds;
+                     if (readsPosition) *lastTop = proxy.frame(CoordinateSpace::global()).y();
+                     return AnyView(Color::white(0.5)).frame(proxy.size().width, proxy.size().height);
+                   }))
+                       .frame(std::nullopt, 50));
+    for (int i = 0; i < 20; ++i) rows.push_back(AnyView(Color::white(i % 2)).frame(std::nullopt, 50));
+    show(ScrollView(VStack(rows, 0), ScrollOptions{}));
+    const int built = *builds;
+    driver.drag({100, 250}, {100, 200}, 0.1, 5);
+    settle();
+    if (readsPosition) {
+      EXPECT_GT(*builds, built);
+      EXPECT_LT(*lastTop, -20);
+    } else {
+      EXPECT_EQ(*builds, built);
+    }
+  }
 }
 
 }  // namespace
