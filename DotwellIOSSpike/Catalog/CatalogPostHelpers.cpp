@@ -15,23 +15,6 @@ namespace dotwell {
 
 namespace {
 
-constexpr std::uint64_t kFnvOffset = 1469598103934665603ull;
-constexpr std::uint64_t kFnvPrime = 1099511628211ull;
-
-void fnvMix(std::uint64_t& hash, std::string_view bytes) {
-  for (const unsigned char c : bytes) {
-    hash ^= c;
-    hash *= kFnvPrime;
-  }
-}
-
-void fnvMixInt(std::uint64_t& hash, std::int64_t value) {
-  for (int i = 0; i < 8; ++i) {
-    hash ^= static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i));
-    hash *= kFnvPrime;
-  }
-}
-
 // A palette key: an optional sign and decimal digits only.
 std::optional<std::int64_t> decimalPaletteKey(std::string_view key) {
   std::string_view digits = key;
@@ -65,22 +48,6 @@ const std::map<std::string, std::string> kNoColors;
 const std::vector<std::vector<std::int64_t>> kNoMatrix;
 
 }  // namespace
-
-std::uint64_t drawingDigest(const std::map<std::string, std::string>& colors,
-                            const std::vector<std::vector<std::int64_t>>& matrix) {
-  std::uint64_t hash = kFnvOffset;
-  for (const auto& [key, value] : colors) {
-    fnvMix(hash, key);
-    fnvMix(hash, "=");
-    fnvMix(hash, value);
-    fnvMix(hash, ";");
-  }
-  for (const auto& row : matrix) {
-    fnvMixInt(hash, static_cast<std::int64_t>(row.size()));
-    for (const auto cell : row) fnvMixInt(hash, cell);
-  }
-  return hash;
-}
 
 platform::ui::Image renderTileImage(const CatalogPost& post) {
   const auto& matrix = post.data.matrix ? *post.data.matrix : kNoMatrix;

@@ -9,6 +9,7 @@
 // Everything runs on the main loop.
 #include <Content/CatalogPost.h>
 #include <Content/DailyMonth.h>
+#include <Content/DrawingDigest.h>
 #include <Content/ProjectStore.h>
 
 #include <Platform/Core/Published.h>
@@ -29,10 +30,6 @@ inline constexpr std::string_view kForYouCategory = "__for_you__";
 inline constexpr std::string_view kShortEventCategory = "__short_event__";
 inline constexpr std::string_view kCommunityCategory = "category_community";
 inline constexpr std::string_view kUAImagesCategory = "category_ua_images_v2";
-
-/// A digest of a drawing's colours and matrix (FNV-1a over their text form).
-std::uint64_t drawingDigest(const std::map<std::string, std::string>& colors,
-                            const std::vector<std::vector<std::int64_t>>& matrix);
 
 /// The full-colour picture of a post, one pixel per cell, kept for the process. Never empty: a
 /// post without cells gets an 8 × 8 white picture.

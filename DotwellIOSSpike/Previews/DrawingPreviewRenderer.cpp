@@ -1,5 +1,7 @@
 #include <Previews/DrawingPreviewRenderer.h>
 
+#include <Content/DrawingDigest.h>
+
 #include <Previews/GyroSource.h>
 #include <Previews/PaletteKey.h>
 #include <Previews/PreviewGPU.h>
@@ -72,7 +74,11 @@ PreviewTextureCache& DrawingPreviewRenderer::textureCache() {
 }
 
 std::string DrawingPreviewRenderer::textureKey(const PreviewPost& post, const PreviewSaveState& state) {
-  return post.postId + "_" + state.textureKey() + "_bg";
+  // The drawing's digest joins the id: a post keeps its id when its drawing changes.
+  static const std::map<std::string, std::string> noColors;
+  static const std::vector<std::vector<std::int64_t>> noMatrix;
+  const auto digest = drawingDigest(post.colors ? *post.colors : noColors, post.matrix ? *post.matrix : noMatrix);
+  return post.postId + "_" + state.textureKey() + "#" + std::to_string(digest) + "_bg";
 }
 
 std::optional<DrawingPreviewRenderer::CellImage> DrawingPreviewRenderer::cellImage(const PreviewPost& post,

@@ -51,8 +51,9 @@ TEST(PreviewContentAdapters, APreviewOfACatalogDrawingCarriesItsDrawing) {
   const auto& matrix = *post.data.matrix;
   EXPECT_EQ(image->width, static_cast<int>(matrix.front().size()));
   EXPECT_EQ(image->height, static_cast<int>(matrix.size()));
-  EXPECT_EQ(DrawingPreviewRenderer::textureKey(preview, PreviewSaveState::unstarted()),
-            std::string(kDrawingPost) + "_u_bg");
+  const auto key = DrawingPreviewRenderer::textureKey(preview, PreviewSaveState::unstarted());
+  EXPECT_EQ(key.rfind(std::string(kDrawingPost) + "_u#", 0), 0u) << key;
+  EXPECT_TRUE(key.ends_with("_bg")) << key;
 }
 
 TEST(PreviewContentAdapters, ABookPreviewsItsFirstTwoPagesUnderTheirOwnIds) {

@@ -45,6 +45,14 @@ TEST(PreviewTextureKey, StateTextsAndKeys) {
   EXPECT_EQ(DrawingPreviewRenderer::textureKey(post, a), DrawingPreviewRenderer::textureKey(post, a2));
   EXPECT_EQ(a, a2);
   EXPECT_FALSE(a == b);
+  // A post keeps its id when its drawing changes: another matrix or palette is another key.
+  const auto unstarted = PreviewSaveState::unstarted();
+  EXPECT_NE(DrawingPreviewRenderer::textureKey(post, unstarted),
+            DrawingPreviewRenderer::textureKey(test::makePost("abc", {{2}}, {}), unstarted));
+  EXPECT_NE(DrawingPreviewRenderer::textureKey(post, unstarted),
+            DrawingPreviewRenderer::textureKey(test::makePost("abc", {{1}}, {{"1", "#FF0000"}}), unstarted));
+  EXPECT_EQ(DrawingPreviewRenderer::textureKey(post, unstarted),
+            DrawingPreviewRenderer::textureKey(test::makePost("abc", {{1}}, {}), unstarted));
 }
 
 class PreviewTextureCacheTest : public ::testing::Test {
