@@ -11,11 +11,11 @@
 #include <Platform/Core/Cancellable.h>
 #include <Platform/Storage/Container.h>
 #include <Platform/Storage/UserDefaults.h>
+#include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -52,8 +52,7 @@ class ScriptedGiftContent final : public ProgressContent {
 class CatalogGiftWiringTest : public ::testing::Test {
  protected:
   CatalogGiftWiringTest() {
-    std::filesystem::create_directories(root);
-    platform::Container::setUp(root);
+    platform::Container::setUp(dir.path());
     ProgressContent::setShared(std::make_shared<ScriptedGiftContent>());
     installProgressStores(preload);
   }
@@ -62,12 +61,11 @@ class CatalogGiftWiringTest : public ::testing::Test {
     platform::UserDefaults::standard().remove(GiftsStore::UNLOCKED_GIFTS_KEY);
     ProgressContent::setShared(nullptr);
     loop.runUntilIdle();
-    std::filesystem::remove_all(root);
   }
 
+  // First, so that it goes last: it waits for the settings writer before removing the folder.
+  platform::test::TempDir dir;
   platform::test::TestLoop loop;
-  std::filesystem::path root =
-      std::filesystem::temp_directory_path() / ("catalog-gift-wiring-" + std::to_string(::getpid()));
   PreloadServices preload;
 };
 
