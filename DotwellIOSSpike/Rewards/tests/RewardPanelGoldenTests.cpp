@@ -68,6 +68,10 @@ class RewardPanelGoldenTest : public ::testing::Test {
   }
   /// Shows `panel` over a light screen, lets it settle and renders the whole screen.
   platform::ui::Bitmap render(decl::AnyView panel) {
+    // The last driver goes first: it puts back the device it replaced, which would otherwise undo
+    // the new driver's device.
+    host.reset();
+    driver.reset();
     driver = std::make_unique<platform::ui::TestDriver>(
         loop, platform::ui::TestDriver::customDevice({375, 812}, 1, {.top = 47, .bottom = 34}));
     host = std::make_shared<decl::HostingView>(
