@@ -23,10 +23,6 @@ using platform::ui::Color;
 
 namespace {
 
-Color packedCarouselColor(std::uint32_t colour, double alpha = 1) {
-  return Color{((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0, alpha};
-}
-
 std::string replacedCarouselPlaceholder(std::string text, const std::string& placeholder, const std::string& value) {
   for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size()))
     text.replace(at, placeholder.size(), value);
@@ -68,6 +64,10 @@ std::string upperCarouselText(std::string text) {
 }
 
 }  // namespace
+
+Color packedCarouselColor(std::uint32_t colour, double alpha) {
+  return Color{((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0, alpha};
+}
 
 std::uint32_t parseCarouselColor(std::string_view text) {
   if (!text.empty() && text.front() == '#') text.remove_prefix(1);

@@ -13,6 +13,7 @@
 #include <Platform/UI/Declarative/AnyView.h>
 #include <Platform/UI/Declarative/EnvironmentValues.h>
 #include <Platform/UI/Declarative/State.h>
+#include <Platform/UI/Graphics/Color.h>
 #include <Platform/UI/Graphics/Image.h>
 
 #include <chrono>
@@ -26,6 +27,8 @@ namespace dotwell {
 /// The packed colour 0xRRGGBB of an event's hex text ("#" optional; 3 digits doubled; 0 when
 /// nothing reads).
 std::uint32_t parseCarouselColor(std::string_view text);
+/// The colour of a packed 0xRRGGBB value.
+platform::ui::Color packedCarouselColor(std::uint32_t colour, double alpha = 1);
 /// Each channel at 82%, truncated.
 std::uint32_t darkenCarouselColor(std::uint32_t colour);
 /// The page an item of the looping strip shows (items are counted from the midpoint 10000).

@@ -110,8 +110,7 @@ struct CatalogGameCover : decl::View<CatalogGameCover> {
 // The event's banner until the reward panels provide theirs: a card in the event's colour with
 // its title.
 decl::AnyView catalogEventBannerStandIn(const ShortEvent& event, double s) {
-  const auto bg = parseCarouselColor(event.bgHex);
-  const Color colour = Color::rgb(static_cast<int>((bg >> 16) & 0xFF), static_cast<int>((bg >> 8) & 0xFF), static_cast<int>(bg & 0xFF));
+  const Color colour = packedCarouselColor(parseCarouselColor(event.bgHex));
   return decl::Text(event.title)
       .font(AppFont::appRounded(22 * s, platform::ui::FontWeight::Bold))
       .foregroundColor(Color::whiteColor())
