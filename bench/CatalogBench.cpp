@@ -72,16 +72,22 @@ struct CatalogBenchScreen {
   platform::ui::FrameBuffer target{1170, 2532};
 };
 
-void BM_CatalogGridFrame_LivePreviews(benchmark::State& state) {
-  CatalogBenchScreen screen;
-  const auto before = screen.host->drawReuseCounts();
-  for (auto _ : state) screen.frame();
-  // Kept drawings made and composed a frame: a drawing made every frame is never reused.
+// Kept drawings made and composed a frame since `before`: a drawing made every frame is never
+// reused.
+void countReuse(benchmark::State& state, const CatalogBenchScreen& screen,
+                const platform::ui::decl::HostingView::DrawReuseCounts& before) {
   const auto& after = screen.host->drawReuseCounts();
   state.counters["recorded"] =
       benchmark::Counter(static_cast<double>(after.recorded - before.recorded), benchmark::Counter::kAvgIterations);
   state.counters["composed"] =
       benchmark::Counter(static_cast<double>(after.composed - before.composed), benchmark::Counter::kAvgIterations);
+}
+
+void BM_CatalogGridFrame_LivePreviews(benchmark::State& state) {
+  CatalogBenchScreen screen;
+  const auto before = screen.host->drawReuseCounts();
+  for (auto _ : state) screen.frame();
+  countReuse(state, screen, before);
 }
 BENCHMARK(BM_CatalogGridFrame_LivePreviews)->Unit(benchmark::kMillisecond);
 
@@ -89,6 +95,7 @@ BENCHMARK(BM_CatalogGridFrame_LivePreviews)->Unit(benchmark::kMillisecond);
 // in turn, and frames drawn as it slows.
 void BM_CatalogGridFrame_LivePreviewsScrolling(benchmark::State& state) {
   CatalogBenchScreen screen;
+  const auto before = screen.host->drawReuseCounts();
   int frame = 0;
   bool down = true;
   for (auto _ : state) {
@@ -100,6 +107,7 @@ void BM_CatalogGridFrame_LivePreviewsScrolling(benchmark::State& state) {
     }
     screen.frame();
   }
+  countReuse(state, screen, before);
 }
 BENCHMARK(BM_CatalogGridFrame_LivePreviewsScrolling)->Unit(benchmark::kMillisecond);
 

@@ -42,6 +42,11 @@ class BlurModel final : public ViewModel {
     Canvas::blur(layer, radius_ * scale);
     canvas.drawBitmap(layer, Rect(frame.x() - margin, frame.y() - margin, layer.width() / scale, layer.height() / scale));
   }
+  Rect inkBounds(Node& node, const Rect& children, double now) const override {
+    const double margin = std::ceil(radius_ * 3);
+    const Rect frame = node.presentedFrame(now);
+    return frame.insetBy(-margin - 1, -margin - 1).unionWith(children);
+  }
 
  private:
   AnyView content_;

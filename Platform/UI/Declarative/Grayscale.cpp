@@ -60,6 +60,10 @@ class GrayscaleModel final : public ViewModel {
     drainColour(layer, amount_);
     canvas.drawBitmap(layer, Rect(frame.x() - margin, frame.y() - margin, layer.width() / scale, layer.height() / scale));
   }
+  Rect inkBounds(Node& node, const Rect& children, double now) const override {
+    const double margin = kGrayscaleMarginPoints + 1;
+    return node.presentedFrame(now).insetBy(-margin, -margin).unionWith(children);
+  }
 
  private:
   AnyView content_;

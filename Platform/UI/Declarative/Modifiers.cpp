@@ -468,6 +468,10 @@ class EffectModel final : public ViewModel {
     ViewModel::draw(node, canvas, ctx);
     canvas.restore();
   }
+  Rect inkBounds(Node& node, const Rect& children, double now) const override {
+    const Rect f = node.presentedFrame(now);
+    return transform(node, node.data<AnimatedData>().value.value(now), f).apply(f.unionWith(children));
+  }
   Node* hitTest(Node& node, Point p) const override {
     const auto inverse = transform(node, values_, node.frame()).inverted();
     if (!inverse) return nullptr;
@@ -493,6 +497,14 @@ class ShadowModel final : public Wrapper<ShadowModel> {
     ViewModel::draw(node, canvas, ctx);
     canvas.endTransparencyLayer();
     canvas.restore();
+  }
+  Rect inkBounds(Node& node, const Rect& children, double now) const override {
+    const Rect content = node.presentedFrame(now).unionWith(children);
+    // The blur spreads a shadow by about its radius; twice that leaves room for any falloff.
+    const double spread = 2 * std::max(0.0, shadow_.blurRadius);
+    Rect cast = content;
+    cast.origin = cast.origin + Point{shadow_.offset.width, shadow_.offset.height};
+    return content.unionWith(cast.insetBy(-spread, -spread));
   }
 
  private:

@@ -64,6 +64,10 @@ void ViewModel::draw(Node& node, Canvas& canvas, DrawContext& ctx) const {
   for (Node* c : node.drawingOrder()) c->draw(canvas, ctx);
 }
 
+Rect ViewModel::inkBounds(Node& node, const Rect& children, double now) const {
+  return node.presentedFrame(now).unionWith(children);
+}
+
 Node* ViewModel::hitTest(Node& node, Point point) const {
   const auto order = node.drawingOrder();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -115,6 +119,7 @@ struct Node::KeptDrawing {
   std::shared_ptr<const CachedDrawing> pixels;
   std::uint64_t stamp = 0;
   double alpha = 1;
+  Point origin;  // the node's origin (layout space) when recorded
 };
 
 Node::Node(HostingView& host, Node* parent, AnyView view, std::string key)
@@ -333,11 +338,34 @@ Size Node::sizeThatFits(ProposedSize proposal) {
   return s;
 }
 
-void Node::place(const Rect& frame) { model().place(*this, frame); }
+void Node::place(const Rect& frame) {
+  // Known before the model places the children (some place them before taking a frame of their
+  // own), so each can tell whether it moved with this node.
+  moved_ = offered_ ? Point{frame.x() - offered_->x(), frame.y() - offered_->y()} : Point{};
+  movedPass_ = offered_ ? host_.layoutPass() : 0;
+  offered_ = frame;
+  model().place(*this, frame);
+}
 
 namespace {
 std::vector<double> toVector(const Rect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 }  // namespace
+
+namespace {
+bool sameMove(Point a, Point b) {
+  const auto same = [](double x, double y) { return std::abs(x - y) <= 1e-9 * std::max(1.0, std::abs(x)); };
+  return same(a.x, b.x) && same(a.y, b.y);
+}
+}  // namespace
+
+std::optional<Point> Node::parentMove() const {
+  if (!parent_ || parent_->movedPass_ != host_.layoutPass()) return std::nullopt;
+  return parent_->moved_;
+}
+
+void Node::noteMovedInParent() {
+  if (parent_) parent_->noteChanged();
+}
 
 void Node::setFrame(const Rect& frame) {
   const double now = host_.now();
@@ -348,7 +376,24 @@ void Node::setFrame(const Rect& frame) {
     frameAnimation_.set(toVector(frame), std::nullopt, now);
     return;
   }
-  if (frame == frame_) return;
+  // A node moved along with its parent (content scrolled, a column pushed down) shows what it
+  // showed, moved: its drawing and its subtree's are kept and composed where they now lie. Only
+  // a move that differs from the parent's changes what the parent shows.
+  const Point moved{frame.x() - frame_.x(), frame.y() - frame_.y()};
+  const std::optional<Point> withParent = parentMove();
+  const bool movedAsParent = withParent ? sameMove(moved, *withParent) : moved == Point{};
+  movedPass_ = host_.layoutPass();
+  moved_ = moved;
+  if (frame == frame_) {
+    if (!movedAsParent) noteMovedInParent();
+    return;
+  }
+  if (frame.size == frame_.size && !layoutAnimation()) {
+    if (!movedAsParent) noteMovedInParent();
+    frame_ = frame;
+    frameAnimation_.set(toVector(frame), std::nullopt, now);
+    return;
+  }
   noteChanged();
   frame_ = frame;
   const auto anim = layoutAnimation();
@@ -443,33 +488,70 @@ Node::SubtreeCounts Node::subtreeCounts() {
   return c;
 }
 
+Rect Node::inkBounds(double now) {
+  Rect children;
+  for (const auto* list : {&children_, &leaving_}) {
+    for (const auto& child : *list) children = children.unionWith(child->inkBounds(now));
+  }
+  return model().inkBounds(*this, children, now);
+}
+
+namespace {
+bool wholePixels(double v) { return std::abs(v - std::round(v)) <= 1e-6; }
+// Room left around a subtree's ink bounds when it is recorded whole: text and strokes reach a
+// little past the frames they are laid out in.
+constexpr double kInkMargin = 2;
+}  // namespace
+
 bool Node::drawKept(Canvas& canvas, DrawContext& ctx) {
   const std::uint64_t previous = std::exchange(drawnStamp_, changeStamp_);
   const AffineTransform placement = canvas.currentTransform();
-  const bool placedAsBefore =
-      placement == drawnPlacement_ && canvas.scale() == drawnScale_ && ctx.alpha == drawnAlpha_;
+  const Point origin = presentedFrame(ctx.now).origin;
+  const Point at = placement.apply(origin);
+  // Placed alike: the same scale, linear transform and opacity, its origin where it was or
+  // moved by whole pixels (a drawing kept of it composes there unchanged).
+  const bool sameLook = placement.a == drawnPlacement_.a && placement.b == drawnPlacement_.b &&
+                        placement.c == drawnPlacement_.c && placement.d == drawnPlacement_.d &&
+                        canvas.scale() == drawnScale_ && ctx.alpha == drawnAlpha_;
+  const bool still = sameLook && at == drawnAt_;
+  const bool placedAlike = sameLook && wholePixels((at.x - drawnAt_.x) * canvas.scale()) &&
+                           wholePixels((at.y - drawnAt_.y) * canvas.scale());
   drawnPlacement_ = placement;
   drawnScale_ = canvas.scale();
   drawnAlpha_ = ctx.alpha;
+  drawnAt_ = at;
   if (movingUntil_ >= ctx.now) {
     kept_.reset();
     return false;
   }
   if (kept_ && kept_->stamp != changeStamp_) kept_.reset();
-  if (kept_ && kept_->alpha == ctx.alpha && canvas.drawCached(*kept_->pixels)) {
+  if (kept_ && kept_->alpha == ctx.alpha &&
+      canvas.drawCached(*kept_->pixels, {origin.x - kept_->origin.x, origin.y - kept_->origin.y})) {
     host_.countDrawReuse(false);
     return true;
   }
   // Recorded once the subtree and its placement have held still for a frame, so that a subtree
   // changing every frame costs nothing extra; inside another recording the outer one serves.
-  if (ctx.recording || previous != changeStamp_ || !placedAsBefore) return false;
+  if (ctx.recording || previous != changeStamp_ || !placedAlike) return false;
   const SubtreeCounts counts = subtreeCounts();
   if (counts.live > 0 || counts.nodes < kMinKeptNodes) return false;
+  // Inside scrolled content a subtree no larger than the canvas is recorded whole, hidden parts
+  // too, so it composes wherever scrolling takes it; a larger one (the content itself) only as
+  // seen, and only while it holds still, or it would be recorded again every frame it moves.
+  std::optional<Rect> extent;
+  if (ctx.scrolled && inkSpillStamp_ != changeStamp_) {
+    const Rect ink = inkBounds(ctx.now).insetBy(-kInkMargin, -kInkMargin);
+    const Size room = canvas.size();
+    const double det = std::abs(placement.a * placement.d - placement.b * placement.c);
+    if (!ink.isEmpty() && ink.width() * ink.height() * det <= room.width * room.height) extent = ink;
+  }
+  if (!still && !extent) return false;
   DrawContext inner = ctx;
   inner.recording = true;
-  auto pixels = canvas.record([&](Canvas& offscreen) { drawNow(offscreen, inner); });
+  auto pixels = canvas.record([&](Canvas& offscreen) { drawNow(offscreen, inner); }, extent);
   if (!pixels) return false;
-  kept_ = std::make_unique<KeptDrawing>(KeptDrawing{std::move(pixels), changeStamp_, ctx.alpha});
+  if (extent && !pixels->isWhole()) inkSpillStamp_ = changeStamp_;
+  kept_ = std::make_unique<KeptDrawing>(KeptDrawing{std::move(pixels), changeStamp_, ctx.alpha, origin});
   host_.countDrawReuse(true);
   if (canvas.drawCached(*kept_->pixels)) return true;
   kept_.reset();

@@ -161,6 +161,8 @@ class Node {
   void noteDrawingChanged() { noteChanged(); }
   /// Whether a drawing of this subtree is kept now (tests).
   bool keepsDrawing() const { return kept_ != nullptr; }
+  /// Where the subtree may put ink at `now` (layout space; see ViewModel::inkBounds).
+  Rect inkBounds(double now);
 
   /// The animation this update pass carries to this node (none: changes show at once).
   const std::optional<Animation>& animation() const { return animation_; }
@@ -198,6 +200,11 @@ class Node {
   void pruneLeaving(double now);
   /// Something this node draws changed: a new stamp for it and its ancestors.
   void noteChanged();
+  /// It moved within what holds it: the drawings that show it there are made again, its own
+  /// (which moves with it) is kept.
+  void noteMovedInParent();
+  /// How far the parent moved when it was placed in this layout pass; none when it was not.
+  std::optional<Point> parentMove() const;
   void drawNow(Canvas& canvas, DrawContext& ctx);
   bool drawKept(Canvas& canvas, DrawContext& ctx);
   struct SubtreeCounts {
@@ -223,6 +230,11 @@ class Node {
 
   Rect frame_;
   bool placed_ = false;
+  // The frame the parent last gave, and how far the node moved when placed in pass `movedPass_`
+  // (its children compare their own move with it).
+  std::optional<Rect> offered_;
+  Point moved_;
+  std::uint64_t movedPass_ = 0;
   AnimatedVector frameAnimation_;
   std::uint64_t sizeCachePass_ = 0;
   std::vector<std::pair<ProposedSize, Size>> sizeCache_;
@@ -240,6 +252,8 @@ class Node {
   AffineTransform drawnPlacement_;  // the canvas transform, scale and opacity it was last drawn with
   double drawnScale_ = 0;
   double drawnAlpha_ = -1;
+  Point drawnAt_;                   // where its origin lay on the canvas then (canvas points)
+  std::uint64_t inkSpillStamp_ = 0;  // changeStamp_ when its drawing was found to reach beyond its ink bounds
   std::uint64_t countsStamp_ = 0;
   SubtreeCounts counts_;
   std::unique_ptr<KeptDrawing> kept_;

@@ -34,6 +34,7 @@ struct Glide {
 
 struct ScrollData : NodeData {
   Point offset;
+  Point placedOffset;  // the offset the content was last laid out at
   Point dragStart;
   Size content;
   ScrollPhase phase = ScrollPhase::Idle;
@@ -238,6 +239,7 @@ class ScrollModel final : public ViewModel {
     d.content = c->sizeThatFits(contentProposal(f.size));
     d.content = {std::max(d.content.width, options_.horizontal ? 0.0 : f.width()), d.content.height};
     d.offset = clampOffset(d, f.size);
+    d.placedOffset = d.offset;
     c->place(Rect{{f.x() - d.offset.x, f.y() - d.offset.y}, d.content});
     if (d.phase == ScrollPhase::Animating && !d.glide) {
       node.host().afterUpdate([h = node.handle()] {
@@ -247,11 +249,22 @@ class ScrollModel final : public ViewModel {
   }
   void draw(Node& node, Canvas& canvas, DrawContext& ctx) const override {
     const Rect f = node.presentedFrame(ctx.now);
+    const auto& d = node.data<ScrollData>();
     canvas.save();
     canvas.clipRect(f);
+    // The content is drawn at the offset rounded to whole pixels, so that from one frame of a
+    // scroll to the next it moves by whole pixels and what it keeps of its drawing composes
+    // again, unchanged (it is laid out, and touched, at the offset itself).
+    const AffineTransform t = canvas.currentTransform();
+    if (t.b == 0 && t.c == 0 && t.a > 0 && t.d > 0) {
+      const double kx = t.a * canvas.scale(), ky = t.d * canvas.scale();
+      canvas.translate(d.placedOffset.x - std::round(d.placedOffset.x * kx) / kx,
+                       d.placedOffset.y - std::round(d.placedOffset.y * ky) / ky);
+    }
+    const bool scrolled = std::exchange(ctx.scrolled, true);
     ViewModel::draw(node, canvas, ctx);
+    ctx.scrolled = scrolled;
     canvas.restore();
-    const auto& d = node.data<ScrollData>();
     if (!options_.showsIndicators) return;
     const Color ink = Color::black().withAlpha(0.35 * ctx.alpha);
     if (options_.vertical && d.content.height > f.height() && f.height() > 0) {

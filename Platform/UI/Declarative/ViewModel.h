@@ -35,6 +35,9 @@ struct DrawContext {
   /// Set while a subtree is drawn into a kept drawing (see Node::draw): nodes below compose
   /// drawings they already keep but record none of their own.
   bool recording = false;
+  /// Set inside a scroll view's content, where what the clip hides comes into view by a move
+  /// alone: kept drawings there hold the whole of their subtree, not only what is seen.
+  bool scrolled = false;
 };
 
 class ViewModel {
@@ -57,6 +60,10 @@ class ViewModel {
   virtual void draw(Node& node, Canvas& canvas, DrawContext& ctx) const;
   /// `point` is in the hosting view's layout space. Default: the children, front first.
   virtual Node* hitTest(Node& node, Point point) const;
+  /// Where `draw` may put ink at `now` (layout space), given where its children's drawings lie.
+  /// Default: the node's frame and its children's. Models that draw beyond them (moved or scaled
+  /// content, shadows, blurs) widen it.
+  virtual Rect inkBounds(Node& node, const Rect& children, double now) const;
   /// The text a view shows, for finding it in tests (text views only).
   virtual const std::string* textContent() const { return nullptr; }
   /// Whether what `draw` shows can change without the node being updated, laid out or animated

@@ -495,6 +495,10 @@ struct Canvas::Impl {
   struct Layer {
     double alpha;
     std::size_t depth;  // size of `saved` once the layer began
+    // A layer that casts a shadow draws into a surface of its own, reaching past the canvas's
+    // edges by the shadow's spread; `outer` is the context drawing resumes on at its end.
+    cairo_t* outer = nullptr;
+    cairo_surface_t* own = nullptr;
   };
 
   Bitmap* target;  // nullptr for a recording's own surface and for a frame buffer
@@ -841,10 +845,36 @@ void Canvas::clipToMask(const Bitmap& maskPixels, const Rect& inRect) {
 void Canvas::beginTransparencyLayer(double alpha) {
   impl_->pristine = false;
   Impl& d = *impl_;
+  const double a = std::clamp(std::isfinite(alpha) ? alpha : 1.0, 0.0, 1.0);
+  const std::optional<Shadow> shadow = d.hasShadow() ? d.state.shadow : std::nullopt;
   d.saved.push_back(d.state);
   d.state = {};
+  // Under a shadow, what lies just outside the clip (a card scrolled past the top of the screen)
+  // still casts its shadow into view; a Cairo group is bounded by the surface and the clip, so
+  // the layer gets a surface of its own that reaches past them by the shadow's spread.
+  if (shadow && a > 0) {
+    const double spread =
+        (std::abs(shadow->offset.width) + std::abs(shadow->offset.height) + 2 * std::max(0.0, shadow->blurRadius)) * d.scale;
+    const PixelBox box = d.deviceClip().outset(static_cast<int>(std::ceil(std::min(spread, 4096.0))) + 1);
+    if (!box.empty()) {
+      d.touch();  // the target's pixels are in the canvas's surface before drawing moves away
+      cairo_surface_t* own = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.x1 - box.x0, box.y1 - box.y0);
+      if (cairo_surface_status(own) == CAIRO_STATUS_SUCCESS) {
+        // Offset so that its device space is the canvas's.
+        cairo_surface_set_device_offset(own, -box.x0, -box.y0);
+        cairo_t* inner = cairo_create(own);
+        cairo_matrix_t m;
+        cairo_get_matrix(d.cr, &m);
+        cairo_set_matrix(inner, &m);
+        d.layers.push_back({a, d.saved.size(), d.cr, own});
+        d.cr = inner;
+        return;
+      }
+      cairo_surface_destroy(own);
+    }
+  }
   cairo_push_group(d.cr);
-  d.layers.push_back({std::clamp(std::isfinite(alpha) ? alpha : 1.0, 0.0, 1.0), d.saved.size()});
+  d.layers.push_back({a, d.saved.size()});
 }
 
 void Canvas::endTransparencyLayer() {
@@ -853,7 +883,20 @@ void Canvas::endTransparencyLayer() {
   const Impl::Layer layer = d.layers.back();
   d.layers.pop_back();
   while (d.saved.size() > layer.depth) d.restoreOne();
-  cairo_pattern_t* group = cairo_pop_group(d.cr);
+  cairo_pattern_t* group = nullptr;
+  if (layer.outer) {
+    cairo_destroy(d.cr);
+    d.cr = layer.outer;
+    cairo_surface_flush(layer.own);
+    group = cairo_pattern_create_for_surface(layer.own);
+    cairo_surface_destroy(layer.own);  // the pattern holds it now
+    // As a popped group's: user space to the surface's (the canvas's device space).
+    cairo_matrix_t m;
+    cairo_get_matrix(d.cr, &m);
+    cairo_pattern_set_matrix(group, &m);
+  } else {
+    group = cairo_pop_group(d.cr);
+  }
   d.state = std::move(d.saved.back());
   d.saved.pop_back();
   // A shadowed layer is drawn within what it holds (see layerInkBounds): blurring and compositing
@@ -1101,7 +1144,8 @@ struct CachedDrawing::Data {
   };
   double scale = 1;
   cairo_matrix_t matrix{};  // user to device when recorded
-  Box area;                 // the device pixels that could be seen then
+  Box area;                 // the device pixels recorded
+  bool whole = false;       // nothing drawn lies outside `area`
   std::vector<Band> bands;
   std::size_t bytes = 0;
 };
@@ -1110,6 +1154,7 @@ CachedDrawing::CachedDrawing() : data_(std::make_unique<Data>()) {}
 CachedDrawing::~CachedDrawing() = default;
 
 std::size_t CachedDrawing::byteSize() const { return data_->bytes; }
+bool CachedDrawing::isWhole() const { return data_->whole; }
 
 namespace {
 
@@ -1176,6 +1221,14 @@ std::vector<CachedDrawing::Data::Band> bandsOf(cairo_surface_t* surface, const P
   return out;
 }
 
+// Whether something drawn reaches the edge of the recorded area: it may go on beyond it.
+bool reachesEdge(const std::vector<CachedDrawing::Data::Band>& bands, const PixelBox& area) {
+  if (bands.empty()) return false;
+  if (bands.front().box.y0 <= area.y0 || bands.back().box.y1 >= area.y1) return true;
+  return std::any_of(bands.begin(), bands.end(),
+                     [&](const CachedDrawing::Data::Band& b) { return b.box.x0 <= area.x0 || b.box.x1 >= area.x1; });
+}
+
 bool sameLinearPart(const cairo_matrix_t& a, const cairo_matrix_t& b) {
   const auto same = [](double x, double y) { return std::abs(x - y) <= 1e-9 * std::max(1.0, std::abs(x)); };
   return same(a.xx, b.xx) && same(a.yx, b.yx) && same(a.xy, b.xy) && same(a.yy, b.yy);
@@ -1183,11 +1236,15 @@ bool sameLinearPart(const cairo_matrix_t& a, const cairo_matrix_t& b) {
 
 }  // namespace
 
-std::shared_ptr<const CachedDrawing> Canvas::record(const std::function<void(Canvas&)>& paint) {
+std::shared_ptr<const CachedDrawing> Canvas::record(const std::function<void(Canvas&)>& paint,
+                                                    const std::optional<Rect>& extent) {
   Impl& d = *impl_;
   // A shadow in force would fall from each draw of the recording, not from the composed whole.
   if (d.hasShadow()) return nullptr;
-  const PixelBox area = d.deviceClip();
+  // A pixel of room around the extent, so that a drawing that keeps within it never touches the
+  // edge that tells one that does not.
+  const bool whole = extent.has_value() && !d.deviceBoxOf(*extent).empty();
+  const PixelBox area = whole ? d.deviceBoxOf(*extent).outset(1) : d.deviceClip();
   if (area.empty()) return nullptr;
   cairo_matrix_t m;
   cairo_get_matrix(d.cr, &m);
@@ -1209,6 +1266,8 @@ std::shared_ptr<const CachedDrawing> Canvas::record(const std::function<void(Can
     data.matrix = m;
     data.area = {area.x0, area.y0, area.x1, area.y1};
     data.bands = bandsOf(offscreen.impl_->surface, area);
+    if (whole && reachesEdge(data.bands, area)) return record(paint);
+    data.whole = whole;
     for (const auto& band : data.bands)
       data.bytes += static_cast<std::size_t>(cairo_image_surface_get_stride(band.pixels.get())) *
                     static_cast<std::size_t>(band.box.y1 - band.box.y0);
@@ -1216,24 +1275,26 @@ std::shared_ptr<const CachedDrawing> Canvas::record(const std::function<void(Can
   return drawing;
 }
 
-bool Canvas::drawCached(const CachedDrawing& drawing) {
+bool Canvas::drawCached(const CachedDrawing& drawing, Point moved) {
   Impl& d = *impl_;
   const CachedDrawing::Data& r = *drawing.data_;
   if (d.hasShadow() || r.scale != d.scale) return false;
   cairo_matrix_t m;
   cairo_get_matrix(d.cr, &m);
   if (!sameLinearPart(m, r.matrix)) return false;
-  // Moved by whole pixels at most.
-  const double dx = m.x0 - r.matrix.x0, dy = m.y0 - r.matrix.y0;
+  // Moved by whole pixels at most: the transform's move and the drawing's own, in device pixels.
+  const double dx = m.x0 - r.matrix.x0 + m.xx * moved.x + m.xy * moved.y;
+  const double dy = m.y0 - r.matrix.y0 + m.yx * moved.x + m.yy * moved.y;
   const double rx = std::round(dx), ry = std::round(dy);
   constexpr double kLimit = 1 << 20;
   if (std::abs(dx - rx) > 1e-6 || std::abs(dy - ry) > 1e-6 || std::abs(rx) > kLimit || std::abs(ry) > kLimit) return false;
   const int ix = static_cast<int>(rx), iy = static_cast<int>(ry);
   const PixelBox visible = d.deviceClip();
   if (visible.empty()) return true;
-  // Whatever can be seen now must have been recorded.
+  // Whatever can be seen now must have been recorded (a whole drawing holds all there is).
   const PixelBox wanted = visible.shifted(-ix, -iy);
-  if (wanted.x0 < r.area.x0 || wanted.y0 < r.area.y0 || wanted.x1 > r.area.x1 || wanted.y1 > r.area.y1) return false;
+  if (!r.whole && (wanted.x0 < r.area.x0 || wanted.y0 < r.area.y0 || wanted.x1 > r.area.x1 || wanted.y1 > r.area.y1))
+    return false;
   if (r.bands.empty()) return true;
   d.draw(
       [&](cairo_t* c) {

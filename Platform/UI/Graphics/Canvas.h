@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::ui {
@@ -79,8 +80,10 @@ enum class ContentMode {
 /// and the area of the canvas that could be seen then. It composes into any canvas that places it
 /// alike (the same scale and linear transform, moved by whole pixels at most) and whose visible
 /// area lies within the recorded one; the picture is then the one drawing it again would give,
-/// up to rounding. Only the bands of rows that hold something are kept, so a screen-sized
-/// drawing of a header and a footer costs the header and the footer. Immutable once recorded.
+/// up to rounding. A drawing recorded whole (see `Canvas::record`) holds all it draws, seen then
+/// or not, and composes wherever its visible area lies. Only the bands of rows that hold
+/// something are kept, so a screen-sized drawing of a header and a footer costs the header and
+/// the footer. Immutable once recorded.
 class CachedDrawing {
  public:
   CachedDrawing();
@@ -90,6 +93,8 @@ class CachedDrawing {
 
   /// Bytes of pixels kept.
   std::size_t byteSize() const;
+  /// Whether it holds everything it draws, not only what could be seen when it was recorded.
+  bool isWhole() const;
 
   struct Data;
 
@@ -170,11 +175,17 @@ class Canvas {
 
   /// Draws `paint` into a recording made for this canvas's present placement (nothing is drawn
   /// into this canvas). nullptr when the canvas cannot take one: a shadow in force (it would fall
-  /// from each draw, not from the composed whole) or nothing visible.
-  std::shared_ptr<const CachedDrawing> record(const std::function<void(Canvas&)>& paint);
-  /// Composes `drawing` where it was recorded (moved by whole pixels as the transform moved);
-  /// false, drawing nothing, when this canvas does not place it alike (see CachedDrawing).
-  bool drawCached(const CachedDrawing& drawing);
+  /// from each draw, not from the composed whole) or nothing visible. With an `extent` (user
+  /// space) that what `paint` draws lies within, the recording covers the extent instead of what
+  /// can be seen now, so it still serves once hidden parts come into view (content moved under a
+  /// clip); it is whole unless something drawn reaches the extent's edge, and is then made again
+  /// as without one.
+  std::shared_ptr<const CachedDrawing> record(const std::function<void(Canvas&)>& paint,
+                                              const std::optional<Rect>& extent = std::nullopt);
+  /// Composes `drawing` where it was recorded (moved by whole pixels as the transform moved, and
+  /// by `moved`, user space, when what it shows has moved since); false, drawing nothing, when
+  /// this canvas does not place it alike (see CachedDrawing).
+  bool drawCached(const CachedDrawing& drawing, Point moved = {});
 
  private:
   struct Impl;

@@ -5,6 +5,7 @@
 
 #include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/Hosted.h>
+#include <Platform/UI/Declarative/ScrollView.h>
 #include <Platform/UI/Graphics/Canvas.h>
 #include <Platform/UI/Views/GPUContentView.h>
 #include <Platform/UI/Views/Renderer.h>
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace platform::ui::decl::test {
 namespace {
@@ -225,6 +228,50 @@ TEST_F(DeclarativeDrawReuseTest, AGPUViewThatTellsItsFramesIsKeptBetweenThemAndA
     EXPECT_EQ(recorded(), tells ? 2u : 0u);
     EXPECT_EQ(composed() > composedBefore, tells);
   }
+}
+
+// Cards in a scroll view, the lower ones hidden below the screen at first. Each casts a shadow
+// and carries a bar drawn 14 points below its frame (an offset), so what it draws reaches past
+// the frame it is laid out in.
+struct ScrolledCards : View<ScrolledCards> {
+  AnyView body() const {
+    std::vector<AnyView> cards;
+    for (int i = 0; i < 6; ++i) {
+      cards.push_back(VStack({
+                                 Text("Card " + std::to_string(i)).font(Font::system(16)).foregroundColor(Color::black()),
+                                 HStack({Circle().fill(Color::rgb(220, 40, 40)).frame(20, 20),
+                                         Capsule().fill(Color::rgb(30, 90, 230)).frame(40, 20),
+                                         RoundedRectangle(4).fill(Color::rgb(20, 160, 60)).frame(20, 20)}),
+                                 Rectangle().fill(Color::rgb(240, 200, 0)).frame(120, 6).offset(0, 14),
+                             })
+                          .padding(10)
+                          .background(RoundedRectangle(12).fill(Color::whiteColor()))
+                          .shadow(Color{0, 0, 0, 0.4}, 3, 0, 2));
+    }
+    return ScrollView(VStack(std::move(cards), 24).padding(10), ScrollOptions{});
+  }
+};
+
+// Scrolled, by the finger and then gliding on, the cards move by whole pixels from frame to
+// frame: each is recorded once, hidden parts too, and composed where it has moved, and every
+// frame is the picture drawing everything gives, cards coming into view included.
+TEST_F(DeclarativeDrawReuseTest, ScrolledContentComposesItsKeptDrawingsWhereTheyMoved) {
+  show(AnyView(ScrolledCards{}));
+  frame();
+  frame();
+  const std::uint64_t recordedBefore = recorded();
+  const std::uint64_t composedBefore = composed();
+  driver.drag({100, 250}, {100, 150}, 0.2, 10);
+  int frames = 0;
+  for (; frames < 30; ++frames) {
+    driver.advance(1.0 / 60);
+    const Bitmap shown = frame();
+    ASSERT_LE(largestReuseDifference(shown, drawnAfresh()), 2) << "frame " << frames;
+  }
+  // Each card was recorded at most a few times (held still, then whole once it moved), not
+  // once a frame, and the frames were mostly composed.
+  EXPECT_LE(recorded() - recordedBefore, 6u * 3);
+  EXPECT_GE(composed() - composedBefore, static_cast<std::uint64_t>(frames) * 2);
 }
 
 }  // namespace

@@ -111,6 +111,56 @@ TEST(GraphicsCachedDrawing, RefusesAPlacementItWasNotRecordedFor) {
   EXPECT_EQ(shadowed.record(paintCachedScene), nullptr);
 }
 
+// Recorded under a clip that hides the scene's lower part, with the scene's extent: the
+// recording holds the hidden part too, so it composes once that part comes into view, moved
+// there by the canvas or by what it shows; a scene that spills past the extent given is
+// recorded as seen only.
+TEST(GraphicsCachedDrawing, AWholeRecordingComposesWhatWasHiddenWhenRecorded) {
+  const Rect sceneExtent{8, 8, 80, 140};
+  std::shared_ptr<const CachedDrawing> kept;
+  {
+    Bitmap scratch(200, 320);
+    Canvas recorder(scratch, 2);
+    recorder.clipRect({0, 0, 100, 60});
+    kept = recorder.record(paintCachedScene, sceneExtent);
+  }
+  ASSERT_NE(kept, nullptr);
+  EXPECT_TRUE(kept->isWhole());
+  struct Case {
+    const char* name;
+    std::function<void(Canvas&)> place;  // before the direct drawing
+    Point moved;                         // handed to drawCached instead of moving the canvas
+  };
+  const Case cases[] = {
+      {"AsRecorded", [](Canvas&) {}, {}},
+      {"CanvasMovedUp", [](Canvas& c) { c.translate(0, -12.5); }, {}},
+      {"ContentMovedUp", [](Canvas& c) { c.translate(0, -12.5); }, {0, -12.5}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const Bitmap direct = drawnCachedScene(2, k.place);
+    Bitmap composed(direct.width(), direct.height());
+    {
+      Canvas c(composed, 2);
+      c.clear(Color::rgb(128, 128, 128));
+      if (k.moved == Point{}) k.place(c);
+      ASSERT_TRUE(c.drawCached(*kept, k.moved));
+    }
+    EXPECT_LE(largestCachedDrawingDifference(direct, composed), 2);
+  }
+
+  // The stroke near the bottom lies outside this extent: the recording holds only what was seen.
+  Bitmap scratch(200, 320);
+  Canvas recorder(scratch, 2);
+  recorder.clipRect({0, 0, 100, 60});
+  const auto spilled = recorder.record(paintCachedScene, Rect{8, 8, 80, 115});
+  ASSERT_NE(spilled, nullptr);
+  EXPECT_FALSE(spilled->isWhole());
+  Bitmap target(200, 320);
+  Canvas c(target, 2);
+  EXPECT_FALSE(c.drawCached(*spilled));
+}
+
 TEST(GraphicsCachedDrawing, KeepsOnlyTheRowsThatHoldSomething) {
   Bitmap scratch(400, 1600);
   Canvas recorder(scratch, 1);

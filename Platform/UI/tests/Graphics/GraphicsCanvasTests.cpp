@@ -309,16 +309,38 @@ TEST(GraphicsCanvas, ShadowsGolden) {
   EXPECT_GT(at(b, 75, 46.5).r, at(b, 75, 41).r);
 }
 
+// A square hidden by the clip, or lying past the canvas's top edge, casts its shadow into view,
+// drawn alone or in a layer (a view's shadow is cast from a layer of the view).
 TEST(GraphicsCanvas, ShadowOfAShapeOutsideTheClipStillShows) {
-  Bitmap b(40, 40);
-  {
-    Canvas c(b, 1);
-    c.clipRect({0, 20, 40, 20});
-    c.setShadow({{0, 20}, 0, Color::black()});
-    c.fillRect({10, 5, 10, 10}, kCanvasRed);  // clipped away; its shadow lands inside the clip
+  struct Case {
+    const char* name;
+    double top;  // of the square; its shadow falls 20 lower
+    bool clipped;
+    bool layer;
+  };
+  const Case cases[] = {
+      {"ClippedAway", 5, true, false},
+      {"ClippedAwayInALayer", 5, true, true},
+      {"AboveTheCanvasInALayer", -15, false, true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Bitmap b(40, 40);
+    {
+      Canvas c(b, 1);
+      if (k.clipped) c.clipRect({0, 20, 40, 20});
+      c.setShadow({{0, 20}, 0, Color::black()});
+      if (k.layer) c.beginTransparencyLayer(1);
+      c.fillRect({10, k.top, 10, 10}, kCanvasRed);
+      if (k.layer) c.endTransparencyLayer();
+    }
+    if (k.clipped) {
+      EXPECT_EQ(b.pixel(15, 10).a, 0);
+    }
+    const int shadowRow = static_cast<int>(k.top) + 25;
+    EXPECT_EQ(b.pixel(15, shadowRow), (Bitmap::RGBA{0, 0, 0, 255}));
+    EXPECT_EQ(b.pixel(30, shadowRow).a, 0);
   }
-  EXPECT_EQ(b.pixel(15, 10).a, 0);
-  EXPECT_EQ(b.pixel(15, 30), (Bitmap::RGBA{0, 0, 0, 255}));
 }
 
 Bitmap checker(int n) {
