@@ -17,6 +17,7 @@
 #include <Theme/AppFont.h>
 
 #include <Platform/Core/Clock.h>
+#include <Platform/Core/DeviceProfile.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/System/ApplicationLifecycle.h>
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace dotwell {
 
@@ -252,19 +254,24 @@ void CatalogScrollState::setScrolling(bool scrolling) {
 namespace {
 
 // The floating block: the carousel and the pills, slid up by the scroll. It observes the scroll
-// state alone, so a scroll frame rebuilds it and nothing else.
+// state alone, so a scroll frame rebuilds it and nothing else; the carousel and the pills are
+// handed over as the same descriptions each time, so they are not built again, and the block
+// slides by whole pixels, so the pills' drawing is kept as it moves.
 struct CatalogViewFloatingBlock : decl::View<CatalogViewFloatingBlock> {
   decl::ObservedObject<CatalogScrollState> scroll;
-  std::function<decl::AnyView(bool autoAdvance)> carousel;
+  decl::AnyView advancingCarousel;
+  decl::AnyView stillCarousel;
   std::optional<decl::AnyView> strip;
   double headerHeight = 0;
   double s = 1;
   std::function<void(double)> measured;
 
   decl::AnyView body() const {
+    const double pixels = platform::DeviceProfile::current().scale;
     const double offset = scroll->headerOffset();
+    const double shown = pixels > 0 ? std::round(offset * pixels) / pixels : offset;
     const bool autoAdvance = !scroll->isScrolling() && offset < std::max(headerHeight - 50 * s, 0.0);
-    std::vector<decl::AnyView> block{carousel(autoAdvance)};
+    std::vector<decl::AnyView> block{autoAdvance ? advancingCarousel : stillCarousel};
     if (strip) block.push_back(*strip);
     return decl::VStack(std::move(block), 0)
         .background(decl::Rectangle().fill(Color::whiteColor()))
@@ -272,7 +279,7 @@ struct CatalogViewFloatingBlock : decl::View<CatalogViewFloatingBlock> {
           return decl::Rectangle().fill(Color::clear()).preference<CatalogHeaderHeightKey>(proxy.size().height);
         }))
         .onPreferenceChange<CatalogHeaderHeightKey>([m = measured](const double& height) { m(height); })
-        .offset(0, -offset);
+        .offset(0, -shown);
   }
 };
 
@@ -541,7 +548,8 @@ decl::AnyView CatalogView::body() const {
                 .padding(decl::Edges::vertical(), 2 * s);
   auto floating = decl::AnyView(CatalogViewFloatingBlock{{},
                                                          scroll,
-                                                         std::move(carousel),
+                                                         carousel(true),
+                                                         carousel(false),
                                                          std::move(strip),
                                                          *headerHeight,
                                                          s,

@@ -12,6 +12,7 @@
 #include <Platform/UI/Graphics/Geometry.h>
 #include <Platform/UI/Graphics/Text.h>
 
+#include <concepts>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,14 +27,23 @@ class EnvironmentValues {
     if (const void* v = find(typeid(K))) return *static_cast<const typename K::Value*>(v);
     return K::defaultValue();
   }
+  /// Setting the value a key already has leaves the values as they are (shared with the copies
+  /// made before), so views below can tell that nothing changed (`sharesValuesWith`).
   template <typename K>
   void set(typename K::Value value) {
+    if constexpr (std::equality_comparable<typename K::Value>) {
+      if (const void* v = find(typeid(K)); v && *static_cast<const typename K::Value*>(v) == value) return;
+    }
     setErased(typeid(K), std::make_shared<const typename K::Value>(std::move(value)));
   }
   template <typename K>
   bool contains() const {
     return find(typeid(K)) != nullptr;
   }
+
+  /// Whether both hold the very same values (one was copied from the other and neither set
+  /// anything since): then they are equal. Others may be equal too.
+  bool sharesValuesWith(const EnvironmentValues& other) const { return values_ == other.values_; }
 
   const void* find(std::type_index key) const;
   void setErased(std::type_index key, std::shared_ptr<const void> value);

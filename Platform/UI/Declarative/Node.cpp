@@ -133,6 +133,7 @@ Node::~Node() {
 }
 
 void Node::update(const AnyView& view, const EnvironmentValues& env) {
+  invalidated_ = false;
   noteChanged();
   view_ = view;
   env_ = env;
@@ -184,7 +185,7 @@ std::string childKey(const AnyView& v, std::size_t index) {
 Node& Node::reconcileOne(const AnyView& child, const EnvironmentValues& env) {
   std::string key = childKey(child, 0);
   if (children_.size() == 1 && children_[0]->key_ == key && children_[0]->view_.type() == child.type()) {
-    children_[0]->update(child, env);
+    children_[0]->refresh(child, env);
     return *children_[0];
   }
   // The old view goes first, so its disappear actions run before the new one's appear.
@@ -215,7 +216,7 @@ void Node::reconcile(const std::vector<AnyView>& children, const EnvironmentValu
   for (std::size_t i = 0; i < children.size(); ++i) {
     if (kept[i]) {
       children_.push_back(std::move(kept[i]));
-      if (updatesKept) children_.back()->update(children[i], env);
+      if (updatesKept) children_.back()->refresh(children[i], env);
     } else {
       children_.push_back(makeChild(children[i], std::move(keys[i]), env));
     }
@@ -265,7 +266,22 @@ std::vector<Node*> Node::layoutChildren() {
   return out;
 }
 
-void Node::invalidate() { host_.markDirty(*this); }
+void Node::invalidate() {
+  invalidated_ = true;
+  host_.markDirty(*this);
+}
+
+void Node::refresh(const AnyView& view, const EnvironmentValues& env) {
+  // The very description it shows, in the same environment, builds what it built: the node is
+  // left as it is, so what it keeps of its drawing stays. Its own changes (state, an observed
+  // object) still rebuild it.
+  if (built_ && !invalidated_ && view.sharedModel() == view_.sharedModel() && env.sharesValuesWith(env_)) {
+    animation_ = host_.currentAnimation();
+    updatedPass_ = host_.pass();
+    return;
+  }
+  update(view, env);
+}
 
 SavedState Node::saveState() const {
   SavedState out;

@@ -96,6 +96,9 @@ class Node {
   // ---- Building -----------------------------------------------------------------------------
   /// Refreshes this node from `view` (of the same type) in `env`.
   void update(const AnyView& view, const EnvironmentValues& env);
+  /// As `update`, for a parent handing its child a description: one the node already shows, in
+  /// the same environment, leaves the node as it is.
+  void refresh(const AnyView& view, const EnvironmentValues& env);
   /// Makes `child` this node's only child, keeping the old one when its identity matches.
   Node& reconcileOne(const AnyView& child, const EnvironmentValues& env);
   Node& reconcileOne(const AnyView& child) { return reconcileOne(child, env_); }
@@ -242,6 +245,7 @@ class Node {
   AnimatedVector transitionAnimation_;  // 0 away … 1 in place
   std::optional<double> leavingSince_;
   bool built_ = false;
+  bool invalidated_ = false;  // marked for a new body and not rebuilt since
   std::uint64_t updatedPass_ = 0;
 
   // Reuse of the subtree's drawing.

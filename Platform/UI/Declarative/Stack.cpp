@@ -34,6 +34,27 @@ ProposedSize make(Axis a, std::optional<double> main, std::optional<double> cros
 }
 Size makeSize(Axis a, double main, double cross) { return a == Axis::Vertical ? Size{cross, main} : Size{main, cross}; }
 
+/// The environment a stack gives its children: the stack's own with the axis set, made again
+/// only when the stack's own changed, so children handed the same descriptions see the very same
+/// values and are left as they are (see Node::refresh).
+struct StackEnvironment {
+  EnvironmentValues from, to;
+  bool made = false;
+  const EnvironmentValues& of(const EnvironmentValues& own, std::optional<Axis> axis) {
+    if (!made || !own.sharesValuesWith(from) || to.get<StackAxisKey>() != axis) {
+      from = own;
+      to = own;
+      to.set<StackAxisKey>(axis);
+      made = true;
+    }
+    return to;
+  }
+};
+
+struct StackData : NodeData {
+  StackEnvironment env;
+};
+
 class StackModel final : public ViewModel {
  public:
   StackModel(Axis axis, std::vector<AnyView> children, std::optional<double> spacing, int crossAlignment)
@@ -42,8 +63,7 @@ class StackModel final : public ViewModel {
     return axis_ == Axis::Vertical ? std::type_index(typeid(struct VStackTag*)) : std::type_index(typeid(struct HStackTag*));
   }
   void update(Node& node) const override {
-    EnvironmentValues env = node.environment();
-    env.set<StackAxisKey>(axis_);
+    const EnvironmentValues env = node.data<StackData>().env.of(node.environment(), axis_);
     node.reconcile(children_, env);
   }
 
@@ -129,6 +149,7 @@ class StackModel final : public ViewModel {
 struct OverlayStackData : NodeData {
   std::optional<ProposedSize> proposal;
   Size answer;
+  StackEnvironment env;
 };
 
 /// Children on top of each other, each aligned in the union of their sizes.
@@ -137,8 +158,7 @@ class OverlayStackModel : public ViewModel {
   OverlayStackModel(std::vector<AnyView> children, Alignment a) : children_(std::move(children)), a_(a) {}
   std::type_index type() const override { return typeid(OverlayStackModel); }
   void update(Node& node) const override {
-    EnvironmentValues env = node.environment();
-    env.set<StackAxisKey>(std::nullopt);
+    const EnvironmentValues env = node.data<OverlayStackData>().env.of(node.environment(), std::nullopt);
     node.reconcile(children_, env);
   }
   Size sizeThatFits(Node& node, ProposedSize p) const override {
@@ -241,6 +261,7 @@ std::vector<std::pair<double, double>> resolveColumns(const std::vector<GridItem
 constexpr double kUnmeasuredRowLength = 44;
 
 struct LazyData : NodeData {
+  StackEnvironment env;
   std::size_t first = 0, last = 0;  // built rows [first, last)
   std::size_t perRow = 0;           // items a row held when the rows were measured
   std::vector<double> rowLength;    // measured main-axis length per row; negative: never built
@@ -415,8 +436,7 @@ class LazyModel : public ViewModel {
         d.saved.erase(it);
       }
     }
-    EnvironmentValues env = node.environment();
-    env.set<StackAxisKey>(spacerAxis());
+    const EnvironmentValues env = d.env.of(node.environment(), spacerAxis());
     node.restoreChildren(&restore);
     node.reconcile(views, env, updatesKept);
     node.restoreChildren(nullptr);

@@ -291,5 +291,68 @@ TEST_F(DeclarativeStateTest, AccessibilityHiddenCoversTheSubtreeAndCannotBeUndon
   EXPECT_TRUE(showsText("label shown"));
 }
 
+// A leaf that counts its builds, and a parent that shows the same description of it on every
+// rebuild of its own, under an environment of its choosing.
+struct HeldLeafProbe {
+  int builds = 0;
+  std::optional<Binding<int>> leafCount;
+  std::optional<Binding<int>> parentTick;
+};
+
+struct HeldLeaf : View<HeldLeaf> {
+  std::shared_ptr<HeldLeafProbe> probe;
+  State<int> count{0};
+  Environment<DesignScaleKey> ds;
+  AnyView body() const {
+    ++probe->builds;
+    probe->leafCount = count.binding();
+    return Text("leaf " + std::to_string(*count) + " at " + std::to_string(*ds));
+  }
+};
+
+struct HoldsItsLeaf : View<HoldsItsLeaf> {
+  std::shared_ptr<HeldLeafProbe> probe;
+  AnyView leaf;
+  State<int> tick{0};
+  AnyView body() const {
+    probe->parentTick = tick.binding();
+    return VStack({Text("tick " + std::to_string(*tick)), leaf});
+  }
+};
+
+// A parent rebuilt by its own state hands its child the description it already shows: the child
+// is not built again. Its own state, or another environment, still rebuilds it.
+TEST_F(DeclarativeStateTest, AChildHandedTheDescriptionItShowsIsNotBuiltAgain) {
+  auto probe = std::make_shared<HeldLeafProbe>();
+  HeldLeaf leaf;
+  leaf.probe = probe;
+  HoldsItsLeaf parent;
+  parent.probe = probe;
+  parent.leaf = AnyView(std::move(leaf));
+  show(AnyView(std::move(parent)));
+  ASSERT_EQ(probe->builds, 1);
+  probe->parentTick->set(1);
+  settle();
+  EXPECT_TRUE(showsText("tick 1"));
+  EXPECT_EQ(probe->builds, 1);
+
+  probe->leafCount->set(5);
+  settle();
+  EXPECT_TRUE(showsText("leaf 5 at 1.000000"));
+  EXPECT_EQ(probe->builds, 2);
+
+  // Changed in one turn with the parent's: the leaf is built once, with its new count.
+  probe->parentTick->set(2);
+  probe->leafCount->set(6);
+  settle();
+  EXPECT_TRUE(showsText("leaf 6 at 1.000000"));
+  EXPECT_EQ(probe->builds, 3);
+
+  host->transformEnvironment([](EnvironmentValues& e) { e.set<DesignScaleKey>(2); });
+  settle();
+  EXPECT_TRUE(showsText("leaf 6 at 2.000000"));
+  EXPECT_EQ(probe->builds, 4);
+}
+
 }  // namespace
 }  // namespace platform::ui::decl::test
