@@ -27,6 +27,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -1276,9 +1277,19 @@ std::shared_ptr<const CachedDrawing> Canvas::record(const std::function<void(Can
 }
 
 bool Canvas::drawCached(const CachedDrawing& drawing, Point moved) {
+  if (impl_->hasShadow()) return false;
+  return compose(drawing, moved);
+}
+
+bool Canvas::drawCachedCastingShadow(const CachedDrawing& drawing) {
+  if (!impl_->hasShadow()) return compose(drawing, {});
+  return compose(drawing, {}, true);
+}
+
+bool Canvas::compose(const CachedDrawing& drawing, Point moved, bool castsShadow) {
   Impl& d = *impl_;
   const CachedDrawing::Data& r = *drawing.data_;
-  if (d.hasShadow() || r.scale != d.scale) return false;
+  if (r.scale != d.scale) return false;
   cairo_matrix_t m;
   cairo_get_matrix(d.cr, &m);
   if (!sameLinearPart(m, r.matrix)) return false;
@@ -1296,6 +1307,49 @@ bool Canvas::drawCached(const CachedDrawing& drawing, Point moved) {
   if (!r.whole && (wanted.x0 < r.area.x0 || wanted.y0 < r.area.y0 || wanted.x1 > r.area.x1 || wanted.y1 > r.area.y1))
     return false;
   if (r.bands.empty()) return true;
+  if (castsShadow) {
+    // Drawn in user space, so that the shadow's mask (made on a surface of its own, under the
+    // same transform) holds the bands too, those outside the clip included: the shadow falls
+    // from the drawing as a whole, as from a transparency layer holding it.
+    cairo_matrix_t toUser = m;
+    if (cairo_matrix_invert(&toUser) != CAIRO_STATUS_SUCCESS) return false;
+    const auto corners = [&](const PixelBox& b) {
+      std::array<std::pair<double, double>, 4> p{{{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}}};
+      for (auto& [x, y] : p) cairo_matrix_transform_point(&toUser, &x, &y);
+      return p;
+    };
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    for (const auto& band : r.bands) {
+      for (const auto& [x, y] : corners(PixelBox{band.box.x0, band.box.y0, band.box.x1, band.box.y1}.shifted(ix, iy))) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+      }
+    }
+    const Rect bounds{x0, y0, x1 - x0, y1 - y0};
+    d.draw(
+        [&](cairo_t* c) {
+          for (const auto& band : r.bands) {
+            const PixelBox b = PixelBox{band.box.x0, band.box.y0, band.box.x1, band.box.y1}.shifted(ix, iy);
+            cairo_pattern_t* pattern = cairo_pattern_create_for_surface(band.pixels.get());
+            cairo_matrix_t toBand = m;
+            toBand.x0 -= b.x0;
+            toBand.y0 -= b.y0;
+            cairo_pattern_set_matrix(pattern, &toBand);
+            cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+            cairo_set_source(c, pattern);
+            const auto p = corners(b);
+            cairo_move_to(c, p[0].first, p[0].second);
+            for (int i = 1; i < 4; ++i) cairo_line_to(c, p[i].first, p[i].second);
+            cairo_close_path(c);
+            cairo_fill(c);
+            cairo_pattern_destroy(pattern);
+          }
+        },
+        bounds);
+    return true;
+  }
   d.draw(
       [&](cairo_t* c) {
         cairo_save(c);

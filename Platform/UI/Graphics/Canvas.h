@@ -186,10 +186,15 @@ class Canvas {
   /// by `moved`, user space, when what it shows has moved since); false, drawing nothing, when
   /// this canvas does not place it alike (see CachedDrawing).
   bool drawCached(const CachedDrawing& drawing, Point moved = {});
+  /// As drawCached where it was recorded, under the shadow in force (none: as drawCached): the
+  /// shadow falls from the drawing as a whole, its parts outside the clip too, as it falls from a
+  /// transparency layer holding the same draws.
+  bool drawCachedCastingShadow(const CachedDrawing& drawing);
 
  private:
   struct Impl;
   explicit Canvas(std::unique_ptr<Impl> impl);
+  bool compose(const CachedDrawing& drawing, Point moved, bool castsShadow = false);
   std::unique_ptr<Impl> impl_;
 };
 

@@ -274,5 +274,33 @@ TEST_F(DeclarativeDrawReuseTest, ScrolledContentComposesItsKeptDrawingsWhereThey
   EXPECT_GE(composed() - composedBefore, static_cast<std::uint64_t>(frames) * 2);
 }
 
+// A shadowed view draws its content and casts the shadow of all of it: content reaching far past
+// the view's frame (a path drawn 40 points to its right), and a view lying above the top of the
+// screen whose shadow falls into view.
+TEST_F(DeclarativeDrawReuseTest, AShadowFallsFromAllTheContentOfItsView) {
+  struct Case {
+    const char* name;
+    double top;     // of the 20 x 20 frame
+    double reach;   // how far right of the frame the path goes
+  };
+  const Case cases[] = {{"ReachingPastItsFrame", 100, 40}, {"AboveTheScreen", -25, 0}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const double reach = k.reach;
+    show(AnyView(PathShape([reach](const Rect& r) { return Path::rect({r.x(), r.y(), r.width() + reach, r.height()}); })
+                     .fill(Color::rgb(255, 0, 0))
+                     .frame(20, 20)
+                     .shadow(Color::black(), 0, 0, 20)
+                     .position(30, k.top + 10)));
+    const Bitmap shown = frame(1);
+    const int x = static_cast<int>(20 + 10 + reach);  // near the path's right end
+    if (k.top >= 0) {
+      EXPECT_EQ(shown.pixel(x, static_cast<int>(k.top) + 10), (Bitmap::RGBA{255, 0, 0, 255}));
+    }
+    EXPECT_EQ(shown.pixel(x, static_cast<int>(k.top) + 30), (Bitmap::RGBA{0, 0, 0, 255}));  // its shadow, 20 lower
+    EXPECT_LE(largestReuseDifference(shown, drawnAfresh(1)), 2);
+  }
+}
+
 }  // namespace
 }  // namespace platform::ui::decl::test
