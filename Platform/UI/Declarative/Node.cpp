@@ -365,9 +365,7 @@ void Node::place(const Rect& frame) {
 
 namespace {
 std::vector<double> toVector(const Rect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
-}  // namespace
 
-namespace {
 bool sameMove(Point a, Point b) {
   const auto same = [](double x, double y) { return std::abs(x - y) <= 1e-9 * std::max(1.0, std::abs(x)); };
   return same(a.x, b.x) && same(a.y, b.y);

@@ -1281,10 +1281,7 @@ bool Canvas::drawCached(const CachedDrawing& drawing, Point moved) {
   return compose(drawing, moved);
 }
 
-bool Canvas::drawCachedCastingShadow(const CachedDrawing& drawing) {
-  if (!impl_->hasShadow()) return compose(drawing, {});
-  return compose(drawing, {}, true);
-}
+bool Canvas::drawCachedCastingShadow(const CachedDrawing& drawing) { return compose(drawing, {}, impl_->hasShadow()); }
 
 bool Canvas::compose(const CachedDrawing& drawing, Point moved, bool castsShadow) {
   Impl& d = *impl_;
