@@ -343,8 +343,12 @@ std::vector<Node*> Node::drawingOrder() const {
 
 Size Node::sizeThatFits(ProposedSize proposal) {
   if (sizeCachePass_ != host_.layoutPass()) {
-    sizeCache_.clear();
+    // Sizes measured in an earlier pass still hold while nothing below changed (a scroll's
+    // frames move the content and change none of them), unless something below can change its
+    // size without the tree knowing (a retained view).
+    if (sizeCacheStamp_ != changeStamp_ || changeStamp_ == 0 || subtreeCounts().live > 0) sizeCache_.clear();
     sizeCachePass_ = host_.layoutPass();
+    sizeCacheStamp_ = changeStamp_;
   }
   for (const auto& [p, s] : sizeCache_) {
     if (p == proposal) return s;

@@ -240,6 +240,7 @@ class Node {
   std::uint64_t movedPass_ = 0;
   AnimatedVector frameAnimation_;
   std::uint64_t sizeCachePass_ = 0;
+  std::uint64_t sizeCacheStamp_ = 0;  // changeStamp_ when the sizes were measured
   std::vector<std::pair<ProposedSize, Size>> sizeCache_;
 
   AnimatedVector transitionAnimation_;  // 0 away … 1 in place

@@ -55,5 +55,26 @@ TEST_F(DeclarativeHostedViewTest, TouchesGoToWhatIsDrawnInFront) {
   EXPECT_EQ(WindowStack::shared().hitTest({100, 150}).view, retained.get());
 }
 
+// A retained view whose natural size a test sets.
+class SizedRetainedView : public ui::View {
+ public:
+  Size natural{40, 40};
+  Size intrinsicContentSize() const override { return natural; }
+};
+
+// Sizes measured once are kept from one layout to the next while nothing in the tree changed,
+// but a retained view can change its size without the tree knowing: it is measured every time.
+TEST_F(DeclarativeHostedViewTest, ARetainedViewIsMeasuredAgainAtEachLayout) {
+  auto retained = std::make_shared<SizedRetainedView>();
+  show(VStack({Hosted(retained).fixedSize(), Text("below").accessibilityIdentifier("below")}, 0));
+  host->relayout();  // laid out again with nothing changed: the sizes measured are kept
+  settle();
+  const double before = node("below").frame().y();
+  retained->natural = {40, 100};
+  host->relayout();
+  settle();
+  EXPECT_NEAR(node("below").frame().y() - before, 30, 0.01);  // the stack stays centred
+}
+
 }  // namespace
 }  // namespace platform::ui::decl::test
