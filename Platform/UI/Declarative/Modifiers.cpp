@@ -485,10 +485,6 @@ class EffectModel final : public ViewModel {
   UnitPoint anchor_;
 };
 
-// Room around a shadowed view's ink bounds when its content is drawn for its shadow: text and
-// strokes reach a little past the frames they are laid out in.
-constexpr double kShadowContentMargin = 2;
-
 class ShadowModel final : public Wrapper<ShadowModel> {
  public:
   ShadowModel(AnyView c, Shadow s) : Wrapper(std::move(c)), shadow_(s) {}
@@ -498,12 +494,8 @@ class ShadowModel final : public Wrapper<ShadowModel> {
     // The content is drawn within its ink bounds and composed once, casting the shadow: a layer
     // the size of the whole clip, cleared and scanned for each view with a shadow, cost more than
     // the view. A content reaching past those bounds is drawn in such a layer instead.
-    Rect ink = node.presentedFrame(ctx.now);
-    for (const auto* list : {&node.children(), &node.leaving()}) {
-      for (const auto& child : *list) ink = ink.unionWith(child->inkBounds(ctx.now));
-    }
     const auto content = canvas.record([&](Canvas& offscreen) { ViewModel::draw(node, offscreen, ctx); },
-                                       ink.insetBy(-kShadowContentMargin, -kShadowContentMargin));
+                                       node.recordingExtent(ctx.now, false));
     canvas.save();
     canvas.setShadow(s);
     if (!content || !content->isWhole() || !canvas.drawCachedCastingShadow(*content)) {

@@ -506,6 +506,13 @@ Node::SubtreeCounts Node::subtreeCounts() {
   return c;
 }
 
+namespace {
+bool wholePixels(double v) { return std::abs(v - std::round(v)) <= 1e-6; }
+// Room left around a subtree's ink bounds when it is recorded whole: text and strokes reach a
+// little past the frames they are laid out in.
+constexpr double kInkMargin = 2;
+}  // namespace
+
 Rect Node::inkBounds(double now) {
   Rect children;
   for (const auto* list : {&children_, &leaving_}) {
@@ -514,12 +521,15 @@ Rect Node::inkBounds(double now) {
   return model().inkBounds(*this, children, now);
 }
 
-namespace {
-bool wholePixels(double v) { return std::abs(v - std::round(v)) <= 1e-6; }
-// Room left around a subtree's ink bounds when it is recorded whole: text and strokes reach a
-// little past the frames they are laid out in.
-constexpr double kInkMargin = 2;
-}  // namespace
+Rect Node::recordingExtent(double now, bool ownDrawing) {
+  Rect ink = ownDrawing ? inkBounds(now) : presentedFrame(now);
+  if (!ownDrawing) {
+    for (const auto* list : {&children_, &leaving_}) {
+      for (const auto& child : *list) ink = ink.unionWith(child->inkBounds(now));
+    }
+  }
+  return ink.insetBy(-kInkMargin, -kInkMargin);
+}
 
 bool Node::drawKept(Canvas& canvas, DrawContext& ctx) {
   const std::uint64_t previous = std::exchange(drawnStamp_, changeStamp_);
@@ -558,7 +568,7 @@ bool Node::drawKept(Canvas& canvas, DrawContext& ctx) {
   // seen, and only while it holds still, or it would be recorded again every frame it moves.
   std::optional<Rect> extent;
   if (ctx.scrolled && inkSpillStamp_ != changeStamp_) {
-    const Rect ink = inkBounds(ctx.now).insetBy(-kInkMargin, -kInkMargin);
+    const Rect ink = recordingExtent(ctx.now);
     const Size room = canvas.size();
     const double det = std::abs(placement.a * placement.d - placement.b * placement.c);
     if (!ink.isEmpty() && ink.width() * ink.height() * det <= room.width * room.height) extent = ink;

@@ -166,6 +166,10 @@ class Node {
   bool keepsDrawing() const { return kept_ != nullptr; }
   /// Where the subtree may put ink at `now` (layout space; see ViewModel::inkBounds).
   Rect inkBounds(double now);
+  /// The same, widened by the room text and strokes take past the frames they are laid out in:
+  /// the extent a drawing of the subtree is recorded over. `ownDrawing` false leaves out what
+  /// the node's own model adds (a shadow drawing its content alone).
+  Rect recordingExtent(double now, bool ownDrawing = true);
 
   /// The animation this update pass carries to this node (none: changes show at once).
   const std::optional<Animation>& animation() const { return animation_; }
