@@ -69,6 +69,13 @@ void HostingView::markDirty(Node& node) {
 }
 
 void HostingView::relayout() {
+  layoutAll_ = true;
+  takeTransaction();
+  scheduleUpdate();
+}
+
+void HostingView::scrolled(Node& node) {
+  scrolled_.push_back(node.handle());
   takeTransaction();
   scheduleUpdate();
 }
@@ -99,7 +106,8 @@ void HostingView::updateNow() {
   disablesAnimations_ = transaction.disablesAnimations;
   animations_ = {transaction.disablesAnimations ? std::nullopt : transaction.animation};
 
-  if (!root_ || rootChanged_) {
+  const bool newRoot = !root_ || rootChanged_;
+  if (newRoot) {
     rootChanged_ = false;
     if (root_ && root_->view().type() == rootView_.type() && root_->view().explicitId() == rootView_.explicitId()) {
       root_->update(rootView_, rootEnvironment_);
@@ -134,17 +142,22 @@ void HostingView::updateNow() {
   std::stable_sort(nodes.begin(), nodes.end(), [&](const Pending& a, const Pending& b) { return depth(a.node) < depth(b.node); });
   std::vector<std::pair<std::weak_ptr<NodeHandle>, Transaction>> handles;
   for (auto& p : nodes) handles.emplace_back(p.node->handle(), p.transaction.value_or(Transaction{}));
+  std::vector<ChangedNode> changed;
   for (auto& [w, own] : handles) {
     auto h = w.lock();
     if (!h || !h->node || h->node->updatedPass_ == pass_) continue;
     Node* n = h->node;
+    changed.push_back({h, true, n->sizeCache_, n->kind(), n->layoutPriority()});
     const bool passDisables = std::exchange(disablesAnimations_, own.disablesAnimations);
     animations_.push_back(own.disablesAnimations ? std::nullopt : own.animation);
     n->update(n->view(), n->environment());
     animations_.pop_back();
     disablesAnimations_ = passDisables;
   }
-  layoutTree();
+  for (auto& w : std::exchange(scrolled_, {})) changed.push_back({std::move(w), false, {}, ViewModel::Kind::Normal, 0});
+  const bool whole = newRoot || std::exchange(layoutAll_, false) || bounds().size != lastLaidOut_ ||
+                     safeAreaInsets() != lastInsets_ || changed.empty();
+  if (whole || !placeChanged(changed)) layoutTree();
   notifyAfterLayout();
   updating_ = false;
   animations_ = {std::nullopt};
@@ -173,9 +186,53 @@ void HostingView::layoutTree() {
     if (!layoutAgain_) break;
   }
   layoutAgain_ = false;
+  layoutAll_ = false;
   layoutSafe_ = safeArea;
   lastLaidOut_ = size;
   lastInsets_ = insets;
+}
+
+bool HostingView::placeChanged(const std::vector<ChangedNode>& changed) {
+  // A node whose parent's layout read nothing of it that changed (the sizes it answered, its
+  // kind, its priority) gets the frame it had; only its subtree is placed again. A scroll view
+  // whose content moved is one: the offset is not part of its size. So a frame of a glide, or a
+  // rebuild that keeps its size, does not lay the whole tree out.
+  ++layoutPass_;
+  std::vector<Node*> nodes;
+  for (const ChangedNode& c : changed) {
+    const auto h = c.node.lock();
+    // Gone: the rebuild of an ancestor removed it, and that ancestor is placed in its stead.
+    if (!h || !h->node) continue;
+    Node* n = h->node;
+    if (!n->offered_ || (n->parent_ && n->placedPass_ < n->parent_->placedPass_)) return false;
+    bool leaving = false;
+    for (Node* a = n; a; a = a->parent_) leaving = leaving || a->isLeaving();
+    if (leaving) continue;  // drawn on its way out, never laid out
+    if (c.rebuilt) {
+      if (c.kind != ViewModel::Kind::Normal || n->kind() != c.kind || n->layoutPriority() != c.priority) return false;
+      for (const auto& [proposal, size] : c.sizes) {
+        if (n->sizeThatFits(proposal) != size) return false;
+      }
+    }
+    nodes.push_back(n);
+  }
+  // One inside another (or the same twice) is placed with it.
+  std::vector<Node*> outermost;
+  for (Node* n : nodes) {
+    const auto among = [&](Node* x) { return std::find(nodes.begin(), nodes.end(), x) != nodes.end(); };
+    bool inner = false;
+    for (Node* a = n->parent_; a && !inner; a = a->parent_) inner = among(a);
+    if (!inner && std::find(outermost.begin(), outermost.end(), n) == outermost.end()) outermost.push_back(n);
+  }
+  const Rect safe = layoutSafe_;
+  layoutAgain_ = false;
+  for (Node* n : outermost) {
+    layoutSafe_ = n->offeredSafe_;
+    n->place(*n->offered_);
+  }
+  layoutSafe_ = safe;
+  // Lazy rows measured anew may change sizes the rest of the tree read: it is laid out whole.
+  return !std::exchange(layoutAgain_, false);
 }
 
 void HostingView::safeAreaInsetsDidChange() { setNeedsLayout(); }

@@ -74,9 +74,12 @@ class HostingView : public ui::View, public Responder {
 
   // ---- For the engine and models -----------------------------------------------------------
   void markDirty(Node& node);
-  /// Lays the tree out again on the next turn of the main loop without rebuilding any view (a
-  /// scroll view's content moved); the moves take the transaction in force, as a rebuild's would.
+  /// Lays the whole tree out again on the next turn of the main loop without rebuilding any
+  /// view; the moves take the transaction in force, as a rebuild's would.
   void relayout();
+  /// The content of scroll view `node` moved: on the next turn it alone is placed again, unless
+  /// the pass lays the whole tree out for something else; with the transaction in force.
+  void scrolled(Node& node);
   /// Media time of the update or frame in progress.
   double now() const;
   std::uint64_t pass() const { return pass_; }
@@ -137,6 +140,17 @@ class HostingView : public ui::View, public Responder {
   void scheduleUpdate();
   void takeTransaction();
   void layoutTree();
+  /// A node the pass changed (rebuilt, or a scroll view whose content moved), with what its
+  /// parent's layout read of it before: its sizes, kind and priority.
+  struct ChangedNode {
+    std::weak_ptr<NodeHandle> node;
+    bool rebuilt = false;
+    std::vector<std::pair<ProposedSize, Size>> sizes;
+    ViewModel::Kind kind = ViewModel::Kind::Normal;
+    double priority = 0;
+  };
+  /// Places only the nodes changed; false when the whole tree must be laid out instead.
+  bool placeChanged(const std::vector<ChangedNode>& changed);
   void notifyAfterLayout();
   void tick();
   void startFrames();
@@ -170,6 +184,8 @@ class HostingView : public ui::View, public Responder {
   EdgeInsets lastInsets_;
   Rect layoutSafe_;
   bool layoutAgain_ = false;
+  bool layoutAll_ = true;  // the next pass lays the whole tree out
+  std::vector<std::weak_ptr<NodeHandle>> scrolled_;
   bool reusesDrawing_ = true;
   DrawReuseCounts drawReuse_;
   struct FollowedFrame {

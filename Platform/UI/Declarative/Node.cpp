@@ -364,6 +364,8 @@ void Node::place(const Rect& frame) {
   moved_ = offered_ ? Point{frame.x() - offered_->x(), frame.y() - offered_->y()} : Point{};
   movedPass_ = offered_ ? host_.layoutPass() : 0;
   offered_ = frame;
+  offeredSafe_ = host_.layoutSafeRect();
+  placedPass_ = host_.layoutPass();
   model().place(*this, frame);
 }
 

@@ -240,6 +240,8 @@ class Node {
   // The frame the parent last gave, and how far the node moved when placed in pass `movedPass_`
   // (its children compare their own move with it).
   std::optional<Rect> offered_;
+  Rect offeredSafe_;              // the host's safe rectangle in force then
+  std::uint64_t placedPass_ = 0;  // the layout pass it was last placed in
   Point moved_;
   std::uint64_t movedPass_ = 0;
   AnimatedVector frameAnimation_;

@@ -57,8 +57,8 @@ void setPhase(Node& node, ScrollPhase phase) {
   if (d.options.onPhaseChange) d.options.onPhaseChange(old, phase);
 }
 
-/// Writes the offset (kept inside the content) to the node and its binding, and lays the tree
-/// out again. Nothing is rebuilt: the content only moves, and rebuilding it (a whole grid of
+/// Writes the offset (kept inside the content) to the node and its binding, and places the
+/// content again. Nothing is rebuilt: the content only moves, and rebuilding it (a whole grid of
 /// tiles) every frame of a glide cost more than placing it.
 void moveTo(Node& n, Point offset) {
   auto& d = n.data<ScrollData>();
@@ -68,7 +68,7 @@ void moveTo(Node& n, Point offset) {
     d.lastBound = d.offset;
     d.options.offset->set(d.offset);
   }
-  n.host().relayout();
+  n.host().scrolled(n);
 }
 
 void stopGlide(Node& n) {

@@ -343,17 +343,24 @@ class LazyModel : public ViewModel {
     while (last < n && at[last] <= hi) ++last;
     // The rows already built were built from this description (an update rebuilds them): only
     // the rows coming into range are built, or every row entering would rebuild those in view.
-    if (first != d.first || last != d.last) build(node, d, first, last, false);
+    const bool moved = first != d.first || last != d.last;
+    // The container's breadth comes from the rows built: rows going and coming change it too.
+    const double breadthBefore = moved ? containerCross(cross, builtBreadth(node, d, cross)) : 0;
+    if (moved) build(node, d, first, last, false);
 
     bool changed = false;
+    double breadth = 0;
     for (std::size_t r = d.first; r < d.last; ++r) {
-      const double measured = mainOf(axis_, measureRow(cells(node, d, r), cross));
+      const Size row = measureRow(cells(node, d, r), cross);
+      const double measured = mainOf(axis_, row);
       if (std::abs(measured - d.rowLength[r]) > 0.01) changed = true;
       d.rowLength[r] = measured;
+      breadth = std::max(breadth, crossOf(axis_, row));
     }
+    if (moved && std::abs(containerCross(cross, breadth) - breadthBefore) > 0.01) changed = true;
     if (changed) {
-      // Estimates gave way to measurements: the container's length (and the rows in range)
-      // may differ from what the pass was laid out with.
+      // Estimates gave way to measurements, or other rows give the breadth: the container's size
+      // (and the rows in range) may differ from what the pass was laid out with.
       node.host().requestLayoutAgain();
       at = offsets(d, n);
     }
@@ -410,6 +417,12 @@ class LazyModel : public ViewModel {
     double total = spacing_ * static_cast<double>(n - 1);
     for (std::size_t r = 0; r < n; ++r) total += per == d.perRow ? length(d, r) : kUnmeasuredRowLength;
     return total;
+  }
+  /// The widest row built (across the axis) when offered `cross`.
+  double builtBreadth(Node& node, const LazyData& d, double cross) const {
+    double breadth = 0;
+    for (std::size_t r = d.first; r < d.last; ++r) breadth = std::max(breadth, crossOf(axis_, measureRow(cells(node, d, r), cross)));
+    return breadth;
   }
   std::vector<Node*> cells(Node& node, const LazyData& d, std::size_t row) const {
     std::vector<Node*> out;

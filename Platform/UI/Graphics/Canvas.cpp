@@ -254,6 +254,21 @@ PixelBox pixelBoxOf(double x0, double y0, double x1, double y1) {
   return {lo(x0), lo(y0), hi(x1), hi(y1)};
 }
 
+// Whether drawing on `cr` is clipped to exactly `box` (device pixels) and nothing else.
+bool clipIsBox(cairo_t* cr, const PixelBox& box) {
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+  cairo_restore(cr);
+  bool is = false;
+  if (list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles == 1) {
+    const cairo_rectangle_t& r = list->rectangles[0];
+    is = r.x == box.x0 && r.y == box.y0 && r.x + r.width == box.x1 && r.y + r.height == box.y1;
+  }
+  cairo_rectangle_list_destroy(list);
+  return is;
+}
+
 // Blurred shadow masks of whole shapes, reused across frames: a screen redraws the same cards,
 // and the blur is most of a frame's cost. The key is the shape's outline in device pixels
 // relative to the mask's corner (so a card moved by whole pixels hits the same entry) and the
@@ -546,6 +561,10 @@ struct Canvas::Impl {
 
   // Before anything is drawn onto the surface (directly or by compositing a group onto it).
   void touch() {
+    settleAll();
+    mark();
+  }
+  void mark() {
     if (!loaded) {
       detail::copyToCairoSurface(*target, surface);
       loaded = true;
@@ -554,7 +573,60 @@ struct Canvas::Impl {
     pristine = false;
   }
 
+  // A clear of the whole surface is painted only where something needs what lies beneath (a
+  // draw that blends, the canvas given away): where opaque pixels of a kept drawing cover it,
+  // each pixel is written once instead of twice. `owedCr` paints it, unclipped, in device pixels.
+  std::vector<PixelBox> owed;
+  cairo_t* owedCr = nullptr;
+
+  bool owesClear() const { return !owed.empty(); }
+  // Paints the clear still owed inside `box`.
+  void settle(const PixelBox& box) {
+    if (box.empty() || owed.empty()) return;
+    bool painted = false;
+    for (const PixelBox& o : owed) {
+      const PixelBox i = o.intersect(box);
+      if (i.empty()) continue;
+      cairo_rectangle(owedCr, i.x0, i.y0, i.x1 - i.x0, i.y1 - i.y0);
+      painted = true;
+    }
+    if (!painted) return;
+    cairo_fill(owedCr);
+    claim(box);
+  }
+  // Nothing of the clear is owed inside `box` any more (it was painted, or will be covered).
+  void claim(const PixelBox& box) {
+    if (box.empty()) return;
+    std::vector<PixelBox> rest;
+    rest.reserve(owed.size() + 4);
+    for (const PixelBox& o : owed) {
+      const PixelBox i = o.intersect(box);
+      if (i.empty()) {
+        rest.push_back(o);
+        continue;
+      }
+      for (const PixelBox& piece : {PixelBox{o.x0, o.y0, o.x1, i.y0}, PixelBox{o.x0, i.y1, o.x1, o.y1},
+                                    PixelBox{o.x0, i.y0, i.x0, i.y1}, PixelBox{i.x1, i.y0, o.x1, i.y1}}) {
+        if (!piece.empty()) rest.push_back(piece);
+      }
+    }
+    owed = std::move(rest);
+    if (owed.empty()) endClear();
+  }
+  void settleAll() {
+    if (owed.empty()) return;
+    for (const PixelBox& o : owed) cairo_rectangle(owedCr, o.x0, o.y0, o.x1 - o.x0, o.y1 - o.y0);
+    cairo_fill(owedCr);
+    owed.clear();
+    endClear();
+  }
+  void endClear() {
+    if (owedCr) cairo_destroy(owedCr);
+    owedCr = nullptr;
+  }
+
   ~Impl() {
+    endClear();
     cairo_destroy(cr);
     if (target)
       SurfacePool::forThisThread().give(surface);
@@ -582,9 +654,17 @@ struct Canvas::Impl {
     return deviceBoxOf(Rect{x0, y0, x1 - x0, y1 - y0}).intersect(canvas);
   }
 
-  void draw(const Op& op, const std::optional<Rect>& userBounds) {
-    touch();
+  // `settled`: the caller has painted what it needs of a clear still owed.
+  void draw(const Op& op, const std::optional<Rect>& userBounds, bool settled = false) {
     const bool masked = state.mask != nullptr;
+    if (settled) {
+    } else if (userBounds && !masked && !hasShadow()) {
+      // Drawn within its bounds: the clear owed beneath them (and a pixel of antialiasing round).
+      settle(deviceBoxOf(*userBounds).outset(2).intersect(deviceClip()));
+    } else {
+      settleAll();
+    }
+    mark();
     if (masked) cairo_push_group(cr);
     if (state.shadow && state.shadow->color.alpha > 0) drawShadow(op, userBounds, *state.shadow);
     op(cr);
@@ -735,6 +815,7 @@ Canvas::~Canvas() {
 
 void Canvas::flush() {
   Impl& d = *impl_;
+  d.settleAll();
   if (d.frame) {
     cairo_surface_flush(d.surface);  // the frame's pixels are the surface's: nothing to copy
     d.dirty = false;
@@ -937,11 +1018,23 @@ void Canvas::drawShadowOf(const Path& shape, const Shadow& shadow) {
 }
 
 void Canvas::clear(const Color& c) {
+  Impl& d = *impl_;
   // The first thing on an unclipped canvas: every pixel is replaced, so the target's are not
   // copied in first.
-  if (impl_->pristine) impl_->loaded = true;
-  impl_->touch();
-  cairo_t* cr = impl_->cr;
+  if (d.pristine) d.loaded = true;
+  const PixelBox all{0, 0, d.pixelWidth(), d.pixelHeight()};
+  if (d.layers.empty() && !d.state.mask && !all.empty() && clipIsBox(d.cr, all)) {
+    // Owed, not painted yet (see Impl::owed); a clear owed before is replaced whole.
+    d.owed = {all};
+    d.endClear();
+    d.owedCr = cairo_create(d.surface);
+    cairo_set_operator(d.owedCr, CAIRO_OPERATOR_SOURCE);
+    setSource(d.owedCr, c);
+    d.mark();
+    return;
+  }
+  d.touch();
+  cairo_t* cr = d.cr;
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   setSource(cr, c);
@@ -951,9 +1044,48 @@ void Canvas::clear(const Color& c) {
 
 void Canvas::fillRect(const Rect& r, const Color& c) { fillPath(Path::rect(r), c); }
 
+namespace {
+// The rectangle `p` outlines, when it is one with its sides along the axes (as Path::rect makes).
+std::optional<Rect> axisRectOf(const Path& p) {
+  const auto& e = p.elements();
+  if (e.size() != 5 || e[0].op != Path::Op::Move || e[4].op != Path::Op::Close) return std::nullopt;
+  for (int i = 1; i < 4; ++i) {
+    if (e[static_cast<std::size_t>(i)].op != Path::Op::Line) return std::nullopt;
+  }
+  const Point a = e[0].points[0], b = e[1].points[0], c = e[2].points[0], d = e[3].points[0];
+  if (!(a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x)) return std::nullopt;
+  return Rect{std::min(a.x, c.x), std::min(a.y, c.y), std::abs(c.x - a.x), std::abs(c.y - a.y)};
+}
+}  // namespace
+
 void Canvas::fillPath(const Path& p, const Color& c, bool evenOdd) {
   if (p.isEmpty()) return;
-  impl_->draw(
+  Impl& d = *impl_;
+  // An opaque rectangle covers the pixels wholly inside it: a clear owed there is not painted.
+  if (d.owesClear() && c.alpha >= 1 && d.layers.empty() && !d.state.mask && !d.hasShadow()) {
+    const AffineTransform t = currentTransform();
+    const std::optional<Rect> r = t.b == 0 && t.c == 0 ? axisRectOf(p) : std::nullopt;
+    const PixelBox visible = r ? d.deviceClip() : PixelBox{};
+    if (r && !visible.empty() && clipIsBox(d.cr, visible)) {
+      double x0 = r->minX(), y0 = r->minY(), x1 = r->maxX(), y1 = r->maxY();
+      cairo_user_to_device(d.cr, &x0, &y0);
+      cairo_user_to_device(d.cr, &x1, &y1);
+      const double limit = 1 << 20;
+      const auto in = [&](double v, bool up) { return static_cast<int>(up ? std::ceil(std::clamp(v, -limit, limit)) : std::floor(std::clamp(v, -limit, limit))); };
+      const PixelBox covered =
+          PixelBox{in(std::min(x0, x1), true), in(std::min(y0, y1), true), in(std::max(x0, x1), false), in(std::max(y0, y1), false)}
+              .intersect(visible);
+      const PixelBox touched = d.deviceBoxOf(*r).outset(2).intersect(visible);
+      if (!covered.empty()) {
+        d.settle({touched.x0, touched.y0, touched.x1, covered.y0});
+        d.settle({touched.x0, covered.y1, touched.x1, touched.y1});
+        d.settle({touched.x0, covered.y0, covered.x0, covered.y1});
+        d.settle({covered.x1, covered.y0, touched.x1, covered.y1});
+        d.claim(covered);
+      }
+    }
+  }
+  d.draw(
       [&](cairo_t* cr) {
         appendPath(cr, p);
         cairo_set_fill_rule(cr, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
@@ -1139,9 +1271,16 @@ struct CachedDrawing::Data {
   struct Box {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   };
+  // Rows [y0, y1) of a band whose pixels are opaque along each run [first, second) of columns
+  // (device pixels of the recording's canvas): composed, they hide whatever lay beneath.
+  struct OpaqueRows {
+    int y0 = 0, y1 = 0;
+    std::vector<std::pair<int, int>> runs;
+  };
   struct Band {
     Box box;  // in device pixels of the recording's canvas
     std::shared_ptr<cairo_surface_t> pixels;
+    std::vector<OpaqueRows> opaque;  // top to bottom, apart
   };
   double scale = 1;
   cairo_matrix_t matrix{};  // user to device when recorded
@@ -1162,6 +1301,59 @@ namespace {
 // Rows closer than this are kept in one band: fewer, slightly larger bands compose faster than
 // many thin ones.
 constexpr int kBandGap = 16;
+
+// Opaque stretches smaller than these are not worth keeping track of.
+constexpr int kMinOpaqueRun = 64;
+constexpr int kMinOpaqueRows = 8;
+
+bool opaquePixel(std::uint32_t p) { return (p >> 24) == 0xFF; }
+
+// The opaque runs of one row within [x0, x1), each at least kMinOpaqueRun long.
+std::vector<std::pair<int, int>> opaqueRunsOf(const std::uint32_t* row, int x0, int x1) {
+  std::vector<std::pair<int, int>> runs;
+  int x = x0;
+  while (x < x1) {
+    while (x < x1 && !opaquePixel(row[x])) ++x;
+    const int start = x;
+    while (x < x1 && opaquePixel(row[x])) ++x;
+    if (x - start >= kMinOpaqueRun) runs.emplace_back(start, x);
+  }
+  return runs;
+}
+
+// Whether `runs` are opaque in this row, and no wider: each ends at the band's edge or at a pixel
+// that is not opaque. (Opaque pixels elsewhere in the row are only blended, never miscopied.)
+bool rowKeepsRuns(const std::uint32_t* row, int x0, int x1, const std::vector<std::pair<int, int>>& runs) {
+  for (const auto& [a, b] : runs) {
+    if ((a > x0 && opaquePixel(row[a - 1])) || (b < x1 && opaquePixel(row[b]))) return false;
+    std::uint32_t all = 0xFFFFFFFFu;
+    for (int x = a; x < b; ++x) all &= row[x];  // branch-free, so the compiler vectorises it
+    if ((all >> 24) != 0xFF) return false;
+  }
+  return true;
+}
+
+// The opaque stretches of rows [y0, y1) within columns [x0, x1) of `data`: runs of rows whose
+// opaque runs stay alike, each at least kMinOpaqueRows tall.
+std::vector<CachedDrawing::Data::OpaqueRows> opaqueRowsOf(const unsigned char* data, int stride, int x0, int y0, int x1,
+                                                         int y1) {
+  std::vector<CachedDrawing::Data::OpaqueRows> out;
+  CachedDrawing::Data::OpaqueRows current;
+  const auto close = [&](int y) {
+    current.y1 = y;
+    if (!current.runs.empty() && current.y1 - current.y0 >= kMinOpaqueRows) out.push_back(std::move(current));
+    current = {};
+  };
+  for (int y = y0; y < y1; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    if (!current.runs.empty() && rowKeepsRuns(row, x0, x1, current.runs)) continue;
+    close(y);
+    current.y0 = y;
+    current.runs = opaqueRunsOf(row, x0, x1);
+  }
+  close(y1);
+  return out;
+}
 
 // Cuts what a recording holds into bands of rows with something in them, each as tight as its
 // rows allow; transparent rows and columns are dropped.
@@ -1198,7 +1390,16 @@ std::vector<CachedDrawing::Data::Band> bandsOf(cairo_surface_t* surface, const P
                   data + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x0) * 4,
                   static_cast<std::size_t>(bw) * 4);
     cairo_surface_mark_dirty(band);
-    out.push_back({{area.x0 + x0, area.y0 + y0, area.x0 + x1, area.y0 + y1}, adopt(band)});
+    auto opaque = opaqueRowsOf(data, stride, x0, y0, x1, y1);
+    for (auto& rows : opaque) {
+      rows.y0 += area.y0;
+      rows.y1 += area.y0;
+      for (auto& [a, b] : rows.runs) {
+        a += area.x0;
+        b += area.x0;
+      }
+    }
+    out.push_back({{area.x0 + x0, area.y0 + y0, area.x0 + x1, area.y0 + y1}, adopt(band), std::move(opaque)});
   };
   int bandStart = -1, lastFilled = -1, bx0 = 0, bx1 = 0;
   for (int y = 0; y < h; ++y) {
@@ -1347,6 +1548,35 @@ bool Canvas::compose(const CachedDrawing& drawing, Point moved, bool castsShadow
         bounds);
     return true;
   }
+  // A clear still owed (see Canvas::clear) is painted where the drawing does not cover it with
+  // opaque pixels; where it does, the clear is never painted: those pixels are written once.
+  if (d.owesClear()) {
+    if (d.layers.empty() && !d.state.mask && clipIsBox(d.cr, visible)) {
+      for (const auto& band : r.bands) {
+        const PixelBox b = PixelBox{band.box.x0, band.box.y0, band.box.x1, band.box.y1}.shifted(ix, iy).intersect(visible);
+        if (b.empty()) continue;
+        int y = b.y0;
+        for (const auto& rows : band.opaque) {
+          const int y0 = std::max(rows.y0 + iy, b.y0), y1 = std::min(rows.y1 + iy, b.y1);
+          if (y1 <= y0) continue;
+          d.settle({b.x0, y, b.x1, y0});
+          int x = b.x0;
+          for (const auto& [a, e] : rows.runs) {
+            const int x0 = std::max(a + ix, b.x0), x1 = std::min(e + ix, b.x1);
+            if (x1 <= x0) continue;
+            d.settle({x, y0, x0, y1});
+            d.claim({x0, y0, x1, y1});
+            x = x1;
+          }
+          d.settle({x, y0, b.x1, y1});
+          y = y1;
+        }
+        d.settle({b.x0, y, b.x1, b.y1});
+      }
+    } else {
+      d.settleAll();
+    }
+  }
   d.draw(
       [&](cairo_t* c) {
         cairo_save(c);
@@ -1360,7 +1590,7 @@ bool Canvas::compose(const CachedDrawing& drawing, Point moved, bool castsShadow
         }
         cairo_restore(c);
       },
-      std::nullopt);
+      std::nullopt, true);
   return true;
 }
 

@@ -145,6 +145,8 @@ class Canvas {
   /// drawn separately); offset and blur as `setShadow`.
   void drawShadowOf(const Path& shape, const Shadow& shadow);
 
+  /// Every pixel the clip allows becomes `c`. A clear of the whole canvas is painted lazily,
+  /// only where what follows needs it (see README); the picture is the same.
   void clear(const Color& c);
   void fillRect(const Rect& r, const Color& c);
   void fillPath(const Path& p, const Color& c, bool evenOdd = false);

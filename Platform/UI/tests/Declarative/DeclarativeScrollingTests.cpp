@@ -1,5 +1,6 @@
 // Scrolling: lazy stacks and grids build only what is in or near view and keep the state of rows
-// scrolled away; a flick glides on and slows down on the virtual clock.
+// scrolled away; a flick glides on and slows down on the virtual clock; a pass that places only
+// what changed (scrolled content, a view rebuilt at its size) places it as a whole pass would.
 #include "DeclarativeTestSupport.h"
 
 #include <Platform/UI/Declarative/Hosted.h>
@@ -254,6 +255,104 @@ TEST_F(DeclarativeGlideTest, AMovedGeometryReaderRebuildsOnlyAContentThatReadsIt
     } else {
       EXPECT_EQ(*builds, built);
     }
+  }
+}
+
+// A badge rebuilt by its own state: its text within a fixed frame, or its width.
+struct BadgeProbe {
+  std::optional<Binding<int>> text;
+  std::optional<Binding<double>> width;
+};
+
+struct Badge : View<Badge> {
+  std::shared_ptr<BadgeProbe> probe;
+  State<int> text{0};
+  State<double> width{40};
+  AnyView body() const {
+    probe->text = text.binding();
+    probe->width = width.binding();
+    return Text(std::to_string(*text)).frame(*width, 20);
+  }
+};
+
+// A badge beside a label, over a sideways strip as tall as the cells it has built (a taller one
+// lies out of range at first), over a scrolling list of rows of three heights (rows coming into
+// range are measured anew). The list reaches into the screen's sides, and so would some of its
+// rows if they were placed with the safe area of the screen rather than the list's.
+struct PartlyPlaced : View<PartlyPlaced> {
+  std::shared_ptr<BadgeProbe> probe;
+  AnyView body() const {
+    std::vector<AnyView> cells, rows;
+    for (int i = 0; i < 12; ++i) cells.push_back(AnyView(Color::white(0.3)).frame(100, i == 4 ? 40 : 20).id(i));
+    for (int i = 0; i < 60; ++i) {
+      AnyView row = AnyView(Color::white(i % 2)).frame(std::nullopt, 30 + (i % 3) * 10);
+      if (i % 7 == 3) row = row.ignoresSafeArea(Edges::horizontal());
+      rows.push_back(row.id(i));
+    }
+    ScrollOptions sideways;
+    sideways.vertical = false;
+    sideways.horizontal = true;
+    return VStack({HStack({AnyView(Badge{{}, probe}), Text("right").accessibilityIdentifier("right")}),
+                   ScrollView(LazyHStack(cells, 4), sideways),
+                   ScrollView(LazyVStack(rows, 4), ScrollOptions{}).ignoresSafeArea(Edges::horizontal()),
+                   Text("footer")},
+                  0);
+  }
+};
+
+TEST(DeclarativePartialLayout, APassThatPlacesOnlyWhatChangedPlacesItAsAWholePassWould) {
+  struct Case {
+    const char* name;
+    std::function<void(TestDriver&, BadgeProbe&)> change;
+  };
+  const Case cases[] = {
+      {"ARebuildThatKeepsItsSize", [](TestDriver&, BadgeProbe& p) { p.text->set(5); }},
+      {"ARebuildThatChangesItsSize", [](TestDriver&, BadgeProbe& p) { p.width->set(90); }},
+      {"ADrag", [](TestDriver& d, BadgeProbe&) { d.drag({100, 250}, {100, 90}, 0.5, 10); }},
+      {"ADragBackOverRowsMeasuredBefore",
+       [](TestDriver& d, BadgeProbe&) {
+         d.drag({100, 250}, {100, 90}, 0.5, 10);
+         d.drag({100, 90}, {100, 200}, 0.5, 10);
+       }},
+      {"ASidewaysDragBringingATallerCellIntoRange",
+       [](TestDriver& d, BadgeProbe&) { d.drag({190, 52}, {10, 52}, 0.5, 10); }},
+      {"AGlide",
+       [](TestDriver& d, BadgeProbe&) {
+         d.drag({100, 250}, {100, 150}, 0.1, 10);
+         d.advance(0.3);
+       }},
+      {"ADragAndARebuildInOneTurn",
+       [](TestDriver& d, BadgeProbe& p) {
+         d.touches().down(0, {100, 250});
+         d.touches().move(0, {100, 200});
+         d.touches().move(0, {100, 120});
+         p.width->set(60);
+         d.touches().up(0, {100, 120});
+       }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    platform::test::TestLoop loop;
+    TestDriver driver{loop, TestDriver::customDevice({200, 300}, 1, EdgeInsets{.top = 20, .left = 10, .bottom = 30, .right = 5})};
+    auto probe = std::make_shared<BadgeProbe>();
+    auto host = std::make_shared<HostingView>(AnyView(PartlyPlaced{{}, probe}));
+    driver.install(host);
+    const auto settle = [&] {
+      driver.settle();
+      if (host->hasPendingUpdate()) host->updateNow();
+      driver.settle();
+    };
+    settle();
+    const double right = host->findNode("right")->frame().x();
+    k.change(driver, *probe);
+    settle();
+    const std::string placed = describeTree(*host->rootNode());
+    if (std::string(k.name) == "ARebuildThatChangesItsSize") {
+      EXPECT_GT(host->findNode("right")->frame().x(), right);
+    }
+    host->relayout();
+    settle();
+    EXPECT_EQ(placed, describeTree(*host->rootNode()));
   }
 }
 

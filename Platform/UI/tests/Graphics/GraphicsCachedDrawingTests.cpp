@@ -1,11 +1,13 @@
 // Kept drawings: composed where they were recorded they give the picture drawing again gives;
 // they refuse a placement they were not recorded for; they keep only the rows with something in
-// them.
+// them; a clear beneath them is painted only where it shows.
 #include <Platform/UI/Graphics/Canvas.h>
+#include <Platform/UI/Graphics/FrameBuffer.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -173,6 +175,110 @@ TEST(GraphicsCachedDrawing, KeepsOnlyTheRowsThatHoldSomething) {
   const auto empty = recorder.record([](Canvas&) {});
   ASSERT_NE(empty, nullptr);
   EXPECT_EQ(empty->byteSize(), 0u);
+}
+
+// A card: opaque with rounded corners and a translucent spot inside it, 120 x 90 points, its
+// edges between pixels.
+void paintOpaqueCard(Canvas& c) {
+  c.fillPath(Path::roundedRect({10.3, 10.4, 120, 90}, 14), Color::rgb(230, 200, 40));
+  c.fillPath(Path::ellipse({40, 30, 40, 30}), Color::rgb(20, 90, 220).withAlpha(0.5));
+}
+
+// A clear is painted only where what follows needs it: whatever is drawn after it, the picture is
+// the one a clear painted at once gives, on a frame that held another picture before.
+TEST(GraphicsCachedDrawing, AClearPaintedLateGivesThePictureAClearAtOnceGives) {
+  constexpr double kScale = 2;
+  std::shared_ptr<const CachedDrawing> card;
+  {
+    Bitmap scratch(400, 300);
+    Canvas recorder(scratch, kScale);
+    card = recorder.record(paintOpaqueCard, Rect{8, 8, 124, 94});
+  }
+  ASSERT_NE(card, nullptr);
+  const Color background = Color::rgb(250, 250, 250);
+  const auto compose = [&](Point moved) {
+    return [&, moved](Canvas& c) { ASSERT_TRUE(c.drawCached(*card, moved)); };
+  };
+  const auto then = [](std::function<void(Canvas&)> a, std::function<void(Canvas&)> b) {
+    return [a, b](Canvas& c) {
+      a(c);
+      b(c);
+    };
+  };
+  const auto veil = [](Canvas& c) { c.fillPath(Path::ellipse({60, 50, 90, 60}), Color::rgb(200, 0, 80).withAlpha(0.4)); };
+  struct Case {
+    const char* name;
+    Color clear;
+    std::function<void(Canvas&)> draw;
+  };
+  const Case cases[] = {
+      {"Nothing", background, [](Canvas&) {}},
+      {"KeptDrawing", background, compose({})},
+      {"KeptDrawingThenABlendOverIt", background, then(compose({10, 5}), veil)},
+      {"ABlendThenAKeptDrawingOverIt", background, then(veil, compose({10, 5}))},
+      {"KeptDrawingPartlyOffTheFrame", background, compose({60, 40})},
+      {"KeptDrawingTwiceOverlapping", background, then(compose({}), compose({15, 12}))},
+      {"KeptDrawingUnderARoundedClip", background,
+       [&](Canvas& c) {
+         c.clipPath(Path::roundedRect({20, 20, 80, 60}, 20));
+         compose({})(c);
+       }},
+      {"KeptDrawingInALayer", background,
+       [&](Canvas& c) {
+         c.beginTransparencyLayer(0.5);
+         compose({})(c);
+         c.endTransparencyLayer();
+       }},
+      {"KeptDrawingUnderAClipThenAClearThere", background,
+       [&](Canvas& c) {
+         compose({})(c);
+         c.clipRect({30, 30, 50, 40});
+         c.clear(Color::rgb(0, 120, 0).withAlpha(0.5));
+       }},
+      {"TranslucentClear", Color::rgb(0, 0, 255).withAlpha(0.3), then(compose({}), veil)},
+      {"OpaqueRectanglesOnAndBetweenPixels", background,
+       [&](Canvas& c) {
+         c.fillRect({10, 20, 50, 40}, Color::rgb(90, 10, 10));
+         c.fillRect({70.3, 20.6, 50, 40.2}, Color::rgb(10, 90, 10));
+         c.save();
+         c.translate(0.25, 60);
+         c.scaleBy(1.5, 0.5);
+         c.fillRect({0, 0, 60, 80}, Color::rgb(10, 10, 90));
+         c.restore();
+         veil(c);
+       }},
+      {"OpaqueRectangleUnderARoundedClip", background,
+       [&](Canvas& c) {
+         c.clipPath(Path::roundedRect({20, 20, 80, 60}, 20));
+         c.fillRect({0, 0, 150, 120}, Color::rgb(90, 10, 10));
+       }},
+      {"TranslucentRectangle", background, [&](Canvas& c) { c.fillRect({10.5, 20, 50, 40}, Color::rgb(90, 10, 10).withAlpha(0.5)); }},
+      {"AShadowedFillAndAStroke", background,
+       [&](Canvas& c) {
+         compose({})(c);
+         c.save();
+         c.setShadow({{0, 4}, 6, Color::black().withAlpha(0.5)});
+         c.fillPath(Path::rect({90, 70, 30, 30}), Color::rgb(40, 40, 40));
+         c.restore();
+         StrokeStyle line;
+         line.width = 3;
+         c.strokePath(Path::rect({5.5, 5.5, 60, 100}), Color::rgb(10, 160, 60), line);
+       }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const auto drawn = [&](bool paintedAtOnce) {
+      FrameBuffer frame(300, 240);
+      for (int i = 0; i < 300 * 240; ++i) frame.data()[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u);
+      Canvas c(frame, kScale);
+      c.clear(k.clear);
+      if (paintedAtOnce) c.nativeContext();  // the canvas handed out: the clear is painted now
+      k.draw(c);
+      c.flush();
+      return frame.toBitmap();
+    };
+    EXPECT_EQ(largestCachedDrawingDifference(drawn(true), drawn(false)), 0);
+  }
 }
 
 }  // namespace
