@@ -91,17 +91,27 @@ void BM_CatalogGridFrame_LivePreviews(benchmark::State& state) {
 }
 BENCHMARK(BM_CatalogGridFrame_LivePreviews)->Unit(benchmark::kMillisecond);
 
+// A fling across the grid, down (content up) or back, outside the timing.
+void fling(CatalogBenchScreen& screen, bool down) {
+  screen.driver.drag({195, down ? 700.0 : 400.0}, {195, down ? 400.0 : 700.0}, 0.1, 6);
+}
+
 // The same screen while the grid glides: a fling every second (outside the timing), up and down
-// in turn, and frames drawn as it slows.
+// in turn, and frames drawn as it slows. Before the timing the grid is flung down and back once,
+// glides drawn to rest, so that every run measures a grid seen before, whatever its length.
 void BM_CatalogGridFrame_LivePreviewsScrolling(benchmark::State& state) {
   CatalogBenchScreen screen;
+  for (const bool down : {true, false}) {
+    fling(screen, down);
+    for (int i = 0; i < 120; ++i) screen.frame();
+  }
   const auto before = screen.host->drawReuseCounts();
   int frame = 0;
   bool down = true;
   for (auto _ : state) {
     if (frame++ % 60 == 0) {
       state.PauseTiming();
-      screen.driver.drag({195, down ? 700.0 : 400.0}, {195, down ? 400.0 : 700.0}, 0.1, 6);
+      fling(screen, down);
       down = !down;
       state.ResumeTiming();
     }
