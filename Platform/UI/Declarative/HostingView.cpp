@@ -157,8 +157,12 @@ void HostingView::updateNow() {
   for (auto& w : std::exchange(scrolled_, {})) changed.push_back({std::move(w), false, {}, ViewModel::Kind::Normal, 0});
   const bool whole = newRoot || std::exchange(layoutAll_, false) || bounds().size != lastLaidOut_ ||
                      safeAreaInsets() != lastInsets_ || changed.empty();
-  if (whole || !placeChanged(changed)) layoutTree();
-  notifyAfterLayout();
+  std::vector<std::shared_ptr<NodeHandle>> placed;
+  if (whole || !placeChanged(changed, placed)) {
+    layoutTree();
+    placed.clear();
+  }
+  notifyAfterLayout(placed.empty() ? nullptr : &placed);
   updating_ = false;
   animations_ = {std::nullopt};
   disablesAnimations_ = false;
@@ -192,7 +196,7 @@ void HostingView::layoutTree() {
   lastInsets_ = insets;
 }
 
-bool HostingView::placeChanged(const std::vector<ChangedNode>& changed) {
+bool HostingView::placeChanged(const std::vector<ChangedNode>& changed, std::vector<std::shared_ptr<NodeHandle>>& placed) {
   // A node whose parent's layout read nothing of it that changed (the sizes it answered, its
   // kind, its priority) gets the frame it had; only its subtree is placed again. A scroll view
   // whose content moved is one: the offset is not part of its size. So a frame of a glide, or a
@@ -229,6 +233,7 @@ bool HostingView::placeChanged(const std::vector<ChangedNode>& changed) {
   for (Node* n : outermost) {
     layoutSafe_ = n->offeredSafe_;
     n->place(*n->offered_);
+    placed.push_back(n->handle());
   }
   layoutSafe_ = safe;
   // Lazy rows measured anew may change sizes the rest of the tree read: it is laid out whole.
@@ -237,10 +242,32 @@ bool HostingView::placeChanged(const std::vector<ChangedNode>& changed) {
 
 void HostingView::safeAreaInsetsDidChange() { setNeedsLayout(); }
 
-void HostingView::notifyAfterLayout() {
+void HostingView::notifyAfterLayout(const std::vector<std::shared_ptr<NodeHandle>>* placed) {
   if (!root_) return;
   std::vector<std::weak_ptr<NodeHandle>> observers;
-  std::vector<Node*> stack{root_.get()};
+  std::vector<Node*> stack;
+  if (!placed) {
+    stack.push_back(root_.get());
+  } else {
+    // After a pass that placed only some subtrees, the preferences that can have changed are
+    // theirs, and what they reach: the observers in them and above them.
+    std::vector<Node*> above;
+    for (const auto& h : *placed) {
+      if (!h->node) continue;
+      stack.push_back(h->node);
+      for (Node* a = h->node->parent(); a; a = a->parent()) {
+        if (a->afterLayout && std::find(above.begin(), above.end(), a) == above.end()) above.push_back(a);
+      }
+    }
+    // Outer ones first, as a walk from the root meets them.
+    const auto depth = [](const Node* n) {
+      int d = 0;
+      for (; n->parent(); n = n->parent()) ++d;
+      return d;
+    };
+    std::stable_sort(above.begin(), above.end(), [&](const Node* a, const Node* b) { return depth(a) < depth(b); });
+    for (Node* a : above) observers.push_back(a->handle());
+  }
   while (!stack.empty()) {
     Node* n = stack.back();
     stack.pop_back();
@@ -258,7 +285,7 @@ void HostingView::layoutSubviews() {
     updateNow();
   } else if (bounds().size != lastLaidOut_ || safeAreaInsets() != lastInsets_) {
     layoutTree();
-    notifyAfterLayout();
+    notifyAfterLayout(nullptr);
     auto actions = std::exchange(afterUpdate_, {});
     for (auto& a : actions) a();
   }

@@ -149,9 +149,11 @@ class HostingView : public ui::View, public Responder {
     ViewModel::Kind kind = ViewModel::Kind::Normal;
     double priority = 0;
   };
-  /// Places only the nodes changed; false when the whole tree must be laid out instead.
-  bool placeChanged(const std::vector<ChangedNode>& changed);
-  void notifyAfterLayout();
+  /// Places only the nodes changed (into `placed`); false when the whole tree must be laid out
+  /// instead.
+  bool placeChanged(const std::vector<ChangedNode>& changed, std::vector<std::shared_ptr<NodeHandle>>& placed);
+  /// Runs the after-layout observers: all of them, or those in and above the subtrees `placed`.
+  void notifyAfterLayout(const std::vector<std::shared_ptr<NodeHandle>>* placed);
   void tick();
   void startFrames();
   void moveHostedViews(double now);

@@ -516,11 +516,20 @@ constexpr double kInkMargin = 2;
 }  // namespace
 
 Rect Node::inkBounds(double now) {
+  // Unchanged and still, the subtree has only moved as a whole since it was last measured (a
+  // part moving on its own changes the node): its bounds moved with it.
+  const Point at = presentedFrame(now).origin;
+  const bool still = changeStamp_ != 0 && movingUntil_ < now;
+  if (still && inkStamp_ == changeStamp_) return {inkBounds_.origin + (at - inkAt_), inkBounds_.size};
   Rect children;
   for (const auto* list : {&children_, &leaving_}) {
     for (const auto& child : *list) children = children.unionWith(child->inkBounds(now));
   }
-  return model().inkBounds(*this, children, now);
+  const Rect ink = model().inkBounds(*this, children, now);
+  inkStamp_ = still ? changeStamp_ : 0;
+  inkAt_ = at;
+  inkBounds_ = ink;
+  return ink;
 }
 
 Rect Node::recordingExtent(double now, bool ownDrawing) {

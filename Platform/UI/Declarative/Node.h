@@ -265,6 +265,9 @@ class Node {
   double drawnAlpha_ = -1;
   Point drawnAt_;                   // where its origin lay on the canvas then (canvas points)
   std::uint64_t inkSpillStamp_ = 0;  // changeStamp_ when its drawing was found to reach beyond its ink bounds
+  std::uint64_t inkStamp_ = 0;       // changeStamp_ when `inkBounds_` was measured, its origin then at `inkAt_`
+  Point inkAt_;
+  Rect inkBounds_;
   std::uint64_t countsStamp_ = 0;
   SubtreeCounts counts_;
   std::unique_ptr<KeptDrawing> kept_;

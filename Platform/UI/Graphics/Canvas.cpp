@@ -575,11 +575,24 @@ struct Canvas::Impl {
 
   // A clear of the whole surface is painted only where something needs what lies beneath (a
   // draw that blends, the canvas given away): where opaque pixels of a kept drawing cover it,
-  // each pixel is written once instead of twice. `owedCr` paints it, unclipped, in device pixels.
+  // each pixel is written once instead of twice. `owedPixel` is the colour as the surface holds
+  // it; the owed boxes are filled with it directly, a row at a time (many are small: a Cairo fill
+  // for each would cost more than its pixels).
   std::vector<PixelBox> owed;
-  cairo_t* owedCr = nullptr;
+  std::uint32_t owedPixel = 0;
 
   bool owesClear() const { return !owed.empty(); }
+  void fillOwed(const PixelBox& b) {
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    if (!data || b.empty()) return;
+    const int stride = cairo_image_surface_get_stride(surface);
+    // The first row filled, the others copied from it (a copy runs faster than a fill of words).
+    const auto rowAt = [&](int y) { return reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride) + b.x0; };
+    const std::size_t width = static_cast<std::size_t>(b.x1 - b.x0);
+    std::fill_n(rowAt(b.y0), width, owedPixel);
+    for (int y = b.y0 + 1; y < b.y1; ++y) std::memcpy(rowAt(y), rowAt(b.y0), width * sizeof(std::uint32_t));
+    cairo_surface_mark_dirty_rectangle(surface, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+  }
   // Paints the clear still owed inside `box`.
   void settle(const PixelBox& box) {
     if (box.empty() || owed.empty()) return;
@@ -587,12 +600,11 @@ struct Canvas::Impl {
     for (const PixelBox& o : owed) {
       const PixelBox i = o.intersect(box);
       if (i.empty()) continue;
-      cairo_rectangle(owedCr, i.x0, i.y0, i.x1 - i.x0, i.y1 - i.y0);
+      if (!painted) cairo_surface_flush(surface);
+      fillOwed(i);
       painted = true;
     }
-    if (!painted) return;
-    cairo_fill(owedCr);
-    claim(box);
+    if (painted) claim(box);
   }
   // Nothing of the clear is owed inside `box` any more (it was painted, or will be covered).
   void claim(const PixelBox& box) {
@@ -611,22 +623,15 @@ struct Canvas::Impl {
       }
     }
     owed = std::move(rest);
-    if (owed.empty()) endClear();
   }
   void settleAll() {
     if (owed.empty()) return;
-    for (const PixelBox& o : owed) cairo_rectangle(owedCr, o.x0, o.y0, o.x1 - o.x0, o.y1 - o.y0);
-    cairo_fill(owedCr);
+    cairo_surface_flush(surface);
+    for (const PixelBox& o : owed) fillOwed(o);
     owed.clear();
-    endClear();
-  }
-  void endClear() {
-    if (owedCr) cairo_destroy(owedCr);
-    owedCr = nullptr;
   }
 
   ~Impl() {
-    endClear();
     cairo_destroy(cr);
     if (target)
       SurfacePool::forThisThread().give(surface);
@@ -1024,14 +1029,24 @@ void Canvas::clear(const Color& c) {
   if (d.pristine) d.loaded = true;
   const PixelBox all{0, 0, d.pixelWidth(), d.pixelHeight()};
   if (d.layers.empty() && !d.state.mask && !all.empty() && clipIsBox(d.cr, all)) {
-    // Owed, not painted yet (see Impl::owed); a clear owed before is replaced whole.
-    d.owed = {all};
-    d.endClear();
-    d.owedCr = cairo_create(d.surface);
-    cairo_set_operator(d.owedCr, CAIRO_OPERATOR_SOURCE);
-    setSource(d.owedCr, c);
-    d.mark();
-    return;
+    // Owed, not painted yet (see Impl::owed); a clear owed before is replaced whole. The colour
+    // is taken as Cairo stores it, from a pixel Cairo painted.
+    cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* pc = cairo_create(probe);
+    cairo_set_operator(pc, CAIRO_OPERATOR_SOURCE);
+    setSource(pc, c);
+    cairo_paint(pc);
+    cairo_destroy(pc);
+    cairo_surface_flush(probe);
+    const unsigned char* px = cairo_image_surface_get_data(probe);
+    const bool probed = cairo_surface_status(probe) == CAIRO_STATUS_SUCCESS && px;
+    if (probed) std::memcpy(&d.owedPixel, px, sizeof d.owedPixel);
+    cairo_surface_destroy(probe);
+    if (probed && cairo_image_surface_get_format(d.surface) == CAIRO_FORMAT_ARGB32) {
+      d.owed = {all};
+      d.mark();
+      return;
+    }
   }
   d.touch();
   cairo_t* cr = d.cr;
@@ -1281,6 +1296,7 @@ struct CachedDrawing::Data {
     Box box;  // in device pixels of the recording's canvas
     std::shared_ptr<cairo_surface_t> pixels;
     std::vector<OpaqueRows> opaque;  // top to bottom, apart
+    int sx = 0, sy = 0;              // the device pixel at the top-left corner of `pixels`
   };
   double scale = 1;
   cairo_matrix_t matrix{};  // user to device when recorded
@@ -1375,21 +1391,37 @@ std::vector<CachedDrawing::Data::Band> bandsOf(cairo_surface_t* surface, const P
     x1 = b;
     return true;
   };
-  const auto flush = [&](int y0, int y1, int x0, int x1) {
+  std::vector<PixelBox> found;  // in the surface's pixels
+  // A band that fills most of the surface keeps the surface itself rather than a copy of it.
+  const auto keepsSurface = [&] {
+    if (found.size() != 1) return false;
+    const PixelBox& b = found.front();
+    return 4 * static_cast<std::int64_t>(b.x1 - b.x0) * (b.y1 - b.y0) >= 3 * static_cast<std::int64_t>(w) * h;
+  };
+  const auto flush = [&](int y0, int y1, int x0, int x1, bool whole) {
     const int bw = x1 - x0, bh = y1 - y0;
-    cairo_surface_t* band = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bw, bh);
-    if (cairo_surface_status(band) != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(band);
-      return;
+    std::shared_ptr<cairo_surface_t> pixels;
+    int sx = area.x0 + x0, sy = area.y0 + y0;
+    if (whole) {
+      pixels = adopt(cairo_surface_reference(surface));
+      sx = area.x0;
+      sy = area.y0;
+    } else {
+      cairo_surface_t* band = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bw, bh);
+      if (cairo_surface_status(band) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(band);
+        return;
+      }
+      cairo_surface_flush(band);
+      unsigned char* dst = cairo_image_surface_get_data(band);
+      const int dstStride = cairo_image_surface_get_stride(band);
+      for (int y = y0; y < y1; ++y)
+        std::memcpy(dst + static_cast<std::ptrdiff_t>(y - y0) * dstStride,
+                    data + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x0) * 4,
+                    static_cast<std::size_t>(bw) * 4);
+      cairo_surface_mark_dirty(band);
+      pixels = adopt(band);
     }
-    cairo_surface_flush(band);
-    unsigned char* dst = cairo_image_surface_get_data(band);
-    const int dstStride = cairo_image_surface_get_stride(band);
-    for (int y = y0; y < y1; ++y)
-      std::memcpy(dst + static_cast<std::ptrdiff_t>(y - y0) * dstStride,
-                  data + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x0) * 4,
-                  static_cast<std::size_t>(bw) * 4);
-    cairo_surface_mark_dirty(band);
     auto opaque = opaqueRowsOf(data, stride, x0, y0, x1, y1);
     for (auto& rows : opaque) {
       rows.y0 += area.y0;
@@ -1399,14 +1431,14 @@ std::vector<CachedDrawing::Data::Band> bandsOf(cairo_surface_t* surface, const P
         b += area.x0;
       }
     }
-    out.push_back({{area.x0 + x0, area.y0 + y0, area.x0 + x1, area.y0 + y1}, adopt(band), std::move(opaque)});
+    out.push_back({{area.x0 + x0, area.y0 + y0, area.x0 + x1, area.y0 + y1}, std::move(pixels), std::move(opaque), sx, sy});
   };
   int bandStart = -1, lastFilled = -1, bx0 = 0, bx1 = 0;
   for (int y = 0; y < h; ++y) {
     int x0 = 0, x1 = 0;
     if (!rowExtent(y, x0, x1)) continue;
     if (bandStart >= 0 && y - lastFilled > kBandGap) {
-      flush(bandStart, lastFilled + 1, bx0, bx1);
+      found.push_back({bx0, bandStart, bx1, lastFilled + 1});
       bandStart = -1;
     }
     if (bandStart < 0) {
@@ -1419,7 +1451,9 @@ std::vector<CachedDrawing::Data::Band> bandsOf(cairo_surface_t* surface, const P
     }
     lastFilled = y;
   }
-  if (bandStart >= 0) flush(bandStart, lastFilled + 1, bx0, bx1);
+  if (bandStart >= 0) found.push_back({bx0, bandStart, bx1, lastFilled + 1});
+  const bool whole = keepsSurface();
+  for (const PixelBox& b : found) flush(b.y0, b.y1, b.x0, b.x1, whole);
   return out;
 }
 
@@ -1472,7 +1506,7 @@ std::shared_ptr<const CachedDrawing> Canvas::record(const std::function<void(Can
     data.whole = whole;
     for (const auto& band : data.bands)
       data.bytes += static_cast<std::size_t>(cairo_image_surface_get_stride(band.pixels.get())) *
-                    static_cast<std::size_t>(band.box.y1 - band.box.y0);
+                    static_cast<std::size_t>(cairo_image_surface_get_height(band.pixels.get()));
   }
   return drawing;
 }
@@ -1532,8 +1566,8 @@ bool Canvas::compose(const CachedDrawing& drawing, Point moved, bool castsShadow
             const PixelBox b = PixelBox{band.box.x0, band.box.y0, band.box.x1, band.box.y1}.shifted(ix, iy);
             cairo_pattern_t* pattern = cairo_pattern_create_for_surface(band.pixels.get());
             cairo_matrix_t toBand = m;
-            toBand.x0 -= b.x0;
-            toBand.y0 -= b.y0;
+            toBand.x0 -= band.sx + ix;
+            toBand.y0 -= band.sy + iy;
             cairo_pattern_set_matrix(pattern, &toBand);
             cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
             cairo_set_source(c, pattern);
@@ -1584,7 +1618,7 @@ bool Canvas::compose(const CachedDrawing& drawing, Point moved, bool castsShadow
         for (const auto& band : r.bands) {
           const PixelBox b = PixelBox{band.box.x0, band.box.y0, band.box.x1, band.box.y1}.shifted(ix, iy).intersect(visible);
           if (b.empty()) continue;
-          cairo_set_source_surface(c, band.pixels.get(), band.box.x0 + ix, band.box.y0 + iy);
+          cairo_set_source_surface(c, band.pixels.get(), band.sx + ix, band.sy + iy);
           cairo_rectangle(c, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
           cairo_fill(c);
         }

@@ -258,10 +258,18 @@ TEST_F(DeclarativeGlideTest, AMovedGeometryReaderRebuildsOnlyAContentThatReadsIt
   }
 }
 
-// A badge rebuilt by its own state: its text within a fixed frame, or its width.
+// A badge rebuilt by its own state: its text within a fixed frame, or its width. It reports its
+// text as a preference to a view above it.
 struct BadgeProbe {
   std::optional<Binding<int>> text;
   std::optional<Binding<double>> width;
+  int reported = -1;
+};
+
+struct BadgeTextKey {
+  using Value = int;
+  static Value defaultValue() { return 0; }
+  static void reduce(Value& value, const Value& next) { value = std::max(value, next); }
 };
 
 struct Badge : View<Badge> {
@@ -271,7 +279,7 @@ struct Badge : View<Badge> {
   AnyView body() const {
     probe->text = text.binding();
     probe->width = width.binding();
-    return Text(std::to_string(*text)).frame(*width, 20);
+    return Text(std::to_string(*text)).frame(*width, 20).preference<BadgeTextKey>(*text);
   }
 };
 
@@ -296,7 +304,8 @@ struct PartlyPlaced : View<PartlyPlaced> {
                    ScrollView(LazyHStack(cells, 4), sideways),
                    ScrollView(LazyVStack(rows, 4), ScrollOptions{}).ignoresSafeArea(Edges::horizontal()),
                    Text("footer")},
-                  0);
+                  0)
+        .onPreferenceChange<BadgeTextKey>([p = probe](const int& text) { p->reported = text; });
   }
 };
 
@@ -350,6 +359,7 @@ TEST(DeclarativePartialLayout, APassThatPlacesOnlyWhatChangedPlacesItAsAWholePas
     if (std::string(k.name) == "ARebuildThatChangesItsSize") {
       EXPECT_GT(host->findNode("right")->frame().x(), right);
     }
+    EXPECT_EQ(probe->reported, probe->text->get()) << "the observer above the badge saw its preference";
     host->relayout();
     settle();
     EXPECT_EQ(placed, describeTree(*host->rootNode()));
