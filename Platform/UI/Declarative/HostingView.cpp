@@ -18,6 +18,14 @@
 
 namespace platform::ui::decl {
 
+namespace {
+int depthOf(const Node* n) {
+  int d = 0;
+  for (; n->parent(); n = n->parent()) ++d;
+  return d;
+}
+}  // namespace
+
 HostingView::HostingView(AnyView root) : rootView_(std::move(root)), gestures_(std::make_unique<GestureEngine>(*this)) {
   setBackgroundColor(Color::clear());
   scheduleUpdate();
@@ -134,12 +142,7 @@ void HostingView::updateNow() {
     if (fresh) nodes.push_back({h->node, std::move(d.transaction)});
     else if (d.transaction) nodes[at->second].transaction = std::move(d.transaction);
   }
-  auto depth = [](Node* n) {
-    int d = 0;
-    for (; n->parent(); n = n->parent()) ++d;
-    return d;
-  };
-  std::stable_sort(nodes.begin(), nodes.end(), [&](const Pending& a, const Pending& b) { return depth(a.node) < depth(b.node); });
+  std::stable_sort(nodes.begin(), nodes.end(), [](const Pending& a, const Pending& b) { return depthOf(a.node) < depthOf(b.node); });
   std::vector<std::pair<std::weak_ptr<NodeHandle>, Transaction>> handles;
   for (auto& p : nodes) handles.emplace_back(p.node->handle(), p.transaction.value_or(Transaction{}));
   std::vector<ChangedNode> changed;
@@ -260,12 +263,7 @@ void HostingView::notifyAfterLayout(const std::vector<std::shared_ptr<NodeHandle
       }
     }
     // Outer ones first, as a walk from the root meets them.
-    const auto depth = [](const Node* n) {
-      int d = 0;
-      for (; n->parent(); n = n->parent()) ++d;
-      return d;
-    };
-    std::stable_sort(above.begin(), above.end(), [&](const Node* a, const Node* b) { return depth(a) < depth(b); });
+    std::stable_sort(above.begin(), above.end(), [](const Node* a, const Node* b) { return depthOf(a) < depthOf(b); });
     for (Node* a : above) observers.push_back(a->handle());
   }
   while (!stack.empty()) {
