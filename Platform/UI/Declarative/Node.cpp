@@ -102,6 +102,13 @@ void AnimatedVector::set(const std::vector<double>& target, const std::optional<
   start_ = now;
 }
 
+void AnimatedVector::jump(std::initializer_list<double> target) {
+  to_.assign(target);
+  from_ = to_;
+  animation_.reset();
+  hasValue_ = true;
+}
+
 void AnimatedVector::animate(const std::vector<double>& from, const std::vector<double>& target, const Animation& animation,
                              double now) {
   from_ = from;
@@ -393,7 +400,7 @@ void Node::setFrame(const Rect& frame) {
     noteChanged();
     placed_ = true;
     frame_ = frame;
-    frameAnimation_.set(toVector(frame), std::nullopt, now);
+    frameAnimation_.jump({frame.x(), frame.y(), frame.width(), frame.height()});
     return;
   }
   // A node moved along with its parent (content scrolled, a column pushed down) shows what it
@@ -411,7 +418,7 @@ void Node::setFrame(const Rect& frame) {
   if (frame.size == frame_.size && !layoutAnimation()) {
     if (!movedAsParent) noteMovedInParent();
     frame_ = frame;
-    frameAnimation_.set(toVector(frame), std::nullopt, now);
+    frameAnimation_.jump({frame.x(), frame.y(), frame.width(), frame.height()});
     return;
   }
   noteChanged();

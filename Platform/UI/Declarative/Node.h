@@ -11,6 +11,7 @@
 #include <Platform/UI/Declarative/AnyView.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -66,6 +67,8 @@ class AnimatedVector {
   /// Moves to `target`: at once without an animation (or on the first set), else from the value
   /// shown now.
   void set(const std::vector<double>& target, const std::optional<Animation>& animation, double now);
+  /// Moves to `target` at once, in the storage it has (a frame set at every layout pass).
+  void jump(std::initializer_list<double> target);
   /// From `from` to `target` with `animation` (for transitions).
   void animate(const std::vector<double>& from, const std::vector<double>& target, const Animation& animation, double now);
   bool isAnimating(double now) const;
