@@ -247,10 +247,13 @@ struct PixelBox {
   PixelBox shifted(int dx, int dy) const { return {x0 + dx, y0 + dy, x1 + dx, y1 + dy}; }
 };
 
-PixelBox pixelBoxOf(double x0, double y0, double x1, double y1) {
+// The pixels the box (x0, y0)–(x1, y1) of device space touches, or with `inside` only those it
+// covers whole.
+PixelBox pixelBoxOf(double x0, double y0, double x1, double y1, bool inside = false) {
   const double limit = 1 << 20;  // keeps wild coordinates from overflowing int
   const auto lo = [&](double v) { return static_cast<int>(std::floor(std::clamp(v, -limit, limit))); };
   const auto hi = [&](double v) { return static_cast<int>(std::ceil(std::clamp(v, -limit, limit))); };
+  if (inside) return {hi(x0), hi(y0), lo(x1), lo(y1)};
   return {lo(x0), lo(y0), hi(x1), hi(y1)};
 }
 
@@ -662,12 +665,10 @@ struct Canvas::Impl {
   // `settled`: the caller has painted what it needs of a clear still owed.
   void draw(const Op& op, const std::optional<Rect>& userBounds, bool settled = false) {
     const bool masked = state.mask != nullptr;
-    if (settled) {
-    } else if (userBounds && !masked && !hasShadow()) {
+    if (!settled) {
       // Drawn within its bounds: the clear owed beneath them (and a pixel of antialiasing round).
-      settle(deviceBoxOf(*userBounds).outset(2).intersect(deviceClip()));
-    } else {
-      settleAll();
+      if (userBounds && !masked && !hasShadow()) settle(deviceBoxOf(*userBounds).outset(2).intersect(deviceClip()));
+      else settleAll();
     }
     mark();
     if (masked) cairo_push_group(cr);
@@ -1085,11 +1086,8 @@ void Canvas::fillPath(const Path& p, const Color& c, bool evenOdd) {
       double x0 = r->minX(), y0 = r->minY(), x1 = r->maxX(), y1 = r->maxY();
       cairo_user_to_device(d.cr, &x0, &y0);
       cairo_user_to_device(d.cr, &x1, &y1);
-      const double limit = 1 << 20;
-      const auto in = [&](double v, bool up) { return static_cast<int>(up ? std::ceil(std::clamp(v, -limit, limit)) : std::floor(std::clamp(v, -limit, limit))); };
       const PixelBox covered =
-          PixelBox{in(std::min(x0, x1), true), in(std::min(y0, y1), true), in(std::max(x0, x1), false), in(std::max(y0, y1), false)}
-              .intersect(visible);
+          pixelBoxOf(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1), true).intersect(visible);
       const PixelBox touched = d.deviceBoxOf(*r).outset(2).intersect(visible);
       if (!covered.empty()) {
         d.settle({touched.x0, touched.y0, touched.x1, covered.y0});
