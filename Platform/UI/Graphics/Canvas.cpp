@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <list>
 #include <mutex>
@@ -1289,6 +1290,10 @@ struct CachedDrawing::Data {
   struct OpaqueRows {
     int y0 = 0, y1 = 0;
     std::vector<std::pair<int, int>> runs;
+    // The rows, from y0 on, whose pixels along the runs differ from the row above; each of the
+    // others repeats the row above. A picture scaled up by whole pixels repeats most of its rows,
+    // and a repeated row is composed by copying a row already in the cache.
+    std::vector<int> fresh;
   };
   struct Band {
     Box box;  // in device pixels of the recording's canvas
@@ -1358,12 +1363,24 @@ std::vector<CachedDrawing::Data::OpaqueRows> opaqueRowsOf(const unsigned char* d
     if (!current.runs.empty() && current.y1 - current.y0 >= kMinOpaqueRows) out.push_back(std::move(current));
     current = {};
   };
+  const auto rowAt = [&](int y) {
+    return reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+  };
   for (int y = y0; y < y1; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    if (!current.runs.empty() && rowKeepsRuns(row, x0, x1, current.runs)) continue;
+    const auto* row = rowAt(y);
+    if (!current.runs.empty() && rowKeepsRuns(row, x0, x1, current.runs)) {
+      const auto* above = rowAt(y - 1);
+      const bool repeats = std::all_of(current.runs.begin(), current.runs.end(), [&](const auto& run) {
+        return std::memcmp(row + run.first, above + run.first,
+                           static_cast<std::size_t>(run.second - run.first) * sizeof(std::uint32_t)) == 0;
+      });
+      if (!repeats) current.fresh.push_back(y);
+      continue;
+    }
     close(y);
     current.y0 = y;
     current.runs = opaqueRunsOf(row, x0, x1);
+    current.fresh = {y};
   }
   close(y1);
   return out;
@@ -1424,6 +1441,7 @@ std::vector<CachedDrawing::Data::Band> bandsOf(cairo_surface_t* surface, const P
     for (auto& rows : opaque) {
       rows.y0 += area.y0;
       rows.y1 += area.y0;
+      for (int& y : rows.fresh) y += area.y0;
       for (auto& [a, b] : rows.runs) {
         a += area.x0;
         b += area.x0;
@@ -1461,6 +1479,56 @@ bool reachesEdge(const std::vector<CachedDrawing::Data::Band>& bands, const Pixe
   if (bands.front().box.y0 <= area.y0 || bands.back().box.y1 >= area.y1) return true;
   return std::any_of(bands.begin(), bands.end(),
                      [&](const CachedDrawing::Data::Band& b) { return b.box.x0 <= area.x0 || b.box.x1 >= area.x1; });
+}
+
+// The parts of `band`, its pixels moved by (ix, iy), within `b` (device pixels of the canvas),
+// top to bottom: `blended` gets the boxes whose pixels are blended, `covered` the boxes its opaque
+// stretches hide whole, with their stretch. The boxes do not overlap; some may be empty.
+template <typename Blended, typename Covered>
+void forEachPartOf(const CachedDrawing::Data::Band& band, const PixelBox& b, int ix, int iy, Blended&& blended,
+                   Covered&& covered) {
+  int y = b.y0;
+  for (const auto& rows : band.opaque) {
+    const int y0 = std::max(rows.y0 + iy, b.y0), y1 = std::min(rows.y1 + iy, b.y1);
+    if (y1 <= y0) continue;
+    blended(PixelBox{b.x0, y, b.x1, y0});
+    int x = b.x0;
+    for (const auto& [a, e] : rows.runs) {
+      const int x0 = std::max(a + ix, b.x0), x1 = std::min(e + ix, b.x1);
+      if (x1 <= x0) continue;
+      blended(PixelBox{x, y0, x0, y1});
+      covered(PixelBox{x0, y0, x1, y1}, rows);
+      x = x1;
+    }
+    blended(PixelBox{x, y0, b.x1, y1});
+    y = y1;
+  }
+  blended(PixelBox{b.x0, y, b.x1, b.y1});
+}
+
+// Copies the pixels of `band` an opaque stretch `rows` of it hides inside `box` (device pixels of
+// `target`, the band moved by (ix, iy)): over them a blend gives the same pixels. A row repeating
+// the one above is copied from the row it repeats, so a picture scaled up reads each of its rows
+// once.
+void copyCovered(cairo_surface_t* target, const CachedDrawing::Data::Band& band,
+                 const CachedDrawing::Data::OpaqueRows& rows, const PixelBox& box, int ix, int iy) {
+  unsigned char* to = cairo_image_surface_get_data(target);
+  const unsigned char* from = cairo_image_surface_get_data(band.pixels.get());
+  if (!to || !from || box.empty()) return;
+  const std::ptrdiff_t toStride = cairo_image_surface_get_stride(target);
+  const std::ptrdiff_t fromStride = cairo_image_surface_get_stride(band.pixels.get());
+  const std::size_t bytes = static_cast<std::size_t>(box.x1 - box.x0) * sizeof(std::uint32_t);
+  const std::ptrdiff_t fromX = static_cast<std::ptrdiff_t>(box.x0 - ix - band.sx) * 4;
+  // The fresh row each recorded row repeats: the last at or above it (the stretch's first row is
+  // always fresh).
+  auto next = std::upper_bound(rows.fresh.begin(), rows.fresh.end(), box.y0 - iy);
+  int source = *std::prev(next);
+  for (int y = box.y0; y < box.y1; ++y) {
+    while (next != rows.fresh.end() && *next <= y - iy) source = *next++;
+    std::memcpy(to + y * toStride + static_cast<std::ptrdiff_t>(box.x0) * 4,
+                from + static_cast<std::ptrdiff_t>(source - band.sy) * fromStride + fromX, bytes);
+  }
+  cairo_surface_mark_dirty_rectangle(target, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
 }
 
 bool sameLinearPart(const cairo_matrix_t& a, const cairo_matrix_t& b) {
@@ -1580,33 +1648,31 @@ bool Canvas::compose(const CachedDrawing& drawing, Point moved, bool castsShadow
         bounds);
     return true;
   }
-  // A clear still owed (see Canvas::clear) is painted where the drawing does not cover it with
-  // opaque pixels; where it does, the clear is never painted: those pixels are written once.
-  if (d.owesClear()) {
-    if (d.layers.empty() && !d.state.mask && clipIsBox(d.cr, visible)) {
-      for (const auto& band : r.bands) {
-        const PixelBox b = PixelBox{band.box.x0, band.box.y0, band.box.x1, band.box.y1}.shifted(ix, iy).intersect(visible);
-        if (b.empty()) continue;
-        int y = b.y0;
-        for (const auto& rows : band.opaque) {
-          const int y0 = std::max(rows.y0 + iy, b.y0), y1 = std::min(rows.y1 + iy, b.y1);
-          if (y1 <= y0) continue;
-          d.settle({b.x0, y, b.x1, y0});
-          int x = b.x0;
-          for (const auto& [a, e] : rows.runs) {
-            const int x0 = std::max(a + ix, b.x0), x1 = std::min(e + ix, b.x1);
-            if (x1 <= x0) continue;
-            d.settle({x, y0, x0, y1});
-            d.claim({x0, y0, x1, y1});
-            x = x1;
-          }
-          d.settle({x, y0, b.x1, y1});
-          y = y1;
-        }
-        d.settle({b.x0, y, b.x1, b.y1});
-      }
-    } else {
-      d.settleAll();
+  // Drawn straight onto the surface under a box clip, a drawing's opaque stretches are copied
+  // rather than blended (the pixels are the same), and a clear still owed (see Canvas::clear) is
+  // never painted beneath them: those pixels are written once. The rest is blended, over the
+  // clear painted where it lies.
+  const bool direct = d.layers.empty() && !d.state.mask && clipIsBox(d.cr, visible);
+  const auto bandBox = [&](const CachedDrawing::Data::Band& band) {
+    return PixelBox{band.box.x0, band.box.y0, band.box.x1, band.box.y1}.shifted(ix, iy).intersect(visible);
+  };
+  if (!direct) {
+    d.settleAll();
+  } else {
+    for (const auto& band : r.bands) {
+      const PixelBox b = bandBox(band);
+      if (b.empty()) continue;
+      if (d.owesClear())
+        forEachPartOf(band, b, ix, iy, [&](const PixelBox& part) { d.settle(part); },
+                      [&](const PixelBox& part, const auto&) { d.claim(part); });
+    }
+    d.mark();  // a bitmap's pixels are loaded before any is written
+    cairo_surface_flush(d.surface);
+    for (const auto& band : r.bands) {
+      const PixelBox b = bandBox(band);
+      if (b.empty()) continue;
+      forEachPartOf(band, b, ix, iy, [](const PixelBox&) {},
+                    [&](const PixelBox& part, const auto& rows) { copyCovered(d.surface, band, rows, part, ix, iy); });
     }
   }
   d.draw(
@@ -1614,10 +1680,18 @@ bool Canvas::compose(const CachedDrawing& drawing, Point moved, bool castsShadow
         cairo_save(c);
         cairo_identity_matrix(c);
         for (const auto& band : r.bands) {
-          const PixelBox b = PixelBox{band.box.x0, band.box.y0, band.box.x1, band.box.y1}.shifted(ix, iy).intersect(visible);
+          const PixelBox b = bandBox(band);
           if (b.empty()) continue;
           cairo_set_source_surface(c, band.pixels.get(), band.sx + ix, band.sy + iy);
-          cairo_rectangle(c, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+          if (direct) {
+            forEachPartOf(band, b, ix, iy,
+                          [&](const PixelBox& part) {
+                            if (!part.empty()) cairo_rectangle(c, part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0);
+                          },
+                          [](const PixelBox&, const auto&) {});
+          } else {
+            cairo_rectangle(c, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+          }
           cairo_fill(c);
         }
         cairo_restore(c);

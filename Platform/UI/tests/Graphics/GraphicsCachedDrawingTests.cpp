@@ -177,6 +177,73 @@ TEST(GraphicsCachedDrawing, KeepsOnlyTheRowsThatHoldSomething) {
   EXPECT_EQ(empty->byteSize(), 0u);
 }
 
+// `paint` recorded whole within `extent`, on a canvas of `width` x `height` pixels at `scale`.
+std::shared_ptr<const CachedDrawing> recordedWhole(int width, int height, double scale, void (*paint)(Canvas&),
+                                                   const Rect& extent) {
+  Bitmap scratch(width, height);
+  Canvas recorder(scratch, scale);
+  return recorder.record(paint, extent);
+}
+
+// A picture of 12 x 10 cells scaled up by whole pixels (most of its rows repeat the row above) on
+// a card with rounded corners, an opaque badge over one corner of the picture, and a strip of rows
+// each unlike the one above, over part of a 140 x 150 point canvas.
+void paintScaledPicture(Canvas& c) {
+  Bitmap cells(12, 10);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 12; ++x)
+      cells.setPixel(x, y, {static_cast<std::uint8_t>(x * 20), static_cast<std::uint8_t>(y * 25),
+                            static_cast<std::uint8_t>((x * 7 + y * 11) % 5 * 60), 255});
+  c.fillPath(Path::roundedRect({4, 4, 128, 138}, 12), Color::rgb(240, 240, 240));
+  c.drawImage(Image(std::move(cells)), {8, 8, 120, 100}, ContentMode::ScaleToFill, Interpolation::None);
+  c.fillPath(Path::ellipse({14, 84, 18, 18}), Color::whiteColor());
+  for (int i = 0; i < 24; ++i)
+    c.fillRect({8, 112 + i * 0.5, 120, 0.5}, Color::rgb(static_cast<std::uint8_t>(i * 10), 90, 200));
+}
+
+// Composed straight onto the canvas, the rows a recording repeats are copied from the rows they
+// repeat: wherever it lands, cut by the clip or not, the picture is the one drawing gives.
+TEST(GraphicsCachedDrawing, ARecordingOfAPictureScaledUpComposesThePictureDrawingGives) {
+  constexpr double kScale = 2;
+  const auto kept = recordedWhole(280, 300, kScale, paintScaledPicture, Rect{2, 2, 132, 142});
+  ASSERT_NE(kept, nullptr);
+  ASSERT_TRUE(kept->isWhole());
+  struct Case {
+    const char* name;
+    std::function<void(Canvas&)> place;  // before the picture, drawn or composed
+    Point moved;                         // the picture's own move
+    bool beginsCleared;                  // or over another picture, never cleared
+  };
+  const Case cases[] = {
+      {"AsRecorded", [](Canvas&) {}, {}, true},
+      {"MovedUpToTheMiddleOfACell", [](Canvas&) {}, {3, -13.5}, true},
+      {"MovedDownPartlyOffTheCanvas", [](Canvas&) {}, {-6, 30}, true},
+      {"UnderAClipThroughTheCells", [](Canvas& c) { c.clipRect({0, 33.5, 140, 40}); }, {0, -2}, true},
+      {"OverAnotherPicture", [](Canvas&) {}, {1, 7}, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const auto drawn = [&](bool composed) {
+      Bitmap out(static_cast<int>(140 * kScale), static_cast<int>(150 * kScale));
+      for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
+          out.setPixel(x, y, {static_cast<std::uint8_t>(x * 13), static_cast<std::uint8_t>(y * 7), 90, 255});
+      Canvas c(out, kScale);
+      if (k.beginsCleared) c.clear(Color::rgb(128, 128, 128));
+      k.place(c);
+      if (composed) {
+        EXPECT_TRUE(c.drawCached(*kept, k.moved));
+      } else {
+        c.translate(k.moved.x, k.moved.y);
+        paintScaledPicture(c);
+      }
+      c.flush();
+      return out;
+    };
+    EXPECT_LE(largestCachedDrawingDifference(drawn(false), drawn(true)), 2);
+  }
+}
+
 // A card: opaque with rounded corners and a translucent spot inside it, 120 x 90 points, its
 // edges between pixels.
 void paintOpaqueCard(Canvas& c) {
@@ -188,12 +255,7 @@ void paintOpaqueCard(Canvas& c) {
 // the one a clear painted at once gives, on a frame that held another picture before.
 TEST(GraphicsCachedDrawing, AClearPaintedLateGivesThePictureAClearAtOnceGives) {
   constexpr double kScale = 2;
-  std::shared_ptr<const CachedDrawing> card;
-  {
-    Bitmap scratch(400, 300);
-    Canvas recorder(scratch, kScale);
-    card = recorder.record(paintOpaqueCard, Rect{8, 8, 124, 94});
-  }
+  const auto card = recordedWhole(400, 300, kScale, paintOpaqueCard, Rect{8, 8, 124, 94});
   ASSERT_NE(card, nullptr);
   const Color background = Color::rgb(250, 250, 250);
   const auto compose = [&](Point moved) {
