@@ -577,8 +577,11 @@ bool Node::drawKept(Canvas& canvas, DrawContext& ctx) {
     return true;
   }
   // Recorded once the subtree and its placement have held still for a frame, so that a subtree
-  // changing every frame costs nothing extra; inside another recording the outer one serves.
-  if (ctx.recording || previous != changeStamp_ || !placedAlike) return false;
+  // changing every frame costs nothing extra; inside another recording the outer one serves. A
+  // subtree drawn for the first time inside scrolled content (a row scrolled into a lazy stack) is
+  // recorded at once when it can be recorded whole: it most often holds still from then on.
+  const bool firstInScrolled = previous == 0 && ctx.scrolled;
+  if (ctx.recording || (!firstInScrolled && (previous != changeStamp_ || !placedAlike))) return false;
   const SubtreeCounts counts = subtreeCounts();
   if (counts.live > 0 || counts.nodes < kMinKeptNodes) return false;
   // Inside scrolled content a subtree no larger than the canvas is recorded whole, hidden parts
@@ -591,7 +594,7 @@ bool Node::drawKept(Canvas& canvas, DrawContext& ctx) {
     const double det = std::abs(placement.a * placement.d - placement.b * placement.c);
     if (!ink.isEmpty() && ink.width() * ink.height() * det <= room.width * room.height) extent = ink;
   }
-  if (!still && !extent) return false;
+  if ((!still || firstInScrolled) && !extent) return false;
   DrawContext inner = ctx;
   inner.recording = true;
   auto pixels = canvas.record([&](Canvas& offscreen) { drawNow(offscreen, inner); }, extent);

@@ -234,9 +234,11 @@ TEST_F(DeclarativeDrawReuseTest, AGPUViewThatTellsItsFramesIsKeptBetweenThemAndA
 // and carries a bar drawn 14 points below its frame (an offset), so what it draws reaches past
 // the frame it is laid out in.
 struct ScrolledCards : View<ScrolledCards> {
+  int count = 6;
+  bool lazy = false;  // in a lazy stack, which builds a card only as it comes near the screen
   AnyView body() const {
     std::vector<AnyView> cards;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < count; ++i) {
       cards.push_back(VStack({
                                  Text("Card " + std::to_string(i)).font(Font::system(16)).foregroundColor(Color::black()),
                                  HStack({Circle().fill(Color::rgb(220, 40, 40)).frame(20, 20),
@@ -246,9 +248,11 @@ struct ScrolledCards : View<ScrolledCards> {
                              })
                           .padding(10)
                           .background(RoundedRectangle(12).fill(Color::whiteColor()))
-                          .shadow(Color{0, 0, 0, 0.4}, 3, 0, 2));
+                          .shadow(Color{0, 0, 0, 0.4}, 3, 0, 2)
+                          .accessibilityIdentifier("card" + std::to_string(i)));
     }
-    return ScrollView(VStack(std::move(cards), 24).padding(10), ScrollOptions{});
+    AnyView stack = lazy ? LazyVStack(std::move(cards), 24) : VStack(std::move(cards), 24);
+    return ScrollView(std::move(stack).padding(10), ScrollOptions{});
   }
 };
 
@@ -272,6 +276,34 @@ TEST_F(DeclarativeDrawReuseTest, ScrolledContentComposesItsKeptDrawingsWhereThey
   // once a frame, and the frames were mostly composed.
   EXPECT_LE(recorded() - recordedBefore, 6u * 3);
   EXPECT_GE(composed() - composedBefore, static_cast<std::uint64_t>(frames) * 2);
+}
+
+// A card drawn for the first time inside scrolled content (shown, or built by a lazy stack as it
+// nears the screen) is recorded in that very frame, not drawn once and recorded in the next:
+// every card built is composed in every frame, and the picture is the one drawing gives.
+TEST_F(DeclarativeDrawReuseTest, ACardFirstDrawnInScrolledContentIsRecordedAtOnce) {
+  show(AnyView(ScrolledCards{{}, 12, true}));
+  const auto cardsBuilt = [&] {
+    std::uint64_t n = 0;
+    for (int i = 0; i < 12; ++i) n += host->findNode("card" + std::to_string(i)) != nullptr;
+    return n;
+  };
+  std::uint64_t recordedBefore = recorded(), composedBefore = composed();
+  frame();
+  EXPECT_EQ(recorded() - recordedBefore, cardsBuilt());
+  EXPECT_EQ(composed() - composedBefore, 0u);
+  driver.drag({100, 280}, {100, 40}, 0.4, 12);
+  std::uint64_t recordedInGlide = 0;
+  for (int frames = 0; frames < 30; ++frames) {
+    driver.advance(1.0 / 60);
+    recordedBefore = recorded();
+    composedBefore = composed();
+    const Bitmap shown = frame();
+    recordedInGlide += recorded() - recordedBefore;
+    EXPECT_EQ(composed() - composedBefore + recorded() - recordedBefore, cardsBuilt()) << "frame " << frames;
+    ASSERT_LE(largestReuseDifference(shown, drawnAfresh()), 2) << "frame " << frames;
+  }
+  EXPECT_GT(recordedInGlide, 0u);  // cards came into view
 }
 
 // A shadowed view draws its content and casts the shadow of all of it: content reaching far past
