@@ -1340,24 +1340,63 @@ std::vector<std::pair<int, int>> opaqueRunsOf(const std::uint32_t* row, int x0, 
   return runs;
 }
 
-// Whether `runs` are opaque in this row, and no wider: each ends at the band's edge or at a pixel
-// that is not opaque. (Opaque pixels elsewhere in the row are only blended, never miscopied.)
-bool rowKeepsRuns(const std::uint32_t* row, int x0, int x1, const std::vector<std::pair<int, int>>& runs) {
-  for (const auto& [a, b] : runs) {
-    if ((a > x0 && opaquePixel(row[a - 1])) || (b < x1 && opaquePixel(row[b]))) return false;
+// While a stretch is shorter than kMinOpaqueRows, the opaque runs of a row may reach this far past
+// those of its first row, or fall short of them, and the row still continue it: what lies between
+// is blended. Each row of a rounded corner reaches a little further than the row above; once the
+// stretch is tall enough, a row reaching further begins a stretch of its own.
+constexpr int kRunSlack = 8;
+// A stretch narrows to the runs of a row only while it is this short: a tall one would have the
+// pixels it gives up blended in all its rows.
+constexpr int kNarrowingRows = 16;
+
+using OpaqueRuns = std::vector<std::pair<int, int>>;
+
+// Whether `runs` are opaque in this row, inside [x0, x1), and the opaque run around each reaches
+// no further than `first` (the runs of the stretch's first row) widened by `slack`; with no slack,
+// no further than the run itself.
+bool rowKeepsRuns(const std::uint32_t* row, int x0, int x1, const OpaqueRuns& runs, const OpaqueRuns& first, int slack) {
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const auto [a, b] = runs[i];
     std::uint32_t all = 0xFFFFFFFFu;
     for (int x = a; x < b; ++x) all &= row[x];  // branch-free, so the compiler vectorises it
     if ((all >> 24) != 0xFF) return false;
+    // Opaque all the way to the first pixel past the reach: the row reaches too far.
+    const int lo = (slack > 0 ? first[i].first - slack : a) - 1, hi = slack > 0 ? first[i].second + slack : b;
+    if (lo >= x0) {
+      int x = a - 1;
+      while (x >= lo && opaquePixel(row[x])) --x;
+      if (x < lo) return false;
+    }
+    if (hi < x1) {
+      int x = b;
+      while (x <= hi && opaquePixel(row[x])) ++x;
+      if (x > hi) return false;
+    }
   }
   return true;
 }
 
-// The opaque stretches of rows [y0, y1) within columns [x0, x1) of `data`: runs of rows whose
-// opaque runs stay alike, each at least kMinOpaqueRows tall.
+// Whether the runs of a row (`row`) lie within the slack of those of the stretch's first row
+// (`first`), reach past the stretch's own (`runs`) only if `widens`, and overlap them enough for
+// the stretch to narrow to them.
+bool runsNarrowStretch(const OpaqueRuns& row, const OpaqueRuns& runs, const OpaqueRuns& first, bool widens) {
+  if (row.size() != runs.size()) return false;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    if (std::abs(row[i].first - first[i].first) > kRunSlack || std::abs(row[i].second - first[i].second) > kRunSlack)
+      return false;
+    if (!widens && (row[i].first < runs[i].first || row[i].second > runs[i].second)) return false;
+    if (std::min(row[i].second, runs[i].second) - std::max(row[i].first, runs[i].first) < kMinOpaqueRun) return false;
+  }
+  return true;
+}
+
+// The opaque stretches of rows [y0, y1) within columns [x0, x1) of `data`: runs of rows opaque
+// along the same runs of columns, each at least kMinOpaqueRows tall.
 std::vector<CachedDrawing::Data::OpaqueRows> opaqueRowsOf(const unsigned char* data, int stride, int x0, int y0, int x1,
                                                          int y1) {
   std::vector<CachedDrawing::Data::OpaqueRows> out;
   CachedDrawing::Data::OpaqueRows current;
+  OpaqueRuns first;  // the runs of the stretch's first row
   const auto close = [&](int y) {
     current.y1 = y;
     if (!current.runs.empty() && current.y1 - current.y0 >= kMinOpaqueRows) out.push_back(std::move(current));
@@ -1368,7 +1407,20 @@ std::vector<CachedDrawing::Data::OpaqueRows> opaqueRowsOf(const unsigned char* d
   };
   for (int y = y0; y < y1; ++y) {
     const auto* row = rowAt(y);
-    if (!current.runs.empty() && rowKeepsRuns(row, x0, x1, current.runs)) {
+    const int height = y - current.y0;
+    bool continues = !current.runs.empty() &&
+                     rowKeepsRuns(row, x0, x1, current.runs, first, height < kMinOpaqueRows ? kRunSlack : 0);
+    OpaqueRuns runs;
+    if (!continues) {
+      runs = opaqueRunsOf(row, x0, x1);
+      if (!current.runs.empty() && height < kNarrowingRows &&
+          runsNarrowStretch(runs, current.runs, first, height < kMinOpaqueRows)) {
+        for (std::size_t i = 0; i < runs.size(); ++i)
+          current.runs[i] = {std::max(runs[i].first, current.runs[i].first), std::min(runs[i].second, current.runs[i].second)};
+        continues = true;
+      }
+    }
+    if (continues) {
       const auto* above = rowAt(y - 1);
       const bool repeats = std::all_of(current.runs.begin(), current.runs.end(), [&](const auto& run) {
         return std::memcmp(row + run.first, above + run.first,
@@ -1379,7 +1431,8 @@ std::vector<CachedDrawing::Data::OpaqueRows> opaqueRowsOf(const unsigned char* d
     }
     close(y);
     current.y0 = y;
-    current.runs = opaqueRunsOf(row, x0, x1);
+    current.runs = runs;
+    first = std::move(runs);
     current.fresh = {y};
   }
   close(y1);
