@@ -73,6 +73,32 @@ TEST_F(CatalogViewTest, TilesShowThePostsAndPlaceholdersFillTheGridWhileLoading)
   EXPECT_NE(host->findNode("catalog.tile.food0"), nullptr);
 }
 
+// Scrolled down, the floating block slides up under the header bar, drawn moved from where it
+// is laid out; a tap where a pill is drawn still switches to its category.
+TEST_F(CatalogViewTest, APillSlidUpWithTheFloatingBlockSwitchesCategoryWhenTapped) {
+  platform::ui::TestDriver driver(t, platform::DeviceProfile::pad());
+  fake->remote["__for_you__"] = communityPosts("p", 40);
+  fake->remote["category_food_v2_20240808"] = communityPosts("food", 20);
+  auto host = show(driver);
+  driver.drag({400, 900}, {400, 300}, 0.1, 6);
+  driver.advance(3.0);
+  const std::string id = "catalog.pill.category_food_v2_20240808";
+  auto* pill = host->findNode(id);
+  ASSERT_NE(pill, nullptr);
+  const platform::ui::Rect laidOut = host->windowFrame(*pill);
+  // Where it is drawn: the first point down its column that a touch finds it at.
+  std::optional<platform::ui::Point> drawn;
+  for (double y = 0; y < laidOut.maxY() && !drawn; y += 2) {
+    for (decl::Node* n = host->rootNode()->hitTest({laidOut.center().x, y}); n && !drawn; n = n->parent())
+      if (n->accessibilityIdentifier == id) drawn = platform::ui::Point{laidOut.center().x, y + 4};
+  }
+  ASSERT_TRUE(drawn.has_value());
+  ASSERT_LT(drawn->y, laidOut.minY());  // slid up
+  driver.tap(*drawn);
+  driver.advance(0.5);
+  EXPECT_EQ(model->selected.get(), "category_food_v2_20240808");
+}
+
 TEST_F(CatalogViewTest, TheOfflineViewShowsOnlyWithoutPostsAndItsRetryLoadsAgain) {
   platform::ui::TestDriver driver(t, platform::DeviceProfile::phone());
   auto host = show(driver);

@@ -202,10 +202,22 @@ void GestureEngine::collect(Point p) {
   simultaneous_.clear();
   Node* root = host_.rootNode();
   Node* hit = root ? root->hitTest(p) : nullptr;
+  std::vector<Node*> chain;
+  for (Node* n = hit; n; n = n->parent()) chain.push_back(n);
+  // Each node's layout space, from the root down: the effects of the nodes above it moved it.
+  std::vector<AffineTransform> toLayout(chain.size());
+  AffineTransform m;
+  for (std::size_t i = chain.size(); i-- > 0;) {
+    toLayout[i] = m;
+    if (const auto moved = chain[i]->model().childTransform(*chain[i])) {
+      if (const auto back = moved->inverted()) m = m.concatenating(*back);
+    }
+  }
   std::vector<Slot> high, normal;
-  for (Node* n = hit; n; n = n->parent()) {
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    Node* n = chain[i];
     for (const auto& a : n->gestures) {
-      Slot slot{n->handle(), a.spec->makeRun(*this)};
+      Slot slot{n->handle(), a.spec->makeRun(*this), toLayout[i]};
       slot.run->frame = n->frame();
       switch (a.priority) {
         case GesturePriority::High: high.push_back(std::move(slot)); break;
@@ -217,6 +229,13 @@ void GestureEngine::collect(Point p) {
   std::reverse(high.begin(), high.end());
   for (auto& s : high) exclusive_.push_back(std::move(s));
   for (auto& s : normal) exclusive_.push_back(std::move(s));
+}
+
+const TouchSnapshot& GestureEngine::seenBy(const Slot& slot) {
+  if (slot.toLayout.isIdentity()) return snapshot_;
+  mapped_ = snapshot_;
+  for (auto& [id, point] : mapped_.touches) point = slot.toLayout.apply(point);
+  return mapped_;
 }
 
 void GestureEngine::began(std::uint64_t id, Point p, double time) {
@@ -234,7 +253,7 @@ void GestureEngine::began(std::uint64_t id, Point p, double time) {
   }
   for (auto* list : {&exclusive_, &simultaneous_}) {
     for (auto& s : *list) {
-      if (s.run->phase != GestureRun::Phase::Failed) s.run->down(snapshot_);
+      if (s.run->phase != GestureRun::Phase::Failed) s.run->down(seenBy(s));
     }
   }
   arbitrate();
@@ -248,7 +267,7 @@ void GestureEngine::moved(std::uint64_t id, Point p, double time) {
   for (auto* list : {&exclusive_, &simultaneous_}) {
     for (auto& s : *list) {
       const auto phase = s.run->phase;
-      if (phase == GestureRun::Phase::Possible || phase == GestureRun::Phase::Active) s.run->moved(snapshot_);
+      if (phase == GestureRun::Phase::Possible || phase == GestureRun::Phase::Active) s.run->moved(seenBy(s));
     }
   }
   arbitrate();
@@ -266,7 +285,7 @@ void GestureEngine::ended(std::uint64_t id, Point p, double time) {
     for (auto* list : {&exclusive_, &simultaneous_}) {
       for (auto& s : *list) {
         const auto phase = s.run->phase;
-        if (phase == GestureRun::Phase::Possible || phase == GestureRun::Phase::Active) s.run->up(snapshot_);
+        if (phase == GestureRun::Phase::Possible || phase == GestureRun::Phase::Active) s.run->up(seenBy(s));
       }
     }
     arbitrate();

@@ -164,12 +164,18 @@ class GestureEngine {
   struct Slot {
     std::weak_ptr<NodeHandle> node;
     std::shared_ptr<GestureRun> run;
+    // From the hosting view's space to the layout space of the view the gesture is attached to,
+    // through the effects above it that draw it moved.
+    AffineTransform toLayout;
   };
   void collect(Point p);
+  // The touches as `slot`'s run sees them.
+  const TouchSnapshot& seenBy(const Slot& slot);
   void finish();
 
   HostingView& host_;
   TouchSnapshot snapshot_;
+  TouchSnapshot mapped_;  // scratch for seenBy
   std::vector<Slot> exclusive_;
   std::vector<Slot> simultaneous_;
   std::shared_ptr<int> generation_ = std::make_shared<int>(0);

@@ -473,9 +473,12 @@ class EffectModel final : public ViewModel {
     return transform(node, node.data<AnimatedData>().value.value(now), f).apply(f.unionWith(children));
   }
   Node* hitTest(Node& node, Point p) const override {
-    const auto inverse = transform(node, values_, node.frame()).inverted();
+    const auto inverse = childTransform(node)->inverted();
     if (!inverse) return nullptr;
     return ViewModel::hitTest(node, inverse->apply(p));
+  }
+  std::optional<AffineTransform> childTransform(Node& node) const override {
+    return transform(node, values_, node.frame());
   }
 
  private:

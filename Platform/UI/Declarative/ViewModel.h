@@ -60,6 +60,10 @@ class ViewModel {
   virtual void draw(Node& node, Canvas& canvas, DrawContext& ctx) const;
   /// `point` is in the hosting view's layout space. Default: the children, front first.
   virtual Node* hitTest(Node& node, Point point) const;
+  /// How `draw` moves the children from where they are laid out (an offset, a scale or a
+  /// rotation), in layout space: the gestures of the views below see touches through it.
+  /// Default: not moved.
+  virtual std::optional<AffineTransform> childTransform(Node&) const { return std::nullopt; }
   /// Where `draw` may put ink at `now` (layout space), given where its children's drawings lie.
   /// Default: the node's frame and its children's. Models that draw beyond them (moved or scaled
   /// content, shadows, blurs) widen it.

@@ -105,6 +105,33 @@ TEST_F(DeclarativeInteractionTest, ADragAroundAButtonTakesOverOnceTheFingerTrave
   EXPECT_EQ(record->taps, 0);
 }
 
+// A view drawn moved by an effect (slid up under a header, say) takes touches where it is drawn,
+// and its gestures see them in the space it is laid out in.
+TEST_F(DeclarativeInteractionTest, AViewDrawnMovedTakesTouchesWhereItIsDrawn) {
+  show(AnyView(PressButton{{}, record}).offset(0, -110));
+  const Point laidOut = center("button");
+  const Point drawn{laidOut.x, laidOut.y - 110};
+  driver.tap(drawn);
+  settle();
+  EXPECT_EQ(record->taps, 1);
+  driver.tap(laidOut);  // nothing is drawn there
+  settle();
+  EXPECT_EQ(record->taps, 1);
+
+  auto locations = std::make_shared<std::vector<Point>>();
+  show(AnyView(Color::black())
+           .frame(100, 100)
+           .gesture(DragGesture{}.onChanged([locations](const DragValue& v) { locations->push_back(v.location); }))
+           .scaleEffect(2)
+           .offset(0, -40));
+  // Laid out at (50, 100); drawn twice the size about its centre, 40 higher: (0, 10) to (200, 210).
+  down({100, 110});
+  move({100, 150});
+  up({100, 150});
+  ASSERT_FALSE(locations->empty());
+  EXPECT_EQ(locations->back(), (Point{50, 70}));
+}
+
 TEST_F(DeclarativeInteractionTest, HighPrioritySimultaneousAndNormalGestures) {
   auto log = std::make_shared<std::vector<std::string>>();
   auto tap = [log](std::string name) { return TapGesture{1, [log, name] { log->push_back(name); }}; };
