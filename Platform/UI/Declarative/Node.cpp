@@ -580,7 +580,7 @@ bool Node::drawKept(Canvas& canvas, DrawContext& ctx) {
   // changing every frame costs nothing extra; inside another recording the outer one serves. A
   // subtree drawn for the first time inside scrolled content (a row scrolled into a lazy stack) is
   // recorded at once when it can be recorded whole: it most often holds still from then on.
-  const bool firstInScrolled = previous == 0 && ctx.scrolled;
+  const bool firstInScrolled = previous == 0 && changeStamp_ != 0 && ctx.scrolled;
   if (ctx.recording || (!firstInScrolled && (previous != changeStamp_ || !placedAlike))) return false;
   const SubtreeCounts counts = subtreeCounts();
   if (counts.live > 0 || counts.nodes < kMinKeptNodes) return false;
