@@ -612,7 +612,7 @@ struct Canvas::Impl {
   }
   // Nothing of the clear is owed inside `box` any more (it was painted, or will be covered).
   void claim(const PixelBox& box) {
-    if (box.empty()) return;
+    if (box.empty() || owed.empty()) return;
     std::vector<PixelBox> rest;
     rest.reserve(owed.size() + 4);
     for (const PixelBox& o : owed) {
@@ -1327,9 +1327,11 @@ constexpr int kMinOpaqueRows = 8;
 
 bool opaquePixel(std::uint32_t p) { return (p >> 24) == 0xFF; }
 
+using OpaqueRuns = std::vector<std::pair<int, int>>;
+
 // The opaque runs of one row within [x0, x1), each at least kMinOpaqueRun long.
-std::vector<std::pair<int, int>> opaqueRunsOf(const std::uint32_t* row, int x0, int x1) {
-  std::vector<std::pair<int, int>> runs;
+OpaqueRuns opaqueRunsOf(const std::uint32_t* row, int x0, int x1) {
+  OpaqueRuns runs;
   int x = x0;
   while (x < x1) {
     while (x < x1 && !opaquePixel(row[x])) ++x;
@@ -1348,8 +1350,6 @@ constexpr int kRunSlack = 8;
 // A stretch narrows to the runs of a row only while it is this short: a tall one would have the
 // pixels it gives up blended in all its rows.
 constexpr int kNarrowingRows = 16;
-
-using OpaqueRuns = std::vector<std::pair<int, int>>;
 
 // Whether `runs` are opaque in this row, inside [x0, x1), and the opaque run around each reaches
 // no further than `first` (the runs of the stretch's first row) widened by `slack`; with no slack,
@@ -1712,20 +1712,16 @@ bool Canvas::compose(const CachedDrawing& drawing, Point moved, bool castsShadow
   if (!direct) {
     d.settleAll();
   } else {
-    for (const auto& band : r.bands) {
-      const PixelBox b = bandBox(band);
-      if (b.empty()) continue;
-      if (d.owesClear())
-        forEachPartOf(band, b, ix, iy, [&](const PixelBox& part) { d.settle(part); },
-                      [&](const PixelBox& part, const auto&) { d.claim(part); });
-    }
     d.mark();  // a bitmap's pixels are loaded before any is written
     cairo_surface_flush(d.surface);
     for (const auto& band : r.bands) {
       const PixelBox b = bandBox(band);
       if (b.empty()) continue;
-      forEachPartOf(band, b, ix, iy, [](const PixelBox&) {},
-                    [&](const PixelBox& part, const auto& rows) { copyCovered(d.surface, band, rows, part, ix, iy); });
+      forEachPartOf(band, b, ix, iy, [&](const PixelBox& part) { d.settle(part); },
+                    [&](const PixelBox& part, const auto& rows) {
+                      d.claim(part);
+                      copyCovered(d.surface, band, rows, part, ix, iy);
+                    });
     }
   }
   d.draw(
