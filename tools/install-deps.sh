@@ -15,6 +15,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev
+  libsodium-dev libicu-dev libexif-dev libavdevice-dev
 )
 
 missing=()
