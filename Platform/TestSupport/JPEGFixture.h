@@ -71,4 +71,49 @@ inline std::vector<std::uint8_t> encodeTestJPEG(JPEGKind kind, int width = 64, i
   return bytes;
 }
 
+// `jpeg` with a camera-data (APP1 "Exif") segment recording `orientation` put right after its
+// start-of-image marker: a little-endian TIFF header and one directory of one entry.
+inline std::vector<std::uint8_t> withExifOrientation(const std::vector<std::uint8_t>& jpeg, int orientation,
+                                                     bool bigEndian = false) {
+  std::vector<std::uint8_t> tiff;
+  auto u16 = [&](unsigned v) {
+    if (bigEndian) {
+      tiff.push_back(static_cast<std::uint8_t>(v >> 8));
+      tiff.push_back(static_cast<std::uint8_t>(v));
+    } else {
+      tiff.push_back(static_cast<std::uint8_t>(v));
+      tiff.push_back(static_cast<std::uint8_t>(v >> 8));
+    }
+  };
+  auto u32 = [&](unsigned v) {
+    if (bigEndian) {
+      u16(v >> 16);
+      u16(v & 0xFFFF);
+    } else {
+      u16(v & 0xFFFF);
+      u16(v >> 16);
+    }
+  };
+  tiff.push_back(bigEndian ? 'M' : 'I');
+  tiff.push_back(bigEndian ? 'M' : 'I');
+  u16(42);
+  u32(8);                                  // the first directory follows the header
+  u16(1);                                  // one entry
+  u16(0x0112);                             // orientation
+  u16(3);                                  // SHORT
+  u32(1);                                  // one value
+  u16(static_cast<unsigned>(orientation));  // the value, padded to four bytes
+  u16(0);
+  u32(0);  // no further directory
+  std::vector<std::uint8_t> segment = {0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
+  segment.insert(segment.end(), tiff.begin(), tiff.end());
+  const std::size_t length = segment.size() - 2;
+  segment[2] = static_cast<std::uint8_t>(length >> 8);
+  segment[3] = static_cast<std::uint8_t>(length);
+  std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
+  out.insert(out.end(), segment.begin(), segment.end());
+  out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+  return out;
+}
+
 }  // namespace platform::test

@@ -55,6 +55,8 @@ struct DecodeState {
   std::optional<Bitmap> picture;
   std::vector<JSAMPLE> cmykRow;  // rows of four-component files are converted from here
   const JPEGScanHandler* onScan = nullptr;
+  // The DCT scale, in eighths: 8 decodes at full size, 1 at an eighth of each side.
+  int scaleEighths = 8;
 
   DecodeState() = default;
   DecodeState(const DecodeState&) = delete;
@@ -78,6 +80,20 @@ void cmykRowToRGBA(const JSAMPLE* cmyk, std::uint8_t* rgba, int width, bool inve
   }
 }
 
+void installErrorManager(DecodeState& state) {
+  state.info.err = jpeg_std_error(&state.errors.base);
+  state.errors.base.error_exit = failJPEG;
+  state.errors.base.emit_message = noteJPEGMessage;
+  state.errors.base.output_message = quietJPEGOutput;
+}
+
+// Called after the caller's setjmp, so a failure in here jumps back to it.
+void openDecompress(DecodeState& state, std::span<const std::uint8_t> bytes) {
+  jpeg_create_decompress(&state.info);
+  state.created = true;
+  jpeg_mem_src(&state.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+}
+
 // One output pass into `state.picture`. Only plain locals: see the top of the file.
 void readJPEGPass(DecodeState& state) {
   jpeg_decompress_struct& info = state.info;
@@ -93,17 +109,12 @@ void readJPEGPass(DecodeState& state) {
 
 bool runDecode(DecodeState& state, std::span<const std::uint8_t> bytes, std::size_t maxPixels) {
   jpeg_decompress_struct& info = state.info;
-  info.err = jpeg_std_error(&state.errors.base);
-  state.errors.base.error_exit = failJPEG;
-  state.errors.base.emit_message = noteJPEGMessage;
-  state.errors.base.output_message = quietJPEGOutput;
+  installErrorManager(state);
   if (setjmp(state.errors.jump) != 0) return false;
 
-  jpeg_create_decompress(&info);
-  state.created = true;
+  openDecompress(state, bytes);
   state.progress.progress_monitor = limitJPEGScans;
   info.progress = &state.progress;
-  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
   if (info.image_width == 0 || info.image_height == 0) return false;
   const std::uint64_t pixels = std::uint64_t{info.image_width} * info.image_height;
@@ -118,7 +129,11 @@ bool runDecode(DecodeState& state, std::span<const std::uint8_t> bytes, std::siz
   }
   const bool progressive = state.onScan != nullptr && jpeg_has_multiple_scans(&info);
   info.buffered_image = progressive ? TRUE : FALSE;
+  info.scale_num = static_cast<unsigned>(state.scaleEighths);
+  info.scale_denom = 8;
   if (!jpeg_start_decompress(&info)) return false;
+  if (state.cmykRow.size() < static_cast<std::size_t>(info.output_width) * 4)
+    state.cmykRow.resize(static_cast<std::size_t>(info.output_width) * 4);
   state.picture.emplace(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
 
   if (!progressive) {
@@ -141,17 +156,60 @@ bool runDecode(DecodeState& state, std::span<const std::uint8_t> bytes, std::siz
 }
 
 std::optional<Bitmap> decodeJPEGWith(std::span<const std::uint8_t> bytes, const JPEGScanHandler* onScan,
-                                     std::size_t maxPixels) {
+                                     std::size_t maxPixels, int scaleEighths = 8) {
   if (!looksLikeJPEG(bytes) || bytes.size() > std::numeric_limits<unsigned long>::max()) return std::nullopt;
   auto state = std::make_unique<DecodeState>();
   state->onScan = onScan;
+  state->scaleEighths = scaleEighths;
   if (!runDecode(*state, bytes, maxPixels)) return std::nullopt;
   std::optional<Bitmap> picture = std::move(state->picture);
   if (onScan != nullptr && picture) (*onScan)(static_cast<int>(state->info.input_scan_number), *picture, true);
   return picture;
 }
 
+// The size in the frame header, read with libjpeg's own parser (markers before the frame
+// skipped as it skips them). Plain locals only, as in `runDecode`.
+bool readJPEGHeader(DecodeState& state, std::span<const std::uint8_t> bytes, int& width, int& height) {
+  jpeg_decompress_struct& info = state.info;
+  installErrorManager(state);
+  if (setjmp(state.errors.jump) != 0) return false;
+  openDecompress(state, bytes);
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
+  if (info.image_width == 0 || info.image_height == 0) return false;
+  if (info.image_width > 65535 || info.image_height > 65535) return false;
+  width = static_cast<int>(info.image_width);
+  height = static_cast<int>(info.image_height);
+  return true;
+}
+
 }  // namespace
+
+std::optional<JPEGDimensions> jpegDimensions(std::span<const std::uint8_t> bytes) {
+  if (!looksLikeJPEG(bytes) || bytes.size() > std::numeric_limits<unsigned long>::max()) return std::nullopt;
+  auto state = std::make_unique<DecodeState>();
+  int width = 0, height = 0;
+  if (!readJPEGHeader(*state, bytes, width, height)) return std::nullopt;
+  return JPEGDimensions{width, height};
+}
+
+std::optional<Bitmap> decodeJPEGAtLeast(std::span<const std::uint8_t> bytes, int minLongSide, std::size_t maxPixels) {
+  const auto size = jpegDimensions(bytes);
+  if (!size) return std::nullopt;
+  if (static_cast<std::uint64_t>(size->width) * static_cast<std::uint64_t>(size->height) > maxPixels) return std::nullopt;
+  // The smallest scale (in eighths) whose longer side still reaches `minLongSide`; libjpeg rounds
+  // scaled sides up, as the same ceiling does here.
+  const int longSide = std::max(size->width, size->height);
+  int eighths = 8;
+  if (minLongSide > 0) {
+    for (int e = 1; e < 8; ++e) {
+      if ((static_cast<std::int64_t>(longSide) * e + 7) / 8 >= minLongSide) {
+        eighths = e;
+        break;
+      }
+    }
+  }
+  return decodeJPEGWith(bytes, nullptr, maxPixels, eighths);
+}
 
 bool looksLikeJPEG(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;

@@ -25,6 +25,23 @@ using JPEGScanHandler = std::function<void(int scan, const Bitmap& picture, bool
 std::optional<Bitmap> decodeJPEGProgressively(std::span<const std::uint8_t> bytes, const JPEGScanHandler& onScan,
                                               std::size_t maxPixels = 64u << 20);
 
+struct JPEGDimensions {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const JPEGDimensions&, const JPEGDimensions&) = default;
+};
+
+/// The picture's size from its frame header, without decoding its pixels; nullopt when the
+/// header cannot be read or a side exceeds 65,535 (the format's own limit).
+std::optional<JPEGDimensions> jpegDimensions(std::span<const std::uint8_t> bytes);
+
+/// Decoded with the format's own downscaling (in eighths of each side) to the smallest size whose
+/// longer side still reaches `minLongSide`, or in full when the picture is no larger; a
+/// thumbnail costs a fraction of a full decode. `maxPixels` bounds the stored picture's size
+/// before anything is decoded.
+std::optional<Bitmap> decodeJPEGAtLeast(std::span<const std::uint8_t> bytes, int minLongSide,
+                                        std::size_t maxPixels = 64u << 20);
+
 /// Whether `bytes` start like a JPEG file (the start-of-image marker).
 bool looksLikeJPEG(std::span<const std::uint8_t> bytes);
 
