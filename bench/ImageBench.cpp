@@ -8,6 +8,8 @@
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
 
+#include "BareJPEG.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -45,21 +47,7 @@ void BM_BareLibjpeg(benchmark::State& state) {
   const auto& bytes = picture();
   std::vector<std::uint8_t> pixels;
   for (auto _ : state) {
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), bytes.size());
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_EXT_RGBA;
-    jpeg_start_decompress(&info);
-    pixels.resize(std::size_t{info.output_width} * info.output_height * 4);
-    while (info.output_scanline < info.output_height) {
-      JSAMPROW row = pixels.data() + std::size_t{info.output_scanline} * info.output_width * 4;
-      jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
+    bench::bareJPEGDecode(bytes, pixels);
     benchmark::DoNotOptimize(pixels.data());
   }
 }

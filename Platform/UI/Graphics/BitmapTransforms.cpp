@@ -68,57 +68,75 @@ Bitmap scaledDownByArea(const Bitmap& source, int width, int height) {
   height = std::min(height, source.height());
   if (width == source.width() && height == source.height()) return source;
   const int sw = source.width(), sh = source.height();
-  // Each output pixel covers sw/width × sh/height source pixels; edges shared between two output
-  // pixels are split by weight. Weights are in units of 1/width (across) and 1/height (down), so
-  // the sums stay integers: a source pixel fully inside an output pixel weighs width · height.
-  struct Span {
-    int first, last;            // source pixels touched
-    int firstWeight, lastWeight;  // their share in units of 1/out
+  // Output pixel o covers source pixels [o · in / out, (o + 1) · in / out). Measured in units of
+  // 1/out, each source pixel is `out` wide and each output pixel `in`, so every overlap is a whole
+  // number: the weights of one output pixel add up to `in` across and down. Separable: each source
+  // row is first reduced across, then the rows are weighed down.
+  struct Taps {
+    std::vector<int> first, count, weights;  // per output pixel: first source pixel, how many, then their weights
+    std::vector<std::size_t> offset;
   };
-  auto spans = [](int in, int out) {
-    std::vector<Span> result(static_cast<std::size_t>(out));
+  auto taps = [](int in, int out) {
+    Taps t;
     for (int o = 0; o < out; ++o) {
-      const std::int64_t start = std::int64_t{o} * in, end = std::int64_t{o + 1} * in;  // in units of 1/out
-      Span s{};
-      s.first = static_cast<int>(start / out);
-      s.last = static_cast<int>((end - 1) / out);
-      s.firstWeight = static_cast<int>(std::min<std::int64_t>((s.first + 1) * std::int64_t{out}, end) - start);
-      s.lastWeight = static_cast<int>(end - std::max<std::int64_t>(std::int64_t{s.last} * out, start));
-      result[static_cast<std::size_t>(o)] = s;
+      const std::int64_t start = std::int64_t{o} * in, end = std::int64_t{o + 1} * in;
+      const int first = static_cast<int>(start / out), last = static_cast<int>((end - 1) / out);
+      t.first.push_back(first);
+      t.count.push_back(last - first + 1);
+      t.offset.push_back(t.weights.size());
+      for (int i = first; i <= last; ++i)
+        t.weights.push_back(static_cast<int>(std::min<std::int64_t>((i + 1) * std::int64_t{out}, end) -
+                                             std::max<std::int64_t>(std::int64_t{i} * out, start)));
     }
-    return result;
+    return t;
   };
-  const auto across = spans(sw, width), down = spans(sh, height);
-  auto weightOf = [](const Span& s, int i, int out) {
-    if (s.first == s.last) return s.firstWeight;
-    if (i == s.first) return s.firstWeight;
-    if (i == s.last) return s.lastWeight;
-    return out;
-  };
+  const Taps across = taps(sw, width), down = taps(sh, height);
   Bitmap out(width, height);
-  std::vector<std::uint64_t> row(static_cast<std::size_t>(width) * 4);
-  const std::uint64_t total = static_cast<std::uint64_t>(sw) * static_cast<std::uint64_t>(sh);
-  for (int oy = 0; oy < height; ++oy) {
-    std::fill(row.begin(), row.end(), 0);
-    const Span& dy = down[static_cast<std::size_t>(oy)];
-    for (int sy = dy.first; sy <= dy.last; ++sy) {
-      const std::uint64_t wy = static_cast<std::uint64_t>(weightOf(dy, sy, height));
-      const std::uint8_t* src = source.data() + static_cast<std::size_t>(sy) * source.stride();
-      for (int ox = 0; ox < width; ++ox) {
-        const Span& dx = across[static_cast<std::size_t>(ox)];
-        std::uint64_t* acc = row.data() + static_cast<std::size_t>(ox) * 4;
-        for (int sx = dx.first; sx <= dx.last; ++sx) {
-          const std::uint64_t w = wy * static_cast<std::uint64_t>(weightOf(dx, sx, width));
-          const std::uint8_t* p = src + static_cast<std::size_t>(sx) * 4;
-          acc[0] += p[0] * w;
-          acc[1] += p[1] * w;
-          acc[2] += p[2] * w;
-          acc[3] += p[3] * w;
-        }
+  std::vector<std::uint64_t> sums(static_cast<std::size_t>(width) * 4);
+  std::vector<std::uint32_t> reduced(static_cast<std::size_t>(width) * 4);
+  int reducedRow = -1;
+  auto reduceRow = [&](int sy) {
+    const std::uint8_t* row = source.data() + static_cast<std::size_t>(sy) * source.stride();
+    for (int ox = 0; ox < width; ++ox) {
+      const std::size_t o = static_cast<std::size_t>(ox);
+      const std::uint8_t* p = row + static_cast<std::size_t>(across.first[o]) * 4;
+      const int* w = across.weights.data() + across.offset[o];
+      std::uint32_t r = 0, g = 0, b = 0, a = 0;
+      for (int i = 0, n = across.count[o]; i < n; ++i, p += 4) {
+        r += p[0] * static_cast<std::uint32_t>(w[i]);
+        g += p[1] * static_cast<std::uint32_t>(w[i]);
+        b += p[2] * static_cast<std::uint32_t>(w[i]);
+        a += p[3] * static_cast<std::uint32_t>(w[i]);
       }
+      std::uint32_t* to = reduced.data() + o * 4;
+      to[0] = r;
+      to[1] = g;
+      to[2] = b;
+      to[3] = a;
+    }
+  };
+  const std::uint64_t total = static_cast<std::uint64_t>(sw) * static_cast<std::uint64_t>(sh);
+  const std::uint64_t scale = ((std::uint64_t{1} << 40) + total / 2) / total;
+  for (int oy = 0; oy < height; ++oy) {
+    std::fill(sums.begin(), sums.end(), 0);
+    for (int k = 0; k < down.count[static_cast<std::size_t>(oy)]; ++k) {
+      const int sy = down.first[static_cast<std::size_t>(oy)] + k;
+      const std::uint64_t wy = static_cast<std::uint64_t>(down.weights[down.offset[static_cast<std::size_t>(oy)] + static_cast<std::size_t>(k)]);
+      // A source row on the boundary of two output rows is reduced once, for both.
+      if (sy != reducedRow) {
+        reduceRow(sy);
+        reducedRow = sy;
+      }
+      const std::uint32_t* in = reduced.data();
+      std::uint64_t* acc = sums.data();
+      for (std::size_t i = 0, n = sums.size(); i < n; ++i) acc[i] += in[i] * wy;
     }
     std::uint8_t* dst = out.data() + static_cast<std::size_t>(oy) * out.stride();
-    for (std::size_t i = 0; i < row.size(); ++i) dst[i] = static_cast<std::uint8_t>((row[i] + total / 2) / total);
+    // A fixed-point multiply rather than a 64-bit division per channel: a sum is at most 255 times
+    // the total, so sum · 2^40 / total fits in 64 bits, and the rounding of the factor moves no
+    // result by a hundredth.
+    for (std::size_t i = 0; i < sums.size(); ++i)
+      dst[i] = static_cast<std::uint8_t>(std::min<std::uint64_t>(255, (sums[i] * scale + (std::uint64_t{1} << 39)) >> 40));
   }
   return out;
 }

@@ -94,7 +94,7 @@ std::optional<Bitmap> decodePhoto(std::span<const std::uint8_t> bytes, const Pho
   const auto info = probePhoto(bytes);
   if (!info || !withinLimits(bytes, *info, limits)) return std::nullopt;
   auto stored = decodeStored(bytes, *info, 0, limits);
-  if (!stored) return std::nullopt;
+  if (!stored || info->orientation == PhotoOrientation::Up) return stored;
   return uprightBitmap(*stored, info->orientation);
 }
 
@@ -113,6 +113,7 @@ std::optional<Bitmap> decodePhotoThumbnail(std::span<const std::uint8_t> bytes, 
     const int h = std::clamp(static_cast<int>(std::lround(stored->height() * k)), 1, maxPixelSize);
     *stored = scaledDownByArea(*stored, w, h);
   }
+  if (info->orientation == PhotoOrientation::Up) return stored;
   return uprightBitmap(*stored, info->orientation);
 }
 

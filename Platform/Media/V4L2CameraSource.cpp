@@ -1,0 +1,152 @@
+// A V4L2 camera through FFmpeg's device layer: the demuxer reads the driver's frames (raw or
+// MJPEG), the decoder and swscale turn them into BGRA, on a reading thread of the source's own.
+// The demuxer's blocking read is interrupted by the stop flag, so `stop` returns within a frame.
+#include <Platform/Media/CameraSource.h>
+#include <Platform/Media/MediaLog.h>
+
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavdevice/avdevice.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace platform::media {
+namespace {
+
+class V4L2CameraSource final : public CameraSource {
+ public:
+  explicit V4L2CameraSource(std::string path) : path_(std::move(path)) {}
+  ~V4L2CameraSource() override {
+    stop();
+    close();
+  }
+
+  OpenResult open() override {
+    // The driver's own answer first: FFmpeg folds every failure into one code.
+    const int fd = ::open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == EACCES || errno == EPERM ? OpenResult::Denied : OpenResult::Failed;
+    ::close(fd);
+    static std::once_flag registered;
+    std::call_once(registered, [] { avdevice_register_all(); });
+    const AVInputFormat* format = av_find_input_format("video4linux2");
+    if (format == nullptr) return OpenResult::Failed;
+    // 1280 × 720 when the camera offers it, else whatever it gives by default.
+    for (const bool preferred : {true, false}) {
+      AVDictionary* options = nullptr;
+      if (preferred) av_dict_set(&options, "video_size", "1280x720", 0);
+      input_ = avformat_alloc_context();
+      input_->interrupt_callback = {&V4L2CameraSource::interrupted, this};
+      const int rc = avformat_open_input(&input_, path_.c_str(), format, &options);
+      av_dict_free(&options);
+      if (rc == 0) break;
+      input_ = nullptr;  // freed by the failed open
+      if (!preferred) return OpenResult::Failed;
+    }
+    if (avformat_find_stream_info(input_, nullptr) < 0) return failOpen();
+    const AVCodec* codec = nullptr;
+    stream_ = av_find_best_stream(input_, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    if (stream_ < 0 || codec == nullptr) return failOpen();
+    decoder_ = avcodec_alloc_context3(codec);
+    if (decoder_ == nullptr || avcodec_parameters_to_context(decoder_, input_->streams[stream_]->codecpar) < 0 ||
+        avcodec_open2(decoder_, codec, nullptr) < 0)
+      return failOpen();
+    return OpenResult::Opened;
+  }
+
+  void start(FrameHandler onFrame, EndHandler onEnd) override {
+    if (input_ == nullptr || reader_.joinable()) return;
+    stopping_ = false;
+    reader_ = std::thread([this, onFrame = std::move(onFrame), onEnd = std::move(onEnd)] { read(onFrame, onEnd); });
+  }
+
+  void stop() override {
+    stopping_ = true;
+    if (reader_.joinable()) reader_.join();
+  }
+
+ private:
+  static int interrupted(void* self) { return static_cast<V4L2CameraSource*>(self)->stopping_.load() ? 1 : 0; }
+
+  OpenResult failOpen() {
+    close();
+    return OpenResult::Failed;
+  }
+
+  void close() {
+    if (scaler_ != nullptr) sws_freeContext(scaler_);
+    scaler_ = nullptr;
+    if (decoder_ != nullptr) avcodec_free_context(&decoder_);
+    if (input_ != nullptr) avformat_close_input(&input_);
+  }
+
+  void read(const FrameHandler& onFrame, const EndHandler& onEnd) {
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    const AVRational timeBase = input_->streams[stream_]->time_base;
+    bool ended = false;
+    while (!stopping_) {
+      const int rc = av_read_frame(input_, packet);
+      if (rc == AVERROR(EAGAIN)) continue;
+      if (rc < 0) {
+        ended = !stopping_;
+        break;
+      }
+      if (packet->stream_index == stream_ && avcodec_send_packet(decoder_, packet) == 0) {
+        while (avcodec_receive_frame(decoder_, frame) == 0) {
+          if (auto converted = convert(frame, timeBase)) onFrame(std::move(converted));
+          av_frame_unref(frame);
+        }
+      }
+      av_packet_unref(packet);
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    if (ended) {
+      mediaLog().warning("camera {} stopped delivering frames", path_);
+      onEnd();
+    }
+  }
+
+  std::shared_ptr<const CameraFrame> convert(const AVFrame* frame, AVRational timeBase) {
+    if (frame->width <= 0 || frame->height <= 0 || frame->width > 8192 || frame->height > 8192) return nullptr;
+    scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
+                                   frame->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+    if (scaler_ == nullptr) return nullptr;
+    auto out = std::make_shared<CameraFrame>();
+    out->width = frame->width;
+    out->height = frame->height;
+    out->bgra.resize(static_cast<std::size_t>(frame->width) * static_cast<std::size_t>(frame->height) * 4);
+    std::uint8_t* planes[4] = {out->bgra.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {frame->width * 4, 0, 0, 0};
+    if (sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, planes, strides) != frame->height) return nullptr;
+    const std::int64_t pts = frame->best_effort_timestamp == AV_NOPTS_VALUE ? 0 : frame->best_effort_timestamp;
+    out->presentationTime = Nanoseconds(av_rescale_q(pts, timeBase, AVRational{1, 1'000'000'000}));
+    return out;
+  }
+
+  std::string path_;
+  AVFormatContext* input_ = nullptr;
+  AVCodecContext* decoder_ = nullptr;
+  SwsContext* scaler_ = nullptr;
+  int stream_ = -1;
+  std::atomic<bool> stopping_{false};
+  std::thread reader_;
+};
+
+}  // namespace
+
+std::unique_ptr<CameraSource> makeV4L2CameraSource(std::string devicePath) {
+  return std::make_unique<V4L2CameraSource>(std::move(devicePath));
+}
+
+}  // namespace platform::media
