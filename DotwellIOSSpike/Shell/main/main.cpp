@@ -277,6 +277,12 @@ int main(int argc, char** argv) {
   }
   const auto containerLock = lockContainer();
   if (!containerLock) return 1;
+  // Checked before anything starts: a run that cannot keep its screenshot ends here, with why.
+  const auto shot = options->screenshot.value_or(platform::Container::shared().tmp() / "screenshots" / "launch.png");
+  if (const auto unusable = unusableScreenshotPath(shot)) {
+    std::fprintf(stderr, "dotwell: cannot write the screenshot to %s: %s\n", shot.c_str(), unusable->c_str());
+    return 1;
+  }
 
   auto& loop = platform::RunLoop::main();
   // Taken over before any launch work starts: a signal during launch is then handled when the
@@ -341,11 +347,6 @@ int main(int argc, char** argv) {
   try {
     if (headless) {
       headlessHost = std::make_unique<platform::ui::HeadlessHost>();
-      const auto shot = options->screenshot.value_or(platform::Container::shared().tmp() / "screenshots" / "launch.png");
-      if (const auto unusable = unusableScreenshotPath(shot)) {
-        std::fprintf(stderr, "dotwell: cannot write the screenshot to %s: %s\n", shot.c_str(), unusable->c_str());
-        return 1;
-      }
       auto writeShot = [&headlessHost, shot, &exitCode] {
         headlessHost->renderFrame();
         try {
@@ -388,13 +389,15 @@ int main(int argc, char** argv) {
       }
     }
   } catch (const std::exception& e) {
+    // The launch has started the kits' work: the app still stops through the steps below, or
+    // their threads would meet the statics going away at exit.
     std::fprintf(stderr, "dotwell: cannot show the app: %s\n", e.what());
-    return 1;
+    exitCode = 1;
   }
 
   log.info("[Lifecycle] state=active");
   if (options->once) loop.post([&] { loop.stop(); });
-  if (!signalled && !dotwell::startDrawingFailed()) loop.run();
+  if (!signalled && !dotwell::startDrawingFailed() && exitCode == 0) loop.run();
   if (dotwell::startDrawingFailed()) exitCode = 2;
 
   // Quit (window closed, SIGINT, SIGTERM, --once): the long-lived owners stop here, in order and
