@@ -395,7 +395,7 @@ int main(int argc, char** argv) {
     exitCode = 1;
   }
 
-  log.info("[Lifecycle] state=active");
+  if (exitCode == 0) log.info("[Lifecycle] state=active");
   if (options->once) loop.post([&] { loop.stop(); });
   if (!signalled && !dotwell::startDrawingFailed() && exitCode == 0) loop.run();
   if (dotwell::startDrawingFailed()) exitCode = 2;
