@@ -1,5 +1,6 @@
 #include <Platform/Storage/ContainerLock.h>
 
+#include <Platform/Storage/DamagedFile.h>
 #include <Platform/Storage/StorageError.h>
 
 #include <fcntl.h>
@@ -11,10 +12,20 @@ namespace platform {
 
 std::optional<ContainerLock> ContainerLock::acquire(const std::filesystem::path& root) {
   const auto path = root / kFileName;
-  int fd = -1;
-  do {
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  } while (fd < 0 && errno == EINTR);
+  const auto openLockFile = [&] {
+    int opened = -1;
+    do {
+      opened = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    } while (opened < 0 && errno == EINTR);
+    return opened;
+  };
+  int fd = openLockFile();
+  // A folder or a link where the lock file belongs must not keep the app from starting: it is
+  // set aside like any damaged file, and the lock made anew.
+  if (fd < 0 && (errno == EISDIR || errno == ELOOP)) {
+    setAsideDamaged(path, "not a lock file");
+    fd = openLockFile();
+  }
   if (fd < 0) {
     throw StorageError("open", path, errno);
   }

@@ -10,6 +10,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace platform {
 namespace {
@@ -38,6 +40,20 @@ TEST(ContainerLockTests, ASecondProcessIsToldTheContainerIsInUse) {
   // Let go, the container is free again.
   held.reset();
   EXPECT_EQ(inChild([&] { return ContainerLock::acquire(dir.path()) ? 0 : 1; }), 0);
+}
+
+TEST(ContainerLockTests, ADamagedLockFileNeverStopsTheLaunch) {
+  // Whatever sits where the lock belongs (any content, a folder), the container is locked.
+  test::TempDir dir;
+  const auto path = dir / ContainerLock::kFileName;
+  std::ofstream(path) << "garbage";
+  EXPECT_TRUE(ContainerLock::acquire(dir.path()).has_value());
+  std::filesystem::remove(path);
+  std::filesystem::create_directories(path / "inner");
+  const auto lock = ContainerLock::acquire(dir.path());
+  ASSERT_TRUE(lock.has_value());
+  EXPECT_TRUE(std::filesystem::is_regular_file(path));
+  EXPECT_EQ(inChild([&] { return ContainerLock::acquire(dir.path()) ? 1 : 0; }), 0) << "and it holds";
 }
 
 TEST(ContainerLockTests, AKilledHolderLeavesTheContainerFree) {
