@@ -2,7 +2,9 @@
 // modules that have landed (the composition root), hands the launch to the application delegate,
 // shows the launch host and then the root content in a desktop window (or headless, writing a
 // screenshot, when there is no display or with --headless), and runs the main run loop until the
-// user quits (window close, SIGINT, SIGTERM) or, with --once, as soon as start-up is done.
+// user quits (window close, SIGINT, SIGTERM) or, with --once, as soon as start-up is done. One
+// process per container (a second is told so and exits 1); a display that is set but cannot be
+// reached is an error (1), never an invisible offscreen run.
 #include <Platform/BuildInfo.h>
 #include <Platform/GPU/Device.h>
 #include <Platform/Core/DeviceProfile.h>
