@@ -79,7 +79,10 @@ bool initialAdGate(DrawingStartInterstitialPolicy policy, const std::set<std::st
 BackgroundSaveGuard::BackgroundSaveGuard(std::weak_ptr<BoardModel> model)
     : subscription_(platform::system::ApplicationLifecycle::shared().addObserver(
           [model = std::move(model)](platform::system::ApplicationState, platform::system::ApplicationState to) {
-            if (to != platform::system::ApplicationState::Background) return;
+            // Inactive comes first on every way out (a quit, SIGTERM, the app left): the save
+            // is on disk before anything can end the process.
+            if (to != platform::system::ApplicationState::Background && to != platform::system::ApplicationState::Inactive)
+              return;
             if (auto board = model.lock()) board->saveProgress();
           })) {}
 
@@ -220,7 +223,25 @@ void GameContent::autosaveTick() {
   if (showResult.get()) return;
   auto& board = *model();
   if (board.timelapseRunning.get()) return;
-  if (board.paintedCount.get() != board.lastSavedPaintedCount()) session_->saveProgress();
+  const std::int64_t painted = board.paintedCount.get();
+  if (painted == board.lastSavedPaintedCount()) {
+    autosaveUnsavedSince_.reset();
+    autosaveSeenCount_ = painted;
+    return;
+  }
+  // A change is seen at most one tick after the paint, so the longest wait plus a tick stays
+  // within a second of it.
+  const auto now = platform::Clock::shared().monotonicNow();
+  if (painted != autosaveSeenCount_) {
+    autosaveSeenCount_ = painted;
+    autosaveSeenChangeAt_ = now;
+    if (!autosaveUnsavedSince_) autosaveUnsavedSince_ = now;
+  }
+  const bool paused = now - autosaveSeenChangeAt_ >= kAutosaveQuiet;
+  const bool waitedLongest = now - *autosaveUnsavedSince_ >= kAutosaveLongestWait;
+  if (!paused && !waitedLongest) return;
+  autosaveUnsavedSince_.reset();
+  session_->saveProgress();
 }
 
 void GameContent::giftTickFired() {

@@ -3,7 +3,9 @@
 // One content lives per drawing identity (`GameView` makes a new one when the drawing changes):
 // the board (through a `GameSession`, so its saves carry where the drawing came from), the
 // screen's panels, tutorials and result flags, its two repeating ticks (gift countdown 1 s,
-// autosave 5 s), the start and end of play, leaving, and the board observers.
+// autosave every 250 ms: a save once painting pauses for half a second, and never later than a
+// second after the first unsaved cell, so a kill loses at most the last second), the start and
+// end of play, leaving, and the board observers.
 //
 // Fields keep the names the rest of the screen uses. Those the views draw are published (a change
 // rebuilds the screen through `objectWillChange`); one-shot guards are plain members.
@@ -115,6 +117,12 @@ class GameContent : public platform::ui::decl::ObservableObject, public std::ena
 
   using Environment = GameContentEnvironment;
 
+  /// The autosave's rhythm: how often it looks, how long painting must pause before it saves,
+  /// and the longest a painted cell waits for its save.
+  static constexpr std::chrono::milliseconds kAutosaveTick{250};
+  static constexpr std::chrono::milliseconds kAutosaveQuiet{500};
+  static constexpr std::chrono::milliseconds kAutosaveLongestWait{750};
+
   static std::shared_ptr<GameContent> make(GameInputs inputs, PickAction onPick, Environment environment = {});
   ~GameContent() override;
   GameContent(const GameContent&) = delete;
@@ -134,7 +142,7 @@ class GameContent : public platform::ui::decl::ObservableObject, public std::ena
   // 4–9 settings, bonuses, featureOverrides, music, router, gifts: services() and the players
   platform::Published<bool> showGift{false};                                       // 10
   const platform::TimerPublisher giftTick{std::chrono::seconds(1)};                // 11
-  const platform::TimerPublisher saveTick{std::chrono::seconds(5)};                // 12
+  const platform::TimerPublisher saveTick{kAutosaveTick};                          // 12
   platform::Published<FrameMap> swatchFrames;                                      // 13
   platform::Published<bool> showResult{false};                                     // 14
   platform::Published<bool> resultBannerVisible{false};                            // 15
@@ -305,11 +313,16 @@ class GameContent : public platform::ui::decl::ObservableObject, public std::ena
   std::unique_ptr<BackgroundSaveGuard> backgroundSaveGuard_;
   std::vector<platform::AnyCancellable> observers_;
   std::optional<bool> lastCountdownEligible_;
+  // The autosave's debounce: when the painted count the ticks last saw changed, and since when
+  // cells are unsaved (none while everything is saved).
+  std::int64_t autosaveSeenCount_ = -1;
+  platform::MonotonicTime autosaveSeenChangeAt_{};
+  std::optional<platform::MonotonicTime> autosaveUnsavedSince_;
   bool observing_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
-/// Saves the board when the app goes to the background (only that transition). Holds the board
+/// Saves the board when the app stops being active and again when it goes to the background. Holds the board
 /// weakly; stops observing when destroyed. Main loop.
 class BackgroundSaveGuard {
  public:

@@ -68,13 +68,34 @@ std::shared_ptr<DailyWheelModel> DailyWheelModel::make(Options options) {
   return std::shared_ptr<DailyWheelModel>(new DailyWheelModel(std::move(options)));
 }
 
+namespace {
+
+platform::UserDefaults& wheelDefaults(platform::UserDefaults* defaults) {
+  return defaults ? *defaults : platform::UserDefaults::standard();
+}
+
+std::optional<std::size_t> pendingWheelPrize(platform::UserDefaults& defaults, std::size_t prizeCount) {
+  if (!defaults.object(kWheelPendingPrizeKey)) return std::nullopt;
+  const auto index = defaults.integer(kWheelPendingPrizeKey);
+  if (index < 0 || static_cast<std::size_t>(index) >= prizeCount) return std::nullopt;
+  return static_cast<std::size_t>(index);
+}
+
+}  // namespace
+
 DailyWheelModel::DailyWheelModel(Options options) : options_(std::move(options)) {
   observe(rotation, spinning, landedIndex, showCollect, wonScale, burst, wonGiftPost);
+  // A prize won at an earlier wheel and never collected: the wheel stands on it, ready to collect.
+  if (const auto pending = pendingWheelPrize(wheelDefaults(options_.defaults), prizes.size())) {
+    rotation.set(spinTarget(0, *pending, 0, 0));
+    landedIndex.set(*pending);
+    showCollect.set(true);
+  }
 }
 
 void DailyWheelModel::spin() {
   platform::assertOnMainLoop();
-  if (spinning.get()) return;
+  if (spinning.get() || landedIndex.get()) return;
   spinning.set(true);
   // The day counts as used from here: leaving after the spin must not offer another roll.
   auto& defaults = options_.defaults ? *options_.defaults : platform::UserDefaults::standard();
@@ -82,6 +103,8 @@ void DailyWheelModel::spin() {
   SFXPlayer::shared().play("wheelSpin", 1.0F, 0.6F);
   auto& random = platform::RandomSource::shared();
   const std::size_t index = pickIndex(prizes, random);
+  // Kept until it is granted: a quit during the spin or before the collect offers it again.
+  defaults.setInteger(kWheelPendingPrizeKey, static_cast<std::int64_t>(index));
   const double jitter = -18 + random.unit() * 36;
   const std::int64_t turns = 4 + random.uniform(0, 2);
   const double target = spinTarget(rotation.get(), index, turns, jitter);
@@ -115,6 +138,7 @@ void DailyWheelModel::collect(std::int64_t m) {
   }
   if (granted_) return;
   granted_ = true;
+  wheelDefaults(options_.defaults).remove(kWheelPendingPrizeKey);
   auto& svc = *GameServices::shared().result;
   const auto& prize = prizes[*landedIndex.get()];
   const bool more = m > 1;

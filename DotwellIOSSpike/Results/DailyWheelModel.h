@@ -7,7 +7,9 @@
 // A wheel grants at most once: the first collect (plain, or after a granted rewarded video)
 // grants and every later one does nothing. The day is recorded under "wheel_last_shown" when the
 // spin starts, so quitting after a spin cannot bring the wheel back for another roll the same
-// day.
+// day. The prize chosen is kept under "wheel_pending_prize" from the spin until it is granted: a
+// wheel quit before its collect comes back landed on that prize (never spun again), so a prize
+// won is never lost.
 //
 // `DailyWheelView` owns one model per wheel. Lives on the main loop; its delayed steps hold it
 // weakly.
@@ -42,6 +44,8 @@ struct WheelPrize {
 
 /// Where the day of the last wheel is kept (a date in the standard user defaults).
 inline constexpr const char* kWheelLastShownKey = "wheel_last_shown";
+/// The index of a prize spun and not yet collected (an integer in the standard user defaults).
+inline constexpr const char* kWheelPendingPrizeKey = "wheel_pending_prize";
 
 class DailyWheelModel : public platform::ui::decl::ObservableObject,
                         public std::enable_shared_from_this<DailyWheelModel> {

@@ -8,6 +8,7 @@
 #include <Platform/Core/Sha256.h>
 #include <Platform/Core/Uuid.h>
 #include <Platform/Storage/AtomicFile.h>
+#include <Platform/Storage/DamagedFile.h>
 #include <Platform/Storage/StorageError.h>
 
 #include <nlohmann/json.hpp>
@@ -220,12 +221,7 @@ std::optional<PendingSave> journalEntryWithDelta(const PendingSave& full, const 
 }
 
 void setJournalFileAside(const std::filesystem::path& path, const std::exception& e) {
-  auto aside = path;
-  aside += ".corrupt";
-  std::error_code moveError;
-  std::filesystem::rename(path, aside, moveError);
-  savesLog().error("[ProjectStore] a journal entry cannot be read and was set aside ({}): {}", path.filename().string(),
-                   e.what());
+  platform::setAsideDamaged(path, std::string("a journal entry: ") + e.what());
 }
 
 }  // namespace
@@ -281,10 +277,10 @@ bool PendingSaveJournal::write(const PendingSave& entry) {
     if (!kept->changes) kept->changes = std::make_unique<platform::AlternatingSlots>(changesBaseFor(save.drawingId));
     flushLater(kept->changes->write(text_));
     std::rotate(fullEntries_.begin(), kept, kept + 1);
+    lastWriteLackedSpace_ = false;
     return true;
   } catch (const std::exception& e) {
-    savesLog().error("[ProjectStore] the pending save of a drawing cannot be journaled: {}", e.what());
-    return false;
+    return writeFailed(e);
   }
 }
 
@@ -318,11 +314,20 @@ bool PendingSaveJournal::writeFull(const PendingSave& entry) {
                                                           .changes = std::move(changes)});
       if (fullEntries_.size() > kKeptFullEntries) fullEntries_.resize(kKeptFullEntries);
     }
+    lastWriteLackedSpace_ = false;
     return true;
   } catch (const std::exception& e) {
-    savesLog().error("[ProjectStore] the pending save of a drawing cannot be journaled: {}", e.what());
-    return false;
+    return writeFailed(e);
   }
+}
+
+bool PendingSaveJournal::writeFailed(const std::exception& e) {
+  std::error_code code;
+  if (const auto* storage = dynamic_cast<const platform::StorageError*>(&e)) code = storage->code();
+  if (const auto* filesystem = dynamic_cast<const std::filesystem::filesystem_error*>(&e)) code = filesystem->code();
+  lastWriteLackedSpace_ = code == std::errc::no_space_on_device || code == std::errc::file_too_large;
+  savesLog().error("[ProjectStore] the pending save of a drawing cannot be journaled: {}", e.what());
+  return false;
 }
 
 void PendingSaveJournal::flushLater(std::filesystem::path path) {

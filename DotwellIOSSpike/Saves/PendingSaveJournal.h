@@ -19,8 +19,9 @@
 // were kept (without an entry id) and changes kept in a replaced "<hash>.delta" file, as earlier
 // versions wrote them, still load.
 //
-// A file that cannot be read or decoded is moved aside (suffix ".corrupt") with a log line; the
-// other entries still load (a corrupt delta leaves its full file's save). Write failures are
+// A file that cannot be read or decoded is moved aside ("<name>.damaged-<time>", the last three
+// kept) with a log line; the other entries still load (a corrupt delta leaves its full file's
+// save). Write failures are
 // logged and reported as false: the caller keeps the progress in memory for this run.
 //
 // Lives on the main loop (plain file calls, no state shared across threads).
@@ -82,6 +83,8 @@ class PendingSaveJournal {
 
   /// Replaces the drawing's entry. False (logged) when it could not be written.
   bool write(const PendingSave& save);
+  /// Whether the last write failed for lack of space on the disk.
+  bool lastWriteLackedSpace() const { return lastWriteLackedSpace_; }
   /// Removes the drawing's entry, if any.
   void remove(const std::string& drawingId);
   /// Every readable entry, by drawing id. Unreadable files are set aside.
@@ -119,7 +122,11 @@ class PendingSaveJournal {
   /// the destructor waits for it.
   void flushLater(std::filesystem::path path);
 
+  /// Notes why a write failed (logged) and returns false.
+  bool writeFailed(const std::exception& e);
+
   std::filesystem::path folder_;
+  bool lastWriteLackedSpace_ = false;
   /// The text of the last entry written, kept so that each save reuses its memory.
   std::string text_;
   /// Newest first, at most kKeptFullEntries.

@@ -33,6 +33,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -58,7 +59,13 @@ class ProjectStoreImpl final : public ProjectStore,
     std::shared_ptr<ToolDiscovery> toolDiscovery = nullptr;
     /// Content-phase chunks; 0 means max(processors - 2, 2).
     std::size_t contentWorkers = 0;
+    /// Told, once until the journal can be written again, that a save could not be journaled for
+    /// lack of space (the store keeps it in memory and writes it as soon as it can).
+    std::function<void()> onStorageFull = nullptr;
   };
+
+  /// How often saves that could not be journaled are tried again.
+  static constexpr std::chrono::seconds kJournalRetryInterval{5};
 
   /// The folder the app keeps the journal in: "pending_saves" in Application Support.
   static std::filesystem::path defaultJournalFolder();
@@ -115,6 +122,8 @@ class ProjectStoreImpl final : public ProjectStore,
   bool contentPhaseRunning() const { return contentPhase_.isValid() && !contentPhase_.isDone(); }
   /// The saves still waiting for a project that carries them, by drawing id.
   const std::map<std::string, PendingSave>& pendingSaves() const { return journaled_; }
+  /// The drawings whose latest save is held in memory only (the journal could not be written).
+  const std::set<std::string>& unjournaledDrawings() const { return unjournaled_; }
 
   /// The membership phase for a list of project ids (also what each new list triggers).
   void rebuildProjection(const std::vector<std::string>& ids);
@@ -161,6 +170,9 @@ class ProjectStoreImpl final : public ProjectStore,
   Save joinedWithLibrary(const PendingSave& entry, bool targetListed);
   void publishLocalRecord(const Save& save, const std::optional<DotwellPost>& post,
                           std::chrono::system_clock::time_point savedAt);
+  /// Journals `entry`; a failure keeps it for the retry (and tells of a full disk once).
+  void journalEntry(const PendingSave& entry);
+  void retryUnjournaledLater();
   void settleJournal(const std::string& projectId, const DotwellProject& project);
   void replayJournal();
   void replaySave(const PendingSave& journaledEntry);
@@ -186,6 +198,9 @@ class ProjectStoreImpl final : public ProjectStore,
   PendingSaveJournal journal_;
   std::map<std::string, PendingSave> journaled_;
   bool journalReplayed_ = false;
+  std::set<std::string> unjournaled_;
+  bool journalRetryScheduled_ = false;
+  bool storageFullReported_ = false;
   /// Newest first.
   std::vector<std::pair<std::string, std::shared_ptr<const DecodedProject>>> keptProjects_;
 };

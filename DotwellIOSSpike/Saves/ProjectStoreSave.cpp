@@ -9,6 +9,7 @@
 #include <Content/ProjectData.h>
 
 #include <Platform/Core/Clock.h>
+#include <Platform/Core/Executor.h>
 #include <Platform/Core/JsonAppend.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Core/Uuid.h>
@@ -306,7 +307,7 @@ void ProjectStoreImpl::performSave(const Save& save, const std::optional<std::st
   entry.targetProjectId = plan.projectId;
   entry.savedAt = savedAt;
   entry.madeBeforeProjection = joinStored;
-  journal_.write(entry);
+  journalEntry(entry);
   if (!send) {
     publishLocalRecord(save, post, savedAt);
     return;
@@ -331,6 +332,44 @@ void ProjectStoreImpl::performSave(const Save& save, const std::optional<std::st
                      save.drawingId, plan.projectId);
 
   publishLocalRecord(save, post, savedAt);
+}
+
+void ProjectStoreImpl::journalEntry(const PendingSave& entry) {
+  const std::string& drawingId = entry.save.drawingId;
+  if (journal_.write(entry)) {
+    unjournaled_.erase(drawingId);
+    if (unjournaled_.empty()) storageFullReported_ = false;
+    return;
+  }
+  // Kept in memory (journaled_ holds it) and written as soon as the disk takes it: nothing saved
+  // before is rolled back, and the person is told once.
+  unjournaled_.insert(drawingId);
+  if (journal_.lastWriteLackedSpace() && !storageFullReported_) {
+    storageFullReported_ = true;
+    savesLog().error("[ProjectStore] the disk is full: saves are kept in memory until they can be written");
+    if (options_.onStorageFull) options_.onStorageFull();
+  }
+  retryUnjournaledLater();
+}
+
+void ProjectStoreImpl::retryUnjournaledLater() {
+  if (journalRetryScheduled_) return;
+  journalRetryScheduled_ = true;
+  platform::Clock::shared().schedule(kJournalRetryInterval, platform::mainExecutor(), [weak = weak_from_this()] {
+    const auto self = weak.lock();
+    if (!self) return;
+    self->journalRetryScheduled_ = false;
+    const auto waiting = self->unjournaled_;
+    for (const auto& drawingId : waiting) {
+      const auto it = self->journaled_.find(drawingId);
+      if (it == self->journaled_.end()) {
+        self->unjournaled_.erase(drawingId);  // settled meanwhile
+        continue;
+      }
+      self->journalEntry(it->second);
+    }
+    if (self->unjournaled_.empty()) self->storageFullReported_ = false;
+  });
 }
 
 void ProjectStoreImpl::publishLocalRecord(const Save& save, const std::optional<DotwellPost>& post,

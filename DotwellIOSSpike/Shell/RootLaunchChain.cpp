@@ -44,6 +44,8 @@ RootLaunchChain::~RootLaunchChain() { cancelRatingPresentation(); }
 
 bool RootLaunchChain::shouldSkipDailyWheel() {
   if (storedInteger(kLaunchCountKey).value_or(0) < 2) return true;
+  // A prize spun and not collected is offered again, whatever the day.
+  if (platform::UserDefaults::standard().object(kWheelPendingPrizeKey)) return false;
   const auto shown = platform::UserDefaults::standard().date(kWheelLastShownKey);
   if (!shown) return false;
   const auto& zone = platform::DeviceProfile::current().timeZone;

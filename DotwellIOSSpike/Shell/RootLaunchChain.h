@@ -58,6 +58,8 @@ class RootLaunchChain : public platform::ui::decl::ObservableObject,
  public:
   static constexpr const char* kLaunchCountKey = "app_launch_count";
   static constexpr const char* kWheelLastShownKey = "wheel_last_shown";
+  /// A prize spun and not yet collected (the wheel's own key): the wheel is shown again for it.
+  static constexpr const char* kWheelPendingPrizeKey = "wheel_pending_prize";
   static constexpr double kWheelCloseSeconds = 0.3;
   static constexpr double kAdminWheelSeconds = 0.2;
   static constexpr double kStreakDelaySeconds = 0.4;

@@ -3,7 +3,7 @@
 // fetched from the local services' content folder ("/content/posts/<id>.json", the id
 // percent-encoded as one path segment), within 10 seconds and a bounded body, and decoded as a
 // catalog post whose data carries a matrix. Any failure is a clear message for the console; the
-// caller then opens the packaged drawing.
+// app then ends with 2 rather than open another drawing.
 #include <BoardModel/DrawingRaw.h>
 
 #include <Platform/Core/Task.h>

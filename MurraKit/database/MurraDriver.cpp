@@ -1,6 +1,7 @@
 #include <core/MurraLog.h>
 #include <Platform/SQL/Database.h>
 #include <Platform/SQL/SQLError.h>
+#include <Platform/Storage/DamagedFile.h>
 #include <database/MurraDriver.h>
 #include <database/Schema.h>
 #include <fmt/core.h>
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
+#include <string>
 #include <system_error>
 
 namespace murra::database {
@@ -41,12 +44,26 @@ platform::sql::Database& MurraDriver::openLocked() {
   if (ec)
     throw platform::sql::SQLError(SQLITE_CANTOPEN,
                                   fmt::format("cannot create the folder of {}: {}", file_.string(), ec.message()));
-  if (std::filesystem::exists(file_)) {
+  if (std::filesystem::exists(std::filesystem::symlink_status(file_, ec))) {
     // A file of a newer library is refused before the read-write open, which would switch its
-    // journal to WAL: such a file must stay exactly as it is.
-    platform::sql::Database probe(file_, {.mode = platform::sql::OpenMode::ReadOnly});
-    const int stored = probe.userVersion();
-    if (stored > Schema::version) throw platform::sql::SQLError(SQLITE_ERROR, Schema::newerVersionMessage(stored));
+    // journal to WAL: such a file must stay exactly as it is. A file that is not a database, or
+    // fails SQLite's quick check, would stop every launch: it is moved aside and made anew, and
+    // the library fills it from the service as on a first launch.
+    std::optional<int> stored;
+    std::string damage;
+    try {
+      platform::sql::Database probe(file_, {.mode = platform::sql::OpenMode::ReadOnly});
+      stored = probe.userVersion();
+      const auto check = probe.queryOne("PRAGMA quick_check", [](const platform::sql::Row& row) {
+        return row.get<std::optional<std::string>>(0).value_or(std::string());
+      });
+      if (!check || *check != "ok") damage = "the quick check found: " + check.value_or(std::string("nothing"));
+    } catch (const platform::sql::SQLError& e) {
+      damage = e.what();
+    }
+    if (damage.empty() && stored && *stored > Schema::version)
+      throw platform::sql::SQLError(SQLITE_ERROR, Schema::newerVersionMessage(*stored));
+    if (!damage.empty()) setDamagedFileAside(damage);
   }
   auto db = std::make_unique<platform::sql::Database>(
       file_, platform::sql::OpenOptions{.mode = platform::sql::OpenMode::ReadWriteCreate,
@@ -55,6 +72,18 @@ platform::sql::Database& MurraDriver::openLocked() {
   Schema::openOrUpgrade(*db);
   db_ = std::move(db);
   return *db_;
+}
+
+void MurraDriver::setDamagedFileAside(const std::string& damage) {
+  databaseLog().error("[MurraDatabase] the community database cannot be used ({}); it is set aside and made anew", damage);
+  platform::setAsideDamaged(file_, damage);
+  // What SQLite kept beside it belongs to the damaged file, never to the new one.
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    auto companion = file_;
+    companion += suffix;
+    std::error_code ec;
+    std::filesystem::remove_all(companion, ec);
+  }
 }
 
 void MurraDriver::withDatabase(const std::function<void(platform::sql::Database&)>& fn) {

@@ -3,7 +3,9 @@
 //
 // The file is opened lazily, when the first statement is about to run: the schema is created or
 // migrated then (see Schema.h), and a file written by a newer library is refused without being
-// changed; the error reaches the caller of that first statement and the next call tries again.
+// changed; the error reaches the caller of that first statement and the next call tries again. A
+// file SQLite cannot open, or one that fails its quick check, is moved aside ("<name>.damaged-
+// <time>") and made anew: the library then fills it from the service as on a first launch.
 //
 // Statements and transactions from any thread are serialised by one lock, held by a transaction
 // from its beginning to its end. Writes name the table keys they changed; listeners registered
@@ -102,6 +104,8 @@ class MurraDriver {
   };
 
   platform::sql::Database& openLocked();
+  /// Moves a file that cannot be used aside (with what SQLite kept beside it), logged.
+  void setDamagedFileAside(const std::string& damage);
   void runTransaction(const std::function<void()>& body);
   void announce(const std::set<std::string>& keys);
 

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -159,6 +160,63 @@ TEST_F(DatabaseSchemaTests, NewerFileIsRefusedAndLeftUntouched) {
   EXPECT_THROW(db.actionQueries().deleteAll(), platform::sql::SQLError);
   EXPECT_EQ(bytesOf(file), before);
   EXPECT_EQ(userVersionOf(file), 4);
+}
+
+TEST_F(DatabaseSchemaTests, ADamagedFileIsSetAsideAndMadeAnew) {
+  // Whatever sits where the database belongs, the library opens: a file SQLite cannot read, or
+  // one its quick check finds damaged, is moved aside and a new database made (the library then
+  // fills it from the service as on a first launch).
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> damage;
+  };
+  const auto truncatedTo = [](std::size_t bytes) {
+    return [bytes](const fs::path& f) { fs::resize_file(f, bytes); };
+  };
+  const auto garbage = [](const fs::path& f) {
+    std::ofstream(f, std::ios::binary | std::ios::trunc) << std::string(8192, '\x5a');
+  };
+  const auto damagedPage = [](const fs::path& f) {
+    // The header stays whole; the pages after it (the schema's tables) are overwritten.
+    std::fstream out(f, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(4096 + 8);
+    const std::string noise(8192, '\xa5');
+    out.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+  };
+  const Case cases[] = {
+      {"truncated", truncatedTo(100)},
+      {"empty", truncatedTo(0)},
+      {"garbage", garbage},
+      {"damaged pages", damagedPage},
+      {"a folder", [](const fs::path& f) {
+         fs::remove(f);
+         fs::create_directories(f / "inner");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(file.parent_path());
+    {
+      MurraDatabase db(file);
+      db.actionQueries().deleteAll();
+      db.postQueries().selectAll().executeAsList();
+    }
+    {
+      Database raw(file);
+      raw.checkpoint(platform::sql::CheckpointMode::Truncate);
+    }
+    for (const char* suffix : {"-wal", "-shm"}) fs::remove(fs::path(file.string() + suffix));
+    c.damage(file);
+    MurraDatabase db(file);
+    EXPECT_NO_THROW(db.postQueries().selectAll().executeAsList());
+    EXPECT_EQ(schemaObjects(file).size(), 17u) << "a new database, with the whole schema";
+    const bool empty = std::string(c.name) == "empty";
+    // An empty file is a database SQLite makes anew in place; anything else is kept for a look.
+    std::size_t aside = 0;
+    for (const auto& item : fs::directory_iterator(file.parent_path()))
+      if (item.path().filename().string().rfind("murra_database.db.damaged-", 0) == 0) ++aside;
+    EXPECT_EQ(aside, empty ? 0u : 1u);
+  }
 }
 
 TEST_F(DatabaseSchemaTests, FailedMigrationLeavesTheFileAtItsVersion) {

@@ -3,9 +3,9 @@
 #include <Platform/Storage/StorageLog.h>
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Container.h>
+#include <Platform/Storage/DamagedFile.h>
 #include <Platform/Storage/PropertyList.h>
 
-#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -74,15 +74,6 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
   return std::nullopt;
 }
 
-std::string timestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  ::gmtime_r(&now, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
-  return text;
-}
-
 // Set once the process has begun to exit: from then on a failed write is not logged, as the
 // logging may already be gone.
 std::atomic<bool> processExiting{false};
@@ -98,10 +89,24 @@ struct ObserverEntry {
 // stores does not wait for a thread to start each time. Writes run one after another in the order
 // they were asked for. A forked child has no copy of its parent's thread, and the copies of its
 // parent's lock and condition may be in a state only the parent's threads could end: the child
-// gets a writer of its own, made anew, and what its parent had queued is left to the parent.
+// gets a writer of its own, made anew at its first write, and what its parent had queued is left
+// to the parent. The child's writer is made there and not in an at-fork handler: a handler runs
+// while the allocator and other libraries' locks may still be held by the forking thread's
+// neighbours (the sanitizers' allocator, a library forking to start a helper), so it must neither
+// allocate nor lock.
 class SuiteWriter {
  public:
-  static SuiteWriter& forThisProcess() { return *current().load(std::memory_order_acquire); }
+  static SuiteWriter& forThisProcess() {
+    const pid_t self = ::getpid();
+    SuiteWriter* seen = current().load(std::memory_order_acquire);
+    for (;;) {
+      if (seen != nullptr && seen->process_ == self) return *seen;
+      auto* made = new SuiteWriter(self);
+      // Another thread of this process may have made one first: then that one serves.
+      if (current().compare_exchange_strong(seen, made, std::memory_order_acq_rel)) return *made;
+      delete made;
+    }
+  }
 
   void enqueue(std::function<void()> write) {
     std::lock_guard lock(mutex_);
@@ -111,13 +116,12 @@ class SuiteWriter {
   }
 
  private:
+  explicit SuiteWriter(pid_t process) : process_(process) {}
+
   // Never destroyed: suites may still be flushed while statics go away at exit, and a child's
   // copy of its parent's writer cannot be (its thread is not there to join).
   static std::atomic<SuiteWriter*>& current() {
-    static std::atomic<SuiteWriter*> writer = [] {
-      ::pthread_atfork(nullptr, nullptr, [] { current().store(new SuiteWriter(), std::memory_order_release); });
-      return new SuiteWriter();
-    }();
+    static std::atomic<SuiteWriter*> writer{nullptr};
     return writer;
   }
 
@@ -134,6 +138,7 @@ class SuiteWriter {
     }
   }
 
+  const pid_t process_;  // the process whose thread this writer starts
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> queue_;  // guarded by mutex_
@@ -265,22 +270,7 @@ struct UserDefaults::Impl : std::enable_shared_from_this<UserDefaults::Impl> {
   }
 
   // Keeps the unreadable file for inspection and starts the suite empty.
-  void moveAside(const std::string& reason) {
-    const std::string base = file.filename().string() + ".corrupt-" + timestamp();
-    fs::path target = folder / base;
-    std::error_code ec;
-    for (int n = 1; fs::exists(target, ec) && n < 1000; ++n) {
-      target = folder / (base + "-" + std::to_string(n));
-    }
-    fs::rename(file, target, ec);
-    if (ec) {
-      storageLog().error("defaults suite {} is unreadable ({}) and could not be moved aside: {}", suite, reason,
-                  ec.message());
-    } else {
-      storageLog().warning("defaults suite {} is unreadable ({}); moved to {}, starting empty", suite, reason,
-                    target.filename().string());
-    }
-  }
+  void moveAside(const std::string& reason) { setAsideDamaged(file, "defaults suite " + suite + ": " + reason); }
 
   void notify(const std::string& key, const std::optional<DefaultsValue>& value) {
     std::vector<std::shared_ptr<ObserverEntry>> targets;

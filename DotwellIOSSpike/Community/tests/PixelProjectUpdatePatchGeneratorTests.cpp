@@ -58,6 +58,14 @@ TEST(PixelProjectUpdatePatchGeneratorTests, OnePatchPerDrawingWhoseCompletionCha
        {patchTestData("p1", {{1}}, 0.5, "in_progress")}},
       {"new book without pages", "book", patchTestBook(2), R"({"pages":[]})", {}},
       {"unreadable new data", "pixel_drawing", patchTestDrawing(0.5), "[", {}},
+      // The save of a picture first opened offline carries the post's id as its drawing's: the
+      // patch names the drawing the project holds.
+      {"saved drawing named by its post", "pixel_drawing", patchTestDrawing(0.25),
+       R"({"pixel_drawing_id":"post-7","matrix":[[1,2]],"colors":{"1":"#000000","2":"#FFFFFF"},"completion":0.5,"progression":[[1,-2]],"completion_status":"in_progress"})",
+       {patchTestData("d1", {{1, -2}}, 0.5, "in_progress")}},
+      {"a book's pages by the project's ids", "book", patchTestBook(2),
+       R"({"pages":[{"pixel_drawing_id":"x0","matrix":[[1]],"completion":0.25},{"pixel_drawing_id":"x1","matrix":[[1]],"progression":[[1]],"completion":0.75,"completion_status":"in_progress"}]})",
+       {patchTestData("p1", {{1}}, 0.75, "in_progress")}},
   };
   PixelProjectUpdatePatchGenerator generator;
   for (const auto& c : cases) {

@@ -32,10 +32,10 @@ TEST_F(GameLifecycleTest, AppearingTwiceRunsTheAppearStepsOnce) {
 TEST_F(GameLifecycleTest, AutosaveSavesOnlyWhenCellsChangedAndNothingHoldsIt) {
   struct Case {
     const char* name;
-    int paint;          // cells painted before the tick
+    int paint;          // cells painted before the ticks
     bool showResult;
     bool timelapse;
-    std::size_t saves;  // after one 5-second tick
+    std::size_t saves;  // within a second
   };
   const Case cases[] = {{"painted", 2, false, false, 1},
                         {"nothing painted", 0, false, false, 0},
@@ -51,16 +51,39 @@ TEST_F(GameLifecycleTest, AutosaveSavesOnlyWhenCellsChangedAndNothingHoldsIt) {
     for (int i = 0; i < c.paint; ++i) board.paintCells({{i, 0}});
     game->showResult.set(c.showResult);
     board.timelapseRunning.set(c.timelapse);
-    loop.advance(4900ms);
-    EXPECT_TRUE(saves->saves.empty()) << "not before the tick";
-    loop.advance(100ms);
+    loop.advance(1s);
     EXPECT_EQ(saves->saves.size(), c.saves);
     loop.advance(5s);
-    EXPECT_EQ(saves->saves.size(), c.saves) << "a tick without new cells saves nothing";
+    EXPECT_EQ(saves->saves.size(), c.saves) << "ticks without new cells save nothing";
     game->showResult.set(false);
     board.timelapseRunning.set(false);
     game->handleDisappear();
   }
+}
+
+TEST_F(GameLifecycleTest, AutosaveWaitsForAPauseButNeverMoreThanASecond) {
+  // Painting that goes on saves within a second of its first unsaved cell; painting that stops
+  // saves half a second later; a kill then loses at most the last second.
+  auto game = content();
+  game->handleAppear();
+  auto& board = *game->model();
+  board.paintCells({{0, 0}});
+  loop.advance(300ms);
+  EXPECT_TRUE(saves->saves.empty()) << "painting may go on";
+  loop.advance(500ms);
+  ASSERT_EQ(saves->saves.size(), 1u) << "saved once painting paused";
+  EXPECT_EQ(saves->saves.back().paintedIndices.size(), 1u);
+  // A cell every 200 ms: no pause, yet each cell is saved within a second.
+  const std::size_t savesBefore = saves->saves.size();
+  const std::vector<BoardCell> cells = {{1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {0, 2}, {1, 2}};
+  for (const auto& cell : cells) {
+    board.paintCells({cell});
+    loop.advance(200ms);
+  }
+  EXPECT_GE(saves->saves.size(), savesBefore + 2) << "saved while painting went on";
+  loop.advance(1s);
+  EXPECT_EQ(saves->saves.back().paintedIndices.size(), cells.size() + 1);
+  game->handleDisappear();
 }
 
 TEST_F(GameLifecycleTest, GoingToTheBackgroundSavesAtOnce) {
@@ -69,15 +92,15 @@ TEST_F(GameLifecycleTest, GoingToTheBackgroundSavesAtOnce) {
   game->model()->paintCells({{0, 0}});
   auto& lifecycle = platform::system::ApplicationLifecycle::shared();
   lifecycle.setState(platform::system::ApplicationState::Inactive);
-  EXPECT_TRUE(saves->saves.empty()) << "inactive does not save";
-  lifecycle.setState(platform::system::ApplicationState::Background);
-  ASSERT_EQ(saves->saves.size(), 1u);
+  ASSERT_EQ(saves->saves.size(), 1u) << "saved as soon as the app stopped being active";
   EXPECT_EQ(saves->saves[0].paintedIndices, std::vector<std::int64_t>{0});
+  lifecycle.setState(platform::system::ApplicationState::Background);
+  saves->saves.clear();
   game->handleDisappear();
   lifecycle.setState(platform::system::ApplicationState::Active);
   game->model()->paintCells({{1, 0}});
   lifecycle.setState(platform::system::ApplicationState::Background);
-  EXPECT_EQ(saves->saves.size(), 2u) << "only the disappear save; the gone screen does not save";
+  EXPECT_EQ(saves->saves.size(), 1u) << "only the disappear save; the gone screen does not save";
 }
 
 TEST_F(GameLifecycleTest, DisappearSavesStopsTheCountdownAndRecordsTheWayBack) {

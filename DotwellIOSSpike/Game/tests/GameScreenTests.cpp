@@ -1,5 +1,5 @@
 // The game screen headless, end to end: it opens on a drawing, a swatch tap picks a colour, a
-// drag paints, the autosave keeps the progress after five seconds, and the same drawing opened
+// drag paints, the autosave keeps the progress within a second, and the same drawing opened
 // again comes back painted. Also the layers a person sees at the start and with a load error.
 #include <Game/tests/GameTestFixture.h>
 
@@ -84,8 +84,8 @@ TEST_F(GameScreenTest, PaintsSavesAndComesBackRestored) {
     EXPECT_GE(board->inputCompleteToken.get(), 1) << "the touch sequence ended";
     const auto painted = board->paintedCount.get();
     ASSERT_TRUE(saves->saves.empty());
-    driver.advance(5.0);
-    ASSERT_FALSE(saves->saves.empty()) << "the autosave kept it";
+    driver.advance(1.0);
+    ASSERT_FALSE(saves->saves.empty()) << "the autosave kept it within a second";
     EXPECT_EQ(static_cast<std::int64_t>(saves->saves.back().paintedIndices.size()), painted);
   }
   loop.runUntilIdle();

@@ -89,6 +89,38 @@ TEST_F(DailyWheelTest, ASpinRecordsTheDayLandsAfterFourSecondsAndPopsTheLabel) {
   EXPECT_EQ(closes, 0) << "the wheel cannot end before a prize is collected";
 }
 
+TEST_F(DailyWheelTest, APrizeSpunButNotCollectedIsOfferedAgain) {
+  // Quit during the spin, or after it landed: the next wheel stands on the same prize and its
+  // collect grants it, once; it cannot be spun again for another roll.
+  for (const auto quitAfter : {1s, 5s}) {
+    SCOPED_TRACE(quitAfter.count());
+    defaults->remove(kWheelPendingPrizeKey);
+    result->localCoins = 0;
+    std::optional<std::size_t> landed;
+    {
+      auto w = wheel();
+      w->spin();
+      loop.advance(quitAfter);
+      landed = w->landedIndex.get();
+    }
+    auto again = wheel();
+    ASSERT_TRUE(again->landedIndex.get().has_value()) << "the prize is offered again";
+    if (landed) {
+      EXPECT_EQ(again->landedIndex.get(), landed);
+    }
+    EXPECT_TRUE(again->showCollect.get());
+    const double standing = again->rotation.get();
+    again->spin();
+    EXPECT_FALSE(again->spinning.get()) << "no second roll";
+    EXPECT_EQ(again->rotation.get(), standing);
+    again->collect(1);
+    EXPECT_TRUE(again->granted());
+    EXPECT_FALSE(defaults->object(kWheelPendingPrizeKey).has_value());
+    auto after = wheel();
+    EXPECT_FALSE(after->landedIndex.get()) << "a collected prize is not offered again";
+  }
+}
+
 TEST_F(DailyWheelTest, EachPrizeGrantsItsRewardAndReportsIt) {
   CatalogPost giftPost = resultsPost("gift-1");
   struct Case {

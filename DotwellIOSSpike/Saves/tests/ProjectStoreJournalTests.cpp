@@ -2,6 +2,7 @@
 // library, a new store is built over the same container and library, and the progress is there
 // with no project made twice. Also: discards survive a restart, and a corrupt journal file is set
 // aside while the others replay.
+#include <Platform/Storage/DamagedFile.h>
 #include "SavesTestFixture.h"
 
 #include <Platform/Core/Json.h>
@@ -127,9 +128,7 @@ TEST_F(ProjectStoreRestart, CorruptJournalEntryIsSetAsideAndTheOthersReplay) {
   EXPECT_FALSE(store->records().contains("a"));
   ASSERT_TRUE(store->records().contains("b"));
   EXPECT_DOUBLE_EQ(store->records().at("b")->progress, 0.3);
-  auto aside = broken;
-  aside += ".corrupt";
-  EXPECT_TRUE(std::filesystem::exists(aside));
+  EXPECT_EQ(platform::damagedCopiesOf(broken).size(), 1u);
 }
 
 // Later saves of a drawing are written as changes against the drawing's full entry, into two
@@ -250,13 +249,9 @@ TEST_F(ProjectStoreRestart, ChangesAgainstTheFullEntryLoadAsTheLatestSave) {
     } else {
       EXPECT_TRUE(loaded.empty());
     }
-    auto aside = deltaPath;
-    aside += ".corrupt";
-    EXPECT_EQ(std::filesystem::exists(aside), c.deltaSetAside);
+    EXPECT_EQ(!platform::damagedCopiesOf(deltaPath).empty(), c.deltaSetAside);
     EXPECT_EQ(std::filesystem::exists(deltaPath), c.loads && c.delta && *c.loads == third);
-    auto slotAside = slotPaths[newerSlot];
-    slotAside += ".corrupt";
-    EXPECT_EQ(std::filesystem::exists(slotAside), c.newerSlotSetAside);
+    EXPECT_EQ(!platform::damagedCopiesOf(slotPaths[newerSlot]).empty(), c.newerSlotSetAside);
     // Slots are kept while their changes are the entry's latest save, removed once none applies.
     const bool slotApplied = c.slots[0] && c.loads && (*c.loads == second || *c.loads == third);
     EXPECT_EQ(std::filesystem::exists(slotPaths[1 - newerSlot]), slotApplied);

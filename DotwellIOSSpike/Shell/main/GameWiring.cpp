@@ -10,16 +10,19 @@
 #include <Shell/AppTab.h>
 #include <Shell/CrashContext.h>
 #include <Shell/LocalNotifications.h>
+#include <Shell/Localization.h>
 #include <Shell/StartDrawing.h>
 
 #include <Community/Account.h>
 #include <Content/ContentClient.h>
 #include <Content/MurraBridge.h>
+#include <Overlay/PanelCenter.h>
 #include <Previews/PreviewContentAdapters.h>
 #include <Saves/ProjectStoreImpl.h>
 #include <Saves/ProjectSummaryStore.h>
 
 #include <Platform/Core/Log.h>
+#include <Platform/Core/RunLoop.h>
 #include <Platform/Storage/Container.h>
 
 #include <cstdio>
@@ -73,6 +76,13 @@ GameInputs& startInputs() {
   return inputs;
 }
 
+// A save that could not be written for lack of space: the person hears of it once, with the
+// device-full words the bootstrap's recovery uses; the store writes it when space returns.
+void tellStorageFull() {
+  PanelCenter::shared().presentErrorToast(Localization::localized("storage_full_title"),
+                                          Localization::localized("storage_full_subtitle"));
+}
+
 }  // namespace
 
 void installSaves() {
@@ -88,7 +98,8 @@ void installSaves() {
   auto saves = ProjectStoreImpl::make({.bridge = bridge,
                                        .journalFolder = ProjectStoreImpl::defaultJournalFolder(),
                                        .toolDiscovery = nullptr,
-                                       .contentWorkers = 0});
+                                       .contentWorkers = 0,
+                                       .onStorageFull = tellStorageFull});
   BoardSaveStore::setShared(saves);
   ProjectStore::setShared(saves);
   PreviewSaveRecords::setShared(std::make_shared<ProjectStorePreviewRecords>(saves, saves));
@@ -113,11 +124,19 @@ void composeGame() {
                            .result = makeAppResultServices(GameServices::defaults().result)});
 }
 
+namespace {
+bool startDrawingFailedFlag = false;
+}  // namespace
+
+bool startDrawingFailed() { return startDrawingFailedFlag; }
+
 platform::Task<void> loadStartDrawing(std::string servicesBase, std::string postId) {
   const auto result = co_await fetchStartDrawing(std::move(servicesBase), postId);
   if (!result.value) {
-    std::fprintf(stderr, "dotwell: --drawing %s: %s; opening the packaged drawing\n", postId.c_str(), result.error.c_str());
-    wiringLog().warning("[Game] the start drawing cannot be opened: {}", result.error);
+    std::fprintf(stderr, "dotwell: --drawing %s: %s\n", postId.c_str(), result.error.c_str());
+    wiringLog().error("[Game] the start drawing cannot be opened: {}", result.error);
+    startDrawingFailedFlag = true;
+    platform::RunLoop::main().stop();
     co_return;
   }
   auto& inputs = startInputs();

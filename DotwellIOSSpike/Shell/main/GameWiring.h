@@ -23,8 +23,11 @@ void installSaves();
 platform::Task<void> installSavesAndWait();
 
 /// Fetches `postId` from the local services for the start screen; on failure prints why and
-/// keeps the packaged drawing.
+/// ends the run (`startDrawingFailed`): a drawing asked for that cannot be opened is an error,
+/// never silently another drawing.
 platform::Task<void> loadStartDrawing(std::string servicesBase, std::string postId);
+/// Whether the drawing named at start could not be opened (the app then exits with 2).
+bool startDrawingFailed();
 
 /// Shows the game screen over the root view from the start.
 void installStartGameScreen();

@@ -2,7 +2,9 @@
 // modules that have landed (the composition root), hands the launch to the application delegate,
 // shows the launch host and then the root content in a desktop window (or headless, writing a
 // screenshot, when there is no display or with --headless), and runs the main run loop until the
-// user quits (window close, SIGINT, SIGTERM) or, with --once, as soon as start-up is done.
+// user quits (window close, SIGINT, SIGTERM) or, with --once, as soon as start-up is done. One
+// process per container (a second is told so and exits 1); a display that is set but cannot be
+// reached is an error (1), never an invisible offscreen run.
 #include <Platform/BuildInfo.h>
 #include <Platform/GPU/Device.h>
 #include <Platform/Core/DeviceProfile.h>
@@ -10,6 +12,7 @@
 #include <Platform/Core/Log.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Storage/Container.h>
+#include <Platform/Storage/ContainerLock.h>
 #include <Platform/UI/Hosts/HeadlessHost.h>
 #include <Platform/UI/Hosts/WindowHost.h>
 #include <Platform/UI/Views/Window.h>
@@ -94,7 +97,7 @@ void printUsage() {
       "  --screenshot-after SECONDS  write the frame shown after that long instead, then exit\n"
       "  --open-url URL    hand URL to the app as it starts\n"
       "  --allow-notifications  answer the reminder permission prompt with yes\n"
-      "  --drawing POST_ID open this post of the local services' sample content (else the packaged drawing)\n"
+      "  --drawing POST_ID open this post of the local services' sample content (an unknown post is an error, 2)\n"
       "  --root DIR        the app container (default: $XDG_DATA_HOME/dotwell)\n"
       "  --device KIND     the screen to lay out for: phone (default) or pad\n"
       "  -QRZStaticPreviews  draw picture previews once instead of animating them\n"
@@ -199,6 +202,41 @@ void passThroughBackground() {
   lifecycle.setState(platform::system::ApplicationState::Background);
 }
 
+// Why the screenshot cannot be written at `path` (a folder, a parent that cannot be made), found
+// before the launch so that the run ends with the reason instead of a crash after it.
+std::optional<std::string> unusableScreenshotPath(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (path.filename().empty() || std::filesystem::is_directory(path, ec)) return std::string("it is a folder");
+  const auto parent = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  std::filesystem::create_directories(parent, ec);
+  if (ec) return ec.message();
+  if (!std::filesystem::is_directory(parent, ec)) return std::string("its folder is not a folder");
+  return std::nullopt;
+}
+
+// The cell animations come from the same CDN as the rest of the content: left at their default,
+// a development run would look up the production host's name while it runs against the local
+// services.
+void pointCellAnimationsAtContentCDN() {
+  dotwell::PixelCellAnimationLibrary::Options animations;
+  animations.settings.rawFilesBaseURL = dotwell::ContentClient::shared().fastly() + "/";
+  dotwell::PixelCellAnimationLibrary::shared().reconfigure(std::move(animations));
+}
+
+// One process per container: a second one would write the same journals and settings over the
+// first's. Held until the process ends.
+std::optional<platform::ContainerLock> lockContainer() {
+  const auto root = platform::Container::shared().root();
+  try {
+    auto lock = platform::ContainerLock::acquire(root);
+    if (!lock) std::fprintf(stderr, "dotwell: the container %s is in use by another Dotwell process\n", root.c_str());
+    return lock;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "dotwell: cannot lock the app container: %s\n", e.what());
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -237,6 +275,14 @@ int main(int argc, char** argv) {
     platform::Container::setUp(options->root.value_or(platform::Container::defaultRoot()));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "dotwell: cannot set up the app container: %s\n", e.what());
+    return 1;
+  }
+  const auto containerLock = lockContainer();
+  if (!containerLock) return 1;
+  // Checked before anything starts: a run that cannot keep its screenshot ends here, with why.
+  const auto shot = options->screenshot.value_or(platform::Container::shared().tmp() / "screenshots" / "launch.png");
+  if (const auto unusable = unusableScreenshotPath(shot)) {
+    std::fprintf(stderr, "dotwell: cannot write the screenshot to %s: %s\n", shot.c_str(), unusable->c_str());
     return 1;
   }
 
@@ -279,6 +325,7 @@ int main(int argc, char** argv) {
   // a production build never asks the local services for them.
   dotwell::MusicPlayer::setShared(std::make_unique<dotwell::MusicPlayer>(
       dotwell::SettingsStore::shared(), dotwell::MusicPlayer::Configuration{.cdn = dotwell::ContentClient::shared().fastly()}));
+  pointCellAnimationsAtContentCDN();
 
   std::printf("Dotwell %s\ncontainer: %s\n", platform::build::kVersion,
               platform::Container::shared().root().c_str());
@@ -294,17 +341,23 @@ int main(int argc, char** argv) {
   window->setRootViewController(root);
   window->makeKeyAndVisible();
 
-  const bool headless = options->headless || options->once || !platform::ui::WindowHost::isAvailable();
+  // Offscreen only when asked or when there is no display at all: with a display named, a window
+  // that cannot open there is an error, not an invisible run.
+  const bool headless = options->headless || options->once || platform::ui::WindowHost::chooseDisplay().driver.empty();
   std::unique_ptr<platform::ui::WindowHost> windowHost;
   std::unique_ptr<platform::ui::HeadlessHost> headlessHost;
   try {
     if (headless) {
       headlessHost = std::make_unique<platform::ui::HeadlessHost>();
-      const auto shot = options->screenshot.value_or(platform::Container::shared().tmp() / "screenshots" / "launch.png");
-      std::filesystem::create_directories(shot.parent_path());
-      auto writeShot = [&headlessHost, shot] {
+      auto writeShot = [&headlessHost, shot, &exitCode] {
         headlessHost->renderFrame();
-        headlessHost->writePNG(shot);
+        try {
+          headlessHost->writePNG(shot);
+        } catch (const std::exception& e) {
+          std::fprintf(stderr, "dotwell: cannot write the screenshot: %s\n", e.what());
+          exitCode = 1;
+          return;
+        }
         std::printf("screenshot: %s\n", shot.c_str());
         std::fflush(stdout);
       };
@@ -338,13 +391,16 @@ int main(int argc, char** argv) {
       }
     }
   } catch (const std::exception& e) {
+    // The launch has started the kits' work: the app still stops through the steps below, or
+    // their threads would meet the statics going away at exit.
     std::fprintf(stderr, "dotwell: cannot show the app: %s\n", e.what());
-    return 1;
+    exitCode = 1;
   }
 
-  log.info("[Lifecycle] state=active");
+  if (exitCode == 0) log.info("[Lifecycle] state=active");
   if (options->once) loop.post([&] { loop.stop(); });
-  if (!signalled) loop.run();
+  if (!signalled && !dotwell::startDrawingFailed() && exitCode == 0) loop.run();
+  if (dotwell::startDrawingFailed()) exitCode = 2;
 
   // Quit (window closed, SIGINT, SIGTERM, --once): the long-lived owners stop here, in order and
   // while the main loop still exists, rather than as statics in whatever order the process ends
@@ -387,5 +443,5 @@ int main(int argc, char** argv) {
   // before the process ends.
   platform::UserDefaults::flushAllSuites();
   log.info("[Lifecycle] state=stopped");
-  return 0;
+  return exitCode;
 }

@@ -182,7 +182,7 @@ TEST(UserDefaultsTests, UnreadableSuiteIsMovedAsideAndStoreStartsEmpty) {
     std::vector<fs::path> aside;
     for (const auto& entry : fs::directory_iterator(dir.path())) aside.push_back(entry.path());
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(aside[0].filename().string().rfind("com.velloro.dotwell.tests.plist.corrupt-", 0), 0u);
+    EXPECT_EQ(aside[0].filename().string().rfind("com.velloro.dotwell.tests.plist.damaged-", 0), 0u);
     EXPECT_EQ(readFile(aside[0], 1000), c.content);
     auto records = logs.records();
     ASSERT_FALSE(records.empty());

@@ -26,10 +26,14 @@
 #include <link.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <thread>
 
 namespace platform::ui {
 
@@ -371,7 +375,49 @@ struct WindowHost::Impl {
   }
 };
 
+WindowHost::DisplayChoice WindowHost::chooseDisplay(const EnvironmentReader& environment) {
+  if (const auto named = environment("SDL_VIDEODRIVER")) {
+    if (driverReachesADisplay(named->c_str())) return {.driver = *named, .reason = {}};
+    return {.driver = {}, .reason = "SDL_VIDEODRIVER=" + *named + " names a driver without a display"};
+  }
+  if (environment("DISPLAY")) return {.driver = "x11", .reason = {}};
+  if (environment("WAYLAND_DISPLAY")) return {.driver = "wayland", .reason = {}};
+  return {.driver = {}, .reason = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set"};
+}
+
+WindowHost::DisplayChoice WindowHost::chooseDisplay() {
+  return chooseDisplay([](const char* name) -> std::optional<std::string> {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') return std::nullopt;
+    return std::string(value);
+  });
+}
+
+namespace {
+
+// SDL's video on the chosen driver only. A display that is still starting (a virtual server just
+// launched, a compositor restarting) is tried again a few times, briefly, before the reason is
+// given up.
+void windowHostStartVideo(const std::string& driver) {
+  constexpr int kAttempts = 5;
+  constexpr auto kPause = std::chrono::milliseconds(200);
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+  std::string why;
+  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
+    why = SDL_GetError();
+    uiLog().warning("the '{}' display does not answer (try {} of {}): {}", driver, attempt, kAttempts, why);
+    if (attempt < kAttempts) std::this_thread::sleep_for(kPause);
+  }
+  throw std::runtime_error("WindowHost: the '" + driver + "' display does not answer: " + why);
+}
+
+}  // namespace
+
 bool WindowHost::isAvailable() {
+  const auto choice = chooseDisplay();
+  if (choice.driver.empty()) return false;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.driver.c_str());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const bool reaches = driverReachesADisplay(SDL_GetCurrentVideoDriver());
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -387,9 +433,9 @@ WindowHost::WindowHost(Options options) : impl_(std::make_unique<Impl>()) {
   // Fingers arrive as finger events and the mouse as mouse events, never one posing as the other.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    throw std::runtime_error(std::string("WindowHost: cannot start SDL video: ") + SDL_GetError());
-  }
+  const auto display = chooseDisplay();
+  if (display.driver.empty()) throw std::runtime_error("WindowHost: " + display.reason);
+  windowHostStartVideo(display.driver);
   impl_->sdlVideo = true;
   if (impl_->options.device) {
     impl_->replacedProfile = DeviceProfile::current();

@@ -20,7 +20,11 @@
 //   (`TrackingPromptAlert`), answered by the person.
 //
 // `isAvailable()` tells whether a window can be shown at all (a video driver that reaches a
-// display); callers fall back to `HeadlessHost` when it cannot. SDL stays inside the .cpp.
+// display); callers fall back to `HeadlessHost` when it cannot. The window asks SDL for the driver
+// `chooseDisplay` names (x11 or wayland when a display is set), never letting SDL fall back to its
+// offscreen driver, where a window would come up invisibly; a display that does not answer at
+// once is tried again for a moment before the host gives up with the reason. SDL stays inside the
+// .cpp.
 //
 // Lives on the main run loop.
 #include <Platform/Core/DeviceProfile.h>
@@ -53,7 +57,24 @@ class WindowHost {
   /// drivers). Leaves SDL's video as it found it.
   static bool isAvailable();
 
-  /// Opens the window. Throws std::runtime_error when SDL cannot create it.
+  /// The video driver a window asks SDL for, and why there is none.
+  struct DisplayChoice {
+    /// Empty when nothing in the environment names a display.
+    std::string driver;
+    std::string reason;
+  };
+  /// Reads a variable of the environment; none when it is unset or empty.
+  using EnvironmentReader = std::function<std::optional<std::string>(const char* name)>;
+  /// The driver SDL_VIDEODRIVER names when it reaches a display; else "x11" when DISPLAY is set;
+  /// else "wayland" when WAYLAND_DISPLAY is set; else none. A SDL_VIDEODRIVER without a display
+  /// (dummy, offscreen) gives none.
+  static DisplayChoice chooseDisplay(const EnvironmentReader& environment);
+  /// The same over the process's environment.
+  static DisplayChoice chooseDisplay();
+
+  /// Opens the window on the chosen driver. Throws std::runtime_error (saying why) when there is
+  /// no display, when the display still does not answer after a few tries, or when SDL cannot
+  /// create the window.
   explicit WindowHost(Options options);
   WindowHost();
   /// Stops, closes the window and restores the device profile it replaced.

@@ -1,0 +1,120 @@
+// A damaged file never stops the launch: a container that has been used (a picture coloured, the
+// community database, the settings, the kits' files, the journal) has every one of its files
+// damaged the same way, one way per launch: cut short, emptied, overwritten with noise, or
+// replaced by a folder. Each launch still comes up: the community bootstrap succeeds (no
+// recovery window, then or a moment later) and the saves are read.
+#include "AppLaunch.h"
+
+#include <BoardModel/BoardModel.h>
+#include <Content/MurraBridge.h>
+#include <Content/ProjectStore.h>
+#include <Shell/MurraBootstrapRecoveryState.h>
+
+#include <Platform/Storage/UserDefaults.h>
+#include <Platform/TestSupport/TempDir.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <random>
+
+namespace dotwell::test {
+namespace {
+
+constexpr const char* kDamagedPost = "01fa34b9-732a-5f2a-bf6f-4e394f145343";
+
+/// A launch that uses the container as a person would: the drawing opened and coloured, saved.
+[[noreturn]] void useTheContainer(const fs::path& root) {
+  AppLaunch::withContainer(root);
+  platform::UserDefaults::standard().setBool(onboardingShownKey(), true);
+  platform::UserDefaults::flushAllSuites();
+  AppLaunch app(root, std::string(kDamagedPost));
+  app.waitFor("the drawing's board", [] { return BoardModel::current() != nullptr; });
+  app.waitFor("the project store's first projection",
+              [] { return ProjectStore::shared() != nullptr && ProjectStore::shared()->projectedOnce(); });
+  auto board = BoardModel::current();
+  std::vector<BoardCell> cells;
+  for (std::int64_t col = 0; col < board->cols() && cells.size() < 5; ++col)
+    if (board->value(col, board->rows() / 2) > 0) cells.push_back({col, board->rows() / 2});
+  board->paintCells(cells);
+  app.settleFor(3);
+  platform::UserDefaults::flushAllSuites();
+  std::_Exit(0);
+}
+
+enum class Damage { truncated, empty, garbage, folder };
+
+void damage(const fs::path& file, Damage how) {
+  const auto size = fs::file_size(file);
+  switch (how) {
+    case Damage::truncated:
+      fs::resize_file(file, size / 2);
+      break;
+    case Damage::empty:
+      fs::resize_file(file, 0);
+      break;
+    case Damage::garbage: {
+      std::mt19937 random(static_cast<unsigned>(size));
+      std::string noise(std::max<std::uintmax_t>(size, 64), '\0');
+      for (auto& c : noise) c = static_cast<char>(random());
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << noise;
+      break;
+    }
+    case Damage::folder:
+      fs::remove(file);
+      fs::create_directories(file / "inner");
+      break;
+  }
+}
+
+/// Every file of the container damaged `how`; how many there were.
+std::size_t damageEveryFile(const fs::path& container, Damage how) {
+  std::vector<fs::path> files;
+  for (const auto& item : fs::recursive_directory_iterator(container))
+    if (item.is_regular_file()) files.push_back(item.path());
+  for (const auto& file : files) damage(file, how);
+  return files.size();
+}
+
+[[noreturn]] void launchOnTheDamagedContainer(const fs::path& root) {
+  AppLaunch app(root);
+  app.waitFor("the community bootstrap", [] { return MurraBridge::shared() != nullptr; });
+  app.require(!MurraBootstrapRecoveryState::shared().failure.get().has_value(), "no recovery window");
+  app.waitFor("the project store's first projection",
+              [] { return ProjectStore::shared() != nullptr && ProjectStore::shared()->projectedOnce(); });
+  app.settleFor(2);
+  app.require(!MurraBootstrapRecoveryState::shared().failure.get().has_value(), "still no recovery window");
+  std::fflush(stderr);
+  std::_Exit(0);
+}
+
+TEST(DamagedContainerEndToEnd, EveryFileDamagedEachWayStillLaunches) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  platform::test::TempDir dir;
+  const SharedLaunchRoot root(dir.path());
+  const fs::path used = root.path / "used";
+  const struct {
+    const char* name;
+    Damage how;
+  } cases[] = {{"truncated", Damage::truncated}, {"empty", Damage::empty}, {"garbage", Damage::garbage}, {"folder", Damage::folder}};
+  // A launch process runs this body again up to its own launch: only the test itself prepares.
+  const bool inLaunchProcess = !GTEST_FLAG_GET(internal_run_death_test).empty();
+  // The container used once, kept aside; each case starts from a copy of it.
+  fs::create_directories(used);
+  ASSERT_EXIT(useTheContainer(used), ::testing::ExitedWithCode(0), "");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path launch = root.path / c.name;
+    if (!inLaunchProcess) {
+      fs::remove_all(launch);
+      fs::copy(used, launch, fs::copy_options::recursive);
+      const auto damaged = damageEveryFile(launch / "container", c.how);
+      ASSERT_GT(damaged, 5u) << "a used container has files to damage";
+    }
+    EXPECT_EXIT(launchOnTheDamagedContainer(launch), ::testing::ExitedWithCode(0), "");
+  }
+}
+
+}  // namespace
+}  // namespace dotwell::test
