@@ -233,7 +233,8 @@ std::chrono::system_clock::time_point PixelEditorDraftRaw::parseDate(std::string
   if (text.size() > 10 && text[10] == 'T') {
     if (const auto date = platform::parseISO8601(text)) return std::chrono::floor<std::chrono::milliseconds>(*date);
   }
-  return platform::Clock::shared().now();
+  // To the millisecond like every date read, so the draft writes and reads back the same.
+  return std::chrono::floor<std::chrono::milliseconds>(platform::Clock::shared().now());
 }
 
 }  // namespace dotwell

@@ -22,6 +22,7 @@
 #include <Platform/System/UserNotificationCenter.h>
 #include <Platform/UI/Declarative/HostingView.h>
 #include <CellAnimation/CellAnimationLibrary.h>
+#include <Editor/Engine/PixelEditorStore.h>
 #include <Previews/PreviewFrameRate.h>
 #include <Results/ResultsWiring.h>
 #include <Rewards/RewardPanels.h>
@@ -345,6 +346,10 @@ int main(int argc, char** argv) {
   log.info("[Lifecycle] state=active");
   if (options->once) loop.post([&] { loop.stop(); });
   if (!signalled) loop.run();
+  // The background save on the way out queued the open draft's last write: it lands first.
+  if (dotwell::PixelEditorStore::hasShared()) {
+    dotwell::PixelEditorStore::shared().waitForFileOperations(std::chrono::seconds(5));
+  }
 
   // Quit (window closed, SIGINT, SIGTERM, --once): the long-lived owners stop here, in order and
   // while the main loop still exists, rather than as statics in whatever order the process ends

@@ -127,7 +127,7 @@ TEST(DraftFileReader, RefusesFilesOverFourMebibytesUnread) {
 
 TEST(DraftFileDates, ReadToTheMillisecondAndFallBackToNow) {
   platform::test::TestLoop loop;
-  const auto now = platform::Clock::shared().now();
+  const auto now = std::chrono::floor<std::chrono::milliseconds>(platform::Clock::shared().now());
   struct Case {
     std::string_view text;
     std::optional<std::string_view> expected;  // none: the time of reading
