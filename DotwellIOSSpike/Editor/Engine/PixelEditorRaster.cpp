@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace dotwell {
 
@@ -42,6 +43,51 @@ void addBrushFootprint(PixelCellSet& cells, PixelCell cell, std::int64_t size) {
   }
 }
 
+namespace {
+
+/// The flood over a square matrix: a flat visited table, rows looked up once, and a queue of
+/// 32-bit cells with room for every cell, read through a moving index, so each cell costs a few
+/// loads and compares.
+std::vector<PixelCell> floodSquareRegion(const PixelRows& pixels, std::int32_t row, std::int32_t col) {
+  const auto n = static_cast<std::int32_t>(pixels.size());
+  const auto side = static_cast<std::size_t>(n);
+  std::vector<const std::int64_t*> rows(side);
+  for (std::size_t r = 0; r < side; ++r) rows[r] = pixels[r].data();
+  const std::int64_t target = rows[static_cast<std::size_t>(row)][col];
+  struct QueuedCell {
+    std::int32_t row, col;
+  };
+  // Scratch kept per thread: a fill on every tap would otherwise allocate (and the allocator
+  // return to the system) tens of kilobytes each time.
+  thread_local std::vector<std::uint8_t> visited;
+  thread_local std::vector<QueuedCell> queue;
+  visited.assign(side * side, 0);
+  if (queue.size() < side * side) queue.resize(side * side);
+  std::size_t head = 0;
+  std::size_t tail = 0;
+  const auto visit = [&](std::int32_t r, std::int32_t c) {
+    const std::size_t index = static_cast<std::size_t>(r) * side + static_cast<std::size_t>(c);
+    if (visited[index] || rows[static_cast<std::size_t>(r)][c] != target) return;
+    visited[index] = 1;
+    queue[tail++] = {r, c};
+  };
+  visited[static_cast<std::size_t>(row) * side + static_cast<std::size_t>(col)] = 1;
+  queue[tail++] = {row, col};
+  while (head < tail) {
+    const QueuedCell cell = queue[head++];
+    if (cell.row > 0) visit(cell.row - 1, cell.col);
+    if (cell.row + 1 < n) visit(cell.row + 1, cell.col);
+    if (cell.col > 0) visit(cell.row, cell.col - 1);
+    if (cell.col + 1 < n) visit(cell.row, cell.col + 1);
+  }
+  std::vector<PixelCell> region;
+  region.reserve(tail);
+  for (std::size_t i = 0; i < tail; ++i) region.emplace_back(queue[i].row, queue[i].col);
+  return region;
+}
+
+}  // namespace
+
 std::vector<PixelCell> floodRegion(const PixelRows& pixels, std::int64_t row, std::int64_t col) {
   const auto n = static_cast<std::int64_t>(pixels.size());
   // A ragged row (not expected of a square matrix) ends where its cells end.
@@ -50,9 +96,12 @@ std::vector<PixelCell> floodRegion(const PixelRows& pixels, std::int64_t row, st
   };
   std::vector<PixelCell> region;
   if (!inside(row, col)) return region;
+  const bool square = n <= 1024 && std::all_of(pixels.begin(), pixels.end(), [n](const auto& r) {
+                        return static_cast<std::int64_t>(r.size()) == n;
+                      });
+  if (square) return floodSquareRegion(pixels, static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
   const std::int64_t target = pixels[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
   std::vector<bool> visited(static_cast<std::size_t>(n * n), false);
-  region.reserve(64);
   region.emplace_back(row, col);
   visited[static_cast<std::size_t>(row * n + col)] = true;
   // The result is the queue itself, read through a moving index.

@@ -53,6 +53,19 @@ TEST(SessionCreation, StartsWithTheDocumentedDefaults) {
   EXPECT_EQ(session->selection.gridSize, 32);
 }
 
+TEST(SessionQueries, SelectionLayerAndForegroundCells) {
+  const auto session = makeSession(4, pixel_cell::background(0));
+  EXPECT_FALSE(session->hasForegroundCells());
+  EXPECT_EQ(session->selectionLayer(), std::nullopt);
+  session->grid.pixels[1][1] = 0;
+  session->addToSelection({{1, 1}});
+  EXPECT_EQ(session->selectionLayer(), std::nullopt);  // only empty cells
+  session->addToSelection({{0, 0}});
+  EXPECT_EQ(session->selectionLayer(), PixelEditorLayer::background);
+  session->tap(3, 3);
+  EXPECT_TRUE(session->hasForegroundCells());
+}
+
 TEST(SessionCreation, CellsBeyondThePaletteAndRaggedRowsOpenEmptied) {
   PixelEditorSession session({{1, 5, -9}, {2}, {-2, 0, 3}}, {test::kTestWhite, test::kTestBlack});
   EXPECT_EQ(session.grid.pixels, (PixelRows{{1, 0, 0}, {2, 0, 0}, {-2, 0, 0}}));
