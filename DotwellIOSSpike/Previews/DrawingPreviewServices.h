@@ -1,12 +1,12 @@
 #pragma once
 // What the drawing detail sheet asks of the rest of the app: whether a drawing is locked or
-// secret, bookmarks, the rewarded video that unlocks a drawing, the pixel editor and its drafts,
-// the signed-in profile, achievements and baby mode. The app installs its implementation at
-// start; until then (and in tests that install none) the neutral one answers: every drawing
-// playable, nothing secret or bookmarked, no drafts, no profile, no rewarded video.
+// secret, bookmarks, the rewarded video that unlocks a drawing, opening the pixel editor, the
+// signed-in profile, achievements and baby mode. The app installs its implementation at start;
+// until then (and in tests that install none) the neutral one answers: every drawing playable,
+// nothing secret or bookmarked, no profile, no rewarded video.
 //
-// Save records, the community bridge, analytics, toasts, haptics and the share sheet are reached
-// directly (their own seams).
+// Save records, the pixel editor's drafts (`PixelEditorStore`), the community bridge, analytics,
+// toasts, haptics and the share sheet are reached directly (their own seams).
 //
 // Lives on the main loop.
 #include <Content/CatalogPost.h>
@@ -27,14 +27,6 @@
 #include <vector>
 
 namespace dotwell {
-
-/// A pixel-editor draft as the sheet sees it.
-struct DrawingDraftInfo {
-  std::string id{};
-  std::string name{};
-  /// Rows of its cells.
-  std::int64_t rows = 0;
-};
 
 /// How the pixel editor opens from the sheet: on a stored draft, or on a copy of a drawing.
 struct DrawingEditorRequest {
@@ -59,7 +51,7 @@ class DrawingPreviewServices {
   static void setShared(std::shared_ptr<DrawingPreviewServices> services);
 
   /// Announces every change of what the sheet reads here (lock lists, secret lists, bookmarks,
-  /// drafts, baby mode); the sheet observes it and redraws.
+  /// baby mode); the sheet observes it and redraws.
   virtual std::shared_ptr<platform::ui::decl::ObservableObject> changes();
 
   // ---- What the sheet shows ------------------------------------------------------------------
@@ -83,11 +75,6 @@ class DrawingPreviewServices {
     (void)postId;
     return false;
   }
-  /// The stored draft with this id. Callers pass only ids `isSafeDraftId` accepts.
-  virtual std::optional<DrawingDraftInfo> draftWithId(const std::string& draftId) const {
-    (void)draftId;
-    return std::nullopt;
-  }
   virtual std::optional<DotwellProfile> signedInProfile() const { return std::nullopt; }
   /// Whether the admin switch that fades a finished drawing into its real state is on.
   virtual bool colorFadePreview() const { return false; }
@@ -104,16 +91,6 @@ class DrawingPreviewServices {
   virtual void unlockDrawing(const std::string& postId) { (void)postId; }
   virtual void toggleBookmark(const CatalogPost& post) { (void)post; }
   virtual void openPixelEditor(const DrawingEditorRequest& request) { (void)request; }
-  virtual void renameDraft(const std::string& draftId, const std::string& name) {
-    (void)draftId;
-    (void)name;
-  }
-  /// The copy the store made (its new id chosen by the store), or none.
-  virtual std::optional<DrawingDraftInfo> duplicateDraft(const std::string& draftId) {
-    (void)draftId;
-    return std::nullopt;
-  }
-  virtual void deleteDraft(const std::string& draftId) { (void)draftId; }
   virtual void incrementAchievement(std::string_view achievementId, std::int64_t amount) {
     (void)achievementId;
     (void)amount;

@@ -10,6 +10,7 @@
 #include <BoardModel/TileTextureDef.h>
 #include <Content/Analytics.h>
 #include <Content/ProjectStore.h>
+#include <Editor/Engine/PixelEditorStore.h>
 #include <Overlay/AdaptivePanelShape.h>
 #include <Overlay/BannerSlot.h>
 #include <Overlay/KitTimers.h>
@@ -114,11 +115,19 @@ DrawingPreviewChanges::DrawingPreviewChanges() {
   if (const auto store = ProjectStore::shared()) {
     subscriptions_.push_back(store->recordsPublisher().dropFirst().sink([this](const ProjectStore::Records&) { sendChange(); }));
   }
+  // Drafts renamed, saved, duplicated or deleted, here or in the editor. The app reads its drafts
+  // at start; a sheet never makes the store just to watch it.
+  if (PixelEditorStore::hasShared()) {
+    auto& drafts = PixelEditorStore::shared();
+    subscriptions_.push_back(
+        drafts.drafts().publisher().dropFirst().sink([this](const PixelEditorStore::DraftList&) { sendChange(); }));
+    subscriptions_.push_back(drafts.changeNotice().sink([this](const std::monostate&) { sendChange(); }));
+  }
 }
 
 /// What the sheet derives from its neighbours on every redraw.
 struct DrawingPreviewView::Derived {
-  std::optional<DrawingDraftInfo> draft;
+  std::shared_ptr<PixelEditorDraft> draft;
   DrawingPreviewFacts facts;
   DrawingPreviewControls controls;
   std::optional<DotwellPost> ownPost;
@@ -189,10 +198,10 @@ std::optional<std::string> DrawingPreviewView::usableDraftId() const {
   return draftId;
 }
 
-std::optional<DrawingDraftInfo> DrawingPreviewView::draft() const {
+std::shared_ptr<PixelEditorDraft> DrawingPreviewView::draft() const {
   const auto id = usableDraftId();
-  if (!id) return std::nullopt;
-  return DrawingPreviewServices::shared()->draftWithId(*id);
+  if (!id) return nullptr;
+  return PixelEditorStore::shared().draftWithId(*id);
 }
 
 std::optional<DotwellPost> DrawingPreviewView::ownPublishedPost() const {
@@ -224,7 +233,7 @@ DrawingPreviewView::Derived DrawingPreviewView::derive() const {
   Derived d;
   d.draft = draft();
   auto& f = d.facts;
-  f.draftExists = d.draft.has_value();
+  f.draftExists = d.draft != nullptr;
   f.projectMode = projectMode;
   if (const auto store = ProjectStore::shared()) {
     f.hasProject = store->projectIdForDrawing(post.post_id).has_value();
@@ -321,19 +330,19 @@ void DrawingPreviewView::commitRename() const {
   const auto name = cleanedDraftName(*renameText);
   const auto existing = draft();
   if (!name || !existing) return;
-  DrawingPreviewServices::shared()->renameDraft(existing->id, *name);
+  PixelEditorStore::shared().renameDraft(existing->id, *name);
 }
 
 void DrawingPreviewView::duplicateDraft() const {
   const auto existing = draft();
   if (!existing) return;
-  const auto copy = DrawingPreviewServices::shared()->duplicateDraft(existing->id);
-  if (copy) Analytics::pixelEditorDraftCreated("duplicate", copy->rows, existing->id);
+  const auto copy = PixelEditorStore::shared().duplicateDraft(existing->id);
+  if (copy) Analytics::pixelEditorDraftCreated("duplicate", static_cast<std::int64_t>(copy->pixels.size()), existing->id);
 }
 
 void DrawingPreviewView::deleteDrawing() const {
   if (draftId) {
-    if (const auto id = usableDraftId()) DrawingPreviewServices::shared()->deleteDraft(*id);
+    if (const auto id = usableDraftId()) PixelEditorStore::shared().deleteDraft(*id);
   } else if (const auto store = ProjectStore::shared()) {
     const auto projectId = store->projectIdForDrawing(post.post_id);
     const auto bridge = MurraBridge::shared();

@@ -32,6 +32,8 @@
 
 namespace dotwell {
 
+class PixelEditorDraft;
+
 /// What the player chose in the sheet.
 struct DrawingPreviewPlayAction {
   enum class Kind { play, restart };
@@ -116,7 +118,8 @@ struct DrawingPreviewView : platform::ui::decl::View<DrawingPreviewView> {
   void share() const;
   void changeVisibility(bool published, bool current) const;
   std::optional<std::string> usableDraftId() const;
-  std::optional<DrawingDraftInfo> draft() const;
+  /// The stored draft the sheet shows, or none.
+  std::shared_ptr<PixelEditorDraft> draft() const;
   std::optional<DotwellPost> ownPublishedPost() const;
   bool isOthersCommunityPost() const;
 };

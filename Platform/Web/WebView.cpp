@@ -290,7 +290,9 @@ void onExportShmBuffer(void* data, wpe_fdo_shm_exported_buffer* buffer) {
   if (engine == nullptr) return;
   wl_shm_buffer* shm = wpe_fdo_shm_exported_buffer_get_shm_buffer(buffer);
   if (shm != nullptr) engine->frame = bitmapFromShm(shm);
-  if (engine->frame) engine->pixels = ui::Size(engine->frame->width(), engine->frame->height());
+  if (engine->frame) {
+    engine->pixels = ui::Size{static_cast<double>(engine->frame->width()), static_cast<double>(engine->frame->height())};
+  }
   wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(engine->exportable, buffer);
   wpe_view_backend_exportable_fdo_dispatch_frame_complete(engine->exportable);
   if (engine->owner != nullptr) engine->owner->setNeedsDisplay();

@@ -8,12 +8,15 @@
 
 #include <Content/AIGenerationAnalytics.h>
 #include <Content/ProjectStore.h>
+#include <Editor/Engine/PixelEditorStore.h>
 #include <Overlay/LoadingPanel.h>
 #include <Overlay/PanelCenter.h>
 #include <Previews/PreviewGPU.h>
 
 #include <Platform/GPU/Device.h>
+#include <Platform/Storage/Container.h>
 #include <Platform/System/ShareSheet.h>
+#include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
 #include <Platform/UI/Declarative/HostingView.h>
 #include <Platform/UI/Declarative/Node.h>
@@ -44,7 +47,6 @@ class SheetServices final : public DrawingPreviewServices {
   bool rewardGranted = false;
   bool baby = false;
   std::set<std::string> bookmarked;
-  std::map<std::string, DrawingDraftInfo> drafts;
   std::optional<DotwellProfile> me;
   std::vector<std::string> calls;
   std::vector<DrawingEditorRequest> editorRequests;
@@ -55,11 +57,6 @@ class SheetServices final : public DrawingPreviewServices {
     return free ? DrawingPreviewUnlock::unlocked : unlock;
   }
   bool isBookmarked(const std::string& postId) const override { return bookmarked.contains(postId); }
-  std::optional<DrawingDraftInfo> draftWithId(const std::string& id) const override {
-    lookedUp.push_back(id);
-    const auto it = drafts.find(id);
-    return it == drafts.end() ? std::nullopt : std::optional<DrawingDraftInfo>(it->second);
-  }
   std::optional<DotwellProfile> signedInProfile() const override { return me; }
   std::optional<platform::ui::Image> postColorImage(const CatalogPost&) const override {
     platform::ui::Bitmap two(2, 1);
@@ -77,17 +74,9 @@ class SheetServices final : public DrawingPreviewServices {
     if (!bookmarked.erase(post.post_id)) bookmarked.insert(post.post_id);
   }
   void openPixelEditor(const DrawingEditorRequest& request) override { editorRequests.push_back(request); }
-  void renameDraft(const std::string& id, const std::string& name) override { calls.push_back("rename " + id + " [" + name + "]"); }
-  std::optional<DrawingDraftInfo> duplicateDraft(const std::string& id) override {
-    calls.push_back("duplicate " + id);
-    return DrawingDraftInfo{.id = "copy-1", .name = drafts.at(id).name + " copy", .rows = drafts.at(id).rows};
-  }
-  void deleteDraft(const std::string& id) override { calls.push_back("delete " + id); }
   void incrementAchievement(std::string_view id, std::int64_t amount) override {
     if (id == "AchievementShare") shares += amount;
   }
-
-  mutable std::vector<std::string> lookedUp;
 };
 
 /// The community library as far as the sheet reads and changes it.
@@ -143,6 +132,7 @@ class SheetReports final : public ActivityReportSender {
 class DrawingPreviewSheetTest : public ::testing::Test {
  protected:
   platform::test::TestLoop loop;
+  platform::test::TempDir container;
   std::shared_ptr<SheetServices> services = std::make_shared<SheetServices>();
   std::shared_ptr<SheetBridge> bridge = std::make_shared<SheetBridge>();
   std::shared_ptr<test::ScriptedProjectStore> store = std::make_shared<test::ScriptedProjectStore>();
@@ -153,6 +143,9 @@ class DrawingPreviewSheetTest : public ::testing::Test {
   int closed = 0;
 
   void SetUp() override {
+    // The sheet's drafts are the draft store's, over this test's own container.
+    platform::Container::setUp(container.path());
+    PixelEditorStore::resetShared();
     DrawingPreviewServices::setShared(services);
     MurraBridge::setShared(bridge);
     ProjectStore::setShared(store);
@@ -170,6 +163,11 @@ class DrawingPreviewSheetTest : public ::testing::Test {
     platform::system::ShareSheet::shared().reset();
     PanelCenter::resetShared();
     LoadingPanel::resetShared();
+    PixelEditorStore::resetShared();
+  }
+  /// A draft of the store named `name`; its id.
+  static std::string storedDraft(std::string name) {
+    return PixelEditorStore::shared().createDraft(std::move(name), 16, RGBA32{255, 255, 255, 255})->id;
   }
 
   static CatalogPost drawing(std::string id) {
@@ -272,8 +270,9 @@ TEST_F(DrawingPreviewSheetTest, BookmarkTogglesAndReportsTheNewState) {
 }
 
 TEST_F(DrawingPreviewSheetTest, DraftMenuRenamesWithTrimmedNamesDuplicatesAndDeletes) {
-  services->drafts["draft-1"] = {.id = "draft-1", .name = "Cat", .rows = 16};
-  show(drawing("d1"), false, "draft-1");
+  const auto id = storedDraft("Cat");
+  auto& drafts = PixelEditorStore::shared();
+  show(drawing("d1"), false, id);
   EXPECT_TRUE(has("preview.start"));
   EXPECT_FALSE(has("preview.bookmark.off"));
 
@@ -285,33 +284,36 @@ TEST_F(DrawingPreviewSheetTest, DraftMenuRenamesWithTrimmedNamesDuplicatesAndDel
   EXPECT_EQ(rename->textFields().front()->text(), "Cat");
   rename->textFields().front()->setText("  Black cat\t ");
   choose("drawing_preview_rename_button");
+  EXPECT_EQ(drafts.draftWithId(id)->name, "Black cat");
 
   // A blank name changes nothing.
   tap("preview.more");
   choose("drawing_preview_rename_button");
   shownAlert()->textFields().front()->setText("   ");
   choose("drawing_preview_rename_button");
+  EXPECT_EQ(drafts.draftWithId(id)->name, "Black cat");
 
   tap("preview.more");
   choose("drawing_preview_duplicate_button");
   EXPECT_TRUE(reports->sent("pixel_editor_draft_created"));
+  ASSERT_EQ(drafts.drafts().get().size(), 2u);
+  EXPECT_EQ(drafts.drafts().get().front()->name, "Black cat copy");
   EXPECT_EQ(closed, 0) << "rename and duplicate leave the sheet open";
 
   tap("preview.more");
   choose("delete_drawing_delete_button");
   choose("delete_drawing_delete_button");
   driver->advance(0.5);
-  EXPECT_EQ(services->calls,
-            (std::vector<std::string>{"rename draft-1 [Black cat]", "duplicate draft-1", "delete draft-1"}));
+  EXPECT_FALSE(drafts.draftWithId(id));
+  EXPECT_EQ(drafts.drafts().get().size(), 1u);
+  EXPECT_TRUE(services->calls.empty());
   EXPECT_EQ(closed, 1);
 }
 
 TEST_F(DrawingPreviewSheetTest, ADraftIdWithoutAStoredDraftOpensNoEditor) {
-  for (const char* id : {"../../Library/defaults", "draft-gone"}) {
-    services->lookedUp.clear();
+  for (const char* id : {"../../Library/defaults", "draft-gone", "0b6c1c8e-6a4f-4c1e-9b8e-2a8f1c3d4e5f"}) {
     closed = 0;
     show(drawing("d1"), false, id);
-    EXPECT_EQ(services->lookedUp.empty(), std::string(id) != "draft-gone") << id << ": an unsafe id never reaches the store";
     EXPECT_TRUE(has("preview.play")) << id << ": the sheet acts as for a catalog post";
     tap("preview.edit");
     EXPECT_TRUE(services->editorRequests.empty()) << id;
@@ -557,8 +559,7 @@ TEST(ReportReasons, WireStringsAndTitlesFollowTheDeclarationOrder) {
 }
 
 TEST_F(DrawingPreviewSheetTest, BabyModeHidesTheActionsAndClosesOpenMenus) {
-  services->drafts["draft-1"] = {.id = "draft-1", .name = "Cat", .rows = 16};
-  show(drawing("d1"), false, "draft-1");
+  show(drawing("d1"), false, storedDraft("Cat"));
   tap("preview.more");
   ASSERT_NE(shownAlert(), nullptr);
   services->baby = true;

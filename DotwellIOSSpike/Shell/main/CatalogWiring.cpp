@@ -7,6 +7,7 @@
 #include <Catalog/CatalogView.h>
 #include <Community/MyProfileStore.h>
 #include <Content/Analytics.h>
+#include <Editor/Engine/PixelEditorStore.h>
 #include <Previews/DrawingPreviewServices.h>
 #include <Progress/AchievementsStore.h>
 #include <Progress/BookmarkStore.h>
@@ -72,8 +73,8 @@ class PreviewSheetChanges final : public platform::ui::decl::ObservableObject {
   std::vector<platform::AnyCancellable> subscriptions_;
 };
 
-// The detail sheet over the progress stores, the rewarded-video flow and the router. There is no
-// pixel editor or draft store in the app yet: no draft is ever found, and an editor request is
+// The detail sheet over the progress stores, the rewarded-video flow and the router (its drafts
+// are the draft store's). The pixel editor's screen is not in the app yet: an editor request is
 // stored in the router like every other.
 class AppDrawingPreviewServices final : public DrawingPreviewServices {
  public:
@@ -135,6 +136,8 @@ void composeCatalog() {
   };
   CatalogModel::installSources(std::make_shared<CatalogSourcesImpl>(std::move(hooks)));
   DrawingPreviewServices::setShared(std::make_shared<AppDrawingPreviewServices>());
+  // The drafts are read once, at start, so the detail sheets watch the one store.
+  PixelEditorStore::shared();
   CatalogView::setScreenHooks({
       .setNavBarHidden = [](bool hidden) { AppRouter::shared().navBarHidden.set(hidden); },
       .selectDailyTab = [] { AppRouter::shared().select(AppTab::daily); },

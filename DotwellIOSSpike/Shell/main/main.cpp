@@ -25,6 +25,7 @@
 #include <Platform/System/UserNotificationCenter.h>
 #include <Platform/UI/Declarative/HostingView.h>
 #include <CellAnimation/CellAnimationLibrary.h>
+#include <Editor/Engine/PixelEditorStore.h>
 #include <Previews/PreviewFrameRate.h>
 #include <Results/ResultsWiring.h>
 #include <Rewards/RewardPanels.h>
@@ -401,6 +402,10 @@ int main(int argc, char** argv) {
   if (options->once) loop.post([&] { loop.stop(); });
   if (!signalled && !dotwell::startDrawingFailed() && exitCode == 0) loop.run();
   if (dotwell::startDrawingFailed()) exitCode = 2;
+  // The background save on the way out queued the open draft's last write: it lands first.
+  if (dotwell::PixelEditorStore::hasShared()) {
+    dotwell::PixelEditorStore::shared().waitForFileOperations(std::chrono::seconds(5));
+  }
 
   // Quit (window closed, SIGINT, SIGTERM, --once): the long-lived owners stop here, in order and
   // while the main loop still exists, rather than as statics in whatever order the process ends
