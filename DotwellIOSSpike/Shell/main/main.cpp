@@ -266,8 +266,8 @@ int main(int argc, char** argv) {
   // effects pause with the app.
   auto scenePhase = platform::system::ApplicationLifecycle::shared().addObserver(
       [](platform::system::ApplicationState, platform::system::ApplicationState to) {
-        if (to == platform::system::ApplicationState::Active) dotwell::SFXPlayer::shared().applicationDidBecomeActive();
-        if (to == platform::system::ApplicationState::Inactive) dotwell::SFXPlayer::shared().applicationWillResignActive();
+        if (to == platform::system::ApplicationState::Active) dotwell::SFXPlayer::applicationActiveChanged(true);
+        if (to == platform::system::ApplicationState::Inactive) dotwell::SFXPlayer::applicationActiveChanged(false);
         dotwell::applyReminderScenePhase(to);
         // What the settings hold pending is on disk before the app may be ended in the background.
         if (to == platform::system::ApplicationState::Background) platform::UserDefaults::flushAllSuites();
