@@ -36,7 +36,8 @@ class LedgerModule final : public ServiceModule {
   static constexpr const char* kDefaultAppKey = "dotwell-dev";
   static constexpr const char* kDefaultCurrency = "dot_well_coin";
   static constexpr std::int64_t kDefaultStartingBalance = 100;
-  static constexpr std::int64_t kDefaultFreeCoins = 50;
+  // The coin shop's free-coins tile shows this amount, and its overlay celebrates it.
+  static constexpr std::int64_t kDefaultFreeCoins = 10;
   static constexpr std::int64_t kDefaultIntervalSeconds = 24 * 3600;
 
   LedgerModule(StateStore& state, BearerUserLookup users);

@@ -1,6 +1,8 @@
-// The result screen's two drawing costs, each beside its peer in the same run:
+// The result screen's drawing costs, each beside its peer in the same run:
 // - the result image of a 100 x 100 drawing (18 points a cell at scale 2: 3600 x 3600 pixels)
-//   against one solid fill of the same bitmap; target within 6x;
+//   against one solid fill of the same bitmap; target within 1.5x;
+// - the exported picture at the share size (the same board with the default texture laid over
+//   every cell) against Cairo filling the same cells over white; target within 1.5x;
 // - one fireworks frame (six bursts half-way through their explosion: six blurred flashes and
 //   360 particles) composited by the headless host at 1170 x 2532, against Cairo drawing the same
 //   366 circles straight onto a cleared bitmap of that size; target within 1.5x.
@@ -27,16 +29,34 @@ constexpr int kResultBenchCells = 100;
 constexpr double kResultBenchScale = 2;
 constexpr int kResultBenchSide = static_cast<int>(kResultBenchCells * 18 * kResultBenchScale);
 
-void BM_ResultImage_100x100(benchmark::State& state) {
-  std::vector<std::vector<std::int64_t>> matrix(kResultBenchCells, std::vector<std::int64_t>(kResultBenchCells));
+struct ResultBenchBoard {
+  std::vector<std::vector<std::int64_t>> matrix;
   std::map<std::int64_t, dotwell::BoardImageHelpers::RGB8> palette;
-  for (int i = 1; i <= 40; ++i)
-    palette[i] = {static_cast<std::uint8_t>(i * 53), static_cast<std::uint8_t>(i * 97), static_cast<std::uint8_t>(i * 31)};
-  for (int j = 0; j < kResultBenchCells; ++j)
-    for (int i = 0; i < kResultBenchCells; ++i) matrix[j][i] = (i + j) % 41;  // bands, some background
+  ResultBenchBoard() : matrix(kResultBenchCells, std::vector<std::int64_t>(kResultBenchCells)) {
+    for (int i = 1; i <= 40; ++i)
+      palette[i] = {static_cast<std::uint8_t>(i * 53), static_cast<std::uint8_t>(i * 97), static_cast<std::uint8_t>(i * 31)};
+    for (int j = 0; j < kResultBenchCells; ++j)
+      for (int i = 0; i < kResultBenchCells; ++i) matrix[j][i] = (i + j) % 41;  // bands, some background
+  }
+};
+
+// A 64 x 64 tile of shading as the package's textures have it (a bevelled square), made a
+// hard-light still as the game makes it.
+dotwell::BoardImageHelpers::Image resultBenchTexture() {
+  platform::ui::Bitmap shade(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const auto g = static_cast<std::uint8_t>(x < 5 || y < 5 ? 250 : x > 58 || y > 58 ? 180 : 225);
+      shade.setPixel(x, y, {g, g, g, 255});
+    }
+  return std::make_shared<const platform::ui::Bitmap>(dotwell::BoardImageHelpers::hardLightStill(shade));
+}
+
+void BM_ResultImage_100x100(benchmark::State& state) {
+  const ResultBenchBoard board;
   platform::ui::Bitmap target(kResultBenchSide, kResultBenchSide);
   for (auto _ : state) {
-    dotwell::BoardImageHelpers::drawGridSnapshot(target, matrix, kResultBenchCells, palette,
+    dotwell::BoardImageHelpers::drawGridSnapshot(target, board.matrix, kResultBenchCells, board.palette,
                                                  {.includeNegative = true, .greyAll = false, .painted = std::nullopt,
                                                   .cell = 18, .scale = kResultBenchScale, .opacity = 0, .texture = nullptr});
     benchmark::DoNotOptimize(target.data());
@@ -52,6 +72,39 @@ void BM_ResultImage_SolidFillPeer(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ResultImage_SolidFillPeer)->Unit(benchmark::kMillisecond);
+
+// The picture the share button exports: the texture's still over every coloured cell.
+void BM_ResultImage_Share_100x100(benchmark::State& state) {
+  const ResultBenchBoard board;
+  const auto texture = resultBenchTexture();
+  platform::ui::Bitmap target(kResultBenchSide, kResultBenchSide);
+  for (auto _ : state) {
+    dotwell::BoardImageHelpers::drawGridSnapshot(target, board.matrix, kResultBenchCells, board.palette,
+                                                 {.includeNegative = true, .greyAll = false, .painted = std::nullopt,
+                                                  .cell = 18, .scale = kResultBenchScale, .opacity = 0.25, .texture = texture});
+    benchmark::DoNotOptimize(target.data());
+  }
+}
+BENCHMARK(BM_ResultImage_Share_100x100)->Unit(benchmark::kMillisecond);
+
+void BM_ResultImage_Share_CairoCellsPeer(benchmark::State& state) {
+  const ResultBenchBoard board;
+  platform::ui::Bitmap target(kResultBenchSide, kResultBenchSide);
+  for (auto _ : state) {
+    platform::ui::Canvas canvas(target, kResultBenchScale);
+    canvas.clear(platform::ui::Color::whiteColor());
+    for (int j = 0; j < kResultBenchCells; ++j)
+      for (int i = 0; i < kResultBenchCells; ++i) {
+        const auto v = board.matrix[j][i];
+        if (v == 0) continue;
+        const auto& c = board.palette.at(v);
+        canvas.fillRect({i * 18.0, j * 18.0, 18, 18}, platform::ui::Color::rgb(c[0], c[1], c[2]));
+      }
+    canvas.flush();
+    benchmark::DoNotOptimize(target.data());
+  }
+}
+BENCHMARK(BM_ResultImage_Share_CairoCellsPeer)->Unit(benchmark::kMillisecond);
 
 const std::vector<platform::ui::Point>& fireworksBenchCentres() {
   static const std::vector<platform::ui::Point> centres = {{80, 150}, {300, 200}, {200, 420}, {90, 640}, {310, 700}, {195, 780}};

@@ -7,6 +7,7 @@
 #include <Platform/Storage/Bundle.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <tuple>
 #include <cmath>
@@ -60,9 +61,23 @@ BoardImageHelpers::Image BoardImageHelpers::textureTileImage(const std::string& 
       source = std::move(crop);
     }
   }
-  auto result = std::make_shared<const Bitmap>(greyFromRedChannel(source));
+  auto result = std::make_shared<const Bitmap>(hardLightStill(greyFromRedChannel(source)));
   cache[key] = result;
   return result;
+}
+
+Bitmap BoardImageHelpers::hardLightStill(Bitmap grey) {
+  // Hard light multiplies by twice the layer up to mid grey, and lightens above it.
+  std::array<std::uint8_t, 256> level{};
+  for (int v = 0; v < 256; ++v)
+    level[static_cast<std::size_t>(v)] =
+        static_cast<std::uint8_t>(std::min(255L, std::lround(v * kBoardShadeGain / 2)));
+  for (int y = 0; y < grey.height(); ++y) {
+    std::uint8_t* p = grey.data() + static_cast<std::size_t>(y) * grey.stride();
+    for (int x = 0; x < grey.width(); ++x, p += 4)
+      for (int c = 0; c < 3; ++c) p[c] = level[p[c]];
+  }
+  return grey;
 }
 
 Bitmap BoardImageHelpers::greyFromRedChannel(const Bitmap& image) {
@@ -90,16 +105,70 @@ double hardLight(double dst, double src) {
 void BoardImageHelpers::drawGridSnapshot(Bitmap& target, const std::vector<std::vector<std::int64_t>>& matrix,
                                          std::int64_t cols, const std::map<std::int64_t, RGB8>& palette,
                                          const SnapshotOptions& options) {
-  target.clear(platform::ui::Color::whiteColor());
+  const int width = target.width(), height = target.height();
+  if (width <= 0 || height <= 0) return;
   const double opacity = std::clamp(options.opacity, 0.0, 1.0);
   const double px = options.cell * options.scale;
   const Bitmap* texture = options.texture && !options.texture->isEmpty() ? options.texture.get() : nullptr;
+  const std::size_t columns = static_cast<std::size_t>(std::max<std::int64_t>(cols, 0));
+  // Cell edges in pixels, clamped to the bitmap: cell i spans [xs[i], xs[i + 1]).
+  auto edges = [px](std::size_t count, int limit) {
+    std::vector<int> out(count + 1);
+    for (std::size_t i = 0; i <= count; ++i)
+      out[i] = static_cast<int>(std::clamp(std::round(px * static_cast<double>(i)), 0.0, static_cast<double>(limit)));
+    return out;
+  };
+  const std::vector<int> xs = edges(columns, width);
+  const std::vector<int> ys = edges(matrix.size(), height);
+
+  // Every cell of one colour and size looks the same: its pixels are computed once, and each
+  // pixel row of the bitmap is then written once, cell by cell, from those tiles and a white
+  // row, so a large drawing costs about one fill of the bitmap.
   std::map<std::tuple<std::int64_t, bool, int, int>, std::vector<std::uint8_t>> tiles;
+  auto tileFor = [&](std::int64_t v, const RGB8& rgb, bool colour, int w, int h) -> const std::uint8_t* {
+    const auto key = std::make_tuple(v, colour, w, h);
+    if (const auto found = tiles.find(key); found != tiles.end()) return found->second.data();
+    const RGB8 base = colour ? rgb : RGB8{greyOf(rgb), greyOf(rgb), greyOf(rgb)};
+    std::vector<std::uint8_t> tile(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    for (int ty0 = 0; ty0 < h; ++ty0) {
+      for (int tx0 = 0; tx0 < w; ++tx0) {
+        std::uint8_t* p = tile.data() + (static_cast<std::size_t>(ty0) * static_cast<std::size_t>(w) + static_cast<std::size_t>(tx0)) * 4;
+        double r = base[0] / 255.0, g = base[1] / 255.0, b = base[2] / 255.0;
+        if (colour && texture && opacity > 0) {
+          const int tx = std::min(texture->width() - 1, static_cast<int>(tx0 * texture->width() / std::max(1, w)));
+          const int ty = std::min(texture->height() - 1, static_cast<int>(ty0 * texture->height() / std::max(1, h)));
+          const auto t = texture->pixel(tx, ty);
+          const double a = opacity * t.a / 255.0;
+          r += (hardLight(r, t.r / 255.0) - r) * a;
+          g += (hardLight(g, t.g / 255.0) - g) * a;
+          b += (hardLight(b, t.b / 255.0) - b) * a;
+        }
+        p[0] = static_cast<std::uint8_t>(std::lround(std::clamp(r, 0.0, 1.0) * 255));
+        p[1] = static_cast<std::uint8_t>(std::lround(std::clamp(g, 0.0, 1.0) * 255));
+        p[2] = static_cast<std::uint8_t>(std::lround(std::clamp(b, 0.0, 1.0) * 255));
+        p[3] = 255;
+      }
+    }
+    return tiles.emplace(key, std::move(tile)).first->second.data();
+  };
+
+  const std::vector<std::uint8_t> white(static_cast<std::size_t>(width) * 4, 0xFF);
+  auto whiteRows = [&](int from, int to) {
+    for (int y = from; y < to; ++y)
+      std::memcpy(target.data() + static_cast<std::size_t>(y) * target.stride(), white.data(), white.size());
+  };
+  std::vector<const std::uint8_t*> rowTiles(columns);
+  int drawnTo = 0;  // pixel rows above this are written
   for (std::size_t j = 0; j < matrix.size(); ++j) {
+    const int y0 = ys[j], y1 = ys[j + 1];
+    if (y1 <= y0) continue;
+    whiteRows(drawnTo, y0);
     const auto& line = matrix[j];
-    const auto n = static_cast<std::int64_t>(std::min<std::size_t>(line.size(), static_cast<std::size_t>(std::max<std::int64_t>(cols, 0))));
-    for (std::int64_t i = 0; i < n; ++i) {
-      std::int64_t v = line[static_cast<std::size_t>(i)];
+    const std::size_t n = std::min(line.size(), columns);
+    for (std::size_t i = 0; i < columns; ++i) {
+      rowTiles[i] = nullptr;
+      if (i >= n || xs[i + 1] <= xs[i]) continue;
+      std::int64_t v = line[i];
       if (v == 0) continue;
       if (v < 0) {
         if (!options.includeNegative || v == INT64_MIN) continue;
@@ -107,49 +176,26 @@ void BoardImageHelpers::drawGridSnapshot(Bitmap& target, const std::vector<std::
       }
       const auto entry = palette.find(v);
       if (entry == palette.end()) continue;
-      const std::int64_t flat = static_cast<std::int64_t>(j) * cols + i;
+      const std::int64_t flat = static_cast<std::int64_t>(j) * cols + static_cast<std::int64_t>(i);
       const bool colour = !options.greyAll && (!options.painted || options.painted->count(flat) > 0);
-      const int x0 = std::max(0, static_cast<int>(std::round(px * static_cast<double>(i))));
-      const int x1 = std::min(target.width(), static_cast<int>(std::round(px * static_cast<double>(i + 1))));
-      const int y0 = std::max(0, static_cast<int>(std::round(px * static_cast<double>(j))));
-      const int y1 = std::min(target.height(), static_cast<int>(std::round(px * static_cast<double>(j + 1))));
-      if (x1 <= x0 || y1 <= y0) continue;
-      // Every cell of one colour and size looks the same: its pixels are computed once and copied
-      // row by row, which keeps a large drawing close to the cost of filling the bitmap.
-      const auto key = std::make_tuple(v, colour, x1 - x0, y1 - y0);
-      auto found = tiles.find(key);
-      if (found == tiles.end()) {
-        const RGB8 base = colour ? entry->second : RGB8{greyOf(entry->second), greyOf(entry->second), greyOf(entry->second)};
-        const int w = x1 - x0, h = y1 - y0;
-        std::vector<std::uint8_t> tile(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-        for (int ty0 = 0; ty0 < h; ++ty0) {
-          for (int tx0 = 0; tx0 < w; ++tx0) {
-            std::uint8_t* p = tile.data() + (static_cast<std::size_t>(ty0) * static_cast<std::size_t>(w) + static_cast<std::size_t>(tx0)) * 4;
-            double r = base[0] / 255.0, g = base[1] / 255.0, b = base[2] / 255.0;
-            if (colour && texture && opacity > 0) {
-              const int tx = std::min(texture->width() - 1, static_cast<int>(tx0 * texture->width() / std::max(1, w)));
-              const int ty = std::min(texture->height() - 1, static_cast<int>(ty0 * texture->height() / std::max(1, h)));
-              const auto t = texture->pixel(tx, ty);
-              const double a = opacity * t.a / 255.0;
-              r += (hardLight(r, t.r / 255.0) - r) * a;
-              g += (hardLight(g, t.g / 255.0) - g) * a;
-              b += (hardLight(b, t.b / 255.0) - b) * a;
-            }
-            p[0] = static_cast<std::uint8_t>(std::lround(std::clamp(r, 0.0, 1.0) * 255));
-            p[1] = static_cast<std::uint8_t>(std::lround(std::clamp(g, 0.0, 1.0) * 255));
-            p[2] = static_cast<std::uint8_t>(std::lround(std::clamp(b, 0.0, 1.0) * 255));
-            p[3] = 255;
-          }
-        }
-        found = tiles.emplace(key, std::move(tile)).first;
-      }
-      const std::size_t rowBytes = static_cast<std::size_t>(x1 - x0) * 4;
-      for (int y = y0; y < y1; ++y) {
-        std::memcpy(target.data() + static_cast<std::size_t>(y) * target.stride() + static_cast<std::size_t>(x0) * 4,
-                    found->second.data() + static_cast<std::size_t>(y - y0) * rowBytes, rowBytes);
-      }
+      rowTiles[i] = tileFor(v, entry->second, colour, xs[i + 1] - xs[i], y1 - y0);
     }
+    for (int y = y0; y < y1; ++y) {
+      std::uint8_t* out = target.data() + static_cast<std::size_t>(y) * target.stride();
+      for (std::size_t i = 0; i < columns; ++i) {
+        const int x0 = xs[i], w = xs[i + 1] - x0;
+        if (w <= 0) continue;
+        const std::size_t bytes = static_cast<std::size_t>(w) * 4;
+        const std::uint8_t* from = rowTiles[i] ? rowTiles[i] + static_cast<std::size_t>(y - y0) * bytes : white.data();
+        std::memcpy(out + static_cast<std::size_t>(x0) * 4, from, bytes);
+      }
+      // Past the last column the picture is white.
+      const int right = xs[columns];
+      if (right < width) std::memcpy(out + static_cast<std::size_t>(right) * 4, white.data(), static_cast<std::size_t>(width - right) * 4);
+    }
+    drawnTo = y1;
   }
+  whiteRows(drawnTo, height);
 }
 
 }  // namespace dotwell

@@ -39,14 +39,23 @@ struct BoardImageHelpers {
   static TextureOverlay currentTextureOverlay(const platform::UserDefaults& defaults);
 
   /// The top-left tile of the package image `file` split into tiles × tiles, grey from its red
-  /// channel; cached by file and tile count. Nothing (and nothing cached) when the image is
-  /// missing or unreadable.
+  /// channel, as the still image laid over cells with hard light (`hardLightStill`); cached by
+  /// file and tile count. Nothing (and nothing cached) when the image is missing or unreadable.
   static Image textureTileImage(const std::string& file, std::int64_t tiles);
   /// The same, reading the image from `path` (the cache key stays file and tile count).
   static Image textureTileImage(const std::string& file, std::int64_t tiles, const std::string& path);
 
   /// Every pixel's red copied into green and blue; alpha kept.
   static platform::ui::Bitmap greyFromRedChannel(const platform::ui::Bitmap& image);
+
+  /// What the board multiplies a cell's colour by for a tile image's shade of 1 (the board's
+  /// fragment shader scales the shade by the same factor).
+  static constexpr double kBoardShadeGain = 1.12;
+  /// A tile image's grey shading (1 = the cell's colour at full brightness, as the board reads
+  /// it) as a hard-light layer: kBoardShadeGain / 2 × the shade, so that the overlay darkens and
+  /// lights a cell as the board's shading does, where mid grey leaves the colour as it is. The
+  /// package's shading laid over unchanged would wash every cell out towards white.
+  static platform::ui::Bitmap hardLightStill(platform::ui::Bitmap grey);
 
   struct SnapshotOptions {
     bool includeNegative = false;  // pre-coloured cells in their colour too

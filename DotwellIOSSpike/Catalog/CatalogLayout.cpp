@@ -44,6 +44,12 @@ double trackCatalogHeaderOffset(CatalogScrollTracker& tracker, double y, double 
   return headerOffset;
 }
 
+double catalogFloatingBlockShift(double headerOffset, double pixelsPerPoint) {
+  if (!(pixelsPerPoint > 0)) return headerOffset;
+  // A hair of slack, so an offset of whole pixels that reads just below them in binary stays.
+  return std::floor(headerOffset * pixelsPerPoint + 1e-6) / pixelsPerPoint;
+}
+
 bool catalogIsInFront(const CatalogScreenCovers& covers) {
   return catalogHeaderIsOnScreen(covers) && !covers.previewOpen;
 }

@@ -42,6 +42,10 @@ struct CatalogScrollTracker {
 /// back at the top.
 double trackCatalogHeaderOffset(CatalogScrollTracker& tracker, double y, double headerOffset, double headerHeight,
                                 double ds);
+/// How far the floating block is drawn slid up for `headerOffset`: by whole pixels (so its
+/// drawing is kept as it moves), never past the offset itself. Slid a fraction of a pixel too
+/// far, its lowest 48·ds would leave a sliver of the grid under the header bar, a faint line.
+double catalogFloatingBlockShift(double headerOffset, double pixelsPerPoint);
 
 /// What is shown over the catalog screen.
 struct CatalogScreenCovers {

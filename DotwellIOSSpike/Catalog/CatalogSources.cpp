@@ -5,7 +5,7 @@
 #include <Content/AIGenerationAnalytics.h>
 #include <Previews/DrawingPreviewRenderer.h>
 #include <Previews/PreviewContentAdapters.h>
-#include <Shell/AppInfo.h>
+#include <AppContext/AppInfo.h>
 
 #include <Platform/Core/DeviceProfile.h>
 

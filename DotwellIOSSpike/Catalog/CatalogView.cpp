@@ -269,7 +269,7 @@ struct CatalogViewFloatingBlock : decl::View<CatalogViewFloatingBlock> {
   decl::AnyView body() const {
     const double pixels = platform::DeviceProfile::current().scale;
     const double offset = scroll->headerOffset();
-    const double shown = pixels > 0 ? std::round(offset * pixels) / pixels : offset;
+    const double shown = catalogFloatingBlockShift(offset, pixels);
     const bool autoAdvance = !scroll->isScrolling() && offset < std::max(headerHeight - 50 * s, 0.0);
     std::vector<decl::AnyView> block{autoAdvance ? advancingCarousel : stillCarousel};
     if (strip) block.push_back(*strip);

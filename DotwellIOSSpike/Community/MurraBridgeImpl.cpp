@@ -4,8 +4,8 @@
 #include <Community/PixelMurraProviders.h>
 #include <Community/PixelProjectUpdatePatchGenerator.h>
 #include <MurraKitExtension/PublishableState.h>
-#include <Shell/AppInfo.h>
-#include <Shell/CrashContext.h>
+#include <AppContext/AppInfo.h>
+#include <AppContext/CrashContext.h>
 
 #include <Platform/Core/Clock.h>
 #include <Platform/Core/Executor.h>

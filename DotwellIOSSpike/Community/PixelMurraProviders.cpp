@@ -2,7 +2,7 @@
 
 #include <Community/CommunityLog.h>
 #include <Content/AccountManager.h>
-#include <Shell/AppInfo.h>
+#include <AppContext/AppInfo.h>
 
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/Core/Executor.h>

@@ -1,6 +1,6 @@
 #include <Content/Analytics.h>
 
-#include <Shell/CrashContext.h>
+#include <AppContext/CrashContext.h>
 
 #include <Platform/Core/Clock.h>
 #include <Platform/Core/JsonAppend.h>

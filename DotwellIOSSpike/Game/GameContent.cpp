@@ -335,13 +335,12 @@ void GameContent::attachObservers() {
   observers_.push_back(pendingUnlocks.publisher().dropFirst().sink(eligibility));
   observers_.push_back(textureTutorialStage.publisher().dropFirst().sink(eligibility));
   observers_.push_back(services().progress->discoveredFeaturesPublisher().dropFirst().sink(eligibility));
-  // The shared stores the HUD shows: a booster reward or the gift's tick changes them without any
-  // change of the board, and the tool row and top bar would keep showing the old stock and time.
+  // The stock the HUD shows: a booster reward changes it without any change of the board, and the
+  // tool row would keep showing the old stock. (The top bar follows the gift countdown itself.)
   auto rebuild = [weak](const auto&) {
     if (auto self = weak.lock()) self->sendChange();
   };
   observers_.push_back(services().progress->bonusQuantitiesPublisher().dropFirst().sink(rebuild));
-  observers_.push_back(services().progress->giftSecondsPublisher().dropFirst().sink(rebuild));
   // Shell switches.
   observers_.push_back(services().shell->babyModePublisher().dropFirst().sink([weak](const bool& on) {
     if (auto self = weak.lock()) self->babyModeChanged(on);

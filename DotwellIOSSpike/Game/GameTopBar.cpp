@@ -115,6 +115,9 @@ decl::AnyView GameTopBar::body() const {
       .frame(decl::FrameBounds{.maxWidth = inf, .minHeight = 54 * s, .maxHeight = 54 * s})
       .background(decl::AnyView(Color::whiteColor()).ignoresSafeArea())
       .overlay(decl::Rectangle().fill(Color::rgb(229, 229, 229)).frame(std::nullopt, 2 * s), decl::Alignment::bottom())
+      // The bar follows the gift countdown itself: its ticks rebuild the bar, not the screen.
+      .onReceive<std::int64_t>(svc.progress->giftSecondsPublisher().dropFirst(),
+                               [seen = giftSeconds](const std::int64_t& seconds) { seen.set(seconds); })
       .accessibilityIdentifier("topbar");
 }
 

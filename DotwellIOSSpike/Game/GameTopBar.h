@@ -1,12 +1,16 @@
 #pragma once
 // `GameTopBar`: the strip across the top of the game screen: back, the gift countdown (while a
-// timed gift counts down), a gap, music, the coin pill and settings (hidden in baby mode). It
-// keeps no state; its buttons set the screen's flags and the screen presents the panels.
+// timed gift counts down), a gap, music, the coin pill and settings (hidden in baby mode). Its
+// buttons set the screen's flags and the screen presents the panels; it observes the gift
+// countdown on its own, so a tick rebuilds the bar and not the whole screen.
 //
 // Descriptions are built and used on the main loop.
 #include <Game/GameContent.h>
 
 #include <Platform/UI/Declarative/AnyView.h>
+#include <Platform/UI/Declarative/State.h>
+
+#include <cstdint>
 
 #include <memory>
 
@@ -14,6 +18,8 @@ namespace dotwell {
 
 struct GameTopBar : platform::ui::decl::View<GameTopBar> {
   std::shared_ptr<GameContent> content;
+  /// The countdown's last second seen: its change rebuilds the bar.
+  platform::ui::decl::State<std::int64_t> giftSeconds{0};
 
   explicit GameTopBar(std::shared_ptr<GameContent> content) : content(std::move(content)) {}
   platform::ui::decl::AnyView body() const;

@@ -6,7 +6,7 @@
 #include <Progress/Wallet.h>
 
 #include <Content/Analytics.h>
-#include <Shell/AppInfo.h>
+#include <AppContext/AppInfo.h>
 
 #include <Platform/Core/Clock.h>
 #include <Platform/Core/RunLoop.h>

@@ -2,7 +2,7 @@
 
 #include <Progress/ProgressTime.h>
 
-#include <Shell/CrashContext.h>
+#include <AppContext/CrashContext.h>
 
 #include <Platform/Core/RunLoop.h>
 

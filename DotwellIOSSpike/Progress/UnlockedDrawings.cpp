@@ -5,7 +5,7 @@
 
 #include <Content/MurraBridge.h>
 #include <Content/SaveRecords.h>
-#include <Shell/AppInfo.h>
+#include <AppContext/AppInfo.h>
 
 #include <Platform/Core/RunLoop.h>
 

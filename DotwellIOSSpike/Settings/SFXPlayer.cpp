@@ -9,6 +9,7 @@
 #include <Platform/Media/AudioFile.h>
 #include <Platform/Media/MediaError.h>
 
+#include <atomic>
 #include <cstdint>
 #include <future>
 #include <stdexcept>
@@ -48,6 +49,12 @@ constexpr Effect kEffects[] = {
 std::unique_ptr<SFXPlayer>& sfxPlayerSlot() {
   static auto* player = new std::unique_ptr<SFXPlayer>();
   return *player;
+}
+
+// The application's active state as the scene phase last reported it, for a player made later.
+std::atomic<bool>& applicationActive() {
+  static std::atomic<bool> active{true};
+  return active;
 }
 
 // Uniform in the closed range [lo, hi].
@@ -137,6 +144,23 @@ SFXPlayer& SFXPlayer::shared() {
 
 void SFXPlayer::setShared(std::unique_ptr<SFXPlayer> player) { sfxPlayerSlot() = std::move(player); }
 
+SFXPlayer* SFXPlayer::existing() {
+  platform::assertOnMainLoop();
+  return sfxPlayerSlot().get();
+}
+
+void SFXPlayer::applicationActiveChanged(bool active) {
+  platform::assertOnMainLoop();
+  applicationActive() = active;
+  if (SFXPlayer* player = existing()) {
+    if (active) {
+      player->applicationDidBecomeActive();
+    } else {
+      player->applicationWillResignActive();
+    }
+  }
+}
+
 SFXPlayer::SFXPlayer(SettingsStore& settings, platform::Bundle& bundle, EngineFactory makeEngine)
     : impl_(std::make_shared<Impl>(settings)) {
   Impl& p = *impl_;
@@ -178,6 +202,10 @@ SFXPlayer::SFXPlayer(SettingsStore& settings, platform::Bundle& bundle, EngineFa
   variants("pop", popPitches);
   variants("bubblePop", bubblePitches);
 
+  // Made while the app is inactive, the player waits with its device closed: the first cue
+  // played once the app is active again opens it.
+  p.isApplicationActive = applicationActive();
+  if (!p.isApplicationActive) return;
   try {
     p.engine->start();
   } catch (const media::MediaError& e) {

@@ -64,6 +64,14 @@ class SFXPlayer {
   void applicationWillResignActive();
   void applicationDidBecomeActive();
 
+  /// The scene phase's word for the shared player: handed to it when one exists, and otherwise
+  /// kept for the one made later (which then starts inactive, its device closed until a cue
+  /// plays while active). Never makes a player: a quit or a minimise before the first sound does
+  /// not open the audio device only to pause it.
+  static void applicationActiveChanged(bool active);
+  /// The shared player when one was made, else null.
+  static SFXPlayer* existing();
+
   // For tests and diagnostics.
   const platform::SerialQueue& playbackQueue() const;
   /// The engine, or null when "pop" did not load.

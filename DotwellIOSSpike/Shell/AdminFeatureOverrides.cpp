@@ -3,8 +3,8 @@
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Storage/UserDefaults.h>
-#include <Shell/AppInfo.h>
-#include <Shell/StoredDefaults.h>
+#include <AppContext/AppInfo.h>
+#include <AppContext/StoredDefaults.h>
 
 #include <memory>
 

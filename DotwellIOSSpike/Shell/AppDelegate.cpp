@@ -4,9 +4,9 @@
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/System/UserNotificationCenter.h>
 #include <Platform/Vendors/CrashReporter.h>
-#include <Shell/AppInfo.h>
+#include <AppContext/AppInfo.h>
 #include <Shell/AppPreloader.h>
-#include <Shell/CrashContext.h>
+#include <AppContext/CrashContext.h>
 #include <Shell/LocalNotifications.h>
 
 #include <fmt/core.h>

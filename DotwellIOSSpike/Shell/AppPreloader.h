@@ -16,7 +16,7 @@
 // The community bridge, the windows and the neighbouring stores are reached through installable
 // hooks, so the preload runs with whatever has landed (a missing service is skipped).
 #include <Platform/Core/Task.h>
-#include <Shell/CrashContext.h>
+#include <AppContext/CrashContext.h>
 
 #include <functional>
 #include <optional>

@@ -2,8 +2,8 @@
 
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Storage/UserDefaults.h>
-#include <Shell/CrashContext.h>
-#include <Shell/StoredDefaults.h>
+#include <AppContext/CrashContext.h>
+#include <AppContext/StoredDefaults.h>
 
 #include <algorithm>
 #include <memory>

@@ -11,7 +11,7 @@
 #include <Platform/UI/Declarative/Stack.h>
 #include <Platform/UI/Declarative/Text.h>
 #include <Previews/DrawingPreviewsActiveKey.h>
-#include <Shell/CrashContext.h>
+#include <AppContext/CrashContext.h>
 #include <Shell/Localization.h>
 
 #include <limits>

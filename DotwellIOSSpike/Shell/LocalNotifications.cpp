@@ -4,7 +4,7 @@
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Container.h>
 #include <Shell/Localization.h>
-#include <Shell/StoredDefaults.h>
+#include <AppContext/StoredDefaults.h>
 
 #include <system_error>
 

@@ -4,7 +4,7 @@
 #include <Platform/Core/Json.h>
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Bundle.h>
-#include <Shell/StoredDefaults.h>
+#include <AppContext/StoredDefaults.h>
 
 #include <nlohmann/json.hpp>
 

@@ -12,7 +12,7 @@
 #include <Overlay/AdContext.h>
 #include <Overlay/BannerVisibilityCenter.h>
 #include <Shell/AppRouter.h>
-#include <Shell/CrashContext.h>
+#include <AppContext/CrashContext.h>
 #include <Shell/Onboarding/PixelEmbeddedUIProvider.h>
 
 #include <OrvikAdvertisingSDK/OrvikAdvertising.h>

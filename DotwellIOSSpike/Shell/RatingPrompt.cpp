@@ -4,8 +4,8 @@
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/System/Application.h>
 #include <Platform/System/StoreReview.h>
-#include <Shell/AppInfo.h>
-#include <Shell/StoredDefaults.h>
+#include <AppContext/AppInfo.h>
+#include <AppContext/StoredDefaults.h>
 
 #include <atomic>
 

@@ -1,7 +1,7 @@
 #include <Shell/RootLaunchChain.h>
 
 #include <Shell/RatingPrompt.h>
-#include <Shell/StoredDefaults.h>
+#include <AppContext/StoredDefaults.h>
 
 #include <Platform/Core/DateTime.h>
 #include <Platform/Core/DeviceProfile.h>

@@ -81,7 +81,7 @@ TEST_F(LedgerModuleTests, ClaimCreditsThenAnswersTheWaitUntilTheNextOne) {
 
   EXPECT_EQ(parsed(claim(token)), (json{{"claim_succeed", true},
                                       {"sec_to_wait_before_next_claim", LedgerModule::kDefaultIntervalSeconds},
-                                      {"balance", {{"dot_well_coin", 150}}}}));
+                                      {"balance", {{"dot_well_coin", 110}}}}));
   clock_->advance(1h);
   const json early = parsed(claim(token));
   EXPECT_EQ(early["claim_succeed"], false);
@@ -92,7 +92,7 @@ TEST_F(LedgerModuleTests, ClaimCreditsThenAnswersTheWaitUntilTheNextOne) {
   // The access token has lived its day by now: the same user signs in again by refreshing.
   const Response refreshed = send("POST", "/account/token/refresh", {{"refresh_token", refreshToken_}});
   ASSERT_EQ(refreshed.status, 200);
-  EXPECT_EQ(parsed(claim(parsed(refreshed)["access_token"].get<std::string>()))["balance"], (json{{"dot_well_coin", 200}}))
+  EXPECT_EQ(parsed(claim(parsed(refreshed)["access_token"].get<std::string>()))["balance"], (json{{"dot_well_coin", 120}}))
       << "due again after the interval";
 }
 
@@ -119,7 +119,7 @@ TEST_F(LedgerModuleTests, WalletsSurviveARestart) {
   ASSERT_EQ(purchase({{"amount", 30}, {"currency", "dot_well_coin"}, {"purchase_name", "hat"}}, token).status, 200);
   ASSERT_EQ(parsed(claim(token))["claim_succeed"], true);
   restart();
-  EXPECT_EQ(parsed(send("GET", "/ledger/wallet/balance", nullptr, token)), (json{{"dot_well_coin", 120}}))
+  EXPECT_EQ(parsed(send("GET", "/ledger/wallet/balance", nullptr, token)), (json{{"dot_well_coin", 80}}))
       << "the restarted account service still knows the token, and the wallet is kept";
   EXPECT_EQ(parsed(claim(token))["claim_succeed"], false) << "the last claim is kept too";
 }

@@ -132,7 +132,8 @@ TEST_F(BoardTest, TextureTilesAreCroppedGreyAndCached) {
   ASSERT_NE(tile, nullptr);
   EXPECT_EQ(tile->width(), 33);
   EXPECT_EQ(tile->height(), 33);
-  EXPECT_EQ(tile->pixel(5, 5), (Bitmap::RGBA{255, 255, 255, 255}));
+  // Grey from the red channel, as a hard-light layer: the board's full shade of 1 is 1.12 / 2.
+  EXPECT_EQ(tile->pixel(5, 5), (Bitmap::RGBA{143, 143, 143, 255}));
   EXPECT_EQ(BoardImageHelpers::textureTileImage("tile_test", 3, path.string()), tile);
   EXPECT_EQ(BoardImageHelpers::textureTileImage("missing", 3, (dir / "missing.png").string()), nullptr);
   EXPECT_EQ(BoardImageHelpers::textureTileCache().count("missing#3"), 0u) << "misses are not cached";

@@ -186,6 +186,22 @@ TEST_F(CatalogHelpersTest, FloatingBlockSlides) {
   EXPECT_DOUBLE_EQ(offset, 0);
 }
 
+// Slid away, the block's lowest 48 points meet the header bar exactly: drawn by whole pixels, it
+// never goes past its offset, which would open a sliver onto the grid (a faint broken line of
+// the tiles' borders under the header).
+TEST_F(CatalogHelpersTest, TheFloatingBlockSlidesByWholePixelsNeverPastItsOffset) {
+  for (const double scale : {1.0, 2.0, 3.0}) {
+    for (const double offset : {0.0, 152.0, 156.5, 156.2, 156.9, 100.0 / 3, 1.0 / 6}) {
+      const double shown = catalogFloatingBlockShift(offset, scale);
+      EXPECT_LE(shown, offset + 1e-9) << offset << " at " << scale;
+      EXPECT_LT(offset - shown, 1 / scale + 1e-9) << offset << " at " << scale;
+      EXPECT_NEAR(shown * scale, std::round(shown * scale), 1e-9) << "whole pixels";
+    }
+  }
+  EXPECT_DOUBLE_EQ(catalogFloatingBlockShift(152, 3), 152) << "whole pixels stay";
+  EXPECT_DOUBLE_EQ(catalogFloatingBlockShift(100.0 / 3, 3), 100.0 / 3);
+}
+
 TEST_F(CatalogHelpersTest, LaunchesCarryTheSourceOfTheSelectedCategory) {
   EXPECT_EQ(catalogSelectedCategorySource("__for_you__"), CatalogDrawingSource::forYou);
   EXPECT_EQ(catalogSelectedCategorySource("__short_event__"), CatalogDrawingSource::shortEvent);

@@ -13,8 +13,10 @@
 #include <Platform/UI/Hosts/TestDriver.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dotwell::test {
@@ -259,6 +261,106 @@ TEST_F(BoardTouchTest, APinchZoomsAboutItsPointAndGlidesOnAfterRelease) {
   EXPECT_GT(after, before * 1.5f);
   EXPECT_NE(renderer->camera().zoomInertia(), 1.0f) << "the last step's factor is left as the glide";
   EXPECT_EQ(model->inputCompleteToken.get(), 0) << "two fingers that landed together end no stroke";
+}
+
+// A desktop's pointer through the window host's mapping: the wheel and a touchpad pinch zoom
+// about the pointer, a right or middle drag pans as two fingers do, a left drag is one finger,
+// and every one of them stops where a touch pinch or pan stops.
+TEST_F(BoardTouchTest, TheWheelAndATouchpadPinchZoomAboutThePointer) {
+  using Desktop = platform::ui::DesktopInput;
+  const struct {
+    const char* name;
+    std::function<void(Desktop&, Point)> zoomIn;
+  } cases[] = {
+      {"wheel", [](Desktop& d, Point p) { d.wheel(p, 3); }},
+      {"touchpad", [](Desktop& d, Point p) {
+         for (int i = 0; i < 4; ++i) d.touchpadPinch(p, 0.03);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    const Point pointer = cell(4, 6);
+    const float before = renderer->camera().zoom();
+    c.zoomIn(driver.desktop(), pointer);
+    driver.settle();
+    driver.advance(0.5);  // the gesture ends once the input rests, and the glide runs out
+    EXPECT_GT(renderer->camera().zoom(), before * 1.2f);
+    const Point after = cell(4, 6);
+    EXPECT_NEAR(after.x, pointer.x, 1.5) << "the cell under the pointer stays under it";
+    EXPECT_NEAR(after.y, pointer.y, 1.5);
+    EXPECT_EQ(model->inputCompleteToken.get(), 0) << "a pinch ends no stroke";
+    EXPECT_EQ(paintedCount(), 0);
+  }
+}
+
+TEST_F(BoardTouchTest, DesktopZoomStopsWhereATouchPinchStops) {
+  driver.pinch({100, 300}, 20, 400, 0.3, 10);
+  driver.advance(1);
+  const float touchLimit = renderer->camera().zoom();
+  SetUp();
+  for (int i = 0; i < 10; ++i) {
+    driver.desktop().wheel({100, 300}, 5);
+    driver.advance(0.05);
+  }
+  driver.advance(1);
+  EXPECT_FLOAT_EQ(renderer->camera().zoom(), touchLimit);
+  EXPECT_FLOAT_EQ(renderer->camera().zoom(), renderer->camera().maxZoom());
+  // Turned the other way as far, it stops at the smallest zoom a pinch reaches.
+  for (int i = 0; i < 20; ++i) {
+    driver.desktop().wheel({100, 300}, -5);
+    driver.advance(0.05);
+  }
+  driver.advance(1);
+  const float wheelLow = renderer->camera().zoom();
+  driver.pinch({100, 300}, 400, 20, 0.3, 10);
+  driver.advance(1);
+  EXPECT_FLOAT_EQ(wheelLow, renderer->camera().zoom());
+}
+
+TEST_F(BoardTouchTest, ARightOrMiddleDragPansAsTwoFingersDoAndALeftDragIsOneFinger) {
+  using Button = platform::ui::DesktopInput::Button;
+  // The camera's move for a drag of 60 points down, zoomed in first so the board can move.
+  auto panned = [this](const std::function<void(Point, Point)>& drag) {
+    SetUp();
+    driver.pinch({100, 300}, 60, 150, 0.2, 6);
+    driver.advance(1);
+    const auto before = renderer->camera().center();
+    const Point from = cell(10, 10);
+    drag(from, from + Point{0, 60});
+    driver.advance(1);
+    const auto after = renderer->camera().center();
+    return std::pair<double, double>{static_cast<double>(after.x - before.x), static_cast<double>(after.y - before.y)};
+  };
+  const auto fingers = panned([this](Point from, Point to) { driver.twoFingerPan(from, to, 60, 0.3, 10); });
+  ASSERT_GT(std::abs(fingers.second), 0.01) << "two fingers pan the board";
+  for (const Button button : {Button::Right, Button::Middle}) {
+    const auto mouse = panned([this, button](Point from, Point to) {
+      auto& desktop = driver.desktop();
+      desktop.buttonDown(button, from);
+      for (int i = 1; i <= 10; ++i) {
+        driver.advance(0.03);
+        desktop.pointerMoved(from + (to - from) * (i / 10.0));
+        driver.settle();
+      }
+      desktop.buttonUp(button, to);
+      driver.settle();
+    });
+    EXPECT_NEAR(mouse.first, fingers.first, 0.05 * std::abs(fingers.second));
+    EXPECT_NEAR(mouse.second, fingers.second, 0.05 * std::abs(fingers.second));
+    EXPECT_EQ(paintedCount(), 0) << "a pan paints nothing";
+  }
+  // The left button on the selected colour paints, as one finger does.
+  SetUp();
+  auto& desktop = driver.desktop();
+  desktop.buttonDown(Button::Left, cell(0, 0));
+  driver.advance(0.03);
+  desktop.pointerMoved(cell(0, 3));
+  driver.settle();
+  desktop.buttonUp(Button::Left, cell(0, 3));
+  driver.settle();
+  EXPECT_TRUE(model->isPainted(0, 2));
+  EXPECT_EQ(model->inputCompleteToken.get(), 1);
 }
 
 TEST_F(BoardTouchTest, ARendererThatCannotBeMadeLeavesTheFallbackPictureAndInertTouches) {

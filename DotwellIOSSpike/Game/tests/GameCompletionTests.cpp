@@ -3,11 +3,15 @@
 // to the result, visibility, sharing, and what the screen hands the result view.
 #include <Game/tests/GameTestFixture.h>
 
+#include <BoardModel/TileTextureDef.h>
 #include <BoardRender/BoardImageHelpers.h>
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/System/ShareSheet.h>
 
+#include <array>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace dotwell::test {
 namespace {
@@ -237,6 +241,51 @@ TEST_F(GameCompletionTest, TheResultImageDrawsCellsInTheirColoursAndIsReusedPerT
   game->model()->tileTextureIndex.set(game->model()->tileTextureIndex.get() + 1);
   game->renderResultImage();
   EXPECT_EQ(cache.count(), 2u) << "another texture renders anew";
+  platform::DeviceProfile::setCurrent(platform::DeviceProfile::phone());
+}
+
+// The shared picture looks like the board under every texture: each cell's mean colour in the
+// exported PNG stays near the cell's own colour. The texture's relief may darken a cell (a gem's
+// facets do on the board too) or light it a little, never wash it out towards white.
+TEST_F(GameCompletionTest, TheExportedPictureKeepsEachCellsColourUnderEveryTexture) {
+  auto profile = platform::DeviceProfile::current();
+  profile.scale = 1;
+  platform::DeviceProfile::setCurrent(profile);
+  const std::vector<std::array<int, 3>> colours{{255, 128, 0}, {30, 25, 25}, {127, 200, 240}, {60, 154, 60}};
+  for (std::size_t index = 0; index < TileTextureDef::all().size(); ++index) {
+    const auto& texture = TileTextureDef::all()[index];
+    SCOPED_TRACE(std::string(texture.id));
+    defaults->setInteger(TileTextureDef::kStoredIndexKey, static_cast<std::int64_t>(index));
+    platform::system::ShareSheet::shared().reset();
+    auto game = content({.drawing = drawing({{1, 2}, {3, 4}}, {"#FF8000", "#1E1919", "#7FC8F0", "#3C9A3C"},
+                                            "tex-" + std::to_string(index))});
+    ASSERT_EQ(game->model()->tileTextureIndex.get(), static_cast<std::int64_t>(index));
+    const auto image = game->renderResultImage();
+    game->share(image);
+    const auto exports = platform::system::ShareSheet::shared().exports();
+    ASSERT_EQ(exports.size(), 1u);
+    const auto png = platform::ui::Bitmap::readPNG(exports[0]);
+    ASSERT_TRUE(png);
+    ASSERT_EQ(png->width(), 36);
+    for (int cell = 0; cell < 4; ++cell) {
+      const int x0 = (cell % 2) * 18, y0 = (cell / 2) * 18;
+      std::array<double, 3> mean{};
+      for (int y = y0; y < y0 + 18; ++y)
+        for (int x = x0; x < x0 + 18; ++x) {
+          const auto p = png->pixel(x, y);
+          mean[0] += p.r;
+          mean[1] += p.g;
+          mean[2] += p.b;
+        }
+      for (int k = 0; k < 3; ++k) {
+        mean[static_cast<std::size_t>(k)] /= 18.0 * 18.0;
+        const double c = colours[static_cast<std::size_t>(cell)][static_cast<std::size_t>(k)];
+        const double m = mean[static_cast<std::size_t>(k)];
+        EXPECT_LE(m, c + 0.12 * (255 - c) + 3) << "cell " << cell << " channel " << k << ": washed out";
+        EXPECT_GE(m, 0.55 * c - 3) << "cell " << cell << " channel " << k << ": too dark";
+      }
+    }
+  }
   platform::DeviceProfile::setCurrent(platform::DeviceProfile::phone());
 }
 

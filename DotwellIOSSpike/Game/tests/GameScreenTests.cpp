@@ -4,6 +4,7 @@
 #include <Game/tests/GameTestFixture.h>
 
 #include <Game/BoardMTKView.h>
+#include <Game/GameLayout.h>
 #include <Game/GameView.h>
 
 #include <BoardRender/BoardRenderer.h>
@@ -130,6 +131,26 @@ TEST_F(GameScreenTest, TheHudShowsAStockOrGiftChangeMadeOutsideTheBoardAtOnce) {
   driver.advance(1.0);
   EXPECT_EQ(progress->giftTicks, 1);
   EXPECT_NE(host->findText("4:59"), nullptr) << "the gift countdown shows the tick";
+}
+
+// While the gift counts down, each second changes the top bar's text and nothing else: the bar
+// follows the countdown itself, and the game screen is not rebuilt once a second.
+TEST_F(GameScreenTest, TheGiftCountdownRebuildsTheTopBarAloneWhileItShows) {
+  progress->discoverAll();
+  progress->giftSeconds = 300;
+  platform::ui::TestDriver driver(loop);
+  auto game = GameContent::make({.drawing = screenDrawing()}, nullptr);
+  auto host = std::make_shared<decl::HostingView>(decl::AnyView(GameContentView(game)));
+  driver.install(host);
+  driver.advance(0.5);
+  ASSERT_NE(host->findText("5:00"), nullptr) << driver.dumpTree();
+  int screenChanges = 0;
+  auto counting = game->objectWillChange().sink([&](const int&) { ++screenChanges; });
+  const int ticksBefore = progress->giftTicks;
+  driver.advance(3.0);
+  ASSERT_EQ(progress->giftTicks - ticksBefore, 3);
+  EXPECT_NE(host->findText(giftCountdownText(progress->giftSeconds)), nullptr) << "the bar shows each tick";
+  EXPECT_EQ(screenChanges, 0) << "the ticks rebuild the top bar, not the game screen";
 }
 
 TEST_F(GameScreenTest, LoadErrorReplacesTheHud) {

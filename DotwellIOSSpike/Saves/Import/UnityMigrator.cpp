@@ -5,7 +5,7 @@
 
 #include <Content/AIGenerationAnalytics.h>
 #include <Content/MurraBridge.h>
-#include <Shell/AppInfo.h>
+#include <AppContext/AppInfo.h>
 
 #include <Platform/Core/Json.h>
 #include <Platform/Storage/Container.h>

@@ -22,7 +22,7 @@
 // Lives on the main thread (phase one inside the launch callback, phase two on the main loop
 // inside the preload); nothing here takes a lock.
 #include <AccountKit/AccountKitStorage.h>
-#include <Shell/CrashContext.h>
+#include <AppContext/CrashContext.h>
 
 #include <Platform/Storage/DefaultsValue.h>
 

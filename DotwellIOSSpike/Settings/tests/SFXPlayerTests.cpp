@@ -223,3 +223,28 @@ TEST_F(SFXFixture, DestroyingThePlayerEndsItsQueuedCuesAndReleasesTheEngine) {
   player.reset();
   EXPECT_TRUE(released.expired());
 }
+
+// The scene phase's word reaches the shared player only when there is one: going inactive (a
+// quit, a minimise) before the first sound makes no player and opens no device. A player made
+// afterwards starts inactive and opens its device at the first cue once the app is active.
+TEST_F(SFXFixture, TheScenePhaseNeverMakesAPlayerAndALaterOneStartsInItsState) {
+  SFXPlayer::setShared(nullptr);
+  SFXPlayer::applicationActiveChanged(false);
+  EXPECT_EQ(SFXPlayer::existing(), nullptr) << "nothing made only to be paused";
+  auto player = makePlayer();
+  EXPECT_FALSE(engine->isRunning()) << "made while inactive: the device stays closed";
+  player->play("click", 1, 0.4f);
+  drain(*player);
+  EXPECT_FALSE(engine->isRunning());
+  SFXPlayer::setShared(std::move(player));
+  SFXPlayer::applicationActiveChanged(true);
+  SFXPlayer::existing()->play("click", 1, 0.4f);
+  drain(*SFXPlayer::existing());
+  EXPECT_TRUE(engine->isRunning());
+  EXPECT_EQ(playingVoices(), 1);
+  SFXPlayer::applicationActiveChanged(false);
+  drain(*SFXPlayer::existing());
+  EXPECT_FALSE(engine->isRunning()) << "the shared player pauses with the app";
+  SFXPlayer::applicationActiveChanged(true);
+  SFXPlayer::setShared(nullptr);
+}

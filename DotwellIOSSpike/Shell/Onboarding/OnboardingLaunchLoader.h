@@ -13,7 +13,7 @@
 // Descriptions are built and used on the main run loop; the hand-over runs there too.
 #include <OrvikPublishingSDK/OrvikLaunchView.h>
 
-#include <Shell/CrashContext.h>
+#include <AppContext/CrashContext.h>
 
 #include <Platform/UI/Declarative/AnyView.h>
 #include <Platform/UI/Declarative/State.h>

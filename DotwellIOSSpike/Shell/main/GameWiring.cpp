@@ -8,7 +8,7 @@
 #include <Shell/AppRouter.h>
 #include <Shell/AppShell.h>
 #include <Shell/AppTab.h>
-#include <Shell/CrashContext.h>
+#include <AppContext/CrashContext.h>
 #include <Shell/LocalNotifications.h>
 #include <Shell/Localization.h>
 #include <Shell/StartDrawing.h>

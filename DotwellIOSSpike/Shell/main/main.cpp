@@ -14,6 +14,7 @@
 #include <Platform/Storage/Container.h>
 #include <Platform/Storage/ContainerLock.h>
 #include <Platform/UI/Hosts/HeadlessHost.h>
+#include <Platform/UI/Hosts/InputScript.h>
 #include <Platform/UI/Hosts/WindowHost.h>
 #include <Platform/UI/Views/Window.h>
 #include <Overlay/OverlayStrings.h>
@@ -69,7 +70,10 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -86,12 +90,31 @@ struct Options {
   std::optional<double> screenshotAfter;
   bool allowNotifications = false;
   std::optional<std::string> drawing;
+  std::optional<platform::ui::InputScript> input;
 };
+
+// The gestures of `--input FILE`; nullopt after printing what is wrong.
+std::optional<platform::ui::InputScript> readInputScript(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error || size > platform::ui::InputScript::kMaximumLength) {
+    std::fprintf(stderr, "dotwell: --input %s: %s\n", path.c_str(), error ? error.message().c_str() : "too long");
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  try {
+    return platform::ui::InputScript::parse(text);
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "dotwell: --input %s: %s\n", path.c_str(), e.what());
+    return std::nullopt;
+  }
+}
 
 void printUsage() {
   std::puts(
       "usage: dotwell [--once] [--headless] [--screenshot PNG [--screenshot-after SECONDS]] [--root DIR]\n"
-      "               [--device phone|pad] [--open-url URL] [--allow-notifications] [--drawing POST_ID]\n"
+      "               [--device phone|pad] [--open-url URL] [--allow-notifications] [--drawing POST_ID] [--input FILE]\n"
       "  --once            start up, report, and exit\n"
       "  --headless        draw into memory instead of a window (also when there is no display)\n"
       "  --screenshot PNG  where the headless first frame is written (default: in the container's tmp)\n"
@@ -99,6 +122,7 @@ void printUsage() {
       "  --open-url URL    hand URL to the app as it starts\n"
       "  --allow-notifications  answer the reminder permission prompt with yes\n"
       "  --drawing POST_ID open this post of the local services' sample content (an unknown post is an error, 2)\n"
+      "  --input FILE      play the timed gestures of FILE once the app shows (tap, drag, pinch, pan, wheel)\n"
       "  --root DIR        the app container (default: $XDG_DATA_HOME/dotwell)\n"
       "  --device KIND     the screen to lay out for: phone (default) or pad\n"
       "  -QRZStaticPreviews  draw picture previews once instead of animating them\n"
@@ -156,6 +180,18 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
         return std::nullopt;
       }
       options.drawing = std::string(*v);
+    } else if (arg == "--input") {
+      auto v = value();
+      if (!v || v->empty()) {
+        std::fprintf(stderr, "dotwell: --input needs a file name\n");
+        exitCode = 2;
+        return std::nullopt;
+      }
+      options.input = readInputScript(std::filesystem::path(*v));
+      if (!options.input) {
+        exitCode = 2;
+        return std::nullopt;
+      }
     } else if (arg == "--allow-notifications") {
       options.allowNotifications = true;
     } else if (arg == "--root") {
@@ -313,8 +349,8 @@ int main(int argc, char** argv) {
   // effects pause with the app.
   auto scenePhase = platform::system::ApplicationLifecycle::shared().addObserver(
       [](platform::system::ApplicationState, platform::system::ApplicationState to) {
-        if (to == platform::system::ApplicationState::Active) dotwell::SFXPlayer::shared().applicationDidBecomeActive();
-        if (to == platform::system::ApplicationState::Inactive) dotwell::SFXPlayer::shared().applicationWillResignActive();
+        if (to == platform::system::ApplicationState::Active) dotwell::SFXPlayer::applicationActiveChanged(true);
+        if (to == platform::system::ApplicationState::Inactive) dotwell::SFXPlayer::applicationActiveChanged(false);
         dotwell::applyReminderScenePhase(to);
         // What the settings hold pending is on disk before the app may be ended in the background.
         if (to == platform::system::ApplicationState::Background) platform::UserDefaults::flushAllSuites();
@@ -399,6 +435,8 @@ int main(int argc, char** argv) {
   }
 
   if (exitCode == 0) log.info("[Lifecycle] state=active");
+  // Scripted gestures reach the screen as a person's would, in a window or headless.
+  std::shared_ptr<void> inputPlay = options->input ? options->input->play() : nullptr;
   if (options->once) loop.post([&] { loop.stop(); });
   if (!signalled && !dotwell::startDrawingFailed() && exitCode == 0) loop.run();
   if (dotwell::startDrawingFailed()) exitCode = 2;
@@ -413,6 +451,7 @@ int main(int argc, char** argv) {
   // tree; the loop then runs what their stopping posted. Only then may the statics go.
   log.info("[Lifecycle] state=stopping");
   signals.cancel();
+  inputPlay.reset();
   if (windowHost) windowHost->stop();
   if (headlessHost) headlessHost->stop();
   // The launch work still running (a quit during launch) ends before the stores it fills go.

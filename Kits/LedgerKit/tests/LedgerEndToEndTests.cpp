@@ -114,7 +114,7 @@ TEST_F(LedgerEndToEndTests, SpendClaimRestartAndClaimAgain) {
 
   const auto claimed = loop_.await(kit_->claimFreeCoins(coin));
   ASSERT_EQ(claimed.kase, LedgerKitClaimFreeCoinsResult::Case::success);
-  EXPECT_EQ(claimed.wallet->balance, (Balance{{coin, 90}}));
+  EXPECT_EQ(claimed.wallet->balance, (Balance{{coin, 50}})) << "the free coins the coin shop shows: 10";
   const auto now = platform::Clock::shared().now();
   EXPECT_EQ(claimed.availabilityDate, now + 24h);
 
@@ -124,19 +124,19 @@ TEST_F(LedgerEndToEndTests, SpendClaimRestartAndClaimAgain) {
   EXPECT_EQ(early.availabilityDate, now + 24h);
   const auto time = loop_.await(kit_->getTimeBeforeNextFreeCoinsClaim(coin));
   EXPECT_FALSE(time.canClaim);
-  EXPECT_EQ(kit_->inventory()->wallet->balance, (Balance{{coin, 90}}));
+  EXPECT_EQ(kit_->inventory()->wallet->balance, (Balance{{coin, 50}}));
 
   startServices();
-  EXPECT_EQ(kit_->inventory()->wallet->balance, (Balance{{coin, 90}})) << "kept on the device";
+  EXPECT_EQ(kit_->inventory()->wallet->balance, (Balance{{coin, 50}})) << "kept on the device";
   EXPECT_EQ(loop_.await(kit_->refreshInventory(RefreshInventoryOrigin::appStart))->wallet->balance,
-            (Balance{{coin, 90}}))
+            (Balance{{coin, 50}}))
       << "the restarted services know the token and kept the wallet";
   EXPECT_EQ(loop_.await(kit_->claimFreeCoins(coin)).kase, LedgerKitClaimFreeCoinsResult::Case::tooSoon);
 
   loop_.clock().advance(24h);
   const auto dayLater = loop_.await(kit_->claimFreeCoins(coin));
   EXPECT_EQ(dayLater.kase, LedgerKitClaimFreeCoinsResult::Case::success);
-  EXPECT_EQ(dayLater.wallet->balance, (Balance{{coin, 140}}));
+  EXPECT_EQ(dayLater.wallet->balance, (Balance{{coin, 60}}));
 
   for (const auto& event : events_->events()) {
     EXPECT_EQ(event.value.find(tokens_->accessToken()), std::string::npos) << event.type;

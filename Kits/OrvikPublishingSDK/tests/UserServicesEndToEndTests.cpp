@@ -164,9 +164,9 @@ TEST_F(UserServicesEndToEndTests, SignUpSeeTheWalletSpendAndClaim) {
   EXPECT_EQ(balance(), 40);
   EXPECT_EQ(claim(), OrvikClaimFreeCoinsResult::ResultType::success);
   EXPECT_EQ(claim(), OrvikClaimFreeCoinsResult::ResultType::tooSoon);
-  EXPECT_EQ(balance(), 90);
+  EXPECT_EQ(balance(), 50) << "the local ledger grants 10 free coins";
   loop_.runUntil([&] { return observer->balances.size() >= 3; });
-  EXPECT_EQ(observer->balances, (std::vector<std::int64_t>{100, 40, 90}));
+  EXPECT_EQ(observer->balances, (std::vector<std::int64_t>{100, 40, 50}));
 
   EXPECT_EQ(complete([&](auto c) { manager_->signOutWithCompletionHandler(c); }), nullptr);
   // The ledger refresh after the sign-out asked for a token: a new anonymous account.

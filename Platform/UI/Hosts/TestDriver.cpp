@@ -111,6 +111,7 @@ TestDriver::TestDriver(DeviceProfile device)
 }
 
 TestDriver::~TestDriver() {
+  desktop_.reset();
   touches_.cancelAll();
   window_.reset();
   TouchDispatcher::resetShared();
@@ -254,6 +255,27 @@ void TestDriver::pinch(Point center, double startDistance, double endDistance, d
     place(startDistance + (endDistance - startDistance) * i / steps, Phase::Move);
   }
   place(endDistance, Phase::Up);
+}
+
+void TestDriver::twoFingerPan(Point from, Point to, double spacing, double duration, int steps) {
+  steps = std::max(steps, 1);
+  using Phase = TouchInjector::Phase;
+  const Point half{spacing / 2, 0};
+  auto place = [&](Point centre, Phase phase) {
+    touches_.send({{kDriverPinchKeyA, phase, centre - half}, {kDriverPinchKeyB, phase, centre + half}});
+    settle();
+  };
+  place(from, Phase::Down);
+  for (int i = 1; i <= steps; ++i) {
+    advance(duration / steps);
+    place(from + (to - from) * (static_cast<double>(i) / steps), Phase::Move);
+  }
+  place(to, Phase::Up);
+}
+
+DesktopInput& TestDriver::desktop() {
+  if (!desktop_) desktop_ = std::make_unique<DesktopInput>(touches_);
+  return *desktop_;
 }
 
 void TestDriver::multiTouch(std::vector<TouchStep> steps) {

@@ -30,6 +30,7 @@
 #include <Platform/UI/Graphics/Image.h>
 #include <Platform/UI/Hosts/HeadlessHost.h>
 #include <Platform/UI/Hosts/KeyboardInjector.h>
+#include <Platform/UI/Hosts/DesktopInput.h>
 #include <Platform/UI/Hosts/TouchInjector.h>
 
 #include <filesystem>
@@ -110,6 +111,12 @@ class TestDriver {
   /// Two fingers on a horizontal line through `center`, from `startDistance` to `endDistance`
   /// apart.
   void pinch(Point center, double startDistance, double endDistance, double duration = 0.3, int steps = 10);
+  /// Two fingers side by side, `spacing` apart on a horizontal line, moving together from
+  /// `from` to `to` (their midpoint): a two-finger pan.
+  void twoFingerPan(Point from, Point to, double spacing = 60, double duration = 0.3, int steps = 10);
+  /// A desktop's pointer over the same touches (buttons, wheel, touchpad pinch), as the window
+  /// host maps them; step the clock (`advance`) between calls as time would pass.
+  DesktopInput& desktop();
   /// Plays the steps in time order; steps of one time form one event (in the order given).
   /// Fingers left down are lifted at their last point after the last step.
   void multiTouch(std::vector<TouchStep> steps);
@@ -151,6 +158,7 @@ class TestDriver {
   DeviceProfile replaced_;
   HeadlessHost host_;
   TouchInjector touches_;
+  std::unique_ptr<DesktopInput> desktop_;  // over touches_, made when first asked for
   KeyboardInjector keyboard_;
   std::shared_ptr<Window> window_;
 };

@@ -16,6 +16,7 @@
 #include <Platform/UI/Graphics/Canvas.h>
 #include <Platform/UI/Graphics/FrameBuffer.h>
 #include <Platform/System/TrackingAuthorization.h>
+#include <Platform/UI/Hosts/DesktopInput.h>
 #include <Platform/UI/Hosts/KeyboardInjector.h>
 #include <Platform/UI/Input/TrackingPromptAlert.h>
 #include <Platform/UI/Hosts/TouchInjector.h>
@@ -58,17 +59,20 @@ int windowHostPinDriverObject(dl_phdr_info* info, size_t, void*) {
 
 void windowHostPinGraphicsDrivers() { dl_iterate_phdr(windowHostPinDriverObject, nullptr); }
 
-// Contact keys: SDL finger ids are arbitrary 64-bit values, so the host's own contacts take keys
-// a finger id will not plausibly have.
-constexpr TouchInjector::Key kMouseKey = ~TouchInjector::Key{0};
-constexpr TouchInjector::Key kWindowPinchKeyA = kMouseKey - 1;
-constexpr TouchInjector::Key kWindowPinchKeyB = kMouseKey - 2;
+std::optional<DesktopInput::Button> desktopButton(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return DesktopInput::Button::Left;
+    case SDL_BUTTON_MIDDLE:
+      return DesktopInput::Button::Middle;
+    case SDL_BUTTON_RIGHT:
+      return DesktopInput::Button::Right;
+    default:
+      return std::nullopt;
+  }
+}
 
-constexpr double kWheelPinchStartDistance = 120;  // points between the two synthetic fingers
-constexpr double kWheelPinchStep = 1.1;           // per wheel notch
-constexpr auto kWheelPinchEnd = std::chrono::milliseconds(150);
-constexpr double kDragPinchStartDistance = 100;
-constexpr double kMinimumPinchDistance = 8;
+bool isTouchscreen(SDL_TouchID device) { return SDL_GetTouchDeviceType(device) == SDL_TOUCH_DEVICE_DIRECT; }
 
 bool driverReachesADisplay(const char* driver) {
   if (driver == nullptr) return false;
@@ -100,16 +104,8 @@ struct WindowHost::Impl {
   TouchInjector touches;
   KeyboardInjector keyboard;
 
-  // A pinch made by the host: two fingers mirrored about `center`.
-  struct Pinch {
-    bool active = false;
-    bool fromWheel = false;
-    Point center;
-    double distance = 0;
-    Point dragStart;  // window-space pointer where a control-drag began
-    TimerId endTimer = 0;
-    bool endArmed = false;
-  } pinch;
+  // The mouse, the wheel and a touchpad's pinch as touches.
+  DesktopInput desktop{touches};
   std::shared_ptr<int> alive = std::make_shared<int>(0);  // guards timers against a closed host
 
   ~Impl() {
@@ -203,47 +199,10 @@ struct WindowHost::Impl {
     return lastFrame;
   }
 
-  // ---- Pinches -------------------------------------------------------------------------------
-
-  // Both fingers change in one event, as two real fingers moving together would.
-  void sendPinch(TouchInjector::Phase phase) {
-    const Point half{pinch.distance / 2, 0};
-    touches.send({{kWindowPinchKeyA, phase, pinch.center - half}, {kWindowPinchKeyB, phase, pinch.center + half}});
-  }
-
-  void beginPinch(Point center, double distance, bool fromWheel) {
-    endPinch();
-    pinch.active = true;
-    pinch.fromWheel = fromWheel;
-    pinch.center = center;
-    pinch.distance = distance;
-    sendPinch(TouchInjector::Phase::Down);
-  }
-
-  void endPinch() {
-    if (!pinch.active) return;
-    pinch.active = false;
-    sendPinch(TouchInjector::Phase::Up);
-    if (pinch.endArmed) Clock::shared().cancel(pinch.endTimer);
-    pinch.endArmed = false;
-  }
-
-  void wheel(double notches) {
+  Point mouseInScreen() const {
     int mx = 0, my = 0;
     SDL_GetMouseState(&mx, &my);
-    if (!pinch.active || !pinch.fromWheel) {
-      beginPinch(toScreen({static_cast<double>(mx), static_cast<double>(my)}), kWheelPinchStartDistance, true);
-    }
-    pinch.distance = std::max(kMinimumPinchDistance, pinch.distance * std::pow(kWheelPinchStep, notches));
-    sendPinch(TouchInjector::Phase::Move);
-    if (pinch.endArmed) Clock::shared().cancel(pinch.endTimer);
-    std::weak_ptr<int> token = alive;
-    pinch.endTimer = Clock::shared().schedule(kWheelPinchEnd, RunLoop::main().executor(), [this, token] {
-      if (token.expired()) return;
-      pinch.endArmed = false;
-      endPinch();
-    });
-    pinch.endArmed = true;
+    return toScreen({static_cast<double>(mx), static_cast<double>(my)});
   }
 
   // ---- Events --------------------------------------------------------------------------------
@@ -263,7 +222,7 @@ struct WindowHost::Impl {
             system::ApplicationLifecycle::shared().apply(system::WindowActivity::Restored);
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           // A press that leaves with the focus would never see its release.
-          endPinch();
+          desktop.cancel();
           touches.cancelAll();
           system::ApplicationLifecycle::shared().apply(system::WindowActivity::FocusLost);
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
@@ -273,45 +232,39 @@ struct WindowHost::Impl {
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        if (SDL_GetModState() & KMOD_CTRL) {
-          const Point at = toScreen({static_cast<double>(e.button.x), static_cast<double>(e.button.y)});
-          beginPinch(at, kDragPinchStartDistance, false);
-          pinch.dragStart = at;
-        } else {
-          touches.down(kMouseKey, toScreen({static_cast<double>(e.button.x), static_cast<double>(e.button.y)}));
-        }
-        break;
-      case SDL_MOUSEMOTION: {
-        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        const Point at = toScreen({static_cast<double>(e.motion.x), static_cast<double>(e.motion.y)});
-        if (pinch.active && !pinch.fromWheel) {
-          const Point moved = at - pinch.dragStart;
-          pinch.distance = std::max(kMinimumPinchDistance, kDragPinchStartDistance + 2 * (moved.x + moved.y));
-          sendPinch(TouchInjector::Phase::Move);
-        } else if (touches.isDown(kMouseKey)) {
-          touches.move(kMouseKey, at);
-        }
-        break;
-      }
       case SDL_MOUSEBUTTONUP: {
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        if (pinch.active && !pinch.fromWheel) {
-          endPinch();
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        const auto button = desktopButton(e.button.button);
+        if (!button) break;
+        const Point at = toScreen({static_cast<double>(e.button.x), static_cast<double>(e.button.y)});
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+          desktop.buttonDown(*button, at, (SDL_GetModState() & KMOD_CTRL) != 0);
         } else {
-          touches.up(kMouseKey, toScreen({static_cast<double>(e.button.x), static_cast<double>(e.button.y)}));
+          desktop.buttonUp(*button, at);
         }
         break;
       }
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        desktop.pointerMoved(toScreen({static_cast<double>(e.motion.x), static_cast<double>(e.motion.y)}));
+        break;
       case SDL_MOUSEWHEEL: {
         if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
-        const double notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-        if (notches != 0) wheel(notches);
+        const double notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
+        desktop.wheel(mouseInScreen(), notches);
         break;
       }
+      case SDL_MULTIGESTURE:
+        // A touchpad's two-finger pinch zooms about the pointer; a touchscreen's fingers arrive
+        // as themselves below, so its gestures are not taken twice.
+        if (e.mgesture.numFingers == 2 && !isTouchscreen(e.mgesture.touchId))
+          desktop.touchpadPinch(mouseInScreen(), e.mgesture.dDist);
+        break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
+        // A touchpad's fingers lie on the touchpad, not on the screen: only its gestures count.
+        if (!isTouchscreen(e.tfinger.touchId)) break;
         const Size pts = windowPoints();
         const Point at = toScreen({e.tfinger.x * pts.width, e.tfinger.y * pts.height});
         const auto key = static_cast<TouchInjector::Key>(e.tfinger.fingerId);
@@ -348,7 +301,7 @@ struct WindowHost::Impl {
   }
 
   void close() {
-    endPinch();
+    desktop.cancel();
     touches.cancelAll();
     // Quitting goes through the background as minimising does, so what saves on the way there
     // runs. The rebuilds and handlers that walk scheduled are already queued on the main loop;
@@ -469,7 +422,7 @@ WindowHost::WindowHost(Options options) : impl_(std::make_unique<Impl>()) {
 WindowHost::~WindowHost() {
   if (!impl_) return;
   stop();
-  impl_->endPinch();
+  impl_->desktop.cancel();
   impl_->touches.cancelAll();
   if (impl_->replacedProfile) DeviceProfile::setCurrent(*impl_->replacedProfile);
 }

@@ -9,10 +9,10 @@
 // - Pacing: a 60 Hz display link on the main run loop (armed through `Clock::shared()`) polls
 //   SDL's events without waiting and draws; presenting does not wait for vertical sync, so the
 //   loop never blocks on the host.
-// - Touches: the left mouse button is one finger; touchscreen fingers are touches with ids kept
-//   from down to up; the mouse wheel pinches around the pointer (two synthetic fingers, each
-//   notch 10 % closer or further apart, ending a moment after the wheel stops); a control-drag
-//   pinches around where it began (the fingers move apart as the pointer moves right or down).
+// - Touches: touchscreen fingers are touches with ids kept from down to up; the mouse, its wheel
+//   and a touchpad's pinch become the touches `DesktopInput` maps them to (a left drag one
+//   finger, a right or middle drag a two-finger pan, the wheel and the touchpad a pinch about
+//   the pointer); a touchpad's own fingers are not touches of the screen.
 // - Keyboard: text typed goes to what holds the focus and takes keys (a text field, a web view);
 //   backspace deletes backwards, return is the return key, left and right arrows move the cursor.
 // - Closing the window (or SDL's quit) calls the close handler; without one the main loop stops.

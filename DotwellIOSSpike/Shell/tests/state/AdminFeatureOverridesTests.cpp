@@ -2,7 +2,7 @@
 #include "ShellStateFixture.h"
 
 #include <Shell/AdminFeatureOverrides.h>
-#include <Shell/AppInfo.h>
+#include <AppContext/AppInfo.h>
 
 namespace dotwell::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <Platform/Storage/Bundle.h>
 #include <Platform/System/UserNotificationCenter.h>
 #include <Platform/TestSupport/SourcePath.h>
-#include <Shell/AppInfo.h>
+#include <AppContext/AppInfo.h>
 #include <Shell/AppDelegate.h>
 #include <Shell/AppPreloader.h>
 #include <Shell/LocalNotifications.h>

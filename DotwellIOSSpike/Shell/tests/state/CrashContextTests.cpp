@@ -4,7 +4,7 @@
 
 #include <Platform/System/NotificationCenter.h>
 #include <Platform/System/SystemSnapshot.h>
-#include <Shell/CrashContext.h>
+#include <AppContext/CrashContext.h>
 
 namespace dotwell::test {
 namespace {

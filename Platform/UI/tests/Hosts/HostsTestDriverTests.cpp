@@ -1,9 +1,12 @@
 // The test driver: the device and window stack it sets up and restores, finding views by
 // identifier and text, the tree dump, and touches that reach views through the touch dispatcher
-// (taps, drags, pinches and scripted multi-touch) on the virtual clock.
+// (taps, drags, pinches, two-finger pans and scripted multi-touch) on the virtual clock, a desktop's
+// pointer mapped onto touches, and scripted input.
 #include <Platform/Core/Clock.h>
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/TestSupport/TestLoop.h>
+#include <Platform/UI/Hosts/DesktopInput.h>
+#include <Platform/UI/Hosts/InputScript.h>
 #include <Platform/UI/Hosts/TestDriver.h>
 #include <Platform/UI/Input/Button.h>
 #include <Platform/UI/Input/Event.h>
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -278,6 +282,200 @@ TEST_F(HostsTestDriverTest, TypesIntoTheFieldATapFocused) {
   driver.typeText("\n");
   EXPECT_EQ(returns, 1);
   EXPECT_EQ(field->text(), "Zoë");
+}
+
+// ---- A desktop's pointer as touches, and scripted input ------------------------------------------
+
+namespace desktop {
+
+double spread(const std::vector<Point>& two) {
+  return two.size() == 2 ? std::hypot(two[1].x - two[0].x, two[1].y - two[0].y) : -1;
+}
+Point midpoint(const std::vector<Point>& two) { return {(two[0].x + two[1].x) / 2, (two[0].y + two[1].y) / 2}; }
+
+}  // namespace desktop
+
+// A screen wide enough for a desktop pinch's fingers.
+class HostsDesktopTest : public ::testing::Test {
+ protected:
+  platform::test::TestLoop loop;
+  TestDriver driver{loop, TestDriver::customDevice({400, 400}, 1)};
+  std::shared_ptr<TouchRecorder> install() {
+    auto target = View::make<TouchRecorder>(Rect{0, 0, 400, 400});
+    driver.install(target);
+    return target;
+  }
+};
+
+TEST_F(HostsDesktopTest, DesktopButtonsAreOneFingerOrATwoFingerPanUnderThePointer) {
+  using Button = DesktopInput::Button;
+  struct Case {
+    const char* name;
+    Button button;
+    bool control;
+    std::size_t fingers;
+  } cases[] = {{"left", Button::Left, false, 1}, {"right", Button::Right, false, 2}, {"middle", Button::Middle, false, 2},
+               {"control-left pinches", Button::Left, true, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto target = install();
+    auto& d = driver.desktop();
+    d.buttonDown(c.button, {200, 200}, c.control);
+    d.pointerMoved({200, 230});
+    d.buttonUp(c.button == Button::Left ? Button::Right : Button::Left, {200, 230});  // another button: nothing
+    d.buttonUp(c.button, {200, 240});
+    driver.settle();
+    ASSERT_EQ(target->phases(), (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved, TouchPhase::Ended}));
+    for (const auto& cb : target->callbacks) ASSERT_EQ(cb.locations.size(), c.fingers);
+    if (c.fingers == 1) {
+      EXPECT_EQ(target->callbacks[1].locations, (std::vector<Point>{{200, 230}}));
+    } else if (!c.control) {
+      // Side by side, the pointer between them, moving with it.
+      EXPECT_EQ(target->callbacks[0].locations, (std::vector<Point>{{180, 200}, {220, 200}}));
+      EXPECT_EQ(desktop::midpoint(target->callbacks[2].locations), (Point{200, 240}));
+      EXPECT_DOUBLE_EQ(desktop::spread(target->callbacks[2].locations), DesktopInput::kPanFingerSpacing);
+    } else {
+      // About where it was pressed, the fingers apart by twice the pointer's way down.
+      EXPECT_EQ(desktop::midpoint(target->callbacks[1].locations), (Point{200, 200}));
+      EXPECT_DOUBLE_EQ(desktop::spread(target->callbacks[1].locations), DesktopInput::kDragPinchStartDistance + 60);
+    }
+    EXPECT_EQ(driver.touches().activeCount(), 0u);
+  }
+}
+
+TEST_F(HostsDesktopTest, TheWheelAndATouchpadPinchAboutThePointerAndLiftOnceTheyRest) {
+  auto target = install();
+  auto& d = driver.desktop();
+  d.wheel({200, 150}, 2);
+  driver.advance(0.1);
+  d.wheel({200, 150}, -1);  // the same pinch, back one notch
+  driver.settle();
+  // A fresh pinch moves twice (a recognizer's first move only starts it), then once a notch.
+  ASSERT_EQ(target->phases(), (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved, TouchPhase::Moved}));
+  EXPECT_EQ(desktop::midpoint(target->callbacks[0].locations), (Point{200, 150}));
+  EXPECT_NEAR(desktop::spread(target->callbacks[2].locations), DesktopInput::kWheelPinchStartDistance * 1.21, 1e-9);
+  EXPECT_NEAR(desktop::spread(target->callbacks[3].locations), DesktopInput::kWheelPinchStartDistance * 1.1, 1e-9);
+  driver.advance(0.1);
+  EXPECT_EQ(target->callbacks.size(), 4u) << "still down while the wheel turns";
+  driver.advance(0.1);
+  ASSERT_EQ(target->callbacks.size(), 5u);
+  EXPECT_EQ(target->callbacks.back().phase, TouchPhase::Ended);
+
+  // A touchpad's spreading fingers open the pinch; a notch of zero, or nothing finite, is nothing.
+  target->callbacks.clear();
+  d.wheel({200, 150}, 0);
+  d.touchpadPinch({200, 150}, std::nan(""));
+  driver.settle();
+  EXPECT_TRUE(target->callbacks.empty());
+  d.touchpadPinch({220, 160}, 0.05);
+  d.touchpadPinch({220, 160}, -0.05);
+  driver.settle();
+  ASSERT_EQ(target->phases(), (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved, TouchPhase::Moved}));
+  EXPECT_GT(desktop::spread(target->callbacks[2].locations), DesktopInput::kWheelPinchStartDistance);
+  EXPECT_LT(desktop::spread(target->callbacks[3].locations), desktop::spread(target->callbacks[2].locations));
+  // A press ends the pinch first; losing the focus cancels what is down.
+  d.buttonDown(DesktopInput::Button::Left, {10, 10});
+  d.cancel();
+  driver.settle();
+  EXPECT_EQ(target->phases().back(), TouchPhase::Cancelled);
+  EXPECT_EQ(driver.touches().activeCount(), 0u);
+  EXPECT_FALSE(d.isGestureActive());
+}
+
+TEST_F(HostsDesktopTest, APinchKeepsItsFingersOnTheScreenAndStartsAfreshWhenItRunsOutOfRoom) {
+  auto target = install();
+  auto& d = driver.desktop();
+  d.wheel({200, 150}, 20);  // 6.7 times: more than one pinch can spread on this screen
+  d.wheel({8, 200}, 1);     // at the left edge the fingers go one above the other
+  d.buttonDown(DesktopInput::Button::Right, {5, 300});  // a pan at the edge: both fingers on it
+  d.buttonUp(DesktopInput::Button::Right, {5, 300});
+  driver.settle();
+  int began = 0;
+  for (const auto& c : target->callbacks) {
+    began += c.phase == TouchPhase::Began ? 1 : 0;
+    for (const auto& p : c.locations) {
+      EXPECT_GE(p.x, 0);
+      EXPECT_LE(p.x, 400);
+      EXPECT_GE(p.y, 0);
+      EXPECT_LE(p.y, 400);
+    }
+  }
+  EXPECT_EQ(began, 4) << "the long pinch in two, the edge pinch, the pan";
+  EXPECT_EQ(driver.touches().activeCount(), 0u);
+}
+
+TEST_F(HostsTestDriverTest, TwoFingerPansMoveBothFingersTogether) {
+  auto target = View::make<TouchRecorder>(Rect{0, 0, 100, 200});
+  driver.install(target);
+  driver.twoFingerPan({50, 50}, {50, 150}, 30, 0.2, 4);
+  ASSERT_EQ(target->callbacks.size(), 6u);
+  for (const auto& c : target->callbacks) EXPECT_DOUBLE_EQ(desktop::spread(c.locations), 30);
+  EXPECT_EQ(desktop::midpoint(target->callbacks[2].locations), (Point{50, 100}));
+  EXPECT_EQ(target->callbacks.back().phase, TouchPhase::Ended);
+}
+
+TEST(InputScriptTest, ReadsEachGestureAndRefusesWhatItCannotRead) {
+  const auto script = InputScript::parse(
+      "# a board, scripted\n"
+      "0 tap 10 20\n"
+      "\n"
+      "0.5 drag 1 2 3 4 1.5   # one finger\n"
+      "1 pinch 50 60 40 120\n"
+      "2 pan 5 6 7 8\r\n"
+      "3 wheel 9 10 -2\n");
+  using K = InputScript::Kind;
+  ASSERT_EQ(script.gestures().size(), 5u);
+  EXPECT_EQ(script.gestures()[0], (InputScript::Gesture{.at = 0, .kind = K::Tap, .from = {10, 20}, .to = {10, 20}}));
+  EXPECT_EQ(script.gestures()[1].duration, 1.5);
+  EXPECT_EQ(script.gestures()[1].to, (Point{3, 4}));
+  EXPECT_EQ(script.gestures()[2].endDistance, 120);
+  EXPECT_EQ(script.gestures()[2].duration, 0.25);
+  EXPECT_EQ(script.gestures()[3].kind, K::Pan);
+  EXPECT_EQ(script.gestures()[4].notches, -2);
+
+  const struct {
+    const char* text;
+    const char* says;
+  } bad[] = {{"1 swipe 1 2", "line 1: unknown gesture 'swipe'"},
+             {"\n1 tap 1", "line 2: 'tap' takes 2 numbers"},
+             {"1 tap 1 x", "'x' is not a number"},
+             {"-1 tap 1 2", "the time must be"},
+             {"1 tap 1 nan", "'nan' is not a number"},
+             {"1 drag 1 2 3 4 0", "at most 60 s"},
+             {"1 pinch 1 2 0 40", "distances are more than 0"},
+             {"tap", "a time and a gesture"}};
+  for (const auto& b : bad) {
+    try {
+      (void)InputScript::parse(b.text);
+      ADD_FAILURE() << b.text;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(b.says), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_THROW((void)InputScript::parse(std::string(InputScript::kMaximumLength + 1, ' ')), std::invalid_argument);
+  std::string many;
+  for (std::size_t i = 0; i <= InputScript::kMaximumGestures; ++i) many += "0 tap 1 1\n";
+  EXPECT_THROW((void)InputScript::parse(many), std::invalid_argument);
+}
+
+TEST_F(HostsDesktopTest, AScriptPlaysItsGesturesOnTheClockAndStopsWhenLetGo) {
+  auto target = install();
+  const auto script = InputScript::parse("0.1 pan 50 50 50 100 0.2\n1 wheel 200 150 1\n5 tap 1 1\n");
+  auto play = script.play(&driver.touches());
+  driver.advance(0.05);
+  EXPECT_TRUE(target->callbacks.empty());
+  driver.advance(0.3);
+  ASSERT_FALSE(target->callbacks.empty());
+  EXPECT_EQ(target->callbacks.front().locations.size(), 2u) << "the pan is two fingers";
+  EXPECT_EQ(target->phases().back(), TouchPhase::Ended);
+  EXPECT_EQ(desktop::midpoint(target->callbacks.back().locations), (Point{50, 100}));
+  target->callbacks.clear();
+  driver.advance(0.7);
+  ASSERT_EQ(target->phases(), (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved}));
+  play.reset();  // let go mid-pinch: lifted, and the tap at 5 s never comes
+  driver.advance(5);
+  EXPECT_EQ(target->phases().back(), TouchPhase::Cancelled);
+  EXPECT_EQ(driver.touches().activeCount(), 0u);
 }
 
 }  // namespace

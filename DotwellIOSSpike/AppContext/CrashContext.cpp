@@ -1,4 +1,4 @@
-#include <Shell/CrashContext.h>
+#include <AppContext/CrashContext.h>
 
 #include <Platform/Core/Clock.h>
 #include <Platform/Core/DateTime.h>
@@ -8,8 +8,8 @@
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/System/NotificationCenter.h>
 #include <Platform/System/SystemSnapshot.h>
-#include <Shell/AppInfo.h>
-#include <Shell/StoredDefaults.h>
+#include <AppContext/AppInfo.h>
+#include <AppContext/StoredDefaults.h>
 
 #include <fmt/core.h>
 

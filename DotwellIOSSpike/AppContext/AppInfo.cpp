@@ -1,4 +1,4 @@
-#include <Shell/AppInfo.h>
+#include <AppContext/AppInfo.h>
 
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Bundle.h>

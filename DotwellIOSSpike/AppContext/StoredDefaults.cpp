@@ -1,4 +1,4 @@
-#include <Shell/StoredDefaults.h>
+#include <AppContext/StoredDefaults.h>
 
 #include <Platform/Storage/UserDefaults.h>
 

@@ -1,0 +1,178 @@
+#include <Platform/UI/Hosts/DesktopInput.h>
+
+#include <Platform/Core/DeviceProfile.h>
+#include <Platform/Core/RunLoop.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::ui {
+
+namespace {
+
+// Contact keys of the desktop's own fingers: an SDL finger id will not plausibly take them.
+constexpr TouchInjector::Key kPointerKey = ~TouchInjector::Key{0};
+constexpr TouchInjector::Key kPairKeyA = kPointerKey - 1;
+constexpr TouchInjector::Key kPairKeyB = kPointerKey - 2;
+
+// How much a touchpad's relative change spreads the fingers: a whole touchpad's width of
+// spreading is about a fourfold zoom.
+constexpr double kTouchpadPinchGain = 3;
+
+}  // namespace
+
+DesktopInput::~DesktopInput() { cancel(); }
+
+// How far two fingers mirrored about `centre` may spread and both stay on the screen: the room
+// along the screen's wider side of the point, and whether that is the vertical.
+std::pair<double, bool> DesktopInput::room(Point centre) {
+  const DeviceProfile& d = DeviceProfile::current();
+  const double across = std::min(centre.x, d.screenWidth - centre.x);
+  const double down = std::min(centre.y, d.screenHeight - centre.y);
+  return across >= down ? std::pair{2 * std::max(across - 1, 0.0), false} : std::pair{2 * std::max(down - 1, 0.0), true};
+}
+
+void DesktopInput::sendPair(TouchInjector::Phase phase) {
+  const double half = (mode_ == Mode::Pan ? kPanFingerSpacing : distance_) / 2;
+  const Point offset = vertical_ ? Point{0, half} : Point{half, 0};
+  touches_.send({{kPairKeyA, phase, center_ + panShift_ - offset}, {kPairKeyB, phase, center_ + panShift_ + offset}});
+}
+
+void DesktopInput::end(TouchInjector::Phase phase) {
+  if (restArmed_) Clock::shared().cancel(restTimer_);
+  restArmed_ = false;
+  switch (mode_) {
+    case Mode::None:
+      return;
+    case Mode::Finger:
+      if (phase == TouchInjector::Phase::Cancel) {
+        touches_.cancel(kPointerKey);
+      } else {
+        touches_.up(kPointerKey, center_);
+      }
+      break;
+    case Mode::DragPinch:
+    case Mode::Pan:
+    case Mode::RestingPinch:
+      sendPair(phase);
+      break;
+  }
+  mode_ = Mode::None;
+}
+
+void DesktopInput::buttonDown(Button button, Point at, bool control) {
+  end(TouchInjector::Phase::Up);
+  button_ = button;
+  center_ = pointer_ = at;
+  vertical_ = false;
+  panShift_ = {};
+  if (button != Button::Left) {
+    // Side by side under the pointer, or beside it at an edge: a pan follows the fingers' middle,
+    // so a fixed shift moves the board just the same.
+    const double width = DeviceProfile::current().screenWidth, half = kPanFingerSpacing / 2;
+    if (at.x - half < 0) panShift_.x = half - at.x;
+    if (at.x + half > width) panShift_.x = width - half - at.x;
+    mode_ = Mode::Pan;
+    sendPair(TouchInjector::Phase::Down);
+  } else if (control) {
+    mode_ = Mode::DragPinch;
+    dragStart_ = at;
+    distance_ = kDragPinchStartDistance;
+    sendPair(TouchInjector::Phase::Down);
+  } else {
+    mode_ = Mode::Finger;
+    touches_.down(kPointerKey, at);
+  }
+}
+
+void DesktopInput::pointerMoved(Point at) {
+  pointer_ = at;
+  switch (mode_) {
+    case Mode::Finger:
+      center_ = at;
+      touches_.move(kPointerKey, at);
+      break;
+    case Mode::DragPinch: {
+      const Point moved = at - dragStart_;
+      distance_ = std::max(kMinimumPinchDistance, kDragPinchStartDistance + 2 * (moved.x + moved.y));
+      sendPair(TouchInjector::Phase::Move);
+      break;
+    }
+    case Mode::Pan:
+      center_ = at;
+      sendPair(TouchInjector::Phase::Move);
+      break;
+    case Mode::None:
+    case Mode::RestingPinch:
+      break;
+  }
+}
+
+void DesktopInput::buttonUp(Button button, Point at) {
+  if (mode_ == Mode::None || mode_ == Mode::RestingPinch || button != button_) return;
+  // Released somewhere the last motion did not report: the fingers get there first.
+  if (at != pointer_) pointerMoved(at);
+  end(TouchInjector::Phase::Up);
+}
+
+void DesktopInput::pinchBy(Point pointer, double factor) {
+  if (!std::isfinite(factor) || factor <= 0) return;
+  // The fingers stay on the screen: a pinch that would spread them past it, or close them up,
+  // lifts and starts afresh about the same point, as a person's hand would, and goes on there.
+  const auto [spread, vertical] = room(pointer);
+  const double widest = std::max(spread, 2 * kMinimumPinchDistance);
+  const double start = std::clamp(kWheelPinchStartDistance, 2 * kMinimumPinchDistance, std::max(widest / 2, 2 * kMinimumPinchDistance));
+  auto begin = [&] {
+    end(TouchInjector::Phase::Up);
+    mode_ = Mode::RestingPinch;
+    center_ = pointer;
+    vertical_ = vertical;
+    panShift_ = {};
+    distance_ = start;
+    sendPair(TouchInjector::Phase::Down);
+  };
+  // The pointer moved since the last notch: the next pinch is about where it is now.
+  bool fresh = mode_ != Mode::RestingPinch || pointer != center_;
+  if (fresh) begin();
+  for (int rounds = 0; rounds < 64 && std::abs(std::log(factor)) > 1e-9; ++rounds) {
+    // A fresh pinch moves twice, since a recognizer's first move only starts the gesture: one
+    // wheel notch zooms too.
+    const double step = fresh ? std::sqrt(factor) : factor;
+    const double reached = std::clamp(distance_ * step, kMinimumPinchDistance, widest);
+    if (reached == distance_) {
+      if (fresh) break;  // no room at all here (the pointer at an edge)
+      begin();
+      fresh = true;
+      continue;
+    }
+    factor /= reached / distance_;
+    distance_ = reached;
+    sendPair(TouchInjector::Phase::Move);
+    fresh = false;
+  }
+  armRest();
+}
+
+void DesktopInput::armRest() {
+  if (restArmed_) Clock::shared().cancel(restTimer_);
+  restTimer_ = Clock::shared().schedule(kGestureEnd, RunLoop::main().executor(), [this, token = std::weak_ptr<int>(alive_)] {
+    if (token.expired()) return;
+    restArmed_ = false;
+    if (mode_ == Mode::RestingPinch) end(TouchInjector::Phase::Up);
+  });
+  restArmed_ = true;
+}
+
+void DesktopInput::wheel(Point pointer, double notches) {
+  if (notches == 0 || !std::isfinite(notches)) return;
+  pinchBy(pointer, std::pow(kWheelPinchStep, notches));
+}
+
+void DesktopInput::touchpadPinch(Point pointer, double relativeChange) {
+  if (relativeChange == 0 || !std::isfinite(relativeChange)) return;
+  pinchBy(pointer, std::max(0.5, 1 + kTouchpadPinchGain * relativeChange));
+}
+
+void DesktopInput::cancel() { end(TouchInjector::Phase::Cancel); }
+
+}  // namespace platform::ui
