@@ -262,6 +262,8 @@ int main(int argc, char** argv) {
     platform::system::UserNotificationCenter::current().setAuthorizationScript({.granted = true, .delay = {}});
   auto& application = platform::system::Application::shared();
   dotwell::installAppDelegate();
+  dotwell::startLaunchWarmUps();
+  dotwell::watchMemoryPressure();
   // The scene phase: reminders on the way to the background, withdrawn on return; the sound
   // effects pause with the app.
   auto scenePhase = platform::system::ApplicationLifecycle::shared().addObserver(
@@ -357,6 +359,7 @@ int main(int argc, char** argv) {
   // The launch work still running (a quit during launch) ends before the stores it fills go.
   launchStep->shutdown();
   dotwell::AppPreloader::shutdown();
+  dotwell::stopWatchingMemoryPressure();
   dotwell::MusicPlayer::setShared(nullptr);
   windowHost.reset();
   headlessHost.reset();
