@@ -125,6 +125,9 @@ TEST_F(GameAdsWiringTest, WithoutTheFacadeNoInterstitialAndTheGameGoesOn) {
   loop.clock().advance(60s);
   EXPECT_FALSE(interstitial(InterstitialOrigin::drawingStarted));
   EXPECT_TRUE(mediation->shownOrigins.empty());
+  // The top bar's gift countdown still reports its tap.
+  ads->giftCountdownClicked(42);
+  EXPECT_EQ(reports->kinds, std::vector<std::string>{"gift_countdown_clicked"});
 }
 
 // The reasons the game, result, onboarding and texture panels set, one suppression each in the
