@@ -19,6 +19,7 @@
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/System/Application.h>
 #include <Platform/System/TrackingAuthorization.h>
+#include <Platform/System/UserActivity.h>
 #include <Platform/System/UserNotificationCenter.h>
 #include <Platform/UI/Declarative/HostingView.h>
 #include <CellAnimation/CellAnimationLibrary.h>
@@ -79,6 +80,7 @@ struct Options {
   std::string device = "phone";
   bool staticPreviews = false;
   std::optional<std::string> openURL;
+  std::optional<std::string> continueURL;
   std::optional<double> screenshotAfter;
   bool allowNotifications = false;
   std::optional<std::string> drawing;
@@ -93,6 +95,7 @@ void printUsage() {
       "  --screenshot PNG  where the headless first frame is written (default: in the container's tmp)\n"
       "  --screenshot-after SECONDS  write the frame shown after that long instead, then exit\n"
       "  --open-url URL    hand URL to the app as it starts\n"
+      "  --continue-url URL  hand the app a continued web-browsing activity for URL (a universal link)\n"
       "  --allow-notifications  answer the reminder permission prompt with yes\n"
       "  --drawing POST_ID open this post of the local services' sample content (else the packaged drawing)\n"
       "  --root DIR        the app container (default: $XDG_DATA_HOME/dotwell)\n"
@@ -144,6 +147,14 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
         return std::nullopt;
       }
       options.openURL = std::string(*v);
+    } else if (arg == "--continue-url") {
+      auto v = value();
+      if (!v || v->empty()) {
+        std::fprintf(stderr, "dotwell: --continue-url needs a URL\n");
+        exitCode = 2;
+        return std::nullopt;
+      }
+      options.continueURL = std::string(*v);
     } else if (arg == "--drawing") {
       auto v = value();
       if (!v || v->empty()) {
@@ -277,6 +288,8 @@ int main(int argc, char** argv) {
   std::optional<platform::system::LaunchOptions> launchOptions;
   if (options->openURL) launchOptions = platform::system::LaunchOptions{.url = options->openURL, .remoteNotification = std::nullopt};
   application.finishLaunching(launchOptions);
+  if (options->continueURL)
+    application.continueUserActivity({.activityType = platform::UserActivity::browsingWebType, .webpageURL = options->continueURL});
   // The tunes come from the content's CDN, which the publishing environment chose while launching:
   // a production build never asks the local services for them.
   dotwell::MusicPlayer::setShared(std::make_unique<dotwell::MusicPlayer>(
