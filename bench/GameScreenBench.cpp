@@ -14,6 +14,7 @@
 #include <Game/BoardMTKView.h>
 #include <Game/GameContent.h>
 #include <Game/GameServices.h>
+#include <Game/tests/doubles/RecordingGameAds.h>
 #include <Game/GameView.h>
 #include <Progress/BonusInventory.h>
 
@@ -75,6 +76,8 @@ GameBenchScreen makeGameBenchScreen() {
     platform::DeviceProfile::setCurrent(profile);
     // A player past the tutorials: the frame measured is the screen in play, not a first
     // drawing's tutorial overlay (a dim and a hand that moves every frame).
+    // The screen's ads slot has no default: a double that shows none and records its calls.
+    dotwell::test::installRecordingAds();
     auto& progress = *dotwell::GameServices::shared().progress;
     for (const auto& id : dotwell::BonusInventory::allTutorialFeatureIds()) progress.insertDiscoveredFeature(id);
     progress.insertDiscoveredFeature("FirstDrawingStarted");

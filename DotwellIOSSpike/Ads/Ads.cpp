@@ -20,6 +20,11 @@ namespace {
 using Clock = std::chrono::system_clock;
 
 constexpr const char* kFacadeErrorDomain = "OrvikAdvertisingSDK.OrvikAdvertisingError";
+
+const platform::Logger& adsLog() {
+  static const platform::Logger log("com.velloro.dotwell", "Ads");
+  return log;
+}
 constexpr const char* kRewardedErrorDomain = "DotwellIOSSpike.Ads.RewardedVideoError";
 
 struct AdsState {
@@ -249,7 +254,10 @@ void Ads::loadInterstitial(const std::string& placement) {
     st.interstitialLoadTasks.erase(name);
     if (failure) {
       st.interstitialLoadStates[name] = LoadState::idle;
-      context("interstitial", "preload_failed", name, "", false, flowError(failure));
+      const auto error = flowError(failure);
+      // The player sees nothing of it; the diagnostics get one line per failed load.
+      adsLog().warning("[Ads] interstitial {} did not load ({}:{}): {}", name, error.domain, error.code, error.description);
+      context("interstitial", "preload_failed", name, "", false, error);
       scheduleInterstitialRetry(name);
     } else {
       st.interstitialLoadStates[name] = LoadState::ready;

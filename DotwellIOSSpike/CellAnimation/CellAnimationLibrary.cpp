@@ -17,6 +17,7 @@
 #include <Platform/Storage/Container.h>
 #include <Platform/Storage/StorageError.h>
 #include <Platform/Storage/UserDefaults.h>
+#include <Platform/System/NotificationCenter.h>
 
 #include <algorithm>
 #include <exception>
@@ -277,7 +278,10 @@ Task<AnimationPtr> animationOnMain(std::shared_ptr<State> state, std::string pos
 }  // namespace
 
 PixelCellAnimationLibrary::PixelCellAnimationLibrary(Options options)
-    : state_(std::make_shared<State>(std::move(options))) {}
+    : state_(std::make_shared<State>(std::move(options))),
+      memoryWarnings_(platform::system::NotificationCenter::defaultCenter().addObserver(
+          std::string(platform::system::kDidReceiveMemoryWarningNotification),
+          [this](const platform::system::Notification&) { clearForMemoryWarning(); })) {}
 
 PixelCellAnimationLibrary::~PixelCellAnimationLibrary() = default;
 

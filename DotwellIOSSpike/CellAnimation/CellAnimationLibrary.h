@@ -20,6 +20,7 @@
 #include <CellAnimation/CellAnimationFile.h>
 #include <CellAnimation/CellAnimationSettings.h>
 
+#include <Platform/Core/Cancellable.h>
 #include <Platform/Core/Task.h>
 
 #include <cstddef>
@@ -100,6 +101,8 @@ class PixelCellAnimationLibrary {
 
  private:
   std::shared_ptr<State> state_;
+  // The system's memory-warning notice empties the memory cache (registered for the library's life).
+  platform::AnyCancellable memoryWarnings_;
 };
 
 }  // namespace dotwell

@@ -177,19 +177,6 @@ class StoresGameBoosters final : public GameBoosterServices {
   }
 };
 
-class StandInAds final : public GameAdsServices {
- public:
-  platform::WallTime interstitialIntervalStart() const override { return start_; }
-  void setInterstitialIntervalStart(platform::WallTime start) override { start_ = start; }
-  platform::Task<void> showInterstitialIfEligible(Analytics::InterstitialOrigin, std::string, bool) override { co_return; }
-  decl::AnyView bannerSlot() const override { return decl::AnyView(Color::clear()).frame(std::nullopt, 0); }
-  void setBannerSuppressed(BannerSuppressionReason, bool) override {}
-  void giftCountdownClicked(std::int64_t) override {}
-
- private:
-  platform::WallTime start_{};
-};
-
 class StandInPanels final : public GamePanelFactories {
  public:
   decl::AnyView settingsView(std::function<void()> onClose) const override {
@@ -308,7 +295,7 @@ GameServices GameServices::defaults() {
   return {.shell = std::make_shared<StandInShell>(),
           .admin = std::make_shared<StandInAdmin>(),
           .progress = std::make_shared<StoresGameProgress>(),
-          .ads = std::make_shared<StandInAds>(),
+          .ads = nullptr,
           .panels = std::make_shared<StandInPanels>(),
           .result = std::make_shared<StandInResult>(),
           .boosters = std::make_shared<StoresGameBoosters>()};
@@ -330,6 +317,18 @@ void GameServices::setShared(GameServices services) {
 }
 
 void GameServices::reset() { installed() = defaults(); }
+
+std::vector<std::string_view> GameServices::missing() const {
+  std::vector<std::string_view> out;
+  if (!shell) out.push_back("shell");
+  if (!admin) out.push_back("admin");
+  if (!progress) out.push_back("progress");
+  if (!ads) out.push_back("ads");
+  if (!panels) out.push_back("panels");
+  if (!result) out.push_back("result");
+  if (!boosters) out.push_back("boosters");
+  return out;
+}
 
 decl::AnyView standInPanel(std::string title, std::function<void()> onClose) {
   return decl::VStack({decl::Text(std::move(title))

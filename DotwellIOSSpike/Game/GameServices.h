@@ -16,10 +16,12 @@
 //                         the cells and sheets they show (one block, below)
 //
 // The progress and booster slots start over the progress stores themselves (the wallet, the
-// board-tool stock, gifts, achievements, milestones, secret drawings). The other slots start with
-// a stand-in that has nothing to offer (no ads, empty closable panels), so the screen runs before
-// its neighbours are installed; the shell installs the real owners it has, and the reward panels
-// and ad placements wrap the booster slot.
+// board-tool stock, gifts, achievements, milestones, secret drawings). The shell, admin, panel and
+// result slots start with plain neighbours (closable panels, the community bridge's projects), so
+// the screen runs before its neighbours are installed; the shell installs the real owners it has,
+// and the reward panels and ad placements wrap the booster slot. The ads slot has no default: the
+// app installs its placements, tests a double of their own, and the start-up logs a slot left
+// empty (`missing`) as an error.
 //
 // Lives on the main loop.
 #include <BoardModel/BoardTool.h>
@@ -42,6 +44,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dotwell {
@@ -299,14 +302,17 @@ struct GameServices {
   std::shared_ptr<GameResultServices> result{};
   std::shared_ptr<GameBoosterServices> boosters{};
 
-  /// The installed services; every member is set (the defaults where nothing was installed).
+  /// The installed services; every member but `ads` is set (the defaults where nothing was
+  /// installed); `ads` is set once the app (or a test) has installed one.
   static const GameServices& shared();
   /// Installs `services`; a null member keeps its default. Main loop.
   static void setShared(GameServices services);
   /// Back to the defaults (tests).
   static void reset();
-  /// A fresh set of defaults: the progress stores, stand-ins for the rest.
+  /// A fresh set of defaults: the progress stores, plain neighbours for the rest, no ads.
   static GameServices defaults();
+  /// The names of the members left empty ("ads" …), for the start-up's error line.
+  std::vector<std::string_view> missing() const;
 };
 
 /// A closable panel with a title: what the panel factories' stand-ins show.

@@ -55,7 +55,10 @@ inline constexpr std::string_view kBannerPlacement = "QRZ_banner";
 
 class BannerVisibilityCenter : public platform::ui::decl::ObservableObject {
  public:
-  BannerVisibilityCenter() { observe(isSuppressed); }
+  BannerVisibilityCenter() {
+    observe(isSuppressed);
+    observe(displayFailed);
+  }
 
   struct WeakHost {
     std::weak_ptr<platform::ui::View> view;
@@ -71,6 +74,9 @@ class BannerVisibilityCenter : public platform::ui::decl::ObservableObject {
   static void setShowsBanner(std::function<bool()> showsBanner);
 
   platform::Published<bool> isSuppressed{false};
+  /// The banner's last display into the attached host failed: the slots fold to no height, so a
+  /// screen without a banner keeps its own layout. Cleared when a host is attached anew.
+  platform::Published<bool> displayFailed{false};
 
   void installHost(const platform::Uuid& hostId, const std::shared_ptr<platform::ui::View>& view);
   void uninstallHost(const platform::Uuid& hostId);

@@ -117,6 +117,10 @@ void AppDelegate::didReceiveMemoryWarning() {
   CrashContext::recordMemoryWarning(memoryWarningCount_);
 }
 
+bool AppDelegate::continueUserActivity(const platform::UserActivity& activity) {
+  return services_.continueUserActivity && services_.continueUserActivity(activity);
+}
+
 bool AppDelegate::openURL(const std::string& url, const platform::system::OpenURLOptions&) {
   return services_.openURL && services_.openURL(url);
 }

@@ -47,6 +47,8 @@ struct StartupServices {
   std::function<void()> adsReady;
   /// The kits' handling of a URL opened from outside.
   std::function<bool(const std::string& url)> openURL;
+  /// The kits' handling of a continued user activity (a universal link, a handoff).
+  std::function<bool(const platform::UserActivity& activity)> continueUserActivity;
 };
 
 class AppDelegate : public platform::system::ApplicationDelegate {
@@ -62,6 +64,7 @@ class AppDelegate : public platform::system::ApplicationDelegate {
   void didBecomeActive() override;
   void didReceiveMemoryWarning() override;
   bool openURL(const std::string& url, const platform::system::OpenURLOptions& options) override;
+  bool continueUserActivity(const platform::UserActivity& activity) override;
 
   std::int64_t memoryWarningCount() const { return memoryWarningCount_; }
 

@@ -25,6 +25,13 @@ namespace {
 
 constexpr double kPagerDuration = 0.3;
 
+// The chain of the root view on screen, for the catalog's redisplay (tab screens are built
+// without it). A later root view's chain replaces it.
+std::weak_ptr<RootLaunchChain>& liveRootChain() {
+  static std::weak_ptr<RootLaunchChain> chain;
+  return chain;
+}
+
 RootView::TabScreenFactory& tabScreenFactory() {
   static RootView::TabScreenFactory factory;
   return factory;
@@ -125,6 +132,11 @@ RootView::RootView() : observer(std::make_shared<RouterObserver>(AppRouter::shar
 
 void RootView::setTabScreenFactory(TabScreenFactory factory) { tabScreenFactory() = std::move(factory); }
 
+void RootView::catalogRedisplayed() {
+  platform::assertOnMainLoop();
+  if (const auto chain = liveRootChain().lock()) chain->registerCatalogDisplay();
+}
+
 decl::AnyView RootView::tabPlaceholder(AppTab tab) { return placeholderScreen(tab); }
 
 void RootView::setAppearHandler(std::function<void()> handler) { appearHandler() = std::move(handler); }
@@ -192,7 +204,10 @@ decl::AnyView RootPresentationsHost::body() const {
 decl::AnyView RootView::body() const {
   auto& router = observer->router;
   auto& slot = **chainSlot;
-  if (!slot.chain) slot.chain = makeRootLaunchChain(startScreenDismissed);
+  if (!slot.chain) {
+    slot.chain = makeRootLaunchChain(startScreenDismissed);
+    liveRootChain() = slot.chain;
+  }
   const std::weak_ptr<RootLaunchChain> chain = slot.chain;
   const auto current = router.tab.get();
   const auto previous = router.previousTab;

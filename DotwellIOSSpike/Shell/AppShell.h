@@ -82,6 +82,9 @@ struct RootView : platform::ui::decl::View<RootView> {
   static void setStartScreen(std::function<platform::ui::decl::AnyView()> factory);
   /// The launch chain's views and stores, read when a root view makes its chain.
   static void setPresentations(RootPresentations presentations);
+  /// The catalog shows again after a picture opened from it closed: a catalog display for the
+  /// live root view's chain (the second display arms the rating prompt). Nothing without one.
+  static void catalogRedisplayed();
 };
 
 /// The launch chain's presentations over `content`, following the chain's state.

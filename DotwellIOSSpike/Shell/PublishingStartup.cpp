@@ -9,7 +9,6 @@
 #include <AppsFlyerAttributionAdapter/AppsFlyerAdapter.h>
 #include <FacebookSDKAdapter/FacebookSDKAdapter.h>
 #include <ImageLoaderAdapter/ImageLoaderAdapter.h>
-#include <Overlay/AdContext.h>
 #include <Overlay/BannerVisibilityCenter.h>
 #include <Shell/AppRouter.h>
 #include <AppContext/CrashContext.h>
@@ -82,30 +81,44 @@ void initializePublishingFacade(const std::optional<platform::system::LaunchOpti
   ContentClient::setShared(std::make_shared<ContentClient>(ContentClient::defaultConfiguration(
       orvik::Orvik::environment() == 0, core ? core->orvikRegionalizedAppToken() : std::string())));
   AccountManager::setShared(std::make_shared<PublishingAccountManager>(orvik::Orvik::accountManager()));
-  startAdvertising();
 }
 
-void startAdvertising() {
+void markAdvertisingLaunch() { Ads::markLaunch(); }
+
+void initializeAdvertising(std::function<bool(AdType)> allowed, std::function<void()> readyToPreload) {
   // The admin switch grants rewards without ads only in the development environment.
   const bool development = orvik::Orvik::environment() == static_cast<int>(orvik::OrvikCore::Environment::dev);
   Ads::setAdminNoRvs([development] { return development && AppRouter::shared().adminNoRvs().get(); });
   BannerVisibilityCenter::setShowsBanner([] { return AppRouter::shared().showsBanner(); });
-  Ads::markLaunch();
-  AdContext{"sdk", "initializing"}.recordAndLog();
+  auto advertisingSwitch = [allowed = std::move(allowed)](orvik::AdsKitAdType type) {
+    switch (type) {
+      case orvik::AdsKitAdType::interstitial:
+        return allowed(AdType::interstitial);
+      case orvik::AdsKitAdType::reward:
+        return allowed(AdType::reward);
+      case orvik::AdsKitAdType::banner:
+        return allowed(AdType::banner);
+      case orvik::AdsKitAdType::native:
+        return allowed(AdType::native);
+      case orvik::AdsKitAdType::appOpen:
+        return allowed(AdType::appOpen);
+    }
+    return false;
+  };
   try {
-    orvik::OrvikAdvertising::initialize(Ads::advertisingSwitch, [] {
-      AdContext{"sdk", "ready"}.recordAndLog();
-      Ads::startRewardedPreload();
-      Ads::preloadInterstitials();
-      BannerVisibilityCenter::shared().attachTopmostLiveHost();
-      BannerVisibilityCenter::shared().updateVisibility();
-    });
+    orvik::OrvikAdvertising::initialize(std::move(advertisingSwitch), std::move(readyToPreload));
   } catch (const orvik::OrvikAdvertisingError& error) {
-    const ReportedError reported{"OrvikAdvertisingSDK.OrvikAdvertisingError", static_cast<std::int64_t>(error.code()), error.what()};
-    AdContext{"sdk", "initialization_failed", "", "", AdContextError{reported.domain, reported.code}}.record();
-    CrashContext::recordError(reported, "AdvertisingInit");
     startupLog().error("[Ads] the advertising SDK did not start, the app runs without ads: {}", error.what());
+    throw ReportedErrorException(
+        {.domain = "OrvikAdvertisingSDK.OrvikAdvertisingError", .code = static_cast<std::int64_t>(error.code()), .description = error.what()});
   }
+}
+
+void advertisingReady() {
+  Ads::startRewardedPreload();
+  Ads::preloadInterstitials();
+  BannerVisibilityCenter::shared().attachTopmostLiveHost();
+  BannerVisibilityCenter::shared().updateVisibility();
 }
 
 void setUpPublishingDependencies(const std::optional<platform::system::LaunchOptions>& launchOptions) {

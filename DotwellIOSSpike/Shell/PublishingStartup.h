@@ -6,6 +6,7 @@
 //
 // Main run loop.
 #include <OrvikPublishingSDK/LaunchSequence.h>
+#include <Shell/AppDelegate.h>
 
 #include <Platform/Core/CoroutineScope.h>
 #include <Platform/Core/Task.h>
@@ -26,9 +27,15 @@ void registerPublishingAdapters();
 /// `Orvik::initialize` with the app's placement, then the seams that need the running facade.
 void initializePublishingFacade(const std::optional<platform::system::LaunchOptions>& launchOptions);
 
-/// Starts the advertising facade with the app's switch and readiness handler (the ad preloads and
-/// the banner), after the publishing facade; a failure is recorded and the app runs without ads.
-void startAdvertising();
+/// The advertising start, as the application delegate runs it after the reminder centre:
+/// - `markAdvertisingLaunch`: the full-screen gap counts from now (once per process);
+/// - `initializeAdvertising`: the facade with the app's switch; throws `ReportedErrorException`
+///   (the facade's error domain and code) when it cannot start, and the app runs without ads;
+/// - `advertisingReady`: the facade's readiness on the main loop: the ad preloads, then the banner
+///   into the newest host and its visibility.
+void markAdvertisingLaunch();
+void initializeAdvertising(std::function<bool(AdType)> allowed, std::function<void()> readyToPreload);
+void advertisingReady();
 
 /// The dependency helper's set-up and launch hand-off.
 void setUpPublishingDependencies(const std::optional<platform::system::LaunchOptions>& launchOptions);

@@ -317,4 +317,40 @@ void OrvikAdvertising::displayBannerPlacement(const std::string& name, const std
   adsKit_->displayBannerPlacement(name, origin, std::move(container), adaptiveBannerSupport, mapped(std::move(completion)));
 }
 
+std::shared_ptr<AdvertisingNativeAdLoader> OrvikAdvertising::appLovinMaxNativeAdLoader(
+    std::shared_ptr<platform::vendors::mediation::NativeAdView> view, int googleNativeAdViewTag,
+    const std::optional<std::string>& placementName, const std::optional<std::string>& origin,
+    std::function<void(std::shared_ptr<platform::vendors::mediation::NativeAdView>, std::optional<OrvikAdvertisingError>)>
+        loadingCompletion) {
+  platform::assertOnMainLoop();
+  std::string placement;
+  if (placementName) {
+    placement = *placementName;
+  } else if (!nativeAdIDs_.empty()) {
+    placement = nativeAdIDs_.begin()->first;
+  } else {
+    throw OrvikAdvertisingError(OrvikAdvertisingError::Code::nativePlacementNotFound);
+  }
+  if (!adsKit_->isReady()) throw OrvikAdvertisingError(OrvikAdvertisingError::Code::sdkNotInitialized);
+  if (!globalAdvertisingSwitch_ || !globalAdvertisingSwitch_->isAdvertisingEnabled(AdsKitAdType::native))
+    throw OrvikAdvertisingError(OrvikAdvertisingError::Code::advertisingDisabled);
+  // Only the AppLovin MAX adapter has a native-ad operation.
+  auto* appLovin = dynamic_cast<AppLovinAdapter*>(mediation_.get());
+  if (!appLovin) throw OrvikAdvertisingError(OrvikAdvertisingError::Code::appLovinNotFound);
+  NativeAdCompletion completion = [done = std::move(loadingCompletion)](
+                                      std::shared_ptr<platform::vendors::mediation::NativeAdView> filled,
+                                      std::optional<AdsMediationError> error) {
+    if (!done) return;
+    if (error)
+      done(std::move(filled), OrvikAdvertisingError::from(std::make_exception_ptr(AdsMediationException(*error))));
+    else
+      done(std::move(filled), std::nullopt);
+  };
+  try {
+    return appLovin->nativeAdLoader(std::move(view), googleNativeAdViewTag, placement, origin, std::move(completion));
+  } catch (const AdsMediationException&) {
+    throw OrvikAdvertisingError::from(std::current_exception());
+  }
+}
+
 }  // namespace orvik

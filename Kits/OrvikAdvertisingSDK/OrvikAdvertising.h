@@ -30,8 +30,13 @@ class UserDefaults;
 namespace platform::vendors {
 class ConsentPlatform;
 }
+namespace platform::vendors::mediation {
+class NativeAdView;
+}
 
 namespace orvik {
+
+class AdvertisingNativeAdLoader;
 
 class AppOpenOpportunitiesListenerDelegate {
  public:
@@ -134,6 +139,18 @@ class OrvikAdvertising final : public OrvikAttObserver,
                               std::shared_ptr<platform::ui::View> container, bool adaptiveBannerSupport,
                               ErrorCompletion completion);
   void setBanner(const std::string& name, bool displayed) { adsKit_->setBanner(name, displayed); }
+
+  /// A native ad filling `view`: the given placement, or without one a placement of the
+  /// configuration's native ids. Throws `OrvikAdvertisingError`: `nativePlacementNotFound` (no
+  /// placement given and none configured, checked first, or a placement the adapter does not
+  /// know), `sdkNotInitialized` (the core not ready yet), `advertisingDisabled` (the switch refuses
+  /// native ads). The caller keeps the returned loader alive as long as the ad is to live.
+  /// `googleNativeAdViewTag` is not used.
+  std::shared_ptr<AdvertisingNativeAdLoader> appLovinMaxNativeAdLoader(
+      std::shared_ptr<platform::vendors::mediation::NativeAdView> view, int googleNativeAdViewTag,
+      const std::optional<std::string>& placementName, const std::optional<std::string>& origin,
+      std::function<void(std::shared_ptr<platform::vendors::mediation::NativeAdView>, std::optional<OrvikAdvertisingError>)>
+          loadingCompletion);
 
   void setAnalyticsRevenueEventBridge(std::weak_ptr<AnalyticsRevenueEventBridge> bridge) {
     revenueReporter_->setAnalyticsRevenueEventBridge(std::move(bridge));

@@ -12,6 +12,8 @@
 #include <DynamicView/DynamicView.h>
 #include <FacebookInterface/FacebookLogin.h>
 #include <Logger/EventPayloadInjectorForwarder.h>
+#include <Logger/UserReportDataProvider.h>
+#include <Logger/UserReportGenerator.h>
 #include <OrvikCore/OrvikCore.h>
 #include <TrackingKit/TrackingKit.h>
 #include <TrackingKit/TrackingPermission.h>
@@ -154,6 +156,23 @@ void Orvik::requestTrackingPermission(std::function<void()> completion) {
     auto request = requestTrackingPermission();
     co_await std::move(request);
     if (done) done();
+  };
+  OrvikApp::shared().launch(run(std::move(completion)));
+}
+
+platform::Task<std::string> Orvik::getUserReportId() {
+  auto& app = OrvikApp::shared();
+  auto sender = app.eventSender();
+  std::shared_ptr<UserReportDataProvider> provider = app.fields().accountManager;
+  auto report = UserReportGenerator::sendUserReport(std::move(sender), std::move(provider));
+  co_return co_await std::move(report);
+}
+
+void Orvik::getUserReportId(std::function<void(std::string)> completion) {
+  auto run = [](std::function<void(std::string)> done) -> platform::Task<void> {
+    auto report = getUserReportId();
+    auto id = co_await std::move(report);
+    if (done) done(std::move(id));
   };
   OrvikApp::shared().launch(run(std::move(completion)));
 }

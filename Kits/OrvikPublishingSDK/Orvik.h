@@ -97,6 +97,15 @@ class Orvik {
   static void addPermissionObserver(const std::shared_ptr<OrvikUserPermissionsObserver>& observer);
   static void removePermissionObserver(const std::shared_ptr<OrvikUserPermissionsObserver>& observer);
 
+  // Customer support.
+  /// Sends a user report ("event_kit#customer_support#user_report": a new id, the device model,
+  /// the locale, the user's id and wallet) and returns its id, the one inside the event. Never
+  /// throws but a cancellation; stops the program before initialization.
+  static platform::Task<std::string> getUserReportId();
+  /// The same in a task of the runtime; `completion` gets the id where that task ends (off the
+  /// main loop). A report still running at `shutdown` ends there without its completion.
+  static void getUserReportId(std::function<void(std::string)> completion);
+
   // Accessors.
   static std::shared_ptr<AccountManager> accountManager();
   static std::shared_ptr<AccountManager> accountProvider() { return accountManager(); }

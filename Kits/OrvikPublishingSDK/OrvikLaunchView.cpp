@@ -8,6 +8,7 @@
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/Fatal.h>
 #include <Platform/Core/RunLoop.h>
+#include <Platform/UI/Declarative/Presentation.h>
 #include <Platform/UI/Declarative/HostingController.h>
 #include <Platform/UI/Views/ViewController.h>
 
@@ -156,9 +157,9 @@ decl::AnyView LaunchSequenceView::body() const {
                                             : decl::AnyView(SplashScreenView(decl::Binding<bool>::constant(true)));
   auto sequence = launchSequence;
   auto binding = isShown;
-  return shown.background(ViewControllerResolver([sequence, viewModel, binding](ViewController& host) {
+  return ViewControllerReaderModifier(std::move(shown), [sequence, viewModel, binding](ViewController& host) {
     platform::spawn(platform::mainExecutor(), runLaunchPhase(sequence, host.shared_from_this(), viewModel, binding));
-  }));
+  });
 }
 
 decl::AnyView OnboardingView::body() const {
@@ -244,6 +245,26 @@ decl::AnyView ViewControllerResolver(std::function<void(ViewController&)> onReso
            return std::make_shared<ResolverVC>(onResolve);
          })
       .frame(0, 0);
+}
+
+decl::AnyView DynamicScreenViewModifier::body() const {
+  auto shown = isShown;
+  auto key = placementKey;
+  auto builder = loader;
+  const bool indicator = showHomeIndicator;
+  return content.fullScreenCover(shown, [shown, key, builder, indicator] {
+    return decl::AnyView(DynamicScreenView(shown, key, indicator, builder)).ignoresSafeArea();
+  });
+}
+
+decl::AnyView dynamicScreen(decl::AnyView content, decl::Binding<bool> isPresented, std::string placementKey, bool showHomeIndicator,
+                            OrvikLoaderBuilder loader) {
+  return DynamicScreenViewModifier(std::move(content), std::move(isPresented), std::move(placementKey), showHomeIndicator,
+                                   std::move(loader));
+}
+
+decl::AnyView ViewControllerReaderModifier::body() const {
+  return content.background(ViewControllerResolver(callback), decl::Alignment::center());
 }
 
 }  // namespace orvik

@@ -158,6 +158,26 @@ struct DynamicScreenView : platform::ui::decl::View<DynamicScreenView> {
   platform::ui::decl::AnyView body() const;
 };
 
+/// Presents a placement's screen over `content` as a full-screen cover while `isShown` holds; the
+/// screen's end sets it back to false and the cover goes. Presenting again makes a new screen.
+struct DynamicScreenViewModifier : platform::ui::decl::View<DynamicScreenViewModifier> {
+  DynamicScreenViewModifier(platform::ui::decl::AnyView modified, platform::ui::decl::Binding<bool> shown, std::string key,
+                            bool showIndicator, OrvikLoaderBuilder loaderBuilder)
+      : content(std::move(modified)), isShown(std::move(shown)), placementKey(std::move(key)), showHomeIndicator(showIndicator),
+        loader(std::move(loaderBuilder)) {}
+  platform::ui::decl::AnyView content;
+  platform::ui::decl::Binding<bool> isShown;
+  std::string placementKey;
+  bool showHomeIndicator = true;
+  OrvikLoaderBuilder loader;
+  platform::ui::decl::AnyView body() const;
+};
+
+/// The view operation: `content` with `DynamicScreenViewModifier`; without a loader builder the
+/// screen shows the presenter's default loader.
+platform::ui::decl::AnyView dynamicScreen(platform::ui::decl::AnyView content, platform::ui::decl::Binding<bool> isPresented,
+                                          std::string placementKey, bool showHomeIndicator, OrvikLoaderBuilder loader = {});
+
 /// The app's loader view as a server-driven screen's loader.
 class DynamicScreenLoaderViewAdapter final : public DynamicScreenLoader {
  public:
@@ -176,5 +196,15 @@ class DynamicScreenLoaderViewAdapter final : public DynamicScreenLoader {
 
 /// Reports, once, the view controller that hosts the view it is the background of.
 platform::ui::decl::AnyView ViewControllerResolver(std::function<void(platform::ui::ViewController&)> onResolve);
+
+/// `content` with a zero-sized `ViewControllerResolver` behind it: `callback` hears, once, the
+/// view controller that hosts `content`.
+struct ViewControllerReaderModifier : platform::ui::decl::View<ViewControllerReaderModifier> {
+  ViewControllerReaderModifier(platform::ui::decl::AnyView modified, std::function<void(platform::ui::ViewController&)> onRead)
+      : content(std::move(modified)), callback(std::move(onRead)) {}
+  platform::ui::decl::AnyView content;
+  std::function<void(platform::ui::ViewController&)> callback;
+  platform::ui::decl::AnyView body() const;
+};
 
 }  // namespace orvik

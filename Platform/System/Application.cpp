@@ -1,5 +1,7 @@
 #include <Platform/System/Application.h>
 
+#include <Platform/System/UserActivity.h>
+
 #include <Platform/System/NotificationCenter.h>
 
 #include <Platform/Core/RunLoop.h>
@@ -9,6 +11,7 @@ namespace platform::system {
 bool ApplicationDelegate::didFinishLaunching(const std::optional<LaunchOptions>&) { return true; }
 
 bool ApplicationDelegate::openURL(const std::string&, const OpenURLOptions&) { return false; }
+bool ApplicationDelegate::continueUserActivity(const UserActivity&) { return false; }
 
 Application::Application(ApplicationLifecycle& lifecycle) : lifecycle_(lifecycle) {}
 
@@ -40,6 +43,12 @@ bool Application::openURL(const std::string& url, const OpenURLOptions& options)
   assertOnMainLoop();
   const auto delegate = delegate_;
   return delegate && delegate->openURL(url, options);
+}
+
+bool Application::continueUserActivity(const UserActivity& activity) {
+  assertOnMainLoop();
+  const auto delegate = delegate_;
+  return delegate && delegate->continueUserActivity(activity);
 }
 
 void Application::receiveMemoryWarning() {

@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+struct UserActivity;
+}
+
 namespace platform::system {
 
 /// What the process was started with.
@@ -44,6 +48,8 @@ class ApplicationDelegate {
   virtual void didReceiveMemoryWarning() {}
   /// Whether the app handled the URL.
   virtual bool openURL(const std::string& url, const OpenURLOptions& options);
+  /// A user activity continued in the app (a universal link, a handoff); whether it was handled.
+  virtual bool continueUserActivity(const UserActivity& activity);
 };
 
 /// The one window scene of this platform.
@@ -72,6 +78,9 @@ class Application {
 
   /// Hands `url` to the delegate; false without one.
   bool openURL(const std::string& url, const OpenURLOptions& options = {});
+
+  /// Hands a continued user activity to the delegate; false without one.
+  bool continueUserActivity(const UserActivity& activity);
 
   /// The system's memory warning (tests and the shell's signal for it).
   void receiveMemoryWarning();

@@ -28,19 +28,12 @@ namespace {
 using orvik::AdsMediationError;
 
 // Loads answer from the script; shows keep their callbacks for the test to answer.
-class FlowMediation final : public orvik::AdsMediation {
+class FlowMediation final : public ads_test::InstantAdsMediation {
  public:
-  std::string mediationId() const override { return "max"; }
-  bool isInitialized() const override { return true; }
-  std::optional<std::string> loadedAppOpenPlacementName() const override { return std::nullopt; }
-  bool isAppOpenReady() const override { return false; }
-  std::optional<std::string> lastLoadedInterstitialPlacementName() const override { return std::nullopt; }
-  std::vector<std::string> placementNames(orvik::AdType) const override { return {}; }
   void loadInterstitial(const std::string& name, orvik::MediationCompletion completion) override {
     loads.push_back(name);
     completion(failLoads ? std::optional(AdsMediationError::sdk("No fill")) : std::nullopt);
   }
-  bool isInterstitialReady(const std::string&) const override { return true; }
   void showInterstitial(const std::optional<std::string>& name, const std::optional<std::string>&,
                         orvik::MediationPresentation p, std::function<void()> d) override {
     shows.push_back(name.value_or(""));
@@ -57,17 +50,6 @@ class FlowMediation final : public orvik::AdsMediation {
     presentation = std::move(p);
     rewardedDismiss = std::move(d);
   }
-  void loadAppOpen(const std::string&, std::optional<double>, orvik::MediationCompletion c) override { c(std::nullopt); }
-  void showAppOpen(const std::optional<std::string>&, orvik::MediationPresentation p, std::function<void()>) override {
-    p(std::nullopt);
-  }
-  void showBanner(const std::string&, const std::optional<std::string>&, std::shared_ptr<platform::ui::View>, bool,
-                  orvik::MediationCompletion c) override {
-    c(std::nullopt);
-  }
-  void setBannerVisibility(const std::string&, bool) override {}
-  void initialize(const std::string&, std::shared_ptr<orvik::AdLifecycleObserver>, std::function<void()> c) override { c(); }
-  void setConsent(orvik::UserConsent, orvik::UserConsent) override {}
 
   bool failLoads = false;
   std::string failShowOf;

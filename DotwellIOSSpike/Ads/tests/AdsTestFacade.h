@@ -16,6 +16,41 @@ class SilentAdvertisingSink final : public orvik::AdvertisingEventSink {
   orvik::AdvertisingEventDelegate* adEventsForwarder() override { return nullptr; }
 };
 
+/// A mediation that is initialised, fills every load at once and presents every show at once;
+/// tests override the calls they script.
+class InstantAdsMediation : public orvik::AdsMediation {
+ public:
+  std::string mediationId() const override { return "max"; }
+  bool isInitialized() const override { return true; }
+  std::optional<std::string> loadedAppOpenPlacementName() const override { return std::nullopt; }
+  bool isAppOpenReady() const override { return false; }
+  std::optional<std::string> lastLoadedInterstitialPlacementName() const override { return std::nullopt; }
+  std::vector<std::string> placementNames(orvik::AdType) const override { return {}; }
+  void loadInterstitial(const std::string&, orvik::MediationCompletion completion) override { completion(std::nullopt); }
+  bool isInterstitialReady(const std::string&) const override { return true; }
+  void showInterstitial(const std::optional<std::string>&, const std::optional<std::string>&, orvik::MediationPresentation presented,
+                        std::function<void()> dismissed) override {
+    presented(std::nullopt);
+    dismissed();
+  }
+  void loadRewardedVideo(const std::string&, std::optional<double>, orvik::MediationCompletion c) override { c(std::nullopt); }
+  void showRewardedVideo(const std::optional<std::string>&, orvik::MediationPresentation p, std::function<void(bool)> d) override {
+    p(std::nullopt);
+    d(true);
+  }
+  void loadAppOpen(const std::string&, std::optional<double>, orvik::MediationCompletion c) override { c(std::nullopt); }
+  void showAppOpen(const std::optional<std::string>&, orvik::MediationPresentation p, std::function<void()>) override {
+    p(std::nullopt);
+  }
+  void showBanner(const std::string&, const std::optional<std::string>&, std::shared_ptr<platform::ui::View>, bool,
+                  orvik::MediationCompletion c) override {
+    c(std::nullopt);
+  }
+  void setBannerVisibility(const std::string&, bool) override {}
+  void initialize(const std::string&, std::shared_ptr<orvik::AdLifecycleObserver>, std::function<void()> c) override { c(); }
+  void setConsent(orvik::UserConsent, orvik::UserConsent) override {}
+};
+
 inline void startScriptedFacade(std::shared_ptr<orvik::AdsMediation> mediation, platform::UserDefaults& defaults,
                                 std::optional<std::function<bool(orvik::AdsKitAdType)>> advertisingSwitch, int attStatus) {
   orvik::AdvertisingEnvironment e;

@@ -24,21 +24,12 @@
 namespace dotwell {
 namespace {
 
-class BannerMediation final : public orvik::AdsMediation {
+class BannerMediation final : public ads_test::InstantAdsMediation {
  public:
-  std::string mediationId() const override { return "max"; }
-  bool isInitialized() const override { return true; }
-  std::optional<std::string> loadedAppOpenPlacementName() const override { return std::nullopt; }
-  bool isAppOpenReady() const override { return false; }
-  std::optional<std::string> lastLoadedInterstitialPlacementName() const override { return std::nullopt; }
-  std::vector<std::string> placementNames(orvik::AdType) const override { return {}; }
-  void loadInterstitial(const std::string&, orvik::MediationCompletion c) override { c(std::nullopt); }
   bool isInterstitialReady(const std::string&) const override { return false; }
   void showInterstitial(const std::optional<std::string>&, const std::optional<std::string>&, orvik::MediationPresentation,
                         std::function<void()>) override {}
-  void loadRewardedVideo(const std::string&, std::optional<double>, orvik::MediationCompletion c) override { c(std::nullopt); }
   void showRewardedVideo(const std::optional<std::string>&, orvik::MediationPresentation, std::function<void(bool)>) override {}
-  void loadAppOpen(const std::string&, std::optional<double>, orvik::MediationCompletion c) override { c(std::nullopt); }
   void showAppOpen(const std::optional<std::string>&, orvik::MediationPresentation, std::function<void()>) override {}
   void showBanner(const std::string&, const std::optional<std::string>&, std::shared_ptr<platform::ui::View> container, bool,
                   orvik::MediationCompletion c) override {
@@ -46,8 +37,6 @@ class BannerMediation final : public orvik::AdsMediation {
     completions.push_back(std::move(c));
   }
   void setBannerVisibility(const std::string&, bool displayed) override { visibility.push_back(displayed); }
-  void initialize(const std::string&, std::shared_ptr<orvik::AdLifecycleObserver>, std::function<void()> c) override { c(); }
-  void setConsent(orvik::UserConsent, orvik::UserConsent) override {}
 
   std::vector<std::shared_ptr<platform::ui::View>> containers;
   std::vector<orvik::MediationCompletion> completions;
@@ -207,6 +196,45 @@ TEST(BannerVisibility, SlotsHostTheBannerAndSuppressedPanelsEmptyThemOnPhoneNotP
     EXPECT_EQ(f.mediation->containers.size(), c.panelHides ? 2u : 1u);
   }
   platform::DeviceProfile::setCurrent(saved);
+}
+
+// A banner that cannot be shown leaves no empty strip: the slot folds to no height, so the screen
+// keeps the layout it has without a banner; a fresh host after a suppression tries again.
+TEST(BannerVisibility, AFailedDisplayFoldsTheSlotUntilAHostIsAttachedAgain) {
+  namespace decl = platform::ui::decl;
+  BannerFixture f;
+  auto& center = BannerVisibilityCenter::shared();
+  const auto screen = [](bool panel) {
+    std::vector<decl::AnyView> column{decl::AnyView(decl::Text("screen")), decl::AnyView(BannerSlot()).accessibilityIdentifier("slot")};
+    if (panel) column.push_back(bannerSuppressed(decl::Text("panel"), BannerSuppressionReason::confirmation, true, false));
+    return decl::AnyView(decl::VStack(std::move(column)));
+  };
+  auto host = std::make_shared<decl::HostingView>(screen(false));
+  host->setFrame(platform::ui::Rect{0, 0, 390, 844});
+  const auto settle = [&] {
+    for (int i = 0; i < 3; ++i) {
+      host->updateNow();
+      host->layoutIfNeeded();
+      f.loop.runUntilIdle();
+    }
+  };
+  settle();
+  ASSERT_EQ(f.mediation->completions.size(), 1u);
+  EXPECT_DOUBLE_EQ(f.mediation->containers[0]->bounds().size.height, 50);
+
+  f.mediation->completions[0](orvik::AdsMediationError::sdk("no fill"));
+  settle();
+  EXPECT_TRUE(center.displayFailed.get());
+  EXPECT_DOUBLE_EQ(f.mediation->containers[0]->bounds().size.height, 0) << "the failed slot takes no room";
+  EXPECT_EQ(f.mediation->completions.size(), 1u) << "a failed display is not retried by itself";
+
+  host->setRootView(screen(true));
+  settle();
+  host->setRootView(screen(false));
+  settle();
+  ASSERT_EQ(f.mediation->completions.size(), 2u) << "the new host places the banner again";
+  EXPECT_FALSE(center.displayFailed.get());
+  EXPECT_DOUBLE_EQ(f.mediation->containers[1]->bounds().size.height, 50);
 }
 
 }  // namespace

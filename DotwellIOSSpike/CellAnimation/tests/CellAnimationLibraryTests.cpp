@@ -9,6 +9,7 @@
 #include <Platform/Net/HTTPClient.h>
 #include <Platform/Storage/Container.h>
 #include <Platform/Storage/UserDefaults.h>
+#include <Platform/System/NotificationCenter.h>
 #include <Platform/TestSupport/LoopbackServer.h>
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
@@ -316,7 +317,8 @@ TEST_F(CellAnimationLibraryTest, AfterAMemoryWarningTheDiskFileIsDecodedAgain) {
   ASSERT_TRUE(first);
   EXPECT_EQ(get("post", "abc"), first);  // from memory: the same object
 
-  library_->clearForMemoryWarning();
+  // The system's notice, as the application posts it on a warning.
+  platform::system::NotificationCenter::defaultCenter().post(std::string(platform::system::kDidReceiveMemoryWarningNotification));
   EXPECT_TRUE(library_->order().empty());
   fs::remove(served("abc"));
   const AnimationPtr again = get("post", "abc");

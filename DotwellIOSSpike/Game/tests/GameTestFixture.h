@@ -8,6 +8,7 @@
 #include <Content/ProjectStore.h>
 #include <Game/GameContent.h>
 #include <Game/GameServices.h>
+#include <Game/tests/doubles/RecordingGameAds.h>
 #include <Progress/BonusInventory.h>
 #include <Settings/HapticsPlayer.h>
 #include <Settings/MusicPlayer.h>
@@ -179,24 +180,6 @@ class RecordingBoosters final : public GameBoosterServices {
 };
 
 /// Interstitials are recorded; each one "shows" for `showSeconds` of virtual time.
-class RecordingAds final : public GameAdsServices {
- public:
-  std::vector<Analytics::InterstitialOrigin> interstitials;
-  platform::WallTime start{};
-  double showSeconds = 0;
-  std::map<BannerSuppressionReason, bool> suppressed;
-  platform::WallTime interstitialIntervalStart() const override { return start; }
-  void setInterstitialIntervalStart(platform::WallTime t) override { start = t; }
-  platform::Task<void> showInterstitialIfEligible(Analytics::InterstitialOrigin origin, std::string, bool) override {
-    interstitials.push_back(origin);
-    if (showSeconds > 0)
-      co_await platform::sleep(std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(showSeconds)));
-  }
-  platform::ui::decl::AnyView bannerSlot() const override { return platform::ui::Color::clear(); }
-  void setBannerSuppressed(BannerSuppressionReason reason, bool active) override { suppressed[reason] = active; }
-  void giftCountdownClicked(std::int64_t) override {}
-};
-
 class RecordingProjects final : public ProjectStore {
  public:
   Records stored;

@@ -6,6 +6,7 @@
 #include "ScriptedBoosters.h"
 
 #include <Game/GameServices.h>
+#include <Game/tests/doubles/RecordingGameAds.h>
 #include <Overlay/LoadingPanel.h>
 
 #include <Platform/Core/Published.h>
@@ -28,6 +29,7 @@ class RewardFlowTest : public ::testing::Test {
   RewardFlowTest() {
     GameServices services;
     services.boosters = boosters;
+    services.ads = ads;
     GameServices::setShared(std::move(services));
   }
   ~RewardFlowTest() override {
@@ -35,6 +37,8 @@ class RewardFlowTest : public ::testing::Test {
     GameServices::reset();
     LoadingPanel::resetShared();
   }
+  std::shared_ptr<RecordingAds> ads = std::make_shared<RecordingAds>();
+
   void advance(double seconds) {
     loop.advance(std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(seconds)));
   }

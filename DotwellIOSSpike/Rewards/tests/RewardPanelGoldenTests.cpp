@@ -7,6 +7,7 @@
 #include "ScriptedBoosters.h"
 
 #include <Game/GameServices.h>
+#include <Game/tests/doubles/RecordingGameAds.h>
 #include <Overlay/LoadingPanel.h>
 #include <Overlay/OverlayStrings.h>
 #include <Overlay/PanelCenter.h>
@@ -54,6 +55,7 @@ class RewardPanelGoldenTest : public ::testing::Test {
   RewardPanelGoldenTest() {
     GameServices services;
     services.boosters = boosters;
+    services.ads = ads;
     GameServices::setShared(std::move(services));
     installEnglishTexts();
   }
@@ -66,6 +68,8 @@ class RewardPanelGoldenTest : public ::testing::Test {
     OverlayStrings::setLookup({});
     platform::DeviceProfile::setCurrent(platform::DeviceProfile::phone());
   }
+  std::shared_ptr<RecordingAds> ads = std::make_shared<RecordingAds>();
+
   /// Shows `panel` over a light screen, lets it settle and renders the whole screen.
   platform::ui::Bitmap render(decl::AnyView panel) {
     // The last driver goes first: it puts back the device it replaced, which would otherwise undo

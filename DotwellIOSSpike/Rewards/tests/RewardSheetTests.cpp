@@ -6,6 +6,7 @@
 #include "ScriptedBoosters.h"
 
 #include <Game/GameServices.h>
+#include <Game/tests/doubles/RecordingGameAds.h>
 #include <Overlay/PanelCenter.h>
 
 #include <Platform/Core/Published.h>
@@ -27,6 +28,7 @@ class RewardSheetTest : public ::testing::Test {
   RewardSheetTest() {
     GameServices services;
     services.boosters = boosters;
+    services.ads = ads;
     GameServices::setShared(std::move(services));
   }
   ~RewardSheetTest() override {
@@ -34,6 +36,8 @@ class RewardSheetTest : public ::testing::Test {
     PanelCenter::resetShared();
     GameServices::reset();
   }
+  std::shared_ptr<RecordingAds> ads = std::make_shared<RecordingAds>();
+
   void advance(double seconds) {
     loop.advance(std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(seconds)));
   }

@@ -3,13 +3,18 @@
 #include <Ads/Ads.h>
 #include <Content/Analytics.h>
 #include <Game/GameServices.h>
+#include <Overlay/BannerSlot.h>
+#include <Overlay/BannerVisibilityCenter.h>
 #include <Progress/ProgressHooks.h>
+
+#include <Platform/Core/DeviceProfile.h>
 
 #include <Platform/Core/Log.h>
 #include <Platform/Vendors/ConsentFormPanel.h>
 #include <Platform/Vendors/ConsentPlatform.h>
 #include <Platform/Vendors/MediationSdk.h>
 
+#include <map>
 #include <memory>
 
 namespace dotwell {
@@ -73,7 +78,55 @@ class RewardedBoosters final : public GameBoosterServices {
   std::shared_ptr<GameBoosterServices> base_;
 };
 
+/// Whether a reason holds on a phone only (the panels'), or everywhere (the screens' states).
+bool bannerReasonPhoneOnly(BannerSuppressionReason reason) {
+  switch (reason) {
+    case BannerSuppressionReason::resultReward:
+    case BannerSuppressionReason::onboarding:
+    case BannerSuppressionReason::dailyTutorial:
+    case BannerSuppressionReason::aiGeneration:
+      return false;
+    default:
+      return true;
+  }
+}
+
+/// The game screen's advertising: the app's interstitial flow and in-game interval, the shared
+/// banner slot, one suppression per reason in the banner coordinator, and the gift countdown's
+/// event.
+class AppGameAds final : public GameAdsServices {
+ public:
+  platform::WallTime interstitialIntervalStart() const override { return Ads::inGameIntervalStart(); }
+  void setInterstitialIntervalStart(platform::WallTime) override {
+    // The interval starts at the drawing's start, which is now: the flow's own clock is the one
+    // the 120-second rule and the gap after a shown ad are both measured on.
+    Ads::resetInGameInterval();
+  }
+  platform::Task<void> showInterstitialIfEligible(Analytics::InterstitialOrigin origin, std::string drawingId,
+                                                  bool showsLoader) override {
+    auto shown = Ads::showInterstitialIfEligible(std::string(Analytics::analyticsValue(origin)),
+                                                 drawingId.empty() ? std::nullopt : std::optional<std::string>(drawingId),
+                                                 showsLoader);
+    co_await std::move(shown);
+  }
+  platform::ui::decl::AnyView bannerSlot() const override { return BannerSlot(); }
+  void setBannerSuppressed(BannerSuppressionReason reason, bool active) override {
+    auto found = suppressions_.find(reason);
+    if (found == suppressions_.end()) {
+      if (!active) return;
+      found = suppressions_.emplace(reason, BannerSuppression(reason, bannerReasonPhoneOnly(reason))).first;
+    }
+    found->second.sync(active, platform::DeviceProfile::current().idiom == platform::DeviceProfile::Idiom::Pad);
+  }
+  void giftCountdownClicked(std::int64_t secondsRemaining) override { Analytics::giftCountdownClicked(secondsRemaining); }
+
+ private:
+  std::map<BannerSuppressionReason, BannerSuppression> suppressions_;
+};
+
 }  // namespace
+
+std::shared_ptr<GameAdsServices> makeAppGameAds() { return std::make_shared<AppGameAds>(); }
 
 platform::Task<bool> showRewardedVideo(std::string origin, std::optional<std::string> drawingId) {
   const auto known = rewardedOriginFromText(origin);
@@ -95,6 +148,7 @@ void composeAds(const std::string& servicesBase) {
   ProgressHooks::shared().showRewarded = showRewardedVideo;
   GameServices services = GameServices::shared();
   services.boosters = std::make_shared<RewardedBoosters>(services.boosters);
+  services.ads = makeAppGameAds();
   GameServices::setShared(std::move(services));
 }
 

@@ -4,6 +4,7 @@
 // form panel for the user's answer. The game's rewarded videos go through the app's rewarded flow.
 #include <Platform/Core/Task.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,11 @@ namespace dotwell {
 
 /// Before the advertising facade starts, after the game's services are installed (main loop).
 void composeAds(const std::string& servicesBase);
+
+class GameAdsServices;
+
+/// The game screen's advertising over the app's placements and banner coordinator.
+std::shared_ptr<GameAdsServices> makeAppGameAds();
 
 /// The rewarded-video seam: `origin` is the origin's analytics text ("bonus_refill" …); true when
 /// the reward is granted. An origin the catalogue does not know is refused.

@@ -10,6 +10,9 @@
 #include "ProgressWiring.h"
 #include "RootWiring.h"
 
+#include <BoardRender/BoardRenderer.h>
+#include <Content/Analytics.h>
+#include <Game/GameServices.h>
 #include <Overlay/OverlayStrings.h>
 #include <Results/ResultsWiring.h>
 #include <Rewards/RewardPanels.h>
@@ -18,6 +21,7 @@
 #include <Shell/LocalNotifications.h>
 #include <Shell/Localization.h>
 #include <Shell/PublishingStartup.h>
+#include <Theme/AppFont.h>
 
 #include <OrvikAdvertisingSDK/AdvertisingLaunchSteps.h>
 #include <OrvikAdvertisingSDK/OrvikAdvertising.h>
@@ -27,12 +31,16 @@
 #include <OrvikPublishingSDK/Orvik.h>
 #include <OrvikSessions/OrvikSessions.h>
 
+#include <Platform/Core/Executor.h>
 #include <Platform/Core/LocalServices.h>
+#include <Platform/Core/Log.h>
 #include <Platform/Storage/Container.h>
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/System/ApplicationLifecycle.h>
 #include <Platform/System/Application.h>
 #include <Platform/System/TrackingAuthorization.h>
+#include <Platform/System/MemoryPressureWatch.h>
+#include <Platform/System/UserActivity.h>
 #include <Platform/System/UserNotificationCenter.h>
 
 namespace dotwell {
@@ -58,6 +66,7 @@ platform::Task<void> askPermissions() {
     platform::system::UserNotificationCenter::current().requestAuthorization([done](bool granted) { done.resume(granted); });
   };
   const bool granted = co_await platform::withContinuation<bool>(std::move(notifications));
+  Analytics::notificationAuthorization(granted);
   if (granted) platform::UserDefaults::standard().setBool(LocalNotifications::ACCEPTED_KEY, true);
 }
 
@@ -66,6 +75,14 @@ platform::Task<void> askPermissions() {
 platform::Task<void> launchSequence(std::optional<std::string> drawing) {
   co_await AppPreloader::waitForPreload();
   if (drawing) co_await loadStartDrawing(servicesBase(), *drawing);
+}
+
+// The game screen reaches every neighbour through its services: one the composition left out is
+// a fault of the build, said once at start-up rather than found by a player as a missing ad.
+void logMissingGameServices() {
+  static const platform::Logger log("com.velloro.dotwell", "Startup");
+  for (const auto name : GameServices::shared().missing())
+    log.error("[Startup] the game screen has no {} service installed", name);
 }
 
 }  // namespace
@@ -86,6 +103,7 @@ void composeApp() {
   installRewardPanels();
   composeAds(servicesBase());
   composeRoot();
+  logMissingGameServices();
 }
 
 void installAppDelegate() {
@@ -105,6 +123,12 @@ void installAppDelegate() {
     if (platform::system::ApplicationLifecycle::shared().state() == platform::system::ApplicationState::Active)
       orvik::sessions::OrvikSessions::shared().applicationDidBecomeActive();
   };
+  startup.continueUserActivity = [](const platform::UserActivity& activity) {
+    return orvik::OrvikPublishingSDKDependencyHelper::shared().continueUserActivity(activity);
+  };
+  startup.resetInterstitialClock = markAdvertisingLaunch;
+  startup.initializeAdvertising = initializeAdvertising;
+  startup.adsReady = advertisingReady;
   startup.openURL = [](const std::string& url) {
     return orvik::OrvikPublishingSDKDependencyHelper::shared().onApplicationOpen(url, {});
   };
@@ -113,9 +137,32 @@ void installAppDelegate() {
   installCommunityPreload(preload);
   installLegacyImport(startup, preload);
   installProgressStores(preload);
+  installCatalogPreload(preload);
   AppPreloader::setServices(std::move(preload));
   platform::system::Application::shared().setDelegate(std::make_shared<AppDelegate>(std::move(startup)));
 }
+
+void startLaunchWarmUps() {
+  // Off the main loop, so the first frame never waits for a font scan or a shader compile: a board
+  // opened before the warm-up ends compiles what it needs itself.
+  platform::post(platform::ioPool(), [] {
+    AppFont::verifyCustomFonts();
+    BoardRenderer::prewarm();
+  });
+}
+
+namespace {
+std::unique_ptr<platform::system::MemoryPressureWatch>& memoryPressureWatch() {
+  static std::unique_ptr<platform::system::MemoryPressureWatch> watch;
+  return watch;
+}
+}  // namespace
+
+void watchMemoryPressure() {
+  if (!memoryPressureWatch()) memoryPressureWatch() = platform::system::MemoryPressureWatch::start();
+}
+
+void stopWatchingMemoryPressure() { memoryPressureWatch().reset(); }
 
 std::shared_ptr<AppLaunchSequence> makeAppLaunchSequence(std::optional<std::string> drawing) {
   return std::make_shared<AppLaunchSequence>([] { return askPermissions(); },

@@ -25,6 +25,15 @@ void composeApp();
 /// stores' preload; set on the shared application (launch with `finishLaunching`).
 void installAppDelegate();
 
+/// The start-up's warm-ups, off the first frame's path: the app's fonts checked and the board's
+/// GPU pipelines built once, on the I/O pool. Before the launch callback.
+void startLaunchWarmUps();
+
+/// The kernel's memory pressure as the application's memory warnings, where the kernel reports
+/// it (nothing where not); stopped at quit, before the main loop goes.
+void watchMemoryPressure();
+void stopWatchingMemoryPressure();
+
 /// The permissions step (consent, tracking, reminders), then the preload and the drawing the
 /// game screen opens with (`drawing`, when named).
 std::shared_ptr<AppLaunchSequence> makeAppLaunchSequence(std::optional<std::string> drawing);

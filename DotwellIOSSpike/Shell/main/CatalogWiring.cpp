@@ -18,6 +18,7 @@
 #include <Shell/AdminFeatureOverrides.h>
 #include <Shell/AppRouter.h>
 #include <Shell/AppShell.h>
+#include <Shell/AppPreloader.h>
 #include <Shell/AppTab.h>
 #include <Shell/Localization.h>
 
@@ -125,6 +126,27 @@ class AppDrawingPreviewServices final : public DrawingPreviewServices {
 
 }  // namespace
 
+namespace {
+/// The catalog's preload steps: the short event brought in when the model has none, and the
+/// bounded wait for the first page (8 s at most).
+constexpr double kFirstPageWaitSeconds = 8;
+
+platform::Task<void> preloadShortEvent() {
+  auto model = CatalogModel::sharedPointer();
+  co_await model->loadShortEventIfNeeded();
+}
+
+platform::Task<void> waitForFirstCatalogPage() {
+  auto model = CatalogModel::sharedPointer();
+  co_await model->waitForFirstPage(kFirstPageWaitSeconds);
+}
+}  // namespace
+
+void installCatalogPreload(PreloadServices& preload) {
+  preload.preloadShortEvent = &preloadShortEvent;
+  preload.waitForFirstCatalogPage = &waitForFirstCatalogPage;
+}
+
 void composeCatalog() {
   CatalogShellHooks hooks;
   hooks.localized = [](std::string_view key) { return Localization::localized(key); };
@@ -148,7 +170,8 @@ void composeCatalog() {
       .shortEventRewardBanner = nullptr,
   });
   RootView::setTabScreenFactory([](AppTab tab) {
-    if (tab == AppTab::catalog) return platform::ui::decl::AnyView(CatalogView(CatalogModel::sharedPointer(), [] {}));
+    if (tab == AppTab::catalog)
+      return platform::ui::decl::AnyView(CatalogView(CatalogModel::sharedPointer(), [] { RootView::catalogRedisplayed(); }));
     return RootView::tabPlaceholder(tab);
   });
 }

@@ -4,6 +4,11 @@
 
 namespace dotwell {
 
+struct PreloadServices;
+
+/// The preload's catalog steps: the short event and the bounded wait for the first page.
+void installCatalogPreload(PreloadServices& preload);
+
 /// Installs the catalog model's sources and the catalog tab's screen.
 void composeCatalog();
 

@@ -153,7 +153,16 @@ void shutDownGame() {
   PreviewSaveRecords::setShared(nullptr);
   BoardSaveStore::setShared(nullptr);
   ProjectStore::setShared(nullptr);
+  // The window tree's last disappearances can still run after this (posted to the loop), and
+  // they lift their banner suppressions: the app's ads (over process-wide state only) stay
+  // installed until exit.
+  const auto ads = GameServices::shared().ads;
   GameServices::reset();
+  if (ads) {
+    GameServices kept = GameServices::shared();
+    kept.ads = ads;
+    GameServices::setShared(std::move(kept));
+  }
 }
 
 void installStartGameScreen() {

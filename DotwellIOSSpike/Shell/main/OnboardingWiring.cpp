@@ -1,9 +1,11 @@
 #include "OnboardingWiring.h"
 
+#include <Overlay/PressStyles.h>
 #include <Shell/AppShell.h>
 #include <Shell/Onboarding/ImmersiveOnboardingCenter.h>
 #include <Shell/Onboarding/OnboardingLaunchLoader.h>
 #include <Shell/PublishingStartup.h>
+#include <Theme/AppFont.h>
 
 #include <OrvikPublishingSDK/MergedLaunchSequence.h>
 #include <OrvikPublishingSDK/OrvikLaunchView.h>
@@ -41,7 +43,11 @@ decl::AnyView launchWindowContent(std::shared_ptr<orvik::LaunchSequence> sequenc
         return decl::AnyView(OnboardingLaunchLoader(std::move(viewModel), kLoaderInitialFill, kLoaderLogoSize));
       },
       [](orvik::OrvikLaunchScheme) { return decl::AnyView(ContentView()); }));
-  return launch.overlay(decl::AnyView(ImmersiveOnboardingHost()));
+  // Every button inside fades as it is pressed unless it says otherwise, and text without a font
+  // of its own is the app's rounded face at 17 points, medium.
+  return launch.overlay(decl::AnyView(ImmersiveOnboardingHost()))
+      .buttonStyle(std::make_shared<CompositeFadeStyle>())
+      .font(AppFont::appRounded(17, platform::ui::FontWeight::Medium));
 }
 
 }  // namespace dotwell

@@ -23,6 +23,7 @@
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/System/Application.h>
 #include <Platform/System/TrackingAuthorization.h>
+#include <Platform/System/UserActivity.h>
 #include <Platform/System/UserNotificationCenter.h>
 #include <Platform/UI/Declarative/HostingView.h>
 #include <CellAnimation/CellAnimationLibrary.h>
@@ -87,6 +88,7 @@ struct Options {
   std::string device = "phone";
   bool staticPreviews = false;
   std::optional<std::string> openURL;
+  std::optional<std::string> continueURL;
   std::optional<double> screenshotAfter;
   bool allowNotifications = false;
   std::optional<std::string> drawing;
@@ -120,6 +122,7 @@ void printUsage() {
       "  --screenshot PNG  where the headless first frame is written (default: in the container's tmp)\n"
       "  --screenshot-after SECONDS  write the frame shown after that long instead, then exit\n"
       "  --open-url URL    hand URL to the app as it starts\n"
+      "  --continue-url URL  hand the app a continued web-browsing activity for URL (a universal link)\n"
       "  --allow-notifications  answer the reminder permission prompt with yes\n"
       "  --drawing POST_ID open this post of the local services' sample content (an unknown post is an error, 2)\n"
       "  --input FILE      play the timed gestures of FILE once the app shows (tap, drag, pinch, pan, wheel)\n"
@@ -172,6 +175,14 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
         return std::nullopt;
       }
       options.openURL = std::string(*v);
+    } else if (arg == "--continue-url") {
+      auto v = value();
+      if (!v || v->empty()) {
+        std::fprintf(stderr, "dotwell: --continue-url needs a URL\n");
+        exitCode = 2;
+        return std::nullopt;
+      }
+      options.continueURL = std::string(*v);
     } else if (arg == "--drawing") {
       auto v = value();
       if (!v || v->empty()) {
@@ -345,6 +356,8 @@ int main(int argc, char** argv) {
     platform::system::UserNotificationCenter::current().setAuthorizationScript({.granted = true, .delay = {}});
   auto& application = platform::system::Application::shared();
   dotwell::installAppDelegate();
+  dotwell::startLaunchWarmUps();
+  dotwell::watchMemoryPressure();
   // The scene phase: reminders on the way to the background, withdrawn on return; the sound
   // effects pause with the app.
   auto scenePhase = platform::system::ApplicationLifecycle::shared().addObserver(
@@ -358,6 +371,8 @@ int main(int argc, char** argv) {
   std::optional<platform::system::LaunchOptions> launchOptions;
   if (options->openURL) launchOptions = platform::system::LaunchOptions{.url = options->openURL, .remoteNotification = std::nullopt};
   application.finishLaunching(launchOptions);
+  if (options->continueURL)
+    application.continueUserActivity({.activityType = platform::UserActivity::browsingWebType, .webpageURL = options->continueURL});
   // The tunes come from the content's CDN, which the publishing environment chose while launching:
   // a production build never asks the local services for them.
   dotwell::MusicPlayer::setShared(std::make_unique<dotwell::MusicPlayer>(
@@ -457,6 +472,7 @@ int main(int argc, char** argv) {
   // The launch work still running (a quit during launch) ends before the stores it fills go.
   launchStep->shutdown();
   dotwell::AppPreloader::shutdown();
+  dotwell::stopWatchingMemoryPressure();
   dotwell::MusicPlayer::setShared(nullptr);
   windowHost.reset();
   headlessHost.reset();

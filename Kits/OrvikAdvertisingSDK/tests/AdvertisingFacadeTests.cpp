@@ -1,6 +1,8 @@
 // The advertising facade: its configuration file, its errors and their texts, the error mapping,
 // initialisation over a scripted mediation and consent SDK, the consent publishers that open the
 // core's gate, and the launch steps.
+#include <AppLovinMediationAdapter/AdvertisingBannerHandler.h>
+#include <AppLovinMediationAdapter/AppLovinAdapter.h>
 #include <OrvikAdvertisingSDK/AdPresentationModifiers.h>
 #include <OrvikAdvertisingSDK/AdvertisingAdapters.h>
 #include <OrvikAdvertisingSDK/AdvertisingLaunchSteps.h>
@@ -12,6 +14,8 @@
 #include <Platform/UI/Declarative/HostingView.h>
 #include <Platform/UI/Declarative/Text.h>
 #include <Platform/Vendors/ConsentPlatform.h>
+#include <Platform/Vendors/MediationAds.h>
+#include <Platform/Vendors/MediationSdk.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -331,6 +335,61 @@ TEST(OrvikAdvertisingFacade, ShowsReportMappedErrorsAndRewards) {
   ads->showInterstitialPlacement(std::nullopt, std::nullopt, [&](auto e) { error = e; }, [] {});
   ASSERT_TRUE(error);
   EXPECT_EQ(error->code(), C::interstitialNotLoaded);
+}
+
+// The native ad loader's checks, in their order: a placement to load (before anything else, even
+// before the core is ready), the core's readiness, the advertising switch, then the adapter's own
+// placement table.
+TEST(OrvikAdvertisingFacade, NativeAdLoaderChecksPlacementReadinessAndTheSwitch) {
+  struct Case {
+    const char* name;
+    const char* config;
+    bool ready;
+    bool nativeAllowed;
+    bool appLovin;
+    std::optional<std::string> placement;
+    C expected;
+  };
+  const Case cases[] = {
+      {"no placement and none configured", "{}", false, true, false, std::nullopt, C::nativePlacementNotFound},
+      {"core not ready", R"({"nativeAdIDs": {"QRZ_native": "n"}})", false, true, false, std::nullopt, C::sdkNotInitialized},
+      {"native ads switched off", R"({"nativeAdIDs": {"QRZ_native": "n"}})", true, false, false, "QRZ_native",
+       C::advertisingDisabled},
+      {"placement the adapter does not know", R"({"nativeAdIDs": {"QRZ_native": "n"}})", true, true, true, "QRZ_other",
+       C::nativePlacementNotFound},
+  };
+  for (const auto& c : cases) {
+    platform::vendors::mediation::MediationSdk::resetShared();
+    FacadeFixture f;
+    f.config = c.config;
+    f.attDetermined = c.ready;
+    f.attStatus = 2;
+    auto environment = f.environment();
+    if (c.appLovin) {
+      environment.makeMediation = [](const AdvertisingConfiguration& configuration) -> std::shared_ptr<AdsMediation> {
+        AppLovinConfiguration appLovin;
+        appLovin.nativeAdIDs = configuration.nativeAdIDs;
+        return std::make_shared<AppLovinAdapter>(appLovin, "native-key");
+      };
+    }
+    const bool allowed = c.nativeAllowed;
+    OrvikAdvertising::initialize([allowed](AdsKitAdType type) { return type != AdsKitAdType::native || allowed; }, [] {},
+                                 environment);
+    auto ads = OrvikAdvertising::shared();
+    if (c.ready) f.loop.runUntilIdle();
+    ASSERT_EQ(ads->isReady(), c.ready) << c.name;
+    bool completed = false;
+    try {
+      (void)ads->appLovinMaxNativeAdLoader(platform::ui::View::make<platform::vendors::mediation::NativeAdView>(), 0, c.placement, std::nullopt,
+                                           [&](auto, auto) { completed = true; });
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const OrvikAdvertisingError& e) {
+      EXPECT_EQ(e.code(), c.expected) << c.name;
+    }
+    f.loop.runUntilIdle();
+    EXPECT_FALSE(completed) << c.name << ": a refused request starts nothing";
+    platform::vendors::mediation::MediationSdk::resetShared();
+  }
 }
 
 // A task waiting on a load must not keep the facade alive: once its last owner lets go, the facade

@@ -1,5 +1,6 @@
 // The facade over the real kits and the local services on loopback, on a port of their own that
-// only the local-services setting names: what a fresh install sends reaches the analytics endpoint.
+// only the local-services setting names: what a fresh install sends (and a user report) reaches the
+// analytics endpoint.
 #include <OrvikPublishingSDK/ABTestFacade.h>
 #include <OrvikPublishingSDK/DependencyHelper.h>
 #include <OrvikPublishingSDK/Orvik.h>
@@ -74,9 +75,12 @@ std::set<std::string> receivedEventTypes(const std::filesystem::path& records) {
   factories.notificationCenter = &center;
   Orvik::initialize(OrvikInitializeArguments{}, std::move(factories));
   Orvik::sendActivityReport("app_opened", R"({"screen":"catalog"})");
+  // A customer-support report goes the same way: its id is the one inside the delivered event.
+  const std::string reportId = loop.await(Orvik::getUserReportId());
 
   const auto records = dir.path() / "state" / "analytics_events.json";
-  const std::set<std::string> expected = {"application_start", "device_info", "activity_report"};
+  const std::set<std::string> expected = {"application_start", "device_info", "activity_report",
+                                          "event_kit#customer_support#user_report"};
   loop.runUntil(
       [&] {
         auto types = receivedEventTypes(records);
@@ -90,6 +94,11 @@ std::set<std::string> receivedEventTypes(const std::filesystem::path& records) {
       std::fprintf(stderr, "not delivered: %s\n", type.c_str());
       delivered = false;
     }
+  }
+  const auto text = platform::readFile(records, 64 * 1024 * 1024);
+  if (!text || text->find(reportId) == std::string::npos) {
+    std::fprintf(stderr, "the delivered report does not carry the id %s\n", reportId.c_str());
+    delivered = false;
   }
   std::fflush(stderr);
   std::_Exit(delivered ? 0 : 1);

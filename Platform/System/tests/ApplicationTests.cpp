@@ -1,6 +1,7 @@
 // The application object: delegate callbacks in the phone's order, launch URLs, scenes, the
 // notice board, the review request and the system snapshot.
 #include <Platform/System/Application.h>
+#include <Platform/System/UserActivity.h>
 #include <Platform/System/NotificationCenter.h>
 #include <Platform/System/StoreReview.h>
 #include <Platform/System/SystemSnapshot.h>
@@ -27,6 +28,10 @@ class CallRecordingDelegate : public ApplicationDelegate {
   bool openURL(const std::string& url, const OpenURLOptions&) override {
     calls.push_back("open " + url);
     return url.starts_with("dotwell:");
+  }
+  bool continueUserActivity(const UserActivity& activity) override {
+    calls.push_back("continue " + activity.activityType + " " + activity.webpageURL.value_or(""));
+    return activity.webpageURL.has_value();
   }
   bool acceptLaunch = true;
   std::vector<std::string> calls;
@@ -97,6 +102,20 @@ TEST(ApplicationTest, MemoryWarningsReachTheDelegate) {
   application.setDelegate(delegate);
   application.receiveMemoryWarning();
   EXPECT_EQ(delegate->calls, std::vector<std::string>{"memoryWarning"});
+}
+
+TEST(ApplicationTest, ContinuedUserActivitiesReachTheDelegateWithItsAnswer) {
+  test::TestLoop loop;
+  ApplicationLifecycle lifecycle;
+  Application application(lifecycle);
+  const UserActivity link{.activityType = UserActivity::browsingWebType, .webpageURL = "https://dotwell.example/p/1"};
+  EXPECT_FALSE(application.continueUserActivity(link));  // no delegate yet
+  auto delegate = std::make_shared<CallRecordingDelegate>();
+  application.setDelegate(delegate);
+  EXPECT_TRUE(application.continueUserActivity(link));
+  EXPECT_FALSE(application.continueUserActivity({.activityType = "handoff", .webpageURL = std::nullopt}));
+  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"continue NSUserActivityTypeBrowsingWeb https://dotwell.example/p/1",
+                                                       "continue handoff "}));
 }
 
 TEST(NotificationCenterTest, ObserversOfANameAreToldOnTheMainLoop) {

@@ -13,6 +13,7 @@
 #include <Content/ProjectStore.h>
 #include <DynamicView/OrvikView.h>
 #include <OrvikCore/OrvikCore.h>
+#include <Services/AnalyticsModule.h>
 #include <Services/DynamicScreenModule.h>
 
 #include <Platform/Storage/UserDefaults.h>
@@ -80,6 +81,14 @@ namespace {
   app.waitFor("the app's content", [&] { return app.nodeFrame("root").has_value(); });
 
   app.require(platform::UserDefaults::standard().boolValue(onboardingShownKey()), "OrvikOnboardingShown is set");
+  // The reminder permission's answer (granted by the test's script) went out with the answer.
+  app.waitFor("the notification answer at the services", [&] {
+    for (const auto& record : app.server().state().records(services::AnalyticsModule::kRecordsFile)) {
+      const auto text = record.dump();
+      if (text.find("notification_authorization") != std::string::npos && text.find("accepted") != std::string::npos) return true;
+    }
+    return false;
+  });
   // Once shown, the onboarding asks for the configuration afresh, once.
   app.waitFor("the refresh after the onboarding", [&] { return configurationRequests() == 2; });
   app.waitFor("performance events at the services",

@@ -4,6 +4,7 @@
 
 #include <Platform/BuildInfo.h>
 #include <Platform/Storage/Bundle.h>
+#include <Platform/System/UserActivity.h>
 #include <Platform/System/UserNotificationCenter.h>
 #include <Platform/TestSupport/SourcePath.h>
 #include <AppContext/AppInfo.h>
@@ -65,6 +66,10 @@ class AppDelegateTest : public ShellStateFixture {
     s.openURL = [this](const std::string& url) {
       calls.push_back("open " + url);
       return true;
+    };
+    s.continueUserActivity = [this](const platform::UserActivity& activity) {
+      calls.push_back("continue " + activity.webpageURL.value_or(""));
+      return activity.webpageURL.has_value();
     };
     return s;
   }
@@ -153,6 +158,11 @@ TEST_F(AppDelegateTest, ActivityCallbacksFeedTheCrashContext) {
   EXPECT_EQ(reporter->logLines(), expected);
   EXPECT_TRUE(delegate.openURL("dotwell://daily", {}));
   EXPECT_EQ(calls.back(), "open dotwell://daily");
+  // A continued activity goes to the kits and their answer comes back; without them it is refused.
+  const platform::UserActivity link{.activityType = platform::UserActivity::browsingWebType, .webpageURL = "https://dotwell.example/p/1"};
+  EXPECT_TRUE(delegate.continueUserActivity(link));
+  EXPECT_EQ(calls.back(), "continue https://dotwell.example/p/1");
+  EXPECT_FALSE(AppDelegate(StartupServices{}).continueUserActivity(link));
 }
 
 }  // namespace

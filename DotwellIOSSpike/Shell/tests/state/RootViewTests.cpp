@@ -142,6 +142,27 @@ TEST_F(RootViewTest, HiddenBarLeavesThePagesTheWholeHeight) {
 }
 
 
+// The catalog showing again after a picture opened from it closed is a catalog display of the
+// root view on screen: with the first appearance it makes two, which arms the rating prompt.
+TEST_F(RootViewTest, ClosingAPictureOpenedFromTheCatalogCountsAsACatalogDisplay) {
+  defaults().setInteger(RootLaunchChain::kLaunchCountKey, 1);
+  int reviewRequests = 0;
+  RootPresentations presentations;
+  presentations.services.ratingEligible = [] { return true; };
+  presentations.services.requestReview = [&reviewRequests] {
+    ++reviewRequests;
+    return true;
+  };
+  RootView::setPresentations(std::move(presentations));
+  RootView::catalogRedisplayed();  // no root view yet: nothing to count, nothing fails
+  show();
+  driver.advance(1);
+  EXPECT_EQ(reviewRequests, 0) << "the first display alone arms nothing";
+  RootView::catalogRedisplayed();
+  driver.advance(0.35);
+  EXPECT_EQ(reviewRequests, 1);
+}
+
 TEST_F(RootViewTest, TheWheelCoversTheTabsThenTheResumePanelOpensTheGame) {
   defaults().setInteger(RootLaunchChain::kLaunchCountKey, 2);
   GameSaveRecord save;
