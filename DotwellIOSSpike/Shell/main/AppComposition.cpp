@@ -3,6 +3,7 @@
 #include "AdsWiring.h"
 #include "CatalogWiring.h"
 #include "CommunityWiring.h"
+#include "DailyWiring.h"
 #include "GameWiring.h"
 #include "ImportWiring.h"
 #include "OnboardingWiring.h"
@@ -82,6 +83,7 @@ void composeApp() {
   composeCommunity(servicesBase());
   installResultScreen(servicesBase());
   composeCatalog();
+  composeDaily();
   composeProgress();
   installRewardPanels();
   composeAds(servicesBase());
@@ -113,6 +115,7 @@ void installAppDelegate() {
   installCommunityPreload(preload);
   installLegacyImport(startup, preload);
   installProgressStores(preload);
+  installDailyPreload(preload);
   AppPreloader::setServices(std::move(preload));
   platform::system::Application::shared().setDelegate(std::make_shared<AppDelegate>(std::move(startup)));
 }
