@@ -281,7 +281,7 @@ decl::AnyView DailyView::todayCard(const CatalogPost& post, double s) const {
       .accessibilityIdentifier("daily.today." + post.post_id);
 }
 
-decl::AnyView DailyView::grid(const std::vector<DailyDayEntry>& entries, bool large, double s) const {
+std::vector<decl::AnyView> DailyView::grid(const std::vector<DailyDayEntry>& entries, bool large, double s) const {
   const auto& device = platform::DeviceProfile::current();
   const auto layout = dailyGridLayout(large, screen->width, screen->height, device.screenWidth, device.screenHeight);
   std::vector<decl::AnyView> rows;
@@ -304,9 +304,11 @@ decl::AnyView DailyView::grid(const std::vector<DailyDayEntry>& entries, bool la
       }
       places.push_back(place.aspectRatio(layout.aspectRatio, decl::AspectMode::Fit).frame(decl::FrameBounds{.maxWidth = decl::kInfinity}));
     }
-    rows.push_back(decl::HStack(std::move(places), layout.spacing * s));
+    // Each row is a child of the lazy list of its own, built as it scrolls in and kept on its own.
+    rows.push_back(decl::HStack(std::move(places), layout.spacing * s)
+                       .padding(decl::Edges::only(decl::Edge::Top), (first == 0 ? 10 : layout.spacing) * s));
   }
-  return decl::VStack(std::move(rows), layout.spacing * s).padding(decl::Edges::only(decl::Edge::Top), 10 * s);
+  return rows;
 }
 
 decl::AnyView DailyView::toggleButton(const DailyMonth& month, bool expanded, double s) const {
@@ -327,7 +329,7 @@ decl::AnyView DailyView::toggleButton(const DailyMonth& month, bool expanded, do
       .transition(decl::Transition::identity());
 }
 
-decl::AnyView DailyView::monthSection(const DailyMonth& month, bool isCurrent, double s) const {
+std::vector<decl::AnyView> DailyView::monthSection(const DailyMonth& month, bool isCurrent, double s) const {
   auto& model = *observer->model;
   const auto key = month.id();
   const bool isExpanded = isCurrent || model.expanded.get().count(key) != 0;
@@ -340,13 +342,13 @@ decl::AnyView DailyView::monthSection(const DailyMonth& month, bool isCurrent, d
   const auto today = dailyToday();
 
   std::vector<decl::AnyView> pieces;
-  pieces.push_back(decl::Rectangle().fill(Color::clear()).frame(std::nullopt, kRingClearance * s).id("daily-month-header-" + key));
+  pieces.push_back(decl::Rectangle().fill(Color::clear()).frame(std::nullopt, kRingClearance * s));
   pieces.push_back(monthHeader(month, isCurrent, s));
   if (isCurrent)
     if (const auto post = dailyTodayPost(month, loaded, static_cast<std::int64_t>(today.day))) pieces.push_back(todayCard(*post, s));
   const auto days = dailyDaysShown(month.postIds.size(), isCurrent, isExpanded, futureDates(), static_cast<std::int64_t>(today.day));
   const auto entries = dailyDayEntries(month, loaded, days);
-  if (!entries.empty()) pieces.push_back(grid(entries, isExpanded, s));
+  for (auto& row : grid(entries, isExpanded, s)) pieces.push_back(std::move(row));
   if (!isCurrent) pieces.push_back(toggleButton(month, model.expanded.get().count(key) != 0, s));
 
   auto report = [month](bool complete) {
@@ -355,12 +357,17 @@ decl::AnyView DailyView::monthSection(const DailyMonth& month, bool isCurrent, d
     if (hooks.monthCompleted) hooks.monthCompleted(month.year, month.month - 1);
     else Analytics::dailyMonthCompleted(month.year, month.month - 1);
   };
-  return decl::VStack(std::move(pieces), 0)
-      .padding(decl::Edges::horizontal(), 16 * s)
-      .task(key, [model = observer->model, month] { return loadMonthPosts(model, month); })
-      .onAppear([report, monthComplete] { report(monthComplete); })
-      .onChange<bool>(monthComplete, [report](const bool&, const bool& now) { report(now); })
-      .accessibilityIdentifier("daily.month." + key);
+  // The section's pieces are children of the lazy list one by one; the header carries the
+  // section's post load and its completion report, as it comes on screen with the section.
+  pieces[1] = pieces[1]
+                  .task(key, [model = observer->model, month] { return loadMonthPosts(model, month); })
+                  .onAppear([report, monthComplete] { report(monthComplete); })
+                  .onChange<bool>(monthComplete, [report](const bool&, const bool& now) { report(now); })
+                  .accessibilityIdentifier("daily.month." + key);
+  // The anchor keeps the identity that scrolling to the month targets.
+  for (std::size_t i = 0; i < pieces.size(); ++i)
+    pieces[i] = pieces[i].padding(decl::Edges::horizontal(), 16 * s).id(i == 0 ? "daily-month-header-" + key : key + "/" + std::to_string(i));
+  return pieces;
 }
 
 decl::AnyView DailyView::previewLayer() const {
@@ -391,10 +398,8 @@ decl::AnyView DailyView::body() const {
   for (std::size_t i = 0; i < months.size(); ++i) {
     const auto& month = months[i];
     const bool isCurrent = current && current->id() == month.id();
-    std::vector<decl::AnyView> row;
-    if (i > 0) row.push_back(decl::AnyView(Color::clear()).frame(std::nullopt, (20 - kRingClearance) * s));
-    row.push_back(monthSection(month, isCurrent, s));
-    rows.push_back(decl::VStack(std::move(row), 0).id(month.id()));
+    if (i > 0) rows.push_back(decl::AnyView(Color::clear()).frame(std::nullopt, (20 - kRingClearance) * s).id(month.id() + "/gap"));
+    for (auto& piece : monthSection(month, isCurrent, s)) rows.push_back(std::move(piece));
   }
   auto list = decl::LazyVStack(std::move(rows), 0).padding(decl::Edges::only(decl::Edge::Bottom), 16 * s);
   auto scrolling = decl::ScrollView(list, decl::ScrollOptions{.vertical = true,

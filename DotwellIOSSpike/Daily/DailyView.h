@@ -100,10 +100,10 @@ struct DailyView : platform::ui::decl::View<DailyView> {
   static constexpr double kRingClearance = 14;
 
  private:
-  platform::ui::decl::AnyView monthSection(const DailyMonth& month, bool isCurrent, double s) const;
+  std::vector<platform::ui::decl::AnyView> monthSection(const DailyMonth& month, bool isCurrent, double s) const;
   platform::ui::decl::AnyView monthHeader(const DailyMonth& month, bool isCurrent, double s) const;
   platform::ui::decl::AnyView todayCard(const CatalogPost& post, double s) const;
-  platform::ui::decl::AnyView grid(const std::vector<DailyDayEntry>& entries, bool large, double s) const;
+  std::vector<platform::ui::decl::AnyView> grid(const std::vector<DailyDayEntry>& entries, bool large, double s) const;
   platform::ui::decl::AnyView toggleButton(const DailyMonth& month, bool expanded, double s) const;
   platform::ui::decl::AnyView previewLayer() const;
   void visibilitySync() const;
