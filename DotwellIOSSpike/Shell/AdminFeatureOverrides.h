@@ -6,8 +6,8 @@
 // A stored value of another type reads as absent: the two UA switches then start with the
 // build's UA flag, the others off.
 //
-// The daily and catalog models have not landed; the reloads the setters start reach them through
-// `setReloads` (unset: nothing to reload).
+// The reloads the setters start reach the daily and catalog models through `setReloads`, which
+// the composition root fills (unset: nothing to reload).
 //
 // Lives on the main run loop.
 #include <Content/ShortEvent.h>

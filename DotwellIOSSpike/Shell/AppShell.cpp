@@ -115,6 +115,35 @@ decl::AnyView tabScreen(AppTab tab) {
   return placeholderScreen(tab);
 }
 
+// The navigation bar, drawn again when the router or the daily dot's sources change.
+struct RootNavBar : decl::View<RootNavBar> {
+  decl::ObservedObject<RouterObserver> router;
+  decl::ObservedObject<decl::ObservableObject> dotChanges;
+
+  RootNavBar(std::shared_ptr<RouterObserver> r, std::shared_ptr<decl::ObservableObject> dot)
+      : router(std::move(r)), dotChanges(std::move(dot)) {}
+  decl::AnyView body() const {
+    const auto& r = router->router;
+    const auto current = r.tab.get();
+    const auto& dot = rootPresentations().dailyDot;
+    std::vector<NavBarItem> items;
+    for (const auto tab : r.visibleTabs())
+      items.push_back({.id = rawValue(tab),
+                       .iconAsset = iconAsset(tab),
+                       .selected = tab == current,
+                       .showDot = tab == AppTab::daily && dot && dot()});
+    return NavBarView(std::move(items), [](int raw) {
+      if (const auto tab = appTabFromRawValue(raw)) AppRouter::shared().select(*tab);
+    });
+  }
+};
+
+std::shared_ptr<decl::ObservableObject> dailyDotChanges() {
+  if (const auto& changes = rootPresentations().dailyDotChanges) return changes;
+  static const auto none = std::make_shared<decl::ObservableObject>();
+  return none;
+}
+
 }  // namespace
 
 RouterObserver::RouterObserver(AppRouter& r) : router(r) {
@@ -234,18 +263,16 @@ decl::AnyView RootView::body() const {
   });
 
   std::vector<decl::AnyView> column{pager.frame(decl::FrameBounds{.maxWidth = infinity, .maxHeight = infinity})};
-  if (!router.navBarHidden.get()) {
-    std::vector<NavBarItem> items;
-    for (const auto tab : visible)
-      items.push_back({.id = rawValue(tab), .iconAsset = iconAsset(tab), .selected = tab == current, .showDot = false});
-    column.push_back(NavBarView(std::move(items), [](int raw) {
-      if (const auto tab = appTabFromRawValue(raw)) AppRouter::shared().select(*tab);
-    }));
-  }
+  if (!router.navBarHidden.get()) column.push_back(decl::AnyView(RootNavBar(observer.get(), dailyDotChanges())));
   // The banner's room below the bar, unless the admin override hides it or the daily tutorial runs.
   if (router.showsBanner() && !router.dailyTutorialVisible.get()) column.push_back(decl::AnyView(BannerSlot()));
   auto root = bannerSuppressed(decl::VStack(std::move(column), 0), BannerSuppressionReason::dailyTutorial,
                                router.dailyTutorialVisible.get(), false);
+  // The overlay is always there (empty while the tutorial is down), so the tabs keep their state.
+  decl::AnyView tutorial;
+  if (const auto& overlay = rootPresentations().dailyTutorial; overlay && router.dailyTutorialVisible.get())
+    tutorial = overlay().transition(decl::Transition::opacity()).accessibilityIdentifier("root.dailyTutorial");
+  root = root.overlay(tutorial);
   if (const auto& start = startScreenFactory(); start && !*startScreenDismissed) {
     root = decl::ZStack({root, start()
                                    .environment<decl::DismissKey>(decl::DismissAction{

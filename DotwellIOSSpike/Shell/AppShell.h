@@ -53,6 +53,12 @@ struct RootPresentations {
       resumePanel;
   /// The game screen for a resumed drawing, in a full-screen cover.
   std::function<AnyView(const DrawingRaw& drawing)> game;
+  /// The daily tutorial, over the tabs while the router's `dailyTutorialVisible` is up.
+  std::function<AnyView()> dailyTutorial;
+  /// Whether the navigation bar's daily tab shows its dot (unset: never); `dailyDotChanges`
+  /// announces when the answer may have changed, so only the bar is drawn again.
+  std::function<bool()> dailyDot;
+  std::shared_ptr<platform::ui::decl::ObservableObject> dailyDotChanges;
   RootLaunchChainServices services;
 };
 

@@ -178,7 +178,15 @@ void RootLaunchChain::handleDisappear() { cancelRatingPresentation(); }
 
 void RootLaunchChain::handleTabChange(AppTab tab) {
   cancelRatingPresentation();
-  if (tab == AppTab::catalog) registerCatalogDisplay();
+  // The first visit of the daily tab introduces it, once per installation: the flag is stored
+  // before the overlay shows, so closing the app while it is up does not show it again.
+  if (tab == AppTab::daily) {
+    if (services_.discoverDailyTutorial && services_.discoverDailyTutorial())
+      platform::ui::decl::withAnimation(platform::ui::decl::Animation::easeOut(0.2),
+                                        [this] { router_.dailyTutorialVisible.set(true); });
+  } else if (tab == AppTab::catalog) {
+    registerCatalogDisplay();
+  }
 }
 
 void RootLaunchChain::handleBabyModeChange(bool on) {

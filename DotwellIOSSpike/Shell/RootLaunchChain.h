@@ -51,6 +51,9 @@ struct RootLaunchChainServices {
   std::function<bool()> ratingEligible;
   /// Returns whether it asked.
   std::function<bool()> requestReview;
+  /// Marks the daily tutorial as discovered (stored at once); true when it was not yet, so the
+  /// tutorial shows. Unset: no tutorial.
+  std::function<bool()> discoverDailyTutorial;
 };
 
 class RootLaunchChain : public platform::ui::decl::ObservableObject,

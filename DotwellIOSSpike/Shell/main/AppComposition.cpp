@@ -3,6 +3,7 @@
 #include "AdsWiring.h"
 #include "CatalogWiring.h"
 #include "CommunityWiring.h"
+#include "DailyWiring.h"
 #include "GameWiring.h"
 #include "ImportWiring.h"
 #include "OnboardingWiring.h"
@@ -99,6 +100,7 @@ void composeApp() {
   composeCommunity(servicesBase());
   installResultScreen(servicesBase());
   composeCatalog();
+  composeDaily();
   composeProgress();
   installRewardPanels();
   composeAds(servicesBase());
@@ -138,6 +140,7 @@ void installAppDelegate() {
   installLegacyImport(startup, preload);
   installProgressStores(preload);
   installCatalogPreload(preload);
+  installDailyPreload(preload);
   AppPreloader::setServices(std::move(preload));
   platform::system::Application::shared().setDelegate(std::make_shared<AppDelegate>(std::move(startup)));
 }

@@ -6,6 +6,8 @@
 #include <Catalog/CatalogPostHelpers.h>
 #include <Catalog/CatalogView.h>
 #include <Community/MyProfileStore.h>
+#include <Daily/DailyModel.h>
+#include <Daily/DailyView.h>
 #include <Content/Analytics.h>
 #include <Editor/Engine/PixelEditorStore.h>
 #include <Previews/DrawingPreviewServices.h>
@@ -172,6 +174,7 @@ void composeCatalog() {
   RootView::setTabScreenFactory([](AppTab tab) {
     if (tab == AppTab::catalog)
       return platform::ui::decl::AnyView(CatalogView(CatalogModel::sharedPointer(), [] { RootView::catalogRedisplayed(); }));
+    if (tab == AppTab::daily) return platform::ui::decl::AnyView(DailyView(DailyModel::sharedPointer()));
     return RootView::tabPlaceholder(tab);
   });
 }

@@ -1,5 +1,7 @@
 #include "RootWiring.h"
 
+#include "DailyWiring.h"
+
 #include <Content/Analytics.h>
 #include <Game/GameView.h>
 #include <Previews/DrawingResumePanel.h>
@@ -58,6 +60,7 @@ void composeRoot() {
                           .needsRestore = store.needsRestore.get()};
   };
   presentations.services.resumeCandidate = [] { return DrawingResumePanelView::pendingRecord(); };
+  installDailyRoot(presentations);
   RootView::setPresentations(std::move(presentations));
 
   AppPreloader::setRecoveryHooks({.showWindow =

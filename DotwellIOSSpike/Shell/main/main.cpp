@@ -53,6 +53,7 @@
 #include "AppComposition.h"
 #include "CatalogWiring.h"
 #include "CommunityWiring.h"
+#include "DailyWiring.h"
 #include "GameWiring.h"
 #include "ImportWiring.h"
 #include "OnboardingWiring.h"
@@ -481,6 +482,7 @@ int main(int argc, char** argv) {
   // What the board and the previews posted to the GPU finishes before the libraries below it go.
   platform::gpu::Device::drainShared();
   dotwell::shutDownRoot();
+  dotwell::shutDownDaily();
   dotwell::shutDownResultScreen();
   dotwell::shutDownProgressStores();
   dotwell::shutDownCatalog();

@@ -9,6 +9,8 @@
 #include <Platform/UI/Hosts/TestDriver.h>
 #include <Shell/AppShell.h>
 
+#include <set>
+
 namespace dotwell::test {
 namespace {
 
@@ -226,6 +228,58 @@ TEST_F(RootViewTest, NoResumePanelOverTheStartGameScreen) {
   settle();
   EXPECT_TRUE(host->findNode("test.start"));
   EXPECT_FALSE(host->findNode("test.resume"));
+}
+
+}  // namespace
+}  // namespace dotwell::test
+
+namespace dotwell::test {
+namespace {
+
+class DotChanges final : public platform::ui::decl::ObservableObject {};
+
+TEST_F(RootViewTest, FirstDailyVisitShowsTheTutorialOnceAndTheDotFollowsItsSource) {
+  std::set<std::string> discovered;
+  bool dot = true;
+  auto changes = std::make_shared<DotChanges>();
+  RootPresentations presentations;
+  presentations.dailyTutorial = [] {
+    return decl::Button([] { AppRouter::shared().dailyTutorialVisible.set(false); }, decl::AnyView(platform::ui::Color::black()))
+        .accessibilityIdentifier("tutorial");
+  };
+  presentations.services.discoverDailyTutorial = [&discovered] { return discovered.insert("DailyDrawingTutorial").second; };
+  presentations.dailyDot = [&dot] { return dot; };
+  presentations.dailyDotChanges = changes;
+  RootView::setPresentations(std::move(presentations));
+  show();
+  const auto dailyTab = "navbar.tab." + std::to_string(rawValue(AppTab::daily));
+  const auto dailyDot = "navbar.dot." + std::to_string(rawValue(AppTab::daily));
+  EXPECT_NE(host->findNode(dailyDot), nullptr);
+  EXPECT_EQ(host->findNode("tutorial"), nullptr);
+
+  driver.tap(frameOf(dailyTab).center());
+  settle();
+  driver.advance(0.5);
+  EXPECT_TRUE(AppRouter::shared().dailyTutorialVisible.get());
+  ASSERT_NE(host->findNode("tutorial"), nullptr);
+  EXPECT_EQ(discovered.count("DailyDrawingTutorial"), 1U);
+  driver.tap(frameOf("tutorial").center());
+  driver.advance(0.5);
+  EXPECT_FALSE(AppRouter::shared().dailyTutorialVisible.get());
+
+  // Later visits of the tab show it no more.
+  driver.tap(frameOf("navbar.tab." + std::to_string(rawValue(AppTab::catalog))).center());
+  driver.advance(0.5);
+  driver.tap(frameOf(dailyTab).center());
+  driver.advance(0.5);
+  EXPECT_FALSE(AppRouter::shared().dailyTutorialVisible.get());
+  EXPECT_EQ(host->findNode("tutorial"), nullptr);
+
+  // Today's picture done: the dot goes once its source announces the change.
+  dot = false;
+  changes->sendChange();
+  driver.advance(0.1);
+  EXPECT_EQ(host->findNode(dailyDot), nullptr);
 }
 
 }  // namespace
