@@ -9,6 +9,7 @@
 #include "ProgressStoresWiring.h"
 #include "ProgressWiring.h"
 #include "RootWiring.h"
+#include "SettingsWiring.h"
 
 #include <Overlay/OverlayStrings.h>
 #include <Results/ResultsWiring.h>
@@ -81,6 +82,7 @@ void composeApp() {
   composeGame();
   composeCommunity(servicesBase());
   installResultScreen(servicesBase());
+  installSettingsScreens(servicesBase());
   composeCatalog();
   composeProgress();
   installRewardPanels();

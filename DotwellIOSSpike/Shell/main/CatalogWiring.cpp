@@ -1,4 +1,5 @@
 #include "CatalogWiring.h"
+#include "SettingsWiring.h"
 
 #include "AdsWiring.h"
 
@@ -146,6 +147,7 @@ void composeCatalog() {
   });
   RootView::setTabScreenFactory([](AppTab tab) {
     if (tab == AppTab::catalog) return platform::ui::decl::AnyView(CatalogView(CatalogModel::sharedPointer(), [] {}));
+    if (tab == AppTab::profile) return profileTabPlaceholder();
     return RootView::tabPlaceholder(tab);
   });
 }
