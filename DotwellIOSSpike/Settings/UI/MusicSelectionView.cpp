@@ -96,7 +96,13 @@ decl::AnyView musicRow(std::vector<decl::AnyView> items, bool inUse, double s, s
 }
 
 decl::AnyView rowTitle(const std::string& text, double s) {
-  return decl::Text(text).font(AppFont::appRounded(18 * s, FontWeight::Bold)).foregroundColor(musicInk()).lineLimit(1).minimumScaleFactor(0.6);
+  // The title keeps its width before the space beside it does.
+  return decl::Text(text)
+      .font(AppFont::appRounded(18 * s, FontWeight::Bold))
+      .foregroundColor(musicInk())
+      .lineLimit(1)
+      .minimumScaleFactor(0.6)
+      .layoutPriority(1);
 }
 
 // The flows keep their own copy of the panel: its state boxes are shared with the node, and

@@ -14,6 +14,7 @@
 #include <Platform/UI/Declarative/Node.h>
 #include <Platform/UI/Declarative/Shape.h>
 #include <Platform/UI/Declarative/Stack.h>
+#include <Platform/UI/Views/ViewController.h>
 #include <Platform/UI/Views/Window.h>
 
 #include <algorithm>
@@ -52,6 +53,17 @@ AnyView container(PresentationStyle style, const AnyView& content, bool shown, S
   return ZStack({AnyView(Color::black()).opacity(shown ? kDimmingOpacity : 0), card});
 }
 
+/// The presentation window's root controller: it shows the hosting view, so code that looks for
+/// the top-most controller (a sign-in dialog's presenter) finds one while a presentation is up.
+class PresentationController final : public ViewController {
+ public:
+  explicit PresentationController(std::shared_ptr<HostingView> host) : host_(std::move(host)) {}
+  void loadView() override { setView(host_); }
+
+ private:
+  std::shared_ptr<HostingView> host_;
+};
+
 /// One presented content: its window, its hosting view and its way in and out.
 /// Lives on the main run loop.
 class Presenter : public std::enable_shared_from_this<Presenter> {
@@ -66,7 +78,8 @@ class Presenter : public std::enable_shared_from_this<Presenter> {
     host_ = std::make_shared<HostingView>(root(false));
     host_->setFrame(window_->bounds());
     host_->transformEnvironment([env](EnvironmentValues& e) { e = env; });
-    window_->addSubview(host_);
+    window_->setRootViewController(std::make_shared<PresentationController>(host_));
+    host_->setFrame(window_->bounds());
     window_->makeKeyAndVisible();
     host_->updateNow();
     shown_ = true;
@@ -162,6 +175,7 @@ class Presenter : public std::enable_shared_from_this<Presenter> {
 
   void takeDown() {
     if (window_) window_->setHidden(true);
+    if (window_) window_->setRootViewController(nullptr);
     if (host_) host_->setRootView(AnyView());
     if (host_) host_->updateNow();
     if (host_) host_->removeFromSuperview();
