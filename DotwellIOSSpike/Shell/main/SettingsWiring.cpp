@@ -1,9 +1,13 @@
 #include "SettingsWiring.h"
 
+#include <Community/Account.h>
+#include <Community/MyProfileStore.h>
+#include <Content/MurraBridge.h>
 #include <Game/GameServices.h>
 #include <Overlay/LayoutScale.h>
 #include <Overlay/OverlayStrings.h>
 #include <Settings/UI/MusicSelectionView.h>
+#include <Settings/UI/SettingsUILog.h>
 #include <Settings/UI/SettingsUIServices.h>
 #include <Settings/UI/SettingsView.h>
 #include <Settings/UI/SignUpPanelView.h>
@@ -11,6 +15,8 @@
 #include <Shell/AppShell.h>
 
 #include <Platform/Core/DeviceProfile.h>
+#include <Platform/Core/RunLoop.h>
+#include <Platform/Core/Task.h>
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/UI/Declarative/Button.h>
 #include <Platform/UI/Declarative/Presentation.h>
@@ -46,7 +52,16 @@ class SettingsPanels final : public GamePanelFactories {
 };
 
 // The profile tab's stand-in: the settings screen and the sign-up panel, each in a full-screen
-// cover (the sign-up panel's with a clear background, so it draws its own dimming).
+// cover (the sign-up panel's with a clear background, so it draws its own dimming), and, for a
+// signed-in user, a button that makes the community profile (a generated name) the profile
+// screen will make, so that the manage-data panel can be reached.
+platform::Task<void> createPlaceholderProfile() {
+  const auto store = MyProfileStore::sharedPointer();
+  auto creating = store->createProfile(MyProfileStore::generateUsername(8), std::nullopt);
+  const auto result = co_await std::move(creating);
+  if (result != ProfileUpdateResult::updated) settingsUILog().warning("[Settings] the placeholder profile was not created");
+}
+
 struct ProfilePlaceholder : decl::View<ProfilePlaceholder> {
   decl::State<bool> showSettings{false};
   decl::State<bool> showSignUp{false};
@@ -61,7 +76,13 @@ struct ProfilePlaceholder : decl::View<ProfilePlaceholder> {
     return decl::ZStack({Color::rgb(246, 250, 255),
                          decl::VStack({RootView::tabPlaceholder(AppTab::profile).frame(std::nullopt, 80),
                                        button(OverlayStrings::localized("settings_title"), showSettings, "profile.settings"),
-                                       button(OverlayStrings::localized("sign_up_title"), showSignUp, "profile.signUp")},
+                                       button(OverlayStrings::localized("sign_up_title"), showSignUp, "profile.signUp"),
+                                       decl::Button("Create profile",
+                                                    [] {
+                                                      if (!MurraBridge::shared() || !Account::shared().isSignedIn()) return;
+                                                      platform::spawn(platform::RunLoop::main().executor(), createPlaceholderProfile());
+                                                    })
+                                           .accessibilityIdentifier("profile.create")},
                                       24)})
         .fullScreenCover(showSettings.binding(), [] { return decl::AnyView(SettingsView()); })
         .fullScreenCover(showSignUp.binding(),
