@@ -1,11 +1,13 @@
 // The settings screens' two costs, each beside its peer in the same run:
 // - the settings screen's first frame at 1170 x 2532 (390 x 844 points at scale 3): the view
 //   built, laid out and drawn by a fresh hosting view, against a bare redraw of the same rows
-//   (the same texts, switches drawn as capsules and knobs, underlined links) as a plain stack;
+//   (the same texts in the same font, the close image, switches drawn as capsules and knobs,
+//   underlined links) as a plain stack;
 //   target within 1.5x;
 // (The wipe of data deletion is measured in SettingsWipeBench.cpp, over the library's internals.)
 #include <Settings/SettingsStore.h>
 #include <Settings/UI/SettingsView.h>
+#include <Theme/AppFont.h>
 
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/Storage/UserDefaults.h>
@@ -61,7 +63,7 @@ void BM_SettingsScreenFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_SettingsScreenFirstFrame)->Unit(benchmark::kMillisecond);
 
 decl::AnyView bareSwitchRow(const char* title, double ds) {
-  return decl::HStack({decl::Text(title).font(platform::ui::Font::system(17 * ds, platform::ui::FontWeight::Bold)), decl::Spacer(),
+  return decl::HStack({decl::Text(title).font(dotwell::AppFont::appRounded(17 * ds, platform::ui::FontWeight::Bold)), decl::Spacer(),
                        decl::ZStack({decl::AnyView(decl::Capsule().fill(Color::rgb(28, 176, 246))).frame(51, 31),
                                      decl::AnyView(decl::Circle().fill(Color::whiteColor())).frame(27, 27).offset(10, 0)})})
       .frame(std::nullopt, 32 * ds);
@@ -69,7 +71,7 @@ decl::AnyView bareSwitchRow(const char* title, double ds) {
 
 decl::AnyView bareLinkRow(const char* title, double ds) {
   return decl::UnderlinedText(title)
-      .font(platform::ui::Font::system(17 * ds, platform::ui::FontWeight::Bold))
+      .font(dotwell::AppFont::appRounded(17 * ds, platform::ui::FontWeight::Bold))
       .foregroundColor(Color::rgb(28, 176, 246))
       .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .alignment = decl::Alignment::leading()})
       .frame(std::nullopt, 32 * ds);
@@ -79,9 +81,10 @@ void BM_SettingsRowsBareRedrawPeer(benchmark::State& state) {
   const double ds = kSettingsBenchWidth / 375;
   drawFirstFrames(state, [ds] {
     return decl::AnyView(
-        decl::VStack({decl::Text("Settings").font(platform::ui::Font::system(20 * ds, platform::ui::FontWeight::Bold)).frame(std::nullopt, 56 * ds),
+        decl::VStack({decl::AnyView(decl::Image("close").resizable()).frame(24, 24),
+                      decl::Text("Settings").font(dotwell::AppFont::appRounded(20 * ds, platform::ui::FontWeight::Bold)).frame(std::nullopt, 56 * ds),
                       decl::VStack({bareSwitchRow("Music", ds), bareSwitchRow("Sounds", ds), bareSwitchRow("Vibrations", ds),
-                                    bareSwitchRow("Drawing animations", ds), decl::Text("CONFIDENTIALITY"), bareLinkRow("Manage my data", ds),
+                                    bareSwitchRow("Drawing animations", ds), decl::Text("CONFIDENTIALITY").font(dotwell::AppFont::appRounded(15 * ds, platform::ui::FontWeight::Bold)), bareLinkRow("Manage my data", ds),
                                     bareLinkRow("Privacy policy", ds), bareLinkRow("Terms of use", ds)},
                                    20 * ds, decl::HorizontalAlignment::Leading)
                           .padding(16 * ds),
