@@ -21,9 +21,10 @@ void ContentModule::registerRoutes(Router& router) {
 }
 
 std::string_view ContentModule::contentType(const fs::path& file) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kTypes{{
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kTypes{{
       {".json", "application/json"},
       {".html", "text/html; charset=utf-8"},
+      {".htm", "text/html; charset=utf-8"},
       {".js", "text/javascript; charset=utf-8"},
       {".mp4", "video/mp4"},
       {".png", "image/png"},

@@ -59,5 +59,7 @@ tune() {  # tune OUT FORMAT-OPTIONS NOTE...: a loop of quarter notes over a soft
 tune "$music/Music_Menu.mp3" "-C 32" C4 E4 G4 E4 A4 G4 E4 D4 C4 E4 G4 C5 B4 G4 E4 D4
 tune "$raw/559e232b-c186-48d8-a426-a7d006726e10" "-t mp3 -C 32" A3 C4 E4 C4 F4 E4 C4 B3
 tune "$raw/455c0d33-7c8a-4ac0-80a1-acec4c5a39bc" "-t ogg -C 0" D4 F4 A4 F4 G4 A4 F4 E4
+# The four tracks a rewarded video unlocks (WAV, standard-library Python).
+python3 "$(dirname "$0")/make-music-tracks.py"
 
 du -ch "$sounds" "$music" "$raw" | tail -1

@@ -10,6 +10,7 @@
 #include "ProgressStoresWiring.h"
 #include "ProgressWiring.h"
 #include "RootWiring.h"
+#include "SettingsWiring.h"
 
 #include <BoardRender/BoardRenderer.h>
 #include <Content/Analytics.h>
@@ -99,6 +100,7 @@ void composeApp() {
   composeGame();
   composeCommunity(servicesBase());
   installResultScreen(servicesBase());
+  installSettingsScreens(servicesBase());
   composeCatalog();
   composeDaily();
   composeProgress();

@@ -8,10 +8,13 @@
 #include <Platform/UI/Declarative/AnyView.h>
 #include <Platform/UI/Graphics/Text.h>
 
+#include <string>
 #include <vector>
 
 namespace platform::ui::decl {
 
 AnyView Text(std::vector<TextRun> runs);
+/// One run of text with a single line under it, in the environment's font and colour.
+AnyView UnderlinedText(std::string text);
 
 }  // namespace platform::ui::decl

@@ -6,14 +6,18 @@
 // presentations of one slot never overlap and a late dismissal can only ever take down the
 // presenter it was started for.
 #include <Platform/UI/Declarative/Presentation.h>
+#include <Platform/UI/Declarative/PresentationOptions.h>
 
 #include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Declarative/Gesture.h>
 #include <Platform/UI/Declarative/Node.h>
 #include <Platform/UI/Declarative/Shape.h>
 #include <Platform/UI/Declarative/Stack.h>
+#include <Platform/UI/Views/ViewController.h>
 #include <Platform/UI/Views/Window.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace platform::ui::decl {
@@ -25,28 +29,46 @@ constexpr double kSheetCornerRadius = 10;
 constexpr double kDimmingOpacity = 0.4;
 
 /// The presented content's frame and its way in: `shown` false puts it below the screen's bottom
-/// edge (and the dimming away).
-AnyView container(PresentationStyle style, const AnyView& content, bool shown, Size screen, double topInset) {
-  const double away = shown ? 0 : screen.height;
+/// edge (and the dimming away). `drag` is how far a swipe has pulled a sheet down.
+AnyView container(PresentationStyle style, const AnyView& content, bool shown, Size screen, double topInset, double drag,
+                  const PresentationOptionsKey::Value& options, const AnyGesture& swipe) {
+  const double away = shown ? drag : screen.height;
   const FrameBounds fill{.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::top()};
   if (style == PresentationStyle::FullScreenCover) {
-    return content.frame(fill).background(Color::whiteColor()).offset(0, away).accessibilityIdentifier("presentation.cover");
+    return content.frame(fill)
+        .background(options.background.value_or(Color::whiteColor()))
+        .offset(0, away)
+        .accessibilityIdentifier("presentation.cover");
   }
   const double top = topInset + kSheetTopGap;
+  // The swipe sits outside the offset, so it measures the finger in the screen's space while the
+  // card follows it.
   const AnyView card = content.frame(fill)
                            .background(UnevenRoundedRectangle(kSheetCornerRadius, 0, 0, kSheetCornerRadius).fill(Color::whiteColor()))
                            .clipShape(UnevenRoundedRectangle(kSheetCornerRadius, 0, 0, kSheetCornerRadius))
                            .padding(Edges::only(Edge::Top), top)
                            .offset(0, away)
+                           .gesture(swipe)
                            .accessibilityIdentifier("presentation.sheet");
   return ZStack({AnyView(Color::black()).opacity(shown ? kDimmingOpacity : 0), card});
 }
+
+/// The presentation window's root controller: it shows the hosting view, so code that looks for
+/// the top-most controller (a sign-in dialog's presenter) finds one while a presentation is up.
+class PresentationController final : public ViewController {
+ public:
+  explicit PresentationController(std::shared_ptr<HostingView> host) : host_(std::move(host)) {}
+  void loadView() override { setView(host_); }
+
+ private:
+  std::shared_ptr<HostingView> host_;
+};
 
 /// One presented content: its window, its hosting view and its way in and out.
 /// Lives on the main run loop.
 class Presenter : public std::enable_shared_from_this<Presenter> {
  public:
-  explicit Presenter(PresentationStyle style) : style_(style) {}
+  Presenter(PresentationStyle style, std::function<void()> clear) : style_(style), clear_(std::move(clear)) {}
 
   void present(AnyView content, const EnvironmentValues& env, double level, const std::optional<Animation>& animation) {
     if (window_ || finished_) return;
@@ -56,7 +78,8 @@ class Presenter : public std::enable_shared_from_this<Presenter> {
     host_ = std::make_shared<HostingView>(root(false));
     host_->setFrame(window_->bounds());
     host_->transformEnvironment([env](EnvironmentValues& e) { e = env; });
-    window_->addSubview(host_);
+    window_->setRootViewController(std::make_shared<PresentationController>(host_));
+    host_->setFrame(window_->bounds());
     window_->makeKeyAndVisible();
     host_->updateNow();
     shown_ = true;
@@ -69,8 +92,9 @@ class Presenter : public std::enable_shared_from_this<Presenter> {
   }
 
   /// New content or environment for the content on screen.
-  void refresh(AnyView content, const EnvironmentValues& env) {
+  void refresh(AnyView content, const EnvironmentValues& env, std::function<void()> clear) {
     content_ = std::move(content);
+    clear_ = std::move(clear);
     if (!host_ || !shown_) return;
     host_->transformEnvironment([env](EnvironmentValues& e) { e = env; });
     host_->setRootView(root(true));
@@ -98,13 +122,60 @@ class Presenter : public std::enable_shared_from_this<Presenter> {
   const std::shared_ptr<HostingView>& host() const { return host_; }
 
  private:
-  AnyView root(bool shown) const {
+  AnyView root(bool shown) {
     const Rect bounds = window_ ? window_->bounds() : Rect{};
     const double top = window_ ? window_->safeAreaInsets().top : 0;
-    return container(style_, content_, shown, bounds.size, top);
+    const std::weak_ptr<Presenter> weak = weak_from_this();
+    AnyView content = content_.onPreferenceChange<PresentationOptionsKey>([weak](const PresentationOptionsKey::Value& v) {
+      if (auto p = weak.lock()) p->setOptions(v);
+    });
+    const double height = bounds.size.height - top - kSheetTopGap;
+    const AnyGesture swipe = DragGesture{}
+                                 .onChanged([weak](const DragValue& v) {
+                                   if (auto p = weak.lock()) p->dragged(v.translation.height);
+                                 })
+                                 .onEnded([weak, height](const DragValue& v) {
+                                   if (auto p = weak.lock()) p->released(v.translation.height, v.velocity.height, height);
+                                 })
+                                 .erased();
+    return container(style_, content, shown, bounds.size, top, drag_, options_, swipe);
   }
+
+  void setOptions(const PresentationOptionsKey::Value& options) {
+    if (options == options_) return;
+    const bool redraw = options.background != options_.background;
+    options_ = options;
+    if (!redraw) return;
+    // Told during a layout pass: the new root goes in on the next turn.
+    RunLoop::main().post([weak = weak_from_this()] {
+      auto p = weak.lock();
+      if (p && p->host_ && p->shown_) p->host_->setRootView(p->root(true));
+    });
+  }
+
+  void dragged(double dy) {
+    if (!host_ || !shown_ || style_ != PresentationStyle::Sheet) return;
+    const double down = std::max(0.0, dy);
+    // A sheet that may not be swiped away gives a little and no more.
+    drag_ = options_.interactiveDismissDisabled ? std::min(down * 0.1, 24.0) : down;
+    withTransaction(Transaction{std::nullopt, true}, [&] { host_->setRootView(root(true)); });
+  }
+
+  void released(double dy, double velocity, double height) {
+    if (!host_ || !shown_ || style_ != PresentationStyle::Sheet) return;
+    const bool dismisses = !options_.interactiveDismissDisabled && dy > 0 &&
+                           (dy >= sheetSwipeDismissDistance(height) || velocity >= kSheetSwipeDismissVelocity);
+    if (dismisses && clear_) {
+      clear_();
+      return;
+    }
+    drag_ = 0;
+    withAnimation(Animation::spring(0.3, 0.8), [&] { host_->setRootView(root(true)); });
+  }
+
   void takeDown() {
     if (window_) window_->setHidden(true);
+    if (window_) window_->setRootViewController(nullptr);
     if (host_) host_->setRootView(AnyView());
     if (host_) host_->updateNow();
     if (host_) host_->removeFromSuperview();
@@ -113,7 +184,10 @@ class Presenter : public std::enable_shared_from_this<Presenter> {
   }
 
   PresentationStyle style_;
+  std::function<void()> clear_;
   AnyView content_;
+  double drag_ = 0;
+  PresentationOptionsKey::Value options_{};
   std::shared_ptr<Window> window_;
   std::shared_ptr<HostingView> host_;
   bool shown_ = false;
@@ -173,9 +247,9 @@ class PresentationModel final : public ViewModel {
     slot->onDismiss = request_.onDismiss;
 
     if (slot->presenter) {
-      slot->presenter->refresh(request_.content(), env);
+      slot->presenter->refresh(request_.content(), env, request_.clear);
     } else if (request_.id) {
-      auto incoming = std::make_shared<Presenter>(request_.style);
+      auto incoming = std::make_shared<Presenter>(request_.style, request_.clear);
       slot->presenter = incoming;
       slot->id = request_.id;
       Window* window = node.host().window();
@@ -213,5 +287,15 @@ AnyView presentation(const AnyView& v, PresentationRequest request) {
   return AnyView(std::make_shared<PresentationModel>(v, std::move(request)));
 }
 }  // namespace mod
+
+AnyView interactiveDismissDisabled(const AnyView& content, bool disabled) {
+  return content.preference<PresentationOptionsKey>({.interactiveDismissDisabled = disabled, .background = std::nullopt});
+}
+
+AnyView presentationBackground(const AnyView& content, Color color) {
+  return content.preference<PresentationOptionsKey>({.interactiveDismissDisabled = false, .background = color});
+}
+
+double sheetSwipeDismissDistance(double height) { return std::max(1.0, height) / 3; }
 
 }  // namespace platform::ui::decl
