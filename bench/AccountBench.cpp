@@ -145,6 +145,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
+      // With repetitions, the median stands for the program (not the spread's figures).
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       const double ns = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit) / kRequests;
       if (run.benchmark_name().find("Client") != std::string::npos) gClientNs = ns;
       if (run.benchmark_name().find("Bare") != std::string::npos) gBareNs = ns;
