@@ -5,6 +5,11 @@
 // account service over loopback. The peer: the same 1,000 bodies posted with the bare platform
 // HTTP client to the same endpoint, answers read but not decoded. Both run in the same process
 // against the same server, one request at a time.
+//
+// The server is a loopback server that answers each registration with the account service's own
+// answer to one, captured at start. The service itself stores every new account (writing its
+// state again each time, longer with every account), which grew to some 180 ms a request: the
+// figures were the service's, and a run took over twenty minutes.
 #include <AccountKit/REST/APIs/AnonymousAPI.h>
 #include <AccountKit/REST/AccountKitAPIConfiguration.h>
 #include <AccountKit/REST/CodableHelper.h>
@@ -12,6 +17,7 @@
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/Task.h>
 #include <Platform/Net/HTTPClient.h>
+#include <Platform/TestSupport/LoopbackServer.h>
 #include <Services/ServicesServer.h>
 
 #include <benchmark/benchmark.h>
@@ -20,6 +26,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -33,19 +40,56 @@ constexpr int kRequests = 1000;
 double gClientNs = 0;
 double gBareNs = 0;
 
-dotwell::services::ServicesServer& server() {
-  static dotwell::services::ServicesServer* s = [] {
-    const auto dir = std::filesystem::temp_directory_path() / ("dotwell-bench-account-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "content");
-    auto* created = new dotwell::services::ServicesServer(
-        dotwell::services::ServicesOptions{.port = 0, .contentDir = dir / "content", .stateDir = dir / "state"});
-    created->start();
+AnonymousRegisterBody body(int i) { return {"dotwell", "en-US", "ios", "install-" + std::to_string(i)}; }
+
+std::filesystem::path serviceFolder() {
+  return std::filesystem::temp_directory_path() / ("dotwell-bench-account-" + std::to_string(::getpid()));
+}
+
+platform::Task<void> postOnce(platform::net::URLRequest request, platform::net::Response& answer,
+                              std::atomic<int>& done) {
+  platform::net::HTTPClient client;
+  answer = co_await client.data(std::move(request));
+  done = 1;
+  done.notify_one();
+}
+
+// The account service's answer to one registration.
+std::string serviceAnswer() {
+  const auto dir = serviceFolder();
+  std::filesystem::create_directories(dir / "content");
+  dotwell::services::ServicesServer service(
+      dotwell::services::ServicesOptions{.port = 0, .contentDir = dir / "content", .stateDir = dir / "state"});
+  service.start();
+  platform::net::URLRequest request(platform::net::URL::parse(service.baseUrl() + "/account/anonymous/register").value(),
+                                    "POST");
+  request.headers.set("Content-Type", "application/json");
+  request.body = CodableHelper().encode(nlohmann::json(body(0)));
+  platform::net::Response answer;
+  std::atomic<int> done{0};
+  auto handle = platform::spawn(platform::ioPool(), postOnce(std::move(request), answer, done));
+  done.wait(0);
+  service.stop();
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  if (answer.statusCode() != 200) {
+    std::fprintf(stderr, "the account service answered a registration with %d\n", answer.statusCode());
+    std::abort();
+  }
+  return answer.body;
+}
+
+platform::test::LoopbackServer& server() {
+  static platform::test::LoopbackServer* s = [] {
+    auto* created = new platform::test::LoopbackServer;
+    platform::test::LoopbackAnswer answer;
+    answer.body = serviceAnswer();
+    answer.contentType = "application/json";
+    created->on("POST", "/account/anonymous/register", answer);
     return created;
   }();
   return *s;
 }
-
-AnonymousRegisterBody body(int i) { return {"dotwell", "en-US", "ios", "install-" + std::to_string(i)}; }
 
 platform::Task<void> registerAll(std::shared_ptr<AccountKitAPIConfiguration> config, std::atomic<int>& done) {
   for (int i = 0; i < kRequests; ++i) {
@@ -58,7 +102,7 @@ platform::Task<void> registerAll(std::shared_ptr<AccountKitAPIConfiguration> con
 
 void BM_AccountClientRequests(benchmark::State& state) {
   auto config = std::make_shared<AccountKitAPIConfiguration>(
-      server().baseUrl() + "/account", std::map<std::string, std::string>{}, std::nullopt,
+      server().baseURL() + "/account", std::map<std::string, std::string>{}, std::nullopt,
       std::make_shared<URLSessionRequestBuilderFactory>(std::make_shared<platform::net::HTTPClient>(),
                                                         std::filesystem::path{}),
       platform::ioPool(), std::make_shared<CodableHelper>(), StatusCodeRange{200, 300}, nullptr);
@@ -88,7 +132,7 @@ void BM_BareNetPosts(benchmark::State& state) {
   std::vector<std::string> bodies;
   for (int i = 0; i < kRequests; ++i) bodies.push_back(coder.encode(nlohmann::json(body(i))));
   platform::net::HTTPClient client;
-  const auto url = platform::net::URL::parse(server().baseUrl() + "/account/anonymous/register").value();
+  const auto url = platform::net::URL::parse(server().baseURL() + "/account/anonymous/register").value();
   for (auto _ : state) {
     std::atomic<int> done{0};
     auto handle = platform::spawn(platform::ioPool(), postAll(client, bodies, url, done));
@@ -101,6 +145,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
+      // With repetitions, the median stands for the program (not the spread's figures).
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       const double ns = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit) / kRequests;
       if (run.benchmark_name().find("Client") != std::string::npos) gClientNs = ns;
       if (run.benchmark_name().find("Bare") != std::string::npos) gBareNs = ns;
@@ -123,8 +169,5 @@ int main(int argc, char** argv) {
     std::printf("per request: account client %.1f us, bare Net post %.1f us, ratio %.2fx\n", gClientNs / 1000,
                 gBareNs / 1000, gClientNs / gBareNs);
   }
-  server().stop();
-  std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                              ("dotwell-bench-account-" + std::to_string(::getpid())));
   return 0;
 }

@@ -14,6 +14,8 @@
 #include <Platform/Core/Task.h>
 #include <Platform/Storage/UserDefaults.h>
 
+#include "BenchSmoke.h"
+
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -142,8 +144,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-BENCHMARK(BM_AnalyticsManagerEvents)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_BareAppendsFsyncPerBatch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_AnalyticsManagerEvents)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(dotwell::bench::iterations(2));
+BENCHMARK(BM_BareAppendsFsyncPerBatch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(dotwell::bench::iterations(3));
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

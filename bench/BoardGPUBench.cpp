@@ -1,7 +1,8 @@
 // The board renderer against bare OpenGL ES on the same context: one board frame (a 200 x 200
 // board on a 1170 x 2532 view, zoomed so labels and tiles are drawn) against a full-screen
-// textured quad, and the cell-state upload after a stroke on a 256 x 256 board against
-// glTexSubImage2D of the same bytes. Every iteration ends with the GPU finished. Targets: the
+// textured quad (its argument the pixel scale: 3 for the same 1170 x 2532, 1 for 390 x 844,
+// the peer of the game screen at 1 in GameScreenBench.cpp), and the cell-state upload after a
+// stroke on a 256 x 256 board against glTexSubImage2D of the same bytes. Every iteration ends with the GPU finished. Targets: the
 // board frame within 2x the bare quad; the upload within 2x the bare call (it rebuilds the cell
 // looks from the model's cells first). The same frame drawn by the full-view shader alone (a
 // shader folder without the cell-quad shaders, as every frame was drawn before them) shows what
@@ -123,6 +124,7 @@ GLuint compile(GLenum stage, const char* source) {
 
 void BM_BoardFrame_BareTexturedQuad(benchmark::State& state) {
   auto& gpu = device();
+  const int width = kWidth / 3 * static_cast<int>(state.range(0)), height = kHeight / 3 * static_cast<int>(state.range(0));
   auto source = gpu.makeTexture({64, 64});
   std::vector<std::uint8_t> texels(64 * 64 * 4);
   for (std::size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<std::uint8_t>(i * 7);
@@ -140,7 +142,7 @@ void BM_BoardFrame_BareTexturedQuad(benchmark::State& state) {
     textureLocation = glGetUniformLocation(program, "tex0");
     glGenTextures(1, &target);
     glBindTexture(GL_TEXTURE_2D, target);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, kWidth, kHeight);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
@@ -153,7 +155,7 @@ void BM_BoardFrame_BareTexturedQuad(benchmark::State& state) {
   for (auto _ : state) {
     gpu.runOnGPUThread([&] {
       glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-      glViewport(0, 0, kWidth, kHeight);
+      glViewport(0, 0, width, height);
       glClearColor(0, 0, 0, 0);
       glClear(GL_COLOR_BUFFER_BIT);
       glUseProgram(program);
@@ -174,7 +176,7 @@ void BM_BoardFrame_BareTexturedQuad(benchmark::State& state) {
     glDeleteSamplers(1, &sampler);
   });
 }
-BENCHMARK(BM_BoardFrame_BareTexturedQuad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFrame_BareTexturedQuad)->Arg(3)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SolutionUpload256_Renderer(benchmark::State& state) {
   auto& gpu = device();

@@ -2,7 +2,8 @@
 // - a task hop to the main loop and back (`runOn`) against a bare asio::post round trip between the
 //   same two executors;
 // - a user-defaults write of one key against the bare atomic-write helper writing a file of the same
-//   size (the write is what dominates; the ratio shows what the store adds on top).
+//   size (the write is what dominates; the ratio shows what the store adds on top). The store
+//   writes on its own thread, so each set is flushed: one file written per iteration, as the peer.
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Core/SerialQueue.h>
 #include <Platform/Core/Task.h>
@@ -16,7 +17,10 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <string>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -94,8 +98,9 @@ void BM_BarePostRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_BarePostRoundTrip)->UseRealTime();
 
+// In the temporary folder, one per process (never the folder the program is started in).
 std::filesystem::path benchFolder() {
-  auto dir = std::filesystem::current_path() / "dotwell-bench-storage";
+  auto dir = std::filesystem::temp_directory_path() / ("dotwell-bench-storage-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   return dir;
 }
@@ -104,9 +109,15 @@ void BM_UserDefaultsWriteOneKey(benchmark::State& state) {
   const auto dir = benchFolder();
   UserDefaults defaults("bench.suite", dir);
   std::int64_t i = 0;
-  for (auto _ : state) defaults.setInteger("launch_count", ++i);
+  for (auto _ : state) {
+    defaults.setInteger("launch_count", ++i);
+    defaults.flush();
+  }
   state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(defaults.filePath()));
   defaults.removeDomain();
+  defaults.flush();
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
 }
 BENCHMARK(BM_UserDefaultsWriteOneKey);
 
@@ -117,8 +128,10 @@ void BM_BareAtomicWrite(benchmark::State& state) {
   {
     UserDefaults defaults("bench.size", dir);
     defaults.setInteger("launch_count", 1);
+    defaults.flush();
     size = std::filesystem::file_size(defaults.filePath());
     defaults.removeDomain();
+    defaults.flush();
   }
   const std::string bytes(size, 'x');
   const auto path = dir / "bare.bin";

@@ -1,12 +1,16 @@
 // One frame of the whole game screen (the board through its renderer, the HUD and the palette,
-// composited by the headless host into its frame buffer at 1170 x 2532, as a window shows it) against the bare board frame of
-// BoardGPUBench.cpp (BM_BoardFrame_Renderer, built into this program so both run together) on
-// the same 200 x 200 board, zoom and view size. Targets: the screen frame within 1.5x the bare
-// board frame; a frame after one painted cell (the board's cells uploaded again, the palette and
-// its rings rebuilt) within 2x. The argument is 1 with unchanged parts of the screen composed from
-// kept drawings (as the app draws), 0 with every part drawn each frame, for comparison. The
-// screen is the one in play: a player past the tutorials, a drawing opened with its progress.
-// Each run takes its screen down at its end, so a frame draws one screen only.
+// composited by the headless host into its frame buffer, as a window shows it) of 390 x 844
+// points at a pixel scale of 3 (1170 x 2532, the phone's screen) or 1 (a window on a normal
+// screen). Peers, built into this program from BoardGPUBench.cpp so all run together: at 3, the
+// bare board frame (BM_BoardFrame_Renderer/120) on the same 200 x 200 board, zoom and view size;
+// at 1, a bare full-view textured quad of the same 390 x 844 pixels
+// (BM_BoardFrame_BareTexturedQuad/1). Targets: the screen frame within 1.3x its peer at either
+// scale, and under 16.7 ms at 1; a frame after one painted cell (the board's cells uploaded
+// again, the palette and its rings rebuilt) within 2x. The first argument is 1 with unchanged
+// parts of the screen composed from kept drawings (as the app draws), 0 with every part drawn
+// each frame, for comparison; the second is the pixel scale. The screen is the one in play: a
+// player past the tutorials, a drawing opened with its progress. Each run takes its screen down
+// at its end, so a frame draws one screen only.
 #include "BenchBoards.h"
 
 #include <BoardModel/BoardModel.h>
@@ -62,18 +66,13 @@ struct GameBenchScreen {
   }
 };
 
-GameBenchScreen makeGameBenchScreen() {
+GameBenchScreen makeGameBenchScreen(double scale) {
   setenv("EGL_PLATFORM", "surfaceless", 0);
   // The screen's sounds go to the silent driver: probing the machine's sound servers leaves their
   // runtime folder in the temporary folder and adds start-up time to nothing measured.
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   static const bool ready = [] {
     platform::Container::setUp(dotwell::bench::scratchFolder() / "game");
-    auto profile = platform::DeviceProfile::phone();
-    profile.screenWidth = 390;
-    profile.screenHeight = 844;
-    profile.scale = 3;
-    platform::DeviceProfile::setCurrent(profile);
     // A player past the tutorials: the frame measured is the screen in play, not a first
     // drawing's tutorial overlay (a dim and a hand that moves every frame).
     // The screen's ads slot has no default: a double that shows none and records its calls.
@@ -85,6 +84,12 @@ GameBenchScreen makeGameBenchScreen() {
     return true;
   }();
   (void)ready;
+  // Headless, pixels are sized by the device's scale (no window host sets one of its own).
+  auto profile = platform::DeviceProfile::phone();
+  profile.screenWidth = 390;
+  profile.screenHeight = 844;
+  profile.scale = scale;
+  platform::DeviceProfile::setCurrent(profile);
   GameBenchScreen screen;
   // The same picture as the peer's: 40 colours in diagonal bands, a quarter painted.
   screen.content = dotwell::GameContent::make({.drawing = dotwell::bench::bandedDrawing(200)}, nullptr);
@@ -128,7 +133,7 @@ void gameBenchFrame(GameBenchScreen& screen) {
 }
 
 void BM_GameScreenFrame(benchmark::State& state) {
-  auto screen = makeGameBenchScreen();
+  auto screen = makeGameBenchScreen(static_cast<double>(state.range(1)));
   if (!screen.surface || !screen.renderer) {
     state.SkipWithError("the game screen's renderer could not be made");
     return;
@@ -142,10 +147,10 @@ void BM_GameScreenFrame(benchmark::State& state) {
   state.counters["recorded"] = benchmark::Counter(static_cast<double>(after.recorded - before.recorded), benchmark::Counter::kAvgIterations);
   state.counters["composed"] = benchmark::Counter(static_cast<double>(after.composed - before.composed), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_GameScreenFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameScreenFrame)->Args({0, 3})->Args({1, 3})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 void BM_GameScreenFrameAfterOnePaintedCell(benchmark::State& state) {
-  auto screen = makeGameBenchScreen();
+  auto screen = makeGameBenchScreen(static_cast<double>(state.range(1)));
   if (!screen.surface || !screen.renderer) {
     state.SkipWithError("the game screen's renderer could not be made");
     return;
@@ -164,6 +169,6 @@ void BM_GameScreenFrameAfterOnePaintedCell(benchmark::State& state) {
     gameBenchFrame(screen);
   }
 }
-BENCHMARK(BM_GameScreenFrameAfterOnePaintedCell)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameScreenFrameAfterOnePaintedCell)->Args({0, 3})->Args({1, 3})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -46,9 +46,10 @@ struct HashFixture {
   std::string bytes;
 };
 
+// Destroyed at exit, so its temporary folder (and the 20 MB file in it) goes with the program.
 HashFixture& hashFixture() {
-  static HashFixture* fixture = new HashFixture();
-  return *fixture;
+  static HashFixture fixture;
+  return fixture;
 }
 
 void BM_OpenSslDigestOfBuffer(benchmark::State& state) {

@@ -7,6 +7,10 @@
 // Peer, in the same program: the same thirty views and nine hundred frames drawn through the GPU
 // layer with a one-colour pipeline: the floor every GPU view pays for its pass and present. The
 // difference is the previews' own cost: cell textures, uniforms, tile sampling in the shader.
+//
+// The argument is the pixel scale the previews are shown at: 3 on the phone's screen (cells of
+// 330 pixels), 1 in a window on a normal screen (110 pixels). Target: thirty animated previews
+// at 1 within 2x thirty flat views at 1.
 #include <Previews/DrawingPreviewRenderer.h>
 #include <Previews/PreviewGPU.h>
 #include <Previews/UnityDrawingPreview.h>
@@ -19,6 +23,8 @@
 #include <Platform/Storage/Bundle.h>
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
+
+#include "BenchSmoke.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,7 +43,7 @@ namespace gpu = platform::gpu;
 
 constexpr int kPreviews = 30;
 constexpr int kFramesPerSecond = 30;
-constexpr double kSidePixels = 330;  // a catalog cell of 110 points at 3 pixels a point
+constexpr double kSidePoints = 110;  // a catalog cell
 constexpr std::int64_t kAnimatedTile = 1;
 
 gpu::Device& device() {
@@ -95,7 +101,8 @@ void BM_ThirtyAnimatedPreviews(benchmark::State& state) {
     for (std::int64_t c = 0; c < 48 * 16; ++c) painted.push_back(c * 3 + i % 3);
     previews.push_back(std::make_unique<UnityDrawingPreview>(drawing(i), PreviewSaveState::inProgress(painted),
                                                              kAnimatedTile, false, true));
-    previews.back()->view()->setDrawableSize({kSidePixels, kSidePixels});
+    const double side = kSidePoints * static_cast<double>(state.range(0));
+    previews.back()->view()->setDrawableSize({side, side});
   }
   runOneSecond(loop);  // warm: textures built, programs linked
   double cpu = 0;
@@ -112,7 +119,7 @@ void BM_ThirtyAnimatedPreviews(benchmark::State& state) {
   for (const auto& p : previews) after += p->view()->presentedFrameCount();
   report(state, cpu, seconds, after - before);
 }
-BENCHMARK(BM_ThirtyAnimatedPreviews)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ThirtyAnimatedPreviews)->Arg(3)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(dotwell::bench::iterations(5));
 
 // The peer: a one-colour full-view triangle per view and frame.
 class FlatDelegate : public gpu::GPUViewDelegate {
@@ -160,7 +167,8 @@ void BM_ThirtyFlatViews_Peer(benchmark::State& state) {
   for (int i = 0; i < kPreviews; ++i) {
     auto view = gpu::GPUView::make(&device());
     view->setDelegate(delegate);
-    view->setDrawableSize({kSidePixels, kSidePixels});
+    const double side = kSidePoints * static_cast<double>(state.range(0));
+    view->setDrawableSize({side, side});
     view->setPreferredFramesPerSecond(kFramesPerSecond);
     views.push_back(view);
   }
@@ -179,6 +187,6 @@ void BM_ThirtyFlatViews_Peer(benchmark::State& state) {
   for (const auto& v : views) after += v->presentedFrameCount();
   report(state, cpu, seconds, after - before);
 }
-BENCHMARK(BM_ThirtyFlatViews_Peer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ThirtyFlatViews_Peer)->Arg(3)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(dotwell::bench::iterations(5));
 
 }  // namespace

@@ -143,12 +143,31 @@ function(dotwell_bench name)
     return()
   endif()
   cmake_parse_arguments(A "NO_PCH" "" "DEPS;SOURCES" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
+  add_executable(${name} ${A_SOURCES} ${DOTWELL_LEAK_SUPPRESSIONS})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main
                         dotwell_warnings)
   if(NOT A_NO_PCH)
     dotwell_use_pch(${name} program)
   endif()
+  dotwell_bench_smoke_test(${name})
+endfunction()
+
+# Every bench program also runs once as a test, each benchmark for a moment and once, so a
+# benchmark that crashes, aborts or trips the sanitizers fails the suite instead of rotting until
+# someone measures again. The figures mean nothing there (the sanitizers' build is not the
+# optimised one), and neither are leaks: a benchmark may keep what it measured until exit, and
+# the test programs are where leaks are looked for. They carry the label "bench" (`ctest -L
+# bench` runs them alone, `-LE bench` leaves them out) and the program's name. The headless GPU
+# and the silent sound driver are chosen as in the test programs.
+set(DOTWELL_BENCH_SMOKE_MIN_TIME 0.001 CACHE STRING "Seconds each benchmark runs in the bench programs' smoke tests")
+function(dotwell_bench_smoke_test name)
+  if(NOT DOTWELL_TESTS)
+    return()
+  endif()
+  add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=${DOTWELL_BENCH_SMOKE_MIN_TIME}
+                                        --benchmark_repetitions=1)
+  set_tests_properties(${name} PROPERTIES LABELS "bench;${name}" TIMEOUT 600
+                       ENVIRONMENT "EGL_PLATFORM=surfaceless;LIBGL_ALWAYS_SOFTWARE=1;SDL_AUDIODRIVER=dummy;DOTWELL_BENCH_SMOKE=1;ASAN_OPTIONS=detect_leaks=0")
 endfunction()
 
 function(dotwell_fuzz name)

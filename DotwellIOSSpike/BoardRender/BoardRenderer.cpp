@@ -296,31 +296,7 @@ std::shared_ptr<BoardRenderer> BoardRenderer::make(std::shared_ptr<BoardModel> m
     if (!r->colorMapTex_) return fail("palette texture could not be made");
     r->colorMapTex_->replace({0, 0, pw, ph}, palette.data(), static_cast<std::size_t>(pw) * 4);
 
-    const Bitmap atlas = numberAtlasBitmap(m.paletteCount());
-    if (atlas.isEmpty()) {
-      r->numTex_ = device.makeTexture({1, 1});
-    } else {
-      // The labels are coverage only, so the four quarters of the atlas share one texture of a
-      // quarter the size, one channel each: red the bottom-left quarter, green bottom-right, blue
-      // top-left, alpha top-right (texture rows bottom-up, as every board texture is stored).
-      // A quarter the memory is a quarter the cache misses of the shader's one label read; no
-      // label crosses a quarter's edge (640 is five labels), so the filtered reads are the same.
-      const int half = atlas.width() / 2;
-      r->numTex_ = device.makeTexture({half, half});
-      if (r->numTex_) {
-        std::vector<std::uint8_t> packed(static_cast<std::size_t>(half) * static_cast<std::size_t>(half) * 4);
-        for (int t = 0; t < atlas.height(); ++t) {
-          // Texture row t is the bitmap's row height - 1 - t.
-          const std::uint8_t* source = atlas.data() + static_cast<std::size_t>(atlas.height() - 1 - t) * atlas.stride();
-          const int quarterRow = t / half;
-          std::uint8_t* line = packed.data() + static_cast<std::size_t>(t % half) * static_cast<std::size_t>(half) * 4;
-          for (int x = 0; x < 2 * half; ++x)
-            line[static_cast<std::size_t>(x % half) * 4 + static_cast<std::size_t>(x / half + 2 * quarterRow)] =
-                source[static_cast<std::size_t>(x) * 4 + 3];
-        }
-        r->numTex_->replace({0, 0, half, half}, packed.data(), static_cast<std::size_t>(half) * 4);
-      }
-    }
+    r->makeNumberTexture(kAtlasCell);
     if (!r->numTex_) return fail("number atlas texture could not be made");
 
     platform::gpu::SamplerDescriptor s;
@@ -405,10 +381,47 @@ void BoardRenderer::prewarm(const std::filesystem::path& shaderDirectory) {
 
 // ---- textures ----------------------------------------------------------------------------------
 
-Bitmap BoardRenderer::numberAtlasBitmap(std::int64_t paletteCount) {
-  Bitmap bitmap(kAtlasSize, kAtlasSize);
+bool BoardRenderer::makeNumberTexture(int cell) {
+  const Bitmap atlas = numberAtlasBitmap(model->paletteCount(), cell * 3.0 / kAtlasCell);
+  if (atlas.isEmpty()) {
+    numTex_ = device_->makeTexture({1, 1});
+  } else {
+    // The labels are coverage only, so the four quarters of the atlas share one texture of a
+    // quarter the size, one channel each: red the bottom-left quarter, green bottom-right, blue
+    // top-left, alpha top-right (texture rows bottom-up, as every board texture is stored).
+    // A quarter the memory is a quarter the cache misses of the shader's one label read; no
+    // label crosses a quarter's edge (640 is five labels), so the filtered reads are the same.
+    const int half = atlas.width() / 2;
+    numTex_ = device_->makeTexture({half, half});
+    if (numTex_) {
+      std::vector<std::uint8_t> packed(static_cast<std::size_t>(half) * static_cast<std::size_t>(half) * 4);
+      for (int t = 0; t < atlas.height(); ++t) {
+        // Texture row t is the bitmap's row height - 1 - t.
+        const std::uint8_t* source = atlas.data() + static_cast<std::size_t>(atlas.height() - 1 - t) * atlas.stride();
+        const int quarterRow = t / half;
+        std::uint8_t* line = packed.data() + static_cast<std::size_t>(t % half) * static_cast<std::size_t>(half) * 4;
+        for (int x = 0; x < 2 * half; ++x)
+          line[static_cast<std::size_t>(x % half) * 4 + static_cast<std::size_t>(x / half + 2 * quarterRow)] =
+              source[static_cast<std::size_t>(x) * 4 + 3];
+      }
+      numTex_->replace({0, 0, half, half}, packed.data(), static_cast<std::size_t>(half) * 4);
+    }
+  }
+  numAtlasCell_ = cell;
+  return numTex_ != nullptr;
+}
+
+int BoardRenderer::atlasCellPixels(double pixelsPerPoint) {
+  if (!(pixelsPerPoint > 0) || pixelsPerPoint >= 3) return kAtlasCell;
+  return std::max(32, static_cast<int>(std::lround(kAtlasCell * pixelsPerPoint / 3)));
+}
+
+Bitmap BoardRenderer::numberAtlasBitmap(std::int64_t paletteCount, double pixelsPerPoint) {
+  // Laid out in squares of kAtlasCell, drawn at the square's own size in pixels.
+  const int cell = atlasCellPixels(pixelsPerPoint);
+  Bitmap bitmap(10 * cell, 10 * cell);
   if (bitmap.isEmpty()) return bitmap;
-  platform::ui::Canvas canvas(bitmap, 1);
+  platform::ui::Canvas canvas(bitmap, static_cast<double>(cell) / kAtlasCell);
   platform::ui::TextStyle style;
   style.font = AppFont::rounded(70.4, AppFont::kWeightBold);
   style.color = platform::ui::Color::white(0.12, 1);
@@ -597,6 +610,12 @@ void BoardRenderer::draw(GPUView& view) {
   encoder->setFragmentSamplerState(repeatBilinearS_, 0);
   encoder->setFragmentSamplerState(clampBilinearS_, 1);
   const Size pixels = view.drawableSize();
+  // The labels follow the screen's density: a view shown at fewer pixels a point takes a smaller
+  // atlas, so a label is shrunk as much on its way to a cell as on the phone's screen.
+  if (viewSize_ && vs.width > 0) {
+    const int cell = atlasCellPixels(pixels.width / vs.width);
+    if (cell != numAtlasCell_ && makeNumberTexture(cell)) encoder->setFragmentTexture(numTex_, 0);
+  }
   lastFrameCellQuads_ = drawsCellQuads(uniforms, pixels.width, model->cols()) && encodeCellQuads(*encoder, uniforms, pixels);
   if (!lastFrameCellQuads_) {
     const float vertex[4] = {1, 1, 1, 1};

@@ -128,10 +128,14 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   /// Builds the board's pipeline on the calling (background) thread so the first board opened
   /// links nothing. Quiet on any failure. `shaderDirectory` empty: the package's shaders.
   static void prewarm(const std::filesystem::path& shaderDirectory = {});
-  /// The number labels of colour slots 0 ... min(max(paletteCount, 1), 100) − 1 as a
-  /// 1280 × 1280 bitmap, rows top first (the texture holds it bottom-up). Empty when it cannot be
-  /// drawn.
-  static platform::ui::Bitmap numberAtlasBitmap(std::int64_t paletteCount);
+  /// The number labels of colour slots 0 ... min(max(paletteCount, 1), 100) − 1 as a bitmap of
+  /// 10 × 10 squares of `atlasCellPixels(pixelsPerPoint)` (1280 × 1280 at 3 pixels a point), rows
+  /// top first (the texture holds it bottom-up). Empty when it cannot be drawn.
+  static platform::ui::Bitmap numberAtlasBitmap(std::int64_t paletteCount, double pixelsPerPoint = 3);
+  /// The side of one label's square for a view shown at `pixelsPerPoint`: `kAtlasCell` at 3 and
+  /// above, in proportion below (at least 32), so a label is shrunk by the same ratio on its way
+  /// to a cell of a given size in points whatever the screen's density.
+  static int atlasCellPixels(double pixelsPerPoint);
 
   ~BoardRenderer() override;
   BoardRenderer(const BoardRenderer&) = delete;
@@ -256,7 +260,8 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   const std::shared_ptr<platform::gpu::RenderPipelineState>& pipeline() const { return pipeline_; }
   const std::shared_ptr<platform::gpu::Texture>& solutionTexture() const { return solTex_; }
   const std::shared_ptr<platform::gpu::Texture>& paletteTexture() const { return colorMapTex_; }
-  /// The number atlas's coverage folded into a 640 × 640 texture: its quarters in R (bottom-left),
+  /// The number atlas's coverage folded into a texture half its side (640 × 640 at 3 pixels a
+  /// point): its quarters in R (bottom-left),
   /// G (bottom-right), B (top-left) and A (top-right), rows bottom-up.
   const std::shared_ptr<platform::gpu::Texture>& numberTexture() const { return numTex_; }
   /// The cell-look bytes the texture holds, rows bottom-up: RGB the colour of the cell's slot, A
@@ -300,6 +305,8 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
                              std::int64_t cols);
 
  private:
+  /// (Re)makes the label texture for `cell`-pixel squares; false when it cannot be made.
+  bool makeNumberTexture(int cell);
   BoardRenderer(std::shared_ptr<BoardModel> model, Options options);
   double now() const;
   platform::ui::Size frameViewSize(const platform::gpu::GPUView& view) const;
@@ -349,6 +356,7 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   std::shared_ptr<platform::gpu::Texture> solTex_;
   std::shared_ptr<platform::gpu::Texture> colorMapTex_;
   std::shared_ptr<platform::gpu::Texture> numTex_;
+  int numAtlasCell_ = 0;  // the label square numTex_ was made with
   std::shared_ptr<platform::gpu::Texture> whiteTex_;
   std::shared_ptr<platform::gpu::Texture> secretTex_;
   std::shared_ptr<platform::gpu::Texture> starTex_;

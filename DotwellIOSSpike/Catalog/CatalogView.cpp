@@ -17,7 +17,7 @@
 #include <Theme/AppFont.h>
 
 #include <Platform/Core/Clock.h>
-#include <Platform/Core/DeviceProfile.h>
+#include <Platform/UI/Graphics/DisplayScale.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/System/ApplicationLifecycle.h>
@@ -267,7 +267,7 @@ struct CatalogViewFloatingBlock : decl::View<CatalogViewFloatingBlock> {
   std::function<void(double)> measured;
 
   decl::AnyView body() const {
-    const double pixels = platform::DeviceProfile::current().scale;
+    const double pixels = platform::ui::DisplayScale::current();
     const double offset = scroll->headerOffset();
     const double shown = catalogFloatingBlockShift(offset, pixels);
     const bool autoAdvance = !scroll->isScrolling() && offset < std::max(headerHeight - 50 * s, 0.0);

@@ -3,8 +3,8 @@
 
 #include <Game/BoardTouchHandler.h>
 
-#include <Platform/Core/DeviceProfile.h>
 #include <Platform/GPU/GPUView.h>
+#include <Platform/UI/Graphics/DisplayScale.h>
 
 #include <cmath>
 
@@ -41,8 +41,7 @@ platform::ui::View* BoardMTKView::hitTest(Point p, const platform::ui::Event* ev
 }
 
 void BoardMTKView::syncDrawableSize() {
-  const double scale = platform::DeviceProfile::current().scale;
-  const platform::ui::Size want{std::round(bounds().width() * scale), std::round(bounds().height() * scale)};
+  const platform::ui::Size want = platform::ui::DisplayScale::pixels(bounds().size);
   if (gpu_->drawableSize() != want) gpu_->setDrawableSize(want);
   if (reportedSize_ != bounds().size) {
     reportedSize_ = bounds().size;

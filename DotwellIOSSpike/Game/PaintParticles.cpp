@@ -2,7 +2,7 @@
 
 #include <BoardModel/TileTextureDef.h>
 
-#include <Platform/Core/DeviceProfile.h>
+#include <Platform/UI/Graphics/DisplayScale.h>
 #include <Platform/Storage/Bundle.h>
 #include <Platform/UI/Graphics/Canvas.h>
 #include <Platform/UI/Graphics/Path.h>
@@ -59,7 +59,7 @@ std::map<std::int64_t, ParticleImage>& spriteCache() {
   return *cache;
 }
 
-double screenScale() { return std::max(1.0, platform::DeviceProfile::current().scale); }
+double screenScale() { return std::max(1.0, platform::ui::DisplayScale::current()); }
 
 ParticleImage drawnImage(double points, const std::function<void(Canvas&)>& draw) {
   const double scale = screenScale();
@@ -73,6 +73,15 @@ ParticleImage drawnImage(double points, const std::function<void(Canvas&)>& draw
   return std::make_shared<const Image>(std::move(bitmap), scale);
 }
 
+// Drawn once for each screen scale it is asked at (a window moved to a screen of another density
+// asks at the new one). Main run loop.
+ParticleImage keptDrawnImage(std::map<double, ParticleImage>& kept, double points,
+                             const std::function<void(Canvas&)>& draw) {
+  ParticleImage& image = kept[screenScale()];
+  if (!image) image = drawnImage(points, draw);
+  return image;
+}
+
 int channelByte(float value) {
   if (!(value > 0)) return 0;
   return static_cast<int>(std::lround(std::min(value, 1.0f) * 255));
@@ -81,16 +90,16 @@ int channelByte(float value) {
 }  // namespace
 
 ParticleImage fallbackParticleImage() {
-  static const ParticleImage image = drawnImage(128, [](Canvas& c) {
+  static auto* kept = new std::map<double, ParticleImage>;
+  return keptDrawnImage(*kept, 128, [](Canvas& c) {
     c.fillPath(platform::ui::Path::roundedRect(Rect(12.8, 12.8, 102.4, 102.4), 19.2), Color::whiteColor());
   });
-  return image;
 }
 
 ParticleImage fireworkDotImage() {
-  static const ParticleImage image =
-      drawnImage(16, [](Canvas& c) { c.fillPath(platform::ui::Path::ellipse(Rect(2, 2, 12, 12)), Color::whiteColor()); });
-  return image;
+  static auto* kept = new std::map<double, ParticleImage>;
+  return keptDrawnImage(*kept, 16,
+                        [](Canvas& c) { c.fillPath(platform::ui::Path::ellipse(Rect(2, 2, 12, 12)), Color::whiteColor()); });
 }
 
 std::string tintedParticleKey(std::int64_t textureIndex, const BoardRGB& color) {

@@ -7,9 +7,9 @@
 #include <CellAnimation/CellAnimationLibrary.h>
 #include <Settings/SettingsStore.h>
 
-#include <Platform/Core/DeviceProfile.h>
 #include <Platform/GPU/GPUView.h>
 #include <Platform/UI/Declarative/Hosted.h>
+#include <Platform/UI/Graphics/DisplayScale.h>
 #include <Platform/UI/Views/GPUContentView.h>
 
 #include <cmath>
@@ -44,8 +44,7 @@ class PreviewContentView final : public platform::ui::GPUContentView {
  private:
   void syncDrawable() {
     if (!gpu) return;
-    const double scale = platform::DeviceProfile::current().scale;
-    const platform::ui::Size want{std::round(bounds().width() * scale), std::round(bounds().height() * scale)};
+    const platform::ui::Size want = platform::ui::DisplayScale::pixels(bounds().size);
     if (gpu->drawableSize() != want) gpu->setDrawableSize(want);
   }
 };

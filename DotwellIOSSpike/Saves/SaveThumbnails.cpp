@@ -2,7 +2,7 @@
 
 #include <BoardModel/HexColor.h>
 
-#include <Platform/Core/DeviceProfile.h>
+#include <Platform/UI/Graphics/DisplayScale.h>
 #include <Platform/Core/RunLoop.h>
 
 #include <algorithm>
@@ -42,7 +42,7 @@ std::optional<std::int64_t> thumbnailPaletteIndex(std::string_view key) {
 }
 
 platform::ui::Image thumbnailFallback() {
-  const double scale = std::max(1.0, platform::DeviceProfile::current().scale);
+  const double scale = std::max(1.0, platform::ui::DisplayScale::current());
   const int side = static_cast<int>(std::lround(8 * scale));
   platform::ui::Bitmap white(side, side);
   std::fill(white.data(), white.data() + white.stride() * static_cast<std::size_t>(side), std::uint8_t{255});

@@ -6,9 +6,11 @@
 #include <Platform/Core/CoroutineScope.h>
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/Core/Executor.h>
+#include <Platform/UI/Graphics/DisplayScale.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -115,7 +117,9 @@ platform::Task<void> preloadGroups(std::vector<std::vector<platform::net::URL>> 
 ScreenTraits ScreenTraits::current() {
   const auto& profile = platform::DeviceProfile::current();
   return ScreenTraits{
-      .scale = static_cast<std::int64_t>(std::floor(profile.scale)),
+      // The pictures' variant for the pixels they are shown at (a window on a normal screen
+      // shows 1 pixel a point, whatever the device's own screen has).
+      .scale = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::floor(platform::ui::DisplayScale::current()))),
       .idiom = profile.idiom == platform::DeviceProfile::Idiom::Pad ? Idiom::pad : Idiom::phone,
   };
 }

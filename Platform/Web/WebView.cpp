@@ -1,6 +1,6 @@
 #include <Platform/Web/WebView.h>
 
-#include <Platform/Core/DeviceProfile.h>
+#include <Platform/UI/Graphics/DisplayScale.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Net/URLError.h>
 #include <Platform/Storage/Container.h>
@@ -568,7 +568,7 @@ void WebView::syncSize() {
   const auto size = bounds().size;
   const auto width = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::lround(size.width)));
   const auto height = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::lround(size.height)));
-  const auto scale = static_cast<float>(DeviceProfile::current().scale);
+  const auto scale = static_cast<float>(ui::DisplayScale::current());
   if (width != engine_->width || height != engine_->height) {
     engine_->width = width;
     engine_->height = height;

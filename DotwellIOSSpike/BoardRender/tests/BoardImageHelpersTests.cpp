@@ -73,6 +73,28 @@ TEST(NumberAtlas, LabelsEveryColourUpToAHundredCentredInTheirCells) {
   EXPECT_LT(inkOf(many, 0).pixels * 3 / 2, inkOf(many, 7).pixels);
 }
 
+// The atlas follows the screen's density: the phone's 1280 at 3 pixels a point and above, in
+// proportion below, never under squares of 32; a label still sits in the middle of its square.
+TEST(NumberAtlas, IsSizedForThePixelsPerPointItIsShownAt) {
+  struct Case {
+    double pixelsPerPoint;
+    int width;
+  } cases[] = {{3, 1280}, {4, 1280}, {2, 850}, {1.5, 640}, {1, 430}, {0.5, 320}, {0, 1280}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pixelsPerPoint);
+    EXPECT_EQ(BoardRenderer::atlasCellPixels(c.pixelsPerPoint) * 10, c.width);
+    EXPECT_EQ(BoardRenderer::numberAtlasBitmap(12, c.pixelsPerPoint).width(), c.width);
+  }
+  const Bitmap small = BoardRenderer::numberAtlasBitmap(12, 1);
+  int ink = 0;
+  double sumX = 0;
+  for (int y = 0; y < 43; ++y)
+    for (int x = 0; x < 43; ++x)
+      if (small.pixel(x, y).a > 127) ++ink, sumX += x;
+  ASSERT_GT(ink, 10) << "label 1 is drawn at 1 pixel a point";
+  EXPECT_NEAR(sumX / ink, 21.5, 6);
+}
+
 TEST(AppFontFaces, WeightsPickTheirFace) {
   struct Case {
     double weight;

@@ -83,8 +83,9 @@ class ReferenceDraw final : public platform::gpu::GPUViewDelegate {
     const platform::gpu::TextureLoaderOptions bottomLeft{false, platform::gpu::TextureOrigin::BottomLeft, false};
     star_ = loader.newTexture(images / "star_animation_curve.png", bottomLeft);
     secret_ = loader.newTexture(images / "secret_drawing_overlay.png", bottomLeft);
-    // The whole label atlas, rows bottom-up, as the reference shader reads it.
-    const Bitmap labels = BoardRenderer::numberAtlasBitmap(renderer.model->paletteCount());
+    // The whole label atlas, rows bottom-up, as the reference shader reads it: for a view whose
+    // pixels are its points, as every view here is.
+    const Bitmap labels = BoardRenderer::numberAtlasBitmap(renderer.model->paletteCount(), 1);
     std::vector<std::uint8_t> flipped(labels.stride() * static_cast<std::size_t>(labels.height()));
     for (int y = 0; y < labels.height(); ++y)
       std::memcpy(flipped.data() + static_cast<std::size_t>(y) * labels.stride(),

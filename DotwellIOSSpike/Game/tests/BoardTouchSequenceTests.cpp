@@ -10,11 +10,13 @@
 #include <Platform/GPU/Device.h>
 #include <Platform/GPU/GPUView.h>
 #include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Graphics/DisplayScale.h>
 #include <Platform/UI/Hosts/TestDriver.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -399,6 +401,47 @@ TEST_F(BoardTouchTest, TheFingerEmitterStopAfterATapHoldsTheCoordinatorWeakly) {
   renderer.reset();
   driver.install(platform::ui::View::make<platform::ui::View>());
   EXPECT_NO_FATAL_FAILURE(driver.advance(0.5));
+}
+
+// The board's pixels follow the scale it is shown at: the device's headless (1 here), a window
+// host's otherwise, changed while the board is up. Its frame is drawn again at the new size, and
+// a touch still lands on the cell under it: the hit test works in points, whatever the pixels.
+TEST_F(BoardTouchTest, DrawsAtTheScaleItIsShownAtAndTouchesLandOnTheCellUnderThem) {
+  struct Case {
+    std::optional<double> hostScale;
+    double pixelsPerPoint;
+    std::int64_t col, row;
+  };
+  const Case cases[] = {
+      {std::nullopt, 1, 0, 0}, {1, 1, 1, 3}, {2, 2, 4, 5}, {3, 3, 7, 9}, {1.5, 1.5, 2, 12}, {std::nullopt, 1, 5, 19},
+  };
+  auto* board = dynamic_cast<BoardMTKView*>(
+      driver.findAll([](const platform::ui::View& v) { return dynamic_cast<const BoardMTKView*>(&v) != nullptr; })
+          .at(0));
+  ASSERT_NE(board, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hostScale ? *c.hostScale : 0);
+    platform::ui::DisplayScale::setHostScale(c.hostScale);
+    const platform::ui::Size want{200 * c.pixelsPerPoint, 600 * c.pixelsPerPoint};
+    const bool resized = board->gpuView()->drawableSize() != want;
+    const auto framesBefore = renderer->drawnFrameCount();
+    (void)driver.render();
+    // A few ticks of the board's display link, each given the GPU's time (a tick that finds both
+    // targets still in use skips its frame and leaves it to the next).
+    for (int tick = 0; tick < 4; ++tick) {
+      driver.advance(0.02);
+      platform::gpu::Device::shared().waitUntilIdle();
+      driver.settle();
+    }
+    EXPECT_EQ(board->gpuView()->drawableSize(), want);
+    if (resized) {
+      EXPECT_GT(renderer->drawnFrameCount(), framesBefore) << "the board is drawn again at its new size";
+    }
+    send({{1, Phase::Down, cell(c.col, c.row)}});
+    send({{1, Phase::Up, cell(c.col, c.row)}});
+    EXPECT_TRUE(model->isPainted(c.col, c.row));
+  }
+  platform::ui::DisplayScale::setHostScale(std::nullopt);
 }
 
 }  // namespace

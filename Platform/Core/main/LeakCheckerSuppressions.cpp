@@ -1,4 +1,4 @@
-// Compiled into every program of ours (the app and each test program): the leak checker's one
+// Compiled into every program of ours (the app, each test and bench program): the leak checker's one
 // list of libraries that keep caches until the process ends. Nothing else is suppressed.
 //
 // None of what these libraries keep is released at exit, and it cannot be released safely while

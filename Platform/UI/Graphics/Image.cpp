@@ -5,7 +5,7 @@
 // without allocating their pixels.
 #include <Platform/UI/Graphics/Image.h>
 
-#include <Platform/Core/DeviceProfile.h>
+#include <Platform/UI/Graphics/DisplayScale.h>
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Bundle.h>
 #include <Platform/UI/Graphics/CairoBitmap.h>
@@ -233,8 +233,8 @@ class ImageNamedCache {
 
 std::optional<Image> Image::named(std::string_view name) {
   if (name.empty()) return std::nullopt;
-  // The variant closest to the device's scale first, then the sharper ones, then the softer.
-  const double deviceScale = platform::DeviceProfile::current().scale;
+  // The variant closest to the screen's scale first, then the sharper ones, then the softer.
+  const double deviceScale = DisplayScale::current();
   std::vector<int> order{1, 2, 3};
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
     const auto rank = [&](int s) { return std::abs(s - deviceScale) + (s < deviceScale ? 0.5 : 0.0); };

@@ -14,6 +14,7 @@
 #include <Platform/System/ApplicationStatePublisher.h>
 #include <Platform/UI/Animation/DisplayLink.h>
 #include <Platform/UI/Graphics/Canvas.h>
+#include <Platform/UI/Graphics/DisplayScale.h>
 #include <Platform/UI/Graphics/FrameBuffer.h>
 #include <Platform/System/TrackingAuthorization.h>
 #include <Platform/UI/Hosts/DesktopInput.h>
@@ -153,6 +154,20 @@ struct WindowHost::Impl {
     return {(windowPoint.x * density - r.x()) / f, (windowPoint.y * density - r.y()) / f};
   }
 
+  // ---- Pixel scale ---------------------------------------------------------------------------
+
+  // The frames' pixels per point is the scale everything sized in pixels reads (GPU drawables,
+  // web pages, pictures drawn ahead). It changes with the drawable: a resize, or the window moved
+  // to a screen of another density. A change draws the whole stack once more, at the new size
+  // (each GPU view resizes its drawable as it is drawn); an unchanged scale asks for nothing, so
+  // a change never feeds itself.
+  void syncPixelScale() {
+    if (!DisplayScale::setHostScale(fit())) return;
+    windowChanged = true;
+    WindowStack::shared().setNeedsDisplay();
+    uiLog().info("drawing at {} pixels a point", DisplayScale::current());
+  }
+
   // ---- Drawing -------------------------------------------------------------------------------
 
   void drawIfNeeded() {
@@ -216,7 +231,7 @@ struct WindowHost::Impl {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
           close();
         } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                   e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                   e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
           windowChanged = true;
           if (e.window.event == SDL_WINDOWEVENT_RESTORED)
             system::ApplicationLifecycle::shared().apply(system::WindowActivity::Restored);
@@ -324,6 +339,7 @@ struct WindowHost::Impl {
       handle(e);
       if (token.expired()) return;  // the close handler let the host go
     }
+    syncPixelScale();
     drawIfNeeded();
   }
 };
@@ -416,6 +432,8 @@ WindowHost::WindowHost(Options options) : impl_(std::make_unique<Impl>()) {
     impl_.reset();
     throw std::runtime_error("WindowHost: cannot open the window: " + why);
   }
+  // Known before the first frame, so what is laid out meanwhile is sized for this window.
+  impl_->syncPixelScale();
   uiLog().info("window {}x{} points on the '{}' driver", w, h, SDL_GetCurrentVideoDriver());
 }
 
@@ -425,6 +443,8 @@ WindowHost::~WindowHost() {
   impl_->desktop.cancel();
   impl_->touches.cancelAll();
   if (impl_->replacedProfile) DeviceProfile::setCurrent(*impl_->replacedProfile);
+  // Without the window, pixels are sized for the device again.
+  DisplayScale::setHostScale(std::nullopt);
 }
 
 void WindowHost::start() {

@@ -6,6 +6,9 @@
 //   drawable's pixels per window point, times the zoom that fits the device screen into the
 //   window, kept in proportion and centred when the window is resized) and blitted as a texture.
 //   A frame is drawn only when the stack needs display or the window changed.
+// - Pixel scale: the frames' pixels per device point is published as `DisplayScale` while the
+//   host lives (what GPU views, web pages and pictures drawn ahead size their pixels by); when it
+//   changes (a resize, a move to a screen of another density) the stack is drawn once more.
 // - Pacing: a 60 Hz display link on the main run loop (armed through `Clock::shared()`) polls
 //   SDL's events without waiting and draws; presenting does not wait for vertical sync, so the
 //   loop never blocks on the host.

@@ -6,6 +6,8 @@
 #include <Platform/TestSupport/ScriptValue.h>
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
+#include <Platform/Core/DeviceProfile.h>
+#include <Platform/UI/Graphics/DisplayScale.h>
 #include <Platform/UI/Hosts/KeyboardInjector.h>
 #include <Platform/UI/Hosts/TestDriver.h>
 #include <Platform/UI/Input/KeyInput.h>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -219,6 +222,39 @@ TEST_F(WebViewEngine, FramesShowThePageAndATransparentViewLetsTheBackgroundThrou
         false, 60s);
     EXPECT_GT(source->pixelSize().width, 0) << c.path;
   }
+}
+
+// The page is drawn at the pixels per point it is shown at: the device's headless, a window
+// host's otherwise, following a change while the page is up.
+TEST_F(WebViewEngine, PagesAreDrawnAtTheScaleTheyAreShownAt) {
+  server.on("GET", "/red.html",
+            webViewTestPage("<html><body style='margin:0;background:#ff0000'></body></html>"));
+  struct Case {
+    std::optional<double> hostScale;
+    double pixelsPerPoint;
+  };
+  const double device = DeviceProfile::current().scale;
+  auto view = makeView({});
+  loadAndFinish(*view, server.baseURL() + "/red.html");
+  for (const Case& c : {Case{std::nullopt, device}, Case{1, 1}, Case{2, 2}, Case{std::nullopt, device}}) {
+    SCOPED_TRACE(c.pixelsPerPoint);
+    ui::DisplayScale::setHostScale(c.hostScale);
+    view->setNeedsLayout();
+    view->layoutIfNeeded();
+    const int width = static_cast<int>(200 * c.pixelsPerPoint), height = static_cast<int>(150 * c.pixelsPerPoint);
+    loop.runUntil(
+        [&] {
+          auto frame = view->source()->currentFrame();
+          return frame && frame->width() == width && frame->height() == height;
+        },
+        false, 60s);
+    const auto frame = view->source()->currentFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->width(), width);
+    EXPECT_EQ(frame->height(), height);
+    EXPECT_EQ(evaluateUntilSet(*view, "window.devicePixelRatio"), nlohmann::json(c.pixelsPerPoint));
+  }
+  ui::DisplayScale::setHostScale(std::nullopt);
 }
 
 TEST_F(WebViewEngine, ScriptEvaluationGivesJSONOrAnErrorAndCachesCanBeRemoved) {
