@@ -201,13 +201,16 @@ Response AdsModule::track(const Request& request) {
   const nlohmann::json body = request.jsonBody();
   if (!body.is_array()) throw HttpError(400, "body must be an array of events");
   if (body.size() > kMaxTrackingBatch) throw HttpError(413, "too many events");
+  std::vector<nlohmann::json> records;
+  records.reserve(body.size());
   for (const auto& event : body) {
     if (!event.is_object()) throw HttpError(400, "every event must be an object");
     nlohmann::json record = event;
     record["mediation_id"] = request.param("mediation");
     record["app_id"] = request.param("app");
-    state_.appendRecord(kTrackingFile, record, kMaxRecords);
+    records.push_back(std::move(record));
   }
+  state_.appendRecords(kTrackingFile, records, kMaxRecords);
   return Response::json({{"status", "ok"}, {"received", body.size()}});
 }
 

@@ -51,12 +51,13 @@ Response AnalyticsModule::receive(const Request& request) {
 
   const std::string receivedAt = platform::formatISO8601(platform::Clock::shared().now());
   const std::string project = request.param("project");
+  // One transaction of appends for the whole batch.
+  std::vector<nlohmann::json> records;
+  records.reserve(events->size());
   for (const auto& event : *events) {
-    state_.appendRecord(
-        kRecordsFile,
-        {{"project", project}, {"app_version", appVersion}, {"received_at", receivedAt}, {"event", event}},
-        kMaxRecords);
+    records.push_back({{"project", project}, {"app_version", appVersion}, {"received_at", receivedAt}, {"event", event}});
   }
+  state_.appendRecords(kRecordsFile, records, kMaxRecords);
   return Response::json({{"status", "ok"}, {"received", events->size()}});
 }
 

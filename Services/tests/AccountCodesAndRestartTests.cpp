@@ -1,6 +1,7 @@
 // The local account service's codes under guessing, what it keeps across a restart, cross-app
 // sign-in from configured partner tokens, and the sign-in stand-ins' identity tokens.
 #include "LedgerAccountTestRig.h"
+#include "StoredBytes.h"
 
 #include <Platform/TestSupport/TempDir.h>
 
@@ -87,12 +88,13 @@ TEST_F(AccountCodesAndRestartTests, RestartKeepsAccountsTokensAndCodesAsDigestsO
   const std::string code = oneTimeCode("eve@example.com");
   ASSERT_EQ(submitOneTimeCode("eve@example.com", wrongCode(code)).status, 404);
 
-  const std::string kept = platform::test::fileText(dir_ / "state" / AccountModule::kStateFile);
+  const std::string kept = storedBytes(dir_ / "state");
+  ASSERT_NE(kept.find("eve@example.com"), std::string::npos) << "the account is kept";
   // The code quoted: six bare digits could stand in a timestamp or a digest by chance.
   for (const std::string& secret : {access, refresh, "\"" + code + "\"", std::string("password-1")}) {
     EXPECT_EQ(kept.find(secret), std::string::npos) << "no secret in the clear";
   }
-  EXPECT_EQ(platform::test::modeOf(dir_ / "state" / AccountModule::kStateFile) & std::filesystem::perms::all,
+  EXPECT_EQ(platform::test::modeOf(dir_ / "state" / StateStore::kDatabaseFile) & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
   restart();
