@@ -127,7 +127,8 @@ void writeBeneathAtomically(const fs::path& folder, std::string_view name, std::
     errno = EINVAL;
     fail("write");
   }
-  FileHandle dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // The folder itself must not be a link either (a link in its place would take the write outside).
+  FileHandle dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!dir.isOpen()) fail("open the folder of");
   thread_local std::mt19937_64 random{std::random_device{}()};
   const std::string temporary = "." + target.substr(0, 100) + ".tmp-" + std::to_string(random());
