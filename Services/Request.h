@@ -37,6 +37,8 @@ struct Request {
   std::vector<std::pair<std::string, std::string>> query;
   std::map<std::string, std::string, std::less<>> params;  ///< path parameters of the matched route
   std::string body;
+  /// The client's network address ("127.0.0.1"); empty for requests made in-process.
+  std::string remoteAddress;
   /// The matched route's limits; the router has checked the body against them.
   BodyLimits bodyLimits;
 

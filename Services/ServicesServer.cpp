@@ -44,6 +44,7 @@ Request toRequest(const httplib::Request& from) {
   request.method = from.method;
   request.path = from.path;
   request.body = from.body;
+  request.remoteAddress = from.remote_addr;
   request.headers.reserve(from.headers.size());
   for (const auto& [name, value] : from.headers) request.headers.emplace_back(name, value);
   for (const auto& [name, value] : from.params) request.query.emplace_back(name, value);
