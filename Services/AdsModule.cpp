@@ -6,6 +6,7 @@
 #include <Platform/Storage/Container.h>
 
 #include <Services/JsonInput.h>
+#include <Services/SafeFiles.h>
 #include <Services/StateStore.h>
 
 #include <nlohmann/json.hpp>
@@ -166,7 +167,7 @@ Response AdsModule::creative(const Request& request) const {
   if (!path) throw HttpError(400, "invalid creative name");
   std::optional<std::string> bytes;
   try {
-    bytes = platform::readFile(*path, kMaxCreativeBytes);
+    bytes = readBeneath(contentDir_ / "ads", path->lexically_relative(contentDir_ / "ads"), kMaxCreativeBytes);
   } catch (const std::exception&) {
     throw HttpError(500, "creative cannot be read");
   }

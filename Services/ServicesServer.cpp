@@ -136,7 +136,8 @@ void ServicesServer::start() {
                                                                    .requestDeadline = impl.options.requestDeadline,
                                                                    .workers = impl.options.workers,
                                                                    .perAddress = impl.options.connectionsPerAddress,
-                                                                   .maxBodyBytes = impl.options.maxBodyBytes});
+                                                                   .maxBodyBytes = impl.options.maxBodyBytes,
+                                                                   .minWriteBytesPerSecond = impl.options.minWriteBytesPerSecond});
   // One catch-all per method: routing, path parameters and 404/405 are the Router's.
   impl.http->route([&impl](const httplib::Request& req, httplib::Response& res) { impl.answer(req, res); });
   const std::size_t maxBody = impl.options.maxBodyBytes;
