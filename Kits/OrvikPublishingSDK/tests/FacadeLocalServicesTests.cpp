@@ -21,6 +21,7 @@
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
 #include <Services/ServicesServer.h>
+#include <Services/StateStore.h>
 
 #include <gtest/gtest.h>
 
@@ -33,11 +34,8 @@
 namespace orvik {
 namespace {
 
-std::set<std::string> receivedEventTypes(const std::filesystem::path& records) {
+std::set<std::string> receivedEventTypes(const nlohmann::json& json) {
   std::set<std::string> types;
-  auto text = platform::readFile(records, 64 * 1024 * 1024);
-  if (!text) return types;
-  auto json = nlohmann::json::parse(*text, nullptr, false);
   std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
     if (node.is_object()) {
       if (auto type = node.find("event_type"); type != node.end() && type->is_string()) types.insert(type->get<std::string>());
@@ -75,15 +73,15 @@ std::set<std::string> receivedEventTypes(const std::filesystem::path& records) {
   Orvik::initialize(OrvikInitializeArguments{}, std::move(factories));
   Orvik::sendActivityReport("app_opened", R"({"screen":"catalog"})");
 
-  const auto records = dir.path() / "state" / "analytics_events.json";
+  const auto records = [&] { return server.state().records("analytics_events.json"); };
   const std::set<std::string> expected = {"application_start", "device_info", "activity_report"};
   loop.runUntil(
       [&] {
-        auto types = receivedEventTypes(records);
+        auto types = receivedEventTypes(records());
         return std::includes(types.begin(), types.end(), expected.begin(), expected.end());
       },
       /*advanceTime=*/true, std::chrono::seconds(30));
-  auto types = receivedEventTypes(records);
+  auto types = receivedEventTypes(records());
   bool delivered = true;
   for (const auto& type : expected) {
     if (!types.count(type)) {
