@@ -32,7 +32,8 @@ void checkEvent(const nlohmann::json& event, const std::string& what) {
 }  // namespace
 
 void AnalyticsModule::registerRoutes(Router& router) {
-  router.post(kPath, [this](const Request& request) { return receive(request); });
+  // A full batch of 300 events stays far below this.
+  router.post(kPath, [this](const Request& request) { return receive(request); }, BodyLimits::upTo(kMaxBatchBytes));
 }
 
 Response AnalyticsModule::receive(const Request& request) {

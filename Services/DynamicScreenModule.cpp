@@ -146,14 +146,20 @@ void DynamicScreenModule::registerRoutes(Router& router) {
     if (!bytes) return Response::failure(404, "not_found", "no such asset");
     return Response::bytes(*bytes, "image/png");
   });
-  router.post("/dynamic-screen/performance-tracking", [this](const Request& request) {
-    recordEvents(state_, kScreenEventsFile, request);
-    return Response::bytes("", "application/json", 204);
-  });
-  router.post("/asset-events/event", [this](const Request& request) {
-    recordEvents(state_, kAssetEventsFile, request);
-    return Response::bytes("", "application/json", 204);
-  });
+  router.post(
+      "/dynamic-screen/performance-tracking",
+      [this](const Request& request) {
+        recordEvents(state_, kScreenEventsFile, request);
+        return Response::bytes("", "application/json", 204);
+      },
+      BodyLimits::upTo(kMaxEventBatchBytes));
+  router.post(
+      "/asset-events/event",
+      [this](const Request& request) {
+        recordEvents(state_, kAssetEventsFile, request);
+        return Response::bytes("", "application/json", 204);
+      },
+      BodyLimits::upTo(kMaxEventBatchBytes));
   const auto ping = [this](const Request& request, const std::string& kind) {
     nlohmann::json record = {{"kind", kind}};
     for (const auto& [header, key] : {std::pair{"X-Installation-ID", "installation_id"},

@@ -79,6 +79,10 @@ TEST_F(HostileRequestTest, DeepAndWideBodiesAreRefusedAndNothingIsStored) {
       {"feedback too deep", "POST", "/feedbacks/feedback", "{\"event_type\":" + nested(65) + "}", {}, 400},
       // Once a quadratic parse of many seconds.
       {"a project with 100,000 keys", "POST", "/projects", R"({"type":"t","data":)" + wideObject(100'000) + "}", {}, 400},
+      // A route's own size limit, below the connection's.
+      {"feedback over its size", "POST", "/feedbacks/feedback",
+       R"({"event_type":"e","value":")" + std::string(1100 * 1024, 'v') + R"(","app_version":"1","local_ts_millis":1})", {},
+       413},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -91,6 +95,7 @@ TEST_F(HostileRequestTest, DeepAndWideBodiesAreRefusedAndNothingIsStored) {
   EXPECT_EQ(mine.json()["total"], 1);
   EXPECT_TRUE(state().records(DynamicScreenModule::kAssetEventsFile).empty());
   EXPECT_TRUE(state().records(DynamicScreenModule::kScreenEventsFile).empty());
+  EXPECT_TRUE(state().records("community_feedback.json").empty());
 }
 
 TEST_F(HostileRequestTest, ARecordAtTheLimitIsStoredAndReadBackByEveryone) {
