@@ -146,20 +146,16 @@ void DynamicScreenModule::registerRoutes(Router& router) {
     if (!bytes) return Response::failure(404, "not_found", "no such asset");
     return Response::bytes(*bytes, "image/png");
   });
-  router.post(
-      "/dynamic-screen/performance-tracking",
-      [this](const Request& request) {
-        recordEvents(state_, kScreenEventsFile, request);
-        return Response::bytes("", "application/json", 204);
-      },
-      BodyLimits::upTo(kMaxEventBatchBytes));
-  router.post(
-      "/asset-events/event",
-      [this](const Request& request) {
-        recordEvents(state_, kAssetEventsFile, request);
-        return Response::bytes("", "application/json", 204);
-      },
-      BodyLimits::upTo(kMaxEventBatchBytes));
+  for (const auto& [path, file] : {std::pair{"/dynamic-screen/performance-tracking", kScreenEventsFile},
+                                    std::pair{"/asset-events/event", kAssetEventsFile}}) {
+    router.post(
+        path,
+        [this, file = file](const Request& request) {
+          recordEvents(state_, file, request);
+          return Response::bytes("", "application/json", 204);
+        },
+        BodyLimits::upTo(kMaxEventBatchBytes));
+  }
   const auto ping = [this](const Request& request, const std::string& kind) {
     nlohmann::json record = {{"kind", kind}};
     for (const auto& [header, key] : {std::pair{"X-Installation-ID", "installation_id"},
