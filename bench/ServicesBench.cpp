@@ -43,6 +43,7 @@ double gHeldNs = 0;
 double gFreeNs = 0;
 double gBatchNs = 0;
 double gBareInsertsNs = 0;
+double gStoreBatchNs = 0;
 double gServicesP99Us = 0;
 double gBareP99Us = 0;
 
@@ -63,7 +64,10 @@ int connectLoopback(std::uint16_t port) {
 bool getHealth(std::uint16_t port) {
   const int fd = connectLoopback(port);
   if (fd < 0) return false;
-  static constexpr std::string_view kRequest = "GET /health HTTP/1.1\r\nHost: bench\r\n\r\n";
+  // No run can hang on a server that never answers: an answer not read within 10 s is a failure.
+  timeval limit{10, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  static constexpr std::string_view kRequest = "GET /health HTTP/1.1\r\nHost: bench\r\nConnection: close\r\n\r\n";
   bool ok = ::send(fd, kRequest.data(), kRequest.size(), MSG_NOSIGNAL) == ssize_t(kRequest.size());
   std::string answer;
   char buffer[1024];
@@ -140,6 +144,19 @@ void BM_AnalyticsBatchOf300(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBatchEvents);
 }
 
+// The store's part alone: the batch's records appended in one transaction, the newest bound kept.
+void BM_StoreBatchOf300(benchmark::State& state) {
+  platform::test::TempDir dir;
+  dotwell::services::StateStore store(dir.path() / "state");
+  std::vector<nlohmann::json> records;
+  const auto batch = nlohmann::json::parse(analyticsBatch(0));
+  for (const auto& event : batch["events"]) {
+    records.push_back({{"project", "bench"}, {"event", event}});
+  }
+  for (auto _ : state) store.appendRecords(dotwell::services::AnalyticsModule::kRecordsFile, records, 5000);
+  state.SetItemsProcessed(state.iterations() * kBatchEvents);
+}
+
 void BM_Bare300PreparedInserts(benchmark::State& state) {
   platform::test::TempDir dir;
   platform::sql::Database db(dir.path() / "bare.sqlite3");
@@ -206,7 +223,13 @@ void BM_BareHttplibConcurrentGetsP99(benchmark::State& state) {
   });
   const int port = bare.bind_to_any_port("127.0.0.1");
   std::thread listener([&] { bare.listen_after_bind(); });
-  while (!bare.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 2000 && !bare.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (port <= 0 || !bare.is_running()) {
+    state.SkipWithError("the bare server did not start");
+    bare.stop();
+    listener.join();
+    return;
+  }
   concurrentLatency(state, static_cast<std::uint16_t>(port), gBareP99Us);
   bare.stop();
   listener.join();
@@ -221,6 +244,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.benchmark_name().find("NoneHeld") != std::string::npos) gFreeNs = ns;
       if (run.benchmark_name().find("AnalyticsBatchOf300") != std::string::npos) gBatchNs = ns;
       if (run.benchmark_name().find("Bare300PreparedInserts") != std::string::npos) gBareInsertsNs = ns;
+      if (run.benchmark_name().find("StoreBatchOf300") != std::string::npos) gStoreBatchNs = ns;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -231,9 +255,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 BENCHMARK(BM_HealthWithSilentClientsHeld)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HealthWithNoneHeld)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AnalyticsBatchOf300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StoreBatchOf300)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Bare300PreparedInserts)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ServicesConcurrentGetsP99)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
-BENCHMARK(BM_BareHttplibConcurrentGetsP99)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_ServicesConcurrentGetsP99)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_BareHttplibConcurrentGetsP99)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -249,6 +274,10 @@ int main(int argc, char** argv) {
     std::printf("a batch of %d analytics events: %.2f ms, %d bare prepared inserts in one transaction: %.2f ms, "
                 "ratio %.2fx (target at most 2)\n",
                 kBatchEvents, gBatchNs / 1e6, kBatchEvents, gBareInsertsNs / 1e6, gBatchNs / gBareInsertsNs);
+  }
+  if (gStoreBatchNs > 0 && gBareInsertsNs > 0) {
+    std::printf("the store's part of it (records appended, bound kept): %.2f ms, ratio %.2fx\n", gStoreBatchNs / 1e6,
+                gStoreBatchNs / gBareInsertsNs);
   }
   if (gServicesP99Us > 0 && gBareP99Us > 0) {
     std::printf("%d concurrent GETs, p99: services %.0f us, bare cpp-httplib %.0f us\n", kConcurrentGets, gServicesP99Us,
