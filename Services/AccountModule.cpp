@@ -2,7 +2,9 @@
 
 #include <Services/Mailbox.h>
 #include <Services/ServicesLog.h>
+#include <Services/SafeFiles.h>
 #include <Services/StateStore.h>
+#include <Services/Throttle.h>
 
 #include <Platform/Core/Clock.h>
 #include <Platform/Core/Sha256.h>
@@ -11,6 +13,7 @@
 #include <Services/JsonInput.h>
 
 #include <nlohmann/json.hpp>
+#include <sodium.h>
 
 #include <algorithm>
 #include <cctype>
@@ -105,6 +108,29 @@ void requirePasswordFormat(const std::string& password) {
 
 Response empty() { return Response::json(json::object()); }
 
+AccountError throttled(std::int64_t seconds) {
+  return AccountError(429, "too_many_requests", "Too many attempts: try again in " + std::to_string(seconds) + " seconds");
+}
+
+/// The key of the keyed code digests: kept in the state folder (rw-------), made on first use.
+std::string codeKeyOf(StateStore* store) {
+  constexpr const char* kKeyFile = "account_code_key";
+  std::string key;
+  if (store) key = readBeneath(store->folder(), kKeyFile, 64).value_or("");
+  if (key.size() == crypto_generichash_KEYBYTES) return key;
+  key.assign(crypto_generichash_KEYBYTES, '\0');
+  randombytes_buf(key.data(), key.size());
+  if (store) {
+    try {
+      writeBeneathAtomically(store->folder(), kKeyFile, key);
+    } catch (const std::exception& error) {
+      servicesLog().error("account: the code key could not be kept; codes mailed now stop working at a restart: {}",
+                          error.what());
+    }
+  }
+  return key;
+}
+
 AccountError invalidCode() { return AccountError(404, "invalid_code", "Invalid code (not found, expired or already used)"); }
 
 /// The status the account client reads as an invalid code, with a kind and message that say why.
@@ -146,8 +172,9 @@ struct AccountModule::State {
     std::string status = "active";
     std::optional<std::string> email;
     bool verified = false;
-    std::string passwordSalt;
-    std::string passwordDigest;  // empty: no password
+    std::string passwordHash;    // Argon2id (crypto_pwhash_str); empty: none or a legacy one
+    std::string passwordSalt;    // legacy salted SHA-256 of earlier folders, replaced at the next sign-in
+    std::string passwordDigest;
     std::vector<Provider> providers;
     std::vector<std::string> partnerIdentities;  // digests of the partner tokens that sign it in
   };
@@ -177,6 +204,13 @@ struct AccountModule::State {
   };
 
   std::mutex mutex;
+  std::string codeKey;                                // of the keyed code digests
+  // Guessing is slow whatever the connections: per address and per client (its network address).
+  Throttle loginsPerAddress{{.free = 5, .base = 1, .cap = 3600, .window = 3600}};
+  Throttle codeRequestsPerAddress{{.free = 3, .base = 60, .cap = 3600, .window = 3600}};
+  Throttle codeRequestsPerClient{{.free = 30, .base = 1, .cap = 3600, .window = 3600}};
+  Throttle wrongCodesPerAddress{{.free = 10, .base = 1, .cap = 3600, .window = 3600}};
+  Throttle wrongCodesPerClient{{.free = 50, .base = 1, .cap = 3600, .window = 3600}};
   std::map<std::string, Account> accounts;            // by user id
   std::map<std::string, Connection> connections;      // by connection id
   std::map<std::string, std::string> accessTokens;    // digest -> connection id
@@ -234,18 +268,60 @@ struct AccountModule::State {
     return nullptr;
   }
 
-  static std::string passwordDigestOf(const std::string& salt, const std::string& password) {
+  static std::string legacyDigestOf(const std::string& salt, const std::string& password) {
     return digest(salt + ":" + password);
   }
 
+  // Argon2id at OWASP's smallest recommended cost (19 MiB, 2 passes): slow enough that a stolen
+  // folder does not give its passwords away, quick enough for the sign-ups of a test run.
+  static constexpr unsigned long long kPasswordOps = 2;
+  static constexpr std::size_t kPasswordMemory = 19 * 1024 * 1024;
+
   void setPassword(Account& account, const std::string& password) {
-    account.passwordSalt = platform::Uuid::random().lowercased();
-    account.passwordDigest = passwordDigestOf(account.passwordSalt, password);
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hash, password.data(), password.size(), kPasswordOps, kPasswordMemory) != 0) {
+      throw AccountError(500, "internal_error", "the password could not be hashed");
+    }
+    account.passwordHash = hash;
+    account.passwordSalt.clear();
+    account.passwordDigest.clear();
   }
 
-  bool checkPassword(const Account& account, const std::string& password) const {
-    return !account.passwordDigest.empty() &&
-           passwordDigestOf(account.passwordSalt, password) == account.passwordDigest;
+  bool checkPassword(Account& account, const std::string& password) {
+    if (!account.passwordHash.empty()) {
+      return crypto_pwhash_str_verify(account.passwordHash.c_str(), password.data(), password.size()) == 0;
+    }
+    if (account.passwordDigest.empty()) return false;
+    const std::string expected = legacyDigestOf(account.passwordSalt, password);
+    if (sodium_memcmp(expected.data(), account.passwordDigest.data(), std::min(expected.size(), account.passwordDigest.size())) != 0 ||
+        expected.size() != account.passwordDigest.size()) {
+      return false;
+    }
+    setPassword(account, password);  // an earlier folder's digest moves to the slow hash
+    return true;
+  }
+
+  /// Refuses with 429 while `key` of `throttle` must wait.
+  static void requireUnthrottled(const Throttle& throttle, const std::string& key) {
+    if (const auto wait = throttle.waitFor(key, nowSeconds()); wait > 0) throw throttled(wait);
+  }
+
+  /// Counts a code request for `email` from `client`; refuses past the limits.
+  void countCodeRequest(const std::string& email, const std::string& client) {
+    requireUnthrottled(codeRequestsPerAddress, email);
+    requireUnthrottled(codeRequestsPerClient, client);
+    codeRequestsPerAddress.count(email, nowSeconds());
+    codeRequestsPerClient.count(client, nowSeconds());
+  }
+
+  /// The stored form of a code: keyed, and bound to the address it was mailed to when the
+  /// submission names one, so another address's equal code is another entry.
+  std::string codeDigest(std::string_view code, std::string_view boundTo) const {
+    const std::string message = std::string(boundTo) + '\n' + std::string(code);
+    unsigned char out[32];
+    crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(message.data()), message.size(),
+                       reinterpret_cast<const unsigned char*>(codeKey.data()), codeKey.size());
+    return platform::hex(std::span<const unsigned char>(out, sizeof out));
   }
 
   /// New tokens on a new connection of `userId` for the calling app.
@@ -317,7 +393,8 @@ struct AccountModule::State {
 
   std::string newCode(CodeKind kind, const std::string& userId, const std::string& email) {
     const std::string code = kind == CodeKind::OneTime ? newOneTimeCode() : newToken();
-    codes[digest(code)] = Code{kind, userId, email, nowSeconds() + 3600, 0, false};
+    codes[codeDigest(code, kind == CodeKind::OneTime ? email : std::string())] =
+        Code{kind, userId, email, nowSeconds() + 3600, 0, false};
     return code;
   }
 
@@ -330,16 +407,25 @@ struct AccountModule::State {
   /// wrong, expired, used or spent one. A wrong code counts against every live code of those kinds
   /// that `aimedAt` accepts, and spends those that reach the limit.
   Code takeCode(std::initializer_list<CodeKind> kinds, std::string_view text,
-                const std::function<bool(const Code&)>& aimedAt) {
+                const std::function<bool(const Code&)>& aimedAt, const Request& request,
+                const std::string& boundTo = {}) {
+    // Wrong codes are counted per address and per client: past the limits every submission of
+    // that address (or from that client) waits, right or wrong.
+    const std::string client = request.remoteAddress;
+    requireUnthrottled(wrongCodesPerClient, client);
+    if (!boundTo.empty()) requireUnthrottled(wrongCodesPerAddress, boundTo);
     auto ofKinds = [&](const Code& code) { return std::find(kinds.begin(), kinds.end(), code.kind) != kinds.end(); };
-    auto found = codes.find(digest(text));
+    auto found = codes.find(codeDigest(text, boundTo));
     if (found != codes.end() && ofKinds(found->second) && aimedAt(found->second)) {
       Code taken = found->second;
       codes.erase(found);
       if (taken.spent) throw spentCode();
       if (taken.expiry <= nowSeconds()) throw invalidCode();
+      if (!boundTo.empty()) wrongCodesPerAddress.clear(boundTo);
       return taken;
     }
+    wrongCodesPerClient.count(client, nowSeconds());
+    if (!boundTo.empty()) wrongCodesPerAddress.count(boundTo, nowSeconds());
     bool spentNow = false;
     for (auto& [key, code] : codes) {
       if (code.spent || !ofKinds(code) || !aimedAt(code)) continue;
@@ -369,7 +455,8 @@ struct AccountModule::State {
                                  {"created_at", provider.createdAt}});
       }
       json entry = {{"user_id", account.userId},          {"status", account.status},
-                    {"verified", account.verified},       {"password_salt", account.passwordSalt},
+                    {"verified", account.verified},       {"password_hash", account.passwordHash},
+                    {"password_salt", account.passwordSalt},
                     {"password_digest", account.passwordDigest}, {"providers", providersJson},
                     {"partner_identities", account.partnerIdentities}};
       if (account.email) entry["email"] = *account.email;
@@ -425,6 +512,7 @@ struct AccountModule::State {
       account.userId = entry.at("user_id").get<std::string>();
       account.status = entry.at("status").get<std::string>();
       account.verified = entry.at("verified").get<bool>();
+      account.passwordHash = entry.value("password_hash", "");
       account.passwordSalt = entry.at("password_salt").get<std::string>();
       account.passwordDigest = entry.at("password_digest").get<std::string>();
       if (entry.contains("email")) account.email = entry.at("email").get<std::string>();
@@ -496,6 +584,8 @@ struct AccountModule::State {
 AccountModule::AccountModule(std::shared_ptr<Mailbox> mailbox, StateStore* state) : state_(std::make_shared<State>()) {
   state_->mailbox = std::move(mailbox);
   state_->store = state;
+  if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
+  state_->codeKey = codeKeyOf(state);
   if (state) state_->load();
 }
 AccountModule::~AccountModule() = default;
@@ -569,10 +659,15 @@ void AccountModule::registerRoutes(Router& router) {
                 requireIdentity(body);
                 const std::string email = requireText(body, "email", "body", 254);
                 const std::string password = requireText(body, "password", "body");
+                // Wrong passwords are limited per address whether or not it has an account, and the
+                // refusal never says which part was wrong.
+                State::requireUnthrottled(s.loginsPerAddress, email);
                 State::Account* account = s.accountByEmail(email);
                 if (!account || !s.checkPassword(*account, password) || account->status == "archived") {
+                  s.loginsPerAddress.count(email, nowSeconds());
                   throw AccountError(401, "invalid_credentials", "Incorrect email or password");
                 }
+                s.loginsPerAddress.clear(email);
                 return Response::json(s.signIn(account->userId, body));
               }));
 
@@ -583,6 +678,7 @@ void AccountModule::registerRoutes(Router& router) {
                 auto email = optionalText(body, "email");
                 if (!email || !isEmail(*email))
                   throw AccountError(400, "bad_email_format", "The email address is not valid");
+                s.countCodeRequest(*email, request.remoteAddress);
                 if (State::Account* account = s.accountByEmail(*email)) {
                   s.mail(*email, "confirmation", s.newCode(State::CodeKind::Confirmation, account->userId, *email),
                          std::move(redirect));
@@ -596,7 +692,7 @@ void AccountModule::registerRoutes(Router& router) {
                  if (name == "code") code = value;
                }
                if (!code || code->empty()) throw HttpError(400, "the query needs \"code\"");
-               const auto taken = s.takeCode({State::CodeKind::Confirmation}, *code, [](const State::Code&) { return true; });
+               const auto taken = s.takeCode({State::CodeKind::Confirmation}, *code, [](const State::Code&) { return true; }, request);
                if (auto found = s.accounts.find(taken.userId); found != s.accounts.end())
                  found->second.verified = true;
                return empty();
@@ -607,6 +703,7 @@ void AccountModule::registerRoutes(Router& router) {
                 requireText(body, "app_key", "body");
                 auto redirect = optionalText(body, "redirect");
                 const std::string email = requireEmail(body);
+                s.countCodeRequest(email, request.remoteAddress);
                 State::Account* account = s.accountByEmail(email);
                 if (!account) throw AccountError(404, "user_not_found", "Unknown email");
                 s.mail(email, "password_reset", s.newCode(State::CodeKind::PasswordReset, account->userId, email),
@@ -622,7 +719,7 @@ void AccountModule::registerRoutes(Router& router) {
                 const std::string password = requireText(body, "password", "body");
                 requirePasswordFormat(password);
                 const auto taken =
-                    s.takeCode({State::CodeKind::PasswordReset}, code, [](const State::Code&) { return true; });
+                    s.takeCode({State::CodeKind::PasswordReset}, code, [](const State::Code&) { return true; }, request);
                 State::Account& account = s.accounts.at(taken.userId);
                 s.setPassword(account, password);
                 return Response::json(s.signIn(account.userId, body));
@@ -650,6 +747,7 @@ void AccountModule::registerRoutes(Router& router) {
                 requireText(body, "app_key", "body");
                 const std::string destination = requireText(body, "destination_url", "body", 2048);
                 const std::string email = requireEmail(body);
+                s.countCodeRequest(email, request.remoteAddress);
                 State::Account* account = s.accountByEmail(email);
                 if (!account) {
                   account = &s.newAccount();
@@ -663,6 +761,7 @@ void AccountModule::registerRoutes(Router& router) {
                 const json body = readBody(request, {"app_key", "email"});
                 requireText(body, "app_key", "body");
                 const std::string email = requireEmail(body);
+                s.countCodeRequest(email, request.remoteAddress);
                 State::Account* account = s.accountByEmail(email);
                 s.mail(email, "one_time_code",
                        s.newCode(State::CodeKind::OneTime, account ? account->userId : std::string(), email), std::nullopt);
@@ -676,8 +775,9 @@ void AccountModule::registerRoutes(Router& router) {
                 const std::string email = requireEmail(body);
                 const std::string code = requireText(body, "code", "body");
                 // Wrong codes count against this address's codes, whichever connection sends them.
-                s.takeCode({State::CodeKind::OneTime}, code,
-                           [&email](const State::Code& candidate) { return candidate.email == email; });
+                s.takeCode(
+                    {State::CodeKind::OneTime}, code,
+                    [&email](const State::Code& candidate) { return candidate.email == email; }, request, email);
                 State::Account* account = s.accountByEmail(email);
                 if (!account) {
                   account = &s.newAccount();
@@ -693,7 +793,7 @@ void AccountModule::registerRoutes(Router& router) {
         requireIdentity(body);
         const std::string code = requireText(body, "code", "body");
         const auto taken = s.takeCode({State::CodeKind::Connection, State::CodeKind::MagicLink}, code,
-                                      [](const State::Code&) { return true; });
+                                      [](const State::Code&) { return true; }, request);
         return Response::json(s.signIn(taken.userId, body));
       }));
 

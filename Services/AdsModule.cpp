@@ -6,6 +6,7 @@
 #include <Platform/Storage/Container.h>
 
 #include <Services/JsonInput.h>
+#include <Services/SafeFiles.h>
 #include <Services/StateStore.h>
 
 #include <nlohmann/json.hpp>
@@ -166,7 +167,7 @@ Response AdsModule::creative(const Request& request) const {
   if (!path) throw HttpError(400, "invalid creative name");
   std::optional<std::string> bytes;
   try {
-    bytes = platform::readFile(*path, kMaxCreativeBytes);
+    bytes = readBeneath(contentDir_ / "ads", path->lexically_relative(contentDir_ / "ads"), kMaxCreativeBytes);
   } catch (const std::exception&) {
     throw HttpError(500, "creative cannot be read");
   }
@@ -201,13 +202,16 @@ Response AdsModule::track(const Request& request) {
   const nlohmann::json body = request.jsonBody();
   if (!body.is_array()) throw HttpError(400, "body must be an array of events");
   if (body.size() > kMaxTrackingBatch) throw HttpError(413, "too many events");
+  std::vector<nlohmann::json> records;
+  records.reserve(body.size());
   for (const auto& event : body) {
     if (!event.is_object()) throw HttpError(400, "every event must be an object");
     nlohmann::json record = event;
     record["mediation_id"] = request.param("mediation");
     record["app_id"] = request.param("app");
-    state_.appendRecord(kTrackingFile, record, kMaxRecords);
+    records.push_back(std::move(record));
   }
+  state_.appendRecords(kTrackingFile, records, kMaxRecords);
   return Response::json({{"status", "ok"}, {"received", body.size()}});
 }
 

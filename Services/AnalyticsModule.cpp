@@ -32,7 +32,8 @@ void checkEvent(const nlohmann::json& event, const std::string& what) {
 }  // namespace
 
 void AnalyticsModule::registerRoutes(Router& router) {
-  router.post(kPath, [this](const Request& request) { return receive(request); });
+  // A full batch of 300 events stays far below this.
+  router.post(kPath, [this](const Request& request) { return receive(request); }, BodyLimits::upTo(kMaxBatchBytes));
 }
 
 Response AnalyticsModule::receive(const Request& request) {
@@ -51,12 +52,13 @@ Response AnalyticsModule::receive(const Request& request) {
 
   const std::string receivedAt = platform::formatISO8601(platform::Clock::shared().now());
   const std::string project = request.param("project");
+  // One transaction of appends for the whole batch.
+  std::vector<nlohmann::json> records;
+  records.reserve(events->size());
   for (const auto& event : *events) {
-    state_.appendRecord(
-        kRecordsFile,
-        {{"project", project}, {"app_version", appVersion}, {"received_at", receivedAt}, {"event", event}},
-        kMaxRecords);
+    records.push_back({{"project", project}, {"app_version", appVersion}, {"received_at", receivedAt}, {"event", event}});
   }
+  state_.appendRecords(kRecordsFile, records, kMaxRecords);
   return Response::json({{"status", "ok"}, {"received", events->size()}});
 }
 

@@ -24,6 +24,8 @@ class AnalyticsModule final : public ServiceModule {
   static constexpr const char* kPath = "/analytics/:project/ios/insert";
   static constexpr const char* kRecordsFile = "analytics_events.json";
   static constexpr std::size_t kMaxRecords = 5000;
+  /// Larger batches are answered 413.
+  static constexpr std::size_t kMaxBatchBytes = 4 * 1024 * 1024;
   static constexpr std::size_t kMaxEventsPerBatch = 300;
 
   explicit AnalyticsModule(StateStore& state) : state_(state) {}

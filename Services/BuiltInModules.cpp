@@ -35,7 +35,7 @@ std::vector<std::unique_ptr<ServiceModule>> makeBuiltInModules(const ServiceCont
   modules.push_back(std::make_unique<MetricsModule>(context.state));
   modules.push_back(std::make_unique<RemoteConfigModule>(context.contentDir));
   modules.push_back(std::make_unique<CreationModule>(context.state, bearerUsers));
-  modules.push_back(std::make_unique<MurraFilesModule>(context.state));
+  modules.push_back(std::make_unique<MurraFilesModule>(context.state, bearerUsers));
   modules.push_back(std::make_unique<CommunityModule>(context.state, context.contentDir, bearerUsers));
   modules.push_back(std::make_unique<LedgerModule>(context.state, bearerUsers));
   modules.push_back(

@@ -17,6 +17,8 @@ namespace {
 constexpr std::size_t kMaxCommentBytes = 2000;
 constexpr std::size_t kMaxTagged = 50;
 constexpr std::size_t kMaxRecords = 1000;
+/// Feedback and performance data points larger than this are answered 413.
+constexpr std::size_t kMaxRecordBodyBytes = 1024 * 1024;
 constexpr std::size_t kMaxActivitiesPerUser = 500;
 constexpr std::size_t kMaxReportDetailsBytes = 2000;
 
@@ -373,7 +375,8 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
                 record["user"] = user;
                 s.store().appendRecord(kFeedbackFile, record, kMaxRecords);
                 return Response::bytes("", "application/json", 204);
-              }));
+              }),
+              BodyLimits::upTo(kMaxRecordBodyBytes));
 
   router.post(std::string(CommunityModule::kPerformancePrefix) + "/performance",
               guarded(state, [](State& s, const Request& request, const std::string& user) {
@@ -388,7 +391,8 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
                 record["user"] = user;
                 s.store().appendRecord(kPerformanceFile, record, kMaxRecords);
                 return Response::bytes("", "application/json", 204);
-              }));
+              }),
+              BodyLimits::upTo(kMaxRecordBodyBytes));
 }
 
 }  // namespace dotwell::services::community

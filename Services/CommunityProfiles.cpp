@@ -147,7 +147,7 @@ bool knownPicture(State& state, const std::string& id) {
                        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '-';
                      });
   std::error_code error;
-  return plain && std::filesystem::is_regular_file(state.store().folder() / "murra_files" / id, error);
+  return plain && std::filesystem::is_regular_file(std::filesystem::symlink_status(state.store().folder() / "murra_files" / id, error));
 }
 
 Response updateMine(State& state, const Request& request, const std::string& user) {

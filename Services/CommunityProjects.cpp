@@ -50,9 +50,9 @@ const std::string& checkedId(const Request& request, std::string_view name) {
 
 OrderedJson orderedBody(const Request& request) {
   try {
-    return OrderedJson::parse(request.body);
-  } catch (const nlohmann::json::exception& e) {
-    fail(400, "bad_request", std::string("body is not JSON: ") + e.what());
+    return request.orderedJsonBody();
+  } catch (const HttpError& e) {
+    fail(e.status(), e.status() == 413 ? "too_large" : "bad_request", e.what());
   }
 }
 
@@ -156,10 +156,10 @@ void applyPatch(OrderedJson& project, const OrderedJson& patch) {
   project["updated_at"] = nowMillis();
 }
 
-/// The data of a completed picture generation `id`; 404 unknown, 409 not completed yet.
-OrderedJson generatedDrawing(State& state, const std::string& id) {
+/// The data of `user`'s completed picture generation `id`; 404 unknown or another's, 409 not completed yet.
+OrderedJson generatedDrawing(State& state, const std::string& user, const std::string& id) {
   for (const auto& record : state.store().records(CreationModule::kRequestsFile)) {
-    if (!record.is_object() || record.value("id", "") != id) continue;
+    if (!record.is_object() || record.value("id", "") != id || !CreationModule::ownedBy(record, user)) continue;
     if (record.value("polls", 0) <= CreationModule::kPollsBeforeDone) fail(409, "conflict", "the generation is not completed");
     const auto prompt = record.value("prompt", "");
     const auto picture = CreationModule::pictureFor(prompt);
@@ -216,7 +216,7 @@ void registerProjectRoutes(Router& router, const std::shared_ptr<State>& state) 
                 return addProject(s, user, newProject(user, post.type, post.json["data"], post.id));
               }));
   router.post("/projects/from-ml-result/:id", guarded(state, [](State& s, const Request& request, const std::string& user) {
-                return addProject(s, user, newProject(user, "pixel_drawing", generatedDrawing(s, checkedId(request, "id")),
+                return addProject(s, user, newProject(user, "pixel_drawing", generatedDrawing(s, user, checkedId(request, "id")),
                                                       std::nullopt));
               }));
   router.put("/projects/:id", guarded(state, [](State& s, const Request& request, const std::string& user) {

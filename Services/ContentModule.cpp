@@ -1,5 +1,7 @@
 #include <Services/ContentModule.h>
 
+#include <Services/SafeFiles.h>
+
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Container.h>
 #include <Platform/Storage/StorageError.h>
@@ -48,7 +50,7 @@ Response ContentModule::serve(const Request& request) const {
   if (!path || !fs::is_regular_file(*path, ec)) return Response::error(404, "no such content");
   std::optional<std::string> bytes;
   try {
-    bytes = platform::readFile(*path, kMaxFileBytes);
+    bytes = readBeneath(contentDir_, path->lexically_relative(contentDir_), kMaxFileBytes);
   } catch (const platform::StorageError&) {
     throw HttpError(500, "content file cannot be read");
   }

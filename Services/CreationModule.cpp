@@ -18,14 +18,6 @@ namespace dotwell::services {
 
 namespace {
 
-void requireBearer(const Request& request) {
-  constexpr std::string_view kBearer = "Bearer ";
-  const auto header = request.header("Authorization");
-  if (!header || header->size() <= kBearer.size() || header->compare(0, kBearer.size(), kBearer) != 0) {
-    throw HttpError(401, "a bearer token is required");
-  }
-}
-
 bool requireFlag(const nlohmann::json& body, const char* key) {
   const auto it = body.find(key);
   if (it == body.end() || !it->is_boolean()) throw HttpError(400, fmt::format("body.{} must be a boolean", key));
@@ -72,15 +64,27 @@ std::string hexColour(double hue, double saturation, double value) {
   return fmt::format("#{:02X}{:02X}{:02X}", channel(rgb[0]), channel(rgb[1]), channel(rgb[2]));
 }
 
-nlohmann::json* findRequest(nlohmann::json& requests, const std::string& id) {
+nlohmann::json* findRequest(nlohmann::json& requests, const std::string& id, const std::string& user) {
   if (!requests.is_array()) return nullptr;
   for (auto& record : requests) {
-    if (record.is_object() && record.value("id", "") == id) return &record;
+    if (record.is_object() && record.value("id", "") == id && CreationModule::ownedBy(record, user)) return &record;
   }
   return nullptr;
 }
 
 }  // namespace
+
+bool CreationModule::ownedBy(const nlohmann::json& request, const std::string& user) {
+  // Requests kept before they named their owner are anyone's.
+  const auto owner = request.find("profile_id");
+  return owner == request.end() || (owner->is_string() && owner->get_ref<const std::string&>() == user);
+}
+
+std::string CreationModule::requireUser(const Request& request) const {
+  auto user = bearerUserOf(request, users_);
+  if (!user) throw HttpError(401, "a valid bearer token is required");
+  return *user;
+}
 
 nlohmann::json CreationModule::pictureFor(std::string_view prompt) {
   Sequence seq{fnv1a(prompt)};
@@ -131,7 +135,7 @@ void CreationModule::registerRoutes(Router& router) {
 }
 
 Response CreationModule::summaries(const Request& request) {
-  requireBearer(request);
+  const std::string user = requireUser(request);
   std::optional<nlohmann::json> projects;
   try {
     projects = state_.read(kProjectsFile);
@@ -141,13 +145,12 @@ Response CreationModule::summaries(const Request& request) {
   if (!projects) return Response::json(nlohmann::json::array());
   if (!projects->is_array()) throw HttpError(500, fmt::format("state file {} is not a JSON array", kProjectsFile));
   // Records that name an owner go to that signed-in owner only, while not archived.
-  const auto user = users_ ? bearerUserOf(request, users_) : std::nullopt;
   nlohmann::json mine = nlohmann::json::array();
   for (const auto& record : *projects) {
     const auto owner = record.is_object() ? record.find("profile_id") : record.end();
     if (!record.is_object() || owner == record.end()) {
       mine.push_back(record);
-    } else if (user && owner->is_string() && owner->get<std::string>() == *user && record.value("status", "") != "removed") {
+    } else if (owner->is_string() && owner->get<std::string>() == user && record.value("status", "") != "removed") {
       mine.push_back(record);
     }
   }
@@ -155,7 +158,7 @@ Response CreationModule::summaries(const Request& request) {
 }
 
 Response CreationModule::create(const Request& request) {
-  requireBearer(request);
+  const std::string user = requireUser(request);
   request.requireJsonContentType();
   const nlohmann::json body = request.jsonBody();
   requireObject(body, "body");
@@ -172,6 +175,7 @@ Response CreationModule::create(const Request& request) {
                         {"prompt", prompt},
                         {"engine", gemini ? "gemini" : "dall_e"},
                         {"polls", 0},
+                        {"profile_id", user},
                         {"created_at", platform::formatISO8601(platform::Clock::shared().now())}});
     while (requests.size() > kMaxRequests) requests.erase(requests.begin());
   });
@@ -179,12 +183,12 @@ Response CreationModule::create(const Request& request) {
 }
 
 Response CreationModule::status(const Request& request) {
-  requireBearer(request);
+  const std::string user = requireUser(request);
   const std::string& id = request.param("id");
   std::optional<std::string> prompt;
   int polls = 0;
   state_.update(kRequestsFile, [&](nlohmann::json& requests) {
-    nlohmann::json* record = findRequest(requests, id);
+    nlohmann::json* record = findRequest(requests, id, user);
     if (record == nullptr) throw HttpError(404, "no such generation request");
     polls = record->value("polls", 0) + 1;
     (*record)["polls"] = polls;

@@ -44,7 +44,7 @@ class CreationModule final : public ServiceModule {
   static constexpr int kPollsBeforeDone = 3;
   static constexpr int kPictureSize = 24;
 
-  /// `users` tells whose records a token may read; without it, only records naming no owner.
+  /// `users` tells who a bearer token stands for; without it no request is signed in (401).
   explicit CreationModule(StateStore& state, BearerUserLookup users = {}) : state_(state), users_(std::move(users)) {}
 
   std::string name() const override { return "creation"; }
@@ -52,11 +52,14 @@ class CreationModule final : public ServiceModule {
 
   /// The drawing the generator makes for `prompt`: {"colors": {...}, "matrix": [[...]]}.
   static nlohmann::json pictureFor(std::string_view prompt);
+  /// Whether the generation request record is `user`'s (another user's is answered 404).
+  static bool ownedBy(const nlohmann::json& request, const std::string& user);
 
  private:
   Response summaries(const Request& request);
   Response create(const Request& request);
   Response status(const Request& request);
+  std::string requireUser(const Request& request) const;
 
   StateStore& state_;
   BearerUserLookup users_;

@@ -8,6 +8,7 @@
 #include <Services/Request.h>
 #include <Services/Response.h>
 #include <Services/Router.h>
+#include <Services/SafeFiles.h>
 #include <Services/StateStore.h>
 
 #include <nlohmann/json.hpp>
@@ -72,9 +73,10 @@ void recordEvents(StateStore& state, const char* file, const Request& request) {
   if (!body.is_array()) throw HttpError(400, "body must be a JSON array of events");
   const auto at = std::chrono::duration_cast<std::chrono::milliseconds>(
                       platform::Clock::shared().now().time_since_epoch()).count();
-  for (const auto& event : body) {
-    state.appendRecord(file, {{"event", event}, {"received_at", at}}, DynamicScreenModule::kMaxRecords);
-  }
+  std::vector<nlohmann::json> records;
+  records.reserve(body.size());
+  for (const auto& event : body) records.push_back({{"event", event}, {"received_at", at}});
+  state.appendRecords(file, records, DynamicScreenModule::kMaxRecords);
 }
 
 }  // namespace
@@ -121,6 +123,8 @@ std::string DynamicScreenModule::onboardingZip(const std::string& baseUrl) {
     }
     zip.finish();
   }
+  // A client names the port in its Host header, so the archives are kept for a few ports only.
+  if (zips_.size() >= kMaxCachedZips) zips_.clear();
   return zips_[baseUrl] = platform::readFile(path, kMaxZipSourceBytes).value_or("");
 }
 
@@ -138,18 +142,20 @@ void DynamicScreenModule::registerRoutes(Router& router) {
     const std::string& name = request.param("name");
     const auto file = platform::confined(screensDir_ / "onboarding", name);
     if (!file || !name.ends_with(".png")) return Response::failure(404, "not_found", "no such asset");
-    const auto bytes = platform::readFile(*file, kMaxZipSourceBytes);
+    const auto bytes = readBeneath(screensDir_ / "onboarding", name, kMaxZipSourceBytes);
     if (!bytes) return Response::failure(404, "not_found", "no such asset");
     return Response::bytes(*bytes, "image/png");
   });
-  router.post("/dynamic-screen/performance-tracking", [this](const Request& request) {
-    recordEvents(state_, kScreenEventsFile, request);
-    return Response::bytes("", "application/json", 204);
-  });
-  router.post("/asset-events/event", [this](const Request& request) {
-    recordEvents(state_, kAssetEventsFile, request);
-    return Response::bytes("", "application/json", 204);
-  });
+  for (const auto& [path, file] : {std::pair{"/dynamic-screen/performance-tracking", kScreenEventsFile},
+                                    std::pair{"/asset-events/event", kAssetEventsFile}}) {
+    router.post(
+        path,
+        [this, file = file](const Request& request) {
+          recordEvents(state_, file, request);
+          return Response::bytes("", "application/json", 204);
+        },
+        BodyLimits::upTo(kMaxEventBatchBytes));
+  }
   const auto ping = [this](const Request& request, const std::string& kind) {
     nlohmann::json record = {{"kind", kind}};
     for (const auto& [header, key] : {std::pair{"X-Installation-ID", "installation_id"},

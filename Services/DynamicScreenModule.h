@@ -29,6 +29,10 @@ class DynamicScreenModule final : public ServiceModule {
   static constexpr const char* kAssetEventsFile = "asset_events.json";
   static constexpr const char* kPingsFile = "session_pings.json";
   static constexpr std::size_t kMaxRecords = 1000;
+  /// Larger event batches are answered 413.
+  static constexpr std::size_t kMaxEventBatchBytes = 4 * 1024 * 1024;
+  /// Onboarding archives kept, one per server address a client named.
+  static constexpr std::size_t kMaxCachedZips = 8;
 
   DynamicScreenModule(StateStore& state, std::filesystem::path screensDir);
 

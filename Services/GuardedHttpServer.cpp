@@ -48,18 +48,41 @@ class GuardedHttpStream final : public httplib::Stream {
     return static_cast<ssize_t>(count);
   }
 
+  // The answer must leave at no less than the set rate (after a silence allowance), so a client
+  // that reads slowly cannot hold its worker: past that deadline the connection is dropped.
   ssize_t write(const char* ptr, size_t size) override {
-    if (!is_writable()) return -1;
-    ssize_t sent;
-    do {
-      sent = ::send(fd_, ptr, size, MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR);
-    return sent;
+    const auto now = SteadyClock::now();
+    if (written_ == 0 && writeStart_ == SteadyClock::time_point{}) writeStart_ = now;
+    const auto allowance = std::chrono::milliseconds(
+        static_cast<std::int64_t>(written_ * 1000 / std::max<std::size_t>(1, limits_.minWriteBytesPerSecond)));
+    const auto deadline = writeStart_ + limits_.silence + allowance;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+      if (left.count() <= 0) {
+        tooSlow_ = true;
+        return -1;
+      }
+      pollfd entry{fd_, POLLOUT, 0};
+      int ready;
+      do {
+        ready = ::poll(&entry, 1, static_cast<int>(std::min(left, limits_.silence).count()));
+      } while (ready < 0 && errno == EINTR);
+      if (ready <= 0 || (entry.revents & (POLLOUT | POLLHUP | POLLERR)) == 0) {
+        tooSlow_ = ready == 0;
+        return -1;
+      }
+      const ssize_t sent = ::send(fd_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (sent < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+      if (sent > 0) written_ += static_cast<std::size_t>(sent);
+      return sent;
+    }
   }
 
   void get_remote_ip_and_port(std::string& ip, int& port) const override { nameOf(::getpeername, ip, port); }
   void get_local_ip_and_port(std::string& ip, int& port) const override { nameOf(::getsockname, ip, port); }
   socket_t socket() const override { return fd_; }
+  /// Whether the answer was abandoned because the client read it too slowly.
+  bool tooSlow() const { return tooSlow_; }
 
  private:
   // Writing the answer gets the silence allowance afresh; reading must also meet the deadline.
@@ -93,6 +116,9 @@ class GuardedHttpStream final : public httplib::Stream {
   int fd_;
   const ConnectionLimits& limits_;
   SteadyClock::time_point deadline_;
+  SteadyClock::time_point writeStart_{};
+  std::size_t written_ = 0;
+  bool tooSlow_ = false;
   char buffer_[4096];
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
@@ -140,6 +166,7 @@ GuardedHttpServer::~GuardedHttpServer() {
   stopAccepting();
   if (listenFd_ >= 0) ::close(listenFd_);
   if (wakeFd_ >= 0) ::close(wakeFd_);
+  if (refuserWakeFd_ >= 0) ::close(refuserWakeFd_);
 }
 
 void GuardedHttpServer::route(BodyHandler handler) {
@@ -217,8 +244,11 @@ int GuardedHttpServer::bindLoopback(std::uint16_t port) {
   }
   socklen_t length = sizeof address;
   if (::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) return -1;
+  // Workers are started as connections need them, up to the bound.
   workers_.reserve(limits_.workers);
-  for (std::size_t i = 0; i < limits_.workers; ++i) workers_.emplace_back([this] { workerLoop(); });
+  refuserWakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (refuserWakeFd_ < 0) return -1;
+  refuser_ = std::thread([this] { refuserLoop(); });
   return ntohs(address.sin_port);
 }
 
@@ -254,6 +284,9 @@ void GuardedHttpServer::acceptUntilStopped() {
         ++open_;
         queue_.push_back({fd, std::move(address)});
         admitted = true;
+        if (idle_ < queue_.size() && workers_.size() < limits_.workers) {
+          workers_.emplace_back([this] { workerLoop(); });
+        }
       } else if (fromAddress == 0) {
         perAddress_.erase(address);
       }
@@ -282,8 +315,18 @@ void GuardedHttpServer::stopAccepting() {
     [[maybe_unused]] const auto written = ::write(wakeFd_, &one, sizeof one);
   }
   wake_.notify_all();
+  // No worker is started once stopping_ is set (the listener checks it under the lock).
   for (auto& worker : workers_) {
     if (worker.joinable()) worker.join();
+  }
+  if (refuser_.joinable()) {
+    {
+      std::lock_guard lock(refusedMutex_);
+      refuserStopping_ = true;
+    }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(refuserWakeFd_, &one, sizeof one);
+    refuser_.join();
   }
 }
 
@@ -293,7 +336,9 @@ void GuardedHttpServer::workerLoop() {
     bool serving = false;
     {
       std::unique_lock lock(mutex_);
+      ++idle_;
       wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      --idle_;
       if (queue_.empty()) return;
       connection = std::move(queue_.front());
       queue_.pop_front();
@@ -319,6 +364,13 @@ void GuardedHttpServer::serve(const Pending& connection) {
   // Off the lists before the descriptor is closed: stopAccepting() never touches a number the
   // system has handed out again, and the place is free by the time the client sees the end.
   release(connection);
+  if (stream.tooSlow()) {
+    // The rest of the answer queued in the kernel is dropped with the connection.
+    linger abort{1, 0};
+    ::setsockopt(connection.fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    ::close(connection.fd);
+    return;
+  }
   closeGracefully(connection.fd, std::min(limits_.silence, std::chrono::milliseconds(1000)));
 }
 
@@ -331,7 +383,67 @@ void GuardedHttpServer::refuse(int fd) {
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   [[maybe_unused]] const auto sent = ::send(fd, kBusy.data(), kBusy.size(), MSG_NOSIGNAL);
   ::shutdown(fd, SHUT_WR);
-  ::close(fd);
+  // Closed at once, a connection whose request is still unread would be reset, and the reset can
+  // destroy the 503 before the client reads it. The refuser drains it for a moment first.
+  {
+    std::lock_guard lock(refusedMutex_);
+    if (refused_.size() < kMaxDraining) {
+      refused_.push_back({fd, SteadyClock::now() + kDrainAllowance});
+      fd = -1;
+    }
+  }
+  if (fd >= 0) {
+    ::close(fd);
+  } else {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(refuserWakeFd_, &one, sizeof one);
+  }
+}
+
+void GuardedHttpServer::refuserLoop() {
+  char sink[4096];
+  for (;;) {
+    std::vector<pollfd> entries;
+    std::vector<Draining> draining;
+    {
+      std::lock_guard lock(refusedMutex_);
+      draining.swap(refused_);
+    }
+    entries.push_back({refuserWakeFd_, POLLIN, 0});
+    for (const auto& d : draining) entries.push_back({d.fd, POLLIN, 0});
+    int wait = -1;
+    const auto now = SteadyClock::now();
+    for (const auto& d : draining) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(d.until - now).count();
+      wait = wait < 0 ? static_cast<int>(std::max<std::int64_t>(0, left)) : std::min(wait, static_cast<int>(std::max<std::int64_t>(0, left)));
+    }
+    ::poll(entries.data(), entries.size(), wait);
+    if (entries[0].revents != 0) {
+      std::uint64_t count = 0;
+      [[maybe_unused]] const auto got = ::read(refuserWakeFd_, &count, sizeof count);
+    }
+    std::vector<Draining> kept;
+    const auto later = SteadyClock::now();
+    for (std::size_t i = 0; i < draining.size(); ++i) {
+      bool done = later >= draining[i].until;
+      if (!done && entries[i + 1].revents != 0) {
+        const ssize_t got = ::recv(draining[i].fd, sink, sizeof sink, 0);
+        done = got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR);
+      }
+      if (done) {
+        ::close(draining[i].fd);
+      } else {
+        kept.push_back(draining[i]);
+      }
+    }
+    std::lock_guard lock(refusedMutex_);
+    refused_.insert(refused_.end(), kept.begin(), kept.end());
+    if (refuserStopping_) {
+      for (const auto& d : refused_) ::close(d.fd);
+      refused_.clear();
+      return;
+    }
+  }
 }
 
 void GuardedHttpServer::release(const Pending& connection) {

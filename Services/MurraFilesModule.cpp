@@ -1,9 +1,9 @@
 #include <Services/MurraFilesModule.h>
 
+#include <Services/SafeFiles.h>
 #include <Services/StateStore.h>
 
 #include <Platform/Core/Uuid.h>
-#include <Platform/Storage/AtomicFile.h>
 
 #include <nlohmann/json.hpp>
 
@@ -12,11 +12,6 @@
 namespace dotwell::services {
 
 namespace {
-
-bool hasBearer(const Request& request) {
-  const auto value = request.header("Authorization");
-  return value && value->rfind("Bearer ", 0) == 0 && value->size() > 7;
-}
 
 /// Only ids this module made (lower-case UUIDs) ever become file names.
 bool isFileId(const std::string& id) {
@@ -45,21 +40,27 @@ std::optional<std::string> queryValue(const Request& request, const std::string&
 
 }  // namespace
 
-MurraFilesModule::MurraFilesModule(StateStore& state) : folder_(state.folder() / "murra_files") {}
+MurraFilesModule::MurraFilesModule(StateStore& state, BearerUserLookup users)
+    : stateFolder_(state.folder()), folder_(state.folder() / kFolder), users_(std::move(users)) {}
 
 std::filesystem::path MurraFilesModule::fileOf(const std::string& id) const { return folder_ / id; }
 
 void MurraFilesModule::registerRoutes(Router& router) {
   router.post("/murra-files/file", [this](const Request& r) { return createFile(r); });
   router.get("/murra-files/file/:id", [this](const Request& r) { return downloadUrl(r); });
-  router.put("/murra-storage/:id", [this](const Request& r) { return storeBytes(r); });
+  router.put("/murra-storage/:id", [this](const Request& r) { return storeBytes(r); }, BodyLimits::raw(kMaxFileBytes));
   router.get("/murra-storage/:id", [this](const Request& r) { return serveBytes(r); });
 }
 
 Response MurraFilesModule::createFile(const Request& request) {
-  if (!hasBearer(request)) return Response::failure(401, "unauthorized", "a bearer token is required");
-  const auto body = nlohmann::json::parse(request.body, nullptr, false);
-  if (body.is_discarded() || !body.is_object()) return Response::failure(400, "bad_request", "body must be a JSON object");
+  if (!bearerUserOf(request, users_)) return Response::failure(401, "unauthorized", "a valid bearer token is required");
+  nlohmann::json body;
+  try {
+    body = request.jsonBody();
+  } catch (const HttpError& e) {
+    return Response::failure(e.status(), "bad_request", e.what());
+  }
+  if (!body.is_object()) return Response::failure(400, "bad_request", "body must be a JSON object");
   const auto mime = body.find("mime_type");
   const auto name = body.find("name");
   const auto size = body.find("size");
@@ -83,10 +84,12 @@ Response MurraFilesModule::createFile(const Request& request) {
 }
 
 Response MurraFilesModule::downloadUrl(const Request& request) {
-  if (!hasBearer(request)) return Response::failure(401, "unauthorized", "a bearer token is required");
+  if (!bearerUserOf(request, users_)) return Response::failure(401, "unauthorized", "a valid bearer token is required");
   const std::string& id = request.param("id");
   std::error_code ec;
-  if (!isFileId(id) || !std::filesystem::is_regular_file(fileOf(id), ec)) return Response::failure(404, "not_found", "no such file");
+  if (!isFileId(id) || !std::filesystem::is_regular_file(std::filesystem::symlink_status(fileOf(id), ec))) {
+    return Response::failure(404, "not_found", "no such file");
+  }
   const auto base = storageBase(request);
   if (!base) return Response::failure(400, "bad_request", "missing Host header");
   return Response::json({{"download_url", *base + id}});
@@ -108,8 +111,12 @@ Response MurraFilesModule::storeBytes(const Request& request) {
   if (static_cast<std::int64_t>(request.body.size()) != pending.size) {
     return Response::failure(400, "size_mismatch", "the body does not have the declared size");
   }
-  std::filesystem::create_directories(folder_);
-  platform::writeFileAtomically(fileOf(id), request.body);
+  try {
+    makePrivateFolder(folder_);
+    writeBeneathAtomically(folder_, id, request.body);
+  } catch (const std::exception& e) {
+    return Response::failure(500, "storage_failed", e.what());
+  }
   {
     std::lock_guard lock(mutex_);
     pending_.erase(id);  // the key is good for one upload
@@ -121,7 +128,7 @@ Response MurraFilesModule::serveBytes(const Request& request) {
   if (request.header("Authorization")) return Response::failure(400, "unexpected_credentials", "the storage host takes no token");
   const std::string& id = request.param("id");
   if (!isFileId(id)) return Response::failure(404, "not_found", "no such file");
-  const auto bytes = platform::readFile(fileOf(id), kMaxFileBytes);
+  const auto bytes = readBeneath(stateFolder_, std::filesystem::path(kFolder) / id, kMaxFileBytes);
   if (!bytes) return Response::failure(404, "not_found", "no such file");
   return Response::bytes(*bytes, "application/octet-stream");
 }

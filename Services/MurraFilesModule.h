@@ -2,8 +2,8 @@
 // The community file storage service and its storage host, for the community library's remote
 // files:
 //
-//   POST /murra-files/file          {"mime_type", "name", "size", "expire_in"} (bearer token
-//                                   required) -> {"id", "upload_url"}
+//   POST /murra-files/file          {"mime_type", "name", "size", "expire_in"} (a live bearer
+//                                   token required) -> {"id", "upload_url"}
 //   GET  /murra-files/file/<id>     (bearer token required) -> {"download_url"} once uploaded
 //   PUT  /murra-storage/<id>?upload_key=<key>   the bytes, exactly "size" of them -> {}
 //   GET  /murra-storage/<id>        the bytes
@@ -17,6 +17,7 @@
 // Stored files live in "murra_files/<id>" under the state folder, written atomically; ids are
 // UUIDs made here and checked before they become file names. Pending uploads are kept in memory,
 // under a lock of the module's own; handlers run on any worker thread.
+#include <Services/BearerUsers.h>
 #include <Services/ServiceModule.h>
 
 #include <cstdint>
@@ -31,7 +32,11 @@ class MurraFilesModule final : public ServiceModule {
  public:
   static constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
 
-  explicit MurraFilesModule(StateStore& state);
+  /// The stored files' folder inside the state folder.
+  static constexpr const char* kFolder = "murra_files";
+
+  /// `users` answers who a bearer token stands for: the file service is for signed-in users.
+  MurraFilesModule(StateStore& state, BearerUserLookup users);
 
   std::string name() const override { return "murra-files"; }
   void registerRoutes(Router& router) override;
@@ -48,7 +53,9 @@ class MurraFilesModule final : public ServiceModule {
   Response serveBytes(const Request& request);
   std::filesystem::path fileOf(const std::string& id) const;
 
+  std::filesystem::path stateFolder_;
   std::filesystem::path folder_;
+  BearerUserLookup users_;
   std::mutex mutex_;
   std::map<std::string, Pending> pending_;  // guarded by mutex_
 };

@@ -1,5 +1,7 @@
 #include <Services/RawFilesModule.h>
 
+#include <Services/SafeFiles.h>
+
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Container.h>
 #include <Platform/Storage/StorageError.h>
@@ -42,7 +44,7 @@ Response RawFilesModule::serve(const Request& request) const {
   if (!path || !fs::is_regular_file(*path, ec)) return Response::error(404, "no such file");
   std::optional<std::string> bytes;
   try {
-    bytes = platform::readFile(*path, kMaxFileBytes);
+    bytes = readBeneath(folder_, path->lexically_relative(folder_), kMaxFileBytes);
   } catch (const platform::StorageError&) {
     throw HttpError(500, "file cannot be read");
   }

@@ -32,13 +32,9 @@ const std::string& Request::param(std::string_view name) const {
   return it->second;
 }
 
-nlohmann::json Request::jsonBody() const {
-  try {
-    return platform::json::parse(body);
-  } catch (const platform::json::JsonError& e) {
-    throw HttpError(400, std::string("request body: ") + e.what());
-  }
-}
+nlohmann::json Request::jsonBody() const { return readJsonBody(body, bodyLimits); }
+
+nlohmann::ordered_json Request::orderedJsonBody() const { return readOrderedJsonBody(body, bodyLimits); }
 
 void Request::requireJsonContentType() const {
   const std::string type = header("Content-Type").value_or("");

@@ -4,6 +4,8 @@
 //
 // The path is already percent-decoded (so "..%2f" arrives as "../"); handlers that turn parts of
 // it into file names confine them first. Header names compare case-insensitively.
+#include <Services/BodyReader.h>
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <map>
@@ -35,6 +37,10 @@ struct Request {
   std::vector<std::pair<std::string, std::string>> query;
   std::map<std::string, std::string, std::less<>> params;  ///< path parameters of the matched route
   std::string body;
+  /// The client's network address ("127.0.0.1"); empty for requests made in-process.
+  std::string remoteAddress;
+  /// The matched route's limits; the router has checked the body against them.
+  BodyLimits bodyLimits;
 
   /// The first header of that name (case-insensitive), or nullopt.
   std::optional<std::string> header(std::string_view name) const;
@@ -43,6 +49,8 @@ struct Request {
   const std::string& param(std::string_view name) const;
   /// The body parsed as JSON; throws HttpError 400 with the parser's reason when it is not.
   nlohmann::json jsonBody() const;
+  /// As jsonBody, keeping the members in the order they were sent.
+  nlohmann::ordered_json orderedJsonBody() const;
   /// Throws HttpError 415 unless the Content-Type is application/json (parameters allowed).
   void requireJsonContentType() const;
   /// The header's value; throws HttpError 400 when it is missing or empty.

@@ -25,12 +25,12 @@ std::vector<std::string_view> split(std::string_view text) {
 
 }  // namespace
 
-void Router::add(std::string_view method, std::string_view pattern, Handler handler) {
+void Router::add(std::string_view method, std::string_view pattern, Handler handler, BodyLimits limits) {
   if (pattern.empty() || pattern.front() != '/') {
     throw std::invalid_argument("route pattern must start with '/': " + std::string(pattern));
   }
   if (!handler) throw std::invalid_argument("route without a handler: " + std::string(pattern));
-  Route route{std::string(method), std::string(pattern), {}, std::move(handler)};
+  Route route{std::string(method), std::string(pattern), {}, std::move(handler), limits};
   const auto parts = split(pattern.substr(1));
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const std::string_view part = parts[i];
@@ -106,7 +106,9 @@ Response Router::dispatch(Request& request) const {
     return response;
   }
   request.params = std::move(params);
+  request.bodyLimits = found->limits;
   try {
+    checkBodyShape(request.body, found->limits);
     return found->handler(request);
   } catch (const HttpError& e) {
     return Response::error(e.status(), e.what());

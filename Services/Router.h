@@ -26,11 +26,20 @@ using Handler = std::function<Response(const Request&)>;
 class Router {
  public:
   /// Throws std::invalid_argument for a malformed pattern or a method+pattern added twice.
-  void get(std::string_view pattern, Handler handler) { add("GET", pattern, std::move(handler)); }
-  void post(std::string_view pattern, Handler handler) { add("POST", pattern, std::move(handler)); }
-  void put(std::string_view pattern, Handler handler) { add("PUT", pattern, std::move(handler)); }
-  void del(std::string_view pattern, Handler handler) { add("DELETE", pattern, std::move(handler)); }
-  void add(std::string_view method, std::string_view pattern, Handler handler);
+  /// Every route's body passes the bounded reader with `limits` before its handler runs.
+  void get(std::string_view pattern, Handler handler, BodyLimits limits = {}) {
+    add("GET", pattern, std::move(handler), limits);
+  }
+  void post(std::string_view pattern, Handler handler, BodyLimits limits = {}) {
+    add("POST", pattern, std::move(handler), limits);
+  }
+  void put(std::string_view pattern, Handler handler, BodyLimits limits = {}) {
+    add("PUT", pattern, std::move(handler), limits);
+  }
+  void del(std::string_view pattern, Handler handler, BodyLimits limits = {}) {
+    add("DELETE", pattern, std::move(handler), limits);
+  }
+  void add(std::string_view method, std::string_view pattern, Handler handler, BodyLimits limits = {});
 
   /// Finds the route, fills `request.params` and runs the handler. HEAD is routed as GET.
   Response dispatch(Request& request) const;
@@ -48,6 +57,7 @@ class Router {
     std::string pattern;
     std::vector<Segment> segments;
     Handler handler;
+    BodyLimits limits;
   };
 
   static bool match(const Route& route, std::string_view path,

@@ -44,6 +44,7 @@ Request toRequest(const httplib::Request& from) {
   request.method = from.method;
   request.path = from.path;
   request.body = from.body;
+  request.remoteAddress = from.remote_addr;
   request.headers.reserve(from.headers.size());
   for (const auto& [name, value] : from.headers) request.headers.emplace_back(name, value);
   for (const auto& [name, value] : from.params) request.query.emplace_back(name, value);
@@ -135,7 +136,8 @@ void ServicesServer::start() {
                                                                    .requestDeadline = impl.options.requestDeadline,
                                                                    .workers = impl.options.workers,
                                                                    .perAddress = impl.options.connectionsPerAddress,
-                                                                   .maxBodyBytes = impl.options.maxBodyBytes});
+                                                                   .maxBodyBytes = impl.options.maxBodyBytes,
+                                                                   .minWriteBytesPerSecond = impl.options.minWriteBytesPerSecond});
   // One catch-all per method: routing, path parameters and 404/405 are the Router's.
   impl.http->route([&impl](const httplib::Request& req, httplib::Response& res) { impl.answer(req, res); });
   const std::size_t maxBody = impl.options.maxBodyBytes;

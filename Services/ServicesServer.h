@@ -48,9 +48,12 @@ struct ServicesOptions {
   /// bytes cannot hold a worker either.
   std::chrono::milliseconds requestDeadline{10000};
   /// Connections served at once, and at most this many from one client address; more are
-  /// answered 503 at once.
-  std::size_t workers = 64;
-  std::size_t connectionsPerAddress = 48;
+  /// answered 503 at once. The server listens on loopback only, where every client has the same
+  /// address, so by default the two bounds are one.
+  std::size_t workers = 256;
+  std::size_t connectionsPerAddress = 256;
+  /// An answer read slower than this (after the silence allowance) is dropped.
+  std::size_t minWriteBytesPerSecond = 1024 * 1024;
 };
 
 class ServicesServer {

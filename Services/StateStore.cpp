@@ -1,99 +1,475 @@
 #include <Services/StateStore.h>
 
+#include <Services/SafeFiles.h>
+#include <Services/ServicesLog.h>
+
 #include <Platform/Core/Json.h>
-#include <Platform/Storage/AtomicFile.h>
-#include <Platform/Storage/Container.h>
-#include <Platform/Storage/StorageError.h>
+#include <Platform/SQL/Database.h>
+#include <Platform/SQL/Migrator.h>
+#include <Platform/SQL/SQLError.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <set>
+#include <shared_mutex>
 #include <system_error>
 
 namespace dotwell::services {
 
 namespace fs = std::filesystem;
+using nlohmann::json;
+using platform::sql::Database;
+using platform::sql::Row;
+
+namespace {
+
+// How a collection's value maps onto its rows.
+enum class Shape { List, Map, Value };
+
+const char* shapeText(Shape shape) {
+  switch (shape) {
+    case Shape::List: return "list";
+    case Shape::Map: return "map";
+    case Shape::Value: return "value";
+  }
+  return "value";
+}
+
+Shape shapeOf(const json& value) {
+  if (value.is_array()) return Shape::List;
+  if (value.is_object()) return Shape::Map;
+  return Shape::Value;
+}
+
+// Earlier folders' JSON files could reach this size (the old cap was 64 MiB; a grown one is read
+// whole once, at import).
+constexpr std::size_t kMaxImportedFileBytes = std::size_t{1} << 30;
+constexpr std::size_t kReaders = 4;
+
+bool plainName(std::string_view name) {
+  return !name.empty() && name.front() != '.' && name.size() <= 128 &&
+         std::all_of(name.begin(), name.end(), [](char c) {
+           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                  c == '-' || c == '.';
+         });
+}
+
+std::string checkedName(std::string_view name) {
+  if (!plainName(name)) throw StateError("not a state file name: " + std::string(name));
+  return std::string(name);
+}
+
+bool isConfiguration(std::string_view name) {
+  const auto& files = StateStore::configurationFiles();
+  return std::find(files.begin(), files.end(), name) != files.end();
+}
+
+std::string tableOf(const std::string& name) { return platform::sql::quoteIdentifier("c:" + name); }
+
+std::string dump(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+json parseRow(const std::string& text) { return json::parse(text); }
+
+void openPrivately(const fs::path& folder, const char* name) {
+  FileHandle file = openBeneath(folder, name, O_RDWR | O_CREAT);
+  if (!file.isOpen()) {
+    throw StateError(std::string("cannot open ") + name + " in the state folder: " +
+                     std::generic_category().message(errno));
+  }
+}
+
+}  // namespace
+
+struct StateStore::Impl {
+  fs::path folder;
+  std::mutex writerMutex;
+  Database writer;
+  std::mutex readersMutex;
+  std::vector<std::unique_ptr<Database>> idleReaders;
+  std::shared_mutex shapesMutex;
+  std::map<std::string, Shape, std::less<>> shapes;  // the collections that exist
+
+  explicit Impl(fs::path f) : folder(std::move(f)), writer(openWriter(folder)) {
+    writer.executeScript("PRAGMA synchronous=FULL");
+    migrate();
+    for (const auto& [name, shape] :
+         writer.query("SELECT name, shape FROM collections", [](const Row& row) {
+           const std::string text = row.get<std::string>(1);
+           return std::pair{row.get<std::string>(0), text == "list"  ? Shape::List
+                                                      : text == "map" ? Shape::Map
+                                                                      : Shape::Value};
+         })) {
+      shapes[name] = shape;
+    }
+  }
+
+  static Database openWriter(const fs::path& folder) {
+    // Made rw------- before SQLite opens them: it gives the journal files the database's mode. A
+    // link in their place is refused rather than written through.
+    for (const char* name : {kDatabaseFile, "services.sqlite3-wal", "services.sqlite3-shm"}) openPrivately(folder, name);
+    try {
+      return Database(folder / kDatabaseFile, {.busyTimeout = std::chrono::milliseconds(10000)});
+    } catch (const platform::sql::SQLError& e) {
+      throw StateError(std::string("cannot open the state database: ") + e.what());
+    }
+  }
+
+  void migrate() {
+    platform::sql::Migrator migrator;
+    migrator.addScript(1, "CREATE TABLE collections (name TEXT PRIMARY KEY, shape TEXT NOT NULL)");
+    migrator.add(2, [this](Database& db) { importEarlierFiles(db); });
+    migrator.migrate(writer);
+  }
+
+  // The first start over a folder of JSON files: each one becomes a collection. Runs in the
+  // migration's transaction, so an import cut short is done again whole on the next start.
+  void importEarlierFiles(Database& db) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (it->path().extension() != ".json" || !plainName(name) || isConfiguration(name)) continue;
+      if (it->is_symlink(ec) || !it->is_regular_file(ec)) continue;
+      files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& path : files) {
+      const std::string name = path.filename().string();
+      bool tooLarge = false;
+      const auto text = readBeneath(folder, name, kMaxImportedFileBytes, &tooLarge);
+      std::optional<json> value;
+      if (text) value = platform::json::tryParse(*text, kMaxImportedFileBytes);
+      if (!value) {
+        std::error_code moved;
+        fs::rename(path, folder / (name + ".unreadable"), moved);
+        servicesLog().error("state: {} could not be read and was moved aside to {}.unreadable; the rest was imported",
+                            name, name);
+        continue;
+      }
+      storeWhole(db, name, *value);
+      shapes[name] = shapeOf(*value);
+    }
+  }
+
+  // ---- rows ------------------------------------------------------------------------------
+
+  static void createTable(Database& db, const std::string& name, Shape shape) {
+    const std::string table = tableOf(name);
+    db.executeScript("CREATE TABLE IF NOT EXISTS " + table +
+                     " (seq INTEGER PRIMARY KEY AUTOINCREMENT, key TEXT, body TEXT NOT NULL);"
+                     "CREATE UNIQUE INDEX IF NOT EXISTS " +
+                     platform::sql::quoteIdentifier("k:" + name) + " ON " + table + " (key)");
+    db.execute("INSERT INTO collections (name, shape) VALUES (?, ?) ON CONFLICT(name) DO UPDATE SET shape = excluded.shape",
+               name, shapeText(shape));
+  }
+
+  static void insertRow(Database& db, const std::string& table, const std::optional<std::string>& key, const json& value) {
+    db.execute("INSERT INTO " + table + " (key, body) VALUES (?, ?)", key, dump(value));
+  }
+
+  // Replaces the collection with `value` (all rows anew).
+  static void storeWhole(Database& db, const std::string& name, const json& value) {
+    const Shape shape = shapeOf(value);
+    createTable(db, name, shape);
+    const std::string table = tableOf(name);
+    db.execute("DELETE FROM " + table);
+    if (shape == Shape::List) {
+      for (const auto& element : value) insertRow(db, table, std::nullopt, element);
+    } else if (shape == Shape::Map) {
+      for (const auto& [key, member] : value.items()) insertRow(db, table, key, member);
+    } else {
+      insertRow(db, table, std::nullopt, value);
+    }
+  }
+
+  struct Loaded {
+    json value;
+    std::vector<std::int64_t> seqs;  // of a list's elements, in order
+  };
+
+  static Loaded load(Database& db, const std::string& name, Shape shape) {
+    Loaded loaded;
+    const std::string table = tableOf(name);
+    if (shape == Shape::Map) {
+      loaded.value = json::object();
+      auto statement = db.prepare("SELECT key, body FROM " + table);
+      while (statement.step()) {
+        const Row row = statement.row();
+        loaded.value[row.get<std::string>(0)] = parseRow(row.get<std::string>(1));
+      }
+      return loaded;
+    }
+    auto statement = db.prepare("SELECT seq, body FROM " + table + " ORDER BY seq");
+    if (shape == Shape::List) loaded.value = json::array();
+    while (statement.step()) {
+      const Row row = statement.row();
+      loaded.seqs.push_back(row.get<std::int64_t>(0));
+      if (shape == Shape::List) {
+        loaded.value.push_back(parseRow(row.get<std::string>(1)));
+      } else {
+        loaded.value = parseRow(row.get<std::string>(1));
+      }
+    }
+    return loaded;
+  }
+
+  // Writes what differs between `before` (as loaded) and `after`.
+  static void storeChanges(Database& db, const std::string& name, const Loaded& before, Shape shape, const json& after) {
+    if (shapeOf(after) != shape || shape == Shape::Value) {
+      storeWhole(db, name, after);
+      return;
+    }
+    const std::string table = tableOf(name);
+    if (shape == Shape::Map) {
+      for (const auto& [key, member] : before.value.items()) {
+        if (!after.contains(key)) db.execute("DELETE FROM " + table + " WHERE key = ?", key);
+      }
+      for (const auto& [key, member] : after.items()) {
+        auto old = before.value.find(key);
+        if (old == before.value.end()) {
+          insertRow(db, table, key, member);
+        } else if (*old != member) {
+          db.execute("UPDATE " + table + " SET body = ? WHERE key = ?", dump(member), key);
+        }
+      }
+      return;
+    }
+    // A list: most changes drop the oldest elements, append, or edit some in place. The old
+    // elements before the one the new list starts with are taken as dropped; the rest pair up
+    // by position.
+    const json& old = before.value;
+    std::size_t dropped = 0;
+    if (!after.empty() && !old.empty() && old[0] != after[0]) {
+      dropped = old.size();
+      for (std::size_t i = 1; i < old.size(); ++i) {
+        if (old[i] == after[0]) {
+          dropped = i;
+          break;
+        }
+      }
+    }
+    if (after.empty()) dropped = old.size();
+    if (dropped > 0) db.execute("DELETE FROM " + table + " WHERE seq <= ?", before.seqs[dropped - 1]);
+    std::size_t i = 0;
+    for (; i < after.size() && dropped + i < old.size(); ++i) {
+      if (old[dropped + i] != after[i]) {
+        db.execute("UPDATE " + table + " SET body = ? WHERE seq = ?", dump(after[i]), before.seqs[dropped + i]);
+      }
+    }
+    if (dropped + i < old.size()) db.execute("DELETE FROM " + table + " WHERE seq >= ?", before.seqs[dropped + i]);
+    for (; i < after.size(); ++i) insertRow(db, table, std::nullopt, after[i]);
+  }
+
+  static void trim(Database& db, const std::string& table, std::size_t maxRecords) {
+    db.execute("DELETE FROM " + table + " WHERE seq <= (SELECT seq FROM " + table + " ORDER BY seq DESC LIMIT 1 OFFSET ?)",
+               static_cast<std::int64_t>(maxRecords));
+  }
+
+  std::optional<Shape> shapeOfCollection(std::string_view name) {
+    std::shared_lock lock(shapesMutex);
+    auto found = shapes.find(name);
+    if (found == shapes.end()) return std::nullopt;
+    return found->second;
+  }
+
+  void noteShape(const std::string& name, Shape shape) {
+    std::unique_lock lock(shapesMutex);
+    shapes[name] = shape;
+  }
+
+  // ---- connections -----------------------------------------------------------------------
+
+  template <typename F>
+  auto withReader(F&& fn) {
+    std::unique_ptr<Database> reader;
+    {
+      std::lock_guard lock(readersMutex);
+      if (!idleReaders.empty()) {
+        reader = std::move(idleReaders.back());
+        idleReaders.pop_back();
+      }
+    }
+    if (!reader) {
+      reader = std::make_unique<Database>(folder / kDatabaseFile,
+                                          platform::sql::OpenOptions{.mode = platform::sql::OpenMode::ReadWrite,
+                                                                     .busyTimeout = std::chrono::milliseconds(10000)});
+    }
+    struct GiveBack {
+      Impl& impl;
+      std::unique_ptr<Database>& reader;
+      ~GiveBack() {
+        std::lock_guard lock(impl.readersMutex);
+        if (impl.idleReaders.size() < kReaders) impl.idleReaders.push_back(std::move(reader));
+      }
+    } giveBack{*this, reader};
+    return fn(*reader);
+  }
+
+  template <typename F>
+  void withWriter(F&& fn) {
+    std::lock_guard lock(writerMutex);
+    std::optional<std::pair<std::string, Shape>> changedShape;
+    writer.transaction([&] { fn(writer, changedShape); });
+    if (changedShape) noteShape(changedShape->first, changedShape->second);
+  }
+};
+
+const std::vector<std::string_view>& StateStore::configurationFiles() {
+  static const std::vector<std::string_view> files = {"abtest_tests.json", "ads_script.json", "ledger_rules.json",
+                                                      "account_partners.json"};
+  return files;
+}
 
 StateStore::StateStore(fs::path folder) : folder_(std::move(folder)) {
   // The records hold per-user state and digests of credentials: the folder and its files are
   // the server's alone.
   try {
-    platform::createPrivateFolder(folder_);
-  } catch (const platform::StorageError& e) {
-    throw StateError("cannot create the state folder " + folder_.string() + ": " + e.what());
+    makePrivateFolder(folder_);
+  } catch (const std::exception& e) {
+    throw StateError(std::string("cannot create the state folder: ") + e.what());
   }
-}
-
-fs::path StateStore::pathOf(std::string_view fileName) const {
-  const bool plain = !fileName.empty() && fileName.front() != '.' &&
-                     std::all_of(fileName.begin(), fileName.end(), [](char c) {
-                       return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                              c == '_' || c == '-' || c == '.';
-                     });
-  auto path = plain ? platform::confined(folder_, fileName) : std::nullopt;
-  if (!path) throw StateError("not a state file name: " + std::string(fileName));
-  return *path;
-}
-
-std::optional<nlohmann::json> StateStore::readLocked(std::string_view fileName) const {
-  const fs::path path = pathOf(fileName);
-  std::optional<std::string> text;
+  if (const auto removed = removeInterruptedWrites(folder_); removed > 0) {
+    servicesLog().info("state: removed {} temporary files of interrupted writes", removed);
+  }
   try {
-    text = platform::readFile(path, kMaxFileBytes);
-  } catch (const platform::StorageError& e) {
-    throw StateError("cannot read state file " + std::string(fileName) + ": " + e.what());
-  }
-  if (!text) return std::nullopt;
-  try {
-    return platform::json::parse(*text, kMaxFileBytes);
-  } catch (const platform::json::JsonError& e) {
-    throw StateError("state file " + std::string(fileName) + " is not valid JSON: " + e.what());
+    impl_ = std::make_unique<Impl>(folder_);
+  } catch (const platform::sql::SQLError& e) {
+    throw StateError(std::string("cannot open the state database: ") + e.what());
   }
 }
 
-void StateStore::writeLocked(std::string_view fileName, const nlohmann::json& value) {
-  const fs::path path = pathOf(fileName);
-  try {
-    platform::writeFileAtomically(
-        path, platform::json::write(value, {.prettyPrinted = true, .sortedKeys = false, .escapeSlashes = false}) + "\n");
-  } catch (const platform::StorageError& e) {
-    throw StateError("cannot write state file " + std::string(fileName) + ": " + e.what());
-  }
-}
+StateStore::~StateStore() = default;
 
-std::optional<nlohmann::json> StateStore::read(std::string_view fileName) const {
-  std::lock_guard lock(mutex_);
-  return readLocked(fileName);
-}
-
-void StateStore::write(std::string_view fileName, const nlohmann::json& value) {
-  std::lock_guard lock(mutex_);
-  writeLocked(fileName, value);
-}
-
-void StateStore::update(std::string_view fileName, const std::function<void(nlohmann::json&)>& change) {
-  std::lock_guard lock(mutex_);
-  nlohmann::json value = readLocked(fileName).value_or(nlohmann::json());
-  change(value);
-  writeLocked(fileName, value);
-}
-
-void StateStore::appendRecord(std::string_view fileName, const nlohmann::json& record, std::size_t maxRecords) {
-  update(fileName, [&](nlohmann::json& records) {
-    if (records.is_null()) records = nlohmann::json::array();
-    if (!records.is_array()) throw StateError("state file " + std::string(fileName) + " does not hold a list");
-    records.push_back(record);
-    if (records.size() > maxRecords) {
-      records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(records.size() - maxRecords));
+std::optional<json> StateStore::read(std::string_view fileName) const {
+  const std::string name = checkedName(fileName);
+  if (isConfiguration(name)) {
+    bool tooLarge = false;
+    errno = 0;
+    const auto text = readBeneath(folder_, name, kMaxConfigurationBytes, &tooLarge);
+    if (!text) {
+      if (tooLarge) throw StateError("state file " + name + " is larger than " + std::to_string(kMaxConfigurationBytes) + " bytes");
+      std::error_code ec;
+      if (fs::exists(fs::symlink_status(folder_ / name, ec))) throw StateError("cannot read state file " + name);
+      return std::nullopt;
     }
+    try {
+      return platform::json::parse(*text, kMaxConfigurationBytes);
+    } catch (const platform::json::JsonError& e) {
+      throw StateError("state file " + name + " is not valid JSON: " + e.what());
+    }
+  }
+  const auto shape = impl_->shapeOfCollection(name);
+  if (!shape) return std::nullopt;
+  return impl_->withReader([&](Database& db) { return Impl::load(db, name, *shape).value; });
+}
+
+void StateStore::write(std::string_view fileName, const json& value) {
+  const std::string name = checkedName(fileName);
+  if (isConfiguration(name)) {
+    try {
+      writeBeneathAtomically(folder_, name,
+                             platform::json::write(value, {.prettyPrinted = true, .sortedKeys = false, .escapeSlashes = false}) + "\n");
+    } catch (const std::exception& e) {
+      throw StateError(e.what());
+    }
+    return;
+  }
+  impl_->withWriter([&](Database& db, auto& changedShape) {
+    Impl::storeWhole(db, name, value);
+    changedShape.emplace(name, shapeOf(value));
   });
 }
 
-nlohmann::json StateStore::records(std::string_view fileName) const {
+void StateStore::update(std::string_view fileName, const std::function<void(json&)>& change) {
+  const std::string name = checkedName(fileName);
+  if (isConfiguration(name)) {
+    json value = read(name).value_or(json());
+    change(value);
+    write(name, value);
+    return;
+  }
+  impl_->withWriter([&](Database& db, auto& changedShape) {
+    const auto shape = impl_->shapeOfCollection(name);
+    Impl::Loaded before;
+    if (shape) before = Impl::load(db, name, *shape);
+    json value = before.value;
+    change(value);
+    if (shape ? value == before.value : value.is_null()) return;
+    if (!shape || shapeOf(value) != *shape) {
+      Impl::storeWhole(db, name, value);
+      changedShape.emplace(name, shapeOf(value));
+      return;
+    }
+    Impl::storeChanges(db, name, before, *shape, value);
+  });
+}
+
+void StateStore::appendRecord(std::string_view fileName, const json& record, std::size_t maxRecords) {
+  appendRecords(fileName, std::vector<json>{record}, maxRecords);
+}
+
+void StateStore::appendRecords(std::string_view fileName, const std::vector<json>& records, std::size_t maxRecords) {
+  const std::string name = checkedName(fileName);
+  if (isConfiguration(name)) throw StateError("state file " + name + " is a configuration file, not a list");
+  impl_->withWriter([&](Database& db, auto& changedShape) {
+    const auto shape = impl_->shapeOfCollection(name);
+    if (shape && *shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
+    if (!shape) {
+      Impl::createTable(db, name, Shape::List);
+      changedShape.emplace(name, Shape::List);
+    }
+    const std::string table = tableOf(name);
+    auto insert = db.prepare("INSERT INTO " + table + " (key, body) VALUES (NULL, ?)");
+    for (const auto& record : records) {
+      insert.bindAll(dump(record));
+      insert.run();
+      insert.reset();
+    }
+    Impl::trim(db, table, maxRecords);
+  });
+}
+
+json StateStore::records(std::string_view fileName) const {
   auto value = read(fileName);
-  if (!value) return nlohmann::json::array();
+  if (!value) return json::array();
   if (!value->is_array()) throw StateError("state file " + std::string(fileName) + " does not hold a list");
   return std::move(*value);
+}
+
+json StateStore::newestRecords(std::string_view fileName, std::size_t count) const {
+  const std::string name = checkedName(fileName);
+  const auto shape = isConfiguration(name) ? std::nullopt : impl_->shapeOfCollection(name);
+  if (!shape) return records(name);
+  if (*shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
+  return impl_->withReader([&](Database& db) {
+    json newest = json::array();
+    auto statement = db.prepare("SELECT body FROM " + tableOf(name) + " ORDER BY seq DESC LIMIT ?");
+    statement.bindAll(static_cast<std::int64_t>(count));
+    while (statement.step()) newest.push_back(parseRow(statement.row().get<std::string>(0)));
+    std::reverse(newest.begin(), newest.end());
+    return newest;
+  });
+}
+
+std::size_t StateStore::count(std::string_view fileName) const {
+  const std::string name = checkedName(fileName);
+  const auto shape = isConfiguration(name) ? std::nullopt : impl_->shapeOfCollection(name);
+  if (!shape) {
+    const auto value = read(name);
+    return value && (value->is_array() || value->is_object()) ? value->size() : 0;
+  }
+  return impl_->withReader([&](Database& db) {
+    return static_cast<std::size_t>(
+        db.queryOne("SELECT count(*) FROM " + tableOf(name), [](const Row& row) { return row.get<std::int64_t>(0); })
+            .value_or(0));
+  });
 }
 
 }  // namespace dotwell::services

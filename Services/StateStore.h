@@ -1,22 +1,36 @@
 #pragma once
-// The state folder: where the services keep what they decided and received, one JSON file per
-// kind of record, so that a test (or a person) can read it back.
+// The state folder: where the services keep what they decided and received.
 //
-// Every write replaces its file atomically; a file that exists but does not parse is never
-// overwritten (the change fails with StateError and the file is left for inspection). File names
-// are plain names such as "abtest_assignments.json" and never leave the folder.
+// Records live in one SQLite database in the folder ("services.sqlite3", WAL journal), a table
+// per collection and one row per record: a list collection (a JSON array) keeps one row per
+// element in order, a map collection (a JSON object) one row per member. Every change is one
+// transaction, so a change either lands whole or not at all, and a kill at any moment loses no
+// acknowledged write. A batch of records is one transaction of appends; "newest N" bounds are a
+// delete of the oldest rows. Nothing a request stores can grow a file that later fails to read.
 //
-// Any thread: one lock serialises every read-modify-write, so concurrent requests never lose a
-// record.
+// Collections are named as the JSON files of earlier state folders were ("analytics_events.json"):
+// on the first start over such a folder its JSON files are imported once (a file that does not
+// parse is moved aside to "<name>.unreadable" with one log line) and then left alone.
+//
+// Configuration files that a person or a test writes by hand (kConfigurationFiles: A/B tests, the
+// ads script, the ledger rules, the partner tokens) stay JSON files: read() reads them from disk
+// on every call, and a file that does not parse is a StateError and is never overwritten.
+//
+// Every file under the folder is opened without following links; the folder is rwx------ and its
+// files rw------- whatever the umask; temporary files of an interrupted write are removed at start.
+//
+// Any thread: changes go through one writer connection (one at a time, as SQLite allows), reads
+// through a small pool of reader connections that run in parallel with the writer.
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <filesystem>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 namespace dotwell::services {
 
@@ -27,35 +41,46 @@ class StateError : public std::runtime_error {
 
 class StateStore {
  public:
-  /// State files larger than this are refused as unreadable.
-  static constexpr std::size_t kMaxFileBytes = 64 * 1024 * 1024;
+  /// The database file inside the state folder.
+  static constexpr const char* kDatabaseFile = "services.sqlite3";
+  /// Hand-written configuration files a person or test may edit (kept as files).
+  static const std::vector<std::string_view>& configurationFiles();
+  /// Configuration files larger than this are refused as unreadable.
+  static constexpr std::size_t kMaxConfigurationBytes = 16 * 1024 * 1024;
 
-  /// Creates `folder` when it is missing. Throws StateError when it cannot.
+  /// Opens (creating when missing) the folder and its database, removes leftovers of interrupted
+  /// writes and imports an earlier folder's JSON files once. Throws StateError when it cannot.
   explicit StateStore(std::filesystem::path folder);
+  ~StateStore();
+  StateStore(const StateStore&) = delete;
+  StateStore& operator=(const StateStore&) = delete;
 
   const std::filesystem::path& folder() const { return folder_; }
 
-  /// The file's JSON, or nullopt when it does not exist. Throws StateError for a bad name, an
-  /// unreadable file or one that is not JSON.
-  std::optional<nlohmann::json> read(std::string_view fileName) const;
-  /// Replaces the file with `value` (pretty-printed).
-  void write(std::string_view fileName, const nlohmann::json& value);
-  /// Reads the file (null when missing), lets `change` edit the value and writes it back, all
-  /// under the lock. Nothing is written when `change` throws.
-  void update(std::string_view fileName, const std::function<void(nlohmann::json&)>& change);
-  /// Appends `record` to the JSON array the file holds, dropping the oldest records beyond
+  /// The collection's (or configuration file's) JSON, or nullopt when there is none. Throws
+  /// StateError for a bad name, or a configuration file that cannot be read or is not JSON.
+  std::optional<nlohmann::json> read(std::string_view name) const;
+  /// Replaces the collection (or configuration file) with `value`.
+  void write(std::string_view name, const nlohmann::json& value);
+  /// Reads the collection (null when missing), lets `change` edit the value and stores what
+  /// changed, all in one transaction. Nothing is written when `change` throws.
+  void update(std::string_view name, const std::function<void(nlohmann::json&)>& change);
+  /// Appends `record` to the list collection, dropping the oldest records beyond `maxRecords`.
+  void appendRecord(std::string_view name, const nlohmann::json& record, std::size_t maxRecords);
+  /// Appends every record of `records` (a batch: one transaction), then drops the oldest beyond
   /// `maxRecords`.
-  void appendRecord(std::string_view fileName, const nlohmann::json& record, std::size_t maxRecords);
-  /// The records of an array file, oldest first; empty when the file does not exist.
-  nlohmann::json records(std::string_view fileName) const;
+  void appendRecords(std::string_view name, const std::vector<nlohmann::json>& records, std::size_t maxRecords);
+  /// The records of a list collection, oldest first; empty when there is none.
+  nlohmann::json records(std::string_view name) const;
+  /// The newest `count` records of a list collection, oldest of them first.
+  nlohmann::json newestRecords(std::string_view name, std::size_t count) const;
+  /// How many records (list elements or map members) the collection holds.
+  std::size_t count(std::string_view name) const;
 
  private:
-  std::filesystem::path pathOf(std::string_view fileName) const;
-  std::optional<nlohmann::json> readLocked(std::string_view fileName) const;
-  void writeLocked(std::string_view fileName, const nlohmann::json& value);
-
+  struct Impl;
   std::filesystem::path folder_;
-  mutable std::mutex mutex_;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace dotwell::services

@@ -1,8 +1,19 @@
-// Slow clients against the local services: 200 concurrent small GETs to /health while eight
-// connections sit silent on the server, against the same 200 with none held, in the same run.
-// The ratio shows whether a handful of slow clients can starve the rest (target: at most 1.5).
+// The local services under load, each figure beside its peer in the same run:
+// - slow clients: 200 concurrent small GETs to /health while eight connections sit silent on the
+//   server, against the same 200 with none held (target: at most 1.5x);
+// - a batch of 300 analytics events (parsed, checked and stored: one transaction of appends)
+//   against 300 bare prepared SQLite inserts in one transaction (target: at most 2x);
+// - the p99 latency of 200 concurrent small GETs over loopback, beside a bare cpp-httplib
+//   server's handler.
+#include <Platform/SQL/Database.h>
 #include <Platform/TestSupport/TempDir.h>
+#include <Services/AnalyticsModule.h>
+#include <Services/Router.h>
 #include <Services/ServicesServer.h>
+#include <Services/StateStore.h>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include <benchmark/benchmark.h>
 
@@ -11,8 +22,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -28,6 +41,11 @@ constexpr int kSilent = 8;
 
 double gHeldNs = 0;
 double gFreeNs = 0;
+double gBatchNs = 0;
+double gBareInsertsNs = 0;
+double gStoreBatchNs = 0;
+double gServicesP99Us = 0;
+double gBareP99Us = 0;
 
 int connectLoopback(std::uint16_t port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -46,7 +64,10 @@ int connectLoopback(std::uint16_t port) {
 bool getHealth(std::uint16_t port) {
   const int fd = connectLoopback(port);
   if (fd < 0) return false;
-  static constexpr std::string_view kRequest = "GET /health HTTP/1.1\r\nHost: bench\r\n\r\n";
+  // No run can hang on a server that never answers: an answer not read within 10 s is a failure.
+  timeval limit{10, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  static constexpr std::string_view kRequest = "GET /health HTTP/1.1\r\nHost: bench\r\nConnection: close\r\n\r\n";
   bool ok = ::send(fd, kRequest.data(), kRequest.size(), MSG_NOSIGNAL) == ssize_t(kRequest.size());
   std::string answer;
   char buffer[1024];
@@ -94,6 +115,126 @@ void concurrentGets(benchmark::State& state, bool holdSilent) {
 void BM_HealthWithSilentClientsHeld(benchmark::State& state) { concurrentGets(state, true); }
 void BM_HealthWithNoneHeld(benchmark::State& state) { concurrentGets(state, false); }
 
+constexpr int kBatchEvents = 300;
+
+std::string analyticsBatch(int round) {
+  nlohmann::json events = nlohmann::json::array();
+  for (int i = 0; i < kBatchEvents; ++i) {
+    events.push_back({{"event_type", "screen_view"}, {"value", R"({"screen":"catalog","round":)" + std::to_string(round) + "}"},
+                      {"local_event_index", i}, {"local_ts_millis", 1700000000000 + i}, {"online", true}});
+  }
+  return nlohmann::json{{"events", events}}.dump();
+}
+
+void BM_AnalyticsBatchOf300(benchmark::State& state) {
+  platform::test::TempDir dir;
+  dotwell::services::StateStore store(dir.path() / "state");
+  dotwell::services::AnalyticsModule module(store);
+  dotwell::services::Router router;
+  module.registerRoutes(router);
+  const std::string body = analyticsBatch(0);
+  for (auto _ : state) {
+    dotwell::services::Request request;
+    request.method = "POST";
+    request.path = "/analytics/bench/ios/insert";
+    request.headers = {{"Content-Type", "application/json"}, {"X-Device-Type", "ios"}, {"X-App-Version", "1"}, {"X-App-Key", "k"}};
+    request.body = body;
+    if (router.dispatch(request).status != 200) state.SkipWithError("the batch was refused");
+  }
+  state.SetItemsProcessed(state.iterations() * kBatchEvents);
+}
+
+// The store's part alone: the batch's records appended in one transaction, the newest bound kept.
+void BM_StoreBatchOf300(benchmark::State& state) {
+  platform::test::TempDir dir;
+  dotwell::services::StateStore store(dir.path() / "state");
+  std::vector<nlohmann::json> records;
+  const auto batch = nlohmann::json::parse(analyticsBatch(0));
+  for (const auto& event : batch["events"]) {
+    records.push_back({{"project", "bench"}, {"event", event}});
+  }
+  for (auto _ : state) store.appendRecords(dotwell::services::AnalyticsModule::kRecordsFile, records, 5000);
+  state.SetItemsProcessed(state.iterations() * kBatchEvents);
+}
+
+void BM_Bare300PreparedInserts(benchmark::State& state) {
+  platform::test::TempDir dir;
+  platform::sql::Database db(dir.path() / "bare.sqlite3");
+  db.executeScript("PRAGMA synchronous=FULL; CREATE TABLE records (seq INTEGER PRIMARY KEY AUTOINCREMENT, key TEXT, body TEXT NOT NULL)");
+  const auto events = nlohmann::json::parse(analyticsBatch(0))["events"];
+  std::vector<std::string> rows;
+  for (const auto& event : events) rows.push_back(nlohmann::json{{"project", "bench"}, {"event", event}}.dump());
+  for (auto _ : state) {
+    db.transaction([&] {
+      auto insert = db.prepare("INSERT INTO records (key, body) VALUES (NULL, ?)");
+      for (const auto& row : rows) {
+        insert.bindAll(row);
+        insert.run();
+        insert.reset();
+      }
+    });
+  }
+  state.SetItemsProcessed(state.iterations() * kBatchEvents);
+}
+
+constexpr int kConcurrentGets = 200;
+
+// 200 GETs at once, each on a thread and connection of its own; the p99 of every latency seen.
+void concurrentLatency(benchmark::State& state, std::uint16_t port, double& p99Us) {
+  std::vector<double> latencies;
+  std::mutex mutex;
+  std::atomic<int> failed{0};
+  for (auto _ : state) {
+    std::vector<std::thread> clients;
+    std::atomic<bool> go{false};
+    for (int i = 0; i < kConcurrentGets; ++i) {
+      clients.emplace_back([&] {
+        while (!go) std::this_thread::yield();
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = getHealth(port);
+        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        if (!ok) ++failed;
+        std::lock_guard lock(mutex);
+        latencies.push_back(us);
+      });
+    }
+    go = true;
+    for (auto& client : clients) client.join();
+  }
+  if (failed > 0) state.SkipWithError("some requests were not answered");
+  std::sort(latencies.begin(), latencies.end());
+  p99Us = latencies.empty() ? 0 : latencies[latencies.size() * 99 / 100];
+  state.counters["p99_us"] = p99Us;
+}
+
+void BM_ServicesConcurrentGetsP99(benchmark::State& state) {
+  platform::test::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "content");
+  dotwell::services::ServicesServer server({.port = 0, .contentDir = dir.path() / "content", .stateDir = dir.path() / "state"});
+  server.start();
+  concurrentLatency(state, server.port(), gServicesP99Us);
+  server.stop();
+}
+
+void BM_BareHttplibConcurrentGetsP99(benchmark::State& state) {
+  httplib::Server bare;
+  bare.Get("/health", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(R"({"status":"ok"})", "application/json");
+  });
+  const int port = bare.bind_to_any_port("127.0.0.1");
+  std::thread listener([&] { bare.listen_after_bind(); });
+  for (int i = 0; i < 2000 && !bare.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (port <= 0 || !bare.is_running()) {
+    state.SkipWithError("the bare server did not start");
+    bare.stop();
+    listener.join();
+    return;
+  }
+  concurrentLatency(state, static_cast<std::uint16_t>(port), gBareP99Us);
+  bare.stop();
+  listener.join();
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -101,6 +242,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const double ns = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
       if (run.benchmark_name().find("SilentClientsHeld") != std::string::npos) gHeldNs = ns;
       if (run.benchmark_name().find("NoneHeld") != std::string::npos) gFreeNs = ns;
+      if (run.benchmark_name().find("AnalyticsBatchOf300") != std::string::npos) gBatchNs = ns;
+      if (run.benchmark_name().find("Bare300PreparedInserts") != std::string::npos) gBareInsertsNs = ns;
+      if (run.benchmark_name().find("StoreBatchOf300") != std::string::npos) gStoreBatchNs = ns;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -110,6 +254,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 BENCHMARK(BM_HealthWithSilentClientsHeld)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HealthWithNoneHeld)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AnalyticsBatchOf300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StoreBatchOf300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Bare300PreparedInserts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ServicesConcurrentGetsP99)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_BareHttplibConcurrentGetsP99)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -120,6 +269,19 @@ int main(int argc, char** argv) {
     std::printf("200 concurrent GETs: %.1f ms with %d silent connections held, %.1f ms with none, ratio %.2fx "
                 "(target at most 1.5)\n",
                 gHeldNs / 1e6, kSilent, gFreeNs / 1e6, gHeldNs / gFreeNs);
+  }
+  if (gBatchNs > 0 && gBareInsertsNs > 0) {
+    std::printf("a batch of %d analytics events: %.2f ms, %d bare prepared inserts in one transaction: %.2f ms, "
+                "ratio %.2fx (target at most 2)\n",
+                kBatchEvents, gBatchNs / 1e6, kBatchEvents, gBareInsertsNs / 1e6, gBatchNs / gBareInsertsNs);
+  }
+  if (gStoreBatchNs > 0 && gBareInsertsNs > 0) {
+    std::printf("the store's part of it (records appended, bound kept): %.2f ms, ratio %.2fx\n", gStoreBatchNs / 1e6,
+                gStoreBatchNs / gBareInsertsNs);
+  }
+  if (gServicesP99Us > 0 && gBareP99Us > 0) {
+    std::printf("%d concurrent GETs, p99: services %.0f us, bare cpp-httplib %.0f us\n", kConcurrentGets, gServicesP99Us,
+                gBareP99Us);
   }
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <Platform/Core/Sha256.h>
 #include <Platform/TestSupport/LoopbackServer.h>
 #include <Services/ServicesServer.h>
+#include <Services/TestAccounts.h>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,7 @@ TEST(RemoteFileTransfer, UploadThenDownloadThroughTheLocalServicesKeepsTheBytes)
   services.start();
   const std::string fileService = services.baseUrl() + "/murra-files";
   auto tokens = std::make_shared<FakeTokenProvider>();
+  tokens->token = dotwell::services::anonymousAccessToken(services.port());  // the file service checks it
   auto client = makeClient({fileService}, tokens);
   auto api = std::make_shared<RemoteFileApiImpl>(client, fileService);
   RemoteFileHarness uploaderSide(api);

@@ -1,6 +1,9 @@
 // The local account service's codes under guessing, what it keeps across a restart, cross-app
 // sign-in from configured partner tokens, and the sign-in stand-ins' identity tokens.
 #include "LedgerAccountTestRig.h"
+#include "StoredBytes.h"
+
+#include <Platform/Core/Sha256.h>
 
 #include <Platform/TestSupport/TempDir.h>
 
@@ -87,12 +90,13 @@ TEST_F(AccountCodesAndRestartTests, RestartKeepsAccountsTokensAndCodesAsDigestsO
   const std::string code = oneTimeCode("eve@example.com");
   ASSERT_EQ(submitOneTimeCode("eve@example.com", wrongCode(code)).status, 404);
 
-  const std::string kept = platform::test::fileText(dir_ / "state" / AccountModule::kStateFile);
+  const std::string kept = storedBytes(dir_ / "state");
+  ASSERT_NE(kept.find("eve@example.com"), std::string::npos) << "the account is kept";
   // The code quoted: six bare digits could stand in a timestamp or a digest by chance.
   for (const std::string& secret : {access, refresh, "\"" + code + "\"", std::string("password-1")}) {
     EXPECT_EQ(kept.find(secret), std::string::npos) << "no secret in the clear";
   }
-  EXPECT_EQ(platform::test::modeOf(dir_ / "state" / AccountModule::kStateFile) & std::filesystem::perms::all,
+  EXPECT_EQ(platform::test::modeOf(dir_ / "state" / StateStore::kDatabaseFile) & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
   restart();
@@ -153,6 +157,94 @@ TEST_F(AccountCodesAndRestartTests, StandInTokensMustNameTheProviderTheyAreSentT
   EXPECT_EQ(signIn("google", "local.google.").status, 422);
   EXPECT_EQ(signIn("google", "local.google.a/b").status, 422);
   EXPECT_EQ(signIn("google", "any-other-token").status, 200) << "tokens of other forms keep working";
+}
+
+TEST_F(AccountCodesAndRestartTests, GuessingCodesIsBoundedPerAddressWhateverTheCodes) {
+  // Fresh codes do not give fresh guesses: requests and wrong codes are limited per address.
+  const std::string email = "fay@example.com";
+  auto request = [&] {
+    return send("POST", "/account/mail/one-time-code/request", {{"app_key", "dotwell-dev"}, {"email", email}});
+  };
+  int requested = 0;
+  int wrong = 0;
+  for (int round = 0; round < 20; ++round) {
+    if (request().status == 200) ++requested;
+    for (int attempt = 0; attempt < AccountModule::kMaxWrongCodeAttempts; ++attempt) {
+      const Response answer = submitOneTimeCode(email, "999999");
+      if (answer.status == 404) ++wrong;
+    }
+  }
+  EXPECT_LE(requested, 4) << "code requests back off";
+  EXPECT_LE(wrong, 12) << "wrong codes back off, counted per address";
+  EXPECT_EQ(parsed(request())["kind"], "too_many_requests");
+  EXPECT_EQ(request().status, 429);
+
+  // Another address is not held up, and the app's own flow (one code, one submission) works.
+  const std::string other = oneTimeCode("gus@example.com");
+  EXPECT_EQ(submitOneTimeCode("gus@example.com", other).status, 200);
+  // After the backoff the address can sign in again.
+  clock_->advance(std::chrono::hours(2));
+  EXPECT_EQ(submitOneTimeCode(email, oneTimeCode(email)).status, 200);
+}
+
+TEST_F(AccountCodesAndRestartTests, ACodeIsBoundToTheAddressItWasMailedTo) {
+  const std::string bob = oneTimeCode("bob@example.com");
+  EXPECT_EQ(submitOneTimeCode("cid@example.com", bob).status, 404) << "bob's code is no code of cid's";
+  EXPECT_EQ(submitOneTimeCode("bob@example.com", bob).status, 200);
+}
+
+TEST_F(AccountCodesAndRestartTests, WrongPasswordsLockTheAddressAndTheRightOneWaitsToo) {
+  const json credentials = withIdentity({{"email", "hal@example.com"}, {"password", "password-1"}});
+  ASSERT_EQ(send("POST", "/account/mail/register", credentials).status, 200);
+  json wrong = credentials;
+  wrong["password"] = "password-2";
+  int refused = 0;
+  for (int attempt = 0; attempt < 30; ++attempt) {
+    const Response answer = send("POST", "/account/mail/login", wrong);
+    EXPECT_TRUE(answer.status == 401 || answer.status == 429) << answer.status;
+    if (answer.status == 401) {
+      EXPECT_EQ(parsed(answer)["kind"], "invalid_credentials");
+    }
+    ++refused;
+  }
+  EXPECT_EQ(send("POST", "/account/mail/login", credentials).status, 429) << "the right password waits out the lock";
+  json unknown = credentials;
+  unknown["email"] = "nobody@example.com";
+  const Response noAccount = send("POST", "/account/mail/login", unknown);
+  EXPECT_EQ(noAccount.status, 401);
+  EXPECT_EQ(parsed(noAccount)["message"], "Incorrect email or password") << "the same answer for an unknown address";
+  clock_->advance(std::chrono::hours(2));
+  EXPECT_EQ(send("POST", "/account/mail/login", credentials).status, 200);
+  EXPECT_EQ(refused, 30);
+}
+
+TEST_F(AccountCodesAndRestartTests, PasswordsAreSlowSaltedHashesAndEarlierDigestsMoveToThem) {
+  ASSERT_EQ(send("POST", "/account/mail/register", withIdentity({{"email", "ida@example.com"}, {"password", "password-1"}}))
+                .status,
+            200);
+  EXPECT_NE(storedBytes(dir_ / "state").find("$argon2id$"), std::string::npos);
+
+  // An account of an earlier folder, with the old salted SHA-256 digest.
+  const std::string salt = "legacy-salt";
+  const json earlier = {
+      {"accounts", {{{"user_id", "u-legacy"}, {"status", "active"}, {"verified", true}, {"email", "old@example.com"},
+                     {"password_salt", salt}, {"password_digest", platform::hex(platform::sha256(salt + ":password-1"))},
+                     {"providers", json::array()}, {"partner_identities", json::array()}}}},
+      {"connections", json::array()},
+      {"codes", json::array()},
+      {"migrated_tokens", json::object()}};
+  store_->write(AccountModule::kStateFile, earlier);
+  restart();
+  const json login = withIdentity({{"email", "old@example.com"}, {"password", "password-1"}});
+  const Response first = send("POST", "/account/mail/login", login);
+  ASSERT_EQ(first.status, 200) << first.body;
+  EXPECT_EQ(parsed(first)["user_id"], "u-legacy");
+  const json kept = store_->read(AccountModule::kStateFile).value();
+  const auto& account = kept["accounts"][0]["user_id"] == "u-legacy" ? kept["accounts"][0] : kept["accounts"][1];
+  EXPECT_EQ(account["password_digest"], "") << "the old digest is gone";
+  EXPECT_EQ(account["password_hash"].get<std::string>().rfind("$argon2id$", 0), 0u);
+  restart();
+  EXPECT_EQ(send("POST", "/account/mail/login", login).status, 200);
 }
 
 }  // namespace

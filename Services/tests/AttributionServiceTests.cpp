@@ -1,6 +1,7 @@
 // The attribution-token service and the app-store attribution service's app-transaction post:
 // well-formed posts are accepted and recorded, malformed ones refused and not recorded.
 #include "ServicesFixture.h"
+#include "StoredBytes.h"
 
 #include <Platform/Core/Sha256.h>
 #include <Services/AppTransactionModule.h>
@@ -53,7 +54,7 @@ TEST_F(AttributionServiceTest, AcceptsATokenAndRecordsItsDigestNotItsText) {
   EXPECT_EQ(records[0]["device_type"], "ios");
   EXPECT_EQ(records[0]["app_key"], "app-17");
   EXPECT_EQ(records[0]["installation_id"], "install-1");
-  EXPECT_THAT(fileText(state().folder() / AttributionTokenModule::kRecordsFile), Not(HasSubstr("ATTRIBUTION-TOKEN-TEXT")));
+  EXPECT_THAT(storedBytes(state().folder()), Not(HasSubstr("ATTRIBUTION-TOKEN-TEXT")));
 }
 
 TEST_F(AttributionServiceTest, RefusesMalformedTokenPosts) {

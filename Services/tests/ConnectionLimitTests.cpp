@@ -51,6 +51,21 @@ class RawConnection {
     }
   }
 
+  /// Reads a few KiB every 100 ms until the server closes the connection (or `guard` passes);
+  /// returns how many bytes came.
+  std::size_t readSlowly(std::chrono::milliseconds guard) {
+    std::size_t total = 0;
+    char buffer[4096];
+    const auto until = std::chrono::steady_clock::now() + guard;
+    while (std::chrono::steady_clock::now() < until) {
+      const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      total += static_cast<std::size_t>(n);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return total;
+  }
+
   static int statusOf(const std::string& answer) {
     return answer.size() > 12 && answer.rfind("HTTP/1.1 ", 0) == 0 ? std::stoi(answer.substr(9, 3)) : 0;
   }
@@ -163,7 +178,7 @@ TEST_F(ConnectionLimitTest, SilentAndTricklingClientsAreCutOffWhileOthersAreServ
   EXPECT_LT(sent, request.size()) << "the server kept reading a trickled request";
 }
 
-TEST_F(ConnectionLimitTest, ConnectionsBeyondTheBoundsAreAnswered503AtOnce) {
+TEST_F(ConnectionLimitTest, ConnectionsBeyondTheBoundsAreAnswered503AtOnceWithoutAReset) {
   ServicesOptions options;
   options.workers = 4;
   options.connectionsPerAddress = 2;
@@ -179,9 +194,41 @@ TEST_F(ConnectionLimitTest, ConnectionsBeyondTheBoundsAreAnswered503AtOnce) {
   const std::string refused = probe.readUntilClosed();
   EXPECT_EQ(RawConnection::statusOf(refused), 503) << refused;
 
+  // Connections that send their whole request before they are refused read their 503 too:
+  // closed at once, the unread request would turn the close into a reset that destroys it.
+  std::vector<std::unique_ptr<RawConnection>> over;
+  for (int i = 0; i < 40; ++i) {
+    over.push_back(std::make_unique<RawConnection>(server().port()));
+    over.back()->send("GET /health HTTP/1.1\r\nHost: x\r\nX-Padding: " + std::string(2000, 'p') + "\r\n\r\n");
+  }
+  int answered = 0;
+  for (auto& connection : over) answered += RawConnection::statusOf(connection->readUntilClosed()) == 503;
+  EXPECT_EQ(answered, 40);
+
   first.send("lth HTTP/1.1\r\nHost: x\r\n\r\n");
   EXPECT_EQ(RawConnection::statusOf(first.readUntilClosed()), 200);
   EXPECT_EQ(client().get("/health").status, 200) << "a freed place is used again";
+}
+
+TEST_F(ConnectionLimitTest, ASlowReaderIsDroppedWhileOthersAreServed) {
+  ServicesOptions options;
+  options.silence = 300ms;
+  options.minWriteBytesPerSecond = 4 * 1024 * 1024;
+  restart(options);
+  const std::size_t size = 16 * 1024 * 1024 - 1024;
+  writeFile(contentDir() / "big.bin", std::string(size, 'b'));
+  RawConnection reader(server().port());
+  ASSERT_TRUE(reader.connected());
+  reader.send("GET /content/big.bin HTTP/1.1\r\nHost: x\r\n\r\n");
+  std::thread others([&] {
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(client().get("/health").status, 200);
+  });
+  // About 40 KiB a second: far below the rate, so the server gives up on it.
+  const auto start = std::chrono::steady_clock::now();
+  const std::size_t got = reader.readSlowly(30s);
+  others.join();
+  EXPECT_LT(got, size) << "the slow reader was served to the end";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 20s) << "the slow reader was not dropped";
 }
 
 }  // namespace

@@ -132,8 +132,10 @@ TEST_F(ContentTest, PathsThatLeaveTheFolderAreNotFound) {
     EXPECT_THAT(reply.body, ::testing::Not(::testing::HasSubstr("OUTSIDE-SECRET")));
     EXPECT_THAT(reply.body, ::testing::Not(::testing::HasSubstr("root:")));
   }
-  // A link that stays inside the folder is an ordinary file.
-  EXPECT_EQ(client().get("/content/inside-link.txt").body, "hello");
+  // Links are never followed, not even one that stays inside the folder: a link can be changed
+  // to point elsewhere between a check and the open.
+  EXPECT_EQ(client().get("/content/inside-link.txt").status, 404);
+  EXPECT_EQ(client().get("/content/notes.txt").body, "hello");
 }
 
 }  // namespace

@@ -10,17 +10,23 @@
 namespace dotwell::services::test {
 namespace {
 
-const HeaderList kAuth{{"Authorization", "Bearer t0k3n"}};
-
 class CreationServiceTest : public ServicesFixture {
  protected:
-  HttpReply request(std::string_view body, HeaderList headers = kAuth) {
+  void SetUp() override {
+    ServicesFixture::SetUp();
+    kAuth = bearer(anonymousToken());
+  }
+  HttpReply request(std::string_view body) { return request(body, kAuth); }
+  HttpReply request(std::string_view body, HeaderList headers) {
     headers.emplace_back("Content-Type", "application/json");
     return client().send("POST", CreationModule::kRequestPath, headers, body);
   }
-  HttpReply poll(const std::string& id, const HeaderList& headers = kAuth) {
+  HttpReply poll(const std::string& id) { return poll(id, kAuth); }
+  HttpReply poll(const std::string& id, const HeaderList& headers) {
     return client().send("GET", std::string(CreationModule::kRequestPath) + "/" + id, headers, "");
   }
+
+  HeaderList kAuth;
 };
 
 TEST_F(CreationServiceTest, AGenerationCompletesAfterAFewPolls) {
@@ -67,6 +73,7 @@ TEST_F(CreationServiceTest, RefusesRequestsWithoutATokenOrWithABadBody) {
   const Case cases[] = {
       {"no token", R"({"prompt":"p","use_dall_e":true,"use_gemini":false})", {}, 401},
       {"empty token", R"({"prompt":"p","use_dall_e":true,"use_gemini":false})", {{"Authorization", "Bearer "}}, 401},
+      {"forged token", R"({"prompt":"p","use_dall_e":true,"use_gemini":false})", bearer("t0k3n"), 401},
       {"both engines", R"({"prompt":"p","use_dall_e":true,"use_gemini":true})", kAuth, 400},
       {"no engine", R"({"prompt":"p","use_dall_e":false,"use_gemini":false})", kAuth, 400},
       {"empty prompt", R"({"prompt":"","use_dall_e":true,"use_gemini":false})", kAuth, 400},
@@ -91,6 +98,18 @@ TEST_F(CreationServiceTest, SummariesAreTheStoredProjects) {
   state().write(CreationModule::kProjectsFile, projects);
   EXPECT_EQ(client().send("GET", CreationModule::kSummaryPath, kAuth, "").json(), projects);
   EXPECT_EQ(client().send("GET", CreationModule::kSummaryPath, {}, "").status, 401);
+  EXPECT_EQ(client().send("GET", CreationModule::kSummaryPath, bearer("t0k3n"), "").status, 401);
+}
+
+TEST_F(CreationServiceTest, AnotherUsersGenerationIsNotFound) {
+  const std::string id = request(R"({"prompt":"a secret fox","use_dall_e":true,"use_gemini":false})").json()["ml_request_id"];
+  for (int i = 0; i <= CreationModule::kPollsBeforeDone; ++i) ASSERT_EQ(poll(id).status, 200);
+  const HeaderList other = bearer(anonymousToken());
+  EXPECT_EQ(poll(id, other).status, 404);
+  const HttpReply fork = client().send("POST", "/projects/from-ml-result/" + id, other, "");
+  EXPECT_EQ(fork.status, 404) << fork.body;
+  EXPECT_THAT(fork.body, ::testing::Not(::testing::HasSubstr("secret fox")));
+  EXPECT_EQ(client().send("POST", "/projects/from-ml-result/" + id, kAuth, "").status, 200) << "the owner's own fork works";
 }
 
 }  // namespace

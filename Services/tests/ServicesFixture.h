@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace dotwell::services::test {
@@ -36,6 +37,15 @@ class ServicesFixture : public ::testing::Test {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
   }
+
+  /// A new anonymous account's access token, from the account service.
+  std::string anonymousToken() {
+    const HttpReply answer = client().postJson(
+        "/account/anonymous/register", R"({"app_key":"dotwell-dev","device_type":"ios","installation_id":"i-1"})");
+    EXPECT_EQ(answer.status, 200) << answer.body;
+    return answer.json().at("access_token").get<std::string>();
+  }
+  static HeaderList bearer(const std::string& token) { return {{"Authorization", "Bearer " + token}}; }
 
   ServicesServer& server() { return *server_; }
   TestHttpClient& client() { return *client_; }

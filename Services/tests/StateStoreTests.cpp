@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -37,18 +39,134 @@ TEST(StateStoreTest, ConcurrentAppendsLoseNothing) {
   EXPECT_EQ(store.records("records.json").size(), 40u);
 }
 
-TEST(StateStoreTest, AFileThatIsNotJsonIsNeverOverwritten) {
+TEST(StateStoreTest, AChangeThatFailsLeavesTheRecordsAsTheyWere) {
   platform::test::TempDir dir;
   StateStore store(dir.path());
-  std::ofstream(dir / "records.json") << "{ half written";
-  EXPECT_THROW(store.appendRecord("records.json", {{"n", 1}}, 10), StateError);
-  EXPECT_THROW(store.read("records.json"), StateError);
-  EXPECT_EQ(fileText(dir / "records.json"), "{ half written");
-
-  // A change that fails leaves the file as it was.
   store.write("object.json", {{"a", 1}});
   EXPECT_THROW(store.appendRecord("object.json", {{"n", 1}}, 10), StateError);
+  EXPECT_THROW(store.update("object.json",
+                            [](nlohmann::json& value) {
+                              value["a"] = 2;
+                              throw StateError("refused");
+                            }),
+               StateError);
   EXPECT_EQ(store.read("object.json"), nlohmann::json({{"a", 1}}));
+}
+
+TEST(StateStoreTest, UpdatesStoreEachKindOfChangeAndReadBackTheSame) {
+  platform::test::TempDir dir;
+  StateStore store(dir.path());
+  using nlohmann::json;
+  struct Case {
+    const char* what;
+    json before;
+    json after;
+  };
+  const Case cases[] = {
+      {"append", json::parse("[1,2,3]"), json::parse("[1,2,3,4,5]")},
+      {"drop the oldest and append", json::parse("[1,2,3,4]"), json::parse("[3,4,5]")},
+      {"edit in place", json::parse("[1,2,3]"), json::parse("[1,20,3]")},
+      {"remove the last", json::parse("[1,2,3]"), json::parse("[1,2]")},
+      {"empty", json::parse("[1,2,3]"), json::array()},
+      {"nothing like before", json::parse("[1,2,3]"), json::parse("[7,8]")},
+      {"members added, changed and removed", json::parse(R"({"a":1,"b":2,"c":3})"), json::parse(R"({"a":1,"b":20,"d":4})")},
+      {"a list becomes an object", json::parse("[1]"), json::parse(R"({"a":1})")},
+      {"a single value", json(5), json("five")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    store.write("value.json", c.before);
+    store.update("value.json", [&](json& value) { value = c.after; });
+    EXPECT_EQ(store.read("value.json"), c.after);
+    StateStore again(dir.path());
+    EXPECT_EQ(again.read("value.json"), c.after) << "as kept on disk";
+  }
+}
+
+TEST(StateStoreTest, ABatchIsOneChangeAndTheNewestBoundHolds) {
+  platform::test::TempDir dir;
+  StateStore store(dir.path());
+  std::vector<nlohmann::json> batch;
+  for (int i = 0; i < 2000; ++i) batch.push_back({{"i", i}});
+  store.appendRecords("events.json", batch, 1500);
+  EXPECT_EQ(store.count("events.json"), 1500u);
+  const auto newest = store.newestRecords("events.json", 2);
+  EXPECT_EQ(newest, nlohmann::json::parse(R"([{"i":1998},{"i":1999}])"));
+  EXPECT_EQ(store.records("events.json").front()["i"], 500);
+}
+
+// The old files were refused past 64 MiB, so a grown folder answered 500 for good.
+TEST(StateStoreTest, ACollectionPastTheOldFileCapStillReadsBack) {
+  platform::test::TempDir dir;
+  const std::string big(15 * 1024 * 1024, 'x');
+  {
+    StateStore store(dir.path());
+    for (int i = 0; i < 5; ++i) store.appendRecord("analytics_events.json", {{"value", big}, {"i", i}}, 5000);
+  }
+  StateStore store(dir.path());
+  const auto records = store.records("analytics_events.json");
+  ASSERT_EQ(records.size(), 5u);
+  EXPECT_EQ(records[4]["value"].get_ref<const std::string&>().size(), big.size());
+  store.appendRecord("analytics_events.json", {{"i", 5}}, 5000);
+  EXPECT_EQ(store.count("analytics_events.json"), 6u);
+}
+
+TEST(StateStoreTest, AnEarlierFolderOfJsonFilesIsImportedOnce) {
+  platform::test::TempDir dir;
+  const auto put = [&](const char* name, std::string_view text) { std::ofstream(dir / name, std::ios::binary) << text; };
+  put("analytics_events.json", R"([{"event_type":"a"},{"event_type":"b"}])");
+  put("ledger_wallets.json", R"({"u1":{"balance":{"dot_well_coin":40}}})");
+  put("community_feedback.json", "[{\"half\": ");
+  put("abtest_tests.json", R"({"palette":{"variations":["control"]}})");
+  put(".analytics_events.json.tmp-1234", "[");
+  {
+    StateStore store(dir.path());
+    EXPECT_EQ(store.records("analytics_events.json").size(), 2u);
+    EXPECT_EQ(store.read("ledger_wallets.json").value()["u1"]["balance"]["dot_well_coin"], 40);
+    EXPECT_EQ(store.read("community_feedback.json"), std::nullopt) << "the broken file is not imported";
+    EXPECT_EQ(fileText(dir / "community_feedback.json.unreadable"), "[{\"half\": ") << "it is moved aside";
+    EXPECT_FALSE(std::filesystem::exists(dir / ".analytics_events.json.tmp-1234")) << "leftovers go at start";
+    EXPECT_EQ(store.read("abtest_tests.json").value()["palette"]["variations"][0], "control")
+        << "configuration stays a file";
+    store.appendRecord("analytics_events.json", {{"event_type", "c"}}, 100);
+  }
+  put("analytics_events.json", "[]");
+  StateStore store(dir.path());
+  EXPECT_EQ(store.records("analytics_events.json").size(), 3u) << "imported once, then the files are left alone";
+  EXPECT_EQ(fileText(dir / "analytics_events.json"), "[]");
+}
+
+TEST(StateStoreTest, ABrokenConfigurationFileIsReportedAndNeverOverwritten) {
+  platform::test::TempDir dir;
+  StateStore store(dir.path());
+  std::ofstream(dir / "ads_script.json") << "{ half written";
+  EXPECT_THROW(store.read("ads_script.json"), StateError);
+  EXPECT_EQ(fileText(dir / "ads_script.json"), "{ half written");
+}
+
+TEST(StateStoreTest, LinksInTheFolderAreNeverFollowedAndEverythingIsPrivate) {
+  platform::test::TempDir dir;
+  std::ofstream(dir / "outside.json") << R"({"secret": true})";
+  const auto state = dir / "state";
+  const mode_t previous = ::umask(0);
+  {
+    StateStore store(state);
+    store.appendRecord("records.json", {{"n", 1}}, 10);
+  }
+  ::umask(previous);
+  using std::filesystem::perms;
+  EXPECT_EQ(platform::test::modeOf(state) & perms::all, perms::owner_all);
+  EXPECT_EQ(platform::test::modeOf(state / StateStore::kDatabaseFile) & perms::all, perms::owner_read | perms::owner_write);
+
+  std::filesystem::create_symlink(dir / "outside.json", state / "ads_script.json");
+  StateStore store(state);
+  EXPECT_THROW(store.read("ads_script.json"), StateError) << "a configuration file that is a link is not read";
+
+  const auto other = dir / "other";
+  std::filesystem::create_directories(other);
+  std::filesystem::create_symlink(dir / "outside.json", other / StateStore::kDatabaseFile);
+  EXPECT_THROW(StateStore{other}, StateError) << "a database that is a link is refused";
+  EXPECT_EQ(fileText(dir / "outside.json"), R"({"secret": true})");
 }
 
 TEST(StateStoreTest, RefusesNamesThatAreNotPlainFileNames) {

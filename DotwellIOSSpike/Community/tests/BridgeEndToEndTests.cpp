@@ -17,6 +17,7 @@
 #include <Platform/TestSupport/TestLoop.h>
 #include <Platform/Vendors/CrashReporter.h>
 #include <Services/ServicesServer.h>
+#include <Services/StateStore.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -153,11 +154,11 @@ TEST_F(BridgeEndToEndTest, BootstrapFetchCreateReportAndFeedbackOverLoopback) {
   EXPECT_FALSE(paced(bridge->reportPost("no-such-post", "spam", ""))) << "a failed report answers false";
 
   bridge->sendColoringStartedFeedback(posts[0].remoteId);
-  const auto feedbackFile = dir / "services-state" / "community_feedback.json";
-  paced([](std::filesystem::path file) -> platform::Task<void> {
-    while (platform::test::fileText(file).find("coloring_started") == std::string::npos) co_await platform::sleep(100ms);
-  }(feedbackFile));
-  const auto recorded = nlohmann::json::parse(platform::test::fileText(feedbackFile));
+  const auto feedback = [this] { return services->state().records("community_feedback.json"); };
+  paced([](std::function<nlohmann::json()> read) -> platform::Task<void> {
+    while (read().dump().find("coloring_started") == std::string::npos) co_await platform::sleep(100ms);
+  }(feedback));
+  const auto recorded = feedback();
   const auto text = recorded.dump();
   EXPECT_NE(text.find(R"({\"post_id\":\")" + posts[0].remoteId + R"(\"})"), std::string::npos) << text;
   EXPECT_EQ(text.find(tokens->token), std::string::npos);

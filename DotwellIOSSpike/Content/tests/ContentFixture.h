@@ -12,6 +12,7 @@
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
 #include <Services/ServicesServer.h>
+#include <Services/TestAccounts.h>
 #include <Services/StateStore.h>
 
 #include <gtest/gtest.h>
@@ -30,18 +31,24 @@ inline constexpr const char* kCatalogId = "0b7d9c1e-4a2f-4c3b-9e8d-5f6a7b8c9d0e"
 inline constexpr const char* kOtherCatalogId = "1c8e0d2f-5b3a-4d4c-8f9e-6a7b8c9d0e1f";
 inline constexpr const char* kInstallationId = "3f2504e0-4f89-11d3-9a0c-0305e82c3301";
 
-/// Hands out "token-<n>", n counting refreshes; can be told to fail. Any thread.
+/// Hands out token n, n counting refreshes (the local services' real tokens once `tokens` is
+/// set, so they pass its checks; "token-<n>" before); can be told to fail. Any thread.
 class FakeAccountManager final : public AccountManager {
  public:
   void accessToken(Completion completion) override {
     ++asked;
     if (fail) return completion(std::nullopt, std::make_exception_ptr(std::runtime_error("signed out")));
-    completion("token-" + std::to_string(refreshes.load()), nullptr);
+    completion(tokenNumber(refreshes.load()), nullptr);
   }
   void refreshAccessToken(Completion completion) override {
     ++refreshes;
-    completion("token-" + std::to_string(refreshes.load()), nullptr);
+    completion(tokenNumber(refreshes.load()), nullptr);
   }
+  std::string tokenNumber(int n) const {
+    if (tokens.empty()) return "token-" + std::to_string(n);
+    return tokens[std::min<std::size_t>(static_cast<std::size_t>(n), tokens.size() - 1)];
+  }
+  std::vector<std::string> tokens;  // set before the first request
   std::atomic<int> asked{0};
   std::atomic<int> refreshes{0};
   std::atomic<bool> fail{false};
@@ -74,6 +81,7 @@ class ContentFixture : public ::testing::Test {
     server_ = std::make_unique<services::ServicesServer>(
         services::ServicesOptions{.port = 0, .contentDir = contentDir(), .stateDir = dir_ / "state"});
     server_->start();
+    for (int i = 0; i < 3; ++i) accounts_->tokens.push_back(services::anonymousAccessToken(server_->port()));
     client_ = std::make_shared<ContentClient>(configuration());
   }
 

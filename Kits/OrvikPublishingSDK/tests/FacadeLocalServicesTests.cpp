@@ -22,6 +22,7 @@
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
 #include <Services/ServicesServer.h>
+#include <Services/StateStore.h>
 
 #include <gtest/gtest.h>
 
@@ -34,11 +35,8 @@
 namespace orvik {
 namespace {
 
-std::set<std::string> receivedEventTypes(const std::filesystem::path& records) {
+std::set<std::string> receivedEventTypes(const nlohmann::json& json) {
   std::set<std::string> types;
-  auto text = platform::readFile(records, 64 * 1024 * 1024);
-  if (!text) return types;
-  auto json = nlohmann::json::parse(*text, nullptr, false);
   std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
     if (node.is_object()) {
       if (auto type = node.find("event_type"); type != node.end() && type->is_string()) types.insert(type->get<std::string>());
@@ -78,16 +76,16 @@ std::set<std::string> receivedEventTypes(const std::filesystem::path& records) {
   // A customer-support report goes the same way: its id is the one inside the delivered event.
   const std::string reportId = loop.await(Orvik::getUserReportId());
 
-  const auto records = dir.path() / "state" / "analytics_events.json";
+  const auto records = [&] { return server.state().records("analytics_events.json"); };
   const std::set<std::string> expected = {"application_start", "device_info", "activity_report",
                                           "event_kit#customer_support#user_report"};
   loop.runUntil(
       [&] {
-        auto types = receivedEventTypes(records);
+        auto types = receivedEventTypes(records());
         return std::includes(types.begin(), types.end(), expected.begin(), expected.end());
       },
       /*advanceTime=*/true, std::chrono::seconds(30));
-  auto types = receivedEventTypes(records);
+  auto types = receivedEventTypes(records());
   bool delivered = true;
   for (const auto& type : expected) {
     if (!types.count(type)) {
@@ -95,8 +93,7 @@ std::set<std::string> receivedEventTypes(const std::filesystem::path& records) {
       delivered = false;
     }
   }
-  const auto text = platform::readFile(records, 64 * 1024 * 1024);
-  if (!text || text->find(reportId) == std::string::npos) {
+  if (records().dump().find(reportId) == std::string::npos) {
     std::fprintf(stderr, "the delivered report does not carry the id %s\n", reportId.c_str());
     delivered = false;
   }
