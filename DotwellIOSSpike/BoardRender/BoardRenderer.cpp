@@ -337,7 +337,9 @@ std::shared_ptr<BoardRenderer> BoardRenderer::make(std::shared_ptr<BoardModel> m
   return r;
 }
 
-void BoardRenderer::prewarm(const std::filesystem::path& shaderDirectory) {
+void BoardRenderer::prewarm(const std::filesystem::path& shaderDirectory, const std::atomic<bool>* stop) {
+  auto stopped = [stop] { return stop != nullptr && stop->load(); };
+  if (stopped()) return;
   try {
     const platform::gpu::Library library(packageFolder(shaderDirectory, "shaders"));
     const auto descriptor = boardPipelineDescriptor(library);
@@ -365,6 +367,7 @@ void BoardRenderer::prewarm(const std::filesystem::path& shaderDirectory) {
     const auto cellFragment = library.makeFunction(kCellFragmentFunction);
     std::set<unsigned> cellVariants;
     for (const unsigned variant : variants) {
+      if (stopped()) return;
       Device::shared().prewarmRenderPipeline(
           boardPipelineDescriptor(descriptor.vertexFunction, withDefines(fragment, variant)));
       // Zoomed in, the same frames are drawn as cell quads.
@@ -372,8 +375,10 @@ void BoardRenderer::prewarm(const std::filesystem::path& shaderDirectory) {
         for (const auto& kind : kCellQuadKinds) cellVariants.insert(kind.bit | (variant & kind.variantBits));
     }
     if (cellVertex && cellFragment)
-      for (const unsigned variant : cellVariants)
+      for (const unsigned variant : cellVariants) {
+        if (stopped()) return;
         Device::shared().prewarmRenderPipeline(cellPipelineDescriptor(cellVertex, withDefines(*cellFragment, variant)));
+      }
   } catch (const std::exception&) {
     // A failed warm-up only means the first board compiles its own pipeline.
   }

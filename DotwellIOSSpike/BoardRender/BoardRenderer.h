@@ -20,6 +20,7 @@
 // blank.
 //
 // Lives on the main run loop.
+#include <atomic>
 #include <BoardModel/BoardCell.h>
 #include <BoardModel/BoardModel.h>
 #include <BoardModel/BoardTool.h>
@@ -127,7 +128,9 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
                                                                             double cellPixels = 8);
   /// Builds the board's pipeline on the calling (background) thread so the first board opened
   /// links nothing. Quiet on any failure. `shaderDirectory` empty: the package's shaders.
-  static void prewarm(const std::filesystem::path& shaderDirectory = {});
+  /// `stop`, when given, is read between pipelines: once it holds, the warm-up ends early (a quit
+  /// must not wait for every variant, nor tear the GPU down under one being built).
+  static void prewarm(const std::filesystem::path& shaderDirectory = {}, const std::atomic<bool>* stop = nullptr);
   /// The number labels of colour slots 0 ... min(max(paletteCount, 1), 100) − 1 as a bitmap of
   /// 10 × 10 squares of `atlasCellPixels(pixelsPerPoint)` (1280 × 1280 at 3 pixels a point), rows
   /// top first (the texture holds it bottom-up). Empty when it cannot be drawn.

@@ -238,18 +238,22 @@ TEST_F(BoardRendererTest, ARendererThatCannotBeMadeSaysWhyAndLeavesAFallbackPict
   EXPECT_EQ(fallback->currentFrame()->pixel(5, 5), (Bitmap::RGBA{255, 0, 0, 255})) << "redrawn after painting";
 }
 
-TEST_F(BoardRendererTest, APrewarmedPipelineIsReusedByTheFirstBoard) {
-  // A shader folder of its own (the sources differ by a comment), so no earlier test has built
-  // this program.
-  const auto shaders = dir / "prewarm";
-  std::filesystem::create_directories(shaders);
+// A shader folder of its own (the sources differ by a comment), so no earlier test has built
+// its programs.
+std::filesystem::path freshShaderFolder(const std::filesystem::path& folder, const std::string& tag) {
+  std::filesystem::create_directories(folder);
   const auto package = platform::Bundle::main().resourcePath() / "shaders";
   for (const char* name : {"pixel_unity_vert.glsl", "dot_well_frag.glsl"}) {
     std::ifstream in(package / name);
     std::stringstream text;
-    text << in.rdbuf() << "// " << dir.path().filename().string() << "\n";
-    std::ofstream(shaders / name) << text.str();
+    text << in.rdbuf() << "// " << tag << "\n";
+    std::ofstream(folder / name) << text.str();
   }
+  return folder;
+}
+
+TEST_F(BoardRendererTest, APrewarmedPipelineIsReusedByTheFirstBoard) {
+  const auto shaders = freshShaderFolder(dir / "prewarm", dir.path().filename().string());
   std::thread warm([&] { BoardRenderer::prewarm(shaders); });
   warm.join();
   model = std::make_shared<BoardModel>(smallBoard(), false, saves, *defaults);
@@ -262,6 +266,23 @@ TEST_F(BoardRendererTest, APrewarmedPipelineIsReusedByTheFirstBoard) {
   EXPECT_TRUE(renderer->pipeline()->reusedProgram());
   // A pre-warm that finds nothing to build is quiet.
   BoardRenderer::prewarm(dir / "nothing-here");
+}
+
+TEST_F(BoardRendererTest, AWarmUpToldToStopBuildsNothingMore) {
+  // A quit stops the warm-up: asked to stop before it starts, it builds nothing, so the first
+  // board compiles its own pipeline.
+  const auto shaders = freshShaderFolder(dir / "stopped", dir.path().filename().string() + "-stopped");
+  const std::atomic<bool> stop{true};
+  std::thread warm([&] { BoardRenderer::prewarm(shaders, &stop); });
+  warm.join();
+  model = std::make_shared<BoardModel>(smallBoard(), false, saves, *defaults);
+  view = platform::gpu::GPUView::make();
+  BoardRenderer::Options options;
+  options.cues = cues;
+  options.shaderDirectory = shaders;
+  renderer = BoardRenderer::make(model, *view, options);
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_FALSE(renderer->pipeline()->reusedProgram());
 }
 
 }  // namespace

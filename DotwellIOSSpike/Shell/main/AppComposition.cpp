@@ -12,6 +12,9 @@
 #include "RootWiring.h"
 #include "SettingsWiring.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <BoardRender/BoardRenderer.h>
 #include <Content/Analytics.h>
 #include <Game/GameServices.h>
@@ -147,13 +150,47 @@ void installAppDelegate() {
   platform::system::Application::shared().setDelegate(std::make_shared<AppDelegate>(std::move(startup)));
 }
 
+namespace {
+// The warm-up's state: a quit stops it between pipelines and waits for it, so the GPU's
+// libraries are never torn down under a shader being built on the I/O pool.
+struct LaunchWarmUps {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool running = false;
+  std::atomic<bool> stop{false};
+};
+LaunchWarmUps& launchWarmUps() {
+  static LaunchWarmUps state;
+  return state;
+}
+}  // namespace
+
 void startLaunchWarmUps() {
+  auto& state = launchWarmUps();
+  {
+    std::lock_guard lock(state.mutex);
+    if (state.running) return;
+    state.running = true;
+    state.stop = false;
+  }
   // Off the main loop, so the first frame never waits for a font scan or a shader compile: a board
   // opened before the warm-up ends compiles what it needs itself.
-  platform::post(platform::ioPool(), [] {
-    AppFont::verifyCustomFonts();
-    BoardRenderer::prewarm();
+  platform::post(platform::ioPool(), [&state] {
+    if (!state.stop) AppFont::verifyCustomFonts();
+    if (!state.stop) BoardRenderer::prewarm({}, &state.stop);
+    {
+      std::lock_guard lock(state.mutex);
+      state.running = false;
+    }
+    state.done.notify_all();
   });
+}
+
+void stopLaunchWarmUps() {
+  auto& state = launchWarmUps();
+  state.stop = true;
+  std::unique_lock lock(state.mutex);
+  state.done.wait(lock, [&state] { return !state.running; });
 }
 
 namespace {

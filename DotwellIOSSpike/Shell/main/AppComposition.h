@@ -28,6 +28,9 @@ void installAppDelegate();
 /// The start-up's warm-ups, off the first frame's path: the app's fonts checked and the board's
 /// GPU pipelines built once, on the I/O pool. Before the launch callback.
 void startLaunchWarmUps();
+/// Ends the warm-ups at quit: the pipeline being built finishes, the rest are skipped, and this
+/// returns once nothing of them runs. Before the GPU is drained.
+void stopLaunchWarmUps();
 
 /// The kernel's memory pressure as the application's memory warnings, where the kernel reports
 /// it (nothing where not); stopped at quit, before the main loop goes.

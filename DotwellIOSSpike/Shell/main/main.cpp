@@ -474,6 +474,7 @@ int main(int argc, char** argv) {
   launchStep->shutdown();
   dotwell::AppPreloader::shutdown();
   dotwell::stopWatchingMemoryPressure();
+  dotwell::stopLaunchWarmUps();
   dotwell::MusicPlayer::setShared(nullptr);
   windowHost.reset();
   headlessHost.reset();

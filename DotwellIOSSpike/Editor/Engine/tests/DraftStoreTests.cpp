@@ -413,6 +413,8 @@ TEST_F(DraftStoreTest, PublishWithoutABridgeOrADraftSendsNothing) {
   MurraBridge::setShared(nullptr);
   EXPECT_TRUE(bridge->creates.empty());
   EXPECT_TRUE(bridge->remembered.empty());
+  // The new draft's first write is still queued: it lands before the folder goes.
+  settle(*store);
 }
 
 }  // namespace
