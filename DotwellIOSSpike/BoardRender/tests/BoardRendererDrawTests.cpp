@@ -252,35 +252,37 @@ std::filesystem::path freshShaderFolder(const std::filesystem::path& folder, con
   return folder;
 }
 
-TEST_F(BoardRendererTest, APrewarmedPipelineIsReusedByTheFirstBoard) {
+class BoardRendererWarmUpTest : public BoardRendererTest {
+ protected:
+  void openBoardWith(const std::filesystem::path& shaders) {
+    model = std::make_shared<BoardModel>(smallBoard(), false, saves, *defaults);
+    view = platform::gpu::GPUView::make();
+    BoardRenderer::Options options;
+    options.cues = cues;
+    options.shaderDirectory = shaders;
+    renderer = BoardRenderer::make(model, *view, options);
+  }
+};
+
+TEST_F(BoardRendererWarmUpTest, APrewarmedPipelineIsReusedByTheFirstBoard) {
   const auto shaders = freshShaderFolder(dir / "prewarm", dir.path().filename().string());
   std::thread warm([&] { BoardRenderer::prewarm(shaders); });
   warm.join();
-  model = std::make_shared<BoardModel>(smallBoard(), false, saves, *defaults);
-  view = platform::gpu::GPUView::make();
-  BoardRenderer::Options options;
-  options.cues = cues;
-  options.shaderDirectory = shaders;
-  renderer = BoardRenderer::make(model, *view, options);
+  openBoardWith(shaders);
   ASSERT_NE(renderer, nullptr);
   EXPECT_TRUE(renderer->pipeline()->reusedProgram());
   // A pre-warm that finds nothing to build is quiet.
   BoardRenderer::prewarm(dir / "nothing-here");
 }
 
-TEST_F(BoardRendererTest, AWarmUpToldToStopBuildsNothingMore) {
+TEST_F(BoardRendererWarmUpTest, AWarmUpToldToStopBuildsNothingMore) {
   // A quit stops the warm-up: asked to stop before it starts, it builds nothing, so the first
   // board compiles its own pipeline.
   const auto shaders = freshShaderFolder(dir / "stopped", dir.path().filename().string() + "-stopped");
   const std::atomic<bool> stop{true};
   std::thread warm([&] { BoardRenderer::prewarm(shaders, &stop); });
   warm.join();
-  model = std::make_shared<BoardModel>(smallBoard(), false, saves, *defaults);
-  view = platform::gpu::GPUView::make();
-  BoardRenderer::Options options;
-  options.cues = cues;
-  options.shaderDirectory = shaders;
-  renderer = BoardRenderer::make(model, *view, options);
+  openBoardWith(shaders);
   ASSERT_NE(renderer, nullptr);
   EXPECT_FALSE(renderer->pipeline()->reusedProgram());
 }
