@@ -163,9 +163,12 @@ struct StateStore::Impl {
   static void createTable(Database& db, const std::string& name, Shape shape) {
     const std::string table = tableOf(name);
     db.executeScript("CREATE TABLE IF NOT EXISTS " + table +
-                     " (seq INTEGER PRIMARY KEY AUTOINCREMENT, key TEXT, body TEXT NOT NULL);"
-                     "CREATE UNIQUE INDEX IF NOT EXISTS " +
-                     platform::sql::quoteIdentifier("k:" + name) + " ON " + table + " (key)");
+                     " (seq INTEGER PRIMARY KEY AUTOINCREMENT, key TEXT, body TEXT NOT NULL)");
+    // Only members of a map have keys: a list's rows (every appended event) then update no index.
+    if (shape == Shape::Map) {
+      db.executeScript("CREATE UNIQUE INDEX IF NOT EXISTS " + platform::sql::quoteIdentifier("k:" + name) + " ON " +
+                       table + " (key)");
+    }
     db.execute("INSERT INTO collections (name, shape) VALUES (?, ?) ON CONFLICT(name) DO UPDATE SET shape = excluded.shape",
                name, shapeText(shape));
   }
@@ -267,11 +270,6 @@ struct StateStore::Impl {
     for (; i < after.size(); ++i) insertRow(db, table, std::nullopt, after[i]);
   }
 
-  static void trim(Database& db, const std::string& table, std::size_t maxRecords) {
-    db.execute("DELETE FROM " + table + " WHERE seq <= (SELECT seq FROM " + table + " ORDER BY seq DESC LIMIT 1 OFFSET ?)",
-               static_cast<std::int64_t>(maxRecords));
-  }
-
   std::optional<Shape> shapeOfCollection(std::string_view name) {
     std::shared_lock lock(shapesMutex);
     auto found = shapes.find(name);
@@ -312,12 +310,49 @@ struct StateStore::Impl {
     return fn(*reader);
   }
 
+  // How many rows each list table holds, as far as the writer has counted them, so the newest-N
+  // bound deletes just the rows beyond it instead of walking the table on every append. Only the
+  // writer reads or changes it (under writerMutex); a change that is not an append forgets its
+  // collection's count, and a transaction that fails, or a commit by another connection (another
+  // process on the same folder), forgets them all.
+  std::map<std::string, std::int64_t, std::less<>> listRows;
+  std::int64_t seenDataVersion = -1;
+
   template <typename F>
   void withWriter(F&& fn) {
     std::lock_guard lock(writerMutex);
+    const auto dataVersion =
+        writer.queryOne("PRAGMA data_version", [](const Row& row) { return row.get<std::int64_t>(0); }).value_or(0);
+    if (dataVersion != seenDataVersion) listRows.clear();
+    seenDataVersion = dataVersion;
     std::optional<std::pair<std::string, Shape>> changedShape;
-    writer.transaction([&] { fn(writer, changedShape); });
+    std::optional<std::pair<std::string, std::int64_t>> rowsAfter;
+    try {
+      writer.transaction([&] { fn(writer, changedShape, rowsAfter); });
+    } catch (...) {
+      listRows.clear();
+      throw;
+    }
     if (changedShape) noteShape(changedShape->first, changedShape->second);
+    if (rowsAfter) listRows[rowsAfter->first] = rowsAfter->second;
+  }
+
+  // Appending `added` rows to the list table of `name` left it with the rows counted before plus
+  // those; deletes the oldest beyond `maxRecords` and gives how many remain.
+  std::int64_t boundRows(Database& db, const std::string& name, std::size_t added, std::size_t maxRecords) {
+    const std::string table = tableOf(name);
+    std::int64_t rows = 0;
+    if (auto known = listRows.find(name); known != listRows.end()) {
+      rows = known->second + static_cast<std::int64_t>(added);
+    } else {
+      rows = db.queryOne("SELECT count(*) FROM " + table, [](const Row& row) { return row.get<std::int64_t>(0); }).value_or(0);
+    }
+    const auto bound = static_cast<std::int64_t>(maxRecords);
+    if (rows > bound) {
+      db.execute("DELETE FROM " + table + " WHERE seq IN (SELECT seq FROM " + table + " ORDER BY seq LIMIT ?)", rows - bound);
+      rows = bound;
+    }
+    return rows;
   }
 };
 
@@ -381,7 +416,8 @@ void StateStore::write(std::string_view fileName, const json& value) {
     }
     return;
   }
-  impl_->withWriter([&](Database& db, auto& changedShape) {
+  impl_->withWriter([&](Database& db, auto& changedShape, auto&) {
+    impl_->listRows.erase(name);
     Impl::storeWhole(db, name, value);
     changedShape.emplace(name, shapeOf(value));
   });
@@ -395,7 +431,8 @@ void StateStore::update(std::string_view fileName, const std::function<void(json
     write(name, value);
     return;
   }
-  impl_->withWriter([&](Database& db, auto& changedShape) {
+  impl_->withWriter([&](Database& db, auto& changedShape, auto&) {
+    impl_->listRows.erase(name);
     const auto shape = impl_->shapeOfCollection(name);
     Impl::Loaded before;
     if (shape) before = Impl::load(db, name, *shape);
@@ -416,23 +453,50 @@ void StateStore::appendRecord(std::string_view fileName, const json& record, std
 }
 
 void StateStore::appendRecords(std::string_view fileName, const std::vector<json>& records, std::size_t maxRecords) {
+  appendRows(fileName, records.size(), [&](std::size_t i) { return dump(records[i]); }, maxRecords);
+}
+
+void StateStore::appendWrapped(std::string_view fileName, const json& envelope, std::string_view member,
+                               const json& elements, std::size_t maxRecords) {
+  if (!envelope.is_object() || envelope.contains(member) || !elements.is_array()) {
+    throw std::invalid_argument("appendWrapped takes an object without the member and an array of elements");
+  }
+  // The envelope's text without its closing brace, then the member: each row is one object that
+  // parses back to the envelope with the element added.
+  std::string prefix = dump(envelope);
+  prefix.pop_back();
+  if (!envelope.empty()) prefix += ',';
+  prefix += dump(json(std::string(member)));
+  prefix += ':';
+  appendRows(
+      fileName, elements.size(),
+      [&](std::size_t i) {
+        std::string row = prefix;
+        row += dump(elements[i]);
+        row += '}';
+        return row;
+      },
+      maxRecords);
+}
+
+void StateStore::appendRows(std::string_view fileName, std::size_t count,
+                            const std::function<std::string(std::size_t)>& rowText, std::size_t maxRecords) {
   const std::string name = checkedName(fileName);
   if (isConfiguration(name)) throw StateError("state file " + name + " is a configuration file, not a list");
-  impl_->withWriter([&](Database& db, auto& changedShape) {
+  impl_->withWriter([&](Database& db, auto& changedShape, auto& rowsAfter) {
     const auto shape = impl_->shapeOfCollection(name);
     if (shape && *shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
     if (!shape) {
       Impl::createTable(db, name, Shape::List);
       changedShape.emplace(name, Shape::List);
     }
-    const std::string table = tableOf(name);
-    auto insert = db.prepare("INSERT INTO " + table + " (key, body) VALUES (NULL, ?)");
-    for (const auto& record : records) {
-      insert.bindAll(dump(record));
+    auto insert = db.prepare("INSERT INTO " + tableOf(name) + " (key, body) VALUES (NULL, ?)");
+    for (std::size_t i = 0; i < count; ++i) {
+      insert.bindAll(rowText(i));
       insert.run();
       insert.reset();
     }
-    Impl::trim(db, table, maxRecords);
+    rowsAfter.emplace(name, impl_->boundRows(db, name, count, maxRecords));
   });
 }
 

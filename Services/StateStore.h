@@ -70,6 +70,11 @@ class StateStore {
   /// Appends every record of `records` (a batch: one transaction), then drops the oldest beyond
   /// `maxRecords`.
   void appendRecords(std::string_view name, const std::vector<nlohmann::json>& records, std::size_t maxRecords);
+  /// Appends, in one transaction, a record per element of the array `elements`: each record is
+  /// the object `envelope` with the element as its member `member`. Each element is serialised once
+  /// and no record is built, which is what keeps large batches cheap.
+  void appendWrapped(std::string_view name, const nlohmann::json& envelope, std::string_view member,
+                     const nlohmann::json& elements, std::size_t maxRecords);
   /// The records of a list collection, oldest first; empty when there is none.
   nlohmann::json records(std::string_view name) const;
   /// The newest `count` records of a list collection, oldest of them first.
@@ -78,6 +83,9 @@ class StateStore {
   std::size_t count(std::string_view name) const;
 
  private:
+  void appendRows(std::string_view name, std::size_t count, const std::function<std::string(std::size_t)>& rowText,
+                  std::size_t maxRecords);
+
   struct Impl;
   std::filesystem::path folder_;
   std::unique_ptr<Impl> impl_;

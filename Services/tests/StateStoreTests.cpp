@@ -95,6 +95,51 @@ TEST(StateStoreTest, ABatchIsOneChangeAndTheNewestBoundHolds) {
   EXPECT_EQ(store.records("events.json").front()["i"], 500);
 }
 
+// The bound is kept from a count of the rows, so every other way a list changes must leave that
+// count right: edits that shorten the list, a change that fails, another process's appends.
+TEST(StateStoreTest, TheNewestBoundStaysExactWhateverElseChangesTheList) {
+  platform::test::TempDir dir;
+  StateStore store(dir.path());
+  StateStore otherProcess(dir.path());
+  auto values = [&] {
+    std::vector<int> out;
+    for (const auto& record : store.records("events.json")) out.push_back(record["i"].get<int>());
+    return out;
+  };
+  for (int i = 0; i < 4; ++i) store.appendRecord("events.json", {{"i", i}}, 4);
+  // Removing the last leaves a gap in the rows' order numbers that a later append does not fill.
+  store.update("events.json", [](nlohmann::json& list) { list.erase(list.end() - 1); });
+  store.appendRecord("events.json", {{"i", 10}}, 4);
+  EXPECT_EQ(values(), (std::vector<int>{0, 1, 2, 10}));
+  otherProcess.appendRecords("events.json", {{{"i", 20}}, {{"i", 21}}}, 100);
+  store.appendRecord("events.json", {{"i", 30}}, 4);
+  EXPECT_EQ(values(), (std::vector<int>{10, 20, 21, 30}));
+  EXPECT_THROW(store.update("events.json",
+                            [](nlohmann::json& list) {
+                              list.clear();
+                              throw StateError("refused");
+                            }),
+               StateError);
+  store.appendRecord("events.json", {{"i", 31}}, 4);
+  EXPECT_EQ(values(), (std::vector<int>{20, 21, 30, 31}));
+  store.write("events.json", nlohmann::json::parse(R"([{"i":40}])"));
+  store.appendRecord("events.json", {{"i", 41}}, 2);
+  store.appendRecord("events.json", {{"i", 42}}, 2);
+  EXPECT_EQ(values(), (std::vector<int>{41, 42}));
+}
+
+TEST(StateStoreTest, WrappedRecordsReadBackAsTheEnvelopeWithTheElement) {
+  platform::test::TempDir dir;
+  StateStore store(dir.path());
+  const auto elements = nlohmann::json::parse(R"([{"a":1}, "two", [3], null])");
+  store.appendWrapped("events.json", {{"at", 5}, {"from", "x"}}, "event", elements, 3);
+  store.appendWrapped("bare.json", nlohmann::json::object(), "event", nlohmann::json::parse("[1]"), 3);
+  EXPECT_EQ(store.records("events.json"), nlohmann::json::parse(R"([
+    {"at":5,"from":"x","event":"two"}, {"at":5,"from":"x","event":[3]}, {"at":5,"from":"x","event":null}])"));
+  EXPECT_EQ(StateStore(dir.path()).records("bare.json"), nlohmann::json::parse(R"([{"event":1}])"));
+  EXPECT_THROW(store.appendWrapped("events.json", {{"event", 1}}, "event", elements, 3), std::invalid_argument);
+}
+
 // The old files were refused past 64 MiB, so a grown folder answered 500 for good.
 TEST(StateStoreTest, ACollectionPastTheOldFileCapStillReadsBack) {
   platform::test::TempDir dir;
