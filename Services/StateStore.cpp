@@ -536,4 +536,184 @@ std::size_t StateStore::count(std::string_view fileName) const {
   });
 }
 
+namespace {
+
+// "json_extract(body, ?) = ? AND ..." with the paths and values bound, never spliced into the SQL.
+std::string whereClause(const StateStore::Match& match) {
+  std::string where;
+  for (std::size_t i = 0; i < match.size(); ++i) where += (i == 0 ? " WHERE " : " AND ") + std::string("json_extract(body, ?) = ?");
+  return where;
+}
+
+void bindMatch(platform::sql::Statement& statement, const StateStore::Match& match, int first = 1) {
+  int index = first;
+  for (const auto& [member, value] : match) {
+    // Plain names only: they are the modules' own, and any other would need escaping in the path.
+    const bool plain = !member.empty() && std::all_of(member.begin(), member.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+    if (!plain) throw std::invalid_argument("not a plain member name: " + std::string(member));
+    statement.bindText(index++, "$." + std::string(member));
+    statement.bindText(index++, value);
+  }
+}
+
+}  // namespace
+
+std::optional<json> StateStore::member(std::string_view fileName, std::string_view key) const {
+  const std::string name = checkedName(fileName);
+  const auto shape = isConfiguration(name) ? std::nullopt : impl_->shapeOfCollection(name);
+  if (!shape) {
+    const auto whole = read(name);
+    if (!whole || !whole->is_object() || !whole->contains(key)) return std::nullopt;
+    return (*whole)[std::string(key)];
+  }
+  if (*shape != Shape::Map) throw StateError("state file " + name + " does not hold an object");
+  return impl_->withReader([&](Database& db) -> std::optional<json> {
+    auto statement = db.prepare("SELECT body FROM " + tableOf(name) + " WHERE key = ?");
+    statement.bindText(1, key);
+    if (!statement.step()) return std::nullopt;
+    return parseRow(statement.row().get<std::string>(0));
+  });
+}
+
+void StateStore::updateMember(std::string_view fileName, std::string_view key,
+                              const std::function<void(json&)>& change) {
+  const std::string name = checkedName(fileName);
+  if (isConfiguration(name)) {
+    update(name, [&](json& whole) {
+      if (!whole.is_object()) whole = json::object();
+      json value = whole.contains(key) ? whole[std::string(key)] : json();
+      change(value);
+      if (value.is_null()) {
+        whole.erase(std::string(key));
+      } else {
+        whole[std::string(key)] = std::move(value);
+      }
+    });
+    return;
+  }
+  impl_->withWriter([&](Database& db, auto& changedShape, auto&) {
+    const auto shape = impl_->shapeOfCollection(name);
+    if (shape && *shape != Shape::Map) throw StateError("state file " + name + " does not hold an object");
+    const std::string table = tableOf(name);
+    json value;
+    if (shape) {
+      auto statement = db.prepare("SELECT body FROM " + table + " WHERE key = ?");
+      statement.bindText(1, key);
+      if (statement.step()) value = parseRow(statement.row().get<std::string>(0));
+    }
+    const json before = value;
+    change(value);
+    if (value == before) return;
+    if (!shape) {
+      Impl::createTable(db, name, Shape::Map);
+      changedShape.emplace(name, Shape::Map);
+    }
+    if (value.is_null()) {
+      db.execute("DELETE FROM " + table + " WHERE key = ?", std::string(key));
+    } else if (before.is_null()) {
+      db.execute("INSERT INTO " + table + " (key, body) VALUES (?, ?)", std::string(key), dump(value));
+    } else {
+      db.execute("UPDATE " + table + " SET body = ? WHERE key = ?", dump(value), std::string(key));
+    }
+  });
+}
+
+void StateStore::writeMembers(std::string_view fileName,
+                              const std::vector<std::pair<std::string, std::optional<json>>>& changes) {
+  const std::string name = checkedName(fileName);
+  if (isConfiguration(name)) throw StateError("state file " + name + " is a configuration file");
+  if (changes.empty()) return;
+  impl_->withWriter([&](Database& db, auto& changedShape, auto&) {
+    const auto shape = impl_->shapeOfCollection(name);
+    if (shape && *shape != Shape::Map) throw StateError("state file " + name + " does not hold an object");
+    if (!shape) {
+      Impl::createTable(db, name, Shape::Map);
+      changedShape.emplace(name, Shape::Map);
+    }
+    const std::string table = tableOf(name);
+    for (const auto& [key, value] : changes) {
+      if (value) {
+        db.execute("INSERT INTO " + table + " (key, body) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET body = excluded.body",
+                   key, dump(*value));
+      } else {
+        db.execute("DELETE FROM " + table + " WHERE key = ?", key);
+      }
+    }
+  });
+}
+
+json StateStore::recordsWhere(std::string_view fileName, const Match& match) const {
+  const std::string name = checkedName(fileName);
+  const auto shape = isConfiguration(name) ? std::nullopt : impl_->shapeOfCollection(name);
+  if (!shape) return json::array();
+  if (*shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
+  return impl_->withReader([&](Database& db) {
+    json found = json::array();
+    auto statement = db.prepare("SELECT body FROM " + tableOf(name) + whereClause(match) + " ORDER BY seq");
+    bindMatch(statement, match);
+    while (statement.step()) found.push_back(parseRow(statement.row().get<std::string>(0)));
+    return found;
+  });
+}
+
+std::size_t StateStore::countWhere(std::string_view fileName, const Match& match) const {
+  const std::string name = checkedName(fileName);
+  const auto shape = isConfiguration(name) ? std::nullopt : impl_->shapeOfCollection(name);
+  if (!shape) return 0;
+  if (*shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
+  return impl_->withReader([&](Database& db) {
+    auto statement = db.prepare("SELECT count(*) FROM " + tableOf(name) + whereClause(match));
+    bindMatch(statement, match);
+    return statement.step() ? static_cast<std::size_t>(statement.row().get<std::int64_t>(0)) : std::size_t{0};
+  });
+}
+
+bool StateStore::updateRecordWhere(std::string_view fileName, const Match& match,
+                                   const std::function<void(json&)>& change) {
+  const std::string name = checkedName(fileName);
+  if (isConfiguration(name)) throw StateError("state file " + name + " is a configuration file, not a list");
+  bool found = false;
+  impl_->withWriter([&](Database& db, auto&, auto&) {
+    const auto shape = impl_->shapeOfCollection(name);
+    if (!shape) return;
+    if (*shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
+    const std::string table = tableOf(name);
+    auto statement = db.prepare("SELECT seq, body FROM " + table + whereClause(match) + " ORDER BY seq LIMIT 1");
+    bindMatch(statement, match);
+    if (!statement.step()) return;
+    found = true;
+    const auto seq = statement.row().get<std::int64_t>(0);
+    json value = parseRow(statement.row().get<std::string>(1));
+    const json before = value;
+    change(value);
+    if (value != before) db.execute("UPDATE " + table + " SET body = ? WHERE seq = ?", dump(value), seq);
+  });
+  return found;
+}
+
+void StateStore::appendRecordChecked(std::string_view fileName, const json& record, const Match& match,
+                                     const std::function<void(std::size_t)>& check) {
+  const std::string name = checkedName(fileName);
+  if (isConfiguration(name)) throw StateError("state file " + name + " is a configuration file, not a list");
+  impl_->withWriter([&](Database& db, auto& changedShape, auto&) {
+    const auto shape = impl_->shapeOfCollection(name);
+    if (shape && *shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
+    std::size_t matching = 0;
+    if (shape) {
+      auto statement = db.prepare("SELECT count(*) FROM " + tableOf(name) + whereClause(match));
+      bindMatch(statement, match);
+      if (statement.step()) matching = static_cast<std::size_t>(statement.row().get<std::int64_t>(0));
+    }
+    check(matching);
+    if (!shape) {
+      Impl::createTable(db, name, Shape::List);
+      changedShape.emplace(name, Shape::List);
+    }
+    impl_->listRows.erase(name);
+    db.execute("INSERT INTO " + tableOf(name) + " (key, body) VALUES (NULL, ?)", dump(record));
+  });
+}
+
 }  // namespace dotwell::services

@@ -82,6 +82,31 @@ class StateStore {
   /// How many records (list elements or map members) the collection holds.
   std::size_t count(std::string_view name) const;
 
+  // Row-level access, so a request that concerns one user or one record reads and writes just
+  // those rows rather than the whole collection.
+
+  /// Members of a list's records to match: each named member must be the string given.
+  using Match = std::vector<std::pair<std::string_view, std::string_view>>;
+  /// The member `key` of a map collection; nullopt when it or the collection is absent.
+  std::optional<nlohmann::json> member(std::string_view name, std::string_view key) const;
+  /// Reads the member `key` (null when absent), lets `change` edit it and stores it (a member left
+  /// null is removed), in one transaction; nothing is written when `change` throws.
+  void updateMember(std::string_view name, std::string_view key, const std::function<void(nlohmann::json&)>& change);
+  /// Sets (or, for nullopt, removes) several members of a map collection in one transaction.
+  void writeMembers(std::string_view name, const std::vector<std::pair<std::string, std::optional<nlohmann::json>>>& changes);
+  /// The records of a list collection that match, oldest first (filtered in the database).
+  nlohmann::json recordsWhere(std::string_view name, const Match& match) const;
+  /// How many records of a list collection match.
+  std::size_t countWhere(std::string_view name, const Match& match) const;
+  /// Lets `change` edit the oldest record that matches, in one transaction; false (and nothing
+  /// written) when none does. Nothing is written when `change` throws.
+  bool updateRecordWhere(std::string_view name, const Match& match, const std::function<void(nlohmann::json&)>& change);
+  /// Appends `record` to the list collection after `check` has seen how many records match, in
+  /// one transaction (so a limit it enforces holds under concurrent requests); nothing is
+  /// written when `check` throws.
+  void appendRecordChecked(std::string_view name, const nlohmann::json& record, const Match& match,
+                           const std::function<void(std::size_t matching)>& check);
+
  private:
   void appendRows(std::string_view name, std::size_t count, const std::function<std::string(std::size_t)>& rowText,
                   std::size_t maxRecords);

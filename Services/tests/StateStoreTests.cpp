@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -138,6 +139,74 @@ TEST(StateStoreTest, WrappedRecordsReadBackAsTheEnvelopeWithTheElement) {
     {"at":5,"from":"x","event":"two"}, {"at":5,"from":"x","event":[3]}, {"at":5,"from":"x","event":null}])"));
   EXPECT_EQ(StateStore(dir.path()).records("bare.json"), nlohmann::json::parse(R"([{"event":1}])"));
   EXPECT_THROW(store.appendWrapped("events.json", {{"event", 1}}, "event", elements, 3), std::invalid_argument);
+}
+
+TEST(StateStoreTest, RowLevelReadsAndChangesTouchOnlyTheirRecords) {
+  platform::test::TempDir dir;
+  StateStore store(dir.path());
+  using nlohmann::json;
+  store.appendRecords("items.json",
+                      {{{"owner", "a"}, {"id", "1"}}, {{"owner", "b"}, {"id", "2"}}, {{"owner", "a"}, {"id", "3"}},
+                       {{"owner", "a.b"}, {"id", "4"}}, {{"owner\"", "a"}, {"id", "5"}}, {{"owner", 7}, {"id", "6"}}},
+                      100);
+  const auto ids = [](const json& records) {
+    std::vector<std::string> out;
+    for (const auto& r : records) out.push_back(r["id"]);
+    return out;
+  };
+  EXPECT_EQ(ids(store.recordsWhere("items.json", {{"owner", "a"}})), (std::vector<std::string>{"1", "3"}));
+  EXPECT_EQ(ids(store.recordsWhere("items.json", {{"owner", "a"}, {"id", "3"}})), (std::vector<std::string>{"3"}));
+  EXPECT_THROW(store.recordsWhere("items.json", {{"owner\"", "a"}}), std::invalid_argument);
+  EXPECT_THROW(store.recordsWhere("items.json", {{"a.b", "a"}}), std::invalid_argument);
+  EXPECT_EQ(store.countWhere("items.json", {{"owner", "7"}}), 0u) << "a number is not the string";
+  EXPECT_EQ(store.countWhere("items.json", {{"owner", "a' OR 1=1 --"}}), 0u);
+  EXPECT_EQ(store.recordsWhere("absent.json", {{"owner", "a"}}), json::array());
+
+  EXPECT_TRUE(store.updateRecordWhere("items.json", {{"id", "3"}}, [](json& r) { r["seen"] = true; }));
+  EXPECT_FALSE(store.updateRecordWhere("items.json", {{"id", "9"}}, [](json& r) { r["seen"] = true; }));
+  EXPECT_THROW(store.updateRecordWhere("items.json", {{"id", "1"}},
+                                       [](json& r) {
+                                         r["seen"] = true;
+                                         throw StateError("refused");
+                                       }),
+               StateError);
+  EXPECT_EQ(store.countWhere("items.json", {{"owner", "a"}}), 2u);
+  EXPECT_EQ(StateStore(dir.path()).recordsWhere("items.json", {{"id", "3"}})[0]["seen"], true);
+  EXPECT_FALSE(store.recordsWhere("items.json", {{"id", "1"}})[0].contains("seen"));
+
+  store.updateMember("people.json", "ann", [](json& m) { m = {{"n", 1}}; });
+  store.updateMember("people.json", "bob", [](json& m) { m = {{"n", 2}}; });
+  store.updateMember("people.json", "ann", [](json& m) { m["n"] = 3; });
+  store.writeMembers("people.json", {{"cy", json{{"n", 4}}}, {"bob", std::nullopt}});
+  EXPECT_EQ(store.read("people.json"), json::parse(R"({"ann":{"n":3},"cy":{"n":4}})"));
+  EXPECT_EQ(store.member("people.json", "cy"), json({{"n", 4}}));
+  EXPECT_EQ(store.member("people.json", "bob"), std::nullopt);
+  store.updateMember("people.json", "cy", [](json& m) { m = nullptr; });
+  EXPECT_EQ(StateStore(dir.path()).read("people.json"), json::parse(R"({"ann":{"n":3}})"));
+  EXPECT_THROW(store.member("items.json", "1"), StateError);
+}
+
+TEST(StateStoreTest, ACheckedAppendHoldsItsLimitUnderConcurrentRequests) {
+  platform::test::TempDir dir;
+  StateStore store(dir.path());
+  std::vector<std::thread> threads;
+  std::atomic<int> refused{0};
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 3; ++i) {
+        try {
+          store.appendRecordChecked("projects.json", {{"owner", "a"}}, {{"owner", "a"}}, [](std::size_t owned) {
+            if (owned >= 5) throw StateError("too many");
+          });
+        } catch (const StateError&) {
+          ++refused;
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(store.count("projects.json"), 5u);
+  EXPECT_EQ(refused, 19);
 }
 
 // The old files were refused past 64 MiB, so a grown folder answered 500 for good.
