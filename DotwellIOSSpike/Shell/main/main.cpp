@@ -23,6 +23,7 @@
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/System/Application.h>
 #include <Platform/System/TrackingAuthorization.h>
+#include <Platform/System/URLOpener.h>
 #include <Platform/System/UserActivity.h>
 #include <Platform/System/UserNotificationCenter.h>
 #include <Platform/UI/Declarative/HostingView.h>
@@ -436,6 +437,9 @@ int main(int argc, char** argv) {
         loop.stop();
       });
       windowHost->start();
+      // A person at a desktop reads the settings' pages in their browser; headless runs only
+      // record what was opened.
+      platform::system::URLOpener::shared().setOpensWebURLsOnDesktop(true);
       // The menu tune plays under the app's screens, as the root view starts it when shown.
       try {
         dotwell::MusicPlayer::shared().updatePlayback();
