@@ -290,6 +290,7 @@ std::optional<platform::ContainerLock> lockContainer() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::ui::WindowHost::prepareProcess();
   // The crypto library frees a thread's own state (its random generator's) when the thread ends,
   // but only until its clean-up at exit has run, and that clean-up would run before the worker
   // pools' threads have ended. Its process-wide state lives as long as the process instead.
