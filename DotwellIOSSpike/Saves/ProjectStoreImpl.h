@@ -168,6 +168,18 @@ class ProjectStoreImpl final : public ProjectStore,
   /// A journaled save made before the library was read, joined with the cells the library holds
   /// for its drawing (in the project that now holds it, or its target when `targetListed`).
   Save joinedWithLibrary(const PendingSave& entry, bool targetListed);
+  /// What the library holds of a journaled save's drawing: in the project that now holds it, or
+  /// its target when `targetListed`. No record when it holds nothing of it.
+  struct LibraryCopy {
+    std::string projectId{};
+    std::chrono::system_clock::time_point updatedAt{};
+    std::shared_ptr<const GameSaveRecord> record{};
+  };
+  LibraryCopy libraryCopyOf(const PendingSave& entry, bool targetListed);
+  /// Whether the library's copy of the entry's drawing wins over the entry at the replay: the
+  /// entry lacks cells the copy holds and was read from a damaged journal or is older than the
+  /// copy. Then the entry is settled and the copy's record published; nothing is sent.
+  bool givesWayToLibrary(const PendingSave& entry, bool targetListed);
   void publishLocalRecord(const Save& save, const std::optional<DotwellPost>& post,
                           std::chrono::system_clock::time_point savedAt);
   /// Journals `entry`; a failure keeps it for the retry (and tells of a full disk once).
