@@ -139,6 +139,8 @@ class ProjectStoreImpl final : public ProjectStore,
     std::string type;
     std::string data;
     DotwellProject project;
+    /// The library's `synced`: its data is the service's.
+    bool synced = true;
   };
   /// How many decoded projects saving keeps (the board saves one drawing at a time).
   static constexpr std::size_t kKeptProjects = 4;
@@ -185,7 +187,9 @@ class ProjectStoreImpl final : public ProjectStore,
   /// Journals `entry`; a failure keeps it for the retry (and tells of a full disk once).
   void journalEntry(const PendingSave& entry);
   void retryUnjournaledLater();
-  void settleJournal(const std::string& projectId, const DotwellProject& project);
+  /// Settles the journal entries the project carries, once the service holds them (`synced`):
+  /// until then the library's copy may be lost with a damaged database.
+  void settleJournal(const std::string& projectId, const DotwellProject& project, bool synced);
   void replayJournal();
   void replaySave(const PendingSave& journaledEntry);
   std::optional<std::string> projectOfDrawing(const std::string& drawingId) const;

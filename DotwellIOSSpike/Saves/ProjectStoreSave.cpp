@@ -252,8 +252,9 @@ std::shared_ptr<const ProjectStoreImpl::DecodedProject> ProjectStoreImpl::savedP
     return found;
   }
   auto project = DotwellProject::fromLibraryProject(raw);
+  const bool synced = raw.synced;
   auto decoded = std::make_shared<const DecodedProject>(
-      DecodedProject{std::move(raw.type), std::move(raw.data), std::move(project)});
+      DecodedProject{std::move(raw.type), std::move(raw.data), std::move(project), synced});
   keepDecoded(projectId, decoded);
   return decoded;
 }
@@ -422,8 +423,9 @@ void ProjectStoreImpl::restartDrawing(const std::string& drawingId) {
                true);
 }
 
-void ProjectStoreImpl::settleJournal(const std::string& projectId, const DotwellProject& project) {
+void ProjectStoreImpl::settleJournal(const std::string& projectId, const DotwellProject& project, bool synced) {
   (void)projectId;
+  if (!synced) return;
   for (std::size_t i = 0; i < project.drawings.size(); ++i) {
     const std::string drawingId = detail::drawingKeyOf(project, i);
     const auto it = journaled_.find(drawingId);
@@ -517,10 +519,14 @@ void ProjectStoreImpl::replaySave(const PendingSave& journaledEntry) {
   const Save& save = entry.save;
   if (exists) {
     // The project (or an action the library stored for it) is there.
-    if (detail::carries(bridge.projectByLocalId(entry.targetProjectId), entry)) {
+    const auto target = savedProject(entry.targetProjectId);
+    if (detail::carries(target->project, entry)) {
+      // Stored in the library: nothing to send again. The entry stays until the service holds it.
       publishLocalRecord(save, std::nullopt, entry.savedAt);
-      journal_.remove(save.drawingId);
-      journaled_.erase(save.drawingId);
+      if (target->synced) {
+        journal_.remove(save.drawingId);
+        journaled_.erase(save.drawingId);
+      }
       return;
     }
     if (!location_.contains(save.drawingId) && !pendingFork_.contains(save.drawingId))

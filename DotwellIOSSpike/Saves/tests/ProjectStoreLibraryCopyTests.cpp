@@ -1,7 +1,8 @@
 // The library's copy of a drawing and the journal meet: a picture first opened offline reaches the
-// account under its drawing's own id and is found again under the post's id the screens use; a
-// journaled save that holds less than the library's copy (read from a damaged journal, or older
-// than the service's version) gives way to it instead of being sent over it.
+// account under its drawing's own id and is found again under the post's id the screens use; an
+// entry stays journaled until the service holds it; a journaled save that holds less than the
+// library's copy (read from a damaged journal, or older than the service's version) gives way to
+// it instead of being sent over it.
 #include "SavesTestFixture.h"
 
 #include <Platform/Storage/AlternatingSlots.h>
@@ -57,6 +58,21 @@ TEST_F(ProjectStoreLibraryCopy, APictureFirstOpenedOfflineReachesTheAccountUnder
   library->executed.clear();
   store->prepareProjectForPlay(board.id, std::string("post-o"));
   EXPECT_TRUE(library->executed.empty()) << "the drawing has its project";
+}
+
+// The library shows a save as soon as it stored its action; the journal keeps the save until the
+// service holds it, so a community database lost before then (damaged and set aside) loses nothing.
+TEST_F(ProjectStoreLibraryCopy, AnEntryStaysJournaledUntilTheServiceHoldsIt) {
+  const DrawingRaw drawing = savesDrawing("d");
+  library->putProject(savesProject("L", "pixel_drawing", savesSingleData(drawing, savesProgress(drawing, {0}, 1.0 / 6))));
+  store = openStore();
+  store->upsertSave(savesSave(drawing, {0, 1, 2}, 0.5));
+  settle();
+  EXPECT_EQ(store->pendingSaves().size(), 1u) << "the library's copy carries it, but only the library has it";
+  library->answerAll();
+  awaitProjection();
+  EXPECT_TRUE(store->pendingSaves().empty()) << "settled once the service answered";
+  EXPECT_FALSE(std::filesystem::exists(PendingSaveJournal(journalFolder()).fileFor(drawing.id)));
 }
 
 // At the replay, the journaled save is compared with what the library holds of the drawing.
