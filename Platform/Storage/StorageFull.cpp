@@ -18,6 +18,7 @@ struct StorageFullState {
   std::optional<MonotonicTime> toldAt;
   // Read without the lock on every successful write: most writes find no stretch to end.
   std::atomic<bool> anyRefusal{false};
+  std::optional<std::uintmax_t> availableForTesting;
 };
 
 StorageFullState& fullState() {
@@ -70,6 +71,24 @@ void StorageFull::resetForTesting() {
   s.inStretch = false;
   s.toldAt.reset();
   s.anyRefusal.store(false);
+}
+
+std::optional<std::uintmax_t> StorageFull::availableBytes(const std::filesystem::path& path) {
+  {
+    auto& s = fullState();
+    std::lock_guard lock(s.mutex);
+    if (s.availableForTesting) return s.availableForTesting;
+  }
+  std::error_code error;
+  const auto space = std::filesystem::space(path, error);
+  if (error) return std::nullopt;
+  return space.available;
+}
+
+void StorageFull::setAvailableBytesForTesting(std::optional<std::uintmax_t> bytes) {
+  auto& s = fullState();
+  std::lock_guard lock(s.mutex);
+  s.availableForTesting = bytes;
 }
 
 }  // namespace platform

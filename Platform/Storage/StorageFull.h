@@ -7,7 +7,10 @@
 // Any thread; the handler is called on the thread whose write failed, outside any lock of this
 // module, and must not write files itself (the app posts it to its main loop).
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <system_error>
 
 namespace platform {
@@ -28,6 +31,12 @@ class StorageFull {
   static void noteWriteSucceeded();
   /// Forgets the stretch (tests).
   static void resetForTesting();
+
+  /// The bytes the file system holding `path` has free for this user; nullopt when it cannot say.
+  static std::optional<std::uintmax_t> availableBytes(const std::filesystem::path& path);
+  /// Tests: the answer `availableBytes` gives instead of the file system's (nullopt: the file
+  /// system's again).
+  static void setAvailableBytesForTesting(std::optional<std::uintmax_t> bytes);
 };
 
 }  // namespace platform
