@@ -100,6 +100,7 @@ void composeApp() {
                                                                  "TrackingAuthorization.json");
   registerPublishingAdapters();
   OverlayStrings::setLookup([](std::string_view key) { return Localization::localized(key); });
+  OverlayStrings::setLanguageCode([] { return Localization::languageCode(); });
   composeGame();
   composeCommunity(servicesBase());
   installResultScreen(servicesBase());
