@@ -1,0 +1,44 @@
+#pragma once
+// What the editor screen's tests share: the UI kit's fixture (a virtual-clock loop, a test driver
+// on a 375 × 667 screen of scale 1, the press feedback logged as "click" and "default-tap" with
+// haptics felt through a real player, a fresh panel slot), plus finding views by identifier and
+// comparing renderings with the reference PNGs in tests/golden.
+#include "OverlayTestSupport.h"
+
+#include <Platform/TestSupport/GoldenImage.h>
+#include <Platform/TestSupport/SourcePath.h>
+#include <Platform/UI/Declarative/Node.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace dotwell::test {
+
+using platform::ui::Rect;
+
+class EditorViewFixture : public OverlayFixture {
+ protected:
+  decl::Node& node(std::string_view id) {
+    decl::Node* n = host->findNode(id);
+    if (!n) throw std::runtime_error("no node " + std::string(id));
+    return *n;
+  }
+  bool has(std::string_view id) const { return host && host->findNode(id) != nullptr; }
+  Rect frameOf(std::string_view id) { return host->windowFrame(node(id)); }
+  using OverlayFixture::tap;
+  void tap(std::string_view id) { tap(frameOf(id).center()); }
+};
+
+/// Compares `actual` with tests/golden/<name>.png (text edges may move: a small share of pixels
+/// may differ more); writes what was rendered under the build folder, and
+/// DOTWELL_UPDATE_GOLDEN=1 rewrites the reference.
+inline ::testing::AssertionResult matchesEditorGolden(const Bitmap& actual, const std::string& name, double looseShare = 0.02) {
+  return platform::test::matchesGoldenImage(
+      actual, platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
+      std::filesystem::path(DOTWELL_EDITOR_ACTUAL_DIR) / (name + ".png"),
+      {.pixel = 2, .looseShare = looseShare, .alwaysWriteActual = true});
+}
+
+}  // namespace dotwell::test
