@@ -42,3 +42,42 @@ inline ::testing::AssertionResult matchesEditorGolden(const Bitmap& actual, cons
 }
 
 }  // namespace dotwell::test
+
+#include <Editor/Engine/PixelEditorArgs.h>
+#include <Editor/Engine/PixelEditorStore.h>
+#include <Editor/PixelEditorScreenModel.h>
+
+#include <Platform/Storage/Container.h>
+
+namespace dotwell::test {
+
+/// An editor screen model over a fresh container: a new 10 × 10 draft on white, so the palette
+/// holds white and black with black selected.
+class EditorModelFixture : public EditorViewFixture {
+ protected:
+  std::shared_ptr<PixelEditorScreenModel> model;
+  std::shared_ptr<bool> chrome = std::make_shared<bool>(false);
+  decl::Binding<bool> chromeBinding{[c = chrome] { return *c; }, [c = chrome](bool v) { *c = v; }};
+
+  void SetUp() override {
+    EditorViewFixture::SetUp();
+    platform::Container::setUp(dir / "container");
+    model = PixelEditorScreenModel::make(PixelEditorOpenMode::newDraft("Test", 10, RGBA32::opaque(255, 255, 255)));
+    ASSERT_TRUE(model);
+  }
+  void TearDown() override {
+    host.reset();
+    model.reset();
+    loop.runUntilIdle();
+    PixelEditorStore::resetShared();
+    EditorViewFixture::TearDown();
+  }
+  /// One brush stroke on a cell.
+  void paint(std::int64_t row, std::int64_t col) {
+    model->session->beginStroke(row, col);
+    model->session->endStroke();
+    settle();
+  }
+};
+
+}  // namespace dotwell::test
