@@ -262,6 +262,12 @@ void PixelEditorScreenModel::saveNow() {
   store.saveNow(draft->id);
 }
 
+void PixelEditorScreenModel::screenClosedFromOutside() {
+  if (leaving) return;
+  session->commitPreview();
+  saveNow();
+}
+
 // ---- Publishing ---------------------------------------------------------------------------------
 
 void PixelEditorScreenModel::requestPublish() {

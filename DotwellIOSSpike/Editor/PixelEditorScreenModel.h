@@ -142,6 +142,10 @@ class PixelEditorScreenModel : public platform::ui::decl::ObservableObject,
   void closeWithoutProfile();
   /// Writes the draft at once, whatever the auto-save choice (the app goes to the background).
   void saveNow();
+  /// The screen went without the model asking (the router's arguments were cleared from outside,
+  /// as baby mode does): the pending preview is committed and the draft written now, so no edit
+  /// is lost. Nothing once leaving (that path has already saved or discarded).
+  void screenClosedFromOutside();
 
   // ---- Publishing -----------------------------------------------------------------------------
   /// The publish button: refuses an empty picture, else asks for confirmation.

@@ -4,6 +4,7 @@
 #include "CatalogWiring.h"
 #include "CommunityWiring.h"
 #include "DailyWiring.h"
+#include "EditorWiring.h"
 #include "GameWiring.h"
 #include "ImportWiring.h"
 #include "OnboardingWiring.h"
@@ -110,6 +111,7 @@ void composeApp() {
   composeProgress();
   installRewardPanels();
   composeAds(servicesBase());
+  composeEditor();
   composeRoot();
   logMissingGameServices();
 }
