@@ -206,9 +206,9 @@ decl::AnyView PixelEditorToolOptionRow::body() const {
   } else {
     row.push_back(decl::Spacer(0));
   }
-  // The screen pads the row (16 before it, 7 or 16 after it as the confirm keys come and go) and
-  // gives it its 44-point height.
-  return decl::HStack(std::move(row), 6 * s);
+  return decl::HStack(std::move(row), 6 * s)
+      .padding(platform::ui::EdgeInsets{0, 16 * s, 0, (confirmVisible ? 7 : 16) * s})
+      .frame(std::nullopt, 44 * s);
 }
 
 }  // namespace dotwell

@@ -4,7 +4,7 @@
 // - `PixelEditorToolRow` (44 high, 16 in from each side): one key per tool but the overlay,
 //   selected while its tool is active; a press chooses the tool through the model (its tooltip,
 //   then the tool or, for resize, a canvas resize).
-// - `PixelEditorToolOptionRow` (padded and framed 44 high by the screen): the active tool's options in a 260-wide area (brush
+// - `PixelEditorToolOptionRow` (44 high): the active tool's options in a 260-wide area (brush
 //   size, fill and thickness, selection scope and layer, overlay filter and rotation), then,
 //   while a preview other than a selection move is pending, its cancel and confirm keys.
 //

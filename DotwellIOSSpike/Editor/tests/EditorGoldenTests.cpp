@@ -106,18 +106,14 @@ TEST_F(EditorRowsGolden, TheRowsOverAModel) {
   model->tooltip = std::nullopt;
   const auto m = model;
   const auto chromeFlag = chromeBinding;
-  // The option row padded as the screen pads it.
-  const auto rows = [m, chromeFlag](double ds) {
+  const auto rows = [m, chromeFlag] {
     return onPaper(decl::VStack({decl::AnyView(PixelEditorTopBar(m, chromeFlag)), decl::AnyView(PixelEditorLayerControls(m)), decl::Spacer(),
-                                 decl::AnyView(PixelEditorToolOptionRow(m))
-                                     .padding(platform::ui::EdgeInsets{0, 16 * ds, 0, 16 * ds})
-                                     .frame(std::nullopt, 44 * ds),
-                                 decl::AnyView(PixelEditorToolRow(m)),
+                                 decl::AnyView(PixelEditorToolOptionRow(m)), decl::AnyView(PixelEditorToolRow(m)),
                                  decl::AnyView(PixelEditorPaletteStrip(m))},
                                 0));
   };
-  EXPECT_TRUE(matchesEditorGolden(render({.screen = {375, 320}}, [&] { return rows(1); }), "editor_rows_phone"));
-  EXPECT_TRUE(matchesEditorGolden(render({.screen = {750, 640}, .scale = 1, .ds = 2}, [&] { return rows(2); }), "editor_rows_ds2"));
+  EXPECT_TRUE(matchesEditorGolden(render({.screen = {375, 320}}, rows), "editor_rows_phone"));
+  EXPECT_TRUE(matchesEditorGolden(render({.screen = {750, 640}, .scale = 1, .ds = 2}, rows), "editor_rows_ds2"));
 }
 
 TEST_F(EditorRowsGolden, SettingsPageAndTooltip) {
