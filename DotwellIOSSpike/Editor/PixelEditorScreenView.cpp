@@ -15,11 +15,8 @@
 #include <Editor/PixelEditorTopBar.h>
 #include <Game/GameView.h>
 #include <Overlay/BannerSlot.h>
-#if __has_include(<Previews/ColorPickerPanelView.h>)
 #include <Previews/ColorPickerPanelView.h>
 #include <Previews/PixelEditorImportPanelView.h>
-#define DOTWELL_EDITOR_PANELS 1
-#endif
 
 #include <Platform/System/ApplicationLifecycle.h>
 #include <Platform/System/NotificationCenter.h>
@@ -77,17 +74,16 @@ struct PixelEditorScreenContent : decl::View<PixelEditorScreenContent> {
 };
 
 decl::AnyView PixelEditorScreenContent::column(double scale) const {
-  auto& m = *model;
   const auto chromeHidden = settingsChromeHidden();
   const bool hidden = state->settingsChromeHidden;
   std::vector<decl::AnyView> rows{
+      // Each row brings its own height and side padding.
       decl::AnyView(PixelEditorTopBar(model.get(), chromeHidden))
-          .frame(std::nullopt, 54 * scale)
           .opacity(hidden ? 0 : 1)
           .allowsHitTesting(!hidden),
       divider(scale),
       gap(14 * scale),
-      decl::AnyView(PixelEditorLayerControls(model.get())).frame(std::nullopt, 40 * scale),
+      decl::AnyView(PixelEditorLayerControls(model.get())),
       gap(23.5 * scale),
       divider(scale),
       decl::AnyView(PixelEditorCanvasRepresentable(model.get()))
@@ -97,13 +93,11 @@ decl::AnyView PixelEditorScreenContent::column(double scale) const {
           .accessibilityIdentifier("editor.canvas"),
       divider(scale),
       gap(22 * scale),
-      decl::AnyView(PixelEditorToolOptionRow(model.get()))
-          .padding(platform::ui::EdgeInsets{0, 16 * scale, 0, (m.confirmButtonsVisible.get() ? 7 : 16) * scale})
-          .frame(std::nullopt, 44 * scale),
+      decl::AnyView(PixelEditorToolOptionRow(model.get())),
       gap(12 * scale),
-      decl::AnyView(PixelEditorToolRow(model.get())).frame(std::nullopt, 44 * scale, decl::Alignment::top()),
+      decl::AnyView(PixelEditorToolRow(model.get())),
       gap(9 * scale),
-      decl::AnyView(PixelEditorPaletteStrip(model.get())).frame(std::nullopt, 70 * scale),
+      decl::AnyView(PixelEditorPaletteStrip(model.get())),
       gap(19 * scale),
   };
   if (PixelEditorServices::shared()->showsBanner()) rows.push_back(decl::AnyView(BannerSlot()));
@@ -113,29 +107,28 @@ decl::AnyView PixelEditorScreenContent::column(double scale) const {
 decl::AnyView PixelEditorScreenContent::layers(decl::AnyView content) const {
   auto& m = *model;
   const std::weak_ptr<PixelEditorScreenModel> weak = model.get();
-  std::vector<decl::AnyView> stack{std::move(content)};
+  // Every layer keeps its place (empty while it is not shown), so the content below keeps its
+  // identity, and the canvas its zoom and pan, while panels come and go.
+  decl::AnyView settings, picker, importer;
   if (m.settingsShown.get()) {
     const auto chromeHidden = settingsChromeHidden();
-    stack.push_back(decl::VStack({decl::AnyView(PixelEditorSettingsPanel(model.get(), chromeHidden))}, 0,
+    settings = (decl::VStack({decl::AnyView(PixelEditorSettingsPanel(model.get(), chromeHidden))}, 0,
                                  decl::HorizontalAlignment::Leading)
                         .frame(decl::FrameBounds{.maxWidth = kInfinity, .maxHeight = kInfinity})
                         .background(decl::AnyView(kPanelGrey).ignoresSafeArea())
                         .compositingGroup()
                         .transition(decl::Transition::move(decl::Edge::Bottom))
-                        .zIndex(1)
                         .accessibilityIdentifier("editor.settings"));
   }
-#ifdef DOTWELL_EDITOR_PANELS
   if (const auto& request = m.colorPicker.get()) {
-    stack.push_back(decl::AnyView(ColorPickerPanelView(*request,
+    picker = (decl::AnyView(ColorPickerPanelView(*request,
                                                        [weak] {
                                                          if (auto model = weak.lock()) model->colorPicker = std::nullopt;
                                                        }))
-                        .zIndex(2)
                         .accessibilityIdentifier("editor.colorPicker"));
   }
   if (m.importPanelShown.get()) {
-    stack.push_back(decl::AnyView(PixelEditorImportPanelView(
+    importer = (decl::AnyView(PixelEditorImportPanelView(
                                       m.draft->id,
                                       [weak](PixelRows pixels, std::vector<RGBA32> colors) {
                                         if (auto model = weak.lock())
@@ -144,11 +137,9 @@ decl::AnyView PixelEditorScreenContent::layers(decl::AnyView content) const {
                                       [weak] {
                                         if (auto model = weak.lock()) model->importPanelShown = false;
                                       }))
-                        .zIndex(3)
                         .accessibilityIdentifier("editor.import"));
   }
-#endif
-  return decl::ZStack(std::move(stack));
+  return decl::ZStack({std::move(content), std::move(settings), std::move(picker), std::move(importer)});
 }
 
 decl::AnyView PixelEditorScreenContent::body() const {
