@@ -55,6 +55,7 @@
 #include "CatalogWiring.h"
 #include "CommunityWiring.h"
 #include "DailyWiring.h"
+#include "EditorWiring.h"
 #include "GameWiring.h"
 #include "ImportWiring.h"
 #include "OnboardingWiring.h"
@@ -488,6 +489,7 @@ int main(int argc, char** argv) {
   // What the board and the previews posted to the GPU finishes before the libraries below it go.
   platform::gpu::Device::drainShared();
   dotwell::shutDownRoot();
+  dotwell::shutDownEditor();
   dotwell::shutDownDaily();
   dotwell::shutDownResultScreen();
   dotwell::shutDownProgressStores();
