@@ -1,4 +1,6 @@
 #include "CatalogWiring.h"
+
+#include "AIWiring.h"
 #include "SettingsWiring.h"
 
 #include "AdsWiring.h"
@@ -177,6 +179,7 @@ void composeCatalog() {
       return platform::ui::decl::AnyView(CatalogView(CatalogModel::sharedPointer(), [] { RootView::catalogRedisplayed(); }));
     if (tab == AppTab::daily) return platform::ui::decl::AnyView(DailyView(DailyModel::sharedPointer()));
     if (tab == AppTab::profile) return profileTabPlaceholder();
+    if (tab == AppTab::create) return aiCreateTabRoute();
     return RootView::tabPlaceholder(tab);
   });
 }
