@@ -2,7 +2,7 @@
 """Draws the AI generation screen's images into Resources/images (standard library only).
 
 - AIGenerationWelcome.png: the welcome picture, pixel art of a magic wand over a canvas of
-  coloured cells with sparkles (512 x 512, each art pixel a 16 x 16 block).
+  coloured cells with sparkles (512 x 512, the art in the middle of a 48-cell square).
 - wand_gray.png: a magic wand with a star tip (template image: only alpha matters).
 - Random.png: a die showing five (template image).
 
@@ -105,13 +105,17 @@ PALETTE = {
 
 
 def welcome(size):
-    cell = size // 32
+    # The art takes the middle of a 48-cell square, a little above its centre, so the screen's
+    # title below the picture has room.
+    grid, left, top = 48, 8, 5
     rows = []
     for y in range(size):
-        line = WELCOME[y // cell].ljust(32, ".")
+        gy = y * grid // size - top
+        line = WELCOME[gy].ljust(32, ".") if 0 <= gy < len(WELCOME) else ""
         row = []
         for x in range(size):
-            ch = line[x // cell]
+            gx = x * grid // size - left
+            ch = line[gx] if 0 <= gx < len(line) else "."
             row.append(PALETTE[ch] + (255,) if ch in PALETTE else (0, 0, 0, 0))
         rows.append(row)
     return rows

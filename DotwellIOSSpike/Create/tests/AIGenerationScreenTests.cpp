@@ -17,6 +17,8 @@
 
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/Core/Random.h>
+#include <Platform/TestSupport/GoldenImage.h>
+#include <Platform/TestSupport/SourcePath.h>
 #include <Platform/TestSupport/LoopbackServer.h>
 #include <Platform/UI/Declarative/Accessibility.h>
 #include <Platform/UI/Declarative/Button.h>
@@ -529,6 +531,55 @@ TEST_F(AIScreenTest, ACreationServiceThatFailsLeavesTheCellFailedAndLosesNoCredi
     loop_.runUntilIdle();
     Model::setShared(nullptr);
   }
+}
+
+class AIScreenGoldenTest : public AIScreenTest {
+ protected:
+  void SetUp() override {
+    AIScreenTest::SetUp();
+    platform::RandomSource::setShared(std::make_shared<platform::SeededRandom>(62));
+    OverlayStrings::setLookup([](std::string_view key) -> std::string {
+      if (key == "ai_generation_title") return "Turn words into pixels";
+      if (key == "ai_generation_input_placeholder") return "<sprite name=\"magic_wand\"> Describe a picture";
+      if (key == "ai_generation_generate") return "Generate";
+      if (key == "ai_generation_generate_rv") return "Watch a video";
+      if (key == "ai_generation_failed") return "Something went wrong.";
+      if (key == "button_retry") return "Retry";
+      return std::string(key);
+    });
+  }
+  void TearDown() override {
+    platform::RandomSource::setShared(nullptr);
+    AIScreenTest::TearDown();
+  }
+  ::testing::AssertionResult matchesGolden(const std::string& name) {
+    return platform::test::matchesGoldenImage(driver_->render(), platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
+                                              std::filesystem::path(DOTWELL_CREATE_ACTUAL_DIR) / (name + ".png"),
+                                              {.pixel = 2, .looseShare = 0.004, .block = 3});
+  }
+};
+
+TEST_F(AIScreenGoldenTest, PhoneWelcomeAndGeneratorWithoutCredits) {
+  makeModel();
+  credits().setCount(0);
+  show();
+  EXPECT_TRUE(matchesGolden("phone_welcome"));
+  typePrompt("a red fox");
+  EXPECT_TRUE(matchesGolden("phone_generator_no_credits"));
+}
+
+TEST_F(AIScreenGoldenTest, PadGridOfARunningAndAFailedGeneration) {
+  makeModel();
+  credits().setCount(2);
+  show({1024, 768}, true);
+  model().start("a failing fox", AIGenerationSource::credit);
+  model().start("a shimmering fox", AIGenerationSource::credit);
+  loop_.runUntilIdle();
+  generations_.fail(0);
+  settle();
+  EXPECT_TRUE(matchesGolden("pad_grid"));
+  typePrompt("a red fox");
+  EXPECT_TRUE(matchesGolden("pad_generator_with_credits"));
 }
 
 }  // namespace
