@@ -157,12 +157,12 @@ class AIScreenTest : public ContentFixture {
     Model::setShared(Model::make(std::move(d)));
   }
 
-  void show(platform::ui::Size size = {375, 812}, bool pad = false) {
+  void show(platform::ui::Size size = {375, 812}, bool pad = false, std::function<void()> onBack = nullptr) {
     auto profile = platform::ui::TestDriver::customDevice(size, 1);
     if (pad) profile.idiom = platform::DeviceProfile::Idiom::Pad;
     driver_ = std::make_unique<platform::ui::TestDriver>(loop_, profile);
     platform::DeviceProfile::setCurrent(profile);
-    host_ = std::make_shared<decl::HostingView>(decl::AnyView(AIGenerationView(nullptr))
+    host_ = std::make_shared<decl::HostingView>(decl::AnyView(AIGenerationView(std::move(onBack)))
                                                     .environment<decl::ScreenSizeKey>(size)
                                                     .environment<decl::DesignScaleKey>(AIGenerationView::screenFactor()));
     driver_->install(host_);
@@ -404,6 +404,24 @@ TEST_F(AIScreenTest, TilesOpenThePreviewOrTheGameWithTheirPrompt) {
   ASSERT_TRUE(shows("preview.restart")) << "a drawing with a save opens its preview";
   tap("preview.restart");
   EXPECT_TRUE(coverShows("bird|a blue bird|always"));
+}
+
+TEST_F(AIScreenTest, BackLeavesWithTheHubsActionAndOtherwiseOnlyClosesThePanel) {
+  makeModel();
+  credits().setCount(1);
+  int left = 0;
+  show({375, 812}, false, [&left] { ++left; });
+  typePrompt("kept");
+  tap("back");
+  EXPECT_EQ(left, 1);
+  EXPECT_FALSE(platform::ui::KeyboardNotifications::shared().isVisible()) << "focus goes first";
+  host_.reset();
+  loop_.runUntilIdle();
+
+  show();
+  typePrompt("kept");
+  tap("back");
+  EXPECT_FALSE(shows("ai.generator"));
 }
 
 TEST_F(AIScreenTest, GridColumnsFollowTheScreenShape) {
