@@ -1,6 +1,7 @@
 #include <Create/AIGenerationView.h>
 
 #include <Create/AIPendingCell.h>
+#include <Create/CreationScreenHeader.h>
 
 #include <Ads/Ads.h>
 #include <Catalog/CatalogTiles.h>
@@ -203,6 +204,10 @@ void setAIGenerationServices(AIGenerationServices services) {
       inputs.aiPrompt = std::move(prompt);
       inputs.startInterstitialPolicy = policy;
       return decl::AnyView(GameView(std::move(inputs)));
+    };
+  if (!s.header)
+    s.header = [](std::string title, std::optional<std::string> icon, std::function<void()> onBack) {
+      return decl::AnyView(CreationScreenHeader(std::move(title), std::move(icon), std::move(onBack)));
     };
   if (!s.coinShop) s.coinShop = [] { return decl::AnyView(CoinShopView{}); };
   if (!s.drawingPreview)
@@ -561,9 +566,7 @@ decl::AnyView AIGenerationView::body() const {
                          .onAppear([f = focused] { f.set(true); })
                          .accessibilityIdentifier("ai.generator"));
   }
-  const auto& header = aiGenerationServices().header;
-  auto headerView = header ? header(localized("text_to_pixel"), std::string("tab_ai"), [self] { self.back(); })
-                           : decl::EmptyView();
+  auto headerView = aiGenerationServices().header(localized("text_to_pixel"), std::string("tab_ai"), [self] { self.back(); });
   // Held at the top by a spacer rather than a full-height frame, so the empty space below it
   // lets taps through to the prompt bar and the panel.
   layers.push_back(decl::VStack({headerView.environment<DesignScaleKey>(s), decl::Spacer()}, 0).zIndex(3));

@@ -16,7 +16,8 @@
 //
 // What the screen asks of its neighbours goes through `AIGenerationServices` (each unset member
 // falls back to the app's own: the wallet, the ad flow, the content client, the game screen,
-// the drawing preview and the coin shop), so tests script the answers.
+// the drawing preview, the coin shop and the creation screens' header), so tests script the
+// answers.
 //
 // Built and used on the main loop.
 #include <BoardModel/DrawingRaw.h>

@@ -1,12 +1,13 @@
 #pragma once
-// The AI generation screen's wiring in the app: its services (the page header; the wallet, ad
-// flow, content client, game screen, drawing preview and coin shop are the screen's own
-// defaults), the create hub's route to it, and the resumption of unfinished generations.
+// The AI generation screen's wiring in the app: its services (the screen's own defaults), the
+// create hub's route to it (the flow router's AI screen factory), and the resumption of
+// unfinished generations.
 #include <Platform/UI/Declarative/AnyView.h>
 
 namespace dotwell {
 
-/// The create tab's page until the create hub lands.
+/// The create tab's page until the create hub's own page is wired in: the AI screen as the
+/// flow router makes it.
 platform::ui::decl::AnyView aiCreateTabRoute();
 
 /// Installs the screen's services and its route from the create tab.
