@@ -1,5 +1,6 @@
 #include "AppComposition.h"
 
+#include "AIWiring.h"
 #include "AdsWiring.h"
 #include "CatalogWiring.h"
 #include "CommunityWiring.h"
@@ -80,6 +81,7 @@ platform::Task<void> askPermissions() {
 // game screen opens with.
 platform::Task<void> launchSequence(std::optional<std::string> drawing) {
   co_await AppPreloader::waitForPreload();
+  resumeAIGenerations();
   if (drawing) co_await loadStartDrawing(servicesBase(), *drawing);
 }
 
@@ -107,6 +109,7 @@ void composeApp() {
   installResultScreen(servicesBase());
   installSettingsScreens(servicesBase());
   composeCatalog();
+  composeAI();
   composeDaily();
   composeProgress();
   installRewardPanels();

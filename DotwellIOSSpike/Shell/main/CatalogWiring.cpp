@@ -1,4 +1,5 @@
 #include "CatalogWiring.h"
+#include "AIWiring.h"
 #include "EditorWiring.h"
 #include "SettingsWiring.h"
 

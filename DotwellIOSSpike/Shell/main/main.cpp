@@ -51,6 +51,7 @@
 #include <Shell/Localization.h>
 #include <Platform/System/ApplicationLifecycle.h>
 
+#include "AIWiring.h"
 #include "AppComposition.h"
 #include "CatalogWiring.h"
 #include "CommunityWiring.h"
@@ -494,6 +495,7 @@ int main(int argc, char** argv) {
   dotwell::shutDownResultScreen();
   dotwell::shutDownProgressStores();
   dotwell::shutDownCatalog();
+  dotwell::shutDownAI();
   dotwell::shutDownGame();
   dotwell::shutDownProgress();
   dotwell::PixelCellAnimationLibrary::shared().shutdown();
