@@ -104,32 +104,39 @@ void PixelEditorCanvasUIView::draw(Canvas& canvas, const Rect&) {
   drawHandles(canvas, r, c);
 }
 
-void PixelEditorCanvasUIView::drawGridLines(Canvas& canvas, const Rect& r, double c, double p) const {
-  const auto n = session->grid.size;
+std::vector<PixelEditorCanvasUIView::GridLine> PixelEditorCanvasUIView::gridLines(std::int64_t n, double p) {
+  std::vector<GridLine> lines;
+  if (n < 1) return lines;
   const double fade = std::clamp((p - 15) / 6, 0.0, 1.0);
-  const Color minor{0.843, 0.949, 1.0, 0.8 * fade};
-  const double minorWidth = 0.04 * c;
-  const double majorWidth = 0.1 * c;
   const auto h = n / 2;
-  const auto line = [&](std::int64_t i, double w, const Color& colour) {
-    const double at = c * static_cast<double>(i) - w / 2;
-    canvas.fillRect({r.minX() + at, r.minY(), w, r.height()}, colour);
-    canvas.fillRect({r.minX(), r.minY() + at, r.width(), w}, colour);
-  };
   for (std::int64_t i = 0; i <= n; ++i) {
     bool major = i == 0 || i == n;
     if (!major) {
+      // Major lines repeat every 8 cells outwards from the centre.
       const auto m = i <= h ? h - i : i - h - (n % 2);
       major = m % 8 == 0;
     }
     if (major) {
-      line(i, majorWidth, kMajorLine);
+      lines.push_back({i, true, 1});
     } else if (fade > 0) {
-      line(i, minorWidth, minor);
+      lines.push_back({i, false, 0.8 * fade});
     }
   }
-  line(h, majorWidth, kMajorLine);
-  if (n % 2 == 1) line(h + 1, majorWidth, kMajorLine);
+  // The centre lines again, so no minor line covers them.
+  lines.push_back({h, true, 1});
+  if (n % 2 == 1) lines.push_back({h + 1, true, 1});
+  return lines;
+}
+
+void PixelEditorCanvasUIView::drawGridLines(Canvas& canvas, const Rect& r, double c, double p) const {
+  const Color minor{0.843, 0.949, 1.0, 1};
+  for (const auto& line : gridLines(session->grid.size, p)) {
+    const double w = (line.major ? 0.1 : 0.04) * c;
+    const Color colour = line.major ? kMajorLine : minor.withAlpha(line.alpha);
+    const double at = c * static_cast<double>(line.index) - w / 2;
+    canvas.fillRect({r.minX() + at, r.minY(), w, r.height()}, colour);
+    canvas.fillRect({r.minX(), r.minY() + at, r.width(), w}, colour);
+  }
 }
 
 void PixelEditorCanvasUIView::drawResizeFrame(Canvas& canvas, const Rect& r, double c) const {

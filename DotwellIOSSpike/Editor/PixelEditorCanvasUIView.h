@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 
 namespace dotwell {
@@ -74,6 +75,17 @@ class PixelEditorCanvasUIView : public platform::ui::View, public platform::ui::
   double screenScale() const;
   /// (row, col) under a point, not clamped.
   std::pair<std::int64_t, std::int64_t> cellAt(platform::ui::Point point) const;
+
+  /// One grid line as drawn: its index (0 … n), major or minor, and its alpha.
+  struct GridLine {
+    std::int64_t index = 0;
+    bool major = false;
+    double alpha = 1;
+    friend bool operator==(const GridLine&, const GridLine&) = default;
+  };
+  /// The lines of n cells at p device pixels a cell, in drawing order: every line but the
+  /// skipped minor ones (faded out at 15 device pixels or less), then the centre lines again.
+  static std::vector<GridLine> gridLines(std::int64_t n, double p);
 
   // ---- Operations -----------------------------------------------------------------------------
   /// With a resize preview pending: centres the new frame at three quarters of the shorter side.

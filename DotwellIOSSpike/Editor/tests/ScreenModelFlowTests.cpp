@@ -193,6 +193,19 @@ TEST_F(ModelFlowTest, NothingPublishesOnceLeaving) {
   EXPECT_FALSE(model->publishedProject.get());
 }
 
+TEST_F(ModelFlowTest, AScreenClosedFromOutsideCommitsThePreviewAndSavesNow) {
+  platform::UserDefaults::standard().setBool(PixelEditorScreenModel::kAutoSaveKey, false);
+  open(PixelEditorOpenMode::newDraft("Cat", 10, RGBA32::opaque(255, 255, 255)));
+  model->session->selectTool(PixelEditorToolType::line);
+  model->session->setPreview(std::make_unique<LinePreview>(1, 1, 1, 8));
+  const auto stamped = model->draft->updatedAt;
+  advance(0.1);
+  model->screenClosedFromOutside();
+  EXPECT_FALSE(model->session->preview);
+  EXPECT_NE(model->draft->pixels[1][5], model->draft->pixels[0][5]) << "the line is in the draft";
+  EXPECT_NE(model->draft->updatedAt, stamped) << "saved at once, auto-save or not";
+}
+
 TEST_F(ModelFlowTest, ASecondTooltipTwoSecondsLaterGetsItsFullTime) {
   open(PixelEditorOpenMode::newDraft("Cat", 10, RGBA32::opaque(255, 255, 255)));
   model->selectTool(PixelEditorToolType::bucket);
