@@ -26,9 +26,11 @@ std::vector<RGBA32> colorsFromTable(const std::map<std::string, std::string>& ta
 
 std::optional<CheckedDrawing> checkedDrawing(const PixelRows& pixels, const std::vector<RGBA32>& colors) {
   if (colors.size() > kMaxDrawingColors) return std::nullopt;
-  std::size_t side = pixels.size();
-  for (const auto& row : pixels) side = std::max(side, row.size());
-  if (side == 0 || side > static_cast<std::size_t>(kMaxDrawingSide)) return std::nullopt;
+  std::size_t widest = 0;
+  for (const auto& row : pixels) widest = std::max(widest, row.size());
+  // Rows without a single cell are as empty as no rows.
+  const std::size_t side = std::max(widest, pixels.size());
+  if (widest == 0 || side > static_cast<std::size_t>(kMaxDrawingSide)) return std::nullopt;
   CheckedDrawing checked{PixelRows(side, std::vector<std::int64_t>(side, pixel_cell::kEmpty)), colors};
   const auto count = static_cast<std::uint64_t>(colors.size());
   for (std::size_t r = 0; r < pixels.size(); ++r)

@@ -4,6 +4,7 @@
 #include "CatalogWiring.h"
 #include "CommunityWiring.h"
 #include "DailyWiring.h"
+#include "EditorWiring.h"
 #include "GameWiring.h"
 #include "ImportWiring.h"
 #include "OnboardingWiring.h"
@@ -100,6 +101,7 @@ void composeApp() {
                                                                  "TrackingAuthorization.json");
   registerPublishingAdapters();
   OverlayStrings::setLookup([](std::string_view key) { return Localization::localized(key); });
+  OverlayStrings::setLanguageCode([] { return Localization::languageCode(); });
   composeGame();
   composeCommunity(servicesBase());
   installResultScreen(servicesBase());
@@ -109,6 +111,7 @@ void composeApp() {
   composeProgress();
   installRewardPanels();
   composeAds(servicesBase());
+  composeEditor();
   composeRoot();
   logMissingGameServices();
 }

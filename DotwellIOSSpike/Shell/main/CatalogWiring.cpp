@@ -1,4 +1,5 @@
 #include "CatalogWiring.h"
+#include "EditorWiring.h"
 #include "SettingsWiring.h"
 
 #include "AdsWiring.h"
@@ -187,6 +188,7 @@ void composeCatalog() {
       return platform::ui::decl::AnyView(CatalogView(CatalogModel::sharedPointer(), [] { RootView::catalogRedisplayed(); }));
     if (tab == AppTab::daily) return platform::ui::decl::AnyView(DailyView(DailyModel::sharedPointer()));
     if (tab == AppTab::profile) return profileTabPlaceholder();
+    if (tab == AppTab::create) return createTabStandIn();
     return RootView::tabPlaceholder(tab);
   });
 }

@@ -270,6 +270,11 @@ Rect GeometryProxy::frame(const CoordinateSpace& space) const {
   return local_;
 }
 
+Rect GeometryProxy::operator[](const Anchor& anchor) const {
+  if (readsPosition_) *readsPosition_ = true;
+  return Rect{{anchor.bounds.x() - layout_.x(), anchor.bounds.y() - layout_.y()}, anchor.bounds.size};
+}
+
 namespace {
 
 struct ReaderData : NodeData {

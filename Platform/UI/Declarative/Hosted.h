@@ -65,6 +65,9 @@ class GeometryProxy {
   /// The reader's frame in `space` (global: the window's coordinates). A name no ancestor
   /// declares measures in the global space.
   Rect frame(const CoordinateSpace& space) const;
+  /// Where an anchor's bounds lie in the reader's own space. The reader is built again when it
+  /// moves, as when it reads its global frame.
+  Rect operator[](const Anchor& anchor) const;
 
  private:
   friend class GeometryReaderAccess;

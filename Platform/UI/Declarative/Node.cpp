@@ -43,6 +43,11 @@ void forEachPreference(const Node& node, std::type_index key, const std::functio
   for (const auto& [k, v] : node.preferences) {
     if (k == key) f(v.get());
   }
+  for (const auto& [k, make] : node.framePreferences) {
+    if (k != key) continue;
+    const auto value = make(Anchor{node.frame()});
+    f(value.get());
+  }
   for (const auto& c : node.children()) forEachPreference(*c, key, f);
 }
 
