@@ -3,6 +3,7 @@
 #include "AdsWiring.h"
 #include "CatalogWiring.h"
 #include "CommunityWiring.h"
+#include "CreateWiring.h"
 #include "DailyWiring.h"
 #include "EditorWiring.h"
 #include "GameWiring.h"
@@ -108,6 +109,7 @@ void composeApp() {
   installSettingsScreens(servicesBase());
   composeCatalog();
   composeDaily();
+  composeCreate();
   composeProgress();
   installRewardPanels();
   composeAds(servicesBase());
