@@ -3,6 +3,10 @@
 // the key itself (texts) and do nothing (the rest).
 //
 // Main loop.
+#include <BoardModel/DrawingRaw.h>
+#include <Editor/Engine/PixelEditorArgs.h>
+#include <Platform/UI/Declarative/AnyView.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,6 +18,11 @@ struct CreateScreenHooks {
   std::function<std::string(std::string_view key)> localized;
   /// The platform's settings page for the app (the camera permission card's link).
   std::function<void()> openAppSettings;
+  /// The game screen for a drawing made from a photo (its environment's dismiss action closes
+  /// it); unset: a screen naming the drawing.
+  std::function<platform::ui::decl::AnyView(const DrawingRaw&)> gameScreen;
+  /// Opens the pixel editor for these arguments (the app router's request).
+  std::function<void(PixelEditorArgs)> openPixelEditor;
 };
 
 void setCreateScreenHooks(CreateScreenHooks hooks);

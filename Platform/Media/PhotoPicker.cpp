@@ -73,7 +73,6 @@ struct PhotoPickerCell : decl::View<PhotoPickerCell> {
                      4);
     return decl::Button(pick, label)
         .buttonStyle(decl::plainButtonStyle())
-        .disabled(shown.failed)
         .accessibilityIdentifier("photo-picker-item-" + item.name)
         .task([item = item, state = thumbnail] { return loadThumbnail(item, state); });
   }

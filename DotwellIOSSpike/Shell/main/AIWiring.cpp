@@ -17,10 +17,6 @@ void composeAI() {
       [](std::function<void()> onBack) { return decl::AnyView(AIGenerationView(std::move(onBack))); });
 }
 
-decl::AnyView aiCreateTabRoute() {
-  return CreateFlowRouter::aiGenerationScreen([] { CreateFlowRouter::shared().show(CreateSubScreen::hub); });
-}
-
 void resumeAIGenerations() {
   const auto& model = AIGenerationModel::shared();
   static const platform::Logger log("com.velloro.dotwell", "Startup");

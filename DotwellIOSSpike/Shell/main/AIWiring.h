@@ -6,10 +6,6 @@
 
 namespace dotwell {
 
-/// The create tab's page until the create hub's own page is wired in: the AI screen as the
-/// flow router makes it.
-platform::ui::decl::AnyView aiCreateTabRoute();
-
 /// Installs the screen's services and its route from the create tab.
 void composeAI();
 /// Once the community bridge and the saves are up: creates the one generation model, which runs

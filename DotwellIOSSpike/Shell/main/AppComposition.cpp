@@ -4,6 +4,7 @@
 #include "AdsWiring.h"
 #include "CatalogWiring.h"
 #include "CommunityWiring.h"
+#include "CreateWiring.h"
 #include "DailyWiring.h"
 #include "EditorWiring.h"
 #include "GameWiring.h"
@@ -111,6 +112,7 @@ void composeApp() {
   composeCatalog();
   composeAI();
   composeDaily();
+  composeCreate();
   composeProgress();
   installRewardPanels();
   composeAds(servicesBase());

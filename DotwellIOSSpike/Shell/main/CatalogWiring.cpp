@@ -1,6 +1,5 @@
 #include "CatalogWiring.h"
-#include "AIWiring.h"
-#include "EditorWiring.h"
+#include "CreateWiring.h"
 #include "SettingsWiring.h"
 
 #include "AdsWiring.h"
@@ -189,7 +188,7 @@ void composeCatalog() {
       return platform::ui::decl::AnyView(CatalogView(CatalogModel::sharedPointer(), [] { RootView::catalogRedisplayed(); }));
     if (tab == AppTab::daily) return platform::ui::decl::AnyView(DailyView(DailyModel::sharedPointer()));
     if (tab == AppTab::profile) return profileTabPlaceholder();
-    if (tab == AppTab::create) return createTabStandIn();
+    if (tab == AppTab::create) return createTabScreen();
     return RootView::tabPlaceholder(tab);
   });
 }

@@ -7,6 +7,9 @@
 // reached is an error (1), never an invisible offscreen run.
 #include <Platform/BuildInfo.h>
 #include <Platform/GPU/Device.h>
+#include <Platform/Media/CameraSource.h>
+#include <Platform/Media/PhotoLibrary.h>
+#include <Platform/System/MediaAuthorization.h>
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/Core/LocalServices.h>
 #include <Platform/Core/Log.h>
@@ -97,6 +100,8 @@ struct Options {
   bool allowNotifications = false;
   std::optional<std::string> drawing;
   std::optional<platform::ui::InputScript> input;
+  std::vector<std::string> cameras;
+  std::optional<std::filesystem::path> photos;
 };
 
 // The gestures of `--input FILE`; nullopt after printing what is wrong.
@@ -121,6 +126,7 @@ void printUsage() {
   std::puts(
       "usage: dotwell [--once] [--headless] [--screenshot PNG [--screenshot-after SECONDS]] [--root DIR]\n"
       "               [--device phone|pad] [--open-url URL] [--allow-notifications] [--drawing POST_ID] [--input FILE]\n"
+      "               [--camera DEVICE [--camera DEVICE]] [--photos DIR]\n"
       "  --once            start up, report, and exit\n"
       "  --headless        draw into memory instead of a window (also when there is no display)\n"
       "  --screenshot PNG  where the headless first frame is written (default: in the container's tmp)\n"
@@ -132,6 +138,9 @@ void printUsage() {
       "  --input FILE      play the timed gestures of FILE once the app shows (tap, drag, pinch, pan, wheel)\n"
       "  --root DIR        the app container (default: $XDG_DATA_HOME/dotwell)\n"
       "  --device KIND     the screen to lay out for: phone (default) or pad\n"
+      "  --camera DEVICE   a V4L2 camera (/dev/videoN) for the photo screen: the first given is the back camera,\n"
+      "                    the second the front; naming one allows the app to use it (default: no camera)\n"
+      "  --photos DIR      the folder the photo library offers (default: the XDG Pictures folder, else the sample photos)\n"
       "  -QRZStaticPreviews  draw picture previews once instead of animating them\n"
       "  --version         print the version and exit");
 }
@@ -225,6 +234,23 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
         return std::nullopt;
       }
       options.device = std::string(*v);
+    } else if (arg == "--camera") {
+      auto v = value();
+      if (!v || v->empty() || options.cameras.size() >= 2) {
+        std::fprintf(stderr, "dotwell: --camera needs a device path and is given at most twice (back, then front)\n");
+        exitCode = 2;
+        return std::nullopt;
+      }
+      options.cameras.emplace_back(*v);
+    } else if (arg == "--photos") {
+      auto v = value();
+      std::error_code error;
+      if (!v || v->empty() || !std::filesystem::is_directory(std::filesystem::path(*v), error)) {
+        std::fprintf(stderr, "dotwell: --photos needs an existing folder\n");
+        exitCode = 2;
+        return std::nullopt;
+      }
+      options.photos = std::filesystem::path(*v);
     } else if (const std::string one[] = {std::string(arg)}; dotwell::launchArgumentsRequestStaticPreviews(one)) {
       options.staticPreviews = true;
     } else if (arg == "--version") {
@@ -324,6 +350,13 @@ int main(int argc, char** argv) {
     profile.timeZone = fromEnv.timeZone;
     platform::DeviceProfile::setCurrent(profile);
     dotwell::setStaticPreviewsForced(options->staticPreviews);
+    platform::media::CameraDevices::shared().setDevicePaths(options->cameras);
+    // The cameras the app may use are the ones named on the command line: that is the person's
+    // answer to the camera prompt. Without one there is nothing to open and the photo screen
+    // invites an import; a device the user may not open (EACCES) still shows as refused.
+    platform::system::CaptureDeviceAuthorization::shared().setPromptScript(platform::system::CaptureMediaType::Video,
+                                                                           {.granted = true, .delay = {}});
+    platform::media::PhotoLibrary::shared().setFolder(options->photos);
 
     platform::Container::setUp(options->root.value_or(platform::Container::defaultRoot()));
   } catch (const std::exception& e) {
