@@ -9,7 +9,7 @@
 #include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/Hosted.h>
-#include <Platform/UI/Graphics/Canvas.h>
+#include <Platform/UI/Declarative/Shape.h>
 #include <Platform/UI/Graphics/Path.h>
 
 #include <chrono>
@@ -188,16 +188,18 @@ ShortEventProgressParticleBurst::ShortEventProgressParticleBurst(platform::ui::C
 decl::AnyView ShortEventProgressParticleBurst::body() const {
   const double start = *startedAt;
   const auto c = color;
+  // One shape of 25 dots rebuilt per frame: drawn as a single fill, with no canvas layer of its own.
   return decl::TimelineView([start, c](double now) {
-    return decl::CanvasView([elapsed = now - start, c](platform::ui::Canvas& canvas, platform::ui::Size size) {
-      const auto frame = short_event_look::burstAt(elapsed, size);
-      if (frame.opacity <= 0) return;
-      const auto dot = c.withAlpha(c.alpha * frame.opacity);
-      for (const auto& p : frame.particles) {
-        const double r = p.diameter / 2;
-        canvas.fillPath(platform::ui::Path::ellipse({p.center.x - r, p.center.y - r, p.diameter, p.diameter}), dot);
-      }
-    });
+    const double elapsed = now - start;
+    const double opacity = short_event_look::burstAt(elapsed, {0, 0}).opacity;
+    return decl::AnyView(decl::PathShape([elapsed](const platform::ui::Rect& r) {
+                           platform::ui::Path path;
+                           for (const auto& p : short_event_look::burstAt(elapsed, r.size).particles) {
+                             const double radius = p.diameter / 2;
+                             path.addEllipse({r.x() + p.center.x - radius, r.y() + p.center.y - radius, p.diameter, p.diameter});
+                           }
+                           return path;
+                         }).fill(c.withAlpha(c.alpha * opacity)));
   });
 }
 

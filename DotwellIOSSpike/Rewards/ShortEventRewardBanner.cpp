@@ -87,8 +87,7 @@ DrawingRaw rewardDrawingRaw(const CatalogPost& post) {
   return drawing;
 }
 
-/// The bar and its markers: the part of the banner the progress reveal changes, rebuilt alone
-/// while the bar steps.
+/// What the progress panel shows besides the bar's state.
 struct ShortEventPanelInputs {
   short_event_look::Colors colors;
   std::array<std::int64_t, 3> thresholds{};
@@ -100,6 +99,10 @@ struct ShortEventPanelInputs {
   bool completeEventShown = false;
 };
 
+/// The bar and its markers: the part of the banner the progress reveal changes, rebuilt alone
+/// while the bar steps. Every child carries an explicit identity: the burst comes and goes among
+/// them, and by position alone the children after it would be taken for new views and fade in
+/// from elsewhere at every step.
 struct ShortEventProgressPanel : decl::View<ShortEventProgressPanel> {
   decl::ObservedObject<ShortEventProgressReveal> progress;
   ShortEventPanelInputs in;
@@ -120,14 +123,16 @@ struct ShortEventProgressPanel : decl::View<ShortEventProgressPanel> {
     std::vector<decl::AnyView> children;
     children.push_back(decl::AnyView(decl::UnevenRoundedRectangle(12.5 * d, 12.5 * d, 0, 0).fill(in.colors.light75))
                            .frame(u, 25 * d)
-                           .position(x0 + u / 2, y0));
-    children.push_back(decl::AnyView(decl::Capsule().fill(in.colors.light40)).frame(u * f, 25 * d).position(x0 + u * f / 2, y0));
+                           .position(x0 + u / 2, y0)
+                           .id(std::string("bar")));
+    children.push_back(
+        decl::AnyView(decl::Capsule().fill(in.colors.light40)).frame(u * f, 25 * d).position(x0 + u * f / 2, y0).id(std::string("fill")));
     if (progress->progressParticlesVisible()) {
       children.push_back(decl::AnyView(ShortEventProgressParticleBurst(in.colors.light40))
                              .frame(40 * d, 40 * d)
                              .allowsHitTesting(false)
-                             .id(progress->progressParticleBurst())
-                             .position(x0 + u * f, y0));
+                             .position(x0 + u * f, y0)
+                             .id("burst-" + std::to_string(progress->progressParticleBurst())));
     }
     const auto countFont = AppFont::appRounded(14 * d, FontWeight::Bold);
     char number[32];
@@ -139,13 +144,15 @@ struct ShortEventProgressPanel : decl::View<ShortEventProgressPanel> {
                                     0)
                            .fixedSize()
                            .accessibilityIdentifier("shortEvent.count")
-                           .position(c - 25.8 * d, 56 * d));
+                           .position(c - 25.8 * d, 56 * d)
+                           .id(std::string("count")));
     if (in.completeEventShown) {
       const double w = std::max(0.0, c - 46.6581 * d);
       children.push_back(pushButton(in.colors, "complete_event", 15, d, in.completeEvent)
                              .frame(w, 30 * d)
                              .accessibilityIdentifier("shortEvent.completeEvent")
-                             .position(w / 2, 59.1 * d));
+                             .position(w / 2, 59.1 * d)
+                             .id(std::string("complete")));
     }
     for (int i = 0; i < 3; ++i) children.push_back(marker(i, short_event_look::kMarkerPositions[static_cast<std::size_t>(i)], u, x0, y0, d));
     return decl::ZStack(std::move(children), decl::Alignment::topLeading()).frame(c, 64 * d, decl::Alignment::topLeading());
@@ -183,7 +190,7 @@ struct ShortEventProgressPanel : decl::View<ShortEventProgressPanel> {
                           .accessibilityIdentifier("shortEvent.collect." + std::to_string(i))
                           .position(x, y0 + 35.5 * d));
     }
-    return decl::ZStack(std::move(parts), decl::Alignment::topLeading());
+    return decl::ZStack(std::move(parts), decl::Alignment::topLeading()).id("marker-" + std::to_string(i));
   }
 };
 
@@ -386,13 +393,17 @@ decl::AnyView ShortEventRewardBanner::body() const {
                                                    .collect = [self](int tier) { self.collectTier(tier); },
                                                    .completeEvent = [self] { if (self.canCollect(2)) self.loadRewardDrawing(); },
                                                    .completeEventShown = completeEventShown});
-    layers.push_back(decl::AnyView(std::move(panel))
-                         .scaleEffect(s, decl::UnitPoint::trailing())
-                         .position(tablet ? readerWidth - 282.14 * d : readerWidth / 2, tablet ? 57 * d : 162 * d));
-
-    return decl::ZStack(std::move(layers), decl::Alignment::topLeading())
-        .frame(readerWidth, height, decl::Alignment::topLeading())
-        .clipShape(decl::RoundedRectangle(tablet ? 0 : 18 * d));
+    // The face is a subtree of its own, and only it is clipped to the card's corners: it holds
+    // still while the bar steps, so its drawing is kept and composed, and the bar (which lies
+    // well inside the corners) is drawn each frame of a reveal without a clipping layer.
+    auto face = decl::ZStack(std::move(layers), decl::Alignment::topLeading())
+                    .frame(readerWidth, height, decl::Alignment::topLeading())
+                    .clipShape(decl::RoundedRectangle(tablet ? 0 : 18 * d));
+    auto bar = decl::AnyView(std::move(panel))
+                   .scaleEffect(s, decl::UnitPoint::trailing())
+                   .position(tablet ? readerWidth - 282.14 * d : readerWidth / 2, tablet ? 57 * d : 162 * d);
+    return decl::ZStack({std::move(face), std::move(bar)}, decl::Alignment::topLeading())
+        .frame(readerWidth, height, decl::Alignment::topLeading());
   };
 
   auto reveal = *progress;

@@ -216,6 +216,23 @@ TEST_F(ShortEventBannerTest, AnEventWithoutARewardPictureOffersNoCompleteButton)
   EXPECT_EQ(world->fetches, 0);
 }
 
+TEST_F(ShortEventBannerTest, TheBarStepsWithABurstWhileTheMarkersStayPut) {
+  world->finished = 3;
+  show(winter());
+  auto* marker = host->findNode("shortEvent.marker.1");
+  ASSERT_NE(marker, nullptr);
+  const auto markerFrame = marker->frame();
+  world->finished = 6;
+  tiers->sendChange();  // as a finished save would
+  driver->advance(0.1);
+  EXPECT_NE(host->findNode("shortEvent.collect.0"), nullptr);
+  // Mid-step: the burst is shown; the markers are the same views, where they were.
+  EXPECT_EQ(host->findNode("shortEvent.marker.1"), marker);
+  EXPECT_EQ(marker->frame(), markerFrame);
+  driver->advance(1.5);
+  EXPECT_EQ(host->findNode("shortEvent.marker.1"), marker);
+}
+
 TEST_F(ShortEventBannerTest, GoldenOnPhoneAndPad) {
   world->finished = 12;
   defaults.set("event_tiers_winter", platform::DefaultsValue(platform::DefaultsValue::Array{platform::DefaultsValue(0)}));
