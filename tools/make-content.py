@@ -36,10 +36,10 @@ import zlib
 NAMESPACE = uuid.UUID("6b1f3a52-9d1e-5c1a-8f0e-2f5d0c6a9b31")
 
 MIN_SIDE, MAX_SIDE = 16, 100
-# The running event opens with one tiny picture, so a person trying the event's reward bar can
-# finish a picture in a minute.
+# The running event opens with three tiny pictures, so a person trying the event's reward bar can
+# finish a picture in a minute (and, with the admin's short thresholds, reach every tier).
 QUICK_SIDE = 8
-QUICK_PICTURES = {"winter-ornament"}
+QUICK_PICTURES = {"winter-ornament", "winter-star", "winter-bell"}
 MIN_COLOURS, MAX_COLOURS = 4, 40
 
 
@@ -1796,19 +1796,7 @@ BOOKS = [
 ]
 
 
-def tiny_ornament():
-    """An 8 x 8 bauble in four colours: the quick first picture of the running event."""
-    legend = {"r": "#E8384F", "k": INK, "w": "#FFFFFF", "b": "#7EC8F2"}
-    rows = [
-        "...rr...",
-        "..kkkk..",
-        ".kwbbwk.",
-        "kwbwwbwk",
-        "kbwrrwbk",
-        "kwbwwbwk",
-        ".kwbbwk.",
-        "..kkkk..",
-    ]
+def tiny_picture(legend, rows):
     cv = Canvas(8, 8)
     for r, row in enumerate(rows):
         for c, ch in enumerate(row):
@@ -1817,12 +1805,56 @@ def tiny_ornament():
     return cv
 
 
+def tiny_ornament():
+    """An 8 x 8 bauble in four colours: the quick first picture of the running event."""
+    return tiny_picture({"r": "#E8384F", "k": INK, "w": "#FFFFFF", "b": "#7EC8F2"}, [
+        "...rr...",
+        "..kkkk..",
+        ".kwbbwk.",
+        "kwbwwbwk",
+        "kbwrrwbk",
+        "kwbwwbwk",
+        ".kwbbwk.",
+        "..kkkk..",
+    ])
+
+
+def tiny_star():
+    """An 8 x 8 golden star on a night sky, in four colours."""
+    return tiny_picture({"n": "#1E2A5A", "y": "#FFD23F", "o": "#F29E1F", "w": "#FFFFFF"}, [
+        "nnnyynnn",
+        "nnnyynnw",
+        "yyyyyyyy",
+        "nyyooyyn",
+        "nnyooynn",
+        "nyyyyyyn",
+        "nyynnyyn",
+        "wynnnnyn",
+    ])
+
+
+def tiny_bell():
+    """An 8 x 8 golden bell with a red bow, in four colours."""
+    return tiny_picture({"r": "#E8384F", "y": "#FFC83D", "o": "#D98E04", "k": INK}, [
+        "..rrrr..",
+        "...kk...",
+        "..kyyk..",
+        ".kyyyok.",
+        ".kyyyok.",
+        "kyyyyyok",
+        "kkkkkkkk",
+        "...oo...",
+    ])
+
+
 def winter_event():
     return {
         "slug": "winter-wonderland", "title": "Winter Wonderland", "background": "#BFE3FF",
         "thumbnail": "winter-snowman",
         "posts": [
             ("winter-ornament", "Tiny Ornament", tiny_ornament),
+            ("winter-star", "Tiny Star", tiny_star),
+            ("winter-bell", "Tiny Bell", tiny_bell),
             ("winter-snowman", "Snowman in the Snow", lambda: sprite_card("snowman", 36, polka("#CFE8FF", "#FFFFFF", 5), scale=2)),
             ("winter-tree", "Tree of Lights", lambda: sprite_card("tree", 36, stripes_bg("#0E2240", "#17305A", 4), scale=2)),
             ("winter-mitten", "Warm Mitten", lambda: sprite_card("mitten", 36, "#EAF4FF", scale=2, fixed_outline=True)),

@@ -22,6 +22,7 @@
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Declarative/Animation.h>
+#include <Platform/UI/Declarative/ContentTransition.h>
 #include <Platform/UI/Declarative/Hosted.h>
 #include <Platform/UI/Declarative/Presentation.h>
 #include <Platform/UI/Declarative/PresentationOptions.h>
@@ -139,7 +140,9 @@ struct ShortEventProgressPanel : decl::View<ShortEventProgressPanel> {
     std::snprintf(number, sizeof number, "%lld", static_cast<long long>(shown));
     char total[32];
     std::snprintf(total, sizeof total, "/%lld", static_cast<long long>(in.thresholds[2]));
-    children.push_back(decl::HStack({decl::Text(number).font(countFont).foregroundColor(in.colors.light40),
+    // The count rolls to each step as the bar fills to it.
+    children.push_back(decl::HStack({decl::contentTransition(decl::Text(number).font(countFont).foregroundColor(in.colors.light40),
+                                                             decl::ContentTransition::numericText, number),
                                      decl::Text(total).font(countFont).foregroundColor(Color::whiteColor().withAlpha(0.6))},
                                     0)
                            .fixedSize()

@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr int kMinSide = 16, kMaxSide = 100;
-// The running event opens with one tiny picture that a person can finish in a minute.
+// The running event opens with three tiny pictures that a person can finish in a minute each.
 constexpr int kQuickSide = 8;
 constexpr int kMinColours = 4, kMaxColours = 40;
 
@@ -182,10 +182,12 @@ class SampleContentTest : public ::testing::Test {
     return drawings;
   }
 
+  static constexpr std::size_t kQuickPictures = 3;
   std::set<std::string> firstEventPictures() const {
     std::set<std::string> ids;
     for (const json& event : catalog_["short_events"])
-      if (!event["post_ids"].empty()) ids.insert(event["post_ids"][0].get<std::string>());
+      for (std::size_t i = 0; i < std::min(kQuickPictures, event["post_ids"].size()); ++i)
+        ids.insert(event["post_ids"][i].get<std::string>());
     return ids;
   }
 
@@ -348,17 +350,20 @@ TEST_F(SampleContentTest, EventsAndDailyMonthsFollowTheReferenceMonth) {
   }
 }
 
-TEST_F(SampleContentTest, TheRunningEventOpensWithAQuickPictureAndHasItsReward) {
+TEST_F(SampleContentTest, TheRunningEventOpensWithQuickPicturesAndHasItsReward) {
   const std::string reference = platform::json::requireString(manifest_, "reference_month");
   const Ymd midMonth{std::stoi(reference.substr(0, 4)), std::stoi(reference.substr(5, 2)), 16};
   int running = 0;
   for (const json& event : catalog_["short_events"]) {
     if (!(dateOf(event["inclusive_start_date"]) <= midMonth && midMonth < dateOf(event["exclusive_end_date"]))) continue;
     ++running;
-    const auto first = checkPost(event["post_ids"][0].get<std::string>());
-    ASSERT_EQ(first.size(), 1u);
-    EXPECT_LE(first[0].rows, kQuickSide);
-    EXPECT_LE(first[0].cols, kQuickSide);
+    ASSERT_GE(event["post_ids"].size(), kQuickPictures);
+    for (std::size_t i = 0; i < kQuickPictures; ++i) {
+      const auto quick = checkPost(event["post_ids"][i].get<std::string>());
+      ASSERT_EQ(quick.size(), 1u);
+      EXPECT_LE(quick[0].rows, kQuickSide);
+      EXPECT_LE(quick[0].cols, kQuickSide);
+    }
     // The third tier's picture is a post the community service serves.
     const std::string reward = event["reward_post_id"].get<std::string>();
     ASSERT_FALSE(reward.empty());
