@@ -34,6 +34,18 @@ namespace dotwell {
 
 namespace {
 
+/// The sheet's edit request as the editor's open mode: its stored draft, or a copy of the
+/// drawing (the packed 0xRRGGBBAA colours unpacked).
+PixelEditorOpenMode editorMode(const DrawingEditorRequest& request) {
+  if (request.draftId) return PixelEditorOpenMode::openExisting(*request.draftId);
+  std::vector<RGBA32> colours;
+  colours.reserve(request.colors.size());
+  for (const auto packed : request.colors)
+    colours.push_back({static_cast<std::uint8_t>(packed >> 24), static_cast<std::uint8_t>(packed >> 16),
+                       static_cast<std::uint8_t>(packed >> 8), static_cast<std::uint8_t>(packed)});
+  return PixelEditorOpenMode::newFromDrawing(request.pixels, std::move(colours), std::nullopt, request.source);
+}
+
 Analytics::DrawingStartedSource gameSourceOf(CatalogDrawingSource source) {
   switch (source) {
     case CatalogDrawingSource::forYou: return Analytics::DrawingStartedSource::forYou;
@@ -117,9 +129,7 @@ class AppDrawingPreviewServices final : public DrawingPreviewServices {
   void unlockDrawing(const std::string& postId) override { UnlockedDrawings::shared().unlockDrawing(postId); }
   void toggleBookmark(const CatalogPost& post) override { BookmarkStore::shared().toggle(post); }
   void openPixelEditor(const DrawingEditorRequest& request) override {
-    AppRouter::shared().setPixelEditorArgs(PixelEditorArgs{
-        .id = platform::Uuid::random(),
-        .mode = request.draftId ? PixelEditorOpenMode::editProject : PixelEditorOpenMode::newDrawing});
+    AppRouter::shared().setPixelEditorArgs(PixelEditorArgs{platform::Uuid::random(), editorMode(request)});
   }
   void incrementAchievement(std::string_view achievementId, std::int64_t amount) override {
     AchievementsStore::shared().increment(achievementId, amount);
