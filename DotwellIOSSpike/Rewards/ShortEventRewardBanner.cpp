@@ -7,6 +7,7 @@
 #include <Content/Analytics.h>
 #include <Content/ProjectStore.h>
 #include <Game/GameView.h>
+#include <Overlay/AttributedString.h>
 #include <Overlay/KitTimers.h>
 #include <Overlay/LoadingPanel.h>
 #include <Overlay/OverlayItem.h>
@@ -22,6 +23,7 @@
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Declarative/Animation.h>
+#include <Platform/UI/Declarative/AttributedText.h>
 #include <Platform/UI/Declarative/ContentTransition.h>
 #include <Platform/UI/Declarative/Hosted.h>
 #include <Platform/UI/Declarative/Presentation.h>
@@ -362,7 +364,8 @@ decl::AnyView ShortEventRewardBanner::body() const {
                          .scaleEffect(s, decl::UnitPoint::topLeading())
                          .offset(16 * d, (tablet ? 21.5 : 24) * d));
 
-    layers.push_back(decl::Text(self.event.title)
+    // The title and the time left may carry colour markup; a malformed tag shows as plain text.
+    layers.push_back(decl::Text(AttributedString::fromColorMarkup(self.event.title).runs)
                          .font(AppFont::appRounded(22 * d, FontWeight::Bold))
                          .foregroundColor(Color::whiteColor())
                          .lineLimit(1)
@@ -376,7 +379,9 @@ decl::AnyView ShortEventRewardBanner::body() const {
                          [self, d](double) {
                            const auto dim = Color::whiteColor().withAlpha(0.6);
                            return decl::HStack({templateImage("timer", dim, 16 * d),
-                                                decl::Text(self.remainingTimeText(platform::Clock::shared().now()))
+                                                decl::Text(AttributedString::fromColorMarkup(
+                                                               self.remainingTimeText(platform::Clock::shared().now()))
+                                                               .runs)
                                                     .font(AppFont::appRounded(16 * d, FontWeight::Bold))
                                                     .foregroundColor(dim)
                                                     .lineLimit(1)

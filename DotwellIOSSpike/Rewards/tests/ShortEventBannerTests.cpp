@@ -233,6 +233,23 @@ TEST_F(ShortEventBannerTest, TheBarStepsWithABurstWhileTheMarkersStayPut) {
   EXPECT_EQ(host->findNode("shortEvent.marker.1"), marker);
 }
 
+TEST_F(ShortEventBannerTest, TheTitlesColourMarkupIsReadAndAMalformedTagShowsAsText) {
+  struct Case {
+    const char* title;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"Snow <color=#FFD700>Day</color>", "Snow Day"},
+      {"Snow <color=#FFD700>Day", "Snow <color=#FFD700>Day"},
+  };
+  for (const auto& c : cases) {
+    auto event = winter();
+    event.title = c.title;
+    show(event);
+    EXPECT_NE(host->findText(c.shown), nullptr) << c.title;
+  }
+}
+
 TEST_F(ShortEventBannerTest, GoldenOnPhoneAndPad) {
   world->finished = 12;
   defaults.set("event_tiers_winter", platform::DefaultsValue(platform::DefaultsValue::Array{platform::DefaultsValue(0)}));
