@@ -24,7 +24,6 @@
 #include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/AttributedText.h>
-#include <Platform/UI/Declarative/ContentTransition.h>
 #include <Platform/UI/Declarative/Hosted.h>
 #include <Platform/UI/Declarative/Presentation.h>
 #include <Platform/UI/Declarative/PresentationOptions.h>
@@ -142,9 +141,9 @@ struct ShortEventProgressPanel : decl::View<ShortEventProgressPanel> {
     std::snprintf(number, sizeof number, "%lld", static_cast<long long>(shown));
     char total[32];
     std::snprintf(total, sizeof total, "/%lld", static_cast<long long>(in.thresholds[2]));
-    // The count rolls to each step as the bar fills to it.
-    children.push_back(decl::HStack({decl::contentTransition(decl::Text(number).font(countFont).foregroundColor(in.colors.light40),
-                                                             decl::ContentTransition::numericText, number),
+    // The count changes at each step without rolling: a rolling count (contentTransition) made
+    // every frame of the reveal several times dearer.
+    children.push_back(decl::HStack({decl::Text(number).font(countFont).foregroundColor(in.colors.light40),
                                      decl::Text(total).font(countFont).foregroundColor(Color::whiteColor().withAlpha(0.6))},
                                     0)
                            .fixedSize()
