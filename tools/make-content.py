@@ -36,6 +36,10 @@ import zlib
 NAMESPACE = uuid.UUID("6b1f3a52-9d1e-5c1a-8f0e-2f5d0c6a9b31")
 
 MIN_SIDE, MAX_SIDE = 16, 100
+# The running event opens with three tiny pictures, so a person trying the event's reward bar can
+# finish a picture in a minute (and, with the admin's short thresholds, reach every tier).
+QUICK_SIDE = 8
+QUICK_PICTURES = {"winter-ornament", "winter-star", "winter-bell"}
 MIN_COLOURS, MAX_COLOURS = 4, 40
 
 
@@ -1516,6 +1520,7 @@ def comp_garden_page(name, size, rng, flowers=True):
 def to_drawing(cv, name):
     """The canvas as palette and matrix: colour numbers in order of first appearance (row by row),
     negative numbers for pre-coloured cells, 0 for background."""
+    min_side = QUICK_SIDE if name in QUICK_PICTURES else MIN_SIDE
     keys, matrix = {}, []
     for r in range(cv.h):
         row = []
@@ -1529,8 +1534,8 @@ def to_drawing(cv, name):
             row.append(-key if (r, c) in cv.fixed else key)
         matrix.append(row)
     colors = {str(k): colour for colour, k in keys.items()}
-    if not (MIN_SIDE <= cv.w <= MAX_SIDE and MIN_SIDE <= cv.h <= MAX_SIDE):
-        raise ValueError(f"{name}: {cv.w} x {cv.h} is outside {MIN_SIDE}..{MAX_SIDE}")
+    if not (min_side <= cv.w <= MAX_SIDE and min_side <= cv.h <= MAX_SIDE):
+        raise ValueError(f"{name}: {cv.w} x {cv.h} is outside {min_side}..{MAX_SIDE}")
     if not (MIN_COLOURS <= len(colors) <= MAX_COLOURS):
         raise ValueError(f"{name}: {len(colors)} colours, outside {MIN_COLOURS}..{MAX_COLOURS}")
     if not any(v > 0 for row in matrix for v in row):
@@ -1791,10 +1796,65 @@ BOOKS = [
 ]
 
 
+def tiny_picture(legend, rows):
+    cv = Canvas(8, 8)
+    for r, row in enumerate(rows):
+        for c, ch in enumerate(row):
+            if ch != ".":
+                cv.set(r, c, legend[ch])
+    return cv
+
+
+def tiny_ornament():
+    """An 8 x 8 bauble in four colours: the quick first picture of the running event."""
+    return tiny_picture({"r": "#E8384F", "k": INK, "w": "#FFFFFF", "b": "#7EC8F2"}, [
+        "...rr...",
+        "..kkkk..",
+        ".kwbbwk.",
+        "kwbwwbwk",
+        "kbwrrwbk",
+        "kwbwwbwk",
+        ".kwbbwk.",
+        "..kkkk..",
+    ])
+
+
+def tiny_star():
+    """An 8 x 8 golden star on a night sky, in four colours."""
+    return tiny_picture({"n": "#1E2A5A", "y": "#FFD23F", "o": "#F29E1F", "w": "#FFFFFF"}, [
+        "nnnyynnn",
+        "nnnyynnw",
+        "yyyyyyyy",
+        "nyyooyyn",
+        "nnyooynn",
+        "nyyyyyyn",
+        "nyynnyyn",
+        "wynnnnyn",
+    ])
+
+
+def tiny_bell():
+    """An 8 x 8 golden bell with a red bow, in four colours."""
+    return tiny_picture({"r": "#E8384F", "y": "#FFC83D", "o": "#D98E04", "k": INK}, [
+        "..rrrr..",
+        "...kk...",
+        "..kyyk..",
+        ".kyyyok.",
+        ".kyyyok.",
+        "kyyyyyok",
+        "kkkkkkkk",
+        "...oo...",
+    ])
+
+
 def winter_event():
     return {
         "slug": "winter-wonderland", "title": "Winter Wonderland", "background": "#BFE3FF",
+        "thumbnail": "winter-snowman",
         "posts": [
+            ("winter-ornament", "Tiny Ornament", tiny_ornament),
+            ("winter-star", "Tiny Star", tiny_star),
+            ("winter-bell", "Tiny Bell", tiny_bell),
             ("winter-snowman", "Snowman in the Snow", lambda: sprite_card("snowman", 36, polka("#CFE8FF", "#FFFFFF", 5), scale=2)),
             ("winter-tree", "Tree of Lights", lambda: sprite_card("tree", 36, stripes_bg("#0E2240", "#17305A", 4), scale=2)),
             ("winter-mitten", "Warm Mitten", lambda: sprite_card("mitten", 36, "#EAF4FF", scale=2, fixed_outline=True)),
@@ -2168,9 +2228,12 @@ def build(reference_year, reference_month):
     ]
     for event, start, end in spans:
         post_ids = []
+        thumbnail_id = None
         for slug, title, make in event["posts"]:
             order += 1
             post_ids.append(content.single(slug, title, make(), [], "events", order))
+            if slug == event.get("thumbnail"):
+                thumbnail_id = post_ids[-1]
         order += 1
         rslug, rtitle, rmake = event["reward"]
         reward_id = content.single(rslug, rtitle, rmake(), [], "events", order)
@@ -2178,7 +2241,7 @@ def build(reference_year, reference_month):
             "event_id": make_id("event", event["slug"]),
             "event_title": event["title"],
             "post_ids": post_ids,
-            "foreground_thumbnail_post_id": post_ids[0],
+            "foreground_thumbnail_post_id": thumbnail_id or post_ids[0],
             "reward_post_id": reward_id,
             "background_color": event["background"],
             "inclusive_start_date": start,

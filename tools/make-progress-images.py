@@ -14,6 +14,8 @@
 - gift_<bronze|silver|gold>_<closed|open>_with_blur.png: the milestone chests, bronze, silver and
   gold, closed (ribbon and bow) or open (the lid raised, a glowing inside, two sparkles).
 - gift.png (template): a small gift box for the milestone markers and the star reward badge.
+- timer.png (template): the event banner's time-left stopwatch, a ring with a crown button and two
+  hands.
 - pixel_heart.png: a red heart drawn in pixel steps on the milestone explanation's card.
 - achievement_reward_star.png (template): the five-pointed star that flies to the star reward bar.
 - trophy.png, streak.png: the catalog header's counters: a golden cup with two handles on a
@@ -149,6 +151,14 @@ def gift_icon():
     return game.template(lambda x, y: (lid(x, y) or box(x, y) or bow(x, y)) and not (cut(x, y) and y > 30))
 
 
+def timer_icon():
+    cx, cy, r = 48, 54, 34
+    ring = lambda x, y: r - 9 <= math.hypot(x - cx, y - cy) <= r
+    crown = lambda x, y: (abs(x - cx) <= 9 and 6 <= y <= 14) or (abs(x - cx) <= 4 and 12 <= y <= 22)
+    hands = lambda x, y: segment_distance(x, y, cx, cy, cx, cy - 18) <= 4 or segment_distance(x, y, cx, cy, cx + 13, cy + 7) <= 4
+    return game.template(lambda x, y: ring(x, y) or crown(x, y) or hands(x, y))
+
+
 def pixel_rows(rows, colours, cell, x0, y0):
     """Layers of square pixels: rows of characters, each a key of `colours` or "." for none."""
     layers = []
@@ -241,6 +251,7 @@ def main():
             write_png(f"gift_{name}_closed_with_blur.png", gift_box(metal))
         write_png(f"gift_{name}_open_with_blur.png", gift_box(metal, open_=True))
     write_png("gift.png", gift_icon())
+    write_png("timer.png", timer_icon())
     write_png("pixel_heart.png", pixel_heart())
     write_png("achievement_reward_star.png", reward_star())
     write_png("ach_book.png", badge_book())

@@ -90,9 +90,10 @@ bool CatalogSourcesImpl::isDrawingComplete(const std::string& drawingId) {
   return it != records.end() && it->second->complete;
 }
 
-platform::Task<void> CatalogSourcesImpl::cleanUpEndedEvent(std::optional<ShortEvent>) {
-  // The event tiers are not kept on this build: there is nothing to forget.
-  co_return;
+platform::Task<void> CatalogSourcesImpl::cleanUpEndedEvent(std::optional<ShortEvent> current) {
+  if (!hooks_.cleanUpEndedEvent) co_return;
+  auto cleanUp = hooks_.cleanUpEndedEvent(std::move(current));
+  co_await std::move(cleanUp);
 }
 
 platform::Task<void> CatalogSourcesImpl::prefetchPreviews(std::vector<CatalogPost> posts) {

@@ -32,6 +32,8 @@ struct CatalogShellHooks {
   /// The admin panel's event override: outer none when the switch is off; otherwise the chosen
   /// event (possibly none).
   std::function<std::optional<std::optional<ShortEvent>>()> shortEventOverride;
+  /// Settles the ended events' tiers before the catalog shows `current` (empty: nothing to settle).
+  std::function<platform::Task<void>(std::optional<ShortEvent> current)> cleanUpEndedEvent;
 };
 
 class CatalogSources {

@@ -1,6 +1,7 @@
 #include <Rewards/DrawingStreakView.h>
 
 #include <Rewards/RewardPanels.h>
+#include <Rewards/RewardTexts.h>
 
 #include <Overlay/AdaptivePanelShape.h>
 #include <Overlay/BannerSlot.h>
@@ -36,23 +37,6 @@ using platform::ui::Color;
 namespace {
 
 const Color kStreakOn = Color::rgb(255, 150, 0);
-
-std::string streakTemplate(std::string_view key, const std::vector<std::string>& arguments) {
-  std::string text = OverlayStrings::localized(key);
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string token = "{" + std::to_string(i) + "}";
-    for (auto at = text.find(token); at != std::string::npos; at = text.find(token, at + arguments[i].size()))
-      text.replace(at, token.size(), arguments[i]);
-  }
-  return text;
-}
-
-std::string streakUpperCased(std::string text) {
-  // ASCII letters only: other scripts keep their bytes.
-  for (auto& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 // Closes with the panel's own exit: it slides down (or fades) over 0.25 s, then the cover goes
 // without an animation of its own.
@@ -158,7 +142,7 @@ StreakPanelLook StreakPanelLook::of(std::int64_t currentStreak, std::int64_t fre
 
 std::string streakPanelSubtitle(std::int64_t currentStreak, std::int64_t freezeCount) {
   if (freezeCount < 1) return OverlayStrings::localized("daily_painting_streak_subtitle");
-  return streakTemplate("daily_streak_restore_description",
+  return rewardText("daily_streak_restore_description",
                         {std::to_string(currentStreak + freezeCount), std::to_string(DrawingStreakView::kRestoreCoins)});
 }
 
@@ -221,7 +205,7 @@ decl::AnyView DrawingStreakView::body() const {
     buttons = decl::VStack(
         {PixelButton({.variant = PixelButtonVariant::secondary, .fontSize = 18, .radius = 12},
                      [store] { platform::spawn(platform::mainExecutor(), collectStreakRewardsWithVideo(store)); },
-                     streakButtonLabel(d, 8 * d, "play", 16 * d, streakTemplate("common_collect_more_button", {"3"}), 311 * d))
+                     streakButtonLabel(d, 8 * d, "play", 16 * d, rewardText("common_collect_more_button", {"3"}), 311 * d))
              .accessibilityIdentifier("streak.collectMore"),
          decl::Button(
              [store] {
@@ -237,7 +221,7 @@ decl::AnyView DrawingStreakView::body() const {
         6 * d);
   } else {
     buttons = PixelButton({.variant = PixelButtonVariant::main, .fontSize = 18, .radius = 12}, close,
-                          streakButtonLabel(d, 8 * d, std::nullopt, 0, streakUpperCased(OverlayStrings::localized("common.continue")), 311 * d))
+                          streakButtonLabel(d, 8 * d, std::nullopt, 0, rewardUpperCased(OverlayStrings::localized("common.continue")), 311 * d))
                   .accessibilityIdentifier("streak.continue");
   }
 

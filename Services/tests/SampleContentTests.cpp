@@ -32,6 +32,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr int kMinSide = 16, kMaxSide = 100;
+// The running event opens with three tiny pictures that a person can finish in a minute each.
+constexpr int kQuickSide = 8;
 constexpr int kMinColours = 4, kMaxColours = 40;
 
 std::string readFile(const fs::path& path) {
@@ -95,7 +97,7 @@ class SampleContentTest : public ::testing::Test {
 
   // A drawing as the app reads it from a post's data: palette keys 1...k with #RRGGBB colours,
   // equal rows, cells within ±k, something to paint.
-  DrawingFacts checkDrawing(const json& drawing, const std::string& where) const {
+  DrawingFacts checkDrawing(const json& drawing, const std::string& where, int minSide = kMinSide) const {
     SCOPED_TRACE(where);
     DrawingFacts facts;
     if (!drawing.is_object() || !drawing.contains("colors") || !drawing.contains("matrix")) {
@@ -134,9 +136,9 @@ class SampleContentTest : public ::testing::Test {
       }
     }
     EXPECT_GT(paintable, 0);
-    EXPECT_GE(facts.rows, kMinSide);
+    EXPECT_GE(facts.rows, minSide);
     EXPECT_LE(facts.rows, kMaxSide);
-    EXPECT_GE(facts.cols, kMinSide);
+    EXPECT_GE(facts.cols, minSide);
     EXPECT_LE(facts.cols, kMaxSide);
     EXPECT_GE(facts.colours, kMinColours);
     EXPECT_LE(facts.colours, kMaxColours);
@@ -175,9 +177,18 @@ class SampleContentTest : public ::testing::Test {
     } else {
       EXPECT_EQ(type, "pixel_drawing");
       EXPECT_TRUE(data.value("title", json()).is_string());
-      drawings.push_back(checkDrawing(data, "drawing"));
+      drawings.push_back(checkDrawing(data, "drawing", firstEventPictures().contains(id) ? kQuickSide : kMinSide));
     }
     return drawings;
+  }
+
+  static constexpr std::size_t kQuickPictures = 3;
+  std::set<std::string> firstEventPictures() const {
+    std::set<std::string> ids;
+    for (const json& event : catalog_["short_events"])
+      for (std::size_t i = 0; i < std::min(kQuickPictures, event["post_ids"].size()); ++i)
+        ids.insert(event["post_ids"][i].get<std::string>());
+    return ids;
   }
 
   std::set<std::string> catalogPostIds() const {
@@ -337,6 +348,29 @@ TEST_F(SampleContentTest, EventsAndDailyMonthsFollowTheReferenceMonth) {
     EXPECT_EQ(static_cast<int>(months[i]["post_ids"].size()), daysIn(y, m));
     for (const json& id : months[i]["post_ids"]) EXPECT_TRUE(seen.insert(id.get<std::string>()).second) << "repeated " << id;
   }
+}
+
+TEST_F(SampleContentTest, TheRunningEventOpensWithQuickPicturesAndHasItsReward) {
+  const std::string reference = platform::json::requireString(manifest_, "reference_month");
+  const Ymd midMonth{std::stoi(reference.substr(0, 4)), std::stoi(reference.substr(5, 2)), 16};
+  int running = 0;
+  for (const json& event : catalog_["short_events"]) {
+    if (!(dateOf(event["inclusive_start_date"]) <= midMonth && midMonth < dateOf(event["exclusive_end_date"]))) continue;
+    ++running;
+    ASSERT_GE(event["post_ids"].size(), kQuickPictures);
+    for (std::size_t i = 0; i < kQuickPictures; ++i) {
+      const auto quick = checkPost(event["post_ids"][i].get<std::string>());
+      ASSERT_EQ(quick.size(), 1u);
+      EXPECT_LE(quick[0].rows, kQuickSide);
+      EXPECT_LE(quick[0].cols, kQuickSide);
+    }
+    // The third tier's picture is a post the community service serves.
+    const std::string reward = event["reward_post_id"].get<std::string>();
+    ASSERT_FALSE(reward.empty());
+    const auto& listed = manifest_.at("post_ids");
+    EXPECT_NE(std::find(listed.begin(), listed.end(), json(reward)), listed.end());
+  }
+  EXPECT_GE(running, 1);
 }
 
 TEST_F(SampleContentTest, ServedThroughTheRawFilesRoute) {

@@ -4,6 +4,7 @@
 #include <Rewards/RewardPanels.h>
 #include <Rewards/RewardSheets.h>
 
+#include "RewardsTestTexts.h"
 #include "ScriptedBoosters.h"
 
 #include <Game/GameServices.h>
@@ -36,19 +37,6 @@ namespace dotwell::test {
 namespace {
 
 namespace decl = platform::ui::decl;
-
-/// The English string table, read from the resources.
-void installEnglishTexts() {
-  auto table = std::make_shared<std::map<std::string, std::string, std::less<>>>();
-  std::ifstream in(platform::test::sourceFolder(__FILE__) / "../../../Resources/strings/en.json");
-  const auto strings = nlohmann::json::parse(in);
-  for (const auto& [key, value] : strings.items())
-    if (value.is_string()) table->emplace(key, value.get<std::string>());
-  OverlayStrings::setLookup([table](std::string_view key) -> std::string {
-    const auto it = table->find(key);
-    return it == table->end() ? std::string(key) : it->second;
-  });
-}
 
 class RewardPanelGoldenTest : public ::testing::Test {
  protected:

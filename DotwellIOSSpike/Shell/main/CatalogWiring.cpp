@@ -18,6 +18,8 @@
 #include <Progress/OutlinedTitle.h>
 #include <Progress/SecretDrawings.h>
 #include <Progress/UnlockedDrawings.h>
+#include <Rewards/EventTierStore.h>
+#include <Rewards/ShortEventRewardBanner.h>
 #include <Game/GameView.h>
 #include <Shell/AdminFeatureOverrides.h>
 #include <Shell/AppRouter.h>
@@ -161,7 +163,26 @@ void installCatalogPreload(PreloadServices& preload) {
   preload.waitForFirstCatalogPage = &waitForFirstCatalogPage;
 }
 
+namespace {
+// The event tiers follow the admin's short thresholds; the banner is told when they change.
+std::vector<platform::AnyCancellable>& eventTierSubscriptions() {
+  static std::vector<platform::AnyCancellable> subscriptions;
+  return subscriptions;
+}
+
+void composeEventTiers() {
+  auto store = std::make_shared<EventTierStore>(
+      EventTierServices::app([] { return AdminFeatureOverrides::shared().shortEventRewards.get(); }));
+  EventTierStore::setShared(store);
+  eventTierSubscriptions().push_back(AdminFeatureOverrides::shared().shortEventRewards.publisher().dropFirst().sink(
+      [weak = std::weak_ptr<EventTierStore>(store)](const bool&) {
+        if (const auto tiers = weak.lock()) tiers->sendChange();
+      }));
+}
+}  // namespace
+
 void composeCatalog() {
+  composeEventTiers();
   CatalogShellHooks hooks;
   hooks.localized = [](std::string_view key) { return Localization::localized(key); };
   hooks.hasTranslation = [](std::string_view key) { return Localization::hasTranslation(key); };
@@ -169,6 +190,10 @@ void composeCatalog() {
     const auto& overrides = AdminFeatureOverrides::shared();
     if (!overrides.overrideShortEvent().get()) return std::nullopt;
     return overrides.selectedShortEvent().get();
+  };
+  hooks.cleanUpEndedEvent = [](std::optional<ShortEvent> current) -> platform::Task<void> {
+    auto store = EventTierStore::sharedPointer();
+    co_await store->cleanUpEndedEvent(std::move(current));
   };
   CatalogModel::installSources(std::make_shared<CatalogSourcesImpl>(std::move(hooks)));
   DrawingPreviewServices::setShared(std::make_shared<AppDrawingPreviewServices>());
@@ -180,8 +205,11 @@ void composeCatalog() {
       .gameScreen = catalogGameScreen,
       .catalogTabSelected =
           [] { return AppRouter::shared().tab.publisher().map([](const AppTab& tab) { return tab == AppTab::catalog; }); },
-      // The reward panels are not in the app yet: the catalog shows its plain event card.
-      .shortEventRewardBanner = nullptr,
+      .shortEventRewardBanner =
+          [](const ShortEvent& event, const std::optional<platform::ui::Image>& thumb, bool isActive,
+             std::function<void()> onProgressNeedsReveal) {
+            return platform::ui::decl::AnyView(ShortEventRewardBanner(event, thumb, isActive, std::move(onProgressNeedsReveal)));
+          },
   });
   RootView::setTabScreenFactory([](AppTab tab) {
     if (tab == AppTab::catalog)
@@ -195,6 +223,9 @@ void composeCatalog() {
 
 void shutDownCatalog() {
   RootView::setTabScreenFactory(nullptr);
+  eventTierSubscriptions().clear();
+  ShortEventRecordsChanges::resetShared();
+  EventTierStore::setShared(nullptr);
   DrawingPreviewServices::setShared(nullptr);
   CatalogModel::resetShared();
 }

@@ -2,6 +2,9 @@
 // the virtual clock.
 #include "DeclarativeTestSupport.h"
 
+#include <Platform/UI/Declarative/ContentTransition.h>
+#include <Platform/UI/Declarative/PhaseAnimator.h>
+
 #include <cmath>
 
 namespace platform::ui::decl::test {
@@ -234,6 +237,61 @@ const TransitionCase kTransitions[] = {
 
 INSTANTIATE_TEST_SUITE_P(Transitions, DeclarativeTransitionTest, ::testing::ValuesIn(kTransitions),
                          [](const ::testing::TestParamInfo<TransitionCase>& param) { return std::string(param.param.name); });
+
+/// A 100 × 100 square in the middle of a black screen, white for the count 0 and grey after, its
+/// changes rolling as a counter's digits do.
+struct RollingCounter : View<RollingCounter> {
+  std::shared_ptr<std::optional<Binding<int>>> count;
+  State<int> value{0};
+  AnyView body() const {
+    *count = value.binding();
+    const auto square = AnyView(*value == 0 ? Color::whiteColor() : Color::white(0.5)).frame(100, 100);
+    return contentTransition(square, ContentTransition::numericText, std::to_string(*value)).frame(200, 300);
+  }
+};
+
+TEST_F(DeclarativeAnimationTest, NumericTextRollsTheOldContentUpAndTheNewInFromBelow) {
+  auto count = std::make_shared<std::optional<Binding<int>>>();
+  show(RollingCounter{{}, count});
+  EXPECT_EQ(grey(100, 150), 255);
+  withAnimation(Animation::linear(1), [&] { (*count)->set(1); });
+  settle();
+  driver.advance(0.5);
+  // Half way: the old square is half its height up and half faded, the new half way up from
+  // below and half shown.
+  EXPECT_NEAR(grey(100, 75), 128, 3);
+  EXPECT_NEAR(grey(100, 225), 64, 3);
+  driver.advance(0.6);
+  EXPECT_NEAR(grey(100, 150), 128, 3);
+  EXPECT_EQ(grey(100, 75), 0);
+  // Without an animation the new content is there at once.
+  (*count)->set(0);
+  settle();
+  EXPECT_EQ(grey(100, 150), 255);
+}
+
+TEST_F(DeclarativeAnimationTest, APhaseAnimatorCyclesItsPhasesEachUnderItsOwnAnimation) {
+  // Phase 0 dark, phase 1 white: a second into white, then half a second back to dark.
+  show(PhaseAnimator(
+           2, [](std::size_t phase) { return AnyView(Color::whiteColor()).frame(100, 100).opacity(phase == 1 ? 1 : 0); },
+           [](std::size_t next) { return std::optional<Animation>(Animation::linear(next == 1 ? 1 : 0.5)); })
+           .frame(200, 300));
+  driver.advance(0.5);
+  EXPECT_NEAR(grey(), 128, 3);
+  driver.advance(0.5);
+  EXPECT_EQ(grey(), 255);
+  driver.advance(0.25);
+  EXPECT_NEAR(grey(), 128, 3);
+  driver.advance(0.25);
+  EXPECT_EQ(grey(), 0);
+  driver.advance(0.5);
+  EXPECT_NEAR(grey(), 128, 3) << "and round again";
+  // Gone from the screen, it schedules nothing more.
+  host->setRootView(AnyView(Color::black()));
+  settle();
+  driver.advance(3);
+  EXPECT_EQ(grey(), 0);
+}
 
 }  // namespace
 }  // namespace platform::ui::decl::test
