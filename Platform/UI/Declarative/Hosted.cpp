@@ -142,6 +142,7 @@ class TextFieldModel final : public ViewModel {
     d.field->setPlaceholder(placeholder_);
     d.field->setFont(resolvedFont(node.environment()));
     d.field->setTextColor(resolvedForeground(node.environment()));
+    d.field->setTextAlignment(node.environment().get<MultilineTextAlignmentKey>());
     const std::string value = text_.get();
     if (d.field->text() != value) d.field->setText(value);
     attach(node, d.attached, d.field);
