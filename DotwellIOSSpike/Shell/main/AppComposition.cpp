@@ -7,6 +7,7 @@
 #include "GameWiring.h"
 #include "ImportWiring.h"
 #include "OnboardingWiring.h"
+#include "ProfileWiring.h"
 #include "ProgressStoresWiring.h"
 #include "ProgressWiring.h"
 #include "RootWiring.h"
@@ -105,6 +106,7 @@ void composeApp() {
   installResultScreen(servicesBase());
   installSettingsScreens(servicesBase());
   composeCatalog();
+  composeProfile();
   composeDaily();
   composeProgress();
   installRewardPanels();

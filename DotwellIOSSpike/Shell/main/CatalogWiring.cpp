@@ -1,4 +1,5 @@
 #include "CatalogWiring.h"
+#include "ProfileWiring.h"
 #include "SettingsWiring.h"
 
 #include "AdsWiring.h"
@@ -176,7 +177,7 @@ void composeCatalog() {
     if (tab == AppTab::catalog)
       return platform::ui::decl::AnyView(CatalogView(CatalogModel::sharedPointer(), [] { RootView::catalogRedisplayed(); }));
     if (tab == AppTab::daily) return platform::ui::decl::AnyView(DailyView(DailyModel::sharedPointer()));
-    if (tab == AppTab::profile) return profileTabPlaceholder();
+    if (tab == AppTab::profile) return profileTabScreen();
     return RootView::tabPlaceholder(tab);
   });
 }

@@ -1,0 +1,30 @@
+#include "ProfileWiring.h"
+
+#include <Profile/ProfileServices.h>
+#include <Profile/ProfileView.h>
+#include <Shell/AppRouter.h>
+#include <Shell/AppTab.h>
+
+#include <Platform/Storage/Bundle.h>
+#include <Platform/UI/Picker/ImagePickerController.h>
+
+namespace dotwell {
+
+void composeProfile() {
+  ProfileShellHooks hooks;
+  hooks.babyMode = [] { return AppRouter::shared().babyMode.get(); };
+  hooks.babyModeChanges = [] { return AppRouter::shared().babyMode.publisher(); };
+  hooks.profileTabSelected = [] {
+    return AppRouter::shared().tab.publisher().map([](const AppTab& tab) { return tab == AppTab::profile; });
+  };
+  hooks.selectCatalog = [] { AppRouter::shared().select(AppTab::catalog); };
+  ProfileServices::setShared(makeProfileServices(std::move(hooks)));
+  // The photo library: the folder given at start, else the sample photos of the app package.
+  if (platform::ui::ImagePickerController::photosFolder().empty()) {
+    platform::ui::ImagePickerController::setPhotosFolder(platform::Bundle::main().resourcePath() / "content" / "photos");
+  }
+}
+
+platform::ui::decl::AnyView profileTabScreen() { return platform::ui::decl::AnyView(ProfileView()); }
+
+}  // namespace dotwell
