@@ -21,11 +21,11 @@ namespace {
 
 constexpr std::string_view kFileScheme = "file://";
 
-std::optional<Image> decodeBytes(const std::string& bytes, double scale) {
+std::optional<ui::Image> decodeBytes(const std::string& bytes, double scale) {
   const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   auto bitmap = decodePhoto(data, PhotoLimits{.maxBytes = AsyncImage::kMaxBytes, .maxPixels = AsyncImage::kMaxPixels});
   if (!bitmap) return std::nullopt;
-  return Image(std::move(*bitmap), scale > 0 ? scale : 1);
+  return ui::Image(std::move(*bitmap), scale > 0 ? scale : 1);
 }
 
 /// The file a file URL names when it lies inside the container; none otherwise.
@@ -78,7 +78,7 @@ Task<std::optional<std::string>> fetch(std::string url) {
   }
 }
 
-Task<std::optional<Image>> loadUnbounded(std::string url, double scale) {
+Task<std::optional<ui::Image>> loadUnbounded(std::string url, double scale) {
   std::optional<std::string> bytes;
   if (url.starts_with(kFileScheme)) {
     const auto file = containedFile(url);
@@ -92,7 +92,7 @@ Task<std::optional<Image>> loadUnbounded(std::string url, double scale) {
     bytes = co_await fetch(std::move(url));
   }
   if (!bytes || bytes->empty() || bytes->size() > AsyncImage::kMaxBytes) co_return std::nullopt;
-  auto decode = runOn<std::optional<Image>>(ioPool(), [](std::string data, double s) -> Task<std::optional<Image>> {
+  auto decode = runOn<std::optional<ui::Image>>(ioPool(), [](std::string data, double s) -> Task<std::optional<ui::Image>> {
     co_return decodeBytes(data, s);
   }(std::move(*bytes), scale));
   co_return co_await std::move(decode);
@@ -100,9 +100,23 @@ Task<std::optional<Image>> loadUnbounded(std::string url, double scale) {
 
 }  // namespace
 
-Task<std::optional<Image>> loadAsyncImage(std::string url, double scale) {
+Task<void> runAsyncImageLoad(std::optional<std::string> url, double scale, State<AsyncImagePhase> phase,
+                             State<std::optional<std::string>> loadedURL) {
+  if (!url) {
+    loadedURL.set(url);
+    phase.set(AsyncImagePhase{});
+    co_return;
+  }
+  auto load = loadAsyncImage(*url, scale);
+  auto image = co_await std::move(load);
+  loadedURL.set(url);
+  phase.set(image ? AsyncImagePhase{AsyncImagePhase::Kind::success, std::move(image)}
+                  : AsyncImagePhase{AsyncImagePhase::Kind::failure, std::nullopt});
+}
+
+Task<std::optional<ui::Image>> loadAsyncImage(std::string url, double scale) {
   try {
-    auto load = withTimeout<std::optional<Image>>(
+    auto load = withTimeout<std::optional<ui::Image>>(
         std::chrono::duration_cast<Nanoseconds>(std::chrono::duration<double>(AsyncImage::kTimeoutSeconds)),
         loadUnbounded(std::move(url), scale));
     co_return co_await std::move(load);
@@ -115,18 +129,9 @@ Task<std::optional<Image>> loadAsyncImage(std::string url, double scale) {
 AnyView AsyncImage::body() const {
   const bool current = *loadedURL == url;
   const AsyncImagePhase shown = current ? *phase : AsyncImagePhase{};
-  auto job = [url = url, scale = scale, phase = phase, loadedURL = loadedURL]() -> Task<void> {
-    if (!url) {
-      loadedURL.set(url);
-      phase.set(AsyncImagePhase{});
-      co_return;
-    }
-    auto load = loadAsyncImage(*url, scale);
-    auto image = co_await std::move(load);
-    loadedURL.set(url);
-    phase.set(image ? AsyncImagePhase{AsyncImagePhase::Kind::success, std::move(image)}
-                    : AsyncImagePhase{AsyncImagePhase::Kind::failure, std::nullopt});
-  };
+  // The task's closure may be replaced while the load is under way, so the load keeps its own
+  // copies (a coroutine's parameters live in its frame; a lambda's captures do not).
+  auto job = [url = url, scale = scale, phase = phase, loadedURL = loadedURL] { return runAsyncImageLoad(url, scale, phase, loadedURL); };
   return content(shown).task(url.value_or(std::string()), std::move(job));
 }
 

@@ -24,7 +24,7 @@ namespace platform::ui::decl {
 struct AsyncImagePhase {
   enum class Kind { empty, success, failure };
   Kind kind = Kind::empty;
-  std::optional<Image> image;
+  std::optional<ui::Image> image;
   friend bool operator==(const AsyncImagePhase& a, const AsyncImagePhase& b) {
     return a.kind == b.kind && a.image.has_value() == b.image.has_value();
   }
@@ -32,7 +32,11 @@ struct AsyncImagePhase {
 
 /// The picture at `url` at `scale` pixels per point, within the bounds above; none when it cannot
 /// be had. Never throws but for cancellation.
-Task<std::optional<Image>> loadAsyncImage(std::string url, double scale = 1);
+Task<std::optional<ui::Image>> loadAsyncImage(std::string url, double scale = 1);
+
+/// One load of `AsyncImage`: the phase and the URL it belongs to, once the picture is had or not.
+Task<void> runAsyncImageLoad(std::optional<std::string> url, double scale, State<AsyncImagePhase> phase,
+                             State<std::optional<std::string>> loadedURL);
 
 struct AsyncImage : View<AsyncImage> {
   static constexpr double kTimeoutSeconds = 15;

@@ -71,9 +71,29 @@ std::optional<Bitmap> readThumbnail(const fs::path& file) {
 const Color kBarText = Color::rgb(0, 122, 255);
 
 decl::AnyView barButton(std::string title, std::function<void()> action, std::string id) {
-  return decl::Button(std::move(action), decl::Text(std::move(title)).font(Font::system(17, FontWeight::Semibold)).foregroundColor(kBarText).padding(12))
+  return decl::Button(std::move(action), decl::Text(std::move(title)).font(Font::system(17, FontWeight::Semibold)).foregroundColor(kBarText).lineLimit(1).fixedSize(true, true).padding(12))
       .buttonStyle(decl::plainButtonStyle())
       .accessibilityIdentifier(std::move(id));
+}
+
+// Coroutines of their own rather than capturing lambdas: a task's closure may go before the work
+// ends, a coroutine's parameters do not.
+Task<void> loadThumbnail(fs::path file, decl::State<std::optional<Image>> thumb, decl::State<bool> failed) {
+  auto read = runOn<std::optional<Bitmap>>(ioPool(), [](fs::path f) -> Task<std::optional<Bitmap>> { co_return readThumbnail(f); }(file));
+  auto bitmap = co_await std::move(read);
+  if (bitmap) {
+    thumb.set(Image(std::move(*bitmap)));
+  } else {
+    failed.set(true);
+  }
+}
+
+Task<void> loadLibrary(decl::State<std::vector<fs::path>> files) {
+  const auto folder = ImagePickerController::photosFolder();
+  auto list = runOn<std::vector<fs::path>>(ioPool(), [](fs::path f) -> Task<std::vector<fs::path>> {
+    co_return ImagePickerController::libraryFiles(f);
+  }(folder));
+  files.set(co_await std::move(list));
 }
 
 // One cell of the grid: the thumbnail once decoded; a file that does not decode shows grey and
@@ -95,15 +115,7 @@ struct PickerThumbnail : decl::View<PickerThumbnail> {
                     .clipShape(decl::Rectangle())
                     .contentShape(decl::Rectangle())
                     .accessibilityIdentifier("imagePicker.photo." + file.filename().string());
-    auto job = [file = file, thumb = thumb, failed = failed]() -> Task<void> {
-      auto read = runOn<std::optional<Bitmap>>(ioPool(), [](fs::path f) -> Task<std::optional<Bitmap>> { co_return readThumbnail(f); }(file));
-      auto bitmap = co_await std::move(read);
-      if (bitmap) {
-        thumb.set(Image(std::move(*bitmap)));
-      } else {
-        failed.set(true);
-      }
-    };
+    auto job = [file = file, thumb = thumb, failed = failed] { return loadThumbnail(file, thumb, failed); };
     auto tapped = [onTap = onTap, failed = failed, thumb = thumb] {
       if (!*failed && *thumb) onTap();
     };
@@ -127,13 +139,7 @@ struct ImagePickerController::Screen : decl::View<Screen> {
 
   decl::AnyView body() const {
     decl::AnyView content = *selected ? cropper() : grid();
-    auto load = [files = files]() -> Task<void> {
-      const auto folder = ImagePickerController::photosFolder();
-      auto list = runOn<std::vector<fs::path>>(ioPool(), [](fs::path f) -> Task<std::vector<fs::path>> {
-        co_return ImagePickerController::libraryFiles(f);
-      }(folder));
-      files.set(co_await std::move(list));
-    };
+    auto load = [files = files] { return loadLibrary(files); };
     return decl::ZStack({decl::AnyView(Color::whiteColor()).ignoresSafeArea(), content}).task(std::move(load));
   }
 
