@@ -19,6 +19,24 @@ decl::AnyView ProfileAvatar::placeholder(double size) {
       .accessibilityIdentifier("profile.avatar.placeholder");
 }
 
+namespace {
+
+// A coroutine of its own rather than a capturing lambda: the task's closure may go before the
+// resolution ends, its parameters do not.
+platform::Task<void> resolveAvatarURL(decl::State<std::optional<std::string>> url, std::optional<std::string> id,
+                                      bool hasPreview) {
+  url.set(std::nullopt);
+  if (hasPreview || !id) co_return;
+  auto services = ProfileServices::shared();
+  auto resolving = services->avatarURL(*id);
+  auto resolved = co_await std::move(resolving);
+  // A cancelled task (the id changed, the avatar went) sets nothing.
+  co_await platform::checkCancellation();
+  url.set(std::move(resolved));
+}
+
+}  // namespace
+
 decl::AnyView ProfileAvatar::body() const {
   decl::AnyView content = placeholder(size);
   if (previewImage) {
@@ -34,15 +52,8 @@ decl::AnyView ProfileAvatar::body() const {
       return placeholder(side);
     }));
   }
-  auto resolve = [url = url, id = pictureFileId, hasPreview = previewImage.has_value()]() -> platform::Task<void> {
-    url.set(std::nullopt);
-    if (hasPreview || !id) co_return;
-    auto services = ProfileServices::shared();
-    auto resolving = services->avatarURL(*id);
-    auto resolved = co_await std::move(resolving);
-    // A cancelled task (the id changed, the avatar went) sets nothing.
-    co_await platform::checkCancellation();
-    url.set(std::move(resolved));
+  auto resolve = [url = url, id = pictureFileId, hasPreview = previewImage.has_value()] {
+    return resolveAvatarURL(url, id, hasPreview);
   };
   return content.frame(size, size)
       .clipShape(decl::Circle())

@@ -7,7 +7,11 @@
 #include <Profile/ProfileTab.h>
 #include <Profile/ProfileView.h>
 
+#include <Platform/Storage/AtomicFile.h>
+#include <Platform/TestSupport/JPEGFixture.h>
+
 #include <set>
+#include <span>
 
 namespace dotwell::test {
 namespace {
@@ -252,6 +256,36 @@ TEST_F(ProfileScreenTest, TheHeaderShowsTheTitleUntilTheProfileIsLoaded) {
   refresh();
   EXPECT_TRUE(shows("profile.identity"));
   EXPECT_TRUE(showsText("Painter99"));
+}
+
+TEST_F(ProfileScreenTest, TheAvatarShowsItsPictureAndThePlaceholderWhenItDoesNotLoad) {
+  const auto picture = platform::Container::shared().documents() / "avatar.jpg";
+  const auto jpeg = platform::test::encodeTestJPEG(platform::test::JPEGKind::Baseline, 48, 48);
+  platform::writeFileAtomically(picture, std::as_bytes(std::span(jpeg)));
+  struct Case {
+    const char* name;
+    std::optional<std::string> url;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"loaded", "file://" + picture.string(), "profile.avatar.picture"},
+      {"no URL", std::nullopt, "profile.avatar.placeholder"},
+      {"not a picture", "file://" + (platform::Container::shared().documents() / "missing.jpg").string(), "profile.avatar.placeholder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    services->shownProfile = DotwellProfile{.username = "Painter99", .pictureFileId = std::string("file-1")};
+    services->avatarUrl = c.url;
+    show(decl::AnyView(ProfileView()));
+    loop.runUntil([&] {
+      settle();
+      return shows(c.shown) && (c.url == std::nullopt || std::string(c.shown) != "profile.avatar.placeholder" ||
+                                std::count(services->calls.begin(), services->calls.end(), "avatarURL file-1") > 0);
+    });
+    for (int i = 0; i < 20; ++i) settle();
+    EXPECT_TRUE(shows(c.shown));
+    clearScreen();
+  }
 }
 
 }  // namespace
