@@ -305,13 +305,13 @@ decl::AnyView ProfileView::tabBar(bool baby) const {
   std::vector<decl::AnyView> buttons;
   for (const ProfileTab t : visibleProfileTabs(baby)) {
     const bool selected = *tab == t;
-    decl::AnyView underline = decl::AnyView(decl::Capsule().fill(Color::clear())).frame(std::nullopt, 5 * s);
-    if (selected) {
-      underline = underline.overlay(decl::matchedGeometryEffect(decl::AnyView(decl::Capsule().fill(kBlue)).frame(28 * s, 5 * s),
-                                                                "underline", *underlineNS)
-                                        .transition(decl::Transition::identity())
-                                        .accessibilityIdentifier("profile.tab.underline"));
-    }
+    // The slot stays while the bar comes and goes, so only the bar moves between tabs.
+    decl::AnyView bar = selected ? decl::matchedGeometryEffect(decl::AnyView(decl::Capsule().fill(kBlue)).frame(28 * s, 5 * s),
+                                                               "underline", *underlineNS)
+                                       .transition(decl::Transition::identity())
+                                       .accessibilityIdentifier("profile.tab.underline")
+                                 : decl::EmptyView();
+    decl::AnyView underline = decl::AnyView(decl::Capsule().fill(Color::clear())).frame(std::nullopt, 5 * s).overlay(bar);
     auto column = decl::VStack({decl::Text(profileText(profileTabLabelKey(t)))
                                     .font(AppFont::appRounded(15 * s, selected ? FontWeight::Heavy : FontWeight::Semibold))
                                     .foregroundColor(kProfileInk.withAlpha(0.6))
