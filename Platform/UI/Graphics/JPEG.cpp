@@ -235,7 +235,6 @@ struct EncodeState {
   bool created = false;
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
-  std::vector<JSAMPLE> row;
   ~EncodeState() {
     if (created) jpeg_destroy_compress(&info);
     std::free(buffer);
@@ -249,20 +248,15 @@ void encodeRows(EncodeState& state, const Bitmap& bitmap, int quality) {
   jpeg_mem_dest(&state.info, &state.buffer, &state.size);
   state.info.image_width = static_cast<JDIMENSION>(bitmap.width());
   state.info.image_height = static_cast<JDIMENSION>(bitmap.height());
-  state.info.input_components = 3;
-  state.info.in_color_space = JCS_RGB;
+  // The rows go in as they are stored, R, G, B and a fourth byte the encoder skips.
+  state.info.input_components = 4;
+  state.info.in_color_space = JCS_EXT_RGBX;
   jpeg_set_defaults(&state.info);
   jpeg_set_quality(&state.info, quality, TRUE);
   jpeg_start_compress(&state.info, TRUE);
-  state.row.resize(static_cast<std::size_t>(bitmap.width()) * 3);
   while (state.info.next_scanline < state.info.image_height) {
-    const std::uint8_t* source = bitmap.data() + static_cast<std::size_t>(state.info.next_scanline) * bitmap.stride();
-    for (int x = 0; x < bitmap.width(); ++x) {
-      state.row[static_cast<std::size_t>(x) * 3 + 0] = source[x * 4 + 0];
-      state.row[static_cast<std::size_t>(x) * 3 + 1] = source[x * 4 + 1];
-      state.row[static_cast<std::size_t>(x) * 3 + 2] = source[x * 4 + 2];
-    }
-    JSAMPROW rows[1] = {state.row.data()};
+    // libjpeg takes rows as non-const pointers but only reads them.
+    JSAMPROW rows[1] = {const_cast<JSAMPLE*>(bitmap.data() + static_cast<std::size_t>(state.info.next_scanline) * bitmap.stride())};
     jpeg_write_scanlines(&state.info, rows, 1);
   }
   jpeg_finish_compress(&state.info);
