@@ -1,5 +1,6 @@
 // The profile tab's two measured paths, each beside its peer in the same run:
-// - `writeAvatarJpeg` of a 4032 x 3024 camera JPEG (decoded upright as the picker delivers it,
+// - `writeAvatarJpeg` of a 4032 x 3024 camera JPEG (with the upright decode alone beside it, the
+//   part of the figure that is the shared photo decoder's) (decoded upright as the picker delivers it,
 //   redrawn opaque at 1024 x 768, encoded at quality 82 and written atomically), against bare
 //   libjpeg-turbo decoding it, scaling it to 1024 x 768 and encoding it; target within 1.5x.
 // - a frame of the profile grid (20 saved pictures, 2 columns, a 390 x 844 phone at scale 3:
@@ -61,6 +62,15 @@ void BM_AvatarJpeg_Ours(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+void BM_AvatarJpeg_DecodeOnly(benchmark::State& state) {
+  const auto& bytes = cameraPhoto();
+  for (auto _ : state) {
+    auto photo = platform::ui::decodePhoto(std::span(bytes));
+    benchmark::DoNotOptimize(photo);
+  }
+}
+BENCHMARK(BM_AvatarJpeg_DecodeOnly)->Unit(benchmark::kMillisecond);
 
 void BM_AvatarJpeg_BareLibjpeg(benchmark::State& state) {
   const auto& bytes = cameraPhoto();

@@ -25,6 +25,7 @@
 #include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/Button.h>
+#include <Platform/UI/Declarative/Hosted.h>
 #include <Platform/UI/Declarative/Presentation.h>
 #include <Platform/UI/Declarative/PresentationOptions.h>
 #include <Platform/UI/Declarative/ScrollView.h>
