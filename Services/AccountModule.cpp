@@ -220,6 +220,7 @@ struct AccountModule::State {
   std::map<std::string, std::string> migratedTokens;  // digest of an earlier refresh token -> user id
   StateStore* store = nullptr;                        // where the accounts are kept; none: memory only
   bool persist = false;                               // false when the kept file could not be read
+  std::map<std::string, json> saved;                  // the members as last kept
 
   /// The partner tokens of the partners file (by digest) and the account each names, if any.
   /// Empty without a state folder or a file. Throws AccountError 500 for a file not of that form.
@@ -440,10 +441,61 @@ struct AccountModule::State {
 
   static json codeKindText(CodeKind kind) { return static_cast<int>(kind); }
 
-  /// Writes what must outlive the server: accounts, connections (token digests), codes (digests)
-  /// and migrated tokens. Push tokens stay in memory. Expired codes are dropped here.
+  /// Keeps the members that changed since the last save, in one transaction.
   void save() {
     if (!store || !persist) return;
+    std::map<std::string, json> members = membersOf(snapshot());
+    std::vector<std::pair<std::string, std::optional<json>>> changes;
+    for (const auto& [key, value] : members) {
+      const auto before = saved.find(key);
+      if (before == saved.end() || before->second != value) changes.emplace_back(key, value);
+    }
+    for (const auto& [key, value] : saved) {
+      if (!members.count(key)) changes.emplace_back(key, std::nullopt);
+    }
+    try {
+      store->writeMembers(AccountModule::kEntitiesFile, changes);
+      saved = std::move(members);
+    } catch (const std::exception& error) {
+      servicesLog().error("account: the accounts could not be kept: {}", error.what());
+    }
+  }
+
+  // Each kept thing as a member of its own, named by its kind and id.
+  static std::map<std::string, json> membersOf(const json& snapshot) {
+    std::map<std::string, json> members;
+    for (const auto& entry : snapshot["accounts"]) members["account/" + entry["user_id"].get<std::string>()] = entry;
+    for (const auto& entry : snapshot["connections"]) {
+      members["connection/" + entry["connection_id"].get<std::string>()] = entry;
+    }
+    for (const auto& entry : snapshot["codes"]) members["code/" + entry["digest"].get<std::string>()] = entry;
+    members["migrated_tokens"] = snapshot["migrated_tokens"];
+    return members;
+  }
+
+  // The members back in the shape restore() reads (accounts before the connections naming them).
+  static json snapshotOf(const json& members) {
+    json snapshot = {{"accounts", json::array()}, {"connections", json::array()}, {"codes", json::array()},
+                     {"migrated_tokens", json::object()}};
+    for (const auto& [key, value] : members.items()) {
+      if (key == "migrated_tokens") {
+        snapshot["migrated_tokens"] = value;
+      } else if (key.starts_with("account/")) {
+        snapshot["accounts"].push_back(value);
+      } else if (key.starts_with("connection/")) {
+        snapshot["connections"].push_back(value);
+      } else if (key.starts_with("code/")) {
+        snapshot["codes"].push_back(value);
+      } else {
+        throw std::runtime_error("an unknown member " + key);
+      }
+    }
+    return snapshot;
+  }
+
+  /// What must outlive the server: accounts, connections (token digests), codes (digests) and
+  /// migrated tokens. Push tokens stay in memory. Expired codes are dropped here.
+  json snapshot() {
     const std::int64_t now = nowSeconds();
     std::erase_if(codes, [now](const auto& entry) { return entry.second.expiry <= now; });
     json accountsJson = json::array();
@@ -477,22 +529,21 @@ struct AccountModule::State {
                            {"expiry", code.expiry},  {"wrong_attempts", code.wrongAttempts},
                            {"spent", code.spent}});
     }
-    try {
-      store->write(AccountModule::kStateFile, {{"accounts", accountsJson},
-                                               {"connections", connectionsJson},
-                                               {"codes", codesJson},
-                                               {"migrated_tokens", migratedTokens}});
-    } catch (const std::exception& error) {
-      servicesLog().error("account: the accounts could not be kept: {}", error.what());
-    }
+    return {{"accounts", accountsJson}, {"connections", connectionsJson}, {"codes", codesJson}, {"migrated_tokens", migratedTokens}};
   }
 
   /// Reads the kept accounts. A file that is not what save() writes is left alone: the service
   /// then starts empty and keeps nothing, rather than overwrite what someone may want back.
   void load() {
     try {
-      const auto file = store->read(AccountModule::kStateFile);
-      if (file) restore(*file);
+      if (const auto members = store->read(AccountModule::kEntitiesFile)) {
+        restore(snapshotOf(*members));
+        // As they are kept, so that the first save removes what has gone since (expired codes).
+        for (const auto& [key, value] : members->items()) saved[key] = value;
+      } else if (const auto file = store->read(AccountModule::kStateFile)) {
+        // An earlier folder's single record: the first change keeps everything as members.
+        restore(*file);
+      }
       persist = true;
     } catch (const std::exception& error) {
       accounts.clear();
@@ -501,8 +552,8 @@ struct AccountModule::State {
       refreshTokens.clear();
       codes.clear();
       migratedTokens.clear();
-      servicesLog().error("account: {} is unreadable and stays as it is; accounts live in memory: {}",
-                          AccountModule::kStateFile, error.what());
+      servicesLog().error("account: the kept accounts are unreadable and stay as they are; accounts live in memory: {}",
+                          error.what());
     }
   }
 

@@ -40,7 +40,11 @@ class AccountModule final : public ServiceModule {
   static constexpr long long kAccessTokenSeconds = 24 * 3600;
   static constexpr std::size_t kMinPasswordLength = 8;
 
+  /// Where earlier state folders kept every account in one record; read when kEntitiesFile is absent.
   static constexpr const char* kStateFile = "account_state.json";
+  /// The kept accounts, connections, codes and migrated tokens, one member each, so a change
+  /// writes just the members it touched.
+  static constexpr const char* kEntitiesFile = "account_entities.json";
   static constexpr const char* kPartnersFile = "account_partners.json";
   /// Wrong submissions a code takes before it is spent.
   static constexpr int kMaxWrongCodeAttempts = 5;

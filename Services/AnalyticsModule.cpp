@@ -53,12 +53,8 @@ Response AnalyticsModule::receive(const Request& request) {
   const std::string receivedAt = platform::formatISO8601(platform::Clock::shared().now());
   const std::string project = request.param("project");
   // One transaction of appends for the whole batch.
-  std::vector<nlohmann::json> records;
-  records.reserve(events->size());
-  for (const auto& event : *events) {
-    records.push_back({{"project", project}, {"app_version", appVersion}, {"received_at", receivedAt}, {"event", event}});
-  }
-  state_.appendRecords(kRecordsFile, records, kMaxRecords);
+  state_.appendWrapped(kRecordsFile, {{"project", project}, {"app_version", appVersion}, {"received_at", receivedAt}},
+                       "event", *events, kMaxRecords);
   return Response::json({{"status", "ok"}, {"received", events->size()}});
 }
 

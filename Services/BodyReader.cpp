@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
-#include <vector>
 
 namespace dotwell::services {
 
@@ -16,70 +15,46 @@ void checkBodyShape(std::string_view body, const BodyLimits& limits) {
     throw HttpError(413, "the body is larger than " + std::to_string(limits.maxBytes) + " bytes");
   }
   if (!limits.json) return;
-  // Members of each open object so far; arrays hold a placeholder that is never counted.
-  std::vector<std::size_t> open;
-  std::vector<bool> isObject;
-  std::size_t members = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (std::size_t i = 0; i < body.size(); ++i) {
-    const char c = body[i];
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-      continue;
+  using Bound = platform::json::JsonShapeError::Bound;
+  try {
+    platform::json::checkShape(body, {.maxDepth = limits.maxDepth,
+                                      .maxMembers = limits.maxMembers,
+                                      .maxObjectMembers = limits.maxObjectMembers});
+  } catch (const platform::json::JsonShapeError& e) {
+    const std::string limit = std::to_string(e.limit);
+    switch (e.bound) {
+      case Bound::depth: throw HttpError(400, "the body is nested deeper than " + limit + " levels");
+      case Bound::objectMembers: throw HttpError(400, "an object of the body has more than " + limit + " members");
+      case Bound::members: throw HttpError(400, "the body has more than " + limit + " members");
     }
-    switch (c) {
-      case '"': inString = true; break;
-      case '[':
-      case '{':
-        if (open.size() >= limits.maxDepth) {
-          throw HttpError(400, "the body is nested deeper than " + std::to_string(limits.maxDepth) + " levels");
-        }
-        open.push_back(0);
-        isObject.push_back(c == '{');
-        break;
-      case ']':
-      case '}':
-        if (!open.empty()) {
-          open.pop_back();
-          isObject.pop_back();
-        }
-        break;
-      case ':':
-        if (!isObject.empty() && isObject.back()) {
-          if (++open.back() > limits.maxObjectMembers) {
-            throw HttpError(400, "an object of the body has more than " + std::to_string(limits.maxObjectMembers) +
-                                     " members");
-          }
-          if (++members > limits.maxMembers) {
-            throw HttpError(400, "the body has more than " + std::to_string(limits.maxMembers) + " members");
-          }
-        }
-        break;
-      default: break;
-    }
+    throw;
   }
 }
 
-nlohmann::json readJsonBody(std::string_view body, const BodyLimits& limits) {
-  checkBodyShape(body, limits);
+namespace {
+
+// A body that passed checkBodyShape with a depth bound within the parser's own needs no second
+// scan before it is parsed.
+nlohmann::json parseShapedBody(std::string_view body, const BodyLimits& limits, bool shapeChecked) {
+  if (!shapeChecked) checkBodyShape(body, limits);
   try {
-    return platform::json::parse(body, limits.maxBytes);
+    if (limits.maxDepth > platform::json::kMaxDepth) return platform::json::parse(body, limits.maxBytes);
+    return platform::json::parseChecked(body);
   } catch (const platform::json::JsonError& e) {
     throw HttpError(400, std::string("request body: ") + e.what());
   }
 }
 
-nlohmann::ordered_json readOrderedJsonBody(std::string_view body, const BodyLimits& limits) {
+}  // namespace
+
+nlohmann::json readJsonBody(std::string_view body, const BodyLimits& limits, bool shapeChecked) {
+  return parseShapedBody(body, limits, shapeChecked);
+}
+
+nlohmann::ordered_json readOrderedJsonBody(std::string_view body, const BodyLimits& limits, bool shapeChecked) {
   // The plain parse checks the text (UTF-8, syntax) with the platform's messages; the ordered one
   // then only rebuilds it, each object's members bounded by maxObjectMembers.
-  readJsonBody(body, limits);
+  parseShapedBody(body, limits, shapeChecked);
   try {
     return nlohmann::ordered_json::parse(body);
   } catch (const nlohmann::json::exception& e) {

@@ -32,9 +32,10 @@ struct BodyLimits {
 /// wide beyond it. Text that is not JSON at all passes (the parse then names the fault).
 void checkBodyShape(std::string_view body, const BodyLimits& limits);
 
-/// The body parsed after checkBodyShape; HttpError 400 with the parser's reason when it is not JSON.
-nlohmann::json readJsonBody(std::string_view body, const BodyLimits& limits);
+/// The body parsed after checkBodyShape (skipped when `shapeChecked` says it has passed already);
+/// HttpError 400 with the parser's reason when it is not JSON.
+nlohmann::json readJsonBody(std::string_view body, const BodyLimits& limits, bool shapeChecked = false);
 /// As readJsonBody, keeping the members in the order they were sent.
-nlohmann::ordered_json readOrderedJsonBody(std::string_view body, const BodyLimits& limits);
+nlohmann::ordered_json readOrderedJsonBody(std::string_view body, const BodyLimits& limits, bool shapeChecked = false);
 
 }  // namespace dotwell::services

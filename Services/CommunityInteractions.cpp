@@ -27,27 +27,20 @@ std::int64_t interactionNowMillis() {
       .count();
 }
 
-nlohmann::json interactionComments(State& state) {
-  nlohmann::json all = state.store().read(kCommentsFile).value_or(nlohmann::json::array());
-  return all.is_array() ? all : nlohmann::json::array();
-}
-
-const nlohmann::json* interactionFindComment(const nlohmann::json& comments, std::string_view id) {
-  for (const auto& comment : comments) {
-    if (comment.is_object() && comment.value("post_comment_id", "") == id) return &comment;
-  }
-  return nullptr;
+// The comment `id`, read by itself; nullopt when there is none.
+std::optional<nlohmann::json> interactionFindComment(State& state, const std::string& id) {
+  auto found = state.store().recordsWhere(kCommentsFile, {{"post_comment_id", id}});
+  if (found.empty()) return std::nullopt;
+  return std::move(found.front());
 }
 
 // A stored comment as `viewer` gets it, members in the order the app's reader lists them.
-OrderedJson interactionRender(const nlohmann::json& comment, const nlohmann::json& all, const UserView& viewer,
+OrderedJson interactionRender(State& state, const nlohmann::json& comment, const UserView& viewer,
                               const std::set<std::string, std::less<>>& reportedComments) {
   const std::string id = comment.value("post_comment_id", "");
   const std::vector<std::string> likers = idList(comment.value("likers", nlohmann::json::array()));
   const std::vector<std::string> tagged = idList(comment.value("tagged_profiles_ids", nlohmann::json::array()));
-  const auto replies = std::count_if(all.begin(), all.end(), [&](const nlohmann::json& other) {
-    return other.is_object() && other.value("parent_post_comment_id", nlohmann::json()) == id;
-  });
+  const auto replies = state.store().countWhere(kCommentsFile, {{"parent_post_comment_id", id}});
   OrderedJson out;
   out["author"] = State::profileOf(comment.value("profile_id", ""), viewer.user);
   out["content"] = comment.value("content", "");
@@ -70,10 +63,10 @@ OrderedJson interactionRender(const nlohmann::json& comment, const nlohmann::jso
 }
 
 std::set<std::string, std::less<>> interactionReportedComments(State& state, const std::string& user) {
-  const nlohmann::json all = state.store().read(kUsersFile).value_or(nlohmann::json::object());
+  const nlohmann::json mine = state.store().member(kUsersFile, user).value_or(nlohmann::json());
   std::set<std::string, std::less<>> reported;
-  if (all.is_object() && all.contains(user) && all[user].is_object()) {
-    for (const std::string& id : idList(all[user].value("reported_comments", nlohmann::json::array()))) {
+  if (mine.is_object()) {
+    for (const std::string& id : idList(mine.value("reported_comments", nlohmann::json::array()))) {
       reported.insert(id);
     }
   }
@@ -104,9 +97,7 @@ CommentInput interactionCommentInput(const nlohmann::json& body) {
 void interactionNotify(State& state, const std::string& owner, const std::string& actor, const char* key,
                        const std::string& postId, const std::string& commentId) {
   if (owner.empty() || owner == actor) return;
-  state.store().update(kActivitiesFile, [&](nlohmann::json& all) {
-    if (!all.is_object()) all = nlohmann::json::object();
-    nlohmann::json& mine = all[owner];
+  state.store().updateMember(kActivitiesFile, owner, [&](nlohmann::json& mine) {
     if (!mine.is_array()) mine = nlohmann::json::array();
     mine.push_back({{"activity_id", platform::Uuid::random().lowercased()},
                     {"key", key},
@@ -139,12 +130,11 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
 
   router.get(social + "/posts/:id/comments", guarded(state, [](State& s, const Request& request, const std::string& user) {
                const std::string post = s.known(request.param("id")).id;
-               const nlohmann::json all = interactionComments(s);
                const auto parent = queryValue(request, "comment_parent_id");
-               if (parent && !interactionFindComment(all, *parent)) fail(404, "not_found", "no such comment");
+               if (parent && !interactionFindComment(s, *parent)) fail(404, "not_found", "no such comment");
+               const nlohmann::json ofPost = s.store().recordsWhere(kCommentsFile, {{"post_id", post}});
                std::vector<const nlohmann::json*> matching;
-               for (const auto& comment : all) {
-                 if (!comment.is_object() || comment.value("post_id", "") != post) continue;
+               for (const auto& comment : ofPost) {
                  const nlohmann::json parentId = comment.value("parent_post_comment_id", nlohmann::json());
                  if (parent ? parentId == *parent : parentId.is_null()) matching.push_back(&comment);
                }
@@ -153,7 +143,7 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
                const auto reported = interactionReportedComments(s, user);
                OrderedJson data = OrderedJson::array();
                for (std::size_t i = window.offset; i < window.last; ++i) {
-                 data.push_back(interactionRender(*matching[i], all, view, reported));
+                 data.push_back(interactionRender(s, *matching[i], view, reported));
                }
                OrderedJson body;
                body["data"] = std::move(data);
@@ -170,33 +160,33 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
                 if (parent == body.end() || !(parent->is_null() || parent->is_string())) {
                   fail(400, "bad_request", "body.parent_comment_id must be a comment id or null");
                 }
-                nlohmann::json created;
                 std::string parentAuthor;
-                s.store().update(kCommentsFile, [&](nlohmann::json& all) {
-                  if (!all.is_array()) all = nlohmann::json::array();
-                  if (parent->is_string()) {
-                    const nlohmann::json* replied = interactionFindComment(all, parent->get<std::string>());
-                    if (!replied || replied->value("post_id", "") != post) {
-                      fail(404, "not_found", "no such comment on this post");
-                    }
-                    parentAuthor = replied->value("profile_id", "");
-                  }
-                  const std::int64_t now = interactionNowMillis();
-                  created = {{"post_comment_id", platform::Uuid::random().lowercased()},
-                             {"post_id", post},
-                             {"profile_id", user},
-                             {"parent_post_comment_id", *parent},
-                             {"content", input.text},
-                             {"status", "published"},
-                             {"created_at", now},
-                             {"updated_at", now},
-                             {"tagged_profiles_ids", input.tagged},
-                             {"likers", nlohmann::json::array()}};
-                  all.push_back(created);
+                StateStore::Match parentMatch;
+                std::string parentId;
+                if (parent->is_string()) {
+                  parentId = parent->get<std::string>();
+                  const auto replied = interactionFindComment(s, parentId);
+                  if (!replied || replied->value("post_id", "") != post) fail(404, "not_found", "no such comment on this post");
+                  parentAuthor = replied->value("profile_id", "");
+                  parentMatch = {{"post_comment_id", parentId}, {"post_id", post}};
+                }
+                const std::int64_t now = interactionNowMillis();
+                const nlohmann::json created = {{"post_comment_id", platform::Uuid::random().lowercased()},
+                                                {"post_id", post},
+                                                {"profile_id", user},
+                                                {"parent_post_comment_id", *parent},
+                                                {"content", input.text},
+                                                {"status", "published"},
+                                                {"created_at", now},
+                                                {"updated_at", now},
+                                                {"tagged_profiles_ids", input.tagged},
+                                                {"likers", nlohmann::json::array()}};
+                // The parent is looked for again in the same transaction: a reply never outlives it.
+                s.store().appendRecordChecked(kCommentsFile, created, parentMatch, [&](std::size_t parents) {
+                  if (!parentMatch.empty() && parents == 0) fail(404, "not_found", "no such comment on this post");
                 });
                 interactionNotify(s, parentAuthor, user, "comment_reply", post, created["post_comment_id"].get<std::string>());
-                const nlohmann::json all = interactionComments(s);
-                return answer(interactionRender(created, all, s.viewOf(user), {}));
+                return answer(interactionRender(s, created, s.viewOf(user), {}));
               }));
 
   router.put(social + "/posts/:id/comments/:comment",
@@ -204,16 +194,17 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
                const std::string post = s.known(request.param("id")).id;
                const CommentInput input = interactionCommentInput(request.jsonBody());
                nlohmann::json changed;
-               s.store().update(kCommentsFile, [&](nlohmann::json& all) {
-                 if (!all.is_array()) all = nlohmann::json::array();
-                 nlohmann::json& comment = interactionOwnComment(all, post, request.param("comment"), user);
-                 comment["content"] = input.text;
-                 comment["tagged_profiles_ids"] = input.tagged;
-                 comment["updated_at"] = interactionNowMillis();
-                 changed = comment;
-               });
-               return answer(interactionRender(changed, interactionComments(s), s.viewOf(user),
-                                               interactionReportedComments(s, user)));
+               const std::string id = request.param("comment");
+               const bool found =
+                   s.store().updateRecordWhere(kCommentsFile, {{"post_comment_id", id}, {"post_id", post}}, [&](nlohmann::json& comment) {
+                     if (comment.value("profile_id", "") != user) fail(403, "forbidden", "only the author can change a comment");
+                     comment["content"] = input.text;
+                     comment["tagged_profiles_ids"] = input.tagged;
+                     comment["updated_at"] = interactionNowMillis();
+                     changed = comment;
+                   });
+               if (!found) fail(404, "not_found", "no such comment");
+               return answer(interactionRender(s, changed, s.viewOf(user), interactionReportedComments(s, user)));
              }));
 
   router.del(social + "/posts/:id/comments/:comment",
@@ -249,10 +240,8 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
       const std::string id = request.param("comment");
       std::string author;
       std::string post;
-      s.store().update(kCommentsFile, [&](nlohmann::json& all) {
-        if (!all.is_array()) all = nlohmann::json::array();
-        for (auto& comment : all) {
-          if (!comment.is_object() || comment.value("post_comment_id", "") != id) continue;
+      const bool found = s.store().updateRecordWhere(kCommentsFile, {{"post_comment_id", id}}, [&](nlohmann::json& comment) {
+        {
           nlohmann::json& likers = comment["likers"];
           if (!likers.is_array()) likers = nlohmann::json::array();
           const auto at = std::find(likers.begin(), likers.end(), user);
@@ -264,10 +253,9 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
           }
           author = comment.value("profile_id", "");
           post = comment.value("post_id", "");
-          return;
         }
-        fail(404, "not_found", "no such comment");
       });
+      if (!found) fail(404, "not_found", "no such comment");
       if (add) interactionNotify(s, author, user, "comment_like", post, id);
       return Response::bytes("", "application/json", 204);
     });
@@ -279,11 +267,9 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
   }
 
   router.get(social + "/me/activities", guarded(state, [](State& s, const Request& request, const std::string& user) {
-               const nlohmann::json all = s.store().read(kActivitiesFile).value_or(nlohmann::json::object());
-               const nlohmann::json mine =
-                   all.is_object() && all.contains(user) && all[user].is_array() ? all[user] : nlohmann::json::array();
+               nlohmann::json mine = s.store().member(kActivitiesFile, user).value_or(nlohmann::json::array());
+               if (!mine.is_array()) mine = nlohmann::json::array();
                const PageWindow window = pageWindow(request, mine.size());
-               const nlohmann::json comments = interactionComments(s);
                const UserView view = s.viewOf(user);
                OrderedJson data = OrderedJson::array();
                // Newest first.
@@ -296,8 +282,8 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
                  out["is_read"] = activity.value("is_read", false);
                  const Post* post = s.posts().find(activity.value("post_id", ""));
                  out["related_post"] = post ? s.render(*post, view) : OrderedJson();
-                 const nlohmann::json* comment = interactionFindComment(comments, activity.value("comment_id", ""));
-                 out["related_comment"] = comment ? interactionRender(*comment, comments, view, {}) : OrderedJson();
+                 const auto comment = interactionFindComment(s, activity.value("comment_id", ""));
+                 out["related_comment"] = comment ? interactionRender(s, *comment, view, {}) : OrderedJson();
                  out["related_profile"] = State::profileOf(activity.value("actor", ""), user);
                  out["created_at"] = activity.value("created_at", std::int64_t{0});
                  data.push_back(std::move(out));
@@ -311,9 +297,9 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
 
   router.post(social + "/activities/:id/read", guarded(state, [](State& s, const Request& request, const std::string& user) {
                 const std::string id = request.param("id");
-                s.store().update(kActivitiesFile, [&](nlohmann::json& all) {
-                  if (all.is_object() && all.contains(user) && all[user].is_array()) {
-                    for (auto& activity : all[user]) {
+                s.store().updateMember(kActivitiesFile, user, [&](nlohmann::json& mine) {
+                  if (mine.is_array()) {
+                    for (auto& activity : mine) {
                       if (activity.is_object() && activity.value("activity_id", "") == id) {
                         activity["is_read"] = true;
                         return;
@@ -336,14 +322,14 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
                   }
                   const std::string id = request.param("id");
                   if (entity == "post") s.known(id);
-                  if (entity == "comment" && !interactionFindComment(interactionComments(s), id)) {
+                  if (entity == "comment" && !interactionFindComment(s, id)) {
                     fail(404, "not_found", "no such comment");
                   }
                   if (entity != "profile") {
                     const char* list = entity == "post" ? "reported" : "reported_comments";
-                    s.store().update(kUsersFile, [&](nlohmann::json& all) {
-                      if (!all.is_object()) all = nlohmann::json::object();
-                      nlohmann::json& marks = all[user][list];
+                    s.store().updateMember(kUsersFile, user, [&](nlohmann::json& mine) {
+                      if (!mine.is_object()) mine = nlohmann::json::object();
+                      nlohmann::json& marks = mine[list];
                       if (!marks.is_array()) marks = nlohmann::json::array();
                       if (std::find(marks.begin(), marks.end(), id) == marks.end()) marks.push_back(id);
                     });

@@ -296,9 +296,7 @@ const Post& State::known(const std::string& id) {
 }
 
 void State::toggle(const std::string& user, const std::string& id, const char* listName, bool add) {
-  store_.update(kUsersFile, [&](nlohmann::json& all) {
-    if (!all.is_object()) all = nlohmann::json::object();
-    nlohmann::json& record = all[user];
+  store_.updateMember(kUsersFile, user, [&](nlohmann::json& record) {
     if (!record.is_object()) record = nlohmann::json::object();
     nlohmann::json& list = record[listName];
     if (!list.is_array()) list = nlohmann::json::array();

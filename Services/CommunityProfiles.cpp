@@ -157,7 +157,8 @@ Response updateMine(State& state, const Request& request, const std::string& use
   if (!body.is_object()) fail(400, "bad_request", "body must be an object");
   static constexpr std::array<const char*, 5> kMembers{"username", "display_name", "profile_picture_file_id", "bio",
                                                        "preferred_language"};
-  for (const auto& [key, value] : body.items()) {
+  for (const auto& member : body.items()) {
+    const std::string& key = member.key();
     if (std::find_if(kMembers.begin(), kMembers.end(), [&](const char* k) { return key == k; }) == kMembers.end()) {
       fail(400, "bad_request", fmt::format("body.{} is not expected", key));
     }

@@ -77,39 +77,28 @@ OrderedJson newProject(const std::string& user, const std::string& type, Ordered
 OrderedJson changeProject(State& state, const std::string& user, const std::string& id,
                           const std::function<void(OrderedJson&)>& change) {
   OrderedJson result;
-  state.store().update(kProjectsFile, [&](nlohmann::json& all) {
-    if (!all.is_array()) all = nlohmann::json::array();
-    for (auto& record : all) {
-      if (!record.is_object() || record.value("project_id", "") != id || record.value("profile_id", "") != user) continue;
-      auto project = OrderedJson::parse(record.dump());
-      change(project);
-      record = nlohmann::json::parse(project.dump());
-      result = std::move(project);
-      return;
-    }
-    fail(404, "not_found", "no such project");
-  });
+  const bool found = state.store().updateRecordWhere(kProjectsFile, {{"project_id", id}, {"profile_id", user}},
+                                                     [&](nlohmann::json& record) {
+                                                       auto project = OrderedJson::parse(record.dump());
+                                                       change(project);
+                                                       record = nlohmann::json::parse(project.dump());
+                                                       result = std::move(project);
+                                                     });
+  if (!found) fail(404, "not_found", "no such project");
   return result;
 }
 
 OrderedJson findProject(State& state, const std::string& user, const std::string& id) {
-  for (const auto& record : state.store().records(kProjectsFile)) {
-    if (record.is_object() && record.value("project_id", "") == id && record.value("profile_id", "") == user) {
-      return OrderedJson::parse(record.dump());
-    }
-  }
-  fail(404, "not_found", "no such project");
+  const auto found = state.store().recordsWhere(kProjectsFile, {{"project_id", id}, {"profile_id", user}});
+  if (found.empty()) fail(404, "not_found", "no such project");
+  return OrderedJson::parse(found.front().dump());
 }
 
 Response addProject(State& state, const std::string& user, OrderedJson project) {
-  state.store().update(kProjectsFile, [&](nlohmann::json& all) {
-    if (!all.is_array()) all = nlohmann::json::array();
-    const auto owned = std::count_if(all.begin(), all.end(), [&](const nlohmann::json& r) {
-      return r.is_object() && r.value("profile_id", "") == user;
-    });
-    if (static_cast<std::size_t>(owned) >= kMaxProjectsPerUser) fail(409, "limit", "too many projects");
-    all.push_back(nlohmann::json::parse(project.dump()));
-  });
+  state.store().appendRecordChecked(kProjectsFile, nlohmann::json::parse(project.dump()), {{"profile_id", user}},
+                                    [](std::size_t owned) {
+                                      if (owned >= kMaxProjectsPerUser) fail(409, "limit", "too many projects");
+                                    });
   return answer(project);
 }
 
@@ -158,8 +147,8 @@ void applyPatch(OrderedJson& project, const OrderedJson& patch) {
 
 /// The data of `user`'s completed picture generation `id`; 404 unknown or another's, 409 not completed yet.
 OrderedJson generatedDrawing(State& state, const std::string& user, const std::string& id) {
-  for (const auto& record : state.store().records(CreationModule::kRequestsFile)) {
-    if (!record.is_object() || record.value("id", "") != id || !CreationModule::ownedBy(record, user)) continue;
+  for (const auto& record : state.store().recordsWhere(CreationModule::kRequestsFile, {{"id", id}})) {
+    if (!record.is_object() || !CreationModule::ownedBy(record, user)) continue;
     if (record.value("polls", 0) <= CreationModule::kPollsBeforeDone) fail(409, "conflict", "the generation is not completed");
     const auto prompt = record.value("prompt", "");
     const auto picture = CreationModule::pictureFor(prompt);
@@ -181,8 +170,8 @@ OrderedJson generatedDrawing(State& state, const std::string& user, const std::s
 void registerProjectRoutes(Router& router, const std::shared_ptr<State>& state) {
   router.get("/projects", guarded(state, [](State& s, const Request& request, const std::string& user) {
                std::vector<OrderedJson> mine;
-               for (const auto& record : s.store().records(kProjectsFile)) {
-                 if (record.is_object() && record.value("profile_id", "") == user && record.value("status", "") != "removed") {
+               for (const auto& record : s.store().recordsWhere(kProjectsFile, {{"profile_id", user}})) {
+                 if (record.value("status", "") != "removed") {
                    mine.push_back(OrderedJson::parse(record.dump()));
                  }
                }

@@ -73,10 +73,7 @@ void recordEvents(StateStore& state, const char* file, const Request& request) {
   if (!body.is_array()) throw HttpError(400, "body must be a JSON array of events");
   const auto at = std::chrono::duration_cast<std::chrono::milliseconds>(
                       platform::Clock::shared().now().time_since_epoch()).count();
-  std::vector<nlohmann::json> records;
-  records.reserve(body.size());
-  for (const auto& event : body) records.push_back({{"event", event}, {"received_at", at}});
-  state.appendRecords(file, records, DynamicScreenModule::kMaxRecords);
+  state.appendWrapped(file, {{"received_at", at}}, "event", body, DynamicScreenModule::kMaxRecords);
 }
 
 }  // namespace

@@ -32,9 +32,9 @@ const std::string& Request::param(std::string_view name) const {
   return it->second;
 }
 
-nlohmann::json Request::jsonBody() const { return readJsonBody(body, bodyLimits); }
+nlohmann::json Request::jsonBody() const { return readJsonBody(body, bodyLimits, bodyShapeChecked); }
 
-nlohmann::ordered_json Request::orderedJsonBody() const { return readOrderedJsonBody(body, bodyLimits); }
+nlohmann::ordered_json Request::orderedJsonBody() const { return readOrderedJsonBody(body, bodyLimits, bodyShapeChecked); }
 
 void Request::requireJsonContentType() const {
   const std::string type = header("Content-Type").value_or("");

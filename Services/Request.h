@@ -39,8 +39,10 @@ struct Request {
   std::string body;
   /// The client's network address ("127.0.0.1"); empty for requests made in-process.
   std::string remoteAddress;
-  /// The matched route's limits; the router has checked the body against them.
+  /// The matched route's limits.
   BodyLimits bodyLimits;
+  /// Set by the router once the body has passed bodyLimits, so parsing it scans it no more.
+  bool bodyShapeChecked = false;
 
   /// The first header of that name (case-insensitive), or nullopt.
   std::optional<std::string> header(std::string_view name) const;

@@ -109,6 +109,7 @@ Response Router::dispatch(Request& request) const {
   request.bodyLimits = found->limits;
   try {
     checkBodyShape(request.body, found->limits);
+    request.bodyShapeChecked = true;
     return found->handler(request);
   } catch (const HttpError& e) {
     return Response::error(e.status(), e.what());

@@ -163,9 +163,12 @@ struct StateStore::Impl {
   static void createTable(Database& db, const std::string& name, Shape shape) {
     const std::string table = tableOf(name);
     db.executeScript("CREATE TABLE IF NOT EXISTS " + table +
-                     " (seq INTEGER PRIMARY KEY AUTOINCREMENT, key TEXT, body TEXT NOT NULL);"
-                     "CREATE UNIQUE INDEX IF NOT EXISTS " +
-                     platform::sql::quoteIdentifier("k:" + name) + " ON " + table + " (key)");
+                     " (seq INTEGER PRIMARY KEY AUTOINCREMENT, key TEXT, body TEXT NOT NULL)");
+    // Only members of a map have keys: a list's rows (every appended event) then update no index.
+    if (shape == Shape::Map) {
+      db.executeScript("CREATE UNIQUE INDEX IF NOT EXISTS " + platform::sql::quoteIdentifier("k:" + name) + " ON " +
+                       table + " (key)");
+    }
     db.execute("INSERT INTO collections (name, shape) VALUES (?, ?) ON CONFLICT(name) DO UPDATE SET shape = excluded.shape",
                name, shapeText(shape));
   }
@@ -267,11 +270,6 @@ struct StateStore::Impl {
     for (; i < after.size(); ++i) insertRow(db, table, std::nullopt, after[i]);
   }
 
-  static void trim(Database& db, const std::string& table, std::size_t maxRecords) {
-    db.execute("DELETE FROM " + table + " WHERE seq <= (SELECT seq FROM " + table + " ORDER BY seq DESC LIMIT 1 OFFSET ?)",
-               static_cast<std::int64_t>(maxRecords));
-  }
-
   std::optional<Shape> shapeOfCollection(std::string_view name) {
     std::shared_lock lock(shapesMutex);
     auto found = shapes.find(name);
@@ -312,12 +310,49 @@ struct StateStore::Impl {
     return fn(*reader);
   }
 
+  // How many rows each list table holds, as far as the writer has counted them, so the newest-N
+  // bound deletes just the rows beyond it instead of walking the table on every append. Only the
+  // writer reads or changes it (under writerMutex); a change that is not an append forgets its
+  // collection's count, and a transaction that fails, or a commit by another connection (another
+  // process on the same folder), forgets them all.
+  std::map<std::string, std::int64_t, std::less<>> listRows;
+  std::int64_t seenDataVersion = -1;
+
   template <typename F>
   void withWriter(F&& fn) {
     std::lock_guard lock(writerMutex);
+    const auto dataVersion =
+        writer.queryOne("PRAGMA data_version", [](const Row& row) { return row.get<std::int64_t>(0); }).value_or(0);
+    if (dataVersion != seenDataVersion) listRows.clear();
+    seenDataVersion = dataVersion;
     std::optional<std::pair<std::string, Shape>> changedShape;
-    writer.transaction([&] { fn(writer, changedShape); });
+    std::optional<std::pair<std::string, std::int64_t>> rowsAfter;
+    try {
+      writer.transaction([&] { fn(writer, changedShape, rowsAfter); });
+    } catch (...) {
+      listRows.clear();
+      throw;
+    }
     if (changedShape) noteShape(changedShape->first, changedShape->second);
+    if (rowsAfter) listRows[rowsAfter->first] = rowsAfter->second;
+  }
+
+  // Appending `added` rows to the list table of `name` left it with the rows counted before plus
+  // those; deletes the oldest beyond `maxRecords` and gives how many remain.
+  std::int64_t boundRows(Database& db, const std::string& name, std::size_t added, std::size_t maxRecords) {
+    const std::string table = tableOf(name);
+    std::int64_t rows = 0;
+    if (auto known = listRows.find(name); known != listRows.end()) {
+      rows = known->second + static_cast<std::int64_t>(added);
+    } else {
+      rows = db.queryOne("SELECT count(*) FROM " + table, [](const Row& row) { return row.get<std::int64_t>(0); }).value_or(0);
+    }
+    const auto bound = static_cast<std::int64_t>(maxRecords);
+    if (rows > bound) {
+      db.execute("DELETE FROM " + table + " WHERE seq IN (SELECT seq FROM " + table + " ORDER BY seq LIMIT ?)", rows - bound);
+      rows = bound;
+    }
+    return rows;
   }
 };
 
@@ -381,7 +416,8 @@ void StateStore::write(std::string_view fileName, const json& value) {
     }
     return;
   }
-  impl_->withWriter([&](Database& db, auto& changedShape) {
+  impl_->withWriter([&](Database& db, auto& changedShape, auto&) {
+    impl_->listRows.erase(name);
     Impl::storeWhole(db, name, value);
     changedShape.emplace(name, shapeOf(value));
   });
@@ -395,7 +431,8 @@ void StateStore::update(std::string_view fileName, const std::function<void(json
     write(name, value);
     return;
   }
-  impl_->withWriter([&](Database& db, auto& changedShape) {
+  impl_->withWriter([&](Database& db, auto& changedShape, auto&) {
+    impl_->listRows.erase(name);
     const auto shape = impl_->shapeOfCollection(name);
     Impl::Loaded before;
     if (shape) before = Impl::load(db, name, *shape);
@@ -416,23 +453,50 @@ void StateStore::appendRecord(std::string_view fileName, const json& record, std
 }
 
 void StateStore::appendRecords(std::string_view fileName, const std::vector<json>& records, std::size_t maxRecords) {
+  appendRows(fileName, records.size(), [&](std::size_t i) { return dump(records[i]); }, maxRecords);
+}
+
+void StateStore::appendWrapped(std::string_view fileName, const json& envelope, std::string_view member,
+                               const json& elements, std::size_t maxRecords) {
+  if (!envelope.is_object() || envelope.contains(member) || !elements.is_array()) {
+    throw std::invalid_argument("appendWrapped takes an object without the member and an array of elements");
+  }
+  // The envelope's text without its closing brace, then the member: each row is one object that
+  // parses back to the envelope with the element added.
+  std::string prefix = dump(envelope);
+  prefix.pop_back();
+  if (!envelope.empty()) prefix += ',';
+  prefix += dump(json(std::string(member)));
+  prefix += ':';
+  appendRows(
+      fileName, elements.size(),
+      [&](std::size_t i) {
+        std::string row = prefix;
+        row += dump(elements[i]);
+        row += '}';
+        return row;
+      },
+      maxRecords);
+}
+
+void StateStore::appendRows(std::string_view fileName, std::size_t count,
+                            const std::function<std::string(std::size_t)>& rowText, std::size_t maxRecords) {
   const std::string name = checkedName(fileName);
   if (isConfiguration(name)) throw StateError("state file " + name + " is a configuration file, not a list");
-  impl_->withWriter([&](Database& db, auto& changedShape) {
+  impl_->withWriter([&](Database& db, auto& changedShape, auto& rowsAfter) {
     const auto shape = impl_->shapeOfCollection(name);
     if (shape && *shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
     if (!shape) {
       Impl::createTable(db, name, Shape::List);
       changedShape.emplace(name, Shape::List);
     }
-    const std::string table = tableOf(name);
-    auto insert = db.prepare("INSERT INTO " + table + " (key, body) VALUES (NULL, ?)");
-    for (const auto& record : records) {
-      insert.bindAll(dump(record));
+    auto insert = db.prepare("INSERT INTO " + tableOf(name) + " (key, body) VALUES (NULL, ?)");
+    for (std::size_t i = 0; i < count; ++i) {
+      insert.bindAll(rowText(i));
       insert.run();
       insert.reset();
     }
-    Impl::trim(db, table, maxRecords);
+    rowsAfter.emplace(name, impl_->boundRows(db, name, count, maxRecords));
   });
 }
 
@@ -469,6 +533,186 @@ std::size_t StateStore::count(std::string_view fileName) const {
     return static_cast<std::size_t>(
         db.queryOne("SELECT count(*) FROM " + tableOf(name), [](const Row& row) { return row.get<std::int64_t>(0); })
             .value_or(0));
+  });
+}
+
+namespace {
+
+// "json_extract(body, ?) = ? AND ..." with the paths and values bound, never spliced into the SQL.
+std::string whereClause(const StateStore::Match& match) {
+  std::string where;
+  for (std::size_t i = 0; i < match.size(); ++i) where += (i == 0 ? " WHERE " : " AND ") + std::string("json_extract(body, ?) = ?");
+  return where;
+}
+
+void bindMatch(platform::sql::Statement& statement, const StateStore::Match& match, int first = 1) {
+  int index = first;
+  for (const auto& [member, value] : match) {
+    // Plain names only: they are the modules' own, and any other would need escaping in the path.
+    const bool plain = !member.empty() && std::all_of(member.begin(), member.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+    if (!plain) throw std::invalid_argument("not a plain member name: " + std::string(member));
+    statement.bindText(index++, "$." + std::string(member));
+    statement.bindText(index++, value);
+  }
+}
+
+}  // namespace
+
+std::optional<json> StateStore::member(std::string_view fileName, std::string_view key) const {
+  const std::string name = checkedName(fileName);
+  const auto shape = isConfiguration(name) ? std::nullopt : impl_->shapeOfCollection(name);
+  if (!shape) {
+    const auto whole = read(name);
+    if (!whole || !whole->is_object() || !whole->contains(key)) return std::nullopt;
+    return (*whole)[std::string(key)];
+  }
+  if (*shape != Shape::Map) throw StateError("state file " + name + " does not hold an object");
+  return impl_->withReader([&](Database& db) -> std::optional<json> {
+    auto statement = db.prepare("SELECT body FROM " + tableOf(name) + " WHERE key = ?");
+    statement.bindText(1, key);
+    if (!statement.step()) return std::nullopt;
+    return parseRow(statement.row().get<std::string>(0));
+  });
+}
+
+void StateStore::updateMember(std::string_view fileName, std::string_view key,
+                              const std::function<void(json&)>& change) {
+  const std::string name = checkedName(fileName);
+  if (isConfiguration(name)) {
+    update(name, [&](json& whole) {
+      if (!whole.is_object()) whole = json::object();
+      json value = whole.contains(key) ? whole[std::string(key)] : json();
+      change(value);
+      if (value.is_null()) {
+        whole.erase(std::string(key));
+      } else {
+        whole[std::string(key)] = std::move(value);
+      }
+    });
+    return;
+  }
+  impl_->withWriter([&](Database& db, auto& changedShape, auto&) {
+    const auto shape = impl_->shapeOfCollection(name);
+    if (shape && *shape != Shape::Map) throw StateError("state file " + name + " does not hold an object");
+    const std::string table = tableOf(name);
+    json value;
+    if (shape) {
+      auto statement = db.prepare("SELECT body FROM " + table + " WHERE key = ?");
+      statement.bindText(1, key);
+      if (statement.step()) value = parseRow(statement.row().get<std::string>(0));
+    }
+    const json before = value;
+    change(value);
+    if (value == before) return;
+    if (!shape) {
+      Impl::createTable(db, name, Shape::Map);
+      changedShape.emplace(name, Shape::Map);
+    }
+    if (value.is_null()) {
+      db.execute("DELETE FROM " + table + " WHERE key = ?", std::string(key));
+    } else if (before.is_null()) {
+      db.execute("INSERT INTO " + table + " (key, body) VALUES (?, ?)", std::string(key), dump(value));
+    } else {
+      db.execute("UPDATE " + table + " SET body = ? WHERE key = ?", dump(value), std::string(key));
+    }
+  });
+}
+
+void StateStore::writeMembers(std::string_view fileName,
+                              const std::vector<std::pair<std::string, std::optional<json>>>& changes) {
+  const std::string name = checkedName(fileName);
+  if (isConfiguration(name)) throw StateError("state file " + name + " is a configuration file");
+  if (changes.empty()) return;
+  impl_->withWriter([&](Database& db, auto& changedShape, auto&) {
+    const auto shape = impl_->shapeOfCollection(name);
+    if (shape && *shape != Shape::Map) throw StateError("state file " + name + " does not hold an object");
+    if (!shape) {
+      Impl::createTable(db, name, Shape::Map);
+      changedShape.emplace(name, Shape::Map);
+    }
+    const std::string table = tableOf(name);
+    for (const auto& [key, value] : changes) {
+      if (value) {
+        db.execute("INSERT INTO " + table + " (key, body) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET body = excluded.body",
+                   key, dump(*value));
+      } else {
+        db.execute("DELETE FROM " + table + " WHERE key = ?", key);
+      }
+    }
+  });
+}
+
+json StateStore::recordsWhere(std::string_view fileName, const Match& match) const {
+  const std::string name = checkedName(fileName);
+  const auto shape = isConfiguration(name) ? std::nullopt : impl_->shapeOfCollection(name);
+  if (!shape) return json::array();
+  if (*shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
+  return impl_->withReader([&](Database& db) {
+    json found = json::array();
+    auto statement = db.prepare("SELECT body FROM " + tableOf(name) + whereClause(match) + " ORDER BY seq");
+    bindMatch(statement, match);
+    while (statement.step()) found.push_back(parseRow(statement.row().get<std::string>(0)));
+    return found;
+  });
+}
+
+std::size_t StateStore::countWhere(std::string_view fileName, const Match& match) const {
+  const std::string name = checkedName(fileName);
+  const auto shape = isConfiguration(name) ? std::nullopt : impl_->shapeOfCollection(name);
+  if (!shape) return 0;
+  if (*shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
+  return impl_->withReader([&](Database& db) {
+    auto statement = db.prepare("SELECT count(*) FROM " + tableOf(name) + whereClause(match));
+    bindMatch(statement, match);
+    return statement.step() ? static_cast<std::size_t>(statement.row().get<std::int64_t>(0)) : std::size_t{0};
+  });
+}
+
+bool StateStore::updateRecordWhere(std::string_view fileName, const Match& match,
+                                   const std::function<void(json&)>& change) {
+  const std::string name = checkedName(fileName);
+  if (isConfiguration(name)) throw StateError("state file " + name + " is a configuration file, not a list");
+  bool found = false;
+  impl_->withWriter([&](Database& db, auto&, auto&) {
+    const auto shape = impl_->shapeOfCollection(name);
+    if (!shape) return;
+    if (*shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
+    const std::string table = tableOf(name);
+    auto statement = db.prepare("SELECT seq, body FROM " + table + whereClause(match) + " ORDER BY seq LIMIT 1");
+    bindMatch(statement, match);
+    if (!statement.step()) return;
+    found = true;
+    const auto seq = statement.row().get<std::int64_t>(0);
+    json value = parseRow(statement.row().get<std::string>(1));
+    const json before = value;
+    change(value);
+    if (value != before) db.execute("UPDATE " + table + " SET body = ? WHERE seq = ?", dump(value), seq);
+  });
+  return found;
+}
+
+void StateStore::appendRecordChecked(std::string_view fileName, const json& record, const Match& match,
+                                     const std::function<void(std::size_t)>& check) {
+  const std::string name = checkedName(fileName);
+  if (isConfiguration(name)) throw StateError("state file " + name + " is a configuration file, not a list");
+  impl_->withWriter([&](Database& db, auto& changedShape, auto&) {
+    const auto shape = impl_->shapeOfCollection(name);
+    if (shape && *shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
+    std::size_t matching = 0;
+    if (shape) {
+      auto statement = db.prepare("SELECT count(*) FROM " + tableOf(name) + whereClause(match));
+      bindMatch(statement, match);
+      if (statement.step()) matching = static_cast<std::size_t>(statement.row().get<std::int64_t>(0));
+    }
+    check(matching);
+    if (!shape) {
+      Impl::createTable(db, name, Shape::List);
+      changedShape.emplace(name, Shape::List);
+    }
+    impl_->listRows.erase(name);
+    db.execute("INSERT INTO " + tableOf(name) + " (key, body) VALUES (NULL, ?)", dump(record));
   });
 }
 

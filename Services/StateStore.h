@@ -70,6 +70,11 @@ class StateStore {
   /// Appends every record of `records` (a batch: one transaction), then drops the oldest beyond
   /// `maxRecords`.
   void appendRecords(std::string_view name, const std::vector<nlohmann::json>& records, std::size_t maxRecords);
+  /// Appends, in one transaction, a record per element of the array `elements`: each record is
+  /// the object `envelope` with the element as its member `member`. Each element is serialised once
+  /// and no record is built, which is what keeps large batches cheap.
+  void appendWrapped(std::string_view name, const nlohmann::json& envelope, std::string_view member,
+                     const nlohmann::json& elements, std::size_t maxRecords);
   /// The records of a list collection, oldest first; empty when there is none.
   nlohmann::json records(std::string_view name) const;
   /// The newest `count` records of a list collection, oldest of them first.
@@ -77,7 +82,35 @@ class StateStore {
   /// How many records (list elements or map members) the collection holds.
   std::size_t count(std::string_view name) const;
 
+  // Row-level access, so a request that concerns one user or one record reads and writes just
+  // those rows rather than the whole collection.
+
+  /// Members of a list's records to match: each named member must be the string given.
+  using Match = std::vector<std::pair<std::string_view, std::string_view>>;
+  /// The member `key` of a map collection; nullopt when it or the collection is absent.
+  std::optional<nlohmann::json> member(std::string_view name, std::string_view key) const;
+  /// Reads the member `key` (null when absent), lets `change` edit it and stores it (a member left
+  /// null is removed), in one transaction; nothing is written when `change` throws.
+  void updateMember(std::string_view name, std::string_view key, const std::function<void(nlohmann::json&)>& change);
+  /// Sets (or, for nullopt, removes) several members of a map collection in one transaction.
+  void writeMembers(std::string_view name, const std::vector<std::pair<std::string, std::optional<nlohmann::json>>>& changes);
+  /// The records of a list collection that match, oldest first (filtered in the database).
+  nlohmann::json recordsWhere(std::string_view name, const Match& match) const;
+  /// How many records of a list collection match.
+  std::size_t countWhere(std::string_view name, const Match& match) const;
+  /// Lets `change` edit the oldest record that matches, in one transaction; false (and nothing
+  /// written) when none does. Nothing is written when `change` throws.
+  bool updateRecordWhere(std::string_view name, const Match& match, const std::function<void(nlohmann::json&)>& change);
+  /// Appends `record` to the list collection after `check` has seen how many records match, in
+  /// one transaction (so a limit it enforces holds under concurrent requests); nothing is
+  /// written when `check` throws.
+  void appendRecordChecked(std::string_view name, const nlohmann::json& record, const Match& match,
+                           const std::function<void(std::size_t matching)>& check);
+
  private:
+  void appendRows(std::string_view name, std::size_t count, const std::function<std::string(std::size_t)>& rowText,
+                  std::size_t maxRecords);
+
   struct Impl;
   std::filesystem::path folder_;
   std::unique_ptr<Impl> impl_;

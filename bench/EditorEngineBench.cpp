@@ -4,12 +4,19 @@
 //   scanline flood fill of the same grid (limit: at most 3×);
 // - a stroke's undo step with 64 snapshots held (the snapshot pushed, then an undo and a redo)
 //   against doing the same three steps with bare copies of the same pixels, palette and
-//   selection (limit: at most 1.5×).
+//   selection (limit: at most 1.5×);
+// - the image-to-grid import of a 3000 × 3000 picture of pixel art (the detected path: working
+//   square, edge map, profiles, lines, cells, colours) against a bare 5-tap blur and colour Sobel
+//   pass over its 1000 × 1000 working square (limit: at most 3×).
 #include <Editor/Engine/BucketTool.h>
+#include <Editor/Engine/PixelEditorImageImport.h>
 #include <Editor/Engine/PixelEditorSession.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -173,5 +180,81 @@ void BM_PeerBareCopiesPushUndoRedo(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PeerBareCopiesPushUndoRedo)->Unit(benchmark::kMicrosecond);
+
+
+/// 3000 × 3000: 50 × 50 cells of 60 pixels in three colours, no two neighbours alike.
+const std::vector<std::uint8_t>& importPicture() {
+  static const std::vector<std::uint8_t> bytes = [] {
+    constexpr int kPictureSide = 3000;
+    const std::array<std::array<std::uint8_t, 4>, 3> colours{{{230, 40, 40, 255}, {40, 200, 60, 255}, {40, 60, 220, 255}}};
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(kPictureSide) * kPictureSide * 4);
+    for (int y = 0; y < kPictureSide; ++y)
+      for (int x = 0; x < kPictureSide; ++x) {
+        const auto& c = colours[static_cast<std::size_t>((y / 60 + 2 * (x / 60)) % 3)];
+        std::copy(c.begin(), c.end(), out.begin() + (static_cast<std::ptrdiff_t>(y) * kPictureSide + x) * 4);
+      }
+    return out;
+  }();
+  return bytes;
+}
+
+void BM_DetectedImportOf3000Square(benchmark::State& state) {
+  const auto& bytes = importPicture();
+  std::size_t side = 0;
+  for (auto _ : state) {
+    const auto result = pixel_import::pixelize({bytes.data(), 3000, 3000, 3000 * 4}, 30);
+    side = result ? result->pixels.size() : 0;
+    benchmark::DoNotOptimize(result);
+  }
+  state.counters["cells_a_side"] = static_cast<double>(side);
+}
+BENCHMARK(BM_DetectedImportOf3000Square)->Unit(benchmark::kMillisecond);
+
+void BM_PeerBareBlurAndSobelOf1000Square(benchmark::State& state) {
+  const auto& bytes = importPicture();
+  constexpr int c = 1000;
+  const auto n = static_cast<std::size_t>(c) * c;
+  for (auto _ : state) {
+    // The working square (every third pixel), then blur rows and columns and a Sobel per channel.
+    std::array<std::vector<float>, 3> planes;
+    for (std::size_t ch = 0; ch < 3; ++ch) {
+      planes[ch].resize(n);
+      for (int y = 0; y < c; ++y)
+        for (int x = 0; x < c; ++x)
+          planes[ch][static_cast<std::size_t>(y) * c + static_cast<std::size_t>(x)] =
+              bytes[(static_cast<std::size_t>(3 * y) * 3000 + static_cast<std::size_t>(3 * x)) * 4 + ch] / 255.f;
+    }
+    const float k[5] = {1.f / 16, 1.f / 4, 3.f / 8, 1.f / 4, 1.f / 16};
+    std::vector<float> tmp(n);
+    for (auto& p : planes) {
+      for (int y = 0; y < c; ++y)
+        for (int x = 0; x < c; ++x) {
+          float sum = 0;
+          for (int d = -2; d <= 2; ++d) sum += k[d + 2] * p[static_cast<std::size_t>(y) * c + static_cast<std::size_t>(std::clamp(x + d, 0, c - 1))];
+          tmp[static_cast<std::size_t>(y) * c + static_cast<std::size_t>(x)] = sum;
+        }
+      for (int y = 0; y < c; ++y)
+        for (int x = 0; x < c; ++x) {
+          float sum = 0;
+          for (int d = -2; d <= 2; ++d) sum += k[d + 2] * tmp[static_cast<std::size_t>(std::clamp(y + d, 0, c - 1)) * c + static_cast<std::size_t>(x)];
+          p[static_cast<std::size_t>(y) * c + static_cast<std::size_t>(x)] = sum;
+        }
+    }
+    std::vector<double> magnitude(n, 0.0);
+    for (int y = 1; y < c - 1; ++y)
+      for (int x = 1; x < c - 1; ++x) {
+        double best = 0;
+        for (const auto& p : planes) {
+          const auto at = [&](int yy, int xx) { return static_cast<double>(p[static_cast<std::size_t>(yy) * c + static_cast<std::size_t>(xx)]); };
+          const double gx = (at(y - 1, x + 1) + 2 * at(y, x + 1) + at(y + 1, x + 1)) - (at(y - 1, x - 1) + 2 * at(y, x - 1) + at(y + 1, x - 1));
+          const double gy = (at(y + 1, x - 1) + 2 * at(y + 1, x) + at(y + 1, x + 1)) - (at(y - 1, x - 1) + 2 * at(y - 1, x) + at(y - 1, x + 1));
+          best = std::max(best, gx * gx + gy * gy);
+        }
+        magnitude[static_cast<std::size_t>(y) * c + static_cast<std::size_t>(x)] = std::sqrt(best);
+      }
+    benchmark::DoNotOptimize(magnitude.data());
+  }
+}
+BENCHMARK(BM_PeerBareBlurAndSobelOf1000Square)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <Platform/Core/Json.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Storage/Container.h>
+#include <Platform/Storage/StorageError.h>
+#include <Platform/Storage/StorageFull.h>
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/Vendors/CrashReporter.h>
 
@@ -23,6 +25,7 @@
 #include <v2/ios/MurraKitMurraManagerWrapper.h>
 
 #include <cxxabi.h>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -87,6 +90,21 @@ void MurraBridgeImpl::shutdown() {
   releaseShared();
 }
 
+void MurraBridgeImpl::requireRoomForFirstFill() {
+  // The library keeps its database in Application Support. Without one yet (a first launch, or a
+  // damaged one set aside), the library fills it from the service page by page; on a disk without
+  // room for that, each page would fail later with no word to the person and the catalog would
+  // stay grey. It is refused here as a full disk, so the start-up's recovery purges the caches,
+  // tries again and otherwise says so. A library already filled starts whatever the room left.
+  const auto folder = platform::Container::shared().applicationSupport();
+  std::error_code error;
+  if (std::filesystem::exists(folder / "databases" / "murra_database.db", error)) return;
+  const auto available = platform::StorageFull::availableBytes(folder.parent_path());
+  if (!available || *available >= kFirstFillFreeBytes) return;
+  throw platform::StorageError("fill the community library", folder, ENOSPC,
+                               fmt::format("{} bytes free, {} needed", *available, kFirstFillFreeBytes));
+}
+
 void MurraBridgeImpl::bootstrap() { bootstrap(Options{}); }
 
 void MurraBridgeImpl::bootstrap(const Options& options) {
@@ -105,6 +123,7 @@ void MurraBridgeImpl::bootstrap(const Options& options) {
       options.documentsPath ? std::filesystem::path(*options.documentsPath) : platform::Container::shared().documents();
   std::filesystem::create_directories(documents);  // throws the file system's error
   const std::string root = (documents / std::string(kStorageFolder)).string();
+  requireRoomForFirstFill();
 
   const auto environment = isProductionEnvironment() ? MurraKitMurraConfigAppEnvironment::production()
                                                      : MurraKitMurraConfigAppEnvironment::development();

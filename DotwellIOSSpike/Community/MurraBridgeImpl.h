@@ -18,6 +18,7 @@
 #include <Platform/Core/Task.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
@@ -64,6 +65,9 @@ class MurraBridgeImpl final : public MurraBridge,
   /// the failing step's error (the next call builds everything anew). Main run loop.
   static void bootstrap();
   static void bootstrap(const Options& options);
+  /// The room a first fill of the library needs on the disk; with less, the bootstrap of a
+  /// library without its database yet fails as a full disk (ENOSPC).
+  static constexpr std::uintmax_t kFirstFillFreeBytes = 2u * 1024u * 1024u;
   /// The installed bridge when it is this implementation.
   static std::shared_ptr<MurraBridgeImpl> current();
   /// Lets the bridge go: at quit, before the process's statics, and between tests.
@@ -158,6 +162,7 @@ class MurraBridgeImpl final : public MurraBridge,
   static constexpr std::uintmax_t kMaxAvatarBytes = 10u * 1024u * 1024u;
 
  private:
+  static void requireRoomForFirstFill();
   struct PostsPoll;
   std::vector<std::string> postIds(const MurraCollection::Post& collection, bool* busy = nullptr);
   std::optional<DotwellPost> readPost(const std::string& label, bool remote, const std::string& id);

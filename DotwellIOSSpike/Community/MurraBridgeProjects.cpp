@@ -107,13 +107,20 @@ MurraBridge::MyProjectIds MurraBridgeImpl::myProjectIds() {
 
 LibraryProject MurraBridgeImpl::libraryProject(const std::string& projectId) {
   recordRead("project_raw");
-  return libraryProjectOf(manager_->stateReaders()->projectProjectId(MurraLocalId(projectId)).data());
+  const auto state = manager_->stateReaders()->projectProjectId(MurraLocalId(projectId));
+  auto project = libraryProjectOf(state.data());
+  project.synced = state.status() == MurraKitStateStatus::synced();
+  return project;
 }
 
 platform::Publisher<LibraryProject> MurraBridgeImpl::libraryProjectPublisher(const std::string& projectId) {
   return library::publisherOf<MurraKitProjectState, LibraryProject>(
       manager_->stateObservers()->projectProjectId(MurraLocalId(projectId)),
-      [](const MurraKitProjectState& state) { return libraryProjectOf(state.data()); });
+      [](const MurraKitProjectState& state) {
+        auto project = libraryProjectOf(state.data());
+        project.synced = state.status() == MurraKitStateStatus::synced();
+        return project;
+      });
 }
 
 platform::Task<void> MurraBridgeImpl::waitForMyProjectsSync(double timeoutSeconds) {

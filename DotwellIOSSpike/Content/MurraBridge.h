@@ -72,6 +72,9 @@ struct LibraryProject {
   /// The remote id of the post the project was created from.
   std::optional<std::string> parentPostId{};
   std::chrono::system_clock::time_point updatedAt{};
+  /// Whether the service has answered every action on the project: none is pending, so the data
+  /// is the service's and not only what the library still has to send.
+  bool synced = true;
 
   friend bool operator==(const LibraryProject&, const LibraryProject&) = default;
 };

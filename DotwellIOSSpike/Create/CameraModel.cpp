@@ -105,9 +105,12 @@ void CameraModel::configureSession() {
   const platform::SerialQueue queue = queue_;
   std::weak_ptr<CameraModel> weak = weak_from_this();
   source_->start(
-      [weak, queue, generation](std::shared_ptr<const media::CameraFrame> frame) {
-        queue.post([weak, generation, frame = std::move(frame)]() mutable {
-          if (auto self = weak.lock()) self->handleFrame(generation, std::move(frame));
+      [weak, queue, generation, pending = pendingFrame_](std::shared_ptr<const media::CameraFrame> frame) {
+        if (!pending->put({generation, std::move(frame)})) return;  // a handler is already on its way
+        queue.post([weak, pending] {
+          auto self = weak.lock();
+          if (!self) return;
+          if (auto newest = pending->take()) self->handleFrame(newest->generation, std::move(newest->frame));
         });
       },
       [weak, queue, generation] {
@@ -183,13 +186,15 @@ void CameraModel::handleFrame(std::uint64_t generation, std::shared_ptr<const me
   const bool mirrored = position() == media::CameraPosition::Front;
   auto image = renderImage(*frame, mirrored, captureAngle(), previewResolution_);
   if (!image) return;
-  platform::post(platform::mainExecutor(), [weak = weak_from_this(), image = std::move(*image)]() mutable {
-    if (auto self = weak.lock()) self->publishPreview(std::move(image));
+  if (!pendingPreview_.put(std::move(*image))) return;  // the main loop has not shown the last one yet
+  platform::post(platform::mainExecutor(), [weak = weak_from_this()] {
+    if (auto self = weak.lock()) self->publishPreview();
   });
 }
 
-void CameraModel::publishPreview(ui::Image image) {
-  if (available.get()) previewImage = std::move(image);
+void CameraModel::publishPreview() {
+  auto image = pendingPreview_.take();
+  if (image && available.get()) previewImage = std::move(*image);
 }
 
 bool CameraModel::capture(CaptureCompletion completion) {

@@ -22,6 +22,30 @@
 
 namespace dotwell {
 
+/// The newest value handed from one thread to another: a newer value replaces one not yet taken,
+/// and `put` says whether the receiver must be woken (nothing was waiting), so at most one wake-up
+/// is in flight and a slow receiver never works through a backlog. Any thread.
+template <typename T>
+class LatestValueSlot {
+ public:
+  bool put(T value) {
+    std::lock_guard lock(mutex_);
+    const bool wasEmpty = !value_.has_value();
+    value_ = std::move(value);
+    return wasEmpty;
+  }
+  std::optional<T> take() {
+    std::lock_guard lock(mutex_);
+    std::optional<T> out = std::move(value_);
+    value_.reset();
+    return out;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::optional<T> value_;
+};
+
 class CameraModel : public std::enable_shared_from_this<CameraModel> {
  public:
   using CaptureCompletion = std::function<void(std::optional<platform::ui::Image>)>;
@@ -69,7 +93,7 @@ class CameraModel : public std::enable_shared_from_this<CameraModel> {
   void handleAccessResult(bool granted);
   void handleFrame(std::uint64_t generation, std::shared_ptr<const platform::media::CameraFrame> frame);
   void handleEnd(std::uint64_t generation);
-  void publishPreview(platform::ui::Image image);
+  void publishPreview();
   double captureAngle() const;
 
   platform::SerialQueue queue_{"camera.session"};
@@ -81,6 +105,15 @@ class CameraModel : public std::enable_shared_from_this<CameraModel> {
   std::optional<platform::Nanoseconds> lastPreviewTimestamp_;
   // Frames of a source that has since been replaced are dropped by this count.
   std::uint64_t generation_ = 0;
+
+  // Frames from the source's thread to the session queue, previews from the queue to the main
+  // loop: only the newest waits, so a late one is dropped rather than queued behind.
+  struct PendingFrame {
+    std::uint64_t generation = 0;
+    std::shared_ptr<const platform::media::CameraFrame> frame;
+  };
+  std::shared_ptr<LatestValueSlot<PendingFrame>> pendingFrame_ = std::make_shared<LatestValueSlot<PendingFrame>>();
+  LatestValueSlot<platform::ui::Image> pendingPreview_;
 
   // Under `guard_`.
   mutable std::mutex guard_;

@@ -27,4 +27,18 @@ std::string OverlayStrings::localized(std::string_view key) {
 
 void OverlayStrings::setLookup(Lookup lookup) { lookupSlot() = std::move(lookup); }
 
+namespace {
+std::function<std::string()>& languageCodeSlot() {
+  static std::function<std::string()> code;
+  return code;
+}
+}  // namespace
+
+std::string OverlayStrings::languageCode() {
+  if (const auto& code = languageCodeSlot()) return code();
+  return "en";
+}
+
+void OverlayStrings::setLanguageCode(std::function<std::string()> code) { languageCodeSlot() = std::move(code); }
+
 }  // namespace dotwell

@@ -3,7 +3,7 @@
 #include <Content/DrawingDigest.h>
 
 #include <Previews/GyroSource.h>
-#include <Previews/PaletteKey.h>
+#include <BoardModel/PaletteKey.h>
 #include <Previews/PreviewGPU.h>
 #include <Previews/PreviewSaveRecords.h>
 #include <Previews/PreviewTextureCache.h>

@@ -1,5 +1,7 @@
 #include <Previews/DrawingPreviewView.h>
 
+#include <Editor/Engine/PixelEditorArgs.h>
+
 #include <Previews/AnimatedDrawingPreview.h>
 #include <Previews/PostVisibilityPanelView.h>
 #include <Previews/PreviewContentAdapters.h>
@@ -72,24 +74,6 @@ decl::AnyView lipCard(const Shape& shape, double lipShift) {
                        shape.strokeBorder(kSheetLightGrey, 2)});
 }
 
-std::optional<std::uint32_t> editorColorFromHex(std::string_view hex) {
-  if (!hex.empty() && hex.front() == '#') hex.remove_prefix(1);
-  if (hex.size() != 6 && hex.size() != 8) return std::nullopt;
-  std::uint32_t value = 0;
-  const auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
-  if (error != std::errc() || end != hex.data() + hex.size()) return std::nullopt;
-  return hex.size() == 6 ? (value << 8) | 0xFFu : value;
-}
-
-std::optional<std::int64_t> signedDecimalKey(std::string_view key) {
-  if (!key.empty() && key.front() == '+') key.remove_prefix(1);
-  if (key.empty()) return std::nullopt;
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), value);
-  if (error != std::errc() || end != key.data() + key.size()) return std::nullopt;
-  return value;
-}
-
 std::size_t utf8Length(std::string_view text) {
   return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
@@ -149,16 +133,9 @@ DrawingPreviewView::DrawingPreviewView(CatalogPost post, bool projectMode, std::
 bool DrawingPreviewView::isWideLayout(platform::ui::Size size) { return size.height / std::max(size.width, 1.0) < 1.7; }
 
 std::vector<std::uint32_t> DrawingPreviewView::editorPalette(const std::map<std::string, std::string>& colors) {
-  std::vector<std::pair<std::string_view, std::uint32_t>> parsed;
-  for (const auto& [key, hex] : colors) {
-    if (const auto color = editorColorFromHex(hex)) parsed.emplace_back(key, *color);
-  }
-  std::vector<std::uint32_t> palette(parsed.size(), 0xFFFFFFFFu);
-  const auto n = static_cast<std::int64_t>(parsed.size());
-  for (const auto& [key, color] : parsed) {
-    const auto k = signedDecimalKey(key);
-    if (k && *k >= 1 && *k <= n) palette[static_cast<std::size_t>(*k - 1)] = color;
-  }
+  std::vector<std::uint32_t> palette;
+  for (const auto& c : pixel_editor_open::colorsFromTable(colors))
+    palette.push_back((std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a);
   return palette;
 }
 

@@ -86,9 +86,8 @@ struct DrawingPreviewView : platform::ui::decl::View<DrawingPreviewView> {
 
   /// The centred card (height / width below 1.7, a width of 1 or less counting as 1).
   static bool isWideLayout(platform::ui::Size screen);
-  /// The editor's palette of a post's colours: hex values that do not read ("#RRGGBB" or
-  /// "#RRGGBBAA") are dropped; n colours start opaque white; key k (a decimal with an optional
-  /// sign) with 1 ≤ k ≤ n sets colour k − 1. Packed 0xRRGGBBAA.
+  /// The editor's palette of a post's colours (`pixel_editor_open::colorsFromTable`): as long as
+  /// the largest key with a readable colour, gaps opaque white. Packed 0xRRGGBBAA.
   static std::vector<std::uint32_t> editorPalette(const std::map<std::string, std::string>& colors);
   /// A draft's new name: spaces and tabs (not line breaks) trimmed from both ends, at most 100
   /// characters; none when nothing is left.

@@ -2,7 +2,7 @@
 
 #include <Previews/DrawingPreviewRenderer.h>
 #include <Previews/GyroSource.h>
-#include <Previews/PaletteKey.h>
+#include <BoardModel/PaletteKey.h>
 #include <Previews/PreviewGPU.h>
 #include <Previews/TileUniforms.h>
 

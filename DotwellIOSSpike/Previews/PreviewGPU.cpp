@@ -31,17 +31,48 @@ std::shared_ptr<gpu::Function> requireFunction(const gpu::Library& library, std:
   return function;
 }
 
-std::shared_ptr<gpu::RenderPipelineState> makePipeline(gpu::Device& device, const gpu::Library& library,
-                                                       std::string_view fragment) {
+std::shared_ptr<gpu::RenderPipelineState> makePipeline(gpu::Device& device, std::shared_ptr<gpu::Function> vertex,
+                                                       std::shared_ptr<gpu::Function> fragment) {
   gpu::RenderPipelineDescriptor d;
-  d.vertexFunction = requireFunction(library, "pixel_unity_vert");
-  d.fragmentFunction = requireFunction(library, fragment);
+  d.vertexFunction = std::move(vertex);
+  d.fragmentFunction = std::move(fragment);
   d.blendingEnabled = true;
   d.sourceRGBBlendFactor = gpu::BlendFactor::SourceAlpha;
   d.sourceAlphaBlendFactor = gpu::BlendFactor::SourceAlpha;
   d.destinationRGBBlendFactor = gpu::BlendFactor::OneMinusSourceAlpha;
   d.destinationAlphaBlendFactor = gpu::BlendFactor::OneMinusSourceAlpha;
   return device.makeRenderPipelineState(d);  // throws GPUError with the compiler's log
+}
+
+std::shared_ptr<gpu::RenderPipelineState> makePipeline(gpu::Device& device, const gpu::Library& library,
+                                                       std::string_view fragment) {
+  return makePipeline(device, requireFunction(library, "pixel_unity_vert"), requireFunction(library, fragment));
+}
+
+// The image shader's features, each left out by its define when the uniforms cannot show it.
+constexpr unsigned kNoDisplace = 1, kNoSheen = 2, kNoSparkle = 4, kNoSecret = 8;
+
+unsigned imageVariant(const TileUniforms& u) {
+  unsigned variant = 0;
+  if (!(u.atByte(100) > 0)) variant |= kNoDisplace;
+  if (!(u.atByte(112) > 0)) variant |= kNoSheen;
+  if (!(u.atByte(116) > 0)) variant |= kNoSparkle;
+  if (!(u.atByte(128) > 0)) variant |= kNoSecret;
+  return variant;
+}
+
+// `function` with the variant's defines after its first line (the #version line must come first).
+std::shared_ptr<gpu::Function> withDefines(const gpu::Function& function, unsigned variant) {
+  static constexpr std::pair<unsigned, const char*> kDefines[] = {
+      {kNoDisplace, "NO_DISPLACE"}, {kNoSheen, "NO_SHEEN"}, {kNoSparkle, "NO_SPARKLE"}, {kNoSecret, "NO_SECRET"}};
+  std::string defines;
+  for (const auto& [bit, name] : kDefines)
+    if ((variant & bit) != 0) defines += std::string("#define ") + name + "\n";
+  const std::string& source = function.source();
+  const auto eol = source.find('\n');
+  std::string text = eol == std::string::npos ? source + "\n" + defines
+                                              : source.substr(0, eol + 1) + defines + source.substr(eol + 1);
+  return std::make_shared<gpu::Function>(function.name(), function.stage(), std::move(text));
 }
 
 std::shared_ptr<gpu::SamplerState> makeSampler(gpu::Device& device, gpu::SamplerAddressMode mode) {
@@ -78,7 +109,9 @@ PreviewGPU::PreviewGPU(gpu::Device& device, Sources sources)
   auto library = sources.library ? std::move(sources.library) : device_.makeDefaultLibrary();
   if (!library) throw gpu::GPUError("the package shader library cannot be opened");
   pipeline_ = makePipeline(device_, *library, "pixel_preview_simple_frag");
-  imagePipeline_ = makePipeline(device_, *library, "pixel_preview_image_frag");
+  vertexFunction_ = requireFunction(*library, "pixel_unity_vert");
+  imageFragment_ = requireFunction(*library, "pixel_preview_image_frag");
+  imagePipeline_ = makePipeline(device_, vertexFunction_, imageFragment_);
   repeatBilinearS_ = makeSampler(device_, gpu::SamplerAddressMode::Repeat);
   clampBilinearS_ = makeSampler(device_, gpu::SamplerAddressMode::ClampToEdge);
 
@@ -131,11 +164,32 @@ std::shared_ptr<gpu::Texture> PreviewGPU::tileTexture(std::string_view file) {
   return texture;
 }
 
+const std::shared_ptr<gpu::RenderPipelineState>& PreviewGPU::imagePipelineFor(const TileUniforms& uniforms) {
+  platform::assertOnMainLoop();
+  const unsigned variant = imageVariant(uniforms);
+  if (variant == 0) return imagePipeline_;
+  if (const auto it = imageVariants_.find(variant); it != imageVariants_.end()) return it->second;
+  std::shared_ptr<gpu::RenderPipelineState> built;
+  try {
+    built = makePipeline(device_, vertexFunction_, withDefines(*imageFragment_, variant));
+  } catch (const std::exception& e) {
+    previewsLog().error("[Previews] image shader variant {} not built, the full shader draws instead: {}", variant, e.what());
+  }
+  return imageVariants_[variant] = built ? built : imagePipeline_;
+}
+
 void PreviewGPU::encodeDrawing(platform::gpu::RenderCommandEncoder& encoder, const TileTextureDef& tile,
                                const TileUniforms& uniforms, bool secret,
                                std::shared_ptr<platform::gpu::Texture> cells) {
+  encodeDrawing(encoder, tile, uniforms, secret, std::move(cells), imagePipelineFor(uniforms));
+}
+
+void PreviewGPU::encodeDrawing(platform::gpu::RenderCommandEncoder& encoder, const TileTextureDef& tile,
+                               const TileUniforms& uniforms, bool secret,
+                               std::shared_ptr<platform::gpu::Texture> cells,
+                               const std::shared_ptr<platform::gpu::RenderPipelineState>& pipeline) {
   const float vertexRecord[4] = {1, 1, 1, 1};
-  encoder.setRenderPipelineState(imagePipeline());
+  encoder.setRenderPipelineState(pipeline);
   encoder.setVertexBytes(vertexRecord, sizeof vertexRecord, 0);
   encoder.setFragmentBytes(uniforms.bytes(), TileUniforms::kByteSize, 0);
   encoder.setFragmentTexture(tileTexture(tile.file), 3);

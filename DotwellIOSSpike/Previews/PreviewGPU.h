@@ -22,6 +22,7 @@
 namespace platform::gpu {
 class CommandQueue;
 class Device;
+class Function;
 class Library;
 class RenderCommandEncoder;
 class RenderPipelineState;
@@ -63,6 +64,10 @@ class PreviewGPU {
   const std::shared_ptr<platform::gpu::CommandQueue>& queue() const { return queue_; }
   const std::shared_ptr<platform::gpu::RenderPipelineState>& pipeline() const { return pipeline_; }
   const std::shared_ptr<platform::gpu::RenderPipelineState>& imagePipeline() const { return imagePipeline_; }
+  /// The image pipeline built without the features `uniforms` cannot show (displacement, gyro
+  /// shimmer, star sheen, the secret overlay): the same picture for less work per pixel. Built
+  /// once per set of features; `imagePipeline` when a variant does not build.
+  const std::shared_ptr<platform::gpu::RenderPipelineState>& imagePipelineFor(const TileUniforms& uniforms);
   const std::shared_ptr<platform::gpu::SamplerState>& repeatBilinearS() const { return repeatBilinearS_; }
   const std::shared_ptr<platform::gpu::SamplerState>& clampBilinearS() const { return clampBilinearS_; }
   const std::shared_ptr<platform::gpu::Texture>& starTex() const { return starTex_; }
@@ -79,6 +84,10 @@ class PreviewGPU {
   /// per cell) with `tile`'s image, the star curve and the secret overlay (white when not secret).
   void encodeDrawing(platform::gpu::RenderCommandEncoder& encoder, const TileTextureDef& tile,
                      const TileUniforms& uniforms, bool secret, std::shared_ptr<platform::gpu::Texture> cells);
+  /// The same through `pipeline` (one of the image pipelines).
+  void encodeDrawing(platform::gpu::RenderCommandEncoder& encoder, const TileTextureDef& tile,
+                     const TileUniforms& uniforms, bool secret, std::shared_ptr<platform::gpu::Texture> cells,
+                     const std::shared_ptr<platform::gpu::RenderPipelineState>& pipeline);
 
  private:
   std::shared_ptr<platform::gpu::Texture> loadImage(platform::gpu::TextureLoader& loader, std::string_view name) const;
@@ -88,6 +97,9 @@ class PreviewGPU {
   std::shared_ptr<platform::gpu::CommandQueue> queue_;
   std::shared_ptr<platform::gpu::RenderPipelineState> pipeline_;
   std::shared_ptr<platform::gpu::RenderPipelineState> imagePipeline_;
+  std::shared_ptr<platform::gpu::Function> vertexFunction_;
+  std::shared_ptr<platform::gpu::Function> imageFragment_;
+  std::map<unsigned, std::shared_ptr<platform::gpu::RenderPipelineState>> imageVariants_;
   std::shared_ptr<platform::gpu::SamplerState> repeatBilinearS_;
   std::shared_ptr<platform::gpu::SamplerState> clampBilinearS_;
   std::shared_ptr<platform::gpu::Texture> starTex_;

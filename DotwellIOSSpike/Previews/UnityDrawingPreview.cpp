@@ -118,8 +118,9 @@ void UnityDrawingPreview::update(PreviewPost post, PreviewSaveState state, std::
   if (activityChanged || changed) applyPreviewFrameRate(*view_, textureIndex);
   // A paused view is asked for a frame only when the one on its way is not of these inputs: the
   // same picture again would cost a GPU pass and a read-back, and the screens around previews
-  // rebuild them on every frame of a scroll.
-  if (view_->isPaused() && (activityChanged || !coordinator_->presentsCurrentInputs())) view_->setNeedsDisplay();
+  // rebuild them on every frame of a scroll. Becoming active again (a scroll that ended) changes
+  // nothing a still tile shows; an animated one runs its link again above.
+  if (view_->isPaused() && !coordinator_->presentsCurrentInputs()) view_->setNeedsDisplay();
 }
 
 bool UnityDrawingPreview::isShowingAnimation() const { return mode_->showingAnimation; }

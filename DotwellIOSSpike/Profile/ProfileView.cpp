@@ -9,6 +9,7 @@
 #include <Overlay/PixelButton.h>
 #include <Overlay/PressStyles.h>
 #include <Previews/DrawingPreviewView.h>
+#include <Previews/PixelEditorDraftCell.h>
 #include <Profile/AvatarJpeg.h>
 #include <Profile/AvatarSourcePicker.h>
 #include <Profile/EditProfileView.h>
@@ -77,21 +78,6 @@ std::function<decl::AnyView(const CatalogGameLaunch&)> bookGameScreen(Analytics:
   };
 }
 
-/// The draft's pixels as a tile with its name: the cell until the pixel editor's own is installed.
-decl::AnyView standInDraftCell(const std::shared_ptr<PixelEditorDraft>& draft, bool showName) {
-  const DrawingRaw drawing = draft->makeDrawingRaw();
-  const auto image = renderSaveThumbnail(drawing.colors, drawing.matrix, std::nullopt, false);
-  auto tile = decl::GeometryReader([image](const decl::GeometryProxy& proxy) {
-                const double s = proxy.size().width / 172;
-                return decl::AnyView(DrawingTile(false, 0, s, 2, false, false, [image] {
-                  return decl::Image(image).resizable().interpolation(platform::ui::Interpolation::None)
-                      .aspectRatio(std::nullopt, decl::AspectMode::Fill);
-                }));
-              }).aspectRatio(1, decl::AspectMode::Fit);
-  if (!showName) return tile;
-  return decl::VStack({tile, decl::Text(draft->name).font(AppFont::appRounded(13, FontWeight::Semibold)).foregroundColor(kProfileInk).lineLimit(1)}, 4);
-}
-
 }  // namespace
 
 // ---- Avatar file slot ----------------------------------------------------------------------------
@@ -112,11 +98,6 @@ void AvatarFileSlot::replace(std::optional<std::string> path) {
 bool isValidProfileUsername(std::string_view username) {
   const std::size_t count = platform::graphemeCount(username);
   return count >= 4 && count <= 30;
-}
-
-std::function<decl::AnyView(std::shared_ptr<PixelEditorDraft>, bool)>& ProfileView::draftCellFactory() {
-  static std::function<decl::AnyView(std::shared_ptr<PixelEditorDraft>, bool)> factory = standInDraftCell;
-  return factory;
 }
 
 ProfileView::ProfileView()
@@ -385,7 +366,7 @@ decl::AnyView ProfileView::tabContent(bool baby) const {
     }
     case ProfileTab::drafts:
       for (const auto& draft : services->drafts()) {
-        cells.push_back(cellButton(draftCellFactory()(draft, true),
+        cells.push_back(cellButton(decl::AnyView(PixelEditorDraftCell(draft, true)),
                                    [preview = draftPreview, draft] { preview.set(ProfileDraftItem{draft->id, draft}); },
                                    "profile.cell." + draft->id));
       }

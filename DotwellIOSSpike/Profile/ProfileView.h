@@ -77,9 +77,6 @@ struct ProfileView : platform::ui::decl::View<ProfileView> {
   /// Raised by the pixel editor when it closes to the profile; the screen selects the drafts tab
   /// once and clears it.
   static inline bool draftsTabRequested = false;
-  /// The cell of a draft; the pixel editor's draft cell when the shell installs it. Default: a
-  /// tile of the draft's pixels with its name.
-  static std::function<platform::ui::decl::AnyView(std::shared_ptr<PixelEditorDraft>, bool showName)>& draftCellFactory();
 
   platform::ui::decl::ObservedObject<platform::ui::decl::ObservableObject> changes;
   platform::ui::decl::State<ProfileTab> tab{ProfileTab::inProgress};

@@ -374,6 +374,7 @@ std::optional<PendingSave> PendingSaveJournal::loadEntry(const std::filesystem::
     setJournalFileAside(fullPath, e);
     return std::nullopt;
   }
+  bool damaged = false;
   const auto applied = [&](const std::filesystem::path& path, std::string_view changes) {
     try {
       auto newer = journalEntryWithDelta(entry, entryId, changes);
@@ -382,6 +383,7 @@ std::optional<PendingSave> PendingSaveJournal::loadEntry(const std::filesystem::
     } catch (const std::exception& e) {
       // Whole but not this entry's changes: the last save known whole is older.
       setJournalFileAside(path, e);
+      damaged = true;
       return false;
     }
   };
@@ -392,13 +394,18 @@ std::optional<PendingSave> PendingSaveJournal::loadEntry(const std::filesystem::
   base.replace_extension();
   try {
     const auto slots = platform::AlternatingSlots::read(base, kMaxEntryBytes);
-    for (const auto& torn : slots.damaged)
-      savesLog().warning("[ProjectStore] an interrupted journal write was ignored ({})", torn.filename().string());
+    for (const auto& torn : slots.damaged) {
+      // Slots are replaced whole, so a kill never leaves one torn: this one is damaged, and the
+      // save it held may have been the newest.
+      savesLog().warning("[ProjectStore] a damaged journal slot was ignored ({})", torn.filename().string());
+      damaged = true;
+    }
     for (const auto& record : slots.records) {
       if ((changed = applied(record.path, record.payload))) break;
     }
   } catch (const std::exception& e) {
     savesLog().error("[ProjectStore] the changes of a journal entry cannot be read: {}", e.what());
+    damaged = true;
   }
   std::error_code error;
   if (!changed) {
@@ -410,10 +417,16 @@ std::optional<PendingSave> PendingSaveJournal::loadEntry(const std::filesystem::
   deltaPath.replace_extension(kJournalDeltaExtension);
   try {
     const auto delta = changed ? std::nullopt : platform::readFile(deltaPath, kMaxEntryBytes);
-    if (!delta || !applied(deltaPath, *delta)) std::filesystem::remove(deltaPath, error);
+    if (delta && applied(deltaPath, *delta)) {
+      changed = true;
+    } else {
+      std::filesystem::remove(deltaPath, error);
+    }
   } catch (const std::exception& e) {
     setJournalFileAside(deltaPath, e);
+    damaged = true;
   }
+  entry.fromDamagedJournal = damaged;
   return entry;
 }
 

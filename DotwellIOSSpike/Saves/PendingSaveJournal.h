@@ -10,10 +10,10 @@
 // members) and, once a drawing has a full file written by this journal, a small record of what
 // changed since (the painted cells added and removed, and the other members). The full file is
 // replaced atomically; the changes go to two alternating slots beside it ("<hash>.slot0" and
-// "<hash>.slot1", each written in place under a checksum, see `platform::AlternatingSlots`), so an
-// autosave of a large drawing writes a few hundred bytes in one system call instead of the whole
-// drawing through a rename. A torn slot is ignored and the other slot's changes, or the full
-// file's save, load. Changes name the full file they apply to, so changes left behind by a kill
+// "<hash>.slot1", each replaced atomically under a checksum, see `platform::AlternatingSlots`), so
+// an autosave of a large drawing writes a few hundred bytes instead of the whole drawing. A
+// damaged slot is ignored and the other slot's changes, or the full file's save, load, marked as
+// read from a damaged journal (the store then prefers the library's copy when it holds more). Changes name the full file they apply to, so changes left behind by a kill
 // between writing a new full file and removing the old slots are ignored. When the changes grow
 // past a share of the drawing the full file is written again. Full files written before changes
 // were kept (without an entry id) and changes kept in a replaced "<hash>.delta" file, as earlier
@@ -64,6 +64,9 @@ struct PendingSave {
   /// only those painted since it opened. They are joined with the drawing's stored cells before
   /// the save is sent, never sent alone over them.
   bool madeBeforeProjection = false;
+  /// Read back from a damaged journal (a slot or change file that could not be used): an older
+  /// save than the last one acknowledged may have taken its place. Never written.
+  bool fromDamagedJournal = false;
 
   friend bool operator==(const PendingSave&, const PendingSave&) = default;
 };

@@ -4,6 +4,18 @@
 
 namespace dotwell::project_store_detail {
 
+std::string drawingKeyOf(const DotwellProject& project, std::size_t index) {
+  if (!project.isBook && project.drawings.size() == 1 && project.parentPostId && !project.parentPostId->empty())
+    return *project.parentPostId;
+  return index < project.drawings.size() ? project.drawings[index].id : std::string();
+}
+
+std::optional<std::size_t> drawingIndexOf(const DotwellProject& project, const std::string& drawingId) {
+  for (std::size_t i = 0; i < project.drawings.size(); ++i)
+    if (drawingKeyOf(project, i) == drawingId) return i;
+  return std::nullopt;
+}
+
 std::shared_ptr<const GameSaveRecord> projectDrawingRecord(const DotwellProject& project, std::size_t index) {
   if (index >= project.drawings.size()) return nullptr;
   const DrawingRaw& drawing = project.drawings[index];
@@ -11,8 +23,9 @@ std::shared_ptr<const GameSaveRecord> projectDrawingRecord(const DotwellProject&
   const MurraSave* save = index < project.saves.size() ? &project.saves[index] : nullptr;
   const double completion = save ? save->completion : 0.0;
   auto record = std::make_shared<GameSaveRecord>();
-  record->drawingId = drawing.id;
+  record->drawingId = drawingKeyOf(project, index);
   record->drawing = drawing;
+  record->drawing.id = record->drawingId;
   record->paintedIndices = paintedIndices(save ? save->progression : std::nullopt, drawing.matrix);
   record->progress = completion;
   record->complete = completion >= 1.0;
@@ -75,7 +88,7 @@ double progressOfCells(const std::vector<std::int64_t>& painted, const CellMatri
 bool carries(const DotwellProject& project, const PendingSave& entry) {
   const auto& save = entry.save;
   for (std::size_t i = 0; i < project.drawings.size(); ++i) {
-    if (project.drawings[i].id != save.drawingId) continue;
+    if (drawingKeyOf(project, i) != save.drawingId) continue;
     if (i >= project.saves.size()) return false;
     const MurraSave& stored = project.saves[i];
     if (stored.completion != save.progress) return false;

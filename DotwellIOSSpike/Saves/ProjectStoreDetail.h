@@ -19,7 +19,16 @@
 
 namespace dotwell::project_store_detail {
 
-/// The record of drawing `index` of a project, or null when the drawing has no matrix row, no
+/// The id the app knows drawing `index` of a project by, under which its record, location and
+/// journal entry are kept. The screens open a drawing of a single-drawing post under the post's
+/// id, while the project made from that post names the drawing by its own id: such a project's
+/// drawing is the post's id. A book's pages, and projects of no post, keep their drawings' ids.
+std::string drawingKeyOf(const DotwellProject& project, std::size_t index);
+
+/// The index of the project's drawing the app knows by `drawingId` (see `drawingKeyOf`).
+std::optional<std::size_t> drawingIndexOf(const DotwellProject& project, const std::string& drawingId);
+
+/// The record of drawing `index` of a project, under `drawingKeyOf`, or null when the drawing has no matrix row, no
 /// cell in its first row or no palette (such a drawing cannot be resumed).
 std::shared_ptr<const GameSaveRecord> projectDrawingRecord(const DotwellProject& project, std::size_t index);
 

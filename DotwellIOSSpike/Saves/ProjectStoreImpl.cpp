@@ -36,6 +36,8 @@ struct ProjectStoreImpl::ContentResult {
   // Out: the converted projects, in id-list order, and what they finished of historical projects.
   std::vector<std::pair<std::string, DotwellProject>> converted;
   std::set<std::string> newlyCompletedHistorical;
+  /// The projects read with actions still pending in the library.
+  std::set<std::string> unsynced;
 };
 
 namespace {
@@ -166,7 +168,10 @@ void ProjectStoreImpl::rebuildProjection(const std::vector<std::string>& ids) {
 
   if (!newIds.empty()) {
     auto work = std::make_shared<ContentResult>();
-    for (const auto& id : newIds) work->pairs.emplace_back(id, options_.bridge->libraryProject(id));
+    for (const auto& id : newIds) {
+      work->pairs.emplace_back(id, options_.bridge->libraryProject(id));
+      if (!work->pairs.back().second.synced) work->unsynced.insert(id);
+    }
     if (syncing) {
       work->summaries = summaryInputs_.get();
     } else {
@@ -249,7 +254,7 @@ void ProjectStoreImpl::applyProjectedContent(ContentResult& result) {
   }
   for (const auto& id : discardedProjectIds_) result.summaries.erase(id);
   for (const auto& [projectId, project] : result.converted)
-    if (!discardedProjectIds_.contains(projectId)) settleJournal(projectId, project);
+    if (!discardedProjectIds_.contains(projectId)) settleJournal(projectId, project, !result.unsynced.contains(projectId));
   // A save the library does not show yet is newer than what it shows: its record stays.
   for (const auto& [drawingId, entry] : journaled_) {
     if (const auto it = records_.get().find(drawingId); it != records_.get().end() && result.records.contains(drawingId))
@@ -285,7 +290,7 @@ void ProjectStoreImpl::syncProjectSubscriptions(const std::vector<std::string>& 
                          .receiveOn(murraDecodeQueue().executor())
                          .map([](const LibraryProject& raw) {
                            return std::make_shared<const DecodedProject>(
-                               DecodedProject{raw.type, raw.data, DotwellProject::fromLibraryProject(raw)});
+                               DecodedProject{raw.type, raw.data, DotwellProject::fromLibraryProject(raw), raw.synced});
                          })
                          .receiveOn(platform::mainExecutor())
                          .sink([weak, id](const std::shared_ptr<const DecodedProject>& update) {
@@ -304,7 +309,7 @@ void ProjectStoreImpl::applyProjectUpdate(const std::string& projectId,
   // A project saved to lately: its new text is decoded already, so the next save need not.
   if (std::any_of(keptProjects_.begin(), keptProjects_.end(), [&](const auto& kept) { return kept.first == projectId; }))
     keepDecoded(projectId, update);
-  settleJournal(projectId, project);
+  settleJournal(projectId, project, update->synced);
   Records changed;
   for (std::size_t i = 0; i < project.drawings.size(); ++i) {
     auto record = detail::projectDrawingRecord(project, i);

@@ -139,6 +139,8 @@ class ProjectStoreImpl final : public ProjectStore,
     std::string type;
     std::string data;
     DotwellProject project;
+    /// The library's `synced`: its data is the service's.
+    bool synced = true;
   };
   /// How many decoded projects saving keeps (the board saves one drawing at a time).
   static constexpr std::size_t kKeptProjects = 4;
@@ -168,12 +170,26 @@ class ProjectStoreImpl final : public ProjectStore,
   /// A journaled save made before the library was read, joined with the cells the library holds
   /// for its drawing (in the project that now holds it, or its target when `targetListed`).
   Save joinedWithLibrary(const PendingSave& entry, bool targetListed);
+  /// What the library holds of a journaled save's drawing: in the project that now holds it, or
+  /// its target when `targetListed`. No record when it holds nothing of it.
+  struct LibraryCopy {
+    std::string projectId{};
+    std::chrono::system_clock::time_point updatedAt{};
+    std::shared_ptr<const GameSaveRecord> record{};
+  };
+  LibraryCopy libraryCopyOf(const PendingSave& entry, bool targetListed);
+  /// Whether the library's copy of the entry's drawing wins over the entry at the replay: the
+  /// entry lacks cells the copy holds and was read from a damaged journal or is older than the
+  /// copy. Then the entry is settled and the copy's record published; nothing is sent.
+  bool givesWayToLibrary(const PendingSave& entry, bool targetListed);
   void publishLocalRecord(const Save& save, const std::optional<DotwellPost>& post,
                           std::chrono::system_clock::time_point savedAt);
   /// Journals `entry`; a failure keeps it for the retry (and tells of a full disk once).
   void journalEntry(const PendingSave& entry);
   void retryUnjournaledLater();
-  void settleJournal(const std::string& projectId, const DotwellProject& project);
+  /// Settles the journal entries the project carries, once the service holds them (`synced`):
+  /// until then the library's copy may be lost with a damaged database.
+  void settleJournal(const std::string& projectId, const DotwellProject& project, bool synced);
   void replayJournal();
   void replaySave(const PendingSave& journaledEntry);
   std::optional<std::string> projectOfDrawing(const std::string& drawingId) const;

@@ -67,11 +67,19 @@ std::optional<std::string> singleDrawingData(const std::optional<std::string>& t
   return data.toJsonText();
 }
 
-/// The single form written from the saved drawing itself.
+/// The single form written from the saved drawing itself. For a drawing of a single-drawing post
+/// it names the post's drawing, as the project the service makes from the post does: the screens
+/// open such a drawing under the post's id, and an update naming the post instead of its drawing
+/// is refused by the service (a picture first opened offline never reached the account).
 std::optional<std::string> singleFromSavedDrawing(const ProjectStore::Save& save, const MurraSave& newSave,
                                                   const std::optional<DotwellPost>& post) {
-  return singleDrawingData(save.drawing.id, save.drawing, save.aiPrompt, save.origin, newSave,
-                           post ? post->animationFileId : std::nullopt);
+  const auto animation = post ? post->animationFileId : std::nullopt;
+  if (post && !post->isBook && post->drawings.size() == 1 && !post->drawings.front().id.empty()) {
+    DrawingRaw named = save.drawing;
+    named.id = post->drawings.front().id;
+    return singleDrawingData(save.drawing.id, named, save.aiPrompt, save.origin, newSave, animation);
+  }
+  return singleDrawingData(save.drawing.id, save.drawing, save.aiPrompt, save.origin, newSave, animation);
 }
 
 /// The single form written from a project's only drawing and the first of its updated saves.
@@ -181,7 +189,7 @@ ProjectStoreImpl::SavePlan ProjectStoreImpl::planSave(const Save& save, const st
       plan.data = singleFromSavedDrawing(save, newSave, forkPost ? forkPost : post);
       return plan;
     }
-    std::optional<std::size_t> page = indexOfDrawing(project.drawings, save.drawingId);
+    std::optional<std::size_t> page = detail::drawingIndexOf(project, save.drawingId);
     if (!page && knownPage && project.drawings.size() == 1) page = static_cast<std::size_t>(*knownPage);
     if (project.drawings.size() == 1) {
       plan.data = singleFromProject(project, {newSave}, save.origin, forkPost);
@@ -232,9 +240,7 @@ ProjectStoreImpl::SavePlan ProjectStoreImpl::planSave(const Save& save, const st
     }
     return plan;
   }
-  return SavePlan{.kind = PendingSaveKind::fork,
-                  .projectId = freshId(),
-                  .data = singleFromSavedDrawing(save, newSave, std::nullopt)};
+  return SavePlan{.kind = PendingSaveKind::fork, .projectId = freshId(), .data = singleFromSavedDrawing(save, newSave, post)};
 }
 
 std::shared_ptr<const ProjectStoreImpl::DecodedProject> ProjectStoreImpl::savedProject(const std::string& projectId) {
@@ -246,8 +252,9 @@ std::shared_ptr<const ProjectStoreImpl::DecodedProject> ProjectStoreImpl::savedP
     return found;
   }
   auto project = DotwellProject::fromLibraryProject(raw);
+  const bool synced = raw.synced;
   auto decoded = std::make_shared<const DecodedProject>(
-      DecodedProject{std::move(raw.type), std::move(raw.data), std::move(project)});
+      DecodedProject{std::move(raw.type), std::move(raw.data), std::move(project), synced});
   keepDecoded(projectId, decoded);
   return decoded;
 }
@@ -416,12 +423,14 @@ void ProjectStoreImpl::restartDrawing(const std::string& drawingId) {
                true);
 }
 
-void ProjectStoreImpl::settleJournal(const std::string& projectId, const DotwellProject& project) {
+void ProjectStoreImpl::settleJournal(const std::string& projectId, const DotwellProject& project, bool synced) {
   (void)projectId;
-  for (const auto& drawing : project.drawings) {
-    const auto it = journaled_.find(drawing.id);
+  if (!synced) return;
+  for (std::size_t i = 0; i < project.drawings.size(); ++i) {
+    const std::string drawingId = detail::drawingKeyOf(project, i);
+    const auto it = journaled_.find(drawingId);
     if (it == journaled_.end() || !detail::carries(project, it->second)) continue;
-    journal_.remove(drawing.id);
+    journal_.remove(drawingId);
     journaled_.erase(it);
   }
 }
@@ -441,23 +450,60 @@ void ProjectStoreImpl::replayJournal() {
   }
 }
 
-ProjectStore::Save ProjectStoreImpl::joinedWithLibrary(const PendingSave& entry, bool targetListed) {
-  const Save& save = entry.save;
+ProjectStoreImpl::LibraryCopy ProjectStoreImpl::libraryCopyOf(const PendingSave& entry, bool targetListed) {
+  const std::string& drawingId = entry.save.drawingId;
   std::string projectId;
-  if (const auto it = location_.find(save.drawingId); it != location_.end()) {
+  if (const auto it = location_.find(drawingId); it != location_.end()) {
     projectId = it->second.projectId;
   } else if (targetListed) {
     projectId = entry.targetProjectId;
   } else {
-    return save;
+    return {};
   }
-  const auto decoded = savedProject(projectId);
-  const auto& drawings = decoded->project.drawings;
-  const auto page = indexOfDrawing(drawings, save.drawingId);
-  if (!page) return save;
-  const auto stored = detail::projectDrawingRecord(decoded->project, *page);
-  if (!stored) return save;
-  return joinedWithStored(save, stored->paintedIndices, stored->complete, stored->drawing.matrix);
+  auto decoded = savedProject(projectId);
+  const auto page = detail::drawingIndexOf(decoded->project, drawingId);
+  if (!page) return {};
+  auto record = detail::projectDrawingRecord(decoded->project, *page);
+  if (!record) return {};
+  return {.projectId = std::move(projectId), .updatedAt = decoded->project.updatedAt, .record = std::move(record)};
+}
+
+ProjectStore::Save ProjectStoreImpl::joinedWithLibrary(const PendingSave& entry, bool targetListed) {
+  const auto copy = libraryCopyOf(entry, targetListed);
+  if (!copy.record) return entry.save;
+  return joinedWithStored(entry.save, copy.record->paintedIndices, copy.record->complete, copy.record->drawing.matrix);
+}
+
+bool ProjectStoreImpl::givesWayToLibrary(const PendingSave& entry, bool targetListed) {
+  const Save& save = entry.save;
+  const auto copy = libraryCopyOf(entry, targetListed);
+  if (!copy.record) return false;
+  const auto& held = copy.record;
+  const std::string& projectId = copy.projectId;
+  std::vector<std::int64_t> own = save.paintedIndices;
+  std::vector<std::int64_t> stored = held->paintedIndices;
+  std::sort(own.begin(), own.end());
+  std::sort(stored.begin(), stored.end());
+  const bool lacksStored = !std::includes(own.begin(), own.end(), stored.begin(), stored.end()) ||
+                           (held->complete && !save.complete);
+  if (!lacksStored) return false;
+  // The library holds what the service last answered. A save from a damaged journal may be older
+  // than what was acknowledged, and one older than the service's version would take cells away
+  // from it: either gives way to the library's copy instead of being sent over it. (A restart of
+  // the drawing made after the service's version is newer, and is sent.)
+  const bool serviceNewer = copy.updatedAt > entry.savedAt;
+  if (!entry.fromDamagedJournal && !serviceNewer) return false;
+  savesLog().warning("[ProjectStore] a journaled save of drawing {} holds less than project {} ({} of its {} cells, {}); "
+                     "the project's copy is kept",
+                     save.drawingId, projectId, own.size(), stored.size(),
+                     entry.fromDamagedJournal ? "read from a damaged journal" : "older than the service's version");
+  journal_.remove(save.drawingId);
+  journaled_.erase(save.drawingId);
+  unjournaled_.erase(save.drawingId);
+  auto next = records_.get();
+  next[save.drawingId] = held;
+  records_.set(std::move(next));
+  return true;
 }
 
 void ProjectStoreImpl::replaySave(const PendingSave& journaledEntry) {
@@ -469,13 +515,18 @@ void ProjectStoreImpl::replaySave(const PendingSave& journaledEntry) {
   // opened: sent alone it would erase the cells the library holds.
   PendingSave entry = journaledEntry;
   if (entry.madeBeforeProjection) entry.save = joinedWithLibrary(entry, exists);
+  if (givesWayToLibrary(entry, exists)) return;
   const Save& save = entry.save;
   if (exists) {
     // The project (or an action the library stored for it) is there.
-    if (detail::carries(bridge.projectByLocalId(entry.targetProjectId), entry)) {
+    const auto target = savedProject(entry.targetProjectId);
+    if (detail::carries(target->project, entry)) {
+      // Stored in the library: nothing to send again. The entry stays until the service holds it.
       publishLocalRecord(save, std::nullopt, entry.savedAt);
-      journal_.remove(save.drawingId);
-      journaled_.erase(save.drawingId);
+      if (target->synced) {
+        journal_.remove(save.drawingId);
+        journaled_.erase(save.drawingId);
+      }
       return;
     }
     if (!location_.contains(save.drawingId) && !pendingFork_.contains(save.drawingId))

@@ -11,7 +11,7 @@
 // Lives on the main run loop; each published field tells its observers just before it changes.
 #include <Platform/Core/Published.h>
 #include <Shell/AppTab.h>
-#include <Shell/PixelEditorArgs.h>
+#include <Editor/Engine/PixelEditorArgs.h>
 
 #include <optional>
 #include <string_view>

@@ -148,6 +148,7 @@ std::shared_ptr<decl::ObservableObject> dailyDotChanges() {
 
 RouterObserver::RouterObserver(AppRouter& r) : router(r) {
   observe(r.tab, r.babyMode, r.navBarHidden, r.dailyTutorialVisible, r.adminBannerForce);
+  pixelEditorArgs_ = r.pixelEditorArgs().publisher().dropFirst().sink([this](const auto&) { sendChange(); });
 }
 
 int pageOffsetFactor(AppTab page, AppTab current) {
@@ -279,7 +280,17 @@ decl::AnyView RootView::body() const {
                                        [dismissed = startScreenDismissed] { dismissed.set(true); }})
                                    .id(std::string("start-screen"))});
   }
+  // The editor's cover: each new arguments value (a new id) is a new presentation; closing it
+  // writes none through the router, which runs its baby-mode rule again.
+  const auto editorArgs = decl::Binding<std::optional<PixelEditorArgs>>(
+      [] { return AppRouter::shared().pixelEditorArgs().get(); },
+      [](std::optional<PixelEditorArgs> args) { AppRouter::shared().setPixelEditorArgs(std::move(args)); });
   return decl::AnyView(RootPresentationsHost(slot.chain, root))
+      .fullScreenCover<PixelEditorArgs>(editorArgs,
+                                        [](const PixelEditorArgs& args) {
+                                          const auto& editor = rootPresentations().pixelEditor;
+                                          return editor ? editor(args) : decl::AnyView();
+                                        })
       .onChange<int>(rawValue(current),
                      [chain](const int&, const int& now) {
                        const auto tab = appTabFromRawValue(now);

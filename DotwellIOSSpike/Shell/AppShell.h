@@ -35,6 +35,9 @@ class RouterObserver : public platform::ui::decl::ObservableObject {
  public:
   explicit RouterObserver(AppRouter& router);
   AppRouter& router;
+
+ private:
+  platform::AnyCancellable pixelEditorArgs_;
 };
 
 /// The horizontal offset factor of page `page` while `current` is selected: 0, -1 (before) or +1.
@@ -53,6 +56,8 @@ struct RootPresentations {
       resumePanel;
   /// The game screen for a resumed drawing, in a full-screen cover.
   std::function<AnyView(const DrawingRaw& drawing)> game;
+  /// The pixel editor, in a full-screen cover while the router holds its arguments.
+  std::function<AnyView(const PixelEditorArgs& args)> pixelEditor;
   /// The daily tutorial, over the tabs while the router's `dailyTutorialVisible` is up.
   std::function<AnyView()> dailyTutorial;
   /// Whether the navigation bar's daily tab shows its dot (unset: never); `dailyDotChanges`

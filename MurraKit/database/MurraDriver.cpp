@@ -44,6 +44,17 @@ platform::sql::Database& MurraDriver::openLocked() {
   if (ec)
     throw platform::sql::SQLError(SQLITE_CANTOPEN,
                                   fmt::format("cannot create the folder of {}: {}", file_.string(), ec.message()));
+  // What SQLite keeps beside the file must be files: anything else in their place (a folder) holds
+  // no data of the database and would refuse every write, so it is set aside and SQLite makes
+  // them anew.
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    auto companion = file_;
+    companion += suffix;
+    const auto status = std::filesystem::symlink_status(companion, ec);
+    if (ec || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) continue;
+    databaseLog().error("[MurraDatabase] {} is not a file; it is set aside", companion.filename().string());
+    platform::setAsideDamaged(companion, "not a file");
+  }
   if (std::filesystem::exists(std::filesystem::symlink_status(file_, ec))) {
     // A file of a newer library is refused before the read-write open, which would switch its
     // journal to WAL: such a file must stay exactly as it is. A file that is not a database, or

@@ -5,7 +5,9 @@
 #include "LocalIdSupport.h"
 
 #include <v2/action/ActionTest.h>
+#include <v2/network/NetworkException.h>
 #include <v2/post/PostAction.h>
+#include <v2/project/ProjectAction.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@ namespace murra::v2::action {
 namespace {
 
 using models::LocalId;
+using C = models::MurraEntityCollection;
 
 
 /// A store that refuses writes while `failWrites` is set.
@@ -197,6 +200,60 @@ TEST(ExecutorStop, QueuedActionsEndUnrunAndUnstoredWhileTheRunningJobFinishes) {
   h.executor->execute(later);
   h.loop.runUntilIdle();
   EXPECT_EQ(h.jobs->started, (std::vector<std::string>{"running", "later"})) << "later actions run as usual";
+}
+
+// Saves made offline: a stored action that failed without an answer (the service down) is run
+// again as soon as the service answers (another action succeeds), not only by the next process;
+// while nothing answers, a timer tries again, backing off. A refusal (an HTTP status) waits for
+// the next process as before.
+TEST(ExecutorFaults, AStoredActionFailedUnansweredRunsAgainWhenTheServiceAnswers) {
+  using namespace std::chrono_literals;
+  const ActionStatus unanswered = ActionStatusFailed{std::make_shared<const network::NetworkException>(-1, "unknown", "cannot connect")};
+  const ActionStatus refused = ActionStatusFailed{std::make_shared<const network::NetworkException>(400, "bad_request", "no")};
+  test::ExecutorHarness h;
+  h.restart();
+  const auto update = std::make_shared<ProjectAction::Update>(L("upd"), L("j"), R"({"v":1})", ProjectAction::RemoteFileEntryIds{});
+  const auto fetch = std::make_shared<PostAction::GetCollection>(L("fetch"), C::Post::Recent{}, 10, false, std::nullopt);
+  h.executor->execute(update);
+  h.loop.runUntilIdle();
+  h.jobs->finish("upd", unanswered);
+  h.loop.runUntilIdle();
+  EXPECT_EQ(h.storedIds(), std::vector<std::string>{"upd"});
+  EXPECT_EQ(h.jobs->started, std::vector<std::string>{"upd"}) << "not run again at once";
+
+  h.executor->execute(fetch);
+  h.loop.runUntilIdle();
+  h.jobs->finish("fetch", ActionStatusSucceeded{});
+  h.loop.runUntilIdle();
+  EXPECT_EQ(h.jobs->started, (std::vector<std::string>{"upd", "fetch", "upd"})) << "run again once the service answered";
+  ASSERT_EQ(h.executor->observePendingActions().value().size(), 1u) << "still one pending action";
+  h.jobs->finish("upd", ActionStatusSucceeded{});
+  h.loop.runUntilIdle();
+  EXPECT_TRUE(h.storedIds().empty());
+  EXPECT_TRUE(h.executor->observePendingActions().value().empty());
+
+  // Nothing else answers: the timer tries again after 5 s, then after 10 s more.
+  const auto archive = std::make_shared<PostAction::Archive>(L("arch"), L("a"));
+  h.jobs->started.clear();
+  h.executor->execute(archive);
+  h.loop.runUntilIdle();
+  h.jobs->finish("arch", unanswered);
+  h.loop.runUntilIdle();
+  h.loop.advance(kFirstStoredRetryDelay - 1ms);
+  EXPECT_EQ(h.jobs->started.size(), 1u);
+  h.loop.advance(1ms);
+  EXPECT_EQ(h.jobs->started.size(), 2u) << "tried again by the timer";
+  h.jobs->finish("arch", unanswered);
+  h.loop.runUntilIdle();
+  h.loop.advance(kFirstStoredRetryDelay * 2 - 1ms);
+  EXPECT_EQ(h.jobs->started.size(), 2u) << "the delay doubles while nothing answers";
+  h.loop.advance(1ms);
+  EXPECT_EQ(h.jobs->started.size(), 3u);
+  h.jobs->finish("arch", refused);
+  h.loop.runUntilIdle();
+  h.loop.advance(kLastStoredRetryDelay * 2);
+  EXPECT_EQ(h.jobs->started.size(), 3u) << "a refusal is not tried again in this process";
+  EXPECT_EQ(h.storedIds(), std::vector<std::string>{"arch"}) << "but stays stored for the next";
 }
 
 }  // namespace

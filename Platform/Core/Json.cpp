@@ -369,34 +369,6 @@ std::string writeAny(const J& value, const WriteOptions& options) {
 
 /// Refuses nesting beyond kMaxDepth before the real parse, so that no later recursive walk over
 /// the parsed value (writing, key conversion) can exhaust the stack on hostile input.
-void checkDepth(std::string_view text) {
-  std::size_t depth = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-      continue;
-    }
-    if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxDepth) {
-        throw JsonError(fmt::format("invalid JSON: nested deeper than {} levels at byte {}", kMaxDepth, i));
-      }
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
-    }
-  }
-}
-
 /// nlohmann's messages start with a "[json.exception.parse_error.101] " tag; the rest is the
 /// useful part (line, column and what was expected).
 std::string_view withoutTag(std::string_view what) {
@@ -561,11 +533,66 @@ void appendValue(std::string& out, const nlohmann::ordered_json& value) {
   Writer(out, options).value(value, 0);
 }
 
+void checkShape(std::string_view text, const ShapeLimits& limits) {
+  // Members of each open object so far; arrays hold a placeholder that is never counted.
+  std::vector<std::size_t> open;
+  std::vector<bool> isObject;
+  std::size_t members = 0;
+  bool inString = false;
+  bool escaped = false;
+  using Bound = JsonShapeError::Bound;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"': inString = true; break;
+      case '[':
+      case '{':
+        if (open.size() >= limits.maxDepth) {
+          throw JsonShapeError(Bound::depth, limits.maxDepth,
+                               fmt::format("invalid JSON: nested deeper than {} levels at byte {}", limits.maxDepth, i));
+        }
+        open.push_back(0);
+        isObject.push_back(c == '{');
+        break;
+      case ']':
+      case '}':
+        if (!open.empty()) {
+          open.pop_back();
+          isObject.pop_back();
+        }
+        break;
+      case ':':
+        if (!isObject.empty() && isObject.back()) {
+          if (++open.back() > limits.maxObjectMembers) {
+            throw JsonShapeError(Bound::objectMembers, limits.maxObjectMembers,
+                                 fmt::format("invalid JSON: an object has more than {} members", limits.maxObjectMembers));
+          }
+          if (++members > limits.maxMembers) {
+            throw JsonShapeError(Bound::members, limits.maxMembers,
+                                 fmt::format("invalid JSON: more than {} members", limits.maxMembers));
+          }
+        }
+        break;
+      default: break;
+    }
+  }
+}
+
 void checkTextLimits(std::string_view text, std::size_t maxBytes) {
   if (text.size() > maxBytes) {
     throw JsonError(fmt::format("JSON text of {} bytes is over the limit of {} bytes", text.size(), maxBytes));
   }
-  checkDepth(text);
+  checkShape(text, ShapeLimits{});
 }
 
 void throwMalformed(std::string_view parserMessage) {
@@ -574,6 +601,14 @@ void throwMalformed(std::string_view parserMessage) {
 
 json parse(std::string_view text, std::size_t maxBytes) {
   checkTextLimits(text, maxBytes);
+  try {
+    return json::parse(text.begin(), text.end());
+  } catch (const json::exception& e) {
+    throwMalformed(e.what());
+  }
+}
+
+json parseChecked(std::string_view text) {
   try {
     return json::parse(text.begin(), text.end());
   } catch (const json::exception& e) {

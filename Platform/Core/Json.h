@@ -76,9 +76,35 @@ inline constexpr std::size_t kDefaultMaxBytes = 16 * 1024 * 1024;
 /// Deeper nesting than this is refused, as the phone's parser refuses it.
 inline constexpr std::size_t kMaxDepth = 512;
 
+/// How deep and how wide a JSON text may be before it is parsed at all.
+struct ShapeLimits {
+  std::size_t maxDepth = kMaxDepth;
+  /// Object members in the whole text.
+  std::size_t maxMembers = SIZE_MAX;
+  /// Members of any one object.
+  std::size_t maxObjectMembers = SIZE_MAX;
+};
+
+/// A text beyond one of its ShapeLimits; `limit` is the bound that was passed.
+class JsonShapeError : public JsonError {
+ public:
+  enum class Bound { depth, members, objectMembers };
+  JsonShapeError(Bound bound, std::size_t limit, const std::string& what) : JsonError(what), bound(bound), limit(limit) {}
+  Bound bound;
+  std::size_t limit;
+};
+
+/// One pass over the text, linear in its size and without recursion, that throws JsonShapeError
+/// when it nests or spreads beyond `limits`; it looks only at brackets, colons and strings, so text
+/// that is not JSON at all passes (the parse then names the fault).
+void checkShape(std::string_view text, const ShapeLimits& limits);
+
 /// Parses one JSON text (no comments, no trailing content). Throws JsonError for malformed
 /// text, text longer than `maxBytes`, or nesting deeper than kMaxDepth.
 nlohmann::json parse(std::string_view text, std::size_t maxBytes = kDefaultMaxBytes);
+/// As parse(), for text whose size and shape the caller has already bounded with checkShape
+/// (at most kMaxDepth deep): only the parse itself, its faults as JsonError.
+nlohmann::json parseChecked(std::string_view text);
 /// As parse(), with nullopt instead of an exception.
 std::optional<nlohmann::json> tryParse(std::string_view text, std::size_t maxBytes = kDefaultMaxBytes);
 

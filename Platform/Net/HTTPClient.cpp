@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <unordered_map>
@@ -742,16 +743,20 @@ HTTPClient::HTTPClient(HTTPClientConfiguration configuration)
 HTTPClient::~HTTPClient() { impl_->engine->shutdown(); }
 
 HTTPClient& HTTPClient::shared() {
-  // The pool that its callers' tasks run on exists before the client, so at exit it is destroyed
-  // after it: the client's destruction ends its transfers as cancelled, and those completions
-  // are posted to that pool.
+  // Never destroyed: tasks still running on the I/O pool while the process's statics go may ask
+  // it for one more transfer (a tracker's last send after a quick quit read the destroyed client,
+  // about one run in fifty). At exit its engine is only shut down: transfers in flight end as
+  // cancelled and a later one is cancelled at once, their completions posted to the pool, which
+  // exists before the client and is stopped after it.
   (void)ioPool();
-  static HTTPClient client([] {
+  static HTTPClient* const client = [] {
     HTTPClientConfiguration c;
     c.reachability = ReachabilityMonitor::sharedPointer();
-    return c;
-  }());
-  return client;
+    auto* made = new HTTPClient(std::move(c));
+    std::atexit([] { client->impl_->engine->shutdown(); });
+    return made;
+  }();
+  return *client;
 }
 
 const HTTPClientConfiguration& HTTPClient::configuration() const { return impl_->config; }

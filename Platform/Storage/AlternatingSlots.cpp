@@ -1,6 +1,7 @@
 #include <Platform/Storage/AlternatingSlots.h>
 
 #include <Platform/Storage/AtomicFile.h>
+#include <Platform/Storage/FileDescriptor.h>
 #include <Platform/Storage/StorageError.h>
 
 #include <fcntl.h>
@@ -133,39 +134,20 @@ const std::filesystem::path& AlternatingSlots::write(std::string_view payload) {
   }
   const std::uint64_t sequence = sequence_ + 1;
   const std::size_t slot = sequence % 2;
-  auto& file = files_[slot];
   const auto& path = paths_[slot];
-  if (!file.isOpen()) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) throw StorageError("open", path, errno);
-    file = detail::FileDescriptor(fd);
-    // The app's files are its own whatever the umask (as for atomic writes).
-    if (::fchmod(file.get(), static_cast<mode_t>(kDefaultFileMode & std::filesystem::perms::mask)) != 0)
-      throw StorageError("chmod", path, errno);
-  }
   buffer_.resize(kHeaderBytes);
   std::memcpy(buffer_.data(), kSlotMagic.data(), kSlotMagic.size());
   putLittleEndian(buffer_.data() + kSequenceAt, sequence);
   putLittleEndian(buffer_.data() + kLengthAt, static_cast<std::uint32_t>(payload.size()));
   putLittleEndian(buffer_.data() + kChecksumAt, slotChecksum(buffer_.data(), payload));
   buffer_.append(payload);
-  // In place from the start; what an older, longer record left after the end stays and is never
-  // read (the header says where this record ends).
-  for (std::size_t written = 0; written < buffer_.size();) {
-    const ssize_t done = ::pwrite(file.get(), buffer_.data() + written, buffer_.size() - written, static_cast<off_t>(written));
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      throw StorageError("write", path, errno);
-    }
-    written += static_cast<std::size_t>(done);
-  }
+  writeFileAtomically(path, buffer_, kDefaultFileMode, AtomicWriteFlush::bySystem);
   sequence_ = sequence;
   return path;
 }
 
 void AlternatingSlots::remove() {
   for (std::size_t slot = 0; slot < 2; ++slot) {
-    files_[slot].close();
     if (::unlink(paths_[slot].c_str()) != 0 && errno != ENOENT) throw StorageError("remove", paths_[slot], errno);
   }
   sequence_ = 0;

@@ -1,15 +1,16 @@
 #pragma once
-// A small record rewritten often that must read back whole after a kill or a power loss, without
-// the cost of replacing a file on every write.
+// A small record rewritten often that must read back whole after a kill, a power loss or a full
+// disk.
 //
-// Two files beside each other ("<base>.slot0" and "<base>.slot1") take the writes in turn. Each is
-// written in place, from its start, with a header: a sequence number, the payload's length and a
-// CRC-32 over both and the payload. A write only ever touches the slot that does not hold the
-// newest record, so a write torn by a crash leaves the previous record whole in the other slot;
-// readers take the newest slot whose checksum holds. A write is one system call on a file kept
-// open: no temporary file, no rename (on ext4 a rename over a file also starts writing it out).
-// Like `AtomicWriteFlush::bySystem`, a write survives the process being killed once it returns;
-// `flushToDisk` on the slot written makes it survive a power loss.
+// Two files beside each other ("<base>.slot0" and "<base>.slot1") take the writes in turn. Each
+// holds a header (a sequence number, the payload's length and a CRC-32 over both and the payload)
+// and the payload, and is replaced atomically (a temporary file renamed over it), never written
+// in place: a write that fails for lack of space, or is killed, leaves the slot as it was, where
+// a write in place could leave it cut short or empty. A write only ever replaces the slot that
+// does not hold the newest record, so even a slot the system had not yet written out when the
+// power went leaves the previous record whole in the other slot; readers take the newest slot
+// whose checksum holds. Like `AtomicWriteFlush::bySystem`, a write survives the process being
+// killed once it returns; `flushToDisk` on the slot written makes it survive a power loss.
 //
 // One writer per base at a time; readers may be other objects or processes.
 #include <array>
@@ -19,8 +20,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <Platform/Storage/FileDescriptor.h>
 
 namespace platform {
 
@@ -63,7 +62,6 @@ class AlternatingSlots {
  private:
   std::filesystem::path base_;
   std::array<std::filesystem::path, 2> paths_;
-  std::array<detail::FileDescriptor, 2> files_{};
   /// The newest record's sequence (0: none yet); read from the slots before the first write.
   std::uint64_t sequence_ = 0;
   bool sequenceKnown_ = false;

@@ -3,6 +3,7 @@
 #include <Platform/Storage/StorageLog.h>
 #include <Platform/Storage/AtomicFileTestHooks.h>
 #include <Platform/Storage/FileDescriptor.h>
+#include <Platform/Storage/StorageFull.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,10 +64,8 @@ void syncFolder(const std::filesystem::path& folder) {
   }
 }
 
-}  // namespace
-
-void writeFileAtomically(const std::filesystem::path& path, std::span<const std::byte> data,
-                         std::filesystem::perms mode, AtomicWriteFlush flush) {
+void writeAtomically(const std::filesystem::path& path, std::span<const std::byte> data, std::filesystem::perms mode,
+                     AtomicWriteFlush flush) {
   if (path.filename().empty()) throw StorageError("atomic write", path, EINVAL, "no file name");
   const std::filesystem::path folder =
       path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
@@ -95,6 +94,20 @@ void writeFileAtomically(const std::filesystem::path& path, std::span<const std:
     throw;
   }
   if (flush == AtomicWriteFlush::beforeReturn) syncFolder(folder);
+}
+
+}  // namespace
+
+void writeFileAtomically(const std::filesystem::path& path, std::span<const std::byte> data,
+                         std::filesystem::perms mode, AtomicWriteFlush flush) {
+  try {
+    writeAtomically(path, data, mode, flush);
+  } catch (const StorageError& e) {
+    // The person hears of a full disk once, whichever file met it first.
+    StorageFull::noteWriteFailed(e.code());
+    throw;
+  }
+  StorageFull::noteWriteSucceeded();
 }
 
 void writeFileAtomically(const std::filesystem::path& path, std::string_view data,

@@ -5,6 +5,10 @@
 #include <Platform/Storage/Container.h>
 #include <Platform/Storage/DamagedFile.h>
 #include <Platform/Storage/PropertyList.h>
+#include <Platform/Storage/StorageFull.h>
+
+#include <Platform/Core/Clock.h>
+#include <Platform/Core/Executor.h>
 
 #include <unistd.h>
 
@@ -178,6 +182,9 @@ struct UserDefaults::Impl : std::enable_shared_from_this<UserDefaults::Impl> {
   std::uint64_t written = 0;
   bool queued = false;
   bool writing = false;
+  // A write refused for lack of space is tried again after this long.
+  static constexpr std::chrono::seconds kRetryInterval{5};
+  bool retryScheduled = false;
   // The process whose writer the suite's changes went to; none before the first change.
   pid_t writerProcess = 0;
 
@@ -216,22 +223,37 @@ struct UserDefaults::Impl : std::enable_shared_from_this<UserDefaults::Impl> {
     }
     writing = true;
     lock.unlock();
-    save(encoded);
+    const bool lackedSpace = !save(encoded);
     lock.lock();
     writing = false;
     written = upTo;
     writeDone.notify_all();
+    // What the disk had no room for stays in memory and is written again until it fits; waiters
+    // (flush, quit) are not held up by a full disk meanwhile.
+    if (lackedSpace && !retryScheduled) {
+      retryScheduled = true;
+      Clock::shared().schedule(kRetryInterval, ioPool(), [weak = weak_from_this()] {
+        const auto self = weak.lock();
+        if (!self) return;
+        std::lock_guard held(self->mutex);
+        self->retryScheduled = false;
+        self->markChangedLocked();
+      });
+    }
   }
 
-  void save(const std::string& encoded) const {
+  /// False when the disk had no room for the suite.
+  bool save(const std::string& encoded) const {
     try {
       writeFileAtomically(file, encoded);
     } catch (const StorageError& error) {
       // A folder that is gone (a test's, a container being removed) has no one left to tell.
       std::error_code ec;
-      if (processExiting.load() || !fs::is_directory(folder, ec)) return;
+      if (processExiting.load() || !fs::is_directory(folder, ec)) return true;
       storageLog().error("could not save defaults suite {}: {}", suite, error.what());
+      return !StorageFull::isLackOfSpace(error.code());
     }
+    return true;
   }
 
   void flush() {

@@ -6,6 +6,11 @@
 //   127        a numbered cell still to paint: its grey, washed out
 //   63 / 64    a background cell (or an empty cell of a cell animation): softened
 //   0          nothing: the view stays transparent there
+//
+// A software rasteriser runs every branch whatever its condition, so the previews prepend
+// `#define`s for the features a tile cannot show (see PreviewGPU's image pipelines): NO_DISPLACE
+// (displacement 0), NO_SHEEN (no gyro shimmer), NO_SPARKLE (no star sheen), NO_SECRET (not a
+// secret drawing). Without any define the file draws everything.
 precision highp float;
 
 // TileUniforms: 36 floats, slot i at byte 4·i (vec4 arrays have a 16-byte stride in std140).
@@ -15,8 +20,12 @@ layout(std140) uniform FragmentBuffer0 {
 #define SLOT(i) u.slots[(i) / 4][(i) % 4]
 
 uniform sampler2D tex3_s0;  // tile atlas, repeating
+#ifndef NO_SPARKLE
 uniform sampler2D tex4_s1;  // star sheen curve
+#endif
+#ifndef NO_SECRET
 uniform sampler2D tex5_s1;  // secret overlay (white when the preview is not secret)
+#endif
 uniform sampler2D tex6;     // cells, read texel by texel
 
 in vec2 uv;  // 0…1 over the view, origin top-left
@@ -47,11 +56,13 @@ vec3 tileAt(vec2 cell, vec2 local) {
   float time = SLOT(12);
   float r = hash(cell);
   if (SLOT(34) > 0.5) local.x = fract(local.x + 0.5 * mod(cell.y, 2.0));
+#ifndef NO_DISPLACE
   float displace = SLOT(25);
   if (displace > 0.0) {
     vec2 q = cell * max(SLOT(26), 0.01) + vec2(time * SLOT(27));
     local = fract(local + displace * (vec2(noise(q), noise(q + 17.0)) - 0.5));
   }
+#endif
   float frame = floor(r * frames);
   if (frames > 1.0 && maxFps > 0.0) frame = mod(floor(time * mix(minFps, maxFps, r) + r * frames), frames);
   vec2 atlas = vec2(mod(frame, grid), floor(frame / grid));
@@ -87,16 +98,22 @@ void main() {
   rgb *= 1.0 + (r - 0.5) * SLOT(20);
   // Cells are small in a preview: the tile shows at its zoomed-out strength.
   rgb *= mix(vec3(1.0), 0.4 + 0.6 * tileAt(cell, local), clamp(SLOT(22), 0.0, 1.0));
+#ifndef NO_SHEEN
   if (SLOT(28) > 0.0) rgb += SLOT(28) * 0.02 * sin(SLOT(13) + r * 6.2831853);
+#endif
+#ifndef NO_SPARKLE
   float sparkle = SLOT(29);
   if (sparkle > 0.0) {
     float curve = texture(tex4_s1, vec2(fract(SLOT(12) * 0.35 + r), 0.5)).r;
     rgb = mix(rgb, vec3(1.0), sparkle * 0.35 * curve * step(0.8, r));
   }
+#endif
+#ifndef NO_SECRET
   float secret = SLOT(32);
   if (secret > 0.0) {
     vec4 overlay = texture(tex5_s1, vec2(uv.x, 1.0 - uv.y));
     rgb = mix(rgb, overlay.rgb, clamp(overlay.a * secret, 0.0, 1.0));
   }
+#endif
   color = vec4(clamp(rgb * tint.rgb, 0.0, 1.0), 1.0);
 }

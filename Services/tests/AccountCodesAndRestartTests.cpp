@@ -219,12 +219,7 @@ TEST_F(AccountCodesAndRestartTests, WrongPasswordsLockTheAddressAndTheRightOneWa
 }
 
 TEST_F(AccountCodesAndRestartTests, PasswordsAreSlowSaltedHashesAndEarlierDigestsMoveToThem) {
-  ASSERT_EQ(send("POST", "/account/mail/register", withIdentity({{"email", "ida@example.com"}, {"password", "password-1"}}))
-                .status,
-            200);
-  EXPECT_NE(storedBytes(dir_ / "state").find("$argon2id$"), std::string::npos);
-
-  // An account of an earlier folder, with the old salted SHA-256 digest.
+  // An account of an earlier folder (all accounts in one record), with the old salted SHA-256 digest.
   const std::string salt = "legacy-salt";
   const json earlier = {
       {"accounts", {{{"user_id", "u-legacy"}, {"status", "active"}, {"verified", true}, {"email", "old@example.com"},
@@ -235,16 +230,24 @@ TEST_F(AccountCodesAndRestartTests, PasswordsAreSlowSaltedHashesAndEarlierDigest
       {"migrated_tokens", json::object()}};
   store_->write(AccountModule::kStateFile, earlier);
   restart();
+
+  ASSERT_EQ(send("POST", "/account/mail/register", withIdentity({{"email", "ida@example.com"}, {"password", "password-1"}}))
+                .status,
+            200);
+  EXPECT_NE(storedBytes(dir_ / "state").find("$argon2id$"), std::string::npos);
   const json login = withIdentity({{"email", "old@example.com"}, {"password", "password-1"}});
   const Response first = send("POST", "/account/mail/login", login);
   ASSERT_EQ(first.status, 200) << first.body;
   EXPECT_EQ(parsed(first)["user_id"], "u-legacy");
-  const json kept = store_->read(AccountModule::kStateFile).value();
-  const auto& account = kept["accounts"][0]["user_id"] == "u-legacy" ? kept["accounts"][0] : kept["accounts"][1];
+  const json account = store_->member(AccountModule::kEntitiesFile, "account/u-legacy").value();
   EXPECT_EQ(account["password_digest"], "") << "the old digest is gone";
   EXPECT_EQ(account["password_hash"].get<std::string>().rfind("$argon2id$", 0), 0u);
   restart();
   EXPECT_EQ(send("POST", "/account/mail/login", login).status, 200);
+  EXPECT_EQ(send("POST", "/account/mail/login", withIdentity({{"email", "ida@example.com"}, {"password", "password-1"}}))
+                .status,
+            200)
+      << "both kept, one member each";
 }
 
 }  // namespace

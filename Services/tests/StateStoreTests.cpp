@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -93,6 +94,119 @@ TEST(StateStoreTest, ABatchIsOneChangeAndTheNewestBoundHolds) {
   const auto newest = store.newestRecords("events.json", 2);
   EXPECT_EQ(newest, nlohmann::json::parse(R"([{"i":1998},{"i":1999}])"));
   EXPECT_EQ(store.records("events.json").front()["i"], 500);
+}
+
+// The bound is kept from a count of the rows, so every other way a list changes must leave that
+// count right: edits that shorten the list, a change that fails, another process's appends.
+TEST(StateStoreTest, TheNewestBoundStaysExactWhateverElseChangesTheList) {
+  platform::test::TempDir dir;
+  StateStore store(dir.path());
+  StateStore otherProcess(dir.path());
+  auto values = [&] {
+    std::vector<int> out;
+    for (const auto& record : store.records("events.json")) out.push_back(record["i"].get<int>());
+    return out;
+  };
+  for (int i = 0; i < 4; ++i) store.appendRecord("events.json", {{"i", i}}, 4);
+  // Removing the last leaves a gap in the rows' order numbers that a later append does not fill.
+  store.update("events.json", [](nlohmann::json& list) { list.erase(list.end() - 1); });
+  store.appendRecord("events.json", {{"i", 10}}, 4);
+  EXPECT_EQ(values(), (std::vector<int>{0, 1, 2, 10}));
+  otherProcess.appendRecords("events.json", {{{"i", 20}}, {{"i", 21}}}, 100);
+  store.appendRecord("events.json", {{"i", 30}}, 4);
+  EXPECT_EQ(values(), (std::vector<int>{10, 20, 21, 30}));
+  EXPECT_THROW(store.update("events.json",
+                            [](nlohmann::json& list) {
+                              list.clear();
+                              throw StateError("refused");
+                            }),
+               StateError);
+  store.appendRecord("events.json", {{"i", 31}}, 4);
+  EXPECT_EQ(values(), (std::vector<int>{20, 21, 30, 31}));
+  store.write("events.json", nlohmann::json::parse(R"([{"i":40}])"));
+  store.appendRecord("events.json", {{"i", 41}}, 2);
+  store.appendRecord("events.json", {{"i", 42}}, 2);
+  EXPECT_EQ(values(), (std::vector<int>{41, 42}));
+}
+
+TEST(StateStoreTest, WrappedRecordsReadBackAsTheEnvelopeWithTheElement) {
+  platform::test::TempDir dir;
+  StateStore store(dir.path());
+  const auto elements = nlohmann::json::parse(R"([{"a":1}, "two", [3], null])");
+  store.appendWrapped("events.json", {{"at", 5}, {"from", "x"}}, "event", elements, 3);
+  store.appendWrapped("bare.json", nlohmann::json::object(), "event", nlohmann::json::parse("[1]"), 3);
+  EXPECT_EQ(store.records("events.json"), nlohmann::json::parse(R"([
+    {"at":5,"from":"x","event":"two"}, {"at":5,"from":"x","event":[3]}, {"at":5,"from":"x","event":null}])"));
+  EXPECT_EQ(StateStore(dir.path()).records("bare.json"), nlohmann::json::parse(R"([{"event":1}])"));
+  EXPECT_THROW(store.appendWrapped("events.json", {{"event", 1}}, "event", elements, 3), std::invalid_argument);
+}
+
+TEST(StateStoreTest, RowLevelReadsAndChangesTouchOnlyTheirRecords) {
+  platform::test::TempDir dir;
+  StateStore store(dir.path());
+  using nlohmann::json;
+  store.appendRecords("items.json",
+                      {{{"owner", "a"}, {"id", "1"}}, {{"owner", "b"}, {"id", "2"}}, {{"owner", "a"}, {"id", "3"}},
+                       {{"owner", "a.b"}, {"id", "4"}}, {{"owner\"", "a"}, {"id", "5"}}, {{"owner", 7}, {"id", "6"}}},
+                      100);
+  const auto ids = [](const json& records) {
+    std::vector<std::string> out;
+    for (const auto& r : records) out.push_back(r["id"]);
+    return out;
+  };
+  EXPECT_EQ(ids(store.recordsWhere("items.json", {{"owner", "a"}})), (std::vector<std::string>{"1", "3"}));
+  EXPECT_EQ(ids(store.recordsWhere("items.json", {{"owner", "a"}, {"id", "3"}})), (std::vector<std::string>{"3"}));
+  EXPECT_THROW(store.recordsWhere("items.json", {{"owner\"", "a"}}), std::invalid_argument);
+  EXPECT_THROW(store.recordsWhere("items.json", {{"a.b", "a"}}), std::invalid_argument);
+  EXPECT_EQ(store.countWhere("items.json", {{"owner", "7"}}), 0u) << "a number is not the string";
+  EXPECT_EQ(store.countWhere("items.json", {{"owner", "a' OR 1=1 --"}}), 0u);
+  EXPECT_EQ(store.recordsWhere("absent.json", {{"owner", "a"}}), json::array());
+
+  EXPECT_TRUE(store.updateRecordWhere("items.json", {{"id", "3"}}, [](json& r) { r["seen"] = true; }));
+  EXPECT_FALSE(store.updateRecordWhere("items.json", {{"id", "9"}}, [](json& r) { r["seen"] = true; }));
+  EXPECT_THROW(store.updateRecordWhere("items.json", {{"id", "1"}},
+                                       [](json& r) {
+                                         r["seen"] = true;
+                                         throw StateError("refused");
+                                       }),
+               StateError);
+  EXPECT_EQ(store.countWhere("items.json", {{"owner", "a"}}), 2u);
+  EXPECT_EQ(StateStore(dir.path()).recordsWhere("items.json", {{"id", "3"}})[0]["seen"], true);
+  EXPECT_FALSE(store.recordsWhere("items.json", {{"id", "1"}})[0].contains("seen"));
+
+  store.updateMember("people.json", "ann", [](json& m) { m = {{"n", 1}}; });
+  store.updateMember("people.json", "bob", [](json& m) { m = {{"n", 2}}; });
+  store.updateMember("people.json", "ann", [](json& m) { m["n"] = 3; });
+  store.writeMembers("people.json", {{"cy", json{{"n", 4}}}, {"bob", std::nullopt}});
+  EXPECT_EQ(store.read("people.json"), json::parse(R"({"ann":{"n":3},"cy":{"n":4}})"));
+  EXPECT_EQ(store.member("people.json", "cy"), json({{"n", 4}}));
+  EXPECT_EQ(store.member("people.json", "bob"), std::nullopt);
+  store.updateMember("people.json", "cy", [](json& m) { m = nullptr; });
+  EXPECT_EQ(StateStore(dir.path()).read("people.json"), json::parse(R"({"ann":{"n":3}})"));
+  EXPECT_THROW(store.member("items.json", "1"), StateError);
+}
+
+TEST(StateStoreTest, ACheckedAppendHoldsItsLimitUnderConcurrentRequests) {
+  platform::test::TempDir dir;
+  StateStore store(dir.path());
+  std::vector<std::thread> threads;
+  std::atomic<int> refused{0};
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 3; ++i) {
+        try {
+          store.appendRecordChecked("projects.json", {{"owner", "a"}}, {{"owner", "a"}}, [](std::size_t owned) {
+            if (owned >= 5) throw StateError("too many");
+          });
+        } catch (const StateError&) {
+          ++refused;
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(store.count("projects.json"), 5u);
+  EXPECT_EQ(refused, 19);
 }
 
 // The old files were refused past 64 MiB, so a grown folder answered 500 for good.

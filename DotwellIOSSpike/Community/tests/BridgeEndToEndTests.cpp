@@ -21,6 +21,10 @@
 #include <Services/ServicesServer.h>
 #include <Services/StateStore.h>
 
+#include <AppContext/CrashContext.h>
+#include <Platform/Storage/StorageError.h>
+#include <Platform/Storage/StorageFull.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -223,6 +227,30 @@ TEST_F(BridgeEndToEndTest, AFailedBootstrapLeavesNoBridgeAndTheNextOneBuildsAnew
   const auto lines = reporter->logLines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "[MURRA] action=bootstrap phase=started error=none"), 2);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "[MURRA] action=bootstrap phase=succeeded error=none"), 1);
+}
+
+// A first launch on a disk without room for the library's first fill fails as a full disk, so the
+// start-up's recovery runs (the bootstrap succeeded and the catalog stayed grey, with no word);
+// with room it goes on, and a library already filled starts whatever the room left.
+TEST_F(BridgeEndToEndTest, AFirstFillWithoutRoomFailsAsAFullDiskAndAFilledLibraryStarts) {
+  platform::StorageFull::setAvailableBytesForTesting(64 * 1024);
+  try {
+    bootstrap();
+    ADD_FAILURE() << "the bootstrap went on without room";
+  } catch (const platform::StorageError& e) {
+    EXPECT_EQ(e.code(), std::errc::no_space_on_device);
+    const auto reported = ReportedError::from(e);
+    EXPECT_EQ(reported.domain, "NSPOSIXErrorDomain");
+    EXPECT_EQ(reported.code, 28);
+  }
+  EXPECT_FALSE(MurraBridge::shared());
+
+  platform::StorageFull::setAvailableBytesForTesting(std::nullopt);
+  ASSERT_TRUE(bootstrap());
+  MurraBridgeImpl::releaseShared();
+  platform::StorageFull::setAvailableBytesForTesting(64 * 1024);
+  EXPECT_TRUE(bootstrap()) << "the library's database is there";
+  platform::StorageFull::setAvailableBytesForTesting(std::nullopt);
 }
 
 TEST_F(BridgeEndToEndTest, MyProfileIsMissingUntilMadeAndThenFound) {

@@ -109,6 +109,32 @@ TEST(CameraModelRender, FramesBecomeCentredSquaresNeverEnlarged) {
   EXPECT_FALSE(CameraModel::renderImage(media::CameraFrame{}, false, 0, 80));
 }
 
+// Waits (in real time) until every job already on the queue has run, leaving the main loop alone.
+void drainQueue(const platform::SerialQueue& queue) {
+  std::atomic<bool> done{false};
+  queue.post([&] { done = true; });
+  while (!done.load()) std::this_thread::sleep_for(1ms);
+}
+
+TEST_F(CameraModelTest, ABusyMainLoopGetsOnlyTheNewestPreview) {
+  startRunning();
+  // The main loop is busy while five previews are rendered 100 ms of frame time apart: it then
+  // shows the newest once, not a backlog of five.
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(script->deliver(marked(96, 40 + 4 * i), i * 100ms));
+    drainQueue(model->queue());
+  }
+  EXPECT_EQ(previewCount, 0);
+  EXPECT_EQ(loop.runUntilIdle(), 1u) << "one job carries the previews to the main loop";
+  EXPECT_EQ(previewCount, 1);
+  ASSERT_TRUE(model->previewImage.get());
+  EXPECT_EQ(model->previewImage.get()->bitmap().width(), 56) << "the newest frame's";
+  // Later previews arrive as before.
+  ASSERT_TRUE(script->deliver(marked(64, 48), 600ms));
+  settle();
+  EXPECT_EQ(previewCount, 2);
+}
+
 TEST_F(CameraModelTest, PreviewsComeAtMostTwelveASecondWhileEveryFrameIsKept) {
   startRunning();
   // Frames 40 ms apart: a preview at 0, 120, 240 and 360 ms, none between.

@@ -1,5 +1,6 @@
 // Colour markup to runs: plain text untouched, tagged runs coloured and their tags dropped, the
 // first six digits read, unreadable digits white, and malformed tags shown as plain text.
+#include <Overlay/AttributedString.h>
 #include <Overlay/ColorMarkup.h>
 
 #include <gtest/gtest.h>
@@ -47,6 +48,13 @@ TEST(ColorMarkupTest, RunsAndColoursAsTheMarkupSays) {
       EXPECT_FALSE(runs[i].font.has_value()) << "the view's font applies";
     }
   }
+}
+
+TEST(ColorMarkupTest, AttributedStringKeepsTheRunsAndShowsNoTags) {
+  const auto text = AttributedString::fromColorMarkup("You have <color=#1CB0F6>3</color> left, <color=#58CC00 broken");
+  ASSERT_EQ(text.runs.size(), 4u);
+  EXPECT_EQ(text.runs[1].color, Color::rgb(28, 176, 246));
+  EXPECT_EQ(text.plainText(), "You have 3 left, <color=#58CC00 broken");
 }
 
 }  // namespace

@@ -101,7 +101,8 @@ TEST_F(PreviewDisplayLinkTest, APausedPreviewDrawsWhenLaidOutAndChangingOnlySecr
 
 // A rebuild of the screen around a still preview hands it the same values again on every frame
 // of a scroll: once a frame of those values is drawn it draws nothing more; any changed value
-// (the drawing's cells too) or previews turned on again draw once.
+// (the drawing's cells too) draws once. Previews turned on again (a scroll that ended) draw only
+// when something changed while they were off.
 TEST_F(PreviewDisplayLinkTest, AStillPreviewDrawsAgainOnlyWhenWhatItShowsChanged) {
   auto p = make(kStatic);
   loop.runUntilIdle();
@@ -121,8 +122,10 @@ TEST_F(PreviewDisplayLinkTest, AStillPreviewDrawsAgainOnlyWhenWhatItShowsChanged
   recoloured.colors = std::map<std::string, std::string>{{"1", "#00ff00"}, {"2", "#0000ff"}};
   EXPECT_EQ(update(recoloured, true), 1);
   EXPECT_EQ(update(recoloured, true, /*active=*/false), 0);
-  EXPECT_EQ(update(recoloured, true), 1);
   EXPECT_EQ(update(recoloured, true), 0);
+  EXPECT_EQ(update(post, true, /*active=*/false), 0);
+  EXPECT_EQ(update(post, true), 1);
+  EXPECT_EQ(update(post, true), 0);
 }
 
 TEST_F(PreviewDisplayLinkTest, InactivePreviewsArePausedUntilActiveAgain) {

@@ -2,18 +2,24 @@
 // kinds fill, and the tilt source that feeds its clock and tilt slots.
 #include "PreviewsTestSupport.h"
 
+#include <Previews/DrawingPreviewRenderer.h>
 #include <Previews/GyroSource.h>
 #include <Previews/TileUniforms.h>
 
 #include <BoardModel/TileTextureDef.h>
 
+#include <Platform/GPU/CommandQueue.h>
+#include <Platform/GPU/GPUView.h>
+#include <Platform/GPU/RenderCommandEncoder.h>
 #include <Platform/GPU/Texture.h>
 #include <Platform/TestSupport/TestLoop.h>
 #include <Platform/UI/Graphics/Image.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 namespace dotwell {
 namespace {
@@ -136,6 +142,86 @@ TEST(GyroSource, IntegratesRotationSinceTheLastUpdate) {
   still.update();
   EXPECT_EQ(still.reading().gyroUnsigned, 0.0f);
   EXPECT_FLOAT_EQ(still.reading().seconds, 2.0f);
+}
+
+// Draws one drawing through a given image pipeline.
+class PipelineDelegate : public platform::gpu::GPUViewDelegate {
+ public:
+  PipelineDelegate(PreviewGPU& gpu, const TileTextureDef& tile, const TileUniforms& uniforms, bool secret,
+                   std::shared_ptr<platform::gpu::Texture> cells, std::shared_ptr<platform::gpu::RenderPipelineState> pipeline)
+      : gpu_(gpu), tile_(tile), uniforms_(uniforms), secret_(secret), cells_(std::move(cells)), pipeline_(std::move(pipeline)) {}
+  void drawableSizeWillChange(platform::gpu::GPUView&, platform::ui::Size) override {}
+  void draw(platform::gpu::GPUView& view) override {
+    const auto pass = view.currentRenderPassDescriptor();
+    const auto drawable = view.currentDrawable();
+    if (!pass || !drawable) return;
+    const auto commands = gpu_.queue()->makeCommandBuffer();
+    const auto encoder = commands->makeRenderCommandEncoder(*pass);
+    gpu_.encodeDrawing(*encoder, tile_, uniforms_, secret_, cells_, pipeline_);
+    encoder->endEncoding();
+    commands->present(drawable);
+    commands->commit();
+  }
+
+ private:
+  PreviewGPU& gpu_;
+  const TileTextureDef& tile_;
+  TileUniforms uniforms_;
+  bool secret_;
+  std::shared_ptr<platform::gpu::Texture> cells_;
+  std::shared_ptr<platform::gpu::RenderPipelineState> pipeline_;
+};
+
+// The image pipeline a tile's uniforms pick leaves out only what the tile cannot show: for every
+// tile texture, secret or not, at a moment its animations are under way, it draws the picture the
+// full shader draws (with the package's tile images, sheen curve and overlay).
+TEST(PreviewGPU, TheImagePipelineOfATileDrawsWhatTheFullShaderDraws) {
+  platform::test::TestLoop loop;
+  PreviewGPU gpu(platform::gpu::Device::shared(), PreviewGPU::Sources{nullptr, PreviewGPU::packageImagesDirectory()});
+  std::vector<std::vector<std::int64_t>> matrix(12, std::vector<std::int64_t>(12));
+  for (int r = 0; r < 12; ++r)
+    for (int c = 0; c < 12; ++c) matrix[r][c] = (r + 2 * c) % 4 == 0 ? -1 : 1 + (r * 5 + c) % 3;
+  const auto post = test::makePost("variants", matrix, {{"1", "#e63946"}, {"2", "#2a9d8f"}, {"3", "#f4a261"}});
+  const auto cells = DrawingPreviewRenderer::buildTexture(post, PreviewSaveState::inProgress({0, 5, 13, 40, 77}), gpu.device());
+  ASSERT_TRUE(cells);
+  const auto render = [&](const TileTextureDef& tile, const TileUniforms& u, bool secret,
+                          std::shared_ptr<platform::gpu::RenderPipelineState> pipeline) {
+    auto delegate = std::make_shared<PipelineDelegate>(gpu, tile, u, secret, cells, std::move(pipeline));
+    auto view = platform::gpu::GPUView::make(&gpu.device());
+    view->setPaused(true);
+    view->setDelegate(delegate);
+    view->setDrawableSize({48, 48});
+    view->draw();
+    gpu.device().waitUntilIdle();
+    return view->currentFrame();
+  };
+  for (std::size_t i = 0; i < TileTextureDef::kCount; ++i) {
+    const auto& tile = TileTextureDef::all()[i];
+    for (const bool secret : {false, true}) {
+      SCOPED_TRACE(std::string(tile.id) + (secret ? " secret" : ""));
+      const auto u = TileUniforms::forDrawingPreview(tile, 12, secret, GyroReading{2.7f, 0.3f, 0.6f});
+      const auto picked = render(tile, u, secret, gpu.imagePipelineFor(u));
+      const auto full = render(tile, u, secret, gpu.imagePipeline());
+      ASSERT_TRUE(picked && full);
+      int worst = 0;
+      for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) {
+          const auto a = picked->pixel(x, y), b = full->pixel(x, y);
+          worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+        }
+      EXPECT_LE(worst, 1);
+    }
+  }
+  // A tile that shows nothing optional shares one variant; one that shows everything draws with
+  // the full shader itself.
+  const auto& plainTile = TileTextureDef::all()[0];
+  const auto plain = TileUniforms::forDrawingPreview(plainTile, 12, false, {});
+  EXPECT_NE(gpu.imagePipelineFor(plain), gpu.imagePipeline());
+  EXPECT_EQ(gpu.imagePipelineFor(plain), gpu.imagePipelineFor(TileUniforms::forDrawingPreview(plainTile, 30, false, {})));
+  auto everything = TileUniforms::forDrawingPreview(plainTile, 12, true, {});
+  everything.atByte(112) = 1;
+  everything.atByte(116) = 0.85f;
+  EXPECT_EQ(gpu.imagePipelineFor(everything), gpu.imagePipeline());
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ TEST_P(ProjectStoreKill, ProgressIsRestoredAndNoProjectIsDuplicated) {
   const DrawingRaw drawing = savesDrawing("kill-me");
   std::optional<std::string> postId;
   if (c.path == "post") {
-    DotwellPost post{.localId = "post-k", .remoteId = "remote-post-k", .type = "pixel_drawing", .title = "K", .drawings = {drawing}};
+    // The screens open a post's picture under the post's id.
+    DotwellPost post{.localId = "post-k", .remoteId = drawing.id, .type = "pixel_drawing", .title = "K", .drawings = {drawing}};
     library->posts["post-k"] = post;
     postId = "post-k";
   }
@@ -218,19 +219,21 @@ TEST_F(ProjectStoreRestart, ChangesAgainstTheFullEntryLoadAsTheLatestSave) {
     /// Whether the delta, or the newer slot, is set aside as unreadable.
     bool deltaSetAside = false;
     bool newerSlotSetAside = false;
+    /// Whether the save loads marked as read from a damaged journal (it may be older than the last).
+    bool damaged = false;
   };
   const std::vector<Case> cases = {
       {"changes in the newer slot", firstFull, std::nullopt, bothSlots, third},
-      {"the newer slot torn: the older slot's changes", firstFull, std::nullopt, newerTorn, second},
-      {"both slots torn: the full entry's save", firstFull, std::nullopt, bothTorn, first},
-      {"whole changes that do not fit: the older slot's", firstFull, std::nullopt, newerMisfit, second, false, true},
+      {"the newer slot torn: the older slot's changes", firstFull, std::nullopt, newerTorn, second, false, false, true},
+      {"both slots torn: the full entry's save", firstFull, std::nullopt, bothTorn, first, false, false, true},
+      {"whole changes that do not fit: the older slot's", firstFull, std::nullopt, newerMisfit, second, false, true, true},
       {"a kill after a new full entry, before the old slots were removed", restartedFull, std::nullopt, bothSlots, restarted},
       {"a kill between removing the full entry and its slots", std::nullopt, std::nullopt, bothSlots, std::nullopt},
       {"changes over their full entry", firstFull, thirdDelta, {}, third},
       {"a kill after a new full entry, before the old changes were removed", restartedFull, thirdDelta, {}, restarted},
       {"a kill between removing the full entry and its changes", std::nullopt, thirdDelta, {}, std::nullopt},
-      {"unreadable changes keep the full entry's save", firstFull, std::string("{\"drawing_id\":"), {}, first, true},
-      {"changes that do not fit the full entry", firstFull, misfit, {}, first, true},
+      {"unreadable changes keep the full entry's save", firstFull, std::string("{\"drawing_id\":"), {}, first, true, false, true},
+      {"changes that do not fit the full entry", firstFull, misfit, {}, first, true, false, true},
       {"an entry written before changes were kept apart", oldFormat, std::nullopt, {}, first},
       {"changes next to an entry without an id", oldFormat, thirdDelta, {}, first},
   };
@@ -245,7 +248,9 @@ TEST_F(ProjectStoreRestart, ChangesAgainstTheFullEntryLoadAsTheLatestSave) {
     const auto loaded = PendingSaveJournal(journalFolder()).loadAll();
     if (c.loads) {
       ASSERT_EQ(loaded.size(), 1u);
-      EXPECT_EQ(loaded.at(drawing.id), *c.loads);
+      PendingSave expected = *c.loads;
+      expected.fromDamagedJournal = c.damaged;
+      EXPECT_EQ(loaded.at(drawing.id), expected);
     } else {
       EXPECT_TRUE(loaded.empty());
     }

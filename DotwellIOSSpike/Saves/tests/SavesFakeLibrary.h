@@ -135,6 +135,7 @@ class FakeLibrary final : public MurraBridge {
     if (const auto it = stored.find(projectId); it != stored.end()) project = it->second;
     for (const auto& action : pending) {
       if (action.projectId != projectId) continue;
+      project.synced = false;
       if (action.kind == FakeAction::Kind::create) {
         project.type = action.type;
         project.data = action.data;

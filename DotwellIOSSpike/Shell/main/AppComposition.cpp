@@ -1,9 +1,11 @@
 #include "AppComposition.h"
 
+#include "AIWiring.h"
 #include "AdsWiring.h"
 #include "CatalogWiring.h"
 #include "CommunityWiring.h"
 #include "DailyWiring.h"
+#include "EditorWiring.h"
 #include "GameWiring.h"
 #include "ImportWiring.h"
 #include "OnboardingWiring.h"
@@ -80,6 +82,7 @@ platform::Task<void> askPermissions() {
 // game screen opens with.
 platform::Task<void> launchSequence(std::optional<std::string> drawing) {
   co_await AppPreloader::waitForPreload();
+  resumeAIGenerations();
   if (drawing) co_await loadStartDrawing(servicesBase(), *drawing);
 }
 
@@ -101,16 +104,19 @@ void composeApp() {
                                                                  "TrackingAuthorization.json");
   registerPublishingAdapters();
   OverlayStrings::setLookup([](std::string_view key) { return Localization::localized(key); });
+  OverlayStrings::setLanguageCode([] { return Localization::languageCode(); });
   composeGame();
   composeCommunity(servicesBase());
   installResultScreen(servicesBase());
   installSettingsScreens(servicesBase());
   composeCatalog();
   composeProfile();
+  composeAI();
   composeDaily();
   composeProgress();
   installRewardPanels();
   composeAds(servicesBase());
+  composeEditor();
   composeRoot();
   logMissingGameServices();
 }

@@ -1,4 +1,6 @@
 #include "CatalogWiring.h"
+#include "AIWiring.h"
+#include "EditorWiring.h"
 #include "ProfileWiring.h"
 #include "SettingsWiring.h"
 
@@ -32,6 +34,18 @@
 namespace dotwell {
 
 namespace {
+
+/// The sheet's edit request as the editor's open mode: its stored draft, or a copy of the
+/// drawing (the packed 0xRRGGBBAA colours unpacked).
+PixelEditorOpenMode editorMode(const DrawingEditorRequest& request) {
+  if (request.draftId) return PixelEditorOpenMode::openExisting(*request.draftId);
+  std::vector<RGBA32> colours;
+  colours.reserve(request.colors.size());
+  for (const auto packed : request.colors)
+    colours.push_back({static_cast<std::uint8_t>(packed >> 24), static_cast<std::uint8_t>(packed >> 16),
+                       static_cast<std::uint8_t>(packed >> 8), static_cast<std::uint8_t>(packed)});
+  return PixelEditorOpenMode::newFromDrawing(request.pixels, std::move(colours), std::nullopt, request.source);
+}
 
 Analytics::DrawingStartedSource gameSourceOf(CatalogDrawingSource source) {
   switch (source) {
@@ -116,9 +130,7 @@ class AppDrawingPreviewServices final : public DrawingPreviewServices {
   void unlockDrawing(const std::string& postId) override { UnlockedDrawings::shared().unlockDrawing(postId); }
   void toggleBookmark(const CatalogPost& post) override { BookmarkStore::shared().toggle(post); }
   void openPixelEditor(const DrawingEditorRequest& request) override {
-    AppRouter::shared().setPixelEditorArgs(PixelEditorArgs{
-        .id = platform::Uuid::random(),
-        .mode = request.draftId ? PixelEditorOpenMode::editProject : PixelEditorOpenMode::newDrawing});
+    AppRouter::shared().setPixelEditorArgs(PixelEditorArgs{platform::Uuid::random(), editorMode(request)});
   }
   void incrementAchievement(std::string_view achievementId, std::int64_t amount) override {
     AchievementsStore::shared().increment(achievementId, amount);
@@ -178,6 +190,7 @@ void composeCatalog() {
       return platform::ui::decl::AnyView(CatalogView(CatalogModel::sharedPointer(), [] { RootView::catalogRedisplayed(); }));
     if (tab == AppTab::daily) return platform::ui::decl::AnyView(DailyView(DailyModel::sharedPointer()));
     if (tab == AppTab::profile) return profileTabScreen();
+    if (tab == AppTab::create) return createTabStandIn();
     return RootView::tabPlaceholder(tab);
   });
 }

@@ -30,9 +30,15 @@ void composeCommunity(const std::string& servicesBase) {
 }
 
 void installCommunityPreload(PreloadServices& preload) {
+  // The user's projects are also fetched when the library holds none (a first launch, or a
+  // community database set aside as damaged and made anew): the projects an anonymous player has
+  // on the service would otherwise stay unknown, and a picture opened again would get a second,
+  // empty project.
   preload.isSignedIn = [] {
     const auto manager = AccountManager::shared();
-    return manager && manager->isCurrentUserRegistered();
+    if (manager && manager->isCurrentUserRegistered()) return true;
+    const auto bridge = MurraBridgeImpl::current();
+    return bridge && bridge->myProjectIds().ids.empty();
   };
   preload.fetchMyProjects = &fetchMyProjectsAfterLaunch;
   preload.waitForSaves = &installSavesAndWait;

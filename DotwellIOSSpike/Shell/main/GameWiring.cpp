@@ -22,8 +22,10 @@
 #include <Saves/ProjectSummaryStore.h>
 
 #include <Platform/Core/Log.h>
+#include <Platform/Core/Executor.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Storage/Container.h>
+#include <Platform/Storage/StorageFull.h>
 
 #include <cstdio>
 
@@ -76,8 +78,9 @@ GameInputs& startInputs() {
   return inputs;
 }
 
-// A save that could not be written for lack of space: the person hears of it once, with the
-// device-full words the bootstrap's recovery uses; the store writes it when space returns.
+// A write the disk had no room for (a save, the coins, the settings): the person hears of it once
+// per stretch of a full disk, with the device-full words the bootstrap's recovery uses; what was
+// refused stays in memory and is written when space returns.
 void tellStorageFull() {
   PanelCenter::shared().presentErrorToast(Localization::localized("storage_full_title"),
                                           Localization::localized("storage_full_subtitle"));
@@ -99,7 +102,7 @@ void installSaves() {
                                        .journalFolder = ProjectStoreImpl::defaultJournalFolder(),
                                        .toolDiscovery = nullptr,
                                        .contentWorkers = 0,
-                                       .onStorageFull = tellStorageFull});
+                                       .onStorageFull = nullptr});
   BoardSaveStore::setShared(saves);
   ProjectStore::setShared(saves);
   PreviewSaveRecords::setShared(std::make_shared<ProjectStorePreviewRecords>(saves, saves));
@@ -116,6 +119,8 @@ platform::Task<void> installSavesAndWait() {
 }
 
 void composeGame() {
+  // Told by the storage layer of every refused write, from the thread that wrote.
+  platform::StorageFull::setHandler([] { platform::post(platform::mainExecutor(), [] { tellStorageFull(); }); });
   GameServices::setShared({.shell = std::make_shared<ShellForGame>(),
                            .admin = std::make_shared<AdminForGame>(),
                            .progress = nullptr,

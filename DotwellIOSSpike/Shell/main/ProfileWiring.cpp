@@ -5,7 +5,7 @@
 #include <Shell/AppRouter.h>
 #include <Shell/AppTab.h>
 
-#include <Platform/Storage/Bundle.h>
+#include <Platform/Media/PhotoLibrary.h>
 #include <Platform/UI/Picker/ImagePickerController.h>
 
 namespace dotwell {
@@ -19,10 +19,12 @@ void composeProfile() {
   };
   hooks.selectCatalog = [] { AppRouter::shared().select(AppTab::catalog); };
   ProfileServices::setShared(makeProfileServices(std::move(hooks)));
-  // The photo library: the folder given at start, else the sample photos of the app package.
+  // The avatar picker shows the photo library's folder (the one given with --photos, else the
+  // person's pictures or the sample photos).
   if (platform::ui::ImagePickerController::photosFolder().empty()) {
-    platform::ui::ImagePickerController::setPhotosFolder(platform::Bundle::main().resourcePath() / "content" / "photos");
+    platform::ui::ImagePickerController::setPhotosFolder(platform::media::PhotoLibrary::shared().folder());
   }
+
 }
 
 platform::ui::decl::AnyView profileTabScreen() { return platform::ui::decl::AnyView(ProfileView()); }

@@ -1,6 +1,7 @@
 #include "RootWiring.h"
 
 #include "DailyWiring.h"
+#include "EditorWiring.h"
 
 #include <Content/Analytics.h>
 #include <Game/GameView.h>
@@ -61,6 +62,7 @@ void composeRoot() {
   };
   presentations.services.resumeCandidate = [] { return DrawingResumePanelView::pendingRecord(); };
   installDailyRoot(presentations);
+  installEditorRoot(presentations);
   RootView::setPresentations(std::move(presentations));
 
   AppPreloader::setRecoveryHooks({.showWindow =

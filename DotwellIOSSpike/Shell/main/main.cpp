@@ -23,6 +23,7 @@
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/System/Application.h>
 #include <Platform/System/TrackingAuthorization.h>
+#include <Platform/System/URLOpener.h>
 #include <Platform/System/UserActivity.h>
 #include <Platform/System/UserNotificationCenter.h>
 #include <Platform/UI/Declarative/HostingView.h>
@@ -50,10 +51,12 @@
 #include <Shell/Localization.h>
 #include <Platform/System/ApplicationLifecycle.h>
 
+#include "AIWiring.h"
 #include "AppComposition.h"
 #include "CatalogWiring.h"
 #include "CommunityWiring.h"
 #include "DailyWiring.h"
+#include "EditorWiring.h"
 #include "GameWiring.h"
 #include "ImportWiring.h"
 #include "OnboardingWiring.h"
@@ -289,6 +292,7 @@ std::optional<platform::ContainerLock> lockContainer() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::ui::WindowHost::prepareProcess();
   // The crypto library frees a thread's own state (its random generator's) when the thread ends,
   // but only until its clean-up at exit has run, and that clean-up would run before the worker
   // pools' threads have ended. Its process-wide state lives as long as the process instead.
@@ -436,6 +440,9 @@ int main(int argc, char** argv) {
         loop.stop();
       });
       windowHost->start();
+      // A person at a desktop reads the settings' pages in their browser; headless runs only
+      // record what was opened.
+      platform::system::URLOpener::shared().setOpensWebURLsOnDesktop(true);
       // The menu tune plays under the app's screens, as the root view starts it when shown.
       try {
         dotwell::MusicPlayer::shared().updatePlayback();
@@ -483,10 +490,12 @@ int main(int argc, char** argv) {
   // What the board and the previews posted to the GPU finishes before the libraries below it go.
   platform::gpu::Device::drainShared();
   dotwell::shutDownRoot();
+  dotwell::shutDownEditor();
   dotwell::shutDownDaily();
   dotwell::shutDownResultScreen();
   dotwell::shutDownProgressStores();
   dotwell::shutDownCatalog();
+  dotwell::shutDownAI();
   dotwell::shutDownGame();
   dotwell::shutDownProgress();
   dotwell::PixelCellAnimationLibrary::shared().shutdown();

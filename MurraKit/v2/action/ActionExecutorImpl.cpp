@@ -1,8 +1,10 @@
 #include <v2/action/ActionExecutorImpl.h>
 
 #include <v2/action/PropertyMutatingAction.h>
+#include <v2/network/NetworkException.h>
 
 #include <Platform/Core/Channel.h>
+#include <Platform/Core/Clock.h>
 #include <Platform/Core/CoroutineScope.h>
 #include <core/MurraLog.h>
 
@@ -10,6 +12,7 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <typeindex>
 #include <unordered_map>
@@ -20,6 +23,15 @@ namespace {
 
 bool isFinished(const ActionStatus& status) {
   return std::holds_alternative<ActionStatusSucceeded>(status) || std::holds_alternative<ActionStatusFailed>(status);
+}
+
+/// A failure without an answer of the service (offline, the service down): worth another try as
+/// soon as the service answers again. A refusal (an HTTP status) is not.
+bool failedUnanswered(const ActionStatus& status) {
+  const auto* failed = std::get_if<ActionStatusFailed>(&status);
+  if (!failed || !failed->error) return false;
+  const auto* network = dynamic_cast<const network::NetworkException*>(failed->error.get());
+  return network != nullptr && network->httpCode() < 0;
 }
 
 /// A status value whose holders can be counted: the map's own handle is one holder, every
@@ -54,13 +66,22 @@ struct QueuedAction {
 
 }  // namespace
 
-struct ActionExecutorImpl::State {
-  State(std::shared_ptr<ActionRepository> r, std::shared_ptr<ActionJobFactory> j, std::shared_ptr<Listener> l)
-      : repository(std::move(r)), jobFactory(std::move(j)), listener(std::move(l)) {}
+struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
+  State(std::shared_ptr<ActionRepository> r, std::shared_ptr<ActionJobFactory> j, std::shared_ptr<Listener> l,
+        platform::Executor e)
+      : repository(std::move(r)), jobFactory(std::move(j)), listener(std::move(l)), executor(std::move(e)) {}
 
   const std::shared_ptr<ActionRepository> repository;
   const std::shared_ptr<ActionJobFactory> jobFactory;
   const std::shared_ptr<Listener> listener;
+  const platform::Executor executor;
+
+  // Stored actions that failed without an answer are run again once the service answers: at the
+  // next success of any action, else by a timer that backs off while nothing answers.
+  std::mutex retryMutex;
+  bool awaitingService = false;
+  std::optional<platform::TimerId> retryTimer;
+  platform::Nanoseconds retryDelay = kFirstStoredRetryDelay;
 
   const platform::Channel<QueuedAction> stageOne{platform::Channel<QueuedAction>::Unlimited};
   const platform::Channel<QueuedAction> stageTwo{platform::Channel<QueuedAction>::Unlimited};
@@ -161,9 +182,13 @@ struct ActionExecutorImpl::State {
 
   // --- pending list ---
 
-  void appendPending(const ActionPtr& action) {
+  /// `unlessPresent`: not when an equal action is pending already (a stored action run again by
+  /// the executor itself, whose failed run is still pending; executed again by a caller, an
+  /// action enters the list a second time).
+  void appendPending(const ActionPtr& action, bool unlessPresent = false) {
     std::lock_guard lock(pendingMutex);
     auto next = pending.value();
+    if (unlessPresent && std::any_of(next.begin(), next.end(), [&](const ActionPtr& p) { return *p == *action; })) return;
     next.push_back(action);
     pending.setValue(std::move(next));
   }
@@ -296,7 +321,81 @@ struct ActionExecutorImpl::State {
     // Off the pending list before the final status shows, so whoever reacts to the status (a
     // reader folding the pending actions into the stored data) never counts the action twice.
     if (leavesPending) removePending(action);
+    const bool unanswered = persistable && failedUnanswered(status);
+    const bool answered = std::holds_alternative<ActionStatusSucceeded>(status);
     setFinalStatus(action, std::move(status));
+    if (unanswered) {
+      retryStoredLater();
+    } else if (answered) {
+      retryStoredIfAwaited();
+    }
+  }
+
+  // --- stored actions run again ---
+
+  /// Accepts `action` into stage one (see ActionExecutorImpl::execute); `retried` when the
+  /// executor runs a stored action again itself.
+  void accept(const ActionPtr& action, bool retried = false) {
+    {
+      std::lock_guard lock(statusMutex);
+      bool created = false;
+      auto& status = entryLocked(action, &created);
+      if (std::holds_alternative<ActionStatusExecuting>(status.value())) return;  // an equal one is running
+      status.setValue(ActionStatusExecuting{});
+    }
+    appendPending(action, retried);
+    QueuedAction queued{action, nullptr, generation.load()};
+    if (!shutDown.load()) queued.failure = notify("onActionEnqueued", action, [&](Listener& l) { l.onActionEnqueued(action); });
+    // Refused once the executor is shut down (the queue is closed).
+    if (!stageOne.trySend(queued)) endUnrun(queued, false);
+  }
+
+  /// Every stored action again, oldest first, as a new process would replay them; those queued
+  /// or running are left where they are.
+  void retryStored() {
+    {
+      std::lock_guard lock(retryMutex);
+      awaitingService = false;
+      if (retryTimer) platform::Clock::shared().cancel(*retryTimer);
+      retryTimer.reset();
+    }
+    if (shutDown.load()) return;
+    std::vector<PersistableActionPtr> stored;
+    try {
+      stored = repository->readDecodableActions();
+    } catch (...) {
+      actionLog().warning("[Actions] reading the stored actions to run again failed: {}",
+                          platform::describeError(std::current_exception()));
+      return;
+    }
+    if (!stored.empty()) actionLog().info("[Actions] the service answers again: {} stored action(s) run again", stored.size());
+    for (const auto& action : stored) accept(action, true);
+  }
+
+  void retryStoredIfAwaited() {
+    {
+      std::lock_guard lock(retryMutex);
+      retryDelay = kFirstStoredRetryDelay;
+      if (!awaitingService) return;
+    }
+    retryStored();
+  }
+
+  void retryStoredLater() {
+    std::lock_guard lock(retryMutex);
+    awaitingService = true;
+    if (retryTimer || shutDown.load()) return;
+    const auto delay = retryDelay;
+    retryDelay = std::min<platform::Nanoseconds>(retryDelay * 2, kLastStoredRetryDelay);
+    retryTimer = platform::Clock::shared().schedule(delay, executor, [weak = weak_from_this()] {
+      const auto self = weak.lock();
+      if (!self) return;
+      {
+        std::lock_guard held(self->retryMutex);
+        self->retryTimer.reset();
+      }
+      self->retryStored();
+    });
   }
 
   /// An action this executor will not run any more: caught in a queue by the shutdown, or
@@ -347,7 +446,7 @@ struct ActionExecutorImpl::State {
 ActionExecutorImpl::ActionExecutorImpl(std::shared_ptr<ActionRepository> repository,
                                        std::shared_ptr<ActionJobFactory> jobFactory, std::shared_ptr<Listener> listener,
                                        platform::Executor executor)
-    : state_(std::make_shared<State>(std::move(repository), std::move(jobFactory), std::move(listener))),
+    : state_(std::make_shared<State>(std::move(repository), std::move(jobFactory), std::move(listener), executor)),
       scope_(std::make_unique<platform::CoroutineScope>(std::move(executor))) {
   if (!state_->repository) throw std::invalid_argument("ActionExecutorImpl needs an action repository");
   if (!state_->jobFactory) throw std::invalid_argument("ActionExecutorImpl needs a job factory");
@@ -364,6 +463,11 @@ ActionExecutorImpl::~ActionExecutorImpl() {
 
 void ActionExecutorImpl::shutdown() {
   if (state_->shutDown.exchange(true)) return;
+  {
+    std::lock_guard lock(state_->retryMutex);
+    if (state_->retryTimer) platform::Clock::shared().cancel(*state_->retryTimer);
+    state_->retryTimer.reset();
+  }
   scope_->cancelAndJoin();
   // Closed only once the loops have ended, so every action is either in a queue now (taken
   // below) or refused by a closed queue in execute (which ends it the same way).
@@ -383,20 +487,10 @@ void ActionExecutorImpl::shutdown() {
 
 void ActionExecutorImpl::execute(ActionPtr action) {
   if (!action) throw std::invalid_argument("ActionExecutor::execute needs an action");
-  {
-    std::lock_guard lock(state_->statusMutex);
-    bool created = false;
-    auto& status = state_->entryLocked(action, &created);
-    if (std::holds_alternative<ActionStatusExecuting>(status.value())) return;  // an equal one is running
-    status.setValue(ActionStatusExecuting{});
-  }
-  state_->appendPending(action);
-  QueuedAction queued{action, nullptr, state_->generation.load()};
-  if (!state_->shutDown.load())
-    queued.failure = state_->notify("onActionEnqueued", action, [&](Listener& l) { l.onActionEnqueued(action); });
-  // Refused once the executor is shut down (the queue is closed).
-  if (!state_->stageOne.trySend(queued)) state_->endUnrun(queued, false);
+  state_->accept(action);
 }
+
+void ActionExecutorImpl::retryStoredActions() { state_->retryStored(); }
 
 platform::StateFlow<std::vector<ActionPtr>> ActionExecutorImpl::observePendingActions() {
   return state_->pending.asStateFlow();

@@ -7,7 +7,10 @@
 //   stage two runs the action's job, publishes its status, deletes a succeeded persistable action
 //     from the store and takes finished actions off the pending list. A failed persistable action
 //     stays stored and pending; the next process replays it.
-// Construction replays every stored action, oldest first, before anything asked later.
+// Construction replays every stored action, oldest first, before anything asked later. A stored
+// action that failed without an answer of the service (offline, the service down) is not left
+// for the next process: the stored actions run again as soon as the service answers (the next
+// action that succeeds), or when a timer that backs off from 5 s to 60 s fires.
 //
 // Soundness rules beyond the plain pipeline:
 // - An error raised by a job, by the store or by the listener before the job ran ends that action
@@ -42,6 +45,7 @@
 
 #include <Platform/Core/Executor.h>
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 
@@ -50,6 +54,11 @@ class CoroutineScope;
 }
 
 namespace murra::v2::action {
+
+/// How long after a stored action failed unanswered the stored actions are run again; doubled at
+/// each failure that follows, up to the last.
+inline constexpr std::chrono::seconds kFirstStoredRetryDelay{5};
+inline constexpr std::chrono::seconds kLastStoredRetryDelay{60};
 
 class ActionExecutorImpl final : public ActionExecutor {
  public:
@@ -78,6 +87,9 @@ class ActionExecutorImpl final : public ActionExecutor {
   platform::StateFlow<std::vector<ActionPtr>> observePendingActions() override;
   platform::StateFlow<ActionStatus> observeStatus(const ActionPtr& action) override;
   void stopQueuedActions() override;
+
+  /// Runs every stored action again now, oldest first (those queued or running stay as they are).
+  void retryStoredActions();
 
   /// See the header comment. Waits at most `platform::CoroutineScope::kJoinTimeout` (logged).
   void shutdown();

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace platform::json {
 namespace {
 
@@ -46,6 +48,35 @@ TEST(JsonParseTests, NestingIsBoundedAndStringsDoNotCount) {
   const std::string brackets(kMaxDepth + 10, '[');
   const auto inString = parse("{\"a\\\"" + brackets + "\": \"" + brackets + "\"}");
   EXPECT_EQ(inString.size(), 1u);
+}
+
+TEST(JsonParseTests, TheShapeCheckNamesTheBoundATextPasses) {
+  using Bound = JsonShapeError::Bound;
+  const ShapeLimits limits{.maxDepth = 2, .maxMembers = 3, .maxObjectMembers = 2};
+  struct Case {
+    const char* text;
+    std::optional<Bound> refused;
+  };
+  const Case cases[] = {
+      {R"([[1]])", std::nullopt},
+      {R"([[[1]]])", Bound::depth},
+      {R"({"a":{"b":1}})", std::nullopt},
+      {R"({"a":1,"b":2,"c":3})", Bound::objectMembers},
+      {R"([{"a":1,"b":2},{"c":3}])", std::nullopt},
+      {R"([{"a":1,"b":2},{"c":3,"d":4}])", Bound::members},
+      {R"(["[[[{:::", "\"[[["])", std::nullopt},  // inside strings nothing counts
+      {R"({"a":[1,2,3,4,5,6]})", std::nullopt},   // array elements are not members
+      {"not json [[", std::nullopt},              // left to the parse to name
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      checkShape(c.text, limits);
+      EXPECT_EQ(c.refused, std::nullopt);
+    } catch (const JsonShapeError& e) {
+      EXPECT_EQ(std::optional(e.bound), c.refused);
+    }
+  }
 }
 
 TEST(JsonParseTests, KeepsIntegersAndRealsApart) {

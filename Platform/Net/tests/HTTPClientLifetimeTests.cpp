@@ -5,6 +5,7 @@
 #include <Platform/TestSupport/TempDir.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +96,22 @@ TEST_F(HTTPClientLifetimeTests, AClientStartsItsThreadAtItsFirstRequestAndEndsIt
   EXPECT_EQ(lifetimeTestsEngineThreads(), before + 1) << "one thread per client";
   owned.reset();
   EXPECT_EQ(lifetimeTestsEngineThreads(), before);
+}
+
+// The shared client outlives the process's statics: a request asked of it while they go (an
+// exit handler that runs after its shutdown) is cancelled instead of reading a destroyed client.
+[[noreturn]] void askTheSharedClientAtExit() {
+  std::atexit([] {
+    auto late = HTTPClient::shared().data(URLRequest(*URL::parse("http://127.0.0.1:9/late"), "GET"));
+    (void)late;
+  });
+  (void)HTTPClient::shared();
+  std::exit(0);
+}
+
+TEST(HTTPClientSharedTests, ARequestAskedWhileTheStaticsGoIsHarmless) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(askTheSharedClientAtExit(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(HTTPClientLifetimeTests, AClientNeverUsedIsDestroyedWithoutAThread) {

@@ -1,9 +1,11 @@
 #include <Platform/Storage/AlternatingSlots.h>
+#include <Platform/Storage/AtomicFileTestHooks.h>
 #include <Platform/Storage/StorageError.h>
 #include <Platform/TestSupport/TempDir.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -124,6 +126,30 @@ TEST(AlternatingSlotsTests, AFailedWriteIsReportedAndTheRecordsWrittenStay) {
   slots.write("kept");
   slots.write("newest");
   EXPECT_EQ(payloadsOf(AlternatingSlots::read(base, 1024)), (std::vector<std::string>{"newest", "kept"}));
+}
+
+// A full disk refuses the write of a slot: the slot it would have replaced keeps its record,
+// whole (a slot written in place was left cut short or empty), and the next write once space
+// returns goes to that slot again.
+TEST(AlternatingSlotsTests, AWriteRefusedForLackOfSpaceLeavesBothSlotsWhole) {
+  test::TempDir dir;
+  const fs::path base = dir / "entry";
+  AlternatingSlots slots(base);
+  const auto olderPath = slots.write("record one, written first");
+  slots.write("record two");
+  const std::string olderBytes = bytesOf(olderPath);
+  detail::AtomicFileTestHooks::setBeforeRename(
+      [](const fs::path& temporary) { throw StorageError("write", temporary, ENOSPC); });
+  EXPECT_THROW(slots.write("record three, refused"), StorageError);
+  detail::AtomicFileTestHooks::setBeforeRename(nullptr);
+  EXPECT_EQ(bytesOf(olderPath), olderBytes) << "the slot the write was for is as it was";
+  EXPECT_EQ(payloadsOf(AlternatingSlots::read(base, 1024)), (std::vector<std::string>{"record two", "record one, written first"}));
+  std::size_t leftovers = 0;
+  for (const auto& item : fs::directory_iterator(dir.path())) leftovers += item.path().filename() != "entry.slot0" && item.path().filename() != "entry.slot1";
+  EXPECT_EQ(leftovers, 0u) << "no temporary file left";
+
+  EXPECT_EQ(slots.write("record three"), olderPath);
+  EXPECT_EQ(payloadsOf(AlternatingSlots::read(base, 1024)), (std::vector<std::string>{"record three", "record two"}));
 }
 
 }  // namespace

@@ -3,14 +3,19 @@
 #include <Platform/Storage/AtomicFileTestHooks.h>
 #include <Platform/Storage/Container.h>
 #include <Platform/Storage/PropertyList.h>
+#include <Platform/Storage/StorageError.h>
+#include <Platform/Storage/StorageFull.h>
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/TestSupport/TempDir.h>
+#include <Platform/TestSupport/TestLoop.h>
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -430,6 +435,37 @@ TEST(UserDefaultsWritesTests, AWriteWhoseFolderIsGoneFailsQuietlyAndKeepsTheValu
   EXPECT_EQ(defaults.integer("coins"), 30);
   EXPECT_FALSE(fs::exists(dir / "preferences"));
   EXPECT_TRUE(logs.records().empty());
+}
+
+// A full disk refuses the suite's writes: the values stay in memory and nobody waits on the disk,
+// the person is told once, and the suite is written again once there is room, without another
+// change to start it (the coins of a finished picture were lost at the next launch).
+TEST(UserDefaultsWritesTests, AWriteRefusedForLackOfSpaceIsWrittenOnceThereIsRoom) {
+  test::TestLoop loop;
+  test::TempDir dir;
+  std::atomic<int> told{0};
+  StorageFull::resetForTesting();
+  StorageFull::setHandler([&told] { ++told; });
+  detail::AtomicFileTestHooks::setBeforeRename([](const fs::path& temp) { throw StorageError("write", temp, ENOSPC); });
+  {
+    UserDefaults defaults(std::string(kSuite), dir.path());
+    defaults.setInteger("coins", 30);
+    defaults.flush();
+    defaults.setInteger("stars", 3);
+    defaults.flush();
+    EXPECT_EQ(defaults.integer("stars"), 3);
+    EXPECT_EQ(told.load(), 1) << "told once, not at every refused write";
+    EXPECT_FALSE(fs::exists(defaults.filePath()));
+
+    detail::AtomicFileTestHooks::setBeforeRename(nullptr);
+    loop.advance(seconds(5));
+    for (int i = 0; i < 500 && !fs::exists(defaults.filePath()); ++i) std::this_thread::sleep_for(milliseconds(10));
+    defaults.flush();
+  }
+  StorageFull::setHandler(nullptr);
+  UserDefaults reopened(std::string(kSuite), dir.path());
+  EXPECT_EQ(reopened.integer("coins"), 30);
+  EXPECT_EQ(reopened.integer("stars"), 3);
 }
 
 TEST(UserDefaultsWritesTests, AnotherProcessReadsTheFlushedValue) {

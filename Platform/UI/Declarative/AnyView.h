@@ -59,6 +59,14 @@ concept HasToView = requires(const V& v) {
 };
 
 enum class AspectMode { Fit, Fill };
+
+/// A view's bounds as an anchor preference carries them up the tree: a rectangle that any
+/// geometry proxy of the same tree resolves into its own space (`proxy[anchor]`). Held in the
+/// hosting view's layout space, where every laid-out frame lies.
+struct Anchor {
+  Rect bounds;
+  friend bool operator==(const Anchor&, const Anchor&) = default;
+};
 enum class GesturePriority { Normal, Simultaneous, High };
 
 /// A flexible frame: any bound may be left out; kInfinity for "as wide as offered".
@@ -186,6 +194,16 @@ class ViewModifiers {
   /// changed them (and once with the first value).
   template <typename K>
   AnyView onPreferenceChange(std::function<void(const typename K::Value&)> action) const;
+  /// Sets a value of K from this view's laid-out bounds, made by `transform` after every layout
+  /// pass (so it follows the view as it moves).
+  template <typename K>
+  AnyView anchorPreference(std::function<typename K::Value(const Anchor&)> transform) const;
+  /// An overlay built from the value of K reduced over this view's subtree (the default value
+  /// until the first pass has laid it out). The overlay follows each change one update later.
+  /// Defined in PreferenceOverlay.h: include it to call it.
+  template <typename K>
+  AnyView overlayPreferenceValue(std::function<AnyView(const typename K::Value&)> content,
+                                 Alignment alignment = {}) const;
 
   // ---- Input --------------------------------------------------------------------------------
   AnyView allowsHitTesting(bool enabled) const;
@@ -314,6 +332,8 @@ AnyView task(const AnyView& v, std::shared_ptr<const ErasedValue> id, std::funct
 AnyView animation(const AnyView& v, std::optional<Animation> animation, std::shared_ptr<const ErasedValue> value);
 AnyView transition(const AnyView& v, const Transition& t);
 AnyView preference(const AnyView& v, std::type_index key, std::shared_ptr<const void> value);
+using AnchorTransform = std::function<std::shared_ptr<const void>(const Anchor&)>;
+AnyView anchorPreference(const AnyView& v, std::type_index key, AnchorTransform transform);
 using PreferenceObserver = std::function<void(Node& node, std::shared_ptr<void>& last)>;
 AnyView onPreferenceChange(const AnyView& v, PreferenceObserver observer);
 AnyView allowsHitTesting(const AnyView& v, bool enabled);
@@ -468,6 +488,13 @@ AnyView ViewModifiers<S>::onPreferenceChange(std::function<void(const typename K
   };
   return mod::onPreferenceChange(self(), std::move(observe));
 }
+template <typename S> template <typename K>
+AnyView ViewModifiers<S>::anchorPreference(std::function<typename K::Value(const Anchor&)> transform) const {
+  return mod::anchorPreference(self(), typeid(K), [transform = std::move(transform)](const Anchor& a) -> std::shared_ptr<const void> {
+    return std::make_shared<const typename K::Value>(transform(a));
+  });
+}
+
 template <typename S> AnyView ViewModifiers<S>::allowsHitTesting(bool e) const { return mod::allowsHitTesting(self(), e); }
 template <typename S> AnyView ViewModifiers<S>::contentShape(const AnyShape& s) const { return mod::contentShape(self(), s); }
 template <typename S> AnyView ViewModifiers<S>::gesture(const AnyGesture& g) const {

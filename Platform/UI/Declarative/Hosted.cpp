@@ -118,8 +118,9 @@ struct FieldData : NodeData {
 
 class TextFieldModel final : public ViewModel {
  public:
-  TextFieldModel(std::string placeholder, Binding<std::string> text, std::optional<Binding<bool>> focus)
-      : placeholder_(std::move(placeholder)), text_(std::move(text)), focus_(std::move(focus)) {}
+  TextFieldModel(std::string placeholder, Binding<std::string> text, std::optional<Binding<bool>> focus,
+                 TextFieldLines lines)
+      : placeholder_(std::move(placeholder)), text_(std::move(text)), focus_(std::move(focus)), lines_(lines) {}
   std::type_index type() const override { return typeid(TextFieldModel); }
   void update(Node& node) const override {
     auto& d = node.data<FieldData>();
@@ -140,6 +141,8 @@ class TextFieldModel final : public ViewModel {
     *d.text = text_;
     *d.focus = focus_;
     d.field->setPlaceholder(placeholder_);
+    if (d.field->minimumLines() != lines_.min || d.field->maximumLines() != lines_.max)
+      d.field->setLineLimit(lines_.min, lines_.max);
     d.field->setFont(resolvedFont(node.environment()));
     d.field->setTextColor(resolvedForeground(node.environment()));
     d.field->setTextAlignment(node.environment().get<MultilineTextAlignmentKey>());
@@ -161,8 +164,11 @@ class TextFieldModel final : public ViewModel {
     }
   }
   Size sizeThatFits(Node& node, ProposedSize p) const override {
-    const Size natural = node.data<FieldData>().field->intrinsicContentSize();
-    return {p.width && std::isfinite(*p.width) ? *p.width : std::max(natural.width, 100.0), std::max(natural.height, 0.0)};
+    const auto& field = *node.data<FieldData>().field;
+    const Size natural = field.intrinsicContentSize();
+    const double width = p.width && std::isfinite(*p.width) ? *p.width : std::max(natural.width, 100.0);
+    // A multi-line field is as tall as its wrapped lines at this width.
+    return {width, std::max(field.sizeThatFits({width, 0}).height, 0.0)};
   }
   void place(Node& node, const Rect& f) const override { placeRetained(node, *node.data<FieldData>().field, f); }
   void draw(Node& node, Canvas& canvas, DrawContext& ctx) const override {
@@ -175,6 +181,7 @@ class TextFieldModel final : public ViewModel {
   std::string placeholder_;
   Binding<std::string> text_;
   std::optional<Binding<bool>> focus_;
+  TextFieldLines lines_;
 };
 
 class CanvasModel final : public ViewModel {
@@ -264,6 +271,11 @@ Rect GeometryProxy::frame(const CoordinateSpace& space) const {
   return local_;
 }
 
+Rect GeometryProxy::operator[](const Anchor& anchor) const {
+  if (readsPosition_) *readsPosition_ = true;
+  return Rect{{anchor.bounds.x() - layout_.x(), anchor.bounds.y() - layout_.y()}, anchor.bounds.size};
+}
+
 namespace {
 
 struct ReaderData : NodeData {
@@ -311,8 +323,9 @@ ui::View* hostedRetainedView(Node& node) {
 
 AnyView Hosted(std::shared_ptr<ui::View> view) { return AnyView(std::make_shared<HostedModel>(std::move(view))); }
 
-AnyView TextField(std::string placeholder, Binding<std::string> text, std::optional<Binding<bool>> focus) {
-  return AnyView(std::make_shared<TextFieldModel>(std::move(placeholder), std::move(text), std::move(focus)));
+AnyView TextField(std::string placeholder, Binding<std::string> text, std::optional<Binding<bool>> focus,
+                  TextFieldLines lines) {
+  return AnyView(std::make_shared<TextFieldModel>(std::move(placeholder), std::move(text), std::move(focus), lines));
 }
 
 AnyView CanvasView(std::function<void(Canvas&, Size)> draw) { return AnyView(std::make_shared<CanvasModel>(std::move(draw))); }

@@ -6,7 +6,8 @@
 //   drawn by its node, in tree order: views drawn after it (a later sibling, an overlay) cover
 //   it, and the opacity and render effects around it apply to it.
 // - `TextField(placeholder, text, focus)`: a single-line field (the retained TextField hosted),
-//   whose text and focus follow the bindings both ways.
+//   whose text and focus follow the bindings both ways. Given `TextFieldLines{2, 4}` it is a
+//   vertical, multi-line field that takes 2 lines and grows with its text up to 4.
 // - `CanvasView(draw)`: immediate drawing in the frame it is offered.
 // - `TimelineView(content)`: content rebuilt for every display frame (or at most every
 //   `minimumInterval` seconds) from the media time.
@@ -35,7 +36,14 @@ namespace detail {
 ui::View* hostedRetainedView(Node& node);
 }  // namespace detail
 
-AnyView TextField(std::string placeholder, Binding<std::string> text, std::optional<Binding<bool>> focus = std::nullopt);
+/// The lines a text field shows: `min` at first, growing with its text up to `max`.
+struct TextFieldLines {
+  int min = 1;
+  int max = 1;
+};
+
+AnyView TextField(std::string placeholder, Binding<std::string> text, std::optional<Binding<bool>> focus = std::nullopt,
+                  TextFieldLines lines = {});
 
 AnyView CanvasView(std::function<void(Canvas&, Size)> draw);
 
@@ -57,6 +65,9 @@ class GeometryProxy {
   /// The reader's frame in `space` (global: the window's coordinates). A name no ancestor
   /// declares measures in the global space.
   Rect frame(const CoordinateSpace& space) const;
+  /// Where an anchor's bounds lie in the reader's own space. The reader is built again when it
+  /// moves, as when it reads its global frame.
+  Rect operator[](const Anchor& anchor) const;
 
  private:
   friend class GeometryReaderAccess;

@@ -318,6 +318,7 @@ void HostingView::draw(Canvas& canvas, const Rect&) {
   DrawContext ctx;
   ctx.now = now();
   ctx.pixelScale = canvas.scale();
+  ctx.firstFrame = !std::exchange(drawnOnce_, true);
   // A frame drawn between display-link ticks still shows hosted views where their neighbours are.
   moveHostedViews(ctx.now);
   root_->draw(canvas, ctx);

@@ -189,6 +189,7 @@ class HostingView : public ui::View, public Responder {
   bool layoutAll_ = true;  // the next pass lays the whole tree out
   std::vector<std::weak_ptr<NodeHandle>> scrolled_;
   bool reusesDrawing_ = true;
+  bool drawnOnce_ = false;
   DrawReuseCounts drawReuse_;
   struct FollowedFrame {
     std::weak_ptr<NodeHandle> node;

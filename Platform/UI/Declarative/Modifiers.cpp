@@ -717,6 +717,20 @@ class PreferenceModel final : public Wrapper<PreferenceModel> {
   std::shared_ptr<const void> value_;
 };
 
+class AnchorPreferenceModel final : public Wrapper<AnchorPreferenceModel> {
+ public:
+  AnchorPreferenceModel(AnyView c, std::type_index key, mod::AnchorTransform transform)
+      : Wrapper(std::move(c)), key_(key), transform_(std::move(transform)) {}
+  void update(Node& node) const override {
+    node.framePreferences = {{key_, transform_}};
+    node.reconcileOne(content_);
+  }
+
+ private:
+  std::type_index key_;
+  mod::AnchorTransform transform_;
+};
+
 struct PreferenceData : NodeData {
   std::shared_ptr<std::shared_ptr<void>> last = std::make_shared<std::shared_ptr<void>>();
 };
@@ -846,6 +860,9 @@ AnyView animation(const AnyView& v, std::optional<Animation> animation, std::sha
 AnyView transition(const AnyView& v, const Transition& t) { return wrap<TransitionModel>(v, t); }
 AnyView preference(const AnyView& v, std::type_index key, std::shared_ptr<const void> value) {
   return wrap<PreferenceModel>(v, key, std::move(value));
+}
+AnyView anchorPreference(const AnyView& v, std::type_index key, AnchorTransform transform) {
+  return wrap<AnchorPreferenceModel>(v, key, std::move(transform));
 }
 AnyView onPreferenceChange(const AnyView& v, PreferenceObserver observer) {
   return wrap<OnPreferenceChangeModel>(v, std::move(observer));

@@ -43,6 +43,11 @@ void forEachPreference(const Node& node, std::type_index key, const std::functio
   for (const auto& [k, v] : node.preferences) {
     if (k == key) f(v.get());
   }
+  for (const auto& [k, make] : node.framePreferences) {
+    if (k != key) continue;
+    const auto value = make(Anchor{node.frame()});
+    f(value.get());
+  }
   for (const auto& c : node.children()) forEachPreference(*c, key, f);
 }
 
@@ -593,8 +598,10 @@ bool Node::drawKept(Canvas& canvas, DrawContext& ctx) {
   // Recorded once the subtree and its placement have held still for a frame, so that a subtree
   // changing every frame costs nothing extra; inside another recording the outer one serves. A
   // subtree drawn for the first time inside scrolled content (a row scrolled into a lazy stack) is
-  // recorded at once when it can be recorded whole: it most often holds still from then on.
-  const bool firstInScrolled = previous == 0 && changeStamp_ != 0 && ctx.scrolled;
+  // recorded at once when it can be recorded whole: it most often holds still from then on. Not
+  // in the host's first frame, where nothing has scrolled in yet: a screen's first picture would
+  // wait for recordings of rows that may never move.
+  const bool firstInScrolled = previous == 0 && changeStamp_ != 0 && ctx.scrolled && !ctx.firstFrame;
   if (ctx.recording || (!firstInScrolled && (previous != changeStamp_ || !placedAlike))) return false;
   const SubtreeCounts counts = subtreeCounts();
   if (counts.live > 0 || counts.nodes < kMinKeptNodes) return false;

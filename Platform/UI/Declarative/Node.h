@@ -190,6 +190,8 @@ class Node {
   std::vector<GestureAttachment> gestures;
   /// Preference values this node sets, by key type.
   std::vector<std::pair<std::type_index, std::shared_ptr<const void>>> preferences;
+  /// Preference values made from the node's laid-out frame (anchor preferences), by key type.
+  std::vector<std::pair<std::type_index, std::function<std::shared_ptr<const void>(const Anchor&)>>> framePreferences;
   /// Runs after every layout pass while the node lives (onPreferenceChange).
   std::function<void(Node&)> afterLayout;
   /// Set by scroll views when placed: the region (layout space) their content is seen through,

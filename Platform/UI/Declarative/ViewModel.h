@@ -38,6 +38,8 @@ struct DrawContext {
   /// Set inside a scroll view's content, where what the clip hides comes into view by a move
   /// alone: kept drawings there hold the whole of their subtree, not only what is seen.
   bool scrolled = false;
+  /// Set for the host's first frame: nothing has scrolled into view yet.
+  bool firstFrame = false;
 };
 
 class ViewModel {

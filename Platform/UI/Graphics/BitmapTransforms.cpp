@@ -3,6 +3,7 @@
 #include <Platform/UI/Graphics/BitmapTransforms.h>
 
 #include <algorithm>
+#include <limits>
 #include <cstring>
 
 namespace platform::ui {
@@ -62,6 +63,16 @@ Bitmap scaledNearest(const Bitmap& source, int width, int height) {
   return out;
 }
 
+namespace {
+using PixelSums = std::uint32_t __attribute__((vector_size(16)));
+using PixelMeans = double __attribute__((vector_size(32)));
+using PixelLevels = std::int32_t __attribute__((vector_size(16)));
+using PixelLanes = std::uint8_t __attribute__((vector_size(16)));
+}  // namespace
+
+// Built twice, for AVX2 (whole 32-bit multiplies, eight lanes) and for the baseline, and chosen
+// when the program loads: the sums are integers either way, so both give the same pixels.
+__attribute__((target_clones("avx2", "default")))
 Bitmap scaledDownByArea(const Bitmap& source, int width, int height) {
   if (source.isEmpty() || width <= 0 || height <= 0) return {};
   width = std::min(width, source.width());
@@ -91,6 +102,68 @@ Bitmap scaledDownByArea(const Bitmap& source, int width, int height) {
     return t;
   };
   const Taps across = taps(sw, width), down = taps(sh, height);
+  const std::uint64_t total = static_cast<std::uint64_t>(sw) * static_cast<std::uint64_t>(sh);
+  const std::uint64_t scale = ((std::uint64_t{1} << 40) + total / 2) / total;
+  // A full sum is at most 255 · sw · sh: while that fits 32 bits (sources up to about 16
+  // megapixels, a thumbnail's DCT-scaled decode always) the rows are weighed down first, over
+  // whole rows of contiguous 32-bit lanes the compiler vectorises, and each output row is then
+  // reduced across once, with the taps padded to one count so the inner loop has a fixed length.
+  // The sums are the same integers as below; the means are rounded in double lanes, so only a
+  // mean lying exactly half-way between two levels may round the other way.
+  if (total * 255 <= std::numeric_limits<std::uint32_t>::max()) {
+    int maxTaps = 0;
+    for (const int n : across.count) maxTaps = std::max(maxTaps, n);
+    std::vector<int> padded(static_cast<std::size_t>(width) * static_cast<std::size_t>(maxTaps), 0);
+    std::vector<int> firsts(static_cast<std::size_t>(width));
+    for (int ox = 0; ox < width; ++ox) {
+      const std::size_t o = static_cast<std::size_t>(ox);
+      // The padded taps must stay inside the row: start them early enough at the right edge.
+      const int first = std::min(across.first[o], sw - maxTaps);
+      firsts[o] = first;
+      for (int i = 0; i < across.count[o]; ++i)
+        padded[o * static_cast<std::size_t>(maxTaps) + static_cast<std::size_t>(across.first[o] - first + i)] =
+            across.weights[across.offset[o] + static_cast<std::size_t>(i)];
+    }
+    Bitmap out(width, height);
+    const double inverseTotal = 1.0 / static_cast<double>(total);
+    std::vector<std::uint32_t> column(static_cast<std::size_t>(sw) * 4);
+    const std::size_t lanes = column.size();
+    for (int oy = 0; oy < height; ++oy) {
+      const std::size_t y = static_cast<std::size_t>(oy);
+      std::uint32_t* col = column.data();
+      for (int k = 0; k < down.count[y]; ++k) {
+        const std::uint8_t* row = source.data() + static_cast<std::size_t>(down.first[y] + k) * source.stride();
+        const std::uint32_t wy = static_cast<std::uint32_t>(down.weights[down.offset[y] + static_cast<std::size_t>(k)]);
+        if (k == 0) {
+          for (std::size_t i = 0; i < lanes; ++i) col[i] = row[i] * wy;
+        } else {
+          for (std::size_t i = 0; i < lanes; ++i) col[i] += row[i] * wy;
+        }
+      }
+      std::uint8_t* dst = out.data() + y * out.stride();
+      for (int ox = 0; ox < width; ++ox) {
+        const std::size_t o = static_cast<std::size_t>(ox);
+        // The four channels of a pixel side by side in one vector register.
+        const std::uint32_t* p = col + static_cast<std::size_t>(firsts[o]) * 4;
+        const int* w = padded.data() + o * static_cast<std::size_t>(maxTaps);
+        PixelSums sum = {0, 0, 0, 0};
+        for (int i = 0; i < maxTaps; ++i, p += 4) {
+          PixelSums v;
+          std::memcpy(&v, p, sizeof v);
+          sum += v * static_cast<std::uint32_t>(w[i]);
+        }
+        // The mean rounded to the nearest level, in double lanes (a sum below 2^32 is exact there).
+        const PixelMeans mean = __builtin_convertvector(sum, PixelMeans) * inverseTotal + 0.5;
+        // Each level is below 256: the low byte of every lane, gathered by one byte shuffle.
+        const PixelLevels level = __builtin_convertvector(mean, PixelLevels);
+        PixelLanes levelBytes;
+        std::memcpy(&levelBytes, &level, sizeof levelBytes);
+        const PixelLanes packed = __builtin_shuffle(levelBytes, PixelLanes{0, 4, 8, 12, 0, 4, 8, 12, 0, 4, 8, 12, 0, 4, 8, 12});
+        std::memcpy(dst + o * 4, &packed, 4);
+      }
+    }
+    return out;
+  }
   Bitmap out(width, height);
   std::vector<std::uint64_t> sums(static_cast<std::size_t>(width) * 4);
   std::vector<std::uint32_t> reduced(static_cast<std::size_t>(width) * 4);
@@ -115,8 +188,6 @@ Bitmap scaledDownByArea(const Bitmap& source, int width, int height) {
       to[3] = a;
     }
   };
-  const std::uint64_t total = static_cast<std::uint64_t>(sw) * static_cast<std::uint64_t>(sh);
-  const std::uint64_t scale = ((std::uint64_t{1} << 40) + total / 2) / total;
   for (int oy = 0; oy < height; ++oy) {
     std::fill(sums.begin(), sums.end(), 0);
     for (int k = 0; k < down.count[static_cast<std::size_t>(oy)]; ++k) {

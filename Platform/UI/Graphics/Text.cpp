@@ -433,6 +433,22 @@ std::optional<std::size_t> TextLayout::characterIndexAtPoint(Point p) const {
   return static_cast<std::size_t>(g_utf8_pointer_to_offset(t.data(), t.data() + index));
 }
 
+Rect TextLayout::caretRect(std::size_t byteIndex) const {
+  const Impl& d = *impl_;
+  if (d.text.empty()) {
+    const double line = d.style.font.size * 1.2;
+    return {0, 0, 0, line};
+  }
+  LayoutPtr layout = Impl::measuringLayout();
+  d.configure(layout.get(), true);
+  const std::string& t = d.ellipsize ? d.shown : d.text;
+  const int index = static_cast<int>(std::min(byteIndex, t.size()));
+  PangoRectangle strong;
+  pango_layout_get_cursor_pos(layout.get(), index, &strong, nullptr);
+  return {strong.x / double(PANGO_SCALE) - d.boxOffset.x, strong.y / double(PANGO_SCALE) - d.boxOffset.y, 0,
+          strong.height / double(PANGO_SCALE)};
+}
+
 namespace detail {
 
 Rect textInkBounds(const TextLayout& layout, Point origin) {

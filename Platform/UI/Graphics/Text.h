@@ -94,6 +94,10 @@ class TextLayout {
   /// space; a point beside the text gives the nearest character of the nearest line, as the
   /// phone's lookup does. nullopt for empty text.
   std::optional<std::size_t> characterIndexAtPoint(Point p) const;
+  /// The caret before byte `byteIndex` of the text (clamped to its end): a zero-width rectangle
+  /// one line high, relative to the point the layout is drawn at. Text editors place their caret
+  /// and scroll their lines with it.
+  Rect caretRect(std::size_t byteIndex) const;
 
   /// For the canvas: the Pango layout description to render (opaque).
   struct Impl;

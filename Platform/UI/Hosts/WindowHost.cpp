@@ -362,6 +362,11 @@ WindowHost::DisplayChoice WindowHost::chooseDisplay() {
   });
 }
 
+void WindowHost::prepareProcess() {
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (bus == nullptr || *bus == '\0') ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
 namespace {
 
 // SDL's video on the chosen driver only. A display that is still starting (a virtual server just

@@ -75,6 +75,14 @@ class WindowHost {
   /// The same over the process's environment.
   static DisplayChoice chooseDisplay();
 
+  /// Call first in main, before any thread starts (it may change the environment). Without a
+  /// session bus, the D-Bus use SDL's video starts would have libdbus fork a bus launcher while
+  /// other threads run, and a forked child that allocates can wait for ever on an allocator lock
+  /// one of them held at the fork (the sanitizers' allocator has no fork handling): the app then
+  /// never shows its window. With no session bus SDL has nothing to reach over D-Bus, so the
+  /// launcher is turned off (DBUS_SESSION_BUS_ADDRESS "disabled:"); a set address is kept.
+  static void prepareProcess();
+
   /// Opens the window on the chosen driver. Throws std::runtime_error (saying why) when there is
   /// no display, when the display still does not answer after a few tries, or when SDL cannot
   /// create the window.

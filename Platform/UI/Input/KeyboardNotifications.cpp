@@ -58,6 +58,7 @@ void KeyboardNotifications::show() {
   if (visible_) return;
   visible_ = true;
   const KeyboardInfo info{hiddenFrame(), shownFrame()};
+  top_.set(info.frameEnd.minY());
   post(KeyboardEvent::WillShow, info);
   post(KeyboardEvent::DidShow, info);
 }
@@ -67,6 +68,7 @@ void KeyboardNotifications::hide() {
   if (!visible_) return;
   visible_ = false;
   const KeyboardInfo info{shownFrame(), hiddenFrame()};
+  top_.set(std::nullopt);
   post(KeyboardEvent::WillHide, info);
   post(KeyboardEvent::DidHide, info);
 }

@@ -8,11 +8,13 @@
 // One per process: `KeyboardNotifications::shared()`; tests call `resetShared()`.
 // Lives on the main run loop.
 #include <Platform/Core/Cancellable.h>
+#include <Platform/Core/Published.h>
 #include <Platform/UI/Graphics/Geometry.h>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::ui {
@@ -37,6 +39,10 @@ class KeyboardNotifications : public std::enable_shared_from_this<KeyboardNotifi
   [[nodiscard]] AnyCancellable addObserver(Observer observer);
 
   bool isVisible() const { return visible_; }
+  /// The keyboard's top edge in screen points while it is up (set before will-show is posted),
+  /// absent while it is down (cleared before will-hide). Screens that lift their content over
+  /// the keyboard follow this.
+  const Published<std::optional<double>>& top() const { return top_; }
   /// The keyboard's frame when shown: the bottom 40% of the screen.
   static Rect shownFrame();
   /// Just below the screen, where it slides from.
@@ -57,6 +63,7 @@ class KeyboardNotifications : public std::enable_shared_from_this<KeyboardNotifi
   std::vector<Entry> observers_;
   std::uint64_t nextId_ = 1;
   bool visible_ = false;
+  Published<std::optional<double>> top_;
 };
 
 }  // namespace platform::ui

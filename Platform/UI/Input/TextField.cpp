@@ -13,8 +13,11 @@ namespace {
 
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// Keeps whole, well-formed UTF-8 sequences and drops line breaks (a single-line field).
-std::string sanitized(const std::string& in) {
+constexpr double kVerticalPadding = 7;
+
+// Keeps whole, well-formed UTF-8 sequences. A single-line field drops line breaks; a multi-line
+// one keeps each as one "\n" ("\r\n" and a lone "\r" included).
+std::string sanitized(const std::string& in, bool keepLineBreaks) {
   std::string out;
   out.reserve(in.size());
   for (std::size_t i = 0; i < in.size();) {
@@ -30,7 +33,12 @@ std::string sanitized(const std::string& in) {
       ++i;
       continue;
     }
-    if (!(len == 1 && (c == '\n' || c == '\r'))) out.append(in, i, len);
+    if (len == 1 && (c == '\n' || c == '\r')) {
+      if (keepLineBreaks) out += '\n';
+      i += (c == '\r' && i + 1 < in.size() && in[i + 1] == '\n') ? 2 : 1;
+      continue;
+    }
+    out.append(in, i, len);
     i += len;
   }
   return out;
@@ -54,8 +62,17 @@ TextField::~TextField() {
 }
 
 void TextField::setText(std::string text) {
-  text_ = sanitized(text);
+  text_ = sanitized(text, isMultiline());
   cursor_ = text_.size();
+  setNeedsDisplay();
+}
+
+void TextField::setLineLimit(int minLines, int maxLines) {
+  minLines_ = std::max(1, minLines);
+  maxLines_ = std::max(minLines_, maxLines);
+  if (!isMultiline()) text_ = sanitized(text_, false);
+  cursor_ = std::min(cursor_, text_.size());
+  invalidateIntrinsicContentSize();
   setNeedsDisplay();
 }
 
@@ -149,7 +166,7 @@ void TextField::insertText(const std::string& text) {
     returnKey();
     return;
   }
-  const std::string clean = sanitized(text);
+  const std::string clean = sanitized(text, isMultiline());
   if (clean.empty()) return;
   replace({cursor_, 0}, clean);
 }
@@ -177,17 +194,41 @@ void TextField::moveCursor(int characters) {
 }
 
 void TextField::returnKey() {
+  if (isMultiline()) {
+    replace({cursor_, 0}, "\n");
+    return;
+  }
   if (auto d = delegate(); d && !d->shouldReturn(*this)) return;
   sendActions(ControlEvent::PrimaryActionTriggered | ControlEvent::EditingDidEndOnExit);
 }
 
 // ---- drawing ---------------------------------------------------------------------------------
 
-Size TextField::intrinsicContentSize() const {
+TextStyle TextField::textStyle() const {
   TextStyle style;
   style.font = font_;
-  const Size s = TextLayout(text_.empty() ? std::string("Ag") : displayedText(), style).size();
-  return {kNoIntrinsicMetric, s.height + 14};
+  style.alignment = alignment_;
+  return style;
+}
+
+double TextField::lineHeight() const { return TextLayout("Ag", textStyle()).size().height; }
+
+Size TextField::intrinsicContentSize() const {
+  if (isMultiline()) return {kNoIntrinsicMetric, minLines_ * lineHeight() + 2 * kVerticalPadding};
+  const Size s = TextLayout(text_.empty() ? std::string("Ag") : displayedText(), textStyle()).size();
+  return {kNoIntrinsicMetric, s.height + 2 * kVerticalPadding};
+}
+
+Size TextField::sizeThatFits(Size size) const {
+  const double width = size.width;
+  if (!isMultiline()) return {width, intrinsicContentSize().height};
+  int lines = minLines_;
+  if (!text_.empty()) {
+    const double textWidth = std::max(1.0, width - 2 * kHorizontalPadding);
+    // A trailing line break counts as a line: the caret already sits on it.
+    lines = std::clamp(TextLayout(text_, textStyle(), textWidth).lineCount(), minLines_, maxLines_);
+  }
+  return {width, lines * lineHeight() + 2 * kVerticalPadding};
 }
 
 void TextField::setTextAlignment(TextAlignment alignment) {
@@ -195,7 +236,30 @@ void TextField::setTextAlignment(TextAlignment alignment) {
   setNeedsDisplay();
 }
 
+void TextField::drawLines(Canvas& canvas) {
+  const Rect area = bounds().insetBy(kHorizontalPadding, kVerticalPadding);
+  TextStyle style = textStyle();
+  const bool showPlaceholder = text_.empty();
+  style.color = showPlaceholder ? placeholderColor_ : textColor_;
+  const TextLayout layout(showPlaceholder ? placeholder_ : text_, style, std::max(1.0, area.width()));
+  Rect caret = showPlaceholder ? Rect{0, 0, 0, lineHeight()} : layout.caretRect(cursor_);
+  if (showPlaceholder && alignment_ != TextAlignment::Leading) caret.origin.x = layout.usedRect().minX();
+  // Lines past the last that fits scroll up just enough to keep the caret's line in view.
+  const double scroll = std::max(0.0, caret.maxY() - area.height());
+  canvas.save();
+  canvas.clipRect(bounds());
+  canvas.drawText(layout, {area.minX(), area.minY() - scroll});
+  if (isFirstResponder())
+    canvas.fillRect({std::min(area.minX() + caret.minX(), area.maxX() - 2), area.minY() + caret.minY() - scroll, 2, caret.height()},
+                    Color::rgb(0, 122, 255));
+  canvas.restore();
+}
+
 void TextField::draw(Canvas& canvas, const Rect&) {
+  if (isMultiline()) {
+    drawLines(canvas);
+    return;
+  }
   const Rect area = bounds().insetBy(kHorizontalPadding, 0);
   TextStyle style;
   style.font = font_;

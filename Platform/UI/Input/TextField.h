@@ -1,13 +1,18 @@
 #pragma once
-// A single-line text field. Tapping it (touch-up-inside) focuses it: it becomes its window's
+// A text field, single-line unless given a line limit above one. Tapping it (touch-up-inside) focuses it: it becomes its window's
 // first responder, sends editing-did-begin and brings up the keyboard (KeyboardNotifications).
 // Hosts feed the focused field's keyboard input: `insertText`, `deleteBackward`, `moveCursor`,
 // `returnKey`. Each edit asks the delegate's `shouldChangeCharacters` (a byte range of the UTF-8
 // text and its replacement; refusing leaves the text alone, which is how a maximum length is
 // kept) and sends editing-changed. Return sends primary-action-triggered (unless the delegate's
 // `shouldReturn` says no). Resigning sends editing-did-end and hides the keyboard unless focus
-// moves to another field. `setText` changes the text without events. Line breaks are dropped
-// from inserted text; a secure field draws a bullet per character.
+// moves to another field. `setText` changes the text without events. A single-line field drops
+// line breaks from inserted text; a secure field draws a bullet per character.
+//
+// Multi-line (`setLineLimit(2, 4)`): the text wraps at the field's width, return inserts a line
+// break (through `shouldChangeCharacters`, so a delegate can still refuse it), and the field's
+// height (`sizeThatFits`) follows its lines from the least to the most; beyond the most, the
+// lines scroll so the caret stays in view.
 //
 // Lives on the main run loop.
 #include <Platform/UI/Graphics/Text.h>
@@ -76,6 +81,12 @@ class TextField : public Control, public KeyInput {
   bool isSecureTextEntry() const { return secure_; }
   void setSecureTextEntry(bool secure);
   void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
+  /// How many lines the field shows: at least `minLines`, growing with its text up to
+  /// `maxLines` (both at least 1; a smaller maximum is raised to the minimum).
+  void setLineLimit(int minLines, int maxLines);
+  int minimumLines() const { return minLines_; }
+  int maximumLines() const { return maxLines_; }
+  bool isMultiline() const { return maxLines_ > 1; }
 
   bool isEditing() const { return isFirstResponder(); }
   /// The cursor, in bytes into the text (always at a character boundary).
@@ -95,6 +106,9 @@ class TextField : public Control, public KeyInput {
   void draw(Canvas& canvas, const Rect& dirty) override;
   bool drawsContent() const override { return true; }
   Size intrinsicContentSize() const override;
+  /// The offered width, and the height of the field's lines there (within the line limit) with
+  /// its padding.
+  Size sizeThatFits(Size size) const override;
   void willMoveToWindow(Window* newWindow) override;
 
  protected:
@@ -104,6 +118,9 @@ class TextField : public Control, public KeyInput {
 
  private:
   bool replace(TextRange range, const std::string& replacement);
+  TextStyle textStyle() const;
+  double lineHeight() const;
+  void drawLines(Canvas& canvas);
   std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
 
   std::string text_;
@@ -117,6 +134,8 @@ class TextField : public Control, public KeyInput {
   TextAutocapitalizationType autocapitalization_ = TextAutocapitalizationType::Sentences;
   TextAutocorrectionType autocorrection_ = TextAutocorrectionType::Default;
   std::size_t cursor_ = 0;
+  int minLines_ = 1;
+  int maxLines_ = 1;
   std::weak_ptr<TextFieldDelegate> delegate_;
 };
 

@@ -144,18 +144,25 @@ TEST_F(SignUpTest, AccountSequencesDriveThePanel) {
     std::vector<ImpactStyle> impacts;
     int dismissed;
     bool conflictShown;
+    platform::vendors::SignInOutcome appleAnswer = platform::vendors::SignInOutcome::token;
   } cases[] = {
       {"google signs in", "signup.google", false, SignUpAccountManager::Answer::signedIn, {ImpactStyle::Light}, 1, false},
       {"facebook signs in", "signup.facebook", false, SignUpAccountManager::Answer::signedIn, {ImpactStyle::Light}, 1, false},
       {"google dialog cancelled", "signup.google", true, SignUpAccountManager::Answer::signedIn, {ImpactStyle::Medium}, 0, false},
       {"account service fails", "signup.facebook", false, SignUpAccountManager::Answer::error, {ImpactStyle::Medium}, 0, false},
       {"another account holds the provider", "signup.google", false, SignUpAccountManager::Answer::conflict, {}, 0, true},
+      {"apple signs in", "signup.apple", false, SignUpAccountManager::Answer::signedIn, {ImpactStyle::Light}, 1, false},
+      {"apple dialog cancelled", "signup.apple", false, SignUpAccountManager::Answer::signedIn, {ImpactStyle::Medium}, 0, false,
+       platform::vendors::SignInOutcome::cancelled},
+      {"apple refuses", "signup.apple", false, SignUpAccountManager::Answer::signedIn, {ImpactStyle::Medium}, 0, false,
+       platform::vendors::SignInOutcome::failed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     manager->registered = false;
     manager->answer = c.answer;
     google.fails = c.googleFails;
+    platform::vendors::AppleAuthorization::setConfiguration({.outcome = c.appleAnswer});
     dismissed = 0;
     account->refreshSignedInState();
     showPanel();

@@ -169,6 +169,10 @@ class AppLaunch {
   platform::ui::TestDriver driver_{loop_, platform::DeviceProfile::phone()};
 };
 
+/// What a launch coloured, left beside the container (never damaged with it) for a later launch
+/// to look for.
+inline fs::path colouredFile(const fs::path& root) { return root / "coloured.json"; }
+
 inline std::string onboardingShownKey() {
   return std::string(orvik::StorageKeys::rawValue(orvik::StorageKeys::AppState::onboardingShown));
 }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -40,6 +41,9 @@ constexpr const char* kDamagedPost = "01fa34b9-732a-5f2a-bf6f-4e394f145343";
   board->paintCells(cells);
   app.settleFor(3);
   platform::UserDefaults::flushAllSuites();
+  std::vector<std::int64_t> numbers;
+  for (const auto& cell : cells) numbers.push_back(cell.row * board->cols() + cell.col);
+  std::ofstream(colouredFile(root)) << nlohmann::json{{"drawing_id", board->drawingId()}, {"cells", numbers}}.dump();
   std::_Exit(0);
 }
 
@@ -115,6 +119,71 @@ TEST(DamagedContainerEndToEnd, EveryFileDamagedEachWayStillLaunches) {
     EXPECT_EXIT(launchOnTheDamagedContainer(launch), ::testing::ExitedWithCode(0), "");
   }
 }
+
+/// The files of a container, by their path inside it, in order.
+std::vector<fs::path> filesOf(const fs::path& container) {
+  std::vector<fs::path> files;
+  for (const auto& item : fs::recursive_directory_iterator(container))
+    if (item.is_regular_file()) files.push_back(fs::relative(item.path(), container));
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+/// A launch on a container with one file damaged: it comes up, and the picture coloured before
+/// still shows every cell coloured (from the journal, the community database or the service).
+[[noreturn]] void launchFindsTheColouredCells(const fs::path& root, const fs::path& usedRoot) {
+  AppLaunch app(root);
+  app.waitFor("the community bootstrap", [] { return MurraBridge::shared() != nullptr; });
+  app.require(!MurraBootstrapRecoveryState::shared().failure.get().has_value(), "no recovery window");
+  std::ifstream in(colouredFile(usedRoot));
+  const auto coloured = nlohmann::json::parse(in);
+  const auto drawingId = coloured.at("drawing_id").get<std::string>();
+  auto cells = coloured.at("cells").get<std::vector<std::int64_t>>();
+  std::sort(cells.begin(), cells.end());
+  app.waitFor("the coloured cells", [&] {
+    const auto store = ProjectStore::shared();
+    if (!store || !store->projectedOnce()) return false;
+    const auto it = store->records().find(drawingId);
+    if (it == store->records().end()) return false;
+    auto shown = it->second->paintedIndices;
+    std::sort(shown.begin(), shown.end());
+    return std::includes(shown.begin(), shown.end(), cells.begin(), cells.end());
+  });
+  std::fflush(stderr);
+  std::_Exit(0);
+}
+
+// Each file of a used container damaged alone, one launch each: the rule for damaged files holds
+// for every one of them and nothing else the person had is lost.
+void launchWithEachFileDamaged(Damage how) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  platform::test::TempDir dir;
+  const SharedLaunchRoot root(dir.path());
+  const fs::path used = root.path / "used";
+  const bool inLaunchProcess = !GTEST_FLAG_GET(internal_run_death_test).empty();
+  fs::create_directories(used);
+  ASSERT_EXIT(useTheContainer(used), ::testing::ExitedWithCode(0), "");
+  ASSERT_TRUE(fs::exists(colouredFile(used)));
+  const auto files = filesOf(used / "container");
+  ASSERT_GT(files.size(), 5u);
+  const fs::path launch = root.path / "launch";
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.string());
+    if (!inLaunchProcess) {
+      fs::remove_all(launch);
+      fs::create_directories(launch);
+      fs::copy(used / "container", launch / "container", fs::copy_options::recursive);
+      fs::copy(used / "state", launch / "state", fs::copy_options::recursive);
+      damage(launch / "container" / file, how);
+    }
+    EXPECT_EXIT(launchFindsTheColouredCells(launch, used), ::testing::ExitedWithCode(0), "");
+  }
+}
+
+TEST(DamagedFileTruncatedEndToEnd, EachFileCutShortAloneLosesNothing) { launchWithEachFileDamaged(Damage::truncated); }
+TEST(DamagedFileEmptiedEndToEnd, EachFileEmptiedAloneLosesNothing) { launchWithEachFileDamaged(Damage::empty); }
+TEST(DamagedFileGarbageEndToEnd, EachFileOverwrittenAloneLosesNothing) { launchWithEachFileDamaged(Damage::garbage); }
+TEST(DamagedFileFolderEndToEnd, EachFileReplacedByAFolderAloneLosesNothing) { launchWithEachFileDamaged(Damage::folder); }
 
 }  // namespace
 }  // namespace dotwell::test

@@ -24,10 +24,9 @@ namespace {
 /// A post of the sample content, opened at start as `--drawing` opens it.
 constexpr const char* kColouredPost = "01fa34b9-732a-5f2a-bf6f-4e394f145343";
 
-/// What the killed launch coloured, left in the shared folder for the next launch to look for.
-fs::path colouredFile(const fs::path& root) { return root / "coloured.json"; }
 
-/// The projects the services hold that contain `drawingId`, each as the cells its save paints.
+/// The projects the services hold of the drawing the app opens as `drawingId` (a post's picture,
+/// whose project names the post it was made from), each as the cells its save paints.
 std::vector<std::vector<std::int64_t>> servicesProjectsOf(AppLaunch& app, const std::string& drawingId) {
   std::vector<std::vector<std::int64_t>> found;
   for (const auto& record : app.server().state().records(services::community::kProjectsFile)) {
@@ -35,7 +34,8 @@ std::vector<std::vector<std::int64_t>> servicesProjectsOf(AppLaunch& app, const 
     const auto& stored = record.at("data");
     const std::string text = stored.is_string() ? stored.get<std::string>() : stored.dump();
     const auto data = MurraDrawingData::fromJsonText(text);
-    if (!data || data->pixelDrawingId != drawingId) continue;
+    const bool ofThePost = record.value("original_post_id", nlohmann::json()) == drawingId;
+    if (!data || (!ofThePost && data->pixelDrawingId != drawingId)) continue;
     found.push_back(paintedIndices(data->progression, data->matrix));
   }
   return found;

@@ -62,7 +62,7 @@ TEST_F(AppRouterTest, SelectSwitchesVisibleTabsWithDirectionAndBreadcrumb) {
 TEST_F(AppRouterTest, BabyModeOnLeavesCreateAndDropsTheEditorRequest) {
   auto& router = AppRouter::shared();
   router.select(AppTab::create);
-  router.setPixelEditorArgs(PixelEditorArgs{platform::Uuid::random(), PixelEditorOpenMode::newDrawing});
+  router.setPixelEditorArgs(PixelEditorArgs{platform::Uuid::random(), PixelEditorOpenMode::defaultNewDraft()});
   router.navBarHidden = true;
   router.setBabyMode(true);
   EXPECT_TRUE(router.babyMode.get());

@@ -278,9 +278,11 @@ TEST_F(DeclarativeDrawReuseTest, ScrolledContentComposesItsKeptDrawingsWhereThey
   EXPECT_GE(composed() - composedBefore, static_cast<std::uint64_t>(frames) * 2);
 }
 
-// A card drawn for the first time inside scrolled content (shown, or built by a lazy stack as it
-// nears the screen) is recorded in that very frame, not drawn once and recorded in the next:
-// every card built is composed in every frame, and the picture is the one drawing gives.
+// A card drawn for the first time inside scrolled content (built by a lazy stack as it nears the
+// screen) is recorded in that very frame, not drawn once and recorded in the next: every card
+// built is composed or recorded in every frame, and the picture is the one drawing gives. The
+// host's first frame records nothing: nothing has scrolled in yet, and the screen's first picture
+// does not wait for recordings that only a scroll would use.
 TEST_F(DeclarativeDrawReuseTest, ACardFirstDrawnInScrolledContentIsRecordedAtOnce) {
   show(AnyView(ScrolledCards{{}, 12, true}));
   const auto cardsBuilt = [&] {
@@ -290,7 +292,8 @@ TEST_F(DeclarativeDrawReuseTest, ACardFirstDrawnInScrolledContentIsRecordedAtOnc
   };
   std::uint64_t recordedBefore = recorded(), composedBefore = composed();
   frame();
-  EXPECT_EQ(recorded() - recordedBefore, cardsBuilt());
+  EXPECT_GT(cardsBuilt(), 0u);
+  EXPECT_EQ(recorded() - recordedBefore, 0u);
   EXPECT_EQ(composed() - composedBefore, 0u);
   driver.drag({100, 280}, {100, 40}, 0.4, 12);
   std::uint64_t recordedInGlide = 0;

@@ -257,5 +257,31 @@ TEST_F(DeclarativeInteractionTest, ATextFieldWritesItsBindingAndFollowsFocus) {
   EXPECT_TRUE(*focused);
 }
 
+struct GrowingField : View<GrowingField> {
+  State<std::string> text{std::string()};
+  AnyView body() const {
+    return VStack({TextField("Bio", text.binding(), std::nullopt, TextFieldLines{2, 4})
+                       .frame(std::optional<double>(180), std::nullopt)
+                       .accessibilityIdentifier("field"),
+                   AnyView(Color::rgb(0, 0, 255)).frame(180, 10).accessibilityIdentifier("below")},
+                  0);
+  }
+};
+
+TEST_F(DeclarativeInteractionTest, AMultiLineTextFieldGrowsWithItsTextAndPushesWhatFollows) {
+  show(GrowingField{});
+  driver.tap(center("field"));
+  settle();
+  const double twoLines = node("field").frame().height();
+  driver.typeText("one\ntwo\nthree");
+  settle();
+  const double threeLines = node("field").frame().height();
+  EXPECT_NEAR(threeLines - twoLines, (twoLines - 14) / 2, 0.5);
+  EXPECT_DOUBLE_EQ(node("below").frame().minY(), node("field").frame().maxY());
+  driver.typeText("\nfour\nfive\nsix");
+  settle();
+  EXPECT_NEAR(node("field").frame().height() - twoLines, twoLines - 14, 0.5);  // four lines at most
+}
+
 }  // namespace
 }  // namespace platform::ui::decl::test

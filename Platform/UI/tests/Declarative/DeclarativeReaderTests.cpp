@@ -3,8 +3,11 @@
 #include "DeclarativeTestSupport.h"
 
 #include <Platform/UI/Declarative/Hosted.h>
+#include <Platform/UI/Declarative/PreferenceOverlay.h>
 #include <Platform/UI/Graphics/Canvas.h>
 #include <Platform/UI/Views/View.h>
+
+#include <map>
 
 namespace platform::ui::decl::test {
 namespace {
@@ -59,6 +62,63 @@ TEST_F(DeclarativeReaderTest, PreferencesFlowUpReducedAndReportOnlyChanges) {
   (*rows)->set(5);
   settle();
   EXPECT_EQ(*reports, (std::vector<double>{20, 50}));
+}
+
+struct TargetsKey {
+  using Value = std::map<std::string, Anchor>;
+  static Value defaultValue() { return {}; }
+  static void reduce(Value& value, const Value& next) {
+    for (const auto& [k, v] : next) value[k] = v;
+  }
+};
+
+AnyView target(const std::string& name, double width) {
+  return AnyView(Color::black()).frame(width, 20).anchorPreference<TargetsKey>([name](const Anchor& a) {
+    return TargetsKey::Value{{name, a}};
+  });
+}
+
+struct TargetsScreen : View<TargetsScreen> {
+  std::shared_ptr<std::vector<std::map<std::string, Rect>>> resolved;
+  std::shared_ptr<std::optional<Binding<bool>>> showSecond;
+  State<bool> second{true};
+  AnyView body() const {
+    *showSecond = second.binding();
+    std::vector<AnyView> rows{target("a", 40)};
+    if (*second) rows.push_back(target("b", 60));
+    rows.push_back(target("a", 80));  // the same name again: the later one wins
+    return VStack(rows, 10)
+        .padding(EdgeInsets{30, 0, 0, 0})
+        .overlayPreferenceValue<TargetsKey>([r = resolved](const TargetsKey::Value& targets) {
+          // A reader inset by 5 from the top-leading corner resolves the anchors into its space.
+          return GeometryReader([r, targets](const GeometryProxy& proxy) {
+                   std::map<std::string, Rect> seen;
+                   for (const auto& [k, a] : targets) seen[k] = proxy[a];
+                   r->push_back(seen);
+                   return AnyView(EmptyView());
+                 })
+              .padding(EdgeInsets{5, 5, 0, 0});
+        });
+  }
+};
+
+TEST_F(DeclarativeReaderTest, AnchorPreferencesResolveInTheOverlaysSpaceAndFollowTheTree) {
+  auto resolved = std::make_shared<std::vector<std::map<std::string, Rect>>>();
+  auto showSecond = std::make_shared<std::optional<Binding<bool>>>();
+  show(TargetsScreen{{}, resolved, showSecond});
+  settle();
+  ASSERT_FALSE(resolved->empty());
+  EXPECT_TRUE(resolved->front().empty()) << "before the first pass the overlay sees the default value";
+  // The padded stack (80 wide, 30 + 80 high) is centred on the 200 × 300 screen at (60, 95); the
+  // overlay's reader lies 5 further in. Rows are 20 high and 10 apart, each centred in the stack.
+  EXPECT_EQ(resolved->back(), (std::map<std::string, Rect>{{"a", Rect(60 - 65, 95 + 30 + 60 - 100, 80, 20)},
+                                                           {"b", Rect(70 - 65, 95 + 30 + 30 - 100, 60, 20)}}));
+  (*showSecond)->set(false);
+  settle();
+  settle();
+  // Two rows: the stack is 30 + 50 high, at (60, 110).
+  EXPECT_EQ(resolved->back(), (std::map<std::string, Rect>{{"a", Rect(60 - 65, 110 + 30 + 30 - 115, 80, 20)}}))
+      << "a view that left reports nothing, and the others follow their new places";
 }
 
 TEST_F(DeclarativeReaderTest, TimelinesRebuildEveryFrameAndCanvasesDrawInTheirFrame) {

@@ -49,7 +49,7 @@ TEST_P(DeclarativeSafeAreaTest, PlacesTheTargetOnBothProfiles) {
   }
 }
 
-const SafeAreaCase kCases[] = {
+const SafeAreaCase kSafeAreaCases[] = {
     {"PlainViewFillsTheSafeArea", [] { return marked(filler()); }, Rect(10, 20, 185, 250), Rect(0, 0, 200, 300)},
     {"IgnoringAllEdgesFillsTheScreen", [] { return marked(filler()).ignoresSafeArea(); }, Rect(0, 0, 200, 300),
      Rect(0, 0, 200, 300)},
@@ -88,7 +88,7 @@ const SafeAreaCase kCases[] = {
      Rect(0, 0, 200, 300)},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, DeclarativeSafeAreaTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Cases, DeclarativeSafeAreaTest, ::testing::ValuesIn(kSafeAreaCases),
                          [](const ::testing::TestParamInfo<SafeAreaCase>& param) { return std::string(param.param.name); });
 
 class DeclarativeSafeAreaHostTest : public DeclarativeFixture {};

@@ -79,6 +79,41 @@ TEST(GraphicsBitmapTransforms, CropAndNearestScalingTakeWholePixels) {
   EXPECT_EQ(rows(scaledNearest(letters(), 2, 1)), "df");
 }
 
+TEST(GraphicsBitmapTransforms, AreaScalingMatchesTheExactMeanAtOddRatios) {
+  // A noise picture reduced at ratios that split pixels unevenly (as a thumbnail's 1500 → 1024
+  // does): every channel within one level of the exact area mean, computed in doubles here.
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24); };
+  Bitmap source(150, 113);
+  for (int y = 0; y < source.height(); ++y)
+    for (int x = 0; x < source.width(); ++x) source.setPixel(x, y, {next(), next(), next(), 255});
+  const auto channel = [](const Bitmap& b, int x, int y, int c) {
+    const auto p = b.pixel(x, y);
+    return c == 0 ? p.r : c == 1 ? p.g : c == 2 ? p.b : p.a;
+  };
+  for (const auto& [w, h] : {std::pair{102, 77}, std::pair{149, 1}, std::pair{1, 112}, std::pair{75, 57}}) {
+    const Bitmap out = scaledDownByArea(source, w, h);
+    ASSERT_EQ(out.width(), w);
+    const double kx = 150.0 / w, ky = 113.0 / h;
+    for (int oy = 0; oy < h; ++oy)
+      for (int ox = 0; ox < w; ++ox)
+        for (int c = 0; c < 4; ++c) {
+          double sum = 0;
+          for (int sy = 0; sy < 113; ++sy) {
+            const double cover = std::max(0.0, std::min(sy + 1.0, (oy + 1) * ky) - std::max<double>(sy, oy * ky));
+            if (cover <= 0) continue;
+            for (int sx = 0; sx < 150; ++sx) {
+              const double across = std::max(0.0, std::min(sx + 1.0, (ox + 1) * kx) - std::max<double>(sx, ox * kx));
+              if (across > 0) sum += cover * across * channel(source, sx, sy, c);
+            }
+          }
+          const double mean = sum / (kx * ky);
+          ASSERT_NEAR(channel(out, ox, oy, c), mean, 1.0)
+              << w << "x" << h << " at " << ox << "," << oy << " channel " << c;
+        }
+  }
+}
+
 TEST(GraphicsBitmapTransforms, AreaScalingAveragesWhatEachPixelCovers) {
   // Two columns of 0 and 200 reduced to one pixel average to 100; three columns 0, 90, 180 to
   // two pixels split the middle one: (0 + 45) / 1.5 = 30 and (45 + 180) / 1.5 = 150.

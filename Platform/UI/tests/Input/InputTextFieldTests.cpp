@@ -118,6 +118,34 @@ TEST_F(InputTextFieldTest, SecureEntryShowsBullets) {
   EXPECT_EQ(first->text(), "p\xC3\xA4ss");
 }
 
+TEST_F(InputTextFieldTest, MultiLineFieldKeepsLineBreaksAndGrowsWithinItsLineLimit) {
+  first->setLineLimit(2, 4);
+  ASSERT_TRUE(first->becomeFirstResponder());
+  TextStyle style;
+  style.font = first->font();
+  const double oneLine = TextLayout("Ag", style).size().height;
+  const auto lines = [&] { return (first->sizeThatFits({200, 0}).height - 14) / oneLine; };
+  EXPECT_DOUBLE_EQ(lines(), 2);  // empty: the least
+  log.clear();
+  first->insertText("a\r\nb");
+  first->returnKey();  // a line break, not the primary action
+  EXPECT_EQ(first->text(), "a\nb\n");
+  EXPECT_EQ(std::count(log.begin(), log.end(), "first.primary"), 0);
+  EXPECT_DOUBLE_EQ(lines(), 3);  // the caret's empty last line counts
+  first->insertText("c\nd\ne\nf");
+  EXPECT_DOUBLE_EQ(lines(), 4);  // never past the most
+  first->setLineLimit(1, 1);     // single-line again: the breaks go
+  EXPECT_EQ(first->text(), "abcdef");
+}
+
+TEST_F(InputTextFieldTest, KeyboardTopIsPublishedWhileTheKeyboardIsUp) {
+  std::vector<std::optional<double>> tops;
+  auto sub = KeyboardNotifications::shared().top().publisher().sink([&](std::optional<double> t) { tops.push_back(t); });
+  tap(1, {50, 30});
+  ASSERT_TRUE(first->resignFirstResponder());
+  EXPECT_EQ(tops, (std::vector<std::optional<double>>{std::nullopt, 288.0, std::nullopt}));
+}
+
 TEST_F(InputTextFieldTest, LeavingTheWindowResignsAndHidesTheKeyboard) {
   ASSERT_TRUE(first->becomeFirstResponder());
   log.clear();

@@ -1,0 +1,211 @@
+// The editor's rows driven by touches over a real screen model: the top bar and layer controls,
+// the tool keyboard and its options, the tooltips they raise.
+#include "EditorTestSupport.h"
+
+#include <Editor/PixelEditorToolKeyboard.h>
+#include <Editor/PixelEditorTooltipBubble.h>
+#include <Editor/PixelEditorTopBar.h>
+
+#include <Overlay/OverlayStrings.h>
+
+namespace dotwell::test {
+namespace {
+
+class EditorControlsTest : public EditorModelFixture {
+ protected:
+  void showRows() {
+    show(pixelEditorTooltipLayer(decl::VStack({decl::AnyView(PixelEditorTopBar(model, chromeBinding)),
+                                              decl::AnyView(PixelEditorLayerControls(model)), decl::Spacer(),
+                                              decl::AnyView(PixelEditorToolOptionRow(model)), decl::AnyView(PixelEditorToolRow(model))},
+                                             0),
+                                 model));
+  }
+  std::optional<PixelEditorTooltip> tooltip() const { return model->tooltip.get(); }
+};
+
+TEST_F(EditorControlsTest, LayerRowIsExactlyTheScreenWideAtScaleOne) {
+  showRows();
+  const Rect grid = frameOf("pixelEditor.grid"), redo = frameOf("pixelEditor.redo");
+  EXPECT_EQ(grid.minX(), 16);
+  EXPECT_EQ(redo.maxX(), 375 - 16) << "16 + 40 + 8 + 40 + 18 + 131 + 18 + 40 + 8 + 40 + 16";
+  EXPECT_NEAR(frameOf("pixelEditor.layer.all").width(), 38, 1e-9);
+}
+
+TEST_F(EditorControlsTest, LayerSegmentsShowTheirTooltipBelowOnEveryPressAndSetTheViewMode) {
+  showRows();
+  tap("pixelEditor.layer.foreground");
+  EXPECT_EQ(model->viewMode.get(), PixelEditorViewMode::foreground);
+  ASSERT_TRUE(tooltip());
+  EXPECT_TRUE(tooltip()->below);
+  EXPECT_EQ(tooltip()->anchor, PixelEditorTooltipAnchor::layer(PixelEditorViewMode::foreground));
+  EXPECT_EQ(tooltip()->text, OverlayStrings::localized("pixel_editor_tooltip_layer_foreground"));
+  model->tooltip = std::nullopt;
+  tap("pixelEditor.layer.foreground");
+  EXPECT_TRUE(tooltip()) << "pressing the current mode again shows its tooltip again";
+  EXPECT_EQ(model->viewMode.get(), PixelEditorViewMode::foreground);
+  advance(0.1);
+  // The bubble sits below the layer switch.
+  const Rect bubble = frameOf("pixelEditor.tooltip"), key = frameOf("pixelEditor.layer.foreground");
+  EXPECT_GT(bubble.minY(), key.maxY());
+}
+
+TEST_F(EditorControlsTest, UndoAndRedoFollowTheHistory) {
+  showRows();
+  const auto enabled = [&](const char* id) {
+    const Rect f = frameOf(id);
+    return driver.pixel(f.midX(), f.maxY() - 4) == Bitmap::RGBA{255, 255, 255, 255};  // a disabled undo key's face is grey
+  };
+  EXPECT_FALSE(enabled("pixelEditor.undo"));
+  EXPECT_FALSE(enabled("pixelEditor.redo"));
+  tap("pixelEditor.undo");
+  EXPECT_FALSE(model->canRedo.get()) << "a disabled key does nothing";
+  paint(2, 3);
+  EXPECT_TRUE(enabled("pixelEditor.undo"));
+  tap("pixelEditor.undo");
+  EXPECT_FALSE(enabled("pixelEditor.undo"));
+  EXPECT_TRUE(enabled("pixelEditor.redo"));
+  tap("pixelEditor.redo");
+  EXPECT_TRUE(model->canUndo.get());
+  EXPECT_FALSE(model->canRedo.get());
+}
+
+TEST_F(EditorControlsTest, GridAndImportKeysWriteTheModel) {
+  showRows();
+  const Rect grid = frameOf("pixelEditor.grid");
+  EXPECT_EQ(driver.pixel(grid.midX(), grid.maxY() - 4), (Bitmap::RGBA{28, 176, 246, 255})) << "selected while the grid shows";
+  tap("pixelEditor.grid");
+  EXPECT_FALSE(model->gridVisible.get());
+  EXPECT_EQ(driver.pixel(grid.midX(), grid.maxY() - 4), (Bitmap::RGBA{255, 255, 255, 255}));
+  tap("pixelEditor.grid");
+  EXPECT_TRUE(model->gridVisible.get());
+  tap("pixelEditor.import");
+  EXPECT_TRUE(model->importPanelShown.get());
+}
+
+TEST_F(EditorControlsTest, SettingsKeyHidesTheBarAtOnceAndOpensThePanelOnce) {
+  showRows();
+  tap("pixelEditor.settings");
+  EXPECT_TRUE(*chrome);
+  EXPECT_TRUE(model->settingsShown.get());
+  *chrome = false;
+  tap("pixelEditor.settings");
+  EXPECT_FALSE(*chrome) << "a second press while the panel is open does nothing";
+}
+
+TEST_F(EditorControlsTest, ToolKeysSelectTheirToolAndTheOptionRowFollows) {
+  showRows();
+  struct Case {
+    const char* key;
+    PixelEditorToolType tool;
+    std::vector<const char*> present, absent;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"pixelEditor.tool.line", PixelEditorToolType::line, {"pixelEditor.brushSize.value"}, {"pixelEditor.fill.filled"}},
+           {"pixelEditor.tool.rect", PixelEditorToolType::rect, {"pixelEditor.fill.filled", "pixelEditor.thickness.value"}, {"pixelEditor.brushSize.value"}},
+           {"pixelEditor.tool.bucket", PixelEditorToolType::bucket, {}, {"pixelEditor.brushSize.value", "pixelEditor.preview.confirm"}},
+           {"pixelEditor.tool.select", PixelEditorToolType::select, {"pixelEditor.scope.zone", "pixelEditor.selectionLayer.background"}, {"pixelEditor.selection.confirm"}},
+           {"pixelEditor.tool.resize", PixelEditorToolType::resize, {"pixelEditor.preview.cancel", "pixelEditor.preview.confirm"}, {"pixelEditor.brushSize.value"}},
+       }) {
+    tap(c.key);
+    EXPECT_EQ(model->activeTool.get(), c.tool) << c.key;
+    for (const char* id : c.present) EXPECT_TRUE(has(id)) << c.key << " shows " << id;
+    for (const char* id : c.absent) EXPECT_FALSE(has(id)) << c.key << " hides " << id;
+  }
+  // The selection's tooltip is still up above its key, over the option row: a tap there would
+  // take it down instead of reaching the key.
+  model->tooltip = std::nullopt;
+  settle();
+  tap("pixelEditor.preview.confirm");
+  EXPECT_EQ(model->activeTool.get(), PixelEditorToolType::brush) << "confirming a resize returns to the brush";
+  EXPECT_FALSE(has("pixelEditor.preview.confirm"));
+}
+
+TEST_F(EditorControlsTest, SteppersStopAtTheirLimitsAndThicknessTurnsFillOff) {
+  showRows();
+  for (int i = 0; i < 20; ++i) tap("pixelEditor.brushSize.plus");
+  EXPECT_EQ(model->brushSize.get(), 16);
+  EXPECT_TRUE(host->findText("16 px"));
+  for (int i = 0; i < 20; ++i) tap("pixelEditor.brushSize.minus");
+  EXPECT_EQ(model->brushSize.get(), 1);
+  EXPECT_TRUE(host->findText("1 px"));
+
+  tap("pixelEditor.tool.ellipse");
+  model->tooltip = std::nullopt;  // the ellipse's tooltip lies over the option row
+  settle();
+  tap("pixelEditor.fill.filled");
+  EXPECT_TRUE(model->shapeFilled.get());
+  EXPECT_TRUE(model->session->shapeOptions->filled);
+  tap("pixelEditor.thickness.plus");
+  EXPECT_FALSE(model->shapeFilled.get());
+  EXPECT_EQ(model->shapeThickness.get(), 2);
+}
+
+TEST_F(EditorControlsTest, ScopeKeysShowTheirTooltipEveryTimeAndLayerKeysNeedASelection) {
+  showRows();
+  tap("pixelEditor.tool.select");
+  for (int i = 0; i < 2; ++i) {
+    model->tooltip = std::nullopt;
+    tap("pixelEditor.scope.pixel");
+    ASSERT_TRUE(tooltip());
+    EXPECT_EQ(tooltip()->anchor, PixelEditorTooltipAnchor::selectionScope(SelectionScope::single));
+    EXPECT_FALSE(tooltip()->below);
+    EXPECT_EQ(model->selectionScope.get(), SelectionScope::single);
+    EXPECT_EQ(model->session->selectionOptions->scope, SelectionScope::single);
+  }
+  tap("pixelEditor.selectionLayer.background");
+  EXPECT_FALSE(model->selectionEditModified.get()) << "an empty selection moves nothing";
+  EXPECT_FALSE(has("pixelEditor.selection.confirm"));
+}
+
+TEST_F(EditorControlsTest, RotateKeysTurnAPendingOverlayByQuarterTurns) {
+  showRows();
+  PixelEditorToolOptionRow::rotateOverlay(*model, true);  // no overlay pending: nothing to turn
+  model->session->beginOverlay({{1, 0}, {0, 1}}, {RGBA32::opaque(255, 0, 0)});
+  settle();
+  ASSERT_EQ(model->activeTool.get(), PixelEditorToolType::overlay);
+  const Rect brush = frameOf("pixelEditor.tool.brush");
+  EXPECT_EQ(driver.pixel(brush.midX(), brush.maxY() - 4), (Bitmap::RGBA{255, 255, 255, 255})) << "no tool key is selected";
+  const auto rotation = [&] { return model->session->pendingPreview<OverlayPreview>()->rotation; };
+  for (int i = 1; i <= 4; ++i) {
+    tap("pixelEditor.rotate.clockwise");
+    EXPECT_EQ(rotation(), i % 4);
+  }
+  tap("pixelEditor.rotate.anticlockwise");
+  EXPECT_EQ(rotation(), 3);
+  tap("pixelEditor.overlayFilter.foreground");
+  EXPECT_TRUE(model->overlayForegroundOnly.get());
+  ASSERT_TRUE(tooltip());
+  EXPECT_EQ(tooltip()->anchor, PixelEditorTooltipAnchor::overlayLayerFilter(true));
+  tap("pixelEditor.preview.confirm");
+  EXPECT_EQ(model->activeTool.get(), PixelEditorToolType::brush) << "confirming an overlay returns to the brush";
+}
+
+TEST_F(EditorControlsTest, ConfirmingALineKeepsTheLineTool) {
+  showRows();
+  tap("pixelEditor.tool.line");
+  model->session->tap(1, 1);
+  model->session->tap(1, 6);
+  settle();
+  ASSERT_TRUE(has("pixelEditor.preview.confirm"));
+  tap("pixelEditor.preview.confirm");
+  EXPECT_EQ(model->activeTool.get(), PixelEditorToolType::line);
+  EXPECT_TRUE(model->canUndo.get());
+}
+
+TEST_F(EditorControlsTest, ToolTooltipsTwoSecondsApartEachStayTheirFullTime) {
+  showRows();
+  tap("pixelEditor.tool.bucket");
+  advance(2.0);
+  tap("pixelEditor.tool.line");
+  advance(2.3);
+  ASSERT_TRUE(tooltip()) << "the second tooltip keeps its own 2.4 s";
+  EXPECT_EQ(tooltip()->anchor, PixelEditorTooltipAnchor::tool(PixelEditorToolType::line));
+  EXPECT_TRUE(has("pixelEditor.tooltip"));
+  advance(0.2);
+  EXPECT_FALSE(tooltip());
+  advance(0.3);
+  EXPECT_FALSE(has("pixelEditor.tooltip")) << "faded out";
+}
+
+}  // namespace
+}  // namespace dotwell::test

@@ -1,0 +1,83 @@
+#pragma once
+// What the editor screen's tests share: the UI kit's fixture (a virtual-clock loop, a test driver
+// on a 375 × 667 screen of scale 1, the press feedback logged as "click" and "default-tap" with
+// haptics felt through a real player, a fresh panel slot), plus finding views by identifier and
+// comparing renderings with the reference PNGs in tests/golden.
+#include "OverlayTestSupport.h"
+
+#include <Platform/TestSupport/GoldenImage.h>
+#include <Platform/TestSupport/SourcePath.h>
+#include <Platform/UI/Declarative/Node.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace dotwell::test {
+
+using platform::ui::Rect;
+
+class EditorViewFixture : public OverlayFixture {
+ protected:
+  decl::Node& node(std::string_view id) {
+    decl::Node* n = host->findNode(id);
+    if (!n) throw std::runtime_error("no node " + std::string(id));
+    return *n;
+  }
+  bool has(std::string_view id) const { return host && host->findNode(id) != nullptr; }
+  Rect frameOf(std::string_view id) { return host->windowFrame(node(id)); }
+  using OverlayFixture::tap;
+  void tap(std::string_view id) { tap(frameOf(id).center()); }
+};
+
+/// Compares `actual` with tests/golden/<name>.png (text edges may move: a small share of pixels
+/// may differ more); writes what was rendered under the build folder, and
+/// DOTWELL_UPDATE_GOLDEN=1 rewrites the reference.
+inline ::testing::AssertionResult matchesEditorGolden(const Bitmap& actual, const std::string& name, double looseShare = 0.02) {
+  return platform::test::matchesGoldenImage(
+      actual, platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
+      std::filesystem::path(DOTWELL_EDITOR_ACTUAL_DIR) / (name + ".png"),
+      {.pixel = 2, .looseShare = looseShare, .alwaysWriteActual = true});
+}
+
+}  // namespace dotwell::test
+
+#include <Editor/Engine/PixelEditorArgs.h>
+#include <Editor/Engine/PixelEditorStore.h>
+#include <Editor/PixelEditorScreenModel.h>
+
+#include <Platform/Storage/Container.h>
+
+namespace dotwell::test {
+
+/// An editor screen model over a fresh container: a new 10 × 10 draft on white, so the palette
+/// holds white and black with black selected.
+class EditorModelFixture : public EditorViewFixture {
+ protected:
+  std::shared_ptr<PixelEditorScreenModel> model;
+  std::shared_ptr<bool> chrome = std::make_shared<bool>(false);
+  decl::Binding<bool> chromeBinding{[c = chrome] { return *c; }, [c = chrome](bool v) { *c = v; }};
+
+  void SetUp() override {
+    EditorViewFixture::SetUp();
+    platform::Container::setUp(dir / "container");
+    model = PixelEditorScreenModel::make(PixelEditorOpenMode::newDraft("Test", 10, RGBA32::opaque(255, 255, 255)));
+    ASSERT_TRUE(model);
+  }
+  void TearDown() override {
+    host.reset();
+    model.reset();
+    loop.runUntilIdle();
+    PixelEditorStore::resetShared();
+    EditorViewFixture::TearDown();
+  }
+  /// One brush stroke on a cell.
+  void paint(std::int64_t row, std::int64_t col) {
+    model->session->beginStroke(row, col);
+    model->session->endStroke();
+    settle();
+  }
+};
+
+}  // namespace dotwell::test
