@@ -3,7 +3,9 @@
 // "display_name", "profile_picture_file_id", "bio", "preferred_language", and "follows", the
 // profile ids the user follows). The sample posts' authors ("Dotwell Studio") are profiles too.
 //
-//   GET    /social/profiles/<id or me>              a profile (404 unknown; mine 404 until created)
+//   GET    /social/profiles/<id or me>              a profile (404 unknown; mine, until created,
+//                                                   one with an empty username, as a new
+//                                                   account's is)
 //   PUT    /social/profiles/me                      create (201) or update (200) my profile:
 //                                                   exactly the five text members; the picture
 //                                                   "" or a file the file service stores; a
@@ -225,7 +227,13 @@ void registerProfileRoutes(Router& router, const std::shared_ptr<State>& state) 
   router.get(social + "/profiles/:id", guarded(state, [](State& s, const Request& request, const std::string& user) {
                const std::string id = checkedId(request) == "me" ? user : checkedId(request);
                auto profile = profileFor(s, id, user);
-               if (!profile) fail(404, "not_found", id == user ? "no profile yet" : "no such profile");
+               if (!profile && id == user) {
+                 // A new account has a profile without a name; the app asks its owner for one.
+                 profile = State::profileOf(user, user);
+                 (*profile)["username"] = "";
+                 (*profile)["profile_picture_file_id"] = "";
+               }
+               if (!profile) fail(404, "not_found", "no such profile");
                return answer(*profile);
              }));
   router.put(social + "/profiles/me", guarded(state, [](State& s, const Request& request, const std::string& user) {

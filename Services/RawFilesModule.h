@@ -1,6 +1,8 @@
 #pragma once
 // GET /raw_files/<file id>: the raw-files CDN, serving the files of the content folder's
-// "raw_files" subfolder as bytes (cell-animation files, and any other file kept there).
+// "raw_files" subfolder as bytes (cell-animation files, and any other file kept there), and, as
+// the image CDN of development does, the files uploaded through the community file service
+// (avatars), looked up by their id when the content folder has no such file.
 //
 // The id is checked before it becomes a path: 1 to 512 bytes, no control characters or
 // backslashes, and made of "/"-separated parts that are neither empty nor start with "." (so no
@@ -10,6 +12,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace dotwell::services {
@@ -23,7 +27,9 @@ class RawFilesModule final : public ServiceModule {
   /// Larger files are refused (500) rather than read whole into memory.
   static constexpr std::size_t kMaxFileBytes = 64 * 1024 * 1024;
 
-  explicit RawFilesModule(std::filesystem::path contentDir) : folder_(std::move(contentDir) / kFolderName) {}
+  /// `uploadsFolder`: where the community file service keeps uploaded files (empty: none served).
+  explicit RawFilesModule(std::filesystem::path contentDir, std::filesystem::path uploadsFolder = {})
+      : folder_(std::move(contentDir) / kFolderName), uploads_(std::move(uploadsFolder)) {}
 
   std::string name() const override { return "raw_files"; }
   void registerRoutes(Router& router) override;
@@ -33,8 +39,10 @@ class RawFilesModule final : public ServiceModule {
 
  private:
   Response serve(const Request& request) const;
+  std::optional<Response> serveUpload(const std::string& id) const;
 
   std::filesystem::path folder_;
+  std::filesystem::path uploads_;
 };
 
 }  // namespace dotwell::services

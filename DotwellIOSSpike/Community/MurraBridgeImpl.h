@@ -153,7 +153,7 @@ class MurraBridgeImpl final : public MurraBridge,
                                                       std::string biography) override;
   platform::Task<std::optional<std::string>> uploadAvatar(std::string jpegPath) override;
   /// The URL of a profile picture's file entry (the image service's, else the stored file's).
-  platform::Task<std::optional<std::string>> profilePictureURL(std::string fileEntryId);
+  platform::Task<std::optional<std::string>> profilePictureURL(std::string fileEntryId) override;
   /// The device's language code, "en" without one.
   static std::string preferredLanguage();
 

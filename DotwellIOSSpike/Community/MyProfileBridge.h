@@ -38,6 +38,9 @@ class MyProfileBridge {
   virtual platform::Task<std::optional<std::string>> uploadAvatar(std::string jpegPath) = 0;
   /// Every page of the user's projects (20 a page, at most 50 pages).
   virtual platform::Task<void> fetchAllMyProjects(bool append) = 0;
+  /// The URL of a profile picture's file entry (the image service's, else the stored file's as a
+  /// file URL), waiting a few seconds for the entry; none without one.
+  virtual platform::Task<std::optional<std::string>> profilePictureURL(std::string fileEntryId);
 };
 
 }  // namespace dotwell

@@ -211,6 +211,14 @@ platform::Task<ProfileUpdateResult> MyProfileStore::editProfile(std::optional<st
   co_return result;
 }
 
+platform::Task<std::optional<std::string>> MyProfileStore::avatarURL(std::string pictureFileId) {
+  auto bridge = bridge_;
+  auto url = bridge->profilePictureURL(std::move(pictureFileId));
+  co_return co_await std::move(url);
+}
+
+platform::Task<std::optional<std::string>> MyProfileBridge::profilePictureURL(std::string) { co_return std::nullopt; }
+
 std::string MyProfileStore::generateUsername(int length) {
   if (length < 0) throw std::invalid_argument("a user name suffix cannot have a negative length");
   std::string name(kUsernamePrefix);

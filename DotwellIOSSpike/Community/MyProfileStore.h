@@ -52,6 +52,9 @@ class MyProfileStore final : public platform::ui::decl::ObservableObject,
   platform::Task<ProfileUpdateResult> editProfile(std::optional<std::string> username,
                                                   std::optional<std::string> picturePath);
 
+  /// The URL of the profile picture whose file entry is `pictureFileId` (see MyProfileBridge).
+  platform::Task<std::optional<std::string>> avatarURL(std::string pictureFileId);
+
   /// "RozudOvezid" and `length` characters drawn uniformly (unbiased) from A-Z and 0-9 with the
   /// system's cryptographic generator. Throws std::invalid_argument for a negative length.
   static std::string generateUsername(int length);

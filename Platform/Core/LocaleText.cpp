@@ -2,6 +2,7 @@
 
 #include <Platform/Core/DeviceProfile.h>
 
+#include <unicode/ubrk.h>
 #include <unicode/udat.h>
 #include <unicode/ustring.h>
 
@@ -102,6 +103,21 @@ std::string upperCased(std::string_view text, std::string_view language) {
   }
   if (U_FAILURE(status)) return std::string(text);
   return toUtf8(buffer.data(), length);
+}
+
+std::size_t graphemeCount(std::string_view text) {
+  if (text.empty()) return 0;
+  const std::u16string wide = toUtf16(text);
+  if (wide.empty()) return 0;
+  UErrorCode status = U_ZERO_ERROR;
+  UBreakIterator* breaks = ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar*>(wide.data()),
+                                     static_cast<int32_t>(wide.size()), &status);
+  if (U_FAILURE(status) || !breaks) return wide.size();
+  std::size_t count = 0;
+  ubrk_first(breaks);
+  while (ubrk_next(breaks) != UBRK_DONE) ++count;
+  ubrk_close(breaks);
+  return count;
 }
 
 }  // namespace platform

@@ -2,12 +2,13 @@
 // Text in a person's language, through ICU: a date's calendar names for a date pattern in a time
 // zone ("MMMM" the month's name, "EEEE" the weekday's), and upper-casing by the language's own
 // rules (German "ß" becomes "SS"). ICU's headers stay in LocaleText.cpp, so including this header
-// costs nothing; every use of ICU in the tree goes through here.
+// costs nothing, as does counting user-perceived characters; every use of ICU in the tree goes through here.
 //
 // Languages are ICU locale ids ("de", "pt_BR", "ja"); one ICU does not know falls back to its
 // root data, which has no calendar names, so callers pass a real language. Any thread.
 #include <Platform/Core/DateTime.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,10 @@ std::string weekdayName(CalendarDay day, std::string_view language);
 
 /// `text` (UTF-8) upper-cased by the rules of `language`; the text unchanged when ICU cannot.
 std::string upperCased(std::string_view text, std::string_view language);
+
+/// The number of user-perceived characters (extended grapheme clusters) in `text` (UTF-8): an
+/// emoji with its modifiers, a letter with its combining marks and a family joined by zero-width
+/// joiners count one each. Each ill-formed byte sequence counts as one character.
+std::size_t graphemeCount(std::string_view text);
 
 }  // namespace platform

@@ -121,7 +121,10 @@ TEST_F(ProjectsAndProfilesTest, BadProjectRequestsAreRefusedNamingTheMember) {
 }
 
 TEST_F(ProjectsAndProfilesTest, ProfilesFollowSearchAndRankTheStudioFirst) {
-  EXPECT_EQ(call(alice_, "GET", "/social/profiles/me").status, 404) << "no profile before it is made";
+  const HttpReply unnamed = call(alice_, "GET", "/social/profiles/me");
+  ASSERT_EQ(unnamed.status, 200) << "a new account's profile has no name yet";
+  EXPECT_EQ(unnamed.json()["username"], "");
+  EXPECT_EQ(unnamed.json()["is_me"], true);
   const std::string profile = R"({"username":"alice","display_name":"Alice","profile_picture_file_id":"","bio":"hi","preferred_language":"en"})";
   EXPECT_EQ(call(alice_, "PUT", "/social/profiles/me", profile).status, 201);
   EXPECT_EQ(call(alice_, "PUT", "/social/profiles/me", profile).status, 200);

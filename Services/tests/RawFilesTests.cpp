@@ -88,5 +88,18 @@ TEST_F(RawFilesTest, IdsThatLeaveTheFolderNeverReachOutside) {
   }
 }
 
+TEST_F(RawFilesTest, ServesFilesUploadedThroughTheFileServiceByTheirId) {
+  const std::string id = "0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f9";
+  writeFile(state().folder() / "murra_files" / id, "JPEG bytes");
+  const HttpReply reply = client().get("/raw_files/" + id);
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(reply.body, "JPEG bytes");
+  // A content file of the same name wins; nothing but plain ids reaches the uploads.
+  writeFile(contentDir() / "raw_files" / id, "content bytes");
+  EXPECT_EQ(client().get("/raw_files/" + id).body, "content bytes");
+  EXPECT_EQ(client().get("/raw_files/..%2Fmurra_files%2F" + id).status, 400);
+  EXPECT_EQ(client().get("/raw_files/sub%2F" + id).status, 404);
+}
+
 }  // namespace
 }  // namespace dotwell::services::test

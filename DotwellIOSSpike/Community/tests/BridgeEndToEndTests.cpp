@@ -10,7 +10,9 @@
 #include <Platform/Net/HTTPClient.h>
 #include <Platform/Net/URL.h>
 #include <Platform/Net/URLRequest.h>
+#include <Platform/Storage/AtomicFile.h>
 #include <Platform/Storage/Container.h>
+#include <Platform/TestSupport/JPEGFixture.h>
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/TestSupport/SourcePath.h>
 #include <Platform/TestSupport/TempDir.h>
@@ -29,6 +31,7 @@
 #include <algorithm>
 #include <fstream>
 #include <set>
+#include <span>
 
 namespace dotwell {
 namespace {
@@ -297,6 +300,40 @@ TEST_F(BridgeEndToEndTest, AvatarFilesAreRegularFilesOfAtMostTenMegabytesInsideT
   ASSERT_TRUE(url);
   EXPECT_TRUE(url->starts_with(services->baseUrl() + "/raw_files/")) << *url;
   EXPECT_EQ(paced(bridge->profilePictureURL("no-such-entry")), std::nullopt) << "an unknown entry answers none in time";
+}
+
+TEST_F(BridgeEndToEndTest, AProfileWithAnAvatarIsMadeAndItsNameIsTakenForTheNextAccount) {
+  auto bridge = bootstrap();
+  ASSERT_TRUE(bridge);
+  EXPECT_EQ(paced(bridge->fetchMyProfile()), MyProfileFetchResult::missing) << "a new account's profile has no name";
+
+  const auto avatar = platform::Container::shared().tmp() / "avatar.jpg";
+  const auto jpeg = platform::test::encodeTestJPEG(platform::test::JPEGKind::Baseline, 1024, 768);
+  platform::writeFileAtomically(avatar, std::as_bytes(std::span(jpeg)));
+  const auto entry = paced(bridge->uploadAvatar(avatar.string()));
+  ASSERT_TRUE(entry);
+  ASSERT_EQ(paced(bridge->updateMyProfile("PixelFox", entry, "")), ProfileUpdateResult::updated);
+  EXPECT_EQ(paced(bridge->fetchMyProfile()), MyProfileFetchResult::found);
+  const auto mine = bridge->myProfile();
+  EXPECT_EQ(mine.username, "PixelFox");
+  ASSERT_TRUE(mine.pictureFileId);
+
+  // The picture is served by the development image host as it was uploaded.
+  const auto url = paced(bridge->profilePictureURL(*mine.pictureFileId));
+  ASSERT_TRUE(url);
+  platform::net::HTTPClient plain;
+  const auto served = loop.await(plain.data(platform::net::URLRequest(*platform::net::URL::parse(*url))));
+  EXPECT_EQ(served.statusCode(), 200);
+  EXPECT_EQ(served.body, std::string(jpeg.begin(), jpeg.end()));
+
+  // Another account asks for the same name, in another case.
+  platform::net::URLRequest signUp(*platform::net::URL::parse(services->baseUrl() + "/account/anonymous/register"), "POST");
+  signUp.headers.set("Content-Type", "application/json");
+  signUp.body = R"({"app_key":"dotwell-dev","device_language":"en","device_type":"ios","installation_id":"second"})";
+  const auto registered = loop.await(plain.data(std::move(signUp)));
+  ASSERT_EQ(registered.statusCode(), 200);
+  tokens->token = nlohmann::json::parse(registered.body).at("access_token").get<std::string>();
+  EXPECT_EQ(paced(bridge->updateMyProfile("pixelfox", std::nullopt, "")), ProfileUpdateResult::usernameTaken);
 }
 
 TEST(BridgeValuesTest, CustomListIdsHashTheJoinedIds) {

@@ -10,6 +10,7 @@
 #include "GameWiring.h"
 #include "ImportWiring.h"
 #include "OnboardingWiring.h"
+#include "ProfileWiring.h"
 #include "ProgressStoresWiring.h"
 #include "ProgressWiring.h"
 #include "RootWiring.h"
@@ -110,6 +111,7 @@ void composeApp() {
   installResultScreen(servicesBase());
   installSettingsScreens(servicesBase());
   composeCatalog();
+  composeProfile();
   composeAI();
   composeDaily();
   composeCreate();

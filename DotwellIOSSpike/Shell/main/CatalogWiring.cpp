@@ -1,5 +1,6 @@
 #include "CatalogWiring.h"
 #include "CreateWiring.h"
+#include "ProfileWiring.h"
 #include "SettingsWiring.h"
 
 #include "AdsWiring.h"
@@ -215,7 +216,7 @@ void composeCatalog() {
     if (tab == AppTab::catalog)
       return platform::ui::decl::AnyView(CatalogView(CatalogModel::sharedPointer(), [] { RootView::catalogRedisplayed(); }));
     if (tab == AppTab::daily) return platform::ui::decl::AnyView(DailyView(DailyModel::sharedPointer()));
-    if (tab == AppTab::profile) return profileTabPlaceholder();
+    if (tab == AppTab::profile) return profileTabScreen();
     if (tab == AppTab::create) return createTabScreen();
     return RootView::tabPlaceholder(tab);
   });

@@ -1,6 +1,7 @@
 #include "EditorWiring.h"
 
 #include <Create/CreateFlowRouter.h>
+#include <Profile/ProfileView.h>
 #include <Editor/Engine/PixelEditorArgs.h>
 #include <Editor/PixelEditorScreenView.h>
 #include <Editor/PixelEditorServices.h>
@@ -8,15 +9,11 @@
 #include <Shell/AppShell.h>
 #include <Shell/AppTab.h>
 
-#include <Platform/Core/Log.h>
-
 namespace dotwell {
 
 namespace decl = platform::ui::decl;
 
 namespace {
-
-PLATFORM_MODULE_LOGGER(editorWiringLog, "com.velloro.dotwell", "Editor")
 
 class AppEditorServices final : public PixelEditorServices {
  public:
@@ -30,9 +27,7 @@ class AppEditorServices final : public PixelEditorServices {
   }
   bool showsBanner() const override { return AppRouter::shared().showsBanner(); }
   void showCreateHub() override { CreateFlowRouter::shared().show(CreateSubScreen::hub); }
-  void showDraftsTabNext() override {
-    editorWiringLog().info("[PixelEditor] profile: drafts tab next (stand-in, no profile screen yet)");
-  }
+  void showDraftsTabNext() override { ProfileView::draftsTabRequested = true; }
 };
 
 }  // namespace

@@ -51,37 +51,6 @@ class SettingsPanels final : public GamePanelFactories {
   std::shared_ptr<GamePanelFactories> inner_;
 };
 
-// The profile tab's stand-in until its screen lands: the settings screen and the sign-up panel,
-// each in a full-screen cover (the sign-up panel's with a clear background, so it draws its own
-// dimming).
-struct ProfilePlaceholder : decl::View<ProfilePlaceholder> {
-  decl::State<bool> showSettings{false};
-  decl::State<bool> showSignUp{false};
-
-  decl::AnyView body() const {
-    const auto& device = platform::DeviceProfile::current();
-    const platform::ui::Size screen{device.screenWidth, device.screenHeight};
-    const double ds = scaleForScreen(screen);
-    auto button = [](std::string title, decl::State<bool> flag, std::string id) {
-      return decl::Button(std::move(title), [flag] { flag.set(true); }).accessibilityIdentifier(std::move(id));
-    };
-    return decl::ZStack({Color::rgb(246, 250, 255),
-                         decl::VStack({RootView::tabPlaceholder(AppTab::profile).frame(std::nullopt, 80),
-                                       button(OverlayStrings::localized("settings_title"), showSettings, "profile.settings"),
-                                       button(OverlayStrings::localized("sign_up_title"), showSignUp, "profile.signUp")},
-                                      24)})
-        .fullScreenCover(showSettings.binding(), [] { return decl::AnyView(SettingsView()); })
-        .fullScreenCover(showSignUp.binding(),
-                         [ds, screen] {
-                           return decl::presentationBackground(decl::AnyView(SignUpPanelView())
-                                                                   .environment<decl::DesignScaleKey>(ds)
-                                                                   .environment<decl::ScreenSizeKey>(screen),
-                                                               Color::clear());
-                         })
-        .accessibilityIdentifier("tab.profile");
-  }
-};
-
 }  // namespace
 
 void installSettingsScreens(const std::string& servicesBase) {
@@ -96,7 +65,5 @@ void installSettingsScreens(const std::string& servicesBase) {
   game.panels = std::make_shared<SettingsPanels>(game.panels);
   GameServices::setShared(std::move(game));
 }
-
-decl::AnyView profileTabPlaceholder() { return ProfilePlaceholder(); }
 
 }  // namespace dotwell

@@ -145,6 +145,7 @@ class TextFieldModel final : public ViewModel {
       d.field->setLineLimit(lines_.min, lines_.max);
     d.field->setFont(resolvedFont(node.environment()));
     d.field->setTextColor(resolvedForeground(node.environment()));
+    d.field->setTextAlignment(node.environment().get<MultilineTextAlignmentKey>());
     const std::string value = text_.get();
     if (d.field->text() != value) d.field->setText(value);
     attach(node, d.attached, d.field);

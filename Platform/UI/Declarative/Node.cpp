@@ -433,6 +433,20 @@ void Node::setFrame(const Rect& frame) {
   if (anim) keepDrawingUntil(now + anim->totalDuration());
 }
 
+void Node::setFrameMovingFrom(const Rect& from, const Rect& frame) {
+  const auto anim = layoutAnimation();
+  if (!anim || from == frame) {
+    setFrame(frame);
+    return;
+  }
+  const double now = host_.now();
+  noteChanged();
+  placed_ = true;
+  frame_ = frame;
+  frameAnimation_.animate(toVector(from), toVector(frame), *anim, now);
+  keepDrawingUntil(now + anim->totalDuration());
+}
+
 Rect Node::presentedFrame(double now) const {
   if (!frameAnimation_.isAnimating(now)) return frame_;
   const auto v = frameAnimation_.value(now);

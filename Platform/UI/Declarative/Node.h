@@ -129,6 +129,9 @@ class Node {
   void place(const Rect& frame);
   /// Called by models from `place`: the node's laid-out frame.
   void setFrame(const Rect& frame);
+  /// As `setFrame`, but under the layout animation the frame moves there from `from` (a frame
+  /// another node showed: matched geometry), also on the node's first placement.
+  void setFrameMovingFrom(const Rect& from, const Rect& frame);
   Rect frame() const { return frame_; }
   /// The frame drawn now (moving while a layout change animates).
   Rect presentedFrame(double now) const;

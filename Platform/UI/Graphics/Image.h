@@ -39,6 +39,10 @@ class Bitmap {
   /// PNG (straight alpha on disk). Throws std::runtime_error on failure; the file is written atomically.
   void writePNG(const std::filesystem::path& path) const;
   std::vector<std::uint8_t> encodePNG() const;
+  /// Baseline JPEG of the picture as it shows over black (premultiplied colour, alpha dropped:
+  /// draw it over an opaque background first to choose another), at `quality` 1 … 100 (clamped).
+  /// Empty for an empty bitmap or when the encoder fails. Defined with the JPEG decoder.
+  std::vector<std::uint8_t> encodeJPEG(int quality) const;
   /// Bounded decode (at most `maxPixels`); nullopt for bad or oversized input.
   static std::optional<Bitmap> decodePNG(std::span<const std::uint8_t> bytes, std::size_t maxPixels = 64u << 20);
   static std::optional<Bitmap> readPNG(const std::filesystem::path& path, std::size_t maxPixels = 64u << 20);

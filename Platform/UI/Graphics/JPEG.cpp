@@ -6,7 +6,9 @@
 // jump target (`runDecode`) has only plain locals.
 #include <Platform/UI/Graphics/JPEG.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared before it
 #include <cstring>
 #include <limits>
@@ -223,6 +225,59 @@ std::optional<Bitmap> decodeJPEGProgressively(std::span<const std::uint8_t> byte
                                               std::size_t maxPixels) {
   if (!onScan) return decodeJPEG(bytes, maxPixels);
   return decodeJPEGWith(bytes, &onScan, maxPixels);
+}
+
+namespace {
+
+struct EncodeState {
+  jpeg_compress_struct info{};
+  JPEGErrorManager errors{};
+  bool created = false;
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  ~EncodeState() {
+    if (created) jpeg_destroy_compress(&info);
+    std::free(buffer);
+  }
+};
+
+// Called after the caller's setjmp; a failure in here jumps back to it.
+void encodeRows(EncodeState& state, const Bitmap& bitmap, int quality) {
+  jpeg_create_compress(&state.info);
+  state.created = true;
+  jpeg_mem_dest(&state.info, &state.buffer, &state.size);
+  state.info.image_width = static_cast<JDIMENSION>(bitmap.width());
+  state.info.image_height = static_cast<JDIMENSION>(bitmap.height());
+  // The rows go in as they are stored, R, G, B and a fourth byte the encoder skips.
+  state.info.input_components = 4;
+  state.info.in_color_space = JCS_EXT_RGBX;
+  jpeg_set_defaults(&state.info);
+  jpeg_set_quality(&state.info, quality, TRUE);
+  jpeg_start_compress(&state.info, TRUE);
+  while (state.info.next_scanline < state.info.image_height) {
+    // libjpeg takes rows as non-const pointers but only reads them.
+    JSAMPROW rows[1] = {const_cast<JSAMPLE*>(bitmap.data() + static_cast<std::size_t>(state.info.next_scanline) * bitmap.stride())};
+    jpeg_write_scanlines(&state.info, rows, 1);
+  }
+  jpeg_finish_compress(&state.info);
+}
+
+bool encodeJPEGInto(EncodeState& state, const Bitmap& bitmap, int quality) {
+  state.info.err = jpeg_std_error(&state.errors.base);
+  state.errors.base.error_exit = failJPEG;
+  state.errors.base.output_message = quietJPEGOutput;
+  if (setjmp(state.errors.jump) != 0) return false;
+  encodeRows(state, bitmap, quality);
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> Bitmap::encodeJPEG(int quality) const {
+  if (isEmpty() || width_ > 65535 || height_ > 65535) return {};
+  EncodeState state;
+  if (!encodeJPEGInto(state, *this, std::clamp(quality, 1, 100)) || !state.buffer) return {};
+  return std::vector<std::uint8_t>(state.buffer, state.buffer + state.size);
 }
 
 }  // namespace platform::ui

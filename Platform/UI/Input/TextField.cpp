@@ -122,7 +122,12 @@ bool TextField::canResignFirstResponder() const {
   return !d || d->shouldEndEditing(const_cast<TextField&>(*this));
 }
 
-void TextField::didTouchUpInside() { becomeFirstResponder(); }
+void TextField::didTouchUpInside() {
+  // A tapped field takes the keyboard: its window becomes key, as a window shown over it that has
+  // since gone (a cover, an alert) leaves no key window behind.
+  if (Window* w = window()) w->makeKey();
+  becomeFirstResponder();
+}
 
 void TextField::didBecomeFirstResponder() {
   cursor_ = text_.size();

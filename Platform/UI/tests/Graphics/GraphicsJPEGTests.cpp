@@ -99,3 +99,28 @@ TEST(GraphicsJPEGTests, RefusesBrokenTruncatedAndOversizedFiles) {
 
 }  // namespace
 }  // namespace platform::ui
+
+TEST(GraphicsJPEGTests, EncodedPictureReadsBackCloseToTheOriginal) {
+  platform::ui::Bitmap original(64, 48);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x)
+      original.setPixel(x, y, {static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 5), 200, 255});
+  const auto bytes = original.encodeJPEG(82);
+  ASSERT_FALSE(bytes.empty());
+  ASSERT_TRUE(platform::ui::looksLikeJPEG(bytes));
+  const auto decoded = platform::ui::decodeJPEG(bytes);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->width(), 64);
+  EXPECT_EQ(decoded->height(), 48);
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{32, 24}, std::pair{63, 47}}) {
+    const auto a = original.pixel(x, y);
+    const auto b = decoded->pixel(x, y);
+    EXPECT_NEAR(a.r, b.r, 12) << x << "," << y;
+    EXPECT_NEAR(a.g, b.g, 12) << x << "," << y;
+    EXPECT_NEAR(a.b, b.b, 12) << x << "," << y;
+    EXPECT_EQ(b.a, 255);
+  }
+  // Higher quality is never smaller, and nothing comes of an empty bitmap.
+  EXPECT_GE(original.encodeJPEG(100).size(), original.encodeJPEG(10).size());
+  EXPECT_TRUE(platform::ui::Bitmap().encodeJPEG(82).empty());
+}
