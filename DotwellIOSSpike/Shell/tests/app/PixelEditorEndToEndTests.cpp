@@ -1,8 +1,8 @@
-// The pixel editor end to end, as a person uses it: from the create tab's "New drawing" a brush
-// stroke, a bucket fill, a line of two taps confirmed, an undo, a picture from the photo library
-// laid over as an overlay and confirmed; leaving keeps the draft, which the create tab lists and
-// reopens with the same cells; publishing it makes a "pixel_drawing" project at the local
-// community service and opens the game.
+// The pixel editor end to end, as a person uses it: from the create hub's new draft sheet (30
+// cells, white) a brush stroke, a bucket fill, a line of two taps confirmed, an undo, a picture
+// from the photo library laid over as an overlay and confirmed; leaving keeps the draft, which
+// the profile's drafts tab lists and its preview reopens with the same cells; publishing it makes
+// a "pixel_drawing" project at the local community service and opens the game.
 #include "AppLaunch.h"
 
 #include <BoardModel/BoardModel.h>
@@ -62,8 +62,11 @@ std::size_t pixelDrawingProjects(AppLaunch& app) {
   platform::UserDefaults::standard().setDate(RootLaunchChain::kWheelLastShownKey, platform::Clock::shared().now());
   app.waitFor("the app's content", [&] { return app.nodeFrame("root").has_value(); });
   AppRouter::shared().select(AppTab::create);
-  app.waitFor("the create tab", [&] { return app.nodeFrame("create.newDrawing").has_value(); });
-  app.tapNode("new drawing", "create.newDrawing");
+  app.waitFor("the create hub", [&] { return app.nodeFrame("create-card-editor").has_value(); });
+  app.tapNode("the editor's card", "create-card-editor");
+  app.waitFor("the new draft sheet", [&] { return app.nodeFrame("new-draft-start").has_value(); });
+  app.settleFor(0.5);
+  app.tapNode("start drawing", "new-draft-start");
   app.waitFor("the editor's canvas", [&] { return shownCanvas(app) != nullptr && shownCanvas(app)->bounds().width() > 0; });
   auto* canvas = shownCanvas(app);
   auto session = canvas->session;
@@ -117,12 +120,15 @@ std::size_t pixelDrawingProjects(AppLaunch& app) {
   const auto drawn = session->grid.pixels;
   const auto draftId = PixelEditorStore::shared().drafts().get().front()->id;
 
-  // Leave: the draft is saved; the create tab lists it; it reopens equal.
+  // Leave: the draft is saved; the profile's drafts tab, where leaving lands, lists it; its
+  // preview's edit button reopens it equal.
   app.tapNode("close", "pixelEditor.close");
   app.waitFor("the editor closed", [&] { return !AppRouter::shared().pixelEditorArgs().get() && shownCanvas(app) == nullptr; });
-  AppRouter::shared().select(AppTab::create);
-  app.waitFor("the draft's cell", [&] { return app.nodeFrame("create.draft." + draftId).has_value(); });
-  app.tapNode("the draft", "create.draft." + draftId);
+  app.waitFor("the draft's cell", [&] { return app.nodeFrame("profile.cell." + draftId).has_value(); });
+  app.tapNode("the draft", "profile.cell." + draftId);
+  app.waitFor("the draft's preview", [&] { return app.nodeFrame("preview.edit").has_value(); });
+  app.settleFor(0.5);
+  app.tapNode("edit", "preview.edit");
   app.waitFor("the editor again", [&] { return shownCanvas(app) != nullptr && shownCanvas(app)->bounds().width() > 0; });
   canvas = shownCanvas(app);
   app.require(canvas->session->grid.pixels == drawn, "the reopened draft has the same cells");
