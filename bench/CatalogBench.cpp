@@ -20,6 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchScreens.h"
+
 #include <vector>
 
 namespace {
@@ -52,17 +54,7 @@ struct CatalogBenchScreen {
     driver.advance(1.0);
   }
   ~CatalogBenchScreen() { model->shutdown(); }
-  // The clock stepped one 60 Hz frame and the tree drawn into the frame buffer, cleared first to
-  // the app window's white as every host clears its frame: the grid's gaps hold nothing of their
-  // own, so drawn over the last frame they showed the rows of earlier frames.
-  void frame() {
-    driver.advance(1.0 / 60);
-    platform::ui::Canvas canvas(target, 3);
-    canvas.clear(platform::ui::Color::whiteColor());
-    host->draw(canvas, {0, 0, 390, 844});
-    canvas.flush();
-    benchmark::DoNotOptimize(target.data());
-  }
+  void frame() { dotwell::bench::drawPhoneFrame(driver, target, *host); }
 
   platform::test::TestLoop loop;
   platform::ui::TestDriver driver{loop, platform::ui::TestDriver::customDevice({390, 844}, 3)};

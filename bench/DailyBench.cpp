@@ -20,6 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchScreens.h"
+
 #include <vector>
 
 namespace {
@@ -60,14 +62,7 @@ struct DailyBenchScreen {
     loop.runUntilIdle();
     model->shutdown();
   }
-  void frame() {
-    driver.advance(1.0 / 60);
-    platform::ui::Canvas canvas(target, 3);
-    canvas.clear(platform::ui::Color::whiteColor());
-    host->draw(canvas, {0, 0, 390, 844});
-    canvas.flush();
-    benchmark::DoNotOptimize(target.data());
-  }
+  void frame() { dotwell::bench::drawPhoneFrame(driver, target, *host); }
   void fling(bool down) { driver.drag({195, down ? 700.0 : 400.0}, {195, down ? 400.0 : 700.0}, 0.1, 6); }
 
   platform::test::TestLoop loop;

@@ -24,6 +24,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchScreens.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,14 +94,7 @@ struct EventBannerBenchScreen {
     dotwell::EventTierStore::shared().sendChange();
     driver.advance(1.0 / 60);
   }
-  void frame() {
-    driver.advance(1.0 / 60);
-    platform::ui::Canvas canvas(target, 3);
-    canvas.clear(platform::ui::Color::whiteColor());
-    host->draw(canvas, {0, 0, 390, 844});
-    canvas.flush();
-    benchmark::DoNotOptimize(target.data());
-  }
+  void frame() { dotwell::bench::drawPhoneFrame(driver, target, *host); }
 
   platform::test::TestLoop loop;
   platform::test::TempDir dir;

@@ -27,6 +27,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchScreens.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -140,14 +142,7 @@ struct ProfileBenchScreen {
     driver.advance(1.0);
   }
   ~ProfileBenchScreen() { dotwell::ProfileServices::setShared(nullptr); }
-  void frame() {
-    driver.advance(1.0 / 60);
-    platform::ui::Canvas canvas(target, 3);
-    canvas.clear(platform::ui::Color::whiteColor());
-    host->draw(canvas, {0, 0, 390, 844});
-    canvas.flush();
-    benchmark::DoNotOptimize(target.data());
-  }
+  void frame() { dotwell::bench::drawPhoneFrame(driver, target, *host); }
   void fling(bool down) { driver.drag({195, down ? 700.0 : 300.0}, {195, down ? 300.0 : 700.0}, 0.1, 6); }
 
   platform::test::TestLoop loop;
