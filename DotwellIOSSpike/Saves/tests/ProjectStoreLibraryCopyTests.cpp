@@ -60,6 +60,43 @@ TEST_F(ProjectStoreLibraryCopy, APictureFirstOpenedOfflineReachesTheAccountUnder
   EXPECT_TRUE(library->executed.empty()) << "the drawing has its project";
 }
 
+// Two pictures of two posts finished one after the other: each keeps its own record, finished.
+TEST_F(ProjectStoreLibraryCopy, TwoPostsFinishedOneAfterTheOtherBothStayFinished) {
+  const DrawingRaw boardA = savesDrawing("remote-a");
+  const DrawingRaw boardB = savesDrawing("remote-b");
+  library->posts["post-a"] = DotwellPost{.localId = "post-a", .remoteId = "remote-a", .type = "pixel_drawing",
+                                         .title = "A", .drawings = {savesDrawing("pixel-a")}};
+  library->posts["post-b"] = DotwellPost{.localId = "post-b", .remoteId = "remote-b", .type = "pixel_drawing",
+                                         .title = "B", .drawings = {savesDrawing("pixel-b")}};
+  store = openStore();
+  const std::vector<std::int64_t> all{0, 1, 2, 3, 4, 5};
+  store->prepareProjectForPlay(boardA.id, std::string("post-a"));
+  library->answerAll();
+  awaitProjection();
+  store->upsertSave(savesSave(boardA, all, 1.0, "post-a"));
+  library->answerAll();
+  awaitProjection();
+  store->prepareProjectForPlay(boardB.id, std::string("post-b"));
+  library->answerAll();
+  awaitProjection();
+  store->upsertSave(savesSave(boardB, all, 1.0, "post-b"));
+  library->answerAll();
+  awaitProjection();
+  for (const auto* id : {"remote-a", "remote-b"}) {
+    SCOPED_TRACE(id);
+    ASSERT_TRUE(store->records().contains(id));
+    EXPECT_TRUE(store->records().at(id)->complete);
+  }
+  store.reset();
+  store = openStore();
+  awaitProjection();
+  for (const auto* id : {"remote-a", "remote-b"}) {
+    SCOPED_TRACE(std::string("after a relaunch: ") + id);
+    ASSERT_TRUE(store->records().contains(id));
+    EXPECT_TRUE(store->records().at(id)->complete);
+  }
+}
+
 // The library shows a save as soon as it stored its action; the journal keeps the save until the
 // service holds it, so a community database lost before then (damaged and set aside) loses nothing.
 TEST_F(ProjectStoreLibraryCopy, AnEntryStaysJournaledUntilTheServiceHoldsIt) {
