@@ -6,8 +6,10 @@
 #include "SavesTestFixture.h"
 
 #include <Platform/Storage/AlternatingSlots.h>
+#include <Saves/ProjectSummaryStore.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 
 namespace dotwell::saves_test {
@@ -87,6 +89,13 @@ TEST_F(ProjectStoreLibraryCopy, TwoPostsFinishedOneAfterTheOtherBothStayFinished
     ASSERT_TRUE(store->records().contains(id));
     EXPECT_TRUE(store->records().at(id)->complete);
   }
+  // What the summaries of the catalog's tiles are made from: one finished project per post.
+  std::map<std::string, SummaryStatus> byPost;
+  for (const auto& [project, input] : store->summaryInputs()) {
+    if (input.parentPostId) byPost[*input.parentPostId] = ProjectSummaryStore::status(input.isBook, input.saveStatuses);
+  }
+  EXPECT_EQ(byPost.size(), 2u);
+  for (const auto& [post, status] : byPost) EXPECT_EQ(status, SummaryStatus::done) << post;
   store.reset();
   store = openStore();
   awaitProjection();
