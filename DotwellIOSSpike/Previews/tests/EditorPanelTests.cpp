@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -216,7 +218,9 @@ class ImportPanelTest : public ::testing::Test {
     }
     return nullptr;
   }
-  void pick(const std::string& name) {
+  /// Opens the picker and taps the photo; `thenAtOnce` runs right after the tap, before the loop
+  /// runs again (so before the photo's load can be answered).
+  void pick(const std::string& name, const std::function<void()>& thenAtOnce = {}) {
     screen.tap("import.photo");
     const std::string id = "photo-picker-item-" + name;
     screen.loop.runUntil([&] {
@@ -225,6 +229,7 @@ class ImportPanelTest : public ::testing::Test {
     });
     screen.driver->advance(0.5);
     screen.driver->tap(sheet()->windowFrame(*sheet()->findNode(id)).center());
+    if (thenAtOnce) thenAtOnce();
     screen.driver->advance(0.1);
   }
   void waitForImport() {
@@ -317,8 +322,8 @@ TEST_F(ImportPanelTest, AnImportEndingAfterThePanelWentReachesNothingButHidesIts
   platform::media::PhotoLibrary::shared().setScripted({{"sprite.png", pngOf(20, 16)}});
   auto flag = std::make_shared<std::optional<decl::Binding<bool>>>();
   screen.show(Switchable{{}, panel(std::nullopt), flag});
-  pick("sprite.png");
-  (*flag)->set(false);  // the editor closed the panel while the photo loads
+  // The editor closes the panel while the photo loads.
+  pick("sprite.png", [&] { (*flag)->set(false); });
   waitForImport();
   EXPECT_TRUE(log.empty());
   EXPECT_TRUE(LoadingPanel::shared().showIds().empty());
