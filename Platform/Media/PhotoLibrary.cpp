@@ -100,16 +100,24 @@ std::vector<PhotosPickerItem> PhotoLibrary::items() const {
 
 std::optional<PhotoLibrary::Data> PhotoLibrary::read(const PhotosPickerItem& item) const {
   if (item.itemIdentifier.rfind(kScriptedPrefix, 0) == 0) {
-    std::lock_guard lock(mutex_);
-    if (!scripted_) return std::nullopt;
-    std::size_t index = 0;
-    try {
-      index = std::stoul(item.itemIdentifier.substr(kScriptedPrefix.size()));
-    } catch (const std::exception&) {
-      return std::nullopt;
+    std::function<void()> beforeAnswer;
+    std::optional<Data> data;
+    {
+      std::lock_guard lock(mutex_);
+      if (!scripted_) return std::nullopt;
+      std::size_t index = 0;
+      try {
+        index = std::stoul(item.itemIdentifier.substr(kScriptedPrefix.size()));
+      } catch (const std::exception&) {
+        return std::nullopt;
+      }
+      if (index >= scripted_->size()) return std::nullopt;
+      beforeAnswer = (*scripted_)[index].beforeAnswer;
+      data = (*scripted_)[index].data;
     }
-    if (index >= scripted_->size() || !(*scripted_)[index].data) return std::nullopt;
-    return (*scripted_)[index].data;
+    // Outside the lock: a held-back load must not stop the library's other callers.
+    if (beforeAnswer) beforeAnswer();
+    return data;
   }
   // An item names a picture file of the library's folder, never any other file.
   const fs::path path(item.itemIdentifier);

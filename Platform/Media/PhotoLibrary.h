@@ -63,6 +63,8 @@ class PhotoLibrary {
   struct ScriptedPhoto {
     std::string name;
     std::optional<Data> data;
+    /// Runs on the I/O pool before the photo is answered: a test holds a load back with it.
+    std::function<void()> beforeAnswer = {};
   };
   void setScripted(std::vector<ScriptedPhoto> photos);
   /// Back to the defaults: no folder given, nothing scripted.

@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <future>
 
 #include <memory>
 #include <string>
@@ -218,9 +220,8 @@ class ImportPanelTest : public ::testing::Test {
     }
     return nullptr;
   }
-  /// Opens the picker and taps the photo; `thenAtOnce` runs right after the tap, before the loop
-  /// runs again (so before the photo's load can be answered).
-  void pick(const std::string& name, const std::function<void()>& thenAtOnce = {}) {
+  /// Opens the picker and taps the photo.
+  void pick(const std::string& name) {
     screen.tap("import.photo");
     const std::string id = "photo-picker-item-" + name;
     screen.loop.runUntil([&] {
@@ -229,7 +230,6 @@ class ImportPanelTest : public ::testing::Test {
     });
     screen.driver->advance(0.5);
     screen.driver->tap(sheet()->windowFrame(*sheet()->findNode(id)).center());
-    if (thenAtOnce) thenAtOnce();
     screen.driver->advance(0.1);
   }
   void waitForImport() {
@@ -319,11 +319,25 @@ struct Switchable : decl::View<Switchable> {
 };
 
 TEST_F(ImportPanelTest, AnImportEndingAfterThePanelWentReachesNothingButHidesItsLoader) {
-  platform::media::PhotoLibrary::shared().setScripted({{"sprite.png", pngOf(20, 16)}});
+  // The photo's load is held back until the editor has closed the panel.
+  std::promise<void> closed;
+  auto loadMayAnswer = closed.get_future().share();
+  std::atomic<bool> loading{false};
+  platform::media::PhotoLibrary::shared().setScripted({{"sprite.png", pngOf(20, 16), [loadMayAnswer, &loading] {
+                                                          loading = true;
+                                                          loadMayAnswer.wait();
+                                                        }}});
   auto flag = std::make_shared<std::optional<decl::Binding<bool>>>();
   screen.show(Switchable{{}, panel(std::nullopt), flag});
-  // The editor closes the panel while the photo loads.
-  pick("sprite.png", [&] { (*flag)->set(false); });
+  pick("sprite.png");
+  screen.loop.runUntil([&] {
+    screen.driver->advance(0.05);
+    return loading.load();
+  });
+  ASSERT_FALSE(LoadingPanel::shared().showIds().empty()) << "the import is under way";
+  (*flag)->set(false);
+  screen.driver->advance(0.1);
+  closed.set_value();
   waitForImport();
   EXPECT_TRUE(log.empty());
   EXPECT_TRUE(LoadingPanel::shared().showIds().empty());
