@@ -94,7 +94,9 @@ void cancelMediationFetches(const void* owner) {
 // ---------------------------------------------------------------------------------------------
 // Full-screen ads.
 
-FullScreenAd::FullScreenAd(std::string adUnitId, AdFormat format) : adUnitId_(std::move(adUnitId)), format_(format) {}
+FullScreenAd::FullScreenAd(std::string adUnitId, AdFormat format) : adUnitId_(std::move(adUnitId)), format_(format) {
+  MediationSdk::shared().noteAdUnit(adUnitId_, format_);
+}
 
 FullScreenAd::~FullScreenAd() {
   *alive_ = false;
@@ -254,6 +256,7 @@ void FullScreenAdPresentation::tapCreative() {
 // Banners.
 
 BannerAdView::BannerAdView(std::string adUnitId, AdFormat format) : adUnitId_(std::move(adUnitId)), format_(format) {
+  MediationSdk::shared().noteAdUnit(adUnitId_, format_);
   setAccessibilityIdentifier("ad.banner");
   setClipsToBounds(true);
 }
@@ -345,7 +348,9 @@ void NativeAdView::fill(const Ad& ad) {
   addSubview(imageView_);
 }
 
-NativeAdLoader::NativeAdLoader(std::string adUnitId) : adUnitId_(std::move(adUnitId)) {}
+NativeAdLoader::NativeAdLoader(std::string adUnitId) : adUnitId_(std::move(adUnitId)) {
+  MediationSdk::shared().noteAdUnit(adUnitId_, AdFormat::native);
+}
 
 NativeAdLoader::~NativeAdLoader() {
   *alive_ = false;

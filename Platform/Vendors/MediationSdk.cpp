@@ -1,5 +1,7 @@
 #include <Platform/Vendors/MediationSdk.h>
 
+#include <Platform/Vendors/MediationDebugger.h>
+
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/Json.h>
 #include <Platform/Core/RunLoop.h>
@@ -227,6 +229,22 @@ MediationSdk& MediationSdk::shared() {
 }
 
 void MediationSdk::resetShared() { mediationSdkSlot() = std::make_unique<MediationSdk>(); }
+
+void MediationSdk::showMediationDebugger() {
+  platform::assertOnMainLoop();
+  ++debuggerRequests_;
+  if (debugger_ && debugger_->isShown()) return;
+  std::vector<std::string> lines;
+  lines.reserve(adUnits_.size());
+  for (const auto& [id, format] : adUnits_) lines.push_back(std::string(formatLabel(format)) + "  " + id);
+  debugger_ = std::make_shared<MediationDebuggerPage>(isInitialized(), std::move(lines));
+  debugger_->show();
+  vendorsLog().info("[Mediation] debugger shown with {} ad units", adUnits_.size());
+}
+
+std::shared_ptr<MediationDebuggerPage> MediationSdk::mediationDebugger() const {
+  return debugger_ && debugger_->isShown() ? debugger_ : nullptr;
+}
 
 void MediationSdk::setConfiguration(MediationSdkConfiguration configuration) {
   configuration_ = std::move(configuration);

@@ -175,6 +175,7 @@ struct SdkInitializationConfiguration {
 inline constexpr std::string_view kMediationProviderMax = "max";
 
 class FullScreenAdPresentation;
+class MediationDebuggerPage;
 
 class MediationSdk {
  public:
@@ -216,6 +217,16 @@ class MediationSdk {
   std::shared_ptr<FullScreenAdPresentation> presentedAd() const { return presented_.lock(); }
   void setPresentedAd(std::weak_ptr<FullScreenAdPresentation> presentation) { presented_ = std::move(presentation); }
 
+  /// Every ad object tells the SDK its unit, so the debugger can list it.
+  void noteAdUnit(const std::string& adUnitId, AdFormat format) { adUnits_[adUnitId] = format; }
+  const std::map<std::string, AdFormat>& adUnits() const { return adUnits_; }
+  /// Shows the debugger page over everything (the one on screen stays when it is still shown).
+  void showMediationDebugger();
+  /// How many times the debugger was asked for.
+  int mediationDebuggerRequests() const { return debuggerRequests_; }
+  /// The debugger page while it is on screen.
+  std::shared_ptr<MediationDebuggerPage> mediationDebugger() const;
+
  private:
   MediationSdkConfiguration configuration_;
   std::shared_ptr<AdServer> adServer_;
@@ -227,6 +238,9 @@ class MediationSdk {
   int initializationCount_ = 0;
   std::uint64_t lastAdId_ = 0;
   std::weak_ptr<FullScreenAdPresentation> presented_;
+  std::map<std::string, AdFormat> adUnits_;
+  int debuggerRequests_ = 0;
+  std::shared_ptr<MediationDebuggerPage> debugger_;
 };
 
 }  // namespace platform::vendors::mediation

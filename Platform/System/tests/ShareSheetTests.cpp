@@ -67,5 +67,34 @@ TEST(ShareSheetTest, AFailedWriteIsReportedAsCancelled) {
   EXPECT_EQ(result, ShareResult::Cancelled);
 }
 
+TEST(ShareSheetTest, AFileItemIsCopiedUnderItsOwnNameAndAnUnreadableOneIsCancelled) {
+  test::TestLoop loop;
+  test::TempDir root;
+  Container::setUp(root.path());
+  auto& sheet = ShareSheet::shared();
+  sheet.reset();
+  const auto source = root.path() / "tmp" / "0F8C-drawing.json";
+  std::filesystem::create_directories(source.parent_path());
+  { std::FILE* f = std::fopen(source.c_str(), "w"); ASSERT_NE(f, nullptr); std::fputs(R"({"id":"a"})", f); std::fclose(f); }
+
+  std::vector<ShareResult> results;
+  const auto copy = sheet.share(source, [&](ShareResult r) { results.push_back(r); });
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(*copy, root.path() / "Documents" / "Exports" / "0F8C-drawing.json");
+  EXPECT_EQ(test::fileText(*copy), R"({"id":"a"})");
+  EXPECT_TRUE(std::filesystem::exists(source)) << "the item itself stays where it was";
+
+  // Missing, a folder, or a name that cannot name an export: nothing is written.
+  std::filesystem::create_directories(root.path() / "tmp" / "folder.json");
+  for (const auto& bad : {root.path() / "tmp" / "missing.json", root.path() / "tmp" / "folder.json",
+                          root.path() / "tmp" / ".hidden"}) {
+    EXPECT_FALSE(sheet.share(bad, [&](ShareResult r) { results.push_back(r); })) << bad;
+  }
+  EXPECT_EQ(results, (std::vector<ShareResult>{ShareResult::Completed, ShareResult::Cancelled, ShareResult::Cancelled,
+                                               ShareResult::Cancelled}));
+  EXPECT_EQ(sheet.exports(), std::vector<std::filesystem::path>{*copy});
+  sheet.reset();
+}
+
 }  // namespace
 }  // namespace platform::system

@@ -146,6 +146,7 @@ Table buildTable() {
   t["checkmark"] = {stroked(checkPath, 2.4)};
   t["xmark"] = {stroked(joined({polyline({{6, 6}, {18, 18}}), polyline({{18, 6}, {6, 18}})}), 2.2)};
   t["plus"] = {stroked(joined({polyline({{12, 4.5}, {12, 19.5}}), polyline({{4.5, 12}, {19.5, 12}})}), 2.2)};
+  t["minus"] = {stroked(polyline({{4.5, 12}, {19.5, 12}}), 2.2)};
   t["chevron.left"] = {stroked(polyline({{15.5, 4}, {7.5, 12}, {15.5, 20}}), 2.4)};
   t["circle"] = {stroked(ring)};
   t["minus.circle"] = {stroked(joined({ring, polyline({{7.5, 12}, {16.5, 12}})}))};

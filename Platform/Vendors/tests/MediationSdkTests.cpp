@@ -1,6 +1,7 @@
 // The mediation SDK stand-in: decoding ad-server answers, the HTTP ad server's answers over
 // loopback (fill, no fill, errors, creatives only from its own host) and the full-screen window.
 #include <Platform/Vendors/MediationAds.h>
+#include <Platform/Vendors/MediationDebugger.h>
 #include <Platform/Vendors/MediationSdk.h>
 
 #include <Platform/TestSupport/LoopbackServer.h>
@@ -167,6 +168,28 @@ TEST(MediationFullScreenAd, ShowsAboveAlertsUntilClosed) {
   ad.reset();
   MediationSdk::resetShared();
   platform::ui::WindowStack::resetShared();
+}
+
+TEST(MediationDebugger, ListsTheCreatedAdUnitsAboveEverythingUntilClosed) {
+  platform::test::TestLoop t;
+  MediationSdk::resetShared();
+  auto& sdk = MediationSdk::shared();
+  auto rewarded = std::make_shared<RewardedAd>("rv_unit");
+  auto interstitial = std::make_shared<InterstitialAd>("inter_unit");
+
+  sdk.showMediationDebugger();
+  auto page = sdk.mediationDebugger();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->lines(), (std::vector<std::string>{"INTER  inter_unit", "REWARDED  rv_unit"}));
+  EXPECT_TRUE(page->window()->isKeyWindow());
+  EXPECT_GT(page->window()->windowLevel(), platform::ui::WindowLevel::alert);
+  sdk.showMediationDebugger();
+  EXPECT_EQ(sdk.mediationDebugger(), page) << "a second request leaves the page on screen";
+  EXPECT_EQ(sdk.mediationDebuggerRequests(), 2);
+
+  page->close();
+  EXPECT_FALSE(sdk.mediationDebugger());
+  EXPECT_TRUE(page->window()->isHidden());
 }
 
 }  // namespace
