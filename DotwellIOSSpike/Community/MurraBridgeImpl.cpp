@@ -90,6 +90,12 @@ void MurraBridgeImpl::shutdown() {
   releaseShared();
 }
 
+void MurraBridgeImpl::haltForLocalWipe() {
+  if (!current()) return;
+  communityLog().info("[MurraBridge] halted for the local wipe");
+  shutdown();
+}
+
 void MurraBridgeImpl::requireRoomForFirstFill() {
   // The library keeps its database in Application Support. Without one yet (a first launch, or a
   // damaged one set aside), the library fills it from the service page by page; on a disk without

@@ -76,6 +76,10 @@ class MurraBridgeImpl final : public MurraBridge,
   /// reports and downloads, cancelled and joined) and lets the bridge go. What still holds library
   /// objects afterwards reads them only; a second call does nothing.
   static void shutdown();
+  /// Before the admin panel's local wipe empties Documents (the library's storage root): stops
+  /// the library's queued actions and its file work as `shutdown` does and lets the bridge, with
+  /// its hold on the database, go; the app runs on without the library until it is restarted.
+  static void haltForLocalWipe();
 
   /// "CFBundleShortVersionString" of the package, else 5.48.01.
   static std::string appVersion();

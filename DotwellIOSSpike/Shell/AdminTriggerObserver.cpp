@@ -15,16 +15,22 @@ bool& installedFlag() {
   return installed;
 }
 
+// A build setting of `length` characters that all pass `accept`, else `fallback`.
+std::string buildSetting(const char* name, std::size_t length, int (*accept)(int), const char* fallback) {
+  if (const char* value = std::getenv(name)) {
+    const std::string text(value);
+    if (text.size() == length && std::all_of(text.begin(), text.end(), [accept](unsigned char c) { return accept(c) != 0; }))
+      return text;
+  }
+  return fallback;
+}
+
 }  // namespace
 
-std::string adminRegionCode() {
-  if (const char* value = std::getenv("DOTWELL_ADMIN_REGION_CODE")) {
-    const std::string code(value);
-    if (code.size() == 2 && std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isalpha(c) != 0; }))
-      return code;
-  }
-  return "FR";
-}
+std::string adminRegionCode() { return buildSetting("DOTWELL_ADMIN_REGION_CODE", 2, std::isalpha, "FR"); }
+
+std::string adminAccessCode() { return buildSetting("DOTWELL_ADMIN_ACCESS_CODE", 4, std::isdigit, "3172"); }
+
 
 bool gateAllows(bool isProduction, const std::optional<std::string>& region, std::string_view adminRegion) {
   if (!isProduction) return true;

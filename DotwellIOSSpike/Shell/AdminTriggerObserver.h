@@ -5,6 +5,7 @@
 //
 // In a production build nothing is installed unless the device's region is the admin region (a
 // setting, `DOTWELL_ADMIN_REGION_CODE`, default "FR"); the gate is asked anew on every call. The
+// access code the sheet then asks for is a setting beside it (`DOTWELL_ADMIN_ACCESS_CODE`). The
 // observer is made at most once per process; the dock and the tap observer themselves (the hidden
 // gesture, its access gate and the dock window) are reached through `AdminEntryServices`.
 //
@@ -41,6 +42,9 @@ inline constexpr std::string_view kOpenAdminPanelArgument = "-openAdminPanel";
 
 /// `DOTWELL_ADMIN_REGION_CODE` when set to two letters, else "FR".
 std::string adminRegionCode();
+/// The code the admin sheet asks for in production: `DOTWELL_ADMIN_ACCESS_CODE` when set to four
+/// digits, else "3172". Never logged.
+std::string adminAccessCode();
 
 /// Whether the admin entry may exist: always outside production, and in production only on a
 /// device whose region equals the admin region.

@@ -1,0 +1,141 @@
+// The panel's last four sections: the UA switches, the system actions (sign-out, the token
+// check, the longest translations, the local wipe), the build and device facts, and child mode.
+#include <Admin/AdminSections.h>
+#include <Admin/AdminSystemSections.h>
+
+#include <AppContext/AppInfo.h>
+#include <Community/Account.h>
+#include <Shell/AdminFeatureOverrides.h>
+#include <Shell/AppRouter.h>
+#include <Shell/Localization.h>
+#include <Theme/AppFont.h>
+
+#include <OrvikCore/OrvikCore.h>
+#include <OrvikPublishingSDK/AccountManager.h>
+#include <OrvikPublishingSDK/Orvik.h>
+
+#include <Platform/Core/DeviceProfile.h>
+#include <Platform/Core/RunLoop.h>
+#include <Platform/Storage/UserDefaults.h>
+#include <Platform/System/Pasteboard.h>
+#include <Platform/UI/Declarative/Button.h>
+#include <Platform/UI/Declarative/ContextMenu.h>
+#include <Platform/UI/Declarative/Stack.h>
+#include <Platform/UI/Declarative/Text.h>
+
+#include <cstdio>
+
+namespace dotwell::admin {
+
+namespace decl = platform::ui::decl;
+using platform::ui::Color;
+
+namespace {
+
+const Color kSecondaryLabel = Color::rgb(60, 60, 67, 0.6);
+// The system's destructive red.
+const Color kDestructive = Color::rgb(255, 59, 48);
+
+decl::AnyView infoRow(const std::string& title, const std::string& value) {
+  return decl::HStack({decl::Text(title), decl::Spacer(), decl::Text(value).foregroundColor(kSecondaryLabel)})
+      .accessibilityIdentifier("admin.info." + title);
+}
+
+}  // namespace
+
+std::function<void(bool)>& tokenReportSink() {
+  static std::function<void(bool)> sink = [](bool obtained) {
+    std::printf("[Admin] access token: %s\n", obtained ? "obtained" : "not obtained");
+    std::fflush(stdout);
+  };
+  return sink;
+}
+
+void logAccessToken() {
+  platform::assertOnMainLoop();
+  auto manager = orvik::Orvik::accountManager();
+  if (!manager) {
+    tokenReportSink()(false);
+    return;
+  }
+  // Only whether one came is reported: the token itself goes nowhere.
+  manager->accessTokenWithCompletionHandler([](std::optional<std::string> token, std::exception_ptr error) {
+    const bool obtained = !error && token && !token->empty();
+    platform::RunLoop::main().post([obtained] { tokenReportSink()(obtained); });
+  });
+}
+
+std::string versionText() { return bundleShortVersion().value_or("?"); }
+
+bool longestLocalizations() {
+  const auto value = platform::UserDefaults::standard().object(Localization::kDebugLongestKey);
+  // A stored value of another type reads as off.
+  return value && value->boolValue().value_or(false);
+}
+
+std::vector<decl::AnyView> uaRows() {
+  auto& overrides = AdminFeatureOverrides::shared();
+  return {
+      toggleRow(
+          "Quick clear button", [&overrides] { return overrides.uaQuickClearButton.get(); },
+          [&overrides](bool on) {
+            overrides.uaQuickClearButton = on;
+            platform::UserDefaults::standard().setBool(AdminFeatureOverrides::kUAQuickClearButtonKey, on);
+          },
+          std::string("ua_quick_clear")),
+      toggleRow(
+          "Color fade preview", [&overrides] { return overrides.uaColorFadePreview.get(); },
+          [&overrides](bool on) {
+            overrides.uaColorFadePreview = on;
+            platform::UserDefaults::standard().setBool(AdminFeatureOverrides::kUAColorFadePreviewKey, on);
+          },
+          std::string("ua_color_fade_preview")),
+  };
+}
+
+std::vector<decl::AnyView> systemRows(std::function<void()> askToClear) {
+  return {
+      buttonRow("Sign out", [] { signOut(); }, "sign_out"),
+      buttonRow("Log access token", [] { logAccessToken(); }, "log_token"),
+      toggleRow(
+          "Use longest localizations", [] { return longestLocalizations(); },
+          [](bool on) { platform::UserDefaults::standard().setBool(Localization::kDebugLongestKey, on); }, std::string("use_longest_loc")),
+      caption("Localization changes apply on next launch"),
+      optionRow(decl::HStack({decl::Button(std::move(askToClear), decl::Text("Clear local files").foregroundColor(kDestructive))
+                                  .accessibilityIdentifier("admin.clearLocalFiles"),
+                              decl::Spacer()}),
+                "clear_files"),
+  };
+}
+
+std::vector<decl::AnyView> infoRows() {
+  const auto& device = platform::DeviceProfile::current();
+  const auto* core = orvik::OrvikCore::shared();
+  const std::string installationId = core ? core->installationId() : std::string();
+  auto account = Account::sharedPointer();
+  return {
+      infoRow("Version", versionText()),
+      infoRow("UA build", isUABuild() ? "yes" : "no"),
+      infoRow("Language", Localization::languageCode()),
+      infoRow("Device", device.systemName + " " + device.systemVersion),
+      decl::contextMenu(infoRow("Installation Id", installationId),
+                        {{"Copy", [installationId] { platform::system::Pasteboard::general().setString(installationId); }}}),
+      infoRow("Signed in", account->isSignedIn() ? "yes" : "no"),
+  };
+}
+
+std::vector<decl::AnyView> childModeRows() {
+  auto& router = AppRouter::shared();
+  return {
+      toggleRow(
+          "Baby mode", [&router] { return router.babyMode.get(); }, [&router](bool on) { router.setBabyMode(on); },
+          std::nullopt),
+      toggleRow(
+          "Hide bonus buttons", [&router] { return router.adminHideBonusButtons.get(); },
+          [&router](bool on) { router.setAdminHideBonusButtons(on); }, std::nullopt),
+      caption("Baby mode hides creation, settings, profile editing, sharing and the drawing editor. Gameplay and ads "
+              "stay unchanged."),
+  };
+}
+
+}  // namespace dotwell::admin
