@@ -7,7 +7,9 @@
 #include <BoardModel/BoardTool.h>
 #include <Content/ShortEvent.h>
 
+#include <Platform/Core/Task.h>
 #include <Platform/UI/Declarative/AnyView.h>
+#include <Platform/UI/Declarative/State.h>
 
 #include <cstdint>
 #include <functional>
@@ -42,6 +44,13 @@ std::vector<platform::ui::decl::AnyView> gameplayRows();
 std::vector<platform::ui::decl::AnyView> dailyRows();
 /// `events` and `loaded` are the panel's loaded short events (see `loadShortEvents`).
 std::vector<platform::ui::decl::AnyView> shortEventRows(const std::vector<ShortEvent>& events, bool loaded);
+/// The panel's one load of the short events per appearance: nothing when `loaded` is already
+/// true; otherwise `events` becomes what `fetch` answers (the shared content client's short
+/// events when none is given), or the empty list when it fails, and then `loaded` becomes true.
+/// Both are set on the main loop.
+platform::Task<void> loadShortEvents(platform::ui::decl::Binding<std::vector<ShortEvent>> events,
+                                     platform::ui::decl::Binding<bool> loaded,
+                                     std::function<platform::Task<std::vector<ShortEvent>>()> fetch = nullptr);
 std::vector<platform::ui::decl::AnyView> streakRows();
 std::vector<platform::ui::decl::AnyView> walletRows();
 std::vector<platform::ui::decl::AnyView> adsRows();
