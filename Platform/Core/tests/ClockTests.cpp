@@ -106,9 +106,11 @@ TEST(ClockTests, SystemClockWakesForAnEarlierTimerAndSkipsCancelledOnes) {
   const TimerId cancelled = clock.schedule(1ms, loop.executor(), [&] { fired.push_back(-2); });
   EXPECT_TRUE(clock.cancel(cancelled));
   EXPECT_FALSE(clock.cancel(cancelled));
-  clock.schedule(2ms, loop.executor(), [&] { fired.push_back(2); });
-  clock.schedule(1ms, loop.executor(), [&] { fired.push_back(1); });
-  clock.schedule(3ms, loop.executor(), [&] {
+  // Deadlines 50 ms apart: a test thread held off the processor between two of these calls must
+  // not be able to swap their order.
+  clock.schedule(100ms, loop.executor(), [&] { fired.push_back(2); });
+  clock.schedule(50ms, loop.executor(), [&] { fired.push_back(1); });
+  clock.schedule(150ms, loop.executor(), [&] {
     fired.push_back(3);
     loop.stop();
   });

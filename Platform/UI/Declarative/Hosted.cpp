@@ -119,8 +119,13 @@ struct FieldData : NodeData {
 class TextFieldModel final : public ViewModel {
  public:
   TextFieldModel(std::string placeholder, Binding<std::string> text, std::optional<Binding<bool>> focus,
-                 TextFieldLines lines)
-      : placeholder_(std::move(placeholder)), text_(std::move(text)), focus_(std::move(focus)), lines_(lines) {}
+                 TextFieldLines lines, bool secure = false, ui::KeyboardType keyboard = ui::KeyboardType::Default)
+      : placeholder_(std::move(placeholder)),
+        text_(std::move(text)),
+        focus_(std::move(focus)),
+        lines_(lines),
+        secure_(secure),
+        keyboard_(keyboard) {}
   std::type_index type() const override { return typeid(TextFieldModel); }
   void update(Node& node) const override {
     auto& d = node.data<FieldData>();
@@ -141,6 +146,8 @@ class TextFieldModel final : public ViewModel {
     *d.text = text_;
     *d.focus = focus_;
     d.field->setPlaceholder(placeholder_);
+    if (d.field->isSecureTextEntry() != secure_) d.field->setSecureTextEntry(secure_);
+    d.field->setKeyboardType(keyboard_);
     if (d.field->minimumLines() != lines_.min || d.field->maximumLines() != lines_.max)
       d.field->setLineLimit(lines_.min, lines_.max);
     d.field->setFont(resolvedFont(node.environment()));
@@ -182,6 +189,8 @@ class TextFieldModel final : public ViewModel {
   Binding<std::string> text_;
   std::optional<Binding<bool>> focus_;
   TextFieldLines lines_;
+  bool secure_;
+  ui::KeyboardType keyboard_;
 };
 
 class CanvasModel final : public ViewModel {
@@ -326,6 +335,11 @@ AnyView Hosted(std::shared_ptr<ui::View> view) { return AnyView(std::make_shared
 AnyView TextField(std::string placeholder, Binding<std::string> text, std::optional<Binding<bool>> focus,
                   TextFieldLines lines) {
   return AnyView(std::make_shared<TextFieldModel>(std::move(placeholder), std::move(text), std::move(focus), lines));
+}
+
+AnyView SecureField(std::string placeholder, Binding<std::string> text, ui::KeyboardType keyboard) {
+  return AnyView(std::make_shared<TextFieldModel>(std::move(placeholder), std::move(text), std::nullopt, TextFieldLines{},
+                                                  true, keyboard));
 }
 
 AnyView CanvasView(std::function<void(Canvas&, Size)> draw) { return AnyView(std::make_shared<CanvasModel>(std::move(draw))); }

@@ -8,6 +8,9 @@
 // - `TextField(placeholder, text, focus)`: a single-line field (the retained TextField hosted),
 //   whose text and focus follow the bindings both ways. Given `TextFieldLines{2, 4}` it is a
 //   vertical, multi-line field that takes 2 lines and grows with its text up to 4.
+// - `SecureField(placeholder, text, keyboard)`: a one-line field that shows a dot for each
+//   character it holds, asking for the given keyboard (the digit keypad for codes). What it holds
+//   is never logged.
 // - `CanvasView(draw)`: immediate drawing in the frame it is offered.
 // - `TimelineView(content)`: content rebuilt for every display frame (or at most every
 //   `minimumInterval` seconds) from the media time.
@@ -25,6 +28,7 @@
 namespace platform::ui {
 class Canvas;
 class View;
+enum class KeyboardType;
 }  // namespace platform::ui
 
 namespace platform::ui::decl {
@@ -44,6 +48,9 @@ struct TextFieldLines {
 
 AnyView TextField(std::string placeholder, Binding<std::string> text, std::optional<Binding<bool>> focus = std::nullopt,
                   TextFieldLines lines = {});
+
+AnyView SecureField(std::string placeholder, Binding<std::string> text,
+                    ui::KeyboardType keyboard);
 
 AnyView CanvasView(std::function<void(Canvas&, Size)> draw);
 

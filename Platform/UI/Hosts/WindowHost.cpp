@@ -16,6 +16,7 @@
 #include <Platform/UI/Graphics/Canvas.h>
 #include <Platform/UI/Graphics/DisplayScale.h>
 #include <Platform/UI/Graphics/FrameBuffer.h>
+#include <Platform/System/Pasteboard.h>
 #include <Platform/System/TrackingAuthorization.h>
 #include <Platform/UI/Hosts/DesktopInput.h>
 #include <Platform/UI/Hosts/KeyboardInjector.h>
@@ -439,6 +440,17 @@ WindowHost::WindowHost(Options options) : impl_(std::make_unique<Impl>()) {
   }
   // Known before the first frame, so what is laid out meanwhile is sized for this window.
   impl_->syncPixelScale();
+  // While the window is open, copying reaches the desktop's clipboard.
+  platform::system::Pasteboard::general().setBackend(
+      {.read = []() -> std::optional<std::string> {
+         if (!SDL_HasClipboardText()) return std::nullopt;
+         char* text = SDL_GetClipboardText();
+         std::optional<std::string> result;
+         if (text) result = std::string(text);
+         SDL_free(text);
+         return result;
+       },
+       .write = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }});
   uiLog().info("window {}x{} points on the '{}' driver", w, h, SDL_GetCurrentVideoDriver());
 }
 
@@ -447,6 +459,7 @@ WindowHost::~WindowHost() {
   stop();
   impl_->desktop.cancel();
   impl_->touches.cancelAll();
+  platform::system::Pasteboard::general().setBackend({});
   if (impl_->replacedProfile) DeviceProfile::setCurrent(*impl_->replacedProfile);
   // Without the window, pixels are sized for the device again.
   DisplayScale::setHostScale(std::nullopt);

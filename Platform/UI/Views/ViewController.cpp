@@ -3,6 +3,7 @@
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/UI/UILog.h>
 #include <Platform/Core/RunLoop.h>
+#include <Platform/UI/Input/PanGestureRecognizer.h>
 #include <Platform/UI/Views/Window.h>
 
 #include <algorithm>
@@ -21,6 +22,41 @@ std::string describeController(const ViewController* c) {
 }
 
 }  // namespace
+
+// The swipe-down of a page sheet: a pan over the sheet's top band that moves the sheet with the
+// finger and, past the limits, takes it down. It recognizes alongside the content's own gestures.
+class ViewController::SheetDrag final : public GestureRecognizerDelegate {
+ public:
+  explicit SheetDrag(std::weak_ptr<ViewController> sheet) : sheet_(std::move(sheet)) {}
+
+  bool shouldReceiveTouch(GestureRecognizer& recognizer, const Touch& touch) override {
+    auto sheet = sheet_.lock();
+    return sheet && sheet->presenting_ && !sheet->beingPresented_ && !sheet->beingDismissed_ &&
+           touch.locationIn(recognizer.view()).y <= kPageSheetGrabBand;
+  }
+  bool shouldRecognizeSimultaneouslyWith(GestureRecognizer&, GestureRecognizer&) override { return true; }
+
+  void changed(PanGestureRecognizer& pan) {
+    auto sheet = sheet_.lock();
+    if (!sheet || !sheet->view_) return;
+    const auto& view = sheet->view_;
+    if (pan.state() == GestureState::Began) resting_ = view->frame();
+    const double dy = std::max(0.0, pan.translationIn(nullptr).y);
+    if (pan.state() == GestureState::Began || pan.state() == GestureState::Changed) {
+      view->setFrame(resting_.offsetBy(0, dy));
+      return;
+    }
+    const bool goes = pan.state() == GestureState::Ended &&
+                      (dy > resting_.size.height / 4 || pan.velocityIn(nullptr).y > kFlickVelocity);
+    if (goes) return sheet->dismissBySwipe();
+    View::animate(kTransitionDuration / 2, [&] { view->setFrame(resting_); });
+  }
+
+ private:
+  static constexpr double kFlickVelocity = 800;
+  std::weak_ptr<ViewController> sheet_;
+  Rect resting_;
+};
 
 ViewController::ViewController() = default;
 
@@ -205,9 +241,9 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
     return;
   }
   const auto style = controller->presentationStyle_;
-  const Rect target = style == ModalPresentationStyle::OverCurrentContext
-                          ? host->view_->convert(host->view_->bounds(), window)
-                          : window->bounds();
+  const Rect target = style == ModalPresentationStyle::OverCurrentContext ? host->view_->convert(host->view_->bounds(), window)
+                      : style == ModalPresentationStyle::PageSheet        ? pageSheetFrame(window->bounds())
+                                                                          : window->bounds();
   host->presented_ = controller;
   controller->presenting_ = host;
   controller->beingPresented_ = true;
@@ -216,6 +252,7 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
   controller->beginAppearance(true, animated);
   presentedView->setFrame(target);
   window->addSubview(presentedView);
+  if (style == ModalPresentationStyle::PageSheet) controller->attachSheetDismissal();
 
   auto finish = std::make_shared<std::function<void()>>(
       [hostRef, controller, completion = std::move(completion)] { hostRef->finishPresentation(controller, completion); });
@@ -314,6 +351,44 @@ void ViewController::takeDownPresented(bool animated, std::function<void()> comp
     View::animate(kTransitionDuration, [&] { topView->setFrame(from.offsetBy(0, window->bounds().maxY() - from.minY())); },
                   [finish](bool) { (*finish)(); });
   }
+}
+
+Rect ViewController::pageSheetFrame(const Rect& bounds) {
+  const auto& device = DeviceProfile::current();
+  const double top = device.safeArea.top + 10;
+  if (device.idiom == DeviceProfile::Idiom::Pad) {
+    const double width = std::min(704.0, bounds.width() - 40);
+    return Rect{bounds.minX() + (bounds.width() - width) / 2, bounds.minY() + top, width, bounds.height() - 2 * top};
+  }
+  return Rect{bounds.minX(), bounds.minY() + top, bounds.width(), bounds.height() - top};
+}
+
+void ViewController::attachSheetDismissal() {
+  auto& sheet = *view_;
+  sheet.layer().setCornerRadius(10);
+  sheet.layer().setMaskedCorners(DeviceProfile::current().idiom == DeviceProfile::Idiom::Pad
+                                     ? kAllCorners
+                                     : (kMinXMinYCorner | kMaxXMinYCorner));
+  sheet.setClipsToBounds(true);
+  if (sheetDrag_) return;
+  sheetDrag_ = std::make_shared<SheetDrag>(weak_from_this());
+  auto pan = std::make_shared<PanGestureRecognizer>(
+      [drag = std::weak_ptr<SheetDrag>(sheetDrag_)](GestureRecognizer& r) {
+        if (auto d = drag.lock()) d->changed(static_cast<PanGestureRecognizer&>(r));
+      });
+  pan->setCancelsTouchesInView(false);
+  pan->setDelegate(sheetDrag_);
+  addGestureRecognizer(sheet, pan);
+}
+
+void ViewController::dismissBySwipe() {
+  auto keep = weak_from_this().lock();
+  if (!presenting_) return;
+  presenting_->takeDownPresented(true, [weak = weak_from_this()] {
+    auto self = weak.lock();
+    if (!self) return;
+    if (auto delegate = self->presentationControllerDelegate()) delegate->presentationControllerDidDismiss(*self);
+  });
 }
 
 void ViewController::tearDownPresentedChain() {

@@ -18,6 +18,13 @@
 // shared clock: a slide up from the bottom edge, or a cross-fade. `dismiss` takes down what this
 // controller presents (the whole chain above it), or this controller when it was presented.
 //
+// A page sheet leaves the presenting view in place and covers the window below its top safe
+// inset plus 10 points (on a pad, a centred card at most 704 points wide), with rounded top
+// corners. The person may drag it down by its top band (the grabber and the bar, 72 points):
+// past a quarter of its height, or flicked down faster than 800 points a second, it goes and the
+// presentation-controller delegate is told `presentationControllerDidDismiss`; otherwise it
+// springs back. Dismissals from code tell the delegate nothing.
+//
 // Containment: `addChild` calls `willMoveToParent(parent)`; the caller adds the child's view
 // and then calls `didMoveToParent(parent)`. To remove, the caller calls `willMoveToParent(nullptr)`,
 // removes the view, then `removeFromParent`, which calls `didMoveToParent(nullptr)`.
@@ -35,10 +42,20 @@ namespace platform::ui {
 
 class Window;
 
-enum class ModalPresentationStyle { FullScreen, OverFullScreen, OverCurrentContext };
+enum class ModalPresentationStyle { FullScreen, OverFullScreen, OverCurrentContext, PageSheet };
 enum class ModalTransitionStyle { CoverVertical, CrossDissolve };
 /// The status bar's content: the phone's numbers (default is dark content on a light screen).
 enum class StatusBarStyle { Default = 0, LightContent = 1, DarkContent = 3 };
+
+class ViewController;
+
+/// What the presentation of a sheet tells its delegate (held weakly).
+class AdaptivePresentationControllerDelegate {
+ public:
+  virtual ~AdaptivePresentationControllerDelegate() = default;
+  /// The person swiped the sheet `presented` away; it is gone when this runs.
+  virtual void presentationControllerDidDismiss(ViewController& presented) = 0;
+};
 
 class ViewController : public std::enable_shared_from_this<ViewController> {
  public:
@@ -100,6 +117,16 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   void setModalPresentationStyle(ModalPresentationStyle s) { presentationStyle_ = s; }
   ModalTransitionStyle modalTransitionStyle() const { return transitionStyle_; }
   void setModalTransitionStyle(ModalTransitionStyle s) { transitionStyle_ = s; }
+  /// The delegate of this controller's presentation (a page sheet's swipe-down).
+  void setPresentationControllerDelegate(std::weak_ptr<AdaptivePresentationControllerDelegate> delegate) {
+    presentationDelegate_ = std::move(delegate);
+  }
+  std::shared_ptr<AdaptivePresentationControllerDelegate> presentationControllerDelegate() const {
+    return presentationDelegate_.lock();
+  }
+  /// The frame a page sheet takes in a window of `bounds` (phone or pad by the device profile).
+  static Rect pageSheetFrame(const Rect& bounds);
+  static constexpr double kPageSheetGrabBand = 72;
   bool isBeingPresented() const { return beingPresented_; }
   bool isBeingDismissed() const { return beingDismissed_; }
 
@@ -127,6 +154,9 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   /// Removes the chain of controllers presented above this one at once, with their callbacks.
   void tearDownPresentedChain();
   void restorePresentingView();
+  void attachSheetDismissal();
+  /// The swipe-down of a page sheet ended past its limits: goes, then tells the delegate.
+  void dismissBySwipe();
 
   std::shared_ptr<View> view_;
   bool didLoad_ = false;
@@ -147,6 +177,9 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   bool viewRemovedForPresentation_ = false;
   std::size_t supportedOrientationsUpdateRequests_ = 0;
   std::size_t homeIndicatorUpdateRequests_ = 0;
+  std::weak_ptr<AdaptivePresentationControllerDelegate> presentationDelegate_;
+  class SheetDrag;
+  std::shared_ptr<SheetDrag> sheetDrag_;
 };
 
 }  // namespace platform::ui

@@ -6,6 +6,7 @@
 #include <Game/GameServices.h>
 #include <Platform/GPU/Device.h>
 #include <Platform/Storage/Container.h>
+#include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
 #include <Platform/UI/Declarative/HostingView.h>
 #include <Platform/UI/Declarative/Node.h>
@@ -41,7 +42,6 @@ CatalogPost tinyPost(std::string id) {
 class GameResultWiringTest : public ::testing::Test {
  protected:
   GameResultWiringTest() {
-    std::filesystem::create_directories(root);
     platform::Container::setUp(root);
     composeGame();
   }
@@ -55,13 +55,13 @@ class GameResultWiringTest : public ::testing::Test {
     BookmarkStore::resetShared();
     AppRouter::resetShared();
     loop.runUntilIdle();
-    std::filesystem::remove_all(root);
   }
   GameResultServices& result() { return *GameServices::shared().result; }
 
   platform::test::TestLoop loop;
-  std::filesystem::path root =
-      std::filesystem::temp_directory_path() / ("game-result-wiring-" + std::to_string(::getpid()));
+  // Removed at the end after the defaults' pending writes, which a plain remove could race.
+  platform::test::TempDir tempDir;
+  std::filesystem::path root = tempDir.path();
   std::unique_ptr<platform::ui::TestDriver> driver;
   std::shared_ptr<decl::HostingView> host;
 };
