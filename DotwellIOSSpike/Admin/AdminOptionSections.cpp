@@ -24,6 +24,7 @@
 #include <Platform/UI/Declarative/Button.h>
 #include <Platform/UI/Declarative/Picker.h>
 #include <Platform/UI/Declarative/ProgressView.h>
+#include <Platform/UI/Declarative/Shape.h>
 #include <Platform/UI/Declarative/Stack.h>
 #include <Platform/UI/Declarative/Text.h>
 
@@ -58,10 +59,7 @@ std::function<void()> thenClosePanel(void (*operation)()) {
 }
 
 std::function<void()> afterPanelCloses(void (*operation)()) {
-  return [operation] {
-    closePanel();
-    platform::Clock::shared().schedule(kAfterPanelClosed, platform::RunLoop::main().executor(), [operation] { operation(); });
-  };
+  return [operation] { runAfterPanelCloses(operation); };
 }
 
 decl::AnyView toolCounter(const char* title, BoardTool tool, const char* pinId) {
@@ -74,22 +72,23 @@ std::string eventLabel(const ShortEvent& event) {
   return "Switch to " + event.title + " " + std::to_string(platform::calendarDay(event.startDate).year);
 }
 
-decl::AnyView eventPicker(const std::vector<ShortEvent>& events, bool loaded) {
+/// The picker's rows: a progress row, a notice, or one row per event.
+Rows eventPicker(const std::vector<ShortEvent>& events, bool loaded) {
   if (!loaded)
-    return decl::HStack({decl::ProgressView(), decl::Text("Loading events…")}, 8).accessibilityIdentifier("admin.events.loading");
-  if (events.empty()) return decl::AnyView(decl::Text("No short events available")).foregroundColor(style::secondaryLabel());
+    return {decl::HStack({decl::ProgressView(), decl::Text("Loading events…")}, 8).accessibilityIdentifier("admin.events.loading")};
+  if (events.empty()) return {decl::AnyView(decl::Text("No short events available")).foregroundColor(style::secondaryLabel())};
   auto& overrides = AdminFeatureOverrides::shared();
   const auto& selected = overrides.selectedShortEvent().get();
   Rows buttons;
   for (const ShortEvent& event : events) {
-    Rows label{decl::AnyView(decl::Text(eventLabel(event))).foregroundColor(style::label()), decl::Spacer()};
+    Rows label{decl::AnyView(decl::Text(eventLabel(event))).foregroundColor(style::label()).layoutPriority(1), decl::Spacer()};
     if (selected && selected->id == event.id)
       label.push_back(decl::AnyView(decl::Image::system("checkmark")).foregroundColor(style::systemBlue()).accessibilityIdentifier("admin.events.checkmark"));
-    buttons.push_back(decl::Button([&overrides, event] { overrides.selectShortEvent(event); }, decl::HStack(std::move(label)))
+    buttons.push_back(decl::Button([&overrides, event] { overrides.selectShortEvent(event); }, decl::HStack(std::move(label)).contentShape(decl::AnyShape(decl::Rectangle())))
                           .id(event.id)
                           .accessibilityIdentifier("admin.event." + event.id));
   }
-  return decl::VStack(std::move(buttons), 12);
+  return buttons;
 }
 
 }  // namespace
@@ -159,7 +158,8 @@ Rows shortEventRows(const std::vector<ShortEvent>& events, bool loaded) {
   Rows rows{toggleRow(
       "Override event", [&overrides] { return overrides.overrideShortEvent().get(); },
       [&overrides](bool on) { overrides.setOverrideShortEvent(on); }, "short_event_override")};
-  if (overrides.overrideShortEvent().get()) rows.push_back(eventPicker(events, loaded));
+  if (overrides.overrideShortEvent().get())
+    for (auto& row : eventPicker(events, loaded)) rows.push_back(std::move(row));
   rows.push_back(toggleRow(
       "Short rewards", [&overrides] { return overrides.shortEventRewards.get(); },
       [&overrides](bool on) {
@@ -170,12 +170,19 @@ Rows shortEventRows(const std::vector<ShortEvent>& events, bool loaded) {
   return rows;
 }
 
+void runAfterPanelCloses(std::function<void()> work) {
+  closePanel();
+  platform::Clock::shared().schedule(kAfterPanelClosed, platform::RunLoop::main().executor(),
+                                     [work = std::move(work)] { work(); });
+}
+
 platform::Task<void> loadShortEvents(decl::Binding<std::vector<ShortEvent>> events, decl::Binding<bool> loaded,
                                      std::function<platform::Task<std::vector<ShortEvent>>()> fetch) {
   if (loaded.get()) co_return;
   std::vector<ShortEvent> answer;
   try {
-    answer = fetch ? co_await fetch() : co_await ContentClient::shared().shortEvents();
+    auto request = fetch ? fetch() : ContentClient::shared().shortEvents();
+    answer = co_await std::move(request);
   } catch (const std::exception&) {
     // No retry and no text: the picker says there are no events.
     answer.clear();

@@ -37,7 +37,9 @@ decl::AnyView pinned(decl::AnyView control, const std::string& pinId, bool space
 
 decl::AnyView titledButton(const std::string& title, std::function<void()> action, bool enabled, const std::string& pinId) {
   auto label = decl::AnyView(decl::Text(title)).foregroundColor(enabled ? style::label() : style::tertiaryLabel());
-  auto button = decl::Button(std::move(action), label).disabled(!enabled).accessibilityIdentifier("admin.row." + pinId);
+  // The title keeps its width; the space before the pin button gives way first.
+  auto button =
+      decl::Button(std::move(action), label).disabled(!enabled).accessibilityIdentifier("admin.row." + pinId).layoutPriority(1);
   return pinned(std::move(button), pinId, true);
 }
 
@@ -51,7 +53,7 @@ struct AdminCounterRow : decl::View<AdminCounterRow> {
 
   decl::AnyView body() const {
     const std::int64_t value = get();
-    auto label = decl::HStack({decl::Text(title), decl::Spacer(),
+    auto label = decl::HStack({decl::AnyView(decl::Text(title)).layoutPriority(1), decl::Spacer(),
                                decl::AnyView(decl::Text(std::to_string(value))).foregroundColor(style::secondaryLabel())},
                               8);
     auto binding = decl::Binding<std::int64_t>(get, [set = set, revision = revision](std::int64_t n) {
