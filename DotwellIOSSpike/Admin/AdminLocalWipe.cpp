@@ -1,5 +1,6 @@
 #include <Admin/AdminLocalWipe.h>
 
+#include <Admin/AdminLog.h>
 #include <Admin/AdminSections.h>
 
 #include <Community/Account.h>
@@ -17,15 +18,6 @@
 namespace dotwell::admin {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-const platform::Logger& adminLog() {
-  static const platform::Logger log("com.velloro.dotwell", "Admin");
-  return log;
-}
-
-}  // namespace
 
 std::size_t removeFolderEntries(const fs::path& folder) {
   std::error_code error;
