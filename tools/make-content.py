@@ -40,6 +40,9 @@ MIN_SIDE, MAX_SIDE = 16, 100
 # finish a picture in a minute (and, with the admin's short thresholds, reach every tier).
 QUICK_SIDE = 8
 QUICK_PICTURES = {"winter-ornament", "winter-star", "winter-bell"}
+# Daily pictures are small too (at most 16 x 16), so that any day of a month can be finished in a
+# few minutes and a person can play a month's medals by hand.
+DAILY_MAX_SIDE = 16
 MIN_COLOURS, MAX_COLOURS = 4, 40
 
 
@@ -1520,7 +1523,9 @@ def comp_garden_page(name, size, rng, flowers=True):
 def to_drawing(cv, name):
     """The canvas as palette and matrix: colour numbers in order of first appearance (row by row),
     negative numbers for pre-coloured cells, 0 for background."""
-    min_side = QUICK_SIDE if name in QUICK_PICTURES else MIN_SIDE
+    daily = name.startswith("daily-")
+    min_side = QUICK_SIDE if name in QUICK_PICTURES or daily else MIN_SIDE
+    max_side = DAILY_MAX_SIDE if daily else MAX_SIDE
     keys, matrix = {}, []
     for r in range(cv.h):
         row = []
@@ -1534,8 +1539,8 @@ def to_drawing(cv, name):
             row.append(-key if (r, c) in cv.fixed else key)
         matrix.append(row)
     colors = {str(k): colour for colour, k in keys.items()}
-    if not (min_side <= cv.w <= MAX_SIDE and min_side <= cv.h <= MAX_SIDE):
-        raise ValueError(f"{name}: {cv.w} x {cv.h} is outside {min_side}..{MAX_SIDE}")
+    if not (min_side <= cv.w <= max_side and min_side <= cv.h <= max_side):
+        raise ValueError(f"{name}: {cv.w} x {cv.h} is outside {min_side}..{max_side}")
     if not (MIN_COLOURS <= len(colors) <= MAX_COLOURS):
         raise ValueError(f"{name}: {len(colors)} colours, outside {MIN_COLOURS}..{MAX_COLOURS}")
     if not any(v > 0 for row in matrix for v in row):
@@ -1886,7 +1891,6 @@ DAILY_THEMES = [
     ("Mountains", lambda rng, w, h: scene_mountains(w, h, rng, snow=rng.random() < 0.6)),
     ("Forest", lambda rng, w, h: scene_forest(w, h, rng, night=rng.random() < 0.3)),
     ("Starry Sky", lambda rng, w, h: scene_starry(w, h, rng)),
-    ("Dunes", lambda rng, w, h: scene_desert(w, h, rng)),
     ("Aurora", lambda rng, w, h: scene_aurora(w, h, rng)),
     ("Reef", lambda rng, w, h: comp_aquarium(w, h, rng)),
     ("Meadow", lambda rng, w, h: scene_flower_field(w, h, rng)),
@@ -1908,8 +1912,8 @@ def daily_canvas(date_text):
         name = rng.choice(FRIEND_SPRITES)
         base = hsv(rng.uniform(0, 360), 0.18, 1.0)
         bg = polka(base, mix(base, "#000000", 0.08), 6) if rng.random() < 0.5 else stripes_bg(base, mix(base, "#FFFFFF", 0.5), 3)
-        return f"{SPRITES[name].name.title()} Friend", sprite_card(name, 36, bg, scale=2, fixed_outline=rng.random() < 0.5)
-    w, h = rng.choice([(48, 48), (64, 48), (48, 64), (56, 56), (64, 64), (40, 40)])
+        return f"{SPRITES[name].name.title()} Friend", sprite_card(name, DAILY_MAX_SIDE, bg, fixed_outline=rng.random() < 0.5)
+    w, h = rng.choice([(16, 16), (16, 12), (12, 16), (12, 12)])
     return title, make(rng, w, h)
 
 

@@ -93,6 +93,9 @@ void resetCollectedToday();
 void clearAllCoins();
 /// The wallet's server balance fetched again and the balance recomputed.
 void fetchBalance();
+/// Closes the panel, then runs `work` on the main loop 0.4 s later, once the panel's sheet has
+/// gone (the panel's rows that present a page over the app).
+void runAfterPanelCloses(std::function<void()> work);
 /// The mediation SDK's debugger and the publishing kit's build validation report, at once.
 void showMediationDebugger();
 void presentBuildValidationReport();

@@ -145,6 +145,10 @@ class BoardModel {
   platform::Published<std::int64_t> boardMovedToken{0};
   platform::Published<std::int64_t> zoomToken{0};
   platform::Published<std::int64_t> centerFocusToken{0};
+  /// Moved by the admin tools to have the renderer paint every unpainted cell (or those of the
+  /// selected colour) on its next frame; plain counters, since the renderer polls them per frame.
+  std::int64_t debugCompleteToken = 0;
+  std::int64_t debugCompleteColorToken = 0;
   platform::Published<std::vector<CompletionFlash>> completionFlashes;
   platform::Published<std::int64_t> finished{0};
   platform::Published<std::int64_t> tileTextureIndex{0};

@@ -251,6 +251,8 @@ BoardRenderer::BoardRenderer(std::shared_ptr<BoardModel> m, Options options)
     : model(std::move(m)), options_(std::move(options)), camera_(model->cols(), model->rows()) {
   cues_ = options_.cues ? options_.cues : BoardCues::settingsPlayers();
   startTime_ = now();
+  lastDebugCompleteToken_ = model->debugCompleteToken;
+  lastDebugCompleteColorToken_ = model->debugCompleteColorToken;
 }
 
 BoardRenderer::~BoardRenderer() = default;

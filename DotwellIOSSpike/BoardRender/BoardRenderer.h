@@ -403,6 +403,10 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   bool replayRequested_ = false;
   bool completeBoardRequested_ = false;
   bool completeColorRequested_ = false;
+  // The model's debug completion counters as last seen (taken at creation, so an old request
+  // is not replayed on a new screen).
+  std::int64_t lastDebugCompleteToken_ = 0;
+  std::int64_t lastDebugCompleteColorToken_ = 0;
   std::optional<float> resultHeroCenterY_;
   bool autoSelectPending_ = true;
   std::map<BoardTool, std::int64_t> bonusUsedCounts_;

@@ -275,6 +275,14 @@ void BoardRenderer::stepFirstTimelapse() {
 }
 
 void BoardRenderer::stepDebugCompletions() {
+  if (model->debugCompleteToken != lastDebugCompleteToken_) {
+    lastDebugCompleteToken_ = model->debugCompleteToken;
+    completeBoardRequested_ = true;
+  }
+  if (model->debugCompleteColorToken != lastDebugCompleteColorToken_) {
+    lastDebugCompleteColorToken_ = model->debugCompleteColorToken;
+    completeColorRequested_ = true;
+  }
   if (completeBoardRequested_) {
     completeBoardRequested_ = false;
     std::vector<BoardCell> cells;

@@ -122,7 +122,9 @@ Task<std::map<std::string, SummaryStatus>> ContentClient::projectSummaries() {
 
 Task<DrawingRaw> ContentClient::generateDrawing(std::string prompt) {
   auto body = [](std::shared_ptr<Impl> self, std::string text) -> Task<DrawingRaw> {
-    const bool useGemini = self->defaults().boolValue(kUseGeminiKey);
+    // Only a stored Bool counts, as the admin switch reads it: a value of another type is off.
+    const auto stored = self->defaults().object(kUseGeminiKey);
+    const bool useGemini = stored && stored->boolValue().value_or(false);
     nlohmann::ordered_json request;
     request["prompt"] = text;
     request["use_dall_e"] = !useGemini;

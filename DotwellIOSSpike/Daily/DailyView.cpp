@@ -417,7 +417,8 @@ decl::AnyView DailyView::body() const {
                     .padding(decl::Edges::horizontal(), 16 * s)
                     .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .minHeight = 44 * s, .maxHeight = 44 * s})
                     .background(decl::Rectangle().fill(Color::whiteColor()).ignoresSafeArea());
-  auto content = decl::VStack({header, scrolling}, 0)
+  // The header stays over the list: the months rest below it and scroll on beneath it.
+  auto content = scrolling.safeAreaInset(decl::VerticalEdge::Top, decl::HorizontalAlignment::Center, 0, header)
                      .background(decl::Rectangle().fill(Color::whiteColor()).ignoresSafeArea())
                      .environment<DrawingPreviewsActiveKey>(*parentDrawingPreviewsActive && !*dailyIsScrolling);
 

@@ -45,6 +45,8 @@ class MilestoneStore : public platform::ui::decl::ObservableObject {
   /// Rewards collected today; the admin panel may set it directly (not stored).
   platform::Published<std::int64_t> collectedCount{0};
   std::int64_t totalCollectedCount() const { return totalCollectedCount_; }
+  /// Where the store keeps its values (the admin panel resets the collected count there).
+  platform::UserDefaults& defaults() const { return d_; }
 
   /// Adds painted cells (stored); nothing below 1.
   void addPixels(std::int64_t count);

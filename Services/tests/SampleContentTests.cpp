@@ -34,6 +34,8 @@ using nlohmann::json;
 constexpr int kMinSide = 16, kMaxSide = 100;
 // The running event opens with three tiny pictures that a person can finish in a minute each.
 constexpr int kQuickSide = 8;
+// Daily pictures are small as well, so that any day of a month can be finished by hand.
+constexpr int kDailyMaxSide = 16;
 constexpr int kMinColours = 4, kMaxColours = 40;
 
 std::string readFile(const fs::path& path) {
@@ -177,7 +179,8 @@ class SampleContentTest : public ::testing::Test {
     } else {
       EXPECT_EQ(type, "pixel_drawing");
       EXPECT_TRUE(data.value("title", json()).is_string());
-      drawings.push_back(checkDrawing(data, "drawing", firstEventPictures().contains(id) ? kQuickSide : kMinSide));
+      const bool small = firstEventPictures().contains(id) || dailyPictures().contains(id);
+      drawings.push_back(checkDrawing(data, "drawing", small ? kQuickSide : kMinSide));
     }
     return drawings;
   }
@@ -188,6 +191,13 @@ class SampleContentTest : public ::testing::Test {
     for (const json& event : catalog_["short_events"])
       for (std::size_t i = 0; i < std::min(kQuickPictures, event["post_ids"].size()); ++i)
         ids.insert(event["post_ids"][i].get<std::string>());
+    return ids;
+  }
+
+  std::set<std::string> dailyPictures() const {
+    std::set<std::string> ids;
+    for (const json& month : catalog_["daily_drawings"]["months"])
+      for (const json& id : month["post_ids"]) ids.insert(id.get<std::string>());
     return ids;
   }
 
@@ -346,7 +356,13 @@ TEST_F(SampleContentTest, EventsAndDailyMonthsFollowTheReferenceMonth) {
     EXPECT_EQ(months[i]["year"], y);
     EXPECT_EQ(months[i]["month"], m);
     EXPECT_EQ(static_cast<int>(months[i]["post_ids"].size()), daysIn(y, m));
-    for (const json& id : months[i]["post_ids"]) EXPECT_TRUE(seen.insert(id.get<std::string>()).second) << "repeated " << id;
+    for (const json& id : months[i]["post_ids"]) {
+      EXPECT_TRUE(seen.insert(id.get<std::string>()).second) << "repeated " << id;
+      const auto daily = checkPost(id.get<std::string>());
+      ASSERT_EQ(daily.size(), 1u);
+      EXPECT_LE(daily[0].rows, kDailyMaxSide) << id;
+      EXPECT_LE(daily[0].cols, kDailyMaxSide) << id;
+    }
   }
 }
 

@@ -120,6 +120,33 @@ TEST_F(BoardRendererTest, CellsPerFrameFollowTheBoardsSize) {
   }
 }
 
+TEST_F(BoardRendererTest, TheModelsDebugCountersPaintOnTheNextFrame) {
+  // Colour 1 on the left half, colour 2 on the right, under a pre-coloured top row.
+  std::vector<std::vector<std::int64_t>> m(10, std::vector<std::int64_t>(10, 1));
+  for (auto& row : m)
+    for (std::size_t c = 5; c < row.size(); ++c) row[c] = 2;
+  for (auto& v : m[0]) v = -2;
+  model = std::make_shared<BoardModel>(drawing(m, {"#3366CC", "#CC6633"}), false, saves, *defaults);
+  model->debugCompleteToken = 3;  // moved before the screen existed: not a request for it
+  makeRendererFor({375, 812});
+  frame();
+  EXPECT_EQ(paintedFlags(*model), 0);
+
+  model->selectedIndex.set(0);
+  ++model->debugCompleteColorToken;
+  frame();
+  EXPECT_EQ(paintedFlags(*model), 0) << "no colour selected: the counter is only taken";
+  model->selectedIndex.set(1);
+  frame();
+  EXPECT_EQ(paintedFlags(*model), 0) << "an unchanged counter asks for nothing";
+  ++model->debugCompleteColorToken;
+  frame();
+  EXPECT_EQ(paintedFlags(*model), 45) << "the 45 cells of colour 1";
+  ++model->debugCompleteToken;
+  frame();
+  EXPECT_EQ(paintedFlags(*model), 90);
+}
+
 TEST_F(BoardRendererTest, ASecretOverlayFadesOutBeforeTheFirstRun) {
   makeRenderer(replayBoard(), {375, 812});
   model->isSecret.set(true);

@@ -53,10 +53,28 @@ TEST_F(CreationClientTest, GenerationPollsEveryTwoSecondsUntilThePictureIsReady)
   EXPECT_EQ(accounts_->refreshes, 0);
 }
 
-TEST_F(CreationClientTest, TheAdminFlagPicksTheSecondEngine) {
-  defaults_.setBool(ContentClient::kUseGeminiKey, true);
-  await(client_->generateDrawing("a tea cup"));
-  EXPECT_EQ(requests()[0]["engine"], "gemini");
+TEST_F(CreationClientTest, TheAdminFlagPicksTheSecondEngineOnlyWhenItIsAStoredBool) {
+  struct Case {
+    const char* name;
+    std::optional<platform::DefaultsValue> stored;
+    const char* engine;
+  };
+  const Case cases[] = {{"absent", std::nullopt, "dall_e"},
+                        {"true", platform::DefaultsValue(true), "gemini"},
+                        {"false", platform::DefaultsValue(false), "dall_e"},
+                        {"the integer 1", platform::DefaultsValue(std::int64_t{1}), "dall_e"},
+                        {"the text true", platform::DefaultsValue(std::string("true")), "dall_e"}};
+  std::size_t request = 0;
+  for (const auto& c : cases) {
+    if (c.stored) {
+      defaults_.set(ContentClient::kUseGeminiKey, *c.stored);
+    } else {
+      defaults_.remove(ContentClient::kUseGeminiKey);
+    }
+    await(client_->generateDrawing("a tea cup"));
+    EXPECT_EQ(requests()[request]["engine"], c.engine) << c.name;
+    request = requests().size();
+  }
 }
 
 TEST_F(CreationClientTest, AFirstAnswerWithAPictureNeedsNoPolling) {

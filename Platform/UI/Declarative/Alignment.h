@@ -60,6 +60,8 @@ struct Edges {
   }
 };
 
+enum class VerticalEdge { Top, Bottom };
+
 enum class Axis { Horizontal, Vertical };
 
 /// What a parent offers a child: a missing dimension asks for the child's ideal size, infinity

@@ -128,6 +128,13 @@ class ViewModifiers {
   /// Lets the view reach into the safe-area insets along the edges its frame touches (all edges,
   /// or the ones given); what it holds is laid out without the safe area on those edges.
   AnyView ignoresSafeArea(Edges edges = Edges::all()) const;
+  /// Lays `content` along the top or bottom edge of the view's safe area, at its ideal height for
+  /// the view's width, placed across it by `alignment`. The view keeps its frame less the bar (and
+  /// `spacing`), and its safe area on that edge is moved past them, so that what ignores the edge
+  /// reaches under the bar; a vertical scroll view keeps the bar's place too and insets its content
+  /// by it, so that the content rests clear of the bar and scrolls on beneath it. The bar is drawn,
+  /// and touched, above the view.
+  AnyView safeAreaInset(VerticalEdge edge, HorizontalAlignment alignment, double spacing, const AnyView& content) const;
   AnyView coordinateSpace(std::string name) const;
 
   // ---- Drawing ------------------------------------------------------------------------------
@@ -305,6 +312,7 @@ AnyView zIndex(const AnyView& v, double z);
 AnyView overlay(const AnyView& v, const AnyView& content, Alignment a);
 AnyView background(const AnyView& v, const AnyView& content, Alignment a);
 AnyView ignoresSafeArea(const AnyView& v, Edges edges);
+AnyView safeAreaInset(const AnyView& v, VerticalEdge edge, HorizontalAlignment alignment, double spacing, const AnyView& content);
 AnyView coordinateSpace(const AnyView& v, std::string name);
 AnyView clipShape(const AnyView& v, const AnyShape& shape);
 AnyView clipped(const AnyView& v);
@@ -374,6 +382,10 @@ template <typename S> AnyView ViewModifiers<S>::background(const AnyView& c, Ali
   return mod::background(self(), c, a);
 }
 template <typename S> AnyView ViewModifiers<S>::ignoresSafeArea(Edges e) const { return mod::ignoresSafeArea(self(), e); }
+template <typename S>
+AnyView ViewModifiers<S>::safeAreaInset(VerticalEdge e, HorizontalAlignment a, double spacing, const AnyView& c) const {
+  return mod::safeAreaInset(self(), e, a, spacing, c);
+}
 template <typename S> AnyView ViewModifiers<S>::coordinateSpace(std::string n) const { return mod::coordinateSpace(self(), std::move(n)); }
 template <typename S> AnyView ViewModifiers<S>::clipShape(const AnyShape& s) const { return mod::clipShape(self(), s); }
 template <typename S> AnyView ViewModifiers<S>::clipped() const { return mod::clipped(self()); }

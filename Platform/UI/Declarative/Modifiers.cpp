@@ -5,6 +5,7 @@
 #include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Declarative/Gesture.h>
 #include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Declarative/ScrollView.h>
 #include <Platform/UI/Declarative/Node.h>
 #include <Platform/UI/Declarative/Shape.h>
 #include <Platform/UI/Graphics/Canvas.h>
@@ -342,6 +343,10 @@ class DecorationModel : public ViewModel {
     if (role_ == Role::Mask) return node.child(0)->hitTest(p);
     return ViewModel::hitTest(node, p);
   }
+  Node* insetScroller(Node& node) const override {
+    Node* main = node.child(mainIndex());
+    return main ? main->model().insetScroller(*main) : nullptr;
+  }
 
  private:
   AnyView main_, decoration_;
@@ -356,6 +361,69 @@ class IgnoresSafeAreaModel final : public Wrapper<IgnoresSafeAreaModel> {
 
  private:
   Edges edges_;
+};
+
+struct SafeAreaInsetTag {};
+
+/// A view (child 0) with a bar (child 1, drawn and touched above it) laid along one edge of the
+/// safe area within the view's frame. Sizes never depend on the safe area, so the bar takes the
+/// room it asks for at the frame's width and the view is measured short of it.
+class SafeAreaInsetModel final : public ViewModel {
+ public:
+  SafeAreaInsetModel(AnyView main, AnyView bar, VerticalEdge edge, HorizontalAlignment alignment, double spacing)
+      : main_(std::move(main)), bar_(std::move(bar)), edge_(edge), alignment_(alignment), spacing_(spacing) {}
+  std::type_index type() const override { return typeid(SafeAreaInsetTag); }
+  bool isModifier() const override { return true; }
+  void update(Node& node) const override { node.reconcile({main_, bar_}); }
+  Size sizeThatFits(Node& node, ProposedSize p) const override {
+    const Size bar = node.child(1)->sizeThatFits({p.width, std::nullopt});
+    const double taken = bar.height + spacing_;
+    if (insetScroller(node)) {
+      const Size s = node.child()->sizeThatFits(p);
+      return {std::max(s.width, bar.width), std::max(s.height, taken)};
+    }
+    ProposedSize inner = p;
+    if (p.height) inner.height = std::max(0.0, *p.height - taken);
+    const Size s = node.child()->sizeThatFits(inner);
+    return {std::max(s.width, bar.width), s.height + taken};
+  }
+  void place(Node& node, const Rect& f) const override {
+    node.setFrame(f);
+    HostingView& host = node.host();
+    const Rect safe = host.layoutSafeRect();
+    const bool top = edge_ == VerticalEdge::Top;
+    // The bar lies on the safe area's edge where the frame reaches past it, else on the frame's.
+    const double edgeY = top ? std::clamp(safe.minY(), f.minY(), f.maxY()) : std::clamp(safe.maxY(), f.minY(), f.maxY());
+    Node* bar = node.child(1);
+    const Size bs = bar->sizeThatFits({f.width(), std::nullopt});
+    const double barH = std::min(bs.height, f.height());
+    const Rect across{f.x(), top ? edgeY : edgeY - barH, f.width(), barH};
+    bar->place(Rect{alignedOrigin(across, {bs.width, barH}, Alignment{alignment_, VerticalAlignment::Center}), {bs.width, barH}});
+
+    const double inner = top ? std::min(f.maxY(), edgeY + barH + spacing_) : std::max(f.minY(), edgeY - barH - spacing_);
+    Rect moved = safe;
+    if (top) moved = Rect{safe.x(), std::max(safe.minY(), inner), safe.width(), std::max(0.0, safe.maxY() - std::max(safe.minY(), inner))};
+    else moved = Rect{safe.x(), safe.y(), safe.width(), std::max(0.0, std::min(safe.maxY(), inner) - safe.minY())};
+    host.setLayoutSafeRect(moved);
+    Node* main = node.child();
+    if (Node* scroller = insetScroller(node)) {
+      // The scroll view spans the bar's place; its content is held clear of the bar instead.
+      detail::setScrollContentInsets(*scroller, top ? inner - f.minY() : 0, top ? 0 : f.maxY() - inner);
+      const Size ms = main->sizeThatFits(ProposedSize::of(f.size));
+      main->place(Rect{alignedOrigin(f, ms, Alignment::center()), ms});
+    } else {
+      const Rect rest = top ? Rect{f.x(), inner, f.width(), f.maxY() - inner} : Rect{f.x(), f.y(), f.width(), inner - f.minY()};
+      const Size ms = main->sizeThatFits(ProposedSize::of(rest.size));
+      main->place(Rect{alignedOrigin(rest, ms, Alignment::center()), ms});
+    }
+    host.setLayoutSafeRect(safe);
+  }
+
+ private:
+  AnyView main_, bar_;
+  VerticalEdge edge_;
+  HorizontalAlignment alignment_;
+  double spacing_;
 };
 
 class CoordinateSpaceModel final : public Wrapper<CoordinateSpaceModel> {
@@ -818,6 +886,9 @@ AnyView mask(const AnyView& v, const AnyView& m, Alignment a) {
   return wrap<DecorationModel>(v, m, a, DecorationModel::Role::Mask);
 }
 AnyView ignoresSafeArea(const AnyView& v, Edges edges) { return wrap<IgnoresSafeAreaModel>(v, edges); }
+AnyView safeAreaInset(const AnyView& v, VerticalEdge edge, HorizontalAlignment alignment, double spacing, const AnyView& content) {
+  return wrap<SafeAreaInsetModel>(v, content, edge, alignment, spacing);
+}
 AnyView coordinateSpace(const AnyView& v, std::string name) { return wrap<CoordinateSpaceModel>(v, std::move(name)); }
 AnyView clipShape(const AnyView& v, const AnyShape& shape) { return wrap<ClipShapeModel>(v, shape); }
 AnyView clipped(const AnyView& v) { return clipShape(v, Rectangle()); }

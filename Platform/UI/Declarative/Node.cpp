@@ -69,6 +69,11 @@ void ViewModel::draw(Node& node, Canvas& canvas, DrawContext& ctx) const {
   for (Node* c : node.drawingOrder()) c->draw(canvas, ctx);
 }
 
+Node* ViewModel::insetScroller(Node& node) const {
+  Node* c = node.child();
+  return isModifier() && c ? c->model().insetScroller(*c) : nullptr;
+}
+
 Rect ViewModel::inkBounds(Node& node, const Rect& children, double now) const {
   return node.presentedFrame(now).unionWith(children);
 }

@@ -37,6 +37,7 @@ struct ScrollData : NodeData {
   Point placedOffset;  // the offset the content was last laid out at
   Point dragStart;
   Size content;
+  double insetTop = 0, insetBottom = 0;  // kept clear of bars laid over the region
   ScrollPhase phase = ScrollPhase::Idle;
   std::optional<Point> lastBound;  // the binding's value last seen
   ScrollOptions options;
@@ -46,7 +47,7 @@ struct ScrollData : NodeData {
 
 Point clampOffset(const ScrollData& d, Size viewport) {
   return {std::clamp(d.offset.x, 0.0, std::max(0.0, d.content.width - viewport.width)),
-          std::clamp(d.offset.y, 0.0, std::max(0.0, d.content.height - viewport.height))};
+          std::clamp(d.offset.y, 0.0, std::max(0.0, d.content.height + d.insetTop + d.insetBottom - viewport.height))};
 }
 
 void setPhase(Node& node, ScrollPhase phase) {
@@ -240,7 +241,7 @@ class ScrollModel final : public ViewModel {
     d.content = {std::max(d.content.width, options_.horizontal ? 0.0 : f.width()), d.content.height};
     d.offset = clampOffset(d, f.size);
     d.placedOffset = d.offset;
-    c->place(Rect{{f.x() - d.offset.x, f.y() - d.offset.y}, d.content});
+    c->place(Rect{{f.x() - d.offset.x, f.y() + d.insetTop - d.offset.y}, d.content});
     if (d.phase == ScrollPhase::Animating && !d.glide) {
       node.host().afterUpdate([h = node.handle()] {
         if (h->node && !h->node->data<ScrollData>().glide) setPhase(*h->node, ScrollPhase::Idle);
@@ -267,11 +268,13 @@ class ScrollModel final : public ViewModel {
     canvas.restore();
     if (!options_.showsIndicators) return;
     const Color ink = Color::black().withAlpha(0.35 * ctx.alpha);
-    if (options_.vertical && d.content.height > f.height() && f.height() > 0) {
-      const double length = std::max(20.0, f.height() * f.height() / d.content.height);
-      const double travel = f.height() - length;
-      const double at = travel * d.offset.y / std::max(1.0, d.content.height - f.height());
-      canvas.fillPath(Path::roundedRect(Rect{f.maxX() - 5, f.y() + at, 3, length}, 1.5), ink);
+    // The indicator runs in the part of the region that no bar covers.
+    const double track = f.height() - d.insetTop - d.insetBottom;
+    if (options_.vertical && d.content.height > track && track > 0) {
+      const double length = std::max(20.0, track * track / d.content.height);
+      const double travel = track - length;
+      const double at = travel * d.offset.y / std::max(1.0, d.content.height - track);
+      canvas.fillPath(Path::roundedRect(Rect{f.maxX() - 5, f.y() + d.insetTop + at, 3, length}, 1.5), ink);
     }
     if (options_.horizontal && d.content.width > f.width() && f.width() > 0) {
       const double length = std::max(20.0, f.width() * f.width() / d.content.width);
@@ -280,6 +283,7 @@ class ScrollModel final : public ViewModel {
       canvas.fillPath(Path::roundedRect(Rect{f.x() + at, f.maxY() - 5, length, 3}, 1.5), ink);
     }
   }
+  Node* insetScroller(Node& node) const override { return options_.vertical ? &node : nullptr; }
   Node* hitTest(Node& node, Point p) const override {
     if (!node.frame().contains(p)) return nullptr;
     if (Node* hit = ViewModel::hitTest(node, p)) return hit;
@@ -320,6 +324,12 @@ double scrolledTo(double current, double targetStart, double targetLength, doubl
 
 }  // namespace
 
+void detail::setScrollContentInsets(Node& scroller, double top, double bottom) {
+  auto& d = scroller.data<ScrollData>();
+  d.insetTop = std::max(0.0, top);
+  d.insetBottom = std::max(0.0, bottom);
+}
+
 AnyView ScrollView(AnyView content, ScrollOptions options) {
   return AnyView(std::make_shared<ScrollModel>(std::move(content), std::move(options)));
 }
@@ -342,13 +352,14 @@ void ScrollViewProxy::scrollToIdentity(const std::string& id, std::optional<Unit
   // The target's place in the content: frames are in layout space, the content is drawn at
   // the scroller's origin minus the offset.
   const double inX = t.x() - (f.x() - d.offset.x);
-  const double inY = t.y() - (f.y() - d.offset.y);
+  const double inY = t.y() - (f.y() + d.insetTop - d.offset.y);
   Point next = d.offset;
   if (d.options.horizontal) {
     next.x = scrolledTo(d.offset.x, inX, t.width(), f.width(), anchor ? std::optional<double>(anchor->x) : std::nullopt);
   }
   if (d.options.vertical) {
-    next.y = scrolledTo(d.offset.y, inY, t.height(), f.height(), anchor ? std::optional<double>(anchor->y) : std::nullopt);
+    next.y = scrolledTo(d.offset.y, inY, t.height(), std::max(0.0, f.height() - d.insetTop - d.insetBottom),
+                        anchor ? std::optional<double>(anchor->y) : std::nullopt);
   }
   stopGlide(*scroller);
   if (Transaction::current().animation) setPhase(*scroller, ScrollPhase::Animating);

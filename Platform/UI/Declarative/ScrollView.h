@@ -29,4 +29,13 @@ struct ScrollOptions {
 
 AnyView ScrollView(AnyView content, ScrollOptions options = {});
 
+class Node;
+namespace detail {
+/// Room kept clear at the top and bottom of a vertical scroll view's content (a safe-area
+/// inset's bar laid over it): the content rests below the top one, scrolls until its end clears
+/// the bottom one, and `scrollTo` aims at what lies between. Set by the bar's modifier at each
+/// layout, before the scroll view is placed.
+void setScrollContentInsets(Node& scroller, double top, double bottom);
+}  // namespace detail
+
 }  // namespace platform::ui::decl

@@ -79,6 +79,10 @@ class ViewModel {
   /// Whether, as a background or overlay, the view reaches into the safe area along the edges
   /// its view touches (a plain colour does; other views keep to their view's frame).
   virtual bool fillsSafeArea() const { return false; }
+  /// The vertical scroll view this view is, seen through the modifiers around it: such a view
+  /// spans a safe-area inset's bar and insets its content instead of being laid out short of it.
+  /// Default: a modifier's answer is its content's; other views are none.
+  virtual Node* insetScroller(Node& node) const;
 };
 
 class DynamicProperty {
