@@ -51,17 +51,27 @@ std::function<void(bool)>& tokenReportSink() {
   return sink;
 }
 
-void logAccessToken() {
+void logAccessToken(const std::function<void(TokenCompletion)>& request) {
   platform::assertOnMainLoop();
-  auto manager = orvik::Orvik::accountManager();
-  if (!manager) {
+  if (!request) {
     tokenReportSink()(false);
     return;
   }
   // Only whether one came is reported: the token itself goes nowhere.
-  manager->accessTokenWithCompletionHandler([](std::optional<std::string> token, std::exception_ptr error) {
+  request([](std::optional<std::string> token, std::exception_ptr error) {
     const bool obtained = !error && token && !token->empty();
     platform::RunLoop::main().post([obtained] { tokenReportSink()(obtained); });
+  });
+}
+
+void logAccessToken() {
+  auto manager = orvik::Orvik::accountManager();
+  if (!manager) return logAccessToken(nullptr);
+  logAccessToken([manager](TokenCompletion completion) {
+    manager->accessTokenWithCompletionHandler(
+        [completion = std::move(completion)](std::optional<std::string> token, std::exception_ptr error) {
+          completion(std::move(token), std::move(error));
+        });
   });
 }
 

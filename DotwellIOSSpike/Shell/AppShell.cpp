@@ -47,6 +47,11 @@ std::function<void()>& appearHandler() {
   return handler;
 }
 
+std::vector<std::function<void()>>& addedAppearHandlers() {
+  static std::vector<std::function<void()>> handlers;
+  return handlers;
+}
+
 RootPresentations& rootPresentations() {
   static RootPresentations presentations;
   return presentations;
@@ -170,6 +175,10 @@ void RootView::catalogRedisplayed() {
 decl::AnyView RootView::tabPlaceholder(AppTab tab) { return placeholderScreen(tab); }
 
 void RootView::setAppearHandler(std::function<void()> handler) { appearHandler() = std::move(handler); }
+
+void RootView::addAppearHandler(std::function<void()> handler) { addedAppearHandlers().push_back(std::move(handler)); }
+
+void RootView::removeAddedAppearHandlers() { addedAppearHandlers().clear(); }
 
 void RootView::setStartScreen(std::function<decl::AnyView()> factory) { startScreenFactory() = std::move(factory); }
 
@@ -302,6 +311,7 @@ decl::AnyView RootView::body() const {
                       })
       .onAppear([initialized = crashlyticsScreenInitialized, chain] {
         if (const auto& handler = appearHandler()) handler();
+        for (const auto& added : std::vector<std::function<void()>>(addedAppearHandlers())) added();
         if (!*initialized) {
           initialized.set(true);
           CrashContext::recordInitialScreen(screenName(AppRouter::shared().tab.get()));

@@ -88,6 +88,10 @@ struct RootView : platform::ui::decl::View<RootView> {
   static platform::ui::decl::AnyView tabPlaceholder(AppTab tab);
   /// Called on every appearance (the admin entry installation lives here).
   static void setAppearHandler(std::function<void()> handler);
+  /// One more handler called on every appearance, after the one above; kept until
+  /// `removeAddedAppearHandlers`.
+  static void addAppearHandler(std::function<void()> handler);
+  static void removeAddedAppearHandlers();
   /// A screen shown over the tabs from the start (the game screen, until the catalog opens
   /// pictures); its environment's dismiss action takes it away. nullptr: none.
   static void setStartScreen(std::function<platform::ui::decl::AnyView()> factory);

@@ -40,6 +40,7 @@
 #include <Settings/SettingsStore.h>
 #include <Settings/SFXPlayer.h>
 #include <Shell/AppDelegate.h>
+#include <Shell/AdminTriggerObserver.h>
 #include <Shell/AppPreloader.h>
 #include <Shell/AppShell.h>
 #include <Shell/LocalNotifications.h>
@@ -55,6 +56,7 @@
 #include <Platform/System/ApplicationLifecycle.h>
 
 #include "AIWiring.h"
+#include "AdminWiring.h"
 #include "AppComposition.h"
 #include "CatalogWiring.h"
 #include "CommunityWiring.h"
@@ -102,6 +104,8 @@ struct Options {
   std::optional<platform::ui::InputScript> input;
   std::vector<std::string> cameras;
   std::optional<std::filesystem::path> photos;
+  /// The launch arguments the app itself reads ("-openAdminPanel").
+  std::vector<std::string> launchArguments;
 };
 
 // The gestures of `--input FILE`; nullopt after printing what is wrong.
@@ -142,6 +146,7 @@ void printUsage() {
       "                    the second the front; naming one allows the app to use it (default: no camera)\n"
       "  --photos DIR      the folder the photo library offers (default: the XDG Pictures folder, else the sample photos)\n"
       "  -QRZStaticPreviews  draw picture previews once instead of animating them\n"
+      "  -openAdminPanel   open the admin panel a second after the app shows\n"
       "  --version         print the version and exit");
 }
 
@@ -253,6 +258,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
       options.photos = std::filesystem::path(*v);
     } else if (const std::string one[] = {std::string(arg)}; dotwell::launchArgumentsRequestStaticPreviews(one)) {
       options.staticPreviews = true;
+    } else if (arg == dotwell::AdminTriggerObserver::kOpenAdminPanelArgument) {
+      options.launchArguments.emplace_back(arg);
     } else if (arg == "--version") {
       std::printf("dotwell %s\n", platform::build::kVersion);
       exitCode = 0;
@@ -388,6 +395,7 @@ int main(int argc, char** argv) {
   });
   pthread_sigmask(SIG_UNBLOCK, &quitSignals, nullptr);
   dotwell::composeApp();
+  dotwell::composeAdmin(options->launchArguments);
   // The catalog is the first screen; a drawing named on the command line opens over it.
   if (options->drawing) dotwell::installStartGameScreen();
   if (options->allowNotifications)
@@ -522,6 +530,7 @@ int main(int argc, char** argv) {
   window.reset();
   // What the board and the previews posted to the GPU finishes before the libraries below it go.
   platform::gpu::Device::drainShared();
+  dotwell::shutDownAdmin();
   dotwell::shutDownRoot();
   dotwell::shutDownEditor();
   dotwell::shutDownDaily();

@@ -1,0 +1,172 @@
+#pragma once
+// A fresh container (with its standard defaults), app package, device, router, pin store,
+// overrides and account for each admin test, a test driver whose window stands for the app's,
+// and helpers to find, tap and drag what any shown window holds.
+#include <Admin/AdminGatedSheet.h>
+#include <Admin/AdminTriggerObserver.h>
+
+#include <Community/Account.h>
+#include <Shell/AdminFeatureOverrides.h>
+#include <Shell/AdminPinStore.h>
+#include <Shell/AppRouter.h>
+#include <Shell/Localization.h>
+
+#include <OrvikPublishingSDK/AccountManager.h>
+
+#include <Platform/Core/DeviceProfile.h>
+#include <Platform/Storage/Bundle.h>
+#include <Platform/Storage/Container.h>
+#include <Platform/Storage/UserDefaults.h>
+#include <Platform/System/Pasteboard.h>
+#include <Platform/TestSupport/TempDir.h>
+#include <Platform/TestSupport/TestLoop.h>
+#include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Declarative/Node.h>
+#include <Platform/UI/Hosts/TestDriver.h>
+#include <Platform/UI/Views/ViewController.h>
+#include <Platform/UI/Views/Window.h>
+#include <Platform/UI/Views/WindowStack.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace dotwell::admin::test {
+
+namespace decl = platform::ui::decl;
+using platform::ui::Point;
+
+/// Signed out, answers every request at once.
+class IdleAccountManager final : public AccountManager {
+ public:
+  void accessToken(Completion completion) override { completion(std::nullopt, nullptr); }
+  void refreshAccessToken(Completion completion) override { completion(std::nullopt, nullptr); }
+  bool isCurrentUserRegistered() const override { return false; }
+  void addCurrentUserObserver(const std::shared_ptr<CurrentUserObserver>&) override {}
+  void signInFrom(Provider, std::string, SignInCompletion completion) override { completion(nullptr, nullptr); }
+  void signOut(ErrorCompletion completion) override {
+    ++signOuts;
+    completion(nullptr);
+  }
+  int signOuts = 0;
+};
+
+class AdminEntryFixture : public ::testing::Test {
+ public:
+  void SetUp() override {
+    platform::Container::setUp(dir / "container");
+    savedBundleRoot_ = platform::Bundle::main().resourcePath();
+    platform::Bundle::setMainRoot(dir / "package");
+    std::filesystem::create_directories(dir / "package");
+    savedDevice_ = platform::DeviceProfile::current();
+    useDevice(platform::ui::TestDriver::customDevice({390, 844}, 1));
+    resetState();
+    AccountDependencies d;
+    d.manager = manager;
+    d.topMostViewController = [] { return nullptr; };
+    d.makeGoogleHelper = [] { return nullptr; };
+    d.makeFacebookAdapter = [] { return nullptr; };
+    d.console = [](const std::string&) {};
+    account = Account::make(std::move(d));
+    Account::setShared(account);
+  }
+  void TearDown() override {
+    AdminTriggerObserver::resetForTesting();
+    root.reset();
+    driver.reset();
+    Account::setShared(nullptr);
+    account.reset();
+    resetState();
+    platform::Bundle::setMainRoot(savedBundleRoot_);
+    platform::DeviceProfile::setCurrent(savedDevice_);
+  }
+  static void resetState() {
+    AppRouter::resetShared();
+    AdminPinStore::resetShared();
+    AdminFeatureOverrides::resetShared();
+    AdminTriggerObserver::resetForTesting();
+    AdminGatedSheet::sessionUnlocked() = false;
+    Localization::resetForTesting();
+    platform::system::Pasteboard::general().reset();
+  }
+
+  void useDevice(const platform::DeviceProfile& device) {
+    root.reset();
+    driver = std::make_unique<platform::ui::TestDriver>(loop, device);
+    platform::DeviceProfile::setCurrent(device);
+  }
+
+  /// The app's window with a plain root controller, and the observer installed on it.
+  std::shared_ptr<AdminTriggerObserver> installObserver(bool production) {
+    root = std::make_shared<platform::ui::ViewController>();
+    auto& window = driver->install(root);
+    settle();
+    return AdminTriggerObserver::installOn(std::static_pointer_cast<platform::ui::Window>(window.shared_from_this()),
+                                           [production] { return production; });
+  }
+
+  void settle() {
+    for (int i = 0; i < 4; ++i) {
+      driver->settle();
+      for (auto* h : hosts())
+        if (h->hasPendingUpdate()) h->updateNow();
+    }
+    driver->settle();
+  }
+  void advance(double seconds) {
+    driver->advance(seconds);
+    settle();
+  }
+
+  std::vector<decl::HostingView*> hosts() const {
+    std::vector<decl::HostingView*> out;
+    std::function<void(platform::ui::View&)> walk = [&](platform::ui::View& v) {
+      if (auto* h = dynamic_cast<decl::HostingView*>(&v)) out.push_back(h);
+      for (const auto& child : v.subviews()) walk(*child);
+    };
+    for (const auto& w : platform::ui::WindowStack::shared().windows())
+      if (!w->isHidden()) walk(*w);
+    return out;
+  }
+  std::pair<decl::HostingView*, decl::Node*> lookup(std::string_view key, bool byText) const {
+    const auto all = hosts();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+      if (auto* n = byText ? (*it)->findText(key) : (*it)->findNode(key)) return {*it, n};
+    }
+    return {nullptr, nullptr};
+  }
+  bool shows(std::string_view identifier) const { return lookup(identifier, false).second != nullptr; }
+  bool showsText(std::string_view text) const { return lookup(text, true).second != nullptr; }
+  Point centerOf(std::string_view key, bool byText = false) const {
+    const auto [h, n] = lookup(key, byText);
+    if (!n) throw std::runtime_error("nothing shows " + std::string(key));
+    return h->windowFrame(*n).center();
+  }
+  void tap(std::string_view identifier) {
+    driver->tap(centerOf(identifier));
+    settle();
+  }
+  void tapText(std::string_view text) {
+    driver->tap(centerOf(text, true));
+    settle();
+  }
+
+  platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
+
+  platform::test::TestLoop loop;
+  platform::test::TempDir dir;
+  std::unique_ptr<platform::ui::TestDriver> driver;
+  std::shared_ptr<platform::ui::ViewController> root;
+  std::shared_ptr<IdleAccountManager> manager = std::make_shared<IdleAccountManager>();
+  std::shared_ptr<Account> account;
+
+ private:
+  std::filesystem::path savedBundleRoot_;
+  platform::DeviceProfile savedDevice_;
+};
+
+}  // namespace dotwell::admin::test
