@@ -29,12 +29,12 @@ struct Recorder final : ImagePickerControllerDelegate {
 
 class ImagePickerTest : public ::testing::Test {
  protected:
-  test::TestLoop loop;
-  test::TempDir dir;
+  platform::test::TestLoop loop;
+  platform::test::TempDir dir;
   fs::path library = dir / "photos";
   void SetUp() override {
     fs::create_directories(library);
-    write(library / "a.jpg", test::encodeTestJPEG(test::JPEGKind::Baseline, 64, 48));
+    write(library / "a.jpg", platform::test::encodeTestJPEG(platform::test::JPEGKind::Baseline, 64, 48));
   }
   static void write(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     writeFileAtomically(path, std::as_bytes(std::span(bytes)));
@@ -42,7 +42,7 @@ class ImagePickerTest : public ::testing::Test {
 };
 
 TEST_F(ImagePickerTest, OnlyRegularFilesOfTheFolderThatDecodeCanBePicked) {
-  const auto jpeg = test::encodeTestJPEG(test::JPEGKind::Baseline, 64, 48);
+  const auto jpeg = platform::test::encodeTestJPEG(platform::test::JPEGKind::Baseline, 64, 48);
   write(library / "truncated.jpg", std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2)));
   writeFileAtomically(library / "notes.jpg", std::string_view("not a picture"));
   write(dir / "outside.jpg", jpeg);
@@ -71,7 +71,7 @@ TEST_F(ImagePickerTest, OnlyRegularFilesOfTheFolderThatDecodeCanBePicked) {
 }
 
 TEST_F(ImagePickerTest, PhotosAreReadUprightAndTheSquareIsCutFromThem) {
-  write(library / "turned.jpg", test::withExifOrientation(test::encodeTestJPEG(test::JPEGKind::Baseline, 64, 48), 6));
+  write(library / "turned.jpg", platform::test::withExifOrientation(platform::test::encodeTestJPEG(platform::test::JPEGKind::Baseline, 64, 48), 6));
   const auto turned = ImagePickerController::readPhoto(library / "turned.jpg");
   ASSERT_TRUE(turned);
   EXPECT_EQ(turned->width(), 48);
