@@ -100,5 +100,24 @@ TEST_F(GiftPanelTest, OneCollectionAtATimeAndARefusedVideoMayBeTriedAgain) {
   EXPECT_EQ(dismissals, 1) << "a coin gift closes the panel";
 }
 
+TEST_F(GameTest, AWonDrawingsTitleAndSubtitleDoNotOverlap) {
+  // The English subtitle is wider than the panel at its size: it must shrink onto its line.
+  platform::ui::TestDriver driver(loop, platform::DeviceProfile::phone());
+  auto host = std::make_shared<platform::ui::decl::HostingView>(platform::ui::decl::AnyView(
+      GiftCollectView(resultsPost("won"), "You earned", "A new picture is waiting for you", "Color now", "Not now", false, [] {}, [] {})));
+  driver.install(host);
+  driver.advance(0.5);
+  auto* title = host->findText("You earned");
+  auto* subtitle = host->findText("A new picture is waiting for you");
+  ASSERT_NE(title, nullptr);
+  ASSERT_NE(subtitle, nullptr);
+  const auto t = host->windowFrame(*title), s = host->windowFrame(*subtitle);
+  EXPECT_LE(t.maxY(), s.minY()) << "the subtitle runs up over the title";
+  EXPECT_LT(s.height(), 40) << "the subtitle wrapped";
+  EXPECT_LE(s.width(), 344) << "wider than the panel's text column";
+  host.reset();
+  loop.runUntilIdle();
+}
+
 }  // namespace
 }  // namespace dotwell::test
