@@ -28,6 +28,7 @@
 #include <Platform/UI/Views/GPUContentSource.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -92,13 +93,15 @@ platform::gpu::RenderPipelineDescriptor cellPipelineDescriptor(std::shared_ptr<p
 
 // The two quad draws of a cell-quad frame: the kind bit (also the fragment function's define),
 // the kind the vertex function keeps, and the variant bits the fragment function of that kind reads.
+// The flat draw lays the labelled cells' grey too; the labelled draw then covers only the inked
+// part of each, where the atlas read can add anything.
 struct CellQuadKind {
   unsigned bit;
   float kept;
   unsigned variantBits;
 };
 constexpr CellQuadKind kCellQuadKinds[] = {
-    {BoardRenderer::kCellFlat, 0, BoardRenderer::kNoSecret},
+    {BoardRenderer::kCellFlat, -1, BoardRenderer::kNoSecret},
     {BoardRenderer::kCellLabel, 1, 0},
 };
 
@@ -414,8 +417,42 @@ bool BoardRenderer::makeNumberTexture(int cell) {
       numTex_->replace({0, 0, half, half}, packed.data(), static_cast<std::size_t>(half) * 4);
     }
   }
+  labelBoxes_ = labelInkBoxes(atlas, cell);
   numAtlasCell_ = cell;
   return numTex_ != nullptr;
+}
+
+std::array<float, BoardRenderer::kLabelBoxFloats> BoardRenderer::labelInkBoxes(const Bitmap& atlas, int cell) {
+  std::array<float, kLabelBoxFloats> boxes{};  // all empty: no label square, no quad
+  if (atlas.isEmpty() || cell <= 0) return boxes;
+  // A filtered read at atlas position s (in texels) takes the two texels either side of s - 0.5,
+  // so it can see ink only within 1.5 texels of the inked texels; the box keeps 3, and looks one
+  // texel into the neighbouring squares, whose ink a read at the square's edge could reach.
+  constexpr int kMargin = 3;
+  for (std::int64_t i = 0; i < kMaxLabels; ++i) {
+    const int x0 = static_cast<int>(i % 10) * cell, y0 = static_cast<int>(i / 10) * cell;
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (int y = std::max(y0 - 1, 0); y < std::min(y0 + cell + 1, atlas.height()); ++y) {
+      const std::uint8_t* line = atlas.data() + static_cast<std::size_t>(y) * atlas.stride();
+      for (int x = std::max(x0 - 1, 0); x < std::min(x0 + cell + 1, atlas.width()); ++x) {
+        if (line[static_cast<std::size_t>(x) * 4 + 3] == 0) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    if (left > right) continue;
+    const auto local = [cell](int texel, int origin) {
+      return std::clamp(static_cast<float>(texel - origin) / static_cast<float>(cell), 0.0f, 1.0f);
+    };
+    float* box = boxes.data() + i * 4;
+    box[0] = local(left - kMargin, x0);
+    box[1] = local(top - kMargin, y0);
+    box[2] = local(right + 1 + kMargin, x0);
+    box[3] = local(bottom + 1 + kMargin, y0);
+  }
+  return boxes;
 }
 
 int BoardRenderer::atlasCellPixels(double pixelsPerPoint) {
@@ -781,13 +818,16 @@ bool BoardRenderer::encodeCellQuads(platform::gpu::RenderCommandEncoder& encoder
   if (tiled.size() > kMaxTiledRects) return false;
 
   for (std::size_t i = 0; i < std::size(kCellQuadKinds); ++i) {
-    const float record[12] = {1, 1, 1, 1,
-                              static_cast<float>(cells.col), static_cast<float>(cells.row), static_cast<float>(cells.cols),
-                              kCellQuadKinds[i].kept,
-                              static_cast<float>(drawable.width), static_cast<float>(drawable.height),
-                              static_cast<float>(1 / drawable.width), static_cast<float>(1 / drawable.height)};
+    const float head[12] = {1, 1, 1, 1,
+                            static_cast<float>(cells.col), static_cast<float>(cells.row), static_cast<float>(cells.cols),
+                            kCellQuadKinds[i].kept,
+                            static_cast<float>(drawable.width), static_cast<float>(drawable.height),
+                            static_cast<float>(1 / drawable.width), static_cast<float>(1 / drawable.height)};
+    std::array<float, 12 + kLabelBoxFloats> record{};
+    std::copy(std::begin(head), std::end(head), record.begin());
+    std::copy(labelBoxes_.begin(), labelBoxes_.end(), record.begin() + 12);
     encoder.setRenderPipelineState(quads[i]);
-    encoder.setVertexBytes(record, sizeof record, 0);
+    encoder.setVertexBytes(record.data(), sizeof(float) * record.size(), 0);
     encoder.drawPrimitives(platform::gpu::PrimitiveType::TriangleStrip, 0, 4, instances);
   }
   // The tile's cells take the full-view shader, confined to their rectangles: its filtered tile

@@ -139,6 +139,12 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   /// above, in proportion below (at least 32), so a label is shrunk by the same ratio on its way
   /// to a cell of a given size in points whatever the screen's density.
   static int atlasCellPixels(double pixelsPerPoint);
+  /// Four floats per label slot (left, top, right, bottom, as fractions of a cell, y downwards):
+  /// the part of a cell where the label read of `atlas` (squares of `cell` pixels) can give any
+  /// coverage, the ink's box widened past the filter's reach. An empty box (all zero) for a
+  /// square without ink.
+  static constexpr std::size_t kLabelBoxFloats = 4 * static_cast<std::size_t>(kMaxLabels);
+  static std::array<float, kLabelBoxFloats> labelInkBoxes(const platform::ui::Bitmap& atlas, int cell);
 
   ~BoardRenderer() override;
   BoardRenderer(const BoardRenderer&) = delete;
@@ -360,6 +366,7 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   std::shared_ptr<platform::gpu::Texture> colorMapTex_;
   std::shared_ptr<platform::gpu::Texture> numTex_;
   int numAtlasCell_ = 0;  // the label square numTex_ was made with
+  std::array<float, kLabelBoxFloats> labelBoxes_{};  // each label's inked part (see labelInkBoxes)
   std::shared_ptr<platform::gpu::Texture> whiteTex_;
   std::shared_ptr<platform::gpu::Texture> secretTex_;
   std::shared_ptr<platform::gpu::Texture> starTex_;

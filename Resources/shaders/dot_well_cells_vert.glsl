@@ -13,11 +13,18 @@
 //   1 labelled  unpainted, with its number on top
 //   2 tiled     painted with the tile: never kept here (the renderer draws those cells with the
 //               full-view shader, whose filtered tile reads it reproduces exactly)
-//  -1 flat and labelled cells in one draw (for the fragment program without a CELL_ define)
+//  -1 flat and labelled cells in one draw (for the fragment program without a CELL_ define, and
+//     for the flat one, which lays the labelled cells' grey under their numbers)
 //
 // The corners sit on pixel edges: a pixel belongs to the cell its centre falls in, exactly as
 // the full-view shader ("dot_well_frag") finds the cell of a pixel, so both draw the same
 // picture.
+//
+// A labelled cell's quad (kind 1) covers only the part of the cell its number's atlas square can
+// give any coverage in (the ink's box with a margin wider than the filter's reach, per label in
+// the draw's record): everywhere else the number adds nothing, and the flat draw, which keeps the
+// labelled cells too (kind -1 with the flat fragment program), has already drawn their grey.
+// Reading the atlas is most of a labelled pixel's cost, and the ink covers a fraction of a cell.
 //
 // Uniform blocks: the board's 36 floats (FragmentBuffer0, as dot_well_frag reads them) and this
 // draw's record (VertexBuffer0). Texture 1: the cell looks (see dot_well_frag).
@@ -28,6 +35,7 @@ layout(std140) uniform VertexBuffer0 {
   vec4 tint;
   vec4 cells;   // first column, first row (from the top), columns drawn, kind kept (-1 flat and labelled)
   vec4 target;  // drawable width and height in pixels, their inverses
+  vec4 labelBox[100];  // per label slot: left, top, right, bottom of its inked part, in the cell (0..1)
 } draw;
 
 layout(std140) uniform FragmentBuffer0 {
@@ -91,6 +99,14 @@ void main() {
   const float kTie = 0.01;
   vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
   vec2 at = vec2(col, row) + corner;
+  if (draw.cells.w == 1.0) {
+    vec4 box = draw.labelBox[int(slot)];
+    if (box.z <= box.x || box.w <= box.y) {
+      gl_Position = vec4(2.0, 2.0, 0.0, 1.0);
+      return;
+    }
+    at = vec2(col, row) + mix(box.xy, box.zw, corner);
+  }
   float px = draw.target.x * (b.u0.x + (at.x - cols * 0.5 - b.u1.x) * scale / cols) - 0.5;
   float py = draw.target.y * (b.u0.y - (at.y - rows * 0.5 + b.u1.y * rows / cols) * scale / (cols * b.u0.z)) - 0.5;
   vec2 nearest = floor(vec2(px, py) + 0.5);

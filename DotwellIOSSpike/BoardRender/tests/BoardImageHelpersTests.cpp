@@ -95,6 +95,42 @@ TEST(NumberAtlas, IsSizedForThePixelsPerPointItIsShownAt) {
   EXPECT_NEAR(sumX / ink, 21.5, 6);
 }
 
+// A labelled cell's numbered quad covers only its label's box: any texel a filtered read inside
+// the cell can reach with ink (1.5 texels around it, a neighbouring square's too) must lie in it,
+// and a square without ink draws nothing.
+TEST(NumberAtlas, LabelBoxesHoldEveryReadThatCanSeeInk) {
+  const auto expectCovered = [](const Bitmap& atlas, int cell, const std::string& what) {
+    const auto boxes = BoardRenderer::labelInkBoxes(atlas, cell);
+    for (int i = 0; i < 100; ++i) {
+      const int x0 = (i % 10) * cell, y0 = (i / 10) * cell;
+      const float* box = boxes.data() + static_cast<std::size_t>(i) * 4;
+      bool inked = false;
+      for (int y = std::max(y0 - 1, 0); y < std::min(y0 + cell + 1, atlas.height()); ++y)
+        for (int x = std::max(x0 - 1, 0); x < std::min(x0 + cell + 1, atlas.width()); ++x) {
+          if (atlas.pixel(x, y).a == 0) continue;
+          inked = true;
+          // Reads within 1.5 texels of this one, as fractions of the cell, clipped to it.
+          const double left = std::max(0.0, (x - 1.5 - x0) / cell), right = std::min(1.0, (x + 2.5 - x0) / cell);
+          const double top = std::max(0.0, (y - 1.5 - y0) / cell), bottom = std::min(1.0, (y + 2.5 - y0) / cell);
+          const bool covered = box[0] <= left && box[2] >= right && box[1] <= top && box[3] >= bottom;
+          ASSERT_TRUE(covered) << what << ": square " << i << " misses the ink at " << x << ", " << y;
+        }
+      const bool drawn = box[2] > box[0] && box[3] > box[1];
+      EXPECT_TRUE(inked || !drawn) << what << ": square " << i << " has no ink";
+    }
+  };
+  expectCovered(BoardRenderer::numberAtlasBitmap(40), 128, "forty labels at 3 pixels a point");
+  expectCovered(BoardRenderer::numberAtlasBitmap(100, 1), BoardRenderer::atlasCellPixels(1), "a hundred at 1");
+  // Ink on a square's edge and in a neighbour's first column: both reach into the square.
+  Bitmap dots(40, 40);
+  dots.data()[(static_cast<std::size_t>(5) * dots.stride()) + 3 * 4 + 3] = 255;
+  dots.data()[(static_cast<std::size_t>(1) * dots.stride()) + 8 * 4 + 3] = 255;
+  expectCovered(dots, 4, "single dots");
+  const auto boxes = BoardRenderer::labelInkBoxes(dots, 4);
+  EXPECT_FLOAT_EQ(boxes[4 * 1 + 2], 1.0f) << "square 1's right edge: a read there sees the dot next door";
+  EXPECT_EQ(BoardRenderer::labelInkBoxes(Bitmap(), 4)[2], 0.0f);
+}
+
 TEST(AppFontFaces, WeightsPickTheirFace) {
   struct Case {
     double weight;
