@@ -1,11 +1,11 @@
 #include <Admin/AdminLocalWipe.h>
 
+#include <Admin/AdminLog.h>
 #include <Admin/AdminSections.h>
 
 #include <Community/Account.h>
 #include <Community/MurraBridgeImpl.h>
 
-#include <Platform/Core/Log.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Core/Task.h>
 #include <Platform/Storage/Container.h>
@@ -17,15 +17,6 @@
 namespace dotwell::admin {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-const platform::Logger& adminLog() {
-  static const platform::Logger log("com.velloro.dotwell", "Admin");
-  return log;
-}
-
-}  // namespace
 
 std::size_t removeFolderEntries(const fs::path& folder) {
   std::error_code error;
