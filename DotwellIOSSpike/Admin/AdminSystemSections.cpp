@@ -37,7 +37,9 @@ namespace {
 const Color kDestructive = Color::rgb(255, 59, 48);
 
 decl::AnyView infoRow(const std::string& title, const std::string& value) {
-  return decl::HStack({decl::Text(title), decl::Spacer(), decl::Text(value).foregroundColor(style::secondaryLabel())})
+  // The title keeps its width; a long value (the installation id) wraps beside it.
+  return decl::HStack({decl::Text(title).fixedSize(true, false), decl::Spacer(),
+                       decl::Text(value).foregroundColor(style::secondaryLabel())})
       .accessibilityIdentifier("admin.info." + title);
 }
 
