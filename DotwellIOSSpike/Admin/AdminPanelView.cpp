@@ -1,5 +1,6 @@
 #include <Admin/AdminPanelView.h>
 
+#include <Admin/AdminRowStyle.h>
 #include <Admin/AdminSections.h>
 
 #include <Community/Account.h>
@@ -63,12 +64,14 @@ std::vector<decl::ListSection> AdminPanelView::sections(std::function<void()> as
 
 decl::AnyView AdminPanelView::body() const {
   auto form = decl::InsetGroupedList(sections([flag = confirmClear] { flag.set(true); }, *shortEvents, *shortEventsLoaded));
-  auto done = decl::Button([] { closePanel(); }, decl::Text("Done").font(platform::ui::Font::system(17, platform::ui::FontWeight::Semibold)))
+  auto done = decl::Button([] { closePanel(); }, decl::Text("Done").font(platform::ui::Font::system(17, platform::ui::FontWeight::Semibold)).foregroundColor(style::systemBlue()))
                   .padding(platform::ui::EdgeInsets{0, 16, 0, 16})
                   .frame(std::nullopt, 44)
                   .accessibilityIdentifier("admin.done");
+  // The bar sits on the form's grouped grey, as a form's inline bar does.
   auto navigation = decl::NavigationContainer("Admin", std::move(form))
-                        .overlay(done, decl::Alignment{decl::HorizontalAlignment::Trailing, decl::VerticalAlignment::Top});
+                        .overlay(done, decl::Alignment{decl::HorizontalAlignment::Trailing, decl::VerticalAlignment::Top})
+                        .background(decl::AnyView(platform::ui::Color::rgb(242, 242, 247)));
   auto confirmed = decl::confirmationDialog(
       navigation, {.title = kClearTitle,
                    .isPresented = confirmClear.binding(),

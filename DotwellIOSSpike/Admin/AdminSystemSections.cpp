@@ -1,5 +1,6 @@
 // The panel's last four sections: the UA switches, the system actions (sign-out, the token
 // check, the longest translations, the local wipe), the build and device facts, and child mode.
+#include <Admin/AdminRowStyle.h>
 #include <Admin/AdminSections.h>
 #include <Admin/AdminSystemSections.h>
 
@@ -32,12 +33,13 @@ using platform::ui::Color;
 
 namespace {
 
-const Color kSecondaryLabel = Color::rgb(60, 60, 67, 0.6);
 // The system's destructive red.
 const Color kDestructive = Color::rgb(255, 59, 48);
 
 decl::AnyView infoRow(const std::string& title, const std::string& value) {
-  return decl::HStack({decl::Text(title), decl::Spacer(), decl::Text(value).foregroundColor(kSecondaryLabel)})
+  // The title keeps its width; a long value (the installation id) wraps beside it.
+  return decl::HStack({decl::Text(title).fixedSize(true, false), decl::Spacer(),
+                       decl::Text(value).foregroundColor(style::secondaryLabel())})
       .accessibilityIdentifier("admin.info." + title);
 }
 
@@ -84,22 +86,22 @@ bool longestLocalizations() {
 }
 
 std::vector<decl::AnyView> uaRows() {
+  // A UA switch publishes the value, then stores it under its key (the overrides read it at start).
+  auto uaToggle = [](const std::string& title, platform::Published<bool>& value, std::string_view key, std::string pinId) {
+    return toggleRow(
+        title, [&value] { return value.get(); },
+        [&value, key](bool on) {
+          value = on;
+          platform::UserDefaults::standard().setBool(key, on);
+        },
+        std::move(pinId));
+  };
   auto& overrides = AdminFeatureOverrides::shared();
   return {
-      toggleRow(
-          "Quick clear button", [&overrides] { return overrides.uaQuickClearButton.get(); },
-          [&overrides](bool on) {
-            overrides.uaQuickClearButton = on;
-            platform::UserDefaults::standard().setBool(AdminFeatureOverrides::kUAQuickClearButtonKey, on);
-          },
-          std::string("ua_quick_clear")),
-      toggleRow(
-          "Color fade preview", [&overrides] { return overrides.uaColorFadePreview.get(); },
-          [&overrides](bool on) {
-            overrides.uaColorFadePreview = on;
-            platform::UserDefaults::standard().setBool(AdminFeatureOverrides::kUAColorFadePreviewKey, on);
-          },
-          std::string("ua_color_fade_preview")),
+      uaToggle("Quick clear button", overrides.uaQuickClearButton, AdminFeatureOverrides::kUAQuickClearButtonKey,
+               "ua_quick_clear"),
+      uaToggle("Color fade preview", overrides.uaColorFadePreview, AdminFeatureOverrides::kUAColorFadePreviewKey,
+               "ua_color_fade_preview"),
   };
 }
 

@@ -6,6 +6,7 @@
 #include <Admin/AdminTriggerObserver.h>
 
 #include <Community/Account.h>
+#include <Content/ContentClient.h>
 #include <Shell/AdminFeatureOverrides.h>
 #include <Shell/AdminPinStore.h>
 #include <Shell/AppRouter.h>
@@ -14,6 +15,7 @@
 #include <OrvikPublishingSDK/AccountManager.h>
 
 #include <Platform/Core/DeviceProfile.h>
+#include <Platform/Core/LocalServices.h>
 #include <Platform/Storage/Bundle.h>
 #include <Platform/Storage/Container.h>
 #include <Platform/Storage/UserDefaults.h>
@@ -23,6 +25,7 @@
 #include <Platform/UI/Declarative/HostingView.h>
 #include <Platform/UI/Declarative/Node.h>
 #include <Platform/UI/Hosts/TestDriver.h>
+#include <Platform/UI/Input/AlertController.h>
 #include <Platform/UI/Views/ViewController.h>
 #include <Platform/UI/Views/Window.h>
 #include <Platform/UI/Views/WindowStack.h>
@@ -58,6 +61,9 @@ class IdleAccountManager final : public AccountManager {
 class AdminEntryFixture : public ::testing::Test {
  public:
   void SetUp() override {
+    // The panel's load of the short events finds nothing listening and shows none.
+    platform::LocalServices::setOrigin("http://127.0.0.1:9");
+    ContentClient::setShared(nullptr);
     platform::Container::setUp(dir / "container");
     savedBundleRoot_ = platform::Bundle::main().resourcePath();
     platform::Bundle::setMainRoot(dir / "package");
@@ -83,6 +89,8 @@ class AdminEntryFixture : public ::testing::Test {
     resetState();
     platform::Bundle::setMainRoot(savedBundleRoot_);
     platform::DeviceProfile::setCurrent(savedDevice_);
+    ContentClient::setShared(nullptr);
+    platform::LocalServices::reset();
   }
   static void resetState() {
     AppRouter::resetShared();
@@ -153,6 +161,26 @@ class AdminEntryFixture : public ::testing::Test {
   void tapText(std::string_view text) {
     driver->tap(centerOf(text, true));
     settle();
+  }
+
+  /// The alert or action sheet shown in a window of its own, if any.
+  static platform::ui::AlertController* shownAlert() {
+    for (const auto& w : platform::ui::WindowStack::shared().windows()) {
+      if (auto* c = dynamic_cast<platform::ui::AlertController*>(w->rootViewController().get())) return c;
+    }
+    return nullptr;
+  }
+  /// Chooses the shown alert's button with this title; false without one.
+  bool chooseAlertButton(std::string_view title) {
+    auto* alert = shownAlert();
+    if (!alert) return false;
+    for (std::size_t i = 0; i < alert->actions().size(); ++i) {
+      if (alert->actions()[i].title != title) continue;
+      alert->performAction(i);
+      advance(platform::ui::AlertController::kFadeDuration);
+      return true;
+    }
+    return false;
   }
 
   platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }

@@ -164,9 +164,8 @@ TEST_F(AdminSystemSectionsTest, InfoRowsReadTheBuildAndDeviceAndCopyTheInstallat
 
   // Long press, then "Copy".
   driver->tap(centerOf("5F0B2C1E-INSTALLATION", true), 0.7);
-  settle();
-  tapText("Copy");
-  advance(0.5);
+  advance(platform::ui::AlertController::kFadeDuration);
+  ASSERT_TRUE(chooseAlertButton("Copy"));
   EXPECT_EQ(platform::system::Pasteboard::general().string(), "5F0B2C1E-INSTALLATION");
   orvik::OrvikCore::resetSharedForTesting();
 }
