@@ -20,6 +20,8 @@
 #include <Platform/TestSupport/LoopbackServer.h>
 #include <Services/ServicesServer.h>
 
+#include "BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -37,8 +39,6 @@ using namespace orvik::account;
 
 constexpr int kRequests = 1000;
 
-double gClientNs = 0;
-double gBareNs = 0;
 
 AnonymousRegisterBody body(int i) { return {"dotwell", "en-US", "ios", "install-" + std::to_string(i)}; }
 
@@ -141,20 +141,6 @@ void BM_BareNetPosts(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRequests);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      // With repetitions, the median stands for the program (not the spread's figures).
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      const double ns = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit) / kRequests;
-      if (run.benchmark_name().find("Client") != std::string::npos) gClientNs = ns;
-      if (run.benchmark_name().find("Bare") != std::string::npos) gBareNs = ns;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 BENCHMARK(BM_AccountClientRequests)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -162,12 +148,14 @@ BENCHMARK(BM_BareNetPosts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  dotwell::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  if (gClientNs > 0 && gBareNs > 0) {
-    std::printf("per request: account client %.1f us, bare Net post %.1f us, ratio %.2fx\n", gClientNs / 1000,
-                gBareNs / 1000, gClientNs / gBareNs);
+  const double clientNs = reporter.containing("Client").realNs / kRequests;
+  const double bareNs = reporter.containing("Bare").realNs / kRequests;
+  if (clientNs > 0 && bareNs > 0) {
+    std::printf("per request: account client %.1f us, bare Net post %.1f us, ratio %.2fx\n", clientNs / 1000,
+                bareNs / 1000, clientNs / bareNs);
   }
   return 0;
 }

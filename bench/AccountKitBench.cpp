@@ -13,6 +13,8 @@
 #include <Platform/Storage/CredentialStore.h>
 #include <Platform/Storage/UserDefaults.h>
 
+#include "BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -29,8 +31,6 @@ using namespace std::chrono_literals;
 
 constexpr int kCalls = 10000;
 
-double gKitNs = 0;
-double gPeerNs = 0;
 
 std::filesystem::path benchDir() {
   return std::filesystem::temp_directory_path() / ("dotwell-bench-account-kit-" + std::to_string(::getpid()));
@@ -98,18 +98,6 @@ void BM_AwaitStoredValue(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kCalls);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      const double ns = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit) / kCalls;
-      if (run.benchmark_name().find("GetAccessToken") != std::string::npos) gKitNs = ns;
-      if (run.benchmark_name().find("StoredValue") != std::string::npos) gPeerNs = ns;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 BENCHMARK(BM_AccountKitGetAccessToken)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -117,12 +105,14 @@ BENCHMARK(BM_AwaitStoredValue)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  dotwell::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  if (gKitNs > 0 && gPeerNs > 0) {
+  const double kitNs = reporter.containing("GetAccessToken").realNs / kCalls;
+  const double peerNs = reporter.containing("StoredValue").realNs / kCalls;
+  if (kitNs > 0 && peerNs > 0) {
     std::printf("per call: getAccessToken %.1f ns, awaiting a stored value %.1f ns, ratio %.2fx (target <= 2)\n",
-                gKitNs, gPeerNs, gKitNs / gPeerNs);
+                kitNs, peerNs, kitNs / peerNs);
   }
   std::filesystem::remove_all(benchDir());
   return 0;

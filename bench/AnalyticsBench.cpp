@@ -14,6 +14,7 @@
 #include <Platform/Core/Task.h>
 #include <Platform/Storage/UserDefaults.h>
 
+#include "BenchRatio.h"
 #include "BenchSmoke.h"
 
 #include <benchmark/benchmark.h>
@@ -35,8 +36,6 @@ using namespace orvik::analytics;
 constexpr int kEvents = 10000;
 constexpr int kBatch = 21;
 
-double gOursNsPerEvent = 0;
-double gBareNsPerEvent = 0;
 
 std::filesystem::path scratchDir(const char* name) {
   auto dir = std::filesystem::temp_directory_path() / ("dotwell-bench-analytics-" + std::to_string(::getpid())) / name;
@@ -130,18 +129,6 @@ void BM_BareAppendsFsyncPerBatch(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kEvents);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      const double ns = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit) / kEvents;
-      if (run.benchmark_name().find("Manager") != std::string::npos) gOursNsPerEvent = ns;
-      if (run.benchmark_name().find("Bare") != std::string::npos) gBareNsPerEvent = ns;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 BENCHMARK(BM_AnalyticsManagerEvents)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(dotwell::bench::iterations(2));
@@ -149,13 +136,15 @@ BENCHMARK(BM_BareAppendsFsyncPerBatch)->Unit(benchmark::kMillisecond)->UseRealTi
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  dotwell::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  if (gOursNsPerEvent > 0 && gBareNsPerEvent > 0) {
+  const double oursNsPerEvent = reporter.containing("Manager").realNs / kEvents;
+  const double bareNsPerEvent = reporter.containing("Bare").realNs / kEvents;
+  if (oursNsPerEvent > 0 && bareNsPerEvent > 0) {
     std::printf("per event: analytics manager %.1f us (%.0f events/s), bare appends %.1f us (%.0f events/s), ratio %.1fx\n",
-                gOursNsPerEvent / 1000, 1e9 / gOursNsPerEvent, gBareNsPerEvent / 1000, 1e9 / gBareNsPerEvent,
-                gOursNsPerEvent / gBareNsPerEvent);
+                oursNsPerEvent / 1000, 1e9 / oursNsPerEvent, bareNsPerEvent / 1000, 1e9 / bareNsPerEvent,
+                oursNsPerEvent / bareNsPerEvent);
   }
   std::filesystem::remove_all(std::filesystem::temp_directory_path() /
                               ("dotwell-bench-analytics-" + std::to_string(::getpid())));

@@ -9,6 +9,8 @@
 
 #include <Platform/Core/Json.h>
 
+#include "BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -50,9 +52,6 @@ const std::string& catalogText() {
   return text;
 }
 
-double gTextMs = 0;
-double gValueMs = 0;
-double gBareMs = 0;
 
 void BM_DecodeCatalogRecords(benchmark::State& state) {
   const std::string& text = catalogText();
@@ -87,36 +86,22 @@ void BM_BareParsePeer(benchmark::State& state) {
 }
 BENCHMARK(BM_BareParsePeer)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time (the median when repeated) so main can print the ratios.
-class DecodeRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type == Run::RT_Aggregate && !median) continue;
-      const double ms = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
-      const std::string name = run.run_name.function_name;
-      if (name == "BM_DecodeCatalogRecords") gTextMs = ms;
-      if (name == "BM_DecodeCatalogRecordsFromValue") gValueMs = ms;
-      if (name == "BM_BareParsePeer") gBareMs = ms;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  DecodeRatioReporter reporter;
+  dotwell::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  if (gBareMs > 0 && gTextMs > 0) {
+  const double textMs = reporter.realNs("BM_DecodeCatalogRecords") / 1e6;
+  const double valueMs = reporter.realNs("BM_DecodeCatalogRecordsFromValue") / 1e6;
+  const double bareMs = reporter.realNs("BM_BareParsePeer") / 1e6;
+  if (bareMs > 0 && textMs > 0) {
     std::printf("catalog of %.1f MB: records from text %.1f ms, bare parse %.1f ms, ratio %.2fx\n",
-                static_cast<double>(catalogText().size()) / 1e6, gTextMs, gBareMs, gTextMs / gBareMs);
+                static_cast<double>(catalogText().size()) / 1e6, textMs, bareMs, textMs / bareMs);
   }
-  if (gBareMs > 0 && gValueMs > 0) {
-    std::printf("records from a parsed value %.1f ms, ratio %.2fx\n", gValueMs, gValueMs / gBareMs);
+  if (bareMs > 0 && valueMs > 0) {
+    std::printf("records from a parsed value %.1f ms, ratio %.2fx\n", valueMs, valueMs / bareMs);
   }
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <Platform/TestSupport/JPEGFixture.h>
 #include <Platform/UI/Graphics/PhotoDecoding.h>
 
+#include "BenchRatio.h"
 #include "BareJPEG.h"
 
 #include <benchmark/benchmark.h>
@@ -21,7 +22,6 @@
 
 namespace {
 
-std::map<std::string, double> gNs;
 
 std::vector<dotwell::PhotoRGB> noiseSample() {
   std::vector<dotwell::PhotoRGB> sample;
@@ -66,24 +66,6 @@ void BM_Thumbnail_BareScaledLibjpeg(benchmark::State& state) {
   }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // One figure a benchmark: the run itself, or the median of its repetitions.
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-        gNs[run.run_name.function_name] = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
-void printRatio(const char* what, const std::string& ours, const std::string& peer, double target) {
-  const auto a = gNs.find(ours), b = gNs.find(peer);
-  if (a == gNs.end() || b == gNs.end() || b->second <= 0) return;
-  std::printf("%s: ours %.3f ms, peer %.3f ms, ratio %.3fx (target at most %.1fx)\n", what, a->second / 1e6, b->second / 1e6,
-              a->second / b->second, target);
-}
-
 }  // namespace
 
 BENCHMARK(BM_Clustering_StopsHopelessPasses)->Unit(benchmark::kMillisecond);
@@ -102,10 +84,10 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   twelveMegapixels();
-  RatioReporter reporter;
+  dotwell::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  printRatio("128 x 128 noise photo clustering", "BM_Clustering_StopsHopelessPasses", "BM_Clustering_EveryPassToItsEnd", 0.2);
-  printRatio("12-megapixel JPEG thumbnail", "BM_Thumbnail_Bounded", "BM_Thumbnail_BareScaledLibjpeg", 1.3);
+  dotwell::bench::printRatio("128 x 128 noise photo clustering", reporter.cpuNs("BM_Clustering_StopsHopelessPasses"), reporter.cpuNs("BM_Clustering_EveryPassToItsEnd"), 0.2);
+  dotwell::bench::printRatio("12-megapixel JPEG thumbnail", reporter.cpuNs("BM_Thumbnail_Bounded"), reporter.cpuNs("BM_Thumbnail_BareScaledLibjpeg"), 1.3);
   return 0;
 }

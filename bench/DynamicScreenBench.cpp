@@ -10,6 +10,8 @@
 
 #include <Platform/TestSupport/TempDir.h>
 
+#include "BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -27,7 +29,6 @@ using nlohmann::json;
 constexpr int kContainers = 40;
 constexpr int kStepsPerContainer = 4;  // 4 pairs + foreground + background = 10 pages each
 
-std::map<std::string, double> gNs;
 
 json viewJson(int index) {
   json parameters = {{"cornerRadius", 0.25},
@@ -192,16 +193,6 @@ void BM_PageDataOrderedDump(benchmark::State& state) {
   }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      gNs[run.benchmark_name()] = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 BENCHMARK(BM_DecodeConfigurationModel)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -212,20 +203,20 @@ BENCHMARK(BM_PageDataOrderedDump)->Unit(benchmark::kMicrosecond)->UseRealTime();
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   folder();
-  RatioReporter reporter;
+  dotwell::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const auto ratio = [](const char* ours, const char* peer) {
-    const auto a = gNs.find(ours);
-    const auto b = gNs.find(peer);
-    return (a == gNs.end() || b == gNs.end() || b->second <= 0) ? 0.0 : a->second / b->second;
+  const auto nsOf = [&reporter](const char* name) { return reporter.realNs(name); };
+  const auto ratio = [&nsOf](const char* ours, const char* peer) {
+    const double a = nsOf(ours), b = nsOf(peer);
+    return a > 0 && b > 0 ? a / b : 0.0;
   };
   std::printf("configuration of %zu files, %.1f MB: model %.1f ms, bare parse %.1f ms, ratio %.2fx (target at most 2.0)\n",
               folder().files.size(), static_cast<double>(folder().bytes) / 1e6,
-              gNs["BM_DecodeConfigurationModel/real_time"] / 1e6, gNs["BM_DecodeConfigurationBareParse/real_time"] / 1e6,
+              nsOf("BM_DecodeConfigurationModel/real_time") / 1e6, nsOf("BM_DecodeConfigurationBareParse/real_time") / 1e6,
               ratio("BM_DecodeConfigurationModel/real_time", "BM_DecodeConfigurationBareParse/real_time"));
   std::printf("100-view page data: with flag %.1f us, ordered dump %.1f us, ratio %.2fx (target at most 1.5)\n",
-              gNs["BM_PageDataWithFlag/real_time"] / 1e3, gNs["BM_PageDataOrderedDump/real_time"] / 1e3,
+              nsOf("BM_PageDataWithFlag/real_time") / 1e3, nsOf("BM_PageDataOrderedDump/real_time") / 1e3,
               ratio("BM_PageDataWithFlag/real_time", "BM_PageDataOrderedDump/real_time"));
   return 0;
 }

@@ -56,6 +56,8 @@
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
 
+#include "BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
@@ -74,8 +76,6 @@
 namespace {
 
 constexpr int kReports = 10'000;
-std::map<std::string, double> gFacadeNs;
-std::map<std::string, double> gFacadeCpuNs;
 std::atomic<int> gPendingBenchEvents{0};
 
 /// The analytics kit's per-event work, synchronously.
@@ -417,41 +417,27 @@ BENCHMARK(BM_FloorThreadStart)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_FloorMissingFileOpens)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_FloorFirstSettingsWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-class FacadeRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      // With repetitions, the median stands for the benchmark.
-      std::string name = run.benchmark_name();
-      if (name.ends_with("_median")) name.resize(name.size() - 7);
-      gFacadeNs[name] = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      gFacadeCpuNs[name] = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  FacadeRatioReporter reporter;
+  dotwell::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const double ours = gFacadeNs["BM_FacadeActivityReports/real_time"];
-  const double peer = gFacadeNs["BM_NlohmannReportEncoding/real_time"];
+  const double ours = reporter.realNs("BM_FacadeActivityReports/real_time");
+  const double peer = reporter.realNs("BM_NlohmannReportEncoding/real_time");
   if (ours > 0 && peer > 0) {
     std::printf("%d reports (3 injectors, 2 observers): %.2f ms, nlohmann encoding alone %.2f ms, ratio %.2fx "
                 "(target <= 4)\n",
                 kReports, ours / 1e6, peer / 1e6, ours / peer);
   }
-  const double decodes = gFacadeNs["BM_BareStartupFileDecodes/real_time"];
-  const double decodesCpu = gFacadeCpuNs["BM_BareStartupFileDecodes/real_time"];
+  const double decodes = reporter.realNs("BM_BareStartupFileDecodes/real_time");
+  const double decodesCpu = reporter.cpuNs("BM_BareStartupFileDecodes/real_time");
   for (const char* launch : {"later_launch:0", "later_launch:1"}) {
     for (const char* sender : {"kit_sender:0", "kit_sender:1"}) {
       const std::string name = std::string("BM_FacadeColdInitialize/") + launch + "/" + sender + "/real_time";
-      const double cold = gFacadeNs[name];
-      const double coldCpu = gFacadeCpuNs[name];
+      const double cold = reporter.realNs(name);
+      const double coldCpu = reporter.cpuNs(name);
       if (cold > 0 && decodes > 0 && decodesCpu > 0) {
         std::printf("cold initialize (%s, %s): %.1f us, decoding its files alone %.1f us, ratio %.2fx (target <= 5); "
                     "its thread's CPU %.1f us against %.1f us, %.2fx\n",
@@ -461,8 +447,8 @@ int main(int argc, char** argv) {
       }
     }
   }
-  const double floor = gFacadeNs["BM_FloorThreadStart/real_time"] + gFacadeNs["BM_FloorMissingFileOpens/real_time"] +
-                       gFacadeNs["BM_FloorFirstSettingsWrite/real_time"];
+  const double floor = reporter.realNs("BM_FloorThreadStart/real_time") + reporter.realNs("BM_FloorMissingFileOpens/real_time") +
+                       reporter.realNs("BM_FloorFirstSettingsWrite/real_time");
   if (floor > 0 && decodes > 0) {
     std::printf("floor of a start (a thread, 12 missing-file opens, one atomic write): %.1f us, %.2fx the decodes\n",
                 floor / 1e3, floor / decodes);

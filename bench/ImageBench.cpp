@@ -8,6 +8,7 @@
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
 
+#include "BenchRatio.h"
 #include "BareJPEG.h"
 
 #include <benchmark/benchmark.h>
@@ -20,8 +21,6 @@ namespace {
 
 namespace images = platform::images;
 
-double gPipelineNs = 0;
-double gBareNs = 0;
 
 const std::vector<std::uint8_t>& picture() {
   static const std::vector<std::uint8_t> bytes = platform::test::encodeTestJPEG(platform::test::JPEGKind::Baseline, 1170, 2532);
@@ -52,18 +51,6 @@ void BM_BareLibjpeg(benchmark::State& state) {
   }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      const double ns = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      if (run.benchmark_name().find("Pipeline") != std::string::npos) gPipelineNs = ns;
-      if (run.benchmark_name().find("Bare") != std::string::npos) gBareNs = ns;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 BENCHMARK(BM_PipelineJPEG)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -72,12 +59,14 @@ BENCHMARK(BM_BareLibjpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   picture();
-  RatioReporter reporter;
+  dotwell::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  if (gPipelineNs > 0 && gBareNs > 0) {
+  const double pipelineNs = reporter.containing("Pipeline").realNs;
+  const double bareNs = reporter.containing("Bare").realNs;
+  if (pipelineNs > 0 && bareNs > 0) {
     std::printf("1170 x 2532 JPEG: pipeline %.2f ms, bare libjpeg %.2f ms, ratio %.2fx (target at most 1.3)\n",
-                gPipelineNs / 1e6, gBareNs / 1e6, gPipelineNs / gBareNs);
+                pipelineNs / 1e6, bareNs / 1e6, pipelineNs / bareNs);
   }
   return 0;
 }

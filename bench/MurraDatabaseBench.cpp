@@ -6,6 +6,8 @@
 //   - a post list of 1,000 entries read through PostListsQueries::selectAllPostEntries against
 //     one prepared SELECT stepped to the end.
 // Prints ours / peer at the end.
+#include "BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 #include <database/MurraDatabase.h>
 #include <database/PostListsQueries.h>
@@ -186,36 +188,11 @@ void BM_PostListsQueriesRead1k(benchmark::State& state) {
 }
 BENCHMARK(BM_PostListsQueriesRead1k)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  struct Times {
-    double real = 0;
-    double cpu = 0;
-  };
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean")
-        means[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-      else if (run.run_type == Run::RT_Iteration)
-        singles[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  Times timesOf(const std::string& name) const {
-    if (const auto it = means.find(name); it != means.end()) return it->second;
-    if (const auto it = singles.find(name); it != singles.end()) return it->second;
-    return {};
-  }
-
- private:
-  std::map<std::string, Times> means, singles;
-};
-
-void printRatio(const RatioReporter& reporter, const char* what, const char* ours, const char* peer) {
-  const auto o = reporter.timesOf(ours);
-  const auto p = reporter.timesOf(peer);
-  if (o.real > 0 && p.real > 0 && p.cpu > 0)
-    std::printf("%s, ours / bare sqlite3: %.2fx real time, %.2fx CPU time\n", what, o.real / p.real, o.cpu / p.cpu);
+void printRatio(const dotwell::bench::RatioReporter& reporter, const char* what, const char* ours, const char* peer) {
+  const auto o = reporter.times(ours);
+  const auto p = reporter.times(peer);
+  if (o.realNs > 0 && p.realNs > 0 && p.cpuNs > 0)
+    std::printf("%s, ours / bare sqlite3: %.2fx real time, %.2fx CPU time\n", what, o.realNs / p.realNs, o.cpuNs / p.cpuNs);
 }
 
 }  // namespace
@@ -223,7 +200,7 @@ void printRatio(const RatioReporter& reporter, const char* what, const char* our
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  dotwell::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   printRatio(reporter, "10,000 posts written in one transaction (target <= 2x)", "BM_PostQueriesWrite10k",

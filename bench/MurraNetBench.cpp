@@ -15,6 +15,8 @@
 #include <Platform/TestSupport/LoopbackServer.h>
 #include <Platform/TestSupport/TempDir.h>
 
+#include "BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
@@ -33,7 +35,6 @@ using platform::test::LoopbackServer;
 constexpr std::size_t kFileBytes = 20 * 1000 * 1000;
 constexpr int kGets = 200;
 
-std::map<std::string, double> gSeconds;
 
 struct HashFixture {
   HashFixture() : path(dir / "big.bin") {
@@ -134,22 +135,6 @@ void BM_MurraClientGets(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kGets);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      gSeconds[run.benchmark_name()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
-double secondsOf(const std::string& prefix) {
-  for (const auto& [name, seconds] : gSeconds)
-    if (name.rfind(prefix, 0) == 0) return seconds;
-  return 0;
-}
-
 }  // namespace
 
 BENCHMARK(BM_OpenSslDigestOfBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -159,13 +144,13 @@ BENCHMARK(BM_MurraClientGets)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  dotwell::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const double openssl = secondsOf("BM_OpenSslDigestOfBuffer");
-  const double fileHash = secondsOf("BM_RemoteFileHashOfFile");
-  const double bare = secondsOf("BM_PlatformClientGets");
-  const double murra = secondsOf("BM_MurraClientGets");
+  const double openssl = reporter.containing("BM_OpenSslDigestOfBuffer").realNs / 1e9;
+  const double fileHash = reporter.containing("BM_RemoteFileHashOfFile").realNs / 1e9;
+  const double bare = reporter.containing("BM_PlatformClientGets").realNs / 1e9;
+  const double murra = reporter.containing("BM_MurraClientGets").realNs / 1e9;
   if (openssl > 0 && fileHash > 0)
     std::printf("SHA-256 of 20 MB: OpenSSL buffer %.1f ms, remote-file hash %.1f ms, ratio %.2fx (target <= 1.2)\n",
                 openssl * 1e3, fileHash * 1e3, fileHash / openssl);

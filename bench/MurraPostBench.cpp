@@ -6,6 +6,8 @@
 //   - one page write while 200 post states are observed (each re-reads its post once per commit)
 //     against the same write with none observed.
 // Prints ours / peer at the end.
+#include "BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <core/DevTool.h>
@@ -256,30 +258,18 @@ void BM_PageWriteWithLiveStates(benchmark::State& state) {
 }
 BENCHMARK(BM_PageWriteWithLiveStates)->Arg(0)->Arg(kLiveStates)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const auto ratio = [this](const std::string& ours, const std::string& peer) {
-      if (!times.count(ours) || !times.count(peer) || times[peer] <= 0) return;
-      std::printf("%s / %s = %.2f\n", ours.c_str(), peer.c_str(), times[ours] / times[peer]);
-    };
-    ratio("BM_IngestDrawingPage/real_time", "BM_PlainParseAndBareInsert/real_time");
-    ratio("BM_PageWriteWithLiveStates/200/real_time", "BM_PageWriteWithLiveStates/0/real_time");
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  dotwell::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  const auto ratio = [&reporter](const char* ours, const char* peer) {
+    const double a = reporter.realNs(ours), b = reporter.realNs(peer);
+    if (a > 0 && b > 0) std::printf("%s / %s = %.2f\n", ours, peer, a / b);
+  };
+  ratio("BM_IngestDrawingPage/real_time", "BM_PlainParseAndBareInsert/real_time");
+  ratio("BM_PageWriteWithLiveStates/200/real_time", "BM_PageWriteWithLiveStates/0/real_time");
   return 0;
 }

@@ -3,6 +3,8 @@
 // local ids by remote id, the file configuration asked, project rows and "my_projects" entries in
 // one transaction) against one plain nlohmann parse of the page plus a bare SQLite batched insert
 // of its rows and entries. Target: at most 2x. Prints ours / peer at the end.
+#include "BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <core/DevTool.h>
@@ -183,29 +185,16 @@ void BM_PlainParseAndBareProjectInsert(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainParseAndBareProjectInsert)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const std::string ours = "BM_StoreMyProjectsPage/real_time";
-    const std::string peer = "BM_PlainParseAndBareProjectInsert/real_time";
-    if (times.count(ours) && times.count(peer) && times[peer] > 0) {
-      std::printf("%s / %s = %.2f\n", ours.c_str(), peer.c_str(), times[ours] / times[peer]);
-    }
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  dotwell::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  const char* ours = "BM_StoreMyProjectsPage/real_time";
+  const char* peer = "BM_PlainParseAndBareProjectInsert/real_time";
+  if (reporter.realNs(ours) > 0 && reporter.realNs(peer) > 0)
+    std::printf("%s / %s = %.2f\n", ours, peer, reporter.realNs(ours) / reporter.realNs(peer));
   return 0;
 }

@@ -15,6 +15,8 @@
 #include <Platform/Net/HTTPClient.h>
 #include <Platform/TestSupport/LoopbackServer.h>
 
+#include "BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -45,8 +47,6 @@ LoopbackServer& server() {
   return *s;
 }
 
-double gCurlNsPerGet = 0;
-double gClientNsPerGet = 0;
 
 std::size_t discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
 
@@ -86,21 +86,6 @@ void BM_HTTPClientGets(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
-// Records the per-GET time of each benchmark (the median when repeated) so main can print the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      const double nsPerGet = run.GetAdjustedRealTime() * 1e9 /
-                              benchmark::GetTimeUnitMultiplier(run.time_unit) / kBatch;
-      if (run.benchmark_name().find("Curl") != std::string::npos) gCurlNsPerGet = nsPerGet;
-      if (run.benchmark_name().find("HTTPClient") != std::string::npos) gClientNsPerGet = nsPerGet;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 BENCHMARK(BM_CurlEasyHandleGets)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -108,12 +93,14 @@ BENCHMARK(BM_HTTPClientGets)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  dotwell::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  if (gCurlNsPerGet > 0 && gClientNsPerGet > 0) {
-    std::printf("per GET: bare libcurl easy handle %.1f us, HTTPClient %.1f us, ratio %.2fx\n", gCurlNsPerGet / 1000,
-                gClientNsPerGet / 1000, gClientNsPerGet / gCurlNsPerGet);
+  const double curlNsPerGet = reporter.containing("Curl").realNs / kBatch;
+  const double clientNsPerGet = reporter.containing("HTTPClient").realNs / kBatch;
+  if (curlNsPerGet > 0 && clientNsPerGet > 0) {
+    std::printf("per GET: bare libcurl easy handle %.1f us, HTTPClient %.1f us, ratio %.2fx\n", curlNsPerGet / 1000,
+                clientNsPerGet / 1000, clientNsPerGet / curlNsPerGet);
   }
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <Profile/tests/FakeProfileServices.h>
 #include <Saves/SaveThumbnails.h>
 
+#include "BenchRatio.h"
 #include "BareJPEG.h"
 #include "BenchSmoke.h"
 
@@ -36,7 +37,6 @@
 
 namespace {
 
-std::map<std::string, double> gNs;
 
 const std::vector<std::uint8_t>& cameraPhoto() {
   static const auto bytes = [] {
@@ -194,23 +194,6 @@ void BM_ProfileGridFrame_BitmapPeer(benchmark::State& state) {
   }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-        gNs[run.run_name.function_name] = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
-void printRatio(const char* what, const std::string& ours, const std::string& peer, double target) {
-  const auto a = gNs.find(ours), b = gNs.find(peer);
-  if (a == gNs.end() || b == gNs.end() || b->second <= 0) return;
-  std::printf("%s: ours %.3f ms, peer %.3f ms, ratio %.3fx (target at most %.1fx)\n", what, a->second / 1e6, b->second / 1e6,
-              a->second / b->second, target);
-}
-
 }  // namespace
 
 BENCHMARK(BM_AvatarJpeg_Ours)->Unit(benchmark::kMillisecond);
@@ -221,10 +204,10 @@ BENCHMARK(BM_ProfileGridFrame_BitmapPeer)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   cameraPhoto();
-  RatioReporter reporter;
+  dotwell::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  printRatio("4032 x 3024 JPEG to the avatar file", "BM_AvatarJpeg_Ours", "BM_AvatarJpeg_BareLibjpeg", 1.5);
-  printRatio("profile grid frame while scrolling", "BM_ProfileGridFrame_Scrolling", "BM_ProfileGridFrame_BitmapPeer", 1.5);
+  dotwell::bench::printRatio("4032 x 3024 JPEG to the avatar file", reporter.cpuNs("BM_AvatarJpeg_Ours"), reporter.cpuNs("BM_AvatarJpeg_BareLibjpeg"), 1.5);
+  dotwell::bench::printRatio("profile grid frame while scrolling", reporter.cpuNs("BM_ProfileGridFrame_Scrolling"), reporter.cpuNs("BM_ProfileGridFrame_BitmapPeer"), 1.5);
   return 0;
 }

@@ -5,6 +5,8 @@
 // busy timeout), same binding semantics (values copied). Prints ours / peer at the end.
 #include <Platform/SQL/Database.h>
 
+#include "BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -116,50 +118,20 @@ void BM_PlatformSqlInsert10k(benchmark::State& state) {
 }
 BENCHMARK(BM_PlatformSqlInsert10k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Prints the usual table, remembering each benchmark's time per iteration (the mean when
-// repetitions are asked for) for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      const std::string& name = run.run_name.function_name;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean") {
-        means[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-      } else if (run.run_type == Run::RT_Iteration) {
-        singles[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  struct Times {
-    double real = 0;
-    double cpu = 0;
-  };
-  Times timesOf(const std::string& name) const {
-    if (const auto it = means.find(name); it != means.end()) return it->second;
-    if (const auto it = singles.find(name); it != singles.end()) return it->second;
-    return {};
-  }
-
- private:
-  std::map<std::string, Times> means;
-  std::map<std::string, Times> singles;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  dotwell::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const auto ours = reporter.timesOf("BM_PlatformSqlInsert10k");
-  const auto peer = reporter.timesOf("BM_BareSqliteInsert10k");
+  const auto ours = reporter.times("BM_PlatformSqlInsert10k");
+  const auto peer = reporter.times("BM_BareSqliteInsert10k");
   // Real time includes the commit's fsync, which varies with the disk more than with the code;
   // CPU time shows what the layer itself adds.
-  if (ours.real > 0 && peer.real > 0 && peer.cpu > 0)
+  if (ours.realNs > 0 && peer.realNs > 0 && peer.cpuNs > 0)
     std::printf("platform::sql / bare sqlite3 (10,000 rows, one transaction): %.2fx real time, %.2fx CPU time\n",
-                ours.real / peer.real, ours.cpu / peer.cpu);
+                ours.realNs / peer.realNs, ours.cpuNs / peer.cpuNs);
   return 0;
 }

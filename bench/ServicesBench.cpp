@@ -15,6 +15,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -39,11 +41,6 @@ constexpr int kRequests = 200;
 constexpr int kClientThreads = 20;
 constexpr int kSilent = 8;
 
-double gHeldNs = 0;
-double gFreeNs = 0;
-double gBatchNs = 0;
-double gBareInsertsNs = 0;
-double gStoreBatchNs = 0;
 double gServicesP99Us = 0;
 double gBareP99Us = 0;
 
@@ -235,21 +232,6 @@ void BM_BareHttplibConcurrentGetsP99(benchmark::State& state) {
   listener.join();
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      const double ns = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      if (run.benchmark_name().find("SilentClientsHeld") != std::string::npos) gHeldNs = ns;
-      if (run.benchmark_name().find("NoneHeld") != std::string::npos) gFreeNs = ns;
-      if (run.benchmark_name().find("AnalyticsBatchOf300") != std::string::npos) gBatchNs = ns;
-      if (run.benchmark_name().find("Bare300PreparedInserts") != std::string::npos) gBareInsertsNs = ns;
-      if (run.benchmark_name().find("StoreBatchOf300") != std::string::npos) gStoreBatchNs = ns;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 BENCHMARK(BM_HealthWithSilentClientsHeld)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -262,22 +244,27 @@ BENCHMARK(BM_BareHttplibConcurrentGetsP99)->Unit(benchmark::kMillisecond)->UseRe
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  dotwell::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  if (gHeldNs > 0 && gFreeNs > 0) {
+  const double heldNs = reporter.containing("SilentClientsHeld").realNs;
+  const double freeNs = reporter.containing("NoneHeld").realNs;
+  const double batchNs = reporter.containing("AnalyticsBatchOf300").realNs;
+  const double bareInsertsNs = reporter.containing("Bare300PreparedInserts").realNs;
+  const double storeBatchNs = reporter.containing("StoreBatchOf300").realNs;
+  if (heldNs > 0 && freeNs > 0) {
     std::printf("200 concurrent GETs: %.1f ms with %d silent connections held, %.1f ms with none, ratio %.2fx "
                 "(target at most 1.5)\n",
-                gHeldNs / 1e6, kSilent, gFreeNs / 1e6, gHeldNs / gFreeNs);
+                heldNs / 1e6, kSilent, freeNs / 1e6, heldNs / freeNs);
   }
-  if (gBatchNs > 0 && gBareInsertsNs > 0) {
+  if (batchNs > 0 && bareInsertsNs > 0) {
     std::printf("a batch of %d analytics events: %.2f ms, %d bare prepared inserts in one transaction: %.2f ms, "
                 "ratio %.2fx (target at most 2)\n",
-                kBatchEvents, gBatchNs / 1e6, kBatchEvents, gBareInsertsNs / 1e6, gBatchNs / gBareInsertsNs);
+                kBatchEvents, batchNs / 1e6, kBatchEvents, bareInsertsNs / 1e6, batchNs / bareInsertsNs);
   }
-  if (gStoreBatchNs > 0 && gBareInsertsNs > 0) {
-    std::printf("the store's part of it (records appended, bound kept): %.2f ms, ratio %.2fx\n", gStoreBatchNs / 1e6,
-                gStoreBatchNs / gBareInsertsNs);
+  if (storeBatchNs > 0 && bareInsertsNs > 0) {
+    std::printf("the store's part of it (records appended, bound kept): %.2f ms, ratio %.2fx\n", storeBatchNs / 1e6,
+                storeBatchNs / bareInsertsNs);
   }
   if (gServicesP99Us > 0 && gBareP99Us > 0) {
     std::printf("%d concurrent GETs, p99: services %.0f us, bare cpp-httplib %.0f us\n", kConcurrentGets, gServicesP99Us,

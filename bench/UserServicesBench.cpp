@@ -17,6 +17,8 @@
 #include <Platform/Core/Task.h>
 #include <Platform/Storage/UserDefaults.h>
 
+#include "BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -35,7 +37,6 @@ constexpr int kSurveys = 100;
 constexpr int kRules = 50;
 constexpr int kArbitrations = 200;
 
-std::map<std::string, double> gNs;
 
 std::filesystem::path benchDir() {
   return std::filesystem::temp_directory_path() / ("dotwell-bench-user-services-" + std::to_string(::getpid()));
@@ -176,24 +177,6 @@ void BM_EvaluateWithoutTimeLimit(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kArbitrations);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      gNs[run.benchmark_name()] = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
-/// The median of a benchmark's runs.
-double figure(const std::string& prefix) {
-  for (const auto& [name, ns] : gNs) {
-    if (name.rfind(prefix, 0) == 0 && name.find("_median") != std::string::npos) return ns;
-  }
-  return 0;
-}
-
 }  // namespace
 
 // File writes end in fsync, whose time varies from one write to the next on a shared disk: each
@@ -213,17 +196,17 @@ BENCHMARK(BM_EvaluateWithoutTimeLimit)
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  dotwell::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const double save = figure("BM_SurveySave");
-  const double set = figure("BM_UserDefaultsSetDictionary");
+  const double save = reporter.containing("BM_SurveySave").realNs;
+  const double set = reporter.containing("BM_UserDefaultsSetDictionary").realNs;
   if (save > 0 && set > 0) {
     std::printf("survey save with %d stored: %.1f us, bare user-defaults write %.1f us, ratio %.2fx (target <= 1.3)\n",
                 kSurveys, save / 1e3, set / 1e3, save / set);
   }
-  const double arbitrate = figure("BM_Arbitrate");
-  const double evaluate = figure("BM_EvaluateWithoutTimeLimit");
+  const double arbitrate = reporter.containing("BM_Arbitrate").realNs;
+  const double evaluate = reporter.containing("BM_EvaluateWithoutTimeLimit").realNs;
   if (arbitrate > 0 && evaluate > 0) {
     std::printf("arbitration over %d rules: %.2f us, without the time limit %.2f us, ratio %.2fx (target <= 1.5)\n",
                 kRules, arbitrate / kArbitrations / 1e3, evaluate / kArbitrations / 1e3, arbitrate / evaluate);

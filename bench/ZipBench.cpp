@@ -7,6 +7,8 @@
 #include <Platform/TestSupport/TestLoop.h>
 #include <ZipArchiveAdapter/ZipArchiveAdapter.h>
 
+#include "BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 #include <unzip.h>
 
@@ -23,8 +25,6 @@ namespace fs = std::filesystem;
 constexpr int kEntries = 500;
 constexpr std::size_t kEntryBytes = 40 * 1024;
 
-double gAdapterNs = 0;
-double gBareNs = 0;
 
 struct Archive {
   platform::test::TempDir dir;
@@ -93,18 +93,6 @@ void BM_BareMinizipLoop(benchmark::State& state) {
   }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      const double ns = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      if (run.benchmark_name().find("Adapter") != std::string::npos) gAdapterNs = ns;
-      if (run.benchmark_name().find("Bare") != std::string::npos) gBareNs = ns;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 BENCHMARK(BM_ZipArchiveAdapter)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -113,12 +101,14 @@ BENCHMARK(BM_BareMinizipLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   archive();
-  RatioReporter reporter;
+  dotwell::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  if (gAdapterNs > 0 && gBareNs > 0) {
+  const double adapterNs = reporter.containing("Adapter").realNs;
+  const double bareNs = reporter.containing("Bare").realNs;
+  if (adapterNs > 0 && bareNs > 0) {
     std::printf("500 entries, 20 MB: adapter %.1f ms, bare minizip loop %.1f ms, ratio %.2fx (target at most 1.2)\n",
-                gAdapterNs / 1e6, gBareNs / 1e6, gAdapterNs / gBareNs);
+                adapterNs / 1e6, bareNs / 1e6, adapterNs / bareNs);
   }
   return 0;
 }

@@ -1,4 +1,5 @@
 #include <Catalog/CatalogTiles.h>
+#include <Theme/Palette.h>
 
 #include <Catalog/CatalogPostHelpers.h>
 
@@ -95,7 +96,7 @@ decl::AnyView CategoryPill::body() const {
                     .lineLimit(1)
                     .fixedSize());
   const decl::RoundedRectangle shape(12 * s);
-  auto backdrop = selected ? shape.fill(Color::rgb(28, 176, 246))
+  auto backdrop = selected ? shape.fill(palette::blue())
                            : decl::ZStack({shape.fill(Color::clear()), shape.stroke(Color::rgb(227, 227, 227), 2 * s)});
   auto labelView = decl::HStack(std::move(row), 4 * s)
                        .padding(platform::ui::EdgeInsets{0, 10 * s, 0, 12 * s})

@@ -1,4 +1,5 @@
 #include <Create/AIGenerationView.h>
+#include <Theme/Palette.h>
 
 #include <Create/AIPendingCell.h>
 #include <Create/CreationScreenHeader.h>
@@ -61,7 +62,7 @@ const Color kAICardFill = Color::rgb(247, 247, 247);
 const Color kAIBorder = Color::rgb(229, 229, 229);
 const Color kAIPlaceholder = Color::rgb(197, 197, 197);
 const Color kAICreditsText = Color::rgb(183, 183, 183);
-const Color kAIBlue = Color::rgb(28, 176, 246);
+const Color kAIBlue = palette::blue();
 
 AIGenerationServices& installedServices() {
   static AIGenerationServices services;
@@ -516,6 +517,7 @@ decl::AnyView AIGenerationView::generatorPanel(double s) const {
     auto surprise = decl::AnyView(PixelIconButton({.width = 48, .height = 48, .radius = 16, .fill = Color::whiteColor(),
                                                    .chrome = kAIBorder, .strokeWidth = 2, .lipDrop = 4, .pressOffset = 3},
                                                   [self] { self.surpriseMe(); }, self.surpriseMeIcon(s)))
+                        .accessibilityLabel(localized("create_prompt_surprise_me_button"))
                         .accessibilityIdentifier("ai.surprise");
     auto row = decl::HStack({card, surprise}, 8 * s)
                    .environment<DesignScaleKey>(s)

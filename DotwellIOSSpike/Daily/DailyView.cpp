@@ -1,4 +1,5 @@
 #include <Daily/DailyView.h>
+#include <Theme/Palette.h>
 
 #include <Daily/DailyLog.h>
 
@@ -39,7 +40,7 @@ using platform::ui::FontWeight;
 
 namespace {
 
-const Color kBlue = Color::rgb(28, 176, 246);
+const Color kBlue = palette::blue();
 const Color kBlueDark = Color::rgb(23, 152, 213);
 const Color kGreen = Color::rgb(88, 204, 2);
 const Color kGold = Color::rgb(247, 193, 0);

@@ -1,4 +1,5 @@
 #include <Editor/EditorKey.h>
+#include <Theme/Palette.h>
 
 #include <Editor/EditorPressButton.h>
 
@@ -19,7 +20,7 @@ EditorKeyColors EditorKey::colors(bool undoStyle, bool enabled, std::optional<Ed
   }
   if (tint == EditorKeyTint::red) return {Color::rgb(252, 72, 72), Color::rgb(234, 67, 37), Color::rgb(234, 67, 36), white};
   if (tint == EditorKeyTint::green) return {Color::rgb(88, 204, 0), Color::rgb(69, 163, 0), Color::rgb(69, 163, 0), white};
-  if (selected) return {Color::rgb(28, 176, 246), Color::rgb(22, 141, 197), Color::rgb(22, 141, 197), white};
+  if (selected) return {palette::blue(), Color::rgb(22, 141, 197), Color::rgb(22, 141, 197), white};
   return {white, Color::rgb(229, 229, 229), Color::rgb(229, 229, 229), grey};
 }
 

@@ -1,4 +1,5 @@
 #include <Editor/EditorSegmentKey.h>
+#include <Theme/Palette.h>
 
 #include <Editor/EditorPressButton.h>
 
@@ -13,7 +14,7 @@ using platform::ui::Color;
 decl::AnyView EditorSegmentKey::body() const {
   const double s = *ds;
   const double w = width * s, h = height * s;
-  const Color glyphColor = selected ? Color::rgb(28, 176, 246) : Color::rgb(75, 75, 75);
+  const Color glyphColor = selected ? palette::blue() : Color::rgb(75, 75, 75);
   const EditorKeyIcon glyph = icon;
   auto drawn = [=](bool pressed) {
     return decl::AnyView(EditorKeyIconView(glyph, glyphColor))

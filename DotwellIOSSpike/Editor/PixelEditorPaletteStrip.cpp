@@ -1,4 +1,5 @@
 #include <Editor/PixelEditorPaletteStrip.h>
+#include <Theme/Palette.h>
 
 #include <Editor/EditorAction.h>
 #include <Overlay/PixelCustomButton.h>
@@ -47,7 +48,7 @@ decl::AnyView PixelEditorPaletteStrip::body() const {
   });
   auto plus = decl::Image::system("plus")
                   .font(platform::ui::Font::system(20 * s, platform::ui::FontWeight::Bold))
-                  .foregroundColor(Color::rgb(28, 176, 246));
+                  .foregroundColor(dotwell::palette::blue());
   auto add = decl::AnyView(PixelIconButton({.width = 40,
                                             .height = 40,
                                             .radius = 12,

@@ -1,4 +1,5 @@
 #include <Editor/PixelEditorSettingsPanel.h>
+#include <Theme/Palette.h>
 
 #include <Editor/Engine/PixelEditorStore.h>
 #include <Overlay/NavBackButton.h>
@@ -79,7 +80,7 @@ decl::AnyView PixelEditorSettingsPanel::body() const {
 
   decl::Binding<bool> autoSave([m] { return m->autoSaveEnabled; }, [m](bool on) { setAutoSave(*m, on); });
   auto row = decl::HStack({settingsText("settings_auto_save", 17 * s, FontWeight::Semibold, Color::rgb(31, 36, 48)), decl::Spacer(),
-                           decl::ToggleSwitch(autoSave, {.tint = Color::rgb(28, 176, 246)}).accessibilityIdentifier("pixelEditor.settings.autoSave")})
+                           decl::ToggleSwitch(autoSave, {.tint = palette::blue()}).accessibilityIdentifier("pixelEditor.settings.autoSave")})
                  .padding(platform::ui::EdgeInsets{12 * s, 24 * s, 0, 24 * s});
 
   return decl::VStack({header,

@@ -1,4 +1,5 @@
 #include <Game/GameServices.h>
+#include <Theme/Palette.h>
 
 #include <Game/GameContent.h>
 #include <Game/GameLog.h>
@@ -341,7 +342,7 @@ decl::AnyView standInPanel(std::string title, std::function<void()> onClose) {
                                         .font(AppFont::appRounded(17, platform::ui::FontWeight::Bold))
                                         .foregroundColor(Color::whiteColor())
                                         .padding(platform::ui::EdgeInsets{.top = 10, .left = 24, .bottom = 10, .right = 24})
-                                        .background(decl::Capsule().fill(Color::rgb(28, 176, 246))))
+                                        .background(decl::Capsule().fill(palette::blue())))
                            .accessibilityIdentifier("panel.close")},
                       16)
       .padding(24)

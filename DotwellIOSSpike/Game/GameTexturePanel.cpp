@@ -7,7 +7,7 @@
 #include <BoardModel/TileTextureDef.h>
 #include <Overlay/AdaptivePanelShape.h>
 #include <Overlay/NavBackButton.h>
-#include <Overlay/OverlayPalette.h>
+#include <Theme/Palette.h>
 #include <Overlay/OverlayStrings.h>
 #include <Overlay/PixelCustomButton.h>
 #include <Overlay/PressStyles.h>

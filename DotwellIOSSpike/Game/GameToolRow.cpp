@@ -1,4 +1,5 @@
 #include <Game/GameToolRow.h>
+#include <Theme/Palette.h>
 
 #include <Game/GameContent.h>
 #include <Game/GameFrameKeys.h>
@@ -27,7 +28,7 @@ using platform::ui::Color;
 
 namespace {
 
-const Color kToolArmedBlue = Color::rgb(28, 176, 246);
+const Color kToolArmedBlue = palette::blue();
 const Color kToolBadgeGreen = Color::rgb(88, 204, 2);
 const Color kToolRestGrey = Color::rgb(229, 229, 229);
 const Color kToolLockGrey = Color::rgb(140, 140, 140);

@@ -1,4 +1,5 @@
 #include <Game/GameView.h>
+#include <Theme/Palette.h>
 
 #include <Game/GameLayers.h>
 #include <Game/GameTexturePanel.h>
@@ -33,7 +34,7 @@ constexpr double kViewInfinity = std::numeric_limits<double>::infinity();
 constexpr double kSheetZ = 40;
 
 decl::AnyView startGateSpinner() {
-  return decl::ProgressView({.tint = Color::rgb(28, 176, 246)}).scaleEffect(1.3);
+  return decl::ProgressView({.tint = palette::blue()}).scaleEffect(1.3);
 }
 
 decl::AnyView loadErrorCard(const std::string& message, double s) {

@@ -1,6 +1,6 @@
 #include <Overlay/CompletedCheck.h>
 
-#include <Overlay/OverlayPalette.h>
+#include <Theme/Palette.h>
 
 #include <Platform/UI/Declarative/Shape.h>
 #include <Platform/UI/Declarative/Stack.h>

@@ -4,7 +4,7 @@
 
 #include <Theme/AppFont.h>
 #include <Overlay/KitTimers.h>
-#include <Overlay/OverlayPalette.h>
+#include <Theme/Palette.h>
 #include <Overlay/PanelCenter.h>
 #include <Overlay/PixelButton.h>
 #include <Overlay/PixelCustomButton.h>

@@ -3,7 +3,7 @@
 #include <Theme/AppFont.h>
 #include <Overlay/KitTimers.h>
 #include <Overlay/NavBackButton.h>
-#include <Overlay/OverlayPalette.h>
+#include <Theme/Palette.h>
 #include <Overlay/PanelCenter.h>
 
 #include <Platform/UI/Declarative/Button.h>

@@ -1,4 +1,5 @@
 #include <Overlay/PixelButton.h>
+#include <Theme/Palette.h>
 
 #include <Theme/AppFont.h>
 #include <Overlay/KitFeedback.h>
@@ -19,13 +20,13 @@ PixelButtonLook lookOf(PixelButtonVariant variant) {
   const Color greyLip = Color::rgb(202, 202, 202);
   switch (variant) {
     case PixelButtonVariant::main:
-      return {Color::rgb(28, 176, 246), Color::rgb(23, 152, 213), Color::whiteColor(), greyFace, greyLip, greyLip,
+      return {palette::blue(), Color::rgb(23, 152, 213), Color::whiteColor(), greyFace, greyLip, greyLip,
               std::nullopt, 4, 3};
     case PixelButtonVariant::secondary:
       return {Color::rgb(88, 204, 0), Color::rgb(69, 163, 0), Color::whiteColor(), greyFace, greyLip, greyLip,
               std::nullopt, 4, 3};
     case PixelButtonVariant::white:
-      return {Color::whiteColor(), Color::rgb(229, 229, 229), Color::rgb(28, 176, 246), Color::rgb(175, 175, 175),
+      return {Color::whiteColor(), Color::rgb(229, 229, 229), palette::blue(), Color::rgb(175, 175, 175),
               Color::rgb(135, 135, 135), Color::rgb(135, 135, 135), Color::rgb(229, 229, 229), 2, 2};
   }
   return lookOf(PixelButtonVariant::main);

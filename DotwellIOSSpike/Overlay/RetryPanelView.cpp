@@ -1,7 +1,7 @@
 #include <Overlay/RetryPanelView.h>
 
 #include <Theme/AppFont.h>
-#include <Overlay/OverlayPalette.h>
+#include <Theme/Palette.h>
 #include <Overlay/OverlayStrings.h>
 #include <Overlay/PanelCenter.h>
 #include <Overlay/PixelButton.h>

@@ -1,4 +1,5 @@
 #include <Previews/DrawingPreviewView.h>
+#include <Theme/Palette.h>
 
 #include <Editor/Engine/PixelEditorArgs.h>
 
@@ -54,7 +55,7 @@ namespace {
 const Color kSheetGrey = Color::rgb(75, 75, 75);
 const Color kSheetLightGrey = Color::rgb(229, 229, 229);
 const Color kSheetLipGrey = Color::rgb(227, 227, 227);
-const Color kSheetBlue = Color::rgb(28, 176, 246);
+const Color kSheetBlue = palette::blue();
 const Color kSheetRed = Color::rgb(252, 72, 72);
 
 decl::Animation sheetSlide() { return decl::Animation::timingCurve(1.0 / 3, 2.0 / 3, 2.0 / 3, 1, 0.3); }

@@ -1,4 +1,5 @@
 #include <Previews/DrawingResumePanel.h>
+#include <Theme/Palette.h>
 
 #include <Previews/AnimatedDrawingPreview.h>
 #include <Previews/PreviewContentAdapters.h>
@@ -75,7 +76,7 @@ decl::AnyView DrawingResumePanelView::body() const {
                             .accessibilityIdentifier("resume.continue");
   auto laterLabel = decl::Text(text("drawing_resume_later_button"))
                         .font(AppFont::appRounded(17 * s, platform::ui::FontWeight::Heavy))
-                        .foregroundColor(Color::rgb(28, 176, 246))
+                        .foregroundColor(palette::blue())
                         .lineLimit(1)
                         .minimumScaleFactor(0.6)
                         .padding(decl::Edges::horizontal(), 10 * s)

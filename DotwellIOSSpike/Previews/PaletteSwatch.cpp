@@ -1,4 +1,5 @@
 #include <Previews/PaletteSwatch.h>
+#include <Theme/Palette.h>
 
 #include <Overlay/PressStyles.h>
 #include <Theme/AppFont.h>
@@ -35,7 +36,7 @@ decl::AnyView PaletteSwatch::body() const {
   const double s = *ds;
   std::vector<decl::AnyView> layers;
   if (selected) {
-    layers.push_back(decl::Circle().stroke(Color::rgb(28, 176, 246), 3 * s).frame(50 * s, 50 * s));
+    layers.push_back(decl::Circle().stroke(palette::blue(), 3 * s).frame(50 * s, 50 * s));
   }
   const Color fill{color.r / 255.0, color.g / 255.0, color.b / 255.0, color.a / 255.0};
   // The outline is a hairline of one point at every scale.

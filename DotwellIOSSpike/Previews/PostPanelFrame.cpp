@@ -3,7 +3,7 @@
 #include <Overlay/AdaptivePanelShape.h>
 #include <Overlay/KitTimers.h>
 #include <Overlay/LayoutScale.h>
-#include <Overlay/OverlayPalette.h>
+#include <Theme/Palette.h>
 #include <Settings/HapticsPlayer.h>
 
 #include <Platform/Media/HapticPattern.h>

@@ -3,7 +3,7 @@
 #include <Previews/PostPanelFrame.h>
 
 #include <Overlay/BannerSlot.h>
-#include <Overlay/OverlayPalette.h>
+#include <Theme/Palette.h>
 #include <Overlay/OverlayStrings.h>
 #include <Overlay/PressStyles.h>
 #include <Theme/AppFont.h>

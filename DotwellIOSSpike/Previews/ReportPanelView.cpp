@@ -8,7 +8,7 @@
 #include <Overlay/LoadingPanel.h>
 #include <Overlay/MiddleNotificationView.h>
 #include <Overlay/NavBackButton.h>
-#include <Overlay/OverlayPalette.h>
+#include <Theme/Palette.h>
 #include <Overlay/OverlayStrings.h>
 #include <Overlay/PanelCenter.h>
 #include <Overlay/PixelButton.h>

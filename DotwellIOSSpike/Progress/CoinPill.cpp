@@ -1,5 +1,6 @@
 // The coin pill: look, count-up, bump, override, frame report and the coin shop.
 #include <Progress/CoinPill.h>
+#include <Theme/Palette.h>
 
 #include <Progress/CoinPillAnchor.h>
 #include <Progress/CoinShopView.h>
@@ -124,7 +125,7 @@ decl::AnyView CoinPill::body() const {
         decl::Text(count).font(AppFont::appRounded(17 * s, platform::ui::FontWeight::Black)).foregroundColor(Color::rgb(247, 193, 0)).lineLimit(1).fixedSize(),
     };
     if (plus) {
-      row.push_back(decl::ZStack({decl::RoundedRectangle(12 * s).fill(Color::rgb(28, 176, 246)),
+      row.push_back(decl::ZStack({decl::RoundedRectangle(12 * s).fill(palette::blue()),
                                   decl::Image::system("plus").font(platform::ui::Font::system(15 * s, platform::ui::FontWeight::Bold)).foregroundColor(Color::whiteColor())})
                         .frame(20 * s, 20 * s));
     }

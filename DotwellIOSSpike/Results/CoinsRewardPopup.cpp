@@ -1,4 +1,5 @@
 #include <Results/CoinsRewardPopup.h>
+#include <Theme/Palette.h>
 
 #include <Results/ResultsSupport.h>
 
@@ -63,7 +64,7 @@ const Color kPopupPanelGrey = Color::rgb(229, 229, 229);
 const Color kPopupOutline = Color::rgb(75, 75, 75);
 const Color kPopupGold = Color::rgb(247, 193, 0);
 const Color kPopupCream = Color::rgb(255, 250, 218);
-const Color kPopupBlue = Color::rgb(28, 176, 246);
+const Color kPopupBlue = palette::blue();
 
 decl::AnyView outlinedTitle(const std::string& text) {
   std::vector<decl::AnyView> copies;

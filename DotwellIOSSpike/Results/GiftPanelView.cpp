@@ -1,4 +1,5 @@
 #include <Results/GiftPanelView.h>
+#include <Theme/Palette.h>
 
 #include <Results/CelebrationFireworks.h>
 #include <Results/ResultsSupport.h>
@@ -117,7 +118,12 @@ decl::AnyView GiftCollectView::body() const {
                           187.5, 32),
                     place(decl::Text(subtitle)
                               .font(AppFont::appRounded(28 * d, platform::ui::FontWeight::Heavy))
-                              .foregroundColor(Color::rgb(76, 76, 76).withAlpha(0.6)),
+                              .foregroundColor(Color::rgb(76, 76, 76).withAlpha(0.6))
+                              // One line between the title and the card: a long subtitle shrinks
+                              // rather than wrap up over the title.
+                              .lineLimit(1)
+                              .minimumScaleFactor(0.5)
+                              .frame(343 * d, std::nullopt),
                           187.5, 72),
                     place(giftCollectCard(post).frame(343, 343).scaleEffect(d).frame(343 * d, 343 * d), 187.5, 278),
                     place(PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12},
@@ -223,7 +229,7 @@ decl::AnyView GiftPanelView::body() const {
                .padding(decl::Edges::only(decl::Edge::Top), 12 * d),
            decl::Button(close, decl::Text(upperCased(OverlayStrings::localized("button_not_now")))
                                    .font(AppFont::appRounded(17 * d, platform::ui::FontWeight::Bold))
-                                   .foregroundColor(Color::rgb(28, 176, 246))
+                                   .foregroundColor(palette::blue())
                                    .frame(343 * d, 44 * d))
                .buttonStyle(std::make_shared<const PixelPressEffectStyle>(2, true, true))
                .accessibilityIdentifier("gift.notNow")

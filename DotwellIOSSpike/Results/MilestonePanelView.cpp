@@ -6,7 +6,7 @@
 #include <Overlay/AdaptivePanelShape.h>
 #include <Overlay/BannerSlot.h>
 #include <Overlay/ColorMarkup.h>
-#include <Overlay/OverlayPalette.h>
+#include <Theme/Palette.h>
 #include <Overlay/OverlayStrings.h>
 #include <Overlay/PhaseCycle.h>
 #include <Overlay/PixelButton.h>
@@ -240,7 +240,7 @@ decl::AnyView MilestoneInfoOverlay::body() const {
                         .frame(135 * d, 36 * d)
                         .background(decl::ZStack({decl::AnyView(decl::RoundedRectangle(12 * d).fill(Color::rgb(23, 152, 213)))
                                                       .offset(0, (tapped ? 1 : 4) * d),
-                                                  decl::AnyView(decl::RoundedRectangle(12 * d).fill(Color::rgb(28, 176, 246)))}))
+                                                  decl::AnyView(decl::RoundedRectangle(12 * d).fill(palette::blue()))}))
                         .offset(0, (tapped ? 3 : 0) * d)
                         .animation(tapping, tapped);
   auto step2Picture = decl::ZStack({decl::blur(decl::AnyView(decl::Circle().fill(Color::rgb(217, 217, 217).withAlpha(0.55))).frame(200 * d, 200 * d),

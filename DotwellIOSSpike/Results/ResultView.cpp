@@ -1,4 +1,5 @@
 #include <Results/ResultView.h>
+#include <Theme/Palette.h>
 
 #include <Results/CoinsRewardPopup.h>
 #include <Results/ResultConfetti.h>
@@ -34,7 +35,7 @@ const Color kResultTitleGrey = Color::rgb(75, 75, 75);
 const Color kResultCaptionGrey = Color::rgb(76, 76, 76).withAlpha(0.6);
 const Color kResultPageGrey = Color::rgb(247, 247, 247);
 const Color kResultDivider = Color::rgb(227, 227, 227);
-const Color kResultBlue = Color::rgb(28, 176, 246);
+const Color kResultBlue = palette::blue();
 
 void withoutAnimation(const std::function<void()>& change) {
   decl::Transaction transaction;

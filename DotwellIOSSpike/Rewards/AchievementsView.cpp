@@ -2,7 +2,7 @@
 
 #include <Overlay/KitTimers.h>
 #include <Overlay/NavBackButton.h>
-#include <Overlay/OverlayPalette.h>
+#include <Theme/Palette.h>
 #include <Overlay/OverlayStrings.h>
 #include <Overlay/PhaseCycle.h>
 #include <Overlay/PixelButton.h>

@@ -7,7 +7,7 @@
 #include <Overlay/BannerSlot.h>
 #include <Overlay/KitTimers.h>
 #include <Overlay/NavBackButton.h>
-#include <Overlay/OverlayPalette.h>
+#include <Theme/Palette.h>
 #include <Overlay/OverlayStrings.h>
 #include <Overlay/PixelButton.h>
 #include <Overlay/PressStyles.h>

@@ -1,4 +1,5 @@
 #include <Shell/AppShell.h>
+#include <Theme/Palette.h>
 
 #include <Overlay/BannerSlot.h>
 
@@ -347,7 +348,7 @@ decl::AnyView LaunchHostView::body() const {
   return decl::ZStack({Color::whiteColor(),
                        decl::Text("Dotwell")
                            .font(platform::ui::Font::system(34, platform::ui::FontWeight::Bold))
-                           .foregroundColor(Color::rgb(28, 176, 246))})
+                           .foregroundColor(palette::blue())})
       .accessibilityIdentifier("launch")
       .task([sequence = sequence, launched = launched] { return runLaunch(sequence, launched); });
 }

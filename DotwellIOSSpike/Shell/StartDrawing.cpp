@@ -50,7 +50,8 @@ platform::Task<StartDrawingResult> fetchStartDrawing(std::string servicesBase, s
     auto fetch = platform::net::HTTPClient::shared().data(std::move(request));
     answer = co_await platform::withTimeout(platform::Clock::shared(), kStartDrawingTimeout, std::move(fetch));
   } catch (const std::exception& e) {
-    co_return StartDrawingResult{.value = std::nullopt, .error = std::string("the services did not answer: ") + e.what()};
+    co_return StartDrawingResult{
+        .value = std::nullopt, .error = std::string("the services did not answer: ") + e.what(), .unreachable = true};
   }
   if (answer.statusCode() != 200)
     co_return StartDrawingResult{.value = std::nullopt,

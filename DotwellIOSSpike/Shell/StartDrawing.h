@@ -2,8 +2,9 @@
 // The drawing the app opens at start when asked for a community post (`--drawing <post id>`):
 // fetched from the local services' content folder ("/content/posts/<id>.json", the id
 // percent-encoded as one path segment), within 10 seconds and a bounded body, and decoded as a
-// catalog post whose data carries a matrix. Any failure is a clear message for the console; the
-// app then ends with 2 rather than open another drawing.
+// catalog post whose data carries a matrix. Any failure is a clear message for the console; a post
+// the services do not have (or cannot give as a drawing) ends the app with 2 rather than open
+// another drawing, while services that do not answer at all only leave the drawing unopened.
 #include <BoardModel/DrawingRaw.h>
 
 #include <Platform/Core/Task.h>
@@ -22,6 +23,9 @@ struct StartDrawingResult {
   std::optional<StartDrawing> value;
   /// Why there is no value.
   std::string error;
+  /// No answer came (the services down or not reachable): the post may well exist, so this is
+  /// not an unknown id.
+  bool unreachable = false;
 };
 
 /// The largest post body accepted.

@@ -3,6 +3,7 @@
 #include <Platform/Core/Executor.h>
 #include <Platform/Media/MediaLog.h>
 #include <Platform/Storage/Bundle.h>
+#include <Platform/Storage/PictureFolder.h>
 
 
 #include <algorithm>
@@ -17,25 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kScriptedPrefix = "scripted:";
-
-bool isPhotoFileName(const fs::path& path) {
-  std::string ext = path.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  return ext == ".jpg" || ext == ".jpeg" || ext == ".png";
-}
-
-std::vector<fs::path> photoFiles(const fs::path& folder, std::size_t limit) {
-  std::vector<fs::path> files;
-  std::error_code error;
-  for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
-       !error && it != end; it.increment(error)) {
-    std::error_code statError;
-    if (it->is_regular_file(statError) && isPhotoFileName(it->path())) files.push_back(it->path().filename());
-  }
-  std::sort(files.begin(), files.end());
-  if (files.size() > limit) files.resize(limit);
-  return files;
-}
 
 fs::path samplePhotosFolder() { return Bundle::main().resourcePath() / "content" / "photos"; }
 
@@ -78,7 +60,7 @@ fs::path PhotoLibrary::folder() const {
   std::lock_guard lock(mutex_);
   if (scripted_) return {};
   if (folder_) return *folder_;
-  if (const auto pictures = xdgPicturesFolder(); pictures && !photoFiles(*pictures, 1).empty()) return *pictures;
+  if (const auto pictures = xdgPicturesFolder(); pictures && !pictureFiles(*pictures, 1).empty()) return *pictures;
   return samplePhotosFolder();
 }
 
@@ -94,7 +76,7 @@ std::vector<PhotosPickerItem> PhotoLibrary::items() const {
   }
   const fs::path from = folder();
   std::vector<PhotosPickerItem> items;
-  for (const fs::path& name : photoFiles(from, kMaxItems)) items.push_back({(from / name).string(), name.string()});
+  for (const fs::path& file : pictureFiles(from, kMaxItems)) items.push_back({file.string(), file.filename().string()});
   return items;
 }
 
@@ -121,7 +103,7 @@ std::optional<PhotoLibrary::Data> PhotoLibrary::read(const PhotosPickerItem& ite
   }
   // An item names a picture file of the library's folder, never any other file.
   const fs::path path(item.itemIdentifier);
-  if (!isPhotoFileName(path) || path.parent_path() != folder() || path.filename() != fs::path(item.name)) {
+  if (!isPictureFileName(path) || path.parent_path() != folder() || path.filename() != fs::path(item.name)) {
     mediaLog().warning("[PhotoLibrary] {} is no picture of the library", item.name);
     return std::nullopt;
   }

@@ -368,6 +368,17 @@ TEST_F(AIScreenTest, TheFallbackPromptIsACuteCat) {
   EXPECT_EQ(prompts_, std::vector<std::string>{"a cute cat"});
 }
 
+TEST_F(AIScreenTest, TheIconOnlySurpriseButtonIsNamedForAssistiveTechnologies) {
+  makeModel();
+  show();
+  typePrompt("");
+  const decl::Node* node = host_->findNode("ai.surprise");
+  ASSERT_NE(node, nullptr);
+  // The name may sit on the identified node or just inside it; nothing else in it is read.
+  while (node->accessibilityLabel.empty() && node->children().size() == 1) node = node->children().front().get();
+  EXPECT_EQ(node->accessibilityLabel, "create_prompt_surprise_me_button");
+}
+
 TEST_F(AIScreenTest, TheControlsLiftOverTheKeyboardOnlyWithoutCredits) {
   struct Case {
     std::int64_t credits;

@@ -4,7 +4,7 @@
 #include "OverlayTestSupport.h"
 
 #include <Overlay/NavBackButton.h>
-#include <Overlay/OverlayPalette.h>
+#include <Theme/Palette.h>
 #include <Overlay/PixelButton.h>
 #include <Overlay/PixelCustomButton.h>
 #include <Overlay/PixelPressButton.h>

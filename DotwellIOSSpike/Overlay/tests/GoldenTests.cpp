@@ -8,7 +8,7 @@
 #include <Overlay/LoadingPanelView.h>
 #include <Overlay/MiddleNotificationView.h>
 #include <Overlay/NavBackButton.h>
-#include <Overlay/OverlayPalette.h>
+#include <Theme/Palette.h>
 #include <Overlay/PixelButton.h>
 #include <Overlay/PixelCustomButton.h>
 #include <Overlay/PixelPressButton.h>

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -98,6 +99,37 @@ TEST_F(GiftPanelTest, OneCollectionAtATimeAndARefusedVideoMayBeTriedAgain) {
                                         {"bonus_type", ""}}));
   EXPECT_EQ(GiftsStore::shared().secondsRemaining.get(), 0);
   EXPECT_EQ(dismissals, 1) << "a coin gift closes the panel";
+}
+
+TEST_F(GameTest, AWonDrawingsTitleAndSubtitleDoNotOverlap) {
+  // The English subtitle is wider than the panel at its size: it must shrink onto its line.
+  platform::ui::TestDriver driver(loop, platform::DeviceProfile::phone());
+  auto host = std::make_shared<platform::ui::decl::HostingView>(platform::ui::decl::AnyView(
+      GiftCollectView(resultsPost("won"), "You earned", "A new picture is waiting for you", "Color now", "Not now", false, [] {}, [] {})));
+  driver.install(host);
+  driver.advance(0.5);
+  auto* title = host->findText("You earned");
+  auto* subtitle = host->findText("A new picture is waiting for you");
+  ASSERT_NE(title, nullptr);
+  ASSERT_NE(subtitle, nullptr);
+  const auto t = host->windowFrame(*title), s = host->windowFrame(*subtitle);
+  EXPECT_LE(t.maxY(), s.minY()) << "the subtitle runs up over the title";
+  EXPECT_LT(s.height(), 40) << "the subtitle wrapped";
+  EXPECT_LE(s.width(), 344) << "wider than the panel's text column";
+  // Shrunk, it is still drawn centred where it was laid out.
+  const auto shot = driver.render();
+  const double scale = static_cast<double>(shot.width()) / platform::DeviceProfile::phone().screenWidth;
+  int minX = shot.width(), maxX = -1;
+  for (int y = static_cast<int>(s.minY() * scale); y < static_cast<int>(s.maxY() * scale); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      const auto p = shot.pixel(x, y);
+      if (p.r < 200 && p.g < 200 && p.b < 200) minX = std::min(minX, x), maxX = std::max(maxX, x);
+    }
+  }
+  ASSERT_GE(maxX, minX);
+  EXPECT_NEAR((minX + maxX + 1) / 2.0 / scale, s.midX(), 3) << "ink from " << minX / scale << " to " << maxX / scale;
+  host.reset();
+  loop.runUntilIdle();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <Settings/UI/MusicSelectionView.h>
+#include <Theme/Palette.h>
 
 #include <Settings/UI/SettingsUILog.h>
 #include <Settings/UI/SettingsUIServices.h>
@@ -36,7 +37,7 @@ using platform::ui::Size;
 namespace {
 
 Color musicBase() { return Color::rgb(229, 229, 229); }
-Color musicInUse() { return Color::rgb(28, 176, 246); }
+Color musicInUse() { return palette::blue(); }
 Color musicInk() { return Color::rgb(75, 75, 75); }
 
 std::shared_ptr<ChangeWatch> musicWatch() {

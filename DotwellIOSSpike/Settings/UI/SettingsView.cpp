@@ -1,4 +1,5 @@
 #include <Settings/UI/SettingsView.h>
+#include <Theme/Palette.h>
 
 #include <Settings/UI/ManageDataPanelView.h>
 #include <Settings/UI/SettingsUILog.h>
@@ -32,7 +33,7 @@ using platform::ui::Size;
 
 namespace {
 
-Color settingsBlue() { return Color::rgb(28, 176, 246); }
+Color settingsBlue() { return palette::blue(); }
 Color settingsGray() { return Color::rgb(177, 177, 177); }
 Color settingsLabel() { return Color::rgb(75, 75, 75); }
 

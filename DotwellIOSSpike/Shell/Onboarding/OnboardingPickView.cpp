@@ -1,4 +1,5 @@
 #include <Shell/Onboarding/OnboardingPickView.h>
+#include <Theme/Palette.h>
 
 #include <Shell/Localization.h>
 #include <Shell/Onboarding/OnboardingLog.h>
@@ -33,7 +34,7 @@ using platform::ui::FontWeight;
 
 namespace {
 
-Color pickBlue() { return Color::rgb(28, 176, 246); }
+Color pickBlue() { return palette::blue(); }
 
 OnboardingPickView::GameScreen& installedGameScreen() {
   static OnboardingPickView::GameScreen screen;

@@ -137,6 +137,14 @@ bool startDrawingFailed() { return startDrawingFailedFlag; }
 
 platform::Task<void> loadStartDrawing(std::string servicesBase, std::string postId) {
   const auto result = co_await fetchStartDrawing(std::move(servicesBase), postId);
+  if (!result.value && result.unreachable) {
+    // Offline the app still starts, on its first screen: the post may exist, so this is not
+    // the unknown id that ends the run.
+    std::fprintf(stderr, "dotwell: --drawing %s: %s; starting without it\n", postId.c_str(), result.error.c_str());
+    wiringLog().warning("[Game] the start drawing cannot be fetched: {}", result.error);
+    RootView::setStartScreen(nullptr);
+    co_return;
+  }
   if (!result.value) {
     std::fprintf(stderr, "dotwell: --drawing %s: %s\n", postId.c_str(), result.error.c_str());
     wiringLog().error("[Game] the start drawing cannot be opened: {}", result.error);

@@ -24,7 +24,8 @@ platform::Task<void> installSavesAndWait();
 
 /// Fetches `postId` from the local services for the start screen; on failure prints why and
 /// ends the run (`startDrawingFailed`): a drawing asked for that cannot be opened is an error,
-/// never silently another drawing.
+/// never silently another drawing. Services that do not answer only take the start screen away
+/// (the app starts offline on its first screen).
 platform::Task<void> loadStartDrawing(std::string servicesBase, std::string postId);
 /// Whether the drawing named at start could not be opened (the app then exits with 2).
 bool startDrawingFailed();

@@ -138,7 +138,7 @@ void printUsage() {
       "  --open-url URL    hand URL to the app as it starts\n"
       "  --continue-url URL  hand the app a continued web-browsing activity for URL (a universal link)\n"
       "  --allow-notifications  answer the reminder permission prompt with yes\n"
-      "  --drawing POST_ID open this post of the local services' sample content (an unknown post is an error, 2)\n"
+      "  --drawing POST_ID open this post of the local services' sample content (an unknown post is an error, 2;\n                    services that do not answer: the app starts without it)\n"
       "  --input FILE      play the timed gestures of FILE once the app shows (tap, drag, pinch, pan, wheel)\n"
       "  --root DIR        the app container (default: $XDG_DATA_HOME/dotwell)\n"
       "  --device KIND     the screen to lay out for: phone (default) or pad\n"

@@ -56,8 +56,14 @@ TEST_F(PhotoLibraryTest, FolderOffersItsJpegAndPngFilesByName) {
   const auto png = pngOf(3, 2);
   for (const char* name : {"b.PNG", "a.jpg", "c.jpeg", "notes.txt", "movie.mp4"}) write(name, png);
   write("nested/deep.png", png);
+  write(".hidden.png", png);
+  // A link could lead out of the folder: it is no picture of the library.
+  const auto outside = folder.parent_path() / (folder.filename().string() + "-outside.png");
+  std::ofstream(outside, std::ios::binary) << "x";
+  fs::create_symlink(outside, folder / "link.png");
   PhotoLibrary::shared().setFolder(folder);
   EXPECT_EQ(names(), (std::vector<std::string>{"a.jpg", "b.PNG", "c.jpeg"}));
+  fs::remove(outside);
 
   const auto items = PhotoLibrary::shared().items();
   EXPECT_EQ(load(items[1]), png);

@@ -175,6 +175,8 @@ class ViewModifiers {
   template <typename T>
   AnyView id(const T& identity) const;
   AnyView accessibilityIdentifier(std::string identifier) const;
+  /// What assistive technologies read for the view (an icon-only button's name).
+  AnyView accessibilityLabel(std::string label) const;
   AnyView onAppear(std::function<void()> action) const;
   AnyView onDisappear(std::function<void()> action) const;
   /// Runs `action(old, new)` after an update that changed `value`; never for the first value.
@@ -328,6 +330,7 @@ AnyView environment(const AnyView& v, std::function<void(EnvironmentValues&)> ch
 AnyView buttonStyle(const AnyView& v, std::shared_ptr<const ButtonStyle> style);
 AnyView primitiveButtonStyle(const AnyView& v, std::shared_ptr<const PrimitiveButtonStyle> style);
 AnyView accessibilityIdentifier(const AnyView& v, std::string identifier);
+AnyView accessibilityLabel(const AnyView& v, std::string label);
 AnyView onAppear(const AnyView& v, std::function<void()> action);
 AnyView onDisappear(const AnyView& v, std::function<void()> action);
 using ChangeAction = std::function<void(const ErasedValue& old, const ErasedValue& now)>;
@@ -450,6 +453,9 @@ template <typename S> template <typename T> AnyView ViewModifiers<S>::id(const T
 }
 template <typename S> AnyView ViewModifiers<S>::accessibilityIdentifier(std::string i) const {
   return mod::accessibilityIdentifier(self(), std::move(i));
+}
+template <typename S> AnyView ViewModifiers<S>::accessibilityLabel(std::string l) const {
+  return mod::accessibilityLabel(self(), std::move(l));
 }
 template <typename S> AnyView ViewModifiers<S>::onAppear(std::function<void()> a) const { return mod::onAppear(self(), std::move(a)); }
 template <typename S> AnyView ViewModifiers<S>::onDisappear(std::function<void()> a) const {

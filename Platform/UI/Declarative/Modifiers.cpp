@@ -616,6 +616,18 @@ class IdentifierModel final : public Wrapper<IdentifierModel> {
   std::string id_;
 };
 
+class LabelModel final : public Wrapper<LabelModel> {
+ public:
+  LabelModel(AnyView c, std::string label) : Wrapper(std::move(c)), label_(std::move(label)) {}
+  void update(Node& node) const override {
+    node.accessibilityLabel = label_;
+    node.reconcileOne(content_);
+  }
+
+ private:
+  std::string label_;
+};
+
 struct AppearData : NodeData {
   bool appeared = false;
 };
@@ -914,6 +926,7 @@ AnyView environment(const AnyView& v, std::function<void(EnvironmentValues&)> ch
 AnyView accessibilityIdentifier(const AnyView& v, std::string identifier) {
   return wrap<IdentifierModel>(v, std::move(identifier));
 }
+AnyView accessibilityLabel(const AnyView& v, std::string label) { return wrap<LabelModel>(v, std::move(label)); }
 AnyView onAppear(const AnyView& v, std::function<void()> action) { return wrap<OnAppearModel>(v, std::move(action)); }
 AnyView onDisappear(const AnyView& v, std::function<void()> action) { return wrap<OnDisappearModel>(v, std::move(action)); }
 AnyView onChange(const AnyView& v, std::shared_ptr<const ErasedValue> value, ChangeAction action) {

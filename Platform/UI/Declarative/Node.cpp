@@ -649,6 +649,7 @@ void describeNode(const Node& n, int depth, std::ostringstream& out) {
   out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << n.view().type().name() << " key=" << n.key() << " ("
       << f.x() << ", " << f.y() << ", " << f.width() << ", " << f.height() << ")";
   if (!n.accessibilityIdentifier.empty()) out << " id=" << n.accessibilityIdentifier;
+  if (!n.accessibilityLabel.empty()) out << " label=" << n.accessibilityLabel;
   out << "\n";
   for (const auto& c : n.children()) describeNode(*c, depth + 1, out);
 }

@@ -186,6 +186,7 @@ class Node {
   std::optional<double> ownLayoutPriority;
   std::optional<Transition> ownTransition;
   std::string accessibilityIdentifier;
+  std::string accessibilityLabel;
   std::string coordinateSpaceName;
   std::vector<GestureAttachment> gestures;
   /// Preference values this node sets, by key type.

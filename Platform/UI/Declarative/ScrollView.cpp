@@ -366,4 +366,31 @@ void ScrollViewProxy::scrollToIdentity(const std::string& id, std::optional<Unit
   moveTo(*scroller, next);
 }
 
+namespace {
+
+bool canScrollAlong(Node& n, Point delta) {
+  const auto& d = n.data<ScrollData>();
+  const Size viewport = n.frame().size;
+  const bool alongX = d.options.horizontal && delta.x != 0 && d.content.width > viewport.width;
+  const bool alongY = d.options.vertical && delta.y != 0 && d.content.height > viewport.height;
+  return alongX || alongY;
+}
+
+}  // namespace
+
+bool scrollByWheel(HostingView& host, Point point, Point delta) {
+  Node* root = host.rootNode();
+  if (!root) return false;
+  // What a touch there would reach (pages hidden or not hit-testable are passed over), then
+  // its innermost scroll view that can move that way: a list inside a page scrolls first.
+  Node* n = root->hitTest(point);
+  while (n && !(n->model().type() == typeid(ScrollModel) && canScrollAlong(*n, delta))) n = n->parent();
+  if (!n) return false;
+  auto& d = n->data<ScrollData>();
+  stopGlide(*n);
+  setPhase(*n, ScrollPhase::Idle);
+  moveTo(*n, {d.offset.x + (d.options.horizontal ? delta.x : 0), d.offset.y + (d.options.vertical ? delta.y : 0)});
+  return true;
+}
+
 }  // namespace platform::ui::decl

@@ -6,6 +6,7 @@
 // content's edges). The offset can be read and set through a binding (set inside
 // `withAnimation` it scrolls there animated); phase changes (idle, interacting, animating, which
 // includes gliding) are reported. Lazy stacks inside build only what is in or near its frame.
+// On a desktop the wheel scrolls it too (`scrollByWheel`).
 //
 // Descriptions are built and used on the main run loop.
 #include <Platform/UI/Declarative/AnyView.h>
@@ -37,5 +38,11 @@ namespace detail {
 /// layout, before the scroll view is placed.
 void setScrollContentInsets(Node& scroller, double top, double bottom);
 }  // namespace detail
+
+class HostingView;
+/// A desktop's wheel over `host`: the innermost scroll view under `point` (in the host's bounds)
+/// that can move along `delta` (points of offset, > 0 towards the content's end) moves by it, a
+/// glide stopped first. False when none can, so the wheel may do something else there.
+bool scrollByWheel(HostingView& host, Point point, Point delta);
 
 }  // namespace platform::ui::decl

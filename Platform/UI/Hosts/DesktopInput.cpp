@@ -2,6 +2,10 @@
 
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/Core/RunLoop.h>
+#include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Declarative/ScrollView.h>
+#include <Platform/UI/Input/ScrollView.h>
+#include <Platform/UI/Views/WindowStack.h>
 
 #include <algorithm>
 #include <cmath>
@@ -163,8 +167,32 @@ void DesktopInput::armRest() {
   restArmed_ = true;
 }
 
-void DesktopInput::wheel(Point pointer, double notches) {
-  if (notches == 0 || !std::isfinite(notches)) return;
+bool DesktopInput::scrollUnder(Point pointer, Point delta) {
+  const auto hit = WindowStack::shared().hitTest(pointer);
+  for (View* v = hit.view; v; v = v->superview()) {
+    if (auto* host = dynamic_cast<decl::HostingView*>(v)) {
+      const auto fromScreen = host->transformToScreen().inverted();
+      if (fromScreen && decl::scrollByWheel(*host, fromScreen->apply(pointer), delta)) return true;
+    } else if (auto* scroll = dynamic_cast<ScrollView*>(v); scroll && scroll->isScrollEnabled()) {
+      const Size size = scroll->bounds().size, content = scroll->contentSize();
+      const Point from = scroll->contentOffset();
+      const Point to{std::clamp(from.x + delta.x, 0.0, std::max(0.0, content.width - size.width)),
+                     std::clamp(from.y + delta.y, 0.0, std::max(0.0, content.height - size.height))};
+      if (content.width > size.width || content.height > size.height) {
+        scroll->setContentOffset(to, false);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void DesktopInput::wheel(Point pointer, double notches, double sideways) {
+  if (!std::isfinite(notches) || !std::isfinite(sideways) || (notches == 0 && sideways == 0)) return;
+  // A wheel zoom under way goes on; else a scroll view under the pointer scrolls, and elsewhere
+  // (a board, a picture) the wheel zooms.
+  if (mode_ != Mode::RestingPinch && scrollUnder(pointer, {sideways * kWheelScrollStep, -notches * kWheelScrollStep})) return;
+  if (notches == 0) return;
   pinchBy(pointer, std::pow(kWheelPinchStep, notches));
 }
 

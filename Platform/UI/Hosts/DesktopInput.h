@@ -8,8 +8,11 @@
 //   where it was pressed instead (the fingers move apart as the pointer moves right or down).
 // - The right and middle buttons are two fingers side by side (`kPanFingerSpacing` apart) under
 //   the pointer that move with it: a two-finger pan.
-// - The wheel pinches about the pointer: two fingers mirrored about it, each notch 10 % further
-//   apart (zooming in) or closer together, lifted a moment (`kGestureEnd`) after the wheel rests.
+// - The wheel (and a touchpad's two-finger scroll, which arrives as the wheel) scrolls the scroll
+//   view under the pointer, `kWheelScrollStep` points a notch, as a desktop's wheel does.
+//   Elsewhere it pinches about the pointer: two fingers mirrored about it, each notch 10 %
+//   further apart (zooming in) or closer together, lifted a moment (`kGestureEnd`) after the
+//   wheel rests.
 // - A touchpad's pinch (SDL's multi-finger gesture) pinches about the pointer the same way, its
 //   distance growing by the touchpad's own relative change.
 // One gesture at a time: a press, a notch or a touchpad pinch ends the one running first. The
@@ -34,6 +37,7 @@ class DesktopInput {
 
   static constexpr double kWheelPinchStartDistance = 120;  // points between the two fingers
   static constexpr double kWheelPinchStep = 1.1;           // per wheel notch
+  static constexpr double kWheelScrollStep = 40;           // points per wheel notch
   static constexpr double kDragPinchStartDistance = 100;
   static constexpr double kMinimumPinchDistance = 8;
   static constexpr double kPanFingerSpacing = 40;
@@ -48,8 +52,9 @@ class DesktopInput {
   void buttonDown(Button button, Point at, bool control = false);
   void pointerMoved(Point at);
   void buttonUp(Button button, Point at);
-  /// `notches` > 0 zooms in (the wheel turned away from the person), < 0 out.
-  void wheel(Point pointer, double notches);
+  /// `notches` > 0: the wheel turned away from the person (scrolling towards the top, or
+  /// zooming in), < 0 towards them; `sideways` > 0 scrolls towards the right.
+  void wheel(Point pointer, double notches, double sideways = 0);
   /// A touchpad pinch: `relativeChange` is the change of the fingers' distance as a fraction of
   /// the touchpad's size (SDL's dDist), > 0 spreading (zooming in).
   void touchpadPinch(Point pointer, double relativeChange);
@@ -64,6 +69,7 @@ class DesktopInput {
   void sendPair(TouchInjector::Phase phase);
   static std::pair<double, bool> room(Point centre);
   void pinchBy(Point pointer, double factor);
+  static bool scrollUnder(Point pointer, Point delta);
   void armRest();
 
   TouchInjector& touches_;

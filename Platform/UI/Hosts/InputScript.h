@@ -10,7 +10,8 @@
 //   2.0 drag X1 Y1 X2 Y2 [SECONDS]        one finger (the left button)
 //   3.0 pinch X Y FROM TO [SECONDS]       two fingers about (X, Y), FROM to TO points apart
 //   4.0 pan X1 Y1 X2 Y2 [SECONDS]         two fingers side by side moving together
-//   5.0 wheel X Y NOTCHES                 the mouse wheel about (X, Y), > 0 zooming in
+//   5.0 wheel X Y NOTCHES                 the mouse wheel at (X, Y): scrolls a list there, else
+//                                         zooms about it; > 0 towards the top, zooming in
 //
 // Gestures last 0.25 s unless given (at most 60 s) and move in ten steps. Lives on the main run
 // loop; steps are timers of `Clock::shared()`.

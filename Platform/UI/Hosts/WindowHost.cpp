@@ -266,8 +266,8 @@ struct WindowHost::Impl {
         break;
       case SDL_MOUSEWHEEL: {
         if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
-        const double notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
-        desktop.wheel(mouseInScreen(), notches);
+        const double flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        desktop.wheel(mouseInScreen(), flip * e.wheel.preciseY, flip * e.wheel.preciseX);
         break;
       }
       case SDL_MULTIGESTURE:

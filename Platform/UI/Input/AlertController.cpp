@@ -150,7 +150,10 @@ void AlertController::layoutCard() {
   const bool sheet = style_ == AlertStyle::ActionSheet;
   const double width = sheet ? screen.width() - 2 * kSheetMargin : kAlertWidth;
   const double inner = width - 2 * kPadding;
-  double y = kPadding;
+  // Without a title, a message or a field there is no header: the first action starts the card,
+  // with no empty row and no separator above it.
+  const bool header = !root->title->text().empty() || !root->message->text().empty() || !textFields_.empty();
+  double y = header ? kPadding : 0;
   for (auto* label : {root->title.get(), root->message.get()}) {
     if (label->text().empty()) {
       label->setFrame({});
@@ -165,10 +168,11 @@ void AlertController::layoutCard() {
     f->setFrame({kPadding, y, inner, kFieldHeight});
     y += kFieldHeight;
   }
-  y += kPadding - 4;
+  if (header) y += kPadding - 4;
   for (const auto& s : root->separators) s->removeFromSuperview();
   root->separators.clear();
   auto separator = [&](View& parent, const Rect& r) {
+    if (r.y() <= 0 && r.height() < 1) return;  // the card's own edge needs no line
     auto line = View::make(r);
     line->setBackgroundColor(kSeparator);
     line->setUserInteractionEnabled(false);

@@ -267,26 +267,34 @@ void TextField::draw(Canvas& canvas, const Rect&) {
   const bool showPlaceholder = text_.empty();
   style.color = showPlaceholder ? placeholderColor_ : textColor_;
   const std::string shown = showPlaceholder ? placeholder_ : displayedText();
+  // While the text is edited its line is never cut short with an ellipsis: it scrolls sideways
+  // just enough to keep the caret in view. At rest a line too long ends in an ellipsis.
+  const bool editing = isFirstResponder() && !showPlaceholder;
+  double caretInText = 0;
+  if (editing && cursor_ > 0) {
+    const std::string before = secure_ ? displayedText().substr(0, characterCount(text_.substr(0, cursor_)) * 3)
+                                       : text_.substr(0, cursor_);
+    caretInText = TextLayout(before, style).size().width;
+  }
   double caretX = area.minX();
   double lineHeight = font_.size * 1.2;
   if (!shown.empty()) {
-    const TextLayout layout(shown, style, std::max(1.0, area.width()));
+    const TextLayout layout(shown, style, editing ? TextLayout::kUnbounded : std::max(1.0, area.width()));
     lineHeight = layout.size().height;
     // The field places its one line by its alignment (the layout's box starts at its text).
     const double free = std::max(0.0, area.width() - layout.size().width);
-    const double x = area.minX() + (alignment_ == TextAlignment::Center     ? free / 2
-                                    : alignment_ == TextAlignment::Trailing ? free
-                                                                            : 0.0);
+    double x = area.minX() + (alignment_ == TextAlignment::Center     ? free / 2
+                              : alignment_ == TextAlignment::Trailing ? free
+                                                                      : 0.0);
+    if (editing) x -= std::max(0.0, x + caretInText - (area.maxX() - 2));
     if (!showPlaceholder) caretX = x;
+    canvas.save();
+    if (editing) canvas.clipRect(area);
     canvas.drawText(layout, {x, area.midY() - lineHeight / 2});
+    canvas.restore();
   }
   if (isFirstResponder()) {
-    if (!showPlaceholder && cursor_ > 0) {
-      const std::string before = secure_ ? displayedText().substr(0, characterCount(text_.substr(0, cursor_)) * 3)
-                                         : text_.substr(0, cursor_);
-      caretX += TextLayout(before, style).size().width;
-    }
-    canvas.fillRect({std::min(caretX, area.maxX() - 2), area.midY() - lineHeight / 2, 2, lineHeight},
+    canvas.fillRect({std::min(caretX + caretInText, area.maxX() - 2), area.midY() - lineHeight / 2, 2, lineHeight},
                     Color::rgb(0, 122, 255));
   }
 }

@@ -3,6 +3,7 @@
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/Task.h>
 #include <Platform/Storage/AtomicFile.h>
+#include <Platform/Storage/PictureFolder.h>
 #include <Platform/UI/Declarative/Button.h>
 #include <Platform/UI/Declarative/Gesture.h>
 #include <Platform/UI/Declarative/ScrollView.h>
@@ -270,19 +271,7 @@ ImagePickerController::ImagePickerController() : decl::HostingController(decl::A
 
 ImagePickerController::~ImagePickerController() = default;
 
-std::vector<fs::path> ImagePickerController::libraryFiles(const fs::path& folder) {
-  std::vector<fs::path> files;
-  std::error_code error;
-  if (folder.empty() || !fs::is_directory(folder, error)) return files;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    // A link is never followed: the library is what lies in its folder.
-    if (!it->is_regular_file(error) || it->is_symlink(error)) continue;
-    if (it->path().filename().string().starts_with(".")) continue;
-    files.push_back(it->path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
+std::vector<fs::path> ImagePickerController::libraryFiles(const fs::path& folder) { return pictureFiles(folder); }
 
 std::optional<Bitmap> ImagePickerController::readPhoto(const fs::path& file) {
   const auto bytes = photoBytes(file);

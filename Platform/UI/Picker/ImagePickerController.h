@@ -6,10 +6,10 @@
 // square and the original, both upright) or a cancel; the controller does not dismiss itself.
 //
 // Only the camera roll exists here: `isSourceTypeAvailable(camera)` is false. The library is a
-// folder (`setPhotosFolder`, the app's `--photos DIR`): only regular files directly in it are
-// read (no link out of it, no subfolders), each at most `kMaxPhotoBytes`, and a photo whose
-// headers give a size past `kMaxPhotoPixels` is not decoded; a file that is not a readable JPEG
-// or PNG cannot be picked.
+// folder (`setPhotosFolder`, the app's `--photos DIR`), listed as the photo library lists it:
+// only JPEG and PNG files directly in it are read (no link out of it, no subfolders), each at
+// most `kMaxPhotoBytes`, and a photo whose headers give a size past `kMaxPhotoPixels` is not
+// decoded; a file that is not a readable JPEG or PNG cannot be picked.
 //
 // Main run loop.
 #include <Platform/UI/Declarative/HostingController.h>
@@ -66,7 +66,8 @@ class ImagePickerController final : public decl::HostingController {
   bool allowsEditing = false;
   std::weak_ptr<ImagePickerControllerDelegate> delegate;
 
-  /// The pickable files of the folder, in name order (regular files directly inside it).
+  /// The pickable files of the folder, in name order: its pictures as the photo library lists
+  /// them (JPEG and PNG files directly inside it, no links, no hidden files).
   static std::vector<std::filesystem::path> libraryFiles(const std::filesystem::path& folder);
   /// The photo of `file` decoded upright within the bounds above; none when it cannot be.
   static std::optional<Bitmap> readPhoto(const std::filesystem::path& file);

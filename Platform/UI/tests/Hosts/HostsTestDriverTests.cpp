@@ -5,6 +5,10 @@
 #include <Platform/Core/Clock.h>
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/TestSupport/TestLoop.h>
+#include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Declarative/Node.h>
+#include <Platform/UI/Declarative/ScrollView.h>
+#include <Platform/UI/Declarative/Stack.h>
 #include <Platform/UI/Hosts/DesktopInput.h>
 #include <Platform/UI/Hosts/InputScript.h>
 #include <Platform/UI/Hosts/TestDriver.h>
@@ -14,6 +18,7 @@
 #include <Platform/UI/Input/Label.h>
 #include <Platform/UI/Input/TextField.h>
 #include <Platform/UI/Input/Responder.h>
+#include <Platform/UI/Input/ScrollView.h>
 #include <Platform/UI/Input/Touch.h>
 #include <Platform/UI/Views/View.h>
 #include <Platform/UI/Views/ViewController.h>
@@ -341,6 +346,45 @@ TEST_F(HostsDesktopTest, DesktopButtonsAreOneFingerOrATwoFingerPanUnderThePointe
     }
     EXPECT_EQ(driver.touches().activeCount(), 0u);
   }
+}
+
+TEST_F(HostsDesktopTest, TheWheelScrollsTheScrollViewUnderThePointerAndZoomsElsewhere) {
+  namespace decl = platform::ui::decl;
+  std::vector<decl::AnyView> rows;
+  for (int i = 0; i < 20; ++i)
+    rows.push_back(decl::AnyView(Color::rgb(10 * i, 0, 0)).frame(400, 50).accessibilityIdentifier("row" + std::to_string(i)));
+  auto host = std::make_shared<decl::HostingView>(
+      decl::VStack({decl::ScrollView(decl::VStack(std::move(rows), 0)).frame(400, 200), decl::AnyView(Color::whiteColor()).frame(400, 200)}, 0));
+  driver.install(host);
+  driver.settle();
+  const auto top = [&] { return host->windowFrame(*host->findNode("row0")).minY(); };
+  auto& d = driver.desktop();
+  d.wheel({200, 100}, -2);  // towards the person: on down the list
+  driver.settle();
+  EXPECT_DOUBLE_EQ(top(), -2 * DesktopInput::kWheelScrollStep);
+  EXPECT_EQ(driver.touches().activeCount(), 0u) << "a scroll is no pinch";
+  d.wheel({200, 100}, 5);  // back past the top: it stops there
+  driver.settle();
+  EXPECT_DOUBLE_EQ(top(), 0);
+  d.wheel({200, 100}, 0, 1);  // sideways: this list does not scroll that way, and nothing zooms
+  driver.settle();
+  EXPECT_DOUBLE_EQ(top(), 0);
+  driver.advance(1);
+  d.wheel({200, 300}, -1);  // below the list the wheel still zooms
+  driver.settle();
+  EXPECT_EQ(driver.touches().activeCount(), 2u);
+  EXPECT_DOUBLE_EQ(top(), 0);
+  driver.advance(1);
+
+  // A retained scroll view scrolls the same way, within its content.
+  auto scroll = View::make<ScrollView>(Rect{0, 0, 400, 200});
+  scroll->setContentSize({400, 1000});
+  driver.install(scroll);
+  d.wheel({200, 100}, -3);
+  EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 3 * DesktopInput::kWheelScrollStep);
+  d.wheel({200, 100}, -100);
+  EXPECT_DOUBLE_EQ(scroll->contentOffset().y, 800);
+  EXPECT_EQ(driver.touches().activeCount(), 0u);
 }
 
 TEST_F(HostsDesktopTest, TheWheelAndATouchpadPinchAboutThePointerAndLiftOnceTheyRest) {

@@ -64,6 +64,35 @@ TEST_F(InputAlertTest, ActionSheetCancelsFromTheDimmedArea) {
   EXPECT_TRUE(WindowStack::shared().windows().empty());
 }
 
+TEST_F(InputAlertTest, AnUntitledActionSheetStartsWithItsFirstAction) {
+  struct Case {
+    const char* title;
+    const char* message;
+    bool header;
+  };
+  for (const Case& c : {Case{"", "", false}, Case{"Share", "", true}, Case{"", "Pick one", true}}) {
+    SCOPED_TRACE(std::string(c.title) + "/" + c.message);
+    auto sheet = AlertController::make(c.title, c.message, AlertStyle::ActionSheet);
+    sheet->addAction({"Copy", AlertActionStyle::Default, {}});
+    sheet->addAction({"Save", AlertActionStyle::Default, {}});
+    sheet->addAction({"Cancel", AlertActionStyle::Cancel, {}});
+    sheet->show(false);
+    loop.runUntilIdle();
+    sheet->view()->layoutIfNeeded();
+    const Button& first = *sheet->buttonForAction(0);
+    const View& card = *first.superview();
+    // No header: the card is exactly its two actions, with no empty row or line above them.
+    EXPECT_EQ(first.frame().y() == 0, !c.header);
+    const double actions = first.frame().height() + sheet->buttonForAction(1)->frame().height();
+    EXPECT_EQ(card.bounds().height() == actions, !c.header);
+    if (!c.header) {
+      for (const auto& v : card.subviews()) EXPECT_FALSE(v->frame().width() > 0 && v->frame().y() < 1 && v->frame().height() < 1) << "a line along the top";
+    }
+    sheet->close(false);
+    loop.runUntilIdle();
+  }
+}
+
 TEST_F(InputAlertTest, TextFieldsAreConfiguredAndTheFirstTakesFocus) {
   auto alert = AlertController::make("Sign in", "");
   alert->addTextField([](TextField& f) { f.setPlaceholder("Name"); });

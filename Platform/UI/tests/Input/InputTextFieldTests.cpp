@@ -1,8 +1,10 @@
 // Text fields: focus by tap, editing events, keyboard notifications (and focus moving between
 // fields without hiding the keyboard), the delegate's veto as a length limit, UTF-8 editing,
-// secure entry and return.
+// secure entry and return, and a long line scrolled to the caret while edited.
 #include "InputTestSupport.h"
 
+#include <Platform/UI/Graphics/Canvas.h>
+#include <Platform/UI/Graphics/FrameBuffer.h>
 #include <Platform/UI/Input/KeyboardNotifications.h>
 #include <Platform/UI/Input/TextField.h>
 
@@ -116,6 +118,35 @@ TEST_F(InputTextFieldTest, SecureEntryShowsBullets) {
   first->setText("p\xC3\xA4ss");
   EXPECT_EQ(first->displayedText(), "\u2022\u2022\u2022\u2022");
   EXPECT_EQ(first->text(), "p\xC3\xA4ss");
+}
+
+TEST_F(InputTextFieldTest, ALongLineScrollsToTheCaretWhileEditedAndEndsInAnEllipsisAtRest) {
+  // Dots first and wide letters last: the stretch before the field's right edge is dense with
+  // ink when the end of the text is shown, and nearly empty where dots and an ellipsis stand.
+  std::string text(80, '.');
+  text.append(10, 'M');
+  first->setText(text);
+  const auto inkBeforeTheEnd = [&] {
+    FrameBuffer target(200, 40);
+    Canvas canvas(target, 1);
+    canvas.clear(Color::whiteColor());
+    first->draw(canvas, first->bounds());
+    canvas.flush();
+    int dark = 0;
+    const int right = 200 - static_cast<int>(TextField::kHorizontalPadding) - 3;
+    for (int x = right - 30; x < right; ++x) {
+      for (int y = 0; y < 40; ++y) {
+        const auto p = target.pixel(x, y);
+        if (p.r < 128 && p.g < 128 && p.b < 128) ++dark;
+      }
+    }
+    return dark;
+  };
+  const int atRest = inkBeforeTheEnd();
+  ASSERT_TRUE(first->becomeFirstResponder());
+  const int edited = inkBeforeTheEnd();  // the caret at the end of the text
+  EXPECT_GT(edited, 3 * atRest) << "the edited line shows an ellipsis rather than the text at the caret";
+  EXPECT_GT(atRest, 0) << "the ellipsis at rest";
 }
 
 TEST_F(InputTextFieldTest, MultiLineFieldKeepsLineBreaksAndGrowsWithinItsLineLimit) {

@@ -1,5 +1,6 @@
 #pragma once
-// The colours the app's views share (opaque sRGB). Plain constants; any thread.
+// The colours the app's screens share (opaque sRGB), one name for each value and meaning: a
+// screen names its own constant only for a colour no other screen uses. Plain values; any thread.
 #include <Platform/UI/Graphics/Color.h>
 
 namespace dotwell::palette {
