@@ -1,6 +1,7 @@
 // The per-post summary: the local status rule, the merge of remote and local statuses, and what
 // a failed fetch, a profile change and signing out do to the remote map.
 #include <Saves/ProjectSummaryStore.h>
+#include <Saves/tests/doubles/SummaryInputsFake.h>
 
 #include <Platform/Core/Published.h>
 #include <Platform/TestSupport/TestLoop.h>
@@ -41,19 +42,7 @@ TEST(ProjectSummaryStatus, FollowsTheBookAndSingleRules) {
   }
 }
 
-class SummaryInputsFake final : public ProjectStore {
- public:
-  const Records& records() const override { return records_; }
-  platform::Publisher<Records> recordsPublisher() const override {
-    return platform::Publisher<Records>([](platform::Publisher<Records>::Sink) { return platform::AnyCancellable(); });
-  }
-  const SummaryInputs& summaryInputs() const override { return inputs.get(); }
-  platform::Publisher<SummaryInputs> summaryInputsPublisher() const override { return inputs.publisher(); }
-  platform::Published<SummaryInputs> inputs;
-
- private:
-  Records records_;
-};
+using test::SummaryInputsFake;
 
 class SummaryStoreTest : public ::testing::Test {
  protected:

@@ -40,17 +40,28 @@ class DailyShellChanges final : public decl::ObservableObject {
 };
 
 // Announces when the daily dot may have changed: the months (today's picture) and the summaries.
+// The summary store is installed by the preload's saves step, after the root's parts are made, so
+// the store is followed from whenever the dot is first read with it there (the bar reads the dot
+// at every render, and the months loaded after the saves render it again); one made anew is
+// followed instead. Following only the store present at start left the dot up after today's
+// picture was finished, until something else rebuilt the bar.
 class DailyDotChanges final : public decl::ObservableObject {
  public:
   DailyDotChanges() {
-    auto forward = [this](const auto&) { sendChange(); };
-    subscriptions_.push_back(DailyModel::shared().months.publisher().dropFirst().sink(forward));
-    if (const auto summaries = ProjectSummaryStore::shared())
-      subscriptions_.push_back(summaries->summariesPublisher().dropFirst().sink(forward));
+    months_ = DailyModel::shared().months.publisher().dropFirst().sink([this](const auto&) { sendChange(); });
+    followSummaries();
+  }
+  void followSummaries() {
+    const auto store = ProjectSummaryStore::shared();
+    if (!store || store == followed_.lock()) return;
+    followed_ = store;
+    summaries_ = store->summariesPublisher().dropFirst().sink([this](const auto&) { sendChange(); });
   }
 
  private:
-  std::vector<platform::AnyCancellable> subscriptions_;
+  platform::AnyCancellable months_;
+  platform::AnyCancellable summaries_;
+  std::weak_ptr<ProjectSummaryStore> followed_;
 };
 
 decl::AnyView dailyGameScreen(const DailyGameLaunch& launch) {
@@ -106,11 +117,13 @@ void installDailyRoot(RootPresentations& presentations) {
     inventory->save();
     return true;
   };
-  presentations.dailyDot = [] {
+  auto dotChanges = std::make_shared<DailyDotChanges>();
+  presentations.dailyDot = [dotChanges] {
+    dotChanges->followSummaries();
     const auto summaries = ProjectSummaryStore::shared();
     return dailyTabShowsDot(DailyModel::shared().todayPostId(), summaries ? summaries->summaries() : ProjectSummaryStore::Summaries{});
   };
-  presentations.dailyDotChanges = std::make_shared<DailyDotChanges>();
+  presentations.dailyDotChanges = dotChanges;
 }
 
 void shutDownDaily() {
