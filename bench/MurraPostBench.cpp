@@ -122,9 +122,9 @@ class MemoryProfiles final : public v2::profile::ProfileRepository {
 
 class NoPendingActions final : public v2::action::ActionExecutor {
  public:
-  platform::MutableStateFlow<std::vector<v2::action::ActionPtr>> pending{std::vector<v2::action::ActionPtr>{}};
+  platform::MutableStateFlow<v2::action::PendingActions> pending{v2::action::PendingActions{}};
   void execute(v2::action::ActionPtr) override {}
-  platform::StateFlow<std::vector<v2::action::ActionPtr>> observePendingActions() override { return pending; }
+  platform::StateFlow<v2::action::PendingActions> observePendingActions() override { return pending; }
   platform::StateFlow<v2::action::ActionStatus> observeStatus(const v2::action::ActionPtr&) override {
     return platform::MutableStateFlow<v2::action::ActionStatus>(v2::action::ActionStatusIdle{});
   }

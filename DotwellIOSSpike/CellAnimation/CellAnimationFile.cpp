@@ -1,6 +1,7 @@
 // Decoding of "PXCA" cell-animation files.
 //
-// The payload is inflated into one buffer and read by a cursor that only moves forward. Counts the
+// The payload is inflated into one buffer (kept per thread for the next decode) and read by a
+// cursor that only moves forward. Counts the
 // file announces get room only up to what the bytes left can hold (a palette entry takes at least
 // 4 bytes, a frame 1, a diff 2), so a lying count ends in `truncated` instead of a huge
 // allocation. Rows and columns are tracked incrementally: indices within a frame never decrease,
@@ -48,9 +49,32 @@ struct FreeDeleter {
 };
 using Buffer = std::unique_ptr<std::uint8_t, FreeDeleter>;
 
-struct Inflated {
+// Where a decode inflates its payload. The payload lives only while the decode parses it, so the
+// buffer is kept per thread for the next decode (a looping replay is decoded again and again):
+// its memory is then neither allocated, grown by copying nor faulted in anew each time. One
+// larger than kKeptScratchBytes is let go after its decode.
+struct Scratch {
   Buffer data;
-  std::size_t size = 0;
+  std::size_t capacity = 0;
+};
+constexpr std::size_t kKeptScratchBytes = std::size_t{4} << 20;
+thread_local Scratch tScratch;
+
+// Lets a large scratch buffer go once the decode is done with it, however it ends.
+class ScratchUse {
+ public:
+  explicit ScratchUse(Scratch& scratch) : scratch_(scratch) {}
+  ~ScratchUse() {
+    if (scratch_.capacity > kKeptScratchBytes) {
+      scratch_.data.reset();
+      scratch_.capacity = 0;
+    }
+  }
+  ScratchUse(const ScratchUse&) = delete;
+  ScratchUse& operator=(const ScratchUse&) = delete;
+
+ private:
+  Scratch& scratch_;
 };
 
 // One raw-DEFLATE inflate stream; owned by one decode on its thread.
@@ -69,10 +93,12 @@ class InflateStream {
   z_stream z_{};
 };
 
-// Inflates `input` as one raw DEFLATE stream. Output is produced in steps of at most 64 KiB; one
-// byte more than `cap` is allowed into the buffer so that a payload of exactly `cap` bytes is
-// told apart from a larger one.
-Inflated inflatePayload(std::span<const std::uint8_t> input, std::size_t cap) {
+// Inflates `input` as one raw DEFLATE stream into `out` (grown as needed) and returns its size.
+// zlib is given all the room there is, with Z_FINISH: a payload that fits ends in one call, and
+// zlib then keeps no sliding window (a copy of the last 32 KiB at every call otherwise). One byte
+// more than `cap` is allowed into the buffer so that a payload of exactly `cap` bytes is told
+// apart from a larger one.
+std::size_t inflatePayload(std::span<const std::uint8_t> input, std::size_t cap, Scratch& out) {
   constexpr std::size_t kStep = 65536;
   if (input.empty()) fail(Case::inflateFailed);
   // zlib counts input in 32-bit units; a file that large is far beyond any cap anyway.
@@ -83,31 +109,38 @@ Inflated inflatePayload(std::span<const std::uint8_t> input, std::size_t cap) {
   z->next_in = const_cast<Bytef*>(input.data());
   z->avail_in = static_cast<uInt>(input.size());
 
-  Inflated out;
   // DEFLATE of this format's varints typically shrinks 3-8x; start near that to avoid regrowth.
-  std::size_t capacity = std::min(limit, std::max<std::size_t>(kStep, input.size() * 8));
-  out.data.reset(static_cast<std::uint8_t*>(std::malloc(capacity)));
-  if (!out.data) throw std::bad_alloc();
+  const std::size_t wanted = std::min(limit, std::max<std::size_t>(kStep, input.size() * 8));
+  if (out.capacity < wanted) {
+    out.data.reset();
+    out.capacity = 0;
+    out.data.reset(static_cast<std::uint8_t*>(std::malloc(wanted)));
+    if (!out.data) throw std::bad_alloc();
+    out.capacity = wanted;
+  }
+  std::size_t capacity = std::min(out.capacity, limit);
+  std::size_t size = 0;
 
   for (;;) {
-    if (out.size == capacity) {
+    if (size == capacity) {
       if (capacity == limit) fail(Case::payloadTooLarge);
       const std::size_t grown = std::min(limit, capacity * 2);
       auto* p = static_cast<std::uint8_t*>(std::realloc(out.data.get(), grown));
       if (!p) throw std::bad_alloc();
       static_cast<void>(out.data.release());
       out.data.reset(p);
+      out.capacity = grown;
       capacity = grown;
     }
-    const std::size_t room = std::min(kStep, capacity - out.size);
-    z->next_out = out.data.get() + out.size;
+    const std::size_t room = std::min<std::size_t>(capacity - size, std::numeric_limits<uInt>::max());
+    z->next_out = out.data.get() + size;
     z->avail_out = static_cast<uInt>(room);
     const uInt inBefore = z->avail_in;
-    const int rc = inflate(z.get(), Z_NO_FLUSH);
+    const int rc = inflate(z.get(), Z_FINISH);
     const std::size_t produced = room - z->avail_out;
-    out.size += produced;
-    if (out.size > cap) fail(Case::payloadTooLarge);
-    if (rc == Z_STREAM_END) return out;
+    size += produced;
+    if (size > cap) fail(Case::payloadTooLarge);
+    if (rc == Z_STREAM_END) return size;
     if (rc != Z_OK && rc != Z_BUF_ERROR) fail(Case::inflateFailed);
     // No output and no input left (or no input consumed) while the stream has not ended: the
     // stream was cut off before its final block.
@@ -427,8 +460,9 @@ PixelCellAnimation decode(std::span<const std::uint8_t> file, std::size_t maxInf
   if (file.size() < 5) fail(Case::payloadTooShort);
   if (std::memcmp(file.data(), "PXCA", 4) != 0) fail(Case::badMagic);
   if (file[4] != 1) throw DecodeError(Case::unsupportedVersion, file[4]);
-  const Inflated payload = inflatePayload(file.subspan(5), maxInflatedBytes);
-  return parsePayload(payload.data.get(), payload.size);
+  const ScratchUse use(tScratch);
+  const std::size_t size = inflatePayload(file.subspan(5), maxInflatedBytes, tScratch);
+  return parsePayload(tScratch.data.get(), size);
 }
 
 PixelCellAnimation decode(std::string_view file, std::size_t maxInflatedBytes) {

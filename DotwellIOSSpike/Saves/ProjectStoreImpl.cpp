@@ -203,6 +203,7 @@ void ProjectStoreImpl::rebuildProjection(const std::vector<std::string>& ids) {
   if (first) projectedOnce_.set(true);
   writeDiagnostics("membership_published", incoming.size(), syncing, generation);
   if (first) replayJournal();
+  replayAwaitingSyncedList();
 }
 
 platform::Task<void> ProjectStoreImpl::runContentPhase(std::weak_ptr<ProjectStoreImpl> weak,
@@ -274,6 +275,7 @@ void ProjectStoreImpl::applyProjectedContent(ContentResult& result) {
   if (first) projectedOnce_.set(true);
   writeDiagnostics("content_published", result.incoming.size(), result.syncing, result.generation);
   if (first) replayJournal();
+  replayAwaitingSyncedList();
 }
 
 void ProjectStoreImpl::syncProjectSubscriptions(const std::vector<std::string>& ids) {

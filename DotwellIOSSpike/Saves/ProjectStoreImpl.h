@@ -192,6 +192,9 @@ class ProjectStoreImpl final : public ProjectStore,
   void settleJournal(const std::string& projectId, const DotwellProject& project, bool synced);
   void replayJournal();
   void replaySave(const PendingSave& journaledEntry);
+  /// Replays the journaled creations held back while the user's project list was not synced,
+  /// once it is.
+  void replayAwaitingSyncedList();
   std::optional<std::string> projectOfDrawing(const std::string& drawingId) const;
   void rearchiveReappeared(const std::vector<std::string>& ids);
 
@@ -214,6 +217,8 @@ class ProjectStoreImpl final : public ProjectStore,
   PendingSaveJournal journal_;
   std::map<std::string, PendingSave> journaled_;
   bool journalReplayed_ = false;
+  /// Drawings whose journaled creation waits for the synced project list (see replaySave).
+  std::set<std::string> awaitingSyncedList_;
   std::set<std::string> unjournaled_;
   bool journalRetryScheduled_ = false;
   bool storageFullReported_ = false;

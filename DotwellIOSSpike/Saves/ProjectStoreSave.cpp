@@ -18,6 +18,7 @@
 #include <cmath>
 #include <map>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fmt/ranges.h>
@@ -450,6 +451,17 @@ void ProjectStoreImpl::replayJournal() {
   }
 }
 
+void ProjectStoreImpl::replayAwaitingSyncedList() {
+  if (awaitingSyncedList_.empty() || !options_.bridge->myProjectIds().synced) return;
+  const auto drawingIds = std::exchange(awaitingSyncedList_, {});
+  for (const auto& drawingId : drawingIds) {
+    const auto it = journaled_.find(drawingId);
+    if (it == journaled_.end()) continue;  // settled by the projection of the fetched list
+    const PendingSave entry = it->second;
+    replaySave(entry);
+  }
+}
+
 ProjectStoreImpl::LibraryCopy ProjectStoreImpl::libraryCopyOf(const PendingSave& entry, bool targetListed) {
   const std::string& drawingId = entry.save.drawingId;
   std::string projectId;
@@ -539,6 +551,16 @@ void ProjectStoreImpl::replaySave(const PendingSave& journaledEntry) {
       pendingFork_.contains(save.drawingId)) {
     savesLog().info("[ProjectStore] replaying a journaled save whose project is gone");
     performSave(save, std::nullopt, entry.savedAt, true);
+    return;
+  }
+  if (!bridge.myProjectIds().synced) {
+    // The library may not hold the creation because its database was made anew, while the
+    // service does: created again now, the drawing would end up in two projects. The save waits
+    // (shown meanwhile) until the user's list has been fetched, which then locates the drawing if
+    // the service holds it.
+    savesLog().info("[ProjectStore] a journaled creation waits until the project list is fetched");
+    awaitingSyncedList_.insert(save.drawingId);
+    publishLocalRecord(save, std::nullopt, entry.savedAt);
     return;
   }
   // The creation (or the fork) never reached the library: again, under the same id.

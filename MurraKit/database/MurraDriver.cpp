@@ -103,10 +103,14 @@ void MurraDriver::withDatabase(const std::function<void(platform::sql::Database&
 }
 
 void MurraDriver::select(const SqlStatement& statement, const std::function<void(const platform::sql::Row&)>& onRow) {
+  selectBorrowed(refOf(statement), onRow);
+}
+
+void MurraDriver::selectBorrowed(const SqlStatementRef& statement, const std::function<void(const platform::sql::Row&)>& onRow) {
   std::lock_guard lock(mutex_);
   platform::sql::Database& db = openLocked();
   platform::sql::Statement prepared = db.prepare(statement.sql);
-  if (statement.binder) statement.binder(prepared);
+  if (statement.binder) (*statement.binder)(prepared);
   while (prepared.step()) {
     try {
       onRow(prepared.row());
@@ -119,12 +123,16 @@ void MurraDriver::select(const SqlStatement& statement, const std::function<void
 }
 
 std::int64_t MurraDriver::execute(const SqlStatement& statement, std::initializer_list<std::string_view> keys) {
+  return executeBorrowed(refOf(statement), keys);
+}
+
+std::int64_t MurraDriver::executeBorrowed(const SqlStatementRef& statement, std::initializer_list<std::string_view> keys) {
   std::unique_lock lock(mutex_);
   platform::sql::Database& db = openLocked();
   std::int64_t changed = 0;
   {
     platform::sql::Statement prepared = db.prepare(statement.sql);
-    if (statement.binder) statement.binder(prepared);
+    if (statement.binder) (*statement.binder)(prepared);
     changed = prepared.run();
   }
   if (depth_ > 0) {

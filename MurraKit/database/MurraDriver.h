@@ -56,6 +56,15 @@ struct SqlStatement {
   std::function<void(platform::sql::Statement&)> binder;
 };
 
+/// The same, borrowed for one call: nothing is copied, so a statement run once per row of a
+/// bulk write costs no allocations of its own. Everything it refers to must outlive the call.
+struct SqlStatementRef {
+  std::string_view group;
+  std::string_view name;
+  std::string_view sql;
+  const std::function<void(platform::sql::Statement&)>* binder = nullptr;
+};
+
 class MurraDriver {
  public:
   /// Nothing touches the file until the first statement runs.
@@ -70,10 +79,12 @@ class MurraDriver {
   /// mapper expects (a NULL or a value of the wrong type in a required column) fails the whole
   /// read with an SQLError naming the query and the column; nothing is written.
   void select(const SqlStatement& statement, const std::function<void(const platform::sql::Row&)>& onRow);
+  void selectBorrowed(const SqlStatementRef& statement, const std::function<void(const platform::sql::Row&)>& onRow);
 
   /// Runs a writing statement and returns the rows it changed; `keys` are announced once the
   /// write is committed (even when no row changed).
   std::int64_t execute(const SqlStatement& statement, std::initializer_list<std::string_view> keys);
+  std::int64_t executeBorrowed(const SqlStatementRef& statement, std::initializer_list<std::string_view> keys);
 
   /// Announces `keys` as written now: at once outside a transaction, at its commit inside one.
   void notify(std::initializer_list<std::string_view> keys);
@@ -108,6 +119,9 @@ class MurraDriver {
   void setDamagedFileAside(const std::string& damage);
   void runTransaction(const std::function<void()>& body);
   void announce(const std::set<std::string>& keys);
+  static SqlStatementRef refOf(const SqlStatement& statement) {
+    return {statement.group, statement.name, statement.sql, statement.binder ? &statement.binder : nullptr};
+  }
 
   std::filesystem::path file_;
   std::recursive_mutex mutex_;                   // guards db_, depth_, pending_

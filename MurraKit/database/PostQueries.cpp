@@ -2,6 +2,9 @@
 #include <database/PostQueries.h>
 #include <fmt/core.h>
 
+#include <functional>
+#include <optional>
+#include <tuple>
 #include <utility>
 
 namespace murra::database {
@@ -66,16 +69,29 @@ std::int64_t PostQueries::insertOrReplacePost(const std::string& local_id, const
                                               std::int64_t is_liked, std::int64_t is_bookmarked,
                                               std::int64_t is_reported, std::int64_t nb_likes, std::int64_t nb_comments,
                                               std::int64_t nb_forks, const std::string& author_profile_id) {
+  // Pages of posts are written row by row: both statements are borrowed and bind the caller's
+  // values in place, so a row costs no copies of them (each binder holds one reference, small
+  // enough for std::function to keep without allocating).
+  const auto holder = std::tie(remote_id, local_id);
+  const auto columns = std::tie(local_id, remote_id, related_remote_project_ids, status, json_data, type, created_at,
+                            updated_at, is_liked, is_bookmarked, is_reported, nb_likes, nb_comments, nb_forks,
+                            author_profile_id);
+  const auto binderOf = [](const auto& values) -> std::function<void(platform::sql::Statement&)> {
+    return [&values](platform::sql::Statement& statement) {
+      std::apply([&](const auto&... value) { statement.bindAll(value...); }, values);
+    };
+  };
+  const auto bindHolder = binderOf(holder);
+  const auto bindRow = binderOf(columns);
   return driver_->transaction([&] {
     // REPLACE deletes a row of another local id that holds this remote id. The row is the same
     // remote entity, so the new values supersede it, but lists naming the old local id would be
     // left pointing at nothing: they are moved to the new local id first, keeping their places.
-    const auto replaced = makeQuery(driver_, {kTable},
-                                    {kPostGroup, "insertOrReplacePost",
-                                     "SELECT local_id\nFROM storedPost\nWHERE remote_id = ?\nAND local_id <> ?",
-                                     bindValues(remote_id, local_id)},
-                                    columnMapper<std::string>([](std::string id) { return id; }))
-                              .executeAsOneOrNull();
+    std::optional<std::string> replaced;
+    driver_->selectBorrowed(SqlStatementRef{kPostGroup, "insertOrReplacePost",
+                                    "SELECT local_id\nFROM storedPost\nWHERE remote_id = ?\nAND local_id <> ?",
+                                    &bindHolder},
+                    [&](const platform::sql::Row& row) { replaced = row.get<std::string>(0); });
     if (replaced) {
       const std::int64_t moved =
           driver_->execute({kPostGroup, "insertOrReplacePost",
@@ -85,13 +101,13 @@ std::int64_t PostQueries::insertOrReplacePost(const std::string& local_id, const
       databaseLog().notice("storedPost: local id {} takes over remote id {} from {} ({} list entries moved)", local_id,
                       remote_id, *replaced, moved);
     }
-    return driver_->execute(
-        {kPostGroup, "insertOrReplacePost",
-         "REPLACE INTO storedPost(\n  local_id,\n  remote_id,\n  related_remote_project_ids,\n  status,\n  "
-         "json_data,\n  type,\n  created_at,\n  updated_at,\n  is_liked,\n  is_bookmarked,\n  is_reported,\n  "
-         "nb_likes,\n  nb_comments,\n  nb_forks,\n  author_profile_id\n)\nVALUES (?,?, ?,?,?,?,?,?,?,?,?,?,?,?, ?)",
-         bindValues(local_id, remote_id, related_remote_project_ids, status, json_data, type, created_at, updated_at,
-                    is_liked, is_bookmarked, is_reported, nb_likes, nb_comments, nb_forks, author_profile_id)},
+    return driver_->executeBorrowed(
+        SqlStatementRef{
+            kPostGroup, "insertOrReplacePost",
+            "REPLACE INTO storedPost(\n  local_id,\n  remote_id,\n  related_remote_project_ids,\n  status,\n  "
+            "json_data,\n  type,\n  created_at,\n  updated_at,\n  is_liked,\n  is_bookmarked,\n  is_reported,\n  "
+            "nb_likes,\n  nb_comments,\n  nb_forks,\n  author_profile_id\n)\nVALUES (?,?, ?,?,?,?,?,?,?,?,?,?,?,?, ?)",
+            &bindRow},
         {kTable});
   });
 }

@@ -112,16 +112,12 @@ class NumberedUuids final : public core::UuidManager {
 /// Pending actions are what the test sets; `execute` appends to them.
 class PendingActionsExecutor final : public action::ActionExecutor {
  public:
-  platform::MutableStateFlow<std::vector<action::ActionPtr>> pending{std::vector<action::ActionPtr>{}};
+  platform::MutableStateFlow<action::PendingActions> pending{action::PendingActions{}};
 
   void execute(action::ActionPtr action) override {
-    pending.update([&](const std::vector<action::ActionPtr>& now) {
-      auto next = now;
-      next.push_back(action);
-      return next;
-    });
+    pending.update([&](const action::PendingActions& now) { return now.appended(action); });
   }
-  platform::StateFlow<std::vector<action::ActionPtr>> observePendingActions() override { return pending; }
+  platform::StateFlow<action::PendingActions> observePendingActions() override { return pending; }
   platform::StateFlow<action::ActionStatus> observeStatus(const action::ActionPtr&) override {
     return platform::MutableStateFlow<action::ActionStatus>(action::ActionStatusIdle{});
   }

@@ -132,6 +132,42 @@ TEST_F(ProjectStoreRestart, CorruptJournalEntryIsSetAsideAndTheOthersReplay) {
   EXPECT_EQ(platform::damagedCopiesOf(broken).size(), 1u);
 }
 
+// The community database set aside and made anew while a creation is still in the journal: the
+// service holds the project, the new database nothing until the user's list is fetched again
+// (there under a new local id). The replay must find the drawing in the fetched list rather
+// than create the project a second time.
+TEST_F(ProjectStoreRestart, AJournaledCreationIsNotMadeAgainWhenTheDatabaseWasMadeAnew) {
+  const DrawingRaw drawing = savesDrawing("made-anew");
+  store = openStore();
+  store->upsertSave(savesSave(drawing, {0, 1, 2}, 0.5));
+  library->answerAll(false);  // the service holds it; the store is killed before it hears so
+  store.reset();
+  ASSERT_TRUE(std::filesystem::exists(PendingSaveJournal(journalFolder()).fileFor(drawing.id)));
+  const auto serviceHolds = library->stored;
+  library->stored.clear();
+  library->storedIds.clear();
+  library->synced = false;
+  const std::size_t executedBefore = library->executed.size();
+
+  store = openStore();
+  ASSERT_TRUE(store->records().contains(drawing.id));
+  EXPECT_DOUBLE_EQ(store->records().at(drawing.id)->progress, 0.5) << "shown while the list is fetched";
+  for (auto [id, project] : serviceHolds) {
+    project.id = "refetched-" + id;
+    library->putProject(project);
+  }
+  library->synced = true;
+  library->answerAll();
+  awaitProjection();
+
+  EXPECT_EQ(library->projectCountFor(drawing.id), 1u);
+  for (std::size_t i = executedBefore; i < library->executed.size(); ++i)
+    EXPECT_NE(library->executed[i].kind, FakeAction::Kind::create) << "created again as " << library->executed[i].projectId;
+  ASSERT_TRUE(store->records().contains(drawing.id));
+  EXPECT_EQ(store->records().at(drawing.id)->paintedIndices, (std::vector<std::int64_t>{0, 1, 2}));
+  EXPECT_TRUE(store->pendingSaves().empty()) << "settled by the fetched project";
+}
+
 // Later saves of a drawing are written as changes against the drawing's full entry, into two
 // slots in turn. What a restart finds on disk after a kill at any step of that, a torn slot, or
 // damage, decides what is replayed: each case lays out the files and names the save that must

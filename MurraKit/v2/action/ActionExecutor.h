@@ -5,6 +5,7 @@
 // Any thread may call every operation; the observable values may be read and collected anywhere.
 #include <v2/action/Action.h>
 #include <v2/action/ActionStatus.h>
+#include <v2/action/PendingActions.h>
 
 #include <Platform/Core/StateFlow.h>
 
@@ -20,7 +21,7 @@ class ActionExecutor {
   /// already executing makes this a no-op.
   virtual void execute(ActionPtr action) = 0;
   /// Requested and not yet finished, plus persistable actions that failed in this process.
-  virtual platform::StateFlow<std::vector<ActionPtr>> observePendingActions() = 0;
+  virtual platform::StateFlow<PendingActions> observePendingActions() = 0;
   /// The action's status; equal actions share one value while anyone holds it. Idle for an
   /// action never executed.
   virtual platform::StateFlow<ActionStatus> observeStatus(const ActionPtr& action) = 0;

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
@@ -43,18 +44,52 @@ class StatusFlow : public platform::MutableStateFlow<ActionStatus> {
 };
 
 /// What identifies a dropped action's final status without keeping the action (and its body).
+/// `slot` is the table's hash, worked out once: every action's entry is looked up at least once.
 struct FinishedKey {
   std::type_index type;
   std::string id;
   std::size_t hash;
-  friend bool operator==(const FinishedKey&, const FinishedKey&) = default;
+  std::size_t slot;
 };
+/// The same key borrowed from a live action, for lookups that copy nothing.
+struct FinishedKeyView {
+  std::type_index type;
+  std::string_view id;
+  std::size_t hash;
+  std::size_t slot;
+};
+std::size_t finishedSlot(const std::type_index& type, std::string_view id, std::size_t hash) {
+  return hash ^ (std::hash<std::string_view>{}(id) * 31) ^ type.hash_code();
+}
 struct FinishedKeyHash {
-  std::size_t operator()(const FinishedKey& key) const noexcept {
-    return key.hash ^ (std::hash<std::string>{}(key.id) * 31) ^ key.type.hash_code();
+  using is_transparent = void;
+  std::size_t operator()(const FinishedKey& key) const noexcept { return key.slot; }
+  std::size_t operator()(const FinishedKeyView& key) const noexcept { return key.slot; }
+};
+struct FinishedKeyEqual {
+  using is_transparent = void;
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const noexcept {
+    return a.slot == b.slot && a.hash == b.hash && a.type == b.type && std::string_view(a.id) == std::string_view(b.id);
   }
 };
-FinishedKey finishedKeyOf(const Action& action) { return {typeid(action), action.id().value, action.hash()}; }
+FinishedKeyView finishedKeyViewOf(const Action& action) {
+  const std::type_index type = typeid(action);
+  const std::string_view id = action.id().value;
+  const std::size_t hash = action.hash();
+  return {type, id, hash, finishedSlot(type, id, hash)};
+}
+FinishedKey finishedKeyOf(const Action& action) {
+  const auto view = finishedKeyViewOf(action);
+  return {view.type, std::string(view.id), view.hash, view.slot};
+}
+
+/// The status table's hash. Deliberately not noexcept: the standard library then keeps each
+/// node's hash beside it instead of asking the action again (which walks its fields) at every
+/// bucket step, rehash and erase.
+struct StatusKeyHash {
+  std::size_t operator()(const ActionPtr& action) const { return ActionPtrHash{}(action); }
+};
 
 /// An action on its way through the stages, with the error that already ended it, if any.
 struct QueuedAction {
@@ -93,14 +128,15 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
   // Set by shutdown: nothing is run from then on.
   std::atomic<bool> shutDown{false};
 
-  // Pending list: the published value is replaced under this lock, so replacements from several
-  // threads are applied in one order and none is lost.
-  std::mutex pendingMutex;
-  const platform::MutableStateFlow<std::vector<ActionPtr>> pending{std::vector<ActionPtr>{}};
-
-  // Statuses: the check-and-set of execute and every change of the map run under this lock.
+  // Statuses and the pending list: the check-and-set of execute, every change of the map and
+  // every replacement of the published list run under this one lock, so replacements from
+  // several threads are applied in one order and none is lost, and an action's way onto or off
+  // the list and its status change together. The list's value shares its nodes with the one
+  // before, so a change costs the same however long the list is.
   mutable std::mutex statusMutex;
-  std::unordered_map<ActionPtr, StatusFlow, ActionPtrHash, ActionPtrEqual> statuses;
+  const platform::MutableStateFlow<PendingActions> pending{PendingActions{}};
+  using Statuses = std::unordered_map<ActionPtr, StatusFlow, StatusKeyHash, ActionPtrEqual>;
+  Statuses statuses;
   // Entries that were held by someone when last looked at and may be droppable later.
   std::vector<ActionPtr> dropCandidates;
   std::size_t sweepAt = 64;
@@ -109,28 +145,31 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
     ActionStatus status;
     std::uint64_t seq;
   };
-  std::unordered_map<FinishedKey, Finished, FinishedKeyHash> finished;
+  std::unordered_map<FinishedKey, Finished, FinishedKeyHash, FinishedKeyEqual> finished;
   std::deque<std::pair<FinishedKey, std::uint64_t>> finishedOrder;
   std::uint64_t finishedSeq = 0;
 
   // --- statuses (call with statusMutex held) ---
 
-  StatusFlow& entryLocked(const ActionPtr& action, bool* created) {
+  /// The action's entry, made when there is none: from its remembered final status when
+  /// `fromRemembered` (an observer asks for it), else Idle (it is about to be set anyway; a stale
+  /// remembered status is never read while the entry lives, and ages out of its bound).
+  Statuses::iterator entryLocked(const ActionPtr& action, bool* created, bool fromRemembered = true) {
     auto it = statuses.find(action);
     if (it != statuses.end()) {
       *created = false;
-      return it->second;
+      return it;
     }
     ActionStatus initial = ActionStatusIdle{};
-    if (!finished.empty()) {
-      const auto remembered = finished.find(finishedKeyOf(*action));
+    if (fromRemembered && !finished.empty()) {
+      const auto remembered = finished.find(finishedKeyViewOf(*action));
       if (remembered != finished.end()) {
         initial = remembered->second.status;
         finished.erase(remembered);
       }
     }
     *created = true;
-    return statuses.emplace(action, StatusFlow(std::move(initial))).first->second;
+    return statuses.emplace(action, StatusFlow(std::move(initial))).first;
   }
 
   void rememberFinishedLocked(const Action& action, ActionStatus status) {
@@ -150,6 +189,9 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
   bool dropIfUnobservedLocked(const ActionPtr& action) {
     const auto it = statuses.find(action);
     if (it == statuses.end()) return true;
+    return dropIfUnobservedLocked(it);
+  }
+  bool dropIfUnobservedLocked(Statuses::iterator it) {
     const ActionStatus status = it->second.value();
     if (std::holds_alternative<ActionStatusExecuting>(status)) return true;  // its end looks again
     if (it->second.isObservedElsewhere()) return false;
@@ -158,8 +200,8 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
     return true;
   }
 
-  void considerDropLocked(const ActionPtr& action) {
-    if (!dropIfUnobservedLocked(action)) dropCandidates.push_back(action);
+  void considerDropLocked(Statuses::iterator it) {
+    if (!dropIfUnobservedLocked(it)) dropCandidates.push_back(it->first);
     // Sweep when the candidates have piled up, and now and then anyway, so values whose
     // observers let go are not kept for the rest of a quiet session.
     if (dropCandidates.size() < sweepAt && (dropCandidates.empty() || ++finishedSinceSweep < 256)) return;
@@ -173,33 +215,33 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
     sweepAt = std::max<std::size_t>(64, dropCandidates.size() * 2);
   }
 
-  void setFinalStatus(const ActionPtr& action, ActionStatus status) {
+  /// Publishes the action's final status; `leavesPending` takes it off the pending list first,
+  /// so whoever reacts to the status (a reader folding the pending actions into the stored data)
+  /// never counts the action twice.
+  void setFinalStatus(const ActionPtr& action, ActionStatus status, bool leavesPending) {
     std::lock_guard lock(statusMutex);
+    if (leavesPending) removePendingLocked(action);
     bool created = false;
-    entryLocked(action, &created).setValue(std::move(status));
-    considerDropLocked(action);
+    const auto it = entryLocked(action, &created);
+    it->second.setValue(std::move(status));
+    considerDropLocked(it);
   }
 
-  // --- pending list ---
+  // --- pending list (call with statusMutex held) ---
 
   /// `unlessPresent`: not when an equal action is pending already (a stored action run again by
   /// the executor itself, whose failed run is still pending; executed again by a caller, an
   /// action enters the list a second time).
-  void appendPending(const ActionPtr& action, bool unlessPresent = false) {
-    std::lock_guard lock(pendingMutex);
-    auto next = pending.value();
-    if (unlessPresent && std::any_of(next.begin(), next.end(), [&](const ActionPtr& p) { return *p == *action; })) return;
-    next.push_back(action);
-    pending.setValue(std::move(next));
+  void appendPendingLocked(const ActionPtr& action, bool unlessPresent) {
+    const PendingActions current = pending.value();
+    if (unlessPresent && current.contains([&](const ActionPtr& p) { return p == action || *p == *action; })) return;
+    pending.setValue(current.appended(action));
   }
 
-  void removePending(const ActionPtr& action) {
-    std::lock_guard lock(pendingMutex);
-    auto next = pending.value();
-    const auto it = std::find_if(next.begin(), next.end(), [&](const ActionPtr& p) { return *p == *action; });
-    if (it == next.end()) return;
-    next.erase(it);
-    pending.setValue(std::move(next));
+  void removePendingLocked(const ActionPtr& action) {
+    bool removed = false;
+    auto next = pending.value().withoutFirst([&](const ActionPtr& p) { return p == action || *p == *action; }, &removed);
+    if (removed) pending.setValue(std::move(next));
   }
 
   // --- listener ---
@@ -220,34 +262,50 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
 
   static platform::Task<void> stageOneLoop(std::shared_ptr<State> self) {
     for (;;) {
-      QueuedAction queued = co_await self->stageOne.receive();
-      if (self->isStopped(queued)) {
-        // Stopped before it was stored: stage two ends it without storing or running it.
-      } else if (!queued.failure) {
-        try {
-          self->onBeforeExecution(*queued.action);
-        } catch (...) {
-          queued.failure = actionErrorFrom(std::current_exception());
-          actionLog().warning("[Actions] storing {} failed: {}", queued.action->getSerializedType(),
-                           errorText(queued.failure));
-        }
-      } else if (queued.action->isPersistable()) {
-        // Already failed (its listener refused it), but it must still survive to be replayed.
-        try {
-          self->onBeforeExecution(*queued.action);
-        } catch (...) {
-          actionLog().warning("[Actions] storing {} failed: {}", queued.action->getSerializedType(),
-                           platform::describeError(std::current_exception()));
-        }
+      self->storeQueued(co_await self->stageOne.receive());
+      // What a burst queued meanwhile is taken without a wait each (no stage of this work
+      // suspends); the shutdown is looked at between actions, as a wait would.
+      while (!self->shutDown.load()) {
+        auto more = self->stageOne.tryReceive();
+        if (!more) break;
+        self->storeQueued(std::move(*more));
       }
-      self->stageTwo.trySend(std::move(queued));
     }
+  }
+
+  /// Stage one for one action, then on to stage two.
+  void storeQueued(QueuedAction queued) {
+    if (isStopped(queued)) {
+      // Stopped before it was stored: stage two ends it without storing or running it.
+    } else if (!queued.failure) {
+      try {
+        onBeforeExecution(*queued.action);
+      } catch (...) {
+        queued.failure = actionErrorFrom(std::current_exception());
+        actionLog().warning("[Actions] storing {} failed: {}", queued.action->getSerializedType(),
+                            errorText(queued.failure));
+      }
+    } else if (queued.action->isPersistable()) {
+      // Already failed (its listener refused it), but it must still survive to be replayed.
+      try {
+        onBeforeExecution(*queued.action);
+      } catch (...) {
+        actionLog().warning("[Actions] storing {} failed: {}", queued.action->getSerializedType(),
+                            platform::describeError(std::current_exception()));
+      }
+    }
+    stageTwo.trySend(std::move(queued));
   }
 
   static platform::Task<void> stageTwoLoop(std::shared_ptr<State> self) {
     for (;;) {
       QueuedAction queued = co_await self->stageTwo.receive();
       co_await self->onExecution(std::move(queued));
+      while (!self->shutDown.load()) {
+        auto more = self->stageTwo.tryReceive();
+        if (!more) break;
+        co_await self->onExecution(std::move(*more));
+      }
     }
   }
 
@@ -264,9 +322,10 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
                               platform::describeError(std::current_exception()));
         }
       }
-      removePending(action);
-      setFinalStatus(action, ActionStatusFailed{std::make_shared<const MessageError>(
-                                 "Stopped before it ran: the local data was deleted")});
+      setFinalStatus(action,
+                     ActionStatusFailed{std::make_shared<const MessageError>(
+                         "Stopped before it ran: the local data was deleted")},
+                     true);
       co_return;
     }
     ActionError failure = queued.failure;
@@ -290,9 +349,10 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
         // The executor itself being shut down ends the loop; any other error is the action's.
         // The cancelled action stays stored (when persistable) for the next process.
         if (platform::isCancellation(error) && shutDown.load()) {
-          if (!action->isPersistable()) removePending(action);
-          setFinalStatus(action, ActionStatusFailed{std::make_shared<const MessageError>(
-                                     "Cancelled: the action executor was shut down")});
+          setFinalStatus(action,
+                         ActionStatusFailed{std::make_shared<const MessageError>(
+                             "Cancelled: the action executor was shut down")},
+                         !action->isPersistable());
         }
         if (platform::isCancellation(error)) co_await platform::checkCancellation();
         status = ActionStatusFailed{actionErrorFrom(error)};
@@ -318,12 +378,9 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
       }
     }
     const bool leavesPending = !persistable || std::holds_alternative<ActionStatusSucceeded>(status);
-    // Off the pending list before the final status shows, so whoever reacts to the status (a
-    // reader folding the pending actions into the stored data) never counts the action twice.
-    if (leavesPending) removePending(action);
     const bool unanswered = persistable && failedUnanswered(status);
     const bool answered = std::holds_alternative<ActionStatusSucceeded>(status);
-    setFinalStatus(action, std::move(status));
+    setFinalStatus(action, std::move(status), leavesPending);
     if (unanswered) {
       retryStoredLater();
     } else if (answered) {
@@ -339,14 +396,14 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
     {
       std::lock_guard lock(statusMutex);
       bool created = false;
-      auto& status = entryLocked(action, &created);
+      auto& status = entryLocked(action, &created, false)->second;
       if (std::holds_alternative<ActionStatusExecuting>(status.value())) return;  // an equal one is running
       status.setValue(ActionStatusExecuting{});
+      appendPendingLocked(action, retried);
     }
-    appendPending(action, retried);
     QueuedAction queued{action, nullptr, generation.load()};
     if (!shutDown.load()) queued.failure = notify("onActionEnqueued", action, [&](Listener& l) { l.onActionEnqueued(action); });
-    // Refused once the executor is shut down (the queue is closed).
+    // Refused once the executor is shut down (the queues are closed).
     if (!stageOne.trySend(queued)) endUnrun(queued, false);
   }
 
@@ -416,9 +473,9 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
                             platform::describeError(std::current_exception()));
       }
     }
-    if (!action->isPersistable() || stopped) removePending(action);
-    setFinalStatus(action, ActionStatusFailed{std::make_shared<const MessageError>(
-                               "Not run: the action executor was shut down")});
+    setFinalStatus(action,
+                   ActionStatusFailed{std::make_shared<const MessageError>("Not run: the action executor was shut down")},
+                   !action->isPersistable() || stopped);
   }
 
   // --- stages ---
@@ -492,7 +549,7 @@ void ActionExecutorImpl::execute(ActionPtr action) {
 
 void ActionExecutorImpl::retryStoredActions() { state_->retryStored(); }
 
-platform::StateFlow<std::vector<ActionPtr>> ActionExecutorImpl::observePendingActions() {
+platform::StateFlow<PendingActions> ActionExecutorImpl::observePendingActions() {
   return state_->pending.asStateFlow();
 }
 
@@ -500,7 +557,7 @@ platform::StateFlow<ActionStatus> ActionExecutorImpl::observeStatus(const Action
   if (!action) throw std::invalid_argument("ActionExecutor::observeStatus needs an action");
   std::lock_guard lock(state_->statusMutex);
   bool created = false;
-  platform::StateFlow<ActionStatus> flow = state_->entryLocked(action, &created).asStateFlow();
+  platform::StateFlow<ActionStatus> flow = state_->entryLocked(action, &created)->second.asStateFlow();
   // An entry made only to be observed may be dropped again once its observer lets go.
   if (created) state_->dropCandidates.push_back(action);
   return flow;

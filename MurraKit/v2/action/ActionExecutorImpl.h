@@ -84,7 +84,7 @@ class ActionExecutorImpl final : public ActionExecutor {
   ActionExecutorImpl& operator=(const ActionExecutorImpl&) = delete;
 
   void execute(ActionPtr action) override;
-  platform::StateFlow<std::vector<ActionPtr>> observePendingActions() override;
+  platform::StateFlow<PendingActions> observePendingActions() override;
   platform::StateFlow<ActionStatus> observeStatus(const ActionPtr& action) override;
   void stopQueuedActions() override;
 

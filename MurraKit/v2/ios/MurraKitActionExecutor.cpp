@@ -17,7 +17,6 @@ platform::StateFlow<murra::v2::action::ActionStatus> MurraKitActionExecutor::obs
   return executor_->observeStatus(action.action());
 }
 
-platform::StateFlow<std::vector<std::shared_ptr<const murra::v2::action::Action>>>
-MurraKitActionExecutor::observePendingActions() {
+platform::StateFlow<murra::v2::action::PendingActions> MurraKitActionExecutor::observePendingActions() {
   return executor_->observePendingActions();
 }

@@ -10,6 +10,7 @@
 
 #include <Platform/Core/StateFlow.h>
 #include <v2/action/ActionStatus.h>
+#include <v2/action/PendingActions.h>
 
 #include <memory>
 #include <vector>
@@ -24,7 +25,7 @@ class MURRAKIT_EXPORT MurraKitActionExecutor {
 
   void executeAction(const MurraKitAction& action);
   platform::StateFlow<murra::v2::action::ActionStatus> observeStatusAction(const MurraKitAction& action);
-  platform::StateFlow<std::vector<std::shared_ptr<const murra::v2::action::Action>>> observePendingActions();
+  platform::StateFlow<murra::v2::action::PendingActions> observePendingActions();
 
  private:
   std::shared_ptr<murra::v2::action::ActionExecutor> executor_;

@@ -143,7 +143,7 @@ MurraKitActionExecutorWrapper::statusForAction(const MurraKitAction& action) {
 }
 
 std::shared_ptr<MurraKitCStateFlow<MurraKitMurraActionArray>> MurraKitActionExecutorWrapper::pendingActions() {
-  using Pending = std::vector<murra::v2::action::ActionPtr>;
+  using Pending = murra::v2::action::PendingActions;
   return std::make_shared<MappedStateFlow<Pending, MurraKitMurraActionArray>>(
       executor_->observePendingActions(), [](const Pending& actions) {
         std::vector<std::shared_ptr<const MurraKitAction>> values;

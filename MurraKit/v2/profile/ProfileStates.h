@@ -98,14 +98,14 @@ ProfileRepository::ListIdentifier listIdentifierFor(const models::MurraEntityCol
 class ProfileIdsStateReader {
  public:
   ProfileIdsStateReader(std::shared_ptr<ProfileRepository> profiles, std::shared_ptr<ProfileIdsStateFactory> factory,
-                        platform::StateFlow<PendingActions> pendingActions)
+                        platform::StateFlow<action::PendingActions> pendingActions)
       : profiles_(std::move(profiles)), factory_(std::move(factory)), pendingActions_(std::move(pendingActions)) {}
   ProfileIdsState read(const models::MurraEntityCollection::Profile& collection);
 
  private:
   std::shared_ptr<ProfileRepository> profiles_;
   std::shared_ptr<ProfileIdsStateFactory> factory_;
-  platform::StateFlow<PendingActions> pendingActions_;
+  platform::StateFlow<action::PendingActions> pendingActions_;
 };
 
 /// The state of one profile collection; the named kinds below fix the collection.

@@ -194,11 +194,16 @@ std::unique_ptr<Prepared> Connection::compile(std::string_view sql, unsigned fla
 }
 
 std::unique_ptr<Prepared> Connection::acquire(std::string_view sql) {
-  if (const auto found = cache_.find(sql); found != cache_.end() && found->second.idle) {
+  const auto found = cache_.find(sql);
+  if (found != cache_.end() && found->second.idle) {
     ++hits_;
     --idleCount_;
-    found->second.lastUse = ++useClock_;
-    return std::move(found->second.idle);
+    CacheEntry& entry = found->second;
+    entry.lastUse = ++useClock_;
+    ++entry.out;
+    auto prepared = std::move(entry.idle);
+    prepared->cacheEntry = &entry;
+    return prepared;
   }
   ++misses_;
   std::string_view tail;
@@ -223,19 +228,28 @@ void Connection::recycle(std::unique_ptr<Prepared> prepared) noexcept {
   std::fill(prepared->bound.begin(), prepared->bound.end(), false);
   prepared->started = false;
   if (cacheCapacity_ == 0) return;
-  if (const auto found = cache_.find(prepared->sql); found != cache_.end()) {
-    if (found->second.idle) return;  // one idle copy per text is enough
-    found->second.idle = std::move(prepared);
-    found->second.lastUse = ++useClock_;
+  // A statement taken from the cache goes back to its entry without a lookup (the text would be
+  // hashed and compared a second time).
+  CacheEntry* home = static_cast<CacheEntry*>(std::exchange(prepared->cacheEntry, nullptr));
+  if (home) --home->out;
+  if (!home) {
+    if (const auto found = cache_.find(prepared->sql); found != cache_.end()) home = &found->second;
+  }
+  if (home) {
+    if (home->idle) return;  // one idle copy per text is enough
+    home->idle = std::move(prepared);
+    home->lastUse = ++useClock_;
     ++idleCount_;
     return;
   }
   try {
     if (cache_.size() >= cacheCapacity_) {
-      // A linear search, but only when a new text comes in, which costs a compile anyway.
-      auto oldest = cache_.begin();
+      // A linear search, but only when a new text comes in, which costs a compile anyway. An
+      // entry whose statement is out stays (the statement comes back to it).
+      auto oldest = cache_.end();
       for (auto it = cache_.begin(); it != cache_.end(); ++it)
-        if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+        if (it->second.out == 0 && (oldest == cache_.end() || it->second.lastUse < oldest->second.lastUse)) oldest = it;
+      if (oldest == cache_.end()) return;  // every text is in use: this one is not kept
       if (oldest->second.idle) --idleCount_;
       cache_.erase(oldest);
     }

@@ -46,6 +46,9 @@ struct Prepared {
   /// Stepped since the last reset.
   bool started = false;
   bool readOnly = true;
+  /// The cache entry of its text while it is out of the cache (see Connection::acquire), so
+  /// handing it back looks nothing up; null for a text not cached yet.
+  void* cacheEntry = nullptr;
 };
 
 /// The registered change observers; shared with their cancel handles, which may outlive the
@@ -148,6 +151,9 @@ class Connection {
   struct CacheEntry {
     std::unique_ptr<Prepared> idle;
     std::uint64_t lastUse = 0;
+    /// Statements of this text that are out; an entry is never evicted while one is (their
+    /// `cacheEntry` points at it, and unordered_map keeps an entry's address until it is erased).
+    std::size_t out = 0;
   };
   std::unordered_map<std::string, CacheEntry, StringHash, std::equal_to<>> cache_;
   std::uint64_t useClock_ = 0;
