@@ -29,6 +29,7 @@
 #include <Platform/UI/Declarative/Node.h>
 #include <Platform/UI/Declarative/Stack.h>
 #include <Platform/UI/Hosts/TestDriver.h>
+#include <Platform/UI/Picker/ImagePickerController.h>
 #include <Platform/UI/Views/WindowStack.h>
 
 #include <gtest/gtest.h>
@@ -149,6 +150,21 @@ class ProfileFixture : public ::testing::Test {
     driver->tap(frameOf(identifier).center());
     settle();
   }
+  /// Opens the avatar source choice from `button`, picks the library and `photo` from it.
+  void pickPhoto(std::string_view button, const std::filesystem::path& photo) {
+    tap(button);
+    advance(0.5);
+    auto* choice = driver->findByText("complete_profile_add_profile_picture_library_button");
+    ASSERT_TRUE(choice) << "the source choice is shown";
+    driver->tap(*choice);
+    advance(1);
+    auto picker = platform::ui::ImagePickerController::current();
+    ASSERT_TRUE(picker) << "the picker is shown";
+    ASSERT_TRUE(picker->pickForTesting(photo));
+    advance(1);
+  }
+  /// A notification (a panel that blocks input) shows.
+  bool notificationShown() const { return PanelCenter::shared().item().has_value() && PanelCenter::shared().item()->blocksInput; }
   std::vector<ImpactStyle> impacts() {
     std::vector<ImpactStyle> out;
     auto& device = platform::media::HapticDevice::shared();
