@@ -42,25 +42,12 @@ class ProfileFlowTest : public ProfileFixture {
     ImagePickerController::setPhotosFolder({});
     ProfileFixture::TearDown();
   }
-  /// Opens the source choice from `button`, picks the library and the photo.
-  void pickPhoto(std::string_view button) {
-    tap(button);
-    advance(0.5);
-    auto* choice = driver->findByText("complete_profile_add_profile_picture_library_button");
-    ASSERT_TRUE(choice) << "the source choice is shown";
-    driver->tap(*choice);
-    advance(1);
-    auto picker = ImagePickerController::current();
-    ASSERT_TRUE(picker) << "the picker is shown";
-    ASSERT_TRUE(picker->pickForTesting(photos / "beach.jpg"));
-    advance(1);
-  }
+  void pickPhoto(std::string_view button) { ProfileFixture::pickPhoto(button, photos / "beach.jpg"); }
   std::vector<fs::path> temporaryFiles() const {
     std::vector<fs::path> out;
     for (const auto& e : fs::directory_iterator(platform::Container::shared().tmp())) out.push_back(e.path());
     return out;
   }
-  bool notificationShown() const { return PanelCenter::shared().item().has_value() && PanelCenter::shared().item()->blocksInput; }
 };
 
 TEST_F(ProfileFlowTest, CardResultsShowAsTheyShould) {

@@ -17,6 +17,7 @@
 #include <Platform/UI/Declarative/Node.h>
 #include <Platform/UI/Declarative/Stack.h>
 #include <Platform/UI/Hosts/TestDriver.h>
+#include <Platform/UI/Picker/ImagePickerController.h>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,21 @@ class ProfileFixture : public ScreenTestFixture {
     services->changed->announce();
     settle();
   }
+  /// Opens the avatar source choice from `button`, picks the library and `photo` from it.
+  void pickPhoto(std::string_view button, const std::filesystem::path& photo) {
+    tap(button);
+    advance(0.5);
+    auto* choice = driver->findByText("complete_profile_add_profile_picture_library_button");
+    ASSERT_TRUE(choice) << "the source choice is shown";
+    driver->tap(*choice);
+    advance(1);
+    auto picker = platform::ui::ImagePickerController::current();
+    ASSERT_TRUE(picker) << "the picker is shown";
+    ASSERT_TRUE(picker->pickForTesting(photo));
+    advance(1);
+  }
+  /// A notification (a panel that blocks input) shows.
+  bool notificationShown() const { return PanelCenter::shared().item().has_value() && PanelCenter::shared().item()->blocksInput; }
 };
 
 inline ::testing::AssertionResult matchesProfileGolden(const platform::ui::Bitmap& actual, const std::string& name) {

@@ -73,7 +73,8 @@ Bitmap::Bitmap(int width, int height) {
     throw std::length_error("Bitmap: too many pixels");
   width_ = width;
   height_ = height;
-  pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+  // The storage comes cleared (transparent): the vector is sized over it without writing it.
+  pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
 }
 
 Bitmap::RGBA Bitmap::pixel(int x, int y) const {

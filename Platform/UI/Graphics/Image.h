@@ -5,6 +5,7 @@
 // tinting. Any thread; an Image is safe to share.
 #include <Platform/UI/Graphics/Color.h>
 #include <Platform/UI/Graphics/Geometry.h>
+#include <Platform/UI/Graphics/PixelStorage.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -50,7 +51,7 @@ class Bitmap {
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<std::uint8_t> pixels_;
+  std::vector<std::uint8_t, detail::PixelAllocator<std::uint8_t>> pixels_;
 };
 
 enum class RenderingMode { Original, Template };

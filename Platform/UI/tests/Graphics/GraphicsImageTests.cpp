@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace platform::ui {
@@ -34,6 +35,28 @@ TEST(GraphicsBitmap, PixelsAreStoredPremultipliedInRGBAOrder) {
   EXPECT_EQ(b.data()[3], 128);
   EXPECT_THROW(Bitmap(-1, 2), std::invalid_argument);
   EXPECT_TRUE(Bitmap(0, 5).isEmpty());
+}
+
+// Small bitmaps and photo-sized ones (kept in storage of their own) alike start transparent, also
+// when their storage comes back from a bitmap that was drawn into, and copy and move whole.
+TEST(GraphicsBitmap, EverySizeStartsTransparentAndCopiesWhole) {
+  const std::pair<int, int> sizes[] = {{0, 0}, {1, 1}, {3, 7}, {1023, 1023}, {1024, 1024}, {4032, 3024}};
+  for (const auto& [w, h] : sizes) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    for (int round = 0; round < 2; ++round) {
+      Bitmap b(w, h);
+      const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+      ASSERT_EQ(std::count(b.data(), b.data() + bytes, std::uint8_t{0}), static_cast<std::ptrdiff_t>(bytes));
+      if (bytes == 0) continue;
+      // Drawn into all over before it goes, so a reused block would show.
+      std::fill(b.data(), b.data() + bytes, std::uint8_t{0xA5});
+      b.setPixel(w - 1, h - 1, {1, 2, 3, 255});
+      const Bitmap copy = b;
+      EXPECT_TRUE(std::equal(b.data(), b.data() + bytes, copy.data()));
+      Bitmap moved = std::move(b);
+      EXPECT_EQ(moved.pixel(w - 1, h - 1), (Bitmap::RGBA{1, 2, 3, 255}));
+    }
+  }
 }
 
 TEST(GraphicsBitmap, PNGRoundTripKeepsPixelsAndAlpha) {

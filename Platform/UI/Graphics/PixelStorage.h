@@ -1,0 +1,42 @@
+#pragma once
+// Where bitmaps keep their pixels. A photo-sized bitmap is tens of megabytes, and taking that much
+// fresh memory a 4 KiB page at a time costs more than decoding the photo into it (one page fault
+// each, then clearing what the system has just cleared). So storage of a few megabytes or more is
+// mapped whole in 2 MiB pages where the system allows it, and every allocation comes cleared from
+// the system: the vector over it does not clear it again. Any thread.
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+namespace platform::ui::detail {
+
+/// Cleared memory for `bytes` bytes (never null; throws std::bad_alloc).
+void* allocateClearedPixels(std::size_t bytes);
+void freePixels(void* memory, std::size_t bytes) noexcept;
+
+/// A vector allocator over that storage. Elements made without a value are left as the storage
+/// gives them (cleared); elements made from a value are copied as usual.
+template <typename T>
+struct PixelAllocator {
+  using value_type = T;
+  PixelAllocator() = default;
+  template <typename U>
+  PixelAllocator(const PixelAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+    return static_cast<T*>(allocateClearedPixels(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept { freePixels(p, n * sizeof(T)); }
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(static_cast<Args&&>(args)...);
+  }
+  template <typename U>
+  bool operator==(const PixelAllocator<U>&) const noexcept { return true; }
+};
+
+}  // namespace platform::ui::detail
