@@ -54,7 +54,7 @@ struct AdminCounterRow : decl::View<AdminCounterRow> {
   decl::AnyView body() const {
     const std::int64_t value = get();
     auto label = decl::HStack({decl::AnyView(decl::Text(title)).layoutPriority(1), decl::Spacer(),
-                               decl::AnyView(decl::Text(std::to_string(value))).foregroundColor(style::secondaryLabel())},
+                               decl::AnyView(decl::Text(std::to_string(value))).foregroundColor(style::secondaryLabel()).lineLimit(1).fixedSize()},
                               8);
     auto binding = decl::Binding<std::int64_t>(get, [set = set, revision = revision](std::int64_t n) {
       set(n);

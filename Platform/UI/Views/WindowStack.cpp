@@ -56,7 +56,8 @@ void WindowStack::show(const std::shared_ptr<Window>& window) {
 }
 
 void WindowStack::hide(const Window* window) {
-  if (key_ == window) key_ = nullptr;
+  std::erase(keyHistory_, window);
+  if (key_ == window) key_ = keyHistory_.empty() ? nullptr : keyHistory_.back();
   auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.window.get() == window; });
   if (it == entries_.end()) return;
   auto keep = std::move(it->window);  // released by the caller's frame, not inside the vector
@@ -67,7 +68,10 @@ void WindowStack::hide(const Window* window) {
 void WindowStack::makeKey(Window* window) {
   const bool shown =
       std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.window.get() == window; });
-  if (shown) key_ = window;
+  if (!shown) return;
+  std::erase(keyHistory_, window);
+  keyHistory_.push_back(window);
+  key_ = window;
 }
 
 WindowStack::Hit WindowStack::hitTest(Point screenPoint, const Event* event) const {

@@ -64,6 +64,9 @@ class WindowStack {
   std::vector<Entry> entries_;
   std::uint64_t nextOrder_ = 0;
   Window* key_ = nullptr;
+  // The shown windows that were made key, latest last: when the key window hides, the one made
+  // key before it (and still shown) is key again, as the phone hands key status back.
+  std::vector<Window*> keyHistory_;
   bool needsDisplay_ = true;
   std::uint64_t drawnChangeCount_ = 0;
 };

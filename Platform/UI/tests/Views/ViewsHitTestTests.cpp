@@ -156,5 +156,27 @@ TEST_F(ViewsHitTestTest, TheStackReleasesAHiddenWindowNobodyHolds) {
   EXPECT_TRUE(WindowStack::shared().windows().empty());
 }
 
+TEST_F(ViewsHitTestTest, AHiddenKeyWindowHandsKeyStatusBackToTheOneBeforeIt) {
+  auto app = View::make<Window>();
+  app->makeKeyAndVisible();
+  auto dock = View::make<Window>();
+  dock->setWindowLevel(WindowLevel::statusBar + 2);
+  dock->setHidden(false);  // shown, never key
+  auto ad = View::make<Window>();
+  ad->setWindowLevel(WindowLevel::alert + 1);
+  ad->makeKeyAndVisible();
+  auto page = View::make<Window>();
+  page->setWindowLevel(WindowLevel::alert + 1);
+  page->makeKeyAndVisible();
+
+  auto& stack = WindowStack::shared();
+  ad->setHidden(true);  // not key: nothing moves
+  EXPECT_EQ(stack.keyWindow(), page.get());
+  page->setHidden(true);
+  EXPECT_EQ(stack.keyWindow(), app.get()) << "the ad went first, the dock was never key";
+  app->setHidden(true);
+  EXPECT_EQ(stack.keyWindow(), nullptr);
+}
+
 }  // namespace
 }  // namespace platform::ui::test
