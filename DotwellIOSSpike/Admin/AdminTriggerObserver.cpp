@@ -11,6 +11,7 @@
 #include <Platform/UI/Declarative/HostingController.h>
 #include <Platform/UI/Input/TapGestureRecognizer.h>
 #include <Platform/UI/Views/Window.h>
+#include <Platform/UI/Views/WindowStack.h>
 
 namespace dotwell::admin {
 
@@ -54,6 +55,9 @@ std::shared_ptr<AdminTriggerObserver> AdminTriggerObserver::installOn(const std:
   tap->setCancelsTouchesInView(false);
   tap->setDelegate(observer);
   ui::addGestureRecognizer(*window, tap);
+  // The game screen, the sheets and the other presentations are windows of their own over the
+  // app's window: the taps that land there count too.
+  window->setWatchesWindowsAbove(true);
   installedRecognizer() = tap;
   installed() = observer;
   return observer;
@@ -90,7 +94,13 @@ void AdminTriggerObserver::present() {
   auto sheet = std::make_shared<ui::decl::HostingController>(std::move(root));
   sheet->setTitle("admin.panel");
   sheet->setModalPresentationStyle(ui::ModalPresentationStyle::PageSheet);
-  ui::ViewController* from = window->rootViewController().get();
+  // The sheet goes over whatever shows: the top window of the app's level (a presentation is a
+  // window of its own here), then the last controller presented there.
+  ui::Window* top = window.get();
+  for (const auto& shown : ui::WindowStack::shared().windows()) {
+    if (shown->windowLevel() == window->windowLevel() && shown->rootViewController()) top = shown.get();
+  }
+  ui::ViewController* from = top->rootViewController().get();
   while (from && from->presentedViewController()) from = from->presentedViewController();
   presented_ = sheet;
   sheet->setPresentationControllerDelegate(weak_from_this());

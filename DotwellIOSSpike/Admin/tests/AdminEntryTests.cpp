@@ -102,6 +102,28 @@ TEST_F(AdminEntryTest, TheFifthTapOpensAndTapsWhileTheSheetShowsAreNotCounted) {
   EXPECT_EQ(root->presentedViewController(), observer->presented().get());
 }
 
+// A full-screen presentation (the game screen) is a window of its own over the app's: taps on it
+// count, and the sheet comes up over it rather than under it.
+TEST_F(AdminEntryTest, TapsOnAPresentationOverTheAppsWindowOpenTheSheetOverIt) {
+  auto observer = installObserver(false);
+  auto coverRoot = std::make_shared<platform::ui::ViewController>();
+  auto cover = std::make_shared<platform::ui::Window>();
+  cover->setRootViewController(coverRoot);
+  cover->makeKeyAndVisible();
+  settle();
+  for (int i = 0; i < 5; ++i) {
+    driver->tap(kInZone);
+    advance(0.1);
+  }
+  advance(0.5);
+  ASSERT_NE(observer->presented(), nullptr);
+  EXPECT_EQ(coverRoot->presentedViewController(), observer->presented().get()) << "presented from the top window";
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+  AdminTriggerObserver::closePanel();
+  advance(0.5);
+  cover->setHidden(true);
+}
+
 TEST_F(AdminEntryTest, CodePadAnswersWhatIsTyped) {
   struct Case {
     const char* name;

@@ -85,13 +85,21 @@ void TouchDispatcher::send(const RawTouchEvent& raw) {
       const WindowStack::Hit hit = stack().hitTest(r.screenPoint, event_.get());
       if (hit.view) t->view_ = hit.view->weak_from_this();
       if (hit.window) t->window_ = hit.window->weak_from_this();
-      for (View* v = hit.view; v; v = v->superview()) {
-        for (const auto& recognizer : gestureRecognizers(*v)) {
+      const auto offer = [&t](View& v) {
+        for (const auto& recognizer : gestureRecognizers(v)) {
           if (!recognizer->acceptsNewTouches()) continue;
           if (auto d = recognizer->delegate(); d && !d->shouldReceiveTouch(*recognizer, *t)) continue;
           recognizer->touches_.add(t);
           t->recognizers_.push_back(recognizer);
           recognizer->join();
+        }
+      };
+      for (View* v = hit.view; v; v = v->superview()) offer(*v);
+      // Windows below the hit one that watch the windows of their level stacked over them.
+      if (hit.window) {
+        for (const auto& w : stack().windows()) {
+          if (w.get() == hit.window) break;
+          if (w->watchesWindowsAbove() && w->windowLevel() == hit.window->windowLevel()) offer(*w);
         }
       }
       active_.push_back(t);

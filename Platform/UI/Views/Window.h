@@ -61,6 +61,13 @@ class Window : public View {
   /// unknown for a window outside any scene.
   InterfaceOrientation interfaceOrientation() const;
 
+  /// Whether the recognizers attached to the window itself also see the touches that land in
+  /// shown windows of its level stacked above it. Every presentation here is a window of its own
+  /// over the one it was presented from, so a window standing for the app's whole content (as a
+  /// phone's one window holds its presentations) sees its presentations' touches this way.
+  bool watchesWindowsAbove() const { return watchesWindowsAbove_; }
+  void setWatchesWindowsAbove(bool watches) { watchesWindowsAbove_ = watches; }
+
   void setHitTestOverride(HitTestOverride hook) { hitTestOverride_ = std::move(hook); }
   View* hitTest(Point p, const Event* event = nullptr) override;
   /// The tree's own answer, for overrides that defer to it.
@@ -84,6 +91,7 @@ class Window : public View {
   std::shared_ptr<ViewController> rootViewController_;
   HitTestOverride hitTestOverride_;
   bool layoutScheduled_ = false;
+  bool watchesWindowsAbove_ = false;
   std::optional<system::WindowScene> scene_ = system::WindowScene{};
 };
 

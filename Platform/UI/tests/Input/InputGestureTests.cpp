@@ -346,5 +346,37 @@ TEST_F(InputGestureTest, RecognizersGoAwayWithTheirView) {
   EXPECT_TRUE(weak.expired());
 }
 
+// A window standing for the app's content sees, through the recognizers on the window itself, the
+// touches that land in windows of its level stacked over it (its presentations), and no others;
+// the upper window's own views still get the touch.
+TEST_F(InputGestureTest, AWindowWatchingTheWindowsAboveSeesTheirTouchesAtItsLevelOnly) {
+  struct Case {
+    const char* name;
+    bool watches;
+    double upperLevel;
+    int taps;
+  };
+  const Case cases[] = {{"watching, a presentation above", true, WindowLevel::normal, 1},
+                        {"not watching", false, WindowLevel::normal, 0},
+                        {"watching, a window of a higher level above", true, WindowLevel::statusBar + 2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto base = showWindow(View::make<RecordingView>(Rect{0, 0, 320, 480}));
+    base->setWatchesWindowsAbove(c.watches);
+    StateLog baseTaps;
+    addGestureRecognizer(*base, std::make_shared<TapGestureRecognizer>(baseTaps.action()));
+    auto upperRoot = View::make<RecordingView>(Rect{0, 0, 320, 480});
+    auto upper = std::make_shared<Window>();
+    upper->setWindowLevel(c.upperLevel);
+    upper->addSubview(upperRoot);
+    upper->makeKeyAndVisible();
+    tap(1, {160, 40});
+    EXPECT_EQ(baseTaps.count(GestureState::Recognized), c.taps);
+    EXPECT_FALSE(upperRoot->calls.empty()) << "the window the touch landed in still gets it";
+    upper->setHidden(true);
+    base->setHidden(true);
+  }
+}
+
 }  // namespace
 }  // namespace platform::ui::test
