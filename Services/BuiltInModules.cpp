@@ -16,6 +16,7 @@
 #include <Services/MurraFilesModule.h>
 #include <Services/RawFilesModule.h>
 #include <Services/RemoteConfigModule.h>
+#include <Services/StateStore.h>
 
 namespace dotwell::services {
 
