@@ -91,7 +91,7 @@ void context(std::string format, std::string phase, std::string placement, std::
 }
 
 // One presentation's bookkeeping: the continuation resumes at most once; `presented` records
-// that the ad reached the screen.
+// that the ad reached the screen and the loading overlay stepped aside for it.
 struct PresentationState {
   bool resumed = false;
   bool presented = false;
@@ -107,6 +107,36 @@ struct PresentationState {
   void stopTimer() {
     if (timer) platform::Clock::shared().cancel(*timer);
     timer.reset();
+  }
+  // Every way a presentation ends goes through here, so the overlay always gets the screen back
+  // from an ad that reached it.
+  void finish(bool value) {
+    if (presented) {
+      presented = false;
+      LoadingPanel::shared().endExternalPresentation();
+    }
+    resume(value);
+  }
+};
+
+// Shared by the callbacks handed to the mediation. A mediation that lets go of them without
+// ending the presentation (a display that fails after the ad appeared never reports a close)
+// would leave the flow waiting for ever, the busy flag up and the overlay held: when the last
+// callback goes, `onAbandoned` ends it on the next turn of the main loop, outside the
+// mediation's own call.
+struct PresentationHold {
+  PresentationHold(std::shared_ptr<PresentationState> p, std::function<void(PresentationState&)> abandoned)
+      : presentation(std::move(p)), onAbandoned(std::move(abandoned)), generation(state().generation) {}
+  PresentationHold(const PresentationHold&) = delete;
+  PresentationHold& operator=(const PresentationHold&) = delete;
+  std::shared_ptr<PresentationState> presentation;
+  std::function<void(PresentationState&)> onAbandoned;
+  std::uint64_t generation;  // a reset since (tests) drops the ending
+  ~PresentationHold() {
+    if (presentation->resumed) return;
+    platform::RunLoop::main().post([presentation = presentation, onAbandoned = std::move(onAbandoned), generation = generation] {
+      if (!presentation->resumed && state().generation == generation) onAbandoned(*presentation);
+    });
   }
 };
 
@@ -333,14 +363,21 @@ platform::Task<bool> Ads::presentInterstitial(std::string placement, std::string
     armPresentationTimeLimit(presentation, [placement, origin] {
       context("interstitial", "presentation_failed", placement, origin, true, AdsFlowError{"DotwellIOSSpike.Ads", -1001, "timed out"});
     });
+    auto hold = std::make_shared<PresentationHold>(presentation, [placement, origin](PresentationState& p) {
+      // An ad that reached the screen counts as shown, as a closed one does.
+      context("interstitial", p.presented ? "dismissed" : "presentation_failed", placement, origin, true,
+              p.presented ? std::nullopt : std::optional(AdsFlowError{"DotwellIOSSpike.Ads", -1002, "abandoned"}));
+      p.finish(p.presented);
+    });
     ads->showInterstitialPlacement(
         placement, origin,
-        [presentation, placement, origin, drawingId](std::optional<orvik::OrvikAdvertisingError> error) {
+        [presentation, hold, placement, origin, drawingId](std::optional<orvik::OrvikAdvertisingError> error) {
           presentation->stopTimer();
           if (presentation->resumed) return;
           if (error) {
+            // A failure after the ad appeared ends it as shown: the next placement must not follow it.
             context("interstitial", "presentation_failed", placement, origin, true, flowError(*error));
-            presentation->resume(false);
+            presentation->finish(presentation->presented);
             return;
           }
           context("interstitial", "presented", placement, origin, true);
@@ -348,13 +385,9 @@ platform::Task<bool> Ads::presentInterstitial(std::string placement, std::string
           LoadingPanel::shared().beginExternalPresentation();
           Analytics::interstitialDisplayed(origin, drawingId);
         },
-        [presentation, placement, origin] {
+        [presentation, hold, placement, origin] {
           context("interstitial", "dismissed", placement, origin, true);
-          if (presentation->presented) {
-            presentation->presented = false;
-            LoadingPanel::shared().endExternalPresentation();
-          }
-          presentation->resume(true);
+          presentation->finish(true);
         });
   };
   co_return co_await platform::withContinuation<bool>(std::move(body));
@@ -432,29 +465,31 @@ platform::Task<bool> Ads::presentRewarded(Analytics::RewardedVideoOrigin origin,
       *box = AdsFlowError{"DotwellIOSSpike.Ads", -1001, "The rewarded video did not present in time"};
       context("rewarded", "presentation_failed", placement, originValue, true, *box);
     });
+    auto hold = std::make_shared<PresentationHold>(presentation, [placement, originValue, box](PresentationState& p) {
+      *box = p.presented ? Ads::error(Ads::RewardedVideoError::rewardNotGranted)
+                         : AdsFlowError{"DotwellIOSSpike.Ads", -1002, "The rewarded video was abandoned"};
+      context("rewarded", "presentation_failed", placement, originValue, true, *box);
+      p.finish(false);
+    });
     ads->showRewardedVideoPlacement(
         originValue,
-        [presentation, placement, originValue, box](std::optional<orvik::OrvikAdvertisingError> error) {
+        [presentation, hold, placement, originValue, box](std::optional<orvik::OrvikAdvertisingError> error) {
           presentation->stopTimer();
           if (presentation->resumed) return;
           if (error) {
             *box = flowError(*error);
             context("rewarded", "presentation_failed", placement, originValue, true, *box);
-            presentation->resume(false);
+            presentation->finish(false);
             return;
           }
           context("rewarded", "presented", placement, originValue, true);
           presentation->presented = true;
           LoadingPanel::shared().beginExternalPresentation();
         },
-        [presentation, placement, originValue, box](bool rewarded) {
+        [presentation, hold, placement, originValue, box](bool rewarded) {
           context("rewarded", rewarded ? "dismissed_rewarded" : "dismissed_unrewarded", placement, originValue, true);
-          if (presentation->presented) {
-            presentation->presented = false;
-            LoadingPanel::shared().endExternalPresentation();
-          }
           if (!rewarded && !presentation->resumed) *box = Ads::error(Ads::RewardedVideoError::rewardNotGranted);
-          presentation->resume(rewarded);
+          presentation->finish(rewarded);
         });
   };
   co_return co_await platform::withContinuation<bool>(std::move(body));

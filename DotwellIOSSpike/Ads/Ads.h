@@ -6,7 +6,9 @@
 // log line and, for what the player sees, analytics.
 //
 // A presentation callback that never comes ends its flow after `presentationTimeLimit` (10 s)
-// as not shown; failed interstitial loads are retried after 30 s, doubling up to 10 minutes.
+// as not shown; callbacks the mediation drops unanswered end it on the next turn (an interstitial
+// that appeared counts as shown, a rewarded video grants nothing), so no ending leaves the busy
+// flag up or the loading overlay held; failed interstitial loads are retried after 30 s, doubling up to 10 minutes.
 //
 // Main run loop: every operation, the tasks and the facade's callbacks run there.
 #include <AdsKit/AdsKitTypes.h>

@@ -151,6 +151,81 @@ TEST(AdsInterstitials, GapThenPlacementOrderWithFallbackAndReload) {
             0u);
 }
 
+// However a presentation ends, the flow ends with it: the busy flag drops, the loading overlay is
+// released and the overlay's "an ad is on screen" count is back to zero, or the screen under the
+// ad stays covered and every later ad is refused.
+TEST(AdsInterstitials, EveryWayAPresentationEndsGivesTheScreenBack) {
+  struct Ending {
+    const char* name;
+    std::function<void(FlowFixture&)> play;
+  };
+  const auto displayed = [](FlowFixture& f) { f.mediation->presentation(std::nullopt); };
+  const std::vector<Ending> endings{
+      {"closed", [&](FlowFixture& f) { displayed(f), f.mediation->dismiss(); }},
+      {"closed before its display",
+       [](FlowFixture& f) {
+         f.mediation->dismiss();
+         f.mediation->presentation(std::nullopt);
+       }},
+      {"display failure after the display",
+       [&](FlowFixture& f) {
+         displayed(f);
+         f.mediation->presentation(AdsMediationError::sdk("display failed"));
+         f.mediation->dismiss = nullptr;  // a failed display never reports a close
+       }},
+      {"callbacks dropped after the display",
+       [&](FlowFixture& f) {
+         displayed(f);
+         f.mediation->presentation = nullptr;
+         f.mediation->dismiss = nullptr;
+       }},
+      {"callbacks dropped before the display",
+       [](FlowFixture& f) {
+         f.mediation->presentation = nullptr;
+         f.mediation->dismiss = nullptr;
+       }},
+      {"display after the time limit",
+       [](FlowFixture& f) {
+         auto late = std::move(f.mediation->presentation);
+         auto close = std::move(f.mediation->dismiss);
+         f.loop.advance(10s);  // the second placement refuses at once: the flow ends unshown
+         late(std::nullopt);
+         close();
+       }},
+  };
+  for (const auto& ending : endings) {
+    SCOPED_TRACE(ending.name);
+    FlowFixture f;
+    f.mediation->failShowOf = std::string(kInterstitialPlacement);
+    Ads::preloadInterstitials();
+    f.loop.advance(30s);
+    auto shown = f.start(Ads::showInterstitialIfEligible("ingame_120_seconds", std::string("d"), true));
+    ASSERT_TRUE(f.mediation->presentation);
+    ending.play(f);
+    f.loop.advance(1s);
+    EXPECT_TRUE(shown.isDone());
+    EXPECT_FALSE(Ads::isPresentingFullscreen());
+    EXPECT_EQ(LoadingPanel::shared().externalPresentationDepth(), 0);
+    EXPECT_TRUE(LoadingPanel::shared().showIds().empty());
+  }
+}
+
+TEST(AdsRewarded, DroppedCallbacksAfterTheDisplayEndTheFlow) {
+  FlowFixture f;
+  auto granted = f.start(Ads::showRewarded(Analytics::RewardedVideoOrigin::bonusRefill, std::nullopt));
+  ASSERT_TRUE(f.mediation->presentation);
+  f.mediation->presentation(std::nullopt);
+  f.mediation->presentation = nullptr;
+  f.mediation->rewardedDismiss = nullptr;
+  f.loop.runUntilIdle();
+  ASSERT_TRUE(granted.isDone());
+  EXPECT_FALSE(f.loop.await(granted.value()));
+  EXPECT_FALSE(Ads::isPresentingFullscreen());
+  EXPECT_EQ(LoadingPanel::shared().externalPresentationDepth(), 0);
+  EXPECT_TRUE(LoadingPanel::shared().showIds().empty());
+  EXPECT_EQ(f.reports->kinds(), std::vector<std::string>{"rewarded_interstitial_failed"});
+}
+
 TEST(AdsInterstitials, FailedLoadsKeepOneRetryThatBacksOff) {
   FlowFixture f;
   f.mediation->failLoads = true;
