@@ -100,7 +100,7 @@ decl::AnyView AdminDockView::expandedPanel() const {
   }
   return decl::VStack(std::move(rows), 6, ui::decl::HorizontalAlignment::Leading)
       .padding(10)
-      .frame(230, std::nullopt)
+      .frame(kExpandedWidth, std::nullopt)
       .background(decl::RoundedRectangle(14, ui::CornerCurve::Continuous).fill(ui::Color{0, 0, 0, 0.82}))
       .accessibilityIdentifier("admin.dock.panel");
 }
@@ -131,7 +131,14 @@ decl::AnyView AdminDockView::body() const {
   return decl::GeometryReader([self](const decl::GeometryProxy& proxy) -> decl::AnyView {
            if (!self.pins->store.shouldShowDock()) return decl::EmptyView();
            const ui::Size size = proxy.size();
-           const ui::Point at = clamped(*self.pos, size);
+           ui::Point at = clamped(*self.pos, size);
+           // The clamp keeps the wrench button on screen; the open panel is wider, and at the
+           // first position (360 on a 390-point phone) its header's buttons would lie past the
+           // edge. While open it is drawn moved in just enough to show whole; the stored centre
+           // stays the clamped one.
+           if (*self.expanded && size.width >= kExpandedWidth) {
+             at.x = std::min(size.width - kExpandedWidth / 2, std::max(at.x, kExpandedWidth / 2));
+           }
            decl::AnyView panel = (*self.expanded ? self.expandedPanel() : self.collapsed())
                                      .background(decl::GeometryReader([](const decl::GeometryProxy& frame) {
                                        AdminDockWindow::dockFrame = frame.frame(decl::CoordinateSpace::global());

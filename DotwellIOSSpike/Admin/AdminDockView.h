@@ -40,6 +40,7 @@ struct AdminDockView : platform::ui::decl::View<AdminDockView> {
   static constexpr std::string_view kYKey = "admin_dock_y";
   /// The drag's travel before the dock moves.
   static constexpr double kDragMinimumDistance = 12;
+  static constexpr double kExpandedWidth = 230;
 
   /// The options the dock chooses its rows from (the catalogue).
   using OptionSource = std::function<std::vector<AdminOption>()>;

@@ -238,6 +238,12 @@ TEST_F(AdminDockTest, ADragMovesTheDockFromTwelvePointsAndStoresTheClampedCentre
   // 10 points of travel stay a touch on the wrench (which may open the dock), never a move.
   driver->drag(start, {start.x - 10, start.y}, 0.25, 10);
   settle();
+  if (frameOf("admin.dock.panel")) {
+    // Opened: drawn moved in to show whole (its centre kept), so it is closed again to compare.
+    tap("admin.dock.collapse");
+    driver->advance(0.2);
+    settle();
+  }
   EXPECT_EQ(dockCentre(), start);
   EXPECT_FALSE(defaults().object(AdminDockView::kXKey));
 
@@ -293,6 +299,27 @@ TEST_F(AdminDockTest, TheWrenchExpandsTheChevronCollapsesAndTheCloseButtonUnpins
   driver->tap({150, 300});
   settle();
   EXPECT_EQ(appTaps, 1) << "the closed dock lets touches through where it stood";
+}
+
+// At the first-start centre (360 on a 390-point phone) the open panel would reach 85 points past
+// the edge, its collapse and close buttons with it: it is drawn moved in, and the wrench comes back
+// where it was.
+TEST_F(AdminDockTest, TheOpenPanelShowsWholeAtTheFirstStartPosition) {
+  startScreen();
+  showDock();
+  pin({"fake_action"});
+  const ui::Rect wrench = requireFrame("admin.dock.wrench");
+  expand();
+  const ui::Rect panel = requireFrame("admin.dock.panel");
+  EXPECT_GE(panel.minX(), 0);
+  EXPECT_LE(panel.maxX(), driver->device().screenWidth);
+  tap("admin.dock.collapse");
+  driver->advance(0.2);
+  settle();
+  EXPECT_EQ(requireFrame("admin.dock.wrench"), wrench) << "collapsed, at its own centre again";
+  expand();
+  tap("admin.dock.close");
+  EXPECT_TRUE(AdminPinStore::shared().pinned().get().empty()) << "the close button is within reach";
 }
 
 TEST_F(AdminDockTest, RowsChangeTheirOptionAndShowTheNewValueCountersNeverBelowZero) {
