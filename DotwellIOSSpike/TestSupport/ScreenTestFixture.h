@@ -15,6 +15,7 @@
 #include <Settings/HapticsPlayer.h>
 #include <Settings/SFXPlayer.h>
 #include <Settings/SettingsStore.h>
+#include <TestSupport/ShownViews.h>
 
 #include <Platform/Core/DeviceProfile.h>
 #include <Platform/Media/HapticDevice.h>
@@ -150,33 +151,15 @@ class ScreenTestFixture : public ::testing::Test {
   }
 
   /// The hosting views of every window shown, bottom first (presentations are windows of their own).
-  std::vector<platform::ui::decl::HostingView*> hosts() const {
-    std::vector<platform::ui::decl::HostingView*> out;
-    std::function<void(platform::ui::View&)> walk = [&](platform::ui::View& v) {
-      if (auto* h = dynamic_cast<platform::ui::decl::HostingView*>(&v)) out.push_back(h);
-      for (const auto& child : v.subviews()) walk(*child);
-    };
-    for (const auto& w : platform::ui::WindowStack::shared().windows()) {
-      if (!w->isHidden()) walk(*w);
-    }
-    return out;
-  }
+  std::vector<platform::ui::decl::HostingView*> hosts() const { return shownHosts(); }
   /// The topmost node with this identifier (or text), in any shown window; null when none.
   std::pair<platform::ui::decl::HostingView*, platform::ui::decl::Node*> lookup(std::string_view key, bool byText = false) const {
-    const auto all = hosts();
-    for (auto it = all.rbegin(); it != all.rend(); ++it) {
-      if (auto* n = byText ? (*it)->findText(key) : (*it)->findNode(key)) return {*it, n};
-    }
-    return {nullptr, nullptr};
+    return findShown(key, byText);
   }
   bool shows(std::string_view identifier) const { return lookup(identifier).second != nullptr; }
   bool showsText(std::string_view text) const { return lookup(text, true).second != nullptr; }
   /// Where the node with this identifier (or text) is in its window; throws when none shows.
-  platform::ui::Rect frameOf(std::string_view key, bool byText = false) const {
-    const auto [h, n] = lookup(key, byText);
-    if (!n) throw std::runtime_error("nothing shows " + std::string(key));
-    return h->windowFrame(*n);
-  }
+  platform::ui::Rect frameOf(std::string_view key, bool byText = false) const { return shownFrame(key, byText); }
   platform::ui::Point centerOf(std::string_view key, bool byText = false) const { return frameOf(key, byText).center(); }
   void tap(std::string_view identifier) {
     driver->tap(centerOf(identifier));

@@ -11,6 +11,7 @@
 #include <Shell/AdminPinStore.h>
 #include <Shell/AppRouter.h>
 #include <Shell/Localization.h>
+#include <TestSupport/ShownViews.h>
 
 #include <OrvikPublishingSDK/AccountManager.h>
 
@@ -130,30 +131,13 @@ class AdminEntryFixture : public ::testing::Test {
     settle();
   }
 
-  std::vector<decl::HostingView*> hosts() const {
-    std::vector<decl::HostingView*> out;
-    std::function<void(platform::ui::View&)> walk = [&](platform::ui::View& v) {
-      if (auto* h = dynamic_cast<decl::HostingView*>(&v)) out.push_back(h);
-      for (const auto& child : v.subviews()) walk(*child);
-    };
-    for (const auto& w : platform::ui::WindowStack::shared().windows())
-      if (!w->isHidden()) walk(*w);
-    return out;
-  }
+  std::vector<decl::HostingView*> hosts() const { return dotwell::test::shownHosts(); }
   std::pair<decl::HostingView*, decl::Node*> lookup(std::string_view key, bool byText) const {
-    const auto all = hosts();
-    for (auto it = all.rbegin(); it != all.rend(); ++it) {
-      if (auto* n = byText ? (*it)->findText(key) : (*it)->findNode(key)) return {*it, n};
-    }
-    return {nullptr, nullptr};
+    return dotwell::test::findShown(key, byText);
   }
   bool shows(std::string_view identifier) const { return lookup(identifier, false).second != nullptr; }
   bool showsText(std::string_view text) const { return lookup(text, true).second != nullptr; }
-  Point centerOf(std::string_view key, bool byText = false) const {
-    const auto [h, n] = lookup(key, byText);
-    if (!n) throw std::runtime_error("nothing shows " + std::string(key));
-    return h->windowFrame(*n).center();
-  }
+  Point centerOf(std::string_view key, bool byText = false) const { return dotwell::test::shownFrame(key, byText).center(); }
   void tap(std::string_view identifier) {
     driver->tap(centerOf(identifier));
     settle();
