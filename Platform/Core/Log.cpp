@@ -34,8 +34,10 @@ struct SinkState {
 };
 
 SinkState& sinkState() {
-  static SinkState state;
-  return state;
+  // Lives for the whole process: a pool thread may still log while the exit handlers run (a
+  // request retrying as a test program or the app quits), after a static would have gone.
+  static SinkState* const state = new SinkState;
+  return *state;
 }
 
 spdlog::level::level_enum toSpd(LogLevel level) {

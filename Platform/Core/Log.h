@@ -82,9 +82,11 @@ void setLogSink(LogSink sink);
 }  // namespace platform
 
 /// Defines a module's one logger, `name()`, made on first use; each module defines it once, in a
-/// header of its own (the scheme is in Platform/Core/README.md, "Logging").
+/// header of its own (the scheme is in Platform/Core/README.md, "Logging"). It lives for the whole
+/// process, so a pool thread still logging while the exit handlers run finds it whole.
 #define PLATFORM_MODULE_LOGGER(name, subsystem, category)                \
   inline const ::platform::Logger& name() {                              \
-    static const ::platform::Logger moduleLogger{subsystem, category};   \
-    return moduleLogger;                                                 \
+    static const ::platform::Logger* const moduleLogger =                \
+        new ::platform::Logger{subsystem, category};                     \
+    return *moduleLogger;                                                \
   }
