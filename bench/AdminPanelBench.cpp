@@ -9,6 +9,7 @@
 #include <Admin/AdminPanelView.h>
 
 #include <Community/Account.h>
+#include <TestSupport/QuietAccount.h>
 #include <Content/ContentClient.h>
 #include <OrvikPublishingSDK/AccountManager.h>
 
@@ -54,13 +55,7 @@ void drawAdminFirstFrames(benchmark::State& state, MakeRoot makeRoot) {
   platform::Container::setUp(dir / "container");
   platform::ui::TestDriver driver(loop, platform::ui::TestDriver::customDevice({390, 844}, 3));
   platform::DeviceProfile::setCurrent(driver.device());
-  dotwell::AccountDependencies d;
-  d.manager = std::make_shared<BenchAccountManager>();
-  d.topMostViewController = [] { return nullptr; };
-  d.makeGoogleHelper = [] { return nullptr; };
-  d.makeFacebookAdapter = [] { return nullptr; };
-  d.console = [](const std::string&) {};
-  auto account = dotwell::Account::make(std::move(d));
+  auto account = dotwell::test::quietAccount(std::make_shared<BenchAccountManager>());
   dotwell::Account::setShared(account);
   platform::ui::FrameBuffer target(1170, 2532);
   for (auto _ : state) {

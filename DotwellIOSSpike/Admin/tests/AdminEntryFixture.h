@@ -11,6 +11,7 @@
 #include <Shell/AdminPinStore.h>
 #include <Shell/AppRouter.h>
 #include <Shell/Localization.h>
+#include <TestSupport/QuietAccount.h>
 #include <TestSupport/ShownViews.h>
 
 #include <OrvikPublishingSDK/AccountManager.h>
@@ -72,13 +73,7 @@ class AdminEntryFixture : public ::testing::Test {
     savedDevice_ = platform::DeviceProfile::current();
     useDevice(platform::ui::TestDriver::customDevice({390, 844}, 1));
     resetState();
-    AccountDependencies d;
-    d.manager = manager;
-    d.topMostViewController = [] { return nullptr; };
-    d.makeGoogleHelper = [] { return nullptr; };
-    d.makeFacebookAdapter = [] { return nullptr; };
-    d.console = [](const std::string&) {};
-    account = Account::make(std::move(d));
+    account = dotwell::test::quietAccount(manager);
     Account::setShared(account);
   }
   void TearDown() override {

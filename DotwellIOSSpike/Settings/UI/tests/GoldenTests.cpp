@@ -10,6 +10,7 @@
 #include <Settings/UI/SignUpPanelView.h>
 
 #include <Community/Account.h>
+#include <TestSupport/QuietAccount.h>
 #include <Overlay/LayoutScale.h>
 
 #include <Platform/Media/AudioEngine.h>
@@ -38,13 +39,7 @@ class SettingsGoldenTest : public SettingsUIFixture {
         *settings, MusicPlayer::Configuration{"http://127.0.0.1:9/raw_files", &defaults, &platform::Bundle::main(), dir / "Caches", nullptr,
                                               std::make_shared<platform::media::AudioEngine>(
                                                   platform::media::AudioEngineOptions{{8000, 1}, 0, 512, true})}));
-    AccountDependencies d;
-    d.manager = std::make_shared<GoldenAccountManager>();
-    d.topMostViewController = [] { return nullptr; };
-    d.makeGoogleHelper = [] { return nullptr; };
-    d.makeFacebookAdapter = [] { return nullptr; };
-    d.console = [](const std::string&) {};
-    account = Account::make(std::move(d));
+    account = quietAccount(std::make_shared<GoldenAccountManager>());
     Account::setShared(account);
   }
   void TearDown() override {
