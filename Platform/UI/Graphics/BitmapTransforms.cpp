@@ -6,6 +6,10 @@
 #include <limits>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace platform::ui {
 namespace {
 
@@ -68,10 +72,69 @@ using PixelSums = std::uint32_t __attribute__((vector_size(16)));
 using PixelMeans = double __attribute__((vector_size(32)));
 using PixelLevels = std::int32_t __attribute__((vector_size(16)));
 using PixelLanes = std::uint8_t __attribute__((vector_size(16)));
+
+struct Taps {
+  std::vector<int> first, count, weights;  // per output pixel: first source pixel, how many, then their weights
+  std::vector<std::size_t> offset;
+};
+
+#if defined(__x86_64__)
+// Sixteen bytes as sixteen 16-bit lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256i widenedBytes(const std::uint8_t* p) {
+  return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// Checked once, before any AVX2 code runs.
+bool hasAVX2() {
+  static const bool available = __builtin_cpu_supports("avx2");
+  return available;
+}
+
+// Output row `y`'s rows weighed down into `column` (the row's 32-bit sums, a lane per channel)
+// with 16-bit multiply-adds in place of whole 32-bit multiplies. Every row between the first and
+// the last lies wholly inside the output row, so its weight is the output height: those rows are
+// summed in 16-bit lanes and weighed once, paired with the first row, and the last row is weighed
+// on its own. False, with nothing written, where 16-bit lanes would not hold the inner sums or
+// the weights; the sums are the same integers as the plain loop's. Only called with AVX2 present.
+__attribute__((target("avx2")))
+bool weighRowsWithAVX2(const Bitmap& source, const Taps& down, std::size_t y, int outHeight, std::uint32_t* column) {
+  const int count = down.count[y];
+  if (count < 2 || count - 2 > 32767 / 255 || outHeight > 32767) return false;
+  const std::size_t stride = source.stride(), lanes = static_cast<std::size_t>(source.width()) * 4;
+  const std::uint8_t* firstRow = source.data() + static_cast<std::size_t>(down.first[y]) * stride;
+  const std::uint8_t* lastRow = firstRow + static_cast<std::size_t>(count - 1) * stride;
+  const int* w = down.weights.data() + down.offset[y];
+  // Pairs of 16-bit lanes (inner sum, first row) and (last row, nothing) times their weights.
+  const __m256i innerAndFirst = _mm256_set1_epi32(static_cast<int>((static_cast<unsigned>(w[0]) << 16) | static_cast<unsigned>(outHeight)));
+  const __m256i lastOnly = _mm256_set1_epi32(w[count - 1]);
+  const __m256i zero = _mm256_setzero_si256();
+  std::size_t i = 0;
+  for (; i + 16 <= lanes; i += 16) {
+    __m256i inner = zero;
+    for (int k = 1; k < count - 1; ++k) inner = _mm256_add_epi16(inner, widenedBytes(firstRow + static_cast<std::size_t>(k) * stride + i));
+    const __m256i first = widenedBytes(firstRow + i), last = widenedBytes(lastRow + i);
+    // Unpacking works within each 128-bit half: `low` holds lanes 0-3 and 8-11, `high` 4-7 and 12-15.
+    const __m256i low = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(inner, first), innerAndFirst),
+                                         _mm256_madd_epi16(_mm256_unpacklo_epi16(last, zero), lastOnly));
+    const __m256i high = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(inner, first), innerAndFirst),
+                                          _mm256_madd_epi16(_mm256_unpackhi_epi16(last, zero), lastOnly));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(column + i), _mm256_permute2x128_si256(low, high, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(column + i + 8), _mm256_permute2x128_si256(low, high, 0x31));
+  }
+  for (; i < lanes; ++i) {
+    std::uint32_t inner = 0;
+    for (int k = 1; k < count - 1; ++k) inner += firstRow[static_cast<std::size_t>(k) * stride + i];
+    column[i] = inner * static_cast<std::uint32_t>(outHeight) + firstRow[i] * static_cast<std::uint32_t>(w[0]) +
+                lastRow[i] * static_cast<std::uint32_t>(w[count - 1]);
+  }
+  return true;
+}
+#endif
 }  // namespace
 
 // Built twice, for AVX2 (whole 32-bit multiplies, eight lanes) and for the baseline, and chosen
-// when the program loads: the sums are integers either way, so both give the same pixels.
+// when the program loads; with AVX2 the rows are weighed down by `weighRowsWithAVX2` wherever its
+// 16-bit lanes hold them. The sums are integers either way, so every path gives the same pixels.
 __attribute__((target_clones("avx2", "default")))
 Bitmap scaledDownByArea(const Bitmap& source, int width, int height) {
   if (source.isEmpty() || width <= 0 || height <= 0) return {};
@@ -83,10 +146,6 @@ Bitmap scaledDownByArea(const Bitmap& source, int width, int height) {
   // 1/out, each source pixel is `out` wide and each output pixel `in`, so every overlap is a whole
   // number: the weights of one output pixel add up to `in` across and down. Separable: each source
   // row is first reduced across, then the rows are weighed down.
-  struct Taps {
-    std::vector<int> first, count, weights;  // per output pixel: first source pixel, how many, then their weights
-    std::vector<std::size_t> offset;
-  };
   auto taps = [](int in, int out) {
     Taps t;
     for (int o = 0; o < out; ++o) {
@@ -131,7 +190,12 @@ Bitmap scaledDownByArea(const Bitmap& source, int width, int height) {
     for (int oy = 0; oy < height; ++oy) {
       const std::size_t y = static_cast<std::size_t>(oy);
       std::uint32_t* col = column.data();
-      for (int k = 0; k < down.count[y]; ++k) {
+#if defined(__x86_64__)
+      const bool weighed = hasAVX2() && weighRowsWithAVX2(source, down, y, height, col);
+#else
+      const bool weighed = false;
+#endif
+      for (int k = 0; !weighed && k < down.count[y]; ++k) {
         const std::uint8_t* row = source.data() + static_cast<std::size_t>(down.first[y] + k) * source.stride();
         const std::uint32_t wy = static_cast<std::uint32_t>(down.weights[down.offset[y] + static_cast<std::size_t>(k)]);
         if (k == 0) {
@@ -153,7 +217,10 @@ Bitmap scaledDownByArea(const Bitmap& source, int width, int height) {
           sum += v * static_cast<std::uint32_t>(w[i]);
         }
         // The mean rounded to the nearest level, in double lanes (a sum below 2^32 is exact there).
-        const PixelMeans mean = __builtin_convertvector(sum, PixelMeans) * inverseTotal + 0.5;
+        // A sum may pass 2^31, and doubles from unsigned lanes cost several steps without
+        // AVX-512: the sum less 2^31 is read as a signed lane and 2^31 added back, exactly.
+        const PixelLevels offsetSum = reinterpret_cast<PixelLevels>(sum ^ 0x80000000u);
+        const PixelMeans mean = (__builtin_convertvector(offsetSum, PixelMeans) + 2147483648.0) * inverseTotal + 0.5;
         // Each level is below 256: the low byte of every lane, gathered by one byte shuffle.
         const PixelLevels level = __builtin_convertvector(mean, PixelLevels);
         PixelLanes levelBytes;
