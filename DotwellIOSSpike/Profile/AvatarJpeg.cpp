@@ -24,45 +24,11 @@ std::pair<int, int> avatarPixelSize(int width, int height) {
   return {side(width), side(height)};
 }
 
-namespace {
-
-/// Each 2 x 2 block averaged into one pixel (a last odd row or column dropped): the exact area
-/// scale by one half, several times cheaper than the general one on a camera photo.
-Bitmap halved(const Bitmap& source) {
-  Bitmap out(source.width() / 2, source.height() / 2);
-  const std::size_t inStride = source.stride(), outStride = out.stride();
-  for (int y = 0; y < out.height(); ++y) {
-    const std::uint8_t* top = source.data() + static_cast<std::size_t>(2 * y) * inStride;
-    const std::uint8_t* bottom = top + inStride;
-    std::uint8_t* row = out.data() + static_cast<std::size_t>(y) * outStride;
-    for (int x = 0; x < out.width(); ++x) {
-      for (int c = 0; c < 4; ++c) {
-        const int sum = top[8 * x + c] + top[8 * x + 4 + c] + bottom[8 * x + c] + bottom[8 * x + 4 + c];
-        row[4 * x + c] = static_cast<std::uint8_t>((sum + 2) / 4);
-      }
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
 Image renderAvatarImage(const Image& image) {
   const Bitmap& source = image.bitmap();
   const auto [width, height] = avatarPixelSize(source.width(), source.height());
-  Bitmap out;
-  if (width == source.width() && height == source.height()) {
-    out = source;
-  } else {
-    // Halve while the picture stays at least twice the output, then scale the rest by area.
-    const Bitmap* from = &source;
-    Bitmap reduced;
-    while (from->width() >= 2 * width && from->height() >= 2 * height && from->width() >= 2 && from->height() >= 2) {
-      reduced = halved(*from);
-      from = &reduced;
-    }
-    out = (from->width() == width && from->height() == height) ? *from : platform::ui::scaledDownByArea(*from, width, height);
-  }
+  // One pass of the area filter straight from the full-size picture (a copy when it is small enough).
+  Bitmap out = platform::ui::scaledDownByArea(source, width, height);
   // Premultiplied colour over white: c + 255 - a on each channel, opaque.
   std::uint8_t* p = out.data();
   const std::size_t count = static_cast<std::size_t>(out.width()) * static_cast<std::size_t>(out.height());
