@@ -175,12 +175,14 @@ platform::Task<void> DrawingPreviewRenderer::prefetch(std::vector<PreviewPost> p
 void DrawingPreviewRenderer::setPost(PreviewPost post) {
   if (post == post_) return;
   post_ = std::move(post);
+  currentKey_.reset();
   presentsCurrent_ = false;
 }
 
 void DrawingPreviewRenderer::setState(PreviewSaveState state) {
   if (state == state_) return;
   state_ = std::move(state);
+  currentKey_.reset();
   presentsCurrent_ = false;
 }
 
@@ -217,10 +219,10 @@ void DrawingPreviewRenderer::draw(gpu::GPUView& view) {
   auto& gyro = GyroSource::shared();
   gyro.update();
 
-  auto key = textureKey(post_, state_);
-  if (!mainTex_ || mainTexKey_ != key) {
+  if (!currentKey_) currentKey_ = textureKey(post_, state_);
+  if (!mainTex_ || mainTexKey_ != *currentKey_) {
     mainTex_ = buildTexture(post_, state_, gpu_.device());
-    mainTexKey_ = std::move(key);
+    mainTexKey_ = *currentKey_;
   }
   if (!mainTex_) {
     // Nothing to show this frame; the next one tries again.

@@ -114,6 +114,9 @@ class DrawingPreviewRenderer : public platform::gpu::GPUViewDelegate {
   PreviewGPU& gpu_;
   std::shared_ptr<platform::gpu::Texture> mainTex_;
   std::string mainTexKey_;
+  /// `textureKey` of the post and state held now, made on the first frame after either changes:
+  /// its drawing digest reads every cell, too much to repeat on every frame of an animated tile.
+  std::optional<std::string> currentKey_;
   bool presentsCurrent_ = false;
 };
 

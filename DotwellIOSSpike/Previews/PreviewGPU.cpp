@@ -6,11 +6,13 @@
 #include <Platform/Core/Fatal.h>
 #include <Previews/PreviewsLog.h>
 #include <Platform/Core/RunLoop.h>
+#include <Platform/GPU/CommandBuffer.h>
 #include <Platform/GPU/CommandQueue.h>
 #include <Platform/GPU/Device.h>
 #include <Platform/GPU/GPUError.h>
 #include <Platform/GPU/Library.h>
 #include <Platform/GPU/RenderCommandEncoder.h>
+#include <Platform/GPU/RenderPassDescriptor.h>
 #include <Platform/GPU/RenderPipelineState.h>
 #include <Platform/GPU/SamplerState.h>
 #include <Platform/GPU/Texture.h>
@@ -18,6 +20,7 @@
 #include <Platform/Storage/Bundle.h>
 
 #include <cctype>
+#include <limits>
 
 namespace dotwell {
 
@@ -49,11 +52,21 @@ std::shared_ptr<gpu::RenderPipelineState> makePipeline(gpu::Device& device, cons
   return makePipeline(device, requireFunction(library, "pixel_unity_vert"), requireFunction(library, fragment));
 }
 
-// The image shader's features, each left out by its define when the uniforms cannot show it.
-constexpr unsigned kNoDisplace = 1, kNoSheen = 2, kNoSparkle = 4, kNoSecret = 8;
+// The image shader's features, each left out by its define when the uniforms cannot show it, and
+// the form that reads its cells' values from the pass before.
+constexpr unsigned kNoDisplace = 1, kNoSheen = 2, kNoSparkle = 4, kNoSecret = 8, kCellValues = 16;
+// The values pass: the same file with its own define.
+constexpr unsigned kCellValuesPass = 32;
 
-unsigned imageVariant(const TileUniforms& u) {
-  unsigned variant = 0;
+// Values textures kept at once: more than a screen of previews of different sizes and tiles draws
+// in one frame.
+constexpr std::size_t kCellValuesKept = 32;
+
+// The slots the values pass reads besides the cell (frames, frame rates, clock, displacement).
+constexpr std::size_t kCellValueSlots[] = {36, 40, 44, 48, 100, 104, 108};
+
+unsigned imageVariant(const TileUniforms& u, bool cellValues) {
+  unsigned variant = cellValues ? kCellValues : 0;
   if (!(u.atByte(100) > 0)) variant |= kNoDisplace;
   if (!(u.atByte(112) > 0)) variant |= kNoSheen;
   if (!(u.atByte(116) > 0)) variant |= kNoSparkle;
@@ -64,7 +77,8 @@ unsigned imageVariant(const TileUniforms& u) {
 // `function` with the variant's defines after its first line (the #version line must come first).
 std::shared_ptr<gpu::Function> withDefines(const gpu::Function& function, unsigned variant) {
   static constexpr std::pair<unsigned, const char*> kDefines[] = {
-      {kNoDisplace, "NO_DISPLACE"}, {kNoSheen, "NO_SHEEN"}, {kNoSparkle, "NO_SPARKLE"}, {kNoSecret, "NO_SECRET"}};
+      {kNoDisplace, "NO_DISPLACE"}, {kNoSheen, "NO_SHEEN"},        {kNoSparkle, "NO_SPARKLE"},
+      {kNoSecret, "NO_SECRET"},     {kCellValues, "CELL_VALUES"}, {kCellValuesPass, "CELL_VALUES_PASS"}};
   std::string defines;
   for (const auto& [bit, name] : kDefines)
     if ((variant & bit) != 0) defines += std::string("#define ") + name + "\n";
@@ -112,6 +126,16 @@ PreviewGPU::PreviewGPU(gpu::Device& device, Sources sources)
   vertexFunction_ = requireFunction(*library, "pixel_unity_vert");
   imageFragment_ = requireFunction(*library, "pixel_preview_image_frag");
   imagePipeline_ = makePipeline(device_, vertexFunction_, imageFragment_);
+  if (device_.rendersToFloatTextures()) {
+    try {
+      gpu::RenderPipelineDescriptor d;  // no blending: the pass writes the values as they are
+      d.vertexFunction = vertexFunction_;
+      d.fragmentFunction = withDefines(*imageFragment_, kCellValuesPass);
+      cellValuesPipeline_ = device_.makeRenderPipelineState(d);
+    } catch (const std::exception& e) {
+      previewsLog().error("[Previews] the cell values pass is not built, every pixel computes them: {}", e.what());
+    }
+  }
   repeatBilinearS_ = makeSampler(device_, gpu::SamplerAddressMode::Repeat);
   clampBilinearS_ = makeSampler(device_, gpu::SamplerAddressMode::ClampToEdge);
 
@@ -164,9 +188,10 @@ std::shared_ptr<gpu::Texture> PreviewGPU::tileTexture(std::string_view file) {
   return texture;
 }
 
-const std::shared_ptr<gpu::RenderPipelineState>& PreviewGPU::imagePipelineFor(const TileUniforms& uniforms) {
+const std::shared_ptr<gpu::RenderPipelineState>& PreviewGPU::imagePipelineFor(const TileUniforms& uniforms,
+                                                                             bool cellValues) {
   platform::assertOnMainLoop();
-  const unsigned variant = imageVariant(uniforms);
+  const unsigned variant = imageVariant(uniforms, cellValues && computesCellValues());
   if (variant == 0) return imagePipeline_;
   if (const auto it = imageVariants_.find(variant); it != imageVariants_.end()) return it->second;
   std::shared_ptr<gpu::RenderPipelineState> built;
@@ -178,18 +203,69 @@ const std::shared_ptr<gpu::RenderPipelineState>& PreviewGPU::imagePipelineFor(co
   return imageVariants_[variant] = built ? built : imagePipeline_;
 }
 
+std::shared_ptr<gpu::Texture> PreviewGPU::cellValues(const TileUniforms& uniforms, int columns, int rows) {
+  platform::assertOnMainLoop();
+  if (!cellValuesPipeline_ || columns <= 0 || rows <= 0) return nullptr;
+  std::array<float, 7> inputs{};
+  for (std::size_t i = 0; i < inputs.size(); ++i) inputs[i] = uniforms.atByte(kCellValueSlots[i]);
+  const auto use = ++cellValuesUses_;
+  CellValuesEntry* oldest = nullptr;
+  for (auto& entry : cellValues_) {
+    if (entry.columns == columns && entry.rows == rows && entry.inputs == inputs) {
+      entry.lastUse = use;
+      return entry.texture;
+    }
+    if (!oldest || entry.lastUse < oldest->lastUse) oldest = &entry;
+  }
+  // A texture computed again is safe to overwrite: the GPU runs committed work in order, so every
+  // draw that read its earlier values has run before this pass.
+  CellValuesEntry* entry = cellValues_.size() < kCellValuesKept ? &cellValues_.emplace_back() : oldest;
+  if (!entry->texture || entry->columns != columns || entry->rows != rows) {
+    entry->texture = device_.makeTexture({columns, rows, gpu::PixelFormat::RGBA32Float});
+    entry->columns = columns;
+    entry->rows = rows;
+  }
+  entry->inputs = inputs;
+  entry->lastUse = use;
+  if (!entry->texture) {
+    entry->inputs.fill(std::numeric_limits<float>::quiet_NaN());  // matches nothing
+    return nullptr;
+  }
+  auto commands = queue_->makeCommandBuffer();
+  gpu::RenderPassDescriptor pass;
+  pass.colorAttachment.texture = entry->texture;
+  pass.colorAttachment.loadAction = gpu::LoadAction::DontCare;  // every texel is written
+  auto encoder = commands->makeRenderCommandEncoder(pass);
+  const float vertexRecord[4] = {1, 1, 1, 1};
+  encoder->setRenderPipelineState(cellValuesPipeline_);
+  encoder->setVertexBytes(vertexRecord, sizeof vertexRecord, 0);
+  encoder->setFragmentBytes(uniforms.bytes(), TileUniforms::kByteSize, 0);
+  encoder->drawPrimitives(gpu::PrimitiveType::Triangle, 0, 3);
+  encoder->endEncoding();
+  commands->commit();
+  return entry->texture;
+}
+
 void PreviewGPU::encodeDrawing(platform::gpu::RenderCommandEncoder& encoder, const TileTextureDef& tile,
                                const TileUniforms& uniforms, bool secret,
                                std::shared_ptr<platform::gpu::Texture> cells) {
-  encodeDrawing(encoder, tile, uniforms, secret, std::move(cells), imagePipelineFor(uniforms));
+  const bool small = cells && static_cast<std::int64_t>(cells->width()) * cells->height() <= kCellValuesMaxCells;
+  encodeDrawing(encoder, tile, uniforms, secret, std::move(cells), imagePipelineFor(uniforms, small));
 }
 
 void PreviewGPU::encodeDrawing(platform::gpu::RenderCommandEncoder& encoder, const TileTextureDef& tile,
                                const TileUniforms& uniforms, bool secret,
                                std::shared_ptr<platform::gpu::Texture> cells,
                                const std::shared_ptr<platform::gpu::RenderPipelineState>& pipeline) {
+  std::shared_ptr<gpu::RenderPipelineState> drawWith = pipeline;
+  if (cells && computesCellValues() && pipeline != imagePipeline_ && pipeline == imagePipelineFor(uniforms, true)) {
+    if (auto values = cellValues(uniforms, cells->width(), cells->height()))
+      encoder.setFragmentTexture(std::move(values), 7);
+    else
+      drawWith = imagePipelineFor(uniforms, false);
+  }
   const float vertexRecord[4] = {1, 1, 1, 1};
-  encoder.setRenderPipelineState(pipeline);
+  encoder.setRenderPipelineState(drawWith);
   encoder.setVertexBytes(vertexRecord, sizeof vertexRecord, 0);
   encoder.setFragmentBytes(uniforms.bytes(), TileUniforms::kByteSize, 0);
   encoder.setFragmentTexture(tileTexture(tile.file), 3);

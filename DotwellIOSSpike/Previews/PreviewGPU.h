@@ -11,13 +11,21 @@
 // images the fallback is remembered so the file is not tried again. The tile cache only grows; it
 // is bounded by the fixed tile table.
 //
+// Drawings of up to kCellValuesMaxCells cells draw in two passes where the device renders to float
+// textures: one texel per cell computes what the cell's tile shows this frame (the same for every
+// pixel of it), then the picture reads it. The values textures are kept per drawing size and
+// inputs, so previews of one size and tile drawn in the same frame compute them once.
+//
 // Lives on the main run loop (construction, `tileTexture` and the draws); `device()` may be used
 // from any thread, as the preview prefetch does.
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::gpu {
 class CommandQueue;
@@ -64,10 +72,25 @@ class PreviewGPU {
   const std::shared_ptr<platform::gpu::CommandQueue>& queue() const { return queue_; }
   const std::shared_ptr<platform::gpu::RenderPipelineState>& pipeline() const { return pipeline_; }
   const std::shared_ptr<platform::gpu::RenderPipelineState>& imagePipeline() const { return imagePipeline_; }
+  /// Drawings with more cells than this compute their cells' values per pixel: a values texture of
+  /// theirs would cost more than it saves, and its memory grows with the drawing.
+  static constexpr int kCellValuesMaxCells = 128 * 128;
+
   /// The image pipeline built without the features `uniforms` cannot show (displacement, gyro
-  /// shimmer, star sheen, the secret overlay): the same picture for less work per pixel. Built
-  /// once per set of features; `imagePipeline` when a variant does not build.
-  const std::shared_ptr<platform::gpu::RenderPipelineState>& imagePipelineFor(const TileUniforms& uniforms);
+  /// shimmer, star sheen, the secret overlay) and, with `cellValues` where the device can render
+  /// them, reading the cells' values from the pass before: the same picture for less work per
+  /// pixel. Built once per set of features; `imagePipeline` when a variant does not build.
+  const std::shared_ptr<platform::gpu::RenderPipelineState>& imagePipelineFor(const TileUniforms& uniforms,
+                                                                              bool cellValues = true);
+  /// Whether the image pipelines can read cells' values (float render targets and the values
+  /// pass built).
+  bool computesCellValues() const { return cellValuesPipeline_ != nullptr; }
+  /// The values of a `columns` × `rows` drawing's cells for `uniforms` (one RGBA32Float texel per
+  /// cell), from the texture kept for them or computed by a pass committed now, so it runs before
+  /// any command buffer committed after this call. Null without `computesCellValues` or when the
+  /// texture cannot be made.
+  std::shared_ptr<platform::gpu::Texture> cellValues(const TileUniforms& uniforms, int columns, int rows);
+  std::size_t cellValuesCount() const { return cellValues_.size(); }
   const std::shared_ptr<platform::gpu::SamplerState>& repeatBilinearS() const { return repeatBilinearS_; }
   const std::shared_ptr<platform::gpu::SamplerState>& clampBilinearS() const { return clampBilinearS_; }
   const std::shared_ptr<platform::gpu::Texture>& starTex() const { return starTex_; }
@@ -84,7 +107,8 @@ class PreviewGPU {
   /// per cell) with `tile`'s image, the star curve and the secret overlay (white when not secret).
   void encodeDrawing(platform::gpu::RenderCommandEncoder& encoder, const TileTextureDef& tile,
                      const TileUniforms& uniforms, bool secret, std::shared_ptr<platform::gpu::Texture> cells);
-  /// The same through `pipeline` (one of the image pipelines).
+  /// The same through `pipeline` (one of the image pipelines); one that reads the cells' values gets
+  /// them from `cellValues` (the inline pipeline of the same features draws when they cannot be made).
   void encodeDrawing(platform::gpu::RenderCommandEncoder& encoder, const TileTextureDef& tile,
                      const TileUniforms& uniforms, bool secret, std::shared_ptr<platform::gpu::Texture> cells,
                      const std::shared_ptr<platform::gpu::RenderPipelineState>& pipeline);
@@ -100,6 +124,18 @@ class PreviewGPU {
   std::shared_ptr<platform::gpu::Function> vertexFunction_;
   std::shared_ptr<platform::gpu::Function> imageFragment_;
   std::map<unsigned, std::shared_ptr<platform::gpu::RenderPipelineState>> imageVariants_;
+  std::shared_ptr<platform::gpu::RenderPipelineState> cellValuesPipeline_;
+  /// One kept values texture: the drawing size and the uniforms the pass reads, with the frame
+  /// counter of its last use (the least recently used one is computed again first).
+  struct CellValuesEntry {
+    int columns = 0;
+    int rows = 0;
+    std::array<float, 7> inputs{};
+    std::shared_ptr<platform::gpu::Texture> texture;
+    std::uint64_t lastUse = 0;
+  };
+  std::vector<CellValuesEntry> cellValues_;
+  std::uint64_t cellValuesUses_ = 0;
   std::shared_ptr<platform::gpu::SamplerState> repeatBilinearS_;
   std::shared_ptr<platform::gpu::SamplerState> clampBilinearS_;
   std::shared_ptr<platform::gpu::Texture> starTex_;

@@ -69,6 +69,8 @@ Device::~Device() = default;
 
 std::string Device::name() const { return core_->rendererName(); }
 
+bool Device::rendersToFloatTextures() const { return core_->rendersToFloatTextures(); }
+
 std::shared_ptr<CommandQueue> Device::makeCommandQueue() { return std::make_shared<CommandQueue>(core_); }
 
 std::shared_ptr<Buffer> Device::makeBuffer(std::size_t length) {
@@ -85,21 +87,25 @@ std::shared_ptr<Buffer> Device::makeBuffer(const void* bytes, std::size_t length
 std::shared_ptr<Texture> Device::makeTexture(const TextureDescriptor& d) {
   if (d.width <= 0 || d.height <= 0 || d.width > core_->maxTextureSize() || d.height > core_->maxTextureSize())
     return nullptr;
+  const bool isFloat = d.pixelFormat == PixelFormat::RGBA32Float;
   GLuint name = 0;
   core_->sync([&] {
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, d.width, d.height);
-    // Texel reads without a sampler state are nearest and clamped.
+    glTexStorage2D(GL_TEXTURE_2D, 1, isFloat ? GL_RGBA32F : GL_RGBA8, d.width, d.height);
+    // Texel reads without a sampler state are nearest and clamped (float textures are read no
+    // other way in GLES 3).
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // Storage starts undefined; a new texture reads as transparent black.
-    std::vector<std::uint8_t> zeros(static_cast<std::size_t>(d.width) * static_cast<std::size_t>(d.height) * 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, d.width, d.height, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+    // Storage starts undefined; a new texture reads as transparent black (all-zero bytes are 0.0f).
+    std::vector<std::uint8_t> zeros(static_cast<std::size_t>(d.width) * static_cast<std::size_t>(d.height) *
+                                    bytesPerTexel(d.pixelFormat));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, d.width, d.height, GL_RGBA, isFloat ? GL_FLOAT : GL_UNSIGNED_BYTE,
+                    zeros.data());
   });
-  return std::make_shared<Texture>(core_, name, d.width, d.height);
+  return std::make_shared<Texture>(core_, name, d.width, d.height, d.pixelFormat);
 }
 
 std::shared_ptr<SamplerState> Device::makeSamplerState(const SamplerDescriptor& d) {

@@ -40,6 +40,8 @@ class Device {
   /// Zeroed bytes of `length`; nullptr for a length of 0.
   std::shared_ptr<Buffer> makeBuffer(std::size_t length);
   std::shared_ptr<Buffer> makeBuffer(const void* bytes, std::size_t length);
+  /// Whether a render pass may draw into an RGBA32Float texture (every float texture can be read).
+  bool rendersToFloatTextures() const;
   /// Zeroed texels; nullptr for an empty size or one above the GPU's limit.
   std::shared_ptr<Texture> makeTexture(const TextureDescriptor& descriptor);
   std::shared_ptr<SamplerState> makeSamplerState(const SamplerDescriptor& descriptor);

@@ -15,8 +15,16 @@
 
 namespace platform::gpu {
 
-Texture::Texture(std::shared_ptr<detail::DeviceCore> core, unsigned name, int width, int height)
-    : core_(std::move(core)), name_(name), width_(width), height_(height) {}
+std::size_t bytesPerTexel(PixelFormat format) { return format == PixelFormat::RGBA32Float ? 16 : 4; }
+
+namespace {
+
+GLenum glType(PixelFormat format) { return format == PixelFormat::RGBA32Float ? GL_FLOAT : GL_UNSIGNED_BYTE; }
+
+}  // namespace
+
+Texture::Texture(std::shared_ptr<detail::DeviceCore> core, unsigned name, int width, int height, PixelFormat format)
+    : core_(std::move(core)), name_(name), width_(width), height_(height), format_(format) {}
 
 Texture::~Texture() {
   core_->post([core = core_, name = name_] {
@@ -34,7 +42,7 @@ void Texture::check(const Region& r) const {
 
 void Texture::replace(const Region& region, const void* bytes, std::size_t bytesPerRow) {
   check(region);
-  const std::size_t rowBytes = static_cast<std::size_t>(region.width) * 4;
+  const std::size_t rowBytes = static_cast<std::size_t>(region.width) * bytesPerTexel(format_);
   if (bytesPerRow < rowBytes)
     throw std::invalid_argument("texture row stride " + std::to_string(bytesPerRow) + " is below " +
                                 std::to_string(rowBytes) + " bytes");
@@ -48,31 +56,34 @@ void Texture::replace(const Region& region, const void* bytes, std::size_t bytes
       std::memcpy(rows.data() + rowBytes * static_cast<std::size_t>(y), source + bytesPerRow * static_cast<std::size_t>(y),
                   rowBytes);
   }
-  core_->post([name = name_, region, rows = std::move(rows)] {
+  core_->post([name = name_, region, type = glType(format_), rows = std::move(rows)] {
     glBindTexture(GL_TEXTURE_2D, name);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, region.x, region.y, region.width, region.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                    rows.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, region.x, region.y, region.width, region.height, GL_RGBA, type, rows.data());
   });
 }
 
 std::vector<std::uint8_t> Texture::readBytes(const Region& region) const {
   check(region);
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(region.width) * static_cast<std::size_t>(region.height) * 4);
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(region.width) * static_cast<std::size_t>(region.height) *
+                                bytesPerTexel(format_));
   readBytes(region, out);
   return out;
 }
 
 void Texture::readBytes(const Region& region, std::span<std::uint8_t> out) const {
   check(region);
-  if (out.size() != static_cast<std::size_t>(region.width) * static_cast<std::size_t>(region.height) * 4)
+  if (out.size() !=
+      static_cast<std::size_t>(region.width) * static_cast<std::size_t>(region.height) * bytesPerTexel(format_))
     throw std::invalid_argument("Texture::readBytes: the buffer is not the region's size");
   core_->sync([&] {
     glBindFramebuffer(GL_FRAMEBUFFER, core_->framebufferFor(name_));
-    glReadPixels(region.x, region.y, region.width, region.height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    glReadPixels(region.x, region.y, region.width, region.height, GL_RGBA, glType(format_), out.data());
   });
 }
 
 void Texture::readPixelWordsTopFirst(std::span<std::uint32_t> out) const {
+  if (format_ != PixelFormat::RGBA8Unorm)
+    throw std::logic_error("Texture::readPixelWordsTopFirst: only 8-bit textures are read as pixel words");
   if (out.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_))
     throw std::invalid_argument("Texture::readPixelWordsTopFirst: the buffer is not the texture's size");
   if (out.empty()) return;

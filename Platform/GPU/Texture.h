@@ -1,5 +1,6 @@
 #pragma once
-// A 2D texture of 8-bit RGBA texels (normalised), the one format the layer has. Rows are stored in
+// A 2D texture of RGBA texels: 8-bit normalised (what views, images and read-backs use) or 32-bit
+// float (values a pass computes for a later pass to read exactly; a render target too). Rows are stored in
 // the order they are given: row 0 is the first row of every upload and of every read-back, and
 // is texture coordinate t = 0 in shaders (and the bottom row of a render target in GL's window
 // coordinates). Region replaces copy the bytes at once; the GPU applies them in order with the
@@ -16,7 +17,10 @@ namespace detail {
 class DeviceCore;
 }
 
-enum class PixelFormat { RGBA8Unorm };
+enum class PixelFormat { RGBA8Unorm, RGBA32Float };
+
+/// The bytes of one texel: 4 or 16.
+std::size_t bytesPerTexel(PixelFormat format);
 
 struct TextureDescriptor {
   int width = 0;
@@ -35,27 +39,29 @@ struct Region {
 
 class Texture {
  public:
-  Texture(std::shared_ptr<detail::DeviceCore> core, unsigned name, int width, int height);
+  Texture(std::shared_ptr<detail::DeviceCore> core, unsigned name, int width, int height,
+          PixelFormat format = PixelFormat::RGBA8Unorm);
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
   int width() const { return width_; }
   int height() const { return height_; }
-  PixelFormat pixelFormat() const { return PixelFormat::RGBA8Unorm; }
+  PixelFormat pixelFormat() const { return format_; }
 
-  /// Copies `region` from `bytes`, `bytesPerRow` bytes apart (at least width × 4). Throws
-  /// std::invalid_argument for a region outside the texture or a short row stride.
+  /// Copies `region` from `bytes`, `bytesPerRow` bytes apart (at least width × the texel's bytes;
+  /// native floats for RGBA32Float). Throws std::invalid_argument for a region outside the texture
+  /// or a short row stride.
   void replace(const Region& region, const void* bytes, std::size_t bytesPerRow);
-  /// The texels of `region`, rows tight (width × 4 bytes), row 0 first; waits for the GPU.
+  /// The texels of `region`, rows tight (width × the texel's bytes), row 0 first; waits for the GPU.
   std::vector<std::uint8_t> readBytes(const Region& region) const;
   std::vector<std::uint8_t> readBytes() const { return readBytes({0, 0, width_, height_}); }
-  /// The same bytes written into `out`, which holds exactly region.width × region.height × 4.
+  /// The same bytes written into `out`, which holds exactly region.width × region.height texels.
   void readBytes(const Region& region, std::span<std::uint8_t> out) const;
   /// The whole texture as premultiplied pixel words, one native-endian 32-bit A, R, G, B word a
   /// texel, the last row first: the layout a canvas draws from (`ui::FrameBuffer`), so a render
   /// target's picture arrives right way up with no pass over it after the read. `out` holds exactly
-  /// width × height words; waits for the GPU.
+  /// width × height words; waits for the GPU. RGBA8Unorm only (std::logic_error otherwise).
   void readPixelWordsTopFirst(std::span<std::uint32_t> out) const;
 
   /// The GL texture name (GPU thread use only).
@@ -68,6 +74,7 @@ class Texture {
   unsigned name_;
   int width_;
   int height_;
+  PixelFormat format_;
 };
 
 }  // namespace platform::gpu

@@ -11,6 +11,12 @@
 // `#define`s for the features a tile cannot show (see PreviewGPU's image pipelines): NO_DISPLACE
 // (displacement 0), NO_SHEEN (no gyro shimmer), NO_SPARKLE (no star sheen), NO_SECRET (not a
 // secret drawing). Without any define the file draws everything.
+//
+// What a cell's tile shows in a frame (its displacement, its atlas frame, its brightness) is the
+// same for every pixel of the cell, and costs ten hashes. With CELL_VALUES defined the shader reads
+// it from texture 7 (one float texel per cell, texel (x, y) for cell (x, y) counted from the top),
+// which this same file computed in a pass of its own before, built with CELL_VALUES_PASS: there it
+// writes `cellValues` for the target's pixel (x, y) and nothing else.
 precision highp float;
 
 // TileUniforms: 36 floats, slot i at byte 4·i (vec4 arrays have a 16-byte stride in std140).
@@ -19,6 +25,7 @@ layout(std140) uniform FragmentBuffer0 {
 } u;
 #define SLOT(i) u.slots[(i) / 4][(i) % 4]
 
+#ifndef CELL_VALUES_PASS
 uniform sampler2D tex3_s0;  // tile atlas, repeating
 #ifndef NO_SPARKLE
 uniform sampler2D tex4_s1;  // star sheen curve
@@ -27,6 +34,10 @@ uniform sampler2D tex4_s1;  // star sheen curve
 uniform sampler2D tex5_s1;  // secret overlay (white when the preview is not secret)
 #endif
 uniform sampler2D tex6;     // cells, read texel by texel
+#ifdef CELL_VALUES
+uniform sampler2D tex7;     // the cells' values of this frame
+#endif
+#endif
 
 in vec2 uv;  // 0…1 over the view, origin top-left
 in vec4 tint;
@@ -47,24 +58,39 @@ float noise(vec2 p) {
              s.y);
 }
 
-// The tile image's texel for a point inside a cell (local y grows downwards).
-vec3 tileAt(vec2 cell, vec2 local) {
-  float grid = max(SLOT(8), 1.0);
+// A cell's values in a frame: the displacement of its tile (x, y), the atlas frame it shows and the
+// hash its brightness, shimmer and sheen take.
+vec4 cellValues(vec2 cell) {
   float frames = max(SLOT(9), 1.0);
   float minFps = SLOT(10);
   float maxFps = SLOT(11);
   float time = SLOT(12);
   float r = hash(cell);
-  if (SLOT(34) > 0.5) local.x = fract(local.x + 0.5 * mod(cell.y, 2.0));
+  vec2 shift = vec2(0.0);
 #ifndef NO_DISPLACE
   float displace = SLOT(25);
   if (displace > 0.0) {
     vec2 q = cell * max(SLOT(26), 0.01) + vec2(time * SLOT(27));
-    local = fract(local + displace * (vec2(noise(q), noise(q + 17.0)) - 0.5));
+    shift = displace * (vec2(noise(q), noise(q + 17.0)) - 0.5);
   }
 #endif
   float frame = floor(r * frames);
   if (frames > 1.0 && maxFps > 0.0) frame = mod(floor(time * mix(minFps, maxFps, r) + r * frames), frames);
+  return vec4(shift, frame, hash(cell + 3.7));
+}
+
+#ifdef CELL_VALUES_PASS
+void main() { color = cellValues(floor(gl_FragCoord.xy)); }
+#else
+
+// The tile image's texel for a point inside a cell (local y grows downwards), given the cell's values.
+vec3 tileAt(vec2 cell, vec2 local, vec4 values) {
+  float grid = max(SLOT(8), 1.0);
+  if (SLOT(34) > 0.5) local.x = fract(local.x + 0.5 * mod(cell.y, 2.0));
+#ifndef NO_DISPLACE
+  if (SLOT(25) > 0.0) local = fract(local + values.xy);
+#endif
+  float frame = values.z;
   vec2 atlas = vec2(mod(frame, grid), floor(frame / grid));
   // Tile images are stored bottom-left: atlas row 0 is the top of the image.
   vec2 t = vec2((atlas.x + local.x) / grid, 1.0 - (atlas.y + local.y) / grid);
@@ -94,10 +120,15 @@ void main() {
   } else if (code < 160.0) {
     rgb = mix(rgb, vec3(1.0), 0.55);
   }
-  float r = hash(cell + 3.7);
+#ifdef CELL_VALUES
+  vec4 values = texelFetch(tex7, ivec2(cell), 0);
+#else
+  vec4 values = cellValues(cell);
+#endif
+  float r = values.w;
   rgb *= 1.0 + (r - 0.5) * SLOT(20);
   // Cells are small in a preview: the tile shows at its zoomed-out strength.
-  rgb *= mix(vec3(1.0), 0.4 + 0.6 * tileAt(cell, local), clamp(SLOT(22), 0.0, 1.0));
+  rgb *= mix(vec3(1.0), 0.4 + 0.6 * tileAt(cell, local, values), clamp(SLOT(22), 0.0, 1.0));
 #ifndef NO_SHEEN
   if (SLOT(28) > 0.0) rgb += SLOT(28) * 0.02 * sin(SLOT(13) + r * 6.2831853);
 #endif
@@ -117,3 +148,4 @@ void main() {
 #endif
   color = vec4(clamp(rgb * tint.rgb, 0.0, 1.0), 1.0);
 }
+#endif

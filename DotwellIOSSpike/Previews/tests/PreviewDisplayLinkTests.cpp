@@ -12,6 +12,7 @@
 #include <BoardModel/TileTextureDef.h>
 
 #include <Platform/GPU/GPUView.h>
+#include <Platform/GPU/Texture.h>
 #include <Platform/TestSupport/TestLoop.h>
 
 #include <gtest/gtest.h>
@@ -97,6 +98,36 @@ TEST_F(PreviewDisplayLinkTest, APausedPreviewDrawsWhenLaidOutAndChangingOnlySecr
   loop.runUntilIdle();
   EXPECT_EQ(p.frames->draws, 2);
   EXPECT_EQ(p.preview->coordinator()->mainTexture(), texture);
+}
+
+// An animated preview draws every frame from the drawing and save state it holds at that frame:
+// a change of either between frames shows on the next one with the cells of the new pair.
+TEST_F(PreviewDisplayLinkTest, AnAnimatedPreviewsNextFrameDrawsTheCellsOfItsNewPostAndState) {
+  auto p = make(kAnimated);
+  PreviewPost recoloured = post;
+  recoloured.colors = std::map<std::string, std::string>{{"1", "#00ff00"}, {"2", "#0000ff"}};
+  PreviewPost redrawn = post;
+  redrawn.matrix = std::vector<std::vector<std::int64_t>>{{2, 1}};
+  const struct Case {
+    const char* what;
+    PreviewPost post;
+    PreviewSaveState state;
+  } cases[] = {{"as made", post, PreviewSaveState::unstarted()},
+               {"recoloured", recoloured, PreviewSaveState::unstarted()},
+               {"painted", recoloured, PreviewSaveState::inProgress({0})},
+               {"redrawn under the same id", redrawn, PreviewSaveState::inProgress({0})},
+               {"complete", redrawn, PreviewSaveState::complete()},
+               {"back to the first", post, PreviewSaveState::unstarted()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    p.preview->update(c.post, c.state, kAnimated, false, true);
+    ASSERT_GT(framesInOneSecond(p), 0);
+    const auto& coordinator = *p.preview->coordinator();
+    EXPECT_EQ(coordinator.mainTextureKey(), DrawingPreviewRenderer::textureKey(c.post, c.state));
+    const auto cells = DrawingPreviewRenderer::cellImage(c.post, c.state);
+    ASSERT_TRUE(cells && coordinator.mainTexture());
+    EXPECT_EQ(coordinator.mainTexture()->readBytes(), cells->texels);
+  }
 }
 
 // A rebuild of the screen around a still preview hands it the same values again on every frame

@@ -8,6 +8,7 @@
 
 #include <BoardModel/TileTextureDef.h>
 
+#include <Platform/GPU/CommandBuffer.h>
 #include <Platform/GPU/CommandQueue.h>
 #include <Platform/GPU/GPUView.h>
 #include <Platform/GPU/RenderCommandEncoder.h>
@@ -19,7 +20,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <set>
 
 namespace dotwell {
 namespace {
@@ -195,12 +199,13 @@ TEST(PreviewGPU, TheImagePipelineOfATileDrawsWhatTheFullShaderDraws) {
     gpu.device().waitUntilIdle();
     return view->currentFrame();
   };
+  ASSERT_TRUE(gpu.computesCellValues()) << "the software rasteriser renders to float textures";
   for (std::size_t i = 0; i < TileTextureDef::kCount; ++i) {
     const auto& tile = TileTextureDef::all()[i];
-    for (const bool secret : {false, true}) {
-      SCOPED_TRACE(std::string(tile.id) + (secret ? " secret" : ""));
+    for (const auto& [secret, cellValues] : {std::pair{false, true}, {true, true}, {false, false}, {true, false}}) {
+      SCOPED_TRACE(std::string(tile.id) + (secret ? " secret" : "") + (cellValues ? "" : ", values per pixel"));
       const auto u = TileUniforms::forDrawingPreview(tile, 12, secret, GyroReading{2.7f, 0.3f, 0.6f});
-      const auto picked = render(tile, u, secret, gpu.imagePipelineFor(u));
+      const auto picked = render(tile, u, secret, gpu.imagePipelineFor(u, cellValues));
       const auto full = render(tile, u, secret, gpu.imagePipeline());
       ASSERT_TRUE(picked && full);
       int worst = 0;
@@ -213,7 +218,7 @@ TEST(PreviewGPU, TheImagePipelineOfATileDrawsWhatTheFullShaderDraws) {
     }
   }
   // A tile that shows nothing optional shares one variant; one that shows everything draws with
-  // the full shader itself.
+  // the full shader itself when its cells' values are computed per pixel.
   const auto& plainTile = TileTextureDef::all()[0];
   const auto plain = TileUniforms::forDrawingPreview(plainTile, 12, false, {});
   EXPECT_NE(gpu.imagePipelineFor(plain), gpu.imagePipeline());
@@ -221,7 +226,94 @@ TEST(PreviewGPU, TheImagePipelineOfATileDrawsWhatTheFullShaderDraws) {
   auto everything = TileUniforms::forDrawingPreview(plainTile, 12, true, {});
   everything.atByte(112) = 1;
   everything.atByte(116) = 0.85f;
-  EXPECT_EQ(gpu.imagePipelineFor(everything), gpu.imagePipeline());
+  EXPECT_EQ(gpu.imagePipelineFor(everything, false), gpu.imagePipeline());
+  EXPECT_NE(gpu.imagePipelineFor(everything), gpu.imagePipeline());
+}
+
+// The values of a drawing's cells are computed once per drawing size and inputs: previews of one
+// size and tile drawn in the same frame share them, a new frame's clock, another tile's motion or
+// another size computes them anew. What they hold stays in the tile's bounds: a still tile's cells
+// keep their tile in place, displacement stays within half its strength each way, and the frame
+// shown is one of the tile's.
+TEST(PreviewGPU, CellValuesAreSharedPerSizeAndInputsAndHoldTheTilesMotion) {
+  platform::test::TestLoop loop;
+  PreviewGPU gpu(platform::gpu::Device::shared(), PreviewGPU::Sources{nullptr, PreviewGPU::packageImagesDirectory()});
+  ASSERT_TRUE(gpu.computesCellValues());
+  const auto& still = TileTextureDef::all()[0];    // origami: no displacement, one frame
+  const auto& moving = TileTextureDef::all()[1];   // jelly bubble: displaced by noise over time
+  const auto& gems = TileTextureDef::all()[3];     // 16 frames played at 0.4 to 0.6 a second
+  const GyroReading now{2.7f, 0, 0}, later{2.8f, 0, 0};
+
+  const auto first = gpu.cellValues(TileUniforms::forDrawingPreview(moving, 9, false, now), 7, 9);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->pixelFormat(), platform::gpu::PixelFormat::RGBA32Float);
+  EXPECT_EQ(first->width(), 7);
+  EXPECT_EQ(first->height(), 9);
+  // The secret flag and the rows slot are not inputs of the values.
+  EXPECT_EQ(gpu.cellValues(TileUniforms::forDrawingPreview(moving, 30, true, now), 7, 9), first);
+  EXPECT_EQ(gpu.cellValuesCount(), 1u);
+  struct Case {
+    const char* what;
+    const TileTextureDef& tile;
+    GyroReading gyro;
+    int columns, rows;
+  } cases[] = {{"a later frame", moving, later, 7, 9},
+               {"another size", moving, now, 9, 7},
+               {"a still tile", still, now, 7, 9},
+               {"an animated atlas", gems, now, 7, 9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto texture = gpu.cellValues(TileUniforms::forDrawingPreview(c.tile, 9, false, c.gyro), c.columns, c.rows);
+    ASSERT_TRUE(texture);
+    EXPECT_NE(texture, first);
+    const auto bytes = texture->readBytes();
+    std::vector<float> values(bytes.size() / sizeof(float));
+    std::memcpy(values.data(), bytes.data(), bytes.size());
+    std::set<float> frames;
+    bool displaced = false;
+    for (std::size_t i = 0; i < values.size(); i += 4) {
+      EXPECT_LE(std::abs(values[i]), c.tile.displace / 2);
+      EXPECT_LE(std::abs(values[i + 1]), c.tile.displace / 2);
+      displaced = displaced || values[i] != 0 || values[i + 1] != 0;
+      EXPECT_EQ(values[i + 2], std::floor(values[i + 2]));
+      EXPECT_GE(values[i + 2], 0);
+      EXPECT_LT(values[i + 2], c.tile.frames);
+      frames.insert(values[i + 2]);
+      EXPECT_GE(values[i + 3], 0);
+      EXPECT_LT(values[i + 3], 1);
+    }
+    EXPECT_EQ(displaced, c.tile.displace > 0);
+    EXPECT_EQ(frames.size() > 1, c.tile.frames > 1);
+  }
+  EXPECT_EQ(gpu.cellValuesCount(), 1u + std::size(cases));
+  EXPECT_FALSE(gpu.cellValues(TileUniforms::forDrawingPreview(moving, 9, false, now), 0, 9));
+}
+
+// A drawing larger than the values' limit draws with its values computed per pixel, and keeps no
+// values texture; a small one keeps one.
+TEST(PreviewGPU, OnlyDrawingsWithinTheLimitKeepCellValues) {
+  platform::test::TestLoop loop;
+  PreviewGPU gpu(platform::gpu::Device::shared(), PreviewGPU::Sources{nullptr, PreviewGPU::packageImagesDirectory()});
+  ASSERT_TRUE(gpu.computesCellValues());
+  const auto& tile = TileTextureDef::all()[1];
+  const auto u = TileUniforms::forDrawingPreview(tile, 12, false, GyroReading{1.5f, 0, 0});
+  const auto draw = [&](int side) {
+    auto cells = gpu.device().makeTexture({side, side});
+    auto target = gpu.device().makeTexture({16, 16});
+    auto commands = gpu.queue()->makeCommandBuffer();
+    platform::gpu::RenderPassDescriptor pass;
+    pass.colorAttachment.texture = target;
+    auto encoder = commands->makeRenderCommandEncoder(pass);
+    gpu.encodeDrawing(*encoder, tile, u, false, cells);
+    encoder->endEncoding();
+    commands->commit();
+    commands->waitUntilCompleted();
+    EXPECT_EQ(commands->status(), platform::gpu::CommandBufferStatus::Completed) << commands->error();
+  };
+  draw(129);  // 16,641 cells: above 128 × 128
+  EXPECT_EQ(gpu.cellValuesCount(), 0u);
+  draw(128);
+  EXPECT_EQ(gpu.cellValuesCount(), 1u);
 }
 
 }  // namespace

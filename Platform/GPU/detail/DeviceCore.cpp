@@ -197,6 +197,7 @@ struct DeviceCore::Impl {
   std::unordered_map<unsigned, unsigned> uniformBuffers;
   GLuint vertexArray = 0;
   bool readsBGRA = false;
+  bool rendersToFloat = false;
 
   void open() {
     auto getPlatformDisplay =
@@ -251,7 +252,9 @@ struct DeviceCore::Impl {
       glBindVertexArray(vertexArray);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glPixelStorei(GL_PACK_ALIGNMENT, 1);
-      readsBGRA = hasExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), "GL_EXT_read_format_bgra");
+      const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+      readsBGRA = hasExtension(extensions, "GL_EXT_read_format_bgra");
+      rendersToFloat = hasExtension(extensions, "GL_EXT_color_buffer_float");
       ready.set_value();
     } catch (...) {
       ready.set_exception(std::current_exception());
@@ -414,6 +417,8 @@ void DeviceCore::forgetTexture(unsigned texture) {
 }
 
 bool DeviceCore::readsBGRA() const { return impl_->readsBGRA; }
+
+bool DeviceCore::rendersToFloatTextures() const { return impl_->rendersToFloat; }
 
 void DeviceCore::setReadsBGRA(bool reads) { impl_->readsBGRA = reads; }
 

@@ -64,6 +64,8 @@ class DeviceCore {
   /// good when a driver that claims it refuses such a read (tests turn it off to run the other way).
   bool readsBGRA() const;
   void setReadsBGRA(bool reads);
+  /// Whether RGBA32Float textures can be render targets (GL_EXT_color_buffer_float). Any thread.
+  bool rendersToFloatTextures() const;
   unsigned uniformBuffer(unsigned binding);
 
  private:

@@ -178,6 +178,38 @@ TEST(GPUTextureTest, PixelWordsTopFirstEqualTheBitmapRouteByteForByte) {
   EXPECT_THROW(Device::shared().makeTexture({2, 2})->readPixelWordsTopFirst(wrongSize), std::invalid_argument);
 }
 
+// Float texels keep values an 8-bit texel cannot hold (fractions finer than 1/255, negatives,
+// values above 1) exactly, in whole and partial uploads with a row stride of their own.
+TEST(GPUTextureTest, FloatTexelsRoundTripExactly) {
+  auto texture = Device::shared().makeTexture({3, 2, PixelFormat::RGBA32Float});
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(texture->pixelFormat(), PixelFormat::RGBA32Float);
+  const auto floats = [](const std::vector<std::uint8_t>& bytes) {
+    std::vector<float> out(bytes.size() / sizeof(float));
+    std::memcpy(out.data(), bytes.data(), bytes.size());
+    return out;
+  };
+  EXPECT_EQ(floats(texture->readBytes()), std::vector<float>(3 * 2 * 4, 0.0f));
+
+  std::vector<float> whole(3 * 2 * 4);
+  for (std::size_t i = 0; i < whole.size(); ++i) whole[i] = static_cast<float>(i) * 0.1234567f - 1.5f;
+  texture->replace({0, 0, 3, 2}, whole.data(), 3 * 16);
+  EXPECT_EQ(floats(texture->readBytes()), whole);
+
+  // One texel at (2, 1) from a row with 8 bytes of padding after it.
+  const float patch[6] = {1e-6f, -4096.25f, 1.0f / 3.0f, 65504.5f, 9, 9};
+  texture->replace({2, 1, 1, 1}, patch, 24);
+  auto expected = whole;
+  std::copy_n(patch, 4, expected.begin() + (1 * 3 + 2) * 4);
+  EXPECT_EQ(floats(texture->readBytes()), expected);
+  EXPECT_EQ(floats(texture->readBytes({2, 1, 1, 1})), std::vector<float>(patch, patch + 4));
+
+  std::vector<std::uint8_t> shortRow(16);
+  EXPECT_THROW(texture->replace({0, 0, 2, 1}, shortRow.data(), 16), std::invalid_argument);
+  std::vector<std::uint32_t> words(6);
+  EXPECT_THROW(texture->readPixelWordsTopFirst(words), std::logic_error);
+}
+
 TEST(GPUTextureTest, RefusesRegionsOutsideTheTextureAndShortStrides) {
   auto texture = Device::shared().makeTexture({4, 4});
   std::vector<std::uint8_t> bytes(64);

@@ -81,6 +81,21 @@ TEST_F(GPUPipelineTest, HonoursTheStd140LayoutAndSamplesNearestOrLinear) {
   }
 }
 
+// A pass into a float target stores what the shader computed, not an 8-bit rounding of it.
+TEST_F(GPUPipelineTest, AFloatTargetKeepsTheShadersValuesExactly) {
+  if (!device.rendersToFloatTextures()) GTEST_SKIP() << "the driver cannot render to float textures";
+  auto target = device.makeTexture({2, 2, PixelFormat::RGBA32Float});
+  ASSERT_TRUE(target);
+  auto pipeline = device.makeRenderPipelineState(pipelineDescriptor("color_frag"));
+  const std::vector<float> value = {0.1234567f, -3.75f, 1000.125f, 1.0f / 3.0f};
+  auto commands = drawOnce(target, pipeline, value);
+  ASSERT_EQ(commands->status(), CommandBufferStatus::Completed) << commands->error();
+  const auto bytes = target->readBytes();
+  std::vector<float> texels(bytes.size() / sizeof(float));
+  std::memcpy(texels.data(), bytes.data(), bytes.size());
+  for (std::size_t i = 0; i < texels.size(); ++i) EXPECT_EQ(texels[i], value[i % 4]) << "float " << i;
+}
+
 TEST_F(GPUPipelineTest, RepeatAndClampAddressModesWrapOrHoldTheEdge) {
   auto pipeline = device.makeRenderPipelineState(pipelineDescriptor("textured_frag"));
   auto source = device.makeTexture({2, 1});
