@@ -4,8 +4,11 @@
 // A 390 x 844 phone at scale 3 (1170 x 2532 pixels), the virtual clock stepped one 60 Hz frame
 // and the tree drawn into a frame buffer as the hosts keep it; target within 1.5x.
 //
-// The revealing run goes from 0 to 20 finished pictures (three steps, 1.5 s); when it ends, the
-// count drops to 0 and rises again outside the timing, so every timed frame has the reveal going.
+// Both runs first draw the screen as the peer always did (a reveal to 12 pictures and two seconds
+// of frames), so neither times the screen's first frames, its first recordings or the first
+// sounds. The revealing run then goes from 0 to 20 finished pictures (three steps, 1.5 s); when it
+// ends, the count drops to 0 and rises again outside the timing, so every timed frame has the
+// reveal going.
 #include <Catalog/CatalogModel.h>
 #include <Catalog/CatalogView.h>
 #include <Catalog/tests/CatalogTestSupport.h>
@@ -95,6 +98,11 @@ struct EventBannerBenchScreen {
     driver.advance(1.0 / 60);
   }
   void frame() { dotwell::bench::drawPhoneFrame(driver, target, *host); }
+  /// The screen drawn until its first reveal, its first recordings and its first sounds are over.
+  void warmUp() {
+    setFinished(12);
+    for (int i = 0; i < 120; ++i) frame();
+  }
 
   platform::test::TestLoop loop;
   platform::test::TempDir dir;
@@ -111,6 +119,7 @@ constexpr int kRevealFrames = 88;
 
 void BM_EventBannerFrame_Revealing(benchmark::State& state) {
   EventBannerBenchScreen screen;
+  screen.warmUp();
   int frame = 0;
   for (auto _ : state) {
     if (frame++ % kRevealFrames == 0) {
@@ -126,8 +135,7 @@ BENCHMARK(BM_EventBannerFrame_Revealing)->Unit(benchmark::kMillisecond);
 
 void BM_EventBannerFrame_StillPeer(benchmark::State& state) {
   EventBannerBenchScreen screen;
-  screen.setFinished(12);
-  for (int i = 0; i < 120; ++i) screen.frame();
+  screen.warmUp();
   for (auto _ : state) screen.frame();
 }
 BENCHMARK(BM_EventBannerFrame_StillPeer)->Unit(benchmark::kMillisecond);

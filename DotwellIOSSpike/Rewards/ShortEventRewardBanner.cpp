@@ -99,7 +99,72 @@ struct ShortEventPanelInputs {
   std::function<void(int)> collect;
   std::function<void()> completeEvent;
   bool completeEventShown = false;
+  /// The "complete_event" button and the markers, made once from the inputs above (see
+  /// `panelStillParts`).
+  std::vector<decl::AnyView> stillParts;
 };
+
+/// Where the bar lies in a panel `width` wide.
+struct PanelGeometry {
+  double u, x0, y0;
+  PanelGeometry(double width, double d) : u(std::max(width - 22.6202 * d, 0.0)), x0(11.31008 * d), y0(23.5 * d) {}
+};
+
+decl::AnyView tierMarker(const ShortEventPanelInputs& in, int i, double p, const PanelGeometry& g, double d) {
+  const double u = g.u, x0 = g.x0, y0 = g.y0;
+  const bool last = i == 2;
+  const bool isCollected = in.collected.contains(i);
+  const bool ready = short_event_look::canCollect(i, in.completed, in.collected, in.thresholds);
+  const bool lit = isCollected || ready;
+  std::vector<decl::AnyView> discs;
+  if (last) {
+    discs.push_back(decl::AnyView(decl::Circle().fill(in.colors.base)).frame(45 * d, 45 * d));
+    discs.push_back(decl::AnyView(decl::Circle().fill(in.colors.dark15)).frame(39 * d, 39 * d).offset(0, 2 * d));
+    discs.push_back(decl::AnyView(decl::Circle().fill(in.colors.light75)).frame(39 * d, 39 * d));
+    discs.push_back(decl::AnyView(decl::Circle().fill(Color::whiteColor().withAlpha(0.3))).frame(33 * d, 33 * d));
+    if (lit) discs.push_back(decl::AnyView(decl::Circle().fill(in.colors.light40)).frame(33 * d, 33 * d));
+  } else {
+    discs.push_back(decl::AnyView(decl::Circle().fill(in.colors.base)).frame(31 * d, 31 * d));
+    discs.push_back(decl::AnyView(decl::Circle().fill(lit ? in.colors.light40 : in.colors.light75)).frame(25 * d, 25 * d));
+  }
+  if (isCollected) {
+    discs.push_back(templateImage("check", Color::whiteColor(), (last ? 20 : 15) * d));
+  } else {
+    discs.push_back(templateImage("gift", ready ? Color::whiteColor() : in.colors.base.withAlpha(0.6), (last ? 20 : 14) * d));
+  }
+  const double x = x0 + p * u - (last ? 39 : 25) * d / 2;
+  std::vector<decl::AnyView> parts{decl::ZStack(std::move(discs))
+                                       .frame(last ? 45 * d : 31 * d, last ? 47 * d : 31 * d)
+                                       .accessibilityIdentifier("shortEvent.marker." + std::to_string(i))
+                                       .position(x, y0)};
+  if (!last && ready) {
+    parts.push_back(pushButton(in.colors, "common_collect_button", 8, d, [collect = in.collect, i] { collect(i); })
+                        .frame(80 * d, 30 * d)
+                        .accessibilityIdentifier("shortEvent.collect." + std::to_string(i))
+                        .position(x, y0 + 35.5 * d));
+  }
+  return decl::ZStack(std::move(parts), decl::Alignment::topLeading()).id("marker-" + std::to_string(i));
+}
+
+/// The parts of the panel the reveal does not move: the "complete_event" button and the tier
+/// markers, which depend on the finished count and the collected tiers only. They are made by the
+/// banner and handed to the panel as descriptions it holds, so that the panel, rebuilt at every
+/// step of a reveal, passes on the very descriptions it showed and their nodes (and the drawings
+/// kept of them) are left as they are instead of being rebuilt, redrawn and recorded anew.
+std::vector<decl::AnyView> panelStillParts(const ShortEventPanelInputs& in, double d) {
+  const PanelGeometry g(in.width, d);
+  std::vector<decl::AnyView> parts;
+  if (in.completeEventShown) {
+    const double w = std::max(0.0, in.width - 46.6581 * d);
+    parts.push_back(pushButton(in.colors, "complete_event", 15, d, in.completeEvent)
+                        .frame(w, 30 * d)
+                        .accessibilityIdentifier("shortEvent.completeEvent")
+                        .position(w / 2, 59.1 * d)
+                        .id(std::string("complete")));
+  }
+  for (int i = 0; i < 3; ++i) parts.push_back(tierMarker(in, i, short_event_look::kMarkerPositions[static_cast<std::size_t>(i)], g, d));
+  return parts;
+}
 
 /// The bar and its markers: the part of the banner the progress reveal changes, rebuilt alone
 /// while the bar steps. Every child carries an explicit identity: the burst comes and goes among
@@ -116,9 +181,8 @@ struct ShortEventProgressPanel : decl::View<ShortEventProgressPanel> {
   decl::AnyView body() const {
     const double d = *ds;
     const double c = in.width;
-    const double u = std::max(c - 22.6202 * d, 0.0);
-    const double x0 = 11.31008 * d;
-    const double y0 = 23.5 * d;
+    const PanelGeometry g(c, d);
+    const double u = g.u, x0 = g.x0, y0 = g.y0;
     const std::int64_t shown = progress->displayedCompleted().value_or(in.completed);
     const double f = short_event_look::progressFraction(shown, in.thresholds);
 
@@ -130,10 +194,13 @@ struct ShortEventProgressPanel : decl::View<ShortEventProgressPanel> {
     children.push_back(
         decl::AnyView(decl::Capsule().fill(in.colors.light40)).frame(u * f, 25 * d).position(x0 + u * f / 2, y0).id(std::string("fill")));
     if (progress->progressParticlesVisible()) {
+      // A burst gives way to the next one when it has faded out to nothing: it goes at once
+      // instead of being kept (rebuilt every frame, fully transparent) for the fade of a removal.
       children.push_back(decl::AnyView(ShortEventProgressParticleBurst(in.colors.light40))
                              .frame(40 * d, 40 * d)
                              .allowsHitTesting(false)
                              .position(x0 + u * f, y0)
+                             .transition(decl::Transition::asymmetric(decl::Transition::opacity(), decl::Transition::identity()))
                              .id("burst-" + std::to_string(progress->progressParticleBurst())));
     }
     const auto countFont = AppFont::appRounded(14 * d, FontWeight::Bold);
@@ -150,51 +217,8 @@ struct ShortEventProgressPanel : decl::View<ShortEventProgressPanel> {
                            .accessibilityIdentifier("shortEvent.count")
                            .position(c - 25.8 * d, 56 * d)
                            .id(std::string("count")));
-    if (in.completeEventShown) {
-      const double w = std::max(0.0, c - 46.6581 * d);
-      children.push_back(pushButton(in.colors, "complete_event", 15, d, in.completeEvent)
-                             .frame(w, 30 * d)
-                             .accessibilityIdentifier("shortEvent.completeEvent")
-                             .position(w / 2, 59.1 * d)
-                             .id(std::string("complete")));
-    }
-    for (int i = 0; i < 3; ++i) children.push_back(marker(i, short_event_look::kMarkerPositions[static_cast<std::size_t>(i)], u, x0, y0, d));
+    children.insert(children.end(), in.stillParts.begin(), in.stillParts.end());
     return decl::ZStack(std::move(children), decl::Alignment::topLeading()).frame(c, 64 * d, decl::Alignment::topLeading());
-  }
-
-  decl::AnyView marker(int i, double p, double u, double x0, double y0, double d) const {
-    const bool last = i == 2;
-    const bool isCollected = in.collected.contains(i);
-    const bool ready = short_event_look::canCollect(i, in.completed, in.collected, in.thresholds);
-    const bool lit = isCollected || ready;
-    std::vector<decl::AnyView> discs;
-    if (last) {
-      discs.push_back(decl::AnyView(decl::Circle().fill(in.colors.base)).frame(45 * d, 45 * d));
-      discs.push_back(decl::AnyView(decl::Circle().fill(in.colors.dark15)).frame(39 * d, 39 * d).offset(0, 2 * d));
-      discs.push_back(decl::AnyView(decl::Circle().fill(in.colors.light75)).frame(39 * d, 39 * d));
-      discs.push_back(decl::AnyView(decl::Circle().fill(Color::whiteColor().withAlpha(0.3))).frame(33 * d, 33 * d));
-      if (lit) discs.push_back(decl::AnyView(decl::Circle().fill(in.colors.light40)).frame(33 * d, 33 * d));
-    } else {
-      discs.push_back(decl::AnyView(decl::Circle().fill(in.colors.base)).frame(31 * d, 31 * d));
-      discs.push_back(decl::AnyView(decl::Circle().fill(lit ? in.colors.light40 : in.colors.light75)).frame(25 * d, 25 * d));
-    }
-    if (isCollected) {
-      discs.push_back(templateImage("check", Color::whiteColor(), (last ? 20 : 15) * d));
-    } else {
-      discs.push_back(templateImage("gift", ready ? Color::whiteColor() : in.colors.base.withAlpha(0.6), (last ? 20 : 14) * d));
-    }
-    const double x = x0 + p * u - (last ? 39 : 25) * d / 2;
-    std::vector<decl::AnyView> parts{decl::ZStack(std::move(discs))
-                                         .frame(last ? 45 * d : 31 * d, last ? 47 * d : 31 * d)
-                                         .accessibilityIdentifier("shortEvent.marker." + std::to_string(i))
-                                         .position(x, y0)};
-    if (!last && ready) {
-      parts.push_back(pushButton(in.colors, "common_collect_button", 8, d, [collect = in.collect, i] { collect(i); })
-                          .frame(80 * d, 30 * d)
-                          .accessibilityIdentifier("shortEvent.collect." + std::to_string(i))
-                          .position(x, y0 + 35.5 * d));
-    }
-    return decl::ZStack(std::move(parts), decl::Alignment::topLeading()).id("marker-" + std::to_string(i));
   }
 };
 
@@ -392,14 +416,17 @@ decl::AnyView ShortEventRewardBanner::body() const {
                          .scaleEffect(s, decl::UnitPoint::topLeading())
                          .offset(16 * d, (tablet ? 73.1 : 110) * d));
 
-    ShortEventProgressPanel panel(*self.progress, {.colors = colors,
-                                                   .thresholds = t,
-                                                   .completed = completed,
-                                                   .collected = collected,
-                                                   .width = c,
-                                                   .collect = [self](int tier) { self.collectTier(tier); },
-                                                   .completeEvent = [self] { if (self.canCollect(2)) self.loadRewardDrawing(); },
-                                                   .completeEventShown = completeEventShown});
+    ShortEventPanelInputs inputs{.colors = colors,
+                                 .thresholds = t,
+                                 .completed = completed,
+                                 .collected = collected,
+                                 .width = c,
+                                 .collect = [self](int tier) { self.collectTier(tier); },
+                                 .completeEvent = [self] { if (self.canCollect(2)) self.loadRewardDrawing(); },
+                                 .completeEventShown = completeEventShown,
+                                 .stillParts = {}};
+    inputs.stillParts = panelStillParts(inputs, d);
+    ShortEventProgressPanel panel(*self.progress, std::move(inputs));
     // The face is a subtree of its own, and only it is clipped to the card's corners: it holds
     // still while the bar steps, so its drawing is kept and composed, and the bar (which lies
     // well inside the corners) is drawn each frame of a reveal without a clipping layer.

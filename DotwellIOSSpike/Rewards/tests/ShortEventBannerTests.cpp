@@ -233,6 +233,38 @@ TEST_F(ShortEventBannerTest, TheBarStepsWithABurstWhileTheMarkersStayPut) {
   EXPECT_EQ(host->findNode("shortEvent.marker.1"), marker);
 }
 
+TEST_F(ShortEventBannerTest, TheMarkersKeepTheirDrawingThroughEveryStep) {
+  // Each step rebuilds the bar's panel; the markers it holds are the same descriptions, so their
+  // nodes are left as they are and composed from the drawings kept of them, never rebuilt and
+  // recorded again at a step.
+  world->finished = 3;
+  show(winter());
+  const auto frame = [&] {
+    driver->advance(1.0 / 60);
+    driver->render();
+  };
+  const auto markerNode = [&](int tier) {
+    decl::Node* n = host->findNode("shortEvent.marker." + std::to_string(tier));
+    while (n && n->key() != "#marker-" + std::to_string(tier)) n = n->parent();
+    return n;
+  };
+  world->finished = 12;  // steps 5, 10 and 12, half a second each
+  tiers->sendChange();
+  for (int i = 0; i < 6; ++i) frame();  // the new count's markers drawn twice and kept
+  std::vector<decl::Node*> markers{markerNode(0), markerNode(1), markerNode(2)};
+  for (auto* m : markers) {
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->keepsDrawing());
+  }
+  for (int i = 0; i < 75; ++i) {  // through the second and third steps
+    frame();
+    for (int tier = 0; tier < 3; ++tier) {
+      EXPECT_EQ(markerNode(tier), markers[static_cast<std::size_t>(tier)]);
+      EXPECT_TRUE(markers[static_cast<std::size_t>(tier)]->keepsDrawing()) << "tier " << tier << ", frame " << i;
+    }
+  }
+}
+
 TEST_F(ShortEventBannerTest, TheTitlesColourMarkupIsReadAndAMalformedTagShowsAsText) {
   struct Case {
     const char* title;

@@ -1,6 +1,7 @@
 // Retained views, text fields, canvases, timelines and geometry readers in the declarative tree.
 #include <Platform/UI/Declarative/Hosted.h>
 
+#include <Platform/Core/Clock.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Animation/DisplayLink.h>
 #include <Platform/UI/Declarative/HostingView.h>
@@ -230,10 +231,20 @@ class TimelineModel final : public ViewModel {
   void update(Node& node) const override {
     auto& d = node.data<TimelineData>();
     if (!d.link) {
-      d.link = std::make_shared<DisplayLink>([h = node.handle()](const DisplayLink&) {
+      // The slowest link ticks once a second: a longer interval skips the ticks that come before
+      // it is due (half a frame early still counts), or a once-a-minute clock would rebuild its
+      // content, and redraw what holds it, every second.
+      const int fps = interval_ > 0 ? std::max(1, static_cast<int>(std::lround(1 / interval_))) : 0;
+      auto due = std::make_shared<double>(node.host().now() + interval_);
+      d.link = std::make_shared<DisplayLink>([h = node.handle(), interval = interval_, due](const DisplayLink& link) {
+        if (interval > 1) {
+          const double now = platform::Clock::shared().mediaTime();
+          if (now + link.duration() / 2 < *due) return;
+          *due = now + interval;
+        }
         if (h->node) h->node->invalidate();
       });
-      if (interval_ > 0) d.link->setPreferredFramesPerSecond(std::max(1, static_cast<int>(std::lround(1 / interval_))));
+      if (fps > 0) d.link->setPreferredFramesPerSecond(fps);
       d.link->start();
       node.cancellables.emplace_back([link = d.link] { link->invalidate(); });
     }

@@ -351,7 +351,7 @@ void HostingView::tick() {
   const double t = now();
   moveHostedViews(t);
   setNeedsDisplay();
-  if (root_) root_->pruneLeaving(t);
+  if (root_ && hasLeaving_) hasLeaving_ = root_->pruneLeaving(t);
   if (continuous_ == 0 && t > drawUntil_) {
     // One last frame shows the settled values; then the link stops until something animates.
     frames_->invalidate();

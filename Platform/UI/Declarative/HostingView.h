@@ -120,6 +120,9 @@ class HostingView : public ui::View, public Responder {
   /// Called while placing, by a node whose size answers changed during the pass (a lazy stack
   /// that built and measured rows): the tree is laid out once more before it is drawn.
   void requestLayoutAgain() { layoutAgain_ = true; }
+  /// Called by a node that keeps a child drawn on its way out: the frames look for removal
+  /// transitions that have ended until none is left (a walk of the whole tree, spared otherwise).
+  void noteLeaving() { hasLeaving_ = true; }
   /// The coordinate space named `name` among `node`'s ancestors: its frame in layout space.
   std::optional<Rect> namedSpace(const Node& node, std::string_view name) const;
 
@@ -178,6 +181,7 @@ class HostingView : public ui::View, public Responder {
   std::unique_ptr<DisplayLink> frames_;
   double drawUntil_ = 0;
   int continuous_ = 0;
+  bool hasLeaving_ = false;
   std::unique_ptr<GestureEngine> gestures_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   // Follows the application lifecycle into the root environment's scene phase.

@@ -251,6 +251,7 @@ void Node::remove(std::unique_ptr<Node> node) {
   node->transitionAnimation_.animate({1}, {0}, *anim, now);
   node->keepDrawingUntil(now + anim->totalDuration());
   leaving_.push_back(std::move(node));
+  host_.noteLeaving();
 }
 
 void Node::notifyDisappear() {
@@ -261,10 +262,12 @@ void Node::notifyDisappear() {
   cancellables.clear();
 }
 
-void Node::pruneLeaving(double now) {
+bool Node::pruneLeaving(double now) {
   if (std::erase_if(leaving_, [&](const std::unique_ptr<Node>& n) { return !n->transitionAnimation_.isAnimating(now); }) > 0)
     noteChanged();
-  for (auto& c : children_) c->pruneLeaving(now);
+  bool remain = !leaving_.empty();
+  for (auto& c : children_) remain = c->pruneLeaving(now) || remain;
+  return remain;
 }
 
 std::vector<Node*> Node::layoutChildren() {

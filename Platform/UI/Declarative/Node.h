@@ -213,7 +213,8 @@ class Node {
              std::vector<std::unique_ptr<Node>>& out);
   void remove(std::unique_ptr<Node> node);
   void notifyDisappear();
-  void pruneLeaving(double now);
+  /// Drops the leaving children whose transitions have ended; whether any remain in the subtree.
+  bool pruneLeaving(double now);
   /// Something this node draws changed: a new stamp for it and its ancestors.
   void noteChanged();
   /// It moved within what holds it: the drawings that show it there are made again, its own

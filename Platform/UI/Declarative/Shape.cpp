@@ -181,6 +181,9 @@ class ShapeViewModel final : public ViewModel {
       fill = Color{values[at], values[at + 1], values[at + 2], values[at + 3]};
       at += 4;
     }
+    // A colour that has faded out (a burst at its end, a view drawn on its way out) paints
+    // nothing over what lies beneath: its path is not even built.
+    if (const auto* c = std::get_if<Color>(&fill); c && c->alpha * ctx.alpha <= 0) return;
     std::optional<StrokeStyle> stroke = style_.stroke;
     if (stroke && values.size() > at) stroke->width = values[at];
     Rect box = f;

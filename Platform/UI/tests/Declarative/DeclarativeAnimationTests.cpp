@@ -3,9 +3,11 @@
 #include "DeclarativeTestSupport.h"
 
 #include <Platform/UI/Declarative/ContentTransition.h>
+#include <Platform/UI/Declarative/Node.h>
 #include <Platform/UI/Declarative/PhaseAnimator.h>
 
 #include <cmath>
+#include <functional>
 
 namespace platform::ui::decl::test {
 namespace {
@@ -211,19 +213,29 @@ TEST_P(DeclarativeTransitionTest, InsertionAndRemovalRunTheTransition) {
                return ZStack({value ? v.transition(t) : EmptyView()});
              }});
   const Point p = GetParam().probe;
-  withAnimation(Animation::linear(1), [&] { (*on)->set(true); });
-  settle();
-  driver.advance(0.5);
-  EXPECT_NEAR(driver.pixel(p.x, p.y).r, GetParam().midInsertion, 3);
-  driver.advance(0.6);
-  EXPECT_EQ(driver.pixel(100, 150).r, 255);
-  withAnimation(Animation::linear(1), [&] { (*on)->set(false); });
-  settle();
-  driver.advance(0.5);
-  EXPECT_NEAR(driver.pixel(p.x, p.y).r, GetParam().midRemoval, 3);
-  driver.advance(0.6);
-  EXPECT_EQ(driver.pixel(100, 150).r, 0);
-  EXPECT_TRUE(host->rootNode() != nullptr);
+  const std::function<std::size_t(const Node&)> leavingBelow = [&](const Node& n) {
+    std::size_t count = n.leaving().size();
+    for (const auto& c : n.children()) count += leavingBelow(*c);
+    return count;
+  };
+  // Twice: the views on their way out are looked for again after the first have gone.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    withAnimation(Animation::linear(1), [&] { (*on)->set(true); });
+    settle();
+    driver.advance(0.5);
+    EXPECT_NEAR(driver.pixel(p.x, p.y).r, GetParam().midInsertion, 3);
+    driver.advance(0.6);
+    EXPECT_EQ(driver.pixel(100, 150).r, 255);
+    withAnimation(Animation::linear(1), [&] { (*on)->set(false); });
+    settle();
+    driver.advance(0.5);
+    EXPECT_NEAR(driver.pixel(p.x, p.y).r, GetParam().midRemoval, 3);
+    EXPECT_EQ(leavingBelow(*host->rootNode()), 1u);
+    driver.advance(0.6);
+    EXPECT_EQ(driver.pixel(100, 150).r, 0);
+    EXPECT_EQ(leavingBelow(*host->rootNode()), 0u) << "the view that left is dropped once its transition has run";
+  }
 }
 
 const TransitionCase kTransitions[] = {

@@ -135,6 +135,29 @@ TEST_F(DeclarativeReaderTest, TimelinesRebuildEveryFrameAndCanvasesDrawInTheirFr
   EXPECT_EQ(driver.pixel(140, 150).r, 0);
 }
 
+TEST_F(DeclarativeReaderTest, TimelinesWithAnIntervalRebuildOncePerInterval) {
+  // The display link ticks once a second at the slowest: a longer interval must not rebuild its
+  // content (and redraw what holds it) at every tick.
+  struct Case {
+    double interval;
+    double seconds;
+    int rebuilds;
+  };
+  for (const Case c : {Case{0.5, 10, 20}, Case{1, 10, 10}, Case{5, 22, 4}, Case{60, 59.5, 0}, Case{60, 125, 2}}) {
+    SCOPED_TRACE(testing::Message() << c.interval << " s interval over " << c.seconds << " s");
+    auto builds = std::make_shared<int>(0);
+    show(TimelineView(
+        [builds](double) {
+          ++*builds;
+          return AnyView(Color::whiteColor()).frame(10, 10);
+        },
+        c.interval));
+    const int before = *builds;
+    driver.advance(c.seconds);
+    EXPECT_EQ(*builds - before, c.rebuilds);
+  }
+}
+
 TEST_F(DeclarativeReaderTest, HostedRetainedViewsTakeTheirLaidOutFrameAndLeaveWithTheirNode) {
   auto retained = std::make_shared<ui::View>();
   retained->setBackgroundColor(Color::whiteColor());
