@@ -43,13 +43,39 @@ class StatusFlow : public platform::MutableStateFlow<ActionStatus> {
   bool isObservedElsewhere() const { return core_.use_count() > 1; }
 };
 
+/// An action's entry in the status table. Its observable value is made when someone first asks
+/// for it, from the status held here; from then on both change together. Most actions are never
+/// observed one by one, and a value of their own (its lock, its subscribers) was most of what an
+/// action cost to accept and to finish.
+class StatusEntry {
+ public:
+  explicit StatusEntry(ActionStatus initial = ActionStatusIdle{}) : status_(std::move(initial)) {}
+  const ActionStatus& value() const { return status_; }
+  void setValue(ActionStatus status) {
+    if (flow_) flow_->setValue(status);
+    status_ = std::move(status);
+  }
+  platform::StateFlow<ActionStatus> asStateFlow() {
+    if (!flow_) flow_.emplace(status_);
+    return flow_->asStateFlow();
+  }
+  bool isObservedElsewhere() const { return flow_ && flow_->isObservedElsewhere(); }
+
+ private:
+  ActionStatus status_;
+  std::optional<StatusFlow> flow_;
+};
+
 /// What identifies a dropped action's final status without keeping the action (and its body).
 /// `slot` is the table's hash, worked out once: every action's entry is looked up at least once.
+/// `seq` tells this remembering of it from earlier ones (see FinishedProbe); not part of what
+/// the key identifies.
 struct FinishedKey {
   std::type_index type;
   std::string id;
   std::size_t hash;
   std::size_t slot;
+  mutable std::uint64_t seq = 0;
 };
 /// The same key borrowed from a live action, for lookups that copy nothing.
 struct FinishedKeyView {
@@ -58,6 +84,11 @@ struct FinishedKeyView {
   std::size_t hash;
   std::size_t slot;
 };
+/// One remembering of a final status, as the eviction order names it: no copy of the key.
+struct FinishedProbe {
+  std::size_t slot;
+  std::uint64_t seq;
+};
 std::size_t finishedSlot(const std::type_index& type, std::string_view id, std::size_t hash) {
   return hash ^ (std::hash<std::string_view>{}(id) * 31) ^ type.hash_code();
 }
@@ -65,6 +96,7 @@ struct FinishedKeyHash {
   using is_transparent = void;
   std::size_t operator()(const FinishedKey& key) const noexcept { return key.slot; }
   std::size_t operator()(const FinishedKeyView& key) const noexcept { return key.slot; }
+  std::size_t operator()(const FinishedProbe& probe) const noexcept { return probe.slot; }
 };
 struct FinishedKeyEqual {
   using is_transparent = void;
@@ -72,16 +104,16 @@ struct FinishedKeyEqual {
   bool operator()(const A& a, const B& b) const noexcept {
     return a.slot == b.slot && a.hash == b.hash && a.type == b.type && std::string_view(a.id) == std::string_view(b.id);
   }
+  bool operator()(const FinishedProbe& probe, const FinishedKey& key) const noexcept {
+    return probe.slot == key.slot && probe.seq == key.seq;
+  }
+  bool operator()(const FinishedKey& key, const FinishedProbe& probe) const noexcept { return (*this)(probe, key); }
 };
 FinishedKeyView finishedKeyViewOf(const Action& action) {
   const std::type_index type = typeid(action);
   const std::string_view id = action.id().value;
   const std::size_t hash = action.hash();
   return {type, id, hash, finishedSlot(type, id, hash)};
-}
-FinishedKey finishedKeyOf(const Action& action) {
-  const auto view = finishedKeyViewOf(action);
-  return {view.type, std::string(view.id), view.hash, view.slot};
 }
 
 /// The status table's hash. Deliberately not noexcept: the standard library then keeps each
@@ -120,6 +152,11 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
 
   const platform::Channel<QueuedAction> stageOne{platform::Channel<QueuedAction>::Unlimited};
   const platform::Channel<QueuedAction> stageTwo{platform::Channel<QueuedAction>::Unlimited};
+  // Actions sent to stage one and not yet handed on to stage two. Every hand-off to stage two
+  // happens under this lock, so an action that skips stage one (see enqueue) never overtakes one
+  // accepted before it.
+  std::mutex pipelineMutex;
+  std::size_t inStageOne = 0;
 
   // Raised by stopQueuedActions: every action accepted under an older value ends unrun.
   std::atomic<std::uint64_t> generation{0};
@@ -135,19 +172,25 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
   // before, so a change costs the same however long the list is.
   mutable std::mutex statusMutex;
   const platform::MutableStateFlow<PendingActions> pending{PendingActions{}};
-  using Statuses = std::unordered_map<ActionPtr, StatusFlow, StatusKeyHash, ActionPtrEqual>;
+  using Statuses = std::unordered_map<ActionPtr, StatusEntry, StatusKeyHash, ActionPtrEqual>;
   Statuses statuses;
+  // Nodes of dropped entries, emptied, for the next actions: entries are made on the callers'
+  // threads and dropped on the stage-two worker, and a node freed on one thread for another to
+  // allocate costs the allocator far more than one reused under the lock already held.
+  static constexpr std::size_t kSpareEntries = 64;
+  std::vector<Statuses::node_type> spareEntries;
   // Entries that were held by someone when last looked at and may be droppable later.
   std::vector<ActionPtr> dropCandidates;
   std::size_t sweepAt = 64;
   std::size_t finishedSinceSweep = 0;
-  struct Finished {
-    ActionStatus status;
-    std::uint64_t seq;
-  };
-  std::unordered_map<FinishedKey, Finished, FinishedKeyHash, FinishedKeyEqual> finished;
-  std::deque<std::pair<FinishedKey, std::uint64_t>> finishedOrder;
+  using Finished = std::unordered_map<FinishedKey, ActionStatus, FinishedKeyHash, FinishedKeyEqual>;
+  Finished finished;
+  // Oldest first; an entry whose status was taken back or remembered again since is stale.
+  std::deque<FinishedProbe> finishedOrder;
   std::uint64_t finishedSeq = 0;
+  // The node of the status last forgotten, for the next one remembered: once the bound is reached
+  // every action's remembering would otherwise free one key and allocate another.
+  Finished::node_type spareFinished;
 
   // --- statuses (call with statusMutex held) ---
 
@@ -164,25 +207,48 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
     if (fromRemembered && !finished.empty()) {
       const auto remembered = finished.find(finishedKeyViewOf(*action));
       if (remembered != finished.end()) {
-        initial = remembered->second.status;
+        initial = remembered->second;
         finished.erase(remembered);
       }
     }
     *created = true;
-    return statuses.emplace(action, StatusFlow(std::move(initial))).first;
+    if (spareEntries.empty()) return statuses.emplace(action, StatusEntry(std::move(initial))).first;
+    auto node = std::move(spareEntries.back());
+    spareEntries.pop_back();
+    node.key() = action;
+    node.mapped() = StatusEntry(std::move(initial));
+    return statuses.insert(std::move(node)).position;
   }
 
   void rememberFinishedLocked(const Action& action, ActionStatus status) {
-    auto key = finishedKeyOf(action);
-    const auto seq = ++finishedSeq;
-    finished.insert_or_assign(key, Finished{std::move(status), seq});
-    finishedOrder.emplace_back(std::move(key), seq);
-    while (finishedOrder.size() > kRememberedFinishedStatuses) {
-      const auto& [oldest, oldestSeq] = finishedOrder.front();
-      const auto it = finished.find(oldest);
-      if (it != finished.end() && it->second.seq == oldestSeq) finished.erase(it);
+    // Room first, so the status forgotten lends its node to this one.
+    while (finishedOrder.size() >= kRememberedFinishedStatuses) {
+      const auto it = finished.find(finishedOrder.front());
+      if (it != finished.end()) {
+        spareFinished = finished.extract(it);
+        spareFinished.mapped() = ActionStatusIdle{};  // holds no error until it is reused
+      }
       finishedOrder.pop_front();
     }
+    const auto view = finishedKeyViewOf(action);
+    const auto seq = ++finishedSeq;
+    if (const auto it = finished.find(view); it != finished.end()) {
+      it->first.seq = seq;
+      it->second = std::move(status);
+    } else if (spareFinished) {
+      auto& key = spareFinished.key();
+      key.type = view.type;
+      key.id.assign(view.id);
+      key.hash = view.hash;
+      key.slot = view.slot;
+      key.seq = seq;
+      spareFinished.mapped() = std::move(status);
+      finished.insert(std::move(spareFinished));
+      spareFinished = {};
+    } else {
+      finished.emplace(FinishedKey{view.type, std::string(view.id), view.hash, view.slot, seq}, std::move(status));
+    }
+    finishedOrder.push_back({view.slot, seq});
   }
 
   /// Drops the entry when its action is not running and no one holds its value; true if dropped.
@@ -192,11 +258,17 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
     return dropIfUnobservedLocked(it);
   }
   bool dropIfUnobservedLocked(Statuses::iterator it) {
-    const ActionStatus status = it->second.value();
+    const ActionStatus& status = it->second.value();
     if (std::holds_alternative<ActionStatusExecuting>(status)) return true;  // its end looks again
     if (it->second.isObservedElsewhere()) return false;
     if (isFinished(status)) rememberFinishedLocked(*it->first, status);
-    statuses.erase(it);
+    auto node = statuses.extract(it);
+    if (spareEntries.size() < kSpareEntries) {
+      // Emptied at once: a spare node keeps neither the action (its body) nor a value alive.
+      node.key() = nullptr;
+      node.mapped() = StatusEntry();
+      spareEntries.push_back(std::move(node));
+    }
     return true;
   }
 
@@ -294,7 +366,21 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
                             platform::describeError(std::current_exception()));
       }
     }
+    std::lock_guard lock(pipelineMutex);
+    --inStageOne;
     stageTwo.trySend(std::move(queued));
+  }
+
+  /// Hands an accepted action to the pipeline; false once the executor is shut down (the queues
+  /// are closed). Stage one has nothing to do for an action that is not stored, so such an action
+  /// goes straight to stage two when nothing accepted before it is still in stage one: the order
+  /// of acceptance holds, and the action costs one hand-off between threads instead of two.
+  bool enqueue(const QueuedAction& queued) {
+    std::lock_guard lock(pipelineMutex);
+    if (inStageOne == 0 && !queued.action->isPersistable()) return stageTwo.trySend(queued);
+    if (!stageOne.trySend(queued)) return false;
+    ++inStageOne;
+    return true;
   }
 
   static platform::Task<void> stageTwoLoop(std::shared_ptr<State> self) {
@@ -403,8 +489,7 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
     }
     QueuedAction queued{action, nullptr, generation.load()};
     if (!shutDown.load()) queued.failure = notify("onActionEnqueued", action, [&](Listener& l) { l.onActionEnqueued(action); });
-    // Refused once the executor is shut down (the queues are closed).
-    if (!stageOne.trySend(queued)) endUnrun(queued, false);
+    if (!enqueue(queued)) endUnrun(queued, false);
   }
 
   /// Every stored action again, oldest first, as a new process would replay them; those queued
