@@ -165,13 +165,17 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
   // Set by shutdown: nothing is run from then on.
   std::atomic<bool> shutDown{false};
 
-  // Statuses and the pending list: the check-and-set of execute, every change of the map and
-  // every replacement of the published list run under this one lock, so replacements from
-  // several threads are applied in one order and none is lost, and an action's way onto or off
-  // the list and its status change together. The list's value shares its nodes with the one
-  // before, so a change costs the same however long the list is.
-  mutable std::mutex statusMutex;
+  // The pending list: every replacement of the published list runs under this lock, so
+  // replacements from several threads are applied in one order and none is lost. The list's
+  // value shares its nodes with the one before, so a change costs the same however long the list
+  // is. An action joins the list after its status turned Executing and leaves it before its
+  // final status is published. A lock of its own, not the statuses': in a burst the callers of
+  // execute and stage two each hold one of the two, instead of taking turns at one.
+  std::mutex pendingMutex;
   const platform::MutableStateFlow<PendingActions> pending{PendingActions{}};
+
+  // Statuses: the check-and-set of execute and every change of the map run under this lock.
+  mutable std::mutex statusMutex;
   using Statuses = std::unordered_map<ActionPtr, StatusEntry, StatusKeyHash, ActionPtrEqual>;
   Statuses statuses;
   // Nodes of dropped entries, emptied, for the next actions: entries are made on the callers'
@@ -291,15 +295,18 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
   /// so whoever reacts to the status (a reader folding the pending actions into the stored data)
   /// never counts the action twice.
   void setFinalStatus(const ActionPtr& action, ActionStatus status, bool leavesPending) {
+    if (leavesPending) {
+      std::lock_guard lock(pendingMutex);
+      removePendingLocked(action);
+    }
     std::lock_guard lock(statusMutex);
-    if (leavesPending) removePendingLocked(action);
     bool created = false;
     const auto it = entryLocked(action, &created);
     it->second.setValue(std::move(status));
     considerDropLocked(it);
   }
 
-  // --- pending list (call with statusMutex held) ---
+  // --- pending list (call with pendingMutex held) ---
 
   /// `unlessPresent`: not when an equal action is pending already (a stored action run again by
   /// the executor itself, whose failed run is still pending; executed again by a caller, an
@@ -383,21 +390,51 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
     return true;
   }
 
+  // Stage two runs each action's job to its end before taking the next one. The steps before and
+  // after the job are plain calls, so an action costs the loop no coroutine of its own.
   static platform::Task<void> stageTwoLoop(std::shared_ptr<State> self) {
     for (;;) {
       QueuedAction queued = co_await self->stageTwo.receive();
-      co_await self->onExecution(std::move(queued));
-      while (!self->shutDown.load()) {
+      for (;;) {
+        std::optional<ActionStatus> status;
+        if (self->beginExecution(queued, status)) {
+          std::exception_ptr error;
+          try {
+            ActionJob job = self->jobFactory->createActionJob(queued.action);
+            if (!job) throw std::logic_error("No job for " + queued.action->getSerializedType());
+            status = co_await job();
+          } catch (...) {
+            error = std::current_exception();
+          }
+          if (error) {
+            // The executor itself being shut down ends the loop; any other error is the action's.
+            if (platform::isCancellation(error)) {
+              self->endCancelledJob(queued.action);
+              co_await platform::checkCancellation();
+            }
+            status = ActionStatusFailed{actionErrorFrom(error)};
+          } else if (!isFinished(*status)) {
+            status = ActionStatusFailed{std::make_shared<const MessageError>(
+                "The job of " + queued.action->getSerializedType() + " ended without a result (" +
+                toString(*status) + ")")};
+          }
+        }
+        if (status) self->endExecution(queued.action, std::move(*status));
+        // What a burst queued meanwhile is taken without a wait; the shutdown is looked at
+        // between actions, as a wait would.
+        if (self->shutDown.load()) break;
         auto more = self->stageTwo.tryReceive();
         if (!more) break;
-        co_await self->onExecution(std::move(*more));
+        queued = std::move(*more);
       }
     }
   }
 
-  /// Stage two: runs the job (unless the action already failed) and applies the end-of-job rules.
-  platform::Task<void> onExecution(QueuedAction queued) {
-    const ActionPtr action = queued.action;
+  /// Stage two before the job: true when the job is to be run. Otherwise `status` is the
+  /// action's end (it had already failed), or stays empty when the action has been dealt with
+  /// here (it was stopped).
+  bool beginExecution(const QueuedAction& queued, std::optional<ActionStatus>& status) {
+    const ActionPtr& action = queued.action;
     if (isStopped(queued)) {
       // A stopped action must not come back in the next process either.
       if (action->isPersistable()) {
@@ -412,42 +449,28 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
                      ActionStatusFailed{std::make_shared<const MessageError>(
                          "Stopped before it ran: the local data was deleted")},
                      true);
-      co_return;
+      return false;
     }
     ActionError failure = queued.failure;
     if (auto error = notify("onActionDequeued", action, [&](Listener& l) { l.onActionDequeued(action); })) {
       if (!failure) failure = error;
     }
+    if (!failure) return true;
+    status = ActionStatusFailed{failure};
+    return false;
+  }
 
-    ActionStatus status = ActionStatusIdle{};
-    if (failure) {
-      status = ActionStatusFailed{failure};
-    } else {
-      std::exception_ptr error;
-      try {
-        ActionJob job = jobFactory->createActionJob(action);
-        if (!job) throw std::logic_error("No job for " + action->getSerializedType());
-        status = co_await job();
-      } catch (...) {
-        error = std::current_exception();
-      }
-      if (error) {
-        // The executor itself being shut down ends the loop; any other error is the action's.
-        // The cancelled action stays stored (when persistable) for the next process.
-        if (platform::isCancellation(error) && shutDown.load()) {
-          setFinalStatus(action,
-                         ActionStatusFailed{std::make_shared<const MessageError>(
-                             "Cancelled: the action executor was shut down")},
-                         !action->isPersistable());
-        }
-        if (platform::isCancellation(error)) co_await platform::checkCancellation();
-        status = ActionStatusFailed{actionErrorFrom(error)};
-      } else if (!isFinished(status)) {
-        status = ActionStatusFailed{std::make_shared<const MessageError>(
-            "The job of " + action->getSerializedType() + " ended without a result (" + toString(status) + ")")};
-      }
-    }
+  /// A job cancelled by the shutdown ends its action, before the cancellation ends the loop; the
+  /// cancelled action stays stored (when persistable) for the next process.
+  void endCancelledJob(const ActionPtr& action) {
+    if (!shutDown.load()) return;
+    setFinalStatus(action,
+                   ActionStatusFailed{std::make_shared<const MessageError>("Cancelled: the action executor was shut down")},
+                   !action->isPersistable());
+  }
 
+  /// Stage two after the job: the end-of-job rules.
+  void endExecution(const ActionPtr& action, ActionStatus status) {
     const bool succeeded = std::holds_alternative<ActionStatusSucceeded>(status);
     notify("onActionExecuted", action, [&](Listener& l) { l.onActionExecuted(action, succeeded); });
 
@@ -485,6 +508,9 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
       auto& status = entryLocked(action, &created, false)->second;
       if (std::holds_alternative<ActionStatusExecuting>(status.value())) return;  // an equal one is running
       status.setValue(ActionStatusExecuting{});
+    }
+    {
+      std::lock_guard lock(pendingMutex);
       appendPendingLocked(action, retried);
     }
     QueuedAction queued{action, nullptr, generation.load()};
