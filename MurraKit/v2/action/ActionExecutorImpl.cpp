@@ -13,6 +13,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <pthread.h>
 #include <stdexcept>
 #include <string_view>
 #include <typeindex>
@@ -123,6 +124,29 @@ struct StatusKeyHash {
   std::size_t operator()(const ActionPtr& action) const { return ActionPtrHash{}(action); }
 };
 
+/// A lock held for well under a microsecond at a time, by the callers of execute and by stage two
+/// at once in a burst: a waiter spins briefly before it sleeps, since putting a thread to sleep
+/// and waking it again costs far more than such a wait.
+class BriefMutex {
+ public:
+  BriefMutex() {
+    pthread_mutexattr_t attributes;
+    pthread_mutexattr_init(&attributes);
+    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_ADAPTIVE_NP);
+    pthread_mutex_init(&mutex_, &attributes);
+    pthread_mutexattr_destroy(&attributes);
+  }
+  ~BriefMutex() { pthread_mutex_destroy(&mutex_); }
+  BriefMutex(const BriefMutex&) = delete;
+  BriefMutex& operator=(const BriefMutex&) = delete;
+  void lock() { pthread_mutex_lock(&mutex_); }
+  void unlock() { pthread_mutex_unlock(&mutex_); }
+  bool try_lock() { return pthread_mutex_trylock(&mutex_) == 0; }
+
+ private:
+  pthread_mutex_t mutex_;
+};
+
 /// An action on its way through the stages, with the error that already ended it, if any.
 struct QueuedAction {
   ActionPtr action;
@@ -155,7 +179,7 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
   // Actions sent to stage one and not yet handed on to stage two. Every hand-off to stage two
   // happens under this lock, so an action that skips stage one (see enqueue) never overtakes one
   // accepted before it.
-  std::mutex pipelineMutex;
+  BriefMutex pipelineMutex;
   std::size_t inStageOne = 0;
 
   // Raised by stopQueuedActions: every action accepted under an older value ends unrun.
@@ -171,11 +195,11 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
   // is. An action joins the list after its status turned Executing and leaves it before its
   // final status is published. A lock of its own, not the statuses': in a burst the callers of
   // execute and stage two each hold one of the two, instead of taking turns at one.
-  std::mutex pendingMutex;
+  BriefMutex pendingMutex;
   const platform::MutableStateFlow<PendingActions> pending{PendingActions{}};
 
   // Statuses: the check-and-set of execute and every change of the map run under this lock.
-  mutable std::mutex statusMutex;
+  mutable BriefMutex statusMutex;
   using Statuses = std::unordered_map<ActionPtr, StatusEntry, StatusKeyHash, ActionPtrEqual>;
   Statuses statuses;
   // Nodes of dropped entries, emptied, for the next actions: entries are made on the callers'
