@@ -181,6 +181,9 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
   // accepted before it.
   BriefMutex pipelineMutex;
   std::size_t inStageOne = 0;
+  // Every action sent to stage two, counted after the send: stage two watches it for a moment
+  // before it waits (see moreSoon).
+  std::atomic<std::uint64_t> sentToStageTwo{0};
 
   // Raised by stopQueuedActions: every action accepted under an older value ends unrun.
   std::atomic<std::uint64_t> generation{0};
@@ -197,6 +200,9 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
   // execute and stage two each hold one of the two, instead of taking turns at one.
   BriefMutex pendingMutex;
   const platform::MutableStateFlow<PendingActions> pending{PendingActions{}};
+  // The value last published, kept here: only holders of pendingMutex replace it, so the next
+  // replacement starts from this copy without taking the published value's own lock to read it.
+  PendingActions pendingList;
 
   // Statuses: the check-and-set of execute and every change of the map run under this lock.
   mutable BriefMutex statusMutex;
@@ -336,15 +342,17 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
   /// the executor itself, whose failed run is still pending; executed again by a caller, an
   /// action enters the list a second time).
   void appendPendingLocked(const ActionPtr& action, bool unlessPresent) {
-    const PendingActions current = pending.value();
-    if (unlessPresent && current.contains([&](const ActionPtr& p) { return p == action || *p == *action; })) return;
-    pending.setValue(current.appended(action));
+    if (unlessPresent && pendingList.contains([&](const ActionPtr& p) { return p == action || *p == *action; })) return;
+    pendingList = pendingList.appended(action);
+    pending.setValue(pendingList);
   }
 
   void removePendingLocked(const ActionPtr& action) {
     bool removed = false;
-    auto next = pending.value().withoutFirst([&](const ActionPtr& p) { return p == action || *p == *action; }, &removed);
-    if (removed) pending.setValue(std::move(next));
+    auto next = pendingList.withoutFirst([&](const ActionPtr& p) { return p == action || *p == *action; }, &removed);
+    if (!removed) return;
+    pendingList = std::move(next);
+    pending.setValue(pendingList);
   }
 
   // --- listener ---
@@ -399,17 +407,21 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
     }
     std::lock_guard lock(pipelineMutex);
     --inStageOne;
-    stageTwo.trySend(std::move(queued));
+    if (stageTwo.trySend(std::move(queued))) sentToStageTwo.fetch_add(1, std::memory_order_release);
   }
 
   /// Hands an accepted action to the pipeline; false once the executor is shut down (the queues
   /// are closed). Stage one has nothing to do for an action that is not stored, so such an action
   /// goes straight to stage two when nothing accepted before it is still in stage one: the order
   /// of acceptance holds, and the action costs one hand-off between threads instead of two.
-  bool enqueue(const QueuedAction& queued) {
+  bool enqueue(QueuedAction queued) {
     std::lock_guard lock(pipelineMutex);
-    if (inStageOne == 0 && !queued.action->isPersistable()) return stageTwo.trySend(queued);
-    if (!stageOne.trySend(queued)) return false;
+    if (inStageOne == 0 && !queued.action->isPersistable()) {
+      if (!stageTwo.trySend(std::move(queued))) return false;
+      sentToStageTwo.fetch_add(1, std::memory_order_release);
+      return true;
+    }
+    if (!stageOne.trySend(std::move(queued))) return false;
     ++inStageOne;
     return true;
   }
@@ -417,6 +429,7 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
   // Stage two runs each action's job to its end before taking the next one. The steps before and
   // after the job are plain calls, so an action costs the loop no coroutine of its own.
   static platform::Task<void> stageTwoLoop(std::shared_ptr<State> self) {
+    std::uint64_t taken = 0;
     for (;;) {
       QueuedAction queued = co_await self->stageTwo.receive();
       for (;;) {
@@ -446,13 +459,31 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
         if (status) self->endExecution(queued.action, std::move(*status));
         // What a burst queued meanwhile is taken without a wait; the shutdown is looked at
         // between actions, as a wait would.
+        ++taken;
         if (self->shutDown.load()) break;
         auto more = self->stageTwo.tryReceive();
+        if (!more && self->moreSoon(taken)) more = self->stageTwo.tryReceive();
         if (!more) break;
         queued = std::move(*more);
       }
     }
   }
+
+  /// Whether another action reaches stage two within a few microseconds, `taken` being how many
+  /// it has taken so far. In a burst the next one is usually a fraction of a microsecond away,
+  /// while a wait costs a thread's sleep and wake-up (several microseconds, and the caller of
+  /// execute loses its core to the woken thread): so stage two watches the count for a moment
+  /// before it waits. Bounded, so an idle executor holds no thread.
+  bool moreSoon(std::uint64_t taken) const {
+    for (int spin = 0; spin < kSpinsBeforeWait; ++spin) {
+      if (sentToStageTwo.load(std::memory_order_acquire) != taken) return true;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+    return sentToStageTwo.load(std::memory_order_acquire) != taken;
+  }
+  static constexpr int kSpinsBeforeWait = 256;
 
   /// Stage two before the job: true when the job is to be run. Otherwise `status` is the
   /// action's end (it had already failed), or stays empty when the action has been dealt with
@@ -537,9 +568,10 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
       std::lock_guard lock(pendingMutex);
       appendPendingLocked(action, retried);
     }
-    QueuedAction queued{action, nullptr, generation.load()};
-    if (!shutDown.load()) queued.failure = notify("onActionEnqueued", action, [&](Listener& l) { l.onActionEnqueued(action); });
-    if (!enqueue(queued)) endUnrun(queued, false);
+    const std::uint64_t acceptedIn = generation.load();
+    ActionError failure;
+    if (!shutDown.load()) failure = notify("onActionEnqueued", action, [&](Listener& l) { l.onActionEnqueued(action); });
+    if (!enqueue(QueuedAction{action, failure, acceptedIn})) endUnrun(QueuedAction{action, failure, acceptedIn}, false);
   }
 
   /// Every stored action again, oldest first, as a new process would replay them; those queued
