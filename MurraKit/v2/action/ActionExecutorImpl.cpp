@@ -176,11 +176,10 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
 
   const platform::Channel<QueuedAction> stageOne{platform::Channel<QueuedAction>::Unlimited};
   const platform::Channel<QueuedAction> stageTwo{platform::Channel<QueuedAction>::Unlimited};
-  // Actions sent to stage one and not yet handed on to stage two. Every hand-off to stage two
-  // happens under this lock, so an action that skips stage one (see enqueue) never overtakes one
-  // accepted before it.
-  BriefMutex pipelineMutex;
-  std::size_t inStageOne = 0;
+  // Actions sent to stage one and not yet handed on to stage two: counted before the send to
+  // stage one, and let go only after the send to stage two, so an action that skips stage one
+  // when it reads 0 (see enqueue) never overtakes one accepted before it.
+  std::atomic<std::size_t> inStageOne{0};
   // Every action sent to stage two, counted after the send: stage two watches it for a moment
   // before it waits (see moreSoon).
   std::atomic<std::uint64_t> sentToStageTwo{0};
@@ -405,9 +404,8 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
                             platform::describeError(std::current_exception()));
       }
     }
-    std::lock_guard lock(pipelineMutex);
-    --inStageOne;
     if (stageTwo.trySend(std::move(queued))) sentToStageTwo.fetch_add(1, std::memory_order_release);
+    inStageOne.fetch_sub(1, std::memory_order_release);
   }
 
   /// Hands an accepted action to the pipeline; false once the executor is shut down (the queues
@@ -415,15 +413,15 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
   /// goes straight to stage two when nothing accepted before it is still in stage one: the order
   /// of acceptance holds, and the action costs one hand-off between threads instead of two.
   bool enqueue(QueuedAction queued) {
-    std::lock_guard lock(pipelineMutex);
-    if (inStageOne == 0 && !queued.action->isPersistable()) {
+    if (inStageOne.load(std::memory_order_acquire) == 0 && !queued.action->isPersistable()) {
       if (!stageTwo.trySend(std::move(queued))) return false;
       sentToStageTwo.fetch_add(1, std::memory_order_release);
       return true;
     }
-    if (!stageOne.trySend(std::move(queued))) return false;
-    ++inStageOne;
-    return true;
+    inStageOne.fetch_add(1, std::memory_order_acq_rel);
+    if (stageOne.trySend(std::move(queued))) return true;
+    inStageOne.fetch_sub(1, std::memory_order_release);
+    return false;
   }
 
   // Stage two runs each action's job to its end before taking the next one. The steps before and
