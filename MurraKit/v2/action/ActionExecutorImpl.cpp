@@ -464,6 +464,8 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
         if (!more) break;
         queued = std::move(*more);
       }
+      // Nothing of the last action is held while the loop waits.
+      queued = QueuedAction{};
     }
   }
 
