@@ -1,8 +1,8 @@
 // The community database's post queries on a bulk write and a list read, against bare SQLite on
 // the same schema, file system and pragmas (WAL, busy timeout):
 //   - 10,000 posts written in one transaction through PostQueries::insertOrReplacePost (its
-//     remote-id check, the driver's lock, statement cache and change notice included) against one
-//     prepared REPLACE with bind / step / reset per row. Target: at most 2x.
+//     remote-id rule, the driver's lock, statement cache and change notice included) against one
+//     prepared REPLACE with bind / step / reset per row. Target: at most 1.3x.
 //   - a post list of 1,000 entries read through PostListsQueries::selectAllPostEntries against
 //     one prepared SELECT stepped to the end.
 // Prints ours / peer at the end.
@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
   dotwell::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  printRatio(reporter, "10,000 posts written in one transaction (target <= 2x)", "BM_PostQueriesWrite10k",
+  printRatio(reporter, "10,000 posts written in one transaction (target <= 1.3x)", "BM_PostQueriesWrite10k",
              "BM_BareSqlitePostWrite10k");
   printRatio(reporter, "post list of 1,000 entries read", "BM_PostListsQueriesRead1k", "BM_BareSqlitePostListRead1k");
   return 0;

@@ -1,6 +1,8 @@
 #include <core/MurraLog.h>
 #include <database/PostQueries.h>
+#include <Platform/SQL/SQLError.h>
 #include <fmt/core.h>
+#include <sqlite3.h>
 
 #include <functional>
 #include <optional>
@@ -84,6 +86,32 @@ std::int64_t PostQueries::insertOrReplacePost(const std::string& local_id, const
   const auto bindHolder = binderOf(holder);
   const auto bindRow = binderOf(columns);
   return driver_->transaction([&] {
+    // The usual rows, a new post or one already stored under this local id, take one statement
+    // that leaves them as REPLACE would: a new row goes last, and a row written again moves to
+    // the end of the table's rowid order (REPLACE deletes it and inserts it anew) with its new
+    // values. A remote id another local id holds is left to the statements below: that insert
+    // does nothing (the last conflict clause), or, for a stored row whose remote id changes to
+    // one held elsewhere, fails as a unique constraint.
+    try {
+      const std::int64_t written = driver_->executeBorrowed(
+          SqlStatementRef{
+              kPostGroup, "insertOrReplacePost",
+              "INSERT INTO storedPost(\n  local_id,\n  remote_id,\n  related_remote_project_ids,\n  status,\n  "
+              "json_data,\n  type,\n  created_at,\n  updated_at,\n  is_liked,\n  is_bookmarked,\n  is_reported,\n  "
+              "nb_likes,\n  nb_comments,\n  nb_forks,\n  author_profile_id\n)\nVALUES (?,?, ?,?,?,?,?,?,?,?,?,?,?,?, ?)\n"
+              "ON CONFLICT(local_id) DO UPDATE SET\n  rowid = (SELECT max(rowid) FROM storedPost) + 1,\n  "
+              "remote_id = excluded.remote_id,\n  related_remote_project_ids = excluded.related_remote_project_ids,\n  "
+              "status = excluded.status,\n  json_data = excluded.json_data,\n  type = excluded.type,\n  "
+              "created_at = excluded.created_at,\n  updated_at = excluded.updated_at,\n  is_liked = excluded.is_liked,\n  "
+              "is_bookmarked = excluded.is_bookmarked,\n  is_reported = excluded.is_reported,\n  "
+              "nb_likes = excluded.nb_likes,\n  nb_comments = excluded.nb_comments,\n  nb_forks = excluded.nb_forks,\n  "
+              "author_profile_id = excluded.author_profile_id\nON CONFLICT DO NOTHING",
+              &bindRow},
+          {kTable});
+      if (written > 0) return written;
+    } catch (const platform::sql::SQLError& e) {
+      if (e.extendedCode() != SQLITE_CONSTRAINT_UNIQUE) throw;
+    }
     // REPLACE deletes a row of another local id that holds this remote id. The row is the same
     // remote entity, so the new values supersede it, but lists naming the old local id would be
     // left pointing at nothing: they are moved to the new local id first, keeping their places.

@@ -43,6 +43,7 @@ class PostQueries {
   /// Replaces the row of `local_id`. A row of another local id that holds `remote_id` is
   /// replaced too (remote ids are unique here), and the list entries that named it are moved
   /// to `local_id` in the same transaction, so no list is left naming a row that is gone.
+  /// A row written again moves to the end of `selectAll`'s order, as a new one goes there.
   std::int64_t insertOrReplacePost(const std::string& local_id, const std::string& remote_id,
                                    const std::optional<std::string>& related_remote_project_ids,
                                    const std::string& status, const std::string& json_data, const std::string& type,

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DatabaseTestSupport.h"
@@ -299,6 +300,90 @@ TEST_F(DatabaseQueryTests, RewrittenRowsMoveToTheEndOfSelectAll) {
   EXPECT_EQ(db.postListsQueries().selectAllPostEntries("feed").executeAsList(), Ids{"a"});
   EXPECT_EQ(db.postQueries().deleteAll(), 1);
   EXPECT_EQ(db.projectQueries().deleteAll(), 2);
+}
+
+// A batch of post writes in one transaction leaves the rows, their order and the lists exactly
+// as deleting and inserting each row anew (REPLACE, after moving the lists of a row whose
+// remote id is taken over) does: new posts, posts written again, a post written twice, a remote
+// id taken over by a new local id, and a stored post whose remote id moves to one held elsewhere.
+TEST_F(DatabaseQueryTests, APostBatchLeavesTheRowsOrderAndListsAReplaceWould) {
+  // Every column differs from one version to the next, so a column written from the wrong value
+  // shows.
+  const auto version = [](std::string local, std::string remote, int n) {
+    StoredPost p = post(std::move(local), std::move(remote), R"({"v":)" + std::to_string(n) + "}");
+    p.related_remote_project_ids = n % 2 ? std::optional<std::string>("projects-" + std::to_string(n)) : std::nullopt;
+    p.status = "status-" + std::to_string(n);
+    p.type = "type-" + std::to_string(n);
+    p.created_at = 1000 + n;
+    p.updated_at = 2000 + n;
+    p.is_liked = n % 2;
+    p.is_bookmarked = (n + 1) % 2;
+    p.is_reported = n % 3 == 0;
+    p.nb_likes = 10 + n;
+    p.nb_comments = 20 + n;
+    p.nb_forks = 30 + n;
+    p.author_profile_id = "author-" + std::to_string(n);
+    return p;
+  };
+  const std::vector<StoredPost> seed = {version("a", "ra", 1), version("b", "rb", 2), version("c", "rc", 3),
+                                        version("d", "rd", 4)};
+  const std::vector<StoredPost> batch = {
+      version("e", "re", 5),  // new
+      version("b", "rb", 6),  // written again
+      version("x", "rc", 7),  // takes over c's remote id
+      version("a", "ra", 8),  // written again, the first row
+      version("e", "re", 9),  // the new one again
+      version("d", "rb", 10),  // a stored post whose remote id moves to one b holds
+      version("f", "rf", 11),  // new, last
+  };
+  const std::vector<std::tuple<std::string, std::string, std::int64_t>> entries = {
+      {"feed", "a", 0}, {"feed", "b", 1}, {"feed", "c", 2}, {"feed", "d", 3}, {"other", "c", 0}};
+
+  // The reference: the same batch as plain statements on a database of the same schema.
+  MurraDatabase reference{dir / "reference" / "murra_database.db"};
+  const auto replaced = [&](const StoredPost& p) {
+    reference.driver().withDatabase([&](platform::sql::Database& raw) {
+      const auto holder = raw.queryOne(
+          "SELECT local_id FROM storedPost WHERE remote_id = ? AND local_id <> ?",
+          [](const platform::sql::Row& row) { return row.get<std::string>(0); }, p.remote_id, p.local_id);
+      if (holder)
+        raw.execute("UPDATE storedPostListEntries SET local_post_id = ? WHERE local_post_id = ?", p.local_id, *holder);
+      raw.execute(
+          "REPLACE INTO storedPost(local_id, remote_id, related_remote_project_ids, status, json_data, type, "
+          "created_at, updated_at, is_liked, is_bookmarked, is_reported, nb_likes, nb_comments, nb_forks, "
+          "author_profile_id) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+          p.local_id, p.remote_id, p.related_remote_project_ids, p.status, p.json_data, p.type, p.created_at,
+          p.updated_at, p.is_liked, p.is_bookmarked, p.is_reported, p.nb_likes, p.nb_comments, p.nb_forks,
+          p.author_profile_id);
+    });
+  };
+  for (auto* target : {&db, &reference}) {
+    for (const auto& [list, local, position] : entries)
+      target->postListsQueries().insertOrReplacePostListEntry(list, local, position);
+  }
+  for (const auto& p : seed) {
+    write(db, p);
+    replaced(p);
+  }
+  db.transaction([&] {
+    for (const auto& p : batch) EXPECT_EQ(write(db, p), 1) << p.local_id;
+  });
+  reference.transaction([&] {
+    for (const auto& p : batch) replaced(p);
+  });
+
+  const auto rows = db.postQueries().selectAll().executeAsList();
+  EXPECT_EQ(rows, reference.postQueries().selectAll().executeAsList());
+  Ids order;
+  for (const auto& row : rows) order.push_back(row.local_id);
+  EXPECT_EQ(order, (Ids{"x", "a", "e", "d", "f"}));
+  EXPECT_EQ(rows.back(), batch.back());
+  for (const std::string list : {"feed", "other"}) {
+    SCOPED_TRACE(list);
+    EXPECT_EQ(db.postListsQueries().selectAllPostEntries(list).executeAsList(),
+              reference.postListsQueries().selectAllPostEntries(list).executeAsList());
+  }
+  EXPECT_EQ(db.postListsQueries().selectAllPostEntries("feed").executeAsList(), (Ids{"a", "d", "x", "d"}));
 }
 
 TEST_F(DatabaseQueryTests, ProfilesMayShareARemoteId) {

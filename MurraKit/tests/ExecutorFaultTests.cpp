@@ -176,6 +176,38 @@ TEST(ExecutorMemory, FinishedActionsNobodyHoldsAreDroppedYetStillAnswer) {
 }
 
 
+// The remembered final statuses are a bound of the most recent ones: each action keeps its own
+// status while the remembered ones are replaced, and the oldest beyond the bound read Idle.
+TEST(ExecutorMemory, TheLastFinishedStatusesStayAnswerableAsOlderOnesAgeOut) {
+  test::ExecutorHarness h;
+  h.jobs->immediate = true;
+  h.restart();
+
+  constexpr std::size_t kBound = ActionExecutorImpl::kRememberedFinishedStatuses;
+  const std::size_t total = 3 * kBound;
+  std::vector<ActionPtr> actions;
+  for (std::size_t i = 0; i < total; ++i) {
+    actions.push_back(std::make_shared<ActionTest::Wait>(0, i % 3 != 0));
+    h.executor->execute(actions.back());
+  }
+  h.loop.runUntilIdle();
+  EXPECT_EQ(h.executor->retainedStatusCount(), 0u);
+
+  const auto statusOf = [&](std::size_t i) { return toString(h.executor->observeStatus(actions[i]).value()); };
+  const auto finalOf = [](std::size_t i) {
+    return i % 3 != 0 ? std::string("Succeeded") : std::string("Failed(error=An error occurred.)");
+  };
+  for (const std::size_t i : {std::size_t{0}, kBound, total - kBound - 1}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(statusOf(i), "Idle");
+  }
+  for (std::size_t i = total - kBound; i < total; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(statusOf(i), finalOf(i));
+  }
+}
+
+
 TEST(ExecutorStop, QueuedActionsEndUnrunAndUnstoredWhileTheRunningJobFinishes) {
   test::ExecutorHarness h;
   h.restart();

@@ -170,15 +170,24 @@ TEST(ExecutorScenarios, StoreStatusesPendingAndJobOrder) {
   }
 }
 
-TEST(ExecutorScenarios, ActionsBuiltSeparatelyBothRunInCallOrder) {
+/// An executor whose jobs succeed at once; `ran` holds the ids of the actions run, in order.
+struct RunOrder {
   test::ExecutorHarness h;
-  h.jobs->immediate = true;
-  h.restart();
   std::vector<std::string> ran;
-  h.jobs->override = [&ran](const ActionPtr& a) -> ActionJob {
-    ran.push_back(a->id().value);
-    return nullptr;
-  };
+  RunOrder() {
+    h.jobs->immediate = true;
+    h.restart();
+    h.jobs->override = [this](const ActionPtr& a) -> ActionJob {
+      ran.push_back(a->id().value);
+      return nullptr;
+    };
+  }
+};
+
+TEST(ExecutorScenarios, ActionsBuiltSeparatelyBothRunInCallOrder) {
+  RunOrder order;
+  auto& h = order.h;
+  auto& ran = order.ran;
   const auto first = std::make_shared<PostAction::Like>(L("p"));
   const auto second = std::make_shared<PostAction::Like>(L("p"));
   h.executor->execute(first);
@@ -188,6 +197,38 @@ TEST(ExecutorScenarios, ActionsBuiltSeparatelyBothRunInCallOrder) {
   EXPECT_EQ(h.executor->observeStatus(second).value(), ActionStatus(ActionStatusSucceeded{}));
   // A never-executed action reads Idle.
   EXPECT_EQ(h.executor->observeStatus(std::make_shared<PostAction::Like>(L("p"))).value(), ActionStatus(ActionStatusIdle{}));
+}
+
+// Actions that are not stored may skip the storing stage; none may overtake a stored action
+// accepted before it, whichever way a burst mixes the two.
+TEST(ExecutorScenarios, ABurstOfStoredAndUnstoredActionsRunsInCallOrder) {
+  // s: stored (a like, an archive, a project update), f: a fetch, never stored.
+  const std::vector<std::string> bursts = {"sf", "fsf", "ssfsf", "ffsf", "fsssff"};
+  for (const auto& burst : bursts) {
+    SCOPED_TRACE(burst);
+    RunOrder order;
+    auto& h = order.h;
+    std::vector<std::string> accepted;
+    for (std::size_t i = 0; i < burst.size(); ++i) {
+      const std::string id = std::string(1, burst[i]) + std::to_string(i);
+      ActionPtr action;
+      if (burst[i] == 'f') {
+        action = std::make_shared<PostAction::GetCollection>(L(id), C::Post::Recent{}, 10, false, std::nullopt);
+      } else if (i % 3 == 0) {
+        action = std::make_shared<PostAction::Like>(L(id), L("a"));
+      } else if (i % 3 == 1) {
+        action = std::make_shared<PostAction::Archive>(L(id), L("b"));
+      } else {
+        action = std::make_shared<ProjectAction::Update>(L(id), L("j"), R"({"v":1})", ProjectAction::RemoteFileEntryIds{});
+      }
+      accepted.push_back(id);
+      h.executor->execute(action);
+    }
+    h.loop.runUntilIdle();
+    EXPECT_EQ(joined(order.ran), joined(accepted));
+    EXPECT_TRUE(h.executor->observePendingActions().value().empty());
+    EXPECT_EQ(joined(h.storedIds()), "");
+  }
 }
 
 TEST(ExecutorScenarios, ObserversSeeEveryStageOfAnActionOnOneSharedValue) {

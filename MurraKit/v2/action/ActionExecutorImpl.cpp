@@ -13,6 +13,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <pthread.h>
 #include <stdexcept>
 #include <string_view>
 #include <typeindex>
@@ -43,13 +44,39 @@ class StatusFlow : public platform::MutableStateFlow<ActionStatus> {
   bool isObservedElsewhere() const { return core_.use_count() > 1; }
 };
 
+/// An action's entry in the status table. Its observable value is made when someone first asks
+/// for it, from the status held here; from then on both change together. Most actions are never
+/// observed one by one, and a value of their own (its lock, its subscribers) was most of what an
+/// action cost to accept and to finish.
+class StatusEntry {
+ public:
+  explicit StatusEntry(ActionStatus initial = ActionStatusIdle{}) : status_(std::move(initial)) {}
+  const ActionStatus& value() const { return status_; }
+  void setValue(ActionStatus status) {
+    if (flow_) flow_->setValue(status);
+    status_ = std::move(status);
+  }
+  platform::StateFlow<ActionStatus> asStateFlow() {
+    if (!flow_) flow_.emplace(status_);
+    return flow_->asStateFlow();
+  }
+  bool isObservedElsewhere() const { return flow_ && flow_->isObservedElsewhere(); }
+
+ private:
+  ActionStatus status_;
+  std::optional<StatusFlow> flow_;
+};
+
 /// What identifies a dropped action's final status without keeping the action (and its body).
 /// `slot` is the table's hash, worked out once: every action's entry is looked up at least once.
+/// `seq` tells this remembering of it from earlier ones (see FinishedProbe); not part of what
+/// the key identifies.
 struct FinishedKey {
   std::type_index type;
   std::string id;
   std::size_t hash;
   std::size_t slot;
+  mutable std::uint64_t seq = 0;
 };
 /// The same key borrowed from a live action, for lookups that copy nothing.
 struct FinishedKeyView {
@@ -58,6 +85,11 @@ struct FinishedKeyView {
   std::size_t hash;
   std::size_t slot;
 };
+/// One remembering of a final status, as the eviction order names it: no copy of the key.
+struct FinishedProbe {
+  std::size_t slot;
+  std::uint64_t seq;
+};
 std::size_t finishedSlot(const std::type_index& type, std::string_view id, std::size_t hash) {
   return hash ^ (std::hash<std::string_view>{}(id) * 31) ^ type.hash_code();
 }
@@ -65,6 +97,7 @@ struct FinishedKeyHash {
   using is_transparent = void;
   std::size_t operator()(const FinishedKey& key) const noexcept { return key.slot; }
   std::size_t operator()(const FinishedKeyView& key) const noexcept { return key.slot; }
+  std::size_t operator()(const FinishedProbe& probe) const noexcept { return probe.slot; }
 };
 struct FinishedKeyEqual {
   using is_transparent = void;
@@ -72,6 +105,10 @@ struct FinishedKeyEqual {
   bool operator()(const A& a, const B& b) const noexcept {
     return a.slot == b.slot && a.hash == b.hash && a.type == b.type && std::string_view(a.id) == std::string_view(b.id);
   }
+  bool operator()(const FinishedProbe& probe, const FinishedKey& key) const noexcept {
+    return probe.slot == key.slot && probe.seq == key.seq;
+  }
+  bool operator()(const FinishedKey& key, const FinishedProbe& probe) const noexcept { return (*this)(probe, key); }
 };
 FinishedKeyView finishedKeyViewOf(const Action& action) {
   const std::type_index type = typeid(action);
@@ -79,16 +116,35 @@ FinishedKeyView finishedKeyViewOf(const Action& action) {
   const std::size_t hash = action.hash();
   return {type, id, hash, finishedSlot(type, id, hash)};
 }
-FinishedKey finishedKeyOf(const Action& action) {
-  const auto view = finishedKeyViewOf(action);
-  return {view.type, std::string(view.id), view.hash, view.slot};
-}
 
 /// The status table's hash. Deliberately not noexcept: the standard library then keeps each
 /// node's hash beside it instead of asking the action again (which walks its fields) at every
 /// bucket step, rehash and erase.
 struct StatusKeyHash {
   std::size_t operator()(const ActionPtr& action) const { return ActionPtrHash{}(action); }
+};
+
+/// A lock held for well under a microsecond at a time, by the callers of execute and by stage two
+/// at once in a burst: a waiter spins briefly before it sleeps, since putting a thread to sleep
+/// and waking it again costs far more than such a wait.
+class BriefMutex {
+ public:
+  BriefMutex() {
+    pthread_mutexattr_t attributes;
+    pthread_mutexattr_init(&attributes);
+    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_ADAPTIVE_NP);
+    pthread_mutex_init(&mutex_, &attributes);
+    pthread_mutexattr_destroy(&attributes);
+  }
+  ~BriefMutex() { pthread_mutex_destroy(&mutex_); }
+  BriefMutex(const BriefMutex&) = delete;
+  BriefMutex& operator=(const BriefMutex&) = delete;
+  void lock() { pthread_mutex_lock(&mutex_); }
+  void unlock() { pthread_mutex_unlock(&mutex_); }
+  bool try_lock() { return pthread_mutex_trylock(&mutex_) == 0; }
+
+ private:
+  pthread_mutex_t mutex_;
 };
 
 /// An action on its way through the stages, with the error that already ended it, if any.
@@ -120,6 +176,13 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
 
   const platform::Channel<QueuedAction> stageOne{platform::Channel<QueuedAction>::Unlimited};
   const platform::Channel<QueuedAction> stageTwo{platform::Channel<QueuedAction>::Unlimited};
+  // Actions sent to stage one and not yet handed on to stage two: counted before the send to
+  // stage one, and let go only after the send to stage two, so an action that skips stage one
+  // when it reads 0 (see enqueue) never overtakes one accepted before it.
+  std::atomic<std::size_t> inStageOne{0};
+  // Every action sent to stage two, counted after the send: stage two watches it for a moment
+  // before it waits (see moreSoon).
+  std::atomic<std::uint64_t> sentToStageTwo{0};
 
   // Raised by stopQueuedActions: every action accepted under an older value ends unrun.
   std::atomic<std::uint64_t> generation{0};
@@ -128,26 +191,39 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
   // Set by shutdown: nothing is run from then on.
   std::atomic<bool> shutDown{false};
 
-  // Statuses and the pending list: the check-and-set of execute, every change of the map and
-  // every replacement of the published list run under this one lock, so replacements from
-  // several threads are applied in one order and none is lost, and an action's way onto or off
-  // the list and its status change together. The list's value shares its nodes with the one
-  // before, so a change costs the same however long the list is.
-  mutable std::mutex statusMutex;
+  // The pending list: every replacement of the published list runs under this lock, so
+  // replacements from several threads are applied in one order and none is lost. The list's
+  // value shares its nodes with the one before, so a change costs the same however long the list
+  // is. An action joins the list after its status turned Executing and leaves it before its
+  // final status is published. A lock of its own, not the statuses': in a burst the callers of
+  // execute and stage two each hold one of the two, instead of taking turns at one.
+  BriefMutex pendingMutex;
   const platform::MutableStateFlow<PendingActions> pending{PendingActions{}};
-  using Statuses = std::unordered_map<ActionPtr, StatusFlow, StatusKeyHash, ActionPtrEqual>;
+  // The value last published, kept here: only holders of pendingMutex replace it, so the next
+  // replacement starts from this copy without taking the published value's own lock to read it.
+  PendingActions pendingList;
+
+  // Statuses: the check-and-set of execute and every change of the map run under this lock.
+  mutable BriefMutex statusMutex;
+  using Statuses = std::unordered_map<ActionPtr, StatusEntry, StatusKeyHash, ActionPtrEqual>;
   Statuses statuses;
+  // Nodes of dropped entries, emptied, for the next actions: entries are made on the callers'
+  // threads and dropped on the stage-two worker, and a node freed on one thread for another to
+  // allocate costs the allocator far more than one reused under the lock already held.
+  static constexpr std::size_t kSpareEntries = 64;
+  std::vector<Statuses::node_type> spareEntries;
   // Entries that were held by someone when last looked at and may be droppable later.
   std::vector<ActionPtr> dropCandidates;
   std::size_t sweepAt = 64;
   std::size_t finishedSinceSweep = 0;
-  struct Finished {
-    ActionStatus status;
-    std::uint64_t seq;
-  };
-  std::unordered_map<FinishedKey, Finished, FinishedKeyHash, FinishedKeyEqual> finished;
-  std::deque<std::pair<FinishedKey, std::uint64_t>> finishedOrder;
+  using Finished = std::unordered_map<FinishedKey, ActionStatus, FinishedKeyHash, FinishedKeyEqual>;
+  Finished finished;
+  // Oldest first; an entry whose status was taken back or remembered again since is stale.
+  std::deque<FinishedProbe> finishedOrder;
   std::uint64_t finishedSeq = 0;
+  // The node of the status last forgotten, for the next one remembered: once the bound is reached
+  // every action's remembering would otherwise free one key and allocate another.
+  Finished::node_type spareFinished;
 
   // --- statuses (call with statusMutex held) ---
 
@@ -164,25 +240,48 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
     if (fromRemembered && !finished.empty()) {
       const auto remembered = finished.find(finishedKeyViewOf(*action));
       if (remembered != finished.end()) {
-        initial = remembered->second.status;
+        initial = remembered->second;
         finished.erase(remembered);
       }
     }
     *created = true;
-    return statuses.emplace(action, StatusFlow(std::move(initial))).first;
+    if (spareEntries.empty()) return statuses.emplace(action, StatusEntry(std::move(initial))).first;
+    auto node = std::move(spareEntries.back());
+    spareEntries.pop_back();
+    node.key() = action;
+    node.mapped() = StatusEntry(std::move(initial));
+    return statuses.insert(std::move(node)).position;
   }
 
   void rememberFinishedLocked(const Action& action, ActionStatus status) {
-    auto key = finishedKeyOf(action);
-    const auto seq = ++finishedSeq;
-    finished.insert_or_assign(key, Finished{std::move(status), seq});
-    finishedOrder.emplace_back(std::move(key), seq);
-    while (finishedOrder.size() > kRememberedFinishedStatuses) {
-      const auto& [oldest, oldestSeq] = finishedOrder.front();
-      const auto it = finished.find(oldest);
-      if (it != finished.end() && it->second.seq == oldestSeq) finished.erase(it);
+    // Room first, so the status forgotten lends its node to this one.
+    while (finishedOrder.size() >= kRememberedFinishedStatuses) {
+      const auto it = finished.find(finishedOrder.front());
+      if (it != finished.end()) {
+        spareFinished = finished.extract(it);
+        spareFinished.mapped() = ActionStatusIdle{};  // holds no error until it is reused
+      }
       finishedOrder.pop_front();
     }
+    const auto view = finishedKeyViewOf(action);
+    const auto seq = ++finishedSeq;
+    if (const auto it = finished.find(view); it != finished.end()) {
+      it->first.seq = seq;
+      it->second = std::move(status);
+    } else if (spareFinished) {
+      auto& key = spareFinished.key();
+      key.type = view.type;
+      key.id.assign(view.id);
+      key.hash = view.hash;
+      key.slot = view.slot;
+      key.seq = seq;
+      spareFinished.mapped() = std::move(status);
+      finished.insert(std::move(spareFinished));
+      spareFinished = {};
+    } else {
+      finished.emplace(FinishedKey{view.type, std::string(view.id), view.hash, view.slot, seq}, std::move(status));
+    }
+    finishedOrder.push_back({view.slot, seq});
   }
 
   /// Drops the entry when its action is not running and no one holds its value; true if dropped.
@@ -192,11 +291,17 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
     return dropIfUnobservedLocked(it);
   }
   bool dropIfUnobservedLocked(Statuses::iterator it) {
-    const ActionStatus status = it->second.value();
+    const ActionStatus& status = it->second.value();
     if (std::holds_alternative<ActionStatusExecuting>(status)) return true;  // its end looks again
     if (it->second.isObservedElsewhere()) return false;
     if (isFinished(status)) rememberFinishedLocked(*it->first, status);
-    statuses.erase(it);
+    auto node = statuses.extract(it);
+    if (spareEntries.size() < kSpareEntries) {
+      // Emptied at once: a spare node keeps neither the action (its body) nor a value alive.
+      node.key() = nullptr;
+      node.mapped() = StatusEntry();
+      spareEntries.push_back(std::move(node));
+    }
     return true;
   }
 
@@ -219,29 +324,34 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
   /// so whoever reacts to the status (a reader folding the pending actions into the stored data)
   /// never counts the action twice.
   void setFinalStatus(const ActionPtr& action, ActionStatus status, bool leavesPending) {
+    if (leavesPending) {
+      std::lock_guard lock(pendingMutex);
+      removePendingLocked(action);
+    }
     std::lock_guard lock(statusMutex);
-    if (leavesPending) removePendingLocked(action);
     bool created = false;
     const auto it = entryLocked(action, &created);
     it->second.setValue(std::move(status));
     considerDropLocked(it);
   }
 
-  // --- pending list (call with statusMutex held) ---
+  // --- pending list (call with pendingMutex held) ---
 
   /// `unlessPresent`: not when an equal action is pending already (a stored action run again by
   /// the executor itself, whose failed run is still pending; executed again by a caller, an
   /// action enters the list a second time).
   void appendPendingLocked(const ActionPtr& action, bool unlessPresent) {
-    const PendingActions current = pending.value();
-    if (unlessPresent && current.contains([&](const ActionPtr& p) { return p == action || *p == *action; })) return;
-    pending.setValue(current.appended(action));
+    if (unlessPresent && pendingList.contains([&](const ActionPtr& p) { return p == action || *p == *action; })) return;
+    pendingList = pendingList.appended(action);
+    pending.setValue(pendingList);
   }
 
   void removePendingLocked(const ActionPtr& action) {
     bool removed = false;
-    auto next = pending.value().withoutFirst([&](const ActionPtr& p) { return p == action || *p == *action; }, &removed);
-    if (removed) pending.setValue(std::move(next));
+    auto next = pendingList.withoutFirst([&](const ActionPtr& p) { return p == action || *p == *action; }, &removed);
+    if (!removed) return;
+    pendingList = std::move(next);
+    pending.setValue(pendingList);
   }
 
   // --- listener ---
@@ -294,24 +404,92 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
                             platform::describeError(std::current_exception()));
       }
     }
-    stageTwo.trySend(std::move(queued));
+    if (stageTwo.trySend(std::move(queued))) sentToStageTwo.fetch_add(1, std::memory_order_release);
+    inStageOne.fetch_sub(1, std::memory_order_release);
   }
 
+  /// Hands an accepted action to the pipeline; false once the executor is shut down (the queues
+  /// are closed). Stage one has nothing to do for an action that is not stored, so such an action
+  /// goes straight to stage two when nothing accepted before it is still in stage one: the order
+  /// of acceptance holds, and the action costs one hand-off between threads instead of two.
+  bool enqueue(QueuedAction queued) {
+    if (inStageOne.load(std::memory_order_acquire) == 0 && !queued.action->isPersistable()) {
+      if (!stageTwo.trySend(std::move(queued))) return false;
+      sentToStageTwo.fetch_add(1, std::memory_order_release);
+      return true;
+    }
+    inStageOne.fetch_add(1, std::memory_order_acq_rel);
+    if (stageOne.trySend(std::move(queued))) return true;
+    inStageOne.fetch_sub(1, std::memory_order_release);
+    return false;
+  }
+
+  // Stage two runs each action's job to its end before taking the next one. The steps before and
+  // after the job are plain calls, so an action costs the loop no coroutine of its own.
   static platform::Task<void> stageTwoLoop(std::shared_ptr<State> self) {
+    std::uint64_t taken = 0;
     for (;;) {
       QueuedAction queued = co_await self->stageTwo.receive();
-      co_await self->onExecution(std::move(queued));
-      while (!self->shutDown.load()) {
+      for (;;) {
+        std::optional<ActionStatus> status;
+        if (self->beginExecution(queued, status)) {
+          std::exception_ptr error;
+          try {
+            ActionJob job = self->jobFactory->createActionJob(queued.action);
+            if (!job) throw std::logic_error("No job for " + queued.action->getSerializedType());
+            status = co_await job();
+          } catch (...) {
+            error = std::current_exception();
+          }
+          if (error) {
+            // The executor itself being shut down ends the loop; any other error is the action's.
+            if (platform::isCancellation(error)) {
+              self->endCancelledJob(queued.action);
+              co_await platform::checkCancellation();
+            }
+            status = ActionStatusFailed{actionErrorFrom(error)};
+          } else if (!isFinished(*status)) {
+            status = ActionStatusFailed{std::make_shared<const MessageError>(
+                "The job of " + queued.action->getSerializedType() + " ended without a result (" +
+                toString(*status) + ")")};
+          }
+        }
+        if (status) self->endExecution(queued.action, std::move(*status));
+        // What a burst queued meanwhile is taken without a wait; the shutdown is looked at
+        // between actions, as a wait would.
+        ++taken;
+        if (self->shutDown.load()) break;
         auto more = self->stageTwo.tryReceive();
+        if (!more && self->moreSoon(taken)) more = self->stageTwo.tryReceive();
         if (!more) break;
-        co_await self->onExecution(std::move(*more));
+        queued = std::move(*more);
       }
+      // Nothing of the last action is held while the loop waits.
+      queued = QueuedAction{};
     }
   }
 
-  /// Stage two: runs the job (unless the action already failed) and applies the end-of-job rules.
-  platform::Task<void> onExecution(QueuedAction queued) {
-    const ActionPtr action = queued.action;
+  /// Whether another action reaches stage two within a few microseconds, `taken` being how many
+  /// it has taken so far. In a burst the next one is usually a fraction of a microsecond away,
+  /// while a wait costs a thread's sleep and wake-up (several microseconds, and the caller of
+  /// execute loses its core to the woken thread): so stage two watches the count for a moment
+  /// before it waits. Bounded, so an idle executor holds no thread.
+  bool moreSoon(std::uint64_t taken) const {
+    for (int spin = 0; spin < kSpinsBeforeWait; ++spin) {
+      if (sentToStageTwo.load(std::memory_order_acquire) != taken) return true;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+    return sentToStageTwo.load(std::memory_order_acquire) != taken;
+  }
+  static constexpr int kSpinsBeforeWait = 256;
+
+  /// Stage two before the job: true when the job is to be run. Otherwise `status` is the
+  /// action's end (it had already failed), or stays empty when the action has been dealt with
+  /// here (it was stopped).
+  bool beginExecution(const QueuedAction& queued, std::optional<ActionStatus>& status) {
+    const ActionPtr& action = queued.action;
     if (isStopped(queued)) {
       // A stopped action must not come back in the next process either.
       if (action->isPersistable()) {
@@ -326,42 +504,28 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
                      ActionStatusFailed{std::make_shared<const MessageError>(
                          "Stopped before it ran: the local data was deleted")},
                      true);
-      co_return;
+      return false;
     }
     ActionError failure = queued.failure;
     if (auto error = notify("onActionDequeued", action, [&](Listener& l) { l.onActionDequeued(action); })) {
       if (!failure) failure = error;
     }
+    if (!failure) return true;
+    status = ActionStatusFailed{failure};
+    return false;
+  }
 
-    ActionStatus status = ActionStatusIdle{};
-    if (failure) {
-      status = ActionStatusFailed{failure};
-    } else {
-      std::exception_ptr error;
-      try {
-        ActionJob job = jobFactory->createActionJob(action);
-        if (!job) throw std::logic_error("No job for " + action->getSerializedType());
-        status = co_await job();
-      } catch (...) {
-        error = std::current_exception();
-      }
-      if (error) {
-        // The executor itself being shut down ends the loop; any other error is the action's.
-        // The cancelled action stays stored (when persistable) for the next process.
-        if (platform::isCancellation(error) && shutDown.load()) {
-          setFinalStatus(action,
-                         ActionStatusFailed{std::make_shared<const MessageError>(
-                             "Cancelled: the action executor was shut down")},
-                         !action->isPersistable());
-        }
-        if (platform::isCancellation(error)) co_await platform::checkCancellation();
-        status = ActionStatusFailed{actionErrorFrom(error)};
-      } else if (!isFinished(status)) {
-        status = ActionStatusFailed{std::make_shared<const MessageError>(
-            "The job of " + action->getSerializedType() + " ended without a result (" + toString(status) + ")")};
-      }
-    }
+  /// A job cancelled by the shutdown ends its action, before the cancellation ends the loop; the
+  /// cancelled action stays stored (when persistable) for the next process.
+  void endCancelledJob(const ActionPtr& action) {
+    if (!shutDown.load()) return;
+    setFinalStatus(action,
+                   ActionStatusFailed{std::make_shared<const MessageError>("Cancelled: the action executor was shut down")},
+                   !action->isPersistable());
+  }
 
+  /// Stage two after the job: the end-of-job rules.
+  void endExecution(const ActionPtr& action, ActionStatus status) {
     const bool succeeded = std::holds_alternative<ActionStatusSucceeded>(status);
     notify("onActionExecuted", action, [&](Listener& l) { l.onActionExecuted(action, succeeded); });
 
@@ -399,12 +563,15 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
       auto& status = entryLocked(action, &created, false)->second;
       if (std::holds_alternative<ActionStatusExecuting>(status.value())) return;  // an equal one is running
       status.setValue(ActionStatusExecuting{});
+    }
+    {
+      std::lock_guard lock(pendingMutex);
       appendPendingLocked(action, retried);
     }
-    QueuedAction queued{action, nullptr, generation.load()};
-    if (!shutDown.load()) queued.failure = notify("onActionEnqueued", action, [&](Listener& l) { l.onActionEnqueued(action); });
-    // Refused once the executor is shut down (the queues are closed).
-    if (!stageOne.trySend(queued)) endUnrun(queued, false);
+    const std::uint64_t acceptedIn = generation.load();
+    ActionError failure;
+    if (!shutDown.load()) failure = notify("onActionEnqueued", action, [&](Listener& l) { l.onActionEnqueued(action); });
+    if (!enqueue(QueuedAction{action, failure, acceptedIn})) endUnrun(QueuedAction{action, failure, acceptedIn}, false);
   }
 
   /// Every stored action again, oldest first, as a new process would replay them; those queued

@@ -7,6 +7,8 @@
 //   stage two runs the action's job, publishes its status, deletes a succeeded persistable action
 //     from the store and takes finished actions off the pending list. A failed persistable action
 //     stays stored and pending; the next process replays it.
+// An action stage one has nothing to do for (one that is not stored) goes straight to stage two
+// when no action accepted before it is still in stage one, so the order above holds either way.
 // Construction replays every stored action, oldest first, before anything asked later. A stored
 // action that failed without an answer of the service (offline, the service down) is not left
 // for the next process: the stored actions run again as soon as the service answers (the next
