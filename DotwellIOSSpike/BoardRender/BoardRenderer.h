@@ -343,6 +343,9 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   /// encoded) when a pipeline is missing or the frame would need too many draws.
   bool encodeCellQuads(platform::gpu::RenderCommandEncoder& encoder, const std::array<float, kUniformFloats>& uniforms,
                        platform::ui::Size drawable);
+  /// Puts the flat draw's rectangles (rows of the cell-rectangle texture) on the GPU; false when
+  /// the texture cannot be made.
+  bool uploadCellRects(std::vector<std::uint8_t> bytes);
 
   Options options_;
   BoardCamera camera_;
@@ -367,6 +370,12 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   std::shared_ptr<platform::gpu::Texture> numTex_;
   int numAtlasCell_ = 0;  // the label square numTex_ was made with
   std::array<float, kLabelBoxFloats> labelBoxes_{};  // each label's inked part (see labelInkBoxes)
+  // The flat draw's rectangles of cells of one look (uploadFlatRects), at fragment texture
+  // kCellRectTexture, and the bytes it holds.
+  static constexpr int kCellRectTexture = 6;
+  static constexpr int kCellRectsPerRow = 256;
+  std::shared_ptr<platform::gpu::Texture> cellRectTex_;
+  std::vector<std::uint8_t> cellRectBytes_;
   std::shared_ptr<platform::gpu::Texture> whiteTex_;
   std::shared_ptr<platform::gpu::Texture> secretTex_;
   std::shared_ptr<platform::gpu::Texture> starTex_;
