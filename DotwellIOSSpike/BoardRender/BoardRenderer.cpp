@@ -55,6 +55,7 @@ constexpr std::int64_t kMaxSlots = 32767;
 // Cell looks (alpha of the cell texture): below 229 an unpainted cell (label slot, +128 when its
 // colour is selected); from 232 the rest: +1 painted with the tile, +2 background.
 constexpr int kLookPlain = 232;
+constexpr int kNoLabelSlot = 100;
 // Below this many pixels a cell, the shader's labels have faded out completely (they start at 7).
 constexpr double kLabelCellPixels = 6.0;
 
@@ -100,12 +101,13 @@ struct CellQuadKind {
   float kept;
   unsigned variantBits;
 };
-// The flat draw's instances are the rectangles of one look each (the cell-rectangle texture), not
-// the cells of the view.
+// The draws' instances are rectangles of cells of one look (the cell-rectangle texture), not the
+// cells of the view: the flat draw's rectangles, then the label draw's runs.
 constexpr float kKeptFlatRects = -2;
+constexpr float kKeptLabelRuns = -3;
 constexpr CellQuadKind kCellQuadKinds[] = {
     {BoardRenderer::kCellFlat, kKeptFlatRects, BoardRenderer::kNoSecret},
-    {BoardRenderer::kCellLabel, 1, 0},
+    {BoardRenderer::kCellLabel, kKeptLabelRuns, 0},
 };
 
 std::shared_ptr<platform::gpu::Function> withDefines(const platform::gpu::Function& function, unsigned variant) {
@@ -148,6 +150,9 @@ class CellQuadLayout {
     if (col1 <= col0 || row1 <= row0) return {};
     return {col0, row0, col1 - col0, row1 - row0};
   }
+
+  /// The width of a cell in pixels.
+  double cellPixels() const { return scale_ * width_ / c_; }
 
   /// The lines of pixels a boundary passes through the centres of, as scissor rectangles.
   std::vector<platform::gpu::ScissorRect> tieLines(const Range& cells) const {
@@ -206,10 +211,14 @@ class CellQuadLayout {
 // Past this many tie lines or tiled rectangles a frame is drawn by the full-view shader alone.
 constexpr std::size_t kMaxTieLines = 48;
 constexpr std::size_t kMaxTiledRects = 64;
+// Below this many pixels a cell, the numbers of a run of cells of one look are drawn by one quad
+// over the band they are inked in: the pixels between them cost less than a quad per number.
+// Larger cells leave wide gaps between the numbers, and each number takes a quad of its own.
+constexpr double kLabelRunPixels = 18;
 
 // Cells of `cells` grouped into rectangles of cells of one group: runs along each row of cells
 // whose `group` (a cell look, rows bottom-up in `looks`) gives the same value, none for -1, a run
-// with the same columns and group in the row below extending it. Stops (returns more than
+// with the same columns and group in the row below extending it unless not `downwards`. Stops (returns more than
 // `limit`) once past `limit`.
 struct CellRect {
   std::int64_t col0, col1, row0, row1;
@@ -217,7 +226,8 @@ struct CellRect {
 
 template <typename Group>
 std::vector<CellRect> groupedRects(const std::vector<std::uint8_t>& looks, std::int64_t cols, std::int64_t rows,
-                                   const CellQuadLayout::Range& cells, std::size_t limit, Group group) {
+                                   const CellQuadLayout::Range& cells, std::size_t limit, Group group,
+                                   bool downwards = true) {
   struct Open {
     CellRect rect;
     std::int64_t group;
@@ -239,7 +249,7 @@ std::vector<CellRect> groupedRects(const std::vector<std::uint8_t>& looks, std::
       std::int64_t end = col + 1;
       while (end < cells.col + cells.cols && groupOf(end) == g) ++end;
       while (above < open.size() && open[above].rect.col0 < col) done.push_back(open[above++].rect);
-      if (above < open.size() && open[above].rect.col0 == col && open[above].rect.col1 == end && open[above].group == g) {
+      if (downwards && above < open.size() && open[above].rect.col0 == col && open[above].rect.col1 == end && open[above].group == g) {
         next.push_back({{col, end, open[above].rect.row0, row + 1}, g});
         ++above;
       } else {
@@ -253,6 +263,27 @@ std::vector<CellRect> groupedRects(const std::vector<std::uint8_t>& looks, std::
   }
   for (const auto& o : open) done.push_back(o.rect);
   return done;
+}
+
+// The numbered cells as runs of one look along each row (not extended downwards), or each cell
+// alone unless `alongRows`: the label draw covers the band of a run's cells their numbers' ink
+// lies in, so a taller rectangle would shade the rows between the numbers too.
+std::vector<CellRect> labelRuns(const std::vector<std::uint8_t>& looks, std::int64_t cols, std::int64_t rows,
+                                const CellQuadLayout::Range& cells, bool alongRows) {
+  return groupedRects(
+      looks, cols, rows, cells, SIZE_MAX,
+      [&, start = looks.data()](const std::uint8_t* look) -> std::int64_t {
+        const int code = look[3];
+        if (code >= kLookPlain) return -1;
+        const int slot = code >= 128 ? code - 128 : code;
+        if (slot >= kNoLabelSlot) return -1;
+        // Cells apart: each cell's own position is its group.
+        if (!alongRows) return (look - start) / 4;
+        std::uint32_t word;
+        std::memcpy(&word, look, sizeof word);
+        return word;
+      },
+      false);
 }
 
 // The rectangles as the cell-rectangle texture's rows, `perRow` a row of 2 × perRow texels: two
@@ -861,29 +892,34 @@ bool BoardRenderer::encodeCellQuads(platform::gpu::RenderCommandEncoder& encoder
   const CellQuadLayout layout(uniforms, model->cols(), model->rows(), drawable);
   const auto cells = layout.visible();
   // Cells are at least kCellQuadPixels wide, so the visible ones are few (thousands at most).
-  const auto instances = static_cast<int>(std::min<std::int64_t>(cells.cols * cells.rows, 1 << 24));
-  if (instances == 0) return true;  // the board is off the view: the cleared pass is the frame
+  if (cells.cols * cells.rows == 0) return true;  // the board is off the view: the cleared pass is the frame
   const auto lines = layout.tieLines(cells);
   if (lines.size() > kMaxTieLines) return false;
   const auto tiled = tiledRects(looks_, model->cols(), model->rows(), cells, kMaxTiledRects);
   if (tiled.size() > kMaxTiledRects) return false;
 
-  const auto flat = flatRects(looks_, model->cols(), model->rows(), cells);
-  if (!uploadCellRects(cellRectBytes(flat, kCellRectsPerRow))) return false;
-  const auto flatInstances = static_cast<int>(flat.size());
+  auto rects = flatRects(looks_, model->cols(), model->rows(), cells);
+  const auto flatCount = rects.size();
+  const auto runs = labelRuns(looks_, model->cols(), model->rows(), cells, layout.cellPixels() < kLabelRunPixels);
+  rects.insert(rects.end(), runs.begin(), runs.end());
+  if (rects.size() > static_cast<std::size_t>(1 << 24)) return false;
+  if (!uploadCellRects(cellRectBytes(rects, kCellRectsPerRow))) return false;
   encoder.setFragmentTexture(cellRectTex_, kCellRectTexture);
+  // Each draw's first rectangle and count.
+  const std::pair<int, int> drawnRects[] = {{0, static_cast<int>(flatCount)},
+                                            {static_cast<int>(flatCount), static_cast<int>(runs.size())}};
 
   for (std::size_t i = 0; i < std::size(kCellQuadKinds); ++i) {
+    const auto [first, drawn] = drawnRects[i];
+    if (drawn == 0) continue;
     const float head[12] = {1, 1, 1, 1,
-                            static_cast<float>(cells.col), static_cast<float>(cells.row), static_cast<float>(cells.cols),
+                            static_cast<float>(first), 0, 0,
                             kCellQuadKinds[i].kept,
                             static_cast<float>(drawable.width), static_cast<float>(drawable.height),
                             static_cast<float>(1 / drawable.width), static_cast<float>(1 / drawable.height)};
     std::array<float, 12 + kLabelBoxFloats> record{};
     std::copy(std::begin(head), std::end(head), record.begin());
     std::copy(labelBoxes_.begin(), labelBoxes_.end(), record.begin() + 12);
-    const int drawn = kCellQuadKinds[i].kept == kKeptFlatRects ? flatInstances : instances;
-    if (drawn == 0) continue;
     encoder.setRenderPipelineState(quads[i]);
     encoder.setVertexBytes(record.data(), sizeof(float) * record.size(), 0);
     encoder.drawPrimitives(platform::gpu::PrimitiveType::TriangleStrip, 0, 4, drawn);

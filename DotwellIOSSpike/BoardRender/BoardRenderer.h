@@ -298,8 +298,8 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   static std::string shaderVariantSource(const std::string& source, unsigned variant);
 
   /// Zoomed in, each pixel runs one path instead of every branch of the full-view shader: the
-  /// cells of one colour and the numbered cells are drawn as one quad per visible cell
-  /// ("dot_well_cells_vert"), a draw per kind, shaded by "dot_well_cells_frag" compiled for that
+  /// cells of one colour and the numbered cells are drawn as quads ("dot_well_cells_vert"), one
+  /// per rectangle of cells of one look and one per run of numbers along a row, a draw per kind, shaded by "dot_well_cells_frag" compiled for that
   /// kind (the bits below, with the variant's NO_SECRET); the cells painted with the tile are
   /// drawn by the full-view shader without labels, confined to rectangles of those cells; lines
   /// of pixels a cell boundary passes through the centres of are drawn by the full-view shader

@@ -356,8 +356,10 @@ TEST_F(BoardShaderGoldenTest, ZoomedInFramesDrawnAsCellQuadsMatchTheReferenceSha
       {"cells just over the quad size", 40, {180, 360}, 2.8f, {0.5f, 0.85f}, "origami", false, true},
       {"cells under the quad size", 40, {180, 360}, 2.4f, {0.5f, 0.5f}, "origami", false, false},
       {"scattered painting: too many tiled rectangles", 40, {180, 360}, 3.3f, {0.5f, 0.5f}, "gems_ruby", true, false},
-      // Cells of one look drawn as rectangles, numbers along them, boundaries inside them.
+      // Cells of one look drawn as rectangles, numbers along them (a quad a number from 18 pixels
+      // a cell), boundaries inside them.
       {"blocks of one colour", 40, {180, 360}, 2.8f, {0.5f, 0.7f}, "origami", false, true, 4},
+      {"blocks of large cells", 12, {180, 360}, 2.5f, {0.45f, 0.7f}, "origami", false, true, 3},
       {"blocks, boundaries between pixel centres", 20, {181, 333}, 1.7f, {0.43f, 0.61f}, "water", false, true, 3},
       {"blocks of a secret drawing", 24, {180, 360}, 2.2f, {0.5f, 0.6f}, "classic", false, true, 5, true},
   };
