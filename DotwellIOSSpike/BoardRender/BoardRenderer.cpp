@@ -851,7 +851,8 @@ const std::shared_ptr<platform::gpu::RenderPipelineState>& BoardRenderer::varian
   if (const auto it = variants_.find(variant); it != variants_.end()) return it->second;
   // Built once per renderer and variant (the device keeps the program, so later boards link
   // nothing). A variant that cannot be built falls back to the full shader, which draws the same.
-  const auto descriptor = boardPipelineDescriptor(vertexFunction_, withDefines(*fragmentFunction_, variant));
+  auto descriptor = boardPipelineDescriptor(vertexFunction_, withDefines(*fragmentFunction_, variant & ~kOpaque));
+  if ((variant & kOpaque) != 0) descriptor.blendingEnabled = false;
   std::shared_ptr<platform::gpu::RenderPipelineState> built;
   try {
     built = device_->makeRenderPipelineState(descriptor);
@@ -931,7 +932,7 @@ bool BoardRenderer::encodeCellQuads(platform::gpu::RenderCommandEncoder& encoder
   const float vertex[4] = {1, 1, 1, 1};
   encoder.setVertexBytes(vertex, sizeof vertex, 0);
   if (!tiled.empty()) {
-    encoder.setRenderPipelineState(variantPipeline(variant | kNoLabels));
+    encoder.setRenderPipelineState(variantPipeline(variant | kNoLabels | kOpaque));
     for (const auto& rect : tiled) {
       const auto scissor = layout.pixels(rect.col0, rect.col1, rect.row0, rect.row1);
       if (scissor.width == 0) continue;

@@ -306,6 +306,9 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   /// too, which decides them by its own rounding. The picture is the same.
   static constexpr unsigned kCellFlat = 1u << 8;   // one colour per cell
   static constexpr unsigned kCellLabel = 1u << 9;  // unpainted, with its number
+  /// A full-view pipeline without blending, for the tile's rectangles: inside the board every
+  /// pixel it writes is opaque, so source over is the source.
+  static constexpr unsigned kOpaque = 1u << 10;
   /// From this many pixels a cell on, frames are drawn as cell quads; below, the full-view
   /// shader is cheaper than that many small quads.
   static constexpr double kCellQuadPixels = 12.0;
