@@ -55,6 +55,7 @@ constexpr std::int64_t kMaxSlots = 32767;
 // Cell looks (alpha of the cell texture): below 229 an unpainted cell (label slot, +128 when its
 // colour is selected); from 232 the rest: +1 painted with the tile, +2 background.
 constexpr int kLookPlain = 232;
+constexpr int kNoLabelSlot = 100;
 // Below this many pixels a cell, the shader's labels have faded out completely (they start at 7).
 constexpr double kLabelCellPixels = 6.0;
 
@@ -100,9 +101,13 @@ struct CellQuadKind {
   float kept;
   unsigned variantBits;
 };
+// The draws' instances are rectangles of cells of one look (the cell-rectangle texture), not the
+// cells of the view: the flat draw's rectangles, then the label draw's runs.
+constexpr float kKeptFlatRects = -2;
+constexpr float kKeptLabelRuns = -3;
 constexpr CellQuadKind kCellQuadKinds[] = {
-    {BoardRenderer::kCellFlat, -1, BoardRenderer::kNoSecret},
-    {BoardRenderer::kCellLabel, 1, 0},
+    {BoardRenderer::kCellFlat, kKeptFlatRects, BoardRenderer::kNoSecret},
+    {BoardRenderer::kCellLabel, kKeptLabelRuns, 0},
 };
 
 std::shared_ptr<platform::gpu::Function> withDefines(const platform::gpu::Function& function, unsigned variant) {
@@ -145,6 +150,9 @@ class CellQuadLayout {
     if (col1 <= col0 || row1 <= row0) return {};
     return {col0, row0, col1 - col0, row1 - row0};
   }
+
+  /// The width of a cell in pixels.
+  double cellPixels() const { return scale_ * width_ / c_; }
 
   /// The lines of pixels a boundary passes through the centres of, as scissor rectangles.
   std::vector<platform::gpu::ScissorRect> tieLines(const Range& cells) const {
@@ -203,49 +211,123 @@ class CellQuadLayout {
 // Past this many tie lines or tiled rectangles a frame is drawn by the full-view shader alone.
 constexpr std::size_t kMaxTieLines = 48;
 constexpr std::size_t kMaxTiledRects = 64;
+// Below this many pixels a cell, the numbers of a run of cells of one look are drawn by one quad
+// over the band they are inked in: the pixels between them cost less than a quad per number.
+// Larger cells leave wide gaps between the numbers, and each number takes a quad of its own.
+constexpr double kLabelRunPixels = 18;
 
-// The painted-with-the-tile cells of `cells` as rectangles of cells: runs along each row, a run
-// with the same columns in the row below extending it. `looks` holds the cell looks, rows
-// bottom-up. Stops (returns more than `limit`) once past `limit`.
+// Cells of `cells` grouped into rectangles of cells of one group: runs along each row of cells
+// whose `group` (a cell look, rows bottom-up in `looks`) gives the same value, none for -1, a run
+// with the same columns and group in the row below extending it unless not `downwards`. Stops (returns more than
+// `limit`) once past `limit`.
 struct CellRect {
   std::int64_t col0, col1, row0, row1;
 };
 
-std::vector<CellRect> tiledRects(const std::vector<std::uint8_t>& looks, std::int64_t cols, std::int64_t rows,
-                                 const CellQuadLayout::Range& cells, std::size_t limit) {
+template <typename Group>
+std::vector<CellRect> groupedRects(const std::vector<std::uint8_t>& looks, std::int64_t cols, std::int64_t rows,
+                                   const CellQuadLayout::Range& cells, std::size_t limit, Group group,
+                                   bool downwards = true) {
+  struct Open {
+    CellRect rect;
+    std::int64_t group;
+  };
   std::vector<CellRect> done;
-  std::vector<CellRect> open;
-  std::vector<CellRect> next;
+  std::vector<Open> open;  // the last row's runs, by column; the same for next
+  std::vector<Open> next;
   for (std::int64_t row = cells.row; row < cells.row + cells.rows; ++row) {
     const std::uint8_t* line = looks.data() + static_cast<std::size_t>((rows - 1 - row) * cols) * 4;
+    const auto groupOf = [&](std::int64_t c) -> std::int64_t { return group(line + static_cast<std::size_t>(c) * 4); };
     next.clear();
+    std::size_t above = 0;  // the first run of the row above not yet passed
     for (std::int64_t col = cells.col; col < cells.col + cells.cols;) {
-      const auto tiled = [&](std::int64_t c) {
-        const std::uint8_t code = line[static_cast<std::size_t>(c) * 4 + 3];
-        return code == kLookPlain + 1 || code == kLookPlain + 3;
-      };
-      if (!tiled(col)) {
+      const std::int64_t g = groupOf(col);
+      if (g < 0) {
         ++col;
         continue;
       }
       std::int64_t end = col + 1;
-      while (end < cells.col + cells.cols && tiled(end)) ++end;
-      const auto same = std::find_if(open.begin(), open.end(), [&](const CellRect& r) { return r.col0 == col && r.col1 == end; });
-      if (same != open.end()) {
-        next.push_back({col, end, same->row0, row + 1});
-        open.erase(same);
+      while (end < cells.col + cells.cols && groupOf(end) == g) ++end;
+      while (above < open.size() && open[above].rect.col0 < col) done.push_back(open[above++].rect);
+      if (downwards && above < open.size() && open[above].rect.col0 == col && open[above].rect.col1 == end && open[above].group == g) {
+        next.push_back({{col, end, open[above].rect.row0, row + 1}, g});
+        ++above;
       } else {
-        next.push_back({col, end, row, row + 1});
+        next.push_back({{col, end, row, row + 1}, g});
       }
       col = end;
     }
-    done.insert(done.end(), open.begin(), open.end());
+    for (; above < open.size(); ++above) done.push_back(open[above].rect);
     open.swap(next);
     if (done.size() + open.size() > limit) break;
   }
-  done.insert(done.end(), open.begin(), open.end());
+  for (const auto& o : open) done.push_back(o.rect);
   return done;
 }
+
+// The numbered cells as runs of one look along each row (not extended downwards), or each cell
+// alone unless `alongRows`: the label draw covers the band of a run's cells their numbers' ink
+// lies in, so a taller rectangle would shade the rows between the numbers too.
+std::vector<CellRect> labelRuns(const std::vector<std::uint8_t>& looks, std::int64_t cols, std::int64_t rows,
+                                const CellQuadLayout::Range& cells, bool alongRows) {
+  return groupedRects(
+      looks, cols, rows, cells, SIZE_MAX,
+      [&, start = looks.data()](const std::uint8_t* look) -> std::int64_t {
+        const int code = look[3];
+        if (code >= kLookPlain) return -1;
+        const int slot = code >= 128 ? code - 128 : code;
+        if (slot >= kNoLabelSlot) return -1;
+        // Cells apart: each cell's own position is its group.
+        if (!alongRows) return (look - start) / 4;
+        std::uint32_t word;
+        std::memcpy(&word, look, sizeof word);
+        return word;
+      },
+      false);
+}
+
+// The rectangles as the cell-rectangle texture's rows, `perRow` a row of 2 × perRow texels: two
+// texels a rectangle, each two 16-bit numbers low byte first, its first column and row, then the
+// column and row past its end. Board sides fit 16 bits: the cell looks are a texture.
+std::vector<std::uint8_t> cellRectBytes(const std::vector<CellRect>& rects, int perRow) {
+  const std::size_t rowsNeeded = (rects.size() + static_cast<std::size_t>(perRow) - 1) / static_cast<std::size_t>(perRow);
+  std::vector<std::uint8_t> bytes(rowsNeeded * static_cast<std::size_t>(perRow) * 8);
+  std::uint8_t* at = bytes.data();
+  const auto put = [&](std::int64_t v) {
+    *at++ = static_cast<std::uint8_t>(v & 0xFF);
+    *at++ = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+  };
+  for (const auto& r : rects) {
+    put(r.col0);
+    put(r.row0);
+    put(r.col1);
+    put(r.row1);
+  }
+  return bytes;
+}
+
+bool tiledLook(const std::uint8_t* look) { return look[3] == kLookPlain + 1 || look[3] == kLookPlain + 3; }
+
+// The painted-with-the-tile cells as rectangles (any colours together: the full-view shader draws
+// them all alike).
+std::vector<CellRect> tiledRects(const std::vector<std::uint8_t>& looks, std::int64_t cols, std::int64_t rows,
+                                 const CellQuadLayout::Range& cells, std::size_t limit) {
+  return groupedRects(looks, cols, rows, cells, limit,
+                      [](const std::uint8_t* look) -> std::int64_t { return tiledLook(look) ? 0 : -1; });
+}
+
+// The other cells as rectangles of one look each: every pixel of such a rectangle gets the same
+// colour from the flat cell program, so one quad draws what a quad per cell drew.
+std::vector<CellRect> flatRects(const std::vector<std::uint8_t>& looks, std::int64_t cols, std::int64_t rows,
+                                const CellQuadLayout::Range& cells) {
+  return groupedRects(looks, cols, rows, cells, SIZE_MAX, [](const std::uint8_t* look) -> std::int64_t {
+    if (tiledLook(look)) return -1;
+    std::uint32_t word;
+    std::memcpy(&word, look, sizeof word);
+    return word;
+  });
+}
+
 }  // namespace
 
 // ---- creation ----------------------------------------------------------------------------------
@@ -769,7 +851,8 @@ const std::shared_ptr<platform::gpu::RenderPipelineState>& BoardRenderer::varian
   if (const auto it = variants_.find(variant); it != variants_.end()) return it->second;
   // Built once per renderer and variant (the device keeps the program, so later boards link
   // nothing). A variant that cannot be built falls back to the full shader, which draws the same.
-  const auto descriptor = boardPipelineDescriptor(vertexFunction_, withDefines(*fragmentFunction_, variant));
+  auto descriptor = boardPipelineDescriptor(vertexFunction_, withDefines(*fragmentFunction_, variant & ~kOpaque));
+  if ((variant & kOpaque) != 0) descriptor.blendingEnabled = false;
   std::shared_ptr<platform::gpu::RenderPipelineState> built;
   try {
     built = device_->makeRenderPipelineState(descriptor);
@@ -810,16 +893,28 @@ bool BoardRenderer::encodeCellQuads(platform::gpu::RenderCommandEncoder& encoder
   const CellQuadLayout layout(uniforms, model->cols(), model->rows(), drawable);
   const auto cells = layout.visible();
   // Cells are at least kCellQuadPixels wide, so the visible ones are few (thousands at most).
-  const auto instances = static_cast<int>(std::min<std::int64_t>(cells.cols * cells.rows, 1 << 24));
-  if (instances == 0) return true;  // the board is off the view: the cleared pass is the frame
+  if (cells.cols * cells.rows == 0) return true;  // the board is off the view: the cleared pass is the frame
   const auto lines = layout.tieLines(cells);
   if (lines.size() > kMaxTieLines) return false;
   const auto tiled = tiledRects(looks_, model->cols(), model->rows(), cells, kMaxTiledRects);
   if (tiled.size() > kMaxTiledRects) return false;
 
+  auto rects = flatRects(looks_, model->cols(), model->rows(), cells);
+  const auto flatCount = rects.size();
+  const auto runs = labelRuns(looks_, model->cols(), model->rows(), cells, layout.cellPixels() < kLabelRunPixels);
+  rects.insert(rects.end(), runs.begin(), runs.end());
+  if (rects.size() > static_cast<std::size_t>(1 << 24)) return false;
+  if (!uploadCellRects(cellRectBytes(rects, kCellRectsPerRow))) return false;
+  encoder.setFragmentTexture(cellRectTex_, kCellRectTexture);
+  // Each draw's first rectangle and count.
+  const std::pair<int, int> drawnRects[] = {{0, static_cast<int>(flatCount)},
+                                            {static_cast<int>(flatCount), static_cast<int>(runs.size())}};
+
   for (std::size_t i = 0; i < std::size(kCellQuadKinds); ++i) {
+    const auto [first, drawn] = drawnRects[i];
+    if (drawn == 0) continue;
     const float head[12] = {1, 1, 1, 1,
-                            static_cast<float>(cells.col), static_cast<float>(cells.row), static_cast<float>(cells.cols),
+                            static_cast<float>(first), 0, 0,
                             kCellQuadKinds[i].kept,
                             static_cast<float>(drawable.width), static_cast<float>(drawable.height),
                             static_cast<float>(1 / drawable.width), static_cast<float>(1 / drawable.height)};
@@ -828,7 +923,7 @@ bool BoardRenderer::encodeCellQuads(platform::gpu::RenderCommandEncoder& encoder
     std::copy(labelBoxes_.begin(), labelBoxes_.end(), record.begin() + 12);
     encoder.setRenderPipelineState(quads[i]);
     encoder.setVertexBytes(record.data(), sizeof(float) * record.size(), 0);
-    encoder.drawPrimitives(platform::gpu::PrimitiveType::TriangleStrip, 0, 4, instances);
+    encoder.drawPrimitives(platform::gpu::PrimitiveType::TriangleStrip, 0, 4, drawn);
   }
   // The tile's cells take the full-view shader, confined to their rectangles: its filtered tile
   // reads at its own positions give exactly its picture (a read a hair's breadth elsewhere can
@@ -837,7 +932,7 @@ bool BoardRenderer::encodeCellQuads(platform::gpu::RenderCommandEncoder& encoder
   const float vertex[4] = {1, 1, 1, 1};
   encoder.setVertexBytes(vertex, sizeof vertex, 0);
   if (!tiled.empty()) {
-    encoder.setRenderPipelineState(variantPipeline(variant | kNoLabels));
+    encoder.setRenderPipelineState(variantPipeline(variant | kNoLabels | kOpaque));
     for (const auto& rect : tiled) {
       const auto scissor = layout.pixels(rect.col0, rect.col1, rect.row0, rect.row1);
       if (scissor.width == 0) continue;
@@ -851,6 +946,25 @@ bool BoardRenderer::encodeCellQuads(platform::gpu::RenderCommandEncoder& encoder
       encoder.setScissorRect(line);
       encoder.drawPrimitives(platform::gpu::PrimitiveType::Triangle, 0, 3);
     }
+  }
+  return true;
+}
+
+bool BoardRenderer::uploadCellRects(std::vector<std::uint8_t> bytes) {
+  const int width = 2 * kCellRectsPerRow;
+  const int height = static_cast<int>(bytes.size() / (static_cast<std::size_t>(width) * 4));
+  if (!cellRectTex_ || cellRectTex_->height() < height) {
+    int made = 1;  // a row at least: the quads' vertex function reads the texture in every draw
+    while (made < height) made *= 2;
+    auto texture = device_->makeTexture({width, made});
+    if (!texture) return false;
+    cellRectTex_ = std::move(texture);
+    cellRectBytes_.clear();
+  }
+  // A still camera over an unchanged board gives the same rectangles: nothing to upload.
+  if (height > 0 && bytes != cellRectBytes_) {
+    cellRectTex_->replace({0, 0, width, height}, bytes.data(), static_cast<std::size_t>(width) * 4);
+    cellRectBytes_ = std::move(bytes);
   }
   return true;
 }

@@ -298,14 +298,17 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   static std::string shaderVariantSource(const std::string& source, unsigned variant);
 
   /// Zoomed in, each pixel runs one path instead of every branch of the full-view shader: the
-  /// cells of one colour and the numbered cells are drawn as one quad per visible cell
-  /// ("dot_well_cells_vert"), a draw per kind, shaded by "dot_well_cells_frag" compiled for that
+  /// cells of one colour and the numbered cells are drawn as quads ("dot_well_cells_vert"), one
+  /// per rectangle of cells of one look and one per run of numbers along a row, a draw per kind, shaded by "dot_well_cells_frag" compiled for that
   /// kind (the bits below, with the variant's NO_SECRET); the cells painted with the tile are
   /// drawn by the full-view shader without labels, confined to rectangles of those cells; lines
   /// of pixels a cell boundary passes through the centres of are drawn by the full-view shader
   /// too, which decides them by its own rounding. The picture is the same.
   static constexpr unsigned kCellFlat = 1u << 8;   // one colour per cell
   static constexpr unsigned kCellLabel = 1u << 9;  // unpainted, with its number
+  /// A full-view pipeline without blending, for the tile's rectangles: inside the board every
+  /// pixel it writes is opaque, so source over is the source.
+  static constexpr unsigned kOpaque = 1u << 10;
   /// From this many pixels a cell on, frames are drawn as cell quads; below, the full-view
   /// shader is cheaper than that many small quads.
   static constexpr double kCellQuadPixels = 12.0;
@@ -343,6 +346,9 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   /// encoded) when a pipeline is missing or the frame would need too many draws.
   bool encodeCellQuads(platform::gpu::RenderCommandEncoder& encoder, const std::array<float, kUniformFloats>& uniforms,
                        platform::ui::Size drawable);
+  /// Puts the flat draw's rectangles (rows of the cell-rectangle texture) on the GPU; false when
+  /// the texture cannot be made.
+  bool uploadCellRects(std::vector<std::uint8_t> bytes);
 
   Options options_;
   BoardCamera camera_;
@@ -367,6 +373,12 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   std::shared_ptr<platform::gpu::Texture> numTex_;
   int numAtlasCell_ = 0;  // the label square numTex_ was made with
   std::array<float, kLabelBoxFloats> labelBoxes_{};  // each label's inked part (see labelInkBoxes)
+  // The flat draw's rectangles of cells of one look (uploadFlatRects), at fragment texture
+  // kCellRectTexture, and the bytes it holds.
+  static constexpr int kCellRectTexture = 6;
+  static constexpr int kCellRectsPerRow = 256;
+  std::shared_ptr<platform::gpu::Texture> cellRectTex_;
+  std::vector<std::uint8_t> cellRectBytes_;
   std::shared_ptr<platform::gpu::Texture> whiteTex_;
   std::shared_ptr<platform::gpu::Texture> secretTex_;
   std::shared_ptr<platform::gpu::Texture> starTex_;

@@ -45,6 +45,7 @@ flat in vec4 labelAt;
 flat in vec4 labelChannel;
 flat in float secretWeight;
 flat in vec4 tint;
+flat in vec4 inkBox;
 out vec4 fragColor;
 
 float luminance(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
@@ -53,9 +54,18 @@ void main() {
   vec3 result = base;
 #ifndef CELL_FLAT
   {
+#ifdef CELL_LABEL
+    // A run's quad spans several cells: the pixel's own is the one its centre falls in (the
+    // boundaries through pixel centres are drawn over by the full-view shader). Outside its
+    // number's inked part the cell shows its grey, as where no quad of a number reaches.
+    vec2 local = board - floor(board);  // 0..1 inside the cell, y downwards
+    float inked = local.x >= inkBox.x && local.x <= inkBox.z && local.y >= inkBox.y && local.y <= inkBox.w ? 1.0 : 0.0;
+#else
     vec2 local = board - cellOrigin;  // 0..1 inside the cell, y downwards
+    float inked = 1.0;
+#endif
     vec4 quarters = texture(tex0_s1, labelAt.xy + vec2(0.2, -0.2) * local);
-    vec3 labelled = mix(base, vec3(0.12), dot(quarters, labelChannel) * labelAt.z);
+    vec3 labelled = mix(base, vec3(0.12), dot(quarters, labelChannel) * labelAt.z * inked);
 #ifdef CELL_ANY
     result = labelAt.w == 1.0 ? labelled : result;
 #else

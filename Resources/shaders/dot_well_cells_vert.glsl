@@ -1,7 +1,8 @@
 #version 300 es
-// The colouring board's untextured and numbered cells as one quad per cell, for boards zoomed in
-// far enough that a cell covers many pixels: instance i is cell (first column + i mod columns
-// drawn, first row + i div columns drawn). What is the same for every pixel of a cell is worked
+// The colouring board's untextured and numbered cells as one quad per cell (or per rectangle of
+// cells of one look), for boards zoomed in far enough that a cell covers many pixels: instance i
+// is cell (first column + i mod columns drawn, first row + i div columns drawn), or rectangle i
+// (kind -2 below). What is the same for every pixel of a cell is worked
 // out here, once per corner instead of once per pixel: the cell's look, its grey, where its label
 // sits in the folded number atlas and its secret overlay weight; the board position is interpolated
 // across the quad.
@@ -13,8 +14,18 @@
 //   1 labelled  unpainted, with its number on top
 //   2 tiled     painted with the tile: never kept here (the renderer draws those cells with the
 //               full-view shader, whose filtered tile reads it reproduces exactly)
-//  -1 flat and labelled cells in one draw (for the fragment program without a CELL_ define, and
-//     for the flat one, which lays the labelled cells' grey under their numbers)
+//  -1 flat and labelled cells in one draw (for the fragment program without a CELL_ define)
+//  -2 flat and labelled cells in one draw, as rectangles of cells of one look (for the flat
+//     fragment program, which lays the labelled cells' grey under their numbers). Every pixel of
+//     such a rectangle gets the same colour, so one quad draws what a quad per cell drew; the
+//     boundaries inside it through pixel centres are drawn over by the full-view shader as ever.
+//  -3 labelled cells, as runs along a row of cells of one look (for the label fragment program):
+//     the quad covers the band the run's numbers are inked in, from the first cell's ink to the
+//     last one's; the pixels between the numbers show their cell's grey (see dot_well_cells_frag)
+//
+// For -2 and -3, instance i is rectangle n = first rectangle + i, at texels 2 (n mod 256) and
+// 2 (n mod 256) + 1 of row n div 256 of texture 6, each two 16-bit numbers low byte first: its
+// first column and row, then the column and row past its end.
 //
 // The corners sit on pixel edges: a pixel belongs to the cell its centre falls in, exactly as
 // the full-view shader ("dot_well_frag") finds the cell of a pixel, so both draw the same
@@ -27,13 +38,15 @@
 // Reading the atlas is most of a labelled pixel's cost, and the ink covers a fraction of a cell.
 //
 // Uniform blocks: the board's 36 floats (FragmentBuffer0, as dot_well_frag reads them) and this
-// draw's record (VertexBuffer0). Texture 1: the cell looks (see dot_well_frag).
+// draw's record (VertexBuffer0). Texture 1: the cell looks (see dot_well_frag); texture 6: the
+// rectangles of kind -2.
 precision highp float;
 precision highp int;
 
 layout(std140) uniform VertexBuffer0 {
   vec4 tint;
-  vec4 cells;   // first column, first row (from the top), columns drawn, kind kept (-1 flat and labelled)
+  vec4 cells;   // first column, first row (from the top), columns drawn, kind kept (see above);
+                // for -2 and -3, x is the first rectangle
   vec4 target;  // drawable width and height in pixels, their inverses
   vec4 labelBox[100];  // per label slot: left, top, right, bottom of its inked part, in the cell (0..1)
 } draw;
@@ -51,6 +64,7 @@ layout(std140) uniform FragmentBuffer0 {
 } b;
 
 uniform sampler2D tex1;
+uniform sampler2D tex6;
 
 out vec2 board;                // the board position (x in columns, y in rows downwards)
 flat out vec2 cellOrigin;      // the cell's column and row
@@ -59,6 +73,7 @@ flat out vec4 labelAt;         // folded atlas position at the cell's corner, la
 flat out vec4 labelChannel;    // which channel of the folded atlas holds the label
 flat out float secretWeight;   // how strongly the secret overlay covers the cell
 flat out vec4 tint;
+flat out vec4 inkBox;          // the label's inked part in its cell (left, top, right, bottom)
 
 float luminance(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
@@ -69,6 +84,18 @@ void main() {
   int across = max(int(draw.cells.z), 1);
   float col = draw.cells.x + float(gl_InstanceID % across);
   float row = draw.cells.y + float(gl_InstanceID / across);
+  vec2 span = vec2(1.0);  // the cells the quad covers, across and down
+  bool listed = draw.cells.w < -1.5;
+  float kept = listed ? (draw.cells.w < -2.5 ? 1.0 : -1.0) : draw.cells.w;
+  if (listed) {
+    int n = int(draw.cells.x) + gl_InstanceID;
+    ivec2 at = ivec2((n % 256) * 2, n / 256);
+    vec4 first = floor(texelFetch(tex6, at, 0) * 255.0 + 0.5);
+    vec4 past = floor(texelFetch(tex6, at + ivec2(1, 0), 0) * 255.0 + 0.5);
+    col = first.x + first.y * 256.0;
+    row = first.z + first.w * 256.0;
+    span = vec2(past.x + past.y * 256.0, past.z + past.w * 256.0) - vec2(col, row);
+  }
   vec4 look = texelFetch(tex1, ivec2(int(col), int(rows - 1.0 - row)), 0);
   float code = floor(look.a * 255.0 + 0.5);
   vec3 colour = look.rgb;
@@ -85,7 +112,7 @@ void main() {
   bool background = k > 1.5;
   bool tiled = k == 1.0 || k == 3.0;
   float kind = labelled ? 1.0 : tiled ? 2.0 : 0.0;
-  if (tiled || (draw.cells.w >= 0.0 && kind != draw.cells.w)) {
+  if (tiled || (kept >= 0.0 && kind != kept)) {
     // Not this draw's kind: every corner at one point outside the view, so nothing is drawn.
     gl_Position = vec4(2.0, 2.0, 0.0, 1.0);
     return;
@@ -98,14 +125,16 @@ void main() {
   // line of pixels, and the renderer draws it with the full-view shader itself.
   const float kTie = 0.01;
   vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
-  vec2 at = vec2(col, row) + corner;
-  if (draw.cells.w == 1.0) {
+  vec2 at = vec2(col, row) + corner * span;
+  inkBox = vec4(0.0, 0.0, 1.0, 1.0);
+  if (kept == 1.0) {
     vec4 box = draw.labelBox[int(slot)];
     if (box.z <= box.x || box.w <= box.y) {
       gl_Position = vec4(2.0, 2.0, 0.0, 1.0);
       return;
     }
-    at = vec2(col, row) + mix(box.xy, box.zw, corner);
+    inkBox = box;
+    at = vec2(col, row) + mix(box.xy, span - 1.0 + box.zw, corner);
   }
   float px = draw.target.x * (b.u0.x + (at.x - cols * 0.5 - b.u1.x) * scale / cols) - 0.5;
   float py = draw.target.y * (b.u0.y - (at.y - rows * 0.5 + b.u1.y * rows / cols) * scale / (cols * b.u0.z)) - 0.5;

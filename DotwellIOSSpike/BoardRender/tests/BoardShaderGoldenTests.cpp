@@ -142,13 +142,13 @@ std::int64_t tileIndex(std::string_view id) {
   return 0;
 }
 
-// A picture of `colours` colours in diagonal bands over `n` × `n` cells, with background and
-// pre-coloured cells in its corners.
-DrawingRaw banded(int n, int colours) {
+// A picture of `colours` colours in diagonal bands over `n` × `n` cells (of `block` × `block`
+// cells of one colour), with background and pre-coloured cells in its corners.
+DrawingRaw banded(int n, int colours, int block = 1) {
   std::vector<std::vector<std::int64_t>> matrix(static_cast<std::size_t>(n), std::vector<std::int64_t>(static_cast<std::size_t>(n)));
   for (int r = 0; r < n; ++r)
     for (int c = 0; c < n; ++c) {
-      std::int64_t v = 1 + (r + 2 * c) % colours;
+      std::int64_t v = 1 + (r / block + 2 * (c / block)) % colours;
       if (r == 0 && c < n / 3) v = 0;
       if (r == n - 1 && c > n / 2) v = -v;
       matrix[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = v;
@@ -347,6 +347,8 @@ TEST_F(BoardShaderGoldenTest, ZoomedInFramesDrawnAsCellQuadsMatchTheReferenceSha
     std::string tile;
     bool checkerboard;  // paint every other cell of the board, else every other of its top half
     bool quads;         // whether the frame is drawn as cell quads
+    int block = 1;      // the side of the picture's blocks of one colour
+    bool secret = false;
   };
   const Case cases[] = {
       {"odd view, boundaries between pixel centres", 20, {181, 333}, 1.7f, {0.43f, 0.61f}, "water", false, true},
@@ -354,12 +356,19 @@ TEST_F(BoardShaderGoldenTest, ZoomedInFramesDrawnAsCellQuadsMatchTheReferenceSha
       {"cells just over the quad size", 40, {180, 360}, 2.8f, {0.5f, 0.85f}, "origami", false, true},
       {"cells under the quad size", 40, {180, 360}, 2.4f, {0.5f, 0.5f}, "origami", false, false},
       {"scattered painting: too many tiled rectangles", 40, {180, 360}, 3.3f, {0.5f, 0.5f}, "gems_ruby", true, false},
+      // Cells of one look drawn as rectangles, numbers along them (a quad a number from 18 pixels
+      // a cell), boundaries inside them.
+      {"blocks of one colour", 40, {180, 360}, 2.8f, {0.5f, 0.7f}, "origami", false, true, 4},
+      {"blocks of large cells", 12, {180, 360}, 2.5f, {0.45f, 0.7f}, "origami", false, true, 3},
+      {"blocks, boundaries between pixel centres", 20, {181, 333}, 1.7f, {0.43f, 0.61f}, "water", false, true, 3},
+      {"blocks of a secret drawing", 24, {180, 360}, 2.2f, {0.5f, 0.6f}, "classic", false, true, 5, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    makeRenderer(banded(c.size, 7), c.view);
+    makeRenderer(banded(c.size, 7, c.block), c.view);
     model->setTileTextureIndex(tileIndex(c.tile));
     model->selectedIndex.set(3);
+    if (c.secret) model->isSecret.set(true);
     frame();
     if (c.checkerboard) {
       for (std::int64_t row = 0; row < model->rows(); ++row)
