@@ -3,9 +3,11 @@
 
 #include <Game/BoardTouchHandler.h>
 
+#include <Platform/Core/Clock.h>
 #include <Platform/GPU/GPUView.h>
 #include <Platform/UI/Graphics/DisplayScale.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dotwell {
@@ -49,14 +51,51 @@ void BoardMTKView::syncDrawableSize() {
   }
 }
 
+void BoardMTKView::setCoveringFrames(std::vector<platform::ui::Rect> frames) {
+  if (frames == coveringFrames_) return;
+  if (frames.empty() && !coveringFrames_.empty()) coverLiftedAt_ = platform::Clock::shared().mediaTime();
+  coveringFrames_ = std::move(frames);
+  syncDrawnArea();
+}
+
+void BoardMTKView::syncDrawnArea() {
+  const platform::ui::Size pixels = gpu_->drawableSize();
+  const double height = bounds().height(), width = bounds().width();
+  std::optional<platform::gpu::ScissorRect> area;
+  if (!coveringFrames_.empty() && pixels.height > 0 && height > 0) {
+    if (coverLiftedAt_ && platform::Clock::shared().mediaTime() - *coverLiftedAt_ < kCoverSettle) return;
+    double top = 0, bottom = height;
+    for (const auto& frame : coveringFrames_) {
+      const auto r = convertFrom(frame, nullptr);
+      if (r.minX() > 0 || r.maxX() < width) continue;
+      if (r.minY() <= 0) top = std::max(top, r.maxY());
+      if (r.maxY() >= height) bottom = std::min(bottom, r.minY());
+    }
+    if (top > 0 || bottom < height) {
+      // A row the bars cover only in part still shows some of the board.
+      const double perPoint = pixels.height / height;
+      const int rows = static_cast<int>(pixels.height);
+      const int y0 = std::clamp(static_cast<int>(std::floor(top * perPoint)), 0, rows);
+      const int y1 = std::clamp(static_cast<int>(std::ceil(bottom * perPoint)), y0, rows);
+      area = platform::gpu::ScissorRect{0, y0, static_cast<int>(pixels.width), y1 - y0};
+    }
+  }
+  if (gpu_->drawnArea() == area) return;
+  gpu_->setDrawnArea(area);
+  if (onDrawnAreaChange) onDrawnAreaChange();
+}
+
 void BoardMTKView::layoutSubviews() {
   GPUContentView::layoutSubviews();
   syncDrawableSize();
+  syncDrawnArea();
 }
 
 void BoardMTKView::draw(platform::ui::Canvas& canvas, const platform::ui::Rect& dirty) {
-  // A frame set without a layout pass (a hosting node moving the view) still resizes the drawable.
+  // A frame set without a layout pass (a hosting node moving the view) still resizes the drawable;
+  // a returning cover that has settled since takes effect.
   syncDrawableSize();
+  syncDrawnArea();
   GPUContentView::draw(canvas, dirty);
 }
 
