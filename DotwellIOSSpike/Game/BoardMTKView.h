@@ -5,8 +5,9 @@
 //
 // Where opaque views cover the board whole across (the HUD's bars), its GPU frames are not drawn,
 // only cleared: those rows are never seen, and a software rasteriser pays for every pixel it
-// shades. A cover that comes back after being lifted (the HUD fading in again) takes effect only
-// `kCoverSettle` seconds later, once the bars are opaque again.
+// shades. A cover that hides more rows than before takes effect at once only the first time; after
+// the covering views were hidden or while they move, it waits `kCoverSettle` seconds, until they
+// have faded in or come to rest.
 //
 // Touches near the screen's furniture never reach the board: a point less than 52 points below
 // the top safe-area inset, or less than 150 points above the bottom one, is not the board's (the
@@ -51,9 +52,10 @@ class BoardMTKView final : public platform::ui::GPUContentView, public platform:
   /// Told when the part of the drawable that is drawn changes (the frame must be drawn again).
   std::function<void()> onDrawnAreaChange;
 
-  /// Opaque views over the board, in window coordinates. Only those spanning the view's width
-  /// from its top or its bottom edge count; rows they cover in part are still drawn.
-  void setCoveringFrames(std::vector<platform::ui::Rect> frames);
+  /// Opaque views over the board, in window coordinates: nullopt while they are not known yet, an
+  /// empty list while they are hidden. Only those spanning the view's width from its top or its
+  /// bottom edge count; rows they cover in part are still drawn.
+  void setCoveringFrames(std::optional<std::vector<platform::ui::Rect>> frames);
 
   /// Strictly inside the band where touches are the board's (bounds space).
   bool inTouchBand(platform::ui::Point p) const;
@@ -76,8 +78,10 @@ class BoardMTKView final : public platform::ui::GPUContentView, public platform:
 
   std::shared_ptr<platform::gpu::GPUView> gpu_;
   platform::ui::Size reportedSize_{-1, -1};
-  std::vector<platform::ui::Rect> coveringFrames_;
-  std::optional<double> coverLiftedAt_;  // media time the cover was last lifted
+  std::optional<std::vector<platform::ui::Rect>> coveringFrames_;
+  std::optional<double> settleFrom_;  // media time the covering views were last hidden or moved
+  platform::ui::Size areaPixels_;     // the drawable's size when the drawn area was last set
+  bool settleCheckPending_ = false;   // a timer will look at a settling cover again
 };
 
 }  // namespace dotwell

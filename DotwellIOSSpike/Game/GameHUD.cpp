@@ -49,8 +49,9 @@ decl::AnyView opaqueHudBarBackground(OpaqueHudBar bar) {
   return decl::AnyView(Color::whiteColor()).background(reporter).ignoresSafeArea();
 }
 
-std::vector<platform::ui::Rect> gameHudOpaqueFrames(const GameContent& content) {
-  if (gameHudOpacity(content) != 1 || content.model()->loadError.get()) return {};
+std::optional<std::vector<platform::ui::Rect>> gameHudOpaqueFrames(const GameContent& content) {
+  if (gameHudOpacity(content) != 1 || content.model()->loadError.get()) return std::vector<platform::ui::Rect>{};
+  if (content.opaqueHudBarFrames.get().empty()) return std::nullopt;
   std::vector<platform::ui::Rect> frames;
   for (const auto& [bar, frame] : content.opaqueHudBarFrames.get())
     if (bar != OpaqueHudBar::top || !content.inOnboarding()) frames.push_back(frame);

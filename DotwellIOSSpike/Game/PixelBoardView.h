@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace dotwell {
@@ -37,7 +38,7 @@ struct PixelBoardViewOptions {
   /// the board through it (replays, the result framing, the colour pick of the first touch).
   std::function<void(const std::shared_ptr<BoardRenderer>&)> onRendererReady = {};
   /// Opaque views over the board, in window coordinates (`BoardMTKView::setCoveringFrames`).
-  std::vector<platform::ui::Rect> coveringFrames = {};
+  std::optional<std::vector<platform::ui::Rect>> coveringFrames = std::nullopt;
 };
 
 class PixelBoardView : public platform::ui::decl::View<PixelBoardView> {

@@ -499,7 +499,8 @@ TEST_F(BoardTouchTest, RowsUnderOpaqueBarsAreClearedAndTouchesStillLandOnTheCell
 }
 
 // A lifted cover (the HUD fading out) gives the whole drawable back at once and draws it again; a
-// cover that comes back waits until the bars have faded in.
+// cover that comes back waits until the bars have faded in. The first cover, before anything was
+// known of the bars, stands at once.
 TEST_F(BoardTouchTest, ALiftedCoverDrawsEverythingAtOnceAndAReturningOneWaitsForTheFadeIn) {
   auto* board = dynamic_cast<BoardMTKView*>(
       driver.findAll([](const platform::ui::View& v) { return dynamic_cast<const BoardMTKView*>(&v) != nullptr; })
@@ -518,7 +519,7 @@ TEST_F(BoardTouchTest, ALiftedCoverDrawsEverythingAtOnceAndAReturningOneWaitsFor
   ASSERT_EQ(board->gpuView()->drawnArea(), band);
 
   const auto framesBefore = renderer->drawnFrameCount();
-  board->setCoveringFrames({});
+  board->setCoveringFrames(std::vector<platform::ui::Rect>{});
   EXPECT_EQ(board->gpuView()->drawnArea(), std::nullopt);
   tick();
   EXPECT_GT(renderer->drawnFrameCount(), framesBefore) << "the rows out from under the bars are drawn";
@@ -530,6 +531,16 @@ TEST_F(BoardTouchTest, ALiftedCoverDrawsEverythingAtOnceAndAReturningOneWaitsFor
   }
   for (int i = 0; i < 4; ++i) tick();
   EXPECT_EQ(board->gpuView()->drawnArea(), band);
+
+  // A standing bar that grows (as by an animated layout) hides the rows it takes only once it has
+  // settled; one that shrinks gives its rows back at once.
+  board->setCoveringFrames(std::vector<platform::ui::Rect>{{0, 0, 200, 220}, {0, 280, 200, 320}});
+  tick();
+  EXPECT_EQ(board->gpuView()->drawnArea(), band);
+  for (int i = 0; i < 20; ++i) tick();
+  EXPECT_EQ(board->gpuView()->drawnArea(), (platform::gpu::ScissorRect{0, 220, 200, 60}));
+  board->setCoveringFrames(std::vector<platform::ui::Rect>{{0, 0, 200, 180}, {0, 280, 200, 320}});
+  EXPECT_EQ(board->gpuView()->drawnArea(), (platform::gpu::ScissorRect{0, 180, 200, 100}));
 }
 
 }  // namespace
