@@ -3,9 +3,13 @@
 
 #include <Game/BoardTouchHandler.h>
 
+#include <Platform/Core/Clock.h>
+#include <Platform/Core/RunLoop.h>
 #include <Platform/GPU/GPUView.h>
 #include <Platform/UI/Graphics/DisplayScale.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace dotwell {
@@ -49,14 +53,77 @@ void BoardMTKView::syncDrawableSize() {
   }
 }
 
+void BoardMTKView::setCoveringFrames(std::optional<std::vector<platform::ui::Rect>> frames) {
+  if (frames == coveringFrames_) return;
+  // Once they are known, covering views may fade in again or move by an animation: a cover that
+  // hides more rows waits until they are opaque where it says.
+  if (coveringFrames_) settleFrom_ = platform::Clock::shared().mediaTime();
+  coveringFrames_ = std::move(frames);
+  syncDrawnArea();
+}
+
+void BoardMTKView::syncDrawnArea() {
+  const platform::ui::Size pixels = gpu_->drawableSize();
+  const double height = bounds().height(), width = bounds().width();
+  const int rows = static_cast<int>(pixels.height);
+  std::optional<platform::gpu::ScissorRect> area;
+  if (coveringFrames_ && pixels.height > 0 && height > 0) {
+    double top = 0, bottom = height;
+    for (const auto& frame : *coveringFrames_) {
+      const auto r = convertFrom(frame, nullptr);
+      if (r.minX() > 0 || r.maxX() < width) continue;
+      if (r.minY() <= 0) top = std::max(top, r.maxY());
+      if (r.maxY() >= height) bottom = std::min(bottom, r.minY());
+    }
+    if (top > 0 || bottom < height) {
+      // A row the bars cover only in part still shows some of the board.
+      const double perPoint = pixels.height / height;
+      const int y0 = std::clamp(static_cast<int>(std::floor(top * perPoint)), 0, rows);
+      const int y1 = std::clamp(static_cast<int>(std::ceil(bottom * perPoint)), y0, rows);
+      area = platform::gpu::ScissorRect{0, y0, static_cast<int>(pixels.width), y1 - y0};
+    }
+  }
+  const auto& current = gpu_->drawnArea();
+  if (current == area) return;
+  // At the same size, rows drawn now and not under the new area are hidden only once settled.
+  const auto firstRow = [](const auto& a) { return a ? a->y : 0; };
+  const auto endRow = [rows](const auto& a) { return a ? a->y + a->height : rows; };
+  const bool hidesMore = firstRow(area) > firstRow(current) || endRow(area) < endRow(current);
+  if (hidesMore && pixels == areaPixels_ && settleFrom_) {
+    const double wait = *settleFrom_ + kCoverSettle - platform::Clock::shared().mediaTime();
+    if (wait > 0) {
+      // Looked at again once settled, whether or not the board draws a frame before then.
+      if (!settleCheckPending_) {
+        settleCheckPending_ = true;
+        platform::Clock::shared().schedule(
+            // Rounded up, with a millisecond to spare, so the check never comes a hair too early.
+            std::chrono::ceil<platform::Nanoseconds>(std::chrono::duration<double>(wait + 0.001)),
+            platform::RunLoop::main().executor(), [weak = weak_from_this()] {
+              auto self = std::static_pointer_cast<BoardMTKView>(weak.lock());
+              if (!self) return;
+              self->settleCheckPending_ = false;
+              self->syncDrawnArea();
+            });
+      }
+      return;
+    }
+  }
+  gpu_->setDrawnArea(area);
+  areaPixels_ = pixels;
+  if (onDrawnAreaChange) onDrawnAreaChange();
+}
+
 void BoardMTKView::layoutSubviews() {
   GPUContentView::layoutSubviews();
   syncDrawableSize();
+  syncDrawnArea();
 }
 
 void BoardMTKView::draw(platform::ui::Canvas& canvas, const platform::ui::Rect& dirty) {
-  // A frame set without a layout pass (a hosting node moving the view) still resizes the drawable.
+  // A frame set without a layout pass (a hosting node moving the view) still resizes the drawable;
+  // a returning cover that has settled since takes effect.
   syncDrawableSize();
+  syncDrawnArea();
   GPUContentView::draw(canvas, dirty);
 }
 

@@ -137,7 +137,7 @@ GameContent::GameContent(GameInputs inputs, PickAction onPick, Environment envir
           myPostId, postPublished, showVisibility, isZoomed, lockedTooltip, pendingUnlocks, unlockPanelTool,
           tutorialTool, tutorialPhase, tutorialFingerHidden, pendingArmTool, showMagicDepleted,
           magicGaugeAwaitingRestart, adGate, drawingTutorialPhase, textureTutorialStage, bonusButtonFrames,
-          textureControlFrames, swatchGlobalFrames);
+          textureControlFrames, swatchGlobalFrames, opaqueHudBarFrames);
   observe(board.selectedIndex, board.paintedCount, board.revision, board.loadError, board.tool, board.completionFlashes,
           board.finished, board.magicProgress, board.magicTouching, board.paintTouching, board.magicFingerPoint,
           board.paintFingerPoint, board.refillRequest, board.retryRequest, board.tileTextureIndex, board.timelapseRunning,

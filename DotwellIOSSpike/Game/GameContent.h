@@ -68,6 +68,9 @@ enum class TextureTutorialStage {
   wandButton,
 };
 enum class TextureTutorialControl { menu, wand };
+/// The HUD's opaque bars: the top bar (reaching up to the screen's top) and the bottom panel
+/// (down to its bottom). The board draws nothing under them.
+enum class OpaqueHudBar { top, bottom };
 
 /// What `GameView` opens, all but `onboardingDone` replaceable by `GameView::pick`.
 struct GameInputs {
@@ -179,6 +182,8 @@ class GameContent : public platform::ui::decl::ObservableObject, public std::ena
   platform::Published<FrameMap> swatchGlobalFrames;                                // 46
   platform::Published<TextureTutorialStage> textureTutorialStage{TextureTutorialStage::idle};  // 47
   platform::Published<std::map<TextureTutorialControl, platform::ui::Rect>> textureControlFrames;  // 48
+  /// Where the HUD's opaque bars lie (global coordinates); the board is not drawn under them.
+  platform::Published<std::map<OpaqueHudBar, platform::ui::Rect>> opaqueHudBarFrames;
   std::int64_t lastTextureGateCompletionFlashID = 0;                               // 49
   std::int64_t lastHapticCompletionFlashID = 0;                                    // 50
 
@@ -218,6 +223,8 @@ class GameContent : public platform::ui::decl::ObservableObject, public std::ena
   void mergeSwatchGlobalFrames(const FrameMap& frames);
   void mergeBonusButtonFrames(const std::map<BoardTool, platform::ui::Rect>& frames);
   void mergeTextureControlFrames(const std::map<TextureTutorialControl, platform::ui::Rect>& frames);
+  /// The opaque bars shown now (a bar no longer shown reports nothing, so the map is replaced).
+  void setOpaqueHudBarFrames(const std::map<OpaqueHudBar, platform::ui::Rect>& frames);
   void completionFlashesChanged(const std::vector<CompletionFlash>& flashes);
   void paintedCountChanged(std::int64_t oldCount, std::int64_t newCount);
   void textureTutorialGate(std::int64_t paintedCount);

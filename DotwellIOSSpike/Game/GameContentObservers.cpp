@@ -64,6 +64,9 @@ void GameContent::mergeBonusButtonFrames(const std::map<BoardTool, platform::ui:
 void GameContent::mergeTextureControlFrames(const std::map<TextureTutorialControl, platform::ui::Rect>& frames) {
   mergeFrames(textureControlFrames, frames);
 }
+void GameContent::setOpaqueHudBarFrames(const std::map<OpaqueHudBar, platform::ui::Rect>& frames) {
+  if (frames != opaqueHudBarFrames.get()) opaqueHudBarFrames.set(frames);
+}
 
 void GameContent::completionFlashesChanged(const std::vector<CompletionFlash>& flashes) {
   if (inOnboarding()) return;

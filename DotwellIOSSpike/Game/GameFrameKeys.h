@@ -29,6 +29,9 @@ struct BonusButtonFrameKey : GameFrameMapKey<BoardTool> {};
 /// The texture menu and wand buttons.
 struct TextureTutorialControlFrameKey : GameFrameMapKey<TextureTutorialControl> {};
 
+/// The HUD's opaque bars' white backgrounds by bar, in global coordinates.
+struct OpaqueHudBarFrameKey : GameFrameMapKey<OpaqueHudBar> {};
+
 /// The screen's named coordinate space.
 inline constexpr const char* kGameCoordinateSpace = "game";
 

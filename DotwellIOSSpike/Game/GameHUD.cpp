@@ -42,6 +42,22 @@ bool gameHudShowsBanner(const GameContent& content) {
   return GameServices::shared().shell->showsBanner() && !content.showResult.get() && !content.inOnboarding();
 }
 
+decl::AnyView opaqueHudBarBackground(OpaqueHudBar bar) {
+  auto reporter = decl::GeometryReader([bar](const decl::GeometryProxy& proxy) {
+    return decl::AnyView(Color::clear()).preference<OpaqueHudBarFrameKey>({{bar, proxy.frame(decl::CoordinateSpace::global())}});
+  });
+  return decl::AnyView(Color::whiteColor()).background(reporter).ignoresSafeArea();
+}
+
+std::optional<std::vector<platform::ui::Rect>> gameHudOpaqueFrames(const GameContent& content) {
+  if (gameHudOpacity(content) != 1 || content.model()->loadError.get()) return std::vector<platform::ui::Rect>{};
+  if (content.opaqueHudBarFrames.get().empty()) return std::nullopt;
+  std::vector<platform::ui::Rect> frames;
+  for (const auto& [bar, frame] : content.opaqueHudBarFrames.get())
+    if (bar != OpaqueHudBar::top || !content.inOnboarding()) frames.push_back(frame);
+  return frames;
+}
+
 void GameOnboardingHeader::skipTapped(GameContent& content) {
   if (auto store = ProjectStore::shared()) store->archiveProject(content.model()->drawingId());
   if (content.onboardingDone) content.onboardingDone();
@@ -78,7 +94,7 @@ decl::AnyView GameBottomPanel::body() const {
   }
   rows.push_back(decl::AnyView(GameColorPalette(content)).padding(decl::Edges::only(decl::Edge::Bottom), 10 * s));
   if (gameHudShowsBanner(*content)) rows.push_back(GameServices::shared().ads->bannerSlot().accessibilityIdentifier("hud.banner"));
-  return decl::VStack(std::move(rows), 0).background(decl::AnyView(Color::whiteColor()).ignoresSafeArea());
+  return decl::VStack(std::move(rows), 0).background(opaqueHudBarBackground(OpaqueHudBar::bottom));
 }
 
 decl::AnyView GameHUD::body() const {

@@ -6,10 +6,13 @@
 //
 // Descriptions are built and used on the main loop.
 #include <Game/GameContent.h>
+#include <Game/GameFrameKeys.h>
 
 #include <Platform/UI/Declarative/AnyView.h>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace dotwell {
 
@@ -19,6 +22,13 @@ double gameHudOpacity(const GameContent& content);
 bool gameHudTakesTouches(const GameContent& content);
 /// Whether the bottom panel holds a banner slot.
 bool gameHudShowsBanner(const GameContent& content);
+/// An opaque bar's white background, reaching past the safe area, which tells its frame
+/// (`OpaqueHudBarFrameKey`).
+platform::ui::decl::AnyView opaqueHudBarBackground(OpaqueHudBar bar);
+/// The frames (global coordinates) of the HUD's opaque bars that cover the board whole now: none
+/// while the HUD is faded out, no top bar while onboarding's header stands in for it, and nullopt
+/// before the bars have told where they lie.
+std::optional<std::vector<platform::ui::Rect>> gameHudOpaqueFrames(const GameContent& content);
 
 struct GameOnboardingHeader : platform::ui::decl::View<GameOnboardingHeader> {
   std::shared_ptr<GameContent> content;

@@ -1,5 +1,6 @@
 #include <Game/GameTopBar.h>
 
+#include <Game/GameHUD.h>
 #include <Game/GameLayout.h>
 #include <Game/GameServices.h>
 
@@ -113,7 +114,7 @@ decl::AnyView GameTopBar::body() const {
   return decl::HStack(std::move(row), (countdown ? 4 : 6) * s)
       .padding(decl::Edges::horizontal(), (countdown ? 12 : 16) * s)
       .frame(decl::FrameBounds{.maxWidth = inf, .minHeight = 54 * s, .maxHeight = 54 * s})
-      .background(decl::AnyView(Color::whiteColor()).ignoresSafeArea())
+      .background(opaqueHudBarBackground(OpaqueHudBar::top))
       .overlay(decl::Rectangle().fill(Color::rgb(229, 229, 229)).frame(std::nullopt, 2 * s), decl::Alignment::bottom())
       // The bar follows the gift countdown itself: its ticks rebuild the bar, not the screen.
       .onReceive<std::int64_t>(svc.progress->giftSecondsPublisher().dropFirst(),

@@ -113,6 +113,7 @@ decl::AnyView GameContentView::body() const {
   layers.push_back(decl::AnyView(Color::whiteColor()).ignoresSafeArea());
   PixelBoardViewOptions boardOptions;
   boardOptions.renderer.tools = svc.progress->toolServices();
+  boardOptions.coveringFrames = gameHudOpaqueFrames(*c);
   boardOptions.onRendererReady = [weak = std::weak_ptr<GameContent>(c)](const std::shared_ptr<BoardRenderer>& renderer) {
     if (auto self = weak.lock()) self->renderer = renderer;
   };
@@ -212,6 +213,9 @@ decl::AnyView GameContentView::body() const {
              })
              .onPreferenceChange<TextureTutorialControlFrameKey>([weak](const TextureTutorialControlFrameKey::Value& frames) {
                if (auto self = weak.lock()) self->mergeTextureControlFrames(frames);
+             })
+             .onPreferenceChange<OpaqueHudBarFrameKey>([weak](const OpaqueHudBarFrameKey::Value& frames) {
+               if (auto self = weak.lock()) self->setOpaqueHudBarFrames(frames);
              });
 
   // ---- the outer body's lifecycle -------------------------------------------------------------

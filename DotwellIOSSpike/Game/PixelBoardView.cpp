@@ -33,6 +33,7 @@ decl::AnyView PixelBoardView::body() const {
     slot.coordinator = makeCoordinator();
     slot.view = makeUIView(*slot.coordinator);
   }
+  slot.view->setCoveringFrames(options_.coveringFrames);
   return decl::Hosted(slot.view);
 }
 
@@ -54,6 +55,10 @@ std::shared_ptr<BoardMTKView> PixelBoardView::makeUIView(Coordinator& coordinato
   view->gpuView()->setDelegate(renderer);
   view->onSizeChange = [weakRenderer = std::weak_ptr<BoardRenderer>(renderer)](platform::ui::Size points) {
     if (auto r = weakRenderer.lock()) r->setViewSize(points);
+  };
+  // Rows that come out from under a bar must be drawn; the frame shown now left them clear.
+  view->onDrawnAreaChange = [weakRenderer = std::weak_ptr<BoardRenderer>(renderer)] {
+    if (auto r = weakRenderer.lock()) r->requestRedraw();
   };
   coordinator.renderer = renderer;
   coordinator.view = view;

@@ -23,6 +23,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace dotwell {
 
@@ -35,6 +37,8 @@ struct PixelBoardViewOptions {
   /// Told once, when the renderer has been made (never when it could not be): the screen asks
   /// the board through it (replays, the result framing, the colour pick of the first touch).
   std::function<void(const std::shared_ptr<BoardRenderer>&)> onRendererReady = {};
+  /// Opaque views over the board, in window coordinates (`BoardMTKView::setCoveringFrames`).
+  std::optional<std::vector<platform::ui::Rect>> coveringFrames = std::nullopt;
 };
 
 class PixelBoardView : public platform::ui::decl::View<PixelBoardView> {

@@ -21,6 +21,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 namespace platform::gpu {
@@ -45,7 +46,21 @@ struct PassState {
   std::array<std::shared_ptr<SamplerState>, 16> samplers;
   bool storeDiscarded = false;
   int targetHeight = 0;
+  std::optional<ScissorRect> area;  // the pass's render area, which every scissor is cut to
 };
+
+// `r` cut to `area` (an empty rectangle where they do not meet).
+ScissorRect within(const ScissorRect& r, const ScissorRect& area) {
+  const int x0 = std::max(r.x, area.x), y0 = std::max(r.y, area.y);
+  const int x1 = std::min(r.x + r.width, area.x + area.width), y1 = std::min(r.y + r.height, area.y + area.height);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// GL counts rows from the bottom of the target.
+void applyScissor(const ScissorRect& r, int targetHeight) {
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(r.x, targetHeight - r.y - r.height, r.width, r.height);
+}
 
 std::string draw(detail::DeviceCore& core, PassState& s, const detail::Command& c) {
   if (!s.pipeline) return "draw without a pipeline";
@@ -112,6 +127,8 @@ std::string replay(detail::DeviceCore& core, const detail::CommandList& list) {
         }
         s.storeDiscarded = a.storeAction == StoreAction::DontCare;
         s.targetHeight = a.texture->height();
+        s.area = c.pass.renderArea;
+        if (s.area) applyScissor(*s.area, s.targetHeight);
         break;
       }
       case detail::CommandKind::SetPipeline: s.pipeline = c.pipeline; break;
@@ -120,12 +137,9 @@ std::string replay(detail::DeviceCore& core, const detail::CommandList& list) {
         break;
       case detail::CommandKind::SetTexture: s.textures[static_cast<std::size_t>(c.index)] = c.texture; break;
       case detail::CommandKind::SetSampler: s.samplers[static_cast<std::size_t>(c.index)] = c.sampler; break;
-      case detail::CommandKind::SetScissor: {
-        // GL counts rows from the bottom of the target.
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(c.scissor.x, s.targetHeight - c.scissor.y - c.scissor.height, c.scissor.width, c.scissor.height);
+      case detail::CommandKind::SetScissor:
+        applyScissor(s.area ? within(c.scissor, *s.area) : c.scissor, s.targetHeight);
         break;
-      }
       case detail::CommandKind::Draw:
         if (auto error = draw(core, s, c); !error.empty()) {
           gpuLog().error("draw skipped: {}", error);

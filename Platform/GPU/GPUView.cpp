@@ -129,6 +129,7 @@ std::optional<RenderPassDescriptor> GPUView::currentRenderPassDescriptor() {
   pass.colorAttachment.loadAction = LoadAction::Clear;
   pass.colorAttachment.storeAction = StoreAction::Store;
   pass.colorAttachment.clearColor = clearColor_;
+  pass.renderArea = drawnArea_;
   return pass;
 }
 

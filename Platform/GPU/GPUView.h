@@ -62,6 +62,12 @@ class GPUView : public ui::GPUContentSource, public std::enable_shared_from_this
   /// While paused: draw once on the main loop's next turn (requests in between coalesce).
   void setNeedsDisplay();
 
+  /// The part of the drawable that shows, in pixels from its top-left corner (the rest lies under
+  /// opaque views): passes from `currentRenderPassDescriptor` draw only there and clear the rest.
+  /// nullopt (the default): the whole drawable.
+  void setDrawnArea(std::optional<ScissorRect> pixels) { drawnArea_ = pixels; }
+  const std::optional<ScissorRect>& drawnArea() const { return drawnArea_; }
+
   const ClearColor& clearColor() const { return clearColor_; }
   void setClearColor(const ClearColor& c) { clearColor_ = c; }
 
@@ -100,6 +106,7 @@ class GPUView : public ui::GPUContentSource, public std::enable_shared_from_this
   bool paused_ = false;
   bool displayRequested_ = false;
   ClearColor clearColor_;
+  std::optional<ScissorRect> drawnArea_;
   std::shared_ptr<Texture> textures_[2];
   std::weak_ptr<Drawable> handedOut_[2];     // alive while a command buffer still holds it
   std::shared_ptr<Frames> frames_;           // shared with the GPU thread's present hooks

@@ -3,6 +3,8 @@
 // fragment bytes by buffer index, fragment textures and sampler states by index) and draws.
 // Nothing reaches the GPU before the command buffer is committed. Lives on the thread that
 // encodes.
+#include <Platform/GPU/RenderPassDescriptor.h>
+
 #include <cstddef>
 #include <memory>
 
@@ -18,14 +20,6 @@ struct CommandList;
 }
 
 enum class PrimitiveType { Triangle, TriangleStrip };
-
-/// A rectangle of the render target in pixels, origin at its top-left corner (rows downwards).
-struct ScissorRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-};
 
 class RenderCommandEncoder {
  public:

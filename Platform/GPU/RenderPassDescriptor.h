@@ -1,7 +1,8 @@
 #pragma once
 // Where a render pass draws: one colour attachment texture, what it starts from and whether its
-// result is kept. A pure value.
+// result is kept, and optionally the part of it the pass may draw in. A pure value.
 #include <memory>
+#include <optional>
 
 namespace platform::gpu {
 
@@ -21,8 +22,20 @@ struct RenderPassColorAttachment {
   ClearColor clearColor;
 };
 
+/// A rectangle of the render target in pixels, origin at its top-left corner (rows downwards).
+struct ScissorRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const ScissorRect&, const ScissorRect&) = default;
+};
+
 struct RenderPassDescriptor {
   RenderPassColorAttachment colorAttachment;
+  /// Draws land only inside it (every scissor rect is cut to it); the clear still covers the
+  /// whole target, so nothing outside keeps an older picture. Unset: the whole target.
+  std::optional<ScissorRect> renderArea;
 };
 
 }  // namespace platform::gpu

@@ -444,5 +444,104 @@ TEST_F(BoardTouchTest, DrawsAtTheScaleItIsShownAtAndTouchesLandOnTheCellUnderThe
   platform::ui::DisplayScale::setHostScale(std::nullopt);
 }
 
+// Opaque bars over the board (the HUD's) leave its GPU frame cleared, not drawn, in the rows they
+// cover whole, at every scale; a row covered in part is drawn. Only a bar across the whole width
+// from an edge counts. Touches still land on the cell under them.
+TEST_F(BoardTouchTest, RowsUnderOpaqueBarsAreClearedAndTouchesStillLandOnTheCellUnderThem) {
+  using platform::gpu::ScissorRect;
+  using platform::ui::Rect;
+  struct Case {
+    const char* name;
+    std::optional<double> hostScale;
+    std::vector<Rect> bars;
+    std::optional<ScissorRect> drawn;
+    std::int64_t col, row;
+  };
+  // The board lies from about y = 155 to 325; the bars cover it above 200.5 and below 280.
+  const std::vector<Rect> bars = {{0, 0, 200, 200.5}, {0, 280, 200, 320}};
+  const Case cases[] = {
+      {"scale 1", 1, bars, ScissorRect{0, 200, 200, 80}, 1, 2},
+      {"scale 2", 2, bars, ScissorRect{0, 401, 400, 159}, 6, 17},
+      {"headless", std::nullopt, bars, ScissorRect{0, 200, 200, 80}, 3, 8},
+      {"a bar short of the width", 1, {{0, 0, 150, 200}, {0, 280, 200, 320}}, ScissorRect{0, 0, 200, 280}, 9, 9},
+      {"a bar off the edges", 1, {{0, 20, 200, 180}}, std::nullopt, 8, 4},
+  };
+  auto* board = dynamic_cast<BoardMTKView*>(
+      driver.findAll([](const platform::ui::View& v) { return dynamic_cast<const BoardMTKView*>(&v) != nullptr; })
+          .at(0));
+  ASSERT_NE(board, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ui::DisplayScale::setHostScale(c.hostScale);
+    (void)driver.render();
+    board->setCoveringFrames(c.bars);
+    for (int tick = 0; tick < 4; ++tick) {
+      (void)driver.render();
+      driver.advance(0.02);
+      platform::gpu::Device::shared().waitUntilIdle();
+      driver.settle();
+    }
+    EXPECT_EQ(board->gpuView()->drawnArea(), c.drawn);
+    const auto frame = board->gpuView()->currentFrame();
+    ASSERT_TRUE(frame);
+    const double perPoint = c.hostScale.value_or(1);
+    for (const double y : {180.0, 240.0, 300.0}) {
+      const double pixel = y * perPoint;
+      const bool drawn = !c.drawn || (pixel >= c.drawn->y && pixel < c.drawn->y + c.drawn->height);
+      EXPECT_EQ(frame->pixel(frame->width() / 2, static_cast<int>(pixel)).a, drawn ? 255 : 0)
+          << "y " << y << (drawn ? ": the board is drawn" : ": covered, cleared only");
+    }
+    send({{1, Phase::Down, cell(c.col, c.row)}});
+    send({{1, Phase::Up, cell(c.col, c.row)}});
+    EXPECT_TRUE(model->isPainted(c.col, c.row));
+  }
+  platform::ui::DisplayScale::setHostScale(std::nullopt);
+}
+
+// A lifted cover (the HUD fading out) gives the whole drawable back at once and draws it again; a
+// cover that comes back waits until the bars have faded in. The first cover, before anything was
+// known of the bars, stands at once.
+TEST_F(BoardTouchTest, ALiftedCoverDrawsEverythingAtOnceAndAReturningOneWaitsForTheFadeIn) {
+  auto* board = dynamic_cast<BoardMTKView*>(
+      driver.findAll([](const platform::ui::View& v) { return dynamic_cast<const BoardMTKView*>(&v) != nullptr; })
+          .at(0));
+  ASSERT_NE(board, nullptr);
+  const std::vector<platform::ui::Rect> bars = {{0, 0, 200, 200}, {0, 280, 200, 320}};
+  const platform::gpu::ScissorRect band{0, 200, 200, 80};
+  const auto tick = [&] {
+    (void)driver.render();
+    driver.advance(0.02);
+    platform::gpu::Device::shared().waitUntilIdle();
+    driver.settle();
+  };
+  board->setCoveringFrames(bars);
+  tick();
+  ASSERT_EQ(board->gpuView()->drawnArea(), band);
+
+  const auto framesBefore = renderer->drawnFrameCount();
+  board->setCoveringFrames(std::vector<platform::ui::Rect>{});
+  EXPECT_EQ(board->gpuView()->drawnArea(), std::nullopt);
+  tick();
+  EXPECT_GT(renderer->drawnFrameCount(), framesBefore) << "the rows out from under the bars are drawn";
+
+  board->setCoveringFrames(bars);
+  for (double waited = 0.02; waited < BoardMTKView::kCoverSettle - 0.03; waited += 0.02) {
+    tick();
+    ASSERT_EQ(board->gpuView()->drawnArea(), std::nullopt) << waited << " s after the cover came back";
+  }
+  for (int i = 0; i < 4; ++i) tick();
+  EXPECT_EQ(board->gpuView()->drawnArea(), band);
+
+  // A standing bar that grows (as by an animated layout) hides the rows it takes only once it has
+  // settled; one that shrinks gives its rows back at once.
+  board->setCoveringFrames(std::vector<platform::ui::Rect>{{0, 0, 200, 220}, {0, 280, 200, 320}});
+  tick();
+  EXPECT_EQ(board->gpuView()->drawnArea(), band);
+  for (int i = 0; i < 20; ++i) tick();
+  EXPECT_EQ(board->gpuView()->drawnArea(), (platform::gpu::ScissorRect{0, 220, 200, 60}));
+  board->setCoveringFrames(std::vector<platform::ui::Rect>{{0, 0, 200, 180}, {0, 280, 200, 320}});
+  EXPECT_EQ(board->gpuView()->drawnArea(), (platform::gpu::ScissorRect{0, 180, 200, 100}));
+}
+
 }  // namespace
 }  // namespace dotwell::test

@@ -10,9 +10,13 @@
 #include <BoardRender/BoardRenderer.h>
 
 #include <Platform/GPU/Device.h>
+#include <Platform/GPU/GPUView.h>
 #include <Platform/UI/Declarative/HostingView.h>
 #include <Platform/UI/Hosts/TestDriver.h>
 #include <Platform/UI/Views/Window.h>
+
+#include <cmath>
+#include <optional>
 
 namespace dotwell::test {
 namespace {
@@ -178,6 +182,51 @@ TEST_F(GameScreenTest, OnboardingShowsOnlyTheSkipButtonAndThePalette) {
   driver.advance(0.3);
   EXPECT_EQ(finished, 1);
   EXPECT_EQ(projects->archived, std::vector<std::string>{"screen-1"}) << "archived before onboarding ends";
+}
+
+// The board is drawn only between the HUD's opaque bars while the HUD shows whole: from the top
+// bar's lower edge to the top of the bottom panel (above the tool row). The result hides the HUD
+// and gives the board its whole drawable at once; closing it brings the cover back.
+TEST_F(GameScreenTest, TheBoardIsDrawnOnlyBetweenTheHudBarsWhileTheHudShows) {
+  progress->discoverAll();
+  progress->features.set([&] {
+    auto all = progress->features.get();
+    all.insert("FirstDrawingTutorialCompleted");
+    return all;
+  }());
+  platform::ui::TestDriver driver(loop);
+  auto game = GameContent::make({.drawing = screenDrawing()}, nullptr);
+  auto host = std::make_shared<decl::HostingView>(decl::AnyView(GameContentView(game)));
+  driver.install(host);
+  driver.advance(0.5);
+  // Found again at each step: the board view is the screen's, which may remake it.
+  const auto drawnArea = [&] {
+    const auto boards = driver.findAll([](const platform::ui::View& v) { return dynamic_cast<const BoardMTKView*>(&v) != nullptr; });
+    EXPECT_EQ(boards.size(), 1u);
+    return boards.empty() ? std::nullopt : static_cast<BoardMTKView*>(boards[0])->gpuView()->drawnArea();
+  };
+  const auto boards = driver.findAll([](const platform::ui::View& v) { return dynamic_cast<const BoardMTKView*>(&v) != nullptr; });
+  ASSERT_EQ(boards.size(), 1u);
+  auto* board = static_cast<BoardMTKView*>(boards[0]);
+  const auto* bar = host->findNode("topbar");
+  const auto* tools = host->findNode("hud.toolrow");
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(tools, nullptr);
+  const double perPoint = board->gpuView()->drawableSize().height / board->bounds().height();
+  const auto area = board->gpuView()->drawnArea();
+  ASSERT_TRUE(area) << "the bars cover the board's top and bottom";
+  EXPECT_EQ(area->y, static_cast<int>(std::floor(host->windowFrame(*bar).maxY() * perPoint)));
+  EXPECT_LE(area->y + area->height, static_cast<int>(std::ceil(host->windowFrame(*tools).minY() * perPoint)));
+  EXPECT_GT(area->y + area->height, static_cast<int>(host->windowFrame(*tools).minY() * perPoint) - 20 * perPoint)
+      << "the panel starts just above its tool row";
+  EXPECT_EQ(area->width, static_cast<int>(board->gpuView()->drawableSize().width));
+
+  game->showResult.set(true);
+  driver.advance(0.05);
+  EXPECT_EQ(drawnArea(), std::nullopt) << "the HUD fades out over the whole board";
+  game->showResult.set(false);
+  driver.advance(0.5);
+  EXPECT_EQ(drawnArea(), area);
 }
 
 }  // namespace

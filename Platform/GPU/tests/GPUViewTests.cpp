@@ -120,6 +120,24 @@ TEST_F(GPUViewTest, WithoutADrawableTheFrameIsSkippedAndTheLastOneStays) {
   EXPECT_EQ(view->currentFrame(), first);
 }
 
+TEST_F(GPUViewTest, AFrameIsDrawnOnlyInsideItsDrawnAreaAndClearedAround) {
+  // Rows 1 and 2 of the 8 x 4 drawable show; the frame is red there and clear elsewhere.
+  view->setDrawnArea(ScissorRect{0, 1, 8, 2});
+  view->draw();
+  auto frame = view->currentFrame();
+  ASSERT_TRUE(frame);
+  for (int y = 0; y < 4; ++y) {
+    const bool shown = y == 1 || y == 2;
+    EXPECT_EQ(frame->pixel(3, y), shown ? (ui::Bitmap::RGBA{255, 0, 0, 255}) : (ui::Bitmap::RGBA{0, 0, 0, 0})) << "row " << y;
+  }
+  // Back to the whole drawable.
+  view->setDrawnArea(std::nullopt);
+  view->draw();
+  frame = view->currentFrame();
+  ASSERT_TRUE(frame);
+  for (int y = 0; y < 4; ++y) EXPECT_EQ(frame->pixel(3, y), (ui::Bitmap::RGBA{255, 0, 0, 255})) << "row " << y;
+}
+
 TEST_F(GPUViewTest, PresentedFramesReadBackTopRowFirst) {
   // A pipeline whose colour follows the vertical position: red at the bottom half of GL's target
   // is the bottom half of the frame.

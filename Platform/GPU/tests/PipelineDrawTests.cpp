@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -236,6 +238,52 @@ TEST_F(GPUPipelineTest, AScissorRectLimitsLaterDrawsOfThePassOnly) {
   EXPECT_EQ(drawOnce(target, pipeline, {0, 0, 1, 1})->status(), CommandBufferStatus::Completed);
   const auto blue = target->readBytes();
   for (std::size_t i = 0; i < blue.size(); i += 4) EXPECT_EQ(blue[i + 2], 255) << "pixel " << i / 4;
+}
+
+TEST_F(GPUPipelineTest, ARenderAreaConfinesEveryDrawOfThePassButNotItsClear) {
+  auto pipeline = device.makeRenderPipelineState(pipelineDescriptor("color_frag"));
+  const float tint[4] = {1, 1, 1, 1};
+  const float red[4] = {1, 0, 0, 1};
+  // A 4 x 2 target (rows top first in these tables): what a pass with the area {1, 0, 2, 2}
+  // leaves, with no scissor, a scissor partly in the area, and one wholly outside it.
+  const std::uint8_t K = 0, R = 255;
+  struct Case {
+    const char* name;
+    std::optional<ScissorRect> scissor;
+    std::array<std::uint8_t, 8> redOf;  // the red channel of each pixel, top row first
+  } cases[] = {
+      {"no scissor", std::nullopt, {K, R, R, K, K, R, R, K}},
+      {"a scissor cut to the area", ScissorRect{2, 1, 5, 5}, {K, K, K, K, K, K, R, K}},
+      {"a scissor outside the area", ScissorRect{3, 0, 1, 2}, {K, K, K, K, K, K, K, K}},
+  };
+  for (const auto& c : cases) {
+    auto target = device.makeTexture({4, 2});
+    // The target held a picture before: the clear still reaches outside the area.
+    EXPECT_EQ(drawOnce(target, pipeline, {0, 0, 1, 1})->status(), CommandBufferStatus::Completed);
+    auto commands = queue->makeCommandBuffer();
+    RenderPassDescriptor pass;
+    pass.colorAttachment.texture = target;
+    pass.colorAttachment.clearColor = {0, 0, 0, 1};
+    pass.renderArea = ScissorRect{1, 0, 2, 2};
+    auto encoder = commands->makeRenderCommandEncoder(pass);
+    encoder->setRenderPipelineState(pipeline);
+    encoder->setVertexBytes(tint, sizeof tint, 0);
+    encoder->setFragmentBytes(red, sizeof red, 0);
+    if (c.scissor) encoder->setScissorRect(*c.scissor);
+    encoder->drawPrimitives(PrimitiveType::Triangle, 0, 3);
+    encoder->endEncoding();
+    commands->commit();
+    commands->waitUntilCompleted();
+    EXPECT_EQ(commands->status(), CommandBufferStatus::Completed) << commands->error();
+    const auto bytes = target->readBytes();
+    for (int row = 0; row < 2; ++row)
+      for (int col = 0; col < 4; ++col) {
+        // Texture row 0 is the bottom row.
+        const std::size_t at = (static_cast<std::size_t>(1 - row) * 4 + static_cast<std::size_t>(col)) * 4;
+        EXPECT_EQ(bytes[at], c.redOf[static_cast<std::size_t>(row * 4 + col)]) << c.name << ", pixel " << col << ", " << row;
+        EXPECT_EQ(bytes[at + 2], 0) << c.name << ": the earlier picture is cleared, pixel " << col << ", " << row;
+      }
+  }
 }
 
 TEST_F(GPUPipelineTest, APipelinePrewarmedOnAWorkerThreadIsNotBuiltAgain) {
