@@ -599,6 +599,8 @@ class EnvironmentModel final : public Wrapper<EnvironmentModel> {
     change_(env);
     node.reconcileOne(content_, env);
   }
+  const AnyView& content() const { return content_; }
+  const std::function<void(EnvironmentValues&)>& change() const { return change_; }
 
  private:
   std::function<void(EnvironmentValues&)> change_;
@@ -921,6 +923,16 @@ AnyView shadow(const AnyView& v, Color color, double radius, double x, double y)
   return wrap<ShadowModel>(v, s);
 }
 AnyView environment(const AnyView& v, std::function<void(EnvironmentValues&)> change) {
+  // A change laid straight round another (`.font(f).foregroundColor(c)`) is one node making both:
+  // the outer change first, then the inner, which is nearer the content and wins where both set
+  // a key. Chained modifiers otherwise add a node, and a copy of the environment, per key.
+  const auto* inner = dynamic_cast<const EnvironmentModel*>(&v.model());
+  if (inner && !v.explicitId()) {
+    return wrap<EnvironmentModel>(inner->content(), [outer = std::move(change), then = inner->change()](EnvironmentValues& e) {
+      outer(e);
+      then(e);
+    });
+  }
   return wrap<EnvironmentModel>(v, std::move(change));
 }
 AnyView accessibilityIdentifier(const AnyView& v, std::string identifier) {

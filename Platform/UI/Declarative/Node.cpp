@@ -98,10 +98,13 @@ std::vector<double> AnimatedVector::value(double now) const {
   return out;
 }
 
+// `from_` is read only while an animation runs, so a jump leaves it as it is rather than
+// copying the target into it: every node takes a frame at its first placement, and most never
+// animate.
 void AnimatedVector::set(const std::vector<double>& target, const std::optional<Animation>& animation, double now) {
   if (hasValue_ && target == to_) return;
   if (!hasValue_ || !animation || target.size() != to_.size()) {
-    from_ = to_ = target;
+    to_ = target;
     animation_.reset();
     hasValue_ = true;
     return;
@@ -114,7 +117,6 @@ void AnimatedVector::set(const std::vector<double>& target, const std::optional<
 
 void AnimatedVector::jump(std::initializer_list<double> target) {
   to_.assign(target);
-  from_ = to_;
   animation_.reset();
   hasValue_ = true;
 }
@@ -140,13 +142,16 @@ struct Node::KeptDrawing {
 };
 
 Node::Node(HostingView& host, Node* parent, AnyView view, std::string key)
-    : host_(host), parent_(parent), view_(std::move(view)), key_(std::move(key)), handle_(std::make_shared<NodeHandle>()) {
-  handle_->node = this;
-}
+    : host_(host), parent_(parent), view_(std::move(view)), key_(std::move(key)) {}
 
 Node::~Node() {
-  handle_->node = nullptr;
+  if (handle_) handle_->node = nullptr;
   for (auto& c : cancellables) c.cancel();
+}
+
+const std::shared_ptr<NodeHandle>& Node::handle() const {
+  if (!handle_) handle_ = std::make_shared<NodeHandle>(NodeHandle{const_cast<Node*>(this)});
+  return handle_;
 }
 
 void Node::update(const AnyView& view, const EnvironmentValues& env) {
@@ -272,6 +277,7 @@ bool Node::pruneLeaving(double now) {
 
 std::vector<Node*> Node::layoutChildren() {
   std::vector<Node*> out;
+  out.reserve(children_.size());
   for (auto& c : children_) {
     switch (c->kind()) {
       case ViewModel::Kind::Empty: break;
@@ -374,6 +380,8 @@ Size Node::sizeThatFits(ProposedSize proposal) {
     if (p == proposal) return s;
   }
   const Size s = model().sizeThatFits(*this, proposal);
+  // A stack asks each child for its least, its largest and its share: room for those at once.
+  if (sizeCache_.empty()) sizeCache_.reserve(4);
   sizeCache_.emplace_back(proposal, s);
   return s;
 }

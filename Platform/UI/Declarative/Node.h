@@ -94,7 +94,9 @@ class Node {
   const ViewModel& model() const { return view_.model(); }
   const std::string& key() const { return key_; }
   const EnvironmentValues& environment() const { return env_; }
-  const std::shared_ptr<NodeHandle>& handle() const { return handle_; }
+  /// Made when first asked for: most nodes (modifiers, shapes, text) are never looked up
+  /// through one.
+  const std::shared_ptr<NodeHandle>& handle() const;
 
   // ---- Building -----------------------------------------------------------------------------
   /// Refreshes this node from `view` (of the same type) in `env`.
@@ -237,7 +239,7 @@ class Node {
   AnyView view_;
   std::string key_;
   EnvironmentValues env_;
-  std::shared_ptr<NodeHandle> handle_;
+  mutable std::shared_ptr<NodeHandle> handle_;
   std::vector<std::unique_ptr<Node>> children_;
   std::vector<std::unique_ptr<Node>> leaving_;
   std::unique_ptr<NodeData> data_;

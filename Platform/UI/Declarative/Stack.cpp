@@ -13,7 +13,6 @@
 #include <cmath>
 #include <functional>
 #include <map>
-#include <numeric>
 
 namespace platform::ui::decl {
 
@@ -73,30 +72,32 @@ class StackModel final : public ViewModel {
       for (std::size_t i = 0; i < kids.size(); ++i) sizes[i] = kids[i]->sizeThatFits(make(axis_, std::nullopt, cross));
       return sizes;
     }
-    std::vector<double> flex(kids.size()), least(kids.size());
+    // One scratch list; each child's priority is read once (it walks the modifier chain).
+    struct Child {
+      std::size_t index;
+      double priority, least, flex;
+    };
+    std::vector<Child> order(kids.size());
     for (std::size_t i = 0; i < kids.size(); ++i) {
-      least[i] = mainOf(axis_, kids[i]->sizeThatFits(make(axis_, 0.0, cross)));
+      const double least = mainOf(axis_, kids[i]->sizeThatFits(make(axis_, 0.0, cross)));
       const double hi = mainOf(axis_, kids[i]->sizeThatFits(make(axis_, kInfinity, cross)));
-      flex[i] = hi - least[i];
+      order[i] = {i, kids[i]->layoutPriority(), least, hi - least};
     }
-    std::vector<std::size_t> order(kids.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-      const double pa = kids[a]->layoutPriority(), pb = kids[b]->layoutPriority();
-      if (pa != pb) return pa > pb;
-      return flex[a] < flex[b];
+    std::stable_sort(order.begin(), order.end(), [](const Child& a, const Child& b) {
+      if (a.priority != b.priority) return a.priority > b.priority;
+      return a.flex < b.flex;
     });
     double remaining = *main - spacing_ * static_cast<double>(kids.size() - 1);
     // Each priority group is offered what is left once the lower groups' least sizes are kept.
     for (std::size_t g = 0; g < order.size();) {
-      const double priority = kids[order[g]]->layoutPriority();
+      const double priority = order[g].priority;
       std::size_t end = g;
-      while (end < order.size() && kids[order[end]]->layoutPriority() == priority) ++end;
+      while (end < order.size() && order[end].priority == priority) ++end;
       double reserve = 0;
-      for (std::size_t k = end; k < order.size(); ++k) reserve += least[order[k]];
+      for (std::size_t k = end; k < order.size(); ++k) reserve += order[k].least;
       double available = remaining - reserve;
       for (std::size_t k = g; k < end; ++k) {
-        const std::size_t idx = order[k];
+        const std::size_t idx = order[k].index;
         const double offer = std::max(0.0, available / static_cast<double>(end - k));
         sizes[idx] = kids[idx]->sizeThatFits(make(axis_, offer, cross));
         available -= mainOf(axis_, sizes[idx]);

@@ -261,6 +261,20 @@ TEST_F(DeclarativeStateTest, EnvironmentValuesHaveDefaultsAndFlowDown) {
   EXPECT_TRUE(showsText("1.04 390x844"));  // the nearer value wins
 }
 
+// Environment changes laid round one another: the one nearer the content wins a key both set,
+// and a change that reads the environment sees what the ones outside it set.
+TEST_F(DeclarativeStateTest, ChainedEnvironmentChangesApplyFromTheOutsideIn) {
+  const auto doubled = [](EnvironmentValues& e) { e.set<DesignScaleKey>(e.get<DesignScaleKey>() * 2); };
+  show(VStack({
+      AnyView(ScaleReader{}).environment<DesignScaleKey>(1.04).environment<DesignScaleKey>(3),
+      AnyView(ScaleReader{}).environment<DesignScaleKey>(1.5).environment<ScreenSizeKey>({390, 844}).environment<DesignScaleKey>(3),
+      AnyView(ScaleReader{}).transformEnvironment(doubled).environment<DesignScaleKey>(1.25),
+  }));
+  EXPECT_TRUE(showsText("1.04 375x812"));
+  EXPECT_TRUE(showsText("1.50 390x844"));
+  EXPECT_TRUE(showsText("2.50 375x812"));
+}
+
 struct BottomInsetReader : View<BottomInsetReader> {
   Environment<SafeAreaInsetsKey> insets;
   AnyView body() const { return Text("bottom " + std::to_string(static_cast<int>(insets->bottom))); }
