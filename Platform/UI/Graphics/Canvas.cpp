@@ -36,6 +36,7 @@
 #include <optional>
 #include <list>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -273,10 +274,15 @@ bool clipIsBox(cairo_t* cr, const PixelBox& box) {
   return is;
 }
 
-// Blurred shadow masks of whole shapes, reused across frames: a screen redraws the same cards,
-// and the blur is most of a frame's cost. The key is the shape's outline in device pixels
-// relative to the mask's corner (so a card moved by whole pixels hits the same entry) and the
-// blur; the value is the blurred one-channel mask. Any thread.
+// Blurred shadow masks of whole shapes or drawings, reused across frames: a screen redraws the
+// same cards and switch knobs, and the blur is most of a frame's cost. The key is the blur and
+// what casts the shadow relative to the mask's corner (a shape's outline, a drawing's alpha, in
+// device pixels; so a card moved by whole pixels hits the same entry), as bytes; the value is
+// the blurred one-channel mask. Any thread.
+template <typename T> void appendKey(std::string& key, T value) {
+  key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
 struct ShadowMask {
   int width = 0;
   int height = 0;
@@ -291,7 +297,7 @@ class ShadowMaskCache {
     return cache;
   }
 
-  std::shared_ptr<const ShadowMask> find(const std::vector<double>& key) {
+  std::shared_ptr<const ShadowMask> find(const std::string& key) {
     std::lock_guard lock(mutex_);
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
       if (it->first == key) {
@@ -302,12 +308,12 @@ class ShadowMaskCache {
     return nullptr;
   }
 
-  void insert(std::vector<double> key, std::shared_ptr<const ShadowMask> mask) {
+  void insert(std::string key, std::shared_ptr<const ShadowMask> mask) {
     std::lock_guard lock(mutex_);
-    bytes_ += mask->pixels.size();
+    bytes_ += bytesOf(key, *mask);
     entries_.emplace_front(std::move(key), std::move(mask));
     while (!entries_.empty() && (entries_.size() > kMaxEntries || bytes_ > kMaxBytes)) {
-      bytes_ -= entries_.back().second->pixels.size();
+      bytes_ -= bytesOf(entries_.back().first, *entries_.back().second);
       entries_.pop_back();
     }
   }
@@ -316,7 +322,8 @@ class ShadowMaskCache {
   static constexpr std::size_t kMaxEntries = 64;
   static constexpr std::size_t kMaxBytes = 16u << 20;
   std::mutex mutex_;
-  std::list<std::pair<std::vector<double>, std::shared_ptr<const ShadowMask>>> entries_;
+  static std::size_t bytesOf(const std::string& key, const ShadowMask& mask) { return key.size() + mask.pixels.size(); }
+  std::list<std::pair<std::string, std::shared_ptr<const ShadowMask>>> entries_;
   std::size_t bytes_ = 0;
 };
 
@@ -507,6 +514,9 @@ std::optional<Rect> layerInkBounds(cairo_t* cr, cairo_pattern_t* group) {
 struct Canvas::Impl {
   // One draw: issues its Cairo calls on the given context, whose transform equals the canvas's.
   using Op = std::function<void(cairo_t*)>;
+  // Appends to a shadow mask's key what an Op draws, in device pixels relative to the corner of
+  // the mask (`box`) under the transform `ctm`: equal keys draw equal alpha into that mask.
+  using MaskKeyWriter = std::function<void(std::string& key, const PixelBox& box, const cairo_matrix_t& ctm)>;
 
   struct State {
     std::optional<Shadow> shadow;
@@ -635,6 +645,33 @@ struct Canvas::Impl {
     owed.clear();
   }
 
+  // Every pixel of the surface becomes `c`, owed rather than painted (see `owed`); a clear owed
+  // before is replaced whole. False when the canvas cannot owe it (a layer, a mask or a clip in
+  // force, or Cairo's context handed out, which may draw on the surface at any time): the
+  // caller paints it. The colour is taken as Cairo stores it, from a pixel Cairo painted.
+  bool oweClear(const Color& c) {
+    const PixelBox all{0, 0, pixelWidth(), pixelHeight()};
+    if (handedOut || !layers.empty() || state.mask || all.empty() ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 || !clipIsBox(cr, all))
+      return false;
+    cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* pc = cairo_create(probe);
+    cairo_set_operator(pc, CAIRO_OPERATOR_SOURCE);
+    setSource(pc, c);
+    cairo_paint(pc);
+    cairo_destroy(pc);
+    cairo_surface_flush(probe);
+    const unsigned char* px = cairo_image_surface_get_data(probe);
+    const bool probed = cairo_surface_status(probe) == CAIRO_STATUS_SUCCESS && px;
+    if (probed) std::memcpy(&owedPixel, px, sizeof owedPixel);
+    cairo_surface_destroy(probe);
+    if (!probed) return false;
+    owed = {all};
+    loaded = true;  // nothing of the target's pixels is left to show
+    mark();
+    return true;
+  }
+
   ~Impl() {
     cairo_destroy(cr);
     if (target)
@@ -663,8 +700,10 @@ struct Canvas::Impl {
     return deviceBoxOf(Rect{x0, y0, x1 - x0, y1 - y0}).intersect(canvas);
   }
 
-  // `settled`: the caller has painted what it needs of a clear still owed.
-  void draw(const Op& op, const std::optional<Rect>& userBounds, bool settled = false) {
+  // `settled`: the caller has painted what it needs of a clear still owed. `shadowKey`, when
+  // given, describes what `op` draws; it makes a shadow's blurred mask reusable from the cache.
+  void draw(const Op& op, const std::optional<Rect>& userBounds, bool settled = false,
+            const MaskKeyWriter* shadowKey = nullptr) {
     const bool masked = state.mask != nullptr;
     if (!settled) {
       // Drawn within its bounds: the clear owed beneath them (and a pixel of antialiasing round).
@@ -673,7 +712,7 @@ struct Canvas::Impl {
     }
     mark();
     if (masked) cairo_push_group(cr);
-    if (state.shadow && state.shadow->color.alpha > 0) drawShadow(op, userBounds, *state.shadow);
+    if (state.shadow && state.shadow->color.alpha > 0) drawShadow(op, userBounds, *state.shadow, shadowKey);
     op(cr);
     if (masked) {
       cairo_pop_group_to_source(cr);
@@ -684,9 +723,9 @@ struct Canvas::Impl {
     }
   }
 
-  // `shape`, when given, is what `op` fills; it makes the blurred mask reusable from the cache.
+  // `describe`, when given, keys what `op` draws; it makes the blurred mask reusable from the cache.
   void drawShadow(const Op& op, const std::optional<Rect>& userBounds, const Shadow& shadow,
-                  const Path* shape = nullptr) {
+                  const MaskKeyWriter* describe = nullptr) {
     const double sigma = std::max(0.0, shadow.blurRadius) * scale / 2;
     const int margin = static_cast<int>(std::ceil(3 * sigma)) + 1;
     const double ox = shadow.offset.width * scale, oy = shadow.offset.height * scale;
@@ -701,21 +740,14 @@ struct Canvas::Impl {
 
     cairo_matrix_t ctm;
     cairo_get_matrix(cr, &ctm);
-    // Only a mask of the whole shape (not cut by the clip) can serve another draw.
-    std::vector<double> key;
-    if (shape && userBounds && box.x0 == whole.x0 && box.y0 == whole.y0 && box.x1 == whole.x1 && box.y1 == whole.y1) {
-      key = {sigma, static_cast<double>(box.x1 - box.x0), static_cast<double>(box.y1 - box.y0)};
-      for (const auto& e : shape->elements()) {
-        key.push_back(static_cast<double>(static_cast<int>(e.op)));
-        const int count = e.op == Path::Op::Cubic ? 3 : e.op == Path::Op::Quad ? 2 : e.op == Path::Op::Close ? 0 : 1;
-        for (int i = 0; i < count; ++i) {
-          double x = e.points[i].x, y = e.points[i].y;
-          cairo_matrix_transform_point(&ctm, &x, &y);
-          // 1/256 px: finer than any visible difference, coarse enough to absorb rounding.
-          key.push_back(std::round((x - box.x0) * 256) / 256);
-          key.push_back(std::round((y - box.y0) * 256) / 256);
-        }
-      }
+    // Only a mask of the whole drawing (not cut by the clip) can serve another draw.
+    std::string key;
+    if (describe && *describe && userBounds && box.x0 == whole.x0 && box.y0 == whole.y0 && box.x1 == whole.x1 &&
+        box.y1 == whole.y1) {
+      appendKey(key, sigma);
+      appendKey(key, box.x1 - box.x0);
+      appendKey(key, box.y1 - box.y0);
+      (*describe)(key, box, ctm);
     }
     std::shared_ptr<const ShadowMask> mask = key.empty() ? nullptr : ShadowMaskCache::shared().find(key);
     if (!mask) {
@@ -1015,13 +1047,26 @@ void Canvas::clearShadow() { impl_->state.shadow.reset(); }
 void Canvas::drawShadowOf(const Path& shape, const Shadow& shadow) {
   if (shape.isEmpty() || shadow.color.alpha <= 0) return;
   impl_->touch();
+  const Impl::MaskKeyWriter outline = [&](std::string& key, const PixelBox& box, const cairo_matrix_t& ctm) {
+    for (const auto& e : shape.elements()) {
+      appendKey(key, static_cast<int>(e.op));
+      const int count = e.op == Path::Op::Cubic ? 3 : e.op == Path::Op::Quad ? 2 : e.op == Path::Op::Close ? 0 : 1;
+      for (int i = 0; i < count; ++i) {
+        double x = e.points[i].x, y = e.points[i].y;
+        cairo_matrix_transform_point(&ctm, &x, &y);
+        // 1/256 px: finer than any visible difference, coarse enough to absorb rounding.
+        appendKey(key, std::round((x - box.x0) * 256) / 256);
+        appendKey(key, std::round((y - box.y0) * 256) / 256);
+      }
+    }
+  };
   impl_->drawShadow(
       [&](cairo_t* cr) {
         appendPath(cr, shape);
         cairo_set_source_rgba(cr, 0, 0, 0, 1);
         cairo_fill(cr);
       },
-      shape.bounds(), shadow, &shape);
+      shape.bounds(), shadow, &outline);
 }
 
 void Canvas::clear(const Color& c) {
@@ -1029,27 +1074,7 @@ void Canvas::clear(const Color& c) {
   // The first thing on an unclipped canvas: every pixel is replaced, so the target's are not
   // copied in first.
   if (d.pristine) d.loaded = true;
-  const PixelBox all{0, 0, d.pixelWidth(), d.pixelHeight()};
-  if (d.layers.empty() && !d.state.mask && !all.empty() && clipIsBox(d.cr, all)) {
-    // Owed, not painted yet (see Impl::owed); a clear owed before is replaced whole. The colour
-    // is taken as Cairo stores it, from a pixel Cairo painted.
-    cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    cairo_t* pc = cairo_create(probe);
-    cairo_set_operator(pc, CAIRO_OPERATOR_SOURCE);
-    setSource(pc, c);
-    cairo_paint(pc);
-    cairo_destroy(pc);
-    cairo_surface_flush(probe);
-    const unsigned char* px = cairo_image_surface_get_data(probe);
-    const bool probed = cairo_surface_status(probe) == CAIRO_STATUS_SUCCESS && px;
-    if (probed) std::memcpy(&d.owedPixel, px, sizeof d.owedPixel);
-    cairo_surface_destroy(probe);
-    if (probed && cairo_image_surface_get_format(d.surface) == CAIRO_FORMAT_ARGB32) {
-      d.owed = {all};
-      d.mark();
-      return;
-    }
-  }
+  if (d.oweClear(c)) return;
   d.touch();
   cairo_t* cr = d.cr;
   cairo_save(cr);
@@ -1079,16 +1104,21 @@ void Canvas::fillPath(const Path& p, const Color& c, bool evenOdd) {
   if (p.isEmpty()) return;
   Impl& d = *impl_;
   // An opaque rectangle covers the pixels wholly inside it: a clear owed there is not painted.
-  if (d.owesClear() && c.alpha >= 1 && d.layers.empty() && !d.state.mask && !d.hasShadow()) {
-    const AffineTransform t = currentTransform();
-    const std::optional<Rect> r = t.b == 0 && t.c == 0 ? axisRectOf(p) : std::nullopt;
-    const PixelBox visible = r ? d.deviceClip() : PixelBox{};
-    if (r && !visible.empty() && clipIsBox(d.cr, visible)) {
-      double x0 = r->minX(), y0 = r->minY(), x1 = r->maxX(), y1 = r->maxY();
-      cairo_user_to_device(d.cr, &x0, &y0);
-      cairo_user_to_device(d.cr, &x1, &y1);
-      const PixelBox covered =
-          pixelBoxOf(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1), true).intersect(visible);
+  // One covering the whole canvas replaces every pixel, as a clear does: it is owed as one, so
+  // that a screen's backgrounds stacked under each other (a bar's, a list's) are painted once.
+  const AffineTransform t = currentTransform();
+  const std::optional<Rect> r =
+      c.alpha >= 1 && d.layers.empty() && !d.state.mask && !d.hasShadow() && t.b == 0 && t.c == 0 ? axisRectOf(p) : std::nullopt;
+  if (r) {
+    double x0 = r->minX(), y0 = r->minY(), x1 = r->maxX(), y1 = r->maxY();
+    cairo_user_to_device(d.cr, &x0, &y0);
+    cairo_user_to_device(d.cr, &x1, &y1);
+    const PixelBox inside = pixelBoxOf(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1), true);
+    if (inside.x0 <= 0 && inside.y0 <= 0 && inside.x1 >= d.pixelWidth() && inside.y1 >= d.pixelHeight() && d.oweClear(c))
+      return;
+    const PixelBox visible = d.owesClear() ? d.deviceClip() : PixelBox{};
+    if (!visible.empty() && clipIsBox(d.cr, visible)) {
+      const PixelBox covered = inside.intersect(visible);
       const PixelBox touched = d.deviceBoxOf(*r).outset(2).intersect(visible);
       if (!covered.empty()) {
         d.settle({touched.x0, touched.y0, touched.x1, covered.y0});
@@ -1615,6 +1645,7 @@ std::shared_ptr<const CachedDrawing> Canvas::record(const std::function<void(Can
     Canvas offscreen(std::move(impl));
     paint(offscreen);
     while (!offscreen.impl_->layers.empty()) offscreen.endTransparencyLayer();
+    offscreen.impl_->settleAll();  // a clear owed (a background filling the whole recording) is in its pixels
     cairo_surface_flush(offscreen.impl_->surface);
     auto& data = *drawing->data_;
     data.scale = d.scale;
@@ -1679,6 +1710,23 @@ bool Canvas::compose(const CachedDrawing& drawing, Point moved, bool castsShadow
       }
     }
     const Rect bounds{x0, y0, x1 - x0, y1 - y0};
+    // The bands are drawn at whole pixels, unscaled: the mask holds their alpha where they lie.
+    const Impl::MaskKeyWriter alphaOfBands = [&](std::string& key, const PixelBox& box, const cairo_matrix_t&) {
+      for (const auto& band : r.bands) {
+        const PixelBox b = PixelBox{band.box.x0, band.box.y0, band.box.x1, band.box.y1};
+        appendKey(key, b.x0 + ix - box.x0);
+        appendKey(key, b.y0 + iy - box.y0);
+        appendKey(key, b.x1 - b.x0);
+        appendKey(key, b.y1 - b.y0);
+        cairo_surface_t* pixels = band.pixels.get();
+        const unsigned char* data = cairo_image_surface_get_data(pixels);
+        const int stride = cairo_image_surface_get_stride(pixels);
+        for (int y = b.y0; y < b.y1; ++y) {
+          const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y - band.sy) * stride);
+          for (int x = b.x0; x < b.x1; ++x) key.push_back(static_cast<char>(row[x - band.sx] >> 24));
+        }
+      }
+    };
     d.draw(
         [&](cairo_t* c) {
           for (const auto& band : r.bands) {
@@ -1698,7 +1746,7 @@ bool Canvas::compose(const CachedDrawing& drawing, Point moved, bool castsShadow
             cairo_pattern_destroy(pattern);
           }
         },
-        bounds);
+        bounds, false, &alphaOfBands);
     return true;
   }
   // Drawn straight onto the surface under a box clip, a drawing's opaque stretches are copied

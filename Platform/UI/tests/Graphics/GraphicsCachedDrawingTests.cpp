@@ -113,6 +113,70 @@ TEST(GraphicsCachedDrawing, RefusesAPlacementItWasNotRecordedFor) {
   EXPECT_EQ(shadowed.record(paintCachedScene), nullptr);
 }
 
+// A recording cast with a shadow gives the shadow a transparency layer holding the same draws
+// casts, wherever it is composed: drawings of the same size but different alpha, one after
+// another and again, each get the shadow of their own (their blurred masks are reused only for
+// a drawing whose alpha is the same).
+TEST(GraphicsCachedDrawing, AShadowCastByARecordingFallsFromWhatItHolds) {
+  constexpr double kScale = 3;
+  const Shadow shadow{{0, 1}, 1.5, Color::rgb(0, 0, 0).withAlpha(0.2)};
+  struct Case {
+    const char* name;
+    std::function<void(Canvas&)> paint;
+  };
+  const Case cases[] = {
+      {"Knob", [](Canvas& c) { c.fillPath(Path::ellipse({12, 10, 27, 27}), Color::whiteColor()); }},
+      {"SquareOfTheKnobsSize", [](Canvas& c) { c.fillPath(Path::rect({12, 10, 27, 27}), Color::whiteColor()); }},
+      {"TranslucentKnob", [](Canvas& c) { c.fillPath(Path::ellipse({12, 10, 27, 27}), Color::whiteColor().withAlpha(0.5)); }},
+      {"KnobAgain", [](Canvas& c) { c.fillPath(Path::ellipse({12, 10, 27, 27}), Color::whiteColor()); }},
+  };
+  const Color background = Color::rgb(242, 242, 247);
+  for (const Point at : {Point{0, 0}, Point{40, 27}, Point{40, 27}, Point{7, 60}}) {
+    for (const auto& k : cases) {
+      SCOPED_TRACE(std::string(k.name) + " at " + std::to_string(at.x) + ", " + std::to_string(at.y));
+      Bitmap layered(100 * kScale, 100 * kScale), composed(100 * kScale, 100 * kScale);
+      {
+        Canvas c(layered, kScale);
+        c.clear(background);
+        c.translate(at.x, at.y);
+        c.setShadow(shadow);
+        c.beginTransparencyLayer(1);
+        k.paint(c);
+        c.endTransparencyLayer();
+      }
+      {
+        Canvas c(composed, kScale);
+        c.clear(background);
+        c.translate(at.x, at.y);
+        const auto kept = c.record(k.paint, Rect{10, 8, 31, 31});
+        ASSERT_NE(kept, nullptr);
+        c.setShadow(shadow);
+        ASSERT_TRUE(c.drawCachedCastingShadow(*kept));
+      }
+      EXPECT_LE(largestCachedDrawingDifference(layered, composed), 1);
+    }
+  }
+}
+
+// A recording whose drawing begins with an opaque fill of all it covers (a screen's background,
+// recorded with the screen) holds that fill: composed, it gives the picture drawing gives.
+TEST(GraphicsCachedDrawing, ARecordingCoveredByABackgroundHoldsTheBackground) {
+  const auto paint = [](Canvas& c) {
+    c.fillRect({-10, -10, 200, 200}, Color::rgb(242, 242, 247));
+    paintCachedScene(c);
+  };
+  const Bitmap direct = drawnCachedScene(2, [](Canvas& c) { c.fillRect({-10, -10, 200, 200}, Color::rgb(242, 242, 247)); });
+  Bitmap composed(direct.width(), direct.height());
+  {
+    Canvas c(composed, 2);
+    c.clear(Color::rgb(128, 128, 128));
+    const auto kept = c.record(paint);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_TRUE(c.drawCached(*kept));
+  }
+  EXPECT_LE(largestCachedDrawingDifference(direct, composed), 2);
+}
+
 // Recorded under a clip that hides the scene's lower part, with the scene's extent: the
 // recording holds the hidden part too, so it composes once that part comes into view, moved
 // there by the canvas or by what it shows; a scene that spills past the extent given is
@@ -315,6 +379,30 @@ TEST(GraphicsCachedDrawing, AClearPaintedLateGivesThePictureAClearAtOnceGives) {
          c.fillRect({0, 0, 150, 120}, Color::rgb(90, 10, 10));
        }},
       {"TranslucentRectangle", background, [&](Canvas& c) { c.fillRect({10.5, 20, 50, 40}, Color::rgb(90, 10, 10).withAlpha(0.5)); }},
+      // Backgrounds over the whole canvas, stacked (a screen's, a list's over it): each replaces
+      // every pixel, so each is owed as a clear is.
+      {"OpaqueRectanglesOverTheWholeCanvasStacked", background,
+       [&](Canvas& c) {
+         compose({})(c);
+         c.fillRect({-10, -10, 200, 200}, Color::rgb(242, 242, 247));
+         veil(c);
+         c.fillRect({0, 0, 150, 120}, Color::rgb(20, 30, 40));
+         compose({10, 5})(c);
+       }},
+      {"OpaqueRectangleOverTheWholeCanvasUnderAClip", background,
+       [&](Canvas& c) {
+         c.clipRect({20, 20, 80, 60});
+         c.fillRect({0, 0, 150, 120}, Color::rgb(90, 10, 10));
+         veil(c);
+       }},
+      {"OpaqueRectangleOverTheWholeCanvasInALayer", background,
+       [&](Canvas& c) {
+         c.beginTransparencyLayer(0.5);
+         c.fillRect({0, 0, 150, 120}, Color::rgb(90, 10, 10));
+         c.endTransparencyLayer();
+       }},
+      {"OpaqueRectangleOnePixelShortOfTheCanvas", background,
+       [&](Canvas& c) { c.fillRect({0, 0, 150, 119.5}, Color::rgb(90, 10, 10)); }},
       {"AShadowedFillAndAStroke", background,
        [&](Canvas& c) {
          compose({})(c);
