@@ -106,8 +106,8 @@ class HostingView : public ui::View, public Responder {
   void followPresentedFrame(Node& node, double endTime);
   GestureEngine& gestures() { return *gestures_; }
 
-  /// Whether subtrees that hold still are drawn from kept pixels (see Node::draw); on by default.
-  /// Off, every frame draws the whole tree.
+  /// Whether subtrees that hold still are drawn from kept pixels, and those out of sight in a
+  /// scroll view not at all (see Node::draw); on by default. Off, every frame draws the whole tree.
   bool reusesDrawing() const { return reusesDrawing_; }
   void setReusesDrawing(bool on);
   /// How many subtree drawings were recorded and how many times kept ones were composed.

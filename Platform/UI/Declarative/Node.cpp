@@ -475,8 +475,24 @@ double Node::transitionProgress(double now) const {
 }
 
 void Node::draw(Canvas& canvas, DrawContext& ctx) {
-  if (host_.reusesDrawing() && drawKept(canvas, ctx)) return;
+  if (host_.reusesDrawing() && (liesOutsideClip(canvas, ctx) || drawKept(canvas, ctx))) return;
   drawNow(canvas, ctx);
+}
+
+namespace {
+// How far past its ink bounds a subtree is taken to reach at most: text and strokes spill a
+// little past the frames they are laid out in.
+constexpr double kCullMargin = 16;
+}  // namespace
+
+bool Node::liesOutsideClip(Canvas& canvas, DrawContext& ctx) {
+  // A scroll view's content is mostly out of sight: a still subtree whose ink lies wholly
+  // outside the clip draws nothing that shows. One moving or coming in (its drawing may lie
+  // away from its bounds), or holding a view that draws on its own, is drawn as always.
+  if (!ctx.scrolled || movingUntil_ >= ctx.now || transitionProgress(ctx.now) != 1 || subtreeCounts().live > 0) return false;
+  const Rect clip = canvas.clipBounds();
+  if (clip.isEmpty()) return true;
+  return !inkBounds(ctx.now).insetBy(-kCullMargin, -kCullMargin).intersects(clip);
 }
 
 void Node::drawNow(Canvas& canvas, DrawContext& ctx) {

@@ -226,6 +226,7 @@ class Node {
   std::optional<Point> parentMove() const;
   void drawNow(Canvas& canvas, DrawContext& ctx);
   bool drawKept(Canvas& canvas, DrawContext& ctx);
+  bool liesOutsideClip(Canvas& canvas, DrawContext& ctx);
   struct SubtreeCounts {
     std::size_t nodes = 0;
     std::size_t live = 0;

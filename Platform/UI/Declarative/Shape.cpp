@@ -207,6 +207,16 @@ class ShapeViewModel final : public ViewModel {
     });
   }
 
+  Rect inkBounds(Node& node, const Rect& children, double now) const override {
+    const Rect f = node.presentedFrame(now);
+    if (colour_) return f.unionWith(children);
+    // A path may reach past the frame (a shape of the caller's own), and a stroke past the path
+    // by half its width, more at a mitred corner.
+    Rect ink = shape_.path(f).bounds();
+    if (style_.stroke) ink = ink.insetBy(-style_.stroke->width, -style_.stroke->width);
+    return f.unionWith(ink).unionWith(children);
+  }
+
   Node* hitTest(Node& node, Point p) const override {
     const Rect f = node.frame();
     // A stroked shape takes touches on its line only: an outline laid over a card leaves the

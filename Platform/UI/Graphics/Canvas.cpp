@@ -913,6 +913,12 @@ AffineTransform Canvas::currentTransform() const {
   return {m.xx / s, m.yx / s, m.xy / s, m.yy / s, m.x0 / s, m.y0 / s};
 }
 
+Rect Canvas::clipBounds() const {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  cairo_clip_extents(impl_->cr, &x0, &y0, &x1, &y1);
+  return x1 > x0 && y1 > y0 ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{};
+}
+
 void Canvas::clipRect(const Rect& r) {
   impl_->pristine = false;
   cairo_new_path(impl_->cr);

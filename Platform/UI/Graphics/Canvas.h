@@ -130,6 +130,9 @@ class Canvas {
 
   void clipRect(const Rect& r);
   void clipPath(const Path& p, bool evenOdd = false);
+  /// The bounds, in user space, of all the clip lets through (the canvas's edges included); an
+  /// empty rectangle when nothing drawn can show.
+  Rect clipBounds() const;
   /// Masks the draws that follow (until restore) by the alpha of `maskPixels` stretched over `inRect`.
   void clipToMask(const Bitmap& maskPixels, const Rect& inRect);
 

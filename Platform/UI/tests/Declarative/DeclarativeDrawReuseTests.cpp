@@ -279,8 +279,9 @@ TEST_F(DeclarativeDrawReuseTest, ScrolledContentComposesItsKeptDrawingsWhereThey
 }
 
 // A card drawn for the first time inside scrolled content (built by a lazy stack as it nears the
-// screen) is recorded in that very frame, not drawn once and recorded in the next: every card
-// built is composed or recorded in every frame, and the picture is the one drawing gives. The
+// screen) is recorded in that very frame, not drawn once and recorded in the next: every card in
+// sight is composed or recorded in every frame (one built but out of sight is not drawn at all),
+// and the picture is the one drawing gives. The
 // host's first frame records nothing: nothing has scrolled in yet, and the screen's first picture
 // does not wait for recordings that only a scroll would use.
 TEST_F(DeclarativeDrawReuseTest, ACardFirstDrawnInScrolledContentIsRecordedAtOnce) {
@@ -288,6 +289,14 @@ TEST_F(DeclarativeDrawReuseTest, ACardFirstDrawnInScrolledContentIsRecordedAtOnc
   const auto cardsBuilt = [&] {
     std::uint64_t n = 0;
     for (int i = 0; i < 12; ++i) n += host->findNode("card" + std::to_string(i)) != nullptr;
+    return n;
+  };
+  const auto cardsInSight = [&] {
+    std::uint64_t n = 0;
+    for (int i = 0; i < 12; ++i) {
+      const Node* card = host->findNode("card" + std::to_string(i));
+      n += card && card->frame().intersects(Rect{0, 0, 200, 300});
+    }
     return n;
   };
   std::uint64_t recordedBefore = recorded(), composedBefore = composed();
@@ -303,7 +312,9 @@ TEST_F(DeclarativeDrawReuseTest, ACardFirstDrawnInScrolledContentIsRecordedAtOnc
     composedBefore = composed();
     const Bitmap shown = frame();
     recordedInGlide += recorded() - recordedBefore;
-    EXPECT_EQ(composed() - composedBefore + recorded() - recordedBefore, cardsBuilt()) << "frame " << frames;
+    const std::uint64_t drawn = composed() - composedBefore + recorded() - recordedBefore;
+    EXPECT_GE(drawn, cardsInSight()) << "frame " << frames;
+    EXPECT_LE(drawn, cardsBuilt()) << "frame " << frames;
     ASSERT_LE(largestReuseDifference(shown, drawnAfresh()), 2) << "frame " << frames;
   }
   EXPECT_GT(recordedInGlide, 0u);  // cards came into view
@@ -334,6 +345,46 @@ TEST_F(DeclarativeDrawReuseTest, AShadowFallsFromAllTheContentOfItsView) {
     }
     EXPECT_EQ(shown.pixel(x, static_cast<int>(k.top) + 30), (Bitmap::RGBA{0, 0, 0, 255}));  // its shadow, 20 lower
     EXPECT_LE(largestReuseDifference(shown, drawnAfresh(1)), 2);
+  }
+}
+
+// Content scrolled out of sight is not drawn, and yet every frame is the picture drawing all of
+// it gives: rows just past the edges whose drawing reaches into view (a path of the caller's
+// own far below its frame, a thick outline, a shadow) still show it there.
+struct ReachingRows : View<ReachingRows> {
+  std::shared_ptr<std::optional<Binding<Point>>> scroll;
+  State<Point> offset{Point{}};
+  AnyView body() const {
+    *scroll = offset.binding();
+    std::vector<AnyView> rows;
+    StrokeStyle thick;
+    thick.width = 14;
+    for (int i = 0; i < 14; ++i) {
+      rows.push_back(ZStack({Text("Row " + std::to_string(i)).font(Font::system(16)).foregroundColor(Color::black()),
+                             PathShape([](const Rect& r) { return Path::rect({r.x() - 50, r.maxY() + 50, 20, 8}); })
+                                 .fill(Color::rgb(220, 40, 40))
+                                 .frame(40, 20),
+                             AnyView(Rectangle().stroke(Color::rgb(30, 90, 230), thick)).frame(100, 30),
+                             AnyView(Circle().fill(Color::whiteColor())).frame(20, 20).shadow(Color::black(), 6, 0, 12)})
+                         .frame(180, 40));
+    }
+    ScrollOptions options;
+    options.offset = offset.binding();
+    return ScrollView(VStack(std::move(rows), 0).accessibilityIdentifier("rows"), options);
+  }
+};
+
+TEST_F(DeclarativeDrawReuseTest, ContentOutOfSightInAScrollViewDrawsNothingThatWouldShow) {
+  auto scroll = std::make_shared<std::optional<Binding<Point>>>();
+  show(AnyView(ReachingRows{{}, scroll}));
+  frame();
+  ASSERT_TRUE(scroll->has_value());
+  for (const double y : {0.0, 37.5, 120.0, 259.0, 230.0}) {
+    SCOPED_TRACE(y);
+    (*scroll)->set({0, y});
+    const Bitmap shown = frame();
+    ASSERT_EQ(node("rows").frame().y(), -y);
+    EXPECT_LE(largestReuseDifference(shown, drawnAfresh()), 2);
   }
 }
 
