@@ -1,7 +1,7 @@
 // The profile screens over the app's own services against the in-process local services on
 // loopback: a signed-in player creates the community profile from the card with a name and a
-// photo from the library, sees it in the header, then edits the name from the pencil; the
-// services hold the name and serve the uploaded avatar.
+// photo from the library (a name another player holds is refused first), sees it in the header,
+// then edits the name from the pencil; the services hold the name and serve the uploaded avatar.
 #include "ProfileTestSupport.h"
 
 #include <Profile/EditProfileView.h>
@@ -110,6 +110,19 @@ class ProfileLoopbackTest : public ProfileFixture {
     }
   }
 
+  /// Another player, signed up on the same services, takes `name` for their own profile.
+  void anotherPlayerTakes(const std::string& name) {
+    platform::net::HTTPClient plain;
+    platform::net::URLRequest put(*platform::net::URL::parse(services_->baseUrl() + "/social/profiles/me"), "PUT");
+    put.headers.set("Content-Type", "application/json");
+    put.headers.set("Authorization", "Bearer " + registerAccount("profile-loopback-other"));
+    put.body = nlohmann::json{{"username", name}, {"display_name", ""}, {"profile_picture_file_id", ""}, {"bio", ""},
+                              {"preferred_language", "en"}}
+                   .dump();
+    const auto created = loop.await(plain.data(std::move(put)));
+    ASSERT_EQ(created.statusCode(), 201) << created.body;
+  }
+
   std::optional<DotwellProfile> profile() const { return ProfileServices::shared()->profile(); }
 
   std::unique_ptr<services::ServicesServer> services_;
@@ -117,7 +130,7 @@ class ProfileLoopbackTest : public ProfileFixture {
   fs::path photos_;
 };
 
-TEST_F(ProfileLoopbackTest, ACommunityProfileIsCreatedWithAPhotoAndItsNameEdited) {
+TEST_F(ProfileLoopbackTest, ACommunityProfileIsCreatedWithAPhotoPastATakenNameAndItsNameEdited) {
   show(decl::AnyView(ProfileView()));
   pacedUntil([] {
     return !MyProfileStore::shared().isFetching() &&
@@ -127,14 +140,22 @@ TEST_F(ProfileLoopbackTest, ACommunityProfileIsCreatedWithAPhotoAndItsNameEdited
   advance(1);
   ASSERT_TRUE(shows("profile.card"));
 
+  ASSERT_NO_FATAL_FAILURE(anotherPlayerTakes("PixelFox"));
   pickPhoto("profile.card.avatar", photos_ / "beach.jpg");
   tap("profile.card.username");
   driver->deleteBackward(40);
-  driver->typeText("PixelFox");
+  driver->typeText("pixelfox");
+  settle();
+  tap("profile.card.continue");
+  pacedUntil([this] { return shows("profile.usernameError"); }, "the taken name's error");
+  EXPECT_FALSE(profile()) << "nothing was created under a taken name";
+  EXPECT_FALSE(notificationShown()) << "a taken name is not a failure";
+
+  driver->typeText("2");
   settle();
   tap("profile.card.continue");
   pacedUntil([this] { return profile().has_value(); }, "the created profile");
-  EXPECT_EQ(profile()->username, "PixelFox");
+  EXPECT_EQ(profile()->username, "pixelfox2");
   ASSERT_TRUE(profile()->pictureFileId) << "the photo went up with it";
   EXPECT_FALSE(notificationShown()) << "no failure was shown";
 
@@ -148,7 +169,7 @@ TEST_F(ProfileLoopbackTest, ACommunityProfileIsCreatedWithAPhotoAndItsNameEdited
   const auto served = loop.await(plain.data(platform::net::URLRequest(*platform::net::URL::parse(*url))));
   EXPECT_EQ(served.statusCode(), 200);
   EXPECT_TRUE(served.body.starts_with("\xFF\xD8\xFF")) << "a JPEG";
-  pacedUntil([this] { return showsText("PixelFox"); }, "the name in the header");
+  pacedUntil([this] { return showsText("pixelfox2"); }, "the name in the header");
 
   const auto picture = profile()->pictureFileId;
   // The pencil opens the edit screen; a new name is saved to the services.
@@ -156,10 +177,10 @@ TEST_F(ProfileLoopbackTest, ACommunityProfileIsCreatedWithAPhotoAndItsNameEdited
   advance(0.6);
   ASSERT_TRUE(shows("editProfile"));
   tap("editProfile.username");
-  driver->typeText("2");
+  driver->typeText("3");
   settle();
   tap("editProfile.save");
-  pacedUntil([this] { return profile() && profile()->username == "PixelFox2"; }, "the edited name");
+  pacedUntil([this] { return profile() && profile()->username == "pixelfox23"; }, "the edited name");
   EXPECT_EQ(profile()->pictureFileId, picture) << "the photo stays";
   EXPECT_FALSE(notificationShown());
 }
