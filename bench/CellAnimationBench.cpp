@@ -8,6 +8,8 @@
 #include <CellAnimation/CellAnimationFile.h>
 #include <CellAnimation/tests/CellAnimationEncoder.h>
 
+#include "BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -133,3 +135,17 @@ BENCHMARK(BM_Replay_ZlibInflateOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Replay_Decode)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  dotwell::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  for (const char* file : {"Board", "Preview", "Replay"}) {
+    const std::string name = file;
+    const std::string what = name + " decode against a raw inflate of its payload";
+    dotwell::bench::printRatio(what.c_str(), reporter.realNs("BM_" + name + "_Decode"),
+                               reporter.realNs("BM_" + name + "_ZlibInflateOnly"), 1.5);
+  }
+  return 0;
+}

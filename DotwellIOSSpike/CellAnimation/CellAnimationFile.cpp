@@ -5,9 +5,11 @@
 // file announces get room only up to what the bytes left can hold (a palette entry takes at least
 // 4 bytes, a frame 1, a diff 2), so a lying count ends in `truncated` instead of a huge
 // allocation. Rows and columns are tracked incrementally: indices within a frame never decrease,
-// so most steps need no division, and runs of one-byte diffs are placed eight at a time (with
-// SSE2 where the target has it). The decode is measured against a bare inflate of the same
-// payload in bench/CellAnimationBench.cpp.
+// so most steps need no division, and runs of one-byte diffs are placed sixteen at a time with
+// AVX2 where the processor has it, else eight at a time (with SSE2 where the target has it).
+// Writing the 12-byte diffs is most of what the decode adds to the inflate, so the wide path
+// builds each 32-byte store from one permutation each of the rows, columns and colours. The
+// decode is measured against a bare inflate of the same payload in bench/CellAnimationBench.cpp.
 #include <CellAnimation/CellAnimationFile.h>
 
 #include <zlib.h>
@@ -15,6 +17,12 @@
 // DOTWELL_SCALAR_ONLY builds the portable path on x86 too, to check it against the same tests.
 #if defined(__SSE2__) && !defined(DOTWELL_SCALAR_ONLY)
 #include <emmintrin.h>
+#endif
+// On x86-64 with GCC or Clang, runs of one-byte diffs are placed sixteen at a time with AVX2 where
+// the processor has it (checked once at run time; the build itself assumes only SSE2).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(DOTWELL_SCALAR_ONLY)
+#define DOTWELL_CELL_ANIMATION_AVX2 1
+#include <immintrin.h>
 #endif
 
 #include <algorithm>
@@ -335,6 +343,115 @@ inline bool placeEight(const std::uint8_t* p, std::uint64_t& row, std::uint32_t&
   return true;
 }
 
+#if defined(DOTWELL_CELL_ANIMATION_AVX2)
+// Widest row for placeSixteens: its columns and their distance from `width` then fit 16-bit lanes
+// (col + sixteen steps of at most 127 stays below 2^16, col - width fits a signed lane).
+constexpr std::uint32_t kMaxSixteenWidth = 32768;
+
+bool haveAVX2() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+
+// Writes eight diffs from their rows (32-bit lanes) and their columns and colours (16-bit lanes),
+// each already in the order placeSixteens gives them: lanes 0 3 6, 1 4 7 and 2 5 of each of the
+// three stores come from rows, columns and colours in turn.
+__attribute__((target("avx2"), always_inline)) inline void storeEight(PixelCellAnimationDiff* out, __m256i r,
+                                                                       __m128i cHalf, __m128i kHalf) {
+  const __m256i c = _mm256_cvtepu16_epi32(cHalf);
+  const __m256i k = _mm256_cvtepi16_epi32(kHalf);
+  auto* dst = reinterpret_cast<__m256i*>(out);
+  _mm256_storeu_si256(dst, _mm256_blend_epi32(_mm256_blend_epi32(r, c, 0x92), k, 0x24));
+  _mm256_storeu_si256(dst + 1, _mm256_blend_epi32(_mm256_blend_epi32(r, c, 0x24), k, 0x49));
+  _mm256_storeu_si256(dst + 2, _mm256_blend_epi32(_mm256_blend_epi32(r, c, 0x49), k, 0x92));
+}
+
+// Places as many blocks of sixteen diffs as follow one another at `position`, each block 32 bytes
+// of one-byte varints (all below 0x80) whose steps cross at most one row boundary; stops at the
+// first block that is not, at `limit` diffs, or when fewer than 32 bytes are left before `end`.
+// Returns the diffs placed; `position`, the row and the column move past them. `width` must be at
+// most kMaxSixteenWidth.
+//
+// The steps' running sums, columns and colours are taken in 16-bit lanes (diffs 0-7 in the low 128
+// bits, 8-15 in the high) and shuffled there into the order the stores want; each eight diffs are
+// then widened to 32 bits and blended into three 32-byte stores.
+__attribute__((target("avx2"))) std::size_t placeSixteens(const std::uint8_t*& position, const std::uint8_t* end,
+                                                        std::size_t limit, std::uint64_t& rowInOut,
+                                                        std::uint32_t& colInOut, std::uint32_t width,
+                                                        PixelCellAnimationDiff* out) {
+  static_assert(sizeof(PixelCellAnimationDiff) == 12);
+  const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+  const __m256i one16 = _mm256_set1_epi16(1);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i widthV = _mm256_set1_epi16(static_cast<short>(static_cast<std::uint16_t>(width)));
+  const __m256i minusOne = _mm256_set1_epi16(-1);
+  // Broadcasts each 128-bit half's word 7 (its last running sum) across that half.
+  const __m256i lastWord = _mm256_set1_epi16(0x0F0E);
+  // Word orders so that, widened, lane j holds what output position j of each store needs:
+  // rows (0 3 6 1 4 7 2 5), columns (5 0 3 6 1 4 7 2), colours (2 5 0 3 6 1 4 7).
+  const __m256i rowOrder = _mm256_setr_epi8(0, 1, 6, 7, 12, 13, 2, 3, 8, 9, 14, 15, 4, 5, 10, 11,
+                                            0, 1, 6, 7, 12, 13, 2, 3, 8, 9, 14, 15, 4, 5, 10, 11);
+  const __m256i colOrder = _mm256_setr_epi8(10, 11, 0, 1, 6, 7, 12, 13, 2, 3, 8, 9, 14, 15, 4, 5,
+                                            10, 11, 0, 1, 6, 7, 12, 13, 2, 3, 8, 9, 14, 15, 4, 5);
+  const __m256i keyOrder = _mm256_setr_epi8(4, 5, 10, 11, 0, 1, 6, 7, 12, 13, 2, 3, 8, 9, 14, 15,
+                                            4, 5, 10, 11, 0, 1, 6, 7, 12, 13, 2, 3, 8, 9, 14, 15);
+  const std::uint32_t twoRows = 2 * width;
+  // Kept in registers for the loop: through the references, each block would store and reload them.
+  const std::uint8_t* p = position;
+  std::uint64_t row = rowInOut;
+  std::uint32_t col = colInOut;
+  std::size_t placed = 0;
+  while (limit - placed >= 16 && end - p >= 32 && row < kMaxRow) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    if (_mm256_movemask_epi8(bytes) != 0) break;
+    // Running sums of the steps (the low byte of each lane); at most 16 x 127, no overflow.
+    __m256i sums = _mm256_and_si256(bytes, lowBytes);
+    sums = _mm256_add_epi16(sums, _mm256_slli_si256(sums, 2));
+    sums = _mm256_add_epi16(sums, _mm256_slli_si256(sums, 4));
+    sums = _mm256_add_epi16(sums, _mm256_slli_si256(sums, 8));
+    const __m256i carry = _mm256_permute2x128_si256(_mm256_shuffle_epi8(sums, lastWord), sums, 0x08);
+    sums = _mm256_add_epi16(sums, carry);
+    const std::uint32_t last = col + static_cast<std::uint16_t>(_mm256_extract_epi16(sums, 15));
+    if (last >= twoRows) break;
+
+    const __m256i cols = _mm256_add_epi16(sums, _mm256_set1_epi16(static_cast<short>(static_cast<std::uint16_t>(col))));
+    const __m256i past = _mm256_sub_epi16(cols, widthV);
+    const __m256i wrapped = _mm256_cmpgt_epi16(past, minusOne);
+    const __m256i c16 = _mm256_shuffle_epi8(_mm256_blendv_epi8(cols, past, wrapped), colOrder);
+    const __m256i keys = _mm256_srli_epi16(bytes, 8);
+    const __m256i k16 = _mm256_shuffle_epi8(
+        _mm256_xor_si256(_mm256_srli_epi16(keys, 1), _mm256_sub_epi16(zero, _mm256_and_si256(keys, one16))), keyOrder);
+    const __m256i rowV = _mm256_set1_epi32(static_cast<int>(row));
+
+    PixelCellAnimationDiff* const dst = out + placed;
+    const __m128i cLow = _mm256_castsi256_si128(c16), cHigh = _mm256_extracti128_si256(c16, 1);
+    const __m128i kLow = _mm256_castsi256_si128(k16), kHigh = _mm256_extracti128_si256(k16, 1);
+    if (last < width) {
+      // No row boundary in the block (most blocks of a wide picture): one row for all sixteen.
+      storeEight(dst, rowV, cLow, kLow);
+      storeEight(dst + 8, rowV, cHigh, kHigh);
+    } else {
+      const __m256i w16 = _mm256_shuffle_epi8(wrapped, rowOrder);
+      storeEight(dst, _mm256_sub_epi32(rowV, _mm256_cvtepi16_epi32(_mm256_castsi256_si128(w16))), cLow, kLow);
+      storeEight(dst + 8, _mm256_sub_epi32(rowV, _mm256_cvtepi16_epi32(_mm256_extracti128_si256(w16, 1))), cHigh,
+                 kHigh);
+    }
+    if (last >= width) {
+      col = last - width;
+      ++row;
+    } else {
+      col = last;
+    }
+    p += 32;
+    placed += 16;
+  }
+  position = p;
+  rowInOut = row;
+  colInOut = col;
+  return placed;
+}
+#endif
+
 void readDiffs(Reader& in, std::uint32_t count, std::uint32_t width, std::vector<PixelCellAnimationDiff>& diffs) {
   // index = row * width + col, kept as a 64-bit row and a column below width, so the running
   // index cannot wrap however many steps a frame adds up.
@@ -366,7 +483,16 @@ void readDiffs(Reader& in, std::uint32_t count, std::uint32_t width, std::vector
   // per-byte checks. The last few diffs go through the checked reader.
   const std::uint8_t* p = in.position();
   const std::uint8_t* const safeEnd = in.end() - std::min<std::size_t>(in.remaining(), 10);
+#if defined(DOTWELL_CELL_ANIMATION_AVX2)
+  const bool sixteens = width <= kMaxSixteenWidth && haveAVX2();
+#endif
   while (i < room && p < safeEnd) {
+#if defined(DOTWELL_CELL_ANIMATION_AVX2)
+    if (sixteens) {
+      i += placeSixteens(p, safeEnd, room - i, row, col, width, out + i);
+      if (i == room || p >= safeEnd) break;
+    }
+#endif
     // Most diffs are two one-byte varints (a small step, a colour key below 64): eight of them
     // are placed at once.
     if (room - i >= 8 && safeEnd - p >= 16 && row < kMaxRow) {

@@ -309,6 +309,82 @@ TEST(CellAnimationFileTest, DenseRunsAcrossRowsRoundTripForEveryWidth) {
   }
 }
 
+TEST(CellAnimationFileTest, LongRunsOfOneByteDiffsLandOnTheirCells) {
+  // Long runs of diffs whose step and colour are one byte each: the decoder places these in
+  // blocks, so every block must keep its row boundary (at any lane, exactly at a block's end, or
+  // more than one inside a block), its colours (the whole one-byte range, negative ones included)
+  // and the widths where the block arithmetic changes (16-bit columns up to 32768).
+  struct Steps {
+    const char* name;
+    std::uint32_t (*step)(std::uint32_t i, std::uint32_t width, std::uint32_t random);
+  };
+  const Steps patterns[] = {
+      {"ones", [](std::uint32_t, std::uint32_t, std::uint32_t) { return 1u; }},
+      {"small", [](std::uint32_t, std::uint32_t, std::uint32_t r) { return r % 4; }},
+      {"up to 127", [](std::uint32_t, std::uint32_t, std::uint32_t r) { return r % 128; }},
+      {"an eighth of a row", [](std::uint32_t, std::uint32_t width, std::uint32_t) { return std::max(1u, width / 8); }},
+      {"a row at times", [](std::uint32_t i, std::uint32_t width, std::uint32_t r) {
+         return i % 37 == 36 ? std::min(width, 127u) : r % 3;
+       }},
+  };
+  std::uint32_t rng = 11;
+  auto next = [&rng] {
+    rng = rng * 1664525u + 1013904223u;
+    return rng >> 8;
+  };
+  for (const int width : {1, 15, 16, 17, 32, 64, 127, 128, 1000, 32767, 32768, 32769, 65535}) {
+    for (const auto& pattern : patterns) {
+      SCOPED_TRACE(testing::Message() << "width " << width << ", steps " << pattern.name);
+      PixelCellAnimation animation;
+      animation.width = width;
+      animation.height = 1;
+      // One frame per starting column, so the first row boundary falls on every lane of a block.
+      for (std::uint32_t start = 0; start < 17; ++start) {
+        auto& frame = animation.frames.emplace_back();
+        std::uint64_t index = start * 7;
+        const std::uint32_t count = 40 + next() % 200;
+        for (std::uint32_t i = 0; i < count; ++i) {
+          if (i > 0) index += pattern.step(i, static_cast<std::uint32_t>(width), next());
+          const auto color = static_cast<std::int32_t>(next() % 128) - 64;
+          frame.diffs.push_back({static_cast<std::int32_t>(index / width), static_cast<std::int32_t>(index % width), color});
+        }
+      }
+      ASSERT_EQ(decodeFile(test::encodeAnimation(animation)), animation);
+    }
+  }
+}
+
+TEST(CellAnimationFileTest, ARunIntoTheRowAfterTheLastThatFitsIsRefused) {
+  // A run of one-cell steps on a wide row, starting a row and a half before the last row that a
+  // diff can hold: the run that ends in that row decodes; one that goes on past it is refused,
+  // whether it ends one cell or a whole row later.
+  const auto maxRow = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+  const std::uint32_t width = 64;
+  auto run = [&](std::uint32_t length) {
+    PayloadWriter w = header(0, width, 1);
+    std::vector<std::uint32_t> jumps;
+    for (std::uint64_t left = (maxRow - 1) * width + width / 2; left > 0;) {
+      jumps.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(left, 0xFFFFFFFF)));
+      left -= jumps.back();
+    }
+    w.varint(1).varint(0).varint(static_cast<std::uint32_t>(jumps.size()) + length);
+    for (auto jump : jumps) w.varint(jump).zigzag(1);
+    for (std::uint32_t i = 0; i < length; ++i) w.varint(1).zigzag(2);
+    // Ignored bytes after the frame, so that the run's last diffs are read like those before.
+    w.raw(std::string(16, '\0'));
+    return pxcaFile(w.bytes());
+  };
+  const auto fits = decodeFile(run(width / 2 + width - 1)).frames.at(0).diffs;
+  EXPECT_EQ(fits.back(), (PixelCellAnimationDiff{std::numeric_limits<std::int32_t>::max(), static_cast<std::int32_t>(width) - 1, 2}));
+  EXPECT_EQ(fits[fits.size() - width], (PixelCellAnimationDiff{std::numeric_limits<std::int32_t>::max(), 0, 2}));
+  // Ten blocks of sixteen, the last ones wholly past the last row.
+  for (const std::uint32_t length : {width / 2 + 2 * width, width / 2 + width + 1}) {
+    const auto error = errorOf(run(length));
+    ASSERT_TRUE(error) << length;
+    EXPECT_EQ(error->kind(), Case::cellOutOfRange) << length;
+  }
+}
+
 TEST(CellAnimationFileTest, InflationStopsAtTheCap) {
   // A payload of exactly `size` bytes: frames with no diffs, padded with ignored trailing bytes.
   const std::string payload = header().varint(0).raw(std::string(100000, '\0')).bytes();
