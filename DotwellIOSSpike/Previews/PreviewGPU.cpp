@@ -34,12 +34,15 @@ std::shared_ptr<gpu::Function> requireFunction(const gpu::Library& library, std:
   return function;
 }
 
+// `blended`: over what the pass holds. The drawing's image shader writes every pixel of the view,
+// opaque or fully transparent, so over the transparent clear it needs no blending: the same
+// picture for less work a pixel.
 std::shared_ptr<gpu::RenderPipelineState> makePipeline(gpu::Device& device, std::shared_ptr<gpu::Function> vertex,
-                                                       std::shared_ptr<gpu::Function> fragment) {
+                                                       std::shared_ptr<gpu::Function> fragment, bool blended) {
   gpu::RenderPipelineDescriptor d;
   d.vertexFunction = std::move(vertex);
   d.fragmentFunction = std::move(fragment);
-  d.blendingEnabled = true;
+  d.blendingEnabled = blended;
   d.sourceRGBBlendFactor = gpu::BlendFactor::SourceAlpha;
   d.sourceAlphaBlendFactor = gpu::BlendFactor::SourceAlpha;
   d.destinationRGBBlendFactor = gpu::BlendFactor::OneMinusSourceAlpha;
@@ -49,12 +52,13 @@ std::shared_ptr<gpu::RenderPipelineState> makePipeline(gpu::Device& device, std:
 
 std::shared_ptr<gpu::RenderPipelineState> makePipeline(gpu::Device& device, const gpu::Library& library,
                                                        std::string_view fragment) {
-  return makePipeline(device, requireFunction(library, "pixel_unity_vert"), requireFunction(library, fragment));
+  return makePipeline(device, requireFunction(library, "pixel_unity_vert"), requireFunction(library, fragment), true);
 }
 
 // The image shader's features, each left out by its define when the uniforms cannot show it, and
 // the form that reads its cells' values from the pass before.
-constexpr unsigned kNoDisplace = 1, kNoSheen = 2, kNoSparkle = 4, kNoSecret = 8, kCellValues = 16;
+constexpr unsigned kNoDisplace = 1, kNoSheen = 2, kNoSparkle = 4, kNoSecret = 8, kCellValues = 16, kSingleTile = 64,
+                   kNoOffset = 128;
 // The values pass: the same file with its own define.
 constexpr unsigned kCellValuesPass = 32;
 
@@ -71,6 +75,8 @@ unsigned imageVariant(const TileUniforms& u, bool cellValues) {
   if (!(u.atByte(112) > 0)) variant |= kNoSheen;
   if (!(u.atByte(116) > 0)) variant |= kNoSparkle;
   if (!(u.atByte(128) > 0)) variant |= kNoSecret;
+  if (!(u.atByte(32) > 1)) variant |= kSingleTile;
+  if (!(u.atByte(136) > 0.5f)) variant |= kNoOffset;
   return variant;
 }
 
@@ -78,7 +84,8 @@ unsigned imageVariant(const TileUniforms& u, bool cellValues) {
 std::shared_ptr<gpu::Function> withDefines(const gpu::Function& function, unsigned variant) {
   static constexpr std::pair<unsigned, const char*> kDefines[] = {
       {kNoDisplace, "NO_DISPLACE"}, {kNoSheen, "NO_SHEEN"},        {kNoSparkle, "NO_SPARKLE"},
-      {kNoSecret, "NO_SECRET"},     {kCellValues, "CELL_VALUES"}, {kCellValuesPass, "CELL_VALUES_PASS"}};
+      {kNoSecret, "NO_SECRET"},     {kCellValues, "CELL_VALUES"}, {kCellValuesPass, "CELL_VALUES_PASS"},
+      {kSingleTile, "SINGLE_TILE"}, {kNoOffset, "NO_OFFSET"}};
   std::string defines;
   for (const auto& [bit, name] : kDefines)
     if ((variant & bit) != 0) defines += std::string("#define ") + name + "\n";
@@ -125,7 +132,7 @@ PreviewGPU::PreviewGPU(gpu::Device& device, Sources sources)
   pipeline_ = makePipeline(device_, *library, "pixel_preview_simple_frag");
   vertexFunction_ = requireFunction(*library, "pixel_unity_vert");
   imageFragment_ = requireFunction(*library, "pixel_preview_image_frag");
-  imagePipeline_ = makePipeline(device_, vertexFunction_, imageFragment_);
+  imagePipeline_ = makePipeline(device_, vertexFunction_, imageFragment_, false);
   if (device_.rendersToFloatTextures()) {
     try {
       gpu::RenderPipelineDescriptor d;  // no blending: the pass writes the values as they are
@@ -196,7 +203,7 @@ const std::shared_ptr<gpu::RenderPipelineState>& PreviewGPU::imagePipelineFor(co
   if (const auto it = imageVariants_.find(variant); it != imageVariants_.end()) return it->second;
   std::shared_ptr<gpu::RenderPipelineState> built;
   try {
-    built = makePipeline(device_, vertexFunction_, withDefines(*imageFragment_, variant));
+    built = makePipeline(device_, vertexFunction_, withDefines(*imageFragment_, variant), false);
   } catch (const std::exception& e) {
     previewsLog().error("[Previews] image shader variant {} not built, the full shader draws instead: {}", variant, e.what());
   }

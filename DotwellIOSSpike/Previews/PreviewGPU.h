@@ -6,7 +6,9 @@
 // images by file name. One shared instance serves every preview on screen, so a grid of previews
 // compiles no shader after the first.
 //
-// Both pipelines blend with source alpha over one minus source alpha, colour and alpha alike.
+// The swatch pipeline blends with source alpha over one minus source alpha, colour and alpha
+// alike; the drawing pipelines write their pixels as they are, since the image shader writes every
+// pixel of the view, opaque or fully transparent, over the transparent clear.
 // A missing or unreadable package image is not an error: `white` stands in for it, and for tile
 // images the fallback is remembered so the file is not tried again. The tile cache only grows; it
 // is bounded by the fixed tile table.
@@ -77,7 +79,8 @@ class PreviewGPU {
   static constexpr int kCellValuesMaxCells = 128 * 128;
 
   /// The image pipeline built without the features `uniforms` cannot show (displacement, gyro
-  /// shimmer, star sheen, the secret overlay) and, with `cellValues` where the device can render
+  /// shimmer, star sheen, the secret overlay, rows shifted by half a tile, an atlas of more than
+  /// one tile) and, with `cellValues` where the device can render
   /// them, reading the cells' values from the pass before: the same picture for less work per
   /// pixel. Built once per set of features; `imagePipeline` when a variant does not build.
   const std::shared_ptr<platform::gpu::RenderPipelineState>& imagePipelineFor(const TileUniforms& uniforms,

@@ -10,7 +10,13 @@
 // A software rasteriser runs every branch whatever its condition, so the previews prepend
 // `#define`s for the features a tile cannot show (see PreviewGPU's image pipelines): NO_DISPLACE
 // (displacement 0), NO_SHEEN (no gyro shimmer), NO_SPARKLE (no star sheen), NO_SECRET (not a
-// secret drawing). Without any define the file draws everything.
+// secret drawing), NO_OFFSET (no row shifted by half a tile), and SINGLE_TILE (an atlas of one
+// tile, so the repeating sampler wraps the position itself). Without any define the file draws
+// everything. For the same reason the drawing has no branches: a feature its uniforms switch off
+// adds nothing (a zero weight, a zero shift), and a pixel decides with selects, not early returns.
+//
+// Every pixel of the view is written, opaque or fully transparent, so the image pipelines draw
+// without blending onto the transparent clear. The vertex record is ignored: callers pass white.
 //
 // What a cell's tile shows in a frame (its displacement, its atlas frame, its brightness) is the
 // same for every pixel of the cell, and costs ten hashes. With CELL_VALUES defined the shader reads
@@ -25,22 +31,23 @@ layout(std140) uniform FragmentBuffer0 {
 } u;
 #define SLOT(i) u.slots[(i) / 4][(i) % 4]
 
+// Samplers read at full precision: at the default (low) precision every texel would be rounded to a
+// half float and back, which costs time and the values' precision.
 #ifndef CELL_VALUES_PASS
-uniform sampler2D tex3_s0;  // tile atlas, repeating
+uniform highp sampler2D tex3_s0;  // tile atlas, repeating
 #ifndef NO_SPARKLE
-uniform sampler2D tex4_s1;  // star sheen curve
+uniform highp sampler2D tex4_s1;  // star sheen curve
 #endif
 #ifndef NO_SECRET
-uniform sampler2D tex5_s1;  // secret overlay (white when the preview is not secret)
+uniform highp sampler2D tex5_s1;  // secret overlay (white when the preview is not secret)
 #endif
-uniform sampler2D tex6;     // cells, read texel by texel
+uniform highp sampler2D tex6;     // cells, read texel by texel
 #ifdef CELL_VALUES
-uniform sampler2D tex7;     // the cells' values of this frame
+uniform highp sampler2D tex7;     // the cells' values of this frame
 #endif
 #endif
 
 in vec2 uv;  // 0…1 over the view, origin top-left
-in vec4 tint;
 out vec4 color;
 
 // A hash without trigonometry: a software rasteriser pays dearly for sin().
@@ -83,18 +90,34 @@ vec4 cellValues(vec2 cell) {
 void main() { color = cellValues(floor(gl_FragCoord.xy)); }
 #else
 
-// The tile image's texel for a point inside a cell (local y grows downwards), given the cell's values.
-vec3 tileAt(vec2 cell, vec2 local, vec4 values) {
-  float grid = max(SLOT(8), 1.0);
-  if (SLOT(34) > 0.5) local.x = fract(local.x + 0.5 * mod(cell.y, 2.0));
+// The tile image's texel at drawing position `p` (in cells, y grows downwards) of `cell`, given the
+// cell's values.
+vec3 tileAt(vec2 p, vec2 cell, vec4 values) {
+#ifdef SINGLE_TILE
+  // Whole cells wrap away under the repeating sampler, and so does any frame of a one-tile atlas.
+  vec2 q = p;
+#ifndef NO_OFFSET
+  q.x += step(0.5, SLOT(34)) * 0.5 * mod(cell.y, 2.0);
+#endif
 #ifndef NO_DISPLACE
-  if (SLOT(25) > 0.0) local = fract(local + values.xy);
+  q += values.xy;
+#endif
+  return texture(tex3_s0, vec2(q.x, 1.0 - q.y)).rgb;
+#else
+  float grid = max(SLOT(8), 1.0);
+  vec2 local = fract(p);
+#ifndef NO_OFFSET
+  local.x = fract(local.x + step(0.5, SLOT(34)) * 0.5 * mod(cell.y, 2.0));
+#endif
+#ifndef NO_DISPLACE
+  local = fract(local + values.xy);
 #endif
   float frame = values.z;
   vec2 atlas = vec2(mod(frame, grid), floor(frame / grid));
   // Tile images are stored bottom-left: atlas row 0 is the top of the image.
   vec2 t = vec2((atlas.x + local.x) / grid, 1.0 - (atlas.y + local.y) / grid);
   return texture(tex3_s0, t).rgb;
+#endif
 }
 
 void main() {
@@ -102,50 +125,33 @@ void main() {
   vec2 cells = vec2(size);
   float n = max(cells.x, cells.y);
   vec2 p = uv * n - (vec2(n) - cells) * 0.5;
-  if (p.x < 0.0 || p.y < 0.0 || p.x >= cells.x || p.y >= cells.y) {
-    color = vec4(0.0);
-    return;
-  }
-  vec2 cell = floor(p);
-  vec2 local = fract(p);
+  // A pixel outside the drawing reads the nearest cell and is made transparent at the end.
+  bool inside = all(greaterThanEqual(p, vec2(0.0))) && all(lessThan(p, cells));
+  vec2 cell = clamp(floor(p), vec2(0.0), cells - 1.0);
   vec4 texel = texelFetch(tex6, ivec2(int(cell.x), size.y - 1 - int(cell.y)), 0);
-  float code = floor(texel.a * 255.0 + 0.5);
-  if (code < 32.0) {
-    color = vec4(0.0);
-    return;
-  }
-  vec3 rgb = texel.rgb;
-  if (code < 96.0) {
-    rgb = mix(rgb, vec3(1.0), 0.3);
-  } else if (code < 160.0) {
-    rgb = mix(rgb, vec3(1.0), 0.55);
-  }
+  // The code in steps of 1/255: below 32 nothing, below 96 softened, below 160 washed out.
+  float code = texel.a;
+  vec3 rgb = mix(texel.rgb, vec3(1.0), code < 95.5 / 255.0 ? 0.3 : (code < 159.5 / 255.0 ? 0.55 : 0.0));
 #ifdef CELL_VALUES
   vec4 values = texelFetch(tex7, ivec2(cell), 0);
 #else
   vec4 values = cellValues(cell);
 #endif
   float r = values.w;
-  rgb *= 1.0 + (r - 0.5) * SLOT(20);
   // Cells are small in a preview: the tile shows at its zoomed-out strength.
-  rgb *= mix(vec3(1.0), 0.4 + 0.6 * tileAt(cell, local, values), clamp(SLOT(22), 0.0, 1.0));
+  float strength = 0.6 * clamp(SLOT(22), 0.0, 1.0);
+  rgb *= (1.0 + (r - 0.5) * SLOT(20)) * (1.0 - strength + strength * tileAt(p, cell, values));
 #ifndef NO_SHEEN
-  if (SLOT(28) > 0.0) rgb += SLOT(28) * 0.02 * sin(SLOT(13) + r * 6.2831853);
+  rgb += max(SLOT(28), 0.0) * 0.02 * sin(SLOT(13) + r * 6.2831853);
 #endif
 #ifndef NO_SPARKLE
-  float sparkle = SLOT(29);
-  if (sparkle > 0.0) {
-    float curve = texture(tex4_s1, vec2(fract(SLOT(12) * 0.35 + r), 0.5)).r;
-    rgb = mix(rgb, vec3(1.0), sparkle * 0.35 * curve * step(0.8, r));
-  }
+  float curve = texture(tex4_s1, vec2(fract(SLOT(12) * 0.35 + r), 0.5)).r;
+  rgb = mix(rgb, vec3(1.0), max(SLOT(29), 0.0) * 0.35 * curve * step(0.8, r));
 #endif
 #ifndef NO_SECRET
-  float secret = SLOT(32);
-  if (secret > 0.0) {
-    vec4 overlay = texture(tex5_s1, vec2(uv.x, 1.0 - uv.y));
-    rgb = mix(rgb, overlay.rgb, clamp(overlay.a * secret, 0.0, 1.0));
-  }
+  vec4 overlay = texture(tex5_s1, vec2(uv.x, 1.0 - uv.y));
+  rgb = mix(rgb, overlay.rgb, clamp(overlay.a * SLOT(32), 0.0, 1.0));
 #endif
-  color = vec4(clamp(rgb * tint.rgb, 0.0, 1.0), 1.0);
+  color = inside && code > 31.5 / 255.0 ? vec4(clamp(rgb, 0.0, 1.0), 1.0) : vec4(0.0);
 }
 #endif

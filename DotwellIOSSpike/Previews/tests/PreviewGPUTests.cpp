@@ -224,6 +224,8 @@ TEST(PreviewGPU, TheImagePipelineOfATileDrawsWhatTheFullShaderDraws) {
   EXPECT_NE(gpu.imagePipelineFor(plain), gpu.imagePipeline());
   EXPECT_EQ(gpu.imagePipelineFor(plain), gpu.imagePipelineFor(TileUniforms::forDrawingPreview(plainTile, 30, false, {})));
   auto everything = TileUniforms::forDrawingPreview(plainTile, 12, true, {});
+  everything.atByte(32) = 2;   // an atlas of four tiles
+  everything.atByte(136) = 1;  // every other row shifted
   everything.atByte(112) = 1;
   everything.atByte(116) = 0.85f;
   EXPECT_EQ(gpu.imagePipelineFor(everything, false), gpu.imagePipeline());
