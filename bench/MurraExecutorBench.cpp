@@ -22,6 +22,7 @@
 #include <Platform/Core/Task.h>
 
 #include "BenchRatio.h"
+#include "BenchSmoke.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,7 +36,8 @@ namespace {
 using namespace murra::v2::action;
 
 constexpr int kActions = 10000;
-constexpr double kWarmUpSeconds = 0.2;
+// None in the smoke run, which only looks for a crash.
+const double kWarmUpSeconds = dotwell::bench::isSmokeRun() ? 0.0 : 0.2;
 
 /// A burst's items still to finish. Lives for the whole program: the last item may still be
 /// returning from its notify when the waiter has seen zero and moved on.
