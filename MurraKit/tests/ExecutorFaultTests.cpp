@@ -176,6 +176,29 @@ TEST(ExecutorMemory, FinishedActionsNobodyHoldsAreDroppedYetStillAnswer) {
 }
 
 
+// An action run again after it was dropped is remembered again: a later observer reads the end of
+// its last run, never that of an earlier one still within the bound.
+TEST(ExecutorMemory, AnActionRunAgainAnswersItsLastFinalStatus) {
+  const ActionStatus failed = ActionStatusFailed{ActionTest::Wait::sharedError()};
+  const ActionStatus succeeded = ActionStatusSucceeded{};
+  const std::vector<std::vector<ActionStatus>> runs = {
+      {failed, succeeded}, {succeeded, failed}, {failed, succeeded, failed}};
+  for (const auto& ends : runs) {
+    SCOPED_TRACE(ends.size());
+    test::ExecutorHarness h;
+    h.restart();
+    const auto action = std::make_shared<ActionTest::Wait>(L("again"), 0, true);
+    for (const ActionStatus& end : ends) {
+      h.executor->execute(action);
+      h.loop.runUntilIdle();
+      h.jobs->finish("again", end);
+      h.loop.runUntilIdle();
+      ASSERT_EQ(h.executor->retainedStatusCount(), 0u) << "dropped once it finished";
+    }
+    EXPECT_EQ(h.executor->observeStatus(action).value(), ends.back());
+  }
+}
+
 // The remembered final statuses are a bound of the most recent ones: each action keeps its own
 // status while the remembered ones are replaced, and the oldest beyond the bound read Idle.
 TEST(ExecutorMemory, TheLastFinishedStatusesStayAnswerableAsOlderOnesAgeOut) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,30 @@ struct ScriptCase {
   std::vector<Step> steps;
 };
 
+/// Adds `from` .. `to` - 1 (as indexes of the actions) in order.
+std::vector<Step> adds(int from, int to) {
+  std::vector<Step> steps;
+  for (int i = from; i < to; ++i) steps.push_back({'a', i});
+  return steps;
+}
+std::vector<Step> removes(int from, int to) {
+  std::vector<Step> steps;
+  for (int i = from; i < to; ++i) steps.push_back({'r', i});
+  return steps;
+}
+std::vector<Step> concat(std::initializer_list<std::vector<Step>> parts) {
+  std::vector<Step> steps;
+  for (const auto& part : parts) steps.insert(steps.end(), part.begin(), part.end());
+  return steps;
+}
+
 std::vector<ScriptCase> scripts() {
   return {
+      // Lists longer than the pieces the actions are kept in, removed from the front, from the
+      // middle (what was passed over stays, oldest first) and past the pieces' ends.
+      {"AcrossChunks", concat({adds(0, 40), removes(0, 17), adds(40, 50), removes(30, 33), removes(17, 30),
+                               removes(33, 50)})},
+      {"MiddleFirstThenFront", concat({adds(0, 33), removes(20, 21), removes(0, 16), adds(33, 40), removes(16, 40)})},
       {"FirstInFirstOut", {{'a', 0}, {'a', 1}, {'a', 2}, {'r', 0}, {'r', 1}, {'a', 3}, {'r', 2}, {'r', 3}}},
       // Removals from the middle and from the newest end, with the oldest left in place (a
       // persistable action that failed stays pending while the later ones finish).
@@ -49,7 +72,7 @@ std::vector<ScriptCase> scripts() {
 class PendingActionsScript : public ::testing::TestWithParam<ScriptCase> {};
 
 TEST_P(PendingActionsScript, EveryValueReadsAsThePlainListAtItsStep) {
-  const auto actions = makeActions(8);
+  const auto actions = makeActions(64);
   std::vector<ActionPtr> reference;
   PendingActions list;
   std::vector<std::pair<PendingActions, std::vector<ActionPtr>>> history;
@@ -92,6 +115,33 @@ TEST(PendingActionsList, ListsOfOtherActionsOrOrderDiffer) {
   EXPECT_NE(ab, PendingActions().appended(actions[0]).appended(actions[2]));
   EXPECT_NE(ab, PendingActions().appended(actions[0]));
   EXPECT_EQ(PendingActions(), PendingActions(std::vector<ActionPtr>{}));
+}
+
+TEST(PendingActionsList, TwoListsAddedToOneReadAsTheirOwn) {
+  // Whichever adds second to a list the first has added to already must not see (or overwrite)
+  // the first one's action; the shared list stays as it was. Sizes on both sides of the end of a
+  // piece of the log.
+  const auto actions = makeActions(40);
+  for (const std::size_t length : {1u, 5u, 15u, 16u, 17u, 32u}) {
+    SCOPED_TRACE(length);
+    PendingActions base;
+    for (std::size_t i = 0; i < length; ++i) base = base.appended(actions[i]);
+    const std::vector<ActionPtr> baseActions(actions.begin(), actions.begin() + static_cast<std::ptrdiff_t>(length));
+    const PendingActions first = base.appended(actions[38]);
+    const PendingActions second = base.appended(actions[39]).appended(actions[37]);
+    auto expected = baseActions;
+    expected.push_back(actions[38]);
+    EXPECT_EQ(first.actions(), expected);
+    expected.back() = actions[39];
+    expected.push_back(actions[37]);
+    EXPECT_EQ(second.actions(), expected);
+    EXPECT_EQ(base.actions(), baseActions);
+    // And the first goes on growing in place.
+    expected = baseActions;
+    expected.push_back(actions[38]);
+    expected.push_back(actions[36]);
+    EXPECT_EQ(first.appended(actions[36]).actions(), expected);
+  }
 }
 
 TEST(PendingActionsList, ALongListIsReleasedWithoutRecursion) {

@@ -10,12 +10,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <pthread.h>
 #include <stdexcept>
-#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
@@ -67,61 +65,91 @@ class StatusEntry {
   std::optional<StatusFlow> flow_;
 };
 
-/// What identifies a dropped action's final status without keeping the action (and its body).
-/// `slot` is the table's hash, worked out once: every action's entry is looked up at least once.
-/// `seq` tells this remembering of it from earlier ones (see FinishedProbe); not part of what
-/// the key identifies.
-struct FinishedKey {
-  std::type_index type;
-  std::string id;
+/// The status table's key: the action and its hash, worked out once when it is accepted. An
+/// action's hash walks its fields (its id's text among them), and every action is looked up
+/// several times on its way through.
+struct StatusKey {
+  ActionPtr action;
+  std::size_t hash = 0;
+};
+/// The same key borrowed, for lookups that copy nothing.
+struct StatusProbe {
+  const Action* action;
   std::size_t hash;
-  std::size_t slot;
-  mutable std::uint64_t seq = 0;
 };
-/// The same key borrowed from a live action, for lookups that copy nothing.
-struct FinishedKeyView {
-  std::type_index type;
-  std::string_view id;
-  std::size_t hash;
-  std::size_t slot;
-};
-/// One remembering of a final status, as the eviction order names it: no copy of the key.
-struct FinishedProbe {
-  std::size_t slot;
-  std::uint64_t seq;
-};
-std::size_t finishedSlot(const std::type_index& type, std::string_view id, std::size_t hash) {
-  return hash ^ (std::hash<std::string_view>{}(id) * 31) ^ type.hash_code();
-}
-struct FinishedKeyHash {
-  using is_transparent = void;
-  std::size_t operator()(const FinishedKey& key) const noexcept { return key.slot; }
-  std::size_t operator()(const FinishedKeyView& key) const noexcept { return key.slot; }
-  std::size_t operator()(const FinishedProbe& probe) const noexcept { return probe.slot; }
-};
-struct FinishedKeyEqual {
-  using is_transparent = void;
-  template <class A, class B>
-  bool operator()(const A& a, const B& b) const noexcept {
-    return a.slot == b.slot && a.hash == b.hash && a.type == b.type && std::string_view(a.id) == std::string_view(b.id);
-  }
-  bool operator()(const FinishedProbe& probe, const FinishedKey& key) const noexcept {
-    return probe.slot == key.slot && probe.seq == key.seq;
-  }
-  bool operator()(const FinishedKey& key, const FinishedProbe& probe) const noexcept { return (*this)(probe, key); }
-};
-FinishedKeyView finishedKeyViewOf(const Action& action) {
-  const std::type_index type = typeid(action);
-  const std::string_view id = action.id().value;
-  const std::size_t hash = action.hash();
-  return {type, id, hash, finishedSlot(type, id, hash)};
-}
-
-/// The status table's hash. Deliberately not noexcept: the standard library then keeps each
-/// node's hash beside it instead of asking the action again (which walks its fields) at every
-/// bucket step, rehash and erase.
+StatusProbe probeOf(const StatusKey& key) { return {key.action.get(), key.hash}; }
+/// Deliberately not noexcept: the standard library then keeps each node's hash beside it, so a
+/// bucket step never reaches into the key.
 struct StatusKeyHash {
-  std::size_t operator()(const ActionPtr& action) const { return ActionPtrHash{}(action); }
+  using is_transparent = void;
+  std::size_t operator()(const StatusKey& key) const { return key.hash; }
+  std::size_t operator()(const StatusProbe& probe) const { return probe.hash; }
+};
+struct StatusKeyEqual {
+  using is_transparent = void;
+  static bool same(const Action* a, std::size_t ha, const Action* b, std::size_t hb) {
+    return a == b || (ha == hb && *a == *b);
+  }
+  bool operator()(const StatusKey& a, const StatusKey& b) const { return same(a.action.get(), a.hash, b.action.get(), b.hash); }
+  bool operator()(const StatusProbe& a, const StatusKey& b) const { return same(a.action, a.hash, b.action.get(), b.hash); }
+  bool operator()(const StatusKey& a, const StatusProbe& b) const { return same(a.action.get(), a.hash, b.action, b.hash); }
+};
+
+/// The final statuses of the last dropped actions, oldest overwritten first, each under what
+/// identifies its action without keeping the action (and its body). Remembering is the common
+/// case (every unobserved action that finishes) and costs one overwrite in place; asking is rare
+/// (an observer of an action that has no entry) and walks the hashes, newest first.
+class FinishedStatuses {
+ public:
+  explicit FinishedStatuses(std::size_t bound) : bound_(bound) {}
+
+  bool empty() const { return live_ == 0; }
+
+  void remember(const Action& action, std::size_t hash, ActionStatus status) {
+    if (records_.size() < bound_) {
+      records_.emplace_back();
+      hashes_.push_back(0);
+    }
+    Record& record = records_[next_];
+    if (record.live) --live_;
+    record.type = typeid(action);
+    record.id.assign(action.id().value);
+    record.status = std::move(status);
+    record.live = true;
+    hashes_[next_] = hash;
+    ++live_;
+    next_ = (next_ + 1) % bound_;
+  }
+
+  /// The newest final status remembered for this action, taken out; none when there is none.
+  std::optional<ActionStatus> take(const Action& action, std::size_t hash) {
+    if (live_ == 0) return std::nullopt;
+    const std::size_t n = records_.size();
+    const std::type_index type = typeid(action);
+    for (std::size_t back = 1; back <= n; ++back) {
+      const std::size_t at = (next_ + n - back) % n;
+      if (hashes_[at] != hash) continue;
+      Record& record = records_[at];
+      if (!record.live || record.type != type || record.id != action.id().value) continue;
+      record.live = false;
+      --live_;
+      return std::exchange(record.status, ActionStatusIdle{});  // the slot holds no error afterwards
+    }
+    return std::nullopt;
+  }
+
+ private:
+  struct Record {
+    std::type_index type = typeid(void);
+    std::string id;
+    ActionStatus status;
+    bool live = false;
+  };
+  const std::size_t bound_;
+  std::vector<Record> records_;
+  std::vector<std::size_t> hashes_;  // beside the records, so a walk reads one small array
+  std::size_t next_ = 0;
+  std::size_t live_ = 0;
 };
 
 /// A lock held for well under a microsecond at a time, by the callers of execute and by stage two
@@ -150,6 +178,9 @@ class BriefMutex {
 /// An action on its way through the stages, with the error that already ended it, if any.
 struct QueuedAction {
   ActionPtr action;
+  /// Its key's hash (see StatusKey) and whether it is stored, both worked out once.
+  std::size_t hash = 0;
+  bool persistable = false;
   ActionError failure;
   /// The executor's generation when the action was accepted; an older one was stopped.
   std::uint64_t generation = 0;
@@ -171,6 +202,9 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
   // next success of any action, else by a timer that backs off while nothing answers.
   std::mutex retryMutex;
   bool awaitingService = false;
+  // Whether a failure unanswered has been seen since the last success (the delay is backed off or
+  // the service awaited): set and read by stage two only, so a success needs no lock otherwise.
+  bool sinceUnanswered = false;
   std::optional<platform::TimerId> retryTimer;
   platform::Nanoseconds retryDelay = kFirstStoredRetryDelay;
 
@@ -205,7 +239,7 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
 
   // Statuses: the check-and-set of execute and every change of the map run under this lock.
   mutable BriefMutex statusMutex;
-  using Statuses = std::unordered_map<ActionPtr, StatusEntry, StatusKeyHash, ActionPtrEqual>;
+  using Statuses = std::unordered_map<StatusKey, StatusEntry, StatusKeyHash, StatusKeyEqual>;
   Statuses statuses;
   // Nodes of dropped entries, emptied, for the next actions: entries are made on the callers'
   // threads and dropped on the stage-two worker, and a node freed on one thread for another to
@@ -213,80 +247,38 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
   static constexpr std::size_t kSpareEntries = 64;
   std::vector<Statuses::node_type> spareEntries;
   // Entries that were held by someone when last looked at and may be droppable later.
-  std::vector<ActionPtr> dropCandidates;
+  std::vector<StatusKey> dropCandidates;
   std::size_t sweepAt = 64;
   std::size_t finishedSinceSweep = 0;
-  using Finished = std::unordered_map<FinishedKey, ActionStatus, FinishedKeyHash, FinishedKeyEqual>;
-  Finished finished;
-  // Oldest first; an entry whose status was taken back or remembered again since is stale.
-  std::deque<FinishedProbe> finishedOrder;
-  std::uint64_t finishedSeq = 0;
-  // The node of the status last forgotten, for the next one remembered: once the bound is reached
-  // every action's remembering would otherwise free one key and allocate another.
-  Finished::node_type spareFinished;
+  FinishedStatuses finished{kRememberedFinishedStatuses};
 
   // --- statuses (call with statusMutex held) ---
 
   /// The action's entry, made when there is none: from its remembered final status when
   /// `fromRemembered` (an observer asks for it), else Idle (it is about to be set anyway; a stale
   /// remembered status is never read while the entry lives, and ages out of its bound).
-  Statuses::iterator entryLocked(const ActionPtr& action, bool* created, bool fromRemembered = true) {
-    auto it = statuses.find(action);
+  Statuses::iterator entryLocked(const StatusKey& key, bool* created, bool fromRemembered = true) {
+    auto it = statuses.find(probeOf(key));
     if (it != statuses.end()) {
       *created = false;
       return it;
     }
     ActionStatus initial = ActionStatusIdle{};
-    if (fromRemembered && !finished.empty()) {
-      const auto remembered = finished.find(finishedKeyViewOf(*action));
-      if (remembered != finished.end()) {
-        initial = remembered->second;
-        finished.erase(remembered);
-      }
+    if (fromRemembered) {
+      if (auto remembered = finished.take(*key.action, key.hash)) initial = std::move(*remembered);
     }
     *created = true;
-    if (spareEntries.empty()) return statuses.emplace(action, StatusEntry(std::move(initial))).first;
+    if (spareEntries.empty()) return statuses.emplace(key, StatusEntry(std::move(initial))).first;
     auto node = std::move(spareEntries.back());
     spareEntries.pop_back();
-    node.key() = action;
+    node.key() = key;
     node.mapped() = StatusEntry(std::move(initial));
     return statuses.insert(std::move(node)).position;
   }
 
-  void rememberFinishedLocked(const Action& action, ActionStatus status) {
-    // Room first, so the status forgotten lends its node to this one.
-    while (finishedOrder.size() >= kRememberedFinishedStatuses) {
-      const auto it = finished.find(finishedOrder.front());
-      if (it != finished.end()) {
-        spareFinished = finished.extract(it);
-        spareFinished.mapped() = ActionStatusIdle{};  // holds no error until it is reused
-      }
-      finishedOrder.pop_front();
-    }
-    const auto view = finishedKeyViewOf(action);
-    const auto seq = ++finishedSeq;
-    if (const auto it = finished.find(view); it != finished.end()) {
-      it->first.seq = seq;
-      it->second = std::move(status);
-    } else if (spareFinished) {
-      auto& key = spareFinished.key();
-      key.type = view.type;
-      key.id.assign(view.id);
-      key.hash = view.hash;
-      key.slot = view.slot;
-      key.seq = seq;
-      spareFinished.mapped() = std::move(status);
-      finished.insert(std::move(spareFinished));
-      spareFinished = {};
-    } else {
-      finished.emplace(FinishedKey{view.type, std::string(view.id), view.hash, view.slot, seq}, std::move(status));
-    }
-    finishedOrder.push_back({view.slot, seq});
-  }
-
   /// Drops the entry when its action is not running and no one holds its value; true if dropped.
-  bool dropIfUnobservedLocked(const ActionPtr& action) {
-    const auto it = statuses.find(action);
+  bool dropIfUnobservedLocked(const StatusKey& key) {
+    const auto it = statuses.find(probeOf(key));
     if (it == statuses.end()) return true;
     return dropIfUnobservedLocked(it);
   }
@@ -294,11 +286,11 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
     const ActionStatus& status = it->second.value();
     if (std::holds_alternative<ActionStatusExecuting>(status)) return true;  // its end looks again
     if (it->second.isObservedElsewhere()) return false;
-    if (isFinished(status)) rememberFinishedLocked(*it->first, status);
+    if (isFinished(status)) finished.remember(*it->first.action, it->first.hash, status);
     auto node = statuses.extract(it);
     if (spareEntries.size() < kSpareEntries) {
       // Emptied at once: a spare node keeps neither the action (its body) nor a value alive.
-      node.key() = nullptr;
+      node.key().action = nullptr;
       node.mapped() = StatusEntry();
       spareEntries.push_back(std::move(node));
     }
@@ -311,7 +303,7 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
     // observers let go are not kept for the rest of a quiet session.
     if (dropCandidates.size() < sweepAt && (dropCandidates.empty() || ++finishedSinceSweep < 256)) return;
     finishedSinceSweep = 0;
-    std::vector<ActionPtr> kept;
+    std::vector<StatusKey> kept;
     for (const auto& candidate : dropCandidates) {
       if (!dropIfUnobservedLocked(candidate)) kept.push_back(candidate);
     }
@@ -323,14 +315,14 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
   /// Publishes the action's final status; `leavesPending` takes it off the pending list first,
   /// so whoever reacts to the status (a reader folding the pending actions into the stored data)
   /// never counts the action twice.
-  void setFinalStatus(const ActionPtr& action, ActionStatus status, bool leavesPending) {
+  void setFinalStatus(const QueuedAction& queued, ActionStatus status, bool leavesPending) {
     if (leavesPending) {
       std::lock_guard lock(pendingMutex);
-      removePendingLocked(action);
+      removePendingLocked(queued.action);
     }
     std::lock_guard lock(statusMutex);
     bool created = false;
-    const auto it = entryLocked(action, &created);
+    const auto it = entryLocked(StatusKey{queued.action, queued.hash}, &created);
     it->second.setValue(std::move(status));
     considerDropLocked(it);
   }
@@ -395,7 +387,7 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
         actionLog().warning("[Actions] storing {} failed: {}", queued.action->getSerializedType(),
                             errorText(queued.failure));
       }
-    } else if (queued.action->isPersistable()) {
+    } else if (queued.persistable) {
       // Already failed (its listener refused it), but it must still survive to be replayed.
       try {
         onBeforeExecution(*queued.action);
@@ -413,7 +405,7 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
   /// goes straight to stage two when nothing accepted before it is still in stage one: the order
   /// of acceptance holds, and the action costs one hand-off between threads instead of two.
   bool enqueue(QueuedAction queued) {
-    if (inStageOne.load(std::memory_order_acquire) == 0 && !queued.action->isPersistable()) {
+    if (inStageOne.load(std::memory_order_acquire) == 0 && !queued.persistable) {
       if (!stageTwo.trySend(std::move(queued))) return false;
       sentToStageTwo.fetch_add(1, std::memory_order_release);
       return true;
@@ -444,7 +436,7 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
           if (error) {
             // The executor itself being shut down ends the loop; any other error is the action's.
             if (platform::isCancellation(error)) {
-              self->endCancelledJob(queued.action);
+              self->endCancelledJob(queued);
               co_await platform::checkCancellation();
             }
             status = ActionStatusFailed{actionErrorFrom(error)};
@@ -454,7 +446,7 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
                 toString(*status) + ")")};
           }
         }
-        if (status) self->endExecution(queued.action, std::move(*status));
+        if (status) self->endExecution(queued, std::move(*status));
         // What a burst queued meanwhile is taken without a wait; the shutdown is looked at
         // between actions, as a wait would.
         ++taken;
@@ -492,7 +484,7 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
     const ActionPtr& action = queued.action;
     if (isStopped(queued)) {
       // A stopped action must not come back in the next process either.
-      if (action->isPersistable()) {
+      if (queued.persistable) {
         try {
           repository->deleteAction(static_cast<const PersistableAction&>(*action));
         } catch (...) {
@@ -500,7 +492,7 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
                               platform::describeError(std::current_exception()));
         }
       }
-      setFinalStatus(action,
+      setFinalStatus(queued,
                      ActionStatusFailed{std::make_shared<const MessageError>(
                          "Stopped before it ran: the local data was deleted")},
                      true);
@@ -517,19 +509,20 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
 
   /// A job cancelled by the shutdown ends its action, before the cancellation ends the loop; the
   /// cancelled action stays stored (when persistable) for the next process.
-  void endCancelledJob(const ActionPtr& action) {
+  void endCancelledJob(const QueuedAction& queued) {
     if (!shutDown.load()) return;
-    setFinalStatus(action,
+    setFinalStatus(queued,
                    ActionStatusFailed{std::make_shared<const MessageError>("Cancelled: the action executor was shut down")},
-                   !action->isPersistable());
+                   !queued.persistable);
   }
 
   /// Stage two after the job: the end-of-job rules.
-  void endExecution(const ActionPtr& action, ActionStatus status) {
+  void endExecution(const QueuedAction& queued, ActionStatus status) {
+    const ActionPtr& action = queued.action;
     const bool succeeded = std::holds_alternative<ActionStatusSucceeded>(status);
     notify("onActionExecuted", action, [&](Listener& l) { l.onActionExecuted(action, succeeded); });
 
-    const bool persistable = action->isPersistable();
+    const bool persistable = queued.persistable;
     if (persistable && succeeded) {
       // Deleted before the status is published, so an observer that sees Succeeded never finds
       // the action still stored; a failed delete keeps it stored and pending, as a failure.
@@ -544,7 +537,7 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
     const bool leavesPending = !persistable || std::holds_alternative<ActionStatusSucceeded>(status);
     const bool unanswered = persistable && failedUnanswered(status);
     const bool answered = std::holds_alternative<ActionStatusSucceeded>(status);
-    setFinalStatus(action, std::move(status), leavesPending);
+    setFinalStatus(queued, std::move(status), leavesPending);
     if (unanswered) {
       retryStoredLater();
     } else if (answered) {
@@ -557,10 +550,12 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
   /// Accepts `action` into stage one (see ActionExecutorImpl::execute); `retried` when the
   /// executor runs a stored action again itself.
   void accept(const ActionPtr& action, bool retried = false) {
+    // Worked out before the lock, and once for the action's whole way through.
+    QueuedAction queued{action, action->hash(), action->isPersistable(), nullptr, 0};
     {
       std::lock_guard lock(statusMutex);
       bool created = false;
-      auto& status = entryLocked(action, &created, false)->second;
+      auto& status = entryLocked(StatusKey{action, queued.hash}, &created, false)->second;
       if (std::holds_alternative<ActionStatusExecuting>(status.value())) return;  // an equal one is running
       status.setValue(ActionStatusExecuting{});
     }
@@ -568,10 +563,14 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
       std::lock_guard lock(pendingMutex);
       appendPendingLocked(action, retried);
     }
-    const std::uint64_t acceptedIn = generation.load();
-    ActionError failure;
-    if (!shutDown.load()) failure = notify("onActionEnqueued", action, [&](Listener& l) { l.onActionEnqueued(action); });
-    if (!enqueue(QueuedAction{action, failure, acceptedIn})) endUnrun(QueuedAction{action, failure, acceptedIn}, false);
+    queued.generation = generation.load();
+    if (!shutDown.load()) queued.failure = notify("onActionEnqueued", action, [&](Listener& l) { l.onActionEnqueued(action); });
+    // What a refusing queue (a shut-down executor) has taken is made again from these.
+    const std::size_t hash = queued.hash;
+    const bool persistable = queued.persistable;
+    const std::uint64_t acceptedIn = queued.generation;
+    ActionError failure = queued.failure;
+    if (!enqueue(std::move(queued))) endUnrun(QueuedAction{action, hash, persistable, std::move(failure), acceptedIn}, false);
   }
 
   /// Every stored action again, oldest first, as a new process would replay them; those queued
@@ -597,6 +596,8 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
   }
 
   void retryStoredIfAwaited() {
+    if (!sinceUnanswered) return;
+    sinceUnanswered = false;
     {
       std::lock_guard lock(retryMutex);
       retryDelay = kFirstStoredRetryDelay;
@@ -606,6 +607,7 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
   }
 
   void retryStoredLater() {
+    sinceUnanswered = true;
     std::lock_guard lock(retryMutex);
     awaitingService = true;
     if (retryTimer || shutDown.load()) return;
@@ -628,7 +630,7 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
   void endUnrun(const QueuedAction& queued, bool stored) {
     const ActionPtr& action = queued.action;
     const bool stopped = isStopped(queued);
-    if (action->isPersistable()) {
+    if (queued.persistable) {
       try {
         if (stopped && stored) {
           repository->deleteAction(static_cast<const PersistableAction&>(*action));
@@ -640,9 +642,9 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
                             platform::describeError(std::current_exception()));
       }
     }
-    setFinalStatus(action,
+    setFinalStatus(queued,
                    ActionStatusFailed{std::make_shared<const MessageError>("Not run: the action executor was shut down")},
-                   !action->isPersistable() || stopped);
+                   !queued.persistable || stopped);
   }
 
   // --- stages ---
@@ -724,9 +726,10 @@ platform::StateFlow<ActionStatus> ActionExecutorImpl::observeStatus(const Action
   if (!action) throw std::invalid_argument("ActionExecutor::observeStatus needs an action");
   std::lock_guard lock(state_->statusMutex);
   bool created = false;
-  platform::StateFlow<ActionStatus> flow = state_->entryLocked(action, &created)->second.asStateFlow();
+  const StatusKey key{action, action->hash()};
+  platform::StateFlow<ActionStatus> flow = state_->entryLocked(key, &created)->second.asStateFlow();
   // An entry made only to be observed may be dropped again once its observer lets go.
-  if (created) state_->dropCandidates.push_back(action);
+  if (created) state_->dropCandidates.push_back(key);
   return flow;
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 // `PendingActions`: the executor's list of pending actions as it publishes it, oldest first. An
-// immutable value that shares its nodes with the list it was made from, so adding an action at
-// the end and taking the oldest pending one off cost a constant amount of work, whatever the
-// length: a burst of actions no longer costs the square of its size, as copying a vector at
-// every change did. Copies are cheap (one shared handle).
+// immutable value that shares its actions with the list it was made from: the actions sit in a
+// log of fixed-size chunks that lists made one from another share, each list a range of it, so
+// adding an action at the end and taking the oldest pending one off cost a constant amount of
+// work and one small allocation, whatever the length (a burst of actions no longer costs the
+// square of its size, as copying a vector at every change did). A removal further on moves what
+// it passes over (a failed stored action that stays pending) to a small part of its own, once.
+// An action that has left every live list is let go of with its chunk, so at most a chunk's worth
+// of them outlives its place in the list. Copies are cheap (one shared handle).
 //
 // Readers see a list: iteration, size, indexing and a `std::vector` view, built once per value
 // when first asked for and shared by every copy of that value. Equality is that of the lists
@@ -56,7 +60,7 @@ class PendingActions {
   friend bool operator==(const PendingActions& a, const PendingActions& b);
 
  private:
-  struct Node;
+  struct Chunk;
   struct Body;
   explicit PendingActions(std::shared_ptr<const Body> body) : body_(std::move(body)) {}
 
