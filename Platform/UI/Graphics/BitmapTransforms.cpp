@@ -283,10 +283,26 @@ Bitmap uprightBitmap(const Bitmap& stored, PhotoOrientation orientation) {
   if (orientation == PhotoOrientation::Up || stored.isEmpty()) return stored;
   const int w = stored.width(), h = stored.height();
   Bitmap out = swapsSides(orientation) ? Bitmap(h, w) : Bitmap(w, h);
-  for (int y = 0; y < out.height(); ++y)
-    for (int x = 0; x < out.width(); ++x) {
-      const SourcePixel s = storedPixelFor(orientation, x, y, w, h);
-      copyPixel(stored, s.x, s.y, out, x, y);
+  // Every orientation is an affine map of whole pixels: the stored pixel under output (x, y) is
+  // the one under (0, 0) plus x steps along one axis and y along another. The picture is walked
+  // in blocks, so a turn, which reads the stored picture down its columns, stays within the cache.
+  const SourcePixel origin = storedPixelFor(orientation, 0, 0, w, h);
+  const SourcePixel alongX = storedPixelFor(orientation, 1, 0, w, h);
+  const SourcePixel alongY = storedPixelFor(orientation, 0, 1, w, h);
+  const auto stride = static_cast<std::ptrdiff_t>(stored.stride());
+  const std::ptrdiff_t stepX = (alongX.x - origin.x) * std::ptrdiff_t{4} + (alongX.y - origin.y) * stride;
+  const std::ptrdiff_t stepY = (alongY.x - origin.x) * std::ptrdiff_t{4} + (alongY.y - origin.y) * stride;
+  const std::ptrdiff_t first = origin.y * stride + origin.x * std::ptrdiff_t{4};
+  constexpr int kBlock = 64;
+  for (int by = 0; by < out.height(); by += kBlock)
+    for (int bx = 0; bx < out.width(); bx += kBlock) {
+      const int endY = std::min(by + kBlock, out.height()), endX = std::min(bx + kBlock, out.width());
+      for (int y = by; y < endY; ++y) {
+        // Offsets, not pointers: the step past a row's last pixel may point outside the picture.
+        std::ptrdiff_t from = first + y * stepY + bx * stepX;
+        std::uint8_t* to = out.data() + static_cast<std::size_t>(y) * out.stride() + static_cast<std::size_t>(bx) * 4;
+        for (int x = bx; x < endX; ++x, from += stepX, to += 4) std::memcpy(to, stored.data() + from, 4);
+      }
     }
   return out;
 }

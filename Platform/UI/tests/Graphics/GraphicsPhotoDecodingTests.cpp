@@ -55,6 +55,38 @@ TEST(GraphicsPhotoOrientation, EachOrientationPutsTheStoredPictureUpright) {
   EXPECT_EQ(rows(mirroredHorizontally(letters())), "cba/fed");
 }
 
+// A picture wider and taller than the blocks the turns walk in, with a partial block at each
+// edge: every pixel lands where its turn puts it, and turning back gives the picture again.
+TEST(GraphicsPhotoOrientation, APictureOfManyBlocksTurnsWhole) {
+  const int w = 150, h = 77;
+  Bitmap stored(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      stored.setPixel(x, y, {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x + y), 255});
+  const auto same = [](const Bitmap& a, const Bitmap& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return false;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x)
+        if (a.pixel(x, y) != b.pixel(x, y)) return false;
+    return true;
+  };
+  const Bitmap turned = rotatedClockwise(stored);
+  ASSERT_EQ(turned.width(), h);
+  ASSERT_EQ(turned.height(), w);
+  bool everyPixel = true;
+  for (int y = 0; y < w; ++y)
+    for (int x = 0; x < h; ++x) everyPixel = everyPixel && turned.pixel(x, y) == stored.pixel(y, h - 1 - x);
+  EXPECT_TRUE(everyPixel) << "a clockwise turn shows the stored left column as its top row";
+  EXPECT_TRUE(same(rotatedCounterClockwise(turned), stored));
+  EXPECT_TRUE(same(rotatedClockwise(turned), rotatedHalfTurn(stored)));
+  EXPECT_TRUE(same(rotatedClockwise(rotatedClockwise(rotatedClockwise(turned))), stored));
+  for (const auto mirror : {PhotoOrientation::UpMirrored, PhotoOrientation::DownMirrored, PhotoOrientation::LeftMirrored,
+                            PhotoOrientation::RightMirrored}) {
+    SCOPED_TRACE(static_cast<int>(mirror));
+    EXPECT_TRUE(same(uprightBitmap(uprightBitmap(stored, mirror), mirror), stored));
+  }
+}
+
 TEST(GraphicsPhotoOrientation, IsReadFromTheCameraDataInEitherByteOrder) {
   const auto plain = encodeTestJPEG(JPEGKind::Baseline);
   EXPECT_EQ(jpegOrientation(plain), PhotoOrientation::Up);
