@@ -176,29 +176,36 @@ decl::AnyView GameContentView::body() const {
   auto area = decl::ZStack(std::move(layers), decl::Alignment::top())
                   .frame(decl::FrameBounds{.maxWidth = kViewInfinity, .maxHeight = kViewInfinity})
                   .coordinateSpace(kGameCoordinateSpace);
+  // Every overlay is there whether it shows or not (empty when not): one coming or going would
+  // change the area's chain of modifiers and so remake the board and the HUD under it, losing the
+  // board's renderer and the HUD's fades.
+  decl::AnyView tooltipOverlay = decl::EmptyView();
   if (const auto& tooltip = c->lockedTooltip.get()) {
-    area = area.overlay(decl::Text(*tooltip)
-                            .font(AppFont::appRounded(14 * s, platform::ui::FontWeight::Bold))
-                            .foregroundColor(Color::whiteColor())
-                            .padding(decl::Edges::horizontal(), 14 * s)
-                            .padding(decl::Edges::vertical(), 8 * s)
-                            .background(decl::RoundedRectangle(10 * s).fill(Color{0, 0, 0, 0.8}))
-                            .padding(decl::Edges::only(decl::Edge::Bottom), 172 * s)
-                            .transition(decl::Transition::opacity())
-                            .accessibilityIdentifier("game.lockedTooltip"),
-                        decl::Alignment::bottom());
+    tooltipOverlay = decl::Text(*tooltip)
+                         .font(AppFont::appRounded(14 * s, platform::ui::FontWeight::Bold))
+                         .foregroundColor(Color::whiteColor())
+                         .padding(decl::Edges::horizontal(), 14 * s)
+                         .padding(decl::Edges::vertical(), 8 * s)
+                         .background(decl::RoundedRectangle(10 * s).fill(Color{0, 0, 0, 0.8}))
+                         .padding(decl::Edges::only(decl::Edge::Bottom), 172 * s)
+                         .transition(decl::Transition::opacity())
+                         .accessibilityIdentifier("game.lockedTooltip");
   }
+  area = area.overlay(tooltipOverlay, decl::Alignment::bottom());
+  decl::AnyView countdownOverlay = decl::EmptyView();
   if (c->bonusCountdownEligible() && !c->showResult.get() && !c->adGate.get()) {
-    area = area.overlay(svc.progress->bonusCountdownChip()
-                            .padding(decl::Edges::only(decl::Edge::Trailing), 12 * s)
-                            .padding(decl::Edges::only(decl::Edge::Bottom), 172 * s),
-                        decl::Alignment::bottomTrailing());
+    countdownOverlay = svc.progress->bonusCountdownChip()
+                           .padding(decl::Edges::only(decl::Edge::Trailing), 12 * s)
+                           .padding(decl::Edges::only(decl::Edge::Bottom), 172 * s);
   }
+  area = area.overlay(countdownOverlay, decl::Alignment::bottomTrailing());
+  decl::AnyView gateOverlay = decl::EmptyView();
   if (c->adGate.get()) {
-    area = area.overlay(decl::ZStack({decl::AnyView(Color::whiteColor()).ignoresSafeArea(), startGateSpinner()})
-                            .transition(decl::Transition::opacity())
-                            .accessibilityIdentifier("game.startGate"));
+    gateOverlay = decl::ZStack({decl::AnyView(Color::whiteColor()).ignoresSafeArea(), startGateSpinner()})
+                      .transition(decl::Transition::opacity())
+                      .accessibilityIdentifier("game.startGate");
   }
+  area = area.overlay(gateOverlay);
 
   // ---- the observers of the HUD's frames (the board's own are the content's subscriptions) ------
   std::weak_ptr<GameContent> weak = c;

@@ -186,7 +186,8 @@ TEST_F(GameScreenTest, OnboardingShowsOnlyTheSkipButtonAndThePalette) {
 
 // The board is drawn only between the HUD's opaque bars while the HUD shows whole: from the top
 // bar's lower edge to the top of the bottom panel (above the tool row). The result hides the HUD
-// and gives the board its whole drawable at once; closing it brings the cover back.
+// and gives the board its whole drawable at once; closing it brings the cover back. The board
+// view itself stays through both.
 TEST_F(GameScreenTest, TheBoardIsDrawnOnlyBetweenTheHudBarsWhileTheHudShows) {
   progress->discoverAll();
   progress->features.set([&] {
@@ -199,15 +200,18 @@ TEST_F(GameScreenTest, TheBoardIsDrawnOnlyBetweenTheHudBarsWhileTheHudShows) {
   auto host = std::make_shared<decl::HostingView>(decl::AnyView(GameContentView(game)));
   driver.install(host);
   driver.advance(0.5);
-  // Found again at each step: the board view is the screen's, which may remake it.
-  const auto drawnArea = [&] {
+  // Found again at each step, so a board made anew would show.
+  const auto boardView = [&]() -> BoardMTKView* {
     const auto boards = driver.findAll([](const platform::ui::View& v) { return dynamic_cast<const BoardMTKView*>(&v) != nullptr; });
     EXPECT_EQ(boards.size(), 1u);
-    return boards.empty() ? std::nullopt : static_cast<BoardMTKView*>(boards[0])->gpuView()->drawnArea();
+    return boards.empty() ? nullptr : static_cast<BoardMTKView*>(boards[0]);
   };
-  const auto boards = driver.findAll([](const platform::ui::View& v) { return dynamic_cast<const BoardMTKView*>(&v) != nullptr; });
-  ASSERT_EQ(boards.size(), 1u);
-  auto* board = static_cast<BoardMTKView*>(boards[0]);
+  const auto drawnArea = [&] {
+    const auto* view = boardView();
+    return view ? view->gpuView()->drawnArea() : std::nullopt;
+  };
+  auto* board = boardView();
+  ASSERT_NE(board, nullptr);
   const auto* bar = host->findNode("topbar");
   const auto* tools = host->findNode("hud.toolrow");
   ASSERT_NE(bar, nullptr);
@@ -224,9 +228,11 @@ TEST_F(GameScreenTest, TheBoardIsDrawnOnlyBetweenTheHudBarsWhileTheHudShows) {
   game->showResult.set(true);
   driver.advance(0.05);
   EXPECT_EQ(drawnArea(), std::nullopt) << "the HUD fades out over the whole board";
+  EXPECT_EQ(boardView(), board) << "the board is kept, with its renderer, under the result";
   game->showResult.set(false);
   driver.advance(0.5);
   EXPECT_EQ(drawnArea(), area);
+  EXPECT_EQ(boardView(), board);
 }
 
 }  // namespace
