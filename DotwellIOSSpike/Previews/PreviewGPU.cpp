@@ -57,10 +57,11 @@ std::shared_ptr<gpu::RenderPipelineState> makePipeline(gpu::Device& device, cons
 
 // The image shader's features, each left out by its define when the uniforms cannot show it, and
 // the form that reads its cells' values from the pass before.
-constexpr unsigned kNoDisplace = 1, kNoSheen = 2, kNoSparkle = 4, kNoSecret = 8, kCellValues = 16, kSingleTile = 64,
-                   kNoOffset = 128;
+constexpr unsigned kNoDisplace = 1, kNoSheen = 2, kNoSparkle = 4, kNoSecret = 8, kCellValues = 16;
 // The values pass: the same file with its own define.
 constexpr unsigned kCellValuesPass = 32;
+// A one-tile atlas, and no row shifted by half a tile.
+constexpr unsigned kSingleTile = 64, kNoOffset = 128;
 
 // Values textures kept at once: more than a screen of previews of different sizes and tiles draws
 // in one frame.

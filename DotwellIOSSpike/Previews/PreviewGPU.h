@@ -80,9 +80,8 @@ class PreviewGPU {
 
   /// The image pipeline built without the features `uniforms` cannot show (displacement, gyro
   /// shimmer, star sheen, the secret overlay, rows shifted by half a tile, an atlas of more than
-  /// one tile) and, with `cellValues` where the device can render
-  /// them, reading the cells' values from the pass before: the same picture for less work per
-  /// pixel. Built once per set of features; `imagePipeline` when a variant does not build.
+  /// one tile) and, with `cellValues` where the device can render them, reading the cells' values
+  /// from the pass before: the same picture for less work per pixel. Built once per set of features; `imagePipeline` when a variant does not build.
   const std::shared_ptr<platform::gpu::RenderPipelineState>& imagePipelineFor(const TileUniforms& uniforms,
                                                                               bool cellValues = true);
   /// Whether the image pipelines can read cells' values (float render targets and the values

@@ -90,6 +90,10 @@ vec4 cellValues(vec2 cell) {
 void main() { color = cellValues(floor(gl_FragCoord.xy)); }
 #else
 
+// How far the cell's tile is shifted along its row: half a tile on every other row when the tile
+// asks for it.
+float rowShift(vec2 cell) { return step(0.5, SLOT(34)) * 0.5 * mod(cell.y, 2.0); }
+
 // The tile image's texel at drawing position `p` (in cells, y grows downwards) of `cell`, given the
 // cell's values.
 vec3 tileAt(vec2 p, vec2 cell, vec4 values) {
@@ -97,7 +101,7 @@ vec3 tileAt(vec2 p, vec2 cell, vec4 values) {
   // Whole cells wrap away under the repeating sampler, and so does any frame of a one-tile atlas.
   vec2 q = p;
 #ifndef NO_OFFSET
-  q.x += step(0.5, SLOT(34)) * 0.5 * mod(cell.y, 2.0);
+  q.x += rowShift(cell);
 #endif
 #ifndef NO_DISPLACE
   q += values.xy;
@@ -107,7 +111,7 @@ vec3 tileAt(vec2 p, vec2 cell, vec4 values) {
   float grid = max(SLOT(8), 1.0);
   vec2 local = fract(p);
 #ifndef NO_OFFSET
-  local.x = fract(local.x + step(0.5, SLOT(34)) * 0.5 * mod(cell.y, 2.0));
+  local.x = fract(local.x + rowShift(cell));
 #endif
 #ifndef NO_DISPLACE
   local = fract(local + values.xy);
