@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,8 @@ namespace dotwell::bench {
 struct RunTimes {
   double realNs = 0;
   double cpuNs = 0;
+  /// The run's user counters (of the median, with repetitions).
+  std::map<std::string, double> counters;
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -27,8 +31,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::string name = run.benchmark_name();
       if (aggregate && name.ends_with("_median")) name.resize(name.size() - 7);
       const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+      std::map<std::string, double> counters;
+      for (const auto& [counter, value] : run.counters) counters[counter] = value.value;
       entries_.push_back({std::move(name), run.run_name.function_name,
-                          {run.GetAdjustedRealTime() * 1e9 / unit, run.GetAdjustedCPUTime() * 1e9 / unit}});
+                          {run.GetAdjustedRealTime() * 1e9 / unit, run.GetAdjustedCPUTime() * 1e9 / unit,
+                           std::move(counters)}});
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -57,6 +64,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
   };
   std::vector<Entry> entries_;
 };
+
+/// Runs the benchmarks named on the command line through `reporter`, with their repetitions
+/// interleaved in random order unless the command line says otherwise: the machine's speed drifts
+/// over seconds, and a case measured against its peer should meet the same states of it.
+inline void runInterleaved(int argc, char** argv, RatioReporter& reporter) {
+  std::vector<char*> args(argv, argv + argc);
+  bool interleavingGiven = false;
+  for (int i = 1; i < argc; ++i)
+    interleavingGiven = interleavingGiven || std::strstr(argv[i], "--benchmark_enable_random_interleaving") == argv[i];
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  if (!interleavingGiven) args.push_back(interleave);
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+}
 
 /// "what: ours X ms, peer Y ms, ratio Zx (target at most Tx)", when both ran.
 inline void printRatio(const char* what, double oursNs, double peerNs, double target) {

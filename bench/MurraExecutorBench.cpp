@@ -121,18 +121,8 @@ BENCHMARK(BM_BareStrandPosts)
 
 int main(int argc, char** argv) {
   // Interleaved unless asked otherwise (see the top of the file).
-  std::vector<char*> args(argv, argv + argc);
-  bool interleavingGiven = false;
-  for (int i = 1; i < argc; ++i)
-    interleavingGiven = interleavingGiven || std::strstr(argv[i], "--benchmark_enable_random_interleaving") == argv[i];
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  if (!interleavingGiven) args.push_back(interleave);
-  int count = static_cast<int>(args.size());
-  args.push_back(nullptr);
-  benchmark::Initialize(&count, args.data());
   dotwell::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  dotwell::bench::runInterleaved(argc, argv, reporter);
   const auto ours = reporter.times("BM_ExecutorNoOpActions");
   const auto peer = reporter.times("BM_BareStrandPosts");
   dotwell::bench::printRatio("10,000 no-op actions against bare strand posts, wall", ours.realNs, peer.realNs, 3.0);

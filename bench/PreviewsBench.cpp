@@ -10,7 +10,8 @@
 //
 // The argument is the pixel scale the previews are shown at: 3 on the phone's screen (cells of
 // 330 pixels), 1 in a window on a normal screen (110 pixels). Target: thirty animated previews
-// at 1 within 2x thirty flat views at 1.
+// at 1 within 2x thirty flat views at 1. The repetitions of both run interleaved in random order
+// (the machine's speed drifts over seconds), and the ratios of the medians are printed at the end.
 #include <Previews/DrawingPreviewRenderer.h>
 #include <Previews/PreviewGPU.h>
 #include <Previews/UnityDrawingPreview.h>
@@ -24,6 +25,7 @@
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/TestSupport/TestLoop.h>
 
+#include "BenchRatio.h"
 #include "BenchSmoke.h"
 
 #include <benchmark/benchmark.h>
@@ -190,3 +192,21 @@ void BM_ThirtyFlatViews_Peer(benchmark::State& state) {
 BENCHMARK(BM_ThirtyFlatViews_Peer)->Arg(3)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(dotwell::bench::iterations(5));
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  dotwell::bench::RatioReporter reporter;
+  dotwell::bench::runInterleaved(argc, argv, reporter);
+  for (const int scale : {1, 3}) {
+    char ourName[64], peerName[64];
+    std::snprintf(ourName, sizeof ourName, "BM_ThirtyAnimatedPreviews/%d/", scale);
+    std::snprintf(peerName, sizeof peerName, "BM_ThirtyFlatViews_Peer/%d/", scale);
+    const auto ours = reporter.containing(ourName).counters;
+    const auto peer = reporter.containing(peerName).counters;
+    if (!ours.contains("core_share") || !peer.contains("core_share") || !(peer.at("core_share") > 0)) continue;
+    std::printf("thirty animated previews against thirty flat views at scale %d: core share %.4f against %.4f, "
+                "ratio %.3fx%s\n",
+                scale, ours.at("core_share"), peer.at("core_share"), ours.at("core_share") / peer.at("core_share"),
+                scale == 1 ? " (target at most 2.0x)" : "");
+  }
+  return 0;
+}

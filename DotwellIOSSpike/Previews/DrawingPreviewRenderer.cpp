@@ -234,7 +234,7 @@ void DrawingPreviewRenderer::draw(gpu::GPUView& view) {
   const auto& tile = TileTextureDef::all()[static_cast<std::size_t>(textureIndex_)];
   const auto rows = post_.matrix ? static_cast<float>(post_.matrix->size()) : 1.0f;
   const auto uniforms = TileUniforms::forDrawingPreview(tile, rows, secret_, gyro.reading());
-  gpu_.encodeDrawing(*encoder, tile, uniforms, secret_, mainTex_);
+  gpu_.encodeDrawing(*encoder, tile, uniforms, secret_, mainTex_, PreviewGPU::targetOf(*pass));
   encoder->endEncoding();
   commands->present(drawable);
   commands->commit();

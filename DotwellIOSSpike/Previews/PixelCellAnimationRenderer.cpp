@@ -187,7 +187,7 @@ void PixelCellAnimationRenderer::draw(gpu::GPUView& view) {
   const auto& tile = TileTextureDef::all()[static_cast<std::size_t>(textureIndex_)];
   const auto uniforms =
       TileUniforms::forDrawingPreview(tile, rows_ < 2 ? 1.0f : static_cast<float>(rows_), secret_, gyro.reading());
-  gpu_.encodeDrawing(*encoder, tile, uniforms, secret_, texture_);
+  gpu_.encodeDrawing(*encoder, tile, uniforms, secret_, texture_, PreviewGPU::targetOf(*pass));
   encoder->endEncoding();
   commands->present(drawable);
   commands->commit();

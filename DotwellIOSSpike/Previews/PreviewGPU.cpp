@@ -19,7 +19,9 @@
 #include <Platform/GPU/TextureLoader.h>
 #include <Platform/Storage/Bundle.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <limits>
 
 namespace dotwell {
@@ -62,6 +64,15 @@ constexpr unsigned kNoDisplace = 1, kNoSheen = 2, kNoSparkle = 4, kNoSecret = 8,
 constexpr unsigned kCellValuesPass = 32;
 // A one-tile atlas, and no row shifted by half a tile.
 constexpr unsigned kSingleTile = 64, kNoOffset = 128;
+// The drawing that reads the tile layer, and the pass that computes it.
+constexpr unsigned kTileLayer = 256, kTileLayerPass = 512;
+// The layer as an 8-bit image, for tiles whose layer has no lift (no sheen, no sparkle).
+constexpr unsigned kLayerUnorm = 1024;
+
+// Tile layers kept at once: a screen of previews in a few sizes and tiles, over the frames in which
+// one layer is still being read while the next is computed.
+constexpr std::size_t kTileLayersKept = 8;
+static_assert(TileUniforms::kSlotCount == 36);
 
 // Values textures kept at once: more than a screen of previews of different sizes and tiles draws
 // in one frame.
@@ -86,7 +97,8 @@ std::shared_ptr<gpu::Function> withDefines(const gpu::Function& function, unsign
   static constexpr std::pair<unsigned, const char*> kDefines[] = {
       {kNoDisplace, "NO_DISPLACE"}, {kNoSheen, "NO_SHEEN"},        {kNoSparkle, "NO_SPARKLE"},
       {kNoSecret, "NO_SECRET"},     {kCellValues, "CELL_VALUES"}, {kCellValuesPass, "CELL_VALUES_PASS"},
-      {kSingleTile, "SINGLE_TILE"}, {kNoOffset, "NO_OFFSET"}};
+      {kSingleTile, "SINGLE_TILE"}, {kNoOffset, "NO_OFFSET"},     {kTileLayer, "TILE_LAYER"},
+      {kTileLayerPass, "TILE_LAYER_PASS"}, {kLayerUnorm, "LAYER_UNORM"}};
   std::string defines;
   for (const auto& [bit, name] : kDefines)
     if ((variant & bit) != 0) defines += std::string("#define ") + name + "\n";
@@ -106,6 +118,28 @@ std::shared_ptr<gpu::SamplerState> makeSampler(gpu::Device& device, gpu::Sampler
   auto sampler = device.makeSamplerState(d);
   if (!sampler) throw gpu::GPUError("preview sampler state cannot be made");
   return sampler;
+}
+
+// One triangle of `pipeline` over the whole of `target` (every texel written, so nothing is loaded)
+// in a command buffer of its own, committed now, so it runs before any committed after it. `bind`
+// sets what the pipeline reads besides the uniforms.
+template <class Bind>
+void commitFullPass(gpu::CommandQueue& queue, const std::shared_ptr<gpu::Texture>& target,
+                    const std::shared_ptr<gpu::RenderPipelineState>& pipeline, const TileUniforms& uniforms,
+                    Bind&& bind) {
+  auto commands = queue.makeCommandBuffer();
+  gpu::RenderPassDescriptor pass;
+  pass.colorAttachment.texture = target;
+  pass.colorAttachment.loadAction = gpu::LoadAction::DontCare;
+  auto encoder = commands->makeRenderCommandEncoder(pass);
+  const float vertexRecord[4] = {1, 1, 1, 1};
+  encoder->setRenderPipelineState(pipeline);
+  encoder->setVertexBytes(vertexRecord, sizeof vertexRecord, 0);
+  encoder->setFragmentBytes(uniforms.bytes(), TileUniforms::kByteSize, 0);
+  bind(*encoder);
+  encoder->drawPrimitives(gpu::PrimitiveType::Triangle, 0, 3);
+  encoder->endEncoding();
+  commands->commit();
 }
 
 // A tile file name comes from the fixed table, but it still names a file: keep it inside the
@@ -196,19 +230,24 @@ std::shared_ptr<gpu::Texture> PreviewGPU::tileTexture(std::string_view file) {
   return texture;
 }
 
-const std::shared_ptr<gpu::RenderPipelineState>& PreviewGPU::imagePipelineFor(const TileUniforms& uniforms,
-                                                                             bool cellValues) {
-  platform::assertOnMainLoop();
-  const unsigned variant = imageVariant(uniforms, cellValues && computesCellValues());
-  if (variant == 0) return imagePipeline_;
+const std::shared_ptr<gpu::RenderPipelineState>& PreviewGPU::variantPipeline(unsigned variant) {
   if (const auto it = imageVariants_.find(variant); it != imageVariants_.end()) return it->second;
   std::shared_ptr<gpu::RenderPipelineState> built;
   try {
     built = makePipeline(device_, vertexFunction_, withDefines(*imageFragment_, variant), false);
   } catch (const std::exception& e) {
-    previewsLog().error("[Previews] image shader variant {} not built, the full shader draws instead: {}", variant, e.what());
+    previewsLog().error("[Previews] image shader variant {} not built: {}", variant, e.what());
   }
-  return imageVariants_[variant] = built ? built : imagePipeline_;
+  return imageVariants_[variant] = std::move(built);
+}
+
+const std::shared_ptr<gpu::RenderPipelineState>& PreviewGPU::imagePipelineFor(const TileUniforms& uniforms,
+                                                                             bool cellValues) {
+  platform::assertOnMainLoop();
+  const unsigned variant = imageVariant(uniforms, cellValues && computesCellValues());
+  if (variant == 0) return imagePipeline_;
+  const auto& built = variantPipeline(variant);
+  return built ? built : imagePipeline_;  // the full shader draws the same picture
 }
 
 std::shared_ptr<gpu::Texture> PreviewGPU::cellValues(const TileUniforms& uniforms, int columns, int rows) {
@@ -239,24 +278,104 @@ std::shared_ptr<gpu::Texture> PreviewGPU::cellValues(const TileUniforms& uniform
     entry->inputs.fill(std::numeric_limits<float>::quiet_NaN());  // matches nothing
     return nullptr;
   }
-  auto commands = queue_->makeCommandBuffer();
-  gpu::RenderPassDescriptor pass;
-  pass.colorAttachment.texture = entry->texture;
-  pass.colorAttachment.loadAction = gpu::LoadAction::DontCare;  // every texel is written
-  auto encoder = commands->makeRenderCommandEncoder(pass);
-  const float vertexRecord[4] = {1, 1, 1, 1};
-  encoder->setRenderPipelineState(cellValuesPipeline_);
-  encoder->setVertexBytes(vertexRecord, sizeof vertexRecord, 0);
-  encoder->setFragmentBytes(uniforms.bytes(), TileUniforms::kByteSize, 0);
-  encoder->drawPrimitives(gpu::PrimitiveType::Triangle, 0, 3);
-  encoder->endEncoding();
-  commands->commit();
+  commitFullPass(*queue_, entry->texture, cellValuesPipeline_, uniforms, [](gpu::RenderCommandEncoder&) {});
   return entry->texture;
+}
+
+PreviewGPU::Target PreviewGPU::targetOf(const gpu::RenderPassDescriptor& pass) {
+  const auto& texture = pass.colorAttachment.texture;
+  return texture ? Target{texture->width(), texture->height()} : Target{};
+}
+
+std::size_t PreviewGPU::tileLayerCount() const {
+  return static_cast<std::size_t>(std::count_if(tileLayers_.begin(), tileLayers_.end(), [](const TileLayerEntry& e) {
+    return e.state == TileLayerEntry::State::Ready;
+  }));
+}
+
+std::shared_ptr<gpu::Texture> PreviewGPU::tileLayer(const TileTextureDef& tile, const TileUniforms& uniforms,
+                                                    const std::shared_ptr<gpu::Texture>& cells, Target target) {
+  platform::assertOnMainLoop();
+  if (!computesCellValues() || !cells || target.width <= 0 || target.height <= 0) return nullptr;
+  // The layer reads neither the secret flag nor the rows slot: drawings that differ only in them share it.
+  std::array<float, TileUniforms::kSlotCount> inputs = uniforms.slots;
+  inputs[128 / 4] = 0;
+  inputs[72 / 4] = 0;
+  const auto use = ++tileLayerUses_;
+  TileLayerEntry* oldest = nullptr;
+  TileLayerEntry* sameView = nullptr;  // the latest layer of this view size, drawing size and tile
+  for (auto& entry : tileLayers_) {
+    const bool view = entry.target.width == target.width && entry.target.height == target.height &&
+                      entry.columns == cells->width() && entry.rows == cells->height() && entry.tileFile == tile.file;
+    if (view && entry.uniforms == inputs) {
+      entry.lastUse = use;
+      ++entry.draws;
+      if (entry.state == TileLayerEntry::State::Seen) entry.state = computeTileLayer(entry, tile, uniforms, cells);
+      return entry.state == TileLayerEntry::State::Ready ? entry.texture : nullptr;
+    }
+    if (view && (!sameView || entry.lastUse > sameView->lastUse)) sameView = &entry;
+    if (!oldest || entry.lastUse < oldest->lastUse) oldest = &entry;
+  }
+  // New inputs (the next frame's clock, most often). Where the last layer of the same view served
+  // several drawings, this one will too: it is computed now, in that entry. Otherwise the drawing is
+  // drawn directly and the inputs remembered, so that a second drawing computes the layer.
+  const bool shared = sameView && sameView->draws >= 2;
+  TileLayerEntry* entry = shared ? sameView : tileLayers_.size() < kTileLayersKept ? &tileLayers_.emplace_back() : oldest;
+  entry->target = target;
+  entry->columns = cells->width();
+  entry->rows = cells->height();
+  entry->tileFile = tile.file;
+  entry->uniforms = inputs;
+  entry->draws = 1;
+  entry->lastUse = use;
+  entry->state = shared ? computeTileLayer(*entry, tile, uniforms, cells) : TileLayerEntry::State::Seen;
+  return entry->state == TileLayerEntry::State::Ready ? entry->texture : nullptr;
+}
+
+PreviewGPU::TileLayerEntry::State PreviewGPU::computeTileLayer(TileLayerEntry& entry, const TileTextureDef& tile,
+                                                              const TileUniforms& uniforms,
+                                                              const std::shared_ptr<gpu::Texture>& cells) {
+  using State = TileLayerEntry::State;
+  // The pass writes no secret overlay: that is each drawing's own.
+  unsigned variant = (imageVariant(uniforms, false) | kTileLayerPass | kNoSecret) & ~kCellValues;
+  const bool unorm = (variant & kNoSheen) != 0 && (variant & kNoSparkle) != 0;
+  if (unorm) variant |= kLayerUnorm;
+  const auto format = unorm ? gpu::PixelFormat::RGBA8Unorm : gpu::PixelFormat::RGBA32Float;
+  std::shared_ptr<gpu::Texture> values;
+  if (static_cast<std::int64_t>(cells->width()) * cells->height() <= kCellValuesMaxCells)
+    values = cellValues(uniforms, cells->width(), cells->height());
+  if (values) variant |= kCellValues;
+  const auto& pipeline = variantPipeline(variant);
+  if (!pipeline) return State::Failed;
+  if (!entry.texture || entry.texture->width() != entry.target.width || entry.texture->height() != entry.target.height ||
+      entry.texture->pixelFormat() != format)
+    entry.texture = device_.makeTexture({entry.target.width, entry.target.height, format});
+  if (!entry.texture) return State::Failed;
+  // A layer computed again is safe to overwrite: the GPU runs committed work in order, so every
+  // draw that read its earlier contents has run before this pass.
+  commitFullPass(*queue_, entry.texture, pipeline, uniforms, [&](gpu::RenderCommandEncoder& encoder) {
+    encoder.setFragmentTexture(tileTexture(tile.file), 3);
+    encoder.setFragmentTexture(starTex(), 4);
+    encoder.setFragmentTexture(cells, 6);  // only its size is read: each pixel's position in the drawing
+    if (values) encoder.setFragmentTexture(values, 7);
+    encoder.setFragmentSamplerState(repeatBilinearS(), 0);
+    encoder.setFragmentSamplerState(clampBilinearS(), 1);
+  });
+  return State::Ready;
 }
 
 void PreviewGPU::encodeDrawing(platform::gpu::RenderCommandEncoder& encoder, const TileTextureDef& tile,
                                const TileUniforms& uniforms, bool secret,
-                               std::shared_ptr<platform::gpu::Texture> cells) {
+                               std::shared_ptr<platform::gpu::Texture> cells, Target target) {
+  if (auto layer = tileLayer(tile, uniforms, cells, target)) {
+    const unsigned variant = kTileLayer | (uniforms.atByte(128) > 0 ? 0 : kNoSecret) |
+                             (layer->pixelFormat() == gpu::PixelFormat::RGBA8Unorm ? kLayerUnorm : 0);
+    if (const auto& pipeline = variantPipeline(variant)) {
+      encoder.setFragmentTexture(std::move(layer), 7);
+      encodeWith(encoder, pipeline, tile, uniforms, secret, std::move(cells));
+      return;
+    }
+  }
   const bool small = cells && static_cast<std::int64_t>(cells->width()) * cells->height() <= kCellValuesMaxCells;
   encodeDrawing(encoder, tile, uniforms, secret, std::move(cells), imagePipelineFor(uniforms, small));
 }
@@ -272,8 +391,15 @@ void PreviewGPU::encodeDrawing(platform::gpu::RenderCommandEncoder& encoder, con
     else
       drawWith = imagePipelineFor(uniforms, false);
   }
+  encodeWith(encoder, drawWith, tile, uniforms, secret, std::move(cells));
+}
+
+void PreviewGPU::encodeWith(platform::gpu::RenderCommandEncoder& encoder,
+                            const std::shared_ptr<platform::gpu::RenderPipelineState>& pipeline,
+                            const TileTextureDef& tile, const TileUniforms& uniforms, bool secret,
+                            std::shared_ptr<platform::gpu::Texture> cells) {
   const float vertexRecord[4] = {1, 1, 1, 1};
-  encoder.setRenderPipelineState(drawWith);
+  encoder.setRenderPipelineState(pipeline);
   encoder.setVertexBytes(vertexRecord, sizeof vertexRecord, 0);
   encoder.setFragmentBytes(uniforms.bytes(), TileUniforms::kByteSize, 0);
   encoder.setFragmentTexture(tileTexture(tile.file), 3);

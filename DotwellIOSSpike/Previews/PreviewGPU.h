@@ -18,6 +18,13 @@
 // pixel of it), then the picture reads it. The values textures are kept per drawing size and
 // inputs, so previews of one size and tile drawn in the same frame compute them once.
 //
+// Given the size of the view it draws into, a drawing whose view size, drawing size, tile and
+// uniforms were drawn before in the same frame reads the tile layer instead of sampling the tile:
+// per pixel of the view, what the tile, the cells' values and the clock make of any cell colour.
+// The second such drawing computes the layer in a pass of its own and every later one reads it, so
+// a screen of previews of one size and tile samples the tile once a frame, and a drawing alone on
+// screen pays no extra pass.
+//
 // Lives on the main run loop (construction, `tileTexture` and the draws); `device()` may be used
 // from any thread, as the preview prefetch does.
 #include <array>
@@ -35,6 +42,7 @@ class Device;
 class Function;
 class Library;
 class RenderCommandEncoder;
+struct RenderPassDescriptor;
 class RenderPipelineState;
 class SamplerState;
 class Texture;
@@ -48,6 +56,14 @@ struct TileUniforms;
 
 class PreviewGPU {
  public:
+  /// The pixel size of the pass a drawing fills. Unset (0 × 0) where it is not known.
+  struct Target {
+    int width;
+    int height;
+  };
+  /// The size of `pass`'s colour target; unset without one.
+  static Target targetOf(const platform::gpu::RenderPassDescriptor& pass);
+
   /// Where the shaders and images come from. Empty members mean the app package's.
   struct Sources {
     std::shared_ptr<platform::gpu::Library> library;
@@ -93,6 +109,17 @@ class PreviewGPU {
   /// texture cannot be made.
   std::shared_ptr<platform::gpu::Texture> cellValues(const TileUniforms& uniforms, int columns, int rows);
   std::size_t cellValuesCount() const { return cellValues_.size(); }
+  /// The tile layer of a drawing the size of `cells` in a `target` view with `tile` and `uniforms`:
+  /// one RGBA32Float texel per pixel of the view holding (shade, lift), so that the pixel's colour
+  /// is its cell's colour · shade + lift. The first call for a set of inputs only records them and
+  /// answers null (one drawing alone is cheaper drawn directly); the next computes the layer by a
+  /// pass committed now, so it runs before any command buffer committed after this call, and later
+  /// ones answer it as kept. Null as well without `computesCellValues` or an unset target, or when
+  /// the layer cannot be made.
+  std::shared_ptr<platform::gpu::Texture> tileLayer(const TileTextureDef& tile, const TileUniforms& uniforms,
+                                                    const std::shared_ptr<platform::gpu::Texture>& cells, Target target);
+  /// Tile layers computed and kept.
+  std::size_t tileLayerCount() const;
   const std::shared_ptr<platform::gpu::SamplerState>& repeatBilinearS() const { return repeatBilinearS_; }
   const std::shared_ptr<platform::gpu::SamplerState>& clampBilinearS() const { return clampBilinearS_; }
   const std::shared_ptr<platform::gpu::Texture>& starTex() const { return starTex_; }
@@ -105,10 +132,13 @@ class PreviewGPU {
   std::shared_ptr<platform::gpu::Texture> tileTexture(std::string_view file);
   std::size_t tileCacheCount() const { return tileCache_.size(); }
 
+
   /// Records the one-triangle draw of a whole drawing: the image pipeline over `cells` (one texel
   /// per cell) with `tile`'s image, the star curve and the secret overlay (white when not secret).
+  /// With `target`, the size of the pass it fills, it may read a tile layer (see `tileLayer`).
   void encodeDrawing(platform::gpu::RenderCommandEncoder& encoder, const TileTextureDef& tile,
-                     const TileUniforms& uniforms, bool secret, std::shared_ptr<platform::gpu::Texture> cells);
+                     const TileUniforms& uniforms, bool secret, std::shared_ptr<platform::gpu::Texture> cells,
+                     Target target = Target{0, 0});
   /// The same through `pipeline` (one of the image pipelines); one that reads the cells' values gets
   /// them from `cellValues` (the inline pipeline of the same features draws when they cannot be made).
   void encodeDrawing(platform::gpu::RenderCommandEncoder& encoder, const TileTextureDef& tile,
@@ -138,6 +168,30 @@ class PreviewGPU {
   };
   std::vector<CellValuesEntry> cellValues_;
   std::uint64_t cellValuesUses_ = 0;
+  /// One set of tile-layer inputs seen, with the layer once computed (`state` Ready) and the use
+  /// counter of its last use (the least recently used entry is taken over first).
+  struct TileLayerEntry {
+    enum class State { Seen, Ready, Failed };
+    Target target{0, 0};
+    int columns = 0;
+    int rows = 0;
+    std::string tileFile;
+    std::array<float, 36> uniforms{};  // without the secret flag and the rows slot
+    State state = State::Seen;
+    int draws = 0;  // drawings that asked for these inputs
+    std::shared_ptr<platform::gpu::Texture> texture;
+    std::uint64_t lastUse = 0;
+  };
+  TileLayerEntry::State computeTileLayer(TileLayerEntry& entry, const TileTextureDef& tile, const TileUniforms& uniforms,
+                        const std::shared_ptr<platform::gpu::Texture>& cells);
+  /// The pipeline of `variant` (the image shader with its defines), built on first use; null when it
+  /// does not build (logged once).
+  const std::shared_ptr<platform::gpu::RenderPipelineState>& variantPipeline(unsigned variant);
+  void encodeWith(platform::gpu::RenderCommandEncoder& encoder, const std::shared_ptr<platform::gpu::RenderPipelineState>& pipeline,
+                  const TileTextureDef& tile, const TileUniforms& uniforms, bool secret,
+                  std::shared_ptr<platform::gpu::Texture> cells);
+  std::vector<TileLayerEntry> tileLayers_;
+  std::uint64_t tileLayerUses_ = 0;
   std::shared_ptr<platform::gpu::SamplerState> repeatBilinearS_;
   std::shared_ptr<platform::gpu::SamplerState> clampBilinearS_;
   std::shared_ptr<platform::gpu::Texture> starTex_;

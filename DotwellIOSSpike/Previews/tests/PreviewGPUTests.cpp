@@ -148,7 +148,7 @@ TEST(GyroSource, IntegratesRotationSinceTheLastUpdate) {
   EXPECT_FLOAT_EQ(still.reading().seconds, 2.0f);
 }
 
-// Draws one drawing through a given image pipeline.
+// Draws one drawing through a given image pipeline, or (without one) as the previews do.
 class PipelineDelegate : public platform::gpu::GPUViewDelegate {
  public:
   PipelineDelegate(PreviewGPU& gpu, const TileTextureDef& tile, const TileUniforms& uniforms, bool secret,
@@ -161,7 +161,10 @@ class PipelineDelegate : public platform::gpu::GPUViewDelegate {
     if (!pass || !drawable) return;
     const auto commands = gpu_.queue()->makeCommandBuffer();
     const auto encoder = commands->makeRenderCommandEncoder(*pass);
-    gpu_.encodeDrawing(*encoder, tile_, uniforms_, secret_, cells_, pipeline_);
+    if (pipeline_)
+      gpu_.encodeDrawing(*encoder, tile_, uniforms_, secret_, cells_, pipeline_);
+    else  // as the previews draw: the shared tile layer once a second drawing asks for it
+      gpu_.encodeDrawing(*encoder, tile_, uniforms_, secret_, cells_, PreviewGPU::targetOf(*pass));
     encoder->endEncoding();
     commands->present(drawable);
     commands->commit();
@@ -175,6 +178,33 @@ class PipelineDelegate : public platform::gpu::GPUViewDelegate {
   std::shared_ptr<platform::gpu::Texture> cells_;
   std::shared_ptr<platform::gpu::RenderPipelineState> pipeline_;
 };
+
+// `cells` drawn once in a paused `side` × `side` view through `pipeline` (or as the previews draw).
+std::shared_ptr<const platform::ui::Bitmap> renderDrawing(PreviewGPU& gpu, const TileTextureDef& tile,
+                                                          const TileUniforms& u, bool secret,
+                                                          const std::shared_ptr<platform::gpu::Texture>& cells,
+                                                          std::shared_ptr<platform::gpu::RenderPipelineState> pipeline,
+                                                          int side) {
+  auto delegate = std::make_shared<PipelineDelegate>(gpu, tile, u, secret, cells, std::move(pipeline));
+  auto view = platform::gpu::GPUView::make(&gpu.device());
+  view->setPaused(true);
+  view->setDelegate(delegate);
+  view->setDrawableSize({static_cast<double>(side), static_cast<double>(side)});
+  view->draw();
+  gpu.device().waitUntilIdle();
+  return view->currentFrame();
+}
+
+// The largest difference of one channel of one pixel between two pictures of one size.
+int worstDifference(const platform::ui::Bitmap& a, const platform::ui::Bitmap& b) {
+  int worst = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const auto p = a.pixel(x, y), q = b.pixel(x, y);
+      worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
+    }
+  return worst;
+}
 
 // The image pipeline a tile's uniforms pick leaves out only what the tile cannot show: for every
 // tile texture, secret or not, at a moment its animations are under way, it draws the picture the
@@ -190,14 +220,7 @@ TEST(PreviewGPU, TheImagePipelineOfATileDrawsWhatTheFullShaderDraws) {
   ASSERT_TRUE(cells);
   const auto render = [&](const TileTextureDef& tile, const TileUniforms& u, bool secret,
                           std::shared_ptr<platform::gpu::RenderPipelineState> pipeline) {
-    auto delegate = std::make_shared<PipelineDelegate>(gpu, tile, u, secret, cells, std::move(pipeline));
-    auto view = platform::gpu::GPUView::make(&gpu.device());
-    view->setPaused(true);
-    view->setDelegate(delegate);
-    view->setDrawableSize({48, 48});
-    view->draw();
-    gpu.device().waitUntilIdle();
-    return view->currentFrame();
+    return renderDrawing(gpu, tile, u, secret, cells, std::move(pipeline), 48);
   };
   ASSERT_TRUE(gpu.computesCellValues()) << "the software rasteriser renders to float textures";
   for (std::size_t i = 0; i < TileTextureDef::kCount; ++i) {
@@ -208,13 +231,7 @@ TEST(PreviewGPU, TheImagePipelineOfATileDrawsWhatTheFullShaderDraws) {
       const auto picked = render(tile, u, secret, gpu.imagePipelineFor(u, cellValues));
       const auto full = render(tile, u, secret, gpu.imagePipeline());
       ASSERT_TRUE(picked && full);
-      int worst = 0;
-      for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 48; ++x) {
-          const auto a = picked->pixel(x, y), b = full->pixel(x, y);
-          worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
-        }
-      EXPECT_LE(worst, 1);
+      EXPECT_LE(worstDifference(*picked, *full), 1);
     }
   }
   // A tile that shows nothing optional shares one variant; one that shows everything draws with
@@ -230,6 +247,109 @@ TEST(PreviewGPU, TheImagePipelineOfATileDrawsWhatTheFullShaderDraws) {
   everything.atByte(116) = 0.85f;
   EXPECT_EQ(gpu.imagePipelineFor(everything, false), gpu.imagePipeline());
   EXPECT_NE(gpu.imagePipelineFor(everything), gpu.imagePipeline());
+}
+
+// Drawings of one size in views of one size, tile and clock share the tile layer: the first draws
+// directly, the second computes the layer and every later one reads it. Whichever way a drawing is
+// drawn, for every tile, secret or not, at a moment its animations are under way, it draws the
+// picture the full shader draws; a tile without sheen or sparkle keeps its layer in 8 bits.
+TEST(PreviewGPU, DrawingsSharingTheTileLayerDrawWhatTheFullShaderDraws) {
+  platform::test::TestLoop loop;
+  PreviewGPU gpu(platform::gpu::Device::shared(), PreviewGPU::Sources{nullptr, PreviewGPU::packageImagesDirectory()});
+  ASSERT_TRUE(gpu.computesCellValues());
+  // 12 × 7 in a square view: rows of pixels outside the drawing, made transparent.
+  std::vector<std::vector<std::int64_t>> matrix(7, std::vector<std::int64_t>(12));
+  for (int r = 0; r < 7; ++r)
+    for (int c = 0; c < 12; ++c) matrix[r][c] = (r + 2 * c) % 5 == 0 ? -1 : 1 + (r * 5 + c) % 3;
+  const auto post = test::makePost("layer", matrix, {{"1", "#ffffff"}, {"2", "#2a9d8f"}, {"3", "#f4a261"}});
+  const auto cells = DrawingPreviewRenderer::buildTexture(post, PreviewSaveState::inProgress({0, 5, 13, 40, 77}), gpu.device());
+  ASSERT_TRUE(cells);
+  const auto render = [&](const TileTextureDef& tile, const TileUniforms& u, bool secret,
+                          std::shared_ptr<platform::gpu::RenderPipelineState> pipeline) {
+    return renderDrawing(gpu, tile, u, secret, cells, std::move(pipeline), 53);
+  };
+  float clock = 2.7f;
+  for (std::size_t i = 0; i < TileTextureDef::kCount; ++i) {
+    const auto& tile = TileTextureDef::all()[i];
+    for (const bool secret : {false, true}) {
+      SCOPED_TRACE(std::string(tile.id) + (secret ? " secret" : ""));
+      clock += 0.1f;  // a new frame: nothing kept serves it
+      const GyroReading moment{clock, 0.3f, 0.6f};
+      const auto u = TileUniforms::forDrawingPreview(tile, 7, secret, moment);
+      const auto other = TileUniforms::forDrawingPreview(tile, 7, !secret, moment);  // shares the layer
+      const auto full = render(tile, u, secret, gpu.imagePipeline());
+      const auto otherFull = render(tile, other, !secret, gpu.imagePipeline());
+      const auto layersBefore = gpu.tileLayerCount();
+      const auto first = render(tile, u, secret, nullptr);
+      EXPECT_LE(gpu.tileLayerCount(), layersBefore) << "one drawing alone is drawn directly";
+      const auto second = render(tile, u, secret, nullptr);
+      const auto third = render(tile, other, !secret, nullptr);
+      EXPECT_TRUE(gpu.tileLayer(tile, u, cells, PreviewGPU::Target{53, 53})) << "the second drawing computed it";
+      ASSERT_TRUE(full && otherFull && first && second && third);
+      EXPECT_LE(worstDifference(*first, *full), 1);
+      EXPECT_LE(worstDifference(*second, *full), 1);
+      EXPECT_LE(worstDifference(*third, *otherFull), 1);
+    }
+  }
+}
+
+// What a tile layer is kept for: the view size, the drawing size, the tile and the uniforms but the
+// secret flag and rows slot. A layer whose inputs served several drawings is followed by the next
+// frame's at once; a drawing alone on screen never computes one.
+TEST(PreviewGPU, TileLayersAreKeptPerViewDrawingAndInputsAndComputedOnlyWhenShared) {
+  platform::test::TestLoop loop;
+  PreviewGPU gpu(platform::gpu::Device::shared(), PreviewGPU::Sources{nullptr, PreviewGPU::packageImagesDirectory()});
+  ASSERT_TRUE(gpu.computesCellValues());
+  const auto& jelly = TileTextureDef::all()[1];  // no sheen, no sparkle: an 8-bit layer
+  const TileTextureDef* sparkle = nullptr;
+  for (const auto& tile : TileTextureDef::all())
+    if (tile.sparkle) sparkle = &tile;
+  ASSERT_TRUE(sparkle);
+  const auto cells = gpu.device().makeTexture({7, 9});
+  const auto otherCells = gpu.device().makeTexture({9, 7});
+  const PreviewGPU::Target view{40, 40};
+  const auto at = [&](const TileTextureDef& tile, float seconds, bool secret = false, float rows = 9) {
+    return TileUniforms::forDrawingPreview(tile, rows, secret, GyroReading{seconds, 0, 0});
+  };
+
+  EXPECT_FALSE(gpu.tileLayer(jelly, at(jelly, 1), cells, view)) << "the first drawing draws directly";
+  const auto layer = gpu.tileLayer(jelly, at(jelly, 1), cells, view);
+  ASSERT_TRUE(layer);
+  EXPECT_EQ(layer->width(), 40);
+  EXPECT_EQ(layer->height(), 40);
+  EXPECT_EQ(layer->pixelFormat(), platform::gpu::PixelFormat::RGBA8Unorm);
+  EXPECT_EQ(gpu.tileLayer(jelly, at(jelly, 1, true, 30), cells, view), layer);
+  EXPECT_EQ(gpu.tileLayerCount(), 1u);
+
+  // The next frame's clock follows a shared layer at once, in its texture.
+  EXPECT_EQ(gpu.tileLayer(jelly, at(jelly, 1.1f), cells, view), layer);
+  EXPECT_EQ(gpu.tileLayerCount(), 1u);
+
+  struct Case {
+    const char* what;
+    const TileTextureDef& tile;
+    std::shared_ptr<platform::gpu::Texture> cells;
+    PreviewGPU::Target view;
+  } cases[] = {{"another view size", jelly, cells, {40, 41}},
+               {"another drawing size", jelly, otherCells, view},
+               {"a tile with sparkle", *sparkle, cells, view}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(gpu.tileLayer(c.tile, at(c.tile, 1.1f), c.cells, c.view));
+    const auto made = gpu.tileLayer(c.tile, at(c.tile, 1.1f), c.cells, c.view);
+    ASSERT_TRUE(made);
+    EXPECT_NE(made, layer);
+    EXPECT_EQ(made->pixelFormat(), c.tile.sparkle ? platform::gpu::PixelFormat::RGBA32Float
+                                                  : platform::gpu::PixelFormat::RGBA8Unorm);
+  }
+
+  // A drawing alone: each frame's inputs are seen once, and no layer is computed for them.
+  const auto alone = gpu.device().makeTexture({5, 5});
+  const auto countBefore = gpu.tileLayerCount();
+  for (int frame = 0; frame < 4; ++frame)
+    EXPECT_FALSE(gpu.tileLayer(jelly, at(jelly, 2 + 0.1f * static_cast<float>(frame)), alone, view));
+  EXPECT_EQ(gpu.tileLayerCount(), countBefore);
+  EXPECT_FALSE(gpu.tileLayer(jelly, at(jelly, 3), cells, PreviewGPU::Target{0, 0})) << "no target, no layer";
 }
 
 // The values of a drawing's cells are computed once per drawing size and inputs: previews of one
