@@ -320,7 +320,9 @@ std::shared_ptr<gpu::Texture> PreviewGPU::tileLayer(const TileTextureDef& tile, 
   // several drawings, this one will too: it is computed now, in that entry. Otherwise the drawing is
   // drawn directly and the inputs remembered, so that a second drawing computes the layer.
   const bool shared = sameView && sameView->draws >= 2;
-  TileLayerEntry* entry = shared ? sameView : tileLayers_.size() < kTileLayersKept ? &tileLayers_.emplace_back() : oldest;
+  TileLayerEntry* entry = shared                                  ? sameView
+                          : tileLayers_.size() < kTileLayersKept ? &tileLayers_.emplace_back()
+                                                                 : oldest;
   entry->target = target;
   entry->columns = cells->width();
   entry->rows = cells->height();
@@ -347,8 +349,9 @@ PreviewGPU::TileLayerEntry::State PreviewGPU::computeTileLayer(TileLayerEntry& e
   if (values) variant |= kCellValues;
   const auto& pipeline = variantPipeline(variant);
   if (!pipeline) return State::Failed;
-  if (!entry.texture || entry.texture->width() != entry.target.width || entry.texture->height() != entry.target.height ||
-      entry.texture->pixelFormat() != format)
+  const auto& kept = entry.texture;
+  if (!kept || kept->width() != entry.target.width || kept->height() != entry.target.height ||
+      kept->pixelFormat() != format)
     entry.texture = device_.makeTexture({entry.target.width, entry.target.height, format});
   if (!entry.texture) return State::Failed;
   // A layer computed again is safe to overwrite: the GPU runs committed work in order, so every

@@ -21,9 +21,10 @@
 // Given the size of the view it draws into, a drawing whose view size, drawing size, tile and
 // uniforms were drawn before in the same frame reads the tile layer instead of sampling the tile:
 // per pixel of the view, what the tile, the cells' values and the clock make of any cell colour.
-// The second such drawing computes the layer in a pass of its own and every later one reads it, so
-// a screen of previews of one size and tile samples the tile once a frame, and a drawing alone on
-// screen pays no extra pass.
+// The second such drawing computes the layer in a pass of its own and every later one reads it (in
+// the next frame the first computes it, since the last one served several), so a screen of previews
+// of one size and tile samples the tile once a frame, and a drawing alone on screen pays no extra
+// pass.
 //
 // Lives on the main run loop (construction, `tileTexture` and the draws); `device()` may be used
 // from any thread, as the preview prefetch does.
@@ -110,14 +111,17 @@ class PreviewGPU {
   std::shared_ptr<platform::gpu::Texture> cellValues(const TileUniforms& uniforms, int columns, int rows);
   std::size_t cellValuesCount() const { return cellValues_.size(); }
   /// The tile layer of a drawing the size of `cells` in a `target` view with `tile` and `uniforms`:
-  /// one RGBA32Float texel per pixel of the view holding (shade, lift), so that the pixel's colour
-  /// is its cell's colour · shade + lift. The first call for a set of inputs only records them and
-  /// answers null (one drawing alone is cheaper drawn directly); the next computes the layer by a
-  /// pass committed now, so it runs before any command buffer committed after this call, and later
-  /// ones answer it as kept. Null as well without `computesCellValues` or an unset target, or when
-  /// the layer cannot be made.
+  /// one texel per pixel of the view holding (shade, lift), so that the pixel's colour is its cell's
+  /// colour · shade + lift. RGBA32Float, or RGBA8Unorm holding shade / 1.0625 where the tile has
+  /// neither sheen nor sparkle (the lift is 0). The first call for a set of inputs only records them
+  /// and answers null (one drawing alone is cheaper drawn directly), unless the last layer of the
+  /// same view size, drawing size and tile served several drawings; otherwise the next call computes
+  /// the layer. It is computed by a pass committed now, so it runs before any command buffer
+  /// committed after this call, and later calls answer it as kept. Null as well without
+  /// `computesCellValues` or an unset target, or when the layer cannot be made.
   std::shared_ptr<platform::gpu::Texture> tileLayer(const TileTextureDef& tile, const TileUniforms& uniforms,
-                                                    const std::shared_ptr<platform::gpu::Texture>& cells, Target target);
+                                                    const std::shared_ptr<platform::gpu::Texture>& cells,
+                                                    Target target);
   /// Tile layers computed and kept.
   std::size_t tileLayerCount() const;
   const std::shared_ptr<platform::gpu::SamplerState>& repeatBilinearS() const { return repeatBilinearS_; }
@@ -131,7 +135,6 @@ class PreviewGPU {
   /// `white` when missing or unreadable, remembered for the name. Never null.
   std::shared_ptr<platform::gpu::Texture> tileTexture(std::string_view file);
   std::size_t tileCacheCount() const { return tileCache_.size(); }
-
 
   /// Records the one-triangle draw of a whole drawing: the image pipeline over `cells` (one texel
   /// per cell) with `tile`'s image, the star curve and the secret overlay (white when not secret).
@@ -182,14 +185,16 @@ class PreviewGPU {
     std::shared_ptr<platform::gpu::Texture> texture;
     std::uint64_t lastUse = 0;
   };
-  TileLayerEntry::State computeTileLayer(TileLayerEntry& entry, const TileTextureDef& tile, const TileUniforms& uniforms,
-                        const std::shared_ptr<platform::gpu::Texture>& cells);
+  TileLayerEntry::State computeTileLayer(TileLayerEntry& entry, const TileTextureDef& tile,
+                                         const TileUniforms& uniforms,
+                                         const std::shared_ptr<platform::gpu::Texture>& cells);
   /// The pipeline of `variant` (the image shader with its defines), built on first use; null when it
   /// does not build (logged once).
   const std::shared_ptr<platform::gpu::RenderPipelineState>& variantPipeline(unsigned variant);
-  void encodeWith(platform::gpu::RenderCommandEncoder& encoder, const std::shared_ptr<platform::gpu::RenderPipelineState>& pipeline,
-                  const TileTextureDef& tile, const TileUniforms& uniforms, bool secret,
-                  std::shared_ptr<platform::gpu::Texture> cells);
+  /// Binds what every image pipeline reads and records the draw.
+  void encodeWith(platform::gpu::RenderCommandEncoder& encoder,
+                  const std::shared_ptr<platform::gpu::RenderPipelineState>& pipeline, const TileTextureDef& tile,
+                  const TileUniforms& uniforms, bool secret, std::shared_ptr<platform::gpu::Texture> cells);
   std::vector<TileLayerEntry> tileLayers_;
   std::uint64_t tileLayerUses_ = 0;
   std::shared_ptr<platform::gpu::SamplerState> repeatBilinearS_;
