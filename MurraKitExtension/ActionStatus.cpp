@@ -69,7 +69,8 @@ ActionStatus asAppStatus(const MurraActionStatus& status) {
   if (dynamic_cast<const MurraActionStatusSucceeded*>(&status) != nullptr) return ActionStatus::succeeded();
   if (const auto* failed = dynamic_cast<const MurraActionStatusFailed*>(&status)) {
     const auto error = failed->error();
-    if (error == nullptr) return ActionStatus::failed(std::make_shared<ActionExecutorError>(std::nullopt, std::nullopt));
+    if (error == nullptr)
+      return ActionStatus::failed(std::make_shared<ActionExecutorError>(std::nullopt, std::nullopt));
     return ActionStatus::failed(actionExecutorErrorOf(*error));
   }
   return ActionStatus::idle();

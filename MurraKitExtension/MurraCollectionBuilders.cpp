@@ -22,17 +22,18 @@ CollectionCases(Fs...) -> CollectionCases<Fs...>;
 
 std::shared_ptr<const ::MurraAuthorFilter> libraryAuthorFilter(const dotwell::MurraAuthorFilter& filter) {
   using Result = std::shared_ptr<const ::MurraAuthorFilter>;
-  return std::visit(
-      CollectionCases{
-          [](const dotwell::MurraAuthorFilter::Profile& p) -> Result {
-            return std::make_shared<MurraAuthorFilterProfile>(toLocalId(p.profileId));
-          },
-          [](const dotwell::MurraAuthorFilter::Me&) -> Result { return unownedLibraryInstance(MurraAuthorFilterMe::shared()); },
-          [](const dotwell::MurraAuthorFilter::NotMe&) -> Result {
-            return unownedLibraryInstance(MurraAuthorFilterNotMe::shared());
-          },
-      },
-      filter.value);
+  return std::visit(CollectionCases{
+                        [](const dotwell::MurraAuthorFilter::Profile& p) -> Result {
+                          return std::make_shared<MurraAuthorFilterProfile>(toLocalId(p.profileId));
+                        },
+                        [](const dotwell::MurraAuthorFilter::Me&) -> Result {
+                          return unownedLibraryInstance(MurraAuthorFilterMe::shared());
+                        },
+                        [](const dotwell::MurraAuthorFilter::NotMe&) -> Result {
+                          return unownedLibraryInstance(MurraAuthorFilterNotMe::shared());
+                        },
+                    },
+                    filter.value);
 }
 
 std::shared_ptr<const ::MurraDateFilter> libraryDateFilter(const dotwell::MurraDateFilter& filter) {
@@ -52,10 +53,12 @@ std::shared_ptr<const ::MurraDateFilter> libraryDateFilter(const dotwell::MurraD
 }
 
 std::shared_ptr<const MurraKitMurraEntityCollectionActivity> libraryCollection(const MurraCollection::Activity&) {
-  return unownedLibraryInstance<MurraKitMurraEntityCollectionActivity>(MurraKitMurraEntityCollectionActivityMyActivities::shared());
+  return unownedLibraryInstance<MurraKitMurraEntityCollectionActivity>(
+      MurraKitMurraEntityCollectionActivityMyActivities::shared());
 }
 
-std::shared_ptr<const MurraKitMurraEntityCollectionComment> libraryCollection(const MurraCollection::Comment& collection) {
+std::shared_ptr<const MurraKitMurraEntityCollectionComment> libraryCollection(
+    const MurraCollection::Comment& collection) {
   using Result = std::shared_ptr<const MurraKitMurraEntityCollectionComment>;
   return std::visit(CollectionCases{
                         [](const MurraCollection::Comment::ForPost& c) -> Result {
@@ -106,13 +109,16 @@ std::shared_ptr<const MurraKitMurraEntityCollectionPost> libraryCollection(const
                 MurraKitMurraSearchQuery(c.searchQuery.input, c.searchQuery.dataTypeFilter));
           },
           [](const P::MyPosts&) -> Result {
-            return unownedLibraryInstance<MurraKitMurraEntityCollectionPost>(MurraKitMurraEntityCollectionPostMyPosts::shared());
+            return unownedLibraryInstance<MurraKitMurraEntityCollectionPost>(
+                MurraKitMurraEntityCollectionPostMyPosts::shared());
           },
           [](const P::ForYou&) -> Result {
-            return unownedLibraryInstance<MurraKitMurraEntityCollectionPost>(MurraKitMurraEntityCollectionPostForYou::shared());
+            return unownedLibraryInstance<MurraKitMurraEntityCollectionPost>(
+                MurraKitMurraEntityCollectionPostForYou::shared());
           },
           [](const P::Recent&) -> Result {
-            return unownedLibraryInstance<MurraKitMurraEntityCollectionPost>(MurraKitMurraEntityCollectionPostRecent::shared());
+            return unownedLibraryInstance<MurraKitMurraEntityCollectionPost>(
+                MurraKitMurraEntityCollectionPostRecent::shared());
           },
           [](const P::FromMyFollows&) -> Result {
             return unownedLibraryInstance<MurraKitMurraEntityCollectionPost>(
@@ -130,7 +136,8 @@ std::shared_ptr<const MurraKitMurraEntityCollectionPost> libraryCollection(const
       collection.value);
 }
 
-std::shared_ptr<const MurraKitMurraEntityCollectionProfile> libraryCollection(const MurraCollection::Profile& collection) {
+std::shared_ptr<const MurraKitMurraEntityCollectionProfile> libraryCollection(
+    const MurraCollection::Profile& collection) {
   using Result = std::shared_ptr<const MurraKitMurraEntityCollectionProfile>;
   using P = MurraCollection::Profile;
   return std::visit(
@@ -144,16 +151,20 @@ std::shared_ptr<const MurraKitMurraEntityCollectionProfile> libraryCollection(co
           [](const P::PostLikers& c) -> Result {
             return std::make_shared<MurraKitMurraEntityCollectionProfilePostLikers>(toLocalId(c.postId));
           },
-          [](const P::Query& c) -> Result { return std::make_shared<MurraKitMurraEntityCollectionProfileQuery>(c.query); },
+          [](const P::Query& c) -> Result {
+            return std::make_shared<MurraKitMurraEntityCollectionProfileQuery>(c.query);
+          },
           [](const P::Top&) -> Result {
-            return unownedLibraryInstance<MurraKitMurraEntityCollectionProfile>(MurraKitMurraEntityCollectionProfileTop::top());
+            return unownedLibraryInstance<MurraKitMurraEntityCollectionProfile>(
+                MurraKitMurraEntityCollectionProfileTop::top());
           },
       },
       collection.value);
 }
 
 std::shared_ptr<const MurraKitMurraEntityCollectionProject> libraryCollection(const MurraCollection::Project&) {
-  return unownedLibraryInstance<MurraKitMurraEntityCollectionProject>(MurraKitMurraEntityCollectionProjectMyProjects::shared());
+  return unownedLibraryInstance<MurraKitMurraEntityCollectionProject>(
+      MurraKitMurraEntityCollectionProjectMyProjects::shared());
 }
 
 std::shared_ptr<MurraKitActionActivitiesActionGetCollection> getCollectionAction(
@@ -161,8 +172,8 @@ std::shared_ptr<MurraKitActionActivitiesActionGetCollection> getCollectionAction
   return std::make_shared<MurraKitActionActivitiesActionGetCollection>(*libraryCollection(collection), size, append);
 }
 
-std::shared_ptr<MurraKitActionCommentActionGetCollection> getCollectionAction(const MurraCollection::Comment& collection,
-                                                                              std::int32_t size, bool append) {
+std::shared_ptr<MurraKitActionCommentActionGetCollection> getCollectionAction(
+    const MurraCollection::Comment& collection, std::int32_t size, bool append) {
   return std::make_shared<MurraKitActionCommentActionGetCollection>(*libraryCollection(collection), size, append);
 }
 
@@ -174,13 +185,13 @@ std::shared_ptr<MurraKitActionPostActionGetCollection> getCollectionAction(const
   return std::make_shared<MurraKitActionPostActionGetCollection>(*library, size, append, *nbComments);
 }
 
-std::shared_ptr<MurraKitActionProfileActionGetCollection> getCollectionAction(const MurraCollection::Profile& collection,
-                                                                              std::int32_t size, bool append) {
+std::shared_ptr<MurraKitActionProfileActionGetCollection> getCollectionAction(
+    const MurraCollection::Profile& collection, std::int32_t size, bool append) {
   return std::make_shared<MurraKitActionProfileActionGetCollection>(*libraryCollection(collection), size, append);
 }
 
-std::shared_ptr<MurraKitActionProjectActionGetCollection> getCollectionAction(const MurraCollection::Project& collection,
-                                                                              std::int32_t size, bool append) {
+std::shared_ptr<MurraKitActionProjectActionGetCollection> getCollectionAction(
+    const MurraCollection::Project& collection, std::int32_t size, bool append) {
   return std::make_shared<MurraKitActionProjectActionGetCollection>(*libraryCollection(collection), size, append);
 }
 

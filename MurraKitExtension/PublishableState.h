@@ -62,16 +62,15 @@ class FlowPublishableState final : public PublishableState<Output>,
     // The subscription and cancellation hooks keep the state alive; the library's observation
     // block holds it weakly.
     auto self = this->shared_from_this();
-    return platform::Publisher<Output>(
-        [self, current = value()](typename platform::Publisher<Output>::Sink receive) {
-          receive(current);
-          auto subscription = std::make_shared<platform::AnyCancellable>(self->internalSubject_.publisher().sink(receive));
-          self->subscriptionStarted();
-          return platform::AnyCancellable([self, subscription] {
-            subscription->cancel();
-            self->subscriptionCancelled();
-          });
-        });
+    return platform::Publisher<Output>([self, current = value()](typename platform::Publisher<Output>::Sink receive) {
+      receive(current);
+      auto subscription = std::make_shared<platform::AnyCancellable>(self->internalSubject_.publisher().sink(receive));
+      self->subscriptionStarted();
+      return platform::AnyCancellable([self, subscription] {
+        subscription->cancel();
+        self->subscriptionCancelled();
+      });
+    });
   }
 
  private:

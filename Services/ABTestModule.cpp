@@ -81,8 +81,7 @@ Response ABTestModule::resolve(const Request& request) {
   const auto test = loadTest(state_, testKey, installationId);
   if (!test) throw HttpError(404, "no A/B test \"" + testKey + "\" is configured");
   const bool overridden = test->pinned.has_value();
-  const std::string variation =
-      overridden ? *test->pinned : hashedVariation(installationId, testKey, test->variations);
+  const std::string variation = overridden ? *test->pinned : hashedVariation(installationId, testKey, test->variations);
 
   const nlohmann::json record{
       {"installation_id", installationId},

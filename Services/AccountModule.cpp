@@ -109,7 +109,8 @@ void requirePasswordFormat(const std::string& password) {
 Response empty() { return Response::json(json::object()); }
 
 AccountError throttled(std::int64_t seconds) {
-  return AccountError(429, "too_many_requests", "Too many attempts: try again in " + std::to_string(seconds) + " seconds");
+  return AccountError(429, "too_many_requests",
+                      "Too many attempts: try again in " + std::to_string(seconds) + " seconds");
 }
 
 /// The key of the keyed code digests: kept in the state folder (rw-------), made on first use.
@@ -131,7 +132,9 @@ std::string codeKeyOf(StateStore* store) {
   return key;
 }
 
-AccountError invalidCode() { return AccountError(404, "invalid_code", "Invalid code (not found, expired or already used)"); }
+AccountError invalidCode() {
+  return AccountError(404, "invalid_code", "Invalid code (not found, expired or already used)");
+}
 
 /// The status the account client reads as an invalid code, with a kind and message that say why.
 AccountError spentCode() {
@@ -149,10 +152,11 @@ std::optional<std::string> localProviderSubject(const std::string& provider, std
   const std::string_view rest = token.substr(kLocal.size());
   const auto dot = rest.find('.');
   const std::string_view subject = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
-  const bool subjectIsWellFormed =
-      !subject.empty() && subject.size() <= 128 && std::all_of(subject.begin(), subject.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
-      });
+  const bool subjectIsWellFormed = !subject.empty() && subject.size() <= 128 &&
+                                   std::all_of(subject.begin(), subject.end(), [](char c) {
+                                     return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' ||
+                                            c == '-';
+                                   });
   if (dot == std::string_view::npos || rest.substr(0, dot) != provider || !subjectIsWellFormed) {
     throw AccountError(422, "invalid_id_token", "The identity token is not one of this provider");
   }
@@ -172,8 +176,8 @@ struct AccountModule::State {
     std::string status = "active";
     std::optional<std::string> email;
     bool verified = false;
-    std::string passwordHash;    // Argon2id (crypto_pwhash_str); empty: none or a legacy one
-    std::string passwordSalt;    // legacy salted SHA-256 of earlier folders, replaced at the next sign-in
+    std::string passwordHash;  // Argon2id (crypto_pwhash_str); empty: none or a legacy one
+    std::string passwordSalt;  // legacy salted SHA-256 of earlier folders, replaced at the next sign-in
     std::string passwordDigest;
     std::vector<Provider> providers;
     std::vector<std::string> partnerIdentities;  // digests of the partner tokens that sign it in
@@ -204,7 +208,7 @@ struct AccountModule::State {
   };
 
   std::mutex mutex;
-  std::string codeKey;                                // of the keyed code digests
+  std::string codeKey;  // of the keyed code digests
   // Guessing is slow whatever the connections: per address and per client (its network address).
   Throttle loginsPerAddress{{.free = 5, .base = 1, .cap = 3600, .window = 3600}};
   Throttle codeRequestsPerAddress{{.free = 3, .base = 60, .cap = 3600, .window = 3600}};
@@ -243,7 +247,8 @@ struct AccountModule::State {
       auto text = entry.is_object() ? entry.find("token") : entry.end();
       auto hashed = entry.is_object() ? entry.find("token_sha256") : entry.end();
       std::optional<std::string> key;
-      if (entry.is_object() && text != entry.end() && text->is_string() && !text->get_ref<const std::string&>().empty()) {
+      if (entry.is_object() && text != entry.end() && text->is_string() &&
+          !text->get_ref<const std::string&>().empty()) {
         key = digest(text->get<std::string>());
       } else if (entry.is_object() && hashed != entry.end() && hashed->is_string()) {
         key = hashed->get<std::string>();
@@ -294,7 +299,8 @@ struct AccountModule::State {
     }
     if (account.passwordDigest.empty()) return false;
     const std::string expected = legacyDigestOf(account.passwordSalt, password);
-    if (sodium_memcmp(expected.data(), account.passwordDigest.data(), std::min(expected.size(), account.passwordDigest.size())) != 0 ||
+    if (sodium_memcmp(expected.data(), account.passwordDigest.data(),
+                      std::min(expected.size(), account.passwordDigest.size())) != 0 ||
         expected.size() != account.passwordDigest.size()) {
       return false;
     }
@@ -394,8 +400,8 @@ struct AccountModule::State {
 
   std::string newCode(CodeKind kind, const std::string& userId, const std::string& email) {
     const std::string code = kind == CodeKind::OneTime ? newOneTimeCode() : newToken();
-    codes[codeDigest(code, kind == CodeKind::OneTime ? email : std::string())] =
-        Code{kind, userId, email, nowSeconds() + 3600, 0, false};
+    codes[codeDigest(code, kind == CodeKind::OneTime ? email : std::string())] = Code{
+        kind, userId, email, nowSeconds() + 3600, 0, false};
     return code;
   }
 
@@ -475,7 +481,9 @@ struct AccountModule::State {
 
   // The members back in the shape restore() reads (accounts before the connections naming them).
   static json snapshotOf(const json& members) {
-    json snapshot = {{"accounts", json::array()}, {"connections", json::array()}, {"codes", json::array()},
+    json snapshot = {{"accounts", json::array()},
+                     {"connections", json::array()},
+                     {"codes", json::array()},
                      {"migrated_tokens", json::object()}};
     for (const auto& [key, value] : members.items()) {
       if (key == "migrated_tokens") {
@@ -506,30 +514,44 @@ struct AccountModule::State {
                                  {"provider_user_id", provider.providerUserId},
                                  {"created_at", provider.createdAt}});
       }
-      json entry = {{"user_id", account.userId},          {"status", account.status},
-                    {"verified", account.verified},       {"password_hash", account.passwordHash},
+      json entry = {{"user_id", account.userId},
+                    {"status", account.status},
+                    {"verified", account.verified},
+                    {"password_hash", account.passwordHash},
                     {"password_salt", account.passwordSalt},
-                    {"password_digest", account.passwordDigest}, {"providers", providersJson},
+                    {"password_digest", account.passwordDigest},
+                    {"providers", providersJson},
                     {"partner_identities", account.partnerIdentities}};
       if (account.email) entry["email"] = *account.email;
       accountsJson.push_back(std::move(entry));
     }
     json connectionsJson = json::array();
     for (const auto& [id, c] : connections) {
-      connectionsJson.push_back({{"connection_id", c.connectionId}, {"user_id", c.userId},
-                                 {"app_key", c.appKey},             {"device_type", c.deviceType},
-                                 {"created_at", c.createdAt},       {"last_seen", c.lastSeen},
-                                 {"active", c.active},              {"access_digest", c.accessDigest},
-                                 {"access_expiry", c.accessExpiry}, {"refresh_digest", c.refreshDigest}});
+      connectionsJson.push_back({{"connection_id", c.connectionId},
+                                 {"user_id", c.userId},
+                                 {"app_key", c.appKey},
+                                 {"device_type", c.deviceType},
+                                 {"created_at", c.createdAt},
+                                 {"last_seen", c.lastSeen},
+                                 {"active", c.active},
+                                 {"access_digest", c.accessDigest},
+                                 {"access_expiry", c.accessExpiry},
+                                 {"refresh_digest", c.refreshDigest}});
     }
     json codesJson = json::array();
     for (const auto& [key, code] : codes) {
-      codesJson.push_back({{"digest", key},          {"kind", codeKindText(code.kind)},
-                           {"user_id", code.userId}, {"email", code.email},
-                           {"expiry", code.expiry},  {"wrong_attempts", code.wrongAttempts},
+      codesJson.push_back({{"digest", key},
+                           {"kind", codeKindText(code.kind)},
+                           {"user_id", code.userId},
+                           {"email", code.email},
+                           {"expiry", code.expiry},
+                           {"wrong_attempts", code.wrongAttempts},
                            {"spent", code.spent}});
     }
-    return {{"accounts", accountsJson}, {"connections", connectionsJson}, {"codes", codesJson}, {"migrated_tokens", migratedTokens}};
+    return {{"accounts", accountsJson},
+            {"connections", connectionsJson},
+            {"codes", codesJson},
+            {"migrated_tokens", migratedTokens}};
   }
 
   /// Reads the kept accounts. A file that is not what save() writes is left alone: the service
@@ -595,10 +617,10 @@ struct AccountModule::State {
     for (const auto& entry : file.at("codes")) {
       const int kind = entry.at("kind").get<int>();
       if (kind < 0 || kind > static_cast<int>(CodeKind::MagicLink)) throw std::runtime_error("an unknown kind of code");
-      codes[entry.at("digest").get<std::string>()] =
-          Code{static_cast<CodeKind>(kind),         entry.at("user_id").get<std::string>(),
-               entry.at("email").get<std::string>(), entry.at("expiry").get<std::int64_t>(),
-               entry.at("wrong_attempts").get<int>(), entry.at("spent").get<bool>()};
+      codes[entry.at("digest").get<std::string>()] = Code{
+          static_cast<CodeKind>(kind),           entry.at("user_id").get<std::string>(),
+          entry.at("email").get<std::string>(),  entry.at("expiry").get<std::int64_t>(),
+          entry.at("wrong_attempts").get<int>(), entry.at("spent").get<bool>()};
     }
     migratedTokens = file.at("migrated_tokens").get<std::map<std::string, std::string>>();
   }
@@ -743,9 +765,9 @@ void AccountModule::registerRoutes(Router& router) {
                  if (name == "code") code = value;
                }
                if (!code || code->empty()) throw HttpError(400, "the query needs \"code\"");
-               const auto taken = s.takeCode({State::CodeKind::Confirmation}, *code, [](const State::Code&) { return true; }, request);
-               if (auto found = s.accounts.find(taken.userId); found != s.accounts.end())
-                 found->second.verified = true;
+               const auto taken = s.takeCode(
+                   {State::CodeKind::Confirmation}, *code, [](const State::Code&) { return true; }, request);
+               if (auto found = s.accounts.find(taken.userId); found != s.accounts.end()) found->second.verified = true;
                return empty();
              }));
 
@@ -769,8 +791,8 @@ void AccountModule::registerRoutes(Router& router) {
                 const std::string code = requireText(body, "code", "body");
                 const std::string password = requireText(body, "password", "body");
                 requirePasswordFormat(password);
-                const auto taken =
-                    s.takeCode({State::CodeKind::PasswordReset}, code, [](const State::Code&) { return true; }, request);
+                const auto taken = s.takeCode(
+                    {State::CodeKind::PasswordReset}, code, [](const State::Code&) { return true; }, request);
                 State::Account& account = s.accounts.at(taken.userId);
                 s.setPassword(account, password);
                 return Response::json(s.signIn(account.userId, body));
@@ -815,7 +837,8 @@ void AccountModule::registerRoutes(Router& router) {
                 s.countCodeRequest(email, request.remoteAddress);
                 State::Account* account = s.accountByEmail(email);
                 s.mail(email, "one_time_code",
-                       s.newCode(State::CodeKind::OneTime, account ? account->userId : std::string(), email), std::nullopt);
+                       s.newCode(State::CodeKind::OneTime, account ? account->userId : std::string(), email),
+                       std::nullopt);
                 return empty();
               }));
 
@@ -843,45 +866,45 @@ void AccountModule::registerRoutes(Router& router) {
         const json body = readBody(request, {"app_key", "code", "device_language", "device_type", "installation_id"});
         requireIdentity(body);
         const std::string code = requireText(body, "code", "body");
-        const auto taken = s.takeCode({State::CodeKind::Connection, State::CodeKind::MagicLink}, code,
-                                      [](const State::Code&) { return true; }, request);
+        const auto taken = s.takeCode(
+            {State::CodeKind::Connection, State::CodeKind::MagicLink}, code, [](const State::Code&) { return true; },
+            request);
         return Response::json(s.signIn(taken.userId, body));
       }));
 
-  router.post(
-      p + "/cross-auth/connect", guarded([requireIdentity](State& s, const Request& request) {
-        const json body =
-            readBody(request, {"app_key", "device_language", "device_type", "installation_id", "partner_token"});
-        requireIdentity(body);
-        auto partnerToken = optionalText(body, "partner_token");
-        const auto partners = s.partnerTokens();
-        if (partners.empty()) {
-          throw AccountError(501, "cross_auth_not_supported", "Sign-in with cross auth is not supported");
-        }
-        const std::string identity = partnerToken ? digest(*partnerToken) : std::string();
-        auto partner = partners.find(identity);
-        if (!partnerToken || partner == partners.end()) {
-          throw AccountError(417, "invalid_partner_token", "The partner token is not known");
-        }
-        // A partner identity signs in the account it names, else the one it signed in before, else
-        // a new one.
-        State::Account* account = nullptr;
-        if (partner->second) {
-          auto named = s.accounts.find(*partner->second);
-          if (named != s.accounts.end()) account = &named->second;
-        }
-        for (auto& [id, candidate] : s.accounts) {
-          if (account) break;
-          const auto& ids = candidate.partnerIdentities;
-          if (std::find(ids.begin(), ids.end(), identity) != ids.end()) account = &candidate;
-        }
-        if (!account) account = &s.newAccount();
-        if (std::find(account->partnerIdentities.begin(), account->partnerIdentities.end(), identity) ==
-            account->partnerIdentities.end()) {
-          account->partnerIdentities.push_back(identity);
-        }
-        return Response::json(s.signIn(account->userId, body));
-      }));
+  router.post(p + "/cross-auth/connect", guarded([requireIdentity](State& s, const Request& request) {
+                const json body = readBody(
+                    request, {"app_key", "device_language", "device_type", "installation_id", "partner_token"});
+                requireIdentity(body);
+                auto partnerToken = optionalText(body, "partner_token");
+                const auto partners = s.partnerTokens();
+                if (partners.empty()) {
+                  throw AccountError(501, "cross_auth_not_supported", "Sign-in with cross auth is not supported");
+                }
+                const std::string identity = partnerToken ? digest(*partnerToken) : std::string();
+                auto partner = partners.find(identity);
+                if (!partnerToken || partner == partners.end()) {
+                  throw AccountError(417, "invalid_partner_token", "The partner token is not known");
+                }
+                // A partner identity signs in the account it names, else the one it signed in before, else
+                // a new one.
+                State::Account* account = nullptr;
+                if (partner->second) {
+                  auto named = s.accounts.find(*partner->second);
+                  if (named != s.accounts.end()) account = &named->second;
+                }
+                for (auto& [id, candidate] : s.accounts) {
+                  if (account) break;
+                  const auto& ids = candidate.partnerIdentities;
+                  if (std::find(ids.begin(), ids.end(), identity) != ids.end()) account = &candidate;
+                }
+                if (!account) account = &s.newAccount();
+                if (std::find(account->partnerIdentities.begin(), account->partnerIdentities.end(), identity) ==
+                    account->partnerIdentities.end()) {
+                  account->partnerIdentities.push_back(identity);
+                }
+                return Response::json(s.signIn(account->userId, body));
+              }));
 
   auto unsupportedRedirect = [](State&, const Request&) -> Response {
     throw AccountError(501, "unsupported_provider", "Redirect sign-in is not available on the local services");

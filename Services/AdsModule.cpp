@@ -31,9 +31,11 @@ const char* adsDefaultCreative(std::string_view format) {
 
 /// A creative's file name: letters, digits, '-', '_' and '.', not starting with '.', ending ".png".
 bool isAdsCreativeName(std::string_view name) {
-  if (name.empty() || name.size() > kMaxCreativeNameBytes || name.front() == '.' || !name.ends_with(".png")) return false;
+  if (name.empty() || name.size() > kMaxCreativeNameBytes || name.front() == '.' || !name.ends_with(".png"))
+    return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           c == '.';
   });
 }
 
@@ -67,9 +69,8 @@ Response adsAnswerFor(const nlohmann::json& outcome, std::string_view format) {
       if (!it->is_number_integer()) throw HttpError(500, "ads_script.json: code is not an integer");
       code = it->get<std::int64_t>();
     }
-    return Response::json({{"error", {{"code", code},
-                                      {"message", adsScriptText(outcome, "message", "ad server error")}}}},
-                          status);
+    return Response::json(
+        {{"error", {{"code", code}, {"message", adsScriptText(outcome, "message", "ad server error")}}}}, status);
   }
   if (kind != "fill") throw HttpError(500, "ads_script.json: unknown outcome " + kind);
   const std::string creative = adsScriptText(outcome, "creative", adsDefaultCreative(format));
@@ -115,11 +116,13 @@ Response AdsModule::serve(const Request& request) {
   requireOnlyMembers(body, {"ad_unit_id", "format", "user_id", "custom_data"}, "body");
   const std::string adUnitId = requireText(body, "ad_unit_id", "body", kMaxAdUnitBytes);
   const std::string format = requireText(body, "format", "body", 32);
-  static const std::string_view kFormats[] = {"banner", "leaderboard", "interstitial", "rewarded", "app_open", "native"};
+  static const std::string_view kFormats[] = {"banner",   "leaderboard", "interstitial",
+                                              "rewarded", "app_open",    "native"};
   if (std::find(std::begin(kFormats), std::end(kFormats), format) == std::end(kFormats))
     throw HttpError(400, "body.format is not an ad format");
   if (body.contains("user_id") && !body["user_id"].is_string()) throw HttpError(400, "body.user_id must be a string");
-  if (body.contains("custom_data") && (!body["custom_data"].is_string() || body["custom_data"].get<std::string>().size() > kMaxCustomDataBytes))
+  if (body.contains("custom_data") &&
+      (!body["custom_data"].is_string() || body["custom_data"].get<std::string>().size() > kMaxCustomDataBytes))
     throw HttpError(400, "body.custom_data must be a string of at most 4096 bytes");
 
   std::optional<nlohmann::json> script = state_.read(kScriptFile);
@@ -155,7 +158,8 @@ Response AdsModule::serve(const Request& request) {
                              {"received_at", platform::formatISO8601(platform::Clock::shared().now())}};
     if (body.contains("custom_data")) record["custom_data"] = body["custom_data"];
     records.push_back(std::move(record));
-    if (records.size() > kMaxRecords) records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(records.size() - kMaxRecords));
+    if (records.size() > kMaxRecords)
+      records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(records.size() - kMaxRecords));
   });
   return std::move(*answer);
 }
@@ -185,10 +189,12 @@ Response AdsModule::consentInfo(const Request& request) const {
   if (!consent.is_object()) throw HttpError(500, "ads_script.json: consent is not an object");
   if (auto error = consent.find("error"); error != consent.end() && !error->is_null()) {
     if (!error->is_object()) throw HttpError(500, "ads_script.json: consent.error is not an object");
-    return Response::json({{"error", {{"code", error->value("code", 2)}, {"message", error->value("message", "consent error")}}}}, 503);
+    return Response::json(
+        {{"error", {{"code", error->value("code", 2)}, {"message", error->value("message", "consent error")}}}}, 503);
   }
   const auto gdpr = consent.find("gdpr_applies");
-  if (gdpr != consent.end() && !gdpr->is_boolean()) throw HttpError(500, "ads_script.json: consent.gdpr_applies is not a boolean");
+  if (gdpr != consent.end() && !gdpr->is_boolean())
+    throw HttpError(500, "ads_script.json: consent.gdpr_applies is not a boolean");
   const std::string status = adsScriptText(consent, "status", "required");
   if (status != "required" && status != "not_required" && status != "obtained")
     throw HttpError(500, "ads_script.json: consent.status is unknown");

@@ -33,7 +33,8 @@ void checkEvent(const nlohmann::json& event, const std::string& what) {
 
 void AnalyticsModule::registerRoutes(Router& router) {
   // A full batch of 300 events stays far below this.
-  router.post(kPath, [this](const Request& request) { return receive(request); }, BodyLimits::upTo(kMaxBatchBytes));
+  router.post(
+      kPath, [this](const Request& request) { return receive(request); }, BodyLimits::upTo(kMaxBatchBytes));
 }
 
 Response AnalyticsModule::receive(const Request& request) {

@@ -29,8 +29,8 @@ class AppTransactionModule final : public ServiceModule {
   static constexpr std::size_t kMaxBodyBytes = 1024 * 1024;
   /// The device description's members that must be present, all strings.
   static constexpr std::array<std::string_view, 12> kDeviceInfoFields{
-      "manufacturer", "device_model", "device_category", "system_name", "system_version", "screen_width",
-      "screen_height", "screen_density", "language", "timezone", "memory", "current_system_theme"};
+      "manufacturer",  "device_model",   "device_category", "system_name", "system_version", "screen_width",
+      "screen_height", "screen_density", "language",        "timezone",    "memory",         "current_system_theme"};
 
   explicit AppTransactionModule(StateStore& state) : state_(state) {}
 

@@ -17,15 +17,18 @@ void checkBodyShape(std::string_view body, const BodyLimits& limits) {
   if (!limits.json) return;
   using Bound = platform::json::JsonShapeError::Bound;
   try {
-    platform::json::checkShape(body, {.maxDepth = limits.maxDepth,
-                                      .maxMembers = limits.maxMembers,
-                                      .maxObjectMembers = limits.maxObjectMembers});
+    platform::json::checkShape(
+        body,
+        {.maxDepth = limits.maxDepth, .maxMembers = limits.maxMembers, .maxObjectMembers = limits.maxObjectMembers});
   } catch (const platform::json::JsonShapeError& e) {
     const std::string limit = std::to_string(e.limit);
     switch (e.bound) {
-      case Bound::depth: throw HttpError(400, "the body is nested deeper than " + limit + " levels");
-      case Bound::objectMembers: throw HttpError(400, "an object of the body has more than " + limit + " members");
-      case Bound::members: throw HttpError(400, "the body has more than " + limit + " members");
+      case Bound::depth:
+        throw HttpError(400, "the body is nested deeper than " + limit + " levels");
+      case Bound::objectMembers:
+        throw HttpError(400, "an object of the body has more than " + limit + " members");
+      case Bound::members:
+        throw HttpError(400, "the body has more than " + limit + " members");
     }
     throw;
   }

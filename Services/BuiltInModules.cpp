@@ -27,7 +27,8 @@ std::vector<std::unique_ptr<ServiceModule>> makeBuiltInModules(const ServiceCont
   modules.push_back(std::make_unique<ABTestModule>(context.state));
   modules.push_back(std::make_unique<AttributionTokenModule>(context.state));
   modules.push_back(std::make_unique<AppTransactionModule>(context.state));
-  modules.push_back(std::make_unique<RawFilesModule>(context.contentDir, context.state.folder() / MurraFilesModule::kFolder));
+  modules.push_back(
+      std::make_unique<RawFilesModule>(context.contentDir, context.state.folder() / MurraFilesModule::kFolder));
   auto account = std::make_unique<AccountModule>(context.mailbox, &context.state);
   // Modules that keep per-user state take `bearerUsers` from here.
   const BearerUserLookup bearerUsers = account->bearerUsers();

@@ -128,7 +128,8 @@ nlohmann::json& interactionOwnComment(nlohmann::json& all, const std::string& po
 void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& state) {
   const std::string social = CommunityModule::kSocialPrefix;
 
-  router.get(social + "/posts/:id/comments", guarded(state, [](State& s, const Request& request, const std::string& user) {
+  router.get(social + "/posts/:id/comments",
+             guarded(state, [](State& s, const Request& request, const std::string& user) {
                const std::string post = s.known(request.param("id")).id;
                const auto parent = queryValue(request, "comment_parent_id");
                if (parent && !interactionFindComment(s, *parent)) fail(404, "not_found", "no such comment");
@@ -152,42 +153,43 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
                return answer(body);
              }));
 
-  router.post(social + "/posts/:id/comments", guarded(state, [](State& s, const Request& request, const std::string& user) {
-                const std::string post = s.known(request.param("id")).id;
-                const nlohmann::json body = request.jsonBody();
-                const CommentInput input = interactionCommentInput(body);
-                const auto parent = body.find("parent_comment_id");
-                if (parent == body.end() || !(parent->is_null() || parent->is_string())) {
-                  fail(400, "bad_request", "body.parent_comment_id must be a comment id or null");
-                }
-                std::string parentAuthor;
-                StateStore::Match parentMatch;
-                std::string parentId;
-                if (parent->is_string()) {
-                  parentId = parent->get<std::string>();
-                  const auto replied = interactionFindComment(s, parentId);
-                  if (!replied || replied->value("post_id", "") != post) fail(404, "not_found", "no such comment on this post");
-                  parentAuthor = replied->value("profile_id", "");
-                  parentMatch = {{"post_comment_id", parentId}, {"post_id", post}};
-                }
-                const std::int64_t now = interactionNowMillis();
-                const nlohmann::json created = {{"post_comment_id", platform::Uuid::random().lowercased()},
-                                                {"post_id", post},
-                                                {"profile_id", user},
-                                                {"parent_post_comment_id", *parent},
-                                                {"content", input.text},
-                                                {"status", "published"},
-                                                {"created_at", now},
-                                                {"updated_at", now},
-                                                {"tagged_profiles_ids", input.tagged},
-                                                {"likers", nlohmann::json::array()}};
-                // The parent is looked for again in the same transaction: a reply never outlives it.
-                s.store().appendRecordChecked(kCommentsFile, created, parentMatch, [&](std::size_t parents) {
-                  if (!parentMatch.empty() && parents == 0) fail(404, "not_found", "no such comment on this post");
-                });
-                interactionNotify(s, parentAuthor, user, "comment_reply", post, created["post_comment_id"].get<std::string>());
-                return answer(interactionRender(s, created, s.viewOf(user), {}));
-              }));
+  router.post(
+      social + "/posts/:id/comments", guarded(state, [](State& s, const Request& request, const std::string& user) {
+        const std::string post = s.known(request.param("id")).id;
+        const nlohmann::json body = request.jsonBody();
+        const CommentInput input = interactionCommentInput(body);
+        const auto parent = body.find("parent_comment_id");
+        if (parent == body.end() || !(parent->is_null() || parent->is_string())) {
+          fail(400, "bad_request", "body.parent_comment_id must be a comment id or null");
+        }
+        std::string parentAuthor;
+        StateStore::Match parentMatch;
+        std::string parentId;
+        if (parent->is_string()) {
+          parentId = parent->get<std::string>();
+          const auto replied = interactionFindComment(s, parentId);
+          if (!replied || replied->value("post_id", "") != post) fail(404, "not_found", "no such comment on this post");
+          parentAuthor = replied->value("profile_id", "");
+          parentMatch = {{"post_comment_id", parentId}, {"post_id", post}};
+        }
+        const std::int64_t now = interactionNowMillis();
+        const nlohmann::json created = {{"post_comment_id", platform::Uuid::random().lowercased()},
+                                        {"post_id", post},
+                                        {"profile_id", user},
+                                        {"parent_post_comment_id", *parent},
+                                        {"content", input.text},
+                                        {"status", "published"},
+                                        {"created_at", now},
+                                        {"updated_at", now},
+                                        {"tagged_profiles_ids", input.tagged},
+                                        {"likers", nlohmann::json::array()}};
+        // The parent is looked for again in the same transaction: a reply never outlives it.
+        s.store().appendRecordChecked(kCommentsFile, created, parentMatch, [&](std::size_t parents) {
+          if (!parentMatch.empty() && parents == 0) fail(404, "not_found", "no such comment on this post");
+        });
+        interactionNotify(s, parentAuthor, user, "comment_reply", post, created["post_comment_id"].get<std::string>());
+        return answer(interactionRender(s, created, s.viewOf(user), {}));
+      }));
 
   router.put(social + "/posts/:id/comments/:comment",
              guarded(state, [](State& s, const Request& request, const std::string& user) {
@@ -195,9 +197,10 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
                const CommentInput input = interactionCommentInput(request.jsonBody());
                nlohmann::json changed;
                const std::string id = request.param("comment");
-               const bool found =
-                   s.store().updateRecordWhere(kCommentsFile, {{"post_comment_id", id}, {"post_id", post}}, [&](nlohmann::json& comment) {
-                     if (comment.value("profile_id", "") != user) fail(403, "forbidden", "only the author can change a comment");
+               const bool found = s.store().updateRecordWhere(
+                   kCommentsFile, {{"post_comment_id", id}, {"post_id", post}}, [&](nlohmann::json& comment) {
+                     if (comment.value("profile_id", "") != user)
+                       fail(403, "forbidden", "only the author can change a comment");
                      comment["content"] = input.text;
                      comment["tagged_profiles_ids"] = input.tagged;
                      comment["updated_at"] = interactionNowMillis();
@@ -207,54 +210,57 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
                return answer(interactionRender(s, changed, s.viewOf(user), interactionReportedComments(s, user)));
              }));
 
-  router.del(social + "/posts/:id/comments/:comment",
-             guarded(state, [](State& s, const Request& request, const std::string& user) {
-               const std::string post = s.known(request.param("id")).id;
-               s.store().update(kCommentsFile, [&](nlohmann::json& all) {
-                 if (!all.is_array()) all = nlohmann::json::array();
-                 const std::string id =
-                     interactionOwnComment(all, post, request.param("comment"), user)["post_comment_id"].get<std::string>();
-                 // Its replies go with it: nothing is left pointing at a comment that is gone.
-                 std::set<std::string> gone{id};
-                 for (bool grew = true; grew;) {
-                   grew = false;
-                   for (const auto& comment : all) {
-                     const nlohmann::json parent = comment.value("parent_post_comment_id", nlohmann::json());
-                     if (parent.is_string() && gone.count(parent.get<std::string>()) != 0 &&
-                         gone.insert(comment.value("post_comment_id", "")).second) {
-                       grew = true;
-                     }
-                   }
-                 }
-                 nlohmann::json kept = nlohmann::json::array();
-                 for (auto& comment : all) {
-                   if (gone.count(comment.value("post_comment_id", "")) == 0) kept.push_back(std::move(comment));
-                 }
-                 all = std::move(kept);
-               });
-               return Response::bytes("", "application/json", 204);
-             }));
+  router.del(
+      social + "/posts/:id/comments/:comment",
+      guarded(state, [](State& s, const Request& request, const std::string& user) {
+        const std::string post = s.known(request.param("id")).id;
+        s.store().update(kCommentsFile, [&](nlohmann::json& all) {
+          if (!all.is_array()) all = nlohmann::json::array();
+          const std::string id =
+              interactionOwnComment(all, post, request.param("comment"), user)["post_comment_id"].get<std::string>();
+          // Its replies go with it: nothing is left pointing at a comment that is gone.
+          std::set<std::string> gone{id};
+          for (bool grew = true; grew;) {
+            grew = false;
+            for (const auto& comment : all) {
+              const nlohmann::json parent = comment.value("parent_post_comment_id", nlohmann::json());
+              if (parent.is_string() && gone.count(parent.get<std::string>()) != 0 &&
+                  gone.insert(comment.value("post_comment_id", "")).second) {
+                grew = true;
+              }
+            }
+          }
+          nlohmann::json kept = nlohmann::json::array();
+          for (auto& comment : all) {
+            if (gone.count(comment.value("post_comment_id", "")) == 0) kept.push_back(std::move(comment));
+          }
+          all = std::move(kept);
+        });
+        return Response::bytes("", "application/json", 204);
+      }));
 
   for (const bool add : {true, false}) {
     auto like = guarded(state, [add](State& s, const Request& request, const std::string& user) {
       const std::string id = request.param("comment");
       std::string author;
       std::string post;
-      const bool found = s.store().updateRecordWhere(kCommentsFile, {{"post_comment_id", id}}, [&](nlohmann::json& comment) {
-        {
-          nlohmann::json& likers = comment["likers"];
-          if (!likers.is_array()) likers = nlohmann::json::array();
-          const auto at = std::find(likers.begin(), likers.end(), user);
-          if ((at != likers.end()) == add) fail(409, "conflict", add ? "already liked" : "not liked");
-          if (add) {
-            likers.push_back(user);
-          } else {
-            likers.erase(at);
-          }
-          author = comment.value("profile_id", "");
-          post = comment.value("post_id", "");
-        }
-      });
+      const bool found = s.store().updateRecordWhere(kCommentsFile, {{"post_comment_id", id}},
+                                                     [&](nlohmann::json& comment) {
+                                                       {
+                                                         nlohmann::json& likers = comment["likers"];
+                                                         if (!likers.is_array()) likers = nlohmann::json::array();
+                                                         const auto at = std::find(likers.begin(), likers.end(), user);
+                                                         if ((at != likers.end()) == add)
+                                                           fail(409, "conflict", add ? "already liked" : "not liked");
+                                                         if (add) {
+                                                           likers.push_back(user);
+                                                         } else {
+                                                           likers.erase(at);
+                                                         }
+                                                         author = comment.value("profile_id", "");
+                                                         post = comment.value("post_id", "");
+                                                       }
+                                                     });
       if (!found) fail(404, "not_found", "no such comment");
       if (add) interactionNotify(s, author, user, "comment_like", post, id);
       return Response::bytes("", "application/json", 204);
@@ -295,7 +301,8 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
                return answer(body);
              }));
 
-  router.post(social + "/activities/:id/read", guarded(state, [](State& s, const Request& request, const std::string& user) {
+  router.post(social + "/activities/:id/read",
+              guarded(state, [](State& s, const Request& request, const std::string& user) {
                 const std::string id = request.param("id");
                 s.store().updateMember(kActivitiesFile, user, [&](nlohmann::json& mine) {
                   if (mine.is_array()) {
@@ -312,47 +319,51 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
               }));
 
   for (const char* entity : {"post", "comment", "profile"}) {
-    router.post(social + "/" + entity + "/:id/report",
-                guarded(state, [entity = std::string(entity)](State& s, const Request& request, const std::string& user) {
-                  const nlohmann::json body = request.jsonBody();
-                  if (!body.is_object() || !body.contains("reason_type") || !body["reason_type"].is_string() ||
-                      body["reason_type"].get<std::string>().empty() || !body.contains("details") ||
-                      !body["details"].is_string() || body["details"].get<std::string>().size() > kMaxReportDetailsBytes) {
-                    fail(400, "bad_request", "body must hold reason_type and details (strings)");
-                  }
-                  const std::string id = request.param("id");
-                  if (entity == "post") s.known(id);
-                  if (entity == "comment" && !interactionFindComment(s, id)) {
-                    fail(404, "not_found", "no such comment");
-                  }
-                  if (entity != "profile") {
-                    const char* list = entity == "post" ? "reported" : "reported_comments";
-                    s.store().updateMember(kUsersFile, user, [&](nlohmann::json& mine) {
-                      if (!mine.is_object()) mine = nlohmann::json::object();
-                      nlohmann::json& marks = mine[list];
-                      if (!marks.is_array()) marks = nlohmann::json::array();
-                      if (std::find(marks.begin(), marks.end(), id) == marks.end()) marks.push_back(id);
-                    });
-                  }
-                  s.store().appendRecord(kReportsFile,
-                                         {{"entity", entity},
-                                          {"id", id},
-                                          {"reason_type", body["reason_type"]},
-                                          {"details", body["details"]},
-                                          {"user", user},
-                                          {"at", interactionNowMillis()}},
-                                         kMaxRecords);
-                  return Response::bytes("", "application/json", 204);
-                }));
+    router.post(
+        social + "/" + entity + "/:id/report",
+        guarded(state, [entity = std::string(entity)](State& s, const Request& request, const std::string& user) {
+          const nlohmann::json body = request.jsonBody();
+          if (!body.is_object() || !body.contains("reason_type") || !body["reason_type"].is_string() ||
+              body["reason_type"].get<std::string>().empty() || !body.contains("details") ||
+              !body["details"].is_string() || body["details"].get<std::string>().size() > kMaxReportDetailsBytes) {
+            fail(400, "bad_request", "body must hold reason_type and details (strings)");
+          }
+          const std::string id = request.param("id");
+          if (entity == "post") s.known(id);
+          if (entity == "comment" && !interactionFindComment(s, id)) {
+            fail(404, "not_found", "no such comment");
+          }
+          if (entity != "profile") {
+            const char* list = entity == "post" ? "reported" : "reported_comments";
+            s.store().updateMember(kUsersFile, user, [&](nlohmann::json& mine) {
+              if (!mine.is_object()) mine = nlohmann::json::object();
+              nlohmann::json& marks = mine[list];
+              if (!marks.is_array()) marks = nlohmann::json::array();
+              if (std::find(marks.begin(), marks.end(), id) == marks.end()) marks.push_back(id);
+            });
+          }
+          s.store().appendRecord(kReportsFile,
+                                 {{"entity", entity},
+                                  {"id", id},
+                                  {"reason_type", body["reason_type"]},
+                                  {"details", body["details"]},
+                                  {"user", user},
+                                  {"at", interactionNowMillis()}},
+                                 kMaxRecords);
+          return Response::bytes("", "application/json", 204);
+        }));
   }
 
-  router.post(std::string(CommunityModule::kFeedbacksPrefix) + "/feedback",
-              guarded(state, [](State& s, const Request& request, const std::string& user) {
+  router.post(
+      std::string(CommunityModule::kFeedbacksPrefix) + "/feedback",
+      guarded(state,
+              [](State& s, const Request& request, const std::string& user) {
                 const nlohmann::json body = request.jsonBody();
-                const bool wellFormed = body.is_object() && body.contains("event_type") && body["event_type"].is_string() &&
-                                        body.contains("value") && body["value"].is_string() &&
-                                        body.contains("app_version") && body["app_version"].is_string() &&
-                                        body.contains("local_ts_millis") && body["local_ts_millis"].is_number_integer();
+                const bool wellFormed = body.is_object() && body.contains("event_type") &&
+                                        body["event_type"].is_string() && body.contains("value") &&
+                                        body["value"].is_string() && body.contains("app_version") &&
+                                        body["app_version"].is_string() && body.contains("local_ts_millis") &&
+                                        body["local_ts_millis"].is_number_integer();
                 if (!wellFormed) {
                   fail(400, "bad_request",
                        "body must hold event_type, value, app_version (strings) and local_ts_millis (an integer)");
@@ -362,22 +373,24 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
                 s.store().appendRecord(kFeedbackFile, record, kMaxRecords);
                 return Response::bytes("", "application/json", 204);
               }),
-              BodyLimits::upTo(kMaxRecordBodyBytes));
+      BodyLimits::upTo(kMaxRecordBodyBytes));
 
   router.post(std::string(CommunityModule::kPerformancePrefix) + "/performance",
-              guarded(state, [](State& s, const Request& request, const std::string& user) {
-                const nlohmann::json body = request.jsonBody();
-                bool wellFormed = body.is_object() && body.contains("local_time") && body["local_time"].is_number();
-                for (const char* key : {"application_version", "murra_sdk_version", "event_type", "details",
-                                        "format_version", "attempt_id"}) {
-                  wellFormed = wellFormed && body.contains(key) && body[key].is_string();
-                }
-                if (!wellFormed) fail(400, "bad_request", "body is not a data point");
-                nlohmann::json record = body;
-                record["user"] = user;
-                s.store().appendRecord(kPerformanceFile, record, kMaxRecords);
-                return Response::bytes("", "application/json", 204);
-              }),
+              guarded(state,
+                      [](State& s, const Request& request, const std::string& user) {
+                        const nlohmann::json body = request.jsonBody();
+                        bool wellFormed = body.is_object() && body.contains("local_time") &&
+                                          body["local_time"].is_number();
+                        for (const char* key : {"application_version", "murra_sdk_version", "event_type", "details",
+                                                "format_version", "attempt_id"}) {
+                          wellFormed = wellFormed && body.contains(key) && body[key].is_string();
+                        }
+                        if (!wellFormed) fail(400, "bad_request", "body is not a data point");
+                        nlohmann::json record = body;
+                        record["user"] = user;
+                        s.store().appendRecord(kPerformanceFile, record, kMaxRecords);
+                        return Response::bytes("", "application/json", 204);
+                      }),
               BodyLimits::upTo(kMaxRecordBodyBytes));
 }
 

@@ -97,7 +97,8 @@ Response postPage(State& state, const Request& request, const std::vector<std::s
   queryNumber(request, "nb_comments", 0, 1000);
   const PageWindow window = pageWindow(request, ids.size());
   OrderedJson data = OrderedJson::array();
-  for (std::size_t i = window.offset; i < window.last; ++i) data.push_back(state.render(*state.posts().find(ids[i]), view));
+  for (std::size_t i = window.offset; i < window.last; ++i)
+    data.push_back(state.render(*state.posts().find(ids[i]), view));
   OrderedJson body;
   body["data"] = std::move(data);
   body["next_page_cursor"] = window.next().value_or("");
@@ -217,7 +218,8 @@ PageWindow pageWindow(const Request& request, std::size_t total) {
   // An empty cursor is the first page: the client sends one only before it has any.
   if (const auto cursor = queryValue(request, "page_cursor"); cursor && !cursor->empty()) {
     const bool wellFormed = cursor->size() > 1 && cursor->front() == 'o' &&
-                            std::all_of(cursor->begin() + 1, cursor->end(), [](char c) { return c >= '0' && c <= '9'; });
+                            std::all_of(cursor->begin() + 1, cursor->end(),
+                                        [](char c) { return c >= '0' && c <= '9'; });
     const auto [end, error] = std::from_chars(cursor->data() + 1, cursor->data() + cursor->size(), window.offset);
     if (!wellFormed || error != std::errc{} || window.offset > total) {
       fail(400, "bad_request", "page_cursor is not a cursor of this list");
@@ -260,7 +262,8 @@ UserView State::viewOf(const std::string& user) const {
     }
     if (id != user) continue;
     view.bookmarked = idList(record.value("bookmarked", nlohmann::json::array()));
-    for (const std::string& post : idList(record.value("reported", nlohmann::json::array()))) view.reported.insert(post);
+    for (const std::string& post : idList(record.value("reported", nlohmann::json::array())))
+      view.reported.insert(post);
   }
   return view;
 }
@@ -356,7 +359,8 @@ void registerPostRoutes(Router& router, const std::shared_ptr<State>& state) {
                 }
                 return postList(s, idList(body["ids"]), s.viewOf(user));
               }));
-  router.del(social + "/posts/:id", guarded(state, [](State& s, const Request& request, const std::string&) -> Response {
+  router.del(social + "/posts/:id",
+             guarded(state, [](State& s, const Request& request, const std::string&) -> Response {
                s.known(request.param("id"));
                fail(403, "forbidden", "only the author can delete a post");
              }));
@@ -406,7 +410,8 @@ void registerPostRoutes(Router& router, const std::shared_ptr<State>& state) {
                }
                return postPage(s, request, ids, view);
              }));
-  router.get(social + "/profiles/:id/posts", guarded(state, [](State& s, const Request& request, const std::string& user) {
+  router.get(social + "/profiles/:id/posts",
+             guarded(state, [](State& s, const Request& request, const std::string& user) {
                const std::string profile = request.param("id") == "me" ? user : request.param("id");
                std::vector<std::string> ids;
                for (const Post* post : s.posts().published->newestFirst(profile)) ids.push_back(post->id);
@@ -440,9 +445,10 @@ void registerPostRoutes(Router& router, const std::shared_ptr<State>& state) {
   feed("/posts/most-liked", [](State& s, const Request& request, const UserView& view) {
     const auto days = queryNumber(request, "last_days", 1, 36500);
     const auto from = queryNumber(request, "from", 0, std::numeric_limits<std::int64_t>::max() / 1000);
-    const std::int64_t endSeconds =
-        from ? *from
-             : std::chrono::duration_cast<std::chrono::seconds>(platform::Clock::shared().now().time_since_epoch()).count();
+    const std::int64_t endSeconds = from ? *from
+                                         : std::chrono::duration_cast<std::chrono::seconds>(
+                                               platform::Clock::shared().now().time_since_epoch())
+                                               .count();
     std::vector<std::pair<std::int64_t, const Post*>> sorted;
     for (const Post& post : s.posts().posts) {
       // The sample posts date themselves in milliseconds.
@@ -480,9 +486,8 @@ void registerPostRoutes(Router& router, const std::shared_ptr<State>& state) {
     if (found == s.posts().categories.end()) fail(404, "not_found", "no such category");
     return found->second;
   });
-  feed("/posts/:id/similar", [](State& s, const Request& request, const UserView&) {
-    return neighboursOf(s, s.known(request.param("id")));
-  });
+  feed("/posts/:id/similar",
+       [](State& s, const Request& request, const UserView&) { return neighboursOf(s, s.known(request.param("id"))); });
   for (const char* kind : {"/might-like", "/post-play"}) {
     router.get(recommendation + "/posts/:id" + kind,
                guarded(state, [](State& s, const Request& request, const std::string& user) {

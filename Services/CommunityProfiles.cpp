@@ -75,13 +75,15 @@ std::vector<std::string> followersOf(const nlohmann::json& all, const std::strin
 std::vector<const Post*> sampleAuthors(State& state) {
   std::vector<const Post*> authors;
   for (const Post& post : state.posts().posts) {
-    const bool seen = std::any_of(authors.begin(), authors.end(), [&](const Post* p) { return p->authorId == post.authorId; });
+    const bool seen = std::any_of(authors.begin(), authors.end(),
+                                  [&](const Post* p) { return p->authorId == post.authorId; });
     if (!seen && !post.authorId.empty()) authors.push_back(&post);
   }
   return authors;
 }
 
-std::optional<OrderedJson> render(State& state, const nlohmann::json& all, const std::string& id, const std::string& viewer) {
+std::optional<OrderedJson> render(State& state, const nlohmann::json& all, const std::string& id,
+                                  const std::string& viewer) {
   const auto followers = followersOf(all, id);
   const auto viewerFollows = followsOf(all, viewer);
   const bool followed = std::find(viewerFollows.begin(), viewerFollows.end(), id) != viewerFollows.end();
@@ -105,7 +107,8 @@ std::optional<OrderedJson> render(State& state, const nlohmann::json& all, const
   for (const Post* post : sampleAuthors(state)) {
     if (post->authorId != id) continue;
     OrderedJson profile = post->json["author"];
-    profile["nb_followers"] = profile.value("nb_followers", std::int64_t{0}) + static_cast<std::int64_t>(followers.size());
+    profile["nb_followers"] = profile.value("nb_followers", std::int64_t{0}) +
+                              static_cast<std::int64_t>(followers.size());
     profile["followed"] = followed;
     profile["is_me"] = false;
     return profile;
@@ -113,7 +116,8 @@ std::optional<OrderedJson> render(State& state, const nlohmann::json& all, const
   return std::nullopt;
 }
 
-Response profilePage(State& state, const Request& request, const std::vector<std::string>& ids, const std::string& viewer) {
+Response profilePage(State& state, const Request& request, const std::vector<std::string>& ids,
+                     const std::string& viewer) {
   const auto all = allProfiles(state);
   const PageWindow window = pageWindow(request, ids.size());
   OrderedJson body;
@@ -128,7 +132,8 @@ Response profilePage(State& state, const Request& request, const std::vector<std
 
 const std::string& checkedId(const Request& request) {
   const std::string& id = request.param("id");
-  if (id.size() > kMaxProfileIdBytes) fail(400, "bad_request", fmt::format("id is longer than {} bytes", kMaxProfileIdBytes));
+  if (id.size() > kMaxProfileIdBytes)
+    fail(400, "bad_request", fmt::format("id is longer than {} bytes", kMaxProfileIdBytes));
   return id;
 }
 
@@ -137,7 +142,8 @@ std::string textMember(const nlohmann::json& body, const char* key, std::size_t 
   if (it == body.end() || !it->is_string()) fail(400, "bad_request", fmt::format("body.{} must be a string", key));
   const auto text = it->get<std::string>();
   if ((!mayBeEmpty && text.empty()) || text.size() > maxBytes) {
-    fail(400, "bad_request", fmt::format("body.{} must be {}at most {} bytes", key, mayBeEmpty ? "" : "non-empty and ", maxBytes));
+    fail(400, "bad_request",
+         fmt::format("body.{} must be {}at most {} bytes", key, mayBeEmpty ? "" : "non-empty and ", maxBytes));
   }
   return text;
 }
@@ -149,7 +155,8 @@ bool knownPicture(State& state, const std::string& id) {
                        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '-';
                      });
   std::error_code error;
-  return plain && std::filesystem::is_regular_file(std::filesystem::symlink_status(state.store().folder() / "murra_files" / id, error));
+  return plain && std::filesystem::is_regular_file(
+                      std::filesystem::symlink_status(state.store().folder() / "murra_files" / id, error));
 }
 
 Response updateMine(State& state, const Request& request, const std::string& user) {
@@ -251,19 +258,23 @@ void registerProfileRoutes(Router& router, const std::shared_ptr<State>& state) 
                });
                return Response::bytes("", "application/json", 204);
              }));
-  router.post(social + "/profiles/:id/followers", guarded(state, [](State& s, const Request& request, const std::string& user) {
+  router.post(social + "/profiles/:id/followers",
+              guarded(state, [](State& s, const Request& request, const std::string& user) {
                 follow(s, user, checkedId(request), true);
                 return Response::bytes("", "application/json", 204);
               }));
-  router.del(social + "/profiles/:id/followers", guarded(state, [](State& s, const Request& request, const std::string& user) {
+  router.del(social + "/profiles/:id/followers",
+             guarded(state, [](State& s, const Request& request, const std::string& user) {
                follow(s, user, checkedId(request), false);
                return Response::bytes("", "application/json", 204);
              }));
-  router.get(social + "/profiles/:id/followers", guarded(state, [](State& s, const Request& request, const std::string& user) {
+  router.get(social + "/profiles/:id/followers",
+             guarded(state, [](State& s, const Request& request, const std::string& user) {
                const std::string id = checkedId(request) == "me" ? user : checkedId(request);
                return profilePage(s, request, followersOf(allProfiles(s), id), user);
              }));
-  router.get(social + "/profiles/:id/follows", guarded(state, [](State& s, const Request& request, const std::string& user) {
+  router.get(social + "/profiles/:id/follows",
+             guarded(state, [](State& s, const Request& request, const std::string& user) {
                const std::string id = checkedId(request) == "me" ? user : checkedId(request);
                return profilePage(s, request, followsOf(allProfiles(s), id), user);
              }));
@@ -318,7 +329,8 @@ void registerProfileRoutes(Router& router, const std::shared_ptr<State>& state) 
                for (const auto& [id, record] : all.items()) {
                  if (hasProfile(all, id)) users.emplace_back(followersOf(all, id).size(), id);
                }
-               std::stable_sort(users.begin(), users.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+               std::stable_sort(users.begin(), users.end(),
+                                [](const auto& a, const auto& b) { return a.first > b.first; });
                for (auto& [count, id] : users) ids.push_back(id);
                return profilePage(s, request, ids, user);
              }));

@@ -39,12 +39,14 @@ constexpr std::size_t kMaxTypeBytes = 64;
 constexpr std::size_t kMaxProjectIdBytes = 128;
 
 std::int64_t nowMillis() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(platform::Clock::shared().now().time_since_epoch()).count();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(platform::Clock::shared().now().time_since_epoch())
+      .count();
 }
 
 const std::string& checkedId(const Request& request, std::string_view name) {
   const std::string& id = request.param(name);
-  if (id.size() > kMaxProjectIdBytes) fail(400, "bad_request", fmt::format("{} is longer than {} bytes", name, kMaxProjectIdBytes));
+  if (id.size() > kMaxProjectIdBytes)
+    fail(400, "bad_request", fmt::format("{} is longer than {} bytes", name, kMaxProjectIdBytes));
   return id;
 }
 
@@ -119,7 +121,8 @@ void applyPatch(OrderedJson& project, const OrderedJson& patch) {
   }
   const auto& change = patch["data"];
   const auto text = [&](const char* key) {
-    if (!change.contains(key) || !change[key].is_string()) fail(400, "bad_request", fmt::format("body.data.{} must be a string", key));
+    if (!change.contains(key) || !change[key].is_string())
+      fail(400, "bad_request", fmt::format("body.data.{} must be a string", key));
     return change[key].get<std::string>();
   };
   const std::string drawingId = text("pixel_drawing_id");
@@ -129,8 +132,9 @@ void applyPatch(OrderedJson& project, const OrderedJson& patch) {
   }
   const auto& matrix = change.contains("progression_matrix") ? change["progression_matrix"] : OrderedJson();
   const bool rows = matrix.is_array() && std::all_of(matrix.begin(), matrix.end(), [](const OrderedJson& row) {
-    return row.is_array() && std::all_of(row.begin(), row.end(), [](const OrderedJson& v) { return v.is_number_integer(); });
-  });
+                      return row.is_array() && std::all_of(row.begin(), row.end(),
+                                                           [](const OrderedJson& v) { return v.is_number_integer(); });
+                    });
   if (!rows) fail(400, "bad_request", "body.data.progression_matrix must be an array of arrays of integers");
   OrderedJson* drawing = drawingOf(project["data"], drawingId);
   if (!drawing) fail(400, "bad_request", "body.data.pixel_drawing_id names no drawing of the project");
@@ -149,7 +153,8 @@ void applyPatch(OrderedJson& project, const OrderedJson& patch) {
 OrderedJson generatedDrawing(State& state, const std::string& user, const std::string& id) {
   for (const auto& record : state.store().recordsWhere(CreationModule::kRequestsFile, {{"id", id}})) {
     if (!record.is_object() || !CreationModule::ownedBy(record, user)) continue;
-    if (record.value("polls", 0) <= CreationModule::kPollsBeforeDone) fail(409, "conflict", "the generation is not completed");
+    if (record.value("polls", 0) <= CreationModule::kPollsBeforeDone)
+      fail(409, "conflict", "the generation is not completed");
     const auto prompt = record.value("prompt", "");
     const auto picture = CreationModule::pictureFor(prompt);
     OrderedJson data;
@@ -191,23 +196,28 @@ void registerProjectRoutes(Router& router, const std::shared_ptr<State>& state) 
                 auto body = orderedBody(request);
                 if (!body.is_object()) fail(400, "bad_request", "body must be an object");
                 for (const auto& [key, value] : body.items()) {
-                  if (key != "type" && key != "data") fail(400, "bad_request", fmt::format("body.{} is not expected", key));
+                  if (key != "type" && key != "data")
+                    fail(400, "bad_request", fmt::format("body.{} is not expected", key));
                 }
                 if (!body.contains("type") || !body["type"].is_string() || body["type"].get<std::string>().empty() ||
                     body["type"].get<std::string>().size() > kMaxTypeBytes) {
                   fail(400, "bad_request", "body.type must be a non-empty string of at most 64 bytes");
                 }
-                if (!body.contains("data") || !body["data"].is_object()) fail(400, "bad_request", "body.data must be an object");
-                return addProject(s, user, newProject(user, body["type"].get<std::string>(), body["data"], std::nullopt));
+                if (!body.contains("data") || !body["data"].is_object())
+                  fail(400, "bad_request", "body.data must be an object");
+                return addProject(s, user,
+                                  newProject(user, body["type"].get<std::string>(), body["data"], std::nullopt));
               }));
   router.post("/projects/from-post/:id", guarded(state, [](State& s, const Request& request, const std::string& user) {
                 const Post& post = s.known(checkedId(request, "id"));
                 return addProject(s, user, newProject(user, post.type, post.json["data"], post.id));
               }));
-  router.post("/projects/from-ml-result/:id", guarded(state, [](State& s, const Request& request, const std::string& user) {
-                return addProject(s, user, newProject(user, "pixel_drawing", generatedDrawing(s, user, checkedId(request, "id")),
-                                                      std::nullopt));
-              }));
+  router.post(
+      "/projects/from-ml-result/:id", guarded(state, [](State& s, const Request& request, const std::string& user) {
+        return addProject(
+            s, user,
+            newProject(user, "pixel_drawing", generatedDrawing(s, user, checkedId(request, "id")), std::nullopt));
+      }));
   router.put("/projects/:id", guarded(state, [](State& s, const Request& request, const std::string& user) {
                const auto patch = orderedBody(request);
                return answer(changeProject(s, user, checkedId(request, "id"),
@@ -222,7 +232,8 @@ void registerProjectRoutes(Router& router, const std::shared_ptr<State>& state) 
              }));
   router.post("/projects/:id/publish", guarded(state, [](State& s, const Request& request, const std::string& user) {
                 const auto project = findProject(s, user, checkedId(request, "id"));
-                if (project.value("status", "") == "removed") fail(409, "conflict", "an archived project is not published");
+                if (project.value("status", "") == "removed")
+                  fail(409, "conflict", "an archived project is not published");
                 const auto now = nowMillis();
                 OrderedJson post;
                 post["post_id"] = platform::Uuid::random().lowercased();

@@ -52,12 +52,24 @@ std::string hexColour(double hue, double saturation, double value) {
   const double x = c * (1 - std::fabs(std::fmod(h, 2.0) - 1));
   std::array<double, 3> rgb{};
   switch (static_cast<int>(h)) {
-    case 0: rgb = {c, x, 0}; break;
-    case 1: rgb = {x, c, 0}; break;
-    case 2: rgb = {0, c, x}; break;
-    case 3: rgb = {0, x, c}; break;
-    case 4: rgb = {x, 0, c}; break;
-    default: rgb = {c, 0, x}; break;
+    case 0:
+      rgb = {c, x, 0};
+      break;
+    case 1:
+      rgb = {x, c, 0};
+      break;
+    case 2:
+      rgb = {0, c, x};
+      break;
+    case 3:
+      rgb = {0, x, c};
+      break;
+    case 4:
+      rgb = {x, 0, c};
+      break;
+    default:
+      rgb = {c, 0, x};
+      break;
   }
   const double m = value - c;
   auto channel = [m](double v) { return static_cast<int>(std::lround((v + m) * 255)); };
@@ -94,8 +106,8 @@ nlohmann::json CreationModule::pictureFor(std::string_view prompt) {
   nlohmann::json colors = nlohmann::json::object();
   colors["1"] = hexColour(hue, 0.08, 0.98);
   for (int i = 0; i < shapeColours; ++i) {
-    colors[std::to_string(i + 2)] =
-        hexColour(hue + i * (360.0 / shapeColours) * 0.35, 0.55 + 0.1 * (i % 3), 0.95 - 0.12 * i);
+    colors[std::to_string(i + 2)] = hexColour(hue + i * (360.0 / shapeColours) * 0.35, 0.55 + 0.1 * (i % 3),
+                                              0.95 - 0.12 * i);
   }
   // A mirror-symmetric figure: cells inside a seeded blob take a colour by their ring from the
   // centre, so the picture reads as one shape rather than noise.

@@ -48,8 +48,10 @@ void checkManifest(const nlohmann::json& manifest) {
     if (!manifest.contains(key)) throw HttpError(400, std::string("body.") + key + " is missing");
     if (!ok) throw HttpError(400, std::string("body.") + key + " has the wrong type");
   };
-  require("placement_key_to_requirements", screenListMap(manifest.value("placement_key_to_requirements", nlohmann::json())));
-  for (const char* key : {"app_version", "ds_sdk_version", "installation_id", "locale", "qualifier_screen_size_category"}) {
+  require("placement_key_to_requirements",
+          screenListMap(manifest.value("placement_key_to_requirements", nlohmann::json())));
+  for (const char* key :
+       {"app_version", "ds_sdk_version", "installation_id", "locale", "qualifier_screen_size_category"}) {
     require(key, manifest.contains(key) && manifest[key].is_string());
   }
   require("capabilities", screenTextList(manifest.value("capabilities", nlohmann::json())));
@@ -71,8 +73,8 @@ void recordEvents(StateStore& state, const char* file, const Request& request) {
   requireAppToken(request);
   const nlohmann::json body = request.jsonBody();
   if (!body.is_array()) throw HttpError(400, "body must be a JSON array of events");
-  const auto at = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      platform::Clock::shared().now().time_since_epoch()).count();
+  const auto at =
+      std::chrono::duration_cast<std::chrono::milliseconds>(platform::Clock::shared().now().time_since_epoch()).count();
   state.appendWrapped(file, {{"received_at", at}}, "event", body, DynamicScreenModule::kMaxRecords);
 }
 
@@ -144,7 +146,7 @@ void DynamicScreenModule::registerRoutes(Router& router) {
     return Response::bytes(*bytes, "image/png");
   });
   for (const auto& [path, file] : {std::pair{"/dynamic-screen/performance-tracking", kScreenEventsFile},
-                                    std::pair{"/asset-events/event", kAssetEventsFile}}) {
+                                   std::pair{"/asset-events/event", kAssetEventsFile}}) {
     router.post(
         path,
         [this, file = file](const Request& request) {
@@ -155,9 +157,10 @@ void DynamicScreenModule::registerRoutes(Router& router) {
   }
   const auto ping = [this](const Request& request, const std::string& kind) {
     nlohmann::json record = {{"kind", kind}};
-    for (const auto& [header, key] : {std::pair{"X-Installation-ID", "installation_id"},
-                                      std::pair{"X-Server-App-Key", "app_key"}, std::pair{"X-Device-Type", "device_type"},
-                                      std::pair{"X-App-Version", "app_version"}, std::pair{"X-Sdk-Version", "sdk_version"}}) {
+    for (const auto& [header, key] :
+         {std::pair{"X-Installation-ID", "installation_id"}, std::pair{"X-Server-App-Key", "app_key"},
+          std::pair{"X-Device-Type", "device_type"}, std::pair{"X-App-Version", "app_version"},
+          std::pair{"X-Sdk-Version", "sdk_version"}}) {
       record[key] = request.requireHeader(header);
     }
     state_.appendRecord(kPingsFile, record, kMaxRecords);

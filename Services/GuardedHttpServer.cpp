@@ -358,9 +358,8 @@ void GuardedHttpServer::workerLoop() {
 void GuardedHttpServer::serve(const Pending& connection) {
   GuardedHttpStream stream(connection.fd, limits_);
   bool closed = false;
-  process_request(stream, /*close_connection=*/true, closed, [&](httplib::Request& request) {
-    request.remote_addr = connection.address;
-  });
+  process_request(stream, /*close_connection=*/true, closed,
+                  [&](httplib::Request& request) { request.remote_addr = connection.address; });
   // Off the lists before the descriptor is closed: stopAccepting() never touches a number the
   // system has handed out again, and the place is free by the time the client sees the end.
   release(connection);
@@ -415,7 +414,8 @@ void GuardedHttpServer::refuserLoop() {
     const auto now = SteadyClock::now();
     for (const auto& d : draining) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(d.until - now).count();
-      wait = wait < 0 ? static_cast<int>(std::max<std::int64_t>(0, left)) : std::min(wait, static_cast<int>(std::max<std::int64_t>(0, left)));
+      wait = wait < 0 ? static_cast<int>(std::max<std::int64_t>(0, left))
+                      : std::min(wait, static_cast<int>(std::max<std::int64_t>(0, left)));
     }
     ::poll(entries.data(), entries.size(), wait);
     if (entries[0].revents != 0) {

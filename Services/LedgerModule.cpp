@@ -135,7 +135,8 @@ LedgerModule::LedgerModule(StateStore& state, BearerUserLookup users) : state_(s
 void LedgerModule::registerRoutes(Router& router) {
   const std::string p = kPrefix;
   // Each handler is one read-modify-write of the wallets file: concurrent calls never lose coins.
-  auto withWallet = [this](const std::string& user, const std::function<json(json& wallet, const Rules& rules)>& change) {
+  auto withWallet = [this](const std::string& user,
+                           const std::function<json(json & wallet, const Rules& rules)>& change) {
     try {
       const Rules rules = readRules(state_);
       json answer;
@@ -147,7 +148,9 @@ void LedgerModule::registerRoutes(Router& router) {
   };
 
   router.get(p + "/overview", [this, withWallet](const Request& request) {
-    return withWallet(userOf(request, users_), [](json& wallet, const Rules&) { return json{{"wallet", wallet["balance"]}}; });
+    return withWallet(userOf(request, users_), [](json& wallet, const Rules&) {
+      return json{{"wallet", wallet["balance"]}};
+    });
   });
 
   router.get(p + "/wallet/balance", [this, withWallet](const Request& request) {
@@ -178,7 +181,7 @@ void LedgerModule::registerRoutes(Router& router) {
   });
 
   // The two free-coins calls: the user, then the rule of the app key and currency, then the wallet.
-  using FreeCoinsChange = std::function<json(json& wallet, const std::string& claimKey, const std::string& currency,
+  using FreeCoinsChange = std::function<json(json & wallet, const std::string& claimKey, const std::string& currency,
                                              const FreeCoinsRule& rule)>;
   auto freeCoins = [this, withWallet](const Request& request, const FreeCoinsChange& change) {
     const std::string user = userOf(request, users_);
@@ -189,7 +192,8 @@ void LedgerModule::registerRoutes(Router& router) {
       return Response::error(500, error.what());
     }
     const std::string claimKey = request.param("appKey") + "/" + asked.first;
-    return withWallet(user, [&](json& wallet, const Rules&) { return change(wallet, claimKey, asked.first, asked.second); });
+    return withWallet(user,
+                      [&](json& wallet, const Rules&) { return change(wallet, claimKey, asked.first, asked.second); });
   };
 
   router.post(p + "/wallet/rules/:appKey/free-coins/claim", [freeCoins](const Request& request) {
@@ -209,11 +213,11 @@ void LedgerModule::registerRoutes(Router& router) {
   });
 
   router.post(p + "/wallet/rules/:appKey/free-coins/time-remaining", [freeCoins](const Request& request) {
-    return freeCoins(request, [](json& wallet, const std::string& claimKey, const std::string&,
-                                 const FreeCoinsRule& rule) {
-      const std::int64_t wait = secondsToWait(wallet, claimKey, rule, nowSeconds());
-      return json{{"can_claim", wait == 0}, {"sec_to_wait_before_next_claim", wait}};
-    });
+    return freeCoins(request,
+                     [](json& wallet, const std::string& claimKey, const std::string&, const FreeCoinsRule& rule) {
+                       const std::int64_t wait = secondsToWait(wallet, claimKey, rule, nowSeconds());
+                       return json{{"can_claim", wait == 0}, {"sec_to_wait_before_next_claim", wait}};
+                     });
   });
 }
 

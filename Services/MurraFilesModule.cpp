@@ -48,7 +48,8 @@ std::filesystem::path MurraFilesModule::fileOf(const std::string& id) const { re
 void MurraFilesModule::registerRoutes(Router& router) {
   router.post("/murra-files/file", [this](const Request& r) { return createFile(r); });
   router.get("/murra-files/file/:id", [this](const Request& r) { return downloadUrl(r); });
-  router.put("/murra-storage/:id", [this](const Request& r) { return storeBytes(r); }, BodyLimits::raw(kMaxFileBytes));
+  router.put(
+      "/murra-storage/:id", [this](const Request& r) { return storeBytes(r); }, BodyLimits::raw(kMaxFileBytes));
   router.get("/murra-storage/:id", [this](const Request& r) { return serveBytes(r); });
 }
 
@@ -67,10 +68,12 @@ Response MurraFilesModule::createFile(const Request& request) {
   const auto expire = body.find("expire_in");
   if (mime == body.end() || !mime->is_string() || name == body.end() || !name->is_string() || size == body.end() ||
       !size->is_number_integer() || expire == body.end() || !expire->is_number_integer()) {
-    return Response::failure(400, "bad_request", "mime_type, name (strings), size and expire_in (integers) are required");
+    return Response::failure(400, "bad_request",
+                             "mime_type, name (strings), size and expire_in (integers) are required");
   }
   const auto bytes = size->get<std::int64_t>();
-  if (bytes < 0 || bytes > static_cast<std::int64_t>(kMaxFileBytes)) return Response::failure(413, "too_large", "size out of range");
+  if (bytes < 0 || bytes > static_cast<std::int64_t>(kMaxFileBytes))
+    return Response::failure(413, "too_large", "size out of range");
   const auto base = storageBase(request);
   if (!base) return Response::failure(400, "bad_request", "missing Host header");
 
@@ -96,7 +99,8 @@ Response MurraFilesModule::downloadUrl(const Request& request) {
 }
 
 Response MurraFilesModule::storeBytes(const Request& request) {
-  if (request.header("Authorization")) return Response::failure(400, "unexpected_credentials", "the storage host takes no token");
+  if (request.header("Authorization"))
+    return Response::failure(400, "unexpected_credentials", "the storage host takes no token");
   const std::string& id = request.param("id");
   if (!isFileId(id)) return Response::failure(404, "not_found", "no such upload");
   Pending pending;
@@ -125,7 +129,8 @@ Response MurraFilesModule::storeBytes(const Request& request) {
 }
 
 Response MurraFilesModule::serveBytes(const Request& request) {
-  if (request.header("Authorization")) return Response::failure(400, "unexpected_credentials", "the storage host takes no token");
+  if (request.header("Authorization"))
+    return Response::failure(400, "unexpected_credentials", "the storage host takes no token");
   const std::string& id = request.param("id");
   if (!isFileId(id)) return Response::failure(404, "not_found", "no such file");
   const auto bytes = readBeneath(stateFolder_, std::filesystem::path(kFolder) / id, kMaxFileBytes);

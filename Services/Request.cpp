@@ -34,15 +34,17 @@ const std::string& Request::param(std::string_view name) const {
 
 nlohmann::json Request::jsonBody() const { return readJsonBody(body, bodyLimits, bodyShapeChecked); }
 
-nlohmann::ordered_json Request::orderedJsonBody() const { return readOrderedJsonBody(body, bodyLimits, bodyShapeChecked); }
+nlohmann::ordered_json Request::orderedJsonBody() const {
+  return readOrderedJsonBody(body, bodyLimits, bodyShapeChecked);
+}
 
 void Request::requireJsonContentType() const {
   const std::string type = header("Content-Type").value_or("");
   const std::string_view media = std::string_view(type).substr(0, type.find(';'));
   auto first = media.find_first_not_of(" \t");
   auto last = media.find_last_not_of(" \t");
-  const std::string_view trimmed =
-      first == std::string_view::npos ? std::string_view{} : media.substr(first, last - first + 1);
+  const std::string_view trimmed = first == std::string_view::npos ? std::string_view{}
+                                                                   : media.substr(first, last - first + 1);
   if (!equalsIgnoringCase(trimmed, "application/json")) {
     throw HttpError(415, "Content-Type must be application/json");
   }

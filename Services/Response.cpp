@@ -8,8 +8,8 @@ namespace dotwell::services {
 
 namespace {
 // Slashes stay readable: every JSON reader takes them either way.
-constexpr platform::json::WriteOptions kWriteOptions{.prettyPrinted = false, .sortedKeys = false,
-                                                     .escapeSlashes = false};
+constexpr platform::json::WriteOptions kWriteOptions{
+    .prettyPrinted = false, .sortedKeys = false, .escapeSlashes = false};
 }  // namespace
 
 Response Response::json(const nlohmann::json& value, int status) {
@@ -25,7 +25,7 @@ Response Response::error(int status, std::string_view message) {
   Response response;
   response.status = status;
   response.body = nlohmann::json{{"error", std::string(message)}}.dump(-1, ' ', false,
-                                                                      nlohmann::json::error_handler_t::replace);
+                                                                       nlohmann::json::error_handler_t::replace);
   return response;
 }
 

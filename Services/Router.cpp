@@ -54,8 +54,7 @@ void Router::add(std::string_view method, std::string_view pattern, Handler hand
   routes_.push_back(std::move(route));
 }
 
-bool Router::match(const Route& route, std::string_view path,
-                   std::map<std::string, std::string, std::less<>>& params) {
+bool Router::match(const Route& route, std::string_view path, std::map<std::string, std::string, std::less<>>& params) {
   if (path.empty() || path.front() != '/') return false;
   std::string_view rest = path.substr(1);
   bool exhausted = false;  // differs from an empty last segment: "/a" is not "/a/"

@@ -60,8 +60,7 @@ class Router {
     BodyLimits limits;
   };
 
-  static bool match(const Route& route, std::string_view path,
-                    std::map<std::string, std::string, std::less<>>& params);
+  static bool match(const Route& route, std::string_view path, std::map<std::string, std::string, std::less<>>& params);
 
   std::vector<Route> routes_;
 };

@@ -48,7 +48,8 @@ int openComponentwise(int rootFd, const std::vector<std::string>& parts, int fla
       // O_DIRECTORY | O_NOFOLLOW on a link to a folder answers ENOTDIR; it is a link all the same.
       if (!last && errno == ENOTDIR) {
         struct stat info {};
-        if (::fstatat(current, parts[i].c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) errno = ELOOP;
+        if (::fstatat(current, parts[i].c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))
+          errno = ELOOP;
       }
       return -1;
     }
@@ -176,8 +177,8 @@ void makePrivateFolder(const fs::path& folder) {
     throw std::runtime_error(folder.filename().string() + " is not a folder");
   }
   if (::chmod(folder.c_str(), 0700) != 0) {
-    throw std::runtime_error("cannot make " + folder.filename().string() + " private: " +
-                             std::generic_category().message(errno));
+    throw std::runtime_error("cannot make " + folder.filename().string() +
+                             " private: " + std::generic_category().message(errno));
   }
 }
 

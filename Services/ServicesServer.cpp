@@ -111,9 +111,7 @@ ServicesServer::ServicesServer(ServicesOptions options) : impl_(std::make_unique
 
 ServicesServer::~ServicesServer() { stop(); }
 
-fs::path ServicesServer::defaultContentDir() {
-  return platform::Bundle::main().resourcePath() / "content";
-}
+fs::path ServicesServer::defaultContentDir() { return platform::Bundle::main().resourcePath() / "content"; }
 
 fs::path ServicesServer::defaultStateDir() {
   return platform::Container::shared().applicationSupport() / "LocalServices";
@@ -132,18 +130,18 @@ void ServicesServer::start() {
 
   // One request per connection: an idle keep-alive connection would hold its worker, and so
   // stop(), until the client let go of it. On loopback a new connection costs next to nothing.
-  impl.http = std::make_unique<GuardedHttpServer>(ConnectionLimits{.silence = impl.options.silence,
-                                                                   .requestDeadline = impl.options.requestDeadline,
-                                                                   .workers = impl.options.workers,
-                                                                   .perAddress = impl.options.connectionsPerAddress,
-                                                                   .maxBodyBytes = impl.options.maxBodyBytes,
-                                                                   .minWriteBytesPerSecond = impl.options.minWriteBytesPerSecond});
+  impl.http = std::make_unique<GuardedHttpServer>(
+      ConnectionLimits{.silence = impl.options.silence,
+                       .requestDeadline = impl.options.requestDeadline,
+                       .workers = impl.options.workers,
+                       .perAddress = impl.options.connectionsPerAddress,
+                       .maxBodyBytes = impl.options.maxBodyBytes,
+                       .minWriteBytesPerSecond = impl.options.minWriteBytesPerSecond});
   // One catch-all per method: routing, path parameters and 404/405 are the Router's.
   impl.http->route([&impl](const httplib::Request& req, httplib::Response& res) { impl.answer(req, res); });
   const std::size_t maxBody = impl.options.maxBodyBytes;
   // Answers httplib makes itself (413, malformed requests) get the same JSON error body.
-  const httplib::Server::HandlerWithResponse errorHandler = [maxBody](const httplib::Request&,
-                                                                     httplib::Response& res) {
+  const httplib::Server::HandlerWithResponse errorHandler = [maxBody](const httplib::Request&, httplib::Response& res) {
     if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
     const std::string message = res.status == 413
                                     ? "request body larger than " + std::to_string(maxBody) + " bytes"
@@ -166,7 +164,7 @@ void ServicesServer::start() {
   // the backlog.
   impl.listener = std::thread([&impl] { impl.http->acceptUntilStopped(); });
   servicesLog().info("serving {} (content {}, state {})", baseUrl(), impl.options.contentDir.string(),
-                impl.options.stateDir.string());
+                     impl.options.stateDir.string());
 }
 
 void ServicesServer::stop() {

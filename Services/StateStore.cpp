@@ -35,9 +35,12 @@ enum class Shape { List, Map, Value };
 
 const char* shapeText(Shape shape) {
   switch (shape) {
-    case Shape::List: return "list";
-    case Shape::Map: return "map";
-    case Shape::Value: return "value";
+    case Shape::List:
+      return "list";
+    case Shape::Map:
+      return "map";
+    case Shape::Value:
+      return "value";
   }
   return "value";
 }
@@ -56,8 +59,8 @@ constexpr std::size_t kReaders = 4;
 bool plainName(std::string_view name) {
   return !name.empty() && name.front() != '.' && name.size() <= 128 &&
          std::all_of(name.begin(), name.end(), [](char c) {
-           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                  c == '-' || c == '.';
+           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+                  c == '.';
          });
 }
 
@@ -80,8 +83,8 @@ json parseRow(const std::string& text) { return json::parse(text); }
 void openPrivately(const fs::path& folder, const char* name) {
   FileHandle file = openBeneath(folder, name, O_RDWR | O_CREAT);
   if (!file.isOpen()) {
-    throw StateError(std::string("cannot open ") + name + " in the state folder: " +
-                     std::generic_category().message(errno));
+    throw StateError(std::string("cannot open ") + name +
+                     " in the state folder: " + std::generic_category().message(errno));
   }
 }
 
@@ -99,12 +102,11 @@ struct StateStore::Impl {
   explicit Impl(fs::path f) : folder(std::move(f)), writer(openWriter(folder)) {
     writer.executeScript("PRAGMA synchronous=FULL");
     migrate();
-    for (const auto& [name, shape] :
-         writer.query("SELECT name, shape FROM collections", [](const Row& row) {
+    for (const auto& [name, shape] : writer.query("SELECT name, shape FROM collections", [](const Row& row) {
            const std::string text = row.get<std::string>(1);
            return std::pair{row.get<std::string>(0), text == "list"  ? Shape::List
-                                                      : text == "map" ? Shape::Map
-                                                                      : Shape::Value};
+                                                     : text == "map" ? Shape::Map
+                                                                     : Shape::Value};
          })) {
       shapes[name] = shape;
     }
@@ -113,7 +115,8 @@ struct StateStore::Impl {
   static Database openWriter(const fs::path& folder) {
     // Made rw------- before SQLite opens them: it gives the journal files the database's mode. A
     // link in their place is refused rather than written through.
-    for (const char* name : {kDatabaseFile, "services.sqlite3-wal", "services.sqlite3-shm"}) openPrivately(folder, name);
+    for (const char* name : {kDatabaseFile, "services.sqlite3-wal", "services.sqlite3-shm"})
+      openPrivately(folder, name);
     try {
       return Database(folder / kDatabaseFile, {.busyTimeout = std::chrono::milliseconds(10000)});
     } catch (const platform::sql::SQLError& e) {
@@ -169,11 +172,13 @@ struct StateStore::Impl {
       db.executeScript("CREATE UNIQUE INDEX IF NOT EXISTS " + platform::sql::quoteIdentifier("k:" + name) + " ON " +
                        table + " (key)");
     }
-    db.execute("INSERT INTO collections (name, shape) VALUES (?, ?) ON CONFLICT(name) DO UPDATE SET shape = excluded.shape",
-               name, shapeText(shape));
+    db.execute(
+        "INSERT INTO collections (name, shape) VALUES (?, ?) ON CONFLICT(name) DO UPDATE SET shape = excluded.shape",
+        name, shapeText(shape));
   }
 
-  static void insertRow(Database& db, const std::string& table, const std::optional<std::string>& key, const json& value) {
+  static void insertRow(Database& db, const std::string& table, const std::optional<std::string>& key,
+                        const json& value) {
     db.execute("INSERT INTO " + table + " (key, body) VALUES (?, ?)", key, dump(value));
   }
 
@@ -224,7 +229,8 @@ struct StateStore::Impl {
   }
 
   // Writes what differs between `before` (as loaded) and `after`.
-  static void storeChanges(Database& db, const std::string& name, const Loaded& before, Shape shape, const json& after) {
+  static void storeChanges(Database& db, const std::string& name, const Loaded& before, Shape shape,
+                           const json& after) {
     if (shapeOf(after) != shape || shape == Shape::Value) {
       storeWhole(db, name, after);
       return;
@@ -345,11 +351,14 @@ struct StateStore::Impl {
     if (auto known = listRows.find(name); known != listRows.end()) {
       rows = known->second + static_cast<std::int64_t>(added);
     } else {
-      rows = db.queryOne("SELECT count(*) FROM " + table, [](const Row& row) { return row.get<std::int64_t>(0); }).value_or(0);
+      rows = db.queryOne("SELECT count(*) FROM " + table, [](const Row& row) {
+                 return row.get<std::int64_t>(0);
+               }).value_or(0);
     }
     const auto bound = static_cast<std::int64_t>(maxRecords);
     if (rows > bound) {
-      db.execute("DELETE FROM " + table + " WHERE seq IN (SELECT seq FROM " + table + " ORDER BY seq LIMIT ?)", rows - bound);
+      db.execute("DELETE FROM " + table + " WHERE seq IN (SELECT seq FROM " + table + " ORDER BY seq LIMIT ?)",
+                 rows - bound);
       rows = bound;
     }
     return rows;
@@ -389,7 +398,8 @@ std::optional<json> StateStore::read(std::string_view fileName) const {
     errno = 0;
     const auto text = readBeneath(folder_, name, kMaxConfigurationBytes, &tooLarge);
     if (!text) {
-      if (tooLarge) throw StateError("state file " + name + " is larger than " + std::to_string(kMaxConfigurationBytes) + " bytes");
+      if (tooLarge)
+        throw StateError("state file " + name + " is larger than " + std::to_string(kMaxConfigurationBytes) + " bytes");
       std::error_code ec;
       if (fs::exists(fs::symlink_status(folder_ / name, ec))) throw StateError("cannot read state file " + name);
       return std::nullopt;
@@ -409,8 +419,9 @@ void StateStore::write(std::string_view fileName, const json& value) {
   const std::string name = checkedName(fileName);
   if (isConfiguration(name)) {
     try {
-      writeBeneathAtomically(folder_, name,
-                             platform::json::write(value, {.prettyPrinted = true, .sortedKeys = false, .escapeSlashes = false}) + "\n");
+      writeBeneathAtomically(
+          folder_, name,
+          platform::json::write(value, {.prettyPrinted = true, .sortedKeys = false, .escapeSlashes = false}) + "\n");
     } catch (const std::exception& e) {
       throw StateError(e.what());
     }
@@ -453,7 +464,8 @@ void StateStore::appendRecord(std::string_view fileName, const json& record, std
 }
 
 void StateStore::appendRecords(std::string_view fileName, const std::vector<json>& records, std::size_t maxRecords) {
-  appendRows(fileName, records.size(), [&](std::size_t i) { return dump(records[i]); }, maxRecords);
+  appendRows(
+      fileName, records.size(), [&](std::size_t i) { return dump(records[i]); }, maxRecords);
 }
 
 void StateStore::appendWrapped(std::string_view fileName, const json& envelope, std::string_view member,
@@ -530,9 +542,9 @@ std::size_t StateStore::count(std::string_view fileName) const {
     return value && (value->is_array() || value->is_object()) ? value->size() : 0;
   }
   return impl_->withReader([&](Database& db) {
-    return static_cast<std::size_t>(
-        db.queryOne("SELECT count(*) FROM " + tableOf(name), [](const Row& row) { return row.get<std::int64_t>(0); })
-            .value_or(0));
+    return static_cast<std::size_t>(db.queryOne("SELECT count(*) FROM " + tableOf(name), [](const Row& row) {
+                                        return row.get<std::int64_t>(0);
+                                      }).value_or(0));
   });
 }
 
@@ -541,7 +553,8 @@ namespace {
 // "json_extract(body, ?) = ? AND ..." with the paths and values bound, never spliced into the SQL.
 std::string whereClause(const StateStore::Match& match) {
   std::string where;
-  for (std::size_t i = 0; i < match.size(); ++i) where += (i == 0 ? " WHERE " : " AND ") + std::string("json_extract(body, ?) = ?");
+  for (std::size_t i = 0; i < match.size(); ++i)
+    where += (i == 0 ? " WHERE " : " AND ") + std::string("json_extract(body, ?) = ?");
   return where;
 }
 
@@ -635,8 +648,9 @@ void StateStore::writeMembers(std::string_view fileName,
     const std::string table = tableOf(name);
     for (const auto& [key, value] : changes) {
       if (value) {
-        db.execute("INSERT INTO " + table + " (key, body) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET body = excluded.body",
-                   key, dump(*value));
+        db.execute(
+            "INSERT INTO " + table + " (key, body) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET body = excluded.body",
+            key, dump(*value));
       } else {
         db.execute("DELETE FROM " + table + " WHERE key = ?", key);
       }

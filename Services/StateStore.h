@@ -93,7 +93,8 @@ class StateStore {
   /// null is removed), in one transaction; nothing is written when `change` throws.
   void updateMember(std::string_view name, std::string_view key, const std::function<void(nlohmann::json&)>& change);
   /// Sets (or, for nullopt, removes) several members of a map collection in one transaction.
-  void writeMembers(std::string_view name, const std::vector<std::pair<std::string, std::optional<nlohmann::json>>>& changes);
+  void writeMembers(std::string_view name,
+                    const std::vector<std::pair<std::string, std::optional<nlohmann::json>>>& changes);
   /// The records of a list collection that match, oldest first (filtered in the database).
   nlohmann::json recordsWhere(std::string_view name, const Match& match) const;
   /// How many records of a list collection match.

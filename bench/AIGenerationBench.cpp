@@ -44,8 +44,9 @@ struct AIBenchScreen {
     platform::DeviceProfile::setCurrent(profile);
     dotwell::AICredits::setShared(std::make_unique<dotwell::AICredits>(defaults));
     dotwell::Wallet::setShared(dotwell::Wallet::make({.defaults = &defaults}));
-    dotwell::setAIGenerationServices(
-        {.surprisePrompts = []() -> platform::Task<std::vector<std::string>> { co_return std::vector<std::string>{}; }});
+    dotwell::setAIGenerationServices({.surprisePrompts = []() -> platform::Task<std::vector<std::string>> {
+      co_return std::vector<std::string>{};
+    }});
     dotwell::AIGenerationModel::Dependencies d;
     d.defaults = &defaults;
     d.credits = &dotwell::AICredits::shared();

@@ -39,7 +39,6 @@ using namespace orvik::account;
 
 constexpr int kRequests = 1000;
 
-
 AnonymousRegisterBody body(int i) { return {"dotwell", "en-US", "ios", "install-" + std::to_string(i)}; }
 
 std::filesystem::path serviceFolder() {
@@ -61,8 +60,8 @@ std::string serviceAnswer() {
   dotwell::services::ServicesServer service(
       dotwell::services::ServicesOptions{.port = 0, .contentDir = dir / "content", .stateDir = dir / "state"});
   service.start();
-  platform::net::URLRequest request(platform::net::URL::parse(service.baseUrl() + "/account/anonymous/register").value(),
-                                    "POST");
+  platform::net::URLRequest request(
+      platform::net::URL::parse(service.baseUrl() + "/account/anonymous/register").value(), "POST");
   request.headers.set("Content-Type", "application/json");
   request.body = CodableHelper().encode(nlohmann::json(body(0)));
   platform::net::Response answer;

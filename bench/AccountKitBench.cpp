@@ -31,7 +31,6 @@ using namespace std::chrono_literals;
 
 constexpr int kCalls = 10000;
 
-
 std::filesystem::path benchDir() {
   return std::filesystem::temp_directory_path() / ("dotwell-bench-account-kit-" + std::to_string(::getpid()));
 }
@@ -46,7 +45,8 @@ struct Fixture {
                                                  .userDefaults = &defaults,
                                                  .credentialStore = &store,
                                                  .languageCode = "en-US"})) {
-    stored = AccessToken{"a-stored-access-token-of-typical-length-0123456789abcdef", platform::Clock::shared().now() + 10h};
+    stored = AccessToken{"a-stored-access-token-of-typical-length-0123456789abcdef",
+                         platform::Clock::shared().now() + 10h};
     kit->storage()->setCredentials(Credentials{stored, RefreshToken{"a-refresh-token"}, UserId{"user-1"}});
   }
   platform::UserDefaults defaults;
@@ -111,8 +111,8 @@ int main(int argc, char** argv) {
   const double kitNs = reporter.containing("GetAccessToken").realNs / kCalls;
   const double peerNs = reporter.containing("StoredValue").realNs / kCalls;
   if (kitNs > 0 && peerNs > 0) {
-    std::printf("per call: getAccessToken %.1f ns, awaiting a stored value %.1f ns, ratio %.2fx (target <= 2)\n",
-                kitNs, peerNs, kitNs / peerNs);
+    std::printf("per call: getAccessToken %.1f ns, awaiting a stored value %.1f ns, ratio %.2fx (target <= 2)\n", kitNs,
+                peerNs, kitNs / peerNs);
   }
   std::filesystem::remove_all(benchDir());
   return 0;

@@ -79,8 +79,9 @@ enum class BareControl { Switch, Stepper, Plain };
 decl::AnyView bareRow(const std::string& title, BareControl control) {
   std::vector<decl::AnyView> parts{decl::Text(title), decl::Spacer()};
   if (control == BareControl::Switch) {
-    parts.push_back(decl::ZStack({decl::AnyView(decl::Capsule().fill(Color::rgb(233, 233, 235))).frame(51, 31),
-                                  decl::AnyView(decl::Circle().fill(Color::whiteColor())).frame(27, 27).offset(-10, 0)}));
+    parts.push_back(
+        decl::ZStack({decl::AnyView(decl::Capsule().fill(Color::rgb(233, 233, 235))).frame(51, 31),
+                      decl::AnyView(decl::Circle().fill(Color::whiteColor())).frame(27, 27).offset(-10, 0)}));
   } else if (control == BareControl::Stepper) {
     parts.push_back(decl::AnyView(decl::RoundedRectangle(8).fill(Color::rgb(238, 238, 239))).frame(94, 32));
   }
@@ -91,7 +92,9 @@ decl::AnyView bareRow(const std::string& title, BareControl control) {
 decl::AnyView bareSection(const std::string& header, const std::vector<std::pair<std::string, BareControl>>& rows) {
   std::vector<decl::AnyView> column;
   for (const auto& [title, control] : rows) column.push_back(bareRow(title, control));
-  return decl::VStack({decl::Text(header).font(platform::ui::Font::system(13)).foregroundColor(Color::rgb(138, 138, 142))
+  return decl::VStack({decl::Text(header)
+                           .font(platform::ui::Font::system(13))
+                           .foregroundColor(Color::rgb(138, 138, 142))
                            .padding(platform::ui::EdgeInsets{0, 32, 0, 32}),
                        decl::VStack(std::move(column), 0)
                            .background(decl::RoundedRectangle(10).fill(Color::whiteColor()))
@@ -104,32 +107,52 @@ void BM_AdminRowsBareRedrawPeer(benchmark::State& state) {
   drawAdminFirstFrames(state, [] {
     return decl::AnyView(
         decl::VStack({decl::Text("Admin").frame(std::nullopt, 44),
-                      bareSection("DEBUG", {{"No RVs (grant without ad)", C::Switch}, {"Set ML credit count", C::Stepper},
-                                            {"AI Model: Gemini (off = GPT/DALL·E)", C::Switch}, {"Discover all", C::Plain},
-                                            {"Open Daily Wheel", C::Plain}, {"Extract drawing", C::Plain}}),
-                      bareSection("GAMEPLAY", {{"Complete drawing", C::Plain}, {"Complete current color", C::Plain},
-                                               {"Bucket bonus count", C::Stepper}, {"Bomb bonus count", C::Stepper},
-                                               {"Magic Finger bonus count", C::Stepper}, {"Fireworks bonus count", C::Stepper},
-                                               {"Unlocked achievements count", C::Stepper}, {"Pixels colored today", C::Stepper},
-                                               {"Reset today's collected count", C::Plain}, {"Disable music", C::Switch}}),
+                      bareSection("DEBUG", {{"No RVs (grant without ad)", C::Switch},
+                                            {"Set ML credit count", C::Stepper},
+                                            {"AI Model: Gemini (off = GPT/DALL·E)", C::Switch},
+                                            {"Discover all", C::Plain},
+                                            {"Open Daily Wheel", C::Plain},
+                                            {"Extract drawing", C::Plain}}),
+                      bareSection("GAMEPLAY", {{"Complete drawing", C::Plain},
+                                               {"Complete current color", C::Plain},
+                                               {"Bucket bonus count", C::Stepper},
+                                               {"Bomb bonus count", C::Stepper},
+                                               {"Magic Finger bonus count", C::Stepper},
+                                               {"Fireworks bonus count", C::Stepper},
+                                               {"Unlocked achievements count", C::Stepper},
+                                               {"Pixels colored today", C::Stepper},
+                                               {"Reset today's collected count", C::Plain},
+                                               {"Disable music", C::Switch}}),
                       bareSection("DAILY", {{"Include future dates", C::Switch}, {"Short rewards", C::Switch}}),
                       bareSection("SHORT EVENT", {{"Override event", C::Switch}, {"Short rewards", C::Switch}}),
-                      bareSection("STREAK", {{"Current streak", C::Stepper}, {"Freeze count", C::Stepper},
-                                             {"Streak start day", C::Stepper}, {"Simulate lost streak", C::Plain},
-                                             {"Collect all rewards", C::Plain}, {"Reset streak", C::Plain},
+                      bareSection("STREAK", {{"Current streak", C::Stepper},
+                                             {"Freeze count", C::Stepper},
+                                             {"Streak start day", C::Stepper},
+                                             {"Simulate lost streak", C::Plain},
+                                             {"Collect all rewards", C::Plain},
+                                             {"Reset streak", C::Plain},
                                              {"Show streak panel", C::Plain}}),
-                      bareSection("WALLET", {{"Available Coins", C::Stepper}, {"Reset coins to wallet value", C::Plain},
-                                             {"Reset all coins to zero", C::Plain}, {"Fetch balance", C::Plain}}),
-                      bareSection("ADS", {{"Banner", C::Stepper}, {"Open Mediation Debugger", C::Plain},
+                      bareSection("WALLET", {{"Available Coins", C::Stepper},
+                                             {"Reset coins to wallet value", C::Plain},
+                                             {"Reset all coins to zero", C::Plain},
+                                             {"Fetch balance", C::Plain}}),
+                      bareSection("ADS", {{"Banner", C::Stepper},
+                                          {"Open Mediation Debugger", C::Plain},
                                           {"PSDK build validation report", C::Plain}}),
                       bareSection("UA", {{"Quick clear button", C::Switch}, {"Color fade preview", C::Switch}}),
-                      bareSection("SYSTEM", {{"Sign out", C::Plain}, {"Log access token", C::Plain},
+                      bareSection("SYSTEM", {{"Sign out", C::Plain},
+                                             {"Log access token", C::Plain},
                                              {"Use longest localizations", C::Switch},
                                              {"Localization changes apply on next launch", C::Plain},
                                              {"Clear local files", C::Plain}}),
-                      bareSection("INFO", {{"Version", C::Plain}, {"UA build", C::Plain}, {"Language", C::Plain},
-                                           {"Device", C::Plain}, {"Installation Id", C::Plain}, {"Signed in", C::Plain}}),
-                      bareSection("CHILD MODE", {{"Baby mode", C::Switch}, {"Hide bonus buttons", C::Switch},
+                      bareSection("INFO", {{"Version", C::Plain},
+                                           {"UA build", C::Plain},
+                                           {"Language", C::Plain},
+                                           {"Device", C::Plain},
+                                           {"Installation Id", C::Plain},
+                                           {"Signed in", C::Plain}}),
+                      bareSection("CHILD MODE", {{"Baby mode", C::Switch},
+                                                 {"Hide bonus buttons", C::Switch},
                                                  {"Baby mode hides creation and settings", C::Plain}}),
                       decl::Spacer()},
                      0, decl::HorizontalAlignment::Leading)

@@ -36,7 +36,6 @@ using namespace orvik::analytics;
 constexpr int kEvents = 10000;
 constexpr int kBatch = 21;
 
-
 std::filesystem::path scratchDir(const char* name) {
   auto dir = std::filesystem::temp_directory_path() / ("dotwell-bench-analytics-" + std::to_string(::getpid())) / name;
   std::filesystem::remove_all(dir);
@@ -59,9 +58,13 @@ class AlwaysOnline final : public ReachabilityProvider {
   bool isReachable() const override { return true; }
 };
 
-platform::Task<DeviceFields> fixedFields() { co_return DeviceFields{"0a1b2c3d-0000-4000-8000-00000000abcd", "17.2", "iOS", 3}; }
+platform::Task<DeviceFields> fixedFields() {
+  co_return DeviceFields{"0a1b2c3d-0000-4000-8000-00000000abcd", "17.2", "iOS", 3};
+}
 
-std::string eventValue(int i) { return R"({"screen":"catalog","cell":)" + std::to_string(i) + R"(,"category":"animals"})"; }
+std::string eventValue(int i) {
+  return R"({"screen":"catalog","cell":)" + std::to_string(i) + R"(,"category":"animals"})";
+}
 
 platform::Task<void> sendAll(std::shared_ptr<AnalyticsKitManagerImpl> manager, std::atomic<int>& done) {
   for (int i = 0; i < kEvents; ++i) co_await manager->sendEvent("catalog_cell_shown", eventValue(i));
@@ -131,8 +134,14 @@ void BM_BareAppendsFsyncPerBatch(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_AnalyticsManagerEvents)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(dotwell::bench::iterations(2));
-BENCHMARK(BM_BareAppendsFsyncPerBatch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(dotwell::bench::iterations(3));
+BENCHMARK(BM_AnalyticsManagerEvents)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(dotwell::bench::iterations(2));
+BENCHMARK(BM_BareAppendsFsyncPerBatch)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(dotwell::bench::iterations(3));
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -142,9 +151,10 @@ int main(int argc, char** argv) {
   const double oursNsPerEvent = reporter.containing("Manager").realNs / kEvents;
   const double bareNsPerEvent = reporter.containing("Bare").realNs / kEvents;
   if (oursNsPerEvent > 0 && bareNsPerEvent > 0) {
-    std::printf("per event: analytics manager %.1f us (%.0f events/s), bare appends %.1f us (%.0f events/s), ratio %.1fx\n",
-                oursNsPerEvent / 1000, 1e9 / oursNsPerEvent, bareNsPerEvent / 1000, 1e9 / bareNsPerEvent,
-                oursNsPerEvent / bareNsPerEvent);
+    std::printf(
+        "per event: analytics manager %.1f us (%.0f events/s), bare appends %.1f us (%.0f events/s), ratio %.1fx\n",
+        oursNsPerEvent / 1000, 1e9 / oursNsPerEvent, bareNsPerEvent / 1000, 1e9 / bareNsPerEvent,
+        oursNsPerEvent / bareNsPerEvent);
   }
   std::filesystem::remove_all(std::filesystem::temp_directory_path() /
                               ("dotwell-bench-analytics-" + std::to_string(::getpid())));

@@ -29,10 +29,19 @@ void BM_CatalogueEvents(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; i < kEvents; ++i) {
       switch (i % 4) {
-        case 0: Analytics::bonusClicked("bonus_bucket", "drawing-" + std::to_string(i), i % 2 == 0, i / 10000.0); break;
-        case 1: Analytics::spendCoinsSucceeded("op-" + std::to_string(i), "hint", 25, i); break;
-        case 2: Analytics::rewardedVideoDisplayed(Analytics::RewardedVideoOrigin::giftCollected, "drawing-" + std::to_string(i)); break;
-        default: Analytics::aiGenerationCompleted(AIGenerationSource::coins, true, 12.5 + i); break;
+        case 0:
+          Analytics::bonusClicked("bonus_bucket", "drawing-" + std::to_string(i), i % 2 == 0, i / 10000.0);
+          break;
+        case 1:
+          Analytics::spendCoinsSucceeded("op-" + std::to_string(i), "hint", 25, i);
+          break;
+        case 2:
+          Analytics::rewardedVideoDisplayed(Analytics::RewardedVideoOrigin::giftCollected,
+                                            "drawing-" + std::to_string(i));
+          break;
+        default:
+          Analytics::aiGenerationCompleted(AIGenerationSource::coins, true, 12.5 + i);
+          break;
       }
     }
   }
@@ -51,12 +60,16 @@ void BM_NlohmannSamePayloads(benchmark::State& state) {
       switch (i % 4) {
         case 0:
           kind = "bonus_clicked";
-          payload = {{"bonus_id", "bonus_bucket"}, {"drawing_id", "drawing-" + std::to_string(i)},
-                     {"current_completion", i / 10000.0}, {"used_free_bonus", i % 2 == 0}};
+          payload = {{"bonus_id", "bonus_bucket"},
+                     {"drawing_id", "drawing-" + std::to_string(i)},
+                     {"current_completion", i / 10000.0},
+                     {"used_free_bonus", i % 2 == 0}};
           break;
         case 1:
           kind = "spend_coins_succeeded";
-          payload = {{"operation_id", "op-" + std::to_string(i)}, {"purchase_name", "hint"}, {"amount", 25},
+          payload = {{"operation_id", "op-" + std::to_string(i)},
+                     {"purchase_name", "hint"},
+                     {"amount", 25},
                      {"elapsed_milliseconds", i}};
           break;
         case 2:

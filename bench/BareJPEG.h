@@ -9,7 +9,8 @@
 
 namespace bench {
 
-inline void bareJPEGDecode(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t>& pixels, unsigned scaleEighths = 8) {
+inline void bareJPEGDecode(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t>& pixels,
+                           unsigned scaleEighths = 8) {
   jpeg_decompress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);

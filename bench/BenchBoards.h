@@ -21,8 +21,8 @@ namespace dotwell::bench {
 /// kept there) is destroyed before it, so its last writes land before the removal.
 inline const std::filesystem::path& scratchFolder() {
   struct Folder {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("dotwell-bench-" + std::to_string(::getpid()));
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("dotwell-bench-" + std::to_string(::getpid()));
     Folder() { std::filesystem::create_directories(path); }
     ~Folder() {
       std::error_code ignored;
@@ -43,7 +43,8 @@ inline DrawingRaw bandedDrawing(int n) {
   }
   raw.matrix.assign(static_cast<std::size_t>(n), std::vector<std::int64_t>(static_cast<std::size_t>(n)));
   for (int r = 0; r < n; ++r)
-    for (int c = 0; c < n; ++c) raw.matrix[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = 1 + (r + c) / 10 % 40;
+    for (int c = 0; c < n; ++c)
+      raw.matrix[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = 1 + (r + c) / 10 % 40;
   return raw;
 }
 

@@ -33,9 +33,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
       std::map<std::string, double> counters;
       for (const auto& [counter, value] : run.counters) counters[counter] = value.value;
-      entries_.push_back({std::move(name), run.run_name.function_name,
-                          {run.GetAdjustedRealTime() * 1e9 / unit, run.GetAdjustedCPUTime() * 1e9 / unit,
-                           std::move(counters)}});
+      entries_.push_back(
+          {std::move(name),
+           run.run_name.function_name,
+           {run.GetAdjustedRealTime() * 1e9 / unit, run.GetAdjustedCPUTime() * 1e9 / unit, std::move(counters)}});
     }
     ConsoleReporter::ReportRuns(runs);
   }

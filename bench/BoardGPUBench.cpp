@@ -66,7 +66,8 @@ void boardFrame(benchmark::State& state, const dotwell::BoardRenderer::Options& 
   // Zoomed in to the argument / 10: at 12, labels and tiles on screen, cells 70 pixels wide; at
   // 2.1, cells of 12 pixels, the smallest drawn as cell quads.
   const float zoom = static_cast<float>(state.range(0)) / 10;
-  renderer->setCamera(dotwell::BoardCamera(renderer->camera().cols(), renderer->camera().rows(), {zoom, {0.5f, 0.5f}, 0.4f}));
+  renderer->setCamera(
+      dotwell::BoardCamera(renderer->camera().cols(), renderer->camera().rows(), {zoom, {0.5f, 0.5f}, 0.4f}));
   // One frame first: it builds the shader variant this view needs, which later frames reuse.
   renderer->requestRedraw();
   view->draw();
@@ -124,7 +125,8 @@ GLuint compile(GLenum stage, const char* source) {
 
 void BM_BoardFrame_BareTexturedQuad(benchmark::State& state) {
   auto& gpu = device();
-  const int width = kWidth / 3 * static_cast<int>(state.range(0)), height = kHeight / 3 * static_cast<int>(state.range(0));
+  const int width = kWidth / 3 * static_cast<int>(state.range(0)),
+            height = kHeight / 3 * static_cast<int>(state.range(0));
   auto source = gpu.makeTexture({64, 64});
   std::vector<std::uint8_t> texels(64 * 64 * 4);
   for (std::size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<std::uint8_t>(i * 7);

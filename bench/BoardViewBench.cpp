@@ -55,7 +55,8 @@ std::shared_ptr<dotwell::BoardModel> benchBoard(int n) {
 }
 
 void zoomIn(dotwell::BoardRenderer& renderer) {
-  renderer.setCamera(dotwell::BoardCamera(renderer.camera().cols(), renderer.camera().rows(), {12, {0.5f, 0.5f}, 0.4f}));
+  renderer.setCamera(
+      dotwell::BoardCamera(renderer.camera().cols(), renderer.camera().rows(), {12, {0.5f, 0.5f}, 0.4f}));
 }
 
 void BM_BoardView_BareBoardWithReadBack(benchmark::State& state) {
@@ -90,7 +91,8 @@ void hostedBoardFrames(benchmark::State& state, bool touchLayers) {
   namespace decl = platform::ui::decl;
   platform::test::TestLoop loop;
   gpuDevice();
-  platform::ui::TestDriver driver(loop, platform::ui::TestDriver::customDevice({kWidth / kScale, kHeight / kScale}, kScale));
+  platform::ui::TestDriver driver(loop,
+                                  platform::ui::TestDriver::customDevice({kWidth / kScale, kHeight / kScale}, kScale));
   auto model = benchBoard(200);
   std::shared_ptr<dotwell::BoardRenderer> renderer;
   dotwell::PixelBoardViewOptions options;
@@ -98,7 +100,8 @@ void hostedBoardFrames(benchmark::State& state, bool touchLayers) {
   std::vector<decl::AnyView> layers{decl::AnyView(dotwell::PixelBoardView(model, options))};
   if (touchLayers) {
     layers.push_back(decl::AnyView(dotwell::MagicFingerGauge(0.6)));
-    layers.push_back(decl::AnyView(dotwell::PaintTouchCircle(platform::ui::Color::rgb(224, 16, 16), 0.3)).position(200, 400));
+    layers.push_back(
+        decl::AnyView(dotwell::PaintTouchCircle(platform::ui::Color::rgb(224, 16, 16), 0.3)).position(200, 400));
   }
   auto host = std::make_shared<decl::HostingView>(decl::ZStack(layers));
   driver.install(host);
@@ -110,7 +113,8 @@ void hostedBoardFrames(benchmark::State& state, bool touchLayers) {
     return;
   }
   zoomIn(*renderer);
-  auto* boardView = dynamic_cast<dotwell::BoardMTKView*>(host->subviews().empty() ? nullptr : host->subviews().front().get());
+  auto* boardView = dynamic_cast<dotwell::BoardMTKView*>(host->subviews().empty() ? nullptr
+                                                                                  : host->subviews().front().get());
   if (!boardView) {
     state.SkipWithError("no board view hosted");
     return;

@@ -69,10 +69,10 @@ struct CatalogBenchScreen {
 void countReuse(benchmark::State& state, const CatalogBenchScreen& screen,
                 const platform::ui::decl::HostingView::DrawReuseCounts& before) {
   const auto& after = screen.host->drawReuseCounts();
-  state.counters["recorded"] =
-      benchmark::Counter(static_cast<double>(after.recorded - before.recorded), benchmark::Counter::kAvgIterations);
-  state.counters["composed"] =
-      benchmark::Counter(static_cast<double>(after.composed - before.composed), benchmark::Counter::kAvgIterations);
+  state.counters["recorded"] = benchmark::Counter(static_cast<double>(after.recorded - before.recorded),
+                                                  benchmark::Counter::kAvgIterations);
+  state.counters["composed"] = benchmark::Counter(static_cast<double>(after.composed - before.composed),
+                                                  benchmark::Counter::kAvgIterations);
 }
 
 void BM_CatalogGridFrame_LivePreviews(benchmark::State& state) {

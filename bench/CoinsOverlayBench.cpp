@@ -23,11 +23,13 @@ void BM_CoinsReceivedFrame_1170x2532(benchmark::State& state) {
   platform::test::TestLoop loop;
   platform::ui::TestDriver driver(loop, platform::ui::TestDriver::customDevice({390, 844}, 3));
   platform::SeededRandom random(11);
-  const dotwell::CoinsReceivedRequest request{.id = platform::Uuid::random(), .count = 25, .animate = true, .grant = false, .initialBalance = 100};
+  const dotwell::CoinsReceivedRequest request{
+      .id = platform::Uuid::random(), .count = 25, .animate = true, .grant = false, .initialBalance = 100};
   const dotwell::CoinsReceivedSteps steps(request, dotwell::coins_received::makeMiniCoins(random));
   const platform::ui::Rect pill(290, 60, 84, 32);
   constexpr double t = 1.55;  // the last coin has left, the first is landing
-  auto host = std::make_shared<platform::ui::decl::HostingView>(dotwell::CoinsReceivedView::frameAt(steps, t, {390, 844}, pill, [] {}));
+  auto host = std::make_shared<platform::ui::decl::HostingView>(
+      dotwell::CoinsReceivedView::frameAt(steps, t, {390, 844}, pill, [] {}));
   driver.install(host);
   driver.settle();
   platform::ui::Bitmap target(1170, 2532);

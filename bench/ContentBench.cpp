@@ -38,12 +38,12 @@ const std::string& catalogText() {
         for (int c = 0; c < kSide; ++c) row.push_back(((r / 7) * 5 + (c / 9) + p) % 24 + 1);
         matrix.push_back(std::move(row));
       }
-      nlohmann::json post = {{"post_id", "post-" + std::to_string(p)},
-                             {"local_id", "local-" + std::to_string(p)},
-                             {"authorId", "author"},
-                             {"reported", false},
-                             {"data", {{"colors", colors}, {"matrix", matrix}, {"title", "Picture"},
-                                       {"animation_file_id", "anim"}}}};
+      nlohmann::json post = {
+          {"post_id", "post-" + std::to_string(p)},
+          {"local_id", "local-" + std::to_string(p)},
+          {"authorId", "author"},
+          {"reported", false},
+          {"data", {{"colors", colors}, {"matrix", matrix}, {"title", "Picture"}, {"animation_file_id", "anim"}}}};
       bytes += post.dump().size();
       posts.push_back(std::move(post));
     }
@@ -51,7 +51,6 @@ const std::string& catalogText() {
   }();
   return text;
 }
-
 
 void BM_DecodeCatalogRecords(benchmark::State& state) {
   const std::string& text = catalogText();

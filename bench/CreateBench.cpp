@@ -22,7 +22,6 @@
 
 namespace {
 
-
 std::vector<dotwell::PhotoRGB> noiseSample() {
   std::vector<dotwell::PhotoRGB> sample;
   std::uint32_t state = 12345;
@@ -87,7 +86,9 @@ int main(int argc, char** argv) {
   dotwell::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  dotwell::bench::printRatio("128 x 128 noise photo clustering", reporter.cpuNs("BM_Clustering_StopsHopelessPasses"), reporter.cpuNs("BM_Clustering_EveryPassToItsEnd"), 0.2);
-  dotwell::bench::printRatio("12-megapixel JPEG thumbnail", reporter.cpuNs("BM_Thumbnail_Bounded"), reporter.cpuNs("BM_Thumbnail_BareScaledLibjpeg"), 1.3);
+  dotwell::bench::printRatio("128 x 128 noise photo clustering", reporter.cpuNs("BM_Clustering_StopsHopelessPasses"),
+                             reporter.cpuNs("BM_Clustering_EveryPassToItsEnd"), 0.2);
+  dotwell::bench::printRatio("12-megapixel JPEG thumbnail", reporter.cpuNs("BM_Thumbnail_Bounded"),
+                             reporter.cpuNs("BM_Thumbnail_BareScaledLibjpeg"), 1.3);
   return 0;
 }

@@ -94,10 +94,10 @@ void BM_DailyGridFrame_LivePreviewsScrolling(benchmark::State& state) {
     screen.frame();
   }
   const auto& after = screen.host->drawReuseCounts();
-  state.counters["recorded"] =
-      benchmark::Counter(static_cast<double>(after.recorded - before.recorded), benchmark::Counter::kAvgIterations);
-  state.counters["composed"] =
-      benchmark::Counter(static_cast<double>(after.composed - before.composed), benchmark::Counter::kAvgIterations);
+  state.counters["recorded"] = benchmark::Counter(static_cast<double>(after.recorded - before.recorded),
+                                                  benchmark::Counter::kAvgIterations);
+  state.counters["composed"] = benchmark::Counter(static_cast<double>(after.composed - before.composed),
+                                                  benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DailyGridFrame_LivePreviewsScrolling)->Unit(benchmark::kMillisecond);
 
@@ -105,7 +105,8 @@ void BM_DailyGridFrame_BitmapPeer(benchmark::State& state) {
   platform::test::TestLoop loop;
   const auto sources = dailyBenchSources();
   std::vector<platform::ui::Image> pictures;
-  for (int day = 14; day >= 1; --day) pictures.push_back(dotwell::tileColorImage(sources->available.at("d" + std::to_string(day))));
+  for (int day = 14; day >= 1; --day)
+    pictures.push_back(dotwell::tileColorImage(sources->available.at("d" + std::to_string(day))));
   // Three columns of 106 x 105 with 12 between, inside the section's 16 padding, below the title
   // bar (44), the ring band (14), the month's header (129), today's card (184) and the grid's 10.
   const double left = 16;

@@ -49,7 +49,8 @@ struct Screen : decl::View<Screen> {
     std::vector<AnyView> items;
     for (int i = 0; i < 100; ++i) {
       items.push_back(Button([] {}, Text("Play " + std::to_string(i + *value))).buttonStyle(pressStyle()));
-      items.push_back(Text("Level " + std::to_string(i)).font(Font::system(11)).foregroundColor(Color::rgb(75, 75, 75)));
+      items.push_back(
+          Text("Level " + std::to_string(i)).font(Font::system(11)).foregroundColor(Color::rgb(75, 75, 75)));
     }
     return LazyVGrid({GridItem::flexible(), GridItem::flexible(), GridItem::flexible(), GridItem::flexible()}, items, 4)
         .padding(8);
@@ -59,7 +60,7 @@ struct Screen : decl::View<Screen> {
 struct Fixture {
   std::shared_ptr<std::optional<Binding<int>>> tick = std::make_shared<std::optional<Binding<int>>>();
   std::shared_ptr<HostingView> host;
-  Bitmap pixels{static_cast<int>(kWidth * kScale), static_cast<int>(kHeight * kScale)};
+  Bitmap pixels{static_cast<int>(kWidth * kScale), static_cast<int>(kHeight* kScale)};
 
   Fixture() {
     onMain([&] {

@@ -29,53 +29,72 @@ using nlohmann::json;
 constexpr int kContainers = 40;
 constexpr int kStepsPerContainer = 4;  // 4 pairs + foreground + background = 10 pages each
 
-
 json viewJson(int index) {
-  json parameters = {{"cornerRadius", 0.25},
-                     {"backgroundColor", "#FFAA00FF"},
-                     {"gradientParameter", {{"gradientColors", {"#FF0000FF", "#0000FFFF"}}, {"positions", {0, 1}}, {"angle", 90}}},
-                     {"alpha", 1},
-                     {"borderWidth", 1.5},
-                     {"borderColor", "#000000FF"},
-                     {"shadowColor", "#00000080"},
-                     {"shadowOpacity", 0.3},
-                     {"shadowOffset", {0, 2}},
-                     {"shadowRadius", 4},
-                     {"animations", {{{"style", "fadeIn"}, {"duration", 0.4}, {"initialDelay", 0}, {"loopDelay", 0},
-                                      {"loop", 1}, {"curLoop", 0}}}},
-                     {"conditionalDisplayRules", {{{"displayed", true}, {"conditions", {{"theme", "dark"}}}}}}};
+  json parameters = {
+      {"cornerRadius", 0.25},
+      {"backgroundColor", "#FFAA00FF"},
+      {"gradientParameter", {{"gradientColors", {"#FF0000FF", "#0000FFFF"}}, {"positions", {0, 1}}, {"angle", 90}}},
+      {"alpha", 1},
+      {"borderWidth", 1.5},
+      {"borderColor", "#000000FF"},
+      {"shadowColor", "#00000080"},
+      {"shadowOpacity", 0.3},
+      {"shadowOffset", {0, 2}},
+      {"shadowRadius", 4},
+      {"animations",
+       {{{"style", "fadeIn"}, {"duration", 0.4}, {"initialDelay", 0}, {"loopDelay", 0}, {"loop", 1}, {"curLoop", 0}}}},
+      {"conditionalDisplayRules", {{{"displayed", true}, {"conditions", {{"theme", "dark"}}}}}}};
   json typeParameters;
   std::string type;
   switch (index % 4) {
     case 0:
       type = "label";
-      typeParameters = {{"text", "Some text of a label number " + std::to_string(index)}, {"fontColor", "#111111FF"},
-                        {"fontSize", 17}, {"alignment", "center"}, {"fontType", "system"}, {"systemFontWeight", "bold"}};
+      typeParameters = {{"text", "Some text of a label number " + std::to_string(index)},
+                        {"fontColor", "#111111FF"},
+                        {"fontSize", 17},
+                        {"alignment", "center"},
+                        {"fontType", "system"},
+                        {"systemFontWeight", "bold"}};
       break;
     case 1:
       type = "button";
-      typeParameters = {{"action", "open_view"}, {"actionParameter", "fade"}, {"view_to_open", "target" + std::to_string(index)},
+      typeParameters = {{"action", "open_view"},
+                        {"actionParameter", "fade"},
+                        {"view_to_open", "target" + std::to_string(index)},
                         {"next_action", ""}};
       break;
     case 2:
       type = "image";
-      typeParameters = {{"imageName", "image" + std::to_string(index)}, {"contentMode", "scaleAspectFit"},
-                        {"iPhoneURLs", {{"2", "https://cdn.example.com/i" + std::to_string(index) + "@2x.png"},
-                                        {"3", "https://cdn.example.com/i" + std::to_string(index) + "@3x.png"}}}};
+      typeParameters = {{"imageName", "image" + std::to_string(index)},
+                        {"contentMode", "scaleAspectFit"},
+                        {"iPhoneURLs",
+                         {{"2", "https://cdn.example.com/i" + std::to_string(index) + "@2x.png"},
+                          {"3", "https://cdn.example.com/i" + std::to_string(index) + "@3x.png"}}}};
       break;
     default:
       type = "button";
       typeParameters = {{"action", "login"},
                         {"actionsAfterSuccessConditionalRules",
                          {{{"conditions", json::object()},
-                           {"value", {{{"action", "continue"}, {"actionsAfterSuccessConditionalRules", json::array()},
-                                       {"isOverridden", false}}}}}}},
+                           {"value",
+                            {{{"action", "continue"},
+                              {"actionsAfterSuccessConditionalRules", json::array()},
+                              {"isOverridden", false}}}}}}},
                         {"isOverridden", true}};
   }
-  json constraint = {{"firstViewID", "v" + std::to_string(index)}, {"firstViewAttribute", "top"}, {"secondViewID", "page"},
-                     {"secondViewAttribute", "bottom"}, {"relation", "equal"}, {"multiplier", 0.1}, {"constant", 0}};
-  return {{"viewParameters", parameters}, {"typeParameters", typeParameters}, {"name", "view"},
-          {"id", "v" + std::to_string(index)}, {"type", type}, {"viewConstraints", {constraint}}};
+  json constraint = {{"firstViewID", "v" + std::to_string(index)},
+                     {"firstViewAttribute", "top"},
+                     {"secondViewID", "page"},
+                     {"secondViewAttribute", "bottom"},
+                     {"relation", "equal"},
+                     {"multiplier", 0.1},
+                     {"constant", 0}};
+  return {{"viewParameters", parameters},
+          {"typeParameters", typeParameters},
+          {"name", "view"},
+          {"id", "v" + std::to_string(index)},
+          {"type", type},
+          {"viewConstraints", {constraint}}};
 }
 
 json pageJson(int views) {
@@ -86,8 +105,13 @@ json pageJson(int views) {
     constraints.push_back(list.back()["viewConstraints"][0]);
   }
   return {{"portrait",
-           {{"viewID", "page"}, {"viewConstraints", constraints}, {"views", list}, {"isOverriden", false},
-            {"scrollable", false}, {"backgroundColor", "#FFFFFFFF"}, {"requirements", json::array()},
+           {{"viewID", "page"},
+            {"viewConstraints", constraints},
+            {"views", list},
+            {"isOverriden", false},
+            {"scrollable", false},
+            {"backgroundColor", "#FFFFFFFF"},
+            {"requirements", json::array()},
             {"capabilities", json::array()}}}};
 }
 
@@ -125,23 +149,32 @@ struct Folder {
       put(fg, json::parse(page));
       put(bg, json::parse(page));
       const std::string file = "container" + std::to_string(c) + ".json";
-      put(file, {{"uuid", uuid}, {"type", "horizontal_multi_page_container"}, {"orientation", "portrait"},
-                 {"platform_dependant_properties", {{"status_bar_style", "dark"},
-                                                    {"contextual_states", {{{"identifier", "theme"}, {"values", {"light", "dark"}}}}}}},
-                 {"swipeable", true}, {"foreground_page_filename", fg}, {"background_page_filename", bg},
+      put(file, {{"uuid", uuid},
+                 {"type", "horizontal_multi_page_container"},
+                 {"orientation", "portrait"},
+                 {"platform_dependant_properties",
+                  {{"status_bar_style", "dark"},
+                   {"contextual_states", {{{"identifier", "theme"}, {"values", {"light", "dark"}}}}}}},
+                 {"swipeable", true},
+                 {"foreground_page_filename", fg},
+                 {"background_page_filename", bg},
                  {"step_by_step_pages", steps}});
       containers.push_back({{"uuid", uuid}, {"type", "horizontal_multi_page_container"}, {"filename", file}});
       targets["target" + std::to_string(c)] = uuid;
     }
     const std::string graph = "00000000-0000-4000-8000-100000000000";
-    put(orvik::kConfigurationDocumentName,
-        {{"uuid", "00000000-0000-4000-8000-200000000000"},
-         {"navigation_pack", {{"uuid", "00000000-0000-4000-8000-300000000000"},
-                              {"placement_key_to_navigation_graph_uuid", {{"main", graph}}}}},
-         {"navigation_graphs", {{{"uuid", graph}, {"root_page_container_uuid", rootId}, {"requirements", json::array()},
-                                 {"capabilities", json::array()}, {"navigation_target_to_page_container_uuid", targets}}}},
-         {"page_containers", containers},
-         {"extra_keys", json::object()}});
+    put(orvik::kConfigurationDocumentName, {{"uuid", "00000000-0000-4000-8000-200000000000"},
+                                            {"navigation_pack",
+                                             {{"uuid", "00000000-0000-4000-8000-300000000000"},
+                                              {"placement_key_to_navigation_graph_uuid", {{"main", graph}}}}},
+                                            {"navigation_graphs",
+                                             {{{"uuid", graph},
+                                               {"root_page_container_uuid", rootId},
+                                               {"requirements", json::array()},
+                                               {"capabilities", json::array()},
+                                               {"navigation_target_to_page_container_uuid", targets}}}},
+                                            {"page_containers", containers},
+                                            {"extra_keys", json::object()}});
   }
 };
 
@@ -211,10 +244,11 @@ int main(int argc, char** argv) {
     const double a = nsOf(ours), b = nsOf(peer);
     return a > 0 && b > 0 ? a / b : 0.0;
   };
-  std::printf("configuration of %zu files, %.1f MB: model %.1f ms, bare parse %.1f ms, ratio %.2fx (target at most 2.0)\n",
-              folder().files.size(), static_cast<double>(folder().bytes) / 1e6,
-              nsOf("BM_DecodeConfigurationModel/real_time") / 1e6, nsOf("BM_DecodeConfigurationBareParse/real_time") / 1e6,
-              ratio("BM_DecodeConfigurationModel/real_time", "BM_DecodeConfigurationBareParse/real_time"));
+  std::printf(
+      "configuration of %zu files, %.1f MB: model %.1f ms, bare parse %.1f ms, ratio %.2fx (target at most 2.0)\n",
+      folder().files.size(), static_cast<double>(folder().bytes) / 1e6,
+      nsOf("BM_DecodeConfigurationModel/real_time") / 1e6, nsOf("BM_DecodeConfigurationBareParse/real_time") / 1e6,
+      ratio("BM_DecodeConfigurationModel/real_time", "BM_DecodeConfigurationBareParse/real_time"));
   std::printf("100-view page data: with flag %.1f us, ordered dump %.1f us, ratio %.2fx (target at most 1.5)\n",
               nsOf("BM_PageDataWithFlag/real_time") / 1e3, nsOf("BM_PageDataOrderedDump/real_time") / 1e3,
               ratio("BM_PageDataWithFlag/real_time", "BM_PageDataOrderedDump/real_time"));

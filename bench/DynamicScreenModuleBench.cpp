@@ -88,8 +88,9 @@ void BM_CreateModuleToPageShown(benchmark::State& state) {
   };
   for (auto _ : state) {
     auto screen = std::static_pointer_cast<DynamicScreenViewController>(DynamicScreenWireframe::createModule(
-        {.placementKey = kOnboardingPlacement, .dependencies = dependencies,
-         .dismissHandler = [](auto, bool, bool) { return DynamicScreenExitStatus{}; }}));
+        {.placementKey = kOnboardingPlacement, .dependencies = dependencies, .dismissHandler = [](auto, bool, bool) {
+           return DynamicScreenExitStatus{};
+         }}));
     driver.install(screen);
     loop.runUntil([&] { return screen->pageContainerViewController() != nullptr; });
     driver.settle();

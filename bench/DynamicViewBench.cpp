@@ -41,8 +41,9 @@ Cell cellOf(int i) {
 }
 
 json constraintOf(const std::string& id, const char* first, const char* second, double multiplier) {
-  return {{"firstViewID", id}, {"firstViewAttribute", first}, {"secondViewID", "page"}, {"secondViewAttribute", second},
-          {"relation", "equal"}, {"multiplier", multiplier}, {"constant", 0}};
+  return {
+      {"firstViewID", id},   {"firstViewAttribute", first}, {"secondViewID", "page"}, {"secondViewAttribute", second},
+      {"relation", "equal"}, {"multiplier", multiplier},    {"constant", 0}};
 }
 
 json pageData() {
@@ -54,8 +55,11 @@ json pageData() {
       case 0:
         element["type"] = "label";
         element["viewParameters"] = {{"alpha", 1}};
-        element["typeParameters"] = {{"text", "Label " + std::to_string(i)}, {"fontColor", "#202020"},
-                                     {"fontSize", 11}, {"fontType", "system"}, {"alignment", "center"}};
+        element["typeParameters"] = {{"text", "Label " + std::to_string(i)},
+                                     {"fontColor", "#202020"},
+                                     {"fontSize", 11},
+                                     {"fontType", "system"},
+                                     {"alignment", "center"}};
         break;
       case 1:
         element["type"] = "view";
@@ -65,8 +69,12 @@ json pageData() {
         break;
       default:
         element["type"] = "view";
-        element["viewParameters"] = {{"alpha", 1},          {"cornerRadius", 0.3},         {"backgroundColor", "#FFFFFF"},
-                                     {"shadowOpacity", 0.25}, {"shadowOffset", {0, 2}}, {"shadowRadius", 4}};
+        element["viewParameters"] = {{"alpha", 1},
+                                     {"cornerRadius", 0.3},
+                                     {"backgroundColor", "#FFFFFF"},
+                                     {"shadowOpacity", 0.25},
+                                     {"shadowOffset", {0, 2}},
+                                     {"shadowRadius", 4}};
         break;
     }
     views.push_back(element);
@@ -150,7 +158,8 @@ void BM_DirectViewTree(benchmark::State& state) {
   platform::test::TestLoop loop;
   const auto place = [](ui::View& content, ui::View& v, ui::LayoutAttribute first, ui::LayoutAttribute second,
                         double multiplier) {
-    content.addConstraint(std::make_shared<ui::Constraint>(&v, first, ui::LayoutRelation::Equal, &content, second, multiplier, 0));
+    content.addConstraint(
+        std::make_shared<ui::Constraint>(&v, first, ui::LayoutRelation::Equal, &content, second, multiplier, 0));
   };
   for (auto _ : state) {
     auto root = ui::View::make(ui::Rect{0, 0, kWidth, kHeight});
@@ -234,4 +243,3 @@ void BM_SlideFirstFullRender(benchmark::State& state) {
 BENCHMARK(BM_SlideFirstFullRender)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

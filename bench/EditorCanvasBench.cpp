@@ -19,7 +19,9 @@ std::shared_ptr<PixelEditorCanvasUIView> benchCanvas() {
   for (std::size_t r = 0; r < 100; ++r)
     for (std::size_t c = 0; c < 100; ++c) pixels[r][c] = static_cast<std::int64_t>((r * 7 + c * 3) % 5) + 1;
   auto session = std::make_shared<PixelEditorSession>(
-      std::move(pixels), std::vector<RGBA32>{{230, 40, 40, 255}, {40, 200, 60, 255}, {40, 60, 220, 255}, {250, 250, 250, 255}, {20, 20, 20, 128}});
+      std::move(pixels),
+      std::vector<RGBA32>{
+          {230, 40, 40, 255}, {40, 200, 60, 255}, {40, 60, 220, 255}, {250, 250, 250, 255}, {20, 20, 20, 128}});
   // 750 lone cells: four outline segments each.
   std::vector<PixelCell> cells;
   for (std::int64_t r = 0; r < 100 && cells.size() < 750; r += 2)
@@ -57,7 +59,8 @@ void BM_PeerGridImageOnly(benchmark::State& state) {
   const auto rect = canvas->canvasRect();
   for (auto _ : state) {
     platform::ui::Canvas painter(target, 3);
-    painter.drawImage(*canvas->canvasImage, rect, platform::ui::ContentMode::ScaleToFill, platform::ui::Interpolation::None);
+    painter.drawImage(*canvas->canvasImage, rect, platform::ui::ContentMode::ScaleToFill,
+                      platform::ui::Interpolation::None);
     painter.flush();
     benchmark::DoNotOptimize(target.data());
   }

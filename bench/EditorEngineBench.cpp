@@ -126,7 +126,8 @@ BENCHMARK(BM_PeerScanlineFillSpiral)->Unit(benchmark::kMicrosecond);
 PixelRows patternGrid() {
   PixelRows grid(kSide, std::vector<std::int64_t>(kSide, 0));
   for (std::int64_t r = 0; r < kSide; ++r)
-    for (std::int64_t c = 0; c < kSide; ++c) grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = (r * 7 + c) % 5 - 2;
+    for (std::int64_t c = 0; c < kSide; ++c)
+      grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = (r * 7 + c) % 5 - 2;
   return grid;
 }
 
@@ -181,12 +182,12 @@ void BM_PeerBareCopiesPushUndoRedo(benchmark::State& state) {
 }
 BENCHMARK(BM_PeerBareCopiesPushUndoRedo)->Unit(benchmark::kMicrosecond);
 
-
 /// 3000 × 3000: 50 × 50 cells of 60 pixels in three colours, no two neighbours alike.
 const std::vector<std::uint8_t>& importPicture() {
   static const std::vector<std::uint8_t> bytes = [] {
     constexpr int kPictureSide = 3000;
-    const std::array<std::array<std::uint8_t, 4>, 3> colours{{{230, 40, 40, 255}, {40, 200, 60, 255}, {40, 60, 220, 255}}};
+    const std::array<std::array<std::uint8_t, 4>, 3> colours{
+        {{230, 40, 40, 255}, {40, 200, 60, 255}, {40, 60, 220, 255}}};
     std::vector<std::uint8_t> out(static_cast<std::size_t>(kPictureSide) * kPictureSide * 4);
     for (int y = 0; y < kPictureSide; ++y)
       for (int x = 0; x < kPictureSide; ++x) {
@@ -230,13 +231,17 @@ void BM_PeerBareBlurAndSobelOf1000Square(benchmark::State& state) {
       for (int y = 0; y < c; ++y)
         for (int x = 0; x < c; ++x) {
           float sum = 0;
-          for (int d = -2; d <= 2; ++d) sum += k[d + 2] * p[static_cast<std::size_t>(y) * c + static_cast<std::size_t>(std::clamp(x + d, 0, c - 1))];
+          for (int d = -2; d <= 2; ++d)
+            sum += k[d + 2] *
+                   p[static_cast<std::size_t>(y) * c + static_cast<std::size_t>(std::clamp(x + d, 0, c - 1))];
           tmp[static_cast<std::size_t>(y) * c + static_cast<std::size_t>(x)] = sum;
         }
       for (int y = 0; y < c; ++y)
         for (int x = 0; x < c; ++x) {
           float sum = 0;
-          for (int d = -2; d <= 2; ++d) sum += k[d + 2] * tmp[static_cast<std::size_t>(std::clamp(y + d, 0, c - 1)) * c + static_cast<std::size_t>(x)];
+          for (int d = -2; d <= 2; ++d)
+            sum += k[d + 2] *
+                   tmp[static_cast<std::size_t>(std::clamp(y + d, 0, c - 1)) * c + static_cast<std::size_t>(x)];
           p[static_cast<std::size_t>(y) * c + static_cast<std::size_t>(x)] = sum;
         }
     }
@@ -245,9 +250,13 @@ void BM_PeerBareBlurAndSobelOf1000Square(benchmark::State& state) {
       for (int x = 1; x < c - 1; ++x) {
         double best = 0;
         for (const auto& p : planes) {
-          const auto at = [&](int yy, int xx) { return static_cast<double>(p[static_cast<std::size_t>(yy) * c + static_cast<std::size_t>(xx)]); };
-          const double gx = (at(y - 1, x + 1) + 2 * at(y, x + 1) + at(y + 1, x + 1)) - (at(y - 1, x - 1) + 2 * at(y, x - 1) + at(y + 1, x - 1));
-          const double gy = (at(y + 1, x - 1) + 2 * at(y + 1, x) + at(y + 1, x + 1)) - (at(y - 1, x - 1) + 2 * at(y - 1, x) + at(y - 1, x + 1));
+          const auto at = [&](int yy, int xx) {
+            return static_cast<double>(p[static_cast<std::size_t>(yy) * c + static_cast<std::size_t>(xx)]);
+          };
+          const double gx = (at(y - 1, x + 1) + 2 * at(y, x + 1) + at(y + 1, x + 1)) -
+                            (at(y - 1, x - 1) + 2 * at(y, x - 1) + at(y + 1, x - 1));
+          const double gy = (at(y + 1, x - 1) + 2 * at(y + 1, x) + at(y + 1, x + 1)) -
+                            (at(y - 1, x - 1) + 2 * at(y - 1, x) + at(y - 1, x + 1));
           best = std::max(best, gx * gx + gy * gy);
         }
         magnitude[static_cast<std::size_t>(y) * c + static_cast<std::size_t>(x)] = std::sqrt(best);

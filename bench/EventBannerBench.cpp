@@ -55,7 +55,9 @@ struct EventBannerBenchScreen {
   EventBannerBenchScreen() {
     platform::Container::setUp(dir / "container");
     dotwell::EventTierServices s;
-    s.shortEvents = []() -> platform::Task<std::vector<dotwell::ShortEvent>> { co_return std::vector<dotwell::ShortEvent>{}; };
+    s.shortEvents = []() -> platform::Task<std::vector<dotwell::ShortEvent>> {
+      co_return std::vector<dotwell::ShortEvent>{};
+    };
     s.fetchPosts = [](std::vector<std::string>, double) -> platform::Task<std::vector<dotwell::CatalogPost>> {
       co_return std::vector<dotwell::CatalogPost>{};
     };

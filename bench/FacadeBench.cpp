@@ -123,7 +123,8 @@ class BenchAnalyticsManager final : public orvik::analytics::AnalyticsKitManager
     gPendingBenchEvents.fetch_add(1);
     return handle(std::move(type), std::move(value));
   }
-  platform::Task<void> addPayloadInjector(std::weak_ptr<orvik::analytics::AnalyticsKitPayloadInjector> injector) override {
+  platform::Task<void> addPayloadInjector(
+      std::weak_ptr<orvik::analytics::AnalyticsKitPayloadInjector> injector) override {
     std::lock_guard lock(mutex_);
     if (auto strong = injector.lock()) sender_.addPayloadInjector(strong);
     co_return;
@@ -351,7 +352,9 @@ void BM_FacadeColdInitialize(benchmark::State& state) {
     preemptions += static_cast<double>(after.ru_nivcsw - before.ru_nivcsw);
     state.ResumeTiming();
   }
-  const auto perStart = [&](double total) { return benchmark::Counter(total / static_cast<double>(state.iterations())); };
+  const auto perStart = [&](double total) {
+    return benchmark::Counter(total / static_cast<double>(state.iterations()));
+  };
   state.counters["main_user_us"] = perStart(userUs);
   state.counters["main_kernel_us"] = perStart(kernelUs);
   state.counters["main_waits"] = perStart(waits);
@@ -399,9 +402,10 @@ void BM_FloorMissingFileOpens(benchmark::State& state) {
 
 void BM_FloorFirstSettingsWrite(benchmark::State& state) {
   platform::test::TempDir dir;
-  const std::string encoded = platform::PropertyList::toBinary(platform::DefaultsValue(platform::DefaultsValue::Dictionary{
-      {"installation_id", platform::DefaultsValue("0b6b2a1e-6f1c-4c4e-9d8e-1f2a3b4c5d6e")},
-      {"is_first_launch", platform::DefaultsValue(false)}}));
+  const std::string encoded = platform::PropertyList::toBinary(
+      platform::DefaultsValue(platform::DefaultsValue::Dictionary{
+          {"installation_id", platform::DefaultsValue("0b6b2a1e-6f1c-4c4e-9d8e-1f2a3b4c5d6e")},
+          {"is_first_launch", platform::DefaultsValue(false)}}));
   for (auto _ : state) platform::writeFileAtomically(dir / "suite.plist", encoded);
 }
 
@@ -427,9 +431,10 @@ int main(int argc, char** argv) {
   const double ours = reporter.realNs("BM_FacadeActivityReports/real_time");
   const double peer = reporter.realNs("BM_NlohmannReportEncoding/real_time");
   if (ours > 0 && peer > 0) {
-    std::printf("%d reports (3 injectors, 2 observers): %.2f ms, nlohmann encoding alone %.2f ms, ratio %.2fx "
-                "(target <= 4)\n",
-                kReports, ours / 1e6, peer / 1e6, ours / peer);
+    std::printf(
+        "%d reports (3 injectors, 2 observers): %.2f ms, nlohmann encoding alone %.2f ms, ratio %.2fx "
+        "(target <= 4)\n",
+        kReports, ours / 1e6, peer / 1e6, ours / peer);
   }
   const double decodes = reporter.realNs("BM_BareStartupFileDecodes/real_time");
   const double decodesCpu = reporter.cpuNs("BM_BareStartupFileDecodes/real_time");
@@ -439,15 +444,17 @@ int main(int argc, char** argv) {
       const double cold = reporter.realNs(name);
       const double coldCpu = reporter.cpuNs(name);
       if (cold > 0 && decodes > 0 && decodesCpu > 0) {
-        std::printf("cold initialize (%s, %s): %.1f us, decoding its files alone %.1f us, ratio %.2fx (target <= 5); "
-                    "its thread's CPU %.1f us against %.1f us, %.2fx\n",
-                    launch[13] == '0' ? "first launch" : "later launch",
-                    sender[11] == '0' ? "events handled at once" : "events handed to the pool", cold / 1e3,
-                    decodes / 1e3, cold / decodes, coldCpu / 1e3, decodesCpu / 1e3, coldCpu / decodesCpu);
+        std::printf(
+            "cold initialize (%s, %s): %.1f us, decoding its files alone %.1f us, ratio %.2fx (target <= 5); "
+            "its thread's CPU %.1f us against %.1f us, %.2fx\n",
+            launch[13] == '0' ? "first launch" : "later launch",
+            sender[11] == '0' ? "events handled at once" : "events handed to the pool", cold / 1e3, decodes / 1e3,
+            cold / decodes, coldCpu / 1e3, decodesCpu / 1e3, coldCpu / decodesCpu);
       }
     }
   }
-  const double floor = reporter.realNs("BM_FloorThreadStart/real_time") + reporter.realNs("BM_FloorMissingFileOpens/real_time") +
+  const double floor = reporter.realNs("BM_FloorThreadStart/real_time") +
+                       reporter.realNs("BM_FloorMissingFileOpens/real_time") +
                        reporter.realNs("BM_FloorFirstSettingsWrite/real_time");
   if (floor > 0 && decodes > 0) {
     std::printf("floor of a start (a thread, 12 missing-file opens, one atomic write): %.1f us, %.2fx the decodes\n",

@@ -75,8 +75,8 @@ void BM_FullScreenQuad_GPULayer(benchmark::State& state) {
   auto pipeline = gpu.makeRenderPipelineState(d);
   auto target = gpu.makeTexture({kWidth, kHeight});
   auto source = patternTexture(64, 64);
-  auto sampler = gpu.makeSamplerState({SamplerFilter::Linear, SamplerFilter::Linear, SamplerAddressMode::Repeat,
-                                       SamplerAddressMode::Repeat});
+  auto sampler = gpu.makeSamplerState(
+      {SamplerFilter::Linear, SamplerFilter::Linear, SamplerAddressMode::Repeat, SamplerAddressMode::Repeat});
   auto uniforms = gpu.makeBuffer(16);
   const float tint[4] = {1, 1, 1, 1};
   for (auto _ : state) {
@@ -233,6 +233,5 @@ void BM_FrameReadBack_WordsTopFirst(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FrameReadBack_WordsTopFirst)->Unit(benchmark::kMillisecond);
-
 
 }  // namespace

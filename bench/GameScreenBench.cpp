@@ -119,8 +119,8 @@ GameBenchScreen makeGameBenchScreen(double scale) {
   }
   screen.renderer = screen.content->renderer.lock();
   if (screen.renderer)
-    screen.renderer->setCamera(
-        dotwell::BoardCamera(screen.renderer->camera().cols(), screen.renderer->camera().rows(), {12, {0.5f, 0.5f}, 0.4f}));
+    screen.renderer->setCamera(dotwell::BoardCamera(screen.renderer->camera().cols(), screen.renderer->camera().rows(),
+                                                    {12, {0.5f, 0.5f}, 0.4f}));
   return screen;
 }
 
@@ -144,8 +144,10 @@ void BM_GameScreenFrame(benchmark::State& state) {
   for (auto _ : state) gameBenchFrame(screen);
   // Kept drawings made and composed a frame: a drawing made every frame is never reused.
   const auto& after = screen.hosting->drawReuseCounts();
-  state.counters["recorded"] = benchmark::Counter(static_cast<double>(after.recorded - before.recorded), benchmark::Counter::kAvgIterations);
-  state.counters["composed"] = benchmark::Counter(static_cast<double>(after.composed - before.composed), benchmark::Counter::kAvgIterations);
+  state.counters["recorded"] = benchmark::Counter(static_cast<double>(after.recorded - before.recorded),
+                                                  benchmark::Counter::kAvgIterations);
+  state.counters["composed"] = benchmark::Counter(static_cast<double>(after.composed - before.composed),
+                                                  benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_GameScreenFrame)->Args({0, 3})->Args({1, 3})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
@@ -169,6 +171,10 @@ void BM_GameScreenFrameAfterOnePaintedCell(benchmark::State& state) {
     gameBenchFrame(screen);
   }
 }
-BENCHMARK(BM_GameScreenFrameAfterOnePaintedCell)->Args({0, 3})->Args({1, 3})->Args({1, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameScreenFrameAfterOnePaintedCell)
+    ->Args({0, 3})
+    ->Args({1, 3})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -21,9 +21,9 @@ namespace {
 
 namespace images = platform::images;
 
-
 const std::vector<std::uint8_t>& picture() {
-  static const std::vector<std::uint8_t> bytes = platform::test::encodeTestJPEG(platform::test::JPEGKind::Baseline, 1170, 2532);
+  static const std::vector<std::uint8_t> bytes = platform::test::encodeTestJPEG(platform::test::JPEGKind::Baseline,
+                                                                                1170, 2532);
   return bytes;
 }
 

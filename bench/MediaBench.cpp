@@ -38,7 +38,8 @@ std::vector<std::shared_ptr<const AudioBuffer>> voiceBuffers() {
     auto b = std::make_shared<AudioBuffer>(kFormat, 2 * kSecond);
     for (int c = 0; c < 2; ++c) {
       auto ch = b->channel(c);
-      for (std::size_t i = 0; i < ch.size(); ++i) ch[i] = 0.2f * static_cast<float>((i * (v + 3) + c) % 97) / 97.0f - 0.1f;
+      for (std::size_t i = 0; i < ch.size(); ++i)
+        ch[i] = 0.2f * static_cast<float>((i * (v + 3) + c) % 97) / 97.0f - 0.1f;
     }
     out.push_back(std::move(b));
   }
@@ -83,8 +84,8 @@ void BM_BareAddAndClipOneSecond(benchmark::State& state) {
 BENCHMARK(BM_BareAddAndClipOneSecond)->Unit(benchmark::kMicrosecond);
 
 struct PopSetup {
-  std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("dotwell-media-bench-" + std::to_string(::getpid()));
+  std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                 ("dotwell-media-bench-" + std::to_string(::getpid()));
   std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
   UserDefaults defaults{"bench", folder};
   dotwell::SettingsStore settings{defaults, {}};

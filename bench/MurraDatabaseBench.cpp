@@ -192,7 +192,8 @@ void printRatio(const dotwell::bench::RatioReporter& reporter, const char* what,
   const auto o = reporter.times(ours);
   const auto p = reporter.times(peer);
   if (o.realNs > 0 && p.realNs > 0 && p.cpuNs > 0)
-    std::printf("%s, ours / bare sqlite3: %.2fx real time, %.2fx CPU time\n", what, o.realNs / p.realNs, o.cpuNs / p.cpuNs);
+    std::printf("%s, ours / bare sqlite3: %.2fx real time, %.2fx CPU time\n", what, o.realNs / p.realNs,
+                o.cpuNs / p.cpuNs);
 }
 
 }  // namespace

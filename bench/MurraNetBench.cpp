@@ -35,7 +35,6 @@ using platform::test::LoopbackServer;
 constexpr std::size_t kFileBytes = 20 * 1000 * 1000;
 constexpr int kGets = 200;
 
-
 struct HashFixture {
   HashFixture() : path(dir / "big.bin") {
     bytes.resize(kFileBytes);

@@ -70,9 +70,18 @@ std::string drawingPage(int salt) {
                      {"nb_comments", 0},
                      {"nb_forked", 0},
                      {"author",
-                      {{"profile_id", "studio-" + std::to_string(i % 5)}, {"username", "studio"}, {"display_name", "Studio"},
-                       {"profile_picture_file_id", ""}, {"bio", ""}, {"nb_follows", 0}, {"nb_followers", 0},
-                       {"nb_likes", 0}, {"nb_posts", 0}, {"followed", false}, {"reported", false}, {"is_me", false}}}});
+                      {{"profile_id", "studio-" + std::to_string(i % 5)},
+                       {"username", "studio"},
+                       {"display_name", "Studio"},
+                       {"profile_picture_file_id", ""},
+                       {"bio", ""},
+                       {"nb_follows", 0},
+                       {"nb_followers", 0},
+                       {"nb_likes", 0},
+                       {"nb_posts", 0},
+                       {"followed", false},
+                       {"reported", false},
+                       {"is_me", false}}}});
   }
   nlohmann::ordered_json page;
   page["data"] = std::move(posts);
@@ -113,7 +122,9 @@ class MemoryProfiles final : public v2::profile::ProfileRepository {
   platform::Flow<std::optional<RawProfile>> profileFlow(const v2::models::RemoteId&) override { throw unused(); }
   platform::Flow<std::vector<v2::models::LocalId>> profileIds(const ListIdentifier&) override { throw unused(); }
   std::vector<v2::models::LocalId> readProfileIds(const ListIdentifier&) override { throw unused(); }
-  void writeProfileIds(const ListIdentifier&, const std::vector<v2::models::LocalId>&, bool) override { throw unused(); }
+  void writeProfileIds(const ListIdentifier&, const std::vector<v2::models::LocalId>&, bool) override {
+    throw unused();
+  }
   void writeProfiles(const ListIdentifier&, const std::vector<RawProfile>&, bool) override { throw unused(); }
 
  private:
@@ -134,14 +145,14 @@ class NoPendingActions final : public v2::action::ActionExecutor {
 struct PostStack {
   platform::test::TempDir dir;
   platform::test::TestLoop loop;
-  std::shared_ptr<database::MurraDatabase> db =
-      std::make_shared<database::MurraDatabase>(dir / "databases" / "murra_database.db");
+  std::shared_ptr<database::MurraDatabase> db = std::make_shared<database::MurraDatabase>(dir / "databases" /
+                                                                                          "murra_database.db");
   std::shared_ptr<v2::post::PostRepositoryImplDatabase> posts = std::make_shared<v2::post::PostRepositoryImplDatabase>(
       std::make_shared<core::RepositoryDevToolImpl>(), db, loop.executor());
   std::shared_ptr<MemoryProfiles> profiles = std::make_shared<MemoryProfiles>();
   std::shared_ptr<v2::remote_file::IndexRepositoryImplDatabase> indexes =
-      std::make_shared<v2::remote_file::IndexRepositoryImplDatabase>(std::make_shared<core::RepositoryDevToolImpl>(), db,
-                                                                     loop.executor());
+      std::make_shared<v2::remote_file::IndexRepositoryImplDatabase>(std::make_shared<core::RepositoryDevToolImpl>(),
+                                                                     db, loop.executor());
   std::shared_ptr<core::UuidManager> uuids = std::make_shared<core::UuidManagerImpl>();
   v2::post::RemotePostWriterImpl writer{v2::post::RemotePostWriterDependencies{
       .database = db,
@@ -172,26 +183,33 @@ void check(int rc, sqlite3* db) {
 
 void BM_PlainParseAndBareInsert(benchmark::State& state) {
   platform::test::TempDir dir;
-  { database::MurraDatabase schema(dir / "murra_database.db"); schema.postQueries(); schema.postListsQueries().deleteAll(); }
+  {
+    database::MurraDatabase schema(dir / "murra_database.db");
+    schema.postQueries();
+    schema.postListsQueries().deleteAll();
+  }
   sqlite3* db = nullptr;
-  check(sqlite3_open_v2((dir / "murra_database.db").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), db);
+  check(sqlite3_open_v2((dir / "murra_database.db").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
+        db);
   check(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), db);
   sqlite3_stmt* post = nullptr;
   sqlite3_stmt* entry = nullptr;
-  check(sqlite3_prepare_v2(db,
-                           "REPLACE INTO storedPost(local_id, remote_id, related_remote_project_ids, status, json_data, "
-                           "type, created_at, updated_at, is_liked, is_bookmarked, is_reported, nb_likes, nb_comments, "
-                           "nb_forks, author_profile_id) VALUES (?,?,NULL,?,?,?,?,?,?,?,?,?,?,?,?)",
-                           -1, &post, nullptr),
-        db);
-  check(sqlite3_prepare_v2(db, "REPLACE INTO storedPostListEntries(list_id, local_post_id, position) VALUES (?,?,?)", -1,
-                           &entry, nullptr),
+  check(
+      sqlite3_prepare_v2(db,
+                         "REPLACE INTO storedPost(local_id, remote_id, related_remote_project_ids, status, json_data, "
+                         "type, created_at, updated_at, is_liked, is_bookmarked, is_reported, nb_likes, nb_comments, "
+                         "nb_forks, author_profile_id) VALUES (?,?,NULL,?,?,?,?,?,?,?,?,?,?,?,?)",
+                         -1, &post, nullptr),
+      db);
+  check(sqlite3_prepare_v2(db, "REPLACE INTO storedPostListEntries(list_id, local_post_id, position) VALUES (?,?,?)",
+                           -1, &entry, nullptr),
         db);
   const std::string text = drawingPage(0);
   for (auto _ : state) {
     const auto page = nlohmann::json::parse(text);
     check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
-    check(sqlite3_exec(db, "DELETE FROM storedPostListEntries WHERE list_id = 'for_you'", nullptr, nullptr, nullptr), db);
+    check(sqlite3_exec(db, "DELETE FROM storedPostListEntries WHERE list_id = 'for_you'", nullptr, nullptr, nullptr),
+          db);
     int position = 0;
     for (const auto& p : page["data"]) {
       const std::string id = p["post_id"].get<std::string>();
@@ -204,7 +222,8 @@ void BM_PlainParseAndBareInsert(benchmark::State& state) {
       sqlite3_bind_int64(post, 6, p["created_at"].get<std::int64_t>());
       sqlite3_bind_int64(post, 7, p["updated_at"].get<std::int64_t>());
       for (int column = 8; column <= 13; ++column) sqlite3_bind_int64(post, column, 0);
-      sqlite3_bind_text(post, 14, p["author"]["profile_id"].get_ref<const std::string&>().c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(post, 14, p["author"]["profile_id"].get_ref<const std::string&>().c_str(), -1,
+                        SQLITE_TRANSIENT);
       check(sqlite3_step(post), db);
       sqlite3_reset(post);
       sqlite3_bind_text(entry, 1, "for_you", -1, SQLITE_STATIC);
@@ -243,10 +262,9 @@ void BM_PageWriteWithLiveStates(benchmark::State& state) {
   for (int i = 0; i < state.range(0); ++i) {
     states.push_back(std::make_unique<v2::post::PostObservableStateForLocalId>(
         ids[static_cast<std::size_t>(i) % ids.size()], stack.posts, factory, executor, scope));
-    observers.push_back(platform::spawn(stack.loop.executor(),
-                                        states.back()->observe().collect([](v2::post::PostState) -> platform::Task<void> {
-                                          co_return;
-                                        })));
+    observers.push_back(platform::spawn(
+        stack.loop.executor(),
+        states.back()->observe().collect([](v2::post::PostState) -> platform::Task<void> { co_return; })));
   }
   stack.loop.runUntilIdle();
   for (auto _ : state) {

@@ -113,11 +113,12 @@ void BM_StoreMyProjectsPage(benchmark::State& state) {
   platform::test::TempDir dir;
   platform::test::TestLoop loop;
   auto db = std::make_shared<database::MurraDatabase>(dir / "databases" / "murra_database.db");
-  auto projects = std::make_shared<v2::project::ProjectRepositoryImpDatabase>(std::make_shared<core::RepositoryDevToolImpl>(),
-                                                                              db, loop.executor());
+  auto projects = std::make_shared<v2::project::ProjectRepositoryImpDatabase>(
+      std::make_shared<core::RepositoryDevToolImpl>(), db, loop.executor());
   auto indexes = std::make_shared<v2::remote_file::IndexRepositoryImplDatabase>(
       std::make_shared<core::RepositoryDevToolImpl>(), db, loop.executor());
-  auto api = std::make_shared<v2::project::ProjectApiImpl>("http://creation.test", std::make_shared<PageClient>(projectsPage()));
+  auto api = std::make_shared<v2::project::ProjectApiImpl>("http://creation.test",
+                                                           std::make_shared<PageClient>(projectsPage()));
   v2::project::GetMyProjectsActionJobFactory factory(indexes, std::make_shared<NoFiles>(), api, projects,
                                                      std::make_shared<core::UuidManagerImpl>());
   for (auto _ : state) {
@@ -139,7 +140,8 @@ void BM_PlainParseAndBareProjectInsert(benchmark::State& state) {
     schema.projectListsQueries().deleteAll();
   }
   sqlite3* db = nullptr;
-  check(sqlite3_open_v2((dir / "murra_database.db").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), db);
+  check(sqlite3_open_v2((dir / "murra_database.db").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
+        db);
   check(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), db);
   sqlite3_stmt* row = nullptr;
   sqlite3_stmt* entry = nullptr;
@@ -148,14 +150,16 @@ void BM_PlainParseAndBareProjectInsert(benchmark::State& state) {
                            "status, orignal_remote_post_id) VALUES (?,?,?,?,?,?,?,NULL)",
                            -1, &row, nullptr),
         db);
-  check(sqlite3_prepare_v2(db, "REPLACE INTO storedProjectListEntries(list_id, local_project_id, position) VALUES (?,?,?)",
+  check(sqlite3_prepare_v2(db,
+                           "REPLACE INTO storedProjectListEntries(list_id, local_project_id, position) VALUES (?,?,?)",
                            -1, &entry, nullptr),
         db);
   const std::string text = projectsPage();
   for (auto _ : state) {
     const auto page = nlohmann::json::parse(text);
     check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
-    check(sqlite3_exec(db, "DELETE FROM storedProjectListEntries WHERE list_id = 'my_projects'", nullptr, nullptr, nullptr),
+    check(sqlite3_exec(db, "DELETE FROM storedProjectListEntries WHERE list_id = 'my_projects'", nullptr, nullptr,
+                       nullptr),
           db);
     int position = 0;
     for (const auto& p : page["data"]) {

@@ -24,7 +24,6 @@
 #include <cstdio>
 #include <string>
 
-
 namespace {
 
 using platform::Task;
@@ -46,7 +45,6 @@ LoopbackServer& server() {
   }();
   return *s;
 }
-
 
 std::size_t discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
 

@@ -55,8 +55,8 @@ struct ParticleScene {
   platform::ui::Bitmap background = boardPicture();
 
   ParticleScene() {
-    platform::DeviceProfile::setCurrent(
-        platform::ui::TestDriver::customDevice({kParticleWidth / kParticleScale, kParticleHeight / kParticleScale}, kParticleScale));
+    platform::DeviceProfile::setCurrent(platform::ui::TestDriver::customDevice(
+        {kParticleWidth / kParticleScale, kParticleHeight / kParticleScale}, kParticleScale));
     useHeadlessGPU();
     view = dotwell::BoardMTKView::make();
     view->setFrame({0, 0, kParticleWidth / kParticleScale, kParticleHeight / kParticleScale});
@@ -126,7 +126,8 @@ void BM_Particles_CairoBlitPeer(benchmark::State& state) {
       surface = cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(bitmap.data()), CAIRO_FORMAT_ARGB32,
                                                     bitmap.width(), bitmap.height(), static_cast<int>(bitmap.stride()));
     }
-    blits.push_back({surface, static_cast<double>(bitmap.width()), static_cast<double>(bitmap.height()), layer->presentation()});
+    blits.push_back(
+        {surface, static_cast<double>(bitmap.width()), static_cast<double>(bitmap.height()), layer->presentation()});
   }
   platform::ui::Bitmap frame(kParticleWidth, kParticleHeight);
   cairo_surface_t* target = cairo_image_surface_create_for_data(frame.data(), CAIRO_FORMAT_ARGB32, kParticleWidth,

@@ -121,7 +121,12 @@ void BM_ThirtyAnimatedPreviews(benchmark::State& state) {
   for (const auto& p : previews) after += p->view()->presentedFrameCount();
   report(state, cpu, seconds, after - before);
 }
-BENCHMARK(BM_ThirtyAnimatedPreviews)->Arg(3)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(dotwell::bench::iterations(5));
+BENCHMARK(BM_ThirtyAnimatedPreviews)
+    ->Arg(3)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(dotwell::bench::iterations(5));
 
 // The peer: a one-colour full-view triangle per view and frame.
 class FlatDelegate : public gpu::GPUViewDelegate {
@@ -189,7 +194,12 @@ void BM_ThirtyFlatViews_Peer(benchmark::State& state) {
   for (const auto& v : views) after += v->presentedFrameCount();
   report(state, cpu, seconds, after - before);
 }
-BENCHMARK(BM_ThirtyFlatViews_Peer)->Arg(3)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(dotwell::bench::iterations(5));
+BENCHMARK(BM_ThirtyFlatViews_Peer)
+    ->Arg(3)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(dotwell::bench::iterations(5));
 
 }  // namespace
 
@@ -203,10 +213,11 @@ int main(int argc, char** argv) {
     const auto ours = reporter.containing(ourName).counters;
     const auto peer = reporter.containing(peerName).counters;
     if (!ours.contains("core_share") || !peer.contains("core_share") || !(peer.at("core_share") > 0)) continue;
-    std::printf("thirty animated previews against thirty flat views at scale %d: core share %.4f against %.4f, "
-                "ratio %.3fx%s\n",
-                scale, ours.at("core_share"), peer.at("core_share"), ours.at("core_share") / peer.at("core_share"),
-                scale == 1 ? " (target at most 2.0x)" : "");
+    std::printf(
+        "thirty animated previews against thirty flat views at scale %d: core share %.4f against %.4f, "
+        "ratio %.3fx%s\n",
+        scale, ours.at("core_share"), peer.at("core_share"), ours.at("core_share") / peer.at("core_share"),
+        scale == 1 ? " (target at most 2.0x)" : "");
   }
   return 0;
 }

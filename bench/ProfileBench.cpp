@@ -37,15 +37,15 @@
 
 namespace {
 
-
 const std::vector<std::uint8_t>& cameraPhoto() {
   static const auto bytes = [] {
     // A smooth gradient with detail, as a phone photo compresses.
     platform::ui::Bitmap photo(4032, 3024);
     for (int y = 0; y < 3024; ++y)
       for (int x = 0; x < 4032; ++x)
-        photo.setPixel(x, y, {static_cast<std::uint8_t>(x / 16), static_cast<std::uint8_t>(y / 12),
-                              static_cast<std::uint8_t>((x ^ y) & 0x3F), 255});
+        photo.setPixel(x, y,
+                       {static_cast<std::uint8_t>(x / 16), static_cast<std::uint8_t>(y / 12),
+                        static_cast<std::uint8_t>((x ^ y) & 0x3F), 255});
     return photo.encodeJPEG(90);
   }();
   return bytes;
@@ -84,7 +84,9 @@ void BM_AvatarJpeg_BareLibjpeg(benchmark::State& state) {
     std::vector<std::uint8_t> small(std::size_t{1024} * 768 * 3);
     for (int y = 0; y < 768; ++y)
       for (int x = 0; x < 1024; ++x) {
-        const std::size_t from = (std::size_t{static_cast<unsigned>(y * 3024 / 768)} * 4032 + static_cast<unsigned>(x * 4032 / 1024)) * 4;
+        const std::size_t from = (std::size_t{static_cast<unsigned>(y * 3024 / 768)} * 4032 +
+                                  static_cast<unsigned>(x * 4032 / 1024)) *
+                                 4;
         const std::size_t to = (std::size_t{static_cast<unsigned>(y)} * 1024 + static_cast<unsigned>(x)) * 3;
         small[to] = pixels[from], small[to + 1] = pixels[from + 1], small[to + 2] = pixels[from + 2];
       }
@@ -187,7 +189,8 @@ void BM_ProfileGridFrame_BitmapPeer(benchmark::State& state) {
       const double x = 16 + static_cast<double>(i % 2) * (width + 7);
       const double y = 95 + static_cast<double>(i / 2) * (width + 12);
       if (y > 844) break;
-      canvas.drawImage(pictures[i], {x, y, width, width}, platform::ui::ContentMode::ScaleToFill, platform::ui::Interpolation::None);
+      canvas.drawImage(pictures[i], {x, y, width, width}, platform::ui::ContentMode::ScaleToFill,
+                       platform::ui::Interpolation::None);
     }
     canvas.flush();
     benchmark::DoNotOptimize(target.data());
@@ -207,7 +210,9 @@ int main(int argc, char** argv) {
   dotwell::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  dotwell::bench::printRatio("4032 x 3024 JPEG to the avatar file", reporter.cpuNs("BM_AvatarJpeg_Ours"), reporter.cpuNs("BM_AvatarJpeg_BareLibjpeg"), 1.5);
-  dotwell::bench::printRatio("profile grid frame while scrolling", reporter.cpuNs("BM_ProfileGridFrame_Scrolling"), reporter.cpuNs("BM_ProfileGridFrame_BitmapPeer"), 1.5);
+  dotwell::bench::printRatio("4032 x 3024 JPEG to the avatar file", reporter.cpuNs("BM_AvatarJpeg_Ours"),
+                             reporter.cpuNs("BM_AvatarJpeg_BareLibjpeg"), 1.5);
+  dotwell::bench::printRatio("profile grid frame while scrolling", reporter.cpuNs("BM_ProfileGridFrame_Scrolling"),
+                             reporter.cpuNs("BM_ProfileGridFrame_BitmapPeer"), 1.5);
   return 0;
 }

@@ -43,7 +43,9 @@ class ProgressBenchContent final : public ProgressContent {
  public:
   platform::Task<std::vector<std::string>> giftIds() override { co_return progressBenchSlice(11, 50, 97); }
   platform::Task<std::vector<std::string>> secretDrawingIds() override { co_return progressBenchSlice(13, 100, 89); }
-  platform::Task<std::vector<std::string>> rewardedLockedDrawingIds() override { co_return progressBenchSlice(3, 2000, 41); }
+  platform::Task<std::vector<std::string>> rewardedLockedDrawingIds() override {
+    co_return progressBenchSlice(3, 2000, 41);
+  }
   platform::Task<std::vector<std::string>> shortlist() override { co_return progressBenchSlice(5, 200, 53); }
   platform::Task<std::vector<DailyMonth>> dailyMonths() override {
     std::vector<DailyMonth> months(12);
@@ -130,7 +132,8 @@ void BM_BareSetLookupsAndFnv(benchmark::State& state) {
     std::int64_t hits = 0;
     for (const auto& post : world.posts) {
       const auto& id = post.post_id;
-      hits += forced.contains(id) + shortlist.contains(id) + daily.contains(id) + events.contains(id) + gifts.contains(id);
+      hits += forced.contains(id) + shortlist.contains(id) + daily.contains(id) + events.contains(id) +
+              gifts.contains(id);
       hits += unlocked.contains(id) + events.contains(id) + daily.contains(id) + locked.contains(id) +
               shortlist.contains(id) + community.contains(id);
       hits += progressBenchFnv(id) % 3 == 0 ? 1 : 0;

@@ -86,8 +86,8 @@ void reminderBenchFlush(png_structp) {}
 std::vector<std::uint8_t> reminderBenchPixels() {
   const auto drawing = reminderBenchDrawing();
   const auto painted = reminderBenchPainted();
-  const auto image = dotwell::renderSaveThumbnail(drawing.colors, drawing.matrix,
-                                                  std::unordered_set<std::int64_t>(painted.begin(), painted.end()), false);
+  const auto image = dotwell::renderSaveThumbnail(
+      drawing.colors, drawing.matrix, std::unordered_set<std::int64_t>(painted.begin(), painted.end()), false);
   const auto& bitmap = image.bitmap();
   std::vector<std::uint8_t> pixels;
   for (int y = 0; y < bitmap.height(); ++y)
@@ -120,7 +120,8 @@ void BM_ReminderPictures_LibpngPeer(benchmark::State& state) {
   const auto pixels = reminderBenchPixels();
   std::vector<png_bytep> rows(kReminderBenchCells);
   for (int y = 0; y < kReminderBenchCells; ++y)
-    rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(pixels.data() + static_cast<std::size_t>(y) * kReminderBenchCells * 4);
+    rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(pixels.data() +
+                                                              static_cast<std::size_t>(y) * kReminderBenchCells * 4);
   for (auto _ : state) {
     for (int copy = 0; copy < 4; ++copy) {
       std::vector<std::uint8_t> out;

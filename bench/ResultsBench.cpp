@@ -34,7 +34,8 @@ struct ResultBenchBoard {
   std::map<std::int64_t, dotwell::BoardImageHelpers::RGB8> palette;
   ResultBenchBoard() : matrix(kResultBenchCells, std::vector<std::int64_t>(kResultBenchCells)) {
     for (int i = 1; i <= 40; ++i)
-      palette[i] = {static_cast<std::uint8_t>(i * 53), static_cast<std::uint8_t>(i * 97), static_cast<std::uint8_t>(i * 31)};
+      palette[i] = {static_cast<std::uint8_t>(i * 53), static_cast<std::uint8_t>(i * 97),
+                    static_cast<std::uint8_t>(i * 31)};
     for (int j = 0; j < kResultBenchCells; ++j)
       for (int i = 0; i < kResultBenchCells; ++i) matrix[j][i] = (i + j) % 41;  // bands, some background
   }
@@ -57,8 +58,13 @@ void BM_ResultImage_100x100(benchmark::State& state) {
   platform::ui::Bitmap target(kResultBenchSide, kResultBenchSide);
   for (auto _ : state) {
     dotwell::BoardImageHelpers::drawGridSnapshot(target, board.matrix, kResultBenchCells, board.palette,
-                                                 {.includeNegative = true, .greyAll = false, .painted = std::nullopt,
-                                                  .cell = 18, .scale = kResultBenchScale, .opacity = 0, .texture = nullptr});
+                                                 {.includeNegative = true,
+                                                  .greyAll = false,
+                                                  .painted = std::nullopt,
+                                                  .cell = 18,
+                                                  .scale = kResultBenchScale,
+                                                  .opacity = 0,
+                                                  .texture = nullptr});
     benchmark::DoNotOptimize(target.data());
   }
 }
@@ -80,8 +86,13 @@ void BM_ResultImage_Share_100x100(benchmark::State& state) {
   platform::ui::Bitmap target(kResultBenchSide, kResultBenchSide);
   for (auto _ : state) {
     dotwell::BoardImageHelpers::drawGridSnapshot(target, board.matrix, kResultBenchCells, board.palette,
-                                                 {.includeNegative = true, .greyAll = false, .painted = std::nullopt,
-                                                  .cell = 18, .scale = kResultBenchScale, .opacity = 0.25, .texture = texture});
+                                                 {.includeNegative = true,
+                                                  .greyAll = false,
+                                                  .painted = std::nullopt,
+                                                  .cell = 18,
+                                                  .scale = kResultBenchScale,
+                                                  .opacity = 0.25,
+                                                  .texture = texture});
     benchmark::DoNotOptimize(target.data());
   }
 }
@@ -107,7 +118,8 @@ void BM_ResultImage_Share_CairoCellsPeer(benchmark::State& state) {
 BENCHMARK(BM_ResultImage_Share_CairoCellsPeer)->Unit(benchmark::kMillisecond);
 
 const std::vector<platform::ui::Point>& fireworksBenchCentres() {
-  static const std::vector<platform::ui::Point> centres = {{80, 150}, {300, 200}, {200, 420}, {90, 640}, {310, 700}, {195, 780}};
+  static const std::vector<platform::ui::Point> centres = {{80, 150}, {300, 200}, {200, 420},
+                                                           {90, 640}, {310, 700}, {195, 780}};
   return centres;
 }
 
@@ -118,8 +130,9 @@ void BM_FireworksFrame_Declarative(benchmark::State& state) {
   const auto& colours = dotwell::CelebrationFireworksModel::defaultColors();
   for (std::size_t i = 0; i < fireworksBenchCentres().size(); ++i)
     bursts.push_back(dotwell::FireworkBurst(fireworksBenchCentres()[i], colours[i % colours.size()], 60));
-  auto host = std::make_shared<platform::ui::decl::HostingView>(
-      platform::ui::decl::ZStack({platform::ui::Color::black(), platform::ui::decl::ZStack(bursts).frame(390, 844, platform::ui::decl::Alignment::topLeading())}));
+  auto host = std::make_shared<platform::ui::decl::HostingView>(platform::ui::decl::ZStack(
+      {platform::ui::Color::black(),
+       platform::ui::decl::ZStack(bursts).frame(390, 844, platform::ui::decl::Alignment::topLeading())}));
   driver.install(host);
   driver.settle();
   driver.advance(0.3);  // half-way through the explosions' ease-out
@@ -161,4 +174,3 @@ void BM_FireworksFrame_CairoPeer(benchmark::State& state) {
 BENCHMARK(BM_FireworksFrame_CairoPeer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

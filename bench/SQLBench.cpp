@@ -68,7 +68,8 @@ void BM_BareSqliteInsert10k(benchmark::State& state) {
   ScratchDir dir;
   const RowValues values;
   sqlite3* db = nullptr;
-  check(sqlite3_open_v2(dir.file().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr),
+  check(sqlite3_open_v2(dir.file().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr),
         db);
   sqlite3_busy_timeout(db, 5000);
   exec(db, "PRAGMA journal_mode=WAL");
@@ -110,7 +111,8 @@ void BM_PlatformSqlInsert10k(benchmark::State& state) {
     db.execute("DELETE FROM items");
     state.ResumeTiming();
     db.transaction([&] {
-      for (int i = 0; i < kRows; ++i) db.execute(kInsert, values.names[static_cast<std::size_t>(i)], i * 0.5, values.data);
+      for (int i = 0; i < kRows; ++i)
+        db.execute(kInsert, values.names[static_cast<std::size_t>(i)], i * 0.5, values.data);
     });
   }
   benchmark::DoNotOptimize(notices);

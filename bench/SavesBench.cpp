@@ -41,15 +41,19 @@ class SavesBenchLibrary final : public MurraBridge {
     return DotwellProject::fromLibraryProject(libraryProject(id));
   }
   platform::Publisher<std::vector<std::string>> myProjectIdsPublisher() override {
-    return platform::Publisher<std::vector<std::string>>([list = ids](platform::Publisher<std::vector<std::string>>::Sink sink) {
-      sink(list);
-      return platform::AnyCancellable();
-    });
+    return platform::Publisher<std::vector<std::string>>(
+        [list = ids](platform::Publisher<std::vector<std::string>>::Sink sink) {
+          sink(list);
+          return platform::AnyCancellable();
+        });
   }
   platform::Publisher<LibraryProject> libraryProjectPublisher(const std::string&) override {
-    return platform::Publisher<LibraryProject>([](platform::Publisher<LibraryProject>::Sink) { return platform::AnyCancellable(); });
+    return platform::Publisher<LibraryProject>(
+        [](platform::Publisher<LibraryProject>::Sink) { return platform::AnyCancellable(); });
   }
-  void executeProjectUpdate(const std::string&, const std::string& data) override { benchmark::DoNotOptimize(data.size()); }
+  void executeProjectUpdate(const std::string&, const std::string& data) override {
+    benchmark::DoNotOptimize(data.size());
+  }
   std::set<std::string> nativeCreatedProjectIds() const override { return {}; }
 };
 
@@ -85,12 +89,15 @@ std::vector<std::int64_t> savesBenchPainted(int side) {
   return painted;
 }
 
-LibraryProject savesBenchProject(const std::string& id, const DrawingRaw& drawing, const std::vector<std::int64_t>& painted) {
-  MurraDrawingData data{.title = drawing.id, .colors = drawing.colors, .matrix = drawing.matrix, .pixelDrawingId = drawing.id};
+LibraryProject savesBenchProject(const std::string& id, const DrawingRaw& drawing,
+                                 const std::vector<std::int64_t>& painted) {
+  MurraDrawingData data{
+      .title = drawing.id, .colors = drawing.colors, .matrix = drawing.matrix, .pixelDrawingId = drawing.id};
   data.progression = progressionMatrix(painted, drawing.matrix);
   data.completion = 0.5;
   data.completionStatus = "in_progress";
-  return LibraryProject{.id = id, .remoteId = "r-" + id, .type = "pixel_drawing", .status = "active", .data = *data.toJsonText()};
+  return LibraryProject{
+      .id = id, .remoteId = "r-" + id, .type = "pixel_drawing", .status = "active", .data = *data.toJsonText()};
 }
 
 void BM_UpsertSave128(benchmark::State& state) {
@@ -102,7 +109,8 @@ void BM_UpsertSave128(benchmark::State& state) {
   auto library = std::make_shared<SavesBenchLibrary>();
   library->projects["P"] = savesBenchProject("P", drawing, {});
   library->ids = {"P"};
-  auto store = ProjectStoreImpl::make({.bridge = library, .journalFolder = dir / "journal", .toolDiscovery = nullptr, .contentWorkers = 0});
+  auto store = ProjectStoreImpl::make(
+      {.bridge = library, .journalFolder = dir / "journal", .toolDiscovery = nullptr, .contentWorkers = 0});
   loop.runUntil([&] { return store->projectedOnce() && !store->contentPhaseRunning(); });
   loop.runUntilIdle();
   const ProjectStore::Save save{.drawingId = "big",
@@ -147,7 +155,8 @@ void BM_FirstProjection1000(benchmark::State& state) {
   const auto& dir = sandbox.dir;
   const auto library = savesBenchThousand();
   for (auto _ : state) {
-    auto store = ProjectStoreImpl::make({.bridge = library, .journalFolder = dir / "journal", .toolDiscovery = nullptr, .contentWorkers = 0});
+    auto store = ProjectStoreImpl::make(
+        {.bridge = library, .journalFolder = dir / "journal", .toolDiscovery = nullptr, .contentWorkers = 0});
     loop.runUntil([&] { return store->projectedOnce() && !store->contentPhaseRunning(); });
     benchmark::DoNotOptimize(store->records().size());
     state.PauseTiming();
@@ -162,7 +171,8 @@ void BM_DecodeThousandOnOneThread(benchmark::State& state) {
   const auto library = savesBenchThousand();
   for (auto _ : state) {
     std::size_t drawings = 0;
-    for (const auto& id : library->ids) drawings += DotwellProject::fromLibraryProject(library->projects.at(id)).drawings.size();
+    for (const auto& id : library->ids)
+      drawings += DotwellProject::fromLibraryProject(library->projects.at(id)).drawings.size();
     benchmark::DoNotOptimize(drawings);
   }
 }

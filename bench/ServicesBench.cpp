@@ -117,8 +117,11 @@ constexpr int kBatchEvents = 300;
 std::string analyticsBatch(int round) {
   nlohmann::json events = nlohmann::json::array();
   for (int i = 0; i < kBatchEvents; ++i) {
-    events.push_back({{"event_type", "screen_view"}, {"value", R"({"screen":"catalog","round":)" + std::to_string(round) + "}"},
-                      {"local_event_index", i}, {"local_ts_millis", 1700000000000 + i}, {"online", true}});
+    events.push_back({{"event_type", "screen_view"},
+                      {"value", R"({"screen":"catalog","round":)" + std::to_string(round) + "}"},
+                      {"local_event_index", i},
+                      {"local_ts_millis", 1700000000000 + i},
+                      {"online", true}});
   }
   return nlohmann::json{{"events", events}}.dump();
 }
@@ -134,7 +137,8 @@ void BM_AnalyticsBatchOf300(benchmark::State& state) {
     dotwell::services::Request request;
     request.method = "POST";
     request.path = "/analytics/bench/ios/insert";
-    request.headers = {{"Content-Type", "application/json"}, {"X-Device-Type", "ios"}, {"X-App-Version", "1"}, {"X-App-Key", "k"}};
+    request.headers = {
+        {"Content-Type", "application/json"}, {"X-Device-Type", "ios"}, {"X-App-Version", "1"}, {"X-App-Key", "k"}};
     request.body = body;
     if (router.dispatch(request).status != 200) state.SkipWithError("the batch was refused");
   }
@@ -157,7 +161,8 @@ void BM_StoreBatchOf300(benchmark::State& state) {
 void BM_Bare300PreparedInserts(benchmark::State& state) {
   platform::test::TempDir dir;
   platform::sql::Database db(dir.path() / "bare.sqlite3");
-  db.executeScript("PRAGMA synchronous=FULL; CREATE TABLE records (seq INTEGER PRIMARY KEY AUTOINCREMENT, key TEXT, body TEXT NOT NULL)");
+  db.executeScript(
+      "PRAGMA synchronous=FULL; CREATE TABLE records (seq INTEGER PRIMARY KEY AUTOINCREMENT, key TEXT, body TEXT NOT NULL)");
   const auto events = nlohmann::json::parse(analyticsBatch(0))["events"];
   std::vector<std::string> rows;
   for (const auto& event : events) rows.push_back(nlohmann::json{{"project", "bench"}, {"event", event}}.dump());
@@ -207,7 +212,8 @@ void concurrentLatency(benchmark::State& state, std::uint16_t port, double& p99U
 void BM_ServicesConcurrentGetsP99(benchmark::State& state) {
   platform::test::TempDir dir;
   std::filesystem::create_directories(dir.path() / "content");
-  dotwell::services::ServicesServer server({.port = 0, .contentDir = dir.path() / "content", .stateDir = dir.path() / "state"});
+  dotwell::services::ServicesServer server(
+      {.port = 0, .contentDir = dir.path() / "content", .stateDir = dir.path() / "state"});
   server.start();
   concurrentLatency(state, server.port(), gServicesP99Us);
   server.stop();
@@ -253,22 +259,24 @@ int main(int argc, char** argv) {
   const double bareInsertsNs = reporter.containing("Bare300PreparedInserts").realNs;
   const double storeBatchNs = reporter.containing("StoreBatchOf300").realNs;
   if (heldNs > 0 && freeNs > 0) {
-    std::printf("200 concurrent GETs: %.1f ms with %d silent connections held, %.1f ms with none, ratio %.2fx "
-                "(target at most 1.5)\n",
-                heldNs / 1e6, kSilent, freeNs / 1e6, heldNs / freeNs);
+    std::printf(
+        "200 concurrent GETs: %.1f ms with %d silent connections held, %.1f ms with none, ratio %.2fx "
+        "(target at most 1.5)\n",
+        heldNs / 1e6, kSilent, freeNs / 1e6, heldNs / freeNs);
   }
   if (batchNs > 0 && bareInsertsNs > 0) {
-    std::printf("a batch of %d analytics events: %.2f ms, %d bare prepared inserts in one transaction: %.2f ms, "
-                "ratio %.2fx (target at most 2)\n",
-                kBatchEvents, batchNs / 1e6, kBatchEvents, bareInsertsNs / 1e6, batchNs / bareInsertsNs);
+    std::printf(
+        "a batch of %d analytics events: %.2f ms, %d bare prepared inserts in one transaction: %.2f ms, "
+        "ratio %.2fx (target at most 2)\n",
+        kBatchEvents, batchNs / 1e6, kBatchEvents, bareInsertsNs / 1e6, batchNs / bareInsertsNs);
   }
   if (storeBatchNs > 0 && bareInsertsNs > 0) {
     std::printf("the store's part of it (records appended, bound kept): %.2f ms, ratio %.2fx\n", storeBatchNs / 1e6,
                 storeBatchNs / bareInsertsNs);
   }
   if (gServicesP99Us > 0 && gBareP99Us > 0) {
-    std::printf("%d concurrent GETs, p99: services %.0f us, bare cpp-httplib %.0f us\n", kConcurrentGets, gServicesP99Us,
-                gBareP99Us);
+    std::printf("%d concurrent GETs, p99: services %.0f us, bare cpp-httplib %.0f us\n", kConcurrentGets,
+                gServicesP99Us, gBareP99Us);
   }
   return 0;
 }

@@ -39,7 +39,8 @@ constexpr double kSettingsBenchHeight = 844;
 template <typename MakeRoot>
 void drawFirstFrames(benchmark::State& state, MakeRoot makeRoot) {
   platform::test::TestLoop loop;
-  platform::ui::TestDriver driver(loop, platform::ui::TestDriver::customDevice({kSettingsBenchWidth, kSettingsBenchHeight}, 3));
+  platform::ui::TestDriver driver(
+      loop, platform::ui::TestDriver::customDevice({kSettingsBenchWidth, kSettingsBenchHeight}, 3));
   platform::DeviceProfile::setCurrent(driver.device());
   platform::test::TempDir dir;
   platform::UserDefaults defaults("settings-bench", dir / "prefs");
@@ -63,9 +64,11 @@ void BM_SettingsScreenFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_SettingsScreenFirstFrame)->Unit(benchmark::kMillisecond);
 
 decl::AnyView bareSwitchRow(const char* title, double ds) {
-  return decl::HStack({decl::Text(title).font(dotwell::AppFont::appRounded(17 * ds, platform::ui::FontWeight::Bold)), decl::Spacer(),
-                       decl::ZStack({decl::AnyView(decl::Capsule().fill(Color::rgb(28, 176, 246))).frame(51, 31),
-                                     decl::AnyView(decl::Circle().fill(Color::whiteColor())).frame(27, 27).offset(10, 0)})})
+  return decl::HStack(
+             {decl::Text(title).font(dotwell::AppFont::appRounded(17 * ds, platform::ui::FontWeight::Bold)),
+              decl::Spacer(),
+              decl::ZStack({decl::AnyView(decl::Capsule().fill(Color::rgb(28, 176, 246))).frame(51, 31),
+                            decl::AnyView(decl::Circle().fill(Color::whiteColor())).frame(27, 27).offset(10, 0)})})
       .frame(std::nullopt, 32 * ds);
 }
 
@@ -82,10 +85,15 @@ void BM_SettingsRowsBareRedrawPeer(benchmark::State& state) {
   drawFirstFrames(state, [ds] {
     return decl::AnyView(
         decl::VStack({decl::AnyView(decl::Image("close").resizable()).frame(24, 24),
-                      decl::Text("Settings").font(dotwell::AppFont::appRounded(20 * ds, platform::ui::FontWeight::Bold)).frame(std::nullopt, 56 * ds),
-                      decl::VStack({bareSwitchRow("Music", ds), bareSwitchRow("Sounds", ds), bareSwitchRow("Vibrations", ds),
-                                    bareSwitchRow("Drawing animations", ds), decl::Text("CONFIDENTIALITY").font(dotwell::AppFont::appRounded(15 * ds, platform::ui::FontWeight::Bold)), bareLinkRow("Manage my data", ds),
-                                    bareLinkRow("Privacy policy", ds), bareLinkRow("Terms of use", ds)},
+                      decl::Text("Settings")
+                          .font(dotwell::AppFont::appRounded(20 * ds, platform::ui::FontWeight::Bold))
+                          .frame(std::nullopt, 56 * ds),
+                      decl::VStack({bareSwitchRow("Music", ds), bareSwitchRow("Sounds", ds),
+                                    bareSwitchRow("Vibrations", ds), bareSwitchRow("Drawing animations", ds),
+                                    decl::Text("CONFIDENTIALITY")
+                                        .font(dotwell::AppFont::appRounded(15 * ds, platform::ui::FontWeight::Bold)),
+                                    bareLinkRow("Manage my data", ds), bareLinkRow("Privacy policy", ds),
+                                    bareLinkRow("Terms of use", ds)},
                                    20 * ds, decl::HorizontalAlignment::Leading)
                           .padding(16 * ds),
                       decl::Spacer()},
@@ -96,4 +104,3 @@ void BM_SettingsRowsBareRedrawPeer(benchmark::State& state) {
 BENCHMARK(BM_SettingsRowsBareRedrawPeer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

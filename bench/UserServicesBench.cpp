@@ -37,7 +37,6 @@ constexpr int kSurveys = 100;
 constexpr int kRules = 50;
 constexpr int kArbitrations = 200;
 
-
 std::filesystem::path benchDir() {
   return std::filesystem::temp_directory_path() / ("dotwell-bench-user-services-" + std::to_string(::getpid()));
 }
@@ -82,8 +81,8 @@ void BM_UserDefaultsSetDictionary(benchmark::State& state) {
   for (auto _ : state) {
     flip = !flip;
     f.dictionary.insert_or_assign(
-        "survey-0", DefaultsValue(DefaultsValue::Array{DefaultsValue(flip ? "answer-c" : "answer-a"),
-                                                       DefaultsValue("answer-b")}));
+        "survey-0",
+        DefaultsValue(DefaultsValue::Array{DefaultsValue(flip ? "answer-c" : "answer-a"), DefaultsValue("answer-b")}));
     f.peer.set(orvik::SurveyAnswerStorageImpl::kKey, DefaultsValue(f.dictionary));
   }
 }

@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 constexpr int kEntries = 500;
 constexpr std::size_t kEntryBytes = 40 * 1024;
 
-
 struct Archive {
   platform::test::TempDir dir;
   fs::path path = dir / "config.zip";
@@ -36,7 +35,8 @@ struct Archive {
     for (int i = 0; i < kEntries; ++i) {
       std::string bytes;
       bytes.reserve(kEntryBytes);
-      while (bytes.size() < kEntryBytes) bytes += "{\"k" + std::to_string(random() % 5000) + "\":" + std::to_string(random()) + "},";
+      while (bytes.size() < kEntryBytes)
+        bytes += "{\"k" + std::to_string(random() % 5000) + "\":" + std::to_string(random()) + "},";
       bytes.resize(kEntryBytes);
       zip.add("pages/" + std::to_string(i / 50) + "/page" + std::to_string(i) + ".json", bytes);
     }

@@ -64,12 +64,15 @@ ui::Point AdminDockView::clamped(ui::Point centre, ui::Size size) {
 
 decl::AnyView AdminDockView::collapsed() const {
   auto isExpanded = expanded;
-  return decl::Button([isExpanded] { decl::withAnimation(decl::Animation::easeOut(kCollapseSeconds), [&] { isExpanded.set(true); }); },
-                      decl::AnyView(decl::Image::system("wrench.fill"))
-                          .font(ui::Font::system(17))
-                          .foregroundColor(ui::Color::whiteColor())
-                          .frame(44, 44)
-                          .background(decl::Circle().fill(ui::Color{0, 0, 0, 0.72})))
+  return decl::Button(
+             [isExpanded] {
+               decl::withAnimation(decl::Animation::easeOut(kCollapseSeconds), [&] { isExpanded.set(true); });
+             },
+             decl::AnyView(decl::Image::system("wrench.fill"))
+                 .font(ui::Font::system(17))
+                 .foregroundColor(ui::Color::whiteColor())
+                 .frame(44, 44)
+                 .background(decl::Circle().fill(ui::Color{0, 0, 0, 0.72})))
       .buttonStyle(std::make_shared<const CompositeFadeStyle>())
       .accessibilityIdentifier("admin.dock.wrench");
 }
@@ -95,7 +98,8 @@ decl::AnyView AdminDockView::expandedPanel() const {
                                })}));
   auto counter = refresh;
   const auto changed = [counter] { counter.set(*counter + 1); };
-  for (const auto& option : AdminOption::pinnedOptions(options ? options() : std::vector<AdminOption>{}, store.pinned().get())) {
+  for (const auto& option :
+       AdminOption::pinnedOptions(options ? options() : std::vector<AdminOption>{}, store.pinned().get())) {
     rows.push_back(AdminOptionRow(option, changed).id(option.id));
   }
   return decl::VStack(std::move(rows), 6, ui::decl::HorizontalAlignment::Leading)

@@ -10,7 +10,6 @@
 #include <Platform/UI/Declarative/Text.h>
 #include <Platform/UI/Input/TextField.h>
 
-
 namespace dotwell::admin {
 
 namespace decl = platform::ui::decl;
@@ -43,14 +42,15 @@ decl::AnyView AdminPinPad::body() const {
                                      self.code.set(std::move(text));
                                      self.checkCode();
                                    });
-  return decl::VStack(
-             {decl::Text("Enter code").font(AppFont::appRounded(17, FontWeight::Bold)).padding(decl::Edges::only(decl::Edge::Top), 32),
-              decl::SecureField("Code", std::move(field), platform::ui::KeyboardType::NumberPad)
-                  .font(AppFont::appRounded(28, FontWeight::Bold))
-                  .frame(160, std::nullopt)
-                  .accessibilityIdentifier("admin.code"),
-              decl::Spacer()},
-             16)
+  return decl::VStack({decl::Text("Enter code")
+                           .font(AppFont::appRounded(17, FontWeight::Bold))
+                           .padding(decl::Edges::only(decl::Edge::Top), 32),
+                       decl::SecureField("Code", std::move(field), platform::ui::KeyboardType::NumberPad)
+                           .font(AppFont::appRounded(28, FontWeight::Bold))
+                           .frame(160, std::nullopt)
+                           .accessibilityIdentifier("admin.code"),
+                       decl::Spacer()},
+                      16)
       .accessibilityIdentifier("admin.pinPad");
 }
 

@@ -36,8 +36,8 @@ namespace fs = std::filesystem;
 
 // The tutorials that count as done once every tool is discovered, in the order they are marked.
 constexpr std::array<std::string_view, 5> kDiscoveredTutorials{"FirstDrawingTutorialCompleted", "FirstDrawingStarted",
-                                                                "PixelTextureMenu", "PixelTextureMenuSelect",
-                                                                "PixelTextureWand"};
+                                                               "PixelTextureMenu", "PixelTextureMenuSelect",
+                                                               "PixelTextureWand"};
 constexpr std::string_view kClearAllCoinsPurchase = "admin_clear_all_coins";
 
 void addToken(std::int64_t BoardModel::*token) {
@@ -132,7 +132,8 @@ void openWheel() {
 }
 
 void showStreakPanel() {
-  platform::system::NotificationCenter::defaultCenter().post(std::string(RootLaunchChain::kAdminShowStreakNotification));
+  platform::system::NotificationCenter::defaultCenter().post(
+      std::string(RootLaunchChain::kAdminShowStreakNotification));
 }
 
 void resetCollectedToday() {

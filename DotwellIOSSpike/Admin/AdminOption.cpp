@@ -78,7 +78,8 @@ decl::AnyView AdminOptionRow(const AdminOption& option, std::function<void()> ch
     };
     auto plus = [get = counter->get, set = counter->set, step = counter->step, changed] {
       const std::int64_t now = get();
-      set(now > std::numeric_limits<std::int64_t>::max() - step ? std::numeric_limits<std::int64_t>::max() : now + step);
+      set(now > std::numeric_limits<std::int64_t>::max() - step ? std::numeric_limits<std::int64_t>::max()
+                                                                : now + step);
       changed();
     };
     return decl::HStack({rowLabel(option.title + ": " + std::to_string(value), white)
@@ -95,7 +96,8 @@ decl::AnyView AdminOptionRow(const AdminOption& option, std::function<void()> ch
                changed();
              },
              rowLabel(option.title, ui::Color::rgb(111, 209, 255))
-                 .frame(decl::FrameBounds{.maxWidth = std::numeric_limits<double>::infinity(), .alignment = decl::Alignment::leading()}))
+                 .frame(decl::FrameBounds{.maxWidth = std::numeric_limits<double>::infinity(),
+                                          .alignment = decl::Alignment::leading()}))
       .buttonStyle(rowFadeStyle())
       .accessibilityIdentifier(identifier);
 }

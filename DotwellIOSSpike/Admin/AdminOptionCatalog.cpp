@@ -52,7 +52,8 @@ std::string capitalized(std::string_view name) {
 
 AdminOption boardToolCounter(BoardTool tool, std::string_view name) {
   return {"bonus_" + std::string(name), capitalized(name),
-          Counter{[tool] { return boardToolQuantity(tool); }, [tool](std::int64_t n) { setBoardToolQuantity(tool, n); }, 1}};
+          Counter{[tool] { return boardToolQuantity(tool); }, [tool](std::int64_t n) { setBoardToolQuantity(tool, n); },
+                  1}};
 }
 
 }  // namespace
@@ -69,17 +70,20 @@ std::vector<AdminOption> AdminOption::catalog() {
   options.push_back({"daily_future_dates", "Daily: include future dates",
                      Toggle{[] { return AdminFeatureOverrides::shared().includeDailyFutureDates().get(); },
                             [](bool on) { AdminFeatureOverrides::shared().setIncludeDailyFutureDates(on); }}});
-  options.push_back(storedOverride("daily_short_rewards", "Daily: short rewards", &AdminFeatureOverrides::shortDailyRewards,
+  options.push_back(storedOverride("daily_short_rewards", "Daily: short rewards",
+                                   &AdminFeatureOverrides::shortDailyRewards,
                                    AdminFeatureOverrides::kShortDailyRewardsKey));
   options.push_back({"short_event_override", "Short event: override",
                      Toggle{[] { return AdminFeatureOverrides::shared().overrideShortEvent().get(); },
                             [](bool on) { AdminFeatureOverrides::shared().setOverrideShortEvent(on); }}});
   options.push_back(storedOverride("short_event_short_rewards", "Short event: short rewards",
-                                   &AdminFeatureOverrides::shortEventRewards, AdminFeatureOverrides::kShortEventRewardsKey));
+                                   &AdminFeatureOverrides::shortEventRewards,
+                                   AdminFeatureOverrides::kShortEventRewardsKey));
   options.push_back(storedOverride("ua_quick_clear", "UA: quick clear", &AdminFeatureOverrides::uaQuickClearButton,
                                    AdminFeatureOverrides::kUAQuickClearButtonKey));
   options.push_back(storedOverride("ua_color_fade_preview", "UA: color fade preview",
-                                   &AdminFeatureOverrides::uaColorFadePreview, AdminFeatureOverrides::kUAColorFadePreviewKey));
+                                   &AdminFeatureOverrides::uaColorFadePreview,
+                                   AdminFeatureOverrides::kUAColorFadePreviewKey));
   options.push_back({"complete_drawing", "Complete drawing", Action{completeDrawing}});
   options.push_back({"complete_color", "Complete current color", Action{completeCurrentColor}});
   options.push_back({"coins", "Coins",
@@ -98,8 +102,9 @@ std::vector<AdminOption> AdminOption::catalog() {
   options.push_back({"open_wheel", "Open Daily Wheel", Action{openWheel}});
   options.push_back({"show_streak", "Show streak panel", Action{showStreakPanel}});
 
-  for (const auto& [tool, name] : {std::pair{BoardTool::bucket, "bucket"}, std::pair{BoardTool::bomb, "bomb"},
-                                   std::pair{BoardTool::magicFinger, "magicFinger"}, std::pair{BoardTool::fireworks, "fireworks"}}) {
+  for (const auto& [tool, name] :
+       {std::pair{BoardTool::bucket, "bucket"}, std::pair{BoardTool::bomb, "bomb"},
+        std::pair{BoardTool::magicFinger, "magicFinger"}, std::pair{BoardTool::fireworks, "fireworks"}}) {
     options.push_back(boardToolCounter(tool, name));
   }
 
@@ -114,16 +119,19 @@ std::vector<AdminOption> AdminOption::catalog() {
   options.push_back({"freeze", "Freeze count",
                      Counter{[] { return PlayStreakStore::shared().freezeCount.get(); },
                              [](std::int64_t n) { PlayStreakStore::shared().setFreezeCount(n); }, 1}});
-  options.push_back({"simulate_lost_streak", "Simulate lost streak", Action{[] { PlayStreakStore::shared().simulateLostStreak(); }}});
-  options.push_back({"collect_all_rewards", "Collect all rewards", Action{[] { PlayStreakStore::shared().collectAllRewards(); }}});
+  options.push_back(
+      {"simulate_lost_streak", "Simulate lost streak", Action{[] { PlayStreakStore::shared().simulateLostStreak(); }}});
+  options.push_back(
+      {"collect_all_rewards", "Collect all rewards", Action{[] { PlayStreakStore::shared().collectAllRewards(); }}});
   options.push_back({"reset_streak", "Reset streak", Action{[] { PlayStreakStore::shared().resetStreak(); }}});
   options.push_back({"reset_coins", "Reset coins to wallet value", Action{[] { Wallet::shared().resetLocalCoins(); }}});
   options.push_back({"reset_coins_zero", "Reset all coins to zero", Action{clearAllCoins}});
   options.push_back({"fetch_balance", "Fetch balance", Action{fetchBalance}});
   options.push_back({"reset_collected", "Reset today's collected count", Action{resetCollectedToday}});
-  options.push_back({"use_longest_loc", "Use longest localizations",
-                     Toggle{[] { return storedBool(Localization::kDebugLongestKey).value_or(false); },
-                            [](bool on) { platform::UserDefaults::standard().setBool(Localization::kDebugLongestKey, on); }}});
+  options.push_back(
+      {"use_longest_loc", "Use longest localizations",
+       Toggle{[] { return storedBool(Localization::kDebugLongestKey).value_or(false); },
+              [](bool on) { platform::UserDefaults::standard().setBool(Localization::kDebugLongestKey, on); }}});
   // At once, without the panel's confirmation: a pinned wipe is a tester's deliberate shortcut.
   options.push_back({"clear_files", "Clear local files", Action{clearLocalFiles}});
   return options;

@@ -44,7 +44,6 @@ constexpr std::string_view kAiUseGeminiKey = ContentClient::kUseGeminiKey;
 constexpr auto kAfterPanelClosed = std::chrono::milliseconds(400);
 constexpr double kBannerPickerMaxWidth = 220;
 
-
 // A switch of the standard defaults: only a stored Bool reads as on.
 bool storedFlag(std::string_view key) {
   const auto value = platform::UserDefaults::standard().object(key);
@@ -64,7 +63,8 @@ std::function<void()> afterPanelCloses(void (*operation)()) {
 
 decl::AnyView toolCounter(const char* title, BoardTool tool, const char* pinId) {
   return counterRow(
-      title, [tool] { return boardToolQuantity(tool); }, [tool](std::int64_t n) { setBoardToolQuantity(tool, n); }, 1, pinId);
+      title, [tool] { return boardToolQuantity(tool); }, [tool](std::int64_t n) { setBoardToolQuantity(tool, n); }, 1,
+      pinId);
 }
 
 /// "Switch to <title> <year>", the year of the start in the user's calendar, without grouping.
@@ -75,16 +75,22 @@ std::string eventLabel(const ShortEvent& event) {
 /// The picker's rows: a progress row, a notice, or one row per event.
 Rows eventPicker(const std::vector<ShortEvent>& events, bool loaded) {
   if (!loaded)
-    return {decl::HStack({decl::ProgressView(), decl::Text("Loading events…")}, 8).accessibilityIdentifier("admin.events.loading")};
-  if (events.empty()) return {decl::AnyView(decl::Text("No short events available")).foregroundColor(style::secondaryLabel())};
+    return {decl::HStack({decl::ProgressView(), decl::Text("Loading events…")}, 8)
+                .accessibilityIdentifier("admin.events.loading")};
+  if (events.empty())
+    return {decl::AnyView(decl::Text("No short events available")).foregroundColor(style::secondaryLabel())};
   auto& overrides = AdminFeatureOverrides::shared();
   const auto& selected = overrides.selectedShortEvent().get();
   Rows buttons;
   for (const ShortEvent& event : events) {
-    Rows label{decl::AnyView(decl::Text(eventLabel(event))).foregroundColor(style::label()).layoutPriority(1), decl::Spacer()};
+    Rows label{decl::AnyView(decl::Text(eventLabel(event))).foregroundColor(style::label()).layoutPriority(1),
+               decl::Spacer()};
     if (selected && selected->id == event.id)
-      label.push_back(decl::AnyView(decl::Image::system("checkmark")).foregroundColor(style::systemBlue()).accessibilityIdentifier("admin.events.checkmark"));
-    buttons.push_back(decl::Button([&overrides, event] { overrides.selectShortEvent(event); }, decl::HStack(std::move(label)).contentShape(decl::AnyShape(decl::Rectangle())))
+      label.push_back(decl::AnyView(decl::Image::system("checkmark"))
+                          .foregroundColor(style::systemBlue())
+                          .accessibilityIdentifier("admin.events.checkmark"));
+    buttons.push_back(decl::Button([&overrides, event] { overrides.selectShortEvent(event); },
+                                   decl::HStack(std::move(label)).contentShape(decl::AnyShape(decl::Rectangle())))
                           .id(event.id)
                           .accessibilityIdentifier("admin.event." + event.id));
   }
@@ -101,8 +107,8 @@ Rows debugRows() {
           "No RVs (grant without ad)", [&router] { return router.adminNoRvs().get(); },
           [&router](bool on) { router.setAdminNoRvs(on); }, "no_rvs"),
       counterRow(
-          "Set ML credit count", [&credits] { return credits.count().get(); }, [&credits](std::int64_t n) { credits.setCount(n); },
-          1, "ml_credits"),
+          "Set ML credit count", [&credits] { return credits.count().get(); },
+          [&credits](std::int64_t n) { credits.setCount(n); }, 1, "ml_credits"),
       toggleRow(
           "AI Model: Gemini (off = GPT/DALL·E)", [] { return storedFlag(kAiUseGeminiKey); },
           [](bool on) { platform::UserDefaults::standard().setBool(kAiUseGeminiKey, on); }, "ai_model"),
@@ -201,11 +207,14 @@ Rows streakRows() {
           "Streak start day", [&streak] { return streak.streakStartDay(); },
           [&streak](std::int64_t n) { streak.setStreakStartDay(n); }, 1, "streak_start_day"),
       counterRow(
-          "Freeze count", [&streak] { return streak.freezeCount.get(); }, [&streak](std::int64_t n) { streak.setFreezeCount(n); },
-          1, "freeze"),
-      buttonRow("Simulate lost streak", [&streak] { streak.simulateLostStreak(); }, "simulate_lost_streak"),
-      buttonRow("Collect all rewards", [&streak] { streak.collectAllRewards(); }, "collect_all_rewards"),
-      buttonRow("Reset streak", [&streak] { streak.resetStreak(); }, "reset_streak"),
+          "Freeze count", [&streak] { return streak.freezeCount.get(); },
+          [&streak](std::int64_t n) { streak.setFreezeCount(n); }, 1, "freeze"),
+      buttonRow(
+          "Simulate lost streak", [&streak] { streak.simulateLostStreak(); }, "simulate_lost_streak"),
+      buttonRow(
+          "Collect all rewards", [&streak] { streak.collectAllRewards(); }, "collect_all_rewards"),
+      buttonRow(
+          "Reset streak", [&streak] { streak.resetStreak(); }, "reset_streak"),
       buttonRow("Show streak panel", thenClosePanel(showStreakPanel), "show_streak"),
   };
 }
@@ -219,7 +228,8 @@ Rows walletRows() {
             wallet.addLocalCoins(n - wallet.balance());
           },
           100, "coins"),
-      buttonRow("Reset coins to wallet value", [] { Wallet::shared().resetLocalCoins(); }, "reset_coins"),
+      buttonRow(
+          "Reset coins to wallet value", [] { Wallet::shared().resetLocalCoins(); }, "reset_coins"),
       buttonRow("Reset all coins to zero", clearAllCoins, "reset_coins_zero"),
       buttonRow("Fetch balance", fetchBalance, "fetch_balance"),
   };
@@ -233,7 +243,9 @@ Rows adsRows() {
         const auto& force = router.adminBannerForce.get();
         return !force ? 0 : *force ? 1 : 2;
       },
-      [&router](int chosen) { router.adminBannerForce.set(chosen == 0 ? std::nullopt : std::optional<bool>(chosen == 1)); });
+      [&router](int chosen) {
+        router.adminBannerForce.set(chosen == 0 ? std::nullopt : std::optional<bool>(chosen == 1));
+      });
   auto banner = decl::HStack({decl::Text("Banner"), decl::Spacer(),
                               decl::SegmentedPicker({"Auto", "On", "Off"}, selection)
                                   .frame(decl::FrameBounds{.maxWidth = kBannerPickerMaxWidth})

@@ -39,8 +39,8 @@ AdminPanelObserver::AdminPanelObserver() {
 AdminPanelView::AdminPanelView() : observer(std::make_shared<AdminPanelObserver>()) {}
 
 const std::vector<std::string>& AdminPanelView::sectionTitles() {
-  static const std::vector<std::string> titles = {"Debug", "Gameplay", "Daily", "Short Event", "Streak", "Wallet",
-                                                  "Ads",   "UA",       "System", "Info",       "Child mode"};
+  static const std::vector<std::string> titles = {"Debug", "Gameplay", "Daily",  "Short Event", "Streak",    "Wallet",
+                                                  "Ads",   "UA",       "System", "Info",        "Child mode"};
   return titles;
 }
 
@@ -63,20 +63,26 @@ std::vector<decl::ListSection> AdminPanelView::sections(std::function<void()> as
 }
 
 decl::AnyView AdminPanelView::body() const {
-  auto form = decl::InsetGroupedList(sections([flag = confirmClear] { flag.set(true); }, *shortEvents, *shortEventsLoaded));
-  auto done = decl::Button([] { closePanel(); }, decl::Text("Done").font(platform::ui::Font::system(17, platform::ui::FontWeight::Semibold)).foregroundColor(style::systemBlue()))
+  auto form = decl::InsetGroupedList(
+      sections([flag = confirmClear] { flag.set(true); }, *shortEvents, *shortEventsLoaded));
+  auto done = decl::Button([] { closePanel(); },
+                           decl::Text("Done")
+                               .font(platform::ui::Font::system(17, platform::ui::FontWeight::Semibold))
+                               .foregroundColor(style::systemBlue()))
                   .padding(platform::ui::EdgeInsets{0, 16, 0, 16})
                   .frame(std::nullopt, 44)
                   .accessibilityIdentifier("admin.done");
   // The bar sits on the form's grouped grey, as a form's inline bar does.
   auto navigation = decl::NavigationContainer("Admin", std::move(form))
-                        .overlay(done, decl::Alignment{decl::HorizontalAlignment::Trailing, decl::VerticalAlignment::Top})
+                        .overlay(done,
+                                 decl::Alignment{decl::HorizontalAlignment::Trailing, decl::VerticalAlignment::Top})
                         .background(decl::AnyView(platform::ui::Color::rgb(242, 242, 247)));
   auto confirmed = decl::confirmationDialog(
-      navigation, {.title = kClearTitle,
-                   .isPresented = confirmClear.binding(),
-                   .buttons = {{"Clear everything", platform::ui::AlertActionStyle::Destructive, [] { clearLocalFiles(); }},
-                               {"Cancel", platform::ui::AlertActionStyle::Cancel, {}}}});
+      navigation,
+      {.title = kClearTitle,
+       .isPresented = confirmClear.binding(),
+       .buttons = {{"Clear everything", platform::ui::AlertActionStyle::Destructive, [] { clearLocalFiles(); }},
+                   {"Cancel", platform::ui::AlertActionStyle::Cancel, {}}}});
   // Once per appearance; the task is cancelled when the panel leaves the screen.
   return confirmed
       .task([events = shortEvents, loaded = shortEventsLoaded]() -> platform::Task<void> {

@@ -27,7 +27,6 @@ constexpr double kRowSpacing = 10;
 constexpr std::int64_t kCounterLower = 0;
 constexpr std::int64_t kCounterUpper = 1'000'000;
 
-
 decl::AnyView pinned(decl::AnyView control, const std::string& pinId, bool spacer) {
   std::vector<decl::AnyView> children{std::move(control)};
   if (spacer) children.push_back(decl::Spacer());
@@ -35,11 +34,14 @@ decl::AnyView pinned(decl::AnyView control, const std::string& pinId, bool space
   return decl::HStack(std::move(children), kRowSpacing);
 }
 
-decl::AnyView titledButton(const std::string& title, std::function<void()> action, bool enabled, const std::string& pinId) {
+decl::AnyView titledButton(const std::string& title, std::function<void()> action, bool enabled,
+                           const std::string& pinId) {
   auto label = decl::AnyView(decl::Text(title)).foregroundColor(enabled ? style::label() : style::tertiaryLabel());
   // The title keeps its width; the space before the pin button gives way first.
-  auto button =
-      decl::Button(std::move(action), label).disabled(!enabled).accessibilityIdentifier("admin.row." + pinId).layoutPriority(1);
+  auto button = decl::Button(std::move(action), label)
+                    .disabled(!enabled)
+                    .accessibilityIdentifier("admin.row." + pinId)
+                    .layoutPriority(1);
   return pinned(std::move(button), pinId, true);
 }
 
@@ -54,7 +56,10 @@ struct AdminCounterRow : decl::View<AdminCounterRow> {
   decl::AnyView body() const {
     const std::int64_t value = get();
     auto label = decl::HStack({decl::AnyView(decl::Text(title)).layoutPriority(1), decl::Spacer(),
-                               decl::AnyView(decl::Text(std::to_string(value))).foregroundColor(style::secondaryLabel()).lineLimit(1).fixedSize()},
+                               decl::AnyView(decl::Text(std::to_string(value)))
+                                   .foregroundColor(style::secondaryLabel())
+                                   .lineLimit(1)
+                                   .fixedSize()},
                               8);
     auto binding = decl::Binding<std::int64_t>(get, [set = set, revision = revision](std::int64_t n) {
       set(n);
@@ -86,7 +91,9 @@ struct AdminToggleRow : decl::View<AdminToggleRow> {
 
 }  // namespace
 
-decl::AnyView optionRow(decl::AnyView control, const std::string& pinId) { return pinned(std::move(control), pinId, false); }
+decl::AnyView optionRow(decl::AnyView control, const std::string& pinId) {
+  return pinned(std::move(control), pinId, false);
+}
 
 decl::AnyView buttonRow(const std::string& title, std::function<void()> action, const std::string& pinId) {
   return titledButton(title, std::move(action), true, pinId);
@@ -96,8 +103,8 @@ decl::AnyView boardButtonRow(const std::string& title, std::function<void()> act
   return titledButton(title, std::move(action), BoardModel::current() != nullptr, pinId);
 }
 
-decl::AnyView counterRow(const std::string& title, std::function<std::int64_t()> get, std::function<void(std::int64_t)> set,
-                         std::int64_t step, const std::string& pinId) {
+decl::AnyView counterRow(const std::string& title, std::function<std::int64_t()> get,
+                         std::function<void(std::int64_t)> set, std::int64_t step, const std::string& pinId) {
   return AdminCounterRow{{}, title, std::move(get), std::move(set), step, pinId};
 }
 

@@ -26,13 +26,15 @@ platform::ui::decl::AnyView optionRow(platform::ui::decl::AnyView control, const
 /// A plain button (title in the label colour, then flexible space), with its pin button.
 platform::ui::decl::AnyView buttonRow(const std::string& title, std::function<void()> action, const std::string& pinId);
 /// As `buttonRow`, greyed and disabled while no colouring game is open.
-platform::ui::decl::AnyView boardButtonRow(const std::string& title, std::function<void()> action, const std::string& pinId);
+platform::ui::decl::AnyView boardButtonRow(const std::string& title, std::function<void()> action,
+                                           const std::string& pinId);
 /// A stepper from 0 to 1,000,000 in `step`s, labelled with the title and the getter's value.
 platform::ui::decl::AnyView counterRow(const std::string& title, std::function<std::int64_t()> get,
-                                       std::function<void(std::int64_t)> set, std::int64_t step, const std::string& pinId);
+                                       std::function<void(std::int64_t)> set, std::int64_t step,
+                                       const std::string& pinId);
 /// A switch labelled with the title; without a pin id the row has no pin button.
-platform::ui::decl::AnyView toggleRow(const std::string& title, std::function<bool()> get, std::function<void(bool)> set,
-                                      const std::optional<std::string>& pinId);
+platform::ui::decl::AnyView toggleRow(const std::string& title, std::function<bool()> get,
+                                      std::function<void(bool)> set, const std::optional<std::string>& pinId);
 /// A section caption (rounded 13 medium, secondary).
 platform::ui::decl::AnyView caption(const std::string& text);
 

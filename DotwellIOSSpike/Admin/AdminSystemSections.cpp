@@ -87,7 +87,8 @@ bool longestLocalizations() {
 
 std::vector<decl::AnyView> uaRows() {
   // A UA switch publishes the value, then stores it under its key (the overrides read it at start).
-  auto uaToggle = [](const std::string& title, platform::Published<bool>& value, std::string_view key, std::string pinId) {
+  auto uaToggle = [](const std::string& title, platform::Published<bool>& value, std::string_view key,
+                     std::string pinId) {
     return toggleRow(
         title, [&value] { return value.get(); },
         [&value, key](bool on) {
@@ -107,15 +108,19 @@ std::vector<decl::AnyView> uaRows() {
 
 std::vector<decl::AnyView> systemRows(std::function<void()> askToClear) {
   return {
-      buttonRow("Sign out", [] { signOut(); }, "sign_out"),
-      buttonRow("Log access token", [] { logAccessToken(); }, "log_token"),
+      buttonRow(
+          "Sign out", [] { signOut(); }, "sign_out"),
+      buttonRow(
+          "Log access token", [] { logAccessToken(); }, "log_token"),
       toggleRow(
           "Use longest localizations", [] { return longestLocalizations(); },
-          [](bool on) { platform::UserDefaults::standard().setBool(Localization::kDebugLongestKey, on); }, std::string("use_longest_loc")),
+          [](bool on) { platform::UserDefaults::standard().setBool(Localization::kDebugLongestKey, on); },
+          std::string("use_longest_loc")),
       caption("Localization changes apply on next launch"),
-      optionRow(decl::HStack({decl::Button(std::move(askToClear), decl::Text("Clear local files").foregroundColor(kDestructive))
-                                  .accessibilityIdentifier("admin.clearLocalFiles"),
-                              decl::Spacer()}),
+      optionRow(decl::HStack(
+                    {decl::Button(std::move(askToClear), decl::Text("Clear local files").foregroundColor(kDestructive))
+                         .accessibilityIdentifier("admin.clearLocalFiles"),
+                     decl::Spacer()}),
                 "clear_files"),
   };
 }
@@ -130,8 +135,9 @@ std::vector<decl::AnyView> infoRows() {
       infoRow("UA build", isUABuild() ? "yes" : "no"),
       infoRow("Language", Localization::languageCode()),
       infoRow("Device", device.systemName + " " + device.systemVersion),
-      decl::contextMenu(infoRow("Installation Id", installationId),
-                        {{"Copy", [installationId] { platform::system::Pasteboard::general().setString(installationId); }}}),
+      decl::contextMenu(
+          infoRow("Installation Id", installationId),
+          {{"Copy", [installationId] { platform::system::Pasteboard::general().setString(installationId); }}}),
       infoRow("Signed in", account->isSignedIn() ? "yes" : "no"),
   };
 }

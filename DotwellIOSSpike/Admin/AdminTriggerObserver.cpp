@@ -43,14 +43,14 @@ std::shared_ptr<AdminTriggerObserver> AdminTriggerObserver::installOn(const std:
                                                                       ProductionReader production) {
   platform::assertOnMainLoop();
   auto observer = std::make_shared<AdminTriggerObserver>(window, std::move(production));
-  auto tap = std::make_shared<ui::TapGestureRecognizer>([weak = std::weak_ptr<AdminTriggerObserver>(observer)](
-                                                            ui::GestureRecognizer& recognizer) {
-    auto self = weak.lock();
-    if (!self || recognizer.state() != ui::GestureState::Recognized) return;
-    auto watched = self->window_.lock();
-    if (!watched) return;
-    self->onTap(recognizer.locationIn(watched.get()));
-  });
+  auto tap = std::make_shared<ui::TapGestureRecognizer>(
+      [weak = std::weak_ptr<AdminTriggerObserver>(observer)](ui::GestureRecognizer& recognizer) {
+        auto self = weak.lock();
+        if (!self || recognizer.state() != ui::GestureState::Recognized) return;
+        auto watched = self->window_.lock();
+        if (!watched) return;
+        self->onTap(recognizer.locationIn(watched.get()));
+      });
   // The app's own views still get every touch of a counted tap.
   tap->setCancelsTouchesInView(false);
   tap->setDelegate(observer);

@@ -35,8 +35,9 @@ struct AdsState {
   Ads::PreloadState rewardedPreloadState = Ads::PreloadState::notStarted;
   bool rewardedPreloadRunning = false;
   std::vector<platform::Continuation<void>> rewardedWaiters;
-  std::map<std::string, Ads::LoadState> interstitialLoadStates{{std::string(kInterstitialHighPlacement), Ads::LoadState::idle},
-                                                               {std::string(kInterstitialPlacement), Ads::LoadState::idle}};
+  std::map<std::string, Ads::LoadState> interstitialLoadStates{
+      {std::string(kInterstitialHighPlacement), Ads::LoadState::idle},
+      {std::string(kInterstitialPlacement), Ads::LoadState::idle}};
   std::map<std::string, platform::TaskHandle<void>> interstitialLoadTasks;
   std::map<std::string, platform::TaskHandle<void>> interstitialRetryTasks;
   std::map<std::string, int> interstitialRetryCounts;
@@ -51,7 +52,8 @@ AdsState& state() {
 }
 
 const std::vector<std::string>& interstitialPlacements() {
-  static const std::vector<std::string> placements{std::string(kInterstitialHighPlacement), std::string(kInterstitialPlacement)};
+  static const std::vector<std::string> placements{std::string(kInterstitialHighPlacement),
+                                                   std::string(kInterstitialPlacement)};
   return placements;
 }
 
@@ -134,32 +136,36 @@ struct PresentationHold {
   std::uint64_t generation;  // a reset since (tests) drops the ending
   ~PresentationHold() {
     if (presentation->resumed) return;
-    platform::RunLoop::main().post([presentation = presentation, onAbandoned = std::move(onAbandoned), generation = generation] {
-      if (!presentation->resumed && state().generation == generation) onAbandoned(*presentation);
-    });
+    platform::RunLoop::main().post(
+        [presentation = presentation, onAbandoned = std::move(onAbandoned), generation = generation] {
+          if (!presentation->resumed && state().generation == generation) onAbandoned(*presentation);
+        });
   }
 };
 
 // Ends a presentation whose callback never comes: not shown.
 void armPresentationTimeLimit(const std::shared_ptr<PresentationState>& presentation, std::function<void()> onTimeout) {
   std::weak_ptr<PresentationState> weak = presentation;
-  presentation->timer = platform::Clock::shared().schedule(state().presentationTimeLimit, mainExecutor(), [weak, onTimeout] {
-    auto p = weak.lock();
-    if (!p || p->resumed) return;
-    p->timer.reset();
-    onTimeout();
-    p->resume(false);
-  });
+  presentation->timer = platform::Clock::shared().schedule(state().presentationTimeLimit, mainExecutor(),
+                                                           [weak, onTimeout] {
+                                                             auto p = weak.lock();
+                                                             if (!p || p->resumed) return;
+                                                             p->timer.reset();
+                                                             onTimeout();
+                                                             p->resume(false);
+                                                           });
 }
 
 }  // namespace
 
 AdsFlowError Ads::error(RewardedVideoError e) {
   switch (e) {
-    case RewardedVideoError::sdkUnavailable: return {kRewardedErrorDomain, 0, "Advertising SDK is unavailable"};
+    case RewardedVideoError::sdkUnavailable:
+      return {kRewardedErrorDomain, 0, "Advertising SDK is unavailable"};
     case RewardedVideoError::anotherFullscreenIsPresenting:
       return {kRewardedErrorDomain, 1, "Another full-screen presentation is in progress"};
-    case RewardedVideoError::preloadDidNotStart: return {kRewardedErrorDomain, 2, "Rewarded video preload did not start"};
+    case RewardedVideoError::preloadDidNotStart:
+      return {kRewardedErrorDomain, 2, "Rewarded video preload did not start"};
     case RewardedVideoError::rewardNotGranted:
       return {kRewardedErrorDomain, 3, "Rewarded video dismissed without granting the reward"};
   }
@@ -167,7 +173,8 @@ AdsFlowError Ads::error(RewardedVideoError e) {
 }
 
 bool Ads::advertisingSwitch(orvik::AdsKitAdType type) {
-  return type == orvik::AdsKitAdType::interstitial || type == orvik::AdsKitAdType::reward || type == orvik::AdsKitAdType::banner;
+  return type == orvik::AdsKitAdType::interstitial || type == orvik::AdsKitAdType::reward ||
+         type == orvik::AdsKitAdType::banner;
 }
 
 void Ads::markLaunch() {
@@ -185,7 +192,9 @@ Ads::LoadState Ads::interstitialLoadState(std::string_view placement) {
   const auto found = state().interstitialLoadStates.find(std::string(placement));
   return found == state().interstitialLoadStates.end() ? LoadState::idle : found->second;
 }
-bool Ads::hasPendingRetry(std::string_view placement) { return state().interstitialRetryTasks.count(std::string(placement)) > 0; }
+bool Ads::hasPendingRetry(std::string_view placement) {
+  return state().interstitialRetryTasks.count(std::string(placement)) > 0;
+}
 void Ads::resetInGameInterval() { state().inGameIntervalStart = platform::Clock::shared().now(); }
 Clock::time_point Ads::inGameIntervalStart() { return state().inGameIntervalStart; }
 
@@ -244,7 +253,9 @@ platform::Task<void> Ads::awaitRewardedPreload() {
   else if (s.rewardedPreloadState == PreloadState::ready)
     co_return;
   if (s.rewardedPreloadRunning) {
-    auto body = [](platform::Continuation<void> continuation) { state().rewardedWaiters.push_back(std::move(continuation)); };
+    auto body = [](platform::Continuation<void> continuation) {
+      state().rewardedWaiters.push_back(std::move(continuation));
+    };
     co_await platform::withContinuation<void>(std::move(body));
     co_return;
   }
@@ -286,7 +297,8 @@ void Ads::loadInterstitial(const std::string& placement) {
       st.interstitialLoadStates[name] = LoadState::idle;
       const auto error = flowError(failure);
       // The player sees nothing of it; the diagnostics get one line per failed load.
-      adsLog().warning("[Ads] interstitial {} did not load ({}:{}): {}", name, error.domain, error.code, error.description);
+      adsLog().warning("[Ads] interstitial {} did not load ({}:{}): {}", name, error.domain, error.code,
+                       error.description);
       context("interstitial", "preload_failed", name, "", false, error);
       scheduleInterstitialRetry(name);
     } else {
@@ -350,7 +362,8 @@ platform::Task<bool> Ads::showInterstitialIfEligible(std::string originValue, st
   co_return shown;
 }
 
-platform::Task<bool> Ads::presentInterstitial(std::string placement, std::string origin, std::optional<std::string> drawingId) {
+platform::Task<bool> Ads::presentInterstitial(std::string placement, std::string origin,
+                                              std::optional<std::string> drawingId) {
   auto presentation = std::make_shared<PresentationState>();
   auto body = [presentation, placement, origin, drawingId](platform::Continuation<bool> continuation) {
     presentation->continuation = continuation;
@@ -361,7 +374,8 @@ platform::Task<bool> Ads::presentInterstitial(std::string placement, std::string
       return;
     }
     armPresentationTimeLimit(presentation, [placement, origin] {
-      context("interstitial", "presentation_failed", placement, origin, true, AdsFlowError{"DotwellIOSSpike.Ads", -1001, "timed out"});
+      context("interstitial", "presentation_failed", placement, origin, true,
+              AdsFlowError{"DotwellIOSSpike.Ads", -1001, "timed out"});
     });
     auto hold = std::make_shared<PresentationHold>(presentation, [placement, origin](PresentationState& p) {
       // An ad that reached the screen counts as shown, as a closed one does.
@@ -434,7 +448,8 @@ platform::Task<bool> Ads::showRewarded(Analytics::RewardedVideoOrigin origin, st
   co_return granted;
 }
 
-platform::Task<bool> Ads::presentRewarded(Analytics::RewardedVideoOrigin origin, std::shared_ptr<std::optional<AdsFlowError>> box) {
+platform::Task<bool> Ads::presentRewarded(Analytics::RewardedVideoOrigin origin,
+                                          std::shared_ptr<std::optional<AdsFlowError>> box) {
   std::exception_ptr preloadError;
   try {
     co_await awaitRewardedPreload();

@@ -77,11 +77,13 @@ class Ads {
   static void reset();
 
  private:
-  static platform::Task<bool> presentInterstitial(std::string placement, std::string origin, std::optional<std::string> drawingId);
+  static platform::Task<bool> presentInterstitial(std::string placement, std::string origin,
+                                                  std::optional<std::string> drawingId);
   static void loadInterstitial(const std::string& placement);
   static void scheduleInterstitialRetry(const std::string& placement);
   static platform::Task<void> awaitRewardedPreload();
-  static platform::Task<bool> presentRewarded(Analytics::RewardedVideoOrigin origin, std::shared_ptr<std::optional<AdsFlowError>> box);
+  static platform::Task<bool> presentRewarded(Analytics::RewardedVideoOrigin origin,
+                                              std::shared_ptr<std::optional<AdsFlowError>> box);
   static void reportRewardedFailure(const AdsFlowError& error, Analytics::RewardedVideoOrigin origin,
                                     const std::optional<std::string>& drawingId);
 };

@@ -73,8 +73,7 @@ std::shared_ptr<BoardModel> BoardModel::make(std::optional<DrawingRaw> raw, bool
 }
 
 std::shared_ptr<BoardModel> BoardModel::make(std::optional<DrawingRaw> raw, bool inOnboarding,
-                                             std::shared_ptr<BoardSaveStore> saves,
-                                             platform::UserDefaults& defaults) {
+                                             std::shared_ptr<BoardSaveStore> saves, platform::UserDefaults& defaults) {
   auto* board = new BoardModel(std::move(raw), inOnboarding, std::move(saves), defaults);
   return std::shared_ptr<BoardModel>(board, [](BoardModel* b) {
     // Published members and observers belong to the main loop, so the board dies there.
@@ -125,8 +124,8 @@ void BoardModel::build(const DrawingRaw& drawing) {
     return;
   }
   if (cols > kMaxCells / rows) {
-    boardModelLog().warning("drawing {}: {} x {} cells is more than {}; showing the placeholder", drawing.id, rows, cols,
-                     kMaxCells);
+    boardModelLog().warning("drawing {}: {} x {} cells is more than {}; showing the placeholder", drawing.id, rows,
+                            cols, kMaxCells);
     buildPlaceholder();
     return;
   }
@@ -135,7 +134,7 @@ void BoardModel::build(const DrawingRaw& drawing) {
   for (std::size_t r = 0; r < source.size(); ++r) {
     if (static_cast<std::int64_t>(source[r].size()) != cols) {
       boardModelLog().warning("drawing {}: matrix row {} has {} cells, expected {}; missing cells read as background",
-                       drawing.id, r, source[r].size(), cols);
+                              drawing.id, r, source[r].size(), cols);
       break;
     }
   }
@@ -181,7 +180,8 @@ void BoardModel::build(const DrawingRaw& drawing) {
 
   paletteRGB_.assign(static_cast<std::size_t>(std::max<std::int64_t>(k, 1)), BoardRGB{});
   for (std::int64_t m = 1; m <= k; ++m) {
-    paletteRGB_[static_cast<std::size_t>(m - 1)] = recordPalette[static_cast<std::size_t>(oldNumber[static_cast<std::size_t>(m)] - 1)];
+    paletteRGB_[static_cast<std::size_t>(m - 1)] =
+        recordPalette[static_cast<std::size_t>(oldNumber[static_cast<std::size_t>(m)] - 1)];
   }
 
   // Cells.
@@ -237,14 +237,15 @@ void BoardModel::restoreSavedProgress() {
 void BoardModel::watchForStoredRecord() {
   // The store may still be loading the library's projects: their save of this drawing joins the
   // board when it arrives, once. The board owns the subscription, so the sink never outlives it.
-  storedRecordWatch_ = saves_->recordChanges(drawingId_).sink([this](const std::optional<BoardSaveStore::Record>& record) {
-    if (storedRecordSeen_) {
-      storedRecordWatch_.cancel();
-      return;
-    }
-    if (!record || record->complete) return;
-    joinLateStoredRecord(*record);
-  });
+  storedRecordWatch_ =
+      saves_->recordChanges(drawingId_).sink([this](const std::optional<BoardSaveStore::Record>& record) {
+        if (storedRecordSeen_) {
+          storedRecordWatch_.cancel();
+          return;
+        }
+        if (!record || record->complete) return;
+        joinLateStoredRecord(*record);
+      });
 }
 
 bool BoardModel::joinLateStoredRecord(const BoardSaveStore::Record& record) {
@@ -472,7 +473,7 @@ void BoardModel::saveProgress() {
       saves_->save(std::move(progress));
     } else {
       boardModelLog().error("no save store: progress of drawing {} ({} cells painted) was not saved", drawingId_,
-                     paintedCount.get());
+                            paintedCount.get());
     }
   }
   lastSavedPaintedCount_ = paintedCount.get();

@@ -35,7 +35,6 @@ class UserDefaults;
 
 namespace dotwell {
 
-
 /// The flash shown when a colour is finished. A pure value.
 struct CompletionFlash {
   std::int64_t id = 0;     // unique per board, from flashCounter
@@ -70,7 +69,8 @@ struct SwatchColor {
 class BoardModel {
  public:
   /// The placeholder board's message.
-  static constexpr const char* kLoadErrorText = "drawing.json missing/invalid — copy a real export into the app folder.";
+  static constexpr const char* kLoadErrorText =
+      "drawing.json missing/invalid — copy a real export into the app folder.";
   /// Larger pictures are refused (placeholder board): 2048 × 2048 cells.
   static constexpr std::int64_t kMaxCells = std::int64_t{2048} * 2048;
 
@@ -104,7 +104,9 @@ class BoardModel {
   std::int64_t value(std::int64_t col, std::int64_t row) const {
     return isOnBoard(col, row) ? matrix_[static_cast<std::size_t>(row * cols_ + col)] : 0;
   }
-  bool isOnBoard(std::int64_t col, std::int64_t row) const { return col >= 0 && col < cols_ && row >= 0 && row < rows_; }
+  bool isOnBoard(std::int64_t col, std::int64_t row) const {
+    return col >= 0 && col < cols_ && row >= 0 && row < rows_;
+  }
   /// Colour m at position m − 1; max(k, 1) entries (none for the placeholder).
   const std::vector<BoardRGB>& paletteRGB() const { return paletteRGB_; }
   std::int64_t paletteCount() const { return paletteCount_; }

@@ -42,7 +42,8 @@ std::vector<RingOffset> buildRingOffsets() {
     quarter.swap(nextQuarter);
     for (const RingOffset& q : quarter) out.push_back(q);
     for (const RingOffset& q : quarter) out.push_back({static_cast<std::int32_t>(-q.dCol), q.dRow});
-    for (const RingOffset& q : quarter) out.push_back({static_cast<std::int32_t>(-q.dRow), static_cast<std::int32_t>(-q.dCol)});
+    for (const RingOffset& q : quarter)
+      out.push_back({static_cast<std::int32_t>(-q.dRow), static_cast<std::int32_t>(-q.dCol)});
     for (const RingOffset& q : quarter) out.push_back({q.dCol, static_cast<std::int32_t>(-q.dRow)});
   }
   return out;
@@ -276,7 +277,9 @@ std::optional<BoardCell> BoardModel::bonusTutorialCell(BoardTool tool) const {
     std::int64_t best = 0;
     std::int64_t bestCount = 0;
     for (std::int64_t m = 1; m <= paletteCount_; ++m) {
-      const std::int64_t count = m < static_cast<std::int64_t>(remaining_.size()) ? remaining_[static_cast<std::size_t>(m)] : 0;
+      const std::int64_t count = m < static_cast<std::int64_t>(remaining_.size())
+                                     ? remaining_[static_cast<std::size_t>(m)]
+                                     : 0;
       if (best == 0 || count > bestCount) {
         best = m;
         bestCount = count;

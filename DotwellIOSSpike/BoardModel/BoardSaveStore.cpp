@@ -14,7 +14,8 @@ std::shared_ptr<BoardSaveStore>& sharedSlot() {
 
 }  // namespace
 
-platform::Publisher<std::optional<BoardSaveStore::Record>> BoardSaveStore::recordChanges(std::string /*drawingId*/) const {
+platform::Publisher<std::optional<BoardSaveStore::Record>> BoardSaveStore::recordChanges(
+    std::string /*drawingId*/) const {
   return platform::Publisher<std::optional<Record>>([](auto) { return platform::AnyCancellable(); });
 }
 

@@ -83,9 +83,7 @@ void to_json(json& j, const DrawingRaw& drawing) {
   j["matrix"] = drawing.matrix;
 }
 
-DrawingRaw DrawingRaw::fromJsonText(std::string_view text) {
-  return platform::json::parse(text).get<DrawingRaw>();
-}
+DrawingRaw DrawingRaw::fromJsonText(std::string_view text) { return platform::json::parse(text).get<DrawingRaw>(); }
 
 std::string DrawingRaw::toJsonText() const {
   // Insertion order, so the keys come out as the record lists them.

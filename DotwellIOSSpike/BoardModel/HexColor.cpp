@@ -26,7 +26,8 @@ std::uint32_t parseHexColor(std::string_view text) {
   // skipped, an optional "0x", then digits up to the first other character. At most six
   // characters remain, so the value cannot overflow.
   std::string_view rest = digits;
-  while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t' || rest.front() == '\n' || rest.front() == '\r')) {
+  while (!rest.empty() &&
+         (rest.front() == ' ' || rest.front() == '\t' || rest.front() == '\n' || rest.front() == '\r')) {
     rest.remove_prefix(1);
   }
   if (rest.size() > 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X') && hexDigit(rest[2]) >= 0) {

@@ -201,7 +201,8 @@ bool BoardCamera::focusOnCells(const std::vector<BoardCell>& cells, bool tight, 
   }
   const float span = std::max({maxX - minX, maxY - minY, 0.001f});
   const float target = std::max(std::min(cols / span, maxZoom()), kMinZoom);
-  const BoardVec mid{std::clamp((minX + maxX) / 2 / cols, 0.0f, 1.0f), std::clamp((minY + maxY) / 2 / rows, 0.0f, 1.0f)};
+  const BoardVec mid{std::clamp((minX + maxX) / 2 / cols, 0.0f, 1.0f),
+                     std::clamp((minY + maxY) / 2 / rows, 0.0f, 1.0f)};
   focus({target, mid, viewCenterY_}, duration, now);
   return true;
 }
@@ -212,7 +213,8 @@ void BoardCamera::toggleZoom(bool secret, double now) {
     focus({kMinZoom, {0.5f, 0.5f}, viewCenterY_}, 0.25, now);
   } else {
     const float target = secret ? maxZoom() : 0.9f * maxZoom();
-    const BoardVec c{std::clamp(previousZoomedInCenter_.x, 0.0f, 1.0f), std::clamp(previousZoomedInCenter_.y, 0.0f, 1.0f)};
+    const BoardVec c{std::clamp(previousZoomedInCenter_.x, 0.0f, 1.0f),
+                     std::clamp(previousZoomedInCenter_.y, 0.0f, 1.0f)};
     focus({target, c, viewCenterY_}, 0.25, now);
   }
 }

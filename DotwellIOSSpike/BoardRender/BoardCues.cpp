@@ -11,7 +11,9 @@ namespace {
 
 class SettingsPlayerCues final : public BoardCues {
  public:
-  void play(const std::string& name, float pitch, float volume) override { SFXPlayer::shared().play(name, pitch, volume); }
+  void play(const std::string& name, float pitch, float volume) override {
+    SFXPlayer::shared().play(name, pitch, volume);
+  }
   void playPop() override { SFXPlayer::shared().playPop(); }
   void playTransient(float intensity, float sharpness) override {
     HapticsPlayer::shared().playTransient(intensity, sharpness);

@@ -70,8 +70,8 @@ Bitmap BoardImageHelpers::hardLightStill(Bitmap grey) {
   // Hard light multiplies by twice the layer up to mid grey, and lightens above it.
   std::array<std::uint8_t, 256> level{};
   for (int v = 0; v < 256; ++v)
-    level[static_cast<std::size_t>(v)] =
-        static_cast<std::uint8_t>(std::min(255L, std::lround(v * kBoardShadeGain / 2)));
+    level[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(
+        std::min(255L, std::lround(v * kBoardShadeGain / 2)));
   for (int y = 0; y < grey.height(); ++y) {
     std::uint8_t* p = grey.data() + static_cast<std::size_t>(y) * grey.stride();
     for (int x = 0; x < grey.width(); ++x, p += 4)
@@ -96,9 +96,7 @@ std::uint8_t greyOf(const BoardImageHelpers::RGB8& c) {
   return static_cast<std::uint8_t>(std::clamp(std::round(l), 0.0, 255.0));
 }
 
-double hardLight(double dst, double src) {
-  return src <= 0.5 ? 2 * src * dst : 1 - 2 * (1 - src) * (1 - dst);
-}
+double hardLight(double dst, double src) { return src <= 0.5 ? 2 * src * dst : 1 - 2 * (1 - src) * (1 - dst); }
 
 }  // namespace
 
@@ -132,7 +130,9 @@ void BoardImageHelpers::drawGridSnapshot(Bitmap& target, const std::vector<std::
     std::vector<std::uint8_t> tile(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     for (int ty0 = 0; ty0 < h; ++ty0) {
       for (int tx0 = 0; tx0 < w; ++tx0) {
-        std::uint8_t* p = tile.data() + (static_cast<std::size_t>(ty0) * static_cast<std::size_t>(w) + static_cast<std::size_t>(tx0)) * 4;
+        std::uint8_t* p = tile.data() + (static_cast<std::size_t>(ty0) * static_cast<std::size_t>(w) +
+                                         static_cast<std::size_t>(tx0)) *
+                                            4;
         double r = base[0] / 255.0, g = base[1] / 255.0, b = base[2] / 255.0;
         if (colour && texture && opacity > 0) {
           const int tx = std::min(texture->width() - 1, static_cast<int>(tx0 * texture->width() / std::max(1, w)));
@@ -191,7 +191,9 @@ void BoardImageHelpers::drawGridSnapshot(Bitmap& target, const std::vector<std::
       }
       // Past the last column the picture is white.
       const int right = xs[columns];
-      if (right < width) std::memcpy(out + static_cast<std::size_t>(right) * 4, white.data(), static_cast<std::size_t>(width - right) * 4);
+      if (right < width)
+        std::memcpy(out + static_cast<std::size_t>(right) * 4, white.data(),
+                    static_cast<std::size_t>(width - right) * 4);
     }
     drawnTo = y1;
   }

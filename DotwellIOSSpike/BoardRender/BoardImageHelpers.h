@@ -61,10 +61,10 @@ struct BoardImageHelpers {
     bool includeNegative = false;  // pre-coloured cells in their colour too
     bool greyAll = false;
     std::optional<std::set<std::int64_t>> painted;  // flat indices shown in colour; all when absent
-    double cell = 18;          // points a cell
-    double scale = 1;          // pixels a point of `target`
-    double opacity = 0;        // of the texture, clamped to 0 ... 1
-    Image texture;             // laid over coloured cells with the hard-light blend
+    double cell = 18;                               // points a cell
+    double scale = 1;                               // pixels a point of `target`
+    double opacity = 0;                             // of the texture, clamped to 0 ... 1
+    Image texture;                                  // laid over coloured cells with the hard-light blend
   };
 
   /// Draws the matrix's cells over opaque white: coloured cells in their palette colour (with the

@@ -64,7 +64,7 @@ std::filesystem::path packageFolder(const std::filesystem::path& given, const ch
 }
 
 platform::gpu::RenderPipelineDescriptor boardPipelineDescriptor(std::shared_ptr<platform::gpu::Function> vertex,
-                                                                 std::shared_ptr<platform::gpu::Function> fragment) {
+                                                                std::shared_ptr<platform::gpu::Function> fragment) {
   platform::gpu::RenderPipelineDescriptor d;
   d.vertexFunction = std::move(vertex);
   d.fragmentFunction = std::move(fragment);
@@ -129,8 +129,13 @@ class CellQuadLayout {
 
   CellQuadLayout(const std::array<float, BoardRenderer::kUniformFloats>& u, std::int64_t cols, std::int64_t rows,
                  Size drawable)
-      : u_(u), cols_(cols), rows_(rows), c_(static_cast<double>(cols)), r_(static_cast<double>(rows)),
-        scale_(2.0 * u[3] * u[19] * u[24]), width_(static_cast<int>(drawable.width)),
+      : u_(u),
+        cols_(cols),
+        rows_(rows),
+        c_(static_cast<double>(cols)),
+        r_(static_cast<double>(rows)),
+        scale_(2.0 * u[3] * u[19] * u[24]),
+        width_(static_cast<int>(drawable.width)),
         height_(static_cast<int>(drawable.height)) {}
 
   /// The cells on the view, with one cell of margin (quads outside the view are clipped): columns
@@ -145,8 +150,10 @@ class CellQuadLayout {
     const auto clampTo = [](double v, std::int64_t limit) {
       return static_cast<std::int64_t>(std::clamp(v, 0.0, static_cast<double>(limit)));
     };
-    const std::int64_t col0 = clampTo(std::floor(boardX(0)) - 1, cols_), col1 = clampTo(std::ceil(boardX(1)) + 1, cols_);
-    const std::int64_t row0 = clampTo(std::floor(boardY(0)) - 1, rows_), row1 = clampTo(std::ceil(boardY(1)) + 1, rows_);
+    const std::int64_t col0 = clampTo(std::floor(boardX(0)) - 1, cols_),
+                       col1 = clampTo(std::ceil(boardX(1)) + 1, cols_);
+    const std::int64_t row0 = clampTo(std::floor(boardY(0)) - 1, rows_),
+                       row1 = clampTo(std::ceil(boardY(1)) + 1, rows_);
     if (col1 <= col0 || row1 <= row0) return {};
     return {col0, row0, col1 - col0, row1 - row0};
   }
@@ -249,7 +256,8 @@ std::vector<CellRect> groupedRects(const std::vector<std::uint8_t>& looks, std::
       std::int64_t end = col + 1;
       while (end < cells.col + cells.cols && groupOf(end) == g) ++end;
       while (above < open.size() && open[above].rect.col0 < col) done.push_back(open[above++].rect);
-      if (downwards && above < open.size() && open[above].rect.col0 == col && open[above].rect.col1 == end && open[above].group == g) {
+      if (downwards && above < open.size() && open[above].rect.col0 == col && open[above].rect.col1 == end &&
+          open[above].group == g) {
         next.push_back({{col, end, open[above].rect.row0, row + 1}, g});
         ++above;
       } else {
@@ -290,7 +298,8 @@ std::vector<CellRect> labelRuns(const std::vector<std::uint8_t>& looks, std::int
 // texels a rectangle, each two 16-bit numbers low byte first, its first column and row, then the
 // column and row past its end. Board sides fit 16 bits: the cell looks are a texture.
 std::vector<std::uint8_t> cellRectBytes(const std::vector<CellRect>& rects, int perRow) {
-  const std::size_t rowsNeeded = (rects.size() + static_cast<std::size_t>(perRow) - 1) / static_cast<std::size_t>(perRow);
+  const std::size_t rowsNeeded = (rects.size() + static_cast<std::size_t>(perRow) - 1) /
+                                 static_cast<std::size_t>(perRow);
   std::vector<std::uint8_t> bytes(rowsNeeded * static_cast<std::size_t>(perRow) * 8);
   std::uint8_t* at = bytes.data();
   const auto put = [&](std::int64_t v) {
@@ -631,7 +640,8 @@ std::vector<std::uint8_t> BoardRenderer::solutionBytes(const BoardModel& model) 
       const std::uint32_t look =
           paintable && !painted
               ? unpainted[slot]
-              : colour[slot] | static_cast<std::uint32_t>(kLookPlain + (paintable ? 1 : 0) + (background ? 2 : 0)) << 24;
+              : colour[slot] | static_cast<std::uint32_t>(kLookPlain + (paintable ? 1 : 0) + (background ? 2 : 0))
+                                   << 24;
       // (Past the unpainted case a paintable cell is a painted one.) Bytes R, G, B, A.
       std::uint8_t* p = line + x * 4;
       p[0] = static_cast<std::uint8_t>(look);
@@ -686,9 +696,8 @@ Size BoardRenderer::frameViewSize(const GPUView& view) const { return viewSize_.
 
 bool BoardRenderer::frameIsStatic() const {
   const auto& tile = TileTextureDef::all()[static_cast<std::size_t>(TileTextureDef::clampIndex(currentTileIndex_))];
-  return !(!camera_.isStill() || !pendingWaves_.empty() ||
-           !pendingFireworks_.empty() || tile.needsContinuousRedraw() || timelapse_ || needsRedraw_ ||
-           pendingFirstTimelapse_);
+  return !(!camera_.isStill() || !pendingWaves_.empty() || !pendingFireworks_.empty() || tile.needsContinuousRedraw() ||
+           timelapse_ || needsRedraw_ || pendingFirstTimelapse_);
 }
 
 void BoardRenderer::draw(GPUView& view) {
@@ -742,7 +751,8 @@ void BoardRenderer::draw(GPUView& view) {
     const int cell = atlasCellPixels(pixels.width / vs.width);
     if (cell != numAtlasCell_ && makeNumberTexture(cell)) encoder->setFragmentTexture(numTex_, 0);
   }
-  lastFrameCellQuads_ = drawsCellQuads(uniforms, pixels.width, model->cols()) && encodeCellQuads(*encoder, uniforms, pixels);
+  lastFrameCellQuads_ = drawsCellQuads(uniforms, pixels.width, model->cols()) &&
+                        encodeCellQuads(*encoder, uniforms, pixels);
   if (!lastFrameCellQuads_) {
     const float vertex[4] = {1, 1, 1, 1};
     encoder->setRenderPipelineState(pipelineFor(uniforms, pixels.width));
@@ -809,7 +819,8 @@ unsigned BoardRenderer::shaderVariant(const std::array<float, kUniformFloats>& u
   unsigned variant = 0;
   // The width of a cell in pixels, as the shader measures it (its x changes by cols / scale over
   // the drawable's width).
-  const double cellPixels = 2.0 * u[3] * u[19] * u[24] * drawableWidth / static_cast<double>(std::max<std::int64_t>(cols, 1));
+  const double cellPixels = 2.0 * u[3] * u[19] * u[24] * drawableWidth /
+                            static_cast<double>(std::max<std::int64_t>(cols, 1));
   if (cellPixels >= 0 && cellPixels < kLabelCellPixels) variant |= kNoLabels;
   if (!(u[25] > 0)) variant |= kNoDisplace;
   if (!(u[29] > 0)) variant |= kNoSparkle;
@@ -862,8 +873,10 @@ const std::shared_ptr<platform::gpu::RenderPipelineState>& BoardRenderer::varian
   return variants_[variant] = built ? built : pipeline_;
 }
 
-bool BoardRenderer::drawsCellQuads(const std::array<float, kUniformFloats>& u, double drawableWidth, std::int64_t cols) {
-  const double cellPixels = 2.0 * u[3] * u[19] * u[24] * drawableWidth / static_cast<double>(std::max<std::int64_t>(cols, 1));
+bool BoardRenderer::drawsCellQuads(const std::array<float, kUniformFloats>& u, double drawableWidth,
+                                   std::int64_t cols) {
+  const double cellPixels = 2.0 * u[3] * u[19] * u[24] * drawableWidth /
+                            static_cast<double>(std::max<std::int64_t>(cols, 1));
   return cellPixels >= kCellQuadPixels;
 }
 
@@ -913,11 +926,18 @@ bool BoardRenderer::encodeCellQuads(platform::gpu::RenderCommandEncoder& encoder
   for (std::size_t i = 0; i < std::size(kCellQuadKinds); ++i) {
     const auto [first, drawn] = drawnRects[i];
     if (drawn == 0) continue;
-    const float head[12] = {1, 1, 1, 1,
-                            static_cast<float>(first), 0, 0,
+    const float head[12] = {1,
+                            1,
+                            1,
+                            1,
+                            static_cast<float>(first),
+                            0,
+                            0,
                             kCellQuadKinds[i].kept,
-                            static_cast<float>(drawable.width), static_cast<float>(drawable.height),
-                            static_cast<float>(1 / drawable.width), static_cast<float>(1 / drawable.height)};
+                            static_cast<float>(drawable.width),
+                            static_cast<float>(drawable.height),
+                            static_cast<float>(1 / drawable.width),
+                            static_cast<float>(1 / drawable.height)};
     std::array<float, 12 + kLabelBoxFloats> record{};
     std::copy(std::begin(head), std::end(head), record.begin());
     std::copy(labelBoxes_.begin(), labelBoxes_.end(), record.begin() + 12);

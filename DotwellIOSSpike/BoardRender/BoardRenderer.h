@@ -336,8 +336,8 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   bool paymentCheck(BoardTool tool);
   void useTool(BoardTool tool);
   void markReplayCell(const GridCell& cell);
-  const std::shared_ptr<platform::gpu::RenderPipelineState>& pipelineFor(const std::array<float, kUniformFloats>& uniforms,
-                                                                         double drawableWidth);
+  const std::shared_ptr<platform::gpu::RenderPipelineState>& pipelineFor(
+      const std::array<float, kUniformFloats>& uniforms, double drawableWidth);
   /// The cell-quad pipeline of one kind bit and variant; null when it cannot be built.
   const std::shared_ptr<platform::gpu::RenderPipelineState>& cellPipelineFor(unsigned kind, unsigned variant);
   /// The full-view shader's pipeline of a variant (the full shader when it cannot be built).
@@ -371,7 +371,7 @@ class BoardRenderer : public platform::gpu::GPUViewDelegate, public std::enable_
   std::shared_ptr<platform::gpu::Texture> solTex_;
   std::shared_ptr<platform::gpu::Texture> colorMapTex_;
   std::shared_ptr<platform::gpu::Texture> numTex_;
-  int numAtlasCell_ = 0;  // the label square numTex_ was made with
+  int numAtlasCell_ = 0;                             // the label square numTex_ was made with
   std::array<float, kLabelBoxFloats> labelBoxes_{};  // each label's inked part (see labelInkBoxes)
   // The flat draw's rectangles of cells of one look (uploadFlatRects), at fragment texture
   // kCellRectTexture, and the bytes it holds.

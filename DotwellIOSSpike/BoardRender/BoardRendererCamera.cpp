@@ -80,7 +80,8 @@ void BoardRenderer::frameResult(Size viewSize, double topInset) {
 }
 
 BoardCell BoardRenderer::boardCenterCell() const {
-  return {roundHalfEven(static_cast<double>(model->cols() - 1) / 2), roundHalfEven(static_cast<double>(model->rows() - 1) / 2)};
+  return {roundHalfEven(static_cast<double>(model->cols() - 1) / 2),
+          roundHalfEven(static_cast<double>(model->rows() - 1) / 2)};
 }
 
 BoardCell BoardRenderer::hintStartCell() const {
@@ -93,7 +94,8 @@ BoardCell BoardRenderer::hintStartCell() const {
 
 void BoardRenderer::showHint(std::int64_t colorIndex) {
   const auto start = hintStartCell();
-  if (const auto cell = model->nearestUnpaintedCell(colorIndex, start.col, start.row)) focusOnCell(cell->col, cell->row);
+  if (const auto cell = model->nearestUnpaintedCell(colorIndex, start.col, start.row))
+    focusOnCell(cell->col, cell->row);
 }
 
 std::optional<BoardCell> BoardRenderer::findTutorialCell(const BoardTutorialTarget& target) const {

@@ -165,10 +165,10 @@ void BoardRenderer::startTimelapse(bool first) {
     if (model->value(c.col, c.row) > 0) run.fg.push_back(c);
   for (const auto& c : model->timelapseOrder(CellOrder::spiral, false))
     if (model->value(c.col, c.row) < 0) run.bg.push_back(c);
-  run.fgPerFrame = static_cast<std::size_t>(
-      std::max<std::int64_t>(1, static_cast<std::int64_t>(std::floor(static_cast<double>(model->foreground()) / 60.0 * 0.5))));
-  const auto bgBatch =
-      4 * static_cast<std::int64_t>(std::floor(static_cast<double>(model->cols() * model->rows()) / 60.0 * 0.5));
+  run.fgPerFrame = static_cast<std::size_t>(std::max<std::int64_t>(
+      1, static_cast<std::int64_t>(std::floor(static_cast<double>(model->foreground()) / 60.0 * 0.5))));
+  const auto bgBatch = 4 * static_cast<std::int64_t>(
+                               std::floor(static_cast<double>(model->cols() * model->rows()) / 60.0 * 0.5));
   run.bgPerFrame = bgBatch == 0 ? 1 : static_cast<std::size_t>(bgBatch);
   run.phase = 0;
   run.phaseStart = now();

@@ -110,7 +110,8 @@ void BoardRenderer::useTool(BoardTool tool) {
     const double completion = model->foreground() < 1 ? 0.0
                                                       : static_cast<double>(model->paintedCount.get()) /
                                                             static_cast<double>(model->foreground());
-    options_.tools.analytics->bonusClicked(def ? def->id : std::string_view{}, model->drawingId(), completion, usedFree);
+    options_.tools.analytics->bonusClicked(def ? def->id : std::string_view{}, model->drawingId(), completion,
+                                           usedFree);
   }
 }
 
@@ -210,7 +211,8 @@ std::optional<BoardCellColor> BoardRenderer::cellAt(Point p, Size viewSize) cons
   if (!cell) return std::nullopt;
   std::int64_t v = model->value(cell->col, cell->row);
   v = v < 0 ? -v : v;
-  if (v < 1 || v > model->paletteCount() || v > static_cast<std::int64_t>(model->paletteRGB().size())) return std::nullopt;
+  if (v < 1 || v > model->paletteCount() || v > static_cast<std::int64_t>(model->paletteRGB().size()))
+    return std::nullopt;
   return BoardCellColor{v, model->paletteRGB()[static_cast<std::size_t>(v - 1)]};
 }
 

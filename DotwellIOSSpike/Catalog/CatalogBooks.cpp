@@ -68,7 +68,8 @@ CatalogPost bookPagePost(const DrawingRaw& page) {
 }
 
 decl::AnyView bookPagePreview(const DrawingRaw& page) {
-  return decl::AnyView(AnimatedDrawingPreview(previewPost(bookPagePost(page)), previewSaveState(page.id), classicTileTextureIndex(), false));
+  return decl::AnyView(AnimatedDrawingPreview(previewPost(bookPagePost(page)), previewSaveState(page.id),
+                                              classicTileTextureIndex(), false));
 }
 
 /// A page's preview on a white card with a light outline (the book cell's front pages).
@@ -153,7 +154,8 @@ decl::AnyView BookCell::body() const {
                      .font(AppFont::appRounded(15 * s, platform::ui::FontWeight::Bold))
                      .foregroundColor(kBookTextGrey)
                      .lineLimit(1)
-                     .frame(decl::FrameBounds{.minWidth = 175 * s, .maxWidth = 175 * s, .alignment = decl::Alignment::trailing()})
+                     .frame(decl::FrameBounds{
+                         .minWidth = 175 * s, .maxWidth = 175 * s, .alignment = decl::Alignment::trailing()})
                      .offset(-6 * s, -71 * s)
                      .accessibilityIdentifier("book.cell.count");
     layers.push_back(count);
@@ -170,7 +172,8 @@ decl::AnyView BookCell::body() const {
 }
 
 decl::AnyView BookDrawingCellView::body() const {
-  auto label = decl::GeometryReader([page = page, lock = lockRequirement, localized = localized](const decl::GeometryProxy& proxy) {
+  auto label = decl::GeometryReader([page = page, lock = lockRequirement,
+                                     localized = localized](const decl::GeometryProxy& proxy) {
     const double w = proxy.size().width;
     const double s = w / 187;
     const auto* record = bookPageRecord(bookRecordsNow(), page.id);
@@ -181,8 +184,9 @@ decl::AnyView BookDrawingCellView::body() const {
     std::vector<decl::AnyView> layers{
         decl::RoundedRectangle(16 * s).fill(kBookLightGrey).frame(w, w).offset(0, 3 * s),
         bookLayer(decl::RoundedRectangle(16 * s).fill(complete ? kBookGreen : Color::whiteColor()), 183, 181, 0, 0, s),
-        bookLayer(bookPagePreview(page).clipShape(decl::AnyShape(decl::RoundedRectangle(14 * s))).opacity(locked ? 0.2 : 1), 183, 181,
-                  0, 0, s),
+        bookLayer(
+            bookPagePreview(page).clipShape(decl::AnyShape(decl::RoundedRectangle(14 * s))).opacity(locked ? 0.2 : 1),
+            183, 181, 0, 0, s),
     };
     if (locked)
       layers.push_back(bookLayer(decl::Text(bookPageLockMessage(lock, localized))
@@ -201,8 +205,9 @@ decl::AnyView BookDrawingCellView::body() const {
                                decl::Rectangle().fill(barGreen).frame(shown * 183 * s, 4 * s)},
                               decl::Alignment::leading())
                      .frame(183 * s, 4 * s);
-      layers.push_back(bookLayer(decl::VStack({decl::Spacer(), bar}, 0).clipShape(decl::AnyShape(decl::RoundedRectangle(14 * s))), 183,
-                                 181, 0, 0, s));
+      layers.push_back(
+          bookLayer(decl::VStack({decl::Spacer(), bar}, 0).clipShape(decl::AnyShape(decl::RoundedRectangle(14 * s))),
+                    183, 181, 0, 0, s));
       layers.push_back(decl::Text(drawingProgressPercentText(progress))
                            .font(AppFont::appRounded(15 * s, platform::ui::FontWeight::Bold))
                            .foregroundColor(Color::whiteColor())
@@ -257,7 +262,8 @@ decl::AnyView BookDetailView::body() const {
                                              .frame(32 * s, 32 * s)
                                              .frame(44 * s, 44 * s)
                                              .contentShape(decl::AnyShape(decl::Rectangle())))
-                         .buttonStyle(std::static_pointer_cast<const decl::PrimitiveButtonStyle>(std::make_shared<HapticCompositeFadeStyle>()))
+                         .buttonStyle(std::static_pointer_cast<const decl::PrimitiveButtonStyle>(
+                             std::make_shared<HapticCompositeFadeStyle>()))
                          .padding(platform::ui::EdgeInsets{6 * s, 10 * s, 0, 0})
                          .accessibilityIdentifier("book.detail.close"),
                      decl::Spacer()})},
@@ -270,10 +276,13 @@ decl::AnyView BookDetailView::body() const {
       HapticsPlayer::shared().impact(platform::media::ImpactStyle::Light);
       playState.set(page);
     };
-    cells.push_back(decl::AnyView(BookDrawingCellView(pages[i], bookPageLockRequirement(i, completed), playPage, localized)).id(pages[i].id));
+    cells.push_back(
+        decl::AnyView(BookDrawingCellView(pages[i], bookPageLockRequirement(i, completed), playPage, localized))
+            .id(pages[i].id));
   }
   const int columns = bookDetailColumnCount(*screen);
-  std::vector<decl::GridItem> items(static_cast<std::size_t>(columns), decl::GridItem::flexible(10, decl::kInfinity, 7 * s));
+  std::vector<decl::GridItem> items(static_cast<std::size_t>(columns),
+                                    decl::GridItem::flexible(10, decl::kInfinity, 7 * s));
   auto grid = decl::ScrollView(decl::LazyVGrid(std::move(items), std::move(cells), 7 * s)
                                    .padding(platform::ui::EdgeInsets{0, 16 * s, 11 * s, 16 * s}));
 
@@ -285,14 +294,17 @@ decl::AnyView BookDetailView::body() const {
 
   auto appear = [presented = isPresented] {
     if (*presented) return;
-    platform::RunLoop::main().post([presented] { decl::withAnimation(decl::Animation::easeOut(0.3), [&] { presented.set(true); }); });
+    platform::RunLoop::main().post(
+        [presented] { decl::withAnimation(decl::Animation::easeOut(0.3), [&] { presented.set(true); }); });
   };
   auto follow = [revision = recordsRevision](const ProjectStore::Records&) { revision.set(*revision + 1); };
-  auto cover = [screenFor = gameScreen, src = source, policy = startInterstitialPolicy, book = post](const DrawingRaw& page) {
+  auto cover = [screenFor = gameScreen, src = source, policy = startInterstitialPolicy,
+                book = post](const DrawingRaw& page) {
     const auto launch = bookPageLaunch(book, page, src, policy);
     return screenFor ? screenFor(launch) : decl::AnyView(decl::Rectangle().fill(Color::whiteColor()));
   };
-  auto result = sheet.fullScreenCover<DrawingRaw>(play.binding(), cover).onAppear(appear).accessibilityIdentifier("book.detail");
+  auto result =
+      sheet.fullScreenCover<DrawingRaw>(play.binding(), cover).onAppear(appear).accessibilityIdentifier("book.detail");
   if (const auto store = ProjectStore::shared())
     result = result.onReceive(store->recordsPublisher(), std::function<void(const ProjectStore::Records&)>(follow));
   return result;

@@ -23,7 +23,6 @@
 
 namespace dotwell {
 
-
 using CatalogTextLookup = std::function<std::string(std::string_view)>;
 
 /// The number of the book's pages whose save is complete, wherever they stand.
@@ -58,7 +57,10 @@ struct BookDrawingCellView : platform::ui::decl::View<BookDrawingCellView> {
   CatalogTextLookup localized;
 
   BookDrawingCellView(DrawingRaw page, int lockRequirement, std::function<void()> onPlay, CatalogTextLookup localized)
-      : page(std::move(page)), lockRequirement(lockRequirement), onPlay(std::move(onPlay)), localized(std::move(localized)) {}
+      : page(std::move(page)),
+        lockRequirement(lockRequirement),
+        onPlay(std::move(onPlay)),
+        localized(std::move(localized)) {}
   platform::ui::decl::AnyView body() const;
 };
 
@@ -78,8 +80,9 @@ struct BookDetailView : platform::ui::decl::View<BookDetailView> {
   platform::ui::decl::Environment<platform::ui::decl::DesignScaleKey> ds;
   platform::ui::decl::Environment<platform::ui::decl::ScreenSizeKey> screen;
 
-  BookDetailView(CatalogPost post, CatalogDrawingSource source, CatalogInterstitialPolicy policy, std::function<void()> onClose,
-                 CatalogTextLookup localized, std::function<platform::ui::decl::AnyView(const CatalogGameLaunch&)> gameScreen)
+  BookDetailView(CatalogPost post, CatalogDrawingSource source, CatalogInterstitialPolicy policy,
+                 std::function<void()> onClose, CatalogTextLookup localized,
+                 std::function<platform::ui::decl::AnyView(const CatalogGameLaunch&)> gameScreen)
       : post(std::move(post)),
         source(source),
         startInterstitialPolicy(policy),

@@ -59,7 +59,8 @@ decl::AnyView carouselBadge(const std::string& text, std::uint32_t colour, doubl
 }
 
 std::string upperCarouselText(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return text;
 }
 
@@ -110,8 +111,8 @@ std::int64_t carouselAdvancedPosition(std::int64_t position, bool enabled, bool 
 namespace {
 
 // A free coroutine: its parameters live in its frame. Ticks every 3 s while the view is shown.
-platform::Task<void> runCarouselAdvance(decl::State<std::int64_t> position, decl::State<bool> interacting,
-                                        bool enabled, int pages) {
+platform::Task<void> runCarouselAdvance(decl::State<std::int64_t> position, decl::State<bool> interacting, bool enabled,
+                                        int pages) {
   for (;;) {
     co_await platform::sleep(platform::Clock::shared(), std::chrono::seconds(3));
     const auto next = carouselAdvancedPosition(*position, enabled, *interacting, pages);
@@ -127,22 +128,24 @@ decl::AnyView CatalogCarousel::card(int page, double s) const {
   if (shortEvent && page == 0) {
     const auto bg = parseCarouselColor(shortEvent->bgHex);
     std::vector<decl::AnyView> row{
-        decl::VStack({carouselBadge(upperCarouselText(text("event_title")), bg, s),
-                      decl::Text(shortEvent->title)
-                          .font(AppFont::appRounded(22 * s, platform::ui::FontWeight::Bold))
-                          .foregroundColor(Color::whiteColor())
-                          .lineLimit(1)
-                          .minimumScaleFactor(0.6)
-                          .accessibilityIdentifier("catalog.carousel.event.title"),
-                      decl::HStack({decl::Image::system("clock.fill").font(platform::ui::Font::system(13 * s, platform::ui::FontWeight::Bold)),
-                                    decl::Text(carouselRemainingTimeText(text("short_event_remaining_time"), shortEvent->endDate,
-                                                                         platform::Clock::shared().now()))
-                                        .font(AppFont::appRounded(16 * s, platform::ui::FontWeight::Bold))
-                                        .lineLimit(1)},
-                                   4 * s)
-                          .foregroundColor(Color{1, 1, 1, 0.7})
-                          .accessibilityIdentifier("catalog.carousel.event.remaining")},
-                     4 * s, decl::HorizontalAlignment::Leading),
+        decl::VStack(
+            {carouselBadge(upperCarouselText(text("event_title")), bg, s),
+             decl::Text(shortEvent->title)
+                 .font(AppFont::appRounded(22 * s, platform::ui::FontWeight::Bold))
+                 .foregroundColor(Color::whiteColor())
+                 .lineLimit(1)
+                 .minimumScaleFactor(0.6)
+                 .accessibilityIdentifier("catalog.carousel.event.title"),
+             decl::HStack({decl::Image::system("clock.fill")
+                               .font(platform::ui::Font::system(13 * s, platform::ui::FontWeight::Bold)),
+                           decl::Text(carouselRemainingTimeText(text("short_event_remaining_time"), shortEvent->endDate,
+                                                                platform::Clock::shared().now()))
+                               .font(AppFont::appRounded(16 * s, platform::ui::FontWeight::Bold))
+                               .lineLimit(1)},
+                          4 * s)
+                 .foregroundColor(Color{1, 1, 1, 0.7})
+                 .accessibilityIdentifier("catalog.carousel.event.remaining")},
+            4 * s, decl::HorizontalAlignment::Leading),
         decl::Spacer(8 * s)};
     if (shortEventThumb)
       row.push_back(decl::Image(*shortEventThumb)
@@ -163,7 +166,8 @@ decl::AnyView CatalogCarousel::card(int page, double s) const {
                                    .font(AppFont::appRounded(16 * s, platform::ui::FontWeight::Bold))
                                    .foregroundColor(Color{1, 1, 1, 0.6})},
                               4 * s, decl::HorizontalAlignment::Leading);
-    auto content = decl::HStack({texts, decl::Spacer()}, 0).padding(platform::ui::EdgeInsets{12 * s, 16 * s, 12 * s, 16 * s});
+    auto content =
+        decl::HStack({texts, decl::Spacer()}, 0).padding(platform::ui::EdgeInsets{12 * s, 16 * s, 12 * s, 16 * s});
     auto framed = carouselCardBackground(0x58CC00, 0x45A300, s, content);
     if (dailyArt)
       framed = framed.overlay(decl::Image(*dailyArt)
@@ -189,7 +193,8 @@ std::int64_t CatalogCarousel::contentRevision() const {
   mix(shortEvent ? 1 : 0);
   if (shortEvent) {
     const std::hash<std::string> text;
-    for (const auto* field : {&shortEvent->id, &shortEvent->title, &shortEvent->thumbnailPostId, &shortEvent->rewardPostId, &shortEvent->bgHex})
+    for (const auto* field : {&shortEvent->id, &shortEvent->title, &shortEvent->thumbnailPostId,
+                              &shortEvent->rewardPostId, &shortEvent->bgHex})
       mix(text(*field));
     for (const auto& id : shortEvent->postIds) mix(text(id));
     mix(static_cast<std::size_t>(shortEvent->startDate.time_since_epoch().count()));
@@ -222,22 +227,25 @@ decl::AnyView CatalogCarousel::body() const {
   auto row = decl::GeometryReader([self, pages, s](const decl::GeometryProxy& proxy) {
     const double width = proxy.size().width;
     const double cardWidth = std::min(343 * s, width - 32 * s);
-    NativeCarouselConfiguration values{.itemCount = pages > 1 ? 2 * kMidpoint + 1 : 1,
-                                       .pageCount = pages,
-                                       .midpoint = kMidpoint,
-                                       .cardSize = {cardWidth, 114 * s},
-                                       .spacing = 16 * s,
-                                       .designScale = s,
-                                       .contentRevision = self.contentRevision(),
-                                       .position = self.currentPosition.binding(),
-                                       .isUserInteracting = self.isUserInteracting.binding(),
-                                       .card = [self, pages, s](std::int64_t item) { return self.card(carouselPageIndex(item, pages), s); }};
-    return decl::AnyView(NativeCarousel(std::move(values), {.horizontal = std::max(0.0, (width - cardWidth) / 2), .vertical = 8 * s}));
+    NativeCarouselConfiguration values{
+        .itemCount = pages > 1 ? 2 * kMidpoint + 1 : 1,
+        .pageCount = pages,
+        .midpoint = kMidpoint,
+        .cardSize = {cardWidth, 114 * s},
+        .spacing = 16 * s,
+        .designScale = s,
+        .contentRevision = self.contentRevision(),
+        .position = self.currentPosition.binding(),
+        .isUserInteracting = self.isUserInteracting.binding(),
+        .card = [self, pages, s](std::int64_t item) { return self.card(carouselPageIndex(item, pages), s); }};
+    return decl::AnyView(
+        NativeCarousel(std::move(values), {.horizontal = std::max(0.0, (width - cardWidth) / 2), .vertical = 8 * s}));
   });
   row = row.frame(decl::FrameBounds{.maxWidth = decl::kInfinity}).frame(std::nullopt, 114 * s + 16 * s);
   return decl::VStack({row, indicator}, 8 * s)
       .accessibilityIdentifier("catalog.carousel")
-      .onChange(pages, std::function<void(const int&, const int&)>([position = currentPosition](const int&, const int& now) {
+      .onChange(pages,
+                std::function<void(const int&, const int&)>([position = currentPosition](const int&, const int& now) {
                   position.set(now > 1 ? kMidpoint : 0);
                 }))
       .task(std::to_string(pages) + (autoAdvanceEnabled ? "+" : "-"), advance);

@@ -56,8 +56,9 @@ struct CatalogCarousel : platform::ui::decl::View<CatalogCarousel> {
   platform::ui::decl::Environment<platform::ui::decl::DesignScaleKey> ds;
 
   CatalogCarousel(std::optional<platform::ui::Image> dailyArt, std::optional<ShortEvent> shortEvent,
-                  std::optional<platform::ui::Image> shortEventThumb, bool autoAdvanceEnabled, std::function<void()> onEvent,
-                  std::function<void()> onDaily, std::function<std::string(std::string_view)> localized)
+                  std::optional<platform::ui::Image> shortEventThumb, bool autoAdvanceEnabled,
+                  std::function<void()> onEvent, std::function<void()> onDaily,
+                  std::function<std::string(std::string_view)> localized)
       : dailyArt(std::move(dailyArt)),
         shortEvent(std::move(shortEvent)),
         shortEventThumb(std::move(shortEventThumb)),

@@ -38,7 +38,8 @@ std::shared_ptr<CatalogProgress>& installedCatalogProgress() {
 }
 
 std::shared_ptr<const decl::PrimitiveButtonStyle> headerPressStyle(double pressOffset) {
-  return std::static_pointer_cast<const decl::PrimitiveButtonStyle>(std::make_shared<PixelPressEffectStyle>(pressOffset, true, true));
+  return std::static_pointer_cast<const decl::PrimitiveButtonStyle>(
+      std::make_shared<PixelPressEffectStyle>(pressOffset, true, true));
 }
 
 void headerLightTap() { HapticsPlayer::shared().impact(platform::media::ImpactStyle::Light); }
@@ -96,7 +97,9 @@ std::shared_ptr<CatalogProgress> CatalogProgress::shared() {
   return progress;
 }
 
-void CatalogProgress::setShared(std::shared_ptr<CatalogProgress> progress) { installedCatalogProgress() = std::move(progress); }
+void CatalogProgress::setShared(std::shared_ptr<CatalogProgress> progress) {
+  installedCatalogProgress() = std::move(progress);
+}
 
 platform::Task<void> CatalogProgress::refreshUnlockedGifts() { co_return; }
 
@@ -155,9 +158,11 @@ decl::AnyView CatalogHeaderBar::body() const {
   row.push_back(decl::Button(onAchievements, decl::HStack({achievementsIcon, headerCounterNumber(tiers, s)}, 2 * s))
                     .buttonStyle(headerPressStyle(3))
                     .accessibilityIdentifier("catalog.header.achievements"));
-  row.push_back(decl::Button(onStreak, decl::HStack({headerCounterIcon("streak", streak == 0, s), headerCounterNumber(streak, s)}, 2 * s))
-                    .buttonStyle(headerPressStyle(3))
-                    .accessibilityIdentifier("catalog.header.streak"));
+  row.push_back(
+      decl::Button(onStreak,
+                   decl::HStack({headerCounterIcon("streak", streak == 0, s), headerCounterNumber(streak, s)}, 2 * s))
+          .buttonStyle(headerPressStyle(3))
+          .accessibilityIdentifier("catalog.header.streak"));
   if (giftShown) {
     auto onGift = [flag = showGift, progressRef = progress.get(), weakModel = model] {
       headerLightTap();
@@ -180,14 +185,16 @@ decl::AnyView CatalogHeaderBar::body() const {
                               3 * s)
                      .frame(decl::FrameBounds{.minHeight = 44 * s})
                      .contentShape(decl::AnyShape(decl::Rectangle()));
-    row.push_back(decl::Button(onGift, label).buttonStyle(headerPressStyle(3)).accessibilityIdentifier("catalog.header.gift"));
+    row.push_back(
+        decl::Button(onGift, label).buttonStyle(headerPressStyle(3)).accessibilityIdentifier("catalog.header.gift"));
   }
   row.push_back(decl::Spacer(2 * s));
   if (auto pill = values.coinPill()) row.push_back(pill->fixedSize(true, false).layoutPriority(1));
 
   auto tick = platform::every(std::chrono::seconds(1));
   // The subscription outlives a change of `onScreen` (the action is replaced on every pass).
-  std::function<void(const platform::WallTime&)> onTick = [progressRef = progress.get(), shown = onScreen](const platform::WallTime&) {
+  std::function<void(const platform::WallTime&)> onTick = [progressRef = progress.get(),
+                                                           shown = onScreen](const platform::WallTime&) {
     if (shown && progressRef->giftShowsCountdown()) progressRef->giftTick();
   };
   auto closeAchievements = [flag = showAchievements] { flag.set(false); };
@@ -200,7 +207,8 @@ decl::AnyView CatalogHeaderBar::body() const {
       .onReceive(tick, onTick)
       .fullScreenCover(showAchievements.binding(),
                        [progressRef, closeAchievements] {
-                         return headerPanelOrStandIn(progressRef->achievementsPanel(), "catalog.panel.achievements", closeAchievements);
+                         return headerPanelOrStandIn(progressRef->achievementsPanel(), "catalog.panel.achievements",
+                                                     closeAchievements);
                        })
       .fullScreenCover(showStreak.binding(),
                        [progressRef, closeStreak] {
@@ -208,7 +216,9 @@ decl::AnyView CatalogHeaderBar::body() const {
                        })
       .fullScreenCover(
           showGift.binding(),
-          [progressRef, closeGift] { return headerPanelOrStandIn(progressRef->giftPanel(), "catalog.panel.gift", closeGift); },
+          [progressRef, closeGift] {
+            return headerPanelOrStandIn(progressRef->giftPanel(), "catalog.panel.gift", closeGift);
+          },
           closeGift)
       .accessibilityIdentifier("catalog.header");
 }
@@ -232,13 +242,20 @@ decl::AnyView MilestoneGauge::body() const {
                    .aspectRatio(std::nullopt, decl::AspectMode::Fit)
                    .frame(80 * s, 80 * s);
   if (collected >= reached) {
-    std::vector<decl::AnyView> bar{decl::RoundedRectangle(5.4 * s).fill(Color::rgb(229, 229, 229)).shadow(Color{0, 0, 0, 0.3}, 2 * s)};
+    std::vector<decl::AnyView> bar{
+        decl::RoundedRectangle(5.4 * s).fill(Color::rgb(229, 229, 229)).shadow(Color{0, 0, 0, 0.3}, 2 * s)};
     const double fill = milestoneGaugeFillWidth(values.progressToNextMilestone(), s);
     if (fill > 0)
-      bar.push_back(decl::RoundedRectangle(5.4 * s).fill(Color::rgb(88, 204, 2)).frame(fill, 12 * s).accessibilityIdentifier("catalog.milestone.fill"));
-    label = label.overlay(decl::ZStack(std::move(bar), decl::Alignment::leading()).frame(59 * s, 12 * s), decl::Alignment::bottom());
+      bar.push_back(decl::RoundedRectangle(5.4 * s)
+                        .fill(Color::rgb(88, 204, 2))
+                        .frame(fill, 12 * s)
+                        .accessibilityIdentifier("catalog.milestone.fill"));
+    label = label.overlay(decl::ZStack(std::move(bar), decl::Alignment::leading()).frame(59 * s, 12 * s),
+                          decl::Alignment::bottom());
   } else {
-    label = label.overlay(decl::AnyView(CompletedCheck(26, 16, true)).offset(5 * s, 2 * s).accessibilityIdentifier("catalog.milestone.ready"),
+    label = label.overlay(decl::AnyView(CompletedCheck(26, 16, true))
+                              .offset(5 * s, 2 * s)
+                              .accessibilityIdentifier("catalog.milestone.ready"),
                           decl::Alignment::bottomTrailing());
   }
   // While a reward waits the gauge swells to 1.1 and back (0.2 s each way, eased, after 0.4 s),
@@ -246,7 +263,8 @@ decl::AnyView MilestoneGauge::body() const {
   // same update, and the ready mark's entrance with it, for ever.
   if (*pulse) {
     const double start = *pulseStart;
-    label = decl::TimelineView([label, start](double now) { return label.scaleEffect(milestoneGaugePulseScale(now - start)); });
+    label = decl::TimelineView(
+        [label, start](double now) { return label.scaleEffect(milestoneGaugePulseScale(now - start)); });
   }
 
   auto updatePulse = [pulseState = pulse, startState = pulseStart, progressRef = progress.get()] {

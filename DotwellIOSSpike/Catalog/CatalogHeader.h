@@ -43,8 +43,8 @@ struct CatalogHeaderBar : platform::ui::decl::View<CatalogHeaderBar> {
   platform::ui::decl::State<bool> showGift{false};
   platform::ui::decl::Environment<platform::ui::decl::DesignScaleKey> ds;
 
-  explicit CatalogHeaderBar(std::weak_ptr<CatalogModel> model, std::shared_ptr<CatalogProgress> progress = CatalogProgress::shared(),
-                            bool onScreen = true)
+  explicit CatalogHeaderBar(std::weak_ptr<CatalogModel> model,
+                            std::shared_ptr<CatalogProgress> progress = CatalogProgress::shared(), bool onScreen = true)
       : progress(std::move(progress)), model(std::move(model)), onScreen(onScreen) {}
   platform::ui::decl::AnyView body() const;
 };
@@ -59,7 +59,8 @@ struct MilestoneGauge : platform::ui::decl::View<MilestoneGauge> {
   platform::ui::decl::State<bool> isFirstDisplayEver;
   platform::ui::decl::Environment<platform::ui::decl::DesignScaleKey> ds;
 
-  explicit MilestoneGauge(std::function<void()> onTap, std::shared_ptr<CatalogProgress> progress = CatalogProgress::shared());
+  explicit MilestoneGauge(std::function<void()> onTap,
+                          std::shared_ptr<CatalogProgress> progress = CatalogProgress::shared());
   platform::ui::decl::AnyView body() const;
 };
 

@@ -64,7 +64,8 @@ CatalogDrawingSource catalogSelectedCategorySource(const std::string& selected) 
   return CatalogDrawingSource::category;
 }
 
-CatalogGameLaunch catalogLaunch(const CatalogPost& post, CatalogDrawingSource source, CatalogInterstitialPolicy policy) {
+CatalogGameLaunch catalogLaunch(const CatalogPost& post, CatalogDrawingSource source,
+                                CatalogInterstitialPolicy policy) {
   return CatalogGameLaunch{.post = post, .source = source, .startInterstitialPolicy = policy, .id = post.post_id};
 }
 

@@ -38,12 +38,20 @@ platform::Task<void> catalogModelJob([[maybe_unused]] std::shared_ptr<CatalogMod
 }  // namespace
 
 const std::vector<std::string>& CatalogModel::fixedCategories() {
-  static const std::vector<std::string> ids = {
-      "category_cute_v2_20240808",    "category_food_v2_20240808",       "category_animals_v2_20240808",
-      "category_objects_v2_20240808", "category_flowers_v2_20240808",    "category_nature_v2_20240808",
-      "category_travel_v2_20240808",  "category_people_v2_20240808",     "category_sports_v2_20240808",
-      "category_videogames_v2_20240808", "category_abstract_v2_20240808", "category_holiday_v2_20240808",
-      "category_books",               "category_community"};
+  static const std::vector<std::string> ids = {"category_cute_v2_20240808",
+                                               "category_food_v2_20240808",
+                                               "category_animals_v2_20240808",
+                                               "category_objects_v2_20240808",
+                                               "category_flowers_v2_20240808",
+                                               "category_nature_v2_20240808",
+                                               "category_travel_v2_20240808",
+                                               "category_people_v2_20240808",
+                                               "category_sports_v2_20240808",
+                                               "category_videogames_v2_20240808",
+                                               "category_abstract_v2_20240808",
+                                               "category_holiday_v2_20240808",
+                                               "category_books",
+                                               "category_community"};
   return ids;
 }
 
@@ -158,7 +166,8 @@ platform::Task<void> CatalogModel::postsDidLoad(std::vector<CatalogPost> list, s
     co_await std::move(prefetch);
   } catch (...) {
     catalog_waits::rethrowIfCancelled();
-    catalogLog().warning("[CatalogModel] preview prefetch failed: {}", platform::describeError(std::current_exception()));
+    catalogLog().warning("[CatalogModel] preview prefetch failed: {}",
+                         platform::describeError(std::current_exception()));
   }
 }
 
@@ -169,8 +178,8 @@ void CatalogModel::select(const std::string& categoryId) {
     selectShortEvent();
     return;
   }
-  if (categoryId != kForYouCategory &&
-      std::find(observedCategoryOrder_.begin(), observedCategoryOrder_.end(), categoryId) == observedCategoryOrder_.end())
+  if (categoryId != kForYouCategory && std::find(observedCategoryOrder_.begin(), observedCategoryOrder_.end(),
+                                                 categoryId) == observedCategoryOrder_.end())
     observedCategoryOrder_.push_back(categoryId);
   selected.set(categoryId);
   error.set(std::nullopt);
@@ -235,11 +244,13 @@ platform::Task<void> CatalogModel::feedLoad(std::string c) {
   std::vector<DotwellPost> fetched;
   try {
     auto fetch = sources_->fetchPostCollection(collectionFor(c), pageSize_, false, kFreshPageTimeoutSeconds);
-    auto bounded = catalog_waits::bounded(kFreshPageTimeoutSeconds + catalog_waits::kGuardSlackSeconds, std::move(fetch));
+    auto bounded = catalog_waits::bounded(kFreshPageTimeoutSeconds + catalog_waits::kGuardSlackSeconds,
+                                          std::move(fetch));
     fetched = co_await std::move(bounded);
   } catch (...) {
     catalog_waits::rethrowIfCancelled();
-    catalogLog().warning("[CatalogModel] page of {} did not arrive: {}", c, platform::describeError(std::current_exception()));
+    catalogLog().warning("[CatalogModel] page of {} did not arrive: {}", c,
+                         platform::describeError(std::current_exception()));
   }
   if (selected.get() != c) co_return;
   const auto fresh = converted(fetched);
@@ -250,7 +261,8 @@ platform::Task<void> CatalogModel::feedLoad(std::string c) {
       const auto config = co_await std::move(configTask);
       if (!config.shortlist.empty()) {
         auto fetchShortlist = sources_->fetchPosts(config.shortlist, kShortlistTimeoutSeconds);
-        auto bounded = catalog_waits::bounded(kShortlistTimeoutSeconds + catalog_waits::kGuardSlackSeconds, std::move(fetchShortlist));
+        auto bounded = catalog_waits::bounded(kShortlistTimeoutSeconds + catalog_waits::kGuardSlackSeconds,
+                                              std::move(fetchShortlist));
         const auto shortlisted = co_await std::move(bounded);
         list = mergePostLists(shortlisted, fresh);
         if (selected.get() != c) co_return;
@@ -316,7 +328,8 @@ platform::Task<void> CatalogModel::loadMoreTask(std::string c, std::int64_t prev
   std::vector<DotwellPost> fetched;
   try {
     auto fetch = sources_->fetchPostCollection(collectionFor(c), pageSize_, true, kFreshPageTimeoutSeconds);
-    auto bounded = catalog_waits::bounded(kFreshPageTimeoutSeconds + catalog_waits::kGuardSlackSeconds, std::move(fetch));
+    auto bounded = catalog_waits::bounded(kFreshPageTimeoutSeconds + catalog_waits::kGuardSlackSeconds,
+                                          std::move(fetch));
     fetched = co_await std::move(bounded);
   } catch (...) {
     catalog_waits::rethrowIfCancelled();

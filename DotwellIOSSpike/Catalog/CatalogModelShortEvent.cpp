@@ -87,8 +87,7 @@ platform::Task<void> CatalogModel::reloadShortEvent() {
 
   auto thumbnailTask = loadShortEventThumbnail(*event, token);
   auto thumbnail = co_await std::move(thumbnailTask);
-  const bool stillThisEvent =
-      shortEventReloadToken_ == token && shortEvent.get() && shortEvent.get()->id == event->id;
+  const bool stillThisEvent = shortEventReloadToken_ == token && shortEvent.get() && shortEvent.get()->id == event->id;
   if (thumbnail && stillThisEvent) {
     shortEventThumb.set(std::move(thumbnail));
   } else if (stillThisEvent && !shortEventThumb.get()) {
@@ -111,7 +110,8 @@ platform::Task<std::optional<platform::ui::Image>> CatalogModel::loadShortEventT
     std::vector<CatalogPost> found;
     try {
       auto fetch = sources_->fetchPosts({event.thumbnailPostId}, kThumbnailTimeoutSeconds);
-      auto bounded = catalog_waits::bounded(kThumbnailTimeoutSeconds + catalog_waits::kGuardSlackSeconds, std::move(fetch));
+      auto bounded = catalog_waits::bounded(kThumbnailTimeoutSeconds + catalog_waits::kGuardSlackSeconds,
+                                            std::move(fetch));
       found = co_await std::move(bounded);
     } catch (...) {
       catalog_waits::rethrowIfCancelled();
@@ -151,7 +151,8 @@ platform::Task<void> CatalogModel::shortEventPostsTask(ShortEvent event, std::st
   std::optional<std::vector<CatalogPost>> fetched;
   try {
     auto fetch = sources_->fetchPosts(event.postIds, kEventPostsTimeoutSeconds);
-    auto bounded = catalog_waits::bounded(kEventPostsTimeoutSeconds + catalog_waits::kGuardSlackSeconds, std::move(fetch));
+    auto bounded = catalog_waits::bounded(kEventPostsTimeoutSeconds + catalog_waits::kGuardSlackSeconds,
+                                          std::move(fetch));
     fetched = co_await std::move(bounded);
   } catch (...) {
     catalog_waits::rethrowIfCancelled();

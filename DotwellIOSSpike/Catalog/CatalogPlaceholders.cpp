@@ -53,7 +53,8 @@ decl::AnyView SkeletonCell::body() const {
 decl::AnyView NoContentView::body() const {
   const double s = *ds;
   std::string upper = retryTitle;
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   const Color grey = Color::rgb(75, 75, 75);
   auto retryLabel = decl::Text(upper)
                         .font(AppFont::appRounded(17 * s, platform::ui::FontWeight::Bold))
@@ -63,7 +64,10 @@ decl::AnyView NoContentView::body() const {
                         .background(decl::RoundedRectangle(12 * s).fill(Color::rgb(229, 229, 229)));
   return decl::VStack(
              {
-                 decl::Image("Warning").resizable().aspectRatio(std::nullopt, decl::AspectMode::Fit).frame(32 * s, 32 * s),
+                 decl::Image("Warning")
+                     .resizable()
+                     .aspectRatio(std::nullopt, decl::AspectMode::Fit)
+                     .frame(32 * s, 32 * s),
                  decl::Text(title)
                      .font(AppFont::appRounded(20 * s, platform::ui::FontWeight::Bold))
                      .foregroundColor(grey)

@@ -29,7 +29,10 @@ struct NoContentView : platform::ui::decl::View<NoContentView> {
   platform::ui::decl::Environment<platform::ui::decl::DesignScaleKey> ds;
 
   NoContentView(std::string title, std::string message, std::string retryTitle, std::function<void()> onRetry)
-      : title(std::move(title)), message(std::move(message)), retryTitle(std::move(retryTitle)), onRetry(std::move(onRetry)) {}
+      : title(std::move(title)),
+        message(std::move(message)),
+        retryTitle(std::move(retryTitle)),
+        onRetry(std::move(onRetry)) {}
   platform::ui::decl::AnyView body() const;
 };
 

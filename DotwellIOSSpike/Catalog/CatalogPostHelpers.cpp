@@ -95,8 +95,8 @@ platform::ui::Image tileColorImage(const CatalogPost& post) {
   return image;
 }
 
-std::optional<std::string> dailyPostId(const std::vector<DailyMonth>& months, std::chrono::system_clock::time_point date,
-                                       std::string_view zone) {
+std::optional<std::string> dailyPostId(const std::vector<DailyMonth>& months,
+                                       std::chrono::system_clock::time_point date, std::string_view zone) {
   platform::CalendarDay day{};
   try {
     day = platform::calendarDay(date, zone);

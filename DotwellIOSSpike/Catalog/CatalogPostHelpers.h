@@ -39,8 +39,8 @@ platform::ui::Image renderTileImage(const CatalogPost& post);
 
 /// The post of the daily picture of `date` in `zone` (empty: the device's zone); days past the
 /// end of a month's list give its last post.
-std::optional<std::string> dailyPostId(const std::vector<DailyMonth>& months, std::chrono::system_clock::time_point date,
-                                       std::string_view zone = {});
+std::optional<std::string> dailyPostId(const std::vector<DailyMonth>& months,
+                                       std::chrono::system_clock::time_point date, std::string_view zone = {});
 
 /// For You hides the posts whose summary is `done`; any other category keeps every post.
 std::vector<CatalogPost> forYouVisiblePosts(const std::vector<CatalogPost>& posts, std::string_view categoryId,

@@ -61,7 +61,9 @@ class CatalogProgress : public platform::ui::decl::ObservableObject {
 
   // Gift drawings. Each publisher tells its current value at subscription, then every change.
   /// A gift drawing the player chose to colour now; the catalog opens it and clears the request.
-  virtual platform::Publisher<std::optional<CatalogPost>> giftPlayRequest() const { return nothingPublished<std::optional<CatalogPost>>(); }
+  virtual platform::Publisher<std::optional<CatalogPost>> giftPlayRequest() const {
+    return nothingPublished<std::optional<CatalogPost>>();
+  }
   virtual void clearGiftPlayRequest() {}
   /// The gift drawing just unlocked; the catalog pins it in For You and clears it.
   virtual platform::Publisher<std::optional<CatalogPost>> giftCatalogInjection() const {

@@ -37,8 +37,8 @@ platform::Task<std::vector<DotwellPost>> CatalogSourcesImpl::loadedPostsByIds(st
 }
 
 platform::Task<std::vector<DotwellPost>> CatalogSourcesImpl::fetchPostCollection(MurraCollection::Post collection,
-                                                                                std::int32_t size, bool append,
-                                                                                double timeoutSeconds) {
+                                                                                 std::int32_t size, bool append,
+                                                                                 double timeoutSeconds) {
   const auto bridge = MurraBridge::shared();
   if (!bridge) co_return std::vector<DotwellPost>{};
   co_return co_await bridge->fetchPostCollection(std::move(collection), size, append, timeoutSeconds);
@@ -105,11 +105,15 @@ platform::Task<void> CatalogSourcesImpl::prefetchPreviews(std::vector<CatalogPos
 
 bool CatalogSourcesImpl::isUABuild() { return dotwell::isUABuild(); }
 
-void CatalogSourcesImpl::addCommunityDrawingIds(const std::vector<std::string>& ids) { dotwell::addCommunityDrawingIds(ids); }
+void CatalogSourcesImpl::addCommunityDrawingIds(const std::vector<std::string>& ids) {
+  dotwell::addCommunityDrawingIds(ids);
+}
 
 void CatalogSourcesImpl::addUADrawingIds(const std::vector<std::string>& ids) { dotwell::addUADrawingIds(ids); }
 
-bool CatalogSourcesImpl::isPad() { return platform::DeviceProfile::current().idiom == platform::DeviceProfile::Idiom::Pad; }
+bool CatalogSourcesImpl::isPad() {
+  return platform::DeviceProfile::current().idiom == platform::DeviceProfile::Idiom::Pad;
+}
 
 std::string CatalogSourcesImpl::localized(std::string_view key) {
   return hooks_.localized ? hooks_.localized(key) : std::string(key);

@@ -44,8 +44,8 @@ class CatalogSources {
   virtual platform::Task<std::vector<DotwellPost>> loadedPosts(MurraCollection::Post collection) = 0;
   virtual platform::Task<std::vector<DotwellPost>> loadedPostsByIds(std::vector<std::string> remoteIds) = 0;
   virtual platform::Task<std::vector<DotwellPost>> fetchPostCollection(MurraCollection::Post collection,
-                                                                      std::int32_t size, bool append,
-                                                                      double timeoutSeconds) = 0;
+                                                                       std::int32_t size, bool append,
+                                                                       double timeoutSeconds) = 0;
   /// Tells whenever the signed-in profile changes.
   virtual platform::Publisher<bool> profileChanges() = 0;
 
@@ -88,7 +88,7 @@ class CatalogSourcesImpl final : public CatalogSources {
   platform::Task<std::vector<DotwellPost>> loadedPosts(MurraCollection::Post collection) override;
   platform::Task<std::vector<DotwellPost>> loadedPostsByIds(std::vector<std::string> remoteIds) override;
   platform::Task<std::vector<DotwellPost>> fetchPostCollection(MurraCollection::Post collection, std::int32_t size,
-                                                              bool append, double timeoutSeconds) override;
+                                                               bool append, double timeoutSeconds) override;
   platform::Publisher<bool> profileChanges() override;
   platform::Task<ContentClient::CatalogConfig> catalogConfig() override;
   platform::Task<std::vector<CatalogPost>> fetchPosts(std::vector<std::string> ids, double timeoutSeconds) override;

@@ -89,7 +89,8 @@ decl::AnyView CategoryPill::body() const {
   const double s = *ds;
   std::vector<decl::AnyView> row;
   if (icon)
-    row.push_back(decl::Image(*icon).resizable().aspectRatio(std::nullopt, decl::AspectMode::Fit).frame(20 * s, 20 * s));
+    row.push_back(
+        decl::Image(*icon).resizable().aspectRatio(std::nullopt, decl::AspectMode::Fit).frame(20 * s, 20 * s));
   row.push_back(decl::Text(label)
                     .font(AppFont::appRounded(17 * s, platform::ui::FontWeight::Bold))
                     .foregroundColor(selected ? Color::whiteColor() : Color::rgb(75, 75, 75))
@@ -122,7 +123,8 @@ platform::ui::Path PieShape::path(const platform::ui::Rect& rect) const {
   platform::ui::Path path;
   const platform::ui::Point centre{rect.midX(), rect.midY()};
   const double start = -std::numbers::pi / 2;
-  const double end = fraction < 1 ? (std::max(fraction, 0.0) * 360 - 90) * std::numbers::pi / 180 : 1.5 * std::numbers::pi;
+  const double end = fraction < 1 ? (std::max(fraction, 0.0) * 360 - 90) * std::numbers::pi / 180
+                                  : 1.5 * std::numbers::pi;
   path.moveTo(centre);
   path.addArc(centre, rect.width() / 2, start, end, true);
   path.close();

@@ -235,7 +235,8 @@ decl::AnyView CatalogView::eventBanner(CatalogModel& model, double s) const {
   };
   const bool isActive = catalogIsInFront(covers());
   const auto& factory = catalogScreenHooks().shortEventRewardBanner;
-  auto banner = factory ? factory(event, model.shortEventThumb.get(), isActive, reveal) : catalogEventBannerStandIn(event, s);
+  auto banner = factory ? factory(event, model.shortEventThumb.get(), isActive, reveal)
+                        : catalogEventBannerStandIn(event, s);
   return banner.accessibilityIdentifier("catalog.event.banner").padding(decl::Edges::only(decl::Edge::Top), 8 * s);
 }
 
@@ -292,10 +293,11 @@ decl::AnyView CatalogView::tile(CatalogModel& model, const CatalogPost& post) co
     auto m = texts.lock();
     return m ? m->sources().localized(key) : std::string(key);
   };
-  auto label = book ? decl::AnyView(decl::GeometryReader([post, localized](const decl::GeometryProxy& proxy) {
-                        return decl::AnyView(BookCell(post, proxy.size().width, localized));
-                      })).aspectRatio(1, decl::AspectMode::Fit)
-                    : decl::AnyView(DrawingCell(post, std::nullopt, false)).aspectRatio(43.0 / 42.0, decl::AspectMode::Fit);
+  auto label =
+      book ? decl::AnyView(decl::GeometryReader([post, localized](const decl::GeometryProxy& proxy) {
+               return decl::AnyView(BookCell(post, proxy.size().width, localized));
+             })).aspectRatio(1, decl::AspectMode::Fit)
+           : decl::AnyView(DrawingCell(post, std::nullopt, false)).aspectRatio(43.0 / 42.0, decl::AspectMode::Fit);
   auto tap = [post, book, previewState = preview, bookState = bookDetail] {
     if (book) {
       if (const auto bridge = MurraBridge::shared()) bridge->sendViewPostFeedback(post.post_id);
@@ -304,7 +306,8 @@ decl::AnyView CatalogView::tile(CatalogModel& model, const CatalogPost& post) co
       previewState.set(post);
     }
   };
-  auto button = decl::Button(tap, label).buttonStyle(catalogPressStyle()).accessibilityIdentifier("catalog.tile." + post.post_id);
+  auto button =
+      decl::Button(tap, label).buttonStyle(catalogPressStyle()).accessibilityIdentifier("catalog.tile." + post.post_id);
   std::weak_ptr<CatalogModel> weak = observer->model;
   auto appear = [weak, id = post.post_id] {
     auto m = weak.lock();
@@ -320,11 +323,13 @@ decl::AnyView CatalogView::grid(CatalogModel& model, double s) const {
   const auto& posts = model.posts.get();
   cells.reserve(posts.size() + 24);
   for (const auto& post : posts) cells.push_back(tile(model, post));
-  const auto skeletons =
-      catalogSkeletonCount(columns.count, posts.size(), model.loading.get() || model.loadingMore.get());
+  const auto skeletons = catalogSkeletonCount(columns.count, posts.size(),
+                                              model.loading.get() || model.loadingMore.get());
   for (std::size_t i = 0; i < skeletons; ++i)
-    cells.push_back(decl::AnyView(SkeletonCell{}).accessibilityIdentifier("catalog.skeleton").id("skeleton-" + std::to_string(i)));
-  std::vector<decl::GridItem> items(static_cast<std::size_t>(columns.count), decl::GridItem::fixed(columns.width * s, 7 * s));
+    cells.push_back(
+        decl::AnyView(SkeletonCell{}).accessibilityIdentifier("catalog.skeleton").id("skeleton-" + std::to_string(i)));
+  std::vector<decl::GridItem> items(static_cast<std::size_t>(columns.count),
+                                    decl::GridItem::fixed(columns.width * s, 7 * s));
   return decl::LazyVGrid(std::move(items), std::move(cells), 12 * s);
 }
 
@@ -338,9 +343,10 @@ decl::AnyView CatalogView::categoryStrip(CatalogModel& model, double s) const {
       CatalogAnalytics::categoryClicked(m->sources(), id);
       m->select(id);
     };
-    pills.push_back(decl::AnyView(CategoryPill(model.categoryTitle(id), categoryIconName(id), id == model.selected.get(), action))
-                        .accessibilityIdentifier("catalog.pill." + id)
-                        .id(id));
+    pills.push_back(
+        decl::AnyView(CategoryPill(model.categoryTitle(id), categoryIconName(id), id == model.selected.get(), action))
+            .accessibilityIdentifier("catalog.pill." + id)
+            .id(id));
   }
   return decl::HStack(std::move(pills), 8 * s).padding(platform::ui::EdgeInsets{2 * s, 16 * s, 2 * s, 16 * s});
 }
@@ -349,8 +355,9 @@ decl::AnyView CatalogView::previewLayer(CatalogModel& model) const {
   if (!*preview) return decl::AnyView(decl::Group({}));
   const auto source = catalogSelectedCategorySource(model.selected.get());
   auto play = [source, pending = pendingLaunch](const CatalogPost& post, DrawingPreviewPlayAction action) {
-    const auto policy = action.kind == DrawingPreviewPlayAction::Kind::restart ? CatalogInterstitialPolicy::always
-                                                                               : CatalogInterstitialPolicy::afterFirstDrawing;
+    const auto policy = action.kind == DrawingPreviewPlayAction::Kind::restart
+                            ? CatalogInterstitialPolicy::always
+                            : CatalogInterstitialPolicy::afterFirstDrawing;
     pending.set(catalogLaunch(post, source, policy));
   };
   auto closed = [previewState = preview, pending = pendingLaunch, openState = open] {
@@ -374,8 +381,8 @@ decl::AnyView CatalogView::bookLayer(CatalogModel& model) const {
   };
   (void)model;
   auto close = [bookState = bookDetail] { bookState.set(std::nullopt); };
-  return decl::AnyView(BookDetailView(**bookDetail, CatalogDrawingSource::bookDetail, CatalogInterstitialPolicy::none, close,
-                                      localized, catalogGameScreenFor))
+  return decl::AnyView(BookDetailView(**bookDetail, CatalogDrawingSource::bookDetail, CatalogInterstitialPolicy::none,
+                                      close, localized, catalogGameScreenFor))
       .id((*bookDetail)->post_id)
       .zIndex(2);
 }
@@ -389,7 +396,8 @@ decl::AnyView CatalogView::milestoneLayer() const {
   };
   auto panel = progress->milestonePanel(close, play);
   auto shown = panel ? *panel
-                     : catalogPanel(1, decl::VStack({decl::HStack({decl::Spacer(), catalogCloseButton(1, close)}), decl::Spacer(120)}))
+                     : catalogPanel(1, decl::VStack({decl::HStack({decl::Spacer(), catalogCloseButton(1, close)}),
+                                                     decl::Spacer(120)}))
                            .accessibilityIdentifier("catalog.panel.milestones");
   return shown.transition(decl::Transition::opacity());
 }
@@ -415,9 +423,10 @@ decl::AnyView CatalogView::withReactions(decl::AnyView content) const {
     });
   };
 
-  auto tabSelected = hooks.catalogTabSelected
-                         ? hooks.catalogTabSelected()
-                         : platform::Publisher<bool>([](platform::Publisher<bool>::Sink) { return platform::AnyCancellable(); });
+  auto tabSelected = hooks.catalogTabSelected ? hooks.catalogTabSelected()
+                                              : platform::Publisher<bool>([](platform::Publisher<bool>::Sink) {
+                                                  return platform::AnyCancellable();
+                                                });
   std::function<void(const bool&)> onTab = [loadDailyArt](const bool& shown) {
     if (shown) loadDailyArt();
   };
@@ -439,10 +448,11 @@ decl::AnyView CatalogView::withReactions(decl::AnyView content) const {
         clearAfterDelivery(&CatalogProgress::clearGiftCatalogInjection);
         if (auto m = weakModel.lock()) m->pinGiftPosts({*post});
       };
-  std::function<void(const std::vector<CatalogPost>&)> onUnlocked = [weakModel, pins = giftPins](const std::vector<CatalogPost>& posts) {
-    pins.set(posts);
-    if (auto m = weakModel.lock()) m->pinGiftPosts(*pins);
-  };
+  std::function<void(const std::vector<CatalogPost>&)> onUnlocked =
+      [weakModel, pins = giftPins](const std::vector<CatalogPost>& posts) {
+        pins.set(posts);
+        if (auto m = weakModel.lock()) m->pinGiftPosts(*pins);
+      };
   // After the update that ended a load, as a change handler runs, so the pins go in over the
   // list the load published. Every end counts, not only a change of the flag: the fresh page that
   // replaces the posts shown from the device ends a load that had already ended, and would drop
@@ -452,8 +462,7 @@ decl::AnyView CatalogView::withReactions(decl::AnyView content) const {
     if (auto m = weakModel.lock()) m->pinGiftPosts(*pins);
   };
 
-  return content
-      .task([model] { return loadCatalogShortEvent(model); })
+  return content.task([model] { return loadCatalogShortEvent(model); })
       .task([gifts = progress] { return refreshCatalogGifts(gifts); })
       .task([model, image = dailyArtImage, id = dailyArtPostId, busy = dailyArtIsLoading] {
         return loadCatalogDailyArt(model, image, id, busy);
@@ -466,8 +475,7 @@ decl::AnyView CatalogView::withReactions(decl::AnyView content) const {
       .onReceive(progress->giftPlayRequest(), onPlayRequest)
       .onReceive(progress->giftCatalogInjection(), onInjection)
       .onReceive(progress->unlockedUncompletedGiftPosts(), onUnlocked)
-      .onReceive(model->loading.publisher().dropFirst().receiveOn(platform::RunLoop::main().executor()),
-                 onLoading);
+      .onReceive(model->loading.publisher().dropFirst().receiveOn(platform::RunLoop::main().executor()), onLoading);
 }
 
 decl::AnyView CatalogView::body() const {
@@ -499,20 +507,23 @@ decl::AnyView CatalogView::body() const {
   auto tracker = *scrollTracker;
   auto scroll = *scrollState;
   auto offsetBinding = decl::Binding<platform::ui::Point>(
-      [tracker] { return platform::ui::Point{0, tracker->previousScroll}; },
+      [tracker] {
+        return platform::ui::Point{0, tracker->previousScroll};
+      },
       [tracker, scroll, heightState = headerHeight, s](platform::ui::Point point) {
         scroll->setHeaderOffset(trackCatalogHeaderOffset(*tracker, point.y, scroll->headerOffset(), *heightState, s));
       });
-  auto scrolling = decl::ScrollView(stack, decl::ScrollOptions{
-                                               .vertical = true,
-                                               .horizontal = false,
-                                               .showsIndicators = true,
-                                               .offset = offsetBinding,
-                                               .onPhaseChange =
-                                                   [scroll](decl::ScrollPhase, decl::ScrollPhase phase) {
-                                                     scroll->setScrolling(phase != decl::ScrollPhase::Idle);
-                                                   },
-                                           })
+  auto scrolling = decl::ScrollView(stack,
+                                    decl::ScrollOptions{
+                                        .vertical = true,
+                                        .horizontal = false,
+                                        .showsIndicators = true,
+                                        .offset = offsetBinding,
+                                        .onPhaseChange =
+                                            [scroll](decl::ScrollPhase, decl::ScrollPhase phase) {
+                                              scroll->setScrolling(phase != decl::ScrollPhase::Idle);
+                                            },
+                                    })
                        .accessibilityIdentifier("catalog.grid");
 
   std::function<decl::AnyView(bool)> carousel;
@@ -532,8 +543,8 @@ decl::AnyView CatalogView::body() const {
       auto m = weak.lock();
       return m ? m->sources().localized(key) : std::string(key);
     };
-    carousel = [art = *dailyArtImage, event = model.shortEvent.get(), thumb = model.shortEventThumb.get(), onEvent, onDaily, text,
-                s](bool autoAdvance) {
+    carousel = [art = *dailyArtImage, event = model.shortEvent.get(), thumb = model.shortEventThumb.get(), onEvent,
+                onDaily, text, s](bool autoAdvance) {
       return decl::AnyView(CatalogCarousel(art, event, thumb, autoAdvance, onEvent, onDaily, text))
           .padding(platform::ui::EdgeInsets{8 * s, 0, 4 * s, 0});
     };
@@ -554,7 +565,8 @@ decl::AnyView CatalogView::body() const {
                                                          *headerHeight,
                                                          s,
                                                          [heightState = headerHeight](double height) {
-                                                           if (height > 0 && height != *heightState) heightState.set(height);
+                                                           if (height > 0 && height != *heightState)
+                                                             heightState.set(height);
                                                          }});
   auto overlayBlock = decl::VStack({floating, decl::Spacer()}, 0).clipped();
 
@@ -572,16 +584,20 @@ decl::AnyView CatalogView::body() const {
   auto header = decl::AnyView(CatalogHeaderBar(observer->model, progress, catalogHeaderIsOnScreen(covers())))
                     .background(decl::Rectangle().fill(Color::whiteColor()).ignoresSafeArea());
   auto content = decl::VStack({header, decl::ZStack({scrolling, overlayBlock})}, 0);
-  auto gauge = decl::VStack({decl::Spacer(), decl::HStack({decl::AnyView(MilestoneGauge([flag = showMilestones] { flag.set(true); }, progress)),
-                                                           decl::Spacer()})},
-                            0)
+  auto gauge = decl::VStack(
+                   {decl::Spacer(),
+                    decl::HStack({decl::AnyView(MilestoneGauge([flag = showMilestones] { flag.set(true); }, progress)),
+                                  decl::Spacer()})},
+                   0)
                    .padding(platform::ui::EdgeInsets{0, 4, 6, 0});
 
   auto screenLayers = decl::ZStack({content, gauge, milestoneLayer(), bookLayer(model), previewLayer(model)})
-                          .fullScreenCover<CatalogGameLaunch>(open.binding(), catalogGameScreenFor, onCatalogRedisplayed)
+                          .fullScreenCover<CatalogGameLaunch>(open.binding(), catalogGameScreenFor,
+                                                              onCatalogRedisplayed)
                           .onChange(bookId, std::function<void(const std::string&, const std::string&)>(onBookChange));
-  auto reactive = withReactions(std::move(screenLayers))
-                      .onAppear([] { platform::UserDefaults::standard().setBool(kCatalogDisplayedOnceKey, true); });
+  auto reactive = withReactions(std::move(screenLayers)).onAppear([] {
+    platform::UserDefaults::standard().setBool(kCatalogDisplayedOnceKey, true);
+  });
   return decl::ScrollViewReader([slot = *scrollProxy, reactive](const decl::ScrollViewProxy& proxy) {
            *slot = proxy;
            return reactive;

@@ -32,16 +32,18 @@ decl::AnyView DrawingCell::body() const {
         progress = it->second->progress;
       }
     }
-    const bool locked = UnlockedDrawings::shared().isDrawingUnlocked(post.post_id, false) == DrawingUnlockState::rewardedLocked;
+    const bool locked = UnlockedDrawings::shared().isDrawingUnlocked(post.post_id, false) ==
+                        DrawingUnlockState::rewardedLocked;
     const bool secret = isSecretDrawing(post);
     auto tile = decl::AnyView(DrawingTile(complete, progress, s, 4, !bare, !bare, [post, secret, bare, s] {
-      auto thumb = decl::AnyView(AnimatedDrawingPreview(previewPost(post), previewSaveState(post.post_id),
-                                                        classicTileTextureIndex(), secret));
+      auto thumb = decl::AnyView(
+          AnimatedDrawingPreview(previewPost(post), previewSaveState(post.post_id), classicTileTextureIndex(), secret));
       if (!secret || bare) return thumb;
-      return thumb.overlay(decl::AnyView(SecretMultiplierBadge(49 * s, 0.5))
-                               .padding(platform::ui::EdgeInsets{.top = 0, .left = 0, .bottom = 10 * s, .right = 10 * s})
-                               .accessibilityIdentifier("drawing.secret"),
-                           decl::Alignment::bottomTrailing());
+      return thumb.overlay(
+          decl::AnyView(SecretMultiplierBadge(49 * s, 0.5))
+              .padding(platform::ui::EdgeInsets{.top = 0, .left = 0, .bottom = 10 * s, .right = 10 * s})
+              .accessibilityIdentifier("drawing.secret"),
+          decl::Alignment::bottomTrailing());
     }));
     if (!complete && !bare && displayedDrawingProgress(progress) == 0) {
       DrawingRaw drawing{.id = post.post_id,

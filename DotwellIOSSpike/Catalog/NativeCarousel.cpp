@@ -63,7 +63,9 @@ std::shared_ptr<ScrollView> NativeCarouselCoordinator::makeView(NativeCarouselIn
   return view;
 }
 
-bool NativeCarouselCoordinator::isCollectionView(const ScrollView& view) const { return collectionView_.lock().get() == &view; }
+bool NativeCarouselCoordinator::isCollectionView(const ScrollView& view) const {
+  return collectionView_.lock().get() == &view;
+}
 
 void NativeCarouselCoordinator::applyLayout(ScrollView& view, NativeCarouselInsets insets) {
   insets_ = insets;
@@ -83,7 +85,8 @@ void NativeCarouselCoordinator::applyScrolling(ScrollView& view) const {
 void NativeCarouselCoordinator::update(NativeCarouselConfiguration configuration, NativeCarouselInsets insets) {
   const int oldPages = configuration_.pageCount;
   const std::int64_t oldRevision = configuration_.contentRevision;
-  const bool layoutChanged = configuration.cardSize != configuration_.cardSize || configuration.spacing != configuration_.spacing ||
+  const bool layoutChanged = configuration.cardSize != configuration_.cardSize ||
+                             configuration.spacing != configuration_.spacing ||
                              configuration.itemCount != configuration_.itemCount || !(insets == insets_);
   configuration_ = std::move(configuration);
   const auto view = collectionView_.lock();
@@ -94,13 +97,18 @@ void NativeCarouselCoordinator::update(NativeCarouselConfiguration configuration
   if (pagesChanged) {
     reloadAll();
   } else if (configuration_.contentRevision != oldRevision) {
-    if (view->isDragging() || view->isDecelerating() || programmaticTarget_) needsReload_ = true;
-    else reloadAll();
+    if (view->isDragging() || view->isDecelerating() || programmaticTarget_)
+      needsReload_ = true;
+    else
+      reloadAll();
   }
   applyScrolling(*view);
-  if (pagesChanged) scrollTo(configuration_.pageCount < 2 ? 0 : configuration_.midpoint, false);
-  else if (layoutChanged) scrollTo(configuration_.position.get(), false);
-  else syncToPosition(configuration_.position.get());
+  if (pagesChanged)
+    scrollTo(configuration_.pageCount < 2 ? 0 : configuration_.midpoint, false);
+  else if (layoutChanged)
+    scrollTo(configuration_.position.get(), false);
+  else
+    syncToPosition(configuration_.position.get());
   if (layoutChanged) layoutCells();
 }
 
@@ -177,7 +185,8 @@ std::int64_t NativeCarouselCoordinator::recenter(std::int64_t item) {
 void NativeCarouselCoordinator::setUserInteracting(bool interacting) {
   if (configuration_.isUserInteracting.get() == interacting) return;
   onNextTurn([interacting](NativeCarouselCoordinator& self) {
-    if (self.configuration_.isUserInteracting.get() != interacting) self.configuration_.isUserInteracting.set(interacting);
+    if (self.configuration_.isUserInteracting.get() != interacting)
+      self.configuration_.isUserInteracting.set(interacting);
   });
 }
 
@@ -226,7 +235,8 @@ void NativeCarouselCoordinator::layoutCells() {
       view->addSubview(cells_.back().host);
       found = std::prev(cells_.end());
     }
-    found->host->setFrame({insets_.horizontal + step * static_cast<double>(item), insets_.vertical, c.cardSize.width, c.cardSize.height});
+    found->host->setFrame(
+        {insets_.horizontal + step * static_cast<double>(item), insets_.vertical, c.cardSize.width, c.cardSize.height});
   }
 }
 

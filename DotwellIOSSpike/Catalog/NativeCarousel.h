@@ -48,7 +48,11 @@ struct NativeCarouselConfiguration {
   std::function<platform::ui::decl::AnyView(std::int64_t)> card;
 
   LoopingCarouselGeometry geometry() const {
-    return {.itemCount = itemCount, .pageCount = pageCount, .midpoint = midpoint, .cardWidth = cardSize.width, .spacing = spacing};
+    return {.itemCount = itemCount,
+            .pageCount = pageCount,
+            .midpoint = midpoint,
+            .cardWidth = cardSize.width,
+            .spacing = spacing};
   }
 };
 
@@ -91,7 +95,8 @@ class NativeCarouselCoordinator final : public platform::ui::ScrollViewDelegate,
   // ---- ScrollViewDelegate ----------------------------------------------------------------------
   void didScroll(platform::ui::ScrollView& view) override;
   void willBeginDragging(platform::ui::ScrollView& view) override;
-  void willEndDragging(platform::ui::ScrollView& view, platform::ui::Point velocity, platform::ui::Point& target) override;
+  void willEndDragging(platform::ui::ScrollView& view, platform::ui::Point velocity,
+                       platform::ui::Point& target) override;
   void didEndDragging(platform::ui::ScrollView& view, bool willDecelerate) override;
   void didEndDecelerating(platform::ui::ScrollView& view) override;
   void didEndScrollingAnimation(platform::ui::ScrollView& view) override;
@@ -133,7 +138,8 @@ struct NativeCarousel : platform::ui::decl::View<NativeCarousel> {
   NativeCarouselConfiguration values;
   NativeCarouselInsets insets;
 
-  NativeCarousel(NativeCarouselConfiguration values, NativeCarouselInsets insets) : values(std::move(values)), insets(insets) {}
+  NativeCarousel(NativeCarouselConfiguration values, NativeCarouselInsets insets)
+      : values(std::move(values)), insets(insets) {}
 
   platform::ui::decl::AnyView body() const;
 

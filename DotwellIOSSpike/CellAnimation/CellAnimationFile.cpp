@@ -298,7 +298,8 @@ inline bool placeEight(const std::uint8_t* p, std::uint64_t& row, std::uint32_t&
   const __m128i rowV = _mm_set1_epi32(static_cast<int>(row));
   const __m128i one = _mm_set1_epi32(1);
   const __m128i keys = _mm_srli_epi16(bytes, 8);
-  __m128i colsV[2] = {_mm_add_epi32(base, _mm_unpacklo_epi16(sums, zero)), _mm_add_epi32(base, _mm_unpackhi_epi16(sums, zero))};
+  __m128i colsV[2] = {_mm_add_epi32(base, _mm_unpacklo_epi16(sums, zero)),
+                      _mm_add_epi32(base, _mm_unpackhi_epi16(sums, zero))};
   __m128i keysV[2] = {_mm_unpacklo_epi16(keys, zero), _mm_unpackhi_epi16(keys, zero)};
   auto* dst = reinterpret_cast<__m128i*>(out);
   for (int h = 0; h < 2; ++h) {
@@ -309,12 +310,12 @@ inline bool placeEight(const std::uint8_t* p, std::uint64_t& row, std::uint32_t&
     const __m128i v = keysV[h];
     const __m128i k = _mm_xor_si128(_mm_srli_epi32(v, 1), _mm_sub_epi32(zero, _mm_and_si128(v, one)));
     // Interleave (r, c, k) x 4 into three 16-byte stores.
-    const __m128 rc = _mm_castsi128_ps(_mm_unpacklo_epi32(r, c));   // r0 c0 r1 c1
-    const __m128 kr = _mm_castsi128_ps(_mm_unpacklo_epi32(k, r));   // k0 r0 k1 r1
-    const __m128 ck = _mm_castsi128_ps(_mm_unpacklo_epi32(c, k));   // c0 k0 c1 k1
-    const __m128 rcH = _mm_castsi128_ps(_mm_unpackhi_epi32(r, c));  // r2 c2 r3 c3
-    const __m128 krH = _mm_castsi128_ps(_mm_unpackhi_epi32(k, r));  // k2 r2 k3 r3
-    const __m128 ckH = _mm_castsi128_ps(_mm_unpackhi_epi32(c, k));  // c2 k2 c3 k3
+    const __m128 rc = _mm_castsi128_ps(_mm_unpacklo_epi32(r, c));                                  // r0 c0 r1 c1
+    const __m128 kr = _mm_castsi128_ps(_mm_unpacklo_epi32(k, r));                                  // k0 r0 k1 r1
+    const __m128 ck = _mm_castsi128_ps(_mm_unpacklo_epi32(c, k));                                  // c0 k0 c1 k1
+    const __m128 rcH = _mm_castsi128_ps(_mm_unpackhi_epi32(r, c));                                 // r2 c2 r3 c3
+    const __m128 krH = _mm_castsi128_ps(_mm_unpackhi_epi32(k, r));                                 // k2 r2 k3 r3
+    const __m128 ckH = _mm_castsi128_ps(_mm_unpackhi_epi32(c, k));                                 // c2 k2 c3 k3
     _mm_storeu_si128(dst++, _mm_castps_si128(_mm_shuffle_ps(rc, kr, _MM_SHUFFLE(3, 0, 1, 0))));    // r0 c0 k0 r1
     _mm_storeu_si128(dst++, _mm_castps_si128(_mm_shuffle_ps(ck, rcH, _MM_SHUFFLE(1, 0, 3, 2))));   // c1 k1 r2 c2
     _mm_storeu_si128(dst++, _mm_castps_si128(_mm_shuffle_ps(krH, ckH, _MM_SHUFFLE(3, 2, 3, 0))));  // k2 r3 c3 k3
@@ -357,7 +358,7 @@ bool haveAVX2() {
 // each already in the order placeSixteens gives them: lanes 0 3 6, 1 4 7 and 2 5 of each of the
 // three stores come from rows, columns and colours in turn.
 __attribute__((target("avx2"), always_inline)) inline void storeEight(PixelCellAnimationDiff* out, __m256i r,
-                                                                       __m128i cHalf, __m128i kHalf) {
+                                                                      __m128i cHalf, __m128i kHalf) {
   const __m256i c = _mm256_cvtepu16_epi32(cHalf);
   const __m256i k = _mm256_cvtepi16_epi32(kHalf);
   auto* dst = reinterpret_cast<__m256i*>(out);
@@ -376,9 +377,9 @@ __attribute__((target("avx2"), always_inline)) inline void storeEight(PixelCellA
 // bits, 8-15 in the high) and shuffled there into the order the stores want; each eight diffs are
 // then widened to 32 bits and blended into three 32-byte stores.
 __attribute__((target("avx2"))) std::size_t placeSixteens(const std::uint8_t*& position, const std::uint8_t* end,
-                                                        std::size_t limit, std::uint64_t& rowInOut,
-                                                        std::uint32_t& colInOut, std::uint32_t width,
-                                                        PixelCellAnimationDiff* out) {
+                                                          std::size_t limit, std::uint64_t& rowInOut,
+                                                          std::uint32_t& colInOut, std::uint32_t width,
+                                                          PixelCellAnimationDiff* out) {
   static_assert(sizeof(PixelCellAnimationDiff) == 12);
   const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
   const __m256i one16 = _mm256_set1_epi16(1);
@@ -389,12 +390,12 @@ __attribute__((target("avx2"))) std::size_t placeSixteens(const std::uint8_t*& p
   const __m256i lastWord = _mm256_set1_epi16(0x0F0E);
   // Word orders so that, widened, lane j holds what output position j of each store needs:
   // rows (0 3 6 1 4 7 2 5), columns (5 0 3 6 1 4 7 2), colours (2 5 0 3 6 1 4 7).
-  const __m256i rowOrder = _mm256_setr_epi8(0, 1, 6, 7, 12, 13, 2, 3, 8, 9, 14, 15, 4, 5, 10, 11,
-                                            0, 1, 6, 7, 12, 13, 2, 3, 8, 9, 14, 15, 4, 5, 10, 11);
-  const __m256i colOrder = _mm256_setr_epi8(10, 11, 0, 1, 6, 7, 12, 13, 2, 3, 8, 9, 14, 15, 4, 5,
-                                            10, 11, 0, 1, 6, 7, 12, 13, 2, 3, 8, 9, 14, 15, 4, 5);
-  const __m256i keyOrder = _mm256_setr_epi8(4, 5, 10, 11, 0, 1, 6, 7, 12, 13, 2, 3, 8, 9, 14, 15,
-                                            4, 5, 10, 11, 0, 1, 6, 7, 12, 13, 2, 3, 8, 9, 14, 15);
+  const __m256i rowOrder = _mm256_setr_epi8(0, 1, 6, 7, 12, 13, 2, 3, 8, 9, 14, 15, 4, 5, 10, 11, 0, 1, 6, 7, 12, 13, 2,
+                                            3, 8, 9, 14, 15, 4, 5, 10, 11);
+  const __m256i colOrder = _mm256_setr_epi8(10, 11, 0, 1, 6, 7, 12, 13, 2, 3, 8, 9, 14, 15, 4, 5, 10, 11, 0, 1, 6, 7,
+                                            12, 13, 2, 3, 8, 9, 14, 15, 4, 5);
+  const __m256i keyOrder = _mm256_setr_epi8(4, 5, 10, 11, 0, 1, 6, 7, 12, 13, 2, 3, 8, 9, 14, 15, 4, 5, 10, 11, 0, 1, 6,
+                                            7, 12, 13, 2, 3, 8, 9, 14, 15);
   const std::uint32_t twoRows = 2 * width;
   // Kept in registers for the loop: through the references, each block would store and reload them.
   const std::uint8_t* p = position;
@@ -568,16 +569,26 @@ DecodeError::DecodeError(Case kind, std::uint8_t version)
 
 std::string_view toString(DecodeError::Case kind) {
   switch (kind) {
-    case Case::unsupportedVersion: return "unsupportedVersion";
-    case Case::payloadTooShort: return "payloadTooShort";
-    case Case::badMagic: return "badMagic";
-    case Case::inflateFailed: return "inflateFailed";
-    case Case::truncated: return "truncated";
-    case Case::widthZero: return "widthZero";
-    case Case::invalidUTF8: return "invalidUTF8";
-    case Case::varintTooLong: return "varintTooLong";
-    case Case::payloadTooLarge: return "payloadTooLarge";
-    case Case::cellOutOfRange: return "cellOutOfRange";
+    case Case::unsupportedVersion:
+      return "unsupportedVersion";
+    case Case::payloadTooShort:
+      return "payloadTooShort";
+    case Case::badMagic:
+      return "badMagic";
+    case Case::inflateFailed:
+      return "inflateFailed";
+    case Case::truncated:
+      return "truncated";
+    case Case::widthZero:
+      return "widthZero";
+    case Case::invalidUTF8:
+      return "invalidUTF8";
+    case Case::varintTooLong:
+      return "varintTooLong";
+    case Case::payloadTooLarge:
+      return "payloadTooLarge";
+    case Case::cellOutOfRange:
+      return "cellOutOfRange";
   }
   return "unknown";
 }

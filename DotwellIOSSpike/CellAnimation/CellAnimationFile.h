@@ -103,8 +103,7 @@ class DecodeError : public std::runtime_error {
 std::string_view toString(DecodeError::Case kind);
 
 /// Decodes one file. Throws DecodeError; never anything else but std::bad_alloc. Any thread.
-PixelCellAnimation decode(std::span<const std::uint8_t> file,
-                          std::size_t maxInflatedBytes = kDefaultMaxInflatedBytes);
+PixelCellAnimation decode(std::span<const std::uint8_t> file, std::size_t maxInflatedBytes = kDefaultMaxInflatedBytes);
 PixelCellAnimation decode(std::string_view file, std::size_t maxInflatedBytes = kDefaultMaxInflatedBytes);
 
 }  // namespace PixelCellAnimationBinary

@@ -196,7 +196,7 @@ Task<std::optional<std::string>> download(std::shared_ptr<State> state, std::str
   if (response.statusCode() != 200 || response.body.empty()) co_return std::nullopt;
   if (response.body.size() > state->options.settings.maxFileBytes) {
     cellAnimationLog().warning("[CellAnim] remote animation {} unavailable: {} bytes exceed the cap", fileId,
-                     response.body.size());
+                               response.body.size());
     co_return std::nullopt;
   }
   co_return std::move(response.body);

@@ -74,42 +74,44 @@ platform::Task<std::shared_ptr<SignInConflictHandler>> awaitSignIn(std::shared_p
                                                                    std::string token) {
   // Named before it is awaited (see Platform/Core/README.md on temporaries in co_await).
   platform::UniqueFunction<void(platform::Continuation<std::shared_ptr<SignInConflictHandler>>)> body =
-      [manager, provider, token = std::move(token)](platform::Continuation<std::shared_ptr<SignInConflictHandler>> c) mutable {
-        manager->signInFrom(provider, std::move(token), [c](std::shared_ptr<SignInConflictHandler> handler,
-                                                            std::exception_ptr error) {
-          if (error) {
-            c.resumeThrowing(error);
-          } else {
-            c.resume(std::move(handler));
-          }
-        });
+      [manager, provider,
+       token = std::move(token)](platform::Continuation<std::shared_ptr<SignInConflictHandler>> c) mutable {
+        manager->signInFrom(provider, std::move(token),
+                            [c](std::shared_ptr<SignInConflictHandler> handler, std::exception_ptr error) {
+                              if (error) {
+                                c.resumeThrowing(error);
+                              } else {
+                                c.resume(std::move(handler));
+                              }
+                            });
       };
   co_return co_await platform::withContinuation<std::shared_ptr<SignInConflictHandler>>(std::move(body));
 }
 
 platform::Task<void> awaitErrorCompletion(std::function<void(AccountManager::ErrorCompletion)> call) {
-  platform::UniqueFunction<void(platform::Continuation<void>)> body = [call = std::move(call)](platform::Continuation<void> c) {
-    call([c](std::exception_ptr error) {
-      if (error) {
-        c.resumeThrowing(error);
-      } else {
-        c.resume();
-      }
-    });
-  };
+  platform::UniqueFunction<void(platform::Continuation<void>)> body =
+      [call = std::move(call)](platform::Continuation<void> c) {
+        call([c](std::exception_ptr error) {
+          if (error) {
+            c.resumeThrowing(error);
+          } else {
+            c.resume();
+          }
+        });
+      };
   co_await platform::withContinuation<void>(std::move(body));
 }
 
 // A fresh nonce for one Apple request: the SHA-256 text of 122 bits from the system's
 // cryptographic generator (a random UUID), so the answer can be matched to this request.
-std::string freshAppleNonce() {
-  return platform::hex(platform::sha256(platform::Uuid::random().lowercased()));
-}
+std::string freshAppleNonce() { return platform::hex(platform::sha256(platform::Uuid::random().lowercased())); }
 
 // An account manager that is not there yet: anonymous, and every sign-in fails.
 class MissingAccountManager final : public AccountManager {
  public:
-  void accessToken(Completion completion) override { completion(std::nullopt, std::make_exception_ptr(AccountManagerUnavailable())); }
+  void accessToken(Completion completion) override {
+    completion(std::nullopt, std::make_exception_ptr(AccountManagerUnavailable()));
+  }
   void refreshAccessToken(Completion completion) override { accessToken(std::move(completion)); }
 };
 
@@ -246,9 +248,11 @@ platform::Task<Authorization> Account::requestApple(std::string nonce) {
   request.requestedScopes = {"email"};
   request.nonce = std::move(nonce);
   auto controller = AuthorizationController::make({request});
-  controller->setDelegate(std::static_pointer_cast<platform::vendors::AuthorizationControllerDelegate>(shared_from_this()));
+  controller->setDelegate(
+      std::static_pointer_cast<platform::vendors::AuthorizationControllerDelegate>(shared_from_this()));
   controller->setPresentationContextProvider(
-      std::static_pointer_cast<platform::vendors::AuthorizationControllerPresentationContextProviding>(shared_from_this()));
+      std::static_pointer_cast<platform::vendors::AuthorizationControllerPresentationContextProviding>(
+          shared_from_this()));
   appleController_ = controller;
   auto self = shared_from_this();
   platform::UniqueFunction<void(platform::Continuation<Authorization>)> body =
@@ -336,13 +340,14 @@ platform::Task<void> Account::signInWithGoogle() {
     auto helper = googleHelper_;
     platform::UniqueFunction<void(platform::Continuation<std::string>)> body =
         [helper, presenting](platform::Continuation<std::string> c) {
-          helper->loginFrom(presenting, [c](std::shared_ptr<orvik::OrvikGoogleLoginToken> value, std::exception_ptr error) {
-            if (error || !value) {
-              c.resumeThrowing(error ? error : std::make_exception_ptr(std::runtime_error("no token")));
-            } else {
-              c.resume(value->value());
-            }
-          });
+          helper->loginFrom(
+              presenting, [c](std::shared_ptr<orvik::OrvikGoogleLoginToken> value, std::exception_ptr error) {
+                if (error || !value) {
+                  c.resumeThrowing(error ? error : std::make_exception_ptr(std::runtime_error("no token")));
+                } else {
+                  c.resume(value->value());
+                }
+              });
         };
     token = co_await platform::withContinuation<std::string>(std::move(body));
   } catch (...) {
@@ -408,7 +413,8 @@ platform::Task<void> Account::resolveSignInConflict(bool accept, std::shared_ptr
   }
   std::exception_ptr failure;
   try {
-    std::function<void(AccountManager::ErrorCompletion)> answer = [handler, accept](AccountManager::ErrorCompletion done) {
+    std::function<void(AccountManager::ErrorCompletion)> answer = [handler,
+                                                                   accept](AccountManager::ErrorCompletion done) {
       handler->answerConflictWith(accept, std::move(done));
     };
     co_await awaitErrorCompletion(std::move(answer));

@@ -105,7 +105,8 @@ class Account final : public platform::ui::decl::ObservableObject,
   void didCompleteWithAuthorization(platform::vendors::AuthorizationController& controller,
                                     const platform::vendors::Authorization& authorization) override;
   void didCompleteWithError(platform::vendors::AuthorizationController& controller, std::exception_ptr error) override;
-  std::shared_ptr<platform::ui::Window> presentationAnchor(platform::vendors::AuthorizationController& controller) override;
+  std::shared_ptr<platform::ui::Window> presentationAnchor(
+      platform::vendors::AuthorizationController& controller) override;
 
   explicit Account(AccountDependencies dependencies);
   ~Account() override;

@@ -22,7 +22,8 @@ std::vector<std::string> idTexts(const MurraKitMurraManagerWrapperStateLocalIdAr
   return ids;
 }
 
-std::vector<DotwellPost> orderedByRemoteIds(const std::vector<DotwellPost>& posts, const std::vector<std::string>& ids) {
+std::vector<DotwellPost> orderedByRemoteIds(const std::vector<DotwellPost>& posts,
+                                            const std::vector<std::string>& ids) {
   std::map<std::string, const DotwellPost*> byRemoteId;
   for (const auto& post : posts) byRemoteId.emplace(post.remoteId, &post);
   std::vector<DotwellPost> ordered;
@@ -37,4 +38,3 @@ MurraCollection::Post customListOf(const std::vector<std::string>& remoteIds) {
 }
 
 }  // namespace dotwell::bridge_library
-

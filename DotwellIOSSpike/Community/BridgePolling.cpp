@@ -54,7 +54,8 @@ platform::Task<bool> isCancelled() {
   co_return false;
 }
 
-platform::Task<void> waitForCollection(std::function<CollectionPoll()> read, std::size_t minimum, double timeoutSeconds) {
+platform::Task<void> waitForCollection(std::function<CollectionPoll()> read, std::size_t minimum,
+                                       double timeoutSeconds) {
   if (!(timeoutSeconds > 0)) co_return;
   int elapsed = 0;
   auto poll = read();

@@ -42,7 +42,8 @@ inline constexpr int kConversionRetryLimitCentis = 200;
 /// Returns when the collection is synced with at least `minimum` ids, when it has stayed synced
 /// 0.36 s after syncing was seen, when 2.5 s pass without syncing, or at the time-out; at once
 /// for a time-out not above 0.
-platform::Task<void> waitForCollection(std::function<CollectionPoll()> read, std::size_t minimum, double timeoutSeconds);
+platform::Task<void> waitForCollection(std::function<CollectionPoll()> read, std::size_t minimum,
+                                       double timeoutSeconds);
 
 /// The usable posts of the last poll: as soon as they hold every wanted remote id (whatever the
 /// status), or by the rules above with a settle time of 2 s, at the time-out, or when the task is
@@ -56,8 +57,9 @@ platform::Task<void> waitForSync(std::function<bool()> busyNow, double timeoutSe
 
 /// Converts the ids again every 0.15 s while some gave no usable post, until all do, the task is
 /// cancelled, or 2 s of counted retry time have passed (at most 14 retries).
-platform::Task<std::vector<DotwellPost>> retryConversions(std::function<std::vector<std::string>()> readIds,
-                                                          std::function<std::optional<DotwellPost>(const std::string&)> convert);
+platform::Task<std::vector<DotwellPost>> retryConversions(
+    std::function<std::vector<std::string>()> readIds,
+    std::function<std::optional<DotwellPost>(const std::string&)> convert);
 
 /// Whether the calling task has been cancelled.
 platform::Task<bool> isCancelled();

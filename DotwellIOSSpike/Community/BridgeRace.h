@@ -53,10 +53,10 @@ template <typename T>
 platform::Task<T> raceOnMainLoop(std::function<void(std::shared_ptr<MainLoopRace<T>>)> work, double timeoutSeconds,
                                  T onTimeout) {
   auto race = std::make_shared<MainLoopRace<T>>();
-  const auto timeout =
-      std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(timeoutSeconds > 0 ? timeoutSeconds : 0));
+  const auto timeout = std::chrono::duration_cast<platform::Nanoseconds>(
+      std::chrono::duration<double>(timeoutSeconds > 0 ? timeoutSeconds : 0));
   platform::UniqueFunction<void(platform::Continuation<T>)> body = [race, work = std::move(work), timeout,
-                                                                   onTimeout](platform::Continuation<T> c) mutable {
+                                                                    onTimeout](platform::Continuation<T> c) mutable {
     race->waiter_ = std::move(c);
     race->timer_ = platform::Clock::shared().schedule(timeout, platform::mainExecutor(),
                                                       [race, onTimeout] { race->finish(onTimeout); });

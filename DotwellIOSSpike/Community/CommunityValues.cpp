@@ -19,8 +19,9 @@ DotwellPost fromCommunityPost(const MurraKitMurraPost& post) {
   out.drawings = std::move(content.drawings);
   out.animationFileId = std::move(content.animationFileId);
   out.authorProfileId = post.authorProfileId().value_();
-  out.status = post.status() == MurraKitMurraPostCompanion::shared().STATUS_PUBLISHED() ? PixelPostStatus::published
-                                                                                         : PixelPostStatus::privateHidden;
+  out.status = post.status() == MurraKitMurraPostCompanion::shared().STATUS_PUBLISHED()
+                   ? PixelPostStatus::published
+                   : PixelPostStatus::privateHidden;
   out.nbLikes = post.nbLikes();
   out.nbComments = post.nbComments();
   out.nbTimesPlayed = post.nbForks();

@@ -125,16 +125,16 @@ void MurraBridgeImpl::bootstrap(const Options& options) {
   }
 
   platform::UserDefaults& defaults = options.defaults ? *options.defaults : platform::UserDefaults::standard();
-  std::filesystem::path documents =
-      options.documentsPath ? std::filesystem::path(*options.documentsPath) : platform::Container::shared().documents();
+  std::filesystem::path documents = options.documentsPath ? std::filesystem::path(*options.documentsPath)
+                                                          : platform::Container::shared().documents();
   std::filesystem::create_directories(documents);  // throws the file system's error
   const std::string root = (documents / std::string(kStorageFolder)).string();
   requireRoomForFirstFill();
 
   const auto environment = isProductionEnvironment() ? MurraKitMurraConfigAppEnvironment::production()
                                                      : MurraKitMurraConfigAppEnvironment::development();
-  MurraKitMurraConfigApp app(communityBuildType(), MurraKitMurraConfigAppDeviceType::ios(),
-                             environment, std::string(kAppId), appVersion());
+  MurraKitMurraConfigApp app(communityBuildType(), MurraKitMurraConfigAppDeviceType::ios(), environment,
+                             std::string(kAppId), appVersion());
   MurraKitMurraConfigData data(std::make_shared<PixelMurraRemoteFileConfigurator>(),
                                std::make_shared<PixelProjectUpdatePatchGenerator>());
   const CommunityServiceSettings services = options.services ? *options.services : CommunityServiceSettings{};
@@ -155,8 +155,8 @@ void MurraBridgeImpl::bootstrap(const Options& options) {
     communityLog().error("[MurraBridge] bootstrap failed: {}", platform::describeError(error));
     std::rethrow_exception(error ? error : std::make_exception_ptr(std::runtime_error("no community manager")));
   }
-  auto bridge = std::make_shared<MurraBridgeImpl>(std::move(graph), std::make_shared<MurraKitMurraManagerWrapper>(manager),
-                                                  defaults);
+  auto bridge = std::make_shared<MurraBridgeImpl>(std::move(graph),
+                                                  std::make_shared<MurraKitMurraManagerWrapper>(manager), defaults);
   MurraBridge::setShared(bridge);
   CrashContext::recordMurraAction("bootstrap", "succeeded", std::nullopt, true);
   communityLog().info("[MurraBridge] bootstrap succeeded");
@@ -185,12 +185,13 @@ void MurraBridgeImpl::execute(const MurraKitAction& action) {
 
 std::optional<std::int64_t> failedHttpCode(const std::optional<ActionStatus>& status) {
   if (!status) return std::nullopt;
-  if (const auto* network = dynamic_cast<const ActionExecutorNetworkError*>(status->error())) return network->httpCode();
+  if (const auto* network = dynamic_cast<const ActionExecutorNetworkError*>(status->error()))
+    return network->httpCode();
   return std::nullopt;
 }
 
-platform::Task<std::optional<ActionStatus>> MurraBridgeImpl::executeAndWait(std::shared_ptr<const MurraKitAction> action,
-                                                                           double timeoutSeconds) {
+platform::Task<std::optional<ActionStatus>> MurraBridgeImpl::executeAndWait(
+    std::shared_ptr<const MurraKitAction> action, double timeoutSeconds) {
   const std::string name = bridgeActionName(*action);
   // Taken before the action runs, so no status change is missed.
   auto statusFlow = manager_->actionExecutor()->statusForAction(*action);
@@ -215,9 +216,8 @@ platform::Task<std::optional<ActionStatus>> MurraBridgeImpl::executeAndWait(std:
 }
 
 void MurraBridgeImpl::sendFeedback(const std::string& eventType, const std::string& value) {
-  const auto nowMillis = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             platform::Clock::shared().now().time_since_epoch())
-                             .count();
+  const auto nowMillis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(platform::Clock::shared().now().time_since_epoch()).count();
   execute(MurraKitActionFeedback(eventType, value, appVersion(), static_cast<std::int64_t>(nowMillis)));
 }
 

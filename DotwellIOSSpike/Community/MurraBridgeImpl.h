@@ -103,11 +103,11 @@ class MurraBridgeImpl final : public MurraBridge,
 
   // ---- Posts (MurraBridge) ----
   platform::Task<std::vector<DotwellPost>> fetchPostsByRemoteIds(std::vector<std::string> ids,
-                                                                double timeoutSeconds) override;
+                                                                 double timeoutSeconds) override;
   std::optional<DotwellPost> postByLocalId(const std::string& localId) override;
   std::optional<DotwellPost> postByRemoteId(const std::string& remoteId) override;
   platform::Task<std::vector<DotwellPost>> fetchPostCollection(MurraCollection::Post collection, std::int32_t size,
-                                                              bool append, double timeoutSeconds) override;
+                                                               bool append, double timeoutSeconds) override;
   platform::Task<void> waitForCollection(MurraCollection::Post collection, std::size_t minimumCount,
                                          double timeoutSeconds) override;
   platform::Task<void> refreshBookmarkedPosts() override;

@@ -63,8 +63,8 @@ platform::Task<void> MurraBridgeImpl::waitForCollection(MurraCollection::Post co
 }
 
 platform::Task<std::vector<DotwellPost>> MurraBridgeImpl::fetchPostCollection(MurraCollection::Post collection,
-                                                                             std::int32_t size, bool append,
-                                                                             double timeoutSeconds) {
+                                                                              std::int32_t size, bool append,
+                                                                              double timeoutSeconds) {
   auto self = shared_from_this();
   const auto library = libraryCollection(collection);
   const std::size_t before = postIds(collection).size();
@@ -99,7 +99,7 @@ platform::Task<void> MurraBridgeImpl::refreshBookmarkedPosts() {
 }
 
 platform::Task<std::vector<DotwellPost>> MurraBridgeImpl::fetchPostsByRemoteIds(std::vector<std::string> ids,
-                                                                               double timeoutSeconds) {
+                                                                                double timeoutSeconds) {
   if (ids.empty()) co_return std::vector<DotwellPost>{};
   auto self = shared_from_this();
   const auto collection = library::customListOf(ids);
@@ -151,7 +151,8 @@ platform::Task<std::vector<DotwellPost>> MurraBridgeImpl::loadedPostsForRemoteId
   co_return library::orderedByRemoteIds(posts, remoteIds);
 }
 
-platform::Publisher<std::vector<std::string>> MurraBridgeImpl::postCollectionIdsPublisher(MurraCollection::Post collection) {
+platform::Publisher<std::vector<std::string>> MurraBridgeImpl::postCollectionIdsPublisher(
+    MurraCollection::Post collection) {
   auto flow = manager_->stateObservers()->idsCollection(*libraryCollection(collection));
   return library::publisherOf<MurraKitStateLocalIdArray, std::vector<std::string>>(std::move(flow), &library::idTexts)
       .receiveOn(platform::mainExecutor());

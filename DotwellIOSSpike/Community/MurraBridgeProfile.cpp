@@ -98,8 +98,7 @@ platform::Task<std::optional<MurraKitRemoteFileEntry>> firstFileEntry(
 
 ProfileUpdateResult updateResultOf(const std::optional<ActionStatus>& status) {
   if (status && status->isSucceeded()) return ProfileUpdateResult::updated;
-  if (failedHttpCode(status) == 409)
-    return ProfileUpdateResult::usernameTaken;
+  if (failedHttpCode(status) == 409) return ProfileUpdateResult::usernameTaken;
   return ProfileUpdateResult::failed;
 }
 
@@ -148,8 +147,7 @@ platform::Task<MyProfileFetchResult> MurraBridgeImpl::fetchMyProfile() {
   if (status && status->isSucceeded()) {
     co_return myProfile().username.empty() ? MyProfileFetchResult::missing : MyProfileFetchResult::found;
   }
-  if (failedHttpCode(status) == 404)
-    co_return MyProfileFetchResult::missing;
+  if (failedHttpCode(status) == 404) co_return MyProfileFetchResult::missing;
   co_return MyProfileFetchResult::failed;
 }
 
@@ -164,7 +162,7 @@ platform::Task<ProfileUpdateResult> MurraBridgeImpl::updateMyProfile(std::string
   std::optional<MurraLocalId> picture;
   if (pictureFileId) picture.emplace(*pictureFileId);
   auto action = std::make_shared<MurraKitActionProfileActionUpdateMyProfile>(username, username, picture, biography,
-                                                                              preferredLanguage());
+                                                                             preferredLanguage());
   const auto status = co_await executeAndWait(std::move(action), kProfileActionTimeoutSeconds);
   co_return updateResultOf(status);
 }

@@ -115,8 +115,7 @@ LibraryProject MurraBridgeImpl::libraryProject(const std::string& projectId) {
 
 platform::Publisher<LibraryProject> MurraBridgeImpl::libraryProjectPublisher(const std::string& projectId) {
   return library::publisherOf<MurraKitProjectState, LibraryProject>(
-      manager_->stateObservers()->projectProjectId(MurraLocalId(projectId)),
-      [](const MurraKitProjectState& state) {
+      manager_->stateObservers()->projectProjectId(MurraLocalId(projectId)), [](const MurraKitProjectState& state) {
         auto project = libraryProjectOf(state.data());
         project.synced = state.status() == MurraKitStateStatus::synced();
         return project;

@@ -121,7 +121,8 @@ void MyProfileStore::refresh(bool showLoading, bool syncProjects) {
   }
   if (fetchTask_) fetchTask_->cancel();
   const std::uint64_t generation = ++fetchGeneration_;
-  fetchTask_ = platform::spawn(platform::mainExecutor(), runFetch(weak_from_this(), generation, showLoading, syncProjects));
+  fetchTask_ = platform::spawn(platform::mainExecutor(),
+                               runFetch(weak_from_this(), generation, showLoading, syncProjects));
 }
 
 platform::Task<void> MyProfileStore::runFetch(std::weak_ptr<MyProfileStore> weak, std::uint64_t generation,
@@ -205,8 +206,8 @@ platform::Task<ProfileUpdateResult> MyProfileStore::editProfile(std::optional<st
       co_return ProfileUpdateResult::failed;
     }
   }
-  const auto result =
-      co_await bridge_->updateMyProfile(username.value_or(current.username), pictureId, current.biography);
+  const auto result = co_await bridge_->updateMyProfile(username.value_or(current.username), pictureId,
+                                                        current.biography);
   LoadingPanel::shared().hide(panelId);
   co_return result;
 }

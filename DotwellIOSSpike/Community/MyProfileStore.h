@@ -42,7 +42,8 @@ class MyProfileStore final : public platform::ui::decl::ObservableObject,
   static void setShared(std::shared_ptr<MyProfileStore> store);
 
   /// Subscribes to my profile and to the account, then refreshes (see the header comment).
-  static std::shared_ptr<MyProfileStore> make(std::shared_ptr<MyProfileBridge> bridge, std::shared_ptr<Account> account);
+  static std::shared_ptr<MyProfileStore> make(std::shared_ptr<MyProfileBridge> bridge,
+                                              std::shared_ptr<Account> account);
 
   platform::Published<std::optional<DotwellProfile>> profile;
   platform::Published<ProfileState> state{ProfileState::anonymous};

@@ -23,8 +23,8 @@ const platform::DefaultsValue* providersFind(const platform::DefaultsValue::Dict
 }
 
 const PublishingDataFlags& processFlags() {
-  static const PublishingDataFlags flags =
-      PublishingDataFlags::read(publishingDataInfo(), platform::DeviceProfile::current().regionCode);
+  static const PublishingDataFlags flags = PublishingDataFlags::read(publishingDataInfo(),
+                                                                     platform::DeviceProfile::current().regionCode);
   return flags;
 }
 
@@ -119,7 +119,8 @@ std::string PixelMurraUrlProvider::getRecommendationBaseUrlEnvironment(
   return baseUrl("recommendation", environment);
 }
 
-std::string PixelMurraUrlProvider::getFeedbacksBaseUrlEnvironment(const MurraKitMurraConfigAppEnvironment& environment) {
+std::string PixelMurraUrlProvider::getFeedbacksBaseUrlEnvironment(
+    const MurraKitMurraConfigAppEnvironment& environment) {
   return baseUrl("feedbacks", environment);
 }
 
@@ -145,7 +146,8 @@ PixelMurraRemoteFileConfigurator::ConfigMap PixelMurraRemoteFileConfigurator::ge
   return {};
 }
 
-PixelMurraRemoteFileConfigurator::ConfigMap PixelMurraRemoteFileConfigurator::getPostConfigPostType(const std::string&) {
+PixelMurraRemoteFileConfigurator::ConfigMap PixelMurraRemoteFileConfigurator::getPostConfigPostType(
+    const std::string&) {
   return {};
 }
 

@@ -31,7 +31,8 @@ std::vector<std::string> PixelProjectUpdatePatchGenerator::generateUpdatePatches
     // refused.
     const bool held = i < before.drawings.size() && !before.drawings[i].id.empty();
     data["pixel_drawing_id"] = held ? before.drawings[i].id : after.drawings[i].id;
-    data["progression_matrix"] = save.progression ? nlohmann::ordered_json(*save.progression) : nlohmann::ordered_json::array();
+    data["progression_matrix"] = save.progression ? nlohmann::ordered_json(*save.progression)
+                                                  : nlohmann::ordered_json::array();
     data["completion"] = save.completion;
     data["completion_status"] = save.status;
     try {

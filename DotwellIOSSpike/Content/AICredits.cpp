@@ -56,7 +56,9 @@ void AICredits::add(std::int64_t n) {
 
 void AICredits::consume(std::int64_t n) {
   platform::assertOnMainLoop();
-  const std::int64_t value = std::max<std::int64_t>(0, saturatingAdd(count_.get(), n == std::numeric_limits<std::int64_t>::min() ? std::numeric_limits<std::int64_t>::max() : -n));
+  const std::int64_t value = std::max<std::int64_t>(
+      0, saturatingAdd(count_.get(),
+                       n == std::numeric_limits<std::int64_t>::min() ? std::numeric_limits<std::int64_t>::max() : -n));
   count_.set(value);
   store(value);
 }

@@ -14,16 +14,23 @@ content_detail::SharedSlot<ActivityReportSender>& reportSenderSlot() {
 
 std::string_view toString(AIGenerationSource source) {
   switch (source) {
-    case AIGenerationSource::credit: return "credit";
-    case AIGenerationSource::coins: return "coins";
-    case AIGenerationSource::rewardedVideo: return "rewarded_video";
-    case AIGenerationSource::retry: return "retry";
-    case AIGenerationSource::previousSession: return "previous_session";
+    case AIGenerationSource::credit:
+      return "credit";
+    case AIGenerationSource::coins:
+      return "coins";
+    case AIGenerationSource::rewardedVideo:
+      return "rewarded_video";
+    case AIGenerationSource::retry:
+      return "retry";
+    case AIGenerationSource::previousSession:
+      return "previous_session";
   }
   return "credit";
 }
 
 std::shared_ptr<ActivityReportSender> ActivityReportSender::shared() { return reportSenderSlot().get(); }
-void ActivityReportSender::setShared(std::shared_ptr<ActivityReportSender> instance) { reportSenderSlot().set(std::move(instance)); }
+void ActivityReportSender::setShared(std::shared_ptr<ActivityReportSender> instance) {
+  reportSenderSlot().set(std::move(instance));
+}
 
 }  // namespace dotwell

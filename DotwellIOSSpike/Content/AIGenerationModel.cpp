@@ -54,7 +54,9 @@ AIGenerationModel& AIGenerationModel::shared() {
   return *slot;
 }
 
-void AIGenerationModel::setShared(std::shared_ptr<AIGenerationModel> model) { aiGenerationModelSlot() = std::move(model); }
+void AIGenerationModel::setShared(std::shared_ptr<AIGenerationModel> model) {
+  aiGenerationModelSlot() = std::move(model);
+}
 
 AIGenerationModel::AIGenerationModel(Dependencies dependencies) : deps_(std::move(dependencies)) {}
 
@@ -162,7 +164,8 @@ void AIGenerationModel::resume() {
   }
   std::vector<PendingGen> entries = pending_.get();
   const auto now = platform::Clock::shared().now();
-  for (const auto& raw : stored) entries.push_back(PendingGen{raw.id, raw.prompt, false, AIGenerationSource::previousSession, now});
+  for (const auto& raw : stored)
+    entries.push_back(PendingGen{raw.id, raw.prompt, false, AIGenerationSource::previousSession, now});
   pending_.set(entries);
   for (std::size_t i = entries.size() - stored.size(); i < entries.size(); ++i) launchTask(entries[i]);
 }
@@ -234,9 +237,9 @@ Task<void> AIGenerationModel::run(std::shared_ptr<AIGenerationModel> self, Pendi
                                   std::shared_ptr<bool> cancelled) {
   std::optional<DrawingRaw> drawing;
   try {
-    auto generate = self->deps_.generate
-                        ? self->deps_.generate
-                        : [](std::string prompt) { return ContentClient::shared().generateDrawing(std::move(prompt)); };
+    auto generate = self->deps_.generate ? self->deps_.generate : [](std::string prompt) {
+      return ContentClient::shared().generateDrawing(std::move(prompt));
+    };
     drawing = co_await generate(entry.prompt);
   } catch (const std::exception&) {
     drawing.reset();

@@ -10,7 +10,9 @@ content_detail::SharedSlot<AccountManager>& accountManagerSlot() {
 }  // namespace
 
 std::shared_ptr<AccountManager> AccountManager::shared() { return accountManagerSlot().get(); }
-void AccountManager::setShared(std::shared_ptr<AccountManager> instance) { accountManagerSlot().set(std::move(instance)); }
+void AccountManager::setShared(std::shared_ptr<AccountManager> instance) {
+  accountManagerSlot().set(std::move(instance));
+}
 
 void AccountManager::signInFrom(Provider, std::string, SignInCompletion completion) {
   completion(nullptr, std::make_exception_ptr(std::runtime_error("this account manager cannot sign in")));

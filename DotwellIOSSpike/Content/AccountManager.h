@@ -33,7 +33,8 @@ class AccountManager {
  public:
   using Completion = std::function<void(std::optional<std::string> token, std::exception_ptr error)>;
   /// Signed in (no handler, no error), a conflict to answer (a handler), or an error.
-  using SignInCompletion = std::function<void(std::shared_ptr<SignInConflictHandler> conflict, std::exception_ptr error)>;
+  using SignInCompletion =
+      std::function<void(std::shared_ptr<SignInConflictHandler> conflict, std::exception_ptr error)>;
   using ErrorCompletion = std::function<void(std::exception_ptr error)>;
   /// The provider codes of a sign-in.
   enum Provider : int { kFacebook = 0, kApple = 1, kGoogle = 2 };

@@ -28,26 +28,40 @@ void optionalDrawing(Payload& payload, const std::optional<std::string>& drawing
   if (drawingId) payload.set("drawing_id", *drawingId);
 }
 
-constexpr std::array<std::string_view, 12> kMonthNames{"january", "february", "march",     "april",   "may",      "june",
-                                                      "july",    "august",   "september", "october", "november", "december"};
+constexpr std::array<std::string_view, 12> kMonthNames{"january",   "february", "march",    "april",
+                                                       "may",       "june",     "july",     "august",
+                                                       "september", "october",  "november", "december"};
 
 }  // namespace
 
 std::string_view analyticsValue(RewardedVideoOrigin origin) {
   switch (origin) {
-    case RewardedVideoOrigin::bonusRefill: return "bonus_refill";
-    case RewardedVideoOrigin::bonusRefillMore: return "bonus_refill_more";
-    case RewardedVideoOrigin::unlockDrawing: return "unlock_drawing";
-    case RewardedVideoOrigin::refillPrompt: return "refill_prompt";
-    case RewardedVideoOrigin::bonusCountdown: return "bonus_countdown";
-    case RewardedVideoOrigin::musicSelection: return "music_selection";
-    case RewardedVideoOrigin::pixelTextureSelection: return "pixel_texture_selection";
-    case RewardedVideoOrigin::giftCollected: return "gift_collected";
-    case RewardedVideoOrigin::dailyWheelCollectMore: return "daily_wheel_collect_more";
-    case RewardedVideoOrigin::drawingEndedCollectMore: return "drawing_ended_collect_more";
-    case RewardedVideoOrigin::dailyStreakCollectMore: return "daily_streak_collect_more";
-    case RewardedVideoOrigin::dailyStreakRestore: return "daily_streak_restore";
-    case RewardedVideoOrigin::aiGeneration: return "ai_generation";
+    case RewardedVideoOrigin::bonusRefill:
+      return "bonus_refill";
+    case RewardedVideoOrigin::bonusRefillMore:
+      return "bonus_refill_more";
+    case RewardedVideoOrigin::unlockDrawing:
+      return "unlock_drawing";
+    case RewardedVideoOrigin::refillPrompt:
+      return "refill_prompt";
+    case RewardedVideoOrigin::bonusCountdown:
+      return "bonus_countdown";
+    case RewardedVideoOrigin::musicSelection:
+      return "music_selection";
+    case RewardedVideoOrigin::pixelTextureSelection:
+      return "pixel_texture_selection";
+    case RewardedVideoOrigin::giftCollected:
+      return "gift_collected";
+    case RewardedVideoOrigin::dailyWheelCollectMore:
+      return "daily_wheel_collect_more";
+    case RewardedVideoOrigin::drawingEndedCollectMore:
+      return "drawing_ended_collect_more";
+    case RewardedVideoOrigin::dailyStreakCollectMore:
+      return "daily_streak_collect_more";
+    case RewardedVideoOrigin::dailyStreakRestore:
+      return "daily_streak_restore";
+    case RewardedVideoOrigin::aiGeneration:
+      return "ai_generation";
   }
   return "bonus_refill";
 }
@@ -189,7 +203,8 @@ void openAppNotification(const std::string& notificationId) {
 }
 
 void drawingBookmark(const std::string& drawingId, bool enabled) {
-  send("drawing_bookmark", {{"drawing_id", drawingId}, {"origin", std::string("drawing_preview")}, {"enabled", enabled}});
+  send("drawing_bookmark",
+       {{"drawing_id", drawingId}, {"origin", std::string("drawing_preview")}, {"enabled", enabled}});
 }
 
 void categoryClicked(const std::string& categoryId) { send("category_clicked", {{"category_id", categoryId}}); }
@@ -211,8 +226,9 @@ void dailyMonthCompleted(std::int64_t year, std::int64_t monthIndex) {
   const auto key = "daily_complete_" + std::to_string(year) + "_" + std::to_string(monthIndex);
   auto& defaults = platform::UserDefaults::standard();
   if (defaults.boolValue(key)) return;
-  const std::string month =
-      monthIndex >= 0 && monthIndex < 12 ? std::string(kMonthNames[static_cast<std::size_t>(monthIndex)]) : "unknown";
+  const std::string month = monthIndex >= 0 && monthIndex < 12
+                                ? std::string(kMonthNames[static_cast<std::size_t>(monthIndex)])
+                                : "unknown";
   send("daily_month_completed", {{"year", year}, {"month", month}});
   defaults.setBool(key, true);
 }
@@ -221,7 +237,8 @@ void bonusUnlocked(const std::string& bonusId, const std::string& drawingId) {
   send("bonus_unlocked", {{"bonus_id", bonusId}, {"drawing_id", drawingId}});
 }
 
-void bonusClicked(const std::string& bonusId, const std::string& drawingId, bool usedFreeBonus, double currentCompletion) {
+void bonusClicked(const std::string& bonusId, const std::string& drawingId, bool usedFreeBonus,
+                  double currentCompletion) {
   send("bonus_clicked", {{"bonus_id", bonusId},
                          {"drawing_id", drawingId},
                          {"current_completion", currentCompletion},
@@ -243,11 +260,13 @@ void giftCountdownClicked(std::int64_t secondsRemaining) {
 void drawingShared(const std::string& drawingId) { send("drawing_shared", {{"drawing_id", drawingId}}); }
 
 void postVisibilityStatusChanged(bool fromResultScreen, bool isPrivate) {
-  send("post_visibility_status_changed", {{"source", std::string(fromResultScreen ? "result_screen" : "drawing_preview")},
-                                          {"status", std::string(isPrivate ? "private" : "public")}});
+  send("post_visibility_status_changed",
+       {{"source", std::string(fromResultScreen ? "result_screen" : "drawing_preview")},
+        {"status", std::string(isPrivate ? "private" : "public")}});
 }
 
-void spendCoinsStarted(const std::string& operationId, const std::string& purchaseName, std::int64_t amount, bool isRetry) {
+void spendCoinsStarted(const std::string& operationId, const std::string& purchaseName, std::int64_t amount,
+                       bool isRetry) {
   send("spend_coins_started",
        {{"operation_id", operationId}, {"purchase_name", purchaseName}, {"amount", amount}, {"is_retry", isRetry}});
 }
@@ -274,7 +293,8 @@ void claimGiftSucceeded(const std::string& operationId, std::int64_t elapsedMill
   send("claim_gift_succeeded", {{"operation_id", operationId}, {"elapsed_milliseconds", elapsedMilliseconds}});
 }
 
-void claimGiftFailed(const std::string& operationId, std::int64_t elapsedMilliseconds, const std::string& errorMessage) {
+void claimGiftFailed(const std::string& operationId, std::int64_t elapsedMilliseconds,
+                     const std::string& errorMessage) {
   send("claim_gift_failed",
        {{"operation_id", operationId}, {"elapsed_milliseconds", elapsedMilliseconds}, {"error_message", errorMessage}});
 }

@@ -94,13 +94,15 @@ void carouselClicked(CarouselButton button);
 /// `monthIndex` 0 to 11 (January = 0); at most once per year and month.
 void dailyMonthCompleted(std::int64_t year, std::int64_t monthIndex);
 void bonusUnlocked(const std::string& bonusId, const std::string& drawingId);
-void bonusClicked(const std::string& bonusId, const std::string& drawingId, bool usedFreeBonus, double currentCompletion);
+void bonusClicked(const std::string& bonusId, const std::string& drawingId, bool usedFreeBonus,
+                  double currentCompletion);
 void bonusCountdownClicked(const std::string& bonusId, const std::string& drawingId);
 void pixelTextureChanged(const std::string& textureId, bool fromMenu);
 void giftCountdownClicked(std::int64_t secondsRemaining);
 void drawingShared(const std::string& drawingId);
 void postVisibilityStatusChanged(bool fromResultScreen, bool isPrivate);
-void spendCoinsStarted(const std::string& operationId, const std::string& purchaseName, std::int64_t amount, bool isRetry);
+void spendCoinsStarted(const std::string& operationId, const std::string& purchaseName, std::int64_t amount,
+                       bool isRetry);
 void spendCoinsSucceeded(const std::string& operationId, const std::string& purchaseName, std::int64_t amount,
                          std::int64_t elapsedMilliseconds);
 void spendCoinsFailed(const std::string& operationId, const std::string& purchaseName, std::int64_t elapsedMilliseconds,

@@ -66,7 +66,8 @@ std::optional<CatalogPost> CatalogPost::fromCommunityPost(const DotwellPost& pos
   if (post.isBook) {
     std::vector<BookPage> pages;
     pages.reserve(post.drawings.size());
-    for (const auto& drawing : post.drawings) pages.push_back(BookPage{drawing.id, drawing.colors, drawing.matrix, std::nullopt});
+    for (const auto& drawing : post.drawings)
+      pages.push_back(BookPage{drawing.id, drawing.colors, drawing.matrix, std::nullopt});
     out.data.pages = std::move(pages);
   } else {
     out.data.colors = post.drawings.front().colors;

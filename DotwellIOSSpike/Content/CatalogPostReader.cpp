@@ -24,7 +24,21 @@ std::string_view kindName(ValueKind kind) { return kindOf(json(kind)); }
 enum class FrameKind : std::uint8_t { document, postList, post, data, pages, page, colors, matrix, row, skip };
 
 // What the next value must be.
-enum class Want : std::uint8_t { postList, post, data, pages, page, colors, matrix, row, cell, colorValue, string, boolean, anything };
+enum class Want : std::uint8_t {
+  postList,
+  post,
+  data,
+  pages,
+  page,
+  colors,
+  matrix,
+  row,
+  cell,
+  colorValue,
+  string,
+  boolean,
+  anything
+};
 
 struct Member {
   std::string_view name;
@@ -36,10 +50,8 @@ struct Member {
 // Each object's members in the order the value decoders read them: a text with several faults
 // fails at the first of them in this order, whatever the order of its keys.
 constexpr Member kPostMembers[] = {
-    {"post_id", Want::string, true, "a string"},
-    {"local_id", Want::string, false, "a string"},
-    {"authorId", Want::string, false, "a string"},
-    {"reported", Want::boolean, true, "a boolean"},
+    {"post_id", Want::string, true, "a string"},   {"local_id", Want::string, false, "a string"},
+    {"authorId", Want::string, false, "a string"}, {"reported", Want::boolean, true, "a boolean"},
     {"data", Want::data, true, "an object"},
 };
 constexpr Member kDataMembers[] = {
@@ -67,10 +79,14 @@ bool isObject(FrameKind kind) { return kind == FrameKind::post || kind == FrameK
 
 std::span<const Member> membersOf(FrameKind kind) {
   switch (kind) {
-    case FrameKind::post: return kPostMembers;
-    case FrameKind::data: return kDataMembers;
-    case FrameKind::page: return kPageMembers;
-    default: return {};
+    case FrameKind::post:
+      return kPostMembers;
+    case FrameKind::data:
+      return kDataMembers;
+    case FrameKind::page:
+      return kPageMembers;
+    default:
+      return {};
   }
 }
 
@@ -285,9 +301,15 @@ class PostEvents {
 
   bool end_object() {
     switch (top().kind) {
-      case FrameKind::skip: endSkipped(); break;
-      case FrameKind::colors: endColors(); break;
-      default: endObject(); break;
+      case FrameKind::skip:
+        endSkipped();
+        break;
+      case FrameKind::colors:
+        endColors();
+        break;
+      default:
+        endObject();
+        break;
     }
     return true;
   }
@@ -377,7 +399,9 @@ class PostEvents {
     pushSkip();
   }
 
-  void wrongType(const Slot& slot, ValueKind kind) { raise(wrongTypeMessage(childPath(), slot.expected, kindName(kind))); }
+  void wrongType(const Slot& slot, ValueKind kind) {
+    raise(wrongTypeMessage(childPath(), slot.expected, kindName(kind)));
+  }
 
   void badColor(ValueKind kind) {
     target<Colors>(top())->erase(colorKey_);
@@ -404,13 +428,26 @@ class PostEvents {
       case FrameKind::data: {
         auto* data = target<PostData>(frame);
         switch (frame.member) {
-          case dataColors: data->colors.reset(); break;
-          case dataMatrix: data->matrix.reset(); break;
-          case dataTitle: data->title.reset(); break;
-          case dataAvailability: data->availability.reset(); break;
-          case dataPages: data->pages.reset(); break;
-          case dataAnimation: data->animation_file_id.reset(); break;
-          default: break;
+          case dataColors:
+            data->colors.reset();
+            break;
+          case dataMatrix:
+            data->matrix.reset();
+            break;
+          case dataTitle:
+            data->title.reset();
+            break;
+          case dataAvailability:
+            data->availability.reset();
+            break;
+          case dataPages:
+            data->pages.reset();
+            break;
+          case dataAnimation:
+            data->animation_file_id.reset();
+            break;
+          default:
+            break;
         }
         break;
       }

@@ -150,8 +150,7 @@ void ContentClient::setShared(std::shared_ptr<ContentClient> client) {
   s.client = std::move(client);
 }
 
-ContentClient::ContentClient(Configuration configuration)
-    : impl_(std::make_shared<Impl>(std::move(configuration))) {}
+ContentClient::ContentClient(Configuration configuration) : impl_(std::make_shared<Impl>(std::move(configuration))) {}
 
 ContentClient::~ContentClient() = default;
 
@@ -201,19 +200,19 @@ auto idList(std::string_view key) {
 }  // namespace
 
 Task<std::vector<std::string>> ContentClient::surprisePrompts() {
-  return platform::runOn(impl_->queue.executor(),
-                         readCatalog<std::vector<std::string>>(impl_, &Impl::cachedPrompts, idList("surprise_me_prompts")));
+  return platform::runOn(impl_->queue.executor(), readCatalog<std::vector<std::string>>(impl_, &Impl::cachedPrompts,
+                                                                                        idList("surprise_me_prompts")));
 }
 
 Task<std::vector<std::string>> ContentClient::secretDrawingIds() {
-  return platform::runOn(impl_->queue.executor(),
-                         readCatalog<std::vector<std::string>>(impl_, &Impl::cachedSecretIds, idList("secret_drawings")));
+  return platform::runOn(impl_->queue.executor(), readCatalog<std::vector<std::string>>(impl_, &Impl::cachedSecretIds,
+                                                                                        idList("secret_drawings")));
 }
 
 Task<std::vector<std::string>> ContentClient::rewardedLockedDrawingIds() {
-  return platform::runOn(impl_->queue.executor(),
-                         readCatalog<std::vector<std::string>>(impl_, &Impl::cachedRewardedLockedIds,
-                                                               idList("rewarded_locked_drawings")));
+  return platform::runOn(
+      impl_->queue.executor(),
+      readCatalog<std::vector<std::string>>(impl_, &Impl::cachedRewardedLockedIds, idList("rewarded_locked_drawings")));
 }
 
 Task<std::vector<std::string>> ContentClient::giftIds() {
@@ -258,12 +257,12 @@ Task<std::vector<DailyMonth>> ContentClient::dailyMonths() {
     for (const auto& m : daily.months) out.push_back(content_wire::toDailyMonth(m));
     return out;
   };
-  return platform::runOn(impl_->queue.executor(), readCatalog<std::vector<DailyMonth>>(impl_, &Impl::cachedDaily, decode));
+  return platform::runOn(impl_->queue.executor(),
+                         readCatalog<std::vector<DailyMonth>>(impl_, &Impl::cachedDaily, decode));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Posts
-
 
 Task<std::vector<CatalogPost>> ContentClient::posts(std::vector<std::string> ids, double timeoutSeconds) {
   auto body = [](std::shared_ptr<Impl> self, std::vector<std::string> wanted,
@@ -274,7 +273,8 @@ Task<std::vector<CatalogPost>> ContentClient::posts(std::vector<std::string> ids
     std::vector<DotwellPost> found;
     try {
       // The bridge lives on the main loop.
-      found = co_await platform::runOn(platform::mainExecutor(), bridge->fetchPostsByRemoteIds(std::move(wanted), timeout));
+      found = co_await platform::runOn(platform::mainExecutor(),
+                                       bridge->fetchPostsByRemoteIds(std::move(wanted), timeout));
     } catch (const std::exception& e) {
       if (platform::isCancellation(e)) throw;
       found.clear();  // the bridge promises not to throw; a broken one gives nothing
@@ -327,8 +327,8 @@ Task<std::string> ContentClient::Impl::resolve(std::shared_ptr<Impl> self) {
   }
 
   const int attempts = std::max(1, self->config.remoteConfigMaxAttempts);
-  const std::string& endpoint =
-      self->config.dataBundleIsProduction ? self->config.remoteConfigProductionURL : self->config.remoteConfigDevelopmentURL;
+  const std::string& endpoint = self->config.dataBundleIsProduction ? self->config.remoteConfigProductionURL
+                                                                    : self->config.remoteConfigDevelopmentURL;
   for (int n = 1; n <= attempts; ++n) {
     std::string failure;
     try {
@@ -364,22 +364,24 @@ Task<std::string> ContentClient::Impl::resolve(std::shared_ptr<Impl> self) {
         co_return *value;
       }
       contentLog().warning("[ContentClient] remote-config catalog attempt {}/{} failed (HTTP {})", n, attempts,
-                  answer.statusCode());
+                           answer.statusCode());
     } catch (const std::exception& e) {
       failure = e.what();
       contentLog().warning("[ContentClient] remote-config catalog attempt {}/{} failed: {}", n, attempts, failure);
     }
     if (n < attempts) {
       try {
-        co_await platform::sleep(std::chrono::nanoseconds(
-            static_cast<std::int64_t>(n) * static_cast<std::int64_t>(self->config.remoteConfigRetryBaseDelayNanoseconds)));
+        co_await platform::sleep(
+            std::chrono::nanoseconds(static_cast<std::int64_t>(n) *
+                                     static_cast<std::int64_t>(self->config.remoteConfigRetryBaseDelayNanoseconds)));
       } catch (const std::exception&) {
         // A pause cut short by cancellation is no error: the next attempt starts at once.
       }
     }
   }
-  contentLog().warning("[ContentClient] remote-config catalog resolve failed for version {} \u2014 using the embedded fallback",
-              appVersion);
+  contentLog().warning(
+      "[ContentClient] remote-config catalog resolve failed for version {} \u2014 using the embedded fallback",
+      appVersion);
   co_return self->config.embeddedCatalogFileId;
 }
 

@@ -39,7 +39,8 @@ URLRequest creationRequest(const std::string& base, std::initializer_list<std::s
 
 bool reportsFailure(const std::optional<std::string>& status) {
   std::string lower = status.value_or("");
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return lower.find("error") != std::string::npos || lower.find("fail") != std::string::npos;
 }
 

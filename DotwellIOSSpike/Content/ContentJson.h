@@ -34,8 +34,7 @@ inline const json* member(const json& object, std::string_view key) {
   if (it == object.end() || it->is_null()) return nullptr;
   return &*it;
 }
-const json& requireMember(const json& object, std::string_view key, std::string_view path,
-                          std::string_view expected);
+const json& requireMember(const json& object, std::string_view key, std::string_view path, std::string_view expected);
 
 void requireObject(const json& value, std::string_view path);
 

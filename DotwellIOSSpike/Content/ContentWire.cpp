@@ -39,10 +39,10 @@ Cfg::SE decodeEvent(const json& j, const std::string& path) {
   e.foreground_thumbnail_post_id = required(j, "foreground_thumbnail_post_id", path, "a string", asString);
   e.reward_post_id = optional(j, "reward_post_id", path, asString);
   e.background_color = required(j, "background_color", path, "a string", asString);
-  e.inclusive_start_date =
-      decodeDate(requireMember(j, "inclusive_start_date", path, "a date object"), join(path, "inclusive_start_date"));
-  e.exclusive_end_date =
-      decodeDate(requireMember(j, "exclusive_end_date", path, "a date object"), join(path, "exclusive_end_date"));
+  e.inclusive_start_date = decodeDate(requireMember(j, "inclusive_start_date", path, "a date object"),
+                                      join(path, "inclusive_start_date"));
+  e.exclusive_end_date = decodeDate(requireMember(j, "exclusive_end_date", path, "a date object"),
+                                    join(path, "exclusive_end_date"));
   return e;
 }
 
@@ -80,10 +80,10 @@ CatalogCfg decodeCatalogCfg(std::string_view text) {
   const json& rec = requireMember(root, "recommended_drawings", "", "an object");
   requireObject(rec, "recommended_drawings");
   CatalogCfg cfg;
-  cfg.recommended_drawings.categories =
-      required(rec, "categories", "recommended_drawings", "an array of strings", asStringArray);
-  cfg.recommended_drawings.post_ids =
-      required(rec, "post_ids", "recommended_drawings", "an array of strings", asStringArray);
+  cfg.recommended_drawings.categories = required(rec, "categories", "recommended_drawings", "an array of strings",
+                                                 asStringArray);
+  cfg.recommended_drawings.post_ids = required(rec, "post_ids", "recommended_drawings", "an array of strings",
+                                               asStringArray);
   return cfg;
 }
 
@@ -123,11 +123,11 @@ std::vector<Raw> decodeProjectSummaries(std::string_view text) {
     raw.original_post_id = optional(j, "original_post_id", path, asString);
     raw.type = optional(j, "type", path, asString);
     if (const json* progression = member(j, "user_progression")) {
-      raw.user_progression =
-          decodeArray<Raw::Prog>(*progression, path, "user_progression", [](const json& p, const std::string& at) {
-            requireObject(p, at);
-            return Raw::Prog{optional(p, "completion_status", at, asString)};
-          });
+      raw.user_progression = decodeArray<Raw::Prog>(*progression, path, "user_progression",
+                                                    [](const json& p, const std::string& at) {
+                                                      requireObject(p, at);
+                                                      return Raw::Prog{optional(p, "completion_status", at, asString)};
+                                                    });
     }
     return raw;
   });
@@ -139,7 +139,8 @@ AIResp decodeAIResp(std::string_view text) {
   r.ml_request_id = optional(root, "ml_request_id", "", asString);
   r.status = optional(root, "status", "", asString);
   r.error_message = optional(root, "error_message", "", asString);
-  if (const json* results = member(root, "results")) r.results = decodeArray<AIDraw>(*results, "", "results", decodeDraw);
+  if (const json* results = member(root, "results"))
+    r.results = decodeArray<AIDraw>(*results, "", "results", decodeDraw);
   return r;
 }
 

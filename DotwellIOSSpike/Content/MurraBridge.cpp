@@ -81,7 +81,7 @@ std::optional<DotwellPost> MurraBridge::postByRemoteId(const std::string&) {
 }
 
 platform::Task<std::vector<DotwellPost>> MurraBridge::fetchPostCollection(MurraCollection::Post, std::int32_t, bool,
-                                                                         double) {
+                                                                          double) {
   logStandInAnswer("fetchPostCollection");
   co_return std::vector<DotwellPost>{};
 }
@@ -226,9 +226,7 @@ void MurraBridge::executeProjectUpdate(const std::string&, const std::string&) {
 
 void MurraBridge::executeProjectArchive(const std::string&) { logStandInAnswer("executeProjectArchive"); }
 
-void MurraBridge::rememberNativeCreatedProject(const std::string&) {
-  logStandInAnswer("rememberNativeCreatedProject");
-}
+void MurraBridge::rememberNativeCreatedProject(const std::string&) { logStandInAnswer("rememberNativeCreatedProject"); }
 
 std::set<std::string> MurraBridge::nativeCreatedProjectIds() const {
   logStandInAnswer("nativeCreatedProjectIds");

@@ -159,7 +159,7 @@ class MurraBridge {
   /// calling task is cancelled), in the order of `ids`; ids without a post are left out. An empty
   /// list answers at once. Never throws.
   virtual platform::Task<std::vector<DotwellPost>> fetchPostsByRemoteIds(std::vector<std::string> ids,
-                                                                        double timeoutSeconds);
+                                                                         double timeoutSeconds);
   /// One usable post by its local or remote id, read from the library's stored state.
   virtual std::optional<DotwellPost> postByLocalId(const std::string& localId);
   virtual std::optional<DotwellPost> postByRemoteId(const std::string& remoteId);
@@ -167,8 +167,8 @@ class MurraBridge {
   /// replacing it) and waits until they are stored or the library has visibly finished; the
   /// usable posts of the collection, in collection order.
   virtual platform::Task<std::vector<DotwellPost>> fetchPostCollection(MurraCollection::Post collection,
-                                                                      std::int32_t size, bool append,
-                                                                      double timeoutSeconds);
+                                                                       std::int32_t size, bool append,
+                                                                       double timeoutSeconds);
   /// Waits until the collection is synced with at least `minimumCount` ids, has stayed synced
   /// after syncing, or the time-out passes.
   virtual platform::Task<void> waitForCollection(MurraCollection::Post collection, std::size_t minimumCount,

@@ -248,9 +248,9 @@ class ProjectDataWriter {
 };
 
 DrawingDataFields fieldsOf(const MurraDrawingData& d) {
-  return DrawingDataFields{d.title,        d.colors,       d.matrix,           d.categories,     d.tags,
-                           d.progression,  d.completion,   d.availability,     d.description,    d.pixelDrawingId,
-                           d.promptUsed,   d.originType,   d.completionStatus, d.animationFileId};
+  return DrawingDataFields{d.title,       d.colors,     d.matrix,           d.categories,     d.tags,
+                           d.progression, d.completion, d.availability,     d.description,    d.pixelDrawingId,
+                           d.promptUsed,  d.originType, d.completionStatus, d.animationFileId};
 }
 
 /// Runs a writer; none when a value cannot be written (a non-finite number, text that is not
@@ -380,8 +380,8 @@ std::optional<std::string> DotwellProject::encodeData(const std::vector<DrawingR
       const std::optional<std::string> status = save ? std::optional<std::string>(save->status) : std::nullopt;
       writer.drawing(DrawingDataFields{pageTitle, drawing.colors, drawing.matrix, kNoCategories, kNoTexts,
                                        save ? save->progression : kNoProgression,
-                                       save ? std::optional<double>(save->completion) : std::nullopt, kAbsent,
-                                       kAbsent, drawing.id, kAbsent, originType, status, kAbsent});
+                                       save ? std::optional<double>(save->completion) : std::nullopt, kAbsent, kAbsent,
+                                       drawing.id, kAbsent, originType, status, kAbsent});
     }
     writer.bookEnd();
   });
@@ -409,7 +409,8 @@ CellMatrix progressionMatrix(const std::vector<std::int64_t>& painted, const Cel
   // Marks rather than a hash set: a save of a large drawing names thousands of cells.
   std::vector<bool> paintedSet(matrix.size() * columns, false);
   for (const std::int64_t index : painted)
-    if (index >= 0 && static_cast<std::uint64_t>(index) < paintedSet.size()) paintedSet[static_cast<std::size_t>(index)] = true;
+    if (index >= 0 && static_cast<std::uint64_t>(index) < paintedSet.size())
+      paintedSet[static_cast<std::size_t>(index)] = true;
   CellMatrix out;
   out.reserve(matrix.size());
   std::size_t coloured = 0;

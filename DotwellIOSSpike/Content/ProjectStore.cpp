@@ -36,7 +36,8 @@ std::vector<GameSaveRecord> ProjectStore::completedRecords() const {
   std::vector<GameSaveRecord> done;
   for (const auto& [id, record] : records())
     if (record->complete) done.push_back(*record);
-  std::sort(done.begin(), done.end(), [](const GameSaveRecord& a, const GameSaveRecord& b) { return newestFirst(a, b); });
+  std::sort(done.begin(), done.end(),
+            [](const GameSaveRecord& a, const GameSaveRecord& b) { return newestFirst(a, b); });
   return done;
 }
 
@@ -62,9 +63,7 @@ std::vector<GameSaveRecord> ProjectStore::aiGeneratedRecords(const Records& reco
   for (const auto& [id, record] : records) {
     if (record->origin && *record->origin == "ml") out.push_back(*record);
   }
-  std::sort(out.begin(), out.end(), [](const GameSaveRecord& a, const GameSaveRecord& b) {
-    return newestFirst(a, b);
-  });
+  std::sort(out.begin(), out.end(), [](const GameSaveRecord& a, const GameSaveRecord& b) { return newestFirst(a, b); });
   return out;
 }
 

@@ -11,7 +11,7 @@
 namespace orvik {
 class AccountManager;
 class OrvikCurrentUserObserver;
-}
+}  // namespace orvik
 
 namespace dotwell {
 

@@ -14,9 +14,7 @@ namespace {
 
 using Clock = std::chrono::system_clock;
 
-double secondsSince1970(Clock::time_point at) {
-  return std::chrono::duration<double>(at.time_since_epoch()).count();
-}
+double secondsSince1970(Clock::time_point at) { return std::chrono::duration<double>(at.time_since_epoch()).count(); }
 
 Clock::time_point fromSecondsSince1970(double seconds) {
   return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
@@ -50,7 +48,8 @@ void from_json(const nlohmann::json& json, GameSaveRecord& record) {
   out.drawingId = pj::requireString(json, "drawingId");
   out.drawing = requireSaveRecordKey(json, "drawing").get<DrawingRaw>();
   const auto& painted = requireSaveRecordKey(json, "paintedIndices");
-  if (!painted.is_array()) throw pj::JsonError(fmt::format("\"paintedIndices\" must be an array, not {}", pj::kindOf(painted)));
+  if (!painted.is_array())
+    throw pj::JsonError(fmt::format("\"paintedIndices\" must be an array, not {}", pj::kindOf(painted)));
   out.paintedIndices.reserve(painted.size());
   for (const auto& cell : painted) {
     if (!cell.is_number_integer()) throw pj::JsonError(fmt::format("\"paintedIndices\" holds {}", pj::kindOf(cell)));

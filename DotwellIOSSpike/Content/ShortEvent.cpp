@@ -3,7 +3,9 @@
 namespace {
 
 // boost-style mixing: order matters, so ["a","b"] and ["b","a"] hash apart.
-void mixEventHash(std::size_t& seed, std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
+void mixEventHash(std::size_t& seed, std::size_t value) {
+  seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
 
 }  // namespace
 
@@ -20,4 +22,3 @@ std::size_t std::hash<dotwell::ShortEvent>::operator()(const dotwell::ShortEvent
   mixEventHash(seed, static_cast<std::size_t>(e.endDate.time_since_epoch().count()));
   return seed;
 }
-

@@ -95,7 +95,9 @@ void replaceAll(std::string& text, std::string_view what, std::string_view with)
 }
 
 std::string aiTrimmed(const std::string& text) {
-  const auto blank = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+  const auto blank = [](unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+  };
   std::size_t from = 0, to = text.size();
   while (from < to && blank(static_cast<unsigned char>(text[from]))) ++from;
   while (to > from && blank(static_cast<unsigned char>(text[to - 1]))) --to;
@@ -103,11 +105,13 @@ std::string aiTrimmed(const std::string& text) {
 }
 
 std::size_t aiCharacterCount(const std::string& text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 CatalogPost postOf(const std::string& id, const std::map<std::string, std::string>& colors,
-                   const std::vector<std::vector<std::int64_t>>& matrix, std::optional<std::string> animation = std::nullopt) {
+                   const std::vector<std::vector<std::int64_t>>& matrix,
+                   std::optional<std::string> animation = std::nullopt) {
   CatalogPost post;
   post.post_id = id;
   post.data.colors = colors;
@@ -197,7 +201,8 @@ void setAIGenerationServices(AIGenerationServices services) {
     s.showRewarded = [] { return Ads::showRewarded(Analytics::RewardedVideoOrigin::aiGeneration, std::nullopt); };
   if (!s.surprisePrompts) s.surprisePrompts = [] { return ContentClient::shared().surprisePrompts(); };
   if (!s.gameScreen)
-    s.gameScreen = [](const DrawingRaw& drawing, std::optional<std::string> prompt, DrawingStartInterstitialPolicy policy) {
+    s.gameScreen = [](const DrawingRaw& drawing, std::optional<std::string> prompt,
+                      DrawingStartInterstitialPolicy policy) {
       GameInputs inputs;
       inputs.drawing = drawing;
       inputs.source = Analytics::DrawingStartedSource::aiGeneration;
@@ -215,7 +220,9 @@ void setAIGenerationServices(AIGenerationServices services) {
     s.drawingPreview = [](const CatalogPost& post, std::function<void(bool)> onPlay, std::function<void()> onClose) {
       return decl::AnyView(DrawingPreviewView(
           post, true, std::nullopt,
-          [onPlay](const CatalogPost&, DrawingPreviewPlayAction action) { onPlay(action.kind == DrawingPreviewPlayAction::Kind::restart); },
+          [onPlay](const CatalogPost&, DrawingPreviewPlayAction action) {
+            onPlay(action.kind == DrawingPreviewPlayAction::Kind::restart);
+          },
           std::move(onClose)));
     };
 }
@@ -235,7 +242,8 @@ AIGenerationChanges::AIGenerationChanges(AIGenerationModel& model, AICredits& cr
   subscriptions_.push_back(model.created().publisher().dropFirst().sink(change));
   subscriptions_.push_back(credits.count().publisher().dropFirst().sink(change));
   subscriptions_.push_back(Wallet::shared().balancePublisher().dropFirst().sink(change));
-  if (const auto store = ProjectStore::shared()) subscriptions_.push_back(store->recordsPublisher().dropFirst().sink(change));
+  if (const auto store = ProjectStore::shared())
+    subscriptions_.push_back(store->recordsPublisher().dropFirst().sink(change));
 }
 
 AIGenerationView::AIGenerationView(std::function<void()> back)
@@ -315,9 +323,8 @@ void AIGenerationView::generateWithRewardedVideo() const {
 }
 
 void AIGenerationView::openGenerator() const {
-  decl::withTransaction({.animation = std::nullopt, .disablesAnimations = true}, [&] {
-    decl::withAnimation(decl::Animation::easeOut(0.25), [&] { showGenerator.set(true); });
-  });
+  decl::withTransaction({.animation = std::nullopt, .disablesAnimations = true},
+                        [&] { decl::withAnimation(decl::Animation::easeOut(0.25), [&] { showGenerator.set(true); }); });
 }
 
 void AIGenerationView::back() const {
@@ -353,7 +360,8 @@ decl::AnyView AIGenerationView::promptField(double s) const {
                    .font(AppFont::appRounded(18 * s, FontWeight::Medium))
                    .foregroundColor(kAIInk)
                    .padding(platform::ui::EdgeInsets{14 * s, 14 * s, 14 * s, 14 * s})
-                   .frame(decl::FrameBounds{.maxWidth = kInf, .maxHeight = kInf, .alignment = decl::Alignment::topLeading()})
+                   .frame(decl::FrameBounds{
+                       .maxWidth = kInf, .maxHeight = kInf, .alignment = decl::Alignment::topLeading()})
                    .accessibilityIdentifier("ai.prompt");
   std::vector<decl::AnyView> layers{decl::AnyView(Color::clear()), field};
   if (prompt->empty()) {
@@ -369,7 +377,8 @@ decl::AnyView AIGenerationView::promptField(double s) const {
 
 decl::AnyView AIGenerationView::promptCardBackground(double s) const {
   const auto shape = decl::RoundedRectangle(16 * s);
-  return decl::ZStack({shape.fill(kAIBorder).offset(0, 4 * s), shape.fill(kAICardFill).overlay(shape.strokeBorder(kAIBorder, 2 * s))});
+  return decl::ZStack(
+      {shape.fill(kAIBorder).offset(0, 4 * s), shape.fill(kAICardFill).overlay(shape.strokeBorder(kAIBorder, 2 * s))});
 }
 
 decl::AnyView AIGenerationView::surpriseMeIcon(double s) const { return aiTemplateIcon("Random", kAIBlue, 28 * s); }
@@ -380,7 +389,9 @@ decl::AnyView AIGenerationView::generateLabel(double s, const std::string& title
   if (rewardedVideo) row.push_back(aiTemplateIcon("play", Color::whiteColor(), 16 * s));
   row.push_back(decl::Text(title));
   if (price) {
-    row.push_back(decl::AnyView(decl::Image("pixel_coin").resizable()).aspectRatio(std::nullopt, decl::AspectMode::Fit).frame(20 * s, 20 * s));
+    row.push_back(decl::AnyView(decl::Image("pixel_coin").resizable())
+                      .aspectRatio(std::nullopt, decl::AspectMode::Fit)
+                      .frame(20 * s, 20 * s));
     row.push_back(decl::Text(std::to_string(*price)));
   }
   return decl::HStack(std::move(row), 6 * s)
@@ -396,19 +407,22 @@ decl::AnyView AIGenerationView::generateButtons(double s, bool enabled) const {
   const PixelButtonOptions options{.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12};
   std::vector<decl::AnyView> buttons;
   if (credits.count().get() >= 1) {
-    buttons.push_back(decl::AnyView(PixelButton(options, [self] { self.generateWithCredit(); },
-                                                generateLabel(s, localized("ai_generation_generate"), false, std::nullopt)))
+    buttons.push_back(decl::AnyView(PixelButton(
+                                        options, [self] { self.generateWithCredit(); },
+                                        generateLabel(s, localized("ai_generation_generate"), false, std::nullopt)))
                           .disabled(!enabled)
                           .accessibilityIdentifier("ai.generate.credit"));
   } else {
-    buttons.push_back(decl::AnyView(PixelButton(options, [self] { self.generateWithCoins(); },
-                                                generateLabel(s, localized("ai_generation_generate"), false, kCoinPrice)))
+    buttons.push_back(decl::AnyView(PixelButton(
+                                        options, [self] { self.generateWithCoins(); },
+                                        generateLabel(s, localized("ai_generation_generate"), false, kCoinPrice)))
                           .disabled(!enabled)
                           .accessibilityIdentifier("ai.generate.coins"));
     auto video = options;
     video.variant = PixelButtonVariant::secondary;
-    buttons.push_back(decl::AnyView(PixelButton(video, [self] { self.generateWithRewardedVideo(); },
-                                                generateLabel(s, localized("ai_generation_generate_rv"), true, std::nullopt)))
+    buttons.push_back(decl::AnyView(PixelButton(
+                                        video, [self] { self.generateWithRewardedVideo(); },
+                                        generateLabel(s, localized("ai_generation_generate_rv"), true, std::nullopt)))
                           .disabled(!enabled)
                           .accessibilityIdentifier("ai.generate.video"));
   }
@@ -457,7 +471,8 @@ decl::AnyView AIGenerationView::createdTile(const DrawingRaw& d) const {
                    return decl::AnyView(AnimatedDrawingPreview(previewPost(post), previewSaveState(post.post_id),
                                                                classicTileTextureIndex(), false));
                  }));
-                 return tile.overlay(decl::AnyView(CompletionTimeBadge(d, k)).padding(7 * k), decl::Alignment::bottomLeading())
+                 return tile
+                     .overlay(decl::AnyView(CompletionTimeBadge(d, k)).padding(7 * k), decl::Alignment::bottomLeading())
                      .frame(t, t);
                }).aspectRatio(1, decl::AspectMode::Fit);
   return decl::Button([self, d] { self.tapCreated(d); }, label)
@@ -466,12 +481,15 @@ decl::AnyView AIGenerationView::createdTile(const DrawingRaw& d) const {
 }
 
 decl::AnyView AIGenerationView::grid(double s) const {
-  const int count = gridColumns(*screenSize, platform::DeviceProfile::current().idiom == platform::DeviceProfile::Idiom::Pad);
-  std::vector<decl::GridItem> columns(static_cast<std::size_t>(count), decl::GridItem{decl::GridItem::Kind::Flexible, 10, kInf, 8 * s});
+  const int count = gridColumns(*screenSize,
+                                platform::DeviceProfile::current().idiom == platform::DeviceProfile::Idiom::Pad);
+  std::vector<decl::GridItem> columns(static_cast<std::size_t>(count),
+                                      decl::GridItem{decl::GridItem::Kind::Flexible, 10, kInf, 8 * s});
   std::vector<decl::AnyView> items;
   for (const auto& gen : model.pending().get()) {
     auto* m = &model;
-    items.push_back(decl::AnyView(AIPendingCell(gen, [m, id = gen.id] { m->retry(id); }, [m, id = gen.id] { m->refund(id); }))
+    items.push_back(decl::AnyView(AIPendingCell(
+                                      gen, [m, id = gen.id] { m->retry(id); }, [m, id = gen.id] { m->refund(id); }))
                         .id(gen.id));
   }
   for (const auto& d : model.created().get()) items.push_back(createdTile(d).id(d.id));
@@ -486,13 +504,15 @@ decl::AnyView AIGenerationView::grid(double s) const {
 decl::AnyView AIGenerationView::promptBar(double s) const {
   const auto self = *this;
   const auto shape = decl::RoundedRectangle(16 * s);
-  auto label = decl::HStack({promptPlaceholder(s, 0.7)}, 8 * s)
-                   .font(AppFont::appRounded(18 * s, FontWeight::Medium))
-                   .foregroundColor(Color{kAIBarText.red, kAIBarText.green, kAIBarText.blue, 0.4})
-                   .padding(decl::Edges::horizontal(), 18 * s)
-                   .frame(decl::FrameBounds{.maxWidth = kInf})
-                   .frame(std::nullopt, 64 * s)
-                   .background(shape.fill(kAICardFill).overlay(shape.strokeBorder(kAIBorder, 2 * s)).shadow(kAIBorder, 0, 0, 2 * s));
+  auto label =
+      decl::HStack({promptPlaceholder(s, 0.7)}, 8 * s)
+          .font(AppFont::appRounded(18 * s, FontWeight::Medium))
+          .foregroundColor(Color{kAIBarText.red, kAIBarText.green, kAIBarText.blue, 0.4})
+          .padding(decl::Edges::horizontal(), 18 * s)
+          .frame(decl::FrameBounds{.maxWidth = kInf})
+          .frame(std::nullopt, 64 * s)
+          .background(
+              shape.fill(kAICardFill).overlay(shape.strokeBorder(kAIBorder, 2 * s)).shadow(kAIBorder, 0, 0, 2 * s));
   return decl::Button([self] { self.openGenerator(); }, label)
       .buttonStyle(decl::plainButtonStyle())
       .accessibilityIdentifier("ai.promptBar")
@@ -508,15 +528,20 @@ decl::AnyView AIGenerationView::generatorPanel(double s) const {
     const double bottom = top ? *top - proxy.frame(decl::CoordinateSpace::global()).minY() : h;
     const double inputBottom = bottom - 16 * s;
     const double lift = generatorLift(self.credits.count().get(), bottom, s);
-    auto title = screenTitle(s)
-                     .accessibilityIdentifier("ai.generator.title")
-                     .position(w / 2, 130 * s - lift);
+    auto title = screenTitle(s).accessibilityIdentifier("ai.generator.title").position(w / 2, 130 * s - lift);
     auto card = decl::ZStack({self.promptField(s)}, decl::Alignment::topLeading())
                     .background(self.promptCardBackground(s))
                     .frame(287 * s, 64 * s);
-    auto surprise = decl::AnyView(PixelIconButton({.width = 48, .height = 48, .radius = 16, .fill = Color::whiteColor(),
-                                                   .chrome = kAIBorder, .strokeWidth = 2, .lipDrop = 4, .pressOffset = 3},
-                                                  [self] { self.surpriseMe(); }, self.surpriseMeIcon(s)))
+    auto surprise = decl::AnyView(PixelIconButton(
+                                      {.width = 48,
+                                       .height = 48,
+                                       .radius = 16,
+                                       .fill = Color::whiteColor(),
+                                       .chrome = kAIBorder,
+                                       .strokeWidth = 2,
+                                       .lipDrop = 4,
+                                       .pressOffset = 3},
+                                      [self] { self.surpriseMe(); }, self.surpriseMeIcon(s)))
                         .accessibilityLabel(localized("create_prompt_surprise_me_button"))
                         .accessibilityIdentifier("ai.surprise");
     auto row = decl::HStack({card, surprise}, 8 * s)
@@ -527,7 +552,8 @@ decl::AnyView AIGenerationView::generatorPanel(double s) const {
                         .environment<DesignScaleKey>(s)
                         .frame(343 * s, 100 * s, decl::Alignment::bottom())
                         .position(w / 2, inputBottom - 50 * s);
-    return decl::ZStack({decl::AnyView(Color::whiteColor()).ignoresSafeArea(), title, row, controls}, decl::Alignment::top());
+    return decl::ZStack({decl::AnyView(Color::whiteColor()).ignoresSafeArea(), title, row, controls},
+                        decl::Alignment::top());
   });
 }
 
@@ -568,7 +594,8 @@ decl::AnyView AIGenerationView::body() const {
                          .onAppear([f = focused] { f.set(true); })
                          .accessibilityIdentifier("ai.generator"));
   }
-  auto headerView = aiGenerationServices().header(localized("text_to_pixel"), std::string("tab_ai"), [self] { self.back(); });
+  auto headerView = aiGenerationServices().header(localized("text_to_pixel"), std::string("tab_ai"),
+                                                  [self] { self.back(); });
   // Held at the top by a spacer rather than a full-height frame, so the empty space below it
   // lets taps through to the prompt bar and the panel.
   layers.push_back(decl::VStack({headerView.environment<DesignScaleKey>(s), decl::Spacer()}, 0).zIndex(3));
@@ -576,12 +603,13 @@ decl::AnyView AIGenerationView::body() const {
   const auto prompts = model.promptById();
   auto screen = decl::ZStack(std::move(layers), decl::Alignment::bottom())
                     .overlay(previewLayer(), decl::Alignment::center())
-                    .fullScreenCover<DrawingRaw>(open.binding(),
-                                                 [policy, prompts](const DrawingRaw& d) {
-                                                   const auto it = prompts.find(d.id);
-                                                   return aiGenerationServices().gameScreen(
-                                                       d, it == prompts.end() ? std::nullopt : std::optional<std::string>(it->second), *policy);
-                                                 })
+                    .fullScreenCover<DrawingRaw>(
+                        open.binding(),
+                        [policy, prompts](const DrawingRaw& d) {
+                          const auto it = prompts.find(d.id);
+                          return aiGenerationServices().gameScreen(
+                              d, it == prompts.end() ? std::nullopt : std::optional<std::string>(it->second), *policy);
+                        })
                     .fullScreenCover(showMarket.binding(), [] { return aiGenerationServices().coinShop(); })
                     .task([examples = examples] { return loadExamples(examples); })
                     .onReceive<std::optional<double>>(platform::ui::KeyboardNotifications::shared().top().publisher(),

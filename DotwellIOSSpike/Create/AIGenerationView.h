@@ -54,13 +54,15 @@ struct AIGenerationServices {
   /// The surprise-me prompts.
   std::function<platform::Task<std::vector<std::string>>()> surprisePrompts = nullptr;
   /// The game screen for a drawing, its prompt and the interstitial policy.
-  std::function<AnyView(const DrawingRaw&, std::optional<std::string> prompt, DrawingStartInterstitialPolicy)> gameScreen = nullptr;
+  std::function<AnyView(const DrawingRaw&, std::optional<std::string> prompt, DrawingStartInterstitialPolicy)>
+      gameScreen = nullptr;
   std::function<AnyView()> coinShop = nullptr;
   /// The drawing preview of a save; play's policy (restart: always) and close come back.
   std::function<AnyView(const CatalogPost&, std::function<void(bool restart)> onPlay, std::function<void()> onClose)>
       drawingPreview = nullptr;
   /// The page header (title, icon, back action).
-  std::function<AnyView(std::string title, std::optional<std::string> icon, std::function<void()> onBack)> header = nullptr;
+  std::function<AnyView(std::string title, std::optional<std::string> icon, std::function<void()> onBack)> header =
+      nullptr;
 };
 
 void setAIGenerationServices(AIGenerationServices services);
@@ -90,7 +92,8 @@ struct AIGenerationView : platform::ui::decl::View<AIGenerationView> {
   platform::ui::decl::State<bool> showGenerator{false};
   platform::ui::decl::State<std::string> prompt{std::string()};
   platform::ui::decl::State<std::optional<DrawingRaw>> open;
-  platform::ui::decl::State<DrawingStartInterstitialPolicy> openStartInterstitialPolicy{DrawingStartInterstitialPolicy::none};
+  platform::ui::decl::State<DrawingStartInterstitialPolicy> openStartInterstitialPolicy{
+      DrawingStartInterstitialPolicy::none};
   platform::ui::decl::State<std::optional<GameSaveRecord>> projectPreview;
   platform::ui::decl::State<bool> showMarket{false};
   platform::ui::decl::State<std::vector<std::string>> examples;

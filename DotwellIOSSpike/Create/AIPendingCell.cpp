@@ -65,8 +65,8 @@ decl::AnyView AIPendingCell::failedContent(double w, double h) const {
                    .minimumScaleFactor(0.6)
                    .padding(decl::Edges::horizontal(), 8 * s)
                    .frame(std::max(0.0, retry.width), retry.height);
-  auto retryButton = decl::AnyView(PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12}, onRetry,
-                                               std::move(label)))
+  auto retryButton = decl::AnyView(PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12},
+                                               onRetry, std::move(label)))
                          .accessibilityIdentifier("ai.pending.retry")
                          .frame(std::max(0.0, retry.width), std::nullopt)
                          .position(retry.centerX, retry.centerY);

@@ -28,7 +28,8 @@ std::shared_ptr<CameraModel> CameraModel::make() {
   platform::assertOnMainLoop();
   auto model = std::shared_ptr<CameraModel>(new CameraModel());
   const auto status = CaptureDeviceAuthorization::shared().authorizationStatus(CaptureMediaType::Video);
-  if (status == CaptureAuthorizationStatus::Restricted || status == CaptureAuthorizationStatus::Denied) model->denied = true;
+  if (status == CaptureAuthorizationStatus::Restricted || status == CaptureAuthorizationStatus::Denied)
+    model->denied = true;
   return model;
 }
 
@@ -51,11 +52,13 @@ void CameraModel::start() {
       startSession();
       break;
     case CaptureAuthorizationStatus::NotDetermined:
-      CaptureDeviceAuthorization::shared().requestAccess(CaptureMediaType::Video, [weak = weak_from_this()](bool granted) {
-        platform::post(platform::mainExecutor(), [weak, granted] {
-          if (auto self = weak.lock()) self->handleAccessResult(granted);
-        });
-      });
+      CaptureDeviceAuthorization::shared().requestAccess(CaptureMediaType::Video,
+                                                         [weak = weak_from_this()](bool granted) {
+                                                           platform::post(platform::mainExecutor(), [weak, granted] {
+                                                             if (auto self = weak.lock())
+                                                               self->handleAccessResult(granted);
+                                                           });
+                                                         });
       break;
     case CaptureAuthorizationStatus::Restricted:
     case CaptureAuthorizationStatus::Denied:
@@ -208,10 +211,11 @@ bool CameraModel::capture(CaptureCompletion completion) {
     if (!self) return;
     std::optional<ui::Image> still;
     if (self->latestFrame_) still = renderImage(*self->latestFrame_, mirrored, angle, kStillSide);
-    platform::post(platform::mainExecutor(), [self, still = std::move(still), completion = std::move(completion)]() mutable {
-      self->isCapturing = false;
-      if (completion) completion(std::move(still));
-    });
+    platform::post(platform::mainExecutor(),
+                   [self, still = std::move(still), completion = std::move(completion)]() mutable {
+                     self->isCapturing = false;
+                     if (completion) completion(std::move(still));
+                   });
   });
   return true;
 }
@@ -220,14 +224,19 @@ ui::PhotoOrientation CameraModel::imageOrientation(double angle) {
   if (!std::isfinite(angle)) return ui::PhotoOrientation::Up;
   const long quarter = std::lround(angle / 90.0);
   switch (((quarter % 4) + 4) % 4) {
-    case 1: return ui::PhotoOrientation::Right;
-    case 2: return ui::PhotoOrientation::Down;
-    case 3: return ui::PhotoOrientation::Left;
-    default: return ui::PhotoOrientation::Up;
+    case 1:
+      return ui::PhotoOrientation::Right;
+    case 2:
+      return ui::PhotoOrientation::Down;
+    case 3:
+      return ui::PhotoOrientation::Left;
+    default:
+      return ui::PhotoOrientation::Up;
   }
 }
 
-std::optional<ui::Image> CameraModel::renderImage(const media::CameraFrame& frame, bool mirrored, double angle, int maxSide) {
+std::optional<ui::Image> CameraModel::renderImage(const media::CameraFrame& frame, bool mirrored, double angle,
+                                                  int maxSide) {
   if (frame.width <= 0 || frame.height <= 0 ||
       frame.bgra.size() < static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height) * 4)
     return std::nullopt;

@@ -81,8 +81,8 @@ class CameraModel : public std::enable_shared_from_this<CameraModel> {
   static platform::ui::PhotoOrientation imageOrientation(double angle);
   /// A frame turned, mirrored, cropped to its centre square and scaled down to `maxSide` (never
   /// up), at scale 1; none for an empty frame.
-  static std::optional<platform::ui::Image> renderImage(const platform::media::CameraFrame& frame, bool mirrored, double angle,
-                                                        int maxSide);
+  static std::optional<platform::ui::Image> renderImage(const platform::media::CameraFrame& frame, bool mirrored,
+                                                        double angle, int maxSide);
 
  private:
   CameraModel();

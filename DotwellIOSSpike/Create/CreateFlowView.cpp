@@ -24,7 +24,6 @@ using platform::ui::FontWeight;
 
 namespace {
 
-
 decl::Transition slideFrom(decl::Edge edge) { return decl::Transition::move(edge); }
 
 // The package image `name`, else `name` with ".jpg", else nothing.
@@ -69,13 +68,12 @@ decl::AnyView CreateSelectionHubView::body() const {
   const double s = *ds;
   const double width = cardWidth(*screen, s);
   auto go = [](CreateSubScreen to) { return [to] { CreateFlowRouter::shared().show(to); }; };
-  const decl::AnyView header =
-      decl::HStack({decl::Text(createLocalized("tapbar_create"))
-                        .font(AppFont::appRounded(32 * s, FontWeight::Bold))
-                        .foregroundColor(create_palette::text),
-                    decl::Spacer(), decl::AnyView(CoinPill(true, true, nullptr))})
-          .padding(decl::Edges::horizontal(), 16 * s)
-          .padding(decl::Edges::only(decl::Edge::Top), 8 * s);
+  const decl::AnyView header = decl::HStack({decl::Text(createLocalized("tapbar_create"))
+                                                 .font(AppFont::appRounded(32 * s, FontWeight::Bold))
+                                                 .foregroundColor(create_palette::text),
+                                             decl::Spacer(), decl::AnyView(CoinPill(true, true, nullptr))})
+                                   .padding(decl::Edges::horizontal(), 16 * s)
+                                   .padding(decl::Edges::only(decl::Edge::Top), 8 * s);
   const decl::AnyView cards =
       decl::VStack({decl::AnyView(CreateSelectionCard("ai_generation_background", "tab_ai",
                                                       createLocalized("create_selection_title_ai_generation"),
@@ -84,8 +82,8 @@ decl::AnyView CreateSelectionHubView::body() const {
                         .accessibilityIdentifier("create-card-ai"),
                     decl::AnyView(CreateSelectionCard("photo_to_pixel_background", "tab_photo_to_pixel",
                                                       createLocalized("create_selection_title_photo_to_pixel"),
-                                                      createLocalized("create_selection_subtitle_photo_to_pixel"), width,
-                                                      go(CreateSubScreen::photoToPixel)))
+                                                      createLocalized("create_selection_subtitle_photo_to_pixel"),
+                                                      width, go(CreateSubScreen::photoToPixel)))
                         .accessibilityIdentifier("create-card-photo"),
                     decl::AnyView(CreateSelectionCard("pixel_editor_background", "pixel_editor_icon",
                                                       createLocalized("create_selection_title_pixel_editor"),
@@ -108,15 +106,15 @@ decl::AnyView CreateSelectionCard::body() const {
   return decl::AnyView(PixelPressButton({.playsSFX = true, .playsHaptics = true}, action, [=](bool pressed) {
     const decl::RoundedRectangle shape(16 * s);
     const decl::AnyView lip = shape.fill(create_palette::line).frame(w, 148 * s).offset(0, 2 * s);
-    const decl::AnyView picture =
-        cardBackground(bg)
-            .resizable()
-            .aspectRatio(std::nullopt, decl::AspectMode::Fill)
-            .frame(230 * s, 230 * s)
-            .mask(decl::LinearGradient{decl::GradientStops{{{0, Color::clear()}, {0.4, Color::black()}}},
-                                       decl::UnitPoint::leading(), decl::UnitPoint::trailing()}
-                      .toView())
-            .position(w - 66.6 * s, 80.2 * s);
+    const decl::AnyView picture = cardBackground(bg)
+                                      .resizable()
+                                      .aspectRatio(std::nullopt, decl::AspectMode::Fill)
+                                      .frame(230 * s, 230 * s)
+                                      .mask(decl::LinearGradient{
+                                          decl::GradientStops{{{0, Color::clear()}, {0.4, Color::black()}}},
+                                          decl::UnitPoint::leading(), decl::UnitPoint::trailing()}
+                                                .toView())
+                                      .position(w - 66.6 * s, 80.2 * s);
     const decl::AnyView column =
         decl::VStack({decl::Image(iconName)
                           .resizable()
@@ -124,7 +122,9 @@ decl::AnyView CreateSelectionCard::body() const {
                           .frame(34 * s, 34 * s)
                           .padding(decl::Edges::only(decl::Edge::Top), 12 * s),
                       decl::Spacer(0),
-                      decl::Text(titleText).font(AppFont::appRounded(22 * s, FontWeight::Bold)).foregroundColor(create_palette::text),
+                      decl::Text(titleText)
+                          .font(AppFont::appRounded(22 * s, FontWeight::Bold))
+                          .foregroundColor(create_palette::text),
                       decl::Text(subtitleText)
                           .font(AppFont::appRounded(16 * s, FontWeight::Semibold))
                           .foregroundColor(create_palette::text.withAlpha(0.7))
@@ -134,16 +134,17 @@ decl::AnyView CreateSelectionCard::body() const {
                           .padding(decl::Edges::only(decl::Edge::Bottom), 16 * s)},
                      0, decl::HorizontalAlignment::Leading)
             .padding(decl::Edges::only(decl::Edge::Leading), 12 * s)
-            .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .maxHeight = decl::kInfinity,
-                                     .alignment = decl::Alignment::leading()});
-    const decl::AnyView face = decl::ZStack({decl::AnyView(Color::whiteColor()),
-                                             decl::ZStack({picture}, decl::Alignment::topLeading())
-                                                 .frame(w, 150 * s, decl::Alignment::topLeading()),
-                                             column})
-                                   .frame(w, 150 * s)
-                                   .clipShape(shape)
-                                   .overlay(shape.stroke(create_palette::line, 2 * s))
-                                   .offset(0, (pressed ? 2 * s : 0) - s);
+            .frame(decl::FrameBounds{
+                .maxWidth = decl::kInfinity, .maxHeight = decl::kInfinity, .alignment = decl::Alignment::leading()});
+    const decl::AnyView face =
+        decl::ZStack(
+            {decl::AnyView(Color::whiteColor()),
+             decl::ZStack({picture}, decl::Alignment::topLeading()).frame(w, 150 * s, decl::Alignment::topLeading()),
+             column})
+            .frame(w, 150 * s)
+            .clipShape(shape)
+            .overlay(shape.stroke(create_palette::line, 2 * s))
+            .offset(0, (pressed ? 2 * s : 0) - s);
     return decl::ZStack({lip, face}).frame(w, 152 * s);
   }));
 }

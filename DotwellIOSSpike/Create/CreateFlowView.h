@@ -45,8 +45,12 @@ struct CreateSelectionCard : platform::ui::decl::View<CreateSelectionCard> {
 
   CreateSelectionCard(std::string background, std::string icon, std::string title, std::string subtitle, double width,
                       std::function<void()> action)
-      : background(std::move(background)), icon(std::move(icon)), title(std::move(title)),
-        subtitle(std::move(subtitle)), width(width), action(std::move(action)) {}
+      : background(std::move(background)),
+        icon(std::move(icon)),
+        title(std::move(title)),
+        subtitle(std::move(subtitle)),
+        width(width),
+        action(std::move(action)) {}
   platform::ui::decl::AnyView body() const;
 };
 

@@ -20,7 +20,9 @@ decl::AnyView CreationScreenHeader::body() const {
   std::vector<decl::AnyView> layers;
   layers.push_back(decl::AnyView(NavBackButton(grey, onBack)).position(30 * s, 26 * s));
   if (icon) {
-    layers.push_back(decl::Image(*icon).resizable().aspectRatio(std::nullopt, decl::AspectMode::Fit)
+    layers.push_back(decl::Image(*icon)
+                         .resizable()
+                         .aspectRatio(std::nullopt, decl::AspectMode::Fit)
                          .frame(40 * s, 40 * s)
                          .position(69 * s, 26 * s));
   }
@@ -32,13 +34,15 @@ decl::AnyView CreationScreenHeader::body() const {
                        .frame(146.45 * s, 32 * s, decl::Alignment::leading())
                        .position(167.525 * s, 26 * s));
   const decl::AnyView header = decl::ZStack(std::move(layers), decl::Alignment::topLeading());
-  const decl::AnyView pill = decl::AnyView(CoinPill())
-                                 .fixedSize()
-                                 .padding(platform::ui::EdgeInsets{.top = 10 * s, .left = 0, .bottom = 0, .right = 15.85 * s})
-                                 .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .maxHeight = decl::kInfinity,
-                                                          .alignment = decl::Alignment::topTrailing()});
-  return header.frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .maxHeight = decl::kInfinity,
-                                        .alignment = decl::Alignment::topLeading()})
+  const decl::AnyView pill =
+      decl::AnyView(CoinPill())
+          .fixedSize()
+          .padding(platform::ui::EdgeInsets{.top = 10 * s, .left = 0, .bottom = 0, .right = 15.85 * s})
+          .frame(decl::FrameBounds{
+              .maxWidth = decl::kInfinity, .maxHeight = decl::kInfinity, .alignment = decl::Alignment::topTrailing()});
+  return header
+      .frame(decl::FrameBounds{
+          .maxWidth = decl::kInfinity, .maxHeight = decl::kInfinity, .alignment = decl::Alignment::topLeading()})
       .overlay(pill)
       .frame(std::nullopt, kHeight * s)
       .background(decl::AnyView(Color::whiteColor()).ignoresSafeArea());

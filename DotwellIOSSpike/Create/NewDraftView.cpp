@@ -38,7 +38,6 @@ using platform::ui::FontWeight;
 
 namespace {
 
-
 Color colorOf(const RGBA32& c) { return Color::rgb(c.r, c.g, c.b, c.a / 255.0); }
 
 int roundedToTen(double value) { return static_cast<int>(std::round(value / 10)) * 10; }
@@ -46,18 +45,21 @@ int roundedToTen(double value) { return static_cast<int>(std::round(value / 10))
 std::string sizeLabel(double value) { return std::to_string(roundedToTen(value)) + " px"; }
 
 decl::AnyView label(const std::string& key, double s) {
-  return decl::Text(createLocalized(key)).font(AppFont::appRounded(13 * s, FontWeight::Semibold)).foregroundColor(create_palette::text);
+  return decl::Text(createLocalized(key))
+      .font(AppFont::appRounded(13 * s, FontWeight::Semibold))
+      .foregroundColor(create_palette::text);
 }
 
 void openEditor(PixelEditorOpenMode mode) {
-  if (const auto& open = createScreenHooks().openPixelEditor) open(PixelEditorArgs{platform::Uuid::random(), std::move(mode)});
+  if (const auto& open = createScreenHooks().openPixelEditor)
+    open(PixelEditorArgs{platform::Uuid::random(), std::move(mode)});
 }
 
 // The photo's pixels within the sheet's bounds, decoded upright; none beyond them.
 platform::Task<std::optional<platform::ui::Image>> decodeBounded(std::vector<std::uint8_t> data) {
   if (data.empty() || data.size() > NewDraftView::kMaxPhotoBytes) co_return std::nullopt;
-  auto bitmap = platform::ui::decodePhoto(data, {.maxBytes = NewDraftView::kMaxPhotoBytes,
-                                                 .maxPixels = NewDraftView::kMaxPhotoPixels});
+  auto bitmap = platform::ui::decodePhoto(
+      data, {.maxBytes = NewDraftView::kMaxPhotoBytes, .maxPixels = NewDraftView::kMaxPhotoPixels});
   if (!bitmap) co_return std::nullopt;
   co_return platform::ui::Image(std::move(*bitmap));
 }
@@ -105,10 +107,10 @@ decl::AnyView NewDraftSizeSlider::body() const {
            // The knob and the bubble follow the value as the settling animation carries it.
            const decl::AnyView slider = decl::AnimatableView(bound.get(), [s, w](double shown) {
              const double f = w * (shown - 10) / 90;
-             const decl::AnyView knob =
-                 decl::ZStack({decl::RoundedRectangle(10 * s).fill(create_palette::blue).frame(32 * s, 34 * s).offset(0, 1 * s),
-                               decl::RoundedRectangle(10 * s).fill(Color::whiteColor()).frame(32 * s, 32 * s),
-                               decl::RoundedRectangle(10 * s).stroke(create_palette::blue, 2 * s).frame(32 * s, 32 * s)});
+             const decl::AnyView knob = decl::ZStack(
+                 {decl::RoundedRectangle(10 * s).fill(create_palette::blue).frame(32 * s, 34 * s).offset(0, 1 * s),
+                  decl::RoundedRectangle(10 * s).fill(Color::whiteColor()).frame(32 * s, 32 * s),
+                  decl::RoundedRectangle(10 * s).stroke(create_palette::blue, 2 * s).frame(32 * s, 32 * s)});
              const decl::AnyView bubble =
                  decl::VStack({decl::AnyView(Triangle().fill(create_palette::blue)).frame(16.5 * s, 9.5 * s),
                                decl::Text(sizeLabel(shown))
@@ -118,21 +120,24 @@ decl::AnyView NewDraftSizeSlider::body() const {
                                    .background(decl::RoundedRectangle(8 * s).fill(create_palette::blue))},
                               0)
                      .fixedSize();
-             return decl::ZStack({decl::RoundedRectangle(6 * s).fill(create_palette::blue.withAlpha(0.31)).frame(w, 24 * s),
-                                  decl::RoundedRectangle(6 * s).fill(create_palette::blue).frame(std::max(f, 6 * s), 24 * s),
-                                  knob.position(f, 12 * s), bubble.position(f, 50.6 * s)},
-                                 decl::Alignment::topLeading())
+             return decl::ZStack(
+                        {decl::RoundedRectangle(6 * s).fill(create_palette::blue.withAlpha(0.31)).frame(w, 24 * s),
+                         decl::RoundedRectangle(6 * s).fill(create_palette::blue).frame(std::max(f, 6 * s), 24 * s),
+                         knob.position(f, 12 * s), bubble.position(f, 50.6 * s)},
+                        decl::Alignment::topLeading())
                  .frame(w, 24 * s, decl::Alignment::topLeading());
            });
-           return decl::ZStack({decl::RoundedRectangle(10 * s).fill(create_palette::field).frame(w + 32 * s, 43 * s), slider})
+           return decl::ZStack(
+                      {decl::RoundedRectangle(10 * s).fill(create_palette::field).frame(w + 32 * s, 43 * s), slider})
                .frame(w, 24 * s)
                .contentShape(decl::InsetShape(decl::Rectangle(), -20 * s))
-               .gesture(decl::DragGesture{.minimumDistance = 0, .changed = {}, .ended = {}}
-                            .onChanged([bound, w](const decl::DragValue& drag) { bound.set(valueAt(drag.location.x, w)); })
-                            .onEnded([bound](const decl::DragValue&) {
-                              decl::withAnimation(decl::Animation::easeOut(0.15), [&] { bound.set(settled(bound.get())); });
-                            })
-                            .erased());
+               .gesture(
+                   decl::DragGesture{.minimumDistance = 0, .changed = {}, .ended = {}}
+                       .onChanged([bound, w](const decl::DragValue& drag) { bound.set(valueAt(drag.location.x, w)); })
+                       .onEnded([bound](const decl::DragValue&) {
+                         decl::withAnimation(decl::Animation::easeOut(0.15), [&] { bound.set(settled(bound.get())); });
+                       })
+                       .erased());
          })
       .frame(std::nullopt, 24 * s)
       .accessibilityIdentifier("new-draft-size-slider");
@@ -150,7 +155,8 @@ std::string NewDraftView::cappedName(const std::string& text) {
   std::size_t characters = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     // A character starts at every byte that is not a UTF-8 continuation byte.
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters++ == kMaxNameCharacters) return text.substr(0, i);
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters++ == kMaxNameCharacters)
+      return text.substr(0, i);
   }
   return text;
 }
@@ -184,53 +190,56 @@ decl::AnyView NewDraftView::body() const {
            .frame(side, side)
            .clipShape(decl::RoundedRectangle((0.096 * *size + 8.4) * s))
            .accessibilityIdentifier("new-draft-reference"),
-       decl::Text(sizeLabel(*size)).font(AppFont::appRounded(15 * s, FontWeight::Bold)).foregroundColor(create_palette::text)},
+       decl::Text(sizeLabel(*size))
+           .font(AppFont::appRounded(15 * s, FontWeight::Bold))
+           .foregroundColor(create_palette::text)},
       6 * s);
   const auto nameBinding = decl::Binding<std::string>([n = name] { return *n; },
                                                       [n = name](std::string text) { n.set(cappedName(text)); });
   const decl::AnyView form =
-      decl::VStack(
-          {label("new_draft_name", s).padding(decl::Edges::only(decl::Edge::Top), 14 * s),
-           decl::TextField("", nameBinding)
-               .font(AppFont::appRounded(17 * s, FontWeight::Semibold))
-               .foregroundColor(create_palette::text)
-               .padding(decl::Edges::horizontal(), 16 * s)
-               .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .minHeight = 56 * s, .maxHeight = 56 * s})
-               .background(decl::RoundedRectangle(16 * s).fill(create_palette::field))
-               .accessibilityIdentifier("new-draft-name")
-               .padding(decl::Edges::only(decl::Edge::Top), 6 * s),
-           label("new_draft_size", s).padding(decl::Edges::only(decl::Edge::Top), 22 * s),
-           decl::HStack({decl::Spacer(), preview, decl::Spacer()})
-               .frame(std::nullopt, 150 * s)
-               .padding(decl::Edges::only(decl::Edge::Top), 8 * s),
-           decl::AnyView(NewDraftSizeSlider(size.binding()))
-               .frame(std::nullopt, 24 * s)
-               .padding(decl::Edges::only(decl::Edge::Top), 26 * s)
-               .padding(decl::Edges::horizontal(), 16 * s),
-           decl::HStack({label("new_draft_background_color", s).lineLimit(1).fixedSize(), decl::Spacer(),
-                         decl::RoundedRectangle(5 * s)
-                             .fill(colorOf(*backgroundColor))
-                             .frame(100 * s, 10 * s)
-                             .overlay(decl::RoundedRectangle(5 * s).stroke(create_palette::line, 1))})
-               .padding(decl::Edges::only(decl::Edge::Top), 60 * s),
-           decl::AnyView(InlineColorPicker(backgroundColor.binding()))
-               .frame(std::nullopt, 137 * s)
-               .padding(decl::Edges::only(decl::Edge::Top), 10 * s)},
-          0, decl::HorizontalAlignment::Leading)
+      decl::VStack({label("new_draft_name", s).padding(decl::Edges::only(decl::Edge::Top), 14 * s),
+                    decl::TextField("", nameBinding)
+                        .font(AppFont::appRounded(17 * s, FontWeight::Semibold))
+                        .foregroundColor(create_palette::text)
+                        .padding(decl::Edges::horizontal(), 16 * s)
+                        .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .minHeight = 56 * s, .maxHeight = 56 * s})
+                        .background(decl::RoundedRectangle(16 * s).fill(create_palette::field))
+                        .accessibilityIdentifier("new-draft-name")
+                        .padding(decl::Edges::only(decl::Edge::Top), 6 * s),
+                    label("new_draft_size", s).padding(decl::Edges::only(decl::Edge::Top), 22 * s),
+                    decl::HStack({decl::Spacer(), preview, decl::Spacer()})
+                        .frame(std::nullopt, 150 * s)
+                        .padding(decl::Edges::only(decl::Edge::Top), 8 * s),
+                    decl::AnyView(NewDraftSizeSlider(size.binding()))
+                        .frame(std::nullopt, 24 * s)
+                        .padding(decl::Edges::only(decl::Edge::Top), 26 * s)
+                        .padding(decl::Edges::horizontal(), 16 * s),
+                    decl::HStack({label("new_draft_background_color", s).lineLimit(1).fixedSize(), decl::Spacer(),
+                                  decl::RoundedRectangle(5 * s)
+                                      .fill(colorOf(*backgroundColor))
+                                      .frame(100 * s, 10 * s)
+                                      .overlay(decl::RoundedRectangle(5 * s).stroke(create_palette::line, 1))})
+                        .padding(decl::Edges::only(decl::Edge::Top), 60 * s),
+                    decl::AnyView(InlineColorPicker(backgroundColor.binding()))
+                        .frame(std::nullopt, 137 * s)
+                        .padding(decl::Edges::only(decl::Edge::Top), 10 * s)},
+                   0, decl::HorizontalAlignment::Leading)
           .padding(decl::Edges::horizontal(), 20 * s)
           .padding(decl::Edges::only(decl::Edge::Bottom), 16 * s);
   const decl::AnyView actions =
-      decl::VStack({decl::AnyView(PixelButton({.variant = PixelButtonVariant::main, .fontSize = 18, .radius = 12},
-                                              [self] { self.startDrawing(); },
-                                              decl::Text(createLocalized("pixel_editor_start_drawing"))
-                                                  .frame(decl::FrameBounds{.maxWidth = decl::kInfinity,
-                                                                           .minHeight = 40 * s, .maxHeight = 40 * s})))
+      decl::VStack({decl::AnyView(PixelButton(
+                                      {.variant = PixelButtonVariant::main, .fontSize = 18, .radius = 12},
+                                      [self] { self.startDrawing(); },
+                                      decl::Text(createLocalized("pixel_editor_start_drawing"))
+                                          .frame(decl::FrameBounds{
+                                              .maxWidth = decl::kInfinity, .minHeight = 40 * s, .maxHeight = 40 * s})))
                         .accessibilityIdentifier("new-draft-start"),
-                    decl::AnyView(PixelButton({.variant = PixelButtonVariant::white, .fontSize = 17, .radius = 12},
-                                              [self] { self.showPhotoPicker.set(true); },
-                                              decl::Text(createLocalized("new_draft_start_from_photo"))
-                                                  .frame(decl::FrameBounds{.maxWidth = decl::kInfinity,
-                                                                           .minHeight = 44 * s, .maxHeight = 44 * s})))
+                    decl::AnyView(PixelButton(
+                                      {.variant = PixelButtonVariant::white, .fontSize = 17, .radius = 12},
+                                      [self] { self.showPhotoPicker.set(true); },
+                                      decl::Text(createLocalized("new_draft_start_from_photo"))
+                                          .frame(decl::FrameBounds{
+                                              .maxWidth = decl::kInfinity, .minHeight = 44 * s, .maxHeight = 44 * s})))
                         .accessibilityIdentifier("new-draft-from-photo")},
                    10 * s)
           .disabled(*importing)
@@ -242,16 +251,17 @@ decl::AnyView NewDraftView::body() const {
       [self](std::optional<platform::media::PhotosPickerItem> item) {
         if (item) self.importPhoto(*item);
       });
-  const decl::AnyView sheet =
-      decl::VStack({decl::AnyView(CreationScreenHeader(createLocalized("create_new_pixel_art"),
-                                                       std::string("pixel_editor_icon"), onCancel ? onCancel : [] {}))
-                        .frame(std::nullopt, CreationScreenHeader::kHeight * s),
-                    decl::AnyView(create_palette::line).frame(std::nullopt, 2 * s),
-                    decl::ScrollView(form), actions},
-                   0)
-          .background(decl::AnyView(Color::whiteColor()).ignoresSafeArea())
-          .onAppear([self] { self.resetFields(); })
-          .accessibilityIdentifier("new-draft");
+  const decl::AnyView sheet = decl::VStack(
+                                  {decl::AnyView(CreationScreenHeader(
+                                                     createLocalized("create_new_pixel_art"),
+                                                     std::string("pixel_editor_icon"), onCancel ? onCancel : [] {}))
+                                       .frame(std::nullopt, CreationScreenHeader::kHeight * s),
+                                   decl::AnyView(create_palette::line).frame(std::nullopt, 2 * s),
+                                   decl::ScrollView(form), actions},
+                                  0)
+                                  .background(decl::AnyView(Color::whiteColor()).ignoresSafeArea())
+                                  .onAppear([self] { self.resetFields(); })
+                                  .accessibilityIdentifier("new-draft");
   return platform::media::photosPicker(sheet, showPhotoPicker.binding(), selection);
 }
 

@@ -77,7 +77,8 @@ PhotoClusters clusterPhotoColors(const std::vector<PhotoRGB>& sample, int target
       std::size_t k = 0;
       for (; k < seeds.size(); ++k) {
         const PhotoRGB& s = seeds[k];
-        if (std::abs(c.r - s.r) <= tolerance && std::abs(c.g - s.g) <= tolerance && std::abs(c.b - s.b) <= tolerance) break;
+        if (std::abs(c.r - s.r) <= tolerance && std::abs(c.g - s.g) <= tolerance && std::abs(c.b - s.b) <= tolerance)
+          break;
       }
       if (k == seeds.size()) {
         if (mayStopEarly && static_cast<int>(seeds.size()) == targetCount) {
@@ -99,7 +100,8 @@ PhotoClusters clusterPhotoColors(const std::vector<PhotoRGB>& sample, int target
   }
   result.means.reserve(sums.size());
   for (const PhotoClusterSums& s : sums)
-    result.means.push_back({static_cast<int>(s.r / s.count), static_cast<int>(s.g / s.count), static_cast<int>(s.b / s.count)});
+    result.means.push_back(
+        {static_cast<int>(s.r / s.count), static_cast<int>(s.g / s.count), static_cast<int>(s.b / s.count)});
   return result;
 }
 
@@ -117,10 +119,12 @@ DrawingRaw makePhotoDrawing(const ui::Image& photo, int resolution) {
   }
   const auto clusters = detail::clusterPhotoColors(sample, photoTargetColorCount(n));
   drawing.id = "photo_" + platform::Uuid::random().uppercased();
-  for (std::size_t k = 0; k < clusters.means.size(); ++k) drawing.colors[std::to_string(k + 1)] = hexColor(clusters.means[k]);
+  for (std::size_t k = 0; k < clusters.means.size(); ++k)
+    drawing.colors[std::to_string(k + 1)] = hexColor(clusters.means[k]);
   drawing.matrix.assign(static_cast<std::size_t>(n), std::vector<std::int64_t>(static_cast<std::size_t>(n)));
   for (int i = 0; i < n * n; ++i)
-    drawing.matrix[static_cast<std::size_t>(i / n)][static_cast<std::size_t>(i % n)] = clusters.assignment[static_cast<std::size_t>(i)] + 1;
+    drawing.matrix[static_cast<std::size_t>(i / n)][static_cast<std::size_t>(i % n)] =
+        clusters.assignment[static_cast<std::size_t>(i)] + 1;
   return drawing;
 }
 
@@ -148,7 +152,8 @@ ui::Image rotateImageClockwise(const ui::Image& photo) {
   ui::Bitmap turned = ui::rotatedClockwise(source);
   // Opaque over black: premultiplied colour stays as it is and alpha becomes full.
   std::uint8_t* p = turned.data();
-  for (std::size_t i = 0, count = static_cast<std::size_t>(turned.width()) * turned.height(); i < count; ++i, p += 4) p[3] = 255;
+  for (std::size_t i = 0, count = static_cast<std::size_t>(turned.width()) * turned.height(); i < count; ++i, p += 4)
+    p[3] = 255;
   return ui::Image(std::move(turned), 1);
 }
 

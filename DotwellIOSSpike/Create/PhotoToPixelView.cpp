@@ -71,8 +71,14 @@ decl::AnyView templateImage(const char* name, double w, double h) {
 }
 
 PixelIconButtonOptions iconButtonOptions() {
-  return {.width = 44, .height = 44, .radius = 12, .fill = Color::whiteColor(), .chrome = create_palette::line,
-          .strokeWidth = 2, .lipDrop = 2, .pressOffset = 2};
+  return {.width = 44,
+          .height = 44,
+          .radius = 12,
+          .fill = Color::whiteColor(),
+          .chrome = create_palette::line,
+          .strokeWidth = 2,
+          .lipDrop = 2,
+          .pressOffset = 2};
 }
 
 bool isPhotoDrawing(const DrawingRaw& drawing) { return drawing.id.rfind("photo_", 0) == 0; }
@@ -269,8 +275,8 @@ decl::AnyView PhotoToPixelView::square(double s, double side) const {
                                           .interpolation(platform::ui::Interpolation::None)
                                           .aspectRatio(1, decl::AspectMode::Fit)};
     if (*creating) {
-      layers.push_back(decl::ZStack({decl::AnyView(Color::black().withAlpha(0.15)),
-                                     decl::ProgressView({.tint = Color::whiteColor()})}));
+      layers.push_back(decl::ZStack(
+          {decl::AnyView(Color::black().withAlpha(0.15)), decl::ProgressView({.tint = Color::whiteColor()})}));
     }
     content = decl::ZStack(std::move(layers));
   } else if (cam.available.get()) {
@@ -285,24 +291,25 @@ decl::AnyView PhotoToPixelView::square(double s, double side) const {
   } else if (cam.denied.get()) {
     content = decl::ZStack({decl::AnyView(Color::white(0.92)), permissionCard(s)});
   } else {
-    content = decl::ZStack(
-        {decl::AnyView(Color::white(0.92)),
-         decl::VStack({decl::Image::system("camera.fill")
-                           .font(platform::ui::Font::system(44 * s, FontWeight::Regular, false))
-                           .foregroundColor(Color::white(0.6)),
-                       decl::Text(platform::Bundle::main().localizedString("Import a photo below", "Import a photo below"))
-                           .font(AppFont::appRounded(15 * s, FontWeight::Bold))
-                           .foregroundColor(Color::white(0.5))},
-                      12 * s)});
+    content = decl::ZStack({decl::AnyView(Color::white(0.92)),
+                            decl::VStack({decl::Image::system("camera.fill")
+                                              .font(platform::ui::Font::system(44 * s, FontWeight::Regular, false))
+                                              .foregroundColor(Color::white(0.6)),
+                                          decl::Text(platform::Bundle::main().localizedString("Import a photo below",
+                                                                                              "Import a photo below"))
+                                              .font(AppFont::appRounded(15 * s, FontWeight::Bold))
+                                              .foregroundColor(Color::white(0.5))},
+                                         12 * s)});
   }
   content = content.frame(side, side).clipped();
   if (*confirming && *canRotate) {
     const PhotoToPixelView self = *this;
-    content = content.overlay(decl::AnyView(PixelIconButton(iconButtonOptions(), [self] { self.rotateSource(); },
-                                                            templateImage("redo", 24 * s, 24 * s)))
-                                  .accessibilityIdentifier("photo-rotate")
-                                  .padding(10 * s),
-                              decl::Alignment::bottomTrailing());
+    content = content.overlay(
+        decl::AnyView(PixelIconButton(
+                          iconButtonOptions(), [self] { self.rotateSource(); }, templateImage("redo", 24 * s, 24 * s)))
+            .accessibilityIdentifier("photo-rotate")
+            .padding(10 * s),
+        decl::Alignment::bottomTrailing());
   }
   return content.accessibilityIdentifier("photo-square");
 }
@@ -313,61 +320,65 @@ decl::AnyView PhotoToPixelView::bottomControls(double s, double width, double he
   const bool capturing = cam.isCapturing.get();
   const bool ready = cam.available.get() && !capturing;
   if (*confirming) {
-    const decl::AnyView play =
-        decl::AnyView(PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12},
-                                  [self] { self.create(); },
-                                  decl::Text(createLocalized("button_play"))
-                                      .lineLimit(1)
-                                      .minimumScaleFactor(0.6)
-                                      .padding(decl::Edges::horizontal(), 10 * s)
-                                      .frame(343 * s, 44 * s)))
-            .disabled(*creating)
-            .accessibilityIdentifier("photo-play")
-            .position(width / 2, height / 2 - 28 * s);
+    const decl::AnyView play = decl::AnyView(PixelButton(
+                                                 {.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12},
+                                                 [self] { self.create(); },
+                                                 decl::Text(createLocalized("button_play"))
+                                                     .lineLimit(1)
+                                                     .minimumScaleFactor(0.6)
+                                                     .padding(decl::Edges::horizontal(), 10 * s)
+                                                     .frame(343 * s, 44 * s)))
+                                   .disabled(*creating)
+                                   .accessibilityIdentifier("photo-play")
+                                   .position(width / 2, height / 2 - 28 * s);
     const decl::AnyView retakeButton =
-        decl::AnyView(PixelButton({.variant = PixelButtonVariant::white, .fontSize = 17, .radius = 12},
-                                  [self] { self.retake(); },
-                                  decl::HStack({templateImage("redo", 16 * s, 16 * s),
-                                                decl::Text(createLocalized("photos_to_pixel_retake"))
-                                                    .lineLimit(1)
-                                                    .minimumScaleFactor(0.6)},
-                                               8 * s)
-                                      .frame(343 * s, 44 * s)))
+        decl::AnyView(
+            PixelButton(
+                {.variant = PixelButtonVariant::white, .fontSize = 17, .radius = 12}, [self] { self.retake(); },
+                decl::HStack(
+                    {templateImage("redo", 16 * s, 16 * s),
+                     decl::Text(createLocalized("photos_to_pixel_retake")).lineLimit(1).minimumScaleFactor(0.6)},
+                    8 * s)
+                    .frame(343 * s, 44 * s)))
             .accessibilityIdentifier("photo-retake")
             .position(width / 2, height / 2 + 28 * s);
-    return decl::ZStack({play, retakeButton}, decl::Alignment::topLeading()).frame(width, height, decl::Alignment::topLeading());
+    return decl::ZStack({play, retakeButton}, decl::Alignment::topLeading())
+        .frame(width, height, decl::Alignment::topLeading());
   }
   const decl::AnyView library = platform::media::photosPicker(
-      decl::AnyView(PixelIconButton(iconButtonOptions(), [self] { self.showingPhotoPicker.set(true); },
-                                    templateImage("gallery", 24 * s, 20 * s)))
+      decl::AnyView(PixelIconButton(
+                        iconButtonOptions(), [self] { self.showingPhotoPicker.set(true); },
+                        templateImage("gallery", 24 * s, 20 * s)))
           .disabled(capturing)
           .accessibilityIdentifier("photo-library"),
       showingPhotoPicker.binding(), pickerItem.binding());
   const decl::AnyView shutter =
-      decl::AnyView(PixelPressButton({.playsSFX = true, .playsHaptics = true}, [self] { self.capturePhoto(); },
-                                     [s, capturing](bool pressed) {
-                                       const double faceY = (pressed ? 4 * s : 0) - 2 * s;
-                                       std::vector<decl::AnyView> layers{
-                                           decl::RoundedRectangle(26 * s).stroke(create_palette::blue, 4 * s).frame(90 * s, 94 * s),
-                                           decl::RoundedRectangle(18 * s).fill(kBlueLip).frame(74 * s, 74 * s).offset(0, 2 * s),
-                                           decl::RoundedRectangle(18 * s).fill(create_palette::blue).frame(74 * s, 74 * s).offset(0, faceY)};
-                                       if (capturing) {
-                                         layers.push_back(decl::ProgressView({.tint = Color::whiteColor()})
-                                                              .frame(74 * s, 74 * s)
-                                                              .offset(0, faceY));
-                                       }
-                                       return decl::ZStack(std::move(layers)).frame(90 * s, 94 * s);
-                                     }))
+      decl::AnyView(
+          PixelPressButton(
+              {.playsSFX = true, .playsHaptics = true}, [self] { self.capturePhoto(); },
+              [s, capturing](bool pressed) {
+                const double faceY = (pressed ? 4 * s : 0) - 2 * s;
+                std::vector<decl::AnyView> layers{
+                    decl::RoundedRectangle(26 * s).stroke(create_palette::blue, 4 * s).frame(90 * s, 94 * s),
+                    decl::RoundedRectangle(18 * s).fill(kBlueLip).frame(74 * s, 74 * s).offset(0, 2 * s),
+                    decl::RoundedRectangle(18 * s).fill(create_palette::blue).frame(74 * s, 74 * s).offset(0, faceY)};
+                if (capturing) {
+                  layers.push_back(
+                      decl::ProgressView({.tint = Color::whiteColor()}).frame(74 * s, 74 * s).offset(0, faceY));
+                }
+                return decl::ZStack(std::move(layers)).frame(90 * s, 94 * s);
+              }))
           .disabled(!ready)
           .accessibilityIdentifier("photo-shutter");
   const auto model = cameraObserver()->model;
-  const decl::AnyView flip =
-      decl::AnyView(PixelIconButton(iconButtonOptions(), [model] { model->switchCamera(); },
-                                    decl::Image::system("arrow.triangle.2.circlepath")
-                                        .font(platform::ui::Font::system(20 * s, FontWeight::Semibold, false))
-                                        .foregroundColor(create_palette::blue)))
-          .disabled(!ready)
-          .accessibilityIdentifier("photo-switch-camera");
+  const decl::AnyView flip = decl::AnyView(
+                                 PixelIconButton(
+                                     iconButtonOptions(), [model] { model->switchCamera(); },
+                                     decl::Image::system("arrow.triangle.2.circlepath")
+                                         .font(platform::ui::Font::system(20 * s, FontWeight::Semibold, false))
+                                         .foregroundColor(create_palette::blue)))
+                                 .disabled(!ready)
+                                 .accessibilityIdentifier("photo-switch-camera");
   return decl::ZStack({library.position(width / 2 - 117 * s, height / 2), shutter.position(width / 2, height / 2),
                        flip.position(width / 2 + 117 * s, height / 2)},
                       decl::Alignment::topLeading())
@@ -383,15 +394,15 @@ decl::AnyView PhotoToPixelView::body() const {
     const double H = proxy.size().height;
     return decl::AnyView(CameraObserving(observer, [self, s, W, H] {
       const double side = 0.465 * H;
-      const decl::AnyView header =
-          decl::AnyView(CreationScreenHeader(createLocalized("create_selection_title_photo_to_pixel"),
-                                             std::string("tab_photo_to_pixel"), self.onBack ? self.onBack : [] {}))
-              .frame(W, 52 * s)
-              .position(W / 2, 26 * s);
+      const decl::AnyView header = decl::AnyView(CreationScreenHeader(
+                                                     createLocalized("create_selection_title_photo_to_pixel"),
+                                                     std::string("tab_photo_to_pixel"),
+                                                     self.onBack ? self.onBack : [] {}))
+                                       .frame(W, 52 * s)
+                                       .position(W / 2, 26 * s);
       const decl::AnyView slider =
           decl::VStack({decl::AnyView(ResSlider(self.resolution.binding())),
-                        decl::HStack({decl::Text(createLocalized("photos_to_pixel_slider_easy")),
-                                      decl::Spacer(),
+                        decl::HStack({decl::Text(createLocalized("photos_to_pixel_slider_easy")), decl::Spacer(),
                                       decl::Text(createLocalized("photos_to_pixel_slider_hard"))})
                             .font(AppFont::appRounded(17 * s, FontWeight::Heavy))
                             .foregroundColor(create_palette::text)},
@@ -416,17 +427,20 @@ decl::AnyView PhotoToPixelView::body() const {
           [self] {
             if (self.onBack) self.onBack();
           })
-      .onChange<std::optional<platform::media::PhotosPickerItem>>(*pickerItem,
-                [self](const std::optional<platform::media::PhotosPickerItem>&,
-                       const std::optional<platform::media::PhotosPickerItem>& item) {
-                  if (item) self.importPhoto(*item);
-                })
+      .onChange<std::optional<platform::media::PhotosPickerItem>>(
+          *pickerItem,
+          [self](const std::optional<platform::media::PhotosPickerItem>&,
+                 const std::optional<platform::media::PhotosPickerItem>& item) {
+            if (item) self.importPhoto(*item);
+          })
       .onChange<double>(*resolution, [self](const double&, const double&) { self.onResolutionChange(); })
       .onChange<bool>(isActive,
-                [observer](const bool&, const bool& active) {
-                  if (active) observer->model->start();
-                  else observer->model->stop();
-                })
+                      [observer](const bool&, const bool& active) {
+                        if (active)
+                          observer->model->start();
+                        else
+                          observer->model->stop();
+                      })
       .onAppear([self, observer] {
         observer->model->setPreviewResolution(static_cast<int>(*self.resolution));
         if (self.isActive) observer->model->start();

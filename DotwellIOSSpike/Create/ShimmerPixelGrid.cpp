@@ -21,7 +21,9 @@ double randomLevel() {
 
 ShimmerPixelGrid::ShimmerPixelGrid()
     : values(randomValues()),
-      timer(platform::TimerPublisher(std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::milliseconds(100)))) {}
+      timer(
+          platform::TimerPublisher(std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::milliseconds(100)))) {
+}
 
 ShimmerPixelGrid::Values ShimmerPixelGrid::randomValues() {
   Values v{};
@@ -50,9 +52,11 @@ decl::AnyView ShimmerPixelGrid::body() const {
   const Values shown = *values;
   return decl::GeometryReader([shown](const decl::GeometryProxy& proxy) {
            const double a = proxy.size().width / kSide;
-           return decl::CanvasView([shown, a](platform::ui::Canvas& canvas, platform::ui::Size) { draw(canvas, shown, a); });
+           return decl::CanvasView(
+               [shown, a](platform::ui::Canvas& canvas, platform::ui::Size) { draw(canvas, shown, a); });
          })
-      .onReceive<platform::WallTime>(timer->publisher(), [v = values](const platform::WallTime&) { v.set(shuffled(*v)); });
+      .onReceive<platform::WallTime>(timer->publisher(),
+                                     [v = values](const platform::WallTime&) { v.set(shuffled(*v)); });
 }
 
 }  // namespace dotwell

@@ -31,7 +31,8 @@ std::vector<DailyDayEntry> dailyDayEntries(const DailyMonth& month, const std::v
   for (const auto day : days) {
     DailyDayEntry entry{.day = day, .post = std::nullopt};
     if (day >= 1 && static_cast<std::size_t>(day) <= month.postIds.size())
-      if (const auto it = byId.find(month.postIds[static_cast<std::size_t>(day - 1)]); it != byId.end()) entry.post = *it->second;
+      if (const auto it = byId.find(month.postIds[static_cast<std::size_t>(day - 1)]); it != byId.end())
+        entry.post = *it->second;
     entries.push_back(std::move(entry));
   }
   return entries;
@@ -42,12 +43,14 @@ std::optional<CatalogPost> dailyTodayPost(const DailyMonth& month, const std::ve
   if (!loaded || month.postIds.empty()) return std::nullopt;
   const auto last = static_cast<std::int64_t>(month.postIds.size()) - 1;
   const auto& id = month.postIds[static_cast<std::size_t>(std::clamp<std::int64_t>(todayDay - 1, 0, last))];
-  const auto it = std::find_if(loaded->begin(), loaded->end(), [&](const CatalogPost& post) { return post.post_id == id; });
+  const auto it = std::find_if(loaded->begin(), loaded->end(),
+                               [&](const CatalogPost& post) { return post.post_id == id; });
   if (it == loaded->end()) return std::nullopt;
   return *it;
 }
 
-DailyGridLayout dailyGridLayout(bool large, double screenWidth, double screenHeight, double deviceWidth, double deviceHeight) {
+DailyGridLayout dailyGridLayout(bool large, double screenWidth, double screenHeight, double deviceWidth,
+                                double deviceHeight) {
   const double ratio = screenWidth <= 1 ? screenHeight : screenHeight / screenWidth;
   const double shorter = std::min(deviceWidth, deviceHeight);
   const double deviceRatio = shorter > 0 ? std::max(deviceWidth, deviceHeight) / shorter : ratio;
@@ -57,7 +60,8 @@ DailyGridLayout dailyGridLayout(bool large, double screenWidth, double screenHei
   return {deviceRatio <= 2 ? 2 : 3, 12, aspect};
 }
 
-bool dailyTabShowsDot(const std::optional<std::string>& todayPostId, const std::map<std::string, SummaryStatus>& summaries) {
+bool dailyTabShowsDot(const std::optional<std::string>& todayPostId,
+                      const std::map<std::string, SummaryStatus>& summaries) {
   if (!todayPostId) return true;
   const auto it = summaries.find(*todayPostId);
   return it == summaries.end() || it->second != SummaryStatus::done;

@@ -48,11 +48,13 @@ struct DailyGridLayout {
 
 /// `large` for the current and expanded sections; `screen` the layout's size, `device` the main
 /// screen's bounds (either below 1.7 tall over wide gives the pad layout).
-DailyGridLayout dailyGridLayout(bool large, double screenWidth, double screenHeight, double deviceWidth, double deviceHeight);
+DailyGridLayout dailyGridLayout(bool large, double screenWidth, double screenHeight, double deviceWidth,
+                                double deviceHeight);
 
 /// Whether the navigation bar's daily tab shows its dot: unless today's picture (`todayPostId`)
 /// has the summary `done`; with no picture for today (months not loaded, a month without ids)
 /// the dot shows.
-bool dailyTabShowsDot(const std::optional<std::string>& todayPostId, const std::map<std::string, SummaryStatus>& summaries);
+bool dailyTabShowsDot(const std::optional<std::string>& todayPostId,
+                      const std::map<std::string, SummaryStatus>& summaries);
 
 }  // namespace dotwell

@@ -92,7 +92,8 @@ platform::Task<void> DailyModel::load() {
   std::set<std::string> keys;
   listed.reserve(feed.size());
   for (auto& month : feed) {
-    if (!future && !(month.year < today.year || (month.year == today.year && month.month <= static_cast<std::int64_t>(today.month))))
+    if (!future && !(month.year < today.year ||
+                     (month.year == today.year && month.month <= static_cast<std::int64_t>(today.month))))
       continue;
     // Every per-month table is keyed by the month: a month listed twice keeps its first entry.
     if (!keys.insert(month.id()).second) {
@@ -141,7 +142,8 @@ platform::Task<void> DailyModel::fetchMonth(DailyMonth month, platform::Uuid tok
     fetched = co_await std::move(fetch);
   } catch (...) {
     catalog_waits::rethrowIfCancelled();
-    dailyLog().warning("[DailyModel] posts of {} unavailable: {}", key, platform::describeError(std::current_exception()));
+    dailyLog().warning("[DailyModel] posts of {} unavailable: {}", key,
+                       platform::describeError(std::current_exception()));
   }
   std::unordered_map<std::string, const CatalogPost*> byId;
   for (const auto& post : fetched) byId.emplace(post.post_id, &post);
@@ -184,6 +186,8 @@ std::optional<DailyMonth> DailyModel::currentMonth() const {
   return it != list.end() ? *it : list.front();
 }
 
-std::optional<std::string> DailyModel::todayPostId() const { return dailyPostId(months.get(), platform::Clock::shared().now()); }
+std::optional<std::string> DailyModel::todayPostId() const {
+  return dailyPostId(months.get(), platform::Clock::shared().now());
+}
 
 }  // namespace dotwell

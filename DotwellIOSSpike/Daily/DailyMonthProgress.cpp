@@ -89,11 +89,13 @@ const char* nextMedalAsset(std::int64_t tier) {
 }  // namespace daily_medals
 
 DailyProgressEffects DailyProgressEffects::app() {
-  return {.hapticsEnabled = [] { return SettingsStore::shared().haptics().get(); },
-          .playContinuous = [](float level, double duration) { HapticsPlayer::shared().playContinuous(level, duration); },
-          .stopContinuous = [] { HapticsPlayer::shared().stopContinuous(); },
-          .mediumImpact = [] { HapticsPlayer::shared().impact(platform::media::ImpactStyle::Medium); },
-          .playSFX = [](const std::string& effect, float pitch, float volume) { SFXPlayer::shared().play(effect, pitch, volume); }};
+  return {
+      .hapticsEnabled = [] { return SettingsStore::shared().haptics().get(); },
+      .playContinuous = [](float level, double duration) { HapticsPlayer::shared().playContinuous(level, duration); },
+      .stopContinuous = [] { HapticsPlayer::shared().stopContinuous(); },
+      .mediumImpact = [] { HapticsPlayer::shared().impact(platform::media::ImpactStyle::Medium); },
+      .playSFX = [](const std::string& effect, float pitch,
+                    float volume) { SFXPlayer::shared().play(effect, pitch, volume); }};
 }
 
 double DailyTween::valueAt(double now) const {
@@ -121,8 +123,8 @@ double mediaNow() { return platform::Clock::shared().mediaTime(); }
 
 }  // namespace
 
-DailyMonthProgress::DailyMonthProgress(std::function<std::vector<DailyMonth>()> months, std::function<bool()> shortRewards,
-                                       DailyProgressEffects effects)
+DailyMonthProgress::DailyMonthProgress(std::function<std::vector<DailyMonth>()> months,
+                                       std::function<bool()> shortRewards, DailyProgressEffects effects)
     : months_(std::move(months)), shortRewards_(std::move(shortRewards)), effects_(std::move(effects)) {}
 
 DailyMonthProgress::~DailyMonthProgress() {
@@ -130,11 +132,12 @@ DailyMonthProgress::~DailyMonthProgress() {
   task_.cancel();
 }
 
-DailyMonthProgressPresentation DailyMonthProgress::presentationFor(const DailyMonth& month, const Counts& counts) const {
+DailyMonthProgressPresentation DailyMonthProgress::presentationFor(const DailyMonth& month,
+                                                                   const Counts& counts) const {
   if (const auto it = presentations_.find(month.id()); it != presentations_.end()) return it->second;
   const auto count = counts.find(month.id());
-  return daily_medals::presentation(count != counts.end() ? count->second : 0, daily_medals::medalTotal(month, shortRewards()),
-                                    shortRewards());
+  return daily_medals::presentation(count != counts.end() ? count->second : 0,
+                                    daily_medals::medalTotal(month, shortRewards()), shortRewards());
 }
 
 double DailyMonthProgress::shownCount(const std::string& key, double now) const {
@@ -179,8 +182,8 @@ void DailyMonthProgress::seed(const Counts& counts) {
     const auto key = month.id();
     if (presentations_.count(key) != 0) continue;
     const auto count = counts.find(key);
-    presentations_[key] =
-        daily_medals::presentation(count != counts.end() ? count->second : 0, daily_medals::medalTotal(month, shortMode), shortMode);
+    presentations_[key] = daily_medals::presentation(count != counts.end() ? count->second : 0,
+                                                     daily_medals::medalTotal(month, shortMode), shortMode);
     changed = true;
   }
   if (changed) sendChange();
@@ -193,7 +196,8 @@ void DailyMonthProgress::sync(const Counts& counts) {
     const auto found = counts.find(key);
     const std::int64_t count = found != counts.end() ? found->second : 0;
     const auto it = presentations_.find(key);
-    const auto shown = it != presentations_.end() ? static_cast<std::int64_t>(std::floor(it->second.completedDrawings)) : count;
+    const auto shown = it != presentations_.end() ? static_cast<std::int64_t>(std::floor(it->second.completedDrawings))
+                                                  : count;
     if (count <= shown) {
       presentations_[key] = daily_medals::presentation(count, daily_medals::medalTotal(month, shortMode), shortMode);
       countTweens_.erase(key);
@@ -202,7 +206,8 @@ void DailyMonthProgress::sync(const Counts& counts) {
   sendChange();
 }
 
-std::optional<DailyMonthProgress::Pending> DailyMonthProgress::pending(const DailyMonth& month, const Counts& counts) const {
+std::optional<DailyMonthProgress::Pending> DailyMonthProgress::pending(const DailyMonth& month,
+                                                                       const Counts& counts) const {
   const auto key = month.id();
   const auto it = presentations_.find(key);
   const auto count = counts.find(key);
@@ -249,7 +254,8 @@ void DailyMonthProgress::cancel(bool revertToStartCounts) {
     for (const auto& [key, startCount] : progressAnimationStartCounts_) {
       const auto month = std::find_if(months.begin(), months.end(), [&](const DailyMonth& m) { return m.id() == key; });
       if (month == months.end()) continue;
-      presentations_[key] = daily_medals::presentation(startCount, daily_medals::medalTotal(*month, shortMode), shortMode);
+      presentations_[key] = daily_medals::presentation(startCount, daily_medals::medalTotal(*month, shortMode),
+                                                       shortMode);
       countTweens_.erase(key);
     }
   }
@@ -273,7 +279,8 @@ platform::Task<bool> DailyMonthProgress::pause(double duration, std::shared_ptr<
   co_return !token->cancelled;
 }
 
-platform::Task<void> DailyMonthProgress::run(std::vector<Pending> pendingMonths, Counts counts, std::shared_ptr<Run> token) {
+platform::Task<void> DailyMonthProgress::run(std::vector<Pending> pendingMonths, Counts counts,
+                                             std::shared_ptr<Run> token) {
   for (const auto& p : pendingMonths) {
     if (token->cancelled) co_return;
     const auto key = p.month.id();
@@ -299,7 +306,8 @@ platform::Task<void> DailyMonthProgress::run(std::vector<Pending> pendingMonths,
       shown.nextMedalTier = std::min<std::int64_t>(tier, 2);
       store(key, shown);
       if (effects_.playContinuous) effects_.playContinuous(0.5F, kSegmentSeconds);
-      animateCount(key, static_cast<double>(target), decl::Animation::timingCurve(0.55, 0.055, 0.675, 0.19, kSegmentSeconds));
+      animateCount(key, static_cast<double>(target),
+                   decl::Animation::timingCurve(0.55, 0.055, 0.675, 0.19, kSegmentSeconds));
       if (!co_await pause(kSegmentSeconds, token)) co_return;
       if (effects_.stopContinuous) effects_.stopContinuous();
       if (p.to < end) break;
@@ -362,7 +370,9 @@ platform::Task<bool> DailyMonthProgress::award(std::int64_t level, const DailyMo
   });
   {
     const auto easeInOut = decl::Animation::easeInOut(kAwardStepSeconds);
-    decl::withAnimation(easeInOut, [&] { presentations_[key].segmentThreshold = daily_medals::thresholdForLevel(level, total, shortMode); });
+    decl::withAnimation(easeInOut, [&] {
+      presentations_[key].segmentThreshold = daily_medals::thresholdForLevel(level, total, shortMode);
+    });
     animateCount(key, static_cast<double>(target), easeInOut);
   }
   if (!co_await pause(kAwardStepSeconds, token)) co_return false;

@@ -13,7 +13,8 @@ platform::Task<std::vector<DailyMonth>> DailySourcesImpl::dailyMonths() {
   co_return co_await ContentClient::shared().dailyMonths();
 }
 
-platform::Task<std::vector<CatalogPost>> DailySourcesImpl::fetchPosts(std::vector<std::string> ids, double timeoutSeconds) {
+platform::Task<std::vector<CatalogPost>> DailySourcesImpl::fetchPosts(std::vector<std::string> ids,
+                                                                      double timeoutSeconds) {
   co_return co_await ContentClient::shared().posts(std::move(ids), timeoutSeconds);
 }
 

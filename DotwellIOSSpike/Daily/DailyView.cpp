@@ -143,7 +143,8 @@ struct DailyGameCover : decl::View<DailyGameCover> {
   decl::AnyView body() const {
     auto close = [action = *dismiss] { action(); };
     return decl::ZStack({decl::Rectangle().fill(Color::whiteColor()).ignoresSafeArea(),
-                         decl::VStack({decl::Button(close, decl::Text("\u2715").frame(44, 44)).accessibilityIdentifier("daily.game.close"),
+                         decl::VStack({decl::Button(close, decl::Text("\u2715").frame(44, 44))
+                                           .accessibilityIdentifier("daily.game.close"),
                                        decl::Text(launch.post.post_id), decl::Spacer()})})
         .accessibilityIdentifier("daily.game." + launch.post.post_id);
   }
@@ -176,7 +177,8 @@ DrawingRaw dailyLaunchDrawing(const DailyGameLaunch& launch) {
 DailyObserver::DailyObserver(std::shared_ptr<DailyModel> m) : model(std::move(m)) {
   observe(model->months, model->posts, model->expanded, model->loadError);
   if (const auto store = ProjectStore::shared())
-    subscriptions_.push_back(store->recordsPublisher().dropFirst().sink([this](const ProjectStore::Records&) { sendChange(); }));
+    subscriptions_.push_back(
+        store->recordsPublisher().dropFirst().sink([this](const ProjectStore::Records&) { sendChange(); }));
   if (const auto& changes = dailyHooks().changes)
     subscriptions_.push_back(changes->objectWillChange().sink([this](const int&) { sendChange(); }));
 }
@@ -200,7 +202,8 @@ std::map<std::string, std::int64_t> DailyView::completedCounts() const {
 
 DrawingStartInterstitialPolicy DailyView::policyFor(bool restart, bool unlockedWithRewardedVideo) {
   if (restart) return DrawingStartInterstitialPolicy::always;
-  return unlockedWithRewardedVideo ? DrawingStartInterstitialPolicy::none : DrawingStartInterstitialPolicy::afterFirstDrawing;
+  return unlockedWithRewardedVideo ? DrawingStartInterstitialPolicy::none
+                                   : DrawingStartInterstitialPolicy::afterFirstDrawing;
 }
 
 void DailyView::visibilitySync() const {
@@ -224,7 +227,10 @@ decl::AnyView DailyView::monthHeader(const DailyMonth& month, bool isCurrent, do
                                  .foregroundColor(text)
                                  .lineLimit(1)
                                  .minimumScaleFactor(0.6),
-                             decl::Text(std::to_string(month.year)).font(rounded(17 * s, FontWeight::Bold)).foregroundColor(text).lineLimit(1)},
+                             decl::Text(std::to_string(month.year))
+                                 .font(rounded(17 * s, FontWeight::Bold))
+                                 .foregroundColor(text)
+                                 .lineLimit(1)},
                             0, decl::HorizontalAlignment::Leading)
                    .layoutPriority(1);
   const auto counts = completedCounts();
@@ -232,13 +238,15 @@ decl::AnyView DailyView::monthHeader(const DailyMonth& month, bool isCurrent, do
   auto column = decl::AnyView(DailyMonthProgressColumn(*progress, month, fallback, s));
   const Color main = isCurrent ? kGold : kLightBlue;
   const Color band = isCurrent ? Color::rgb(249, 205, 51) : Color::rgb(233, 248, 255);
-  auto background = decl::VStack({decl::Rectangle().fill(band).frame(std::nullopt, 14 * s), decl::Rectangle().fill(main)}, 0);
+  auto background = decl::VStack(
+      {decl::Rectangle().fill(band).frame(std::nullopt, 14 * s), decl::Rectangle().fill(main)}, 0);
   auto rings = decl::GeometryReader([isCurrent, s](const decl::GeometryProxy& proxy) {
     const double width = proxy.size().width;
     std::vector<decl::AnyView> layers;
     for (const double x : {47.0, 77.0, 287.0, 317.0})
       layers.push_back(ring(isCurrent, s).offset(x / 367 * width - 9, -13 * s));
-    return decl::ZStack(std::move(layers), decl::Alignment::topLeading()).frame(width, proxy.size().height, decl::Alignment::topLeading());
+    return decl::ZStack(std::move(layers), decl::Alignment::topLeading())
+        .frame(width, proxy.size().height, decl::Alignment::topLeading());
   });
   return decl::HStack({title, decl::Spacer(4 * s), column}, 10 * s)
       .padding(decl::Edges::horizontal(), 16 * s)
@@ -251,22 +259,26 @@ decl::AnyView DailyView::monthHeader(const DailyMonth& month, bool isCurrent, do
 decl::AnyView DailyView::todayCard(const CatalogPost& post, double s) const {
   const auto today = dailyToday();
   const bool complete = isComplete(post.post_id);
-  auto pill = complete ? pillText(localized("daily_card_completed"), 13, kBlue, 0.7, s)
-                             .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .minHeight = 40 * s, .maxHeight = 40 * s})
-                             .overlay(decl::RoundedRectangle(12 * s).stroke(kBlue, 2 * s))
-                       : pillText(localized("daily_card_start_coloring"), 13, Color::whiteColor(), 0.7, s)
-                             .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .minHeight = 40 * s, .maxHeight = 40 * s})
-                             .background(filledPillBackground(12, s));
-  auto texts = decl::VStack({decl::Text(std::to_string(today.day)).font(rounded(48 * s, FontWeight::Heavy)).foregroundColor(kBlue),
-                             decl::Text(platform::upperCased(platform::weekdayName(today, language()), language()))
-                                 .font(rounded(17 * s, FontWeight::Heavy))
-                                 .foregroundColor(kGreyText)
-                                 .lineLimit(1)
-                                 .minimumScaleFactor(0.7),
-                             decl::Spacer(8 * s), pill.accessibilityIdentifier(complete ? "daily.today.completed" : "daily.today.start")},
-                            2 * s)
-                   .frame(decl::FrameBounds{.maxWidth = decl::kInfinity});
-  auto preview = decl::AnyView(AnimatedDrawingPreview(dotwell::previewPost(post), previewSaveState(post.post_id), classicTileTextureIndex(), false))
+  auto pill = complete
+                  ? pillText(localized("daily_card_completed"), 13, kBlue, 0.7, s)
+                        .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .minHeight = 40 * s, .maxHeight = 40 * s})
+                        .overlay(decl::RoundedRectangle(12 * s).stroke(kBlue, 2 * s))
+                  : pillText(localized("daily_card_start_coloring"), 13, Color::whiteColor(), 0.7, s)
+                        .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .minHeight = 40 * s, .maxHeight = 40 * s})
+                        .background(filledPillBackground(12, s));
+  auto texts =
+      decl::VStack(
+          {decl::Text(std::to_string(today.day)).font(rounded(48 * s, FontWeight::Heavy)).foregroundColor(kBlue),
+           decl::Text(platform::upperCased(platform::weekdayName(today, language()), language()))
+               .font(rounded(17 * s, FontWeight::Heavy))
+               .foregroundColor(kGreyText)
+               .lineLimit(1)
+               .minimumScaleFactor(0.7),
+           decl::Spacer(8 * s), pill.accessibilityIdentifier(complete ? "daily.today.completed" : "daily.today.start")},
+          2 * s)
+          .frame(decl::FrameBounds{.maxWidth = decl::kInfinity});
+  auto preview = decl::AnyView(AnimatedDrawingPreview(dotwell::previewPost(post), previewSaveState(post.post_id),
+                                                      classicTileTextureIndex(), false))
                      .aspectRatio(1, decl::AspectMode::Fit)
                      .background(decl::Rectangle().fill(Color::whiteColor()))
                      .clipShape(decl::RoundedRectangle(14 * s))
@@ -294,16 +306,20 @@ std::vector<decl::AnyView> DailyView::grid(const std::vector<DailyDayEntry>& ent
       if (i >= entries.size()) {
         place = decl::AnyView(Color::clear());
       } else if (!entries[i].post) {
-        place = decl::RoundedRectangle(large ? 16 : 12).fill(kCellGrey).accessibilityIdentifier("daily.placeholder." + std::to_string(entries[i].day));
+        place = decl::RoundedRectangle(large ? 16 : 12)
+                    .fill(kCellGrey)
+                    .accessibilityIdentifier("daily.placeholder." + std::to_string(entries[i].day));
       } else {
         const auto& post = *entries[i].post;
-        auto cell = decl::AnyView(DrawingCell(post, large ? std::optional<std::int64_t>(entries[i].day) : std::nullopt, !large));
+        auto cell = decl::AnyView(
+            DrawingCell(post, large ? std::optional<std::int64_t>(entries[i].day) : std::nullopt, !large));
         place = decl::Button([state = previewPost, post] { state.set(post); }, cell)
                     .buttonStyle(dailyPressStyle())
                     .accessibilityIdentifier("daily.day." + post.post_id)
                     .id(post.post_id);
       }
-      places.push_back(place.aspectRatio(layout.aspectRatio, decl::AspectMode::Fit).frame(decl::FrameBounds{.maxWidth = decl::kInfinity}));
+      places.push_back(place.aspectRatio(layout.aspectRatio, decl::AspectMode::Fit)
+                           .frame(decl::FrameBounds{.maxWidth = decl::kInfinity}));
     }
     // Each row is a child of the lazy list of its own, built as it scrolls in and kept on its own.
     rows.push_back(decl::HStack(std::move(places), layout.spacing * s)
@@ -317,9 +333,11 @@ decl::AnyView DailyView::toggleButton(const DailyMonth& month, bool expanded, do
     dock.set(month.id());
     if (auto m = weak.lock()) m->toggleExpanded(month.year, month.month);
   };
-  auto text = pillText(localized(expanded ? "button_shrink" : "button_expand"), 16, expanded ? kBlue : Color::whiteColor(), 0.7, s)
+  auto text = pillText(localized(expanded ? "button_shrink" : "button_expand"), 16,
+                       expanded ? kBlue : Color::whiteColor(), 0.7, s)
                   .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .minHeight = 48 * s, .maxHeight = 48 * s});
-  auto label = expanded ? text.background(decl::RoundedRectangle(14 * s).fill(kCellGrey)).overlay(decl::RoundedRectangle(14 * s).stroke(kCellGrey, 2 * s))
+  auto label = expanded ? text.background(decl::RoundedRectangle(14 * s).fill(kCellGrey))
+                              .overlay(decl::RoundedRectangle(14 * s).stroke(kCellGrey, 2 * s))
                         : text.background(filledPillBackground(14, s));
   const auto id = "daily-month-toggle-" + month.id() + "-" + (expanded ? "true" : "false");
   return decl::Button(action, label)
@@ -336,7 +354,8 @@ std::vector<decl::AnyView> DailyView::monthSection(const DailyMonth& month, bool
   const bool isExpanded = isCurrent || model.expanded.get().count(key) != 0;
   const bool shortMode = shortRewards();
   const auto bound = shortMode ? std::int64_t{3} : static_cast<std::int64_t>(month.postIds.size());
-  const bool monthComplete = !month.postIds.empty() && daily_medals::completedCount(month, isComplete, shortMode) >= bound;
+  const bool monthComplete = !month.postIds.empty() &&
+                             daily_medals::completedCount(month, isComplete, shortMode) >= bound;
   const auto& allPosts = model.posts.get();
   const auto loadedIt = allPosts.find(key);
   const std::vector<CatalogPost>* loaded = loadedIt != allPosts.end() ? &loadedIt->second : nullptr;
@@ -346,8 +365,10 @@ std::vector<decl::AnyView> DailyView::monthSection(const DailyMonth& month, bool
   pieces.push_back(decl::Rectangle().fill(Color::clear()).frame(std::nullopt, kRingClearance * s));
   pieces.push_back(monthHeader(month, isCurrent, s));
   if (isCurrent)
-    if (const auto post = dailyTodayPost(month, loaded, static_cast<std::int64_t>(today.day))) pieces.push_back(todayCard(*post, s));
-  const auto days = dailyDaysShown(month.postIds.size(), isCurrent, isExpanded, futureDates(), static_cast<std::int64_t>(today.day));
+    if (const auto post = dailyTodayPost(month, loaded, static_cast<std::int64_t>(today.day)))
+      pieces.push_back(todayCard(*post, s));
+  const auto days = dailyDaysShown(month.postIds.size(), isCurrent, isExpanded, futureDates(),
+                                   static_cast<std::int64_t>(today.day));
   const auto entries = dailyDayEntries(month, loaded, days);
   for (auto& row : grid(entries, isExpanded, s)) pieces.push_back(std::move(row));
   if (!isCurrent) pieces.push_back(toggleButton(month, model.expanded.get().count(key) != 0, s));
@@ -355,8 +376,10 @@ std::vector<decl::AnyView> DailyView::monthSection(const DailyMonth& month, bool
   auto report = [month](bool complete) {
     if (!complete) return;
     const auto& hooks = dailyHooks();
-    if (hooks.monthCompleted) hooks.monthCompleted(month.year, month.month - 1);
-    else Analytics::dailyMonthCompleted(month.year, month.month - 1);
+    if (hooks.monthCompleted)
+      hooks.monthCompleted(month.year, month.month - 1);
+    else
+      Analytics::dailyMonthCompleted(month.year, month.month - 1);
   };
   // The section's pieces are children of the lazy list one by one; the header carries the
   // section's post load and its completion report, as it comes on screen with the section.
@@ -367,14 +390,17 @@ std::vector<decl::AnyView> DailyView::monthSection(const DailyMonth& month, bool
                   .accessibilityIdentifier("daily.month." + key);
   // The anchor keeps the identity that scrolling to the month targets.
   for (std::size_t i = 0; i < pieces.size(); ++i)
-    pieces[i] = pieces[i].padding(decl::Edges::horizontal(), 16 * s).id(i == 0 ? "daily-month-header-" + key : key + "/" + std::to_string(i));
+    pieces[i] = pieces[i]
+                    .padding(decl::Edges::horizontal(), 16 * s)
+                    .id(i == 0 ? "daily-month-header-" + key : key + "/" + std::to_string(i));
   return pieces;
 }
 
 decl::AnyView DailyView::previewLayer() const {
   if (!*previewPost) return decl::AnyView(decl::Group({}));
   auto play = [pending = pendingLaunch](const CatalogPost& post, DrawingPreviewPlayAction action) {
-    const auto policy = policyFor(action.kind == DrawingPreviewPlayAction::Kind::restart, action.unlockedWithRewardedVideo);
+    const auto policy = policyFor(action.kind == DrawingPreviewPlayAction::Kind::restart,
+                                  action.unlockedWithRewardedVideo);
     pending.set(DailyGameLaunch{post, policy, post.post_id});
   };
   auto closed = [previewState = previewPost, pending = pendingLaunch, openState = open] {
@@ -399,25 +425,31 @@ decl::AnyView DailyView::body() const {
   for (std::size_t i = 0; i < months.size(); ++i) {
     const auto& month = months[i];
     const bool isCurrent = current && current->id() == month.id();
-    if (i > 0) rows.push_back(decl::AnyView(Color::clear()).frame(std::nullopt, (20 - kRingClearance) * s).id(month.id() + "/gap"));
+    if (i > 0)
+      rows.push_back(
+          decl::AnyView(Color::clear()).frame(std::nullopt, (20 - kRingClearance) * s).id(month.id() + "/gap"));
     for (auto& piece : monthSection(month, isCurrent, s)) rows.push_back(std::move(piece));
   }
   auto list = decl::LazyVStack(std::move(rows), 0).padding(decl::Edges::only(decl::Edge::Bottom), 16 * s);
-  auto scrolling = decl::ScrollView(list, decl::ScrollOptions{.vertical = true,
-                                                               .horizontal = false,
-                                                               .showsIndicators = false,
-                                                               .offset = std::nullopt,
-                                                               .onPhaseChange =
-                                                                   [flag = dailyIsScrolling](decl::ScrollPhase, decl::ScrollPhase phase) {
-                                                                     const bool moving = phase != decl::ScrollPhase::Idle;
-                                                                     if (*flag != moving) flag.set(moving);
-                                                                   }})
+  auto scrolling = decl::ScrollView(
+                       list,
+                       decl::ScrollOptions{.vertical = true,
+                                           .horizontal = false,
+                                           .showsIndicators = false,
+                                           .offset = std::nullopt,
+                                           .onPhaseChange =
+                                               [flag = dailyIsScrolling](decl::ScrollPhase, decl::ScrollPhase phase) {
+                                                 const bool moving = phase != decl::ScrollPhase::Idle;
+                                                 if (*flag != moving) flag.set(moving);
+                                               }})
                        .accessibilityIdentifier("daily.list");
-  auto header = decl::HStack({decl::Text(localized("tapbar_daily")).font(rounded(32 * s, FontWeight::Bold)).foregroundColor(kGreyText),
-                              decl::Spacer(), decl::AnyView(CoinPill())})
-                    .padding(decl::Edges::horizontal(), 16 * s)
-                    .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .minHeight = 44 * s, .maxHeight = 44 * s})
-                    .background(decl::Rectangle().fill(Color::whiteColor()).ignoresSafeArea());
+  auto header =
+      decl::HStack(
+          {decl::Text(localized("tapbar_daily")).font(rounded(32 * s, FontWeight::Bold)).foregroundColor(kGreyText),
+           decl::Spacer(), decl::AnyView(CoinPill())})
+          .padding(decl::Edges::horizontal(), 16 * s)
+          .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .minHeight = 44 * s, .maxHeight = 44 * s})
+          .background(decl::Rectangle().fill(Color::whiteColor()).ignoresSafeArea());
   // The header stays over the list: the months rest below it and scroll on beneath it.
   auto content = scrolling.safeAreaInset(decl::VerticalEdge::Top, decl::HorizontalAlignment::Center, 0, header)
                      .background(decl::Rectangle().fill(Color::whiteColor()).ignoresSafeArea())
@@ -427,32 +459,33 @@ decl::AnyView DailyView::body() const {
   const auto counts = completedCounts();
   const std::string openId = *open ? (*open)->id : std::string();
   const auto expandedKeys = model.expanded.get();
-  auto layers = decl::ZStack({content, previewLayer(), decl::AnyView(DailyProgressEffectsLayer(*progress, *scrollProxy))})
-                    .fullScreenCover<DailyGameLaunch>(open.binding(), gameScreenFor)
-                    .task([model = observer->model] { return loadMonthsIfNeeded(model); })
-                    .onAppear([self] {
-                      (*self.progress)->seed(self.completedCounts());
-                      self.visibilitySync();
-                    })
-                    .onDisappear([visible = progressIsVisible, p = *progress] {
-                      visible.set(false);
-                      p->cancel(true);
-                    })
-                    .onChange<std::map<std::string, std::int64_t>>(
-                        counts,
-                        [p = *progress, visible = progressIsVisible](const auto&, const auto& now) { p->countsChanged(now, *visible); })
-                    .onChange<bool>(dailyTabSelected(), [self](const bool&, const bool&) { self.visibilitySync(); })
-                    .onChange<std::string>(openId, [self](const std::string&, const std::string&) { self.visibilitySync(); })
-                    .onChange<std::set<std::string>>(expandedKeys, [dock = monthToDock, proxy = *scrollProxy](const auto&, const auto&) {
-                      const auto key = *dock;
-                      if (!key) return;
-                      platform::RunLoop::main().post([dock, proxy, key] {
-                        decl::withAnimation(decl::Animation::easeInOut(0.28), [&] {
-                          proxy->scrollTo("daily-month-header-" + *key, decl::UnitPoint::top());
-                        });
-                        dock.set(std::nullopt);
-                      });
-                    });
+  auto layers =
+      decl::ZStack({content, previewLayer(), decl::AnyView(DailyProgressEffectsLayer(*progress, *scrollProxy))})
+          .fullScreenCover<DailyGameLaunch>(open.binding(), gameScreenFor)
+          .task([model = observer->model] { return loadMonthsIfNeeded(model); })
+          .onAppear([self] {
+            (*self.progress)->seed(self.completedCounts());
+            self.visibilitySync();
+          })
+          .onDisappear([visible = progressIsVisible, p = *progress] {
+            visible.set(false);
+            p->cancel(true);
+          })
+          .onChange<std::map<std::string, std::int64_t>>(
+              counts, [p = *progress, visible = progressIsVisible](
+                          const auto&, const auto& now) { p->countsChanged(now, *visible); })
+          .onChange<bool>(dailyTabSelected(), [self](const bool&, const bool&) { self.visibilitySync(); })
+          .onChange<std::string>(openId, [self](const std::string&, const std::string&) { self.visibilitySync(); })
+          .onChange<std::set<std::string>>(
+              expandedKeys, [dock = monthToDock, proxy = *scrollProxy](const auto&, const auto&) {
+                const auto key = *dock;
+                if (!key) return;
+                platform::RunLoop::main().post([dock, proxy, key] {
+                  decl::withAnimation(decl::Animation::easeInOut(0.28),
+                                      [&] { proxy->scrollTo("daily-month-header-" + *key, decl::UnitPoint::top()); });
+                  dock.set(std::nullopt);
+                });
+              });
   return decl::ScrollViewReader([slot = *scrollProxy, layers](const decl::ScrollViewProxy& proxy) {
            *slot = proxy;
            return layers;
@@ -484,7 +517,8 @@ decl::AnyView DailyMonthProgressColumn::body() const {
                                                   (shown.unlockedMedalLevel >= slot ? ".won" : ".open")));
   }
   const double barWidth = 96 * s;
-  const double share = std::min(shown.completedDrawings / static_cast<double>(std::max<std::int64_t>(shown.segmentThreshold, 1)), 1.0);
+  const double share = std::min(
+      shown.completedDrawings / static_cast<double>(std::max<std::int64_t>(shown.segmentThreshold, 1)), 1.0);
   const Color fillColour = shown.unlockedMedalLevel > 2 ? kGreen : kBlue;
   const auto threshold = shown.segmentThreshold;
   const double size = 14 * s;
@@ -498,14 +532,17 @@ decl::AnyView DailyMonthProgressColumn::body() const {
   });
   // Static while nothing moves, so a settled column does not ask for frames.
   if (!p.isAnimating(key, platform::Clock::shared().mediaTime())) {
-    label = decl::Text(std::to_string(static_cast<std::int64_t>(std::floor(shown.completedDrawings + 1e-9))) + "/" + std::to_string(threshold))
+    label = decl::Text(std::to_string(static_cast<std::int64_t>(std::floor(shown.completedDrawings + 1e-9))) + "/" +
+                       std::to_string(threshold))
                 .font(rounded(size, FontWeight::Bold))
                 .foregroundColor(kGreyText)
                 .accessibilityIdentifier("daily.progress." + key);
   }
-  auto bar = decl::ZStack({decl::Capsule().fill(Color{1, 1, 1, 0.55}).frame(barWidth, 22 * s),
-                           decl::HStack({decl::Capsule().fill(fillColour).frame(barWidth * share, 22 * s), decl::Spacer()}, 0).frame(barWidth, 22 * s),
-                           label})
+  auto bar = decl::ZStack(
+                 {decl::Capsule().fill(Color{1, 1, 1, 0.55}).frame(barWidth, 22 * s),
+                  decl::HStack({decl::Capsule().fill(fillColour).frame(barWidth * share, 22 * s), decl::Spacer()}, 0)
+                      .frame(barWidth, 22 * s),
+                  label})
                  .frame(barWidth, 22 * s);
   auto next = decl::Image(daily_medals::nextMedalAsset(shown.nextMedalTier))
                   .resizable()
@@ -531,7 +568,9 @@ decl::AnyView DailyMonthProgressColumn::body() const {
           .offset(at.x - 12 * g, at.y - 12 * g)
           .accessibilityIdentifier("daily.flight." + key);
     });
-    column = column.overlay(decl::ZStack({flying}, decl::Alignment::topLeading()).frame(112 * s, 54 * s, decl::Alignment::topLeading()).allowsHitTesting(false),
+    column = column.overlay(decl::ZStack({flying}, decl::Alignment::topLeading())
+                                .frame(112 * s, 54 * s, decl::Alignment::topLeading())
+                                .allowsHitTesting(false),
                             decl::Alignment::topLeading());
   }
   return column;
@@ -541,14 +580,19 @@ decl::AnyView DailyProgressEffectsLayer::body() const {
   const auto& p = *progress;
   decl::AnyView fireworks = decl::AnyView(decl::Group({}));
   if (const auto& token = p.goldCelebrationToken())
-    fireworks = decl::AnyView(CelebrationFireworks()).id(token->toString()).allowsHitTesting(false).accessibilityIdentifier("daily.fireworks");
-  return fireworks.onChange<std::uint64_t>(p.dockRequests(), [weak = std::weak_ptr<DailyMonthProgress>(progress.get()), proxy = proxy](
-                                                                 const std::uint64_t&, const std::uint64_t&) {
-    const auto owner = weak.lock();
-    if (!owner || !owner->monthToDock()) return;
-    const auto key = *owner->monthToDock();
-    decl::withAnimation(decl::Animation::easeOut(1.0), [&] { proxy->scrollTo("daily-month-header-" + key, decl::UnitPoint::top()); });
-  });
+    fireworks = decl::AnyView(CelebrationFireworks())
+                    .id(token->toString())
+                    .allowsHitTesting(false)
+                    .accessibilityIdentifier("daily.fireworks");
+  return fireworks.onChange<std::uint64_t>(
+      p.dockRequests(), [weak = std::weak_ptr<DailyMonthProgress>(progress.get()), proxy = proxy](
+                            const std::uint64_t&, const std::uint64_t&) {
+        const auto owner = weak.lock();
+        if (!owner || !owner->monthToDock()) return;
+        const auto key = *owner->monthToDock();
+        decl::withAnimation(decl::Animation::easeOut(1.0),
+                            [&] { proxy->scrollTo("daily-month-header-" + key, decl::UnitPoint::top()); });
+      });
 }
 
 }  // namespace dotwell

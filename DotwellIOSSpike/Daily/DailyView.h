@@ -117,7 +117,8 @@ struct DailyMonthProgressColumn : platform::ui::decl::View<DailyMonthProgressCol
   DailyMonthProgressPresentation fallback;
   double s = 1;
 
-  DailyMonthProgressColumn(std::shared_ptr<DailyMonthProgress> p, DailyMonth m, DailyMonthProgressPresentation f, double scale)
+  DailyMonthProgressColumn(std::shared_ptr<DailyMonthProgress> p, DailyMonth m, DailyMonthProgressPresentation f,
+                           double scale)
       : progress(std::move(p)), month(std::move(m)), fallback(f), s(scale) {}
   platform::ui::decl::AnyView body() const;
 };
@@ -127,7 +128,8 @@ struct DailyProgressEffectsLayer : platform::ui::decl::View<DailyProgressEffects
   platform::ui::decl::ObservedObject<DailyMonthProgress> progress;
   std::shared_ptr<platform::ui::decl::ScrollViewProxy> proxy;
 
-  DailyProgressEffectsLayer(std::shared_ptr<DailyMonthProgress> p, std::shared_ptr<platform::ui::decl::ScrollViewProxy> scroll)
+  DailyProgressEffectsLayer(std::shared_ptr<DailyMonthProgress> p,
+                            std::shared_ptr<platform::ui::decl::ScrollViewProxy> scroll)
       : progress(std::move(p)), proxy(std::move(scroll)) {}
   platform::ui::decl::AnyView body() const;
 };

@@ -18,8 +18,10 @@ EditorKeyColors EditorKey::colors(bool undoStyle, bool enabled, std::optional<Ed
     if (enabled) return {white, Color::rgb(227, 227, 227), Color::rgb(229, 229, 229), grey};
     return {Color::rgb(227, 227, 227), Color::rgb(177, 177, 177), Color::rgb(229, 229, 229), Color::rgb(177, 177, 177)};
   }
-  if (tint == EditorKeyTint::red) return {Color::rgb(252, 72, 72), Color::rgb(234, 67, 37), Color::rgb(234, 67, 36), white};
-  if (tint == EditorKeyTint::green) return {Color::rgb(88, 204, 0), Color::rgb(69, 163, 0), Color::rgb(69, 163, 0), white};
+  if (tint == EditorKeyTint::red)
+    return {Color::rgb(252, 72, 72), Color::rgb(234, 67, 37), Color::rgb(234, 67, 36), white};
+  if (tint == EditorKeyTint::green)
+    return {Color::rgb(88, 204, 0), Color::rgb(69, 163, 0), Color::rgb(69, 163, 0), white};
   if (selected) return {palette::blue(), Color::rgb(22, 141, 197), Color::rgb(22, 141, 197), white};
   return {white, Color::rgb(229, 229, 229), Color::rgb(229, 229, 229), grey};
 }

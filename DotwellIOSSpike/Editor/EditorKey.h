@@ -50,8 +50,14 @@ struct EditorKey : platform::ui::decl::View<EditorKey> {
   std::function<void()> action;
 
   EditorKey(EditorKeyIcon icon, double width, double height, EditorKeyStyle style, std::function<void()> action)
-      : icon(std::move(icon)), width(width), height(height), tint(style.tint), undoStyle(style.undoStyle),
-        enabled(style.enabled), selected(style.selected), action(std::move(action)) {}
+      : icon(std::move(icon)),
+        width(width),
+        height(height),
+        tint(style.tint),
+        undoStyle(style.undoStyle),
+        enabled(style.enabled),
+        selected(style.selected),
+        action(std::move(action)) {}
 
   /// The colour scheme of a key in these states.
   static EditorKeyColors colors(bool undoStyle, bool enabled, std::optional<EditorKeyTint> tint, bool selected);

@@ -24,9 +24,15 @@ decl::AnyView EditorKeyIconView::body() const {
       if (icon.mirrored) glyph = glyph.scaleEffect(-1, 1, decl::UnitPoint::center());
       break;
     }
-    case EditorKeyIcon::Kind::squareOutline: glyph = decl::Rectangle().strokeBorder(color, 2 * s).frame(w, h); break;
-    case EditorKeyIcon::Kind::squareFilled: glyph = decl::Rectangle().fill(color).frame(w, h); break;
-    case EditorKeyIcon::Kind::circleOutline: glyph = decl::Circle().strokeBorder(color, 2 * s).frame(w, h); break;
+    case EditorKeyIcon::Kind::squareOutline:
+      glyph = decl::Rectangle().strokeBorder(color, 2 * s).frame(w, h);
+      break;
+    case EditorKeyIcon::Kind::squareFilled:
+      glyph = decl::Rectangle().fill(color).frame(w, h);
+      break;
+    case EditorKeyIcon::Kind::circleOutline:
+      glyph = decl::Circle().strokeBorder(color, 2 * s).frame(w, h);
+      break;
   }
   if (icon.rotation != 0) glyph = glyph.rotationEffect(icon.rotation * std::numbers::pi / 180.0);
   return glyph.offset(0, -s);

@@ -31,7 +31,9 @@ struct EditorKeyIcon {
   static EditorKeyIcon sprite(std::string name, double w, double h, bool mirrored = false, double rotation = 0) {
     return {Kind::sprite, std::move(name), w, h, mirrored, rotation};
   }
-  static EditorKeyIcon shape(Kind kind, double w, double h, double rotation = 0) { return {kind, {}, w, h, false, rotation}; }
+  static EditorKeyIcon shape(Kind kind, double w, double h, double rotation = 0) {
+    return {kind, {}, w, h, false, rotation};
+  }
 
   friend bool operator==(const EditorKeyIcon&, const EditorKeyIcon&) = default;
 };

@@ -15,7 +15,11 @@ decl::AnyView PressReportingStyle::makeBody(const decl::PrimitiveButtonConfigura
 decl::AnyView EditorPressButton::body() const {
   auto act = action;
   const decl::AnyView drawn = content ? content(*pressed) : decl::EmptyView();
-  return decl::Button([act] { if (act) act(); }, drawn)
+  return decl::Button(
+             [act] {
+               if (act) act();
+             },
+             drawn)
       .buttonStyle(std::static_pointer_cast<const decl::PrimitiveButtonStyle>(
           std::make_shared<const PressReportingStyle>(pressed.binding())));
 }

@@ -25,7 +25,8 @@ using PressReportingVisualStyle = PixelButtonPressReportingStyle;
 class PressReportingStyle final : public platform::ui::decl::PrimitiveButtonStyle {
  public:
   explicit PressReportingStyle(platform::ui::decl::Binding<bool> pressed) : pressed(std::move(pressed)) {}
-  platform::ui::decl::AnyView makeBody(const platform::ui::decl::PrimitiveButtonConfiguration& configuration) const override;
+  platform::ui::decl::AnyView makeBody(
+      const platform::ui::decl::PrimitiveButtonConfiguration& configuration) const override;
 
   platform::ui::decl::Binding<bool> pressed;
 };

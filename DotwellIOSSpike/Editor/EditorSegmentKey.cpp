@@ -30,7 +30,8 @@ decl::AnyView EditorGroupContainer::body() const {
   const double w = width * s, h = height * s;
   const Color line = Color::rgb(229, 229, 229);
   const decl::RoundedRectangle shape(12 * s);
-  return decl::ZStack({shape.fill(line).frame(w, h + 2 * s).offset(0, 3 * s), shape.fill(Color::whiteColor()).frame(w, h),
+  return decl::ZStack({shape.fill(line).frame(w, h + 2 * s).offset(0, 3 * s),
+                       shape.fill(Color::whiteColor()).frame(w, h),
                        shape.strokeBorder(line, 2 * s).frame(w, h + 2 * s).offset(0, s), content})
       .frame(w, h);
 }

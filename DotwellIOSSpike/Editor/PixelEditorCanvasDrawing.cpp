@@ -29,17 +29,25 @@ const Color kCutArea{0.9, 0.3, 0.3, 0.45};
 const Color kHandleRing{0.11, 0.69, 0.96, 1};
 constexpr std::size_t kMaxSelectionSegments = 4000;
 
-void fillSegments(Canvas& canvas, const Rect& r, double c, const std::vector<PixelSelectionModel::BoundarySegment>& segments,
-                  const Color& colour) {
+void fillSegments(Canvas& canvas, const Rect& r, double c,
+                  const std::vector<PixelSelectionModel::BoundarySegment>& segments, const Color& colour) {
   const double t = 0.15 * c;
   for (const auto& s : segments) {
     const double x = r.minX() + c * static_cast<double>(s.col);
     const double y = r.minY() + c * static_cast<double>(s.row);
     switch (s.side) {
-      case PixelSelectionModel::Side::top: canvas.fillRect({x, y, c, t}, colour); break;
-      case PixelSelectionModel::Side::bottom: canvas.fillRect({x, y + c - t, c, t}, colour); break;
-      case PixelSelectionModel::Side::left: canvas.fillRect({x, y, t, c}, colour); break;
-      case PixelSelectionModel::Side::right: canvas.fillRect({x + c - t, y, t, c}, colour); break;
+      case PixelSelectionModel::Side::top:
+        canvas.fillRect({x, y, c, t}, colour);
+        break;
+      case PixelSelectionModel::Side::bottom:
+        canvas.fillRect({x, y + c - t, c, t}, colour);
+        break;
+      case PixelSelectionModel::Side::left:
+        canvas.fillRect({x, y, t, c}, colour);
+        break;
+      case PixelSelectionModel::Side::right:
+        canvas.fillRect({x + c - t, y, t, c}, colour);
+        break;
     }
   }
 }
@@ -62,7 +70,8 @@ void PixelEditorCanvasUIView::draw(Canvas& canvas, const Rect&) {
   const auto cols = static_cast<std::int64_t>(std::ceil(r.width() / c));
   for (std::int64_t row = 0; row < rows; ++row)
     for (std::int64_t col = (row % 2 == 0) ? 1 : 0; col < cols; col += 2)
-      canvas.fillRect({r.minX() + c * static_cast<double>(col), r.minY() + c * static_cast<double>(row), c, c}, kCheckerDark);
+      canvas.fillRect({r.minX() + c * static_cast<double>(col), r.minY() + c * static_cast<double>(row), c, c},
+                      kCheckerDark);
   canvas.restore();
 
   // 2. The grid image.
@@ -94,7 +103,8 @@ void PixelEditorCanvasUIView::draw(Canvas& canvas, const Rect&) {
         if (v != 0 && pixel_cell::magnitude(v) == static_cast<std::uint64_t>(k) + 1) cells.push_back({row, col});
       }
     }
-    fillSegments(canvas, r, c, PixelSelectionModel::boundarySegmentsOfCells(cells), kOutline.withAlpha(0.95 * highlightAlpha));
+    fillSegments(canvas, r, c, PixelSelectionModel::boundarySegmentsOfCells(cells),
+                 kOutline.withAlpha(0.95 * highlightAlpha));
   }
 
   // 7. Resize frame.
@@ -164,7 +174,8 @@ void PixelEditorCanvasUIView::drawResizeFrame(Canvas& canvas, const Rect& r, dou
   } else {
     span(resize->minCol, resize->maxCol, resize->minRow, resize->maxRow, kAddedArea);
   }
-  const Rect frame{r.minX() + c * static_cast<double>(resize->minCol), r.minY() + c * static_cast<double>(resize->minRow),
+  const Rect frame{r.minX() + c * static_cast<double>(resize->minCol),
+                   r.minY() + c * static_cast<double>(resize->minRow),
                    c * static_cast<double>(resize->maxCol - resize->minCol),
                    c * static_cast<double>(resize->maxRow - resize->minRow)};
   platform::ui::StrokeStyle style;
@@ -185,7 +196,8 @@ void PixelEditorCanvasUIView::drawHandles(Canvas& canvas, const Rect& r, double 
   }
   const double d = kHandleDevicePixels / screenScale();
   for (const auto& handle : handles) {
-    const bool corner = handle.type == PreviewHandleType::cornerTopLeft || handle.type == PreviewHandleType::cornerTopRight ||
+    const bool corner = handle.type == PreviewHandleType::cornerTopLeft ||
+                        handle.type == PreviewHandleType::cornerTopRight ||
                         handle.type == PreviewHandleType::cornerBottomLeft ||
                         handle.type == PreviewHandleType::cornerBottomRight;
     const double o = corner ? 0 : 0.5;

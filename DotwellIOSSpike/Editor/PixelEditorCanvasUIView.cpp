@@ -90,7 +90,8 @@ PixelEditorCanvasUIView::PixelEditorCanvasUIView(std::shared_ptr<PixelEditorSess
 PixelEditorCanvasUIView::~PixelEditorCanvasUIView() = default;
 
 void PixelEditorCanvasUIView::connectSignals() {
-  const auto weak = std::weak_ptr<PixelEditorCanvasUIView>(std::static_pointer_cast<PixelEditorCanvasUIView>(shared_from_this()));
+  const auto weak = std::weak_ptr<PixelEditorCanvasUIView>(
+      std::static_pointer_cast<PixelEditorCanvasUIView>(shared_from_this()));
   const auto on = [weak](auto body) {
     return [weak, body](const auto&...) {
       if (auto view = weak.lock()) body(*view);
@@ -202,7 +203,8 @@ void PixelEditorCanvasUIView::rerender() {
   }
   const double p = devicePixelsPerCell();
   if (p > 0 && canvasRect().width() > 0)
-    session->handleGrabCellRadius = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(kGrabDevicePixels / p)), 1, 4);
+    session->handleGrabCellRadius = std::clamp<std::int64_t>(
+        static_cast<std::int64_t>(std::ceil(kGrabDevicePixels / p)), 1, 4);
   setNeedsDisplay();
 }
 

@@ -80,8 +80,10 @@ std::string PixelEditorTooltipAnchor::key() const {
         using V = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<V, Tool>) return std::string("tool.") + kTools[static_cast<int>(v.type)];
         if constexpr (std::is_same_v<V, Layer>) return std::string("layer.") + kModes[static_cast<int>(v.mode)];
-        if constexpr (std::is_same_v<V, Scope>) return v.scope == SelectionScope::single ? "scope.single" : "scope.group";
-        if constexpr (std::is_same_v<V, OverlayLayerFilter>) return v.foregroundOnly ? "overlay.foreground" : "overlay.all";
+        if constexpr (std::is_same_v<V, Scope>)
+          return v.scope == SelectionScope::single ? "scope.single" : "scope.group";
+        if constexpr (std::is_same_v<V, OverlayLayerFilter>)
+          return v.foregroundOnly ? "overlay.foreground" : "overlay.all";
       },
       value);
 }
@@ -291,7 +293,8 @@ void PixelEditorScreenModel::publish() {
     PanelCenter::shared().presentErrorToast(localized("toast_error_title"));
     return;
   }
-  if (auto sender = ActivityReportSender::shared()) sender->sendActivityReport("pixel_editor_project_created_from_draft", "");
+  if (auto sender = ActivityReportSender::shared())
+    sender->sendActivityReport("pixel_editor_project_created_from_draft", "");
   publishedProject = std::move(drawing);
 }
 
@@ -320,14 +323,21 @@ void PixelEditorScreenModel::showTooltip(std::string text, bool below, PixelEdit
 
 std::optional<std::string_view> PixelEditorScreenModel::toolTooltipKey(PixelEditorToolType type) {
   switch (type) {
-    case PixelEditorToolType::brush: return "pixel_editor_tooltip_brush";
-    case PixelEditorToolType::bucket: return "pixel_editor_tooltip_bucket";
-    case PixelEditorToolType::line: return "pixel_editor_tooltip_line";
-    case PixelEditorToolType::rect: return "pixel_editor_tooltip_rect";
-    case PixelEditorToolType::ellipse: return "pixel_editor_tooltip_ellipse";
-    case PixelEditorToolType::select: return "pixel_editor_tooltip_select";
+    case PixelEditorToolType::brush:
+      return "pixel_editor_tooltip_brush";
+    case PixelEditorToolType::bucket:
+      return "pixel_editor_tooltip_bucket";
+    case PixelEditorToolType::line:
+      return "pixel_editor_tooltip_line";
+    case PixelEditorToolType::rect:
+      return "pixel_editor_tooltip_rect";
+    case PixelEditorToolType::ellipse:
+      return "pixel_editor_tooltip_ellipse";
+    case PixelEditorToolType::select:
+      return "pixel_editor_tooltip_select";
     case PixelEditorToolType::overlay:
-    case PixelEditorToolType::resize: return std::nullopt;
+    case PixelEditorToolType::resize:
+      return std::nullopt;
   }
   return std::nullopt;
 }
@@ -365,8 +375,9 @@ void PixelEditorScreenModel::stepShapeThickness(std::int64_t step) {
 }
 
 void PixelEditorScreenModel::setOverlayForegroundOnly(bool foregroundOnly) {
-  showTooltip(localized(foregroundOnly ? "pixel_editor_tooltip_overlay_foreground" : "pixel_editor_tooltip_overlay_all_layers"),
-              false, PixelEditorTooltipAnchor::overlayLayerFilter(foregroundOnly));
+  showTooltip(
+      localized(foregroundOnly ? "pixel_editor_tooltip_overlay_foreground" : "pixel_editor_tooltip_overlay_all_layers"),
+      false, PixelEditorTooltipAnchor::overlayLayerFilter(foregroundOnly));
   session->overlayOptions->foregroundOnly = foregroundOnly;
   if (auto* overlay = session->pendingPreview<OverlayPreview>()) {
     overlay->foregroundOnly = foregroundOnly;
@@ -400,7 +411,8 @@ void PixelEditorScreenModel::tapSwatch(std::int64_t index) {
 void PixelEditorScreenModel::editColor(std::int64_t index) {
   const auto& counts = usageCounts.get();
   const auto& colours = palette.get();
-  if (index < 0 || index >= static_cast<std::int64_t>(counts.size()) || index >= static_cast<std::int64_t>(colours.size()))
+  if (index < 0 || index >= static_cast<std::int64_t>(counts.size()) ||
+      index >= static_cast<std::int64_t>(colours.size()))
     return;
   auto self = shared_from_this();
   const auto used = counts[static_cast<std::size_t>(index)];
@@ -411,12 +423,13 @@ void PixelEditorScreenModel::editColor(std::int64_t index) {
   request.editedUsageCount = used;
   request.canDelete = used < 1;
   request.canMigrate = used > 0;
-  request.onPicked = weakly(self, [index](PixelEditorScreenModel& m, RGBA32 colour) { m.session->replaceColor(index, colour); });
-  if (request.canDelete) request.onDelete = weakly(self, [index](PixelEditorScreenModel& m) { m.session->deleteColor(index); });
+  request.onPicked = weakly(
+      self, [index](PixelEditorScreenModel& m, RGBA32 colour) { m.session->replaceColor(index, colour); });
+  if (request.canDelete)
+    request.onDelete = weakly(self, [index](PixelEditorScreenModel& m) { m.session->deleteColor(index); });
   if (request.canMigrate)
-    request.onMigrate = weakly(self, [index](PixelEditorScreenModel& m, std::int64_t target) {
-      m.session->migrateColor(index, target);
-    });
+    request.onMigrate = weakly(
+        self, [index](PixelEditorScreenModel& m, std::int64_t target) { m.session->migrateColor(index, target); });
   colorPicker = std::move(request);
 }
 

@@ -58,7 +58,9 @@ struct PixelEditorTooltipAnchor {
   static PixelEditorTooltipAnchor tool(PixelEditorToolType type) { return {Tool{type}}; }
   static PixelEditorTooltipAnchor layer(PixelEditorViewMode mode) { return {Layer{mode}}; }
   static PixelEditorTooltipAnchor selectionScope(SelectionScope scope) { return {Scope{scope}}; }
-  static PixelEditorTooltipAnchor overlayLayerFilter(bool foregroundOnly) { return {OverlayLayerFilter{foregroundOnly}}; }
+  static PixelEditorTooltipAnchor overlayLayerFilter(bool foregroundOnly) {
+    return {OverlayLayerFilter{foregroundOnly}};
+  }
 
   friend bool operator==(const PixelEditorTooltipAnchor&, const PixelEditorTooltipAnchor&) = default;
   /// A stable text per case and value ("tool.brush", "layer.all", …), for maps and identifiers.
@@ -174,8 +176,8 @@ class PixelEditorScreenModel : public platform::ui::decl::ObservableObject,
  private:
   PixelEditorScreenModel() = default;
   /// The draft of an image or drawing; false (after the error toast) when it cannot be edited.
-  bool startFromCells(const PixelRows& pixels, const std::vector<RGBA32>& colors, const std::optional<std::string>& name,
-                      const std::string& source);
+  bool startFromCells(const PixelRows& pixels, const std::vector<RGBA32>& colors,
+                      const std::optional<std::string>& name, const std::string& source);
   void start(bool selectContrastingColor);
   void connectSignals();
   void mirrorPalette();

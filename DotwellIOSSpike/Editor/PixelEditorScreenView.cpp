@@ -55,7 +55,8 @@ struct PixelEditorScreenContent : decl::View<PixelEditorScreenContent> {
   std::function<void()> dismiss;
   decl::Environment<decl::DesignScaleKey> ds;
 
-  PixelEditorScreenContent(std::shared_ptr<PixelEditorScreenModel> m, decl::State<ScreenState> s, std::function<void()> d)
+  PixelEditorScreenContent(std::shared_ptr<PixelEditorScreenModel> m, decl::State<ScreenState> s,
+                           std::function<void()> d)
       : model(std::move(m)), state(std::move(s)), dismiss(std::move(d)) {}
 
   decl::AnyView body() const;
@@ -78,9 +79,7 @@ decl::AnyView PixelEditorScreenContent::column(double scale) const {
   const bool hidden = state->settingsChromeHidden;
   std::vector<decl::AnyView> rows{
       // Each row brings its own height and side padding.
-      decl::AnyView(PixelEditorTopBar(model.get(), chromeHidden))
-          .opacity(hidden ? 0 : 1)
-          .allowsHitTesting(!hidden),
+      decl::AnyView(PixelEditorTopBar(model.get(), chromeHidden)).opacity(hidden ? 0 : 1).allowsHitTesting(!hidden),
       divider(scale),
       gap(14 * scale),
       decl::AnyView(PixelEditorLayerControls(model.get())),
@@ -113,31 +112,29 @@ decl::AnyView PixelEditorScreenContent::layers(decl::AnyView content) const {
   if (m.settingsShown.get()) {
     const auto chromeHidden = settingsChromeHidden();
     settings = (decl::VStack({decl::AnyView(PixelEditorSettingsPanel(model.get(), chromeHidden))}, 0,
-                                 decl::HorizontalAlignment::Leading)
-                        .frame(decl::FrameBounds{.maxWidth = kInfinity, .maxHeight = kInfinity})
-                        .background(decl::AnyView(kPanelGrey).ignoresSafeArea())
-                        .compositingGroup()
-                        .transition(decl::Transition::move(decl::Edge::Bottom))
-                        .accessibilityIdentifier("editor.settings"));
+                             decl::HorizontalAlignment::Leading)
+                    .frame(decl::FrameBounds{.maxWidth = kInfinity, .maxHeight = kInfinity})
+                    .background(decl::AnyView(kPanelGrey).ignoresSafeArea())
+                    .compositingGroup()
+                    .transition(decl::Transition::move(decl::Edge::Bottom))
+                    .accessibilityIdentifier("editor.settings"));
   }
   if (const auto& request = m.colorPicker.get()) {
-    picker = (decl::AnyView(ColorPickerPanelView(*request,
-                                                       [weak] {
-                                                         if (auto model = weak.lock()) model->colorPicker = std::nullopt;
-                                                       }))
-                        .accessibilityIdentifier("editor.colorPicker"));
+    picker = (decl::AnyView(ColorPickerPanelView(*request, [weak] {
+                if (auto model = weak.lock()) model->colorPicker = std::nullopt;
+              })).accessibilityIdentifier("editor.colorPicker"));
   }
   if (m.importPanelShown.get()) {
     importer = (decl::AnyView(PixelEditorImportPanelView(
-                                      m.draft->id,
-                                      [weak](PixelRows pixels, std::vector<RGBA32> colors) {
-                                        if (auto model = weak.lock())
-                                          model->session->beginOverlay(std::move(pixels), std::move(colors));
-                                      },
-                                      [weak] {
-                                        if (auto model = weak.lock()) model->importPanelShown = false;
-                                      }))
-                        .accessibilityIdentifier("editor.import"));
+                                  m.draft->id,
+                                  [weak](PixelRows pixels, std::vector<RGBA32> colors) {
+                                    if (auto model = weak.lock())
+                                      model->session->beginOverlay(std::move(pixels), std::move(colors));
+                                  },
+                                  [weak] {
+                                    if (auto model = weak.lock()) model->importPanelShown = false;
+                                  }))
+                    .accessibilityIdentifier("editor.import"));
   }
   return decl::ZStack({std::move(content), std::move(settings), std::move(picker), std::move(importer)});
 }
@@ -162,13 +159,12 @@ decl::AnyView PixelEditorScreenContent::body() const {
   const auto leave = model->leaveRequested.get();
   const auto published = model->publishedProject.get();
   const std::string publishedId = published ? published->id : std::string();
-  const auto play = decl::Binding<std::optional<DrawingRaw>>(
-      [screen] { return screen.get().playProject; },
-      [screen](std::optional<DrawingRaw> value) {
-        auto s = screen.get();
-        s.playProject = std::move(value);
-        screen.set(s);
-      });
+  const auto play = decl::Binding<std::optional<DrawingRaw>>([screen] { return screen.get().playProject; },
+                                                             [screen](std::optional<DrawingRaw> value) {
+                                                               auto s = screen.get();
+                                                               s.playProject = std::move(value);
+                                                               screen.set(s);
+                                                             });
   const auto close = dismiss;
   return covered
       .onAppear([weak] {
@@ -177,11 +173,12 @@ decl::AnyView PixelEditorScreenContent::body() const {
       .onDisappear([weak] {
         if (auto model = weak.lock()) model->screenClosedFromOutside();
       })
-      .onReceive(platform::system::NotificationCenter::defaultCenter().publisher(
-                     std::string(platform::system::kApplicationDidEnterBackgroundNotification)),
-                 std::function<void(const platform::system::Notification&)>([weak](const platform::system::Notification&) {
-                   if (auto model = weak.lock()) model->saveNow();
-                 }))
+      .onReceive(
+          platform::system::NotificationCenter::defaultCenter().publisher(
+              std::string(platform::system::kApplicationDidEnterBackgroundNotification)),
+          std::function<void(const platform::system::Notification&)>([weak](const platform::system::Notification&) {
+            if (auto model = weak.lock()) model->saveNow();
+          }))
       .onChange<bool>(leave,
                       [weak, close](const bool&, const bool& now) {
                         if (!now) return;

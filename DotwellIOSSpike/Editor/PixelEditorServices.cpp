@@ -32,6 +32,8 @@ bool PixelEditorServices::showsBanner() const { return true; }
 
 void PixelEditorServices::showCreateHub() { editorConsoleLine("no create flow installed: its hub is not shown"); }
 
-void PixelEditorServices::showDraftsTabNext() { editorConsoleLine("no profile installed: its drafts tab is not chosen"); }
+void PixelEditorServices::showDraftsTabNext() {
+  editorConsoleLine("no profile installed: its drafts tab is not chosen");
+}
 
 }  // namespace dotwell

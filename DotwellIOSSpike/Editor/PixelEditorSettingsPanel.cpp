@@ -79,12 +79,15 @@ decl::AnyView PixelEditorSettingsPanel::body() const {
                     .frame(std::nullopt, 54 * s);
 
   decl::Binding<bool> autoSave([m] { return m->autoSaveEnabled; }, [m](bool on) { setAutoSave(*m, on); });
-  auto row = decl::HStack({settingsText("settings_auto_save", 17 * s, FontWeight::Semibold, Color::rgb(31, 36, 48)), decl::Spacer(),
-                           decl::ToggleSwitch(autoSave, {.tint = palette::blue()}).accessibilityIdentifier("pixelEditor.settings.autoSave")})
+  auto row = decl::HStack({settingsText("settings_auto_save", 17 * s, FontWeight::Semibold, Color::rgb(31, 36, 48)),
+                           decl::Spacer(),
+                           decl::ToggleSwitch(autoSave, {.tint = palette::blue()})
+                               .accessibilityIdentifier("pixelEditor.settings.autoSave")})
                  .padding(platform::ui::EdgeInsets{12 * s, 24 * s, 0, 24 * s});
 
   return decl::VStack({header,
-                       settingsText("settings_saving", 15 * s, FontWeight::Semibold, grey).padding(platform::ui::EdgeInsets{20 * s, 24 * s, 0, 24 * s}),
+                       settingsText("settings_saving", 15 * s, FontWeight::Semibold, grey)
+                           .padding(platform::ui::EdgeInsets{20 * s, 24 * s, 0, 24 * s}),
                        row,
                        settingsText("settings_auto_save_description", 13 * s, FontWeight::Medium, grey)
                            .padding(platform::ui::EdgeInsets{10 * s, 24 * s, 0, 24 * s}),

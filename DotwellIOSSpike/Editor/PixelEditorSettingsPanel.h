@@ -28,14 +28,16 @@ struct PixelEditorSettingsPanel : platform::ui::decl::View<PixelEditorSettingsPa
   platform::ui::decl::Binding<bool> settingsChromeHidden;
   platform::ui::decl::Environment<platform::ui::decl::DesignScaleKey> ds;
 
-  PixelEditorSettingsPanel(std::shared_ptr<PixelEditorScreenModel> model, platform::ui::decl::Binding<bool> settingsChromeHidden)
+  PixelEditorSettingsPanel(std::shared_ptr<PixelEditorScreenModel> model,
+                           platform::ui::decl::Binding<bool> settingsChromeHidden)
       : model(std::move(model)), settingsChromeHidden(std::move(settingsChromeHidden)) {}
 
   /// The settings key of the top bar: hides the bar at once, then slides the page in.
   static void open(PixelEditorScreenModel& model, const platform::ui::decl::Binding<bool>& settingsChromeHidden);
   /// The header's close button: slides the page out; the bar returns 0.25 s later unless the
   /// page is open again by then. Nothing when the page is not open.
-  static void close(const std::shared_ptr<PixelEditorScreenModel>& model, const platform::ui::decl::Binding<bool>& settingsChromeHidden);
+  static void close(const std::shared_ptr<PixelEditorScreenModel>& model,
+                    const platform::ui::decl::Binding<bool>& settingsChromeHidden);
   /// The switch: stores the choice, and on turning on schedules a save of the draft.
   static void setAutoSave(PixelEditorScreenModel& model, bool on);
 

@@ -40,12 +40,15 @@ std::vector<ToolKey> toolKeys() {
   };
 }
 
-decl::AnyView segment(EditorKeyIcon icon, double w, double h, bool selected, std::function<void()> action, const char* id) {
-  return decl::AnyView(EditorSegmentKey(std::move(icon), w, h, selected, std::move(action))).accessibilityIdentifier(id);
+decl::AnyView segment(EditorKeyIcon icon, double w, double h, bool selected, std::function<void()> action,
+                      const char* id) {
+  return decl::AnyView(EditorSegmentKey(std::move(icon), w, h, selected, std::move(action)))
+      .accessibilityIdentifier(id);
 }
 
 /// The minus and plus keys around the value in "px".
-decl::AnyView stepper(double s, std::int64_t value, std::function<void()> minus, std::function<void()> plus, const char* id) {
+decl::AnyView stepper(double s, std::int64_t value, std::function<void()> minus, std::function<void()> plus,
+                      const char* id) {
   const std::string base = id;
   auto label = decl::Text(std::to_string(value) + " px")
                    .font(AppFont::appRounded(18 * s, platform::ui::FontWeight::Bold))
@@ -54,17 +57,20 @@ decl::AnyView stepper(double s, std::int64_t value, std::function<void()> minus,
                    .minimumScaleFactor(0.5)
                    .frame(40 * s, std::nullopt)
                    .accessibilityIdentifier(base + ".value");
-  auto row = decl::HStack({decl::AnyView(EditorSegmentKey(EditorKeyIcon::shape(Kind::squareFilled, 16, 3), 38, 38, false, std::move(minus)))
+  auto row = decl::HStack({decl::AnyView(EditorSegmentKey(EditorKeyIcon::shape(Kind::squareFilled, 16, 3), 38, 38,
+                                                          false, std::move(minus)))
                                .accessibilityIdentifier(base + ".minus"),
                            label,
-                           decl::AnyView(EditorSegmentKey(EditorKeyIcon::sprite("close", 12, 12, false, 45), 38, 38, false, std::move(plus)))
+                           decl::AnyView(EditorSegmentKey(EditorKeyIcon::sprite("close", 12, 12, false, 45), 38, 38,
+                                                          false, std::move(plus)))
                                .accessibilityIdentifier(base + ".plus")},
                           0.33 * s)
                  .padding(Edges::horizontal(), 4.5 * s);
   return EditorGroupContainer(125, 40, row);
 }
 
-decl::AnyView singleKey(EditorKeyIcon icon, double side, EditorKeyStyle style, std::function<void()> action, const char* id) {
+decl::AnyView singleKey(EditorKeyIcon icon, double side, EditorKeyStyle style, std::function<void()> action,
+                        const char* id) {
   return decl::AnyView(EditorKey(std::move(icon), side, side, style, std::move(action))).accessibilityIdentifier(id);
 }
 
@@ -77,8 +83,9 @@ decl::AnyView PixelEditorToolRow::body() const {
   std::vector<decl::AnyView> keys;
   for (const auto& k : toolKeys()) {
     const auto tool = k.tool;
-    auto key = decl::AnyView(EditorKey(k.icon, 40, 40, {.selected = active == tool},
-                                       editorAction(m, [tool](PixelEditorScreenModel& model) { model.selectTool(tool); })))
+    auto key = decl::AnyView(
+                   EditorKey(k.icon, 40, 40, {.selected = active == tool},
+                             editorAction(m, [tool](PixelEditorScreenModel& model) { model.selectTool(tool); })))
                    .accessibilityIdentifier(k.id);
     keys.push_back(tooltipAnchor(key, PixelEditorTooltipAnchor::tool(tool)));
   }
@@ -109,7 +116,8 @@ void PixelEditorToolOptionRow::setShapeFilled(PixelEditorScreenModel& model, boo
 
 void PixelEditorToolOptionRow::chooseScope(PixelEditorScreenModel& model, SelectionScope scope) {
   const bool zone = scope == SelectionScope::group;
-  model.showTooltip(OverlayStrings::localized(zone ? "pixel_editor_tooltip_select_scope_zone" : "pixel_editor_tooltip_select_scope_pixel"),
+  model.showTooltip(OverlayStrings::localized(zone ? "pixel_editor_tooltip_select_scope_zone"
+                                                   : "pixel_editor_tooltip_select_scope_pixel"),
                     false, PixelEditorTooltipAnchor::selectionScope(scope));
   model.session->selectionOptions->scope = scope;
   model.selectionScope = scope;
@@ -122,8 +130,9 @@ decl::AnyView PixelEditorToolOptionRow::body() const {
   switch (m->activeTool.get()) {
     case PixelEditorToolType::brush:
     case PixelEditorToolType::line:
-      options.push_back(stepper(s, m->brushSize.get(), editorAction(m, [](PixelEditorScreenModel& model) { model.stepBrushSize(-1); }),
-                                editorAction(m, [](PixelEditorScreenModel& model) { model.stepBrushSize(1); }), "pixelEditor.brushSize"));
+      options.push_back(stepper(
+          s, m->brushSize.get(), editorAction(m, [](PixelEditorScreenModel& model) { model.stepBrushSize(-1); }),
+          editorAction(m, [](PixelEditorScreenModel& model) { model.stepBrushSize(1); }), "pixelEditor.brushSize"));
       break;
     case PixelEditorToolType::rect:
     case PixelEditorToolType::ellipse: {
@@ -131,57 +140,73 @@ decl::AnyView PixelEditorToolOptionRow::body() const {
       options.push_back(EditorGroupContainer(
           75, 40,
           decl::HStack({segment(EditorKeyIcon::shape(Kind::squareOutline, 18, 18), 29.5, 40, !filled,
-                                editorAction(m, [](PixelEditorScreenModel& model) { setShapeFilled(model, false); }), "pixelEditor.fill.outline"),
+                                editorAction(m, [](PixelEditorScreenModel& model) { setShapeFilled(model, false); }),
+                                "pixelEditor.fill.outline"),
                         segment(EditorKeyIcon::shape(Kind::squareFilled, 18, 18), 29.5, 40, filled,
-                                editorAction(m, [](PixelEditorScreenModel& model) { setShapeFilled(model, true); }), "pixelEditor.fill.filled")},
+                                editorAction(m, [](PixelEditorScreenModel& model) { setShapeFilled(model, true); }),
+                                "pixelEditor.fill.filled")},
                        0)));
       options.push_back(stepper(s, m->shapeThickness.get(),
                                 editorAction(m, [](PixelEditorScreenModel& model) { model.stepShapeThickness(-1); }),
-                                editorAction(m, [](PixelEditorScreenModel& model) { model.stepShapeThickness(1); }), "pixelEditor.thickness"));
+                                editorAction(m, [](PixelEditorScreenModel& model) { model.stepShapeThickness(1); }),
+                                "pixelEditor.thickness"));
       break;
     }
     case PixelEditorToolType::select: {
       const auto scope = m->selectionScope.get();
       const auto layer = m->selectionLayer.get();
-      auto zone = tooltipAnchor(segment(EditorKeyIcon::sprite("grid_icon", 18, 18), 35, 40, scope == SelectionScope::group,
-                                        editorAction(m, [](PixelEditorScreenModel& model) { chooseScope(model, SelectionScope::group); }),
-                                        "pixelEditor.scope.zone"),
-                                PixelEditorTooltipAnchor::selectionScope(SelectionScope::group));
-      auto pixel = tooltipAnchor(segment(EditorKeyIcon::shape(Kind::squareFilled, 8, 8), 35, 40, scope == SelectionScope::single,
-                                         editorAction(m, [](PixelEditorScreenModel& model) { chooseScope(model, SelectionScope::single); }),
-                                         "pixelEditor.scope.pixel"),
-                                 PixelEditorTooltipAnchor::selectionScope(SelectionScope::single));
+      auto zone = tooltipAnchor(
+          segment(EditorKeyIcon::sprite("grid_icon", 18, 18), 35, 40, scope == SelectionScope::group,
+                  editorAction(m, [](PixelEditorScreenModel& model) { chooseScope(model, SelectionScope::group); }),
+                  "pixelEditor.scope.zone"),
+          PixelEditorTooltipAnchor::selectionScope(SelectionScope::group));
+      auto pixel = tooltipAnchor(
+          segment(EditorKeyIcon::shape(Kind::squareFilled, 8, 8), 35, 40, scope == SelectionScope::single,
+                  editorAction(m, [](PixelEditorScreenModel& model) { chooseScope(model, SelectionScope::single); }),
+                  "pixelEditor.scope.pixel"),
+          PixelEditorTooltipAnchor::selectionScope(SelectionScope::single));
       options.push_back(EditorGroupContainer(86, 40, decl::HStack({zone, pixel}, 0)));
       options.push_back(EditorGroupContainer(
           86, 40,
-          decl::HStack(
-              {segment(EditorKeyIcon::sprite("foreground_layer_icon", 32, 32), 35, 40, layer == PixelEditorLayer::foreground,
-                       editorAction(m, [](PixelEditorScreenModel& model) { model.session->moveSelectionToLayer(PixelEditorLayer::foreground); }),
-                       "pixelEditor.selectionLayer.foreground"),
-               segment(EditorKeyIcon::sprite("background_layer_icon", 32, 32), 35, 40, layer == PixelEditorLayer::background,
-                       editorAction(m, [](PixelEditorScreenModel& model) { model.session->moveSelectionToLayer(PixelEditorLayer::background); }),
-                       "pixelEditor.selectionLayer.background")},
-              0)));
+          decl::HStack({segment(EditorKeyIcon::sprite("foreground_layer_icon", 32, 32), 35, 40,
+                                layer == PixelEditorLayer::foreground,
+                                editorAction(m,
+                                             [](PixelEditorScreenModel& model) {
+                                               model.session->moveSelectionToLayer(PixelEditorLayer::foreground);
+                                             }),
+                                "pixelEditor.selectionLayer.foreground"),
+                        segment(EditorKeyIcon::sprite("background_layer_icon", 32, 32), 35, 40,
+                                layer == PixelEditorLayer::background,
+                                editorAction(m,
+                                             [](PixelEditorScreenModel& model) {
+                                               model.session->moveSelectionToLayer(PixelEditorLayer::background);
+                                             }),
+                                "pixelEditor.selectionLayer.background")},
+                       0)));
       if (m->selectionEditModified.get()) {
-        options.push_back(singleKey(EditorKeyIcon::sprite("close", 16, 16), 40, {.tint = EditorKeyTint::red},
-                                    editorAction(m, [](PixelEditorScreenModel& model) { model.session->cancelSelectionEdit(); }),
-                                    "pixelEditor.selection.cancel"));
-        options.push_back(singleKey(EditorKeyIcon::sprite("check", 16, 16), 40, {.tint = EditorKeyTint::green},
-                                    editorAction(m, [](PixelEditorScreenModel& model) { model.session->confirmSelectionEdit(); }),
-                                    "pixelEditor.selection.confirm"));
+        options.push_back(
+            singleKey(EditorKeyIcon::sprite("close", 16, 16), 40, {.tint = EditorKeyTint::red},
+                      editorAction(m, [](PixelEditorScreenModel& model) { model.session->cancelSelectionEdit(); }),
+                      "pixelEditor.selection.cancel"));
+        options.push_back(
+            singleKey(EditorKeyIcon::sprite("check", 16, 16), 40, {.tint = EditorKeyTint::green},
+                      editorAction(m, [](PixelEditorScreenModel& model) { model.session->confirmSelectionEdit(); }),
+                      "pixelEditor.selection.confirm"));
       }
       break;
     }
     case PixelEditorToolType::overlay: {
       const bool foregroundOnly = m->overlayForegroundOnly.get();
-      auto all = tooltipAnchor(segment(EditorKeyIcon::sprite("all_layers_icon", 32, 32), 35, 40, !foregroundOnly,
-                                       editorAction(m, [](PixelEditorScreenModel& model) { model.setOverlayForegroundOnly(false); }),
-                                       "pixelEditor.overlayFilter.all"),
-                               PixelEditorTooltipAnchor::overlayLayerFilter(false));
-      auto front = tooltipAnchor(segment(EditorKeyIcon::sprite("foreground_layer_icon", 32, 32), 35, 40, foregroundOnly,
-                                         editorAction(m, [](PixelEditorScreenModel& model) { model.setOverlayForegroundOnly(true); }),
-                                         "pixelEditor.overlayFilter.foreground"),
-                                 PixelEditorTooltipAnchor::overlayLayerFilter(true));
+      auto all = tooltipAnchor(
+          segment(EditorKeyIcon::sprite("all_layers_icon", 32, 32), 35, 40, !foregroundOnly,
+                  editorAction(m, [](PixelEditorScreenModel& model) { model.setOverlayForegroundOnly(false); }),
+                  "pixelEditor.overlayFilter.all"),
+          PixelEditorTooltipAnchor::overlayLayerFilter(false));
+      auto front = tooltipAnchor(
+          segment(EditorKeyIcon::sprite("foreground_layer_icon", 32, 32), 35, 40, foregroundOnly,
+                  editorAction(m, [](PixelEditorScreenModel& model) { model.setOverlayForegroundOnly(true); }),
+                  "pixelEditor.overlayFilter.foreground"),
+          PixelEditorTooltipAnchor::overlayLayerFilter(true));
       options.push_back(EditorGroupContainer(86, 40, decl::HStack({all, front}, 0)));
       options.push_back(singleKey(EditorKeyIcon::sprite("rotate_clockwise", 24, 24, true), 38, {},
                                   editorAction(m, [](PixelEditorScreenModel& model) { rotateOverlay(model, false); }),
@@ -192,17 +217,21 @@ decl::AnyView PixelEditorToolOptionRow::body() const {
       break;
     }
     case PixelEditorToolType::bucket:
-    case PixelEditorToolType::resize: break;
+    case PixelEditorToolType::resize:
+      break;
   }
 
   const bool confirmVisible = m->confirmButtonsVisible.get();
-  std::vector<decl::AnyView> row{decl::HStack(std::move(options), 6 * s)
-                                     .frame(decl::FrameBounds{.minWidth = 260 * s, .maxWidth = 260 * s, .alignment = decl::Alignment::leading()})};
+  std::vector<decl::AnyView> row{
+      decl::HStack(std::move(options), 6 * s)
+          .frame(decl::FrameBounds{.minWidth = 260 * s, .maxWidth = 260 * s, .alignment = decl::Alignment::leading()})};
   if (confirmVisible) {
     row.push_back(singleKey(EditorKeyIcon::sprite("close", 16, 16), 40, {.tint = EditorKeyTint::red},
-                            editorAction(m, [](PixelEditorScreenModel& model) { model.cancelPreview(); }), "pixelEditor.preview.cancel"));
+                            editorAction(m, [](PixelEditorScreenModel& model) { model.cancelPreview(); }),
+                            "pixelEditor.preview.cancel"));
     row.push_back(singleKey(EditorKeyIcon::sprite("check", 16, 16), 40, {.tint = EditorKeyTint::green},
-                            editorAction(m, [](PixelEditorScreenModel& model) { confirmPreview(model); }), "pixelEditor.preview.confirm"));
+                            editorAction(m, [](PixelEditorScreenModel& model) { confirmPreview(model); }),
+                            "pixelEditor.preview.confirm"));
   } else {
     row.push_back(decl::Spacer(0));
   }

@@ -18,7 +18,7 @@ void PixelEditorTooltipAnchorPreferenceKey::reduce(Value& value, const Value& ne
 }
 
 std::optional<decl::Anchor> PixelEditorTooltipAnchorPreferenceKey::find(const Value& value,
-                                                                       const PixelEditorTooltipAnchor& anchor) {
+                                                                        const PixelEditorTooltipAnchor& anchor) {
   for (const auto& [k, bounds] : value) {
     if (k == anchor) return bounds;
   }

@@ -15,7 +15,8 @@ namespace dotwell {
 namespace decl = platform::ui::decl;
 using platform::ui::Color;
 
-platform::ui::Point PixelEditorTooltipBubble::center(const platform::ui::Rect& anchor, platform::ui::Size size, bool below, double ds) {
+platform::ui::Point PixelEditorTooltipBubble::center(const platform::ui::Rect& anchor, platform::ui::Size size,
+                                                     bool below, double ds) {
   const double w = kWidth * ds, h = kHeight * ds, m = kMargin * ds, g = kGap * ds;
   // Raised first, then lowered: on an overlay too small for both, the far edge wins.
   const double x = std::min(std::max(anchor.midX(), w / 2 + m), size.width - m - w / 2);
@@ -60,7 +61,9 @@ decl::AnyView PixelEditorTooltipBubble::body() const {
 
 decl::AnyView pixelEditorTooltipLayer(decl::AnyView content, const std::shared_ptr<PixelEditorScreenModel>& model) {
   return content.overlayPreferenceValue<PixelEditorTooltipAnchorPreferenceKey>(
-      [model](const PixelEditorTooltipAnchorPreferenceKey::Value& anchors) { return PixelEditorTooltipBubble(model, anchors); });
+      [model](const PixelEditorTooltipAnchorPreferenceKey::Value& anchors) {
+        return PixelEditorTooltipBubble(model, anchors);
+      });
 }
 
 }  // namespace dotwell

@@ -33,7 +33,8 @@ struct PixelEditorTooltipBubble : platform::ui::decl::View<PixelEditorTooltipBub
   PixelEditorTooltipAnchorPreferenceKey::Value anchors;
   platform::ui::decl::Environment<platform::ui::decl::DesignScaleKey> ds;
 
-  PixelEditorTooltipBubble(std::shared_ptr<PixelEditorScreenModel> model, PixelEditorTooltipAnchorPreferenceKey::Value anchors)
+  PixelEditorTooltipBubble(std::shared_ptr<PixelEditorScreenModel> model,
+                           PixelEditorTooltipAnchorPreferenceKey::Value anchors)
       : model(std::move(model)), anchors(std::move(anchors)) {}
 
   /// Where the bubble's centre goes for a control at `anchor` (in the overlay's space) in an
@@ -46,6 +47,6 @@ struct PixelEditorTooltipBubble : platform::ui::decl::View<PixelEditorTooltipBub
 
 /// `content` with the editor's tooltip bubble over it.
 platform::ui::decl::AnyView pixelEditorTooltipLayer(platform::ui::decl::AnyView content,
-                                                   const std::shared_ptr<PixelEditorScreenModel>& model);
+                                                    const std::shared_ptr<PixelEditorScreenModel>& model);
 
 }  // namespace dotwell

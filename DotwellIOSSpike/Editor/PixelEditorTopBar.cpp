@@ -36,9 +36,12 @@ constexpr LayerSegment kLayerSegments[] = {
 
 const char* layerTooltipKey(PixelEditorViewMode mode) {
   switch (mode) {
-    case PixelEditorViewMode::all: return "pixel_editor_tooltip_layer_all";
-    case PixelEditorViewMode::foreground: return "pixel_editor_tooltip_layer_foreground";
-    case PixelEditorViewMode::background: return "pixel_editor_tooltip_layer_background";
+    case PixelEditorViewMode::all:
+      return "pixel_editor_tooltip_layer_all";
+    case PixelEditorViewMode::foreground:
+      return "pixel_editor_tooltip_layer_foreground";
+    case PixelEditorViewMode::background:
+      return "pixel_editor_tooltip_layer_background";
   }
   return "pixel_editor_tooltip_layer_all";
 }
@@ -51,9 +54,13 @@ decl::AnyView PixelEditorTopBar::body() const {
   const Color dark = Color::rgb(75, 75, 75);
   const auto chrome = settingsChromeHidden;
 
-  auto close = decl::AnyView(NavCloseButton(dark, editorAction(m, [](PixelEditorScreenModel& model) { model.requestLeave(); })))
+  auto close = decl::AnyView(
+                   NavCloseButton(dark, editorAction(m, [](PixelEditorScreenModel& model) { model.requestLeave(); })))
                    .accessibilityIdentifier("pixelEditor.close");
-  auto icon = decl::Image("pixel_editor_icon").resizable().aspectRatio(std::nullopt, decl::AspectMode::Fit).frame(40 * s, 40 * s);
+  auto icon = decl::Image("pixel_editor_icon")
+                  .resizable()
+                  .aspectRatio(std::nullopt, decl::AspectMode::Fit)
+                  .frame(40 * s, 40 * s);
   auto title = decl::Text(OverlayStrings::localized("create_new_pixel_art"))
                    .font(AppFont::appRounded(22 * s, platform::ui::FontWeight::Bold))
                    .foregroundColor(dark)
@@ -62,9 +69,10 @@ decl::AnyView PixelEditorTopBar::body() const {
                    .frame(146.45 * s, std::nullopt)
                    .accessibilityIdentifier("pixelEditor.title");
   auto settings = decl::AnyView(EditorKey(EditorKeyIcon::sprite("options", 22, 5), 40, 40, {},
-                                          editorAction(m, [chrome](PixelEditorScreenModel& model) {
-                                            PixelEditorSettingsPanel::open(model, chrome);
-                                          })))
+                                          editorAction(m,
+                                                       [chrome](PixelEditorScreenModel& model) {
+                                                         PixelEditorSettingsPanel::open(model, chrome);
+                                                       })))
                       .accessibilityIdentifier("pixelEditor.settings");
   auto publishLabel = decl::Image("palette_icon")
                           .resizable()
@@ -72,14 +80,18 @@ decl::AnyView PixelEditorTopBar::body() const {
                           .aspectRatio(std::nullopt, decl::AspectMode::Fit)
                           .frame(26 * s, 26 * s)
                           .frame(40 * s, 40 * s);
-  auto publish = decl::AnyView(PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12},
-                                           editorAction(m, [](PixelEditorScreenModel& model) { model.requestPublish(); }), publishLabel))
+  auto publish = decl::AnyView(
+                     PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12},
+                                 editorAction(m, [](PixelEditorScreenModel& model) { model.requestPublish(); }),
+                                 publishLabel))
                      .accessibilityIdentifier("pixelEditor.publish");
 
-  return decl::HStack({close.padding(Edges::only(Edge::Leading), 8 * s), icon.padding(Edges::only(Edge::Leading), 9 * s),
-                       title.padding(Edges::only(Edge::Leading), 5.3 * s), decl::Spacer(),
-                       settings.padding(Edges::only(Edge::Trailing), 8 * s), publish.padding(Edges::only(Edge::Trailing), 16 * s)},
-                      0)
+  return decl::HStack(
+             {close.padding(Edges::only(Edge::Leading), 8 * s), icon.padding(Edges::only(Edge::Leading), 9 * s),
+              title.padding(Edges::only(Edge::Leading), 5.3 * s), decl::Spacer(),
+              settings.padding(Edges::only(Edge::Trailing), 8 * s),
+              publish.padding(Edges::only(Edge::Trailing), 16 * s)},
+             0)
       .frame(std::nullopt, 54 * s)
       .background(Color::whiteColor());
 }
@@ -94,17 +106,22 @@ decl::AnyView PixelEditorLayerControls::body() const {
   const auto m = model.get();
   const auto viewMode = m->viewMode.get();
 
-  auto grid = decl::AnyView(EditorKey(EditorKeyIcon::sprite("grid_frame_icon", 22, 22), 40, 40, {.selected = m->gridVisible.get()},
-                                      editorAction(m, [](PixelEditorScreenModel& model) { model.gridVisible = !model.gridVisible.get(); })))
+  auto grid = decl::AnyView(
+                  EditorKey(
+                      EditorKeyIcon::sprite("grid_frame_icon", 22, 22), 40, 40, {.selected = m->gridVisible.get()},
+                      editorAction(
+                          m, [](PixelEditorScreenModel& model) { model.gridVisible = !model.gridVisible.get(); })))
                   .accessibilityIdentifier("pixelEditor.grid");
-  auto import = decl::AnyView(EditorKey(EditorKeyIcon::sprite("gallery", 24, 22), 40, 40, {},
-                                        editorAction(m, [](PixelEditorScreenModel& model) { model.importPanelShown = true; })))
+  auto import = decl::AnyView(
+                    EditorKey(EditorKeyIcon::sprite("gallery", 24, 22), 40, 40, {},
+                              editorAction(m, [](PixelEditorScreenModel& model) { model.importPanelShown = true; })))
                     .accessibilityIdentifier("pixelEditor.import");
   std::vector<decl::AnyView> segments;
   for (const auto& seg : kLayerSegments) {
     const auto mode = seg.mode;
-    auto key = decl::AnyView(EditorSegmentKey(EditorKeyIcon::sprite(seg.icon, 32, 32), 38, 38, viewMode == mode,
-                                              editorAction(m, [mode](PixelEditorScreenModel& model) { chooseLayer(model, mode); })))
+    auto key = decl::AnyView(EditorSegmentKey(
+                                 EditorKeyIcon::sprite(seg.icon, 32, 32), 38, 38, viewMode == mode,
+                                 editorAction(m, [mode](PixelEditorScreenModel& model) { chooseLayer(model, mode); })))
                    .accessibilityIdentifier(seg.id);
     segments.push_back(tooltipAnchor(key, PixelEditorTooltipAnchor::layer(mode)));
   }

@@ -24,7 +24,8 @@ struct PixelEditorTopBar : platform::ui::decl::View<PixelEditorTopBar> {
   platform::ui::decl::Binding<bool> settingsChromeHidden;
   platform::ui::decl::Environment<platform::ui::decl::DesignScaleKey> ds;
 
-  PixelEditorTopBar(std::shared_ptr<PixelEditorScreenModel> model, platform::ui::decl::Binding<bool> settingsChromeHidden)
+  PixelEditorTopBar(std::shared_ptr<PixelEditorScreenModel> model,
+                    platform::ui::decl::Binding<bool> settingsChromeHidden)
       : model(std::move(model)), settingsChromeHidden(std::move(settingsChromeHidden)) {}
   platform::ui::decl::AnyView body() const;
 };

@@ -38,15 +38,14 @@ platform::ui::Path GaugeDropShape::path(const platform::ui::Rect& rect) const {
 }
 
 const decl::LinearGradient& magicRainbowGradient() {
-  static const decl::LinearGradient gradient{
-      .gradient = {{{0.0568, kRainbow[0]},
-                    {0.3418, kRainbow[1]},
-                    {0.48, kRainbow[2]},
-                    {0.5664, kRainbow[3]},
-                    {0.7261, kRainbow[4]},
-                    {0.9205, kRainbow[5]}}},
-      .startPoint = decl::UnitPoint::top(),
-      .endPoint = decl::UnitPoint::bottom()};
+  static const decl::LinearGradient gradient{.gradient = {{{0.0568, kRainbow[0]},
+                                                           {0.3418, kRainbow[1]},
+                                                           {0.48, kRainbow[2]},
+                                                           {0.5664, kRainbow[3]},
+                                                           {0.7261, kRainbow[4]},
+                                                           {0.9205, kRainbow[5]}}},
+                                             .startPoint = decl::UnitPoint::top(),
+                                             .endPoint = decl::UnitPoint::bottom()};
   return gradient;
 }
 
@@ -69,8 +68,8 @@ double touchCircleScale(double zoomedOutFactor) {
 
 decl::AnyView MagicFingerGauge::body() const {
   const double p = std::clamp(progress, 0.0, 1.0);
-  const decl::AnyView back = decl::ZStack({GaugeDropShape().fill(Color::white(1, 0.8)),
-                                     GaugeDropShape().stroke(Color::rgb(229, 229, 229), 2)});
+  const decl::AnyView back = decl::ZStack(
+      {GaugeDropShape().fill(Color::white(1, 0.8)), GaugeDropShape().stroke(Color::rgb(229, 229, 229), 2)});
   // The mask rises from the drop's tip (design y 81) to its top (y 5) with the budget left.
   const decl::AnyView front = GaugeDropShape()
                                   .fill(magicRainbowGradient())

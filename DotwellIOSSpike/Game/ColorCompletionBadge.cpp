@@ -60,23 +60,26 @@ decl::AnyView ColorCompletionBadge::body() const {
   const double u = badgeScaleNow();
   std::vector<decl::AnyView> layers;
   for (std::int64_t i = 0; i < 7; ++i) layers.push_back(decl::AnyView(CompletionBubble(color, i)).id(i));
-  layers.push_back(decl::ZStack({decl::Circle().fill(color).frame(50 * u, 50 * u),
-                                 decl::VStack({decl::Text(std::to_string(number))
-                                                   .font(AppFont::appRounded(13 * u, platform::ui::FontWeight::Bold)),
-                                               decl::Image::system("checkmark")
-                                                   .toView()
-                                                   .font(platform::ui::Font::system(15 * u, platform::ui::FontWeight::Black))},
-                                              0)
-                                     .foregroundColor(textColor)})
-                       .scaleEffect(*shown ? 1 : 0.01)
-                       .opacity(*fading ? 0 : 1));
+  layers.push_back(
+      decl::ZStack(
+          {decl::Circle().fill(color).frame(50 * u, 50 * u),
+           decl::VStack(
+               {decl::Text(std::to_string(number)).font(AppFont::appRounded(13 * u, platform::ui::FontWeight::Bold)),
+                decl::Image::system("checkmark")
+                    .toView()
+                    .font(platform::ui::Font::system(15 * u, platform::ui::FontWeight::Black))},
+               0)
+               .foregroundColor(textColor)})
+          .scaleEffect(*shown ? 1 : 0.01)
+          .opacity(*fading ? 0 : 1));
   return decl::ZStack(std::move(layers)).onAppear([shownState = shown, fadingState = fading] {
     SFXPlayer::shared().play("bubbleAppear", 1.0F, 0.2F);
     decl::withAnimation(decl::Animation::easeOut(0.3), [&] { shownState.set(true); });
     // The haptic plays even when the badge has gone meanwhile; the fade only changes the view's
     // own state, which is dropped with it.
     badgeAfter(0.6, [] { HapticsPlayer::shared().impact(platform::media::ImpactStyle::Light); });
-    badgeAfter(0.6, [fadingState] { decl::withAnimation(decl::Animation::easeIn(0.15), [&] { fadingState.set(true); }); });
+    badgeAfter(0.6,
+               [fadingState] { decl::withAnimation(decl::Animation::easeIn(0.15), [&] { fadingState.set(true); }); });
   });
 }
 

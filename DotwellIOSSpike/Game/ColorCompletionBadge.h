@@ -37,7 +37,8 @@ struct ColorCompletionBadge : platform::ui::decl::View<ColorCompletionBadge> {
   platform::ui::Color textColor;
   platform::ui::decl::State<bool> shown{false};
   platform::ui::decl::State<bool> fading{false};
-  ColorCompletionBadge(platform::ui::Color c, std::int64_t n, platform::ui::Color t) : color(c), number(n), textColor(t) {}
+  ColorCompletionBadge(platform::ui::Color c, std::int64_t n, platform::ui::Color t)
+      : color(c), number(n), textColor(t) {}
   platform::ui::decl::AnyView body() const;
 };
 

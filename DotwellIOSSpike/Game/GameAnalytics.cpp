@@ -16,18 +16,30 @@ namespace dotwell {
 namespace Analytics {
 
 std::string_view analyticsValue(DrawingStartedSource source) {
-  static constexpr std::array<std::string_view, 17> kValues = {
-      "onboarding",      "for_you",          "category",          "profile_ongoing", "profile_completed",
-      "profile_ai",      "profile_bookmarked", "book_detail",     "drawing_resume",  "result_recommended",
-      "photo_to_pixel",  "daily_drawings",   "short_event",       "short_event_reward", "gift_collect_play",
-      "ai_generation",   "profile_pixel_editor"};
+  static constexpr std::array<std::string_view, 17> kValues = {"onboarding",
+                                                               "for_you",
+                                                               "category",
+                                                               "profile_ongoing",
+                                                               "profile_completed",
+                                                               "profile_ai",
+                                                               "profile_bookmarked",
+                                                               "book_detail",
+                                                               "drawing_resume",
+                                                               "result_recommended",
+                                                               "photo_to_pixel",
+                                                               "daily_drawings",
+                                                               "short_event",
+                                                               "short_event_reward",
+                                                               "gift_collect_play",
+                                                               "ai_generation",
+                                                               "profile_pixel_editor"};
   return kValues.at(static_cast<std::size_t>(source));
 }
 
 std::string_view analyticsValue(InterstitialOrigin origin) {
   static constexpr std::array<std::string_view, 8> kValues = {
-      "drawing_started",    "drawing_completed", "ingame_210_seconds", "ingame_120_seconds",
-      "ingame_60_seconds",  "ingame_back",       "result_back",        "unfocus_back"};
+      "drawing_started",   "drawing_completed", "ingame_210_seconds", "ingame_120_seconds",
+      "ingame_60_seconds", "ingame_back",       "result_back",        "unfocus_back"};
   return kValues.at(static_cast<std::size_t>(origin));
 }
 

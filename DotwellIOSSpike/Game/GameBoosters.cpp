@@ -230,7 +230,9 @@ void GameContent::boardMoved() {
   if (tutorialPhase.get() == 2 || drawingTutorialPhase.get() == 2) tutorialFingerHidden.set(true);
 }
 
-void GameContent::firstDrawingTutorialTarget(std::int64_t, std::int64_t newPhase) { drawingTutorialPhaseChanged(newPhase); }
+void GameContent::firstDrawingTutorialTarget(std::int64_t, std::int64_t newPhase) {
+  drawingTutorialPhaseChanged(newPhase);
+}
 
 void GameContent::drawingTutorialPhaseChanged(std::int64_t newPhase) {
   auto& board = *model();

@@ -43,7 +43,7 @@ decl::AnyView GameColorSwatch::body() const {
   layers.push_back(decl::Circle().fill(swatchDiscColor(board, number)).frame(0.8 * x, 0.8 * x));
   if (selected) layers.push_back(decl::Circle().stroke(Color::white(1, 0.6588), line).frame(ring, ring));
   layers.push_back(decl::trim(decl::Circle(), 0, board.colorProgress(number))
-.stroke(swatchRingColor(board, number), line)
+                       .stroke(swatchRingColor(board, number), line)
                        .frame(ring, ring)
                        .rotationEffect(-std::numbers::pi / 2));
   layers.push_back(decl::Text(std::to_string(number))
@@ -71,8 +71,7 @@ decl::AnyView GameColorPalette::body() const {
   const auto metrics = paletteMetrics(screen.screenWidth, pad);
   const auto listed = listedPaletteNumbers(board);
   std::vector<decl::AnyView> swatches;
-  for (const auto n : listed)
-    swatches.push_back(decl::AnyView(GameColorSwatch(content, n, metrics.swatch, pad)).id(n));
+  for (const auto n : listed) swatches.push_back(decl::AnyView(GameColorSwatch(content, n, metrics.swatch, pad)).id(n));
   decl::ScrollOptions options;
   options.vertical = false;
   options.horizontal = true;
@@ -82,14 +81,13 @@ decl::AnyView GameColorPalette::body() const {
   // The strip scrolls to centre the selected swatch whenever the selection changes (not when
   // first shown); a colour no longer listed finds no swatch and nothing moves.
   return strip.frame(std::nullopt, metrics.swatch)
-      .onChange<std::int64_t>(board.selectedIndex.get(),
-                              [listed, metrics, width = screen.screenWidth, offset = offset](const std::int64_t&,
-                                                                                             const std::int64_t& now) {
-                                const auto target = paletteScrollOffset(listed, now, metrics.swatch, width);
-                                if (!target) return;
-                                decl::withAnimation(decl::Animation::easeInOut(0.3),
-                                                    [&] { offset.set(platform::ui::Point{*target, 0}); });
-                              })
+      .onChange<std::int64_t>(
+          board.selectedIndex.get(),
+          [listed, metrics, width = screen.screenWidth, offset = offset](const std::int64_t&, const std::int64_t& now) {
+            const auto target = paletteScrollOffset(listed, now, metrics.swatch, width);
+            if (!target) return;
+            decl::withAnimation(decl::Animation::easeInOut(0.3), [&] { offset.set(platform::ui::Point{*target, 0}); });
+          })
       .accessibilityIdentifier("palette");
 }
 

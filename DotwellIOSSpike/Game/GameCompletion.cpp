@@ -155,11 +155,14 @@ platform::ui::Image GameContent::renderResultImage() const {
   auto byte = [](float c) { return static_cast<std::uint8_t>(std::clamp<long>(std::lround(c * 255.0F), 0, 255)); };
   for (std::size_t k = 0; k < rgb.size(); ++k)
     palette[static_cast<std::int64_t>(k) + 1] = {byte(rgb[k].red), byte(rgb[k].green), byte(rgb[k].blue)};
-  std::vector<std::vector<std::int64_t>> matrix(static_cast<std::size_t>(rows), std::vector<std::int64_t>(static_cast<std::size_t>(cols)));
+  std::vector<std::vector<std::int64_t>> matrix(static_cast<std::size_t>(rows),
+                                                std::vector<std::int64_t>(static_cast<std::size_t>(cols)));
   for (std::int64_t j = 0; j < rows; ++j)
-    for (std::int64_t i = 0; i < cols; ++i) matrix[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] = board.value(i, j);
-  auto bitmap = std::make_shared<platform::ui::Bitmap>(static_cast<int>(std::lround(static_cast<double>(cols) * kCell * scale)),
-                                                       static_cast<int>(std::lround(static_cast<double>(rows) * kCell * scale)));
+    for (std::int64_t i = 0; i < cols; ++i)
+      matrix[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] = board.value(i, j);
+  auto bitmap = std::make_shared<platform::ui::Bitmap>(
+      static_cast<int>(std::lround(static_cast<double>(cols) * kCell * scale)),
+      static_cast<int>(std::lround(static_cast<double>(rows) * kCell * scale)));
   BoardImageHelpers::drawGridSnapshot(*bitmap, matrix, cols, palette,
                                       {.includeNegative = true,
                                        .greyAll = false,
@@ -212,9 +215,11 @@ void GameContent::share(const std::optional<platform::ui::Image>& image) {
   }
   // Only a completed share counts towards the achievement; a cancelled one does not.
   auto progress = services().progress;
-  platform::system::ShareSheet::shared().share(png, "dotwell_" + drawingId, [progress](platform::system::ShareResult r) {
-    if (r == platform::system::ShareResult::Completed) progress->incrementAchievement("AchievementShare", 1);
-  });
+  platform::system::ShareSheet::shared().share(png, "dotwell_" + drawingId,
+                                               [progress](platform::system::ShareResult r) {
+                                                 if (r == platform::system::ShareResult::Completed)
+                                                   progress->incrementAchievement("AchievementShare", 1);
+                                               });
 }
 
 // ---- the result view's inputs and actions --------------------------------------------------------
@@ -247,7 +252,8 @@ GameResultActions GameContent::resultActions() {
     if (self && self->resultShownAt_)
       opened = std::chrono::duration<double>(platform::Clock::shared().now() - *self->resultShownAt_).count();
     gameLog().info("[Presenter] result_screen closed: {}", reason);
-    sendCompletionEvent("result_screen_closed", {{"close_reason", reason}, {"opened_time", opened}, {"opened_real_time", opened}});
+    sendCompletionEvent("result_screen_closed",
+                        {{"close_reason", reason}, {"opened_time", opened}, {"opened_real_time", opened}});
   };
   return {
       .onVisibility =

@@ -81,7 +81,8 @@ BackgroundSaveGuard::BackgroundSaveGuard(std::weak_ptr<BoardModel> model)
           [model = std::move(model)](platform::system::ApplicationState, platform::system::ApplicationState to) {
             // Inactive comes first on every way out (a quit, SIGTERM, the app left): the save
             // is on disk before anything can end the process.
-            if (to != platform::system::ApplicationState::Background && to != platform::system::ApplicationState::Inactive)
+            if (to != platform::system::ApplicationState::Background &&
+                to != platform::system::ApplicationState::Inactive)
               return;
             if (auto board = model.lock()) board->saveProgress();
           })) {}
@@ -105,14 +106,13 @@ std::optional<DrawingRaw> GameContent::packagedDrawing() {
 
 std::unique_ptr<GameSession> GameContent::makeBoardModel(const GameInputs& inputs, const Environment& environment) {
   auto drawing = inputs.drawing ? inputs.drawing : packagedDrawing();
-  return std::make_unique<GameSession>(GameSessionOptions{
-      .drawing = std::move(drawing),
-      .inOnboarding = static_cast<bool>(inputs.onboardingDone),
-      .stamp = {.origin = saveOriginForSource(inputs.source),
-                .sourcePostLocalId = inputs.sourcePostLocalId,
-                .aiPrompt = inputs.aiPrompt},
-      .saves = environment.saves,
-      .defaults = environment.defaults});
+  return std::make_unique<GameSession>(GameSessionOptions{.drawing = std::move(drawing),
+                                                          .inOnboarding = static_cast<bool>(inputs.onboardingDone),
+                                                          .stamp = {.origin = saveOriginForSource(inputs.source),
+                                                                    .sourcePostLocalId = inputs.sourcePostLocalId,
+                                                                    .aiPrompt = inputs.aiPrompt},
+                                                          .saves = environment.saves,
+                                                          .defaults = environment.defaults});
 }
 
 std::shared_ptr<GameContent> GameContent::make(GameInputs inputs, PickAction onPick, Environment environment) {
@@ -140,8 +140,8 @@ GameContent::GameContent(GameInputs inputs, PickAction onPick, Environment envir
           textureControlFrames, swatchGlobalFrames, opaqueHudBarFrames);
   observe(board.selectedIndex, board.paintedCount, board.revision, board.loadError, board.tool, board.completionFlashes,
           board.finished, board.magicProgress, board.magicTouching, board.paintTouching, board.magicFingerPoint,
-          board.paintFingerPoint, board.refillRequest, board.retryRequest, board.tileTextureIndex, board.timelapseRunning,
-          board.tutorialCellPoint, board.zoomedOutFactor);
+          board.paintFingerPoint, board.refillRequest, board.retryRequest, board.tileTextureIndex,
+          board.timelapseRunning, board.tutorialCellPoint, board.zoomedOutFactor);
 }
 
 GameContent::~GameContent() {
@@ -157,9 +157,8 @@ bool GameContent::bonusCountdownEligible() const {
   const auto discovered = services().progress->discoveredFeatures();
   for (const auto& id : BonusInventory::allTutorialFeatureIds())
     if (discovered.count(id) == 0) return false;
-  return drawingTutorialPhase.get() == 0 && !tutorialTool.get() && tutorialPhase.get() == 0 &&
-         !unlockPanelTool.get() && pendingUnlocks.get().empty() &&
-         textureTutorialStage.get() == TextureTutorialStage::idle;
+  return drawingTutorialPhase.get() == 0 && !tutorialTool.get() && tutorialPhase.get() == 0 && !unlockPanelTool.get() &&
+         pendingUnlocks.get().empty() && textureTutorialStage.get() == TextureTutorialStage::idle;
 }
 
 void GameContent::refreshCountdownEligibility() {
@@ -276,7 +275,7 @@ void GameContent::attachObservers() {
   auto& board = *model();
   // Each change handler sees the value before and after, and never the first value.
   auto watch = [this, weak]<typename T>(const platform::Published<T>& published,
-                                         std::function<void(GameContent&, const T&, const T&)> handler) {
+                                        std::function<void(GameContent&, const T&, const T&)> handler) {
     auto last = std::make_shared<T>(published.get());
     observers_.push_back(published.publisher().dropFirst().sink([weak, last, handler](const T& now) {
       auto self = weak.lock();
@@ -287,19 +286,23 @@ void GameContent::attachObservers() {
     }));
   };
   watch(drawingTutorialPhase, std::function<void(GameContent&, const std::int64_t&, const std::int64_t&)>(
-                                         [](GameContent& c, const std::int64_t& a, const std::int64_t& b) {
+                                  [](GameContent& c, const std::int64_t& a, const std::int64_t& b) {
                                     c.firstDrawingTutorialTarget(a, b);
                                     c.scheduleCountdownRefresh();
                                   }));
-  observers_.push_back(board.completionFlashes.publisher().dropFirst().sink([weak](const std::vector<CompletionFlash>& f) {
-    if (auto self = weak.lock()) self->completionFlashesChanged(f);
-  }));
-  watch(board.paintedCount, std::function<void(GameContent&, const std::int64_t&, const std::int64_t&)>(
-                                [](GameContent& c, const std::int64_t& a, const std::int64_t& b) { c.paintedCountChanged(a, b); }));
-  watch(board.inputCompleteToken, std::function<void(GameContent&, const std::int64_t&, const std::int64_t&)>(
-                                      [](GameContent& c, const std::int64_t&, const std::int64_t&) { c.inputCompleted(); }));
-  watch(board.magicProgress, std::function<void(GameContent&, const double&, const double&)>(
-                                 [](GameContent& c, const double& a, const double& b) { c.magicProgressChanged(a, b); }));
+  observers_.push_back(
+      board.completionFlashes.publisher().dropFirst().sink([weak](const std::vector<CompletionFlash>& f) {
+        if (auto self = weak.lock()) self->completionFlashesChanged(f);
+      }));
+  watch(board.paintedCount,
+        std::function<void(GameContent&, const std::int64_t&, const std::int64_t&)>(
+            [](GameContent& c, const std::int64_t& a, const std::int64_t& b) { c.paintedCountChanged(a, b); }));
+  watch(board.inputCompleteToken,
+        std::function<void(GameContent&, const std::int64_t&, const std::int64_t&)>(
+            [](GameContent& c, const std::int64_t&, const std::int64_t&) { c.inputCompleted(); }));
+  watch(board.magicProgress,
+        std::function<void(GameContent&, const double&, const double&)>(
+            [](GameContent& c, const double& a, const double& b) { c.magicProgressChanged(a, b); }));
   // The budget is not published: it is compared whenever the gauge or the board moves.
   auto lastBudget = std::make_shared<std::int64_t>(board.magicBudget());
   auto budgetCheck = [weak, lastBudget](const auto&) {
@@ -312,8 +315,9 @@ void GameContent::attachObservers() {
   };
   observers_.push_back(board.revision.publisher().dropFirst().sink(budgetCheck));
   observers_.push_back(board.magicProgress.publisher().dropFirst().sink(budgetCheck));
-  watch(board.finished, std::function<void(GameContent&, const std::int64_t&, const std::int64_t&)>(
-                            [](GameContent& c, const std::int64_t& a, const std::int64_t& b) { c.finishedChanged(a, b); }));
+  watch(board.finished,
+        std::function<void(GameContent&, const std::int64_t&, const std::int64_t&)>(
+            [](GameContent& c, const std::int64_t& a, const std::int64_t& b) { c.finishedChanged(a, b); }));
   // The board-area handlers of the booster features.
   watch(board.tool, std::function<void(GameContent&, const BoardTool&, const BoardTool&)>(
                         [](GameContent& c, const BoardTool& a, const BoardTool& b) { c.toolChanged(a, b); }));
@@ -417,7 +421,8 @@ platform::Task<void> GameContent::beginDrawing() {
       // The bridge exists once start-up finished; without one the feedback is skipped rather
       // than stopping the app.
       if (auto bridge = MurraBridge::shared()) {
-        if (const auto post = bridge->postByLocalId(*sourcePostLocalId)) bridge->sendColoringStartedFeedback(post->remoteId);
+        if (const auto post = bridge->postByLocalId(*sourcePostLocalId))
+          bridge->sendColoringStartedFeedback(post->remoteId);
       } else {
         gameLog().warning("[Game] no community bridge: \"coloring_started\" not sent for {}", *sourcePostLocalId);
       }

@@ -139,53 +139,53 @@ class GameContent : public platform::ui::decl::ObservableObject, public std::ena
 
   // ---- fields, in the order the rest of the screen knows them --------------------------------
   const std::shared_ptr<BoardModel>& model() const { return session_->board(); }  // 0
-  platform::Published<bool> showStyles{false};                                     // 1
-  platform::Published<bool> showSettings{false};                                   // 2
-  platform::Published<bool> showMusic{false};                                      // 3
+  platform::Published<bool> showStyles{false};                                    // 1
+  platform::Published<bool> showSettings{false};                                  // 2
+  platform::Published<bool> showMusic{false};                                     // 3
   // 4–9 settings, bonuses, featureOverrides, music, router, gifts: services() and the players
-  platform::Published<bool> showGift{false};                                       // 10
-  const platform::TimerPublisher giftTick{std::chrono::seconds(1)};                // 11
-  const platform::TimerPublisher saveTick{kAutosaveTick};                          // 12
-  platform::Published<FrameMap> swatchFrames;                                      // 13
-  platform::Published<bool> showResult{false};                                     // 14
-  platform::Published<bool> resultBannerVisible{false};                            // 15
-  platform::Published<std::optional<platform::ui::Image>> resultImage;             // 16
-  platform::Published<std::optional<std::string>> myPostId;                        // 17
-  platform::Published<bool> postPublished{true};                                   // 18
-  platform::Published<bool> showVisibility{false};                                 // 19
-  platform::Published<bool> isZoomed{false};                                       // 20
-  platform::Published<std::optional<std::string>> lockedTooltip;                   // 21
-  platform::Published<std::vector<BoardTool>> pendingUnlocks;                      // 22
-  platform::Published<std::optional<BoardTool>> unlockPanelTool;                   // 23
-  platform::Published<std::optional<BoardTool>> tutorialTool;                      // 24
-  platform::Published<std::int64_t> tutorialPhase{0};                              // 25
-  platform::Published<std::map<BoardTool, platform::ui::Rect>> bonusButtonFrames;  // 26
-  platform::Published<bool> tutorialFingerHidden{false};                           // 27
-  platform::Published<std::optional<BoardTool>> pendingArmTool;                    // 28
-  platform::Published<bool> showMagicDepleted{false};                              // 29
-  platform::Published<bool> magicGaugeAwaitingRestart{false};                      // 30
-  platform::ui::decl::DismissAction dismiss;                                       // 31, from the view
-  const PickAction onPick;                                                         // 32
-  const bool fromCatalog;                                                          // 33
-  const Analytics::DrawingStartedSource source;                                    // 34
-  const DrawingStartInterstitialPolicy startInterstitialPolicy;                    // 35
-  const std::optional<std::string> sourcePostLocalId;                              // 36
-  const std::optional<std::string> aiPrompt;                                       // 37
-  bool firedStart = false;                                                         // 38
-  bool firedEnded = false;                                                         // 39
-  platform::Published<bool> adGate{false};                                         // 40
-  bool handledAppearance = false;                                                  // 41
-  bool isLeaving = false;                                                          // 42
-  const std::optional<DrawingRaw> rawDrawing;                                      // 43
-  const std::function<void()> onboardingDone;                                      // 44
-  platform::Published<std::int64_t> drawingTutorialPhase{0};                       // 45
-  platform::Published<FrameMap> swatchGlobalFrames;                                // 46
-  platform::Published<TextureTutorialStage> textureTutorialStage{TextureTutorialStage::idle};  // 47
+  platform::Published<bool> showGift{false};                                                       // 10
+  const platform::TimerPublisher giftTick{std::chrono::seconds(1)};                                // 11
+  const platform::TimerPublisher saveTick{kAutosaveTick};                                          // 12
+  platform::Published<FrameMap> swatchFrames;                                                      // 13
+  platform::Published<bool> showResult{false};                                                     // 14
+  platform::Published<bool> resultBannerVisible{false};                                            // 15
+  platform::Published<std::optional<platform::ui::Image>> resultImage;                             // 16
+  platform::Published<std::optional<std::string>> myPostId;                                        // 17
+  platform::Published<bool> postPublished{true};                                                   // 18
+  platform::Published<bool> showVisibility{false};                                                 // 19
+  platform::Published<bool> isZoomed{false};                                                       // 20
+  platform::Published<std::optional<std::string>> lockedTooltip;                                   // 21
+  platform::Published<std::vector<BoardTool>> pendingUnlocks;                                      // 22
+  platform::Published<std::optional<BoardTool>> unlockPanelTool;                                   // 23
+  platform::Published<std::optional<BoardTool>> tutorialTool;                                      // 24
+  platform::Published<std::int64_t> tutorialPhase{0};                                              // 25
+  platform::Published<std::map<BoardTool, platform::ui::Rect>> bonusButtonFrames;                  // 26
+  platform::Published<bool> tutorialFingerHidden{false};                                           // 27
+  platform::Published<std::optional<BoardTool>> pendingArmTool;                                    // 28
+  platform::Published<bool> showMagicDepleted{false};                                              // 29
+  platform::Published<bool> magicGaugeAwaitingRestart{false};                                      // 30
+  platform::ui::decl::DismissAction dismiss;                                                       // 31, from the view
+  const PickAction onPick;                                                                         // 32
+  const bool fromCatalog;                                                                          // 33
+  const Analytics::DrawingStartedSource source;                                                    // 34
+  const DrawingStartInterstitialPolicy startInterstitialPolicy;                                    // 35
+  const std::optional<std::string> sourcePostLocalId;                                              // 36
+  const std::optional<std::string> aiPrompt;                                                       // 37
+  bool firedStart = false;                                                                         // 38
+  bool firedEnded = false;                                                                         // 39
+  platform::Published<bool> adGate{false};                                                         // 40
+  bool handledAppearance = false;                                                                  // 41
+  bool isLeaving = false;                                                                          // 42
+  const std::optional<DrawingRaw> rawDrawing;                                                      // 43
+  const std::function<void()> onboardingDone;                                                      // 44
+  platform::Published<std::int64_t> drawingTutorialPhase{0};                                       // 45
+  platform::Published<FrameMap> swatchGlobalFrames;                                                // 46
+  platform::Published<TextureTutorialStage> textureTutorialStage{TextureTutorialStage::idle};      // 47
   platform::Published<std::map<TextureTutorialControl, platform::ui::Rect>> textureControlFrames;  // 48
   /// Where the HUD's opaque bars lie (global coordinates); the board is not drawn under them.
   platform::Published<std::map<OpaqueHudBar, platform::ui::Rect>> opaqueHudBarFrames;
-  std::int64_t lastTextureGateCompletionFlashID = 0;                               // 49
-  std::int64_t lastHapticCompletionFlashID = 0;                                    // 50
+  std::int64_t lastTextureGateCompletionFlashID = 0;  // 49
+  std::int64_t lastHapticCompletionFlashID = 0;       // 50
 
   /// The board's renderer, once the board view has made one (its booster use counts, the
   /// auto-select flag a swatch tap clears).

@@ -32,7 +32,8 @@ constexpr double kInGameInterstitialSeconds = 120;
 
 // Entries are replaced and never removed: a swatch scrolled away keeps its last frame.
 template <typename K>
-void mergeFrames(platform::Published<std::map<K, platform::ui::Rect>>& into, const std::map<K, platform::ui::Rect>& from) {
+void mergeFrames(platform::Published<std::map<K, platform::ui::Rect>>& into,
+                 const std::map<K, platform::ui::Rect>& from) {
   auto merged = into.get();
   bool changed = false;
   for (const auto& [key, rect] : from) {
@@ -48,7 +49,8 @@ platform::Task<void> inGameInterstitial(std::shared_ptr<GameAdsServices> ads, st
   const auto since = platform::Clock::shared().now() - ads->interstitialIntervalStart();
   if (since < std::chrono::duration<double>(kInGameInterstitialSeconds)) co_return;
   try {
-    co_await ads->showInterstitialIfEligible(Analytics::InterstitialOrigin::ingameDelay120, std::move(drawingId), false);
+    co_await ads->showInterstitialIfEligible(Analytics::InterstitialOrigin::ingameDelay120, std::move(drawingId),
+                                             false);
   } catch (const std::exception& e) {
     gameLog().warning("[Ads] the in-game interstitial failed: {}", e.what());
   }
@@ -108,9 +110,9 @@ bool GameContent::interstitialBlocked() const {
   const auto& board = *model();
   return inOnboarding() || showResult.get() || adGate.get() || isLeaving ||
          textureTutorialStage.get() != TextureTutorialStage::idle || tutorialPhase.get() != 0 ||
-         drawingTutorialPhase.get() != 0 || unlockPanelTool.get().has_value() || board.refillRequest.get().has_value() ||
-         board.retryRequest.get().has_value() || showStyles.get() || showSettings.get() || showMusic.get() ||
-         showGift.get() || showVisibility.get();
+         drawingTutorialPhase.get() != 0 || unlockPanelTool.get().has_value() ||
+         board.refillRequest.get().has_value() || board.retryRequest.get().has_value() || showStyles.get() ||
+         showSettings.get() || showMusic.get() || showGift.get() || showVisibility.get();
 }
 
 bool GameContent::textureGateBlocked() const { return interstitialBlocked() || !pendingUnlocks.get().empty(); }
@@ -175,7 +177,8 @@ decl::AnyView GameContent::completionBadge(const CompletionFlash& flash) const {
   const auto it = frames.find(flash.group);
   const double x = it == frames.end() ? -1000 : it->second.x() + it->second.width() / 2;
   const double y = it == frames.end() ? -1000 : it->second.y() + it->second.height() / 2;
-  auto badge = decl::AnyView(ColorCompletionBadge(swatchDiscColor(*model(), flash.group), flash.group, badgeMarkColor(flash.group)));
+  auto badge = decl::AnyView(
+      ColorCompletionBadge(swatchDiscColor(*model(), flash.group), flash.group, badgeMarkColor(flash.group)));
   return badge.position(x, y).onAppear([weak = std::weak_ptr<const GameContent>(weak_from_this()), id = flash.id] {
     if (auto self = weak.lock()) std::const_pointer_cast<GameContent>(self)->expireCompletionFlash(id);
   });

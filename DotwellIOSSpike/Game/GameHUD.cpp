@@ -44,7 +44,8 @@ bool gameHudShowsBanner(const GameContent& content) {
 
 decl::AnyView opaqueHudBarBackground(OpaqueHudBar bar) {
   auto reporter = decl::GeometryReader([bar](const decl::GeometryProxy& proxy) {
-    return decl::AnyView(Color::clear()).preference<OpaqueHudBarFrameKey>({{bar, proxy.frame(decl::CoordinateSpace::global())}});
+    return decl::AnyView(Color::clear())
+        .preference<OpaqueHudBarFrameKey>({{bar, proxy.frame(decl::CoordinateSpace::global())}});
   });
   return decl::AnyView(Color::whiteColor()).background(reporter).ignoresSafeArea();
 }
@@ -69,9 +70,14 @@ decl::AnyView GameOnboardingHeader::body() const {
                    .padding(decl::Edges::horizontal(), 20 * s)
                    .frame(std::nullopt, 40 * s)
                    .fixedSize(true, true);
-  auto skip = PixelButton({.variant = PixelButtonVariant::white, .fontSize = 16, .radius = 16,
-                           .labelColor = Color::rgb(50, 50, 50), .playsSFX = true, .playsHaptics = true},
-                          [c = content] { skipTapped(*c); }, label)
+  auto skip = PixelButton(
+                  {.variant = PixelButtonVariant::white,
+                   .fontSize = 16,
+                   .radius = 16,
+                   .labelColor = Color::rgb(50, 50, 50),
+                   .playsSFX = true,
+                   .playsHaptics = true},
+                  [c = content] { skipTapped(*c); }, label)
                   .accessibilityIdentifier("hud.skip");
   return decl::HStack({decl::Spacer(), skip})
       .padding(decl::Edges::only(decl::Edge::Top), 10 * s)
@@ -93,13 +99,15 @@ decl::AnyView GameBottomPanel::body() const {
                        .accessibilityIdentifier("hud.rule"));
   }
   rows.push_back(decl::AnyView(GameColorPalette(content)).padding(decl::Edges::only(decl::Edge::Bottom), 10 * s));
-  if (gameHudShowsBanner(*content)) rows.push_back(GameServices::shared().ads->bannerSlot().accessibilityIdentifier("hud.banner"));
+  if (gameHudShowsBanner(*content))
+    rows.push_back(GameServices::shared().ads->bannerSlot().accessibilityIdentifier("hud.banner"));
   return decl::VStack(std::move(rows), 0).background(opaqueHudBarBackground(OpaqueHudBar::bottom));
 }
 
 decl::AnyView GameHUD::body() const {
   const auto& c = *content;
-  decl::AnyView top = c.inOnboarding() ? decl::AnyView(GameOnboardingHeader(content)) : decl::AnyView(GameTopBar(content));
+  decl::AnyView top = c.inOnboarding() ? decl::AnyView(GameOnboardingHeader(content))
+                                       : decl::AnyView(GameTopBar(content));
   return decl::VStack({top, decl::Spacer(0), GameBottomPanel(content)}, 0)
       .opacity(c.showResult.get() ? 0 : 1)
       .animation(decl::Animation::easeOut(0.3), c.showResult.get())

@@ -83,8 +83,9 @@ void appendTouchFeedbackLayer(const std::shared_ptr<GameContent>& content, std::
   if (board.paintTouching.get()) {
     const auto p = board.paintFingerPoint.get();
     layers.push_back(placedAt(PaintTouchCircle(selectedPaintColor(board), board.zoomedOutFactor.get()), p.x, p.y)
-                         .transition(decl::Transition::asymmetric(decl::Transition::opacity().animation(decl::Animation::easeOut(0.1)),
-                                                                  decl::Transition::opacity().animation(decl::Animation::easeIn(0.1)))));
+                         .transition(decl::Transition::asymmetric(
+                             decl::Transition::opacity().animation(decl::Animation::easeOut(0.1)),
+                             decl::Transition::opacity().animation(decl::Animation::easeIn(0.1)))));
   }
   if (c.showMagicDepleted.get()) {
     layers.push_back(decl::Text(OverlayStrings::localized("bonus_magic_finger_depleted"))
@@ -138,7 +139,8 @@ void appendTutorialLayer(const std::shared_ptr<GameContent>& content, std::vecto
                                         .onPhaseOneTap = [weak = std::weak_ptr<GameContent>(content), first] {
                                           if (auto self = weak.lock()) selectPaletteSwatch(*self, first);
                                         }};
-      layers.push_back(boosters.bonusTutorialOverlay(std::move(inputs)).accessibilityIdentifier("tutorial.firstDrawing"));
+      layers.push_back(
+          boosters.bonusTutorialOverlay(std::move(inputs)).accessibilityIdentifier("tutorial.firstDrawing"));
     }
   }
   const auto weak = std::weak_ptr<GameContent>(content);
@@ -146,10 +148,11 @@ void appendTutorialLayer(const std::shared_ptr<GameContent>& content, std::vecto
     case TextureTutorialStage::menuButton: {
       const auto& frames = c.textureControlFrames.get();
       const auto it = frames.find(TextureTutorialControl::menu);
-      layers.push_back(TextureToolbarTutorialOverlay(it != frames.end() ? it->second : Rect(W - 142, H - 190, 38, 38), 0.5,
-                                                     OverlayStrings::localized("tutorial_pixel_texture_menu_button"), [weak] {
-                                                       if (auto self = weak.lock()) self->tapTextureMenu();
-                                                     }));
+      layers.push_back(
+          TextureToolbarTutorialOverlay(it != frames.end() ? it->second : Rect(W - 142, H - 190, 38, 38), 0.5,
+                                        OverlayStrings::localized("tutorial_pixel_texture_menu_button"), [weak] {
+                                          if (auto self = weak.lock()) self->tapTextureMenu();
+                                        }));
       break;
     }
     case TextureTutorialStage::wandPreparing:
@@ -158,10 +161,11 @@ void appendTutorialLayer(const std::shared_ptr<GameContent>& content, std::vecto
     case TextureTutorialStage::wandButton: {
       const auto& frames = c.textureControlFrames.get();
       const auto it = frames.find(TextureTutorialControl::wand);
-      layers.push_back(TextureToolbarTutorialOverlay(it != frames.end() ? it->second : Rect(W - 99, H - 190, 38, 38), 0.25,
-                                                     OverlayStrings::localized("tutorial_pixel_texture_wand_button"), [weak] {
-                                                       if (auto self = weak.lock()) self->tapTextureWand();
-                                                     }));
+      layers.push_back(
+          TextureToolbarTutorialOverlay(it != frames.end() ? it->second : Rect(W - 99, H - 190, 38, 38), 0.25,
+                                        OverlayStrings::localized("tutorial_pixel_texture_wand_button"), [weak] {
+                                          if (auto self = weak.lock()) self->tapTextureWand();
+                                        }));
       break;
     }
     default:
@@ -175,16 +179,19 @@ void appendPanelLayer(const std::shared_ptr<GameContent>& content, std::vector<d
   const auto& svc = GameServices::shared();
   const auto weak = std::weak_ptr<GameContent>(content);
   if (const auto tool = c.unlockPanelTool.get()) {
-    layers.push_back(fullScreen(svc.boosters->bonusRewardPanel(*tool, OverlayStrings::localized("bonus_unlocked_title"), std::nullopt,
+    layers.push_back(fullScreen(svc.boosters->bonusRewardPanel(*tool, OverlayStrings::localized("bonus_unlocked_title"),
+                                                               std::nullopt,
                                                                [weak, t = *tool] {
-                                                                 if (auto self = weak.lock()) self->finishUnlockPanel(t);
+                                                                 if (auto self = weak.lock())
+                                                                   self->finishUnlockPanel(t);
                                                                }))
                          .accessibilityIdentifier("panel.unlock"));
   }
   if (const auto tool = board.refillRequest.get()) {
-    layers.push_back(fullScreen(svc.boosters->refillPanel(*tool, [weak, t = *tool] {
-                       if (auto self = weak.lock()) self->closeRefillPanel(t);
-                     }))
+    layers.push_back(fullScreen(svc.boosters->refillPanel(*tool,
+                                                          [weak, t = *tool] {
+                                                            if (auto self = weak.lock()) self->closeRefillPanel(t);
+                                                          }))
                          .transition(decl::Transition::move(decl::Edge::Bottom))
                          .accessibilityIdentifier("panel.refill"));
   }

@@ -18,7 +18,8 @@ class GameContent;
 /// the palette.
 platform::ui::Color selectedPaintColor(const BoardModel& board);
 
-void appendTouchFeedbackLayer(const std::shared_ptr<GameContent>& content, std::vector<platform::ui::decl::AnyView>& layers);
+void appendTouchFeedbackLayer(const std::shared_ptr<GameContent>& content,
+                              std::vector<platform::ui::decl::AnyView>& layers);
 void appendTutorialLayer(const std::shared_ptr<GameContent>& content, std::vector<platform::ui::decl::AnyView>& layers);
 void appendPanelLayer(const std::shared_ptr<GameContent>& content, std::vector<platform::ui::decl::AnyView>& layers);
 

@@ -36,7 +36,10 @@ std::string giftCountdownText(std::int64_t secondsRemaining) {
 
 PaletteMetrics paletteMetrics(double screenWidth, bool pad) {
   const double x = screenWidth / (pad ? 9.0 : 6.0);
-  return {.swatch = x, .disc = 0.8 * x, .ring = 0.75 * x, .ringLine = 4.0 / 75.0 * x,
+  return {.swatch = x,
+          .disc = 0.8 * x,
+          .ring = 0.75 * x,
+          .ringLine = 4.0 / 75.0 * x,
           .numberFont = (pad ? 0.448 : 0.384) * x};
 }
 

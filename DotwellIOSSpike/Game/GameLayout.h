@@ -14,7 +14,6 @@
 
 namespace dotwell {
 
-
 /// s = screen height ÷ 812.
 double gameHudScale(double screenHeight);
 
@@ -24,11 +23,11 @@ std::string giftCountdownText(std::int64_t secondsRemaining);
 
 /// The palette's sizes on a screen `screenWidth` points wide.
 struct PaletteMetrics {
-  double swatch = 0;     // x: strip height and swatch frame
-  double disc = 0;       // 0.8·x
-  double ring = 0;       // 0.75·x
-  double ringLine = 0;   // (4 ÷ 75)·x
-  double numberFont = 0; // 0.384·x on a phone, 0.448·x on a pad
+  double swatch = 0;      // x: strip height and swatch frame
+  double disc = 0;        // 0.8·x
+  double ring = 0;        // 0.75·x
+  double ringLine = 0;    // (4 ÷ 75)·x
+  double numberFont = 0;  // 0.384·x on a phone, 0.448·x on a pad
 };
 PaletteMetrics paletteMetrics(double screenWidth, bool pad);
 

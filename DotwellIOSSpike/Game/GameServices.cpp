@@ -72,7 +72,9 @@ class StandInAdmin final : public GameAdminServices {
 // at each call (so a store reset in between is never held on to).
 class StoresGameProgress final : public GameProgressServices {
  public:
-  std::set<std::string> discoveredFeatures() const override { return BonusInventory::shared().discoveredFeatures.get(); }
+  std::set<std::string> discoveredFeatures() const override {
+    return BonusInventory::shared().discoveredFeatures.get();
+  }
   platform::Publisher<std::set<std::string>> discoveredFeaturesPublisher() const override {
     return BonusInventory::shared().discoveredFeatures.publisher();
   }
@@ -87,9 +89,12 @@ class StoresGameProgress final : public GameProgressServices {
   BonusUnlockState unlockState(BoardTool tool) const override {
     const auto state = BonusInventory::shared().unlockState(tool);
     switch (state.state) {
-      case BonusUnlock::Case::available: return {.value = state.value, .state = 0};
-      case BonusUnlock::Case::purchasable: return {.value = state.value, .state = 1};
-      case BonusUnlock::Case::locked: break;
+      case BonusUnlock::Case::available:
+        return {.value = state.value, .state = 0};
+      case BonusUnlock::Case::purchasable:
+        return {.value = state.value, .state = 1};
+      case BonusUnlock::Case::locked:
+        break;
     }
     return {.value = 0, .state = 2};
   }
@@ -100,7 +105,9 @@ class StoresGameProgress final : public GameProgressServices {
 
   bool giftShowsCountdown() const override { return GiftsStore::shared().showsCountdown(); }
   std::int64_t giftSecondsRemaining() const override { return GiftsStore::shared().secondsRemaining.get(); }
-  platform::Publisher<std::int64_t> giftSecondsPublisher() const override { return GiftsStore::shared().secondsRemaining.publisher(); }
+  platform::Publisher<std::int64_t> giftSecondsPublisher() const override {
+    return GiftsStore::shared().secondsRemaining.publisher();
+  }
   void giftTick() override { GiftsStore::shared().tick(); }
 
   void incrementAchievement(const std::string& achievementId, std::int64_t amount) override {
@@ -166,10 +173,13 @@ class StoresGameBoosters final : public GameBoosterServices {
     overlay.onPhaseOneTap = std::move(inputs.onPhaseOneTap);
     return overlay;
   }
-  decl::AnyView tutorialSpotlightScrim(Color color, double opacity, platform::ui::Rect hole, double cornerRadius) const override {
+  decl::AnyView tutorialSpotlightScrim(Color color, double opacity, platform::ui::Rect hole,
+                                       double cornerRadius) const override {
     return decl::AnyView(TutorialSpotlightScrim(color, opacity, hole, cornerRadius)).allowsHitTesting(false);
   }
-  decl::AnyView outlinedTitle(std::string text, double size) const override { return OutlinedTitle(std::move(text), size); }
+  decl::AnyView outlinedTitle(std::string text, double size) const override {
+    return OutlinedTitle(std::move(text), size);
+  }
   decl::AnyView refillPanel(BoardTool, std::function<void()> onClose) const override {
     return standInPanel(OverlayStrings::localized("refill"), std::move(onClose));
   }
@@ -217,8 +227,11 @@ class StandInResult final : public GameResultServices {
     if (!bridge) return std::nullopt;
     const auto project = bridge->projectByLocalId(projectId);
     if (project.id.empty()) return std::nullopt;  // the library holds none
-    GameCommunityProject out{.isBook = project.isBook, .drawingIds = {}, .saveStatuses = {},
-                             .parentPostId = project.parentPostId, .originType = project.originType};
+    GameCommunityProject out{.isBook = project.isBook,
+                             .drawingIds = {},
+                             .saveStatuses = {},
+                             .parentPostId = project.parentPostId,
+                             .originType = project.originType};
     for (const auto& drawing : project.drawings) out.drawingIds.push_back(drawing.id);
     for (const auto& save : project.saves) out.saveStatuses.emplace_back(save.status);
     return out;
@@ -258,16 +271,21 @@ class StandInResult final : public GameResultServices {
   void requestRatingIfEligible() override {}
   void setDailyTutorialVisible(bool) override {}
   platform::Task<bool> showRewarded(std::string, std::optional<std::string>) override { co_return false; }
-  decl::AnyView drawingCell(const CatalogPost& post) const override { return card(post.data.title.value_or(post.post_id)); }
-  decl::AnyView bookCell(const CatalogPost& post) const override { return card(post.data.title.value_or(post.post_id)); }
+  decl::AnyView drawingCell(const CatalogPost& post) const override {
+    return card(post.data.title.value_or(post.post_id));
+  }
+  decl::AnyView bookCell(const CatalogPost& post) const override {
+    return card(post.data.title.value_or(post.post_id));
+  }
   decl::AnyView projectCell(const GameSaveRecord& record) const override { return card(record.drawingId); }
   decl::AnyView animatedDrawingPreview(const CatalogPost&, std::int64_t) const override { return Color::clear(); }
   decl::AnyView drawingPreviewView(const CatalogPost& post, std::function<void(const CatalogPost&)> onPlay,
                                    std::function<void()> onClose) const override {
     return decl::VStack({card(post.data.title.value_or(post.post_id)).frame(160, 160),
-                         standInPanel(OverlayStrings::localized("play"), [post, onPlay] {
-                           if (onPlay) onPlay(post);
-                         }),
+                         standInPanel(OverlayStrings::localized("play"),
+                                      [post, onPlay] {
+                                        if (onPlay) onPlay(post);
+                                      }),
                          standInPanel(OverlayStrings::localized("button_close"), std::move(onClose))});
   }
   decl::AnyView giftCollectView(GiftCollectOptions options) const override {
@@ -335,14 +353,15 @@ decl::AnyView standInPanel(std::string title, std::function<void()> onClose) {
   return decl::VStack({decl::Text(std::move(title))
                            .font(AppFont::appRounded(22, platform::ui::FontWeight::Bold))
                            .foregroundColor(Color::rgb(75, 75, 75)),
-                       decl::Button([onClose = std::move(onClose)] {
-                         if (onClose) onClose();
-                       },
-                                    decl::Text(OverlayStrings::localized("button_close"))
-                                        .font(AppFont::appRounded(17, platform::ui::FontWeight::Bold))
-                                        .foregroundColor(Color::whiteColor())
-                                        .padding(platform::ui::EdgeInsets{.top = 10, .left = 24, .bottom = 10, .right = 24})
-                                        .background(decl::Capsule().fill(palette::blue())))
+                       decl::Button(
+                           [onClose = std::move(onClose)] {
+                             if (onClose) onClose();
+                           },
+                           decl::Text(OverlayStrings::localized("button_close"))
+                               .font(AppFont::appRounded(17, platform::ui::FontWeight::Bold))
+                               .foregroundColor(Color::whiteColor())
+                               .padding(platform::ui::EdgeInsets{.top = 10, .left = 24, .bottom = 10, .right = 24})
+                               .background(decl::Capsule().fill(palette::blue())))
                            .accessibilityIdentifier("panel.close")},
                       16)
       .padding(24)

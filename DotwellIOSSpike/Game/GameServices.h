@@ -221,8 +221,10 @@ class GameResultServices {
   virtual platform::ui::decl::AnyView drawingCell(const CatalogPost& post) const = 0;
   virtual platform::ui::decl::AnyView bookCell(const CatalogPost& post) const = 0;
   virtual platform::ui::decl::AnyView projectCell(const GameSaveRecord& record) const = 0;
-  virtual platform::ui::decl::AnyView animatedDrawingPreview(const CatalogPost& post, std::int64_t textureIndex) const = 0;
-  virtual platform::ui::decl::AnyView drawingPreviewView(const CatalogPost& post, std::function<void(const CatalogPost&)> onPlay,
+  virtual platform::ui::decl::AnyView animatedDrawingPreview(const CatalogPost& post,
+                                                             std::int64_t textureIndex) const = 0;
+  virtual platform::ui::decl::AnyView drawingPreviewView(const CatalogPost& post,
+                                                         std::function<void(const CatalogPost&)> onPlay,
                                                          std::function<void()> onClose) const = 0;
   virtual platform::ui::decl::AnyView giftCollectView(GiftCollectOptions options) const = 0;
 };
@@ -278,7 +280,8 @@ class GameBoosterServices {
   virtual void pixelTextureChanged(const std::string& textureId, const std::string& source) = 0;
   // Shared views.
   /// Shows the booster with the title; calls `onDone` once when finished.
-  virtual platform::ui::decl::AnyView bonusRewardPanel(BoardTool tool, std::string title, std::optional<std::string> subtitle,
+  virtual platform::ui::decl::AnyView bonusRewardPanel(BoardTool tool, std::string title,
+                                                       std::optional<std::string> subtitle,
                                                        std::function<void()> onDone) const = 0;
   virtual platform::ui::decl::AnyView bonusTutorialOverlay(BonusTutorialOverlayInputs inputs) const = 0;
   /// Darkens everything but a rounded-rectangle hole.
@@ -290,7 +293,8 @@ class GameBoosterServices {
   virtual platform::ui::decl::AnyView refillPanel(BoardTool tool, std::function<void()> onClose) const = 0;
   /// The panel that retries failed coin spends; `onValidated` when the replay succeeds (before
   /// `onClose`), `onClose` when it closes.
-  virtual platform::ui::decl::AnyView retryPanel(std::function<void()> onValidated, std::function<void()> onClose) const = 0;
+  virtual platform::ui::decl::AnyView retryPanel(std::function<void()> onValidated,
+                                                 std::function<void()> onClose) const = 0;
 };
 
 struct GameServices {

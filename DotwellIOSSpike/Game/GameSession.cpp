@@ -43,8 +43,9 @@ void GameSession::saveProgress() { board_->saveProgress(); }
 
 void GameSession::markSessionStart() {
   const auto foreground = board_->foreground();
-  sessionInitialCompletion_ =
-      foreground < 1 ? 0.0 : static_cast<double>(board_->paintedCount.get()) / static_cast<double>(foreground);
+  sessionInitialCompletion_ = foreground < 1
+                                  ? 0.0
+                                  : static_cast<double>(board_->paintedCount.get()) / static_cast<double>(foreground);
   if (!sessionStartedAt_) sessionStartedAt_ = platform::Clock::shared().now();
 }
 

@@ -52,17 +52,19 @@ struct TextureTutorialButtonFrameKey {
 };
 
 std::string upperCasedText(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
   return text;
 }
 
-platform::Task<void> texturePanelTutorialTask(bool active, decl::State<std::optional<Rect>> frame, decl::State<bool> ready,
-                                              decl::ScrollViewProxy proxy) {
+platform::Task<void> texturePanelTutorialTask(bool active, decl::State<std::optional<Rect>> frame,
+                                              decl::State<bool> ready, decl::ScrollViewProxy proxy) {
   ready.set(false);
   frame.set(std::nullopt);
   if (!active) co_return;
   co_await platform::sleep(std::chrono::milliseconds(500));
-  decl::withAnimation(decl::Animation::easeInOut(0.5), [&] { proxy.scrollTo(gemsDiamondTextureIndex(), decl::UnitPoint::center()); });
+  decl::withAnimation(decl::Animation::easeInOut(0.5),
+                      [&] { proxy.scrollTo(gemsDiamondTextureIndex(), decl::UnitPoint::center()); });
   co_await platform::sleep(std::chrono::milliseconds(600));
   ready.set(true);
 }
@@ -73,7 +75,8 @@ decl::AnyView texturePreview(std::int64_t index, double p) {
   const auto sprite = tintedParticleImage(index, {c.red, c.green, c.blue});
   return decl::AnyView(Color::clear())
       .frame(40 * p, 40 * p)
-      .overlay(decl::Image(*sprite).resizable().toView().frame(40 * p, 40 * p).cornerRadius(8 * p).allowsHitTesting(false));
+      .overlay(
+          decl::Image(*sprite).resizable().toView().frame(40 * p, 40 * p).cornerRadius(8 * p).allowsHitTesting(false));
 }
 
 }  // namespace
@@ -83,7 +86,9 @@ bool texturePanelIsTablet(Size screen) {
   return screen.height / screen.width < 1.7;
 }
 
-double texturePanelScale(Size screen) { return texturePanelIsTablet(screen) ? screen.height / 995 : screen.width / 375; }
+double texturePanelScale(Size screen) {
+  return texturePanelIsTablet(screen) ? screen.height / 995 : screen.width / 375;
+}
 
 Size bottomSheetSize(Size screen, Size reader) {
   const double p = texturePanelScale(screen);
@@ -139,13 +144,16 @@ decl::AnyView IngameBottomSheetOverlay::body() const {
                             .background(shape.fill(Color::whiteColor()))
                             // The outline is drawing only: a stroked shape takes touches over its
                             // whole frame, which would cover every control of the sheet.
-                            .overlay(decl::AnyView(shape.stroke(palette::outlineGrey(), outline)).allowsHitTesting(false))
+                            .overlay(
+                                decl::AnyView(shape.stroke(palette::outlineGrey(), outline)).allowsHitTesting(false))
                             .clipShape(shape)
                             .offset(0, isVisible ? 0 : proxy.size().height + 32 * p);
            return decl::ZStack({scrim, sheet}, tablet ? decl::Alignment() : decl::Alignment::bottom());
          })
       .ignoresSafeArea()
-      .onAppear([visibleState = visible] { decl::withAnimation(decl::Animation::easeOut(0.25), [&] { visibleState.set(true); }); });
+      .onAppear([visibleState = visible] {
+        decl::withAnimation(decl::Animation::easeOut(0.25), [&] { visibleState.set(true); });
+      });
 }
 
 void TexturePanel::select(BoardModel& model, std::int64_t index, const std::function<void()>& onTextureSelected,
@@ -175,20 +183,22 @@ decl::AnyView TexturePanel::body() const {
   auto m = model;
   auto selectedAction = onTextureSelected;
   auto closeAction = onClose;
-  auto choose = [m, selectedAction, closeAction](std::int64_t i) { TexturePanel::select(*m, i, selectedAction, closeAction); };
+  auto choose = [m, selectedAction, closeAction](std::int64_t i) {
+    TexturePanel::select(*m, i, selectedAction, closeAction);
+  };
 
-  auto header = decl::VStack(
-      {decl::Text(OverlayStrings::localized("ingame_pixel_style_title"))
-           .font(AppFont::appRounded(22 * p, platform::ui::FontWeight::Bold))
-           .foregroundColor(palette::ink()),
-       decl::HStack({decl::AnyView(NavCloseButton(palette::ink(), [closeAction, tutorial] {
-                                     if (!tutorial && closeAction) closeAction();
-                                   }))
-                         .disabled(tutorial)
-                         .padding(decl::Edges::only(decl::Edge::Leading), 8 * p)
-                         .accessibilityIdentifier("texturePanel.close"),
-                     decl::Spacer()})},
-      0)
+  auto header = decl::VStack({decl::Text(OverlayStrings::localized("ingame_pixel_style_title"))
+                                  .font(AppFont::appRounded(22 * p, platform::ui::FontWeight::Bold))
+                                  .foregroundColor(palette::ink()),
+                              decl::HStack({decl::AnyView(NavCloseButton(palette::ink(),
+                                                                         [closeAction, tutorial] {
+                                                                           if (!tutorial && closeAction) closeAction();
+                                                                         }))
+                                                .disabled(tutorial)
+                                                .padding(decl::Edges::only(decl::Edge::Leading), 8 * p)
+                                                .accessibilityIdentifier("texturePanel.close"),
+                                            decl::Spacer()})},
+                             0)
                     .padding(decl::Edges::horizontal(), 20 * p)
                     .frame(std::nullopt, 68 * p);
 
@@ -196,22 +206,24 @@ decl::AnyView TexturePanel::body() const {
   for (std::size_t idx = 0; idx < all.size(); ++idx) {
     const auto i = static_cast<std::int64_t>(idx);
     const bool inUse = i == selected;
-    decl::AnyView trailing = inUse ? decl::Text(OverlayStrings::localized("ingame_in_use"))
-                                         .font(AppFont::appRounded(15 * p, platform::ui::FontWeight::Heavy))
-                                         .foregroundColor(palette::blue())
-                                         .frame(92 * p, 40 * p)
-                                         .background(decl::RoundedRectangle(12.67 * p).fill(palette::blue().withAlpha(0.2)))
-                                   : decl::Text(upperCasedText(OverlayStrings::localized("ingame_background_sound_use")))
-                                         .font(AppFont::appRounded(15 * p, platform::ui::FontWeight::Bold))
-                                         .foregroundColor(Color::whiteColor())
-                                         .lineLimit(1)
-                                         .minimumScaleFactor(0.6)
-                                         .frame(92 * p, 40 * p)
-                                         .background(ThreeDButtonBackground(
-                                             {.fill = palette::blue(), .lip = palette::blueLip(), .radius = 12.67, .lipDrop = 4}));
+    decl::AnyView trailing =
+        inUse ? decl::Text(OverlayStrings::localized("ingame_in_use"))
+                    .font(AppFont::appRounded(15 * p, platform::ui::FontWeight::Heavy))
+                    .foregroundColor(palette::blue())
+                    .frame(92 * p, 40 * p)
+                    .background(decl::RoundedRectangle(12.67 * p).fill(palette::blue().withAlpha(0.2)))
+              : decl::Text(upperCasedText(OverlayStrings::localized("ingame_background_sound_use")))
+                    .font(AppFont::appRounded(15 * p, platform::ui::FontWeight::Bold))
+                    .foregroundColor(Color::whiteColor())
+                    .lineLimit(1)
+                    .minimumScaleFactor(0.6)
+                    .frame(92 * p, 40 * p)
+                    .background(ThreeDButtonBackground(
+                        {.fill = palette::blue(), .lip = palette::blueLip(), .radius = 12.67, .lipDrop = 4}));
     if (tutorial && i == gems) {
       trailing = trailing.background(decl::GeometryReader([](const decl::GeometryProxy& proxy) {
-        return decl::AnyView(Color::clear()).preference<TextureTutorialButtonFrameKey>(proxy.frame(decl::CoordinateSpace::named(kTexturePanelSpace)));
+        return decl::AnyView(Color::clear())
+            .preference<TextureTutorialButtonFrameKey>(proxy.frame(decl::CoordinateSpace::named(kTexturePanelSpace)));
       }));
     }
     const Color outline = inUse ? palette::blue() : palette::borderGrey();
@@ -230,9 +242,10 @@ decl::AnyView TexturePanel::body() const {
                      .padding(decl::Edges::only(decl::Edge::Leading), 12 * p)
                      .padding(decl::Edges::only(decl::Edge::Trailing), 8 * p)
                      .frame(std::nullopt, 64 * p)
-                     .background(decl::ZStack({decl::AnyView(decl::RoundedRectangle(16 * p).fill(outline)).offset(0, 2 * p),
-                                               decl::RoundedRectangle(16 * p).fill(Color::whiteColor()),
-                                               decl::InsetShape(decl::RoundedRectangle(16 * p), p).stroke(outline, border)}));
+                     .background(
+                         decl::ZStack({decl::AnyView(decl::RoundedRectangle(16 * p).fill(outline)).offset(0, 2 * p),
+                                       decl::RoundedRectangle(16 * p).fill(Color::whiteColor()),
+                                       decl::InsetShape(decl::RoundedRectangle(16 * p), p).stroke(outline, border)}));
     rows.push_back(decl::Button([choose, i] { choose(i); }, label)
                        .buttonStyle(std::make_shared<const PixelPressEffectStyle>(2, true, true))
                        .zIndex(tutorial && i == gems ? 10 : 0)
@@ -258,8 +271,8 @@ decl::AnyView TexturePanel::body() const {
                    });
   if (tutorial) {
     const std::optional<Rect> spotlight = *tutorialSpotlightReady ? *tutorialUseButtonFrame : std::nullopt;
-    panel = panel.overlay(TexturePanelTutorialOverlay(spotlight, OverlayStrings::localized("tutorial_pixel_texture_pixel_button"),
-                                                      [choose, gems] { choose(gems); }));
+    panel = panel.overlay(TexturePanelTutorialOverlay(
+        spotlight, OverlayStrings::localized("tutorial_pixel_texture_pixel_button"), [choose, gems] { choose(gems); }));
   }
   panel = panel.frame(decl::FrameBounds{.maxWidth = kSheetInfinity});
   if (tablet) {

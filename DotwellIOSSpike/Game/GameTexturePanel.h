@@ -53,8 +53,12 @@ struct TexturePanel : platform::ui::decl::View<TexturePanel> {
   platform::ui::decl::State<std::optional<platform::ui::Rect>> tutorialUseButtonFrame;
   platform::ui::decl::State<bool> tutorialSpotlightReady{false};
 
-  TexturePanel(std::shared_ptr<BoardModel> m, bool tutorial, std::function<void()> selected, std::function<void()> close)
-      : model(std::move(m)), tutorialActive(tutorial), onTextureSelected(std::move(selected)), onClose(std::move(close)) {}
+  TexturePanel(std::shared_ptr<BoardModel> m, bool tutorial, std::function<void()> selected,
+               std::function<void()> close)
+      : model(std::move(m)),
+        tutorialActive(tutorial),
+        onTextureSelected(std::move(selected)),
+        onClose(std::move(close)) {}
   platform::ui::decl::AnyView body() const;
 
   /// Applies row `index`: haptic, the texture, the "menu" event, both menu feature ids, then

@@ -26,14 +26,15 @@ constexpr double kTutorialNoLimit = std::numeric_limits<double>::infinity();
 // upper bound.
 double clampLowerFirst(double value, double lo, double hi) { return std::min(std::max(value, lo), hi); }
 
-TextureCalloutGeometry calloutGeometry(Rect button, double readerWidth, double u, double grow, double radius, double shift,
-                                       double lift) {
+TextureCalloutGeometry calloutGeometry(Rect button, double readerWidth, double u, double grow, double radius,
+                                       double shift, double lift) {
   TextureCalloutGeometry g;
   g.hole = button.insetBy(-grow * u, -grow * u);
   g.radius = radius * u;
   g.width = std::min(std::max(readerWidth - 16 * u, 1.0), 233 * u);
   g.height = 70 * u;
-  const double cx = clampLowerFirst(button.midX() - shift * (g.width / 2 - 29 * u), g.width / 2 + 8 * u, readerWidth - g.width / 2 - 8 * u);
+  const double cx = clampLowerFirst(button.midX() - shift * (g.width / 2 - 29 * u), g.width / 2 + 8 * u,
+                                    readerWidth - g.width / 2 - 8 * u);
   g.arrowX = clampLowerFirst(g.width / 2 + (button.midX() - cx), 14 * u, g.width - 14 * u);
   g.centre = {cx, (lift > 0 ? g.hole.minY() - lift * u : button.minY()) - g.height / 2};
   return g;
@@ -54,9 +55,10 @@ decl::AnyView spotlightStack(const TextureCalloutGeometry& g, double opacity, co
                      .frame(g.width, g.height)
                      .position(g.centre.x, g.centre.y)
                      .allowsHitTesting(false);
-  return decl::ZStack({GameServices::shared().boosters->tutorialSpotlightScrim(Color::black(), opacity, g.hole, g.radius), tapArea,
-                       callout},
-                      decl::Alignment::topLeading())
+  return decl::ZStack(
+             {GameServices::shared().boosters->tutorialSpotlightScrim(Color::black(), opacity, g.hole, g.radius),
+              tapArea, callout},
+             decl::Alignment::topLeading())
       .frame(decl::FrameBounds{.maxWidth = kTutorialNoLimit, .maxHeight = kTutorialNoLimit})
       .ignoresSafeArea();
 }

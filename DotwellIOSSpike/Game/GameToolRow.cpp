@@ -83,7 +83,8 @@ decl::AnyView boosterBadge(std::int64_t value, std::uint8_t state, bool armed, d
 
 decl::AnyView boosterCostTag(std::int64_t cost, bool armed, double s) {
   const double extra = std::max(decimalDigits(cost) - 2, 0) * 6.0;
-  auto capsule = decl::Capsule().fill(armed ? kToolArmedBlue : kToolCostGrey).frame(boosterCostTagWidth(cost) * s, 18 * s);
+  auto capsule =
+      decl::Capsule().fill(armed ? kToolArmedBlue : kToolCostGrey).frame(boosterCostTagWidth(cost) * s, 18 * s);
   auto label = decl::Text(countText(cost))
                    .font(AppFont::appRounded(14 * s, platform::ui::FontWeight::Bold))
                    .foregroundColor(Color::whiteColor())
@@ -99,8 +100,14 @@ decl::AnyView boosterCostTag(std::int64_t cost, bool armed, double s) {
 }
 
 PixelIconButtonOptions toolButtonOptions(double side, Color chrome) {
-  return {.width = side, .height = side, .radius = 16, .fill = Color::whiteColor(), .chrome = chrome,
-          .strokeWidth = 2, .lipDrop = 2, .pressOffset = 2};
+  return {.width = side,
+          .height = side,
+          .radius = 16,
+          .fill = Color::whiteColor(),
+          .chrome = chrome,
+          .strokeWidth = 2,
+          .lipDrop = 2,
+          .pressOffset = 2};
 }
 
 decl::AnyView trailingButton(decl::AnyView icon, std::function<void()> action) {
@@ -128,20 +135,22 @@ decl::AnyView BoosterButton::body() const {
   const auto unlock = svc.progress->unlockState(tool);
   const bool armed = content->model()->tool.get() == tool;
   auto label = gameIconImage(icon, 0.63 * size * s).scaleEffect(armed ? 1.2 : 1.0);
-  auto face = decl::AnyView(PixelIconButton(toolButtonOptions(size, armed ? kToolArmedBlue : kToolRestGrey),
-                                            [c = content, t = tool, unlock] { c->tapBooster(t, unlock.value, unlock.state); },
-                                            label));
+  auto face = decl::AnyView(PixelIconButton(
+      toolButtonOptions(size, armed ? kToolArmedBlue : kToolRestGrey),
+      [c = content, t = tool, unlock] { c->tapBooster(t, unlock.value, unlock.state); }, label));
   if (unlock.state == 2 && unlock.value == 0) face = face.grayscale(0.55);
   face = face.overlay(boosterBadge(unlock.value, unlock.state, armed, s), decl::Alignment::topTrailing());
   if (unlock.state == 1) face = face.overlay(boosterCostTag(unlock.value, armed, s), decl::Alignment::bottom());
   const auto t = tool;
   auto reporter = decl::GeometryReader([t](const decl::GeometryProxy& proxy) {
-    return decl::AnyView(Color::clear()).preference<BonusButtonFrameKey>({{t, proxy.frame(decl::CoordinateSpace::global())}});
+    return decl::AnyView(Color::clear())
+        .preference<BonusButtonFrameKey>({{t, proxy.frame(decl::CoordinateSpace::global())}});
   });
   return face.background(reporter)
       .offset(0, unlock.state == 1 ? -4 * s : 0)
       .animation(decl::Animation::spring(0.2, 0.7, 0), armed)
-      .accessibilityIdentifier("booster." + std::string(BoardBonusDef::find(tool) ? BoardBonusDef::find(tool)->id : "none"));
+      .accessibilityIdentifier("booster." +
+                               std::string(BoardBonusDef::find(tool) ? BoardBonusDef::find(tool)->id : "none"));
 }
 
 decl::AnyView GameToolRow::body() const {
@@ -183,15 +192,13 @@ decl::AnyView GameToolRow::body() const {
           .accessibilityIdentifier("tool.zoom"),
   };
   if (quickClear) {
-    trailing.push_back(trailingButton(gameIconImage("category_magic", iconSide), [c] { c->tapQuickClear(); })
-                           .accessibilityIdentifier("tool.quickClear"));
+    trailing.push_back(trailingButton(gameIconImage("category_magic", iconSide), [c] {
+                         c->tapQuickClear();
+                       }).accessibilityIdentifier("tool.quickClear"));
   }
   auto row = decl::HStack({decl::HStack(std::move(leading), 0), decl::HStack(std::move(trailing), 5 * s)}, 0)
                  .padding(decl::Edges::horizontal(), 8 * s);
-  return row.frame(width / k, height)
-      .scaleEffect(k)
-      .frame(width, height)
-      .accessibilityIdentifier("hud.toolrow");
+  return row.frame(width / k, height).scaleEffect(k).frame(width, height).accessibilityIdentifier("hud.toolrow");
 }
 
 }  // namespace dotwell

@@ -73,12 +73,12 @@ decl::AnyView GameTopBar::body() const {
   auto c = content;
 
   std::vector<decl::AnyView> row;
-  row.push_back(decl::Button([c] { backTapped(*c); },
-                             topBarIcon("arrow", 32 * s, Color::rgb(75, 75, 75))
-                                 .frame(32 * s, 44 * s)
-                                 .contentShape(decl::Rectangle()))
-                    .buttonStyle(std::make_shared<const HapticCompositeFadeStyle>())
-                    .accessibilityIdentifier("topbar.back"));
+  row.push_back(
+      decl::Button(
+          [c] { backTapped(*c); },
+          topBarIcon("arrow", 32 * s, Color::rgb(75, 75, 75)).frame(32 * s, 44 * s).contentShape(decl::Rectangle()))
+          .buttonStyle(std::make_shared<const HapticCompositeFadeStyle>())
+          .accessibilityIdentifier("topbar.back"));
   if (countdown) {
     auto label = decl::HStack({topBarIcon("gift_timer", 26 * s, std::nullopt),
                                decl::Text(giftCountdownText(svc.progress->giftSecondsRemaining()))
@@ -94,10 +94,17 @@ decl::AnyView GameTopBar::body() const {
                       .accessibilityIdentifier("topbar.gift"));
   }
   row.push_back(decl::Spacer());
-  row.push_back(PixelIconButton({.width = 40, .height = 40, .radius = 12, .fill = Color::whiteColor(),
-                                 .chrome = Color::rgb(229, 229, 229), .strokeWidth = 2, .lipDrop = 2, .pressOffset = 2},
-                                [c] { decl::withAnimation(decl::Animation::easeOut(0.25), [&] { c->showMusic.set(true); }); },
-                                topBarIcon(musicIconName(MusicPlayer::shared().currentId().get()).c_str(), 22 * s, std::nullopt))
+  row.push_back(PixelIconButton(
+                    {.width = 40,
+                     .height = 40,
+                     .radius = 12,
+                     .fill = Color::whiteColor(),
+                     .chrome = Color::rgb(229, 229, 229),
+                     .strokeWidth = 2,
+                     .lipDrop = 2,
+                     .pressOffset = 2},
+                    [c] { decl::withAnimation(decl::Animation::easeOut(0.25), [&] { c->showMusic.set(true); }); },
+                    topBarIcon(musicIconName(MusicPlayer::shared().currentId().get()).c_str(), 22 * s, std::nullopt))
                     .accessibilityIdentifier("topbar.music"));
   row.push_back(svc.progress->coinPill().fixedSize(true, false).layoutPriority(1));
   if (!svc.shell->babyMode()) {

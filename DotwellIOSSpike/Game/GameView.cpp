@@ -33,9 +33,7 @@ namespace {
 constexpr double kViewInfinity = std::numeric_limits<double>::infinity();
 constexpr double kSheetZ = 40;
 
-decl::AnyView startGateSpinner() {
-  return decl::ProgressView({.tint = palette::blue()}).scaleEffect(1.3);
-}
+decl::AnyView startGateSpinner() { return decl::ProgressView({.tint = palette::blue()}).scaleEffect(1.3); }
 
 decl::AnyView loadErrorCard(const std::string& message, double s) {
   return decl::Text(message)
@@ -47,12 +45,9 @@ decl::AnyView loadErrorCard(const std::string& message, double s) {
 }
 
 decl::AnyView bottomSheet(decl::AnyView content, std::function<void()> onDismiss, const char* identifier) {
-  auto scrim = decl::AnyView(Color::black())
-                   .opacity(0.4)
-                   .ignoresSafeArea()
-                   .onTapGesture([onDismiss] {
-                     if (onDismiss) onDismiss();
-                   });
+  auto scrim = decl::AnyView(Color::black()).opacity(0.4).ignoresSafeArea().onTapGesture([onDismiss] {
+    if (onDismiss) onDismiss();
+  });
   return decl::ZStack({scrim, decl::VStack({decl::Spacer(), std::move(content)}, 0)}, decl::Alignment::bottom())
       .transition(decl::Transition::move(decl::Edge::Bottom))
       .zIndex(kSheetZ)
@@ -114,9 +109,10 @@ decl::AnyView GameContentView::body() const {
   PixelBoardViewOptions boardOptions;
   boardOptions.renderer.tools = svc.progress->toolServices();
   boardOptions.coveringFrames = gameHudOpaqueFrames(*c);
-  boardOptions.onRendererReady = [weak = std::weak_ptr<GameContent>(c)](const std::shared_ptr<BoardRenderer>& renderer) {
-    if (auto self = weak.lock()) self->renderer = renderer;
-  };
+  boardOptions.onRendererReady =
+      [weak = std::weak_ptr<GameContent>(c)](const std::shared_ptr<BoardRenderer>& renderer) {
+        if (auto self = weak.lock()) self->renderer = renderer;
+      };
   layers.push_back(decl::AnyView(PixelBoardView(c->model(), std::move(boardOptions))).ignoresSafeArea());
   std::vector<decl::AnyView> badges;
   for (const auto& flash : board.completionFlashes.get()) badges.push_back(c->completionBadge(flash).id(flash.id));
@@ -124,7 +120,8 @@ decl::AnyView GameContentView::body() const {
   if (const auto& error = board.loadError.get()) {
     layers.push_back(loadErrorCard(*error, s));
   } else {
-    layers.push_back(decl::VStack({decl::AnyView(GameHUD(c))}, 0).frame(decl::FrameBounds{.maxWidth = kViewInfinity, .maxHeight = kViewInfinity}));
+    layers.push_back(decl::VStack({decl::AnyView(GameHUD(c))}, 0)
+                         .frame(decl::FrameBounds{.maxWidth = kViewInfinity, .maxHeight = kViewInfinity}));
   }
   if (c->showResult.get()) layers.push_back(svc.panels->resultView(c).accessibilityIdentifier("game.result"));
   appendTouchFeedbackLayer(c, layers);
@@ -143,26 +140,30 @@ decl::AnyView GameContentView::body() const {
   }
   if (c->showStyles.get()) {
     const auto stage = c->textureTutorialStage.get();
-    const bool panelStep =
-        stage == TextureTutorialStage::panelSelection || stage == TextureTutorialStage::panelSelectionStandalone;
+    const bool panelStep = stage == TextureTutorialStage::panelSelection ||
+                           stage == TextureTutorialStage::panelSelectionStandalone;
     const auto weak = std::weak_ptr<GameContent>(c);
     auto dismissed = [weak] {
       auto self = weak.lock();
       if (!self) return;
       self->showStyles.set(false);
-      if (self->textureTutorialStage.get() == TextureTutorialStage::waitingForPanelDismiss) self->startTextureWandStep();
+      if (self->textureTutorialStage.get() == TextureTutorialStage::waitingForPanelDismiss)
+        self->startTextureWandStep();
     };
     auto selected = [weak] {
       auto self = weak.lock();
       if (!self) return;
       const auto now = self->textureTutorialStage.get();
-      if (now == TextureTutorialStage::panelSelection) self->textureTutorialStage.set(TextureTutorialStage::waitingForPanelDismiss);
-      if (now == TextureTutorialStage::panelSelectionStandalone) self->textureTutorialStage.set(TextureTutorialStage::idle);
+      if (now == TextureTutorialStage::panelSelection)
+        self->textureTutorialStage.set(TextureTutorialStage::waitingForPanelDismiss);
+      if (now == TextureTutorialStage::panelSelectionStandalone)
+        self->textureTutorialStage.set(TextureTutorialStage::idle);
     };
     auto model = c->model();
     layers.push_back(decl::AnyView(IngameBottomSheetOverlay(!panelStep, dismissed,
                                                             [model, panelStep, selected](std::function<void()> close) {
-                                                              return decl::AnyView(TexturePanel(model, panelStep, selected, std::move(close)));
+                                                              return decl::AnyView(TexturePanel(
+                                                                  model, panelStep, selected, std::move(close)));
                                                             }))
                          .zIndex(kSheetZ)
                          .accessibilityIdentifier("game.textureSheet"));
@@ -218,9 +219,10 @@ decl::AnyView GameContentView::body() const {
              .onPreferenceChange<BonusButtonFrameKey>([weak](const BonusButtonFrameKey::Value& frames) {
                if (auto self = weak.lock()) self->mergeBonusButtonFrames(frames);
              })
-             .onPreferenceChange<TextureTutorialControlFrameKey>([weak](const TextureTutorialControlFrameKey::Value& frames) {
-               if (auto self = weak.lock()) self->mergeTextureControlFrames(frames);
-             })
+             .onPreferenceChange<TextureTutorialControlFrameKey>(
+                 [weak](const TextureTutorialControlFrameKey::Value& frames) {
+                   if (auto self = weak.lock()) self->mergeTextureControlFrames(frames);
+                 })
              .onPreferenceChange<OpaqueHudBarFrameKey>([weak](const OpaqueHudBarFrameKey::Value& frames) {
                if (auto self = weak.lock()) self->setOpaqueHudBarFrames(frames);
              });
@@ -235,10 +237,14 @@ decl::AnyView GameContentView::body() const {
       .onDisappear([weak] {
         if (auto self = weak.lock()) self->handleDisappear();
       })
-      .fullScreenCover(decl::Binding<bool>([weak] { auto self = weak.lock(); return self && self->showGift.get(); },
-                                           [weak](bool on) {
-                                             if (auto self = weak.lock()) self->showGift.set(on);
-                                           }),
+      .fullScreenCover(decl::Binding<bool>(
+                           [weak] {
+                             auto self = weak.lock();
+                             return self && self->showGift.get();
+                           },
+                           [weak](bool on) {
+                             if (auto self = weak.lock()) self->showGift.set(on);
+                           }),
                        [weak] {
                          return GameServices::shared().panels->giftPanel([weak] {
                            if (auto self = weak.lock()) self->showGift.set(false);

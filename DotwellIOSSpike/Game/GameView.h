@@ -42,7 +42,8 @@ struct GameContentHost : platform::ui::decl::View<GameContentHost> {
   GameInputs inputs;
   GameContent::PickAction onPick;
 
-  GameContentHost(GameInputs inputs, GameContent::PickAction onPick) : inputs(std::move(inputs)), onPick(std::move(onPick)) {}
+  GameContentHost(GameInputs inputs, GameContent::PickAction onPick)
+      : inputs(std::move(inputs)), onPick(std::move(onPick)) {}
   platform::ui::decl::AnyView body() const;
 };
 

@@ -98,8 +98,8 @@ ParticleImage fallbackParticleImage() {
 
 ParticleImage fireworkDotImage() {
   static auto* kept = new std::map<double, ParticleImage>;
-  return keptDrawnImage(*kept, 16,
-                        [](Canvas& c) { c.fillPath(platform::ui::Path::ellipse(Rect(2, 2, 12, 12)), Color::whiteColor()); });
+  return keptDrawnImage(
+      *kept, 16, [](Canvas& c) { c.fillPath(platform::ui::Path::ellipse(Rect(2, 2, 12, 12)), Color::whiteColor()); });
 }
 
 std::string tintedParticleKey(std::int64_t textureIndex, const BoardRGB& color) {

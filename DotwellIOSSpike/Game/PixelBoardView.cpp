@@ -37,7 +37,9 @@ decl::AnyView PixelBoardView::body() const {
   return decl::Hosted(slot.view);
 }
 
-std::shared_ptr<PixelBoardView::Coordinator> PixelBoardView::makeCoordinator() { return std::make_shared<Coordinator>(); }
+std::shared_ptr<PixelBoardView::Coordinator> PixelBoardView::makeCoordinator() {
+  return std::make_shared<Coordinator>();
+}
 
 std::shared_ptr<BoardMTKView> PixelBoardView::makeUIView(Coordinator& coordinator) const {
   auto view = BoardMTKView::make();
@@ -80,7 +82,8 @@ std::shared_ptr<BoardMTKView> PixelBoardView::makeUIView(Coordinator& coordinato
     if (auto c = weak.lock()) c->onPinch(static_cast<platform::ui::PinchGestureRecognizer&>(g));
   });
   for (const std::shared_ptr<platform::ui::GestureRecognizer>& g :
-       {std::static_pointer_cast<platform::ui::GestureRecognizer>(pan), std::static_pointer_cast<platform::ui::GestureRecognizer>(pinch)}) {
+       {std::static_pointer_cast<platform::ui::GestureRecognizer>(pan),
+        std::static_pointer_cast<platform::ui::GestureRecognizer>(pinch)}) {
     g->setDelegate(self);
     platform::ui::addGestureRecognizer(*view, g);
   }

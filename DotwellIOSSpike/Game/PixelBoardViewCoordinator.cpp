@@ -164,9 +164,10 @@ void PixelBoardView::Coordinator::boardTouchesEnded(const TouchSet& touches, con
       if (!boardComplete() && renderer->beginTouch(p, boardView.bounds().size)) {
         updateFingerEmitter(p);
         std::weak_ptr<Coordinator> weak = weak_from_this();
-        platform::Clock::shared().schedule(std::chrono::milliseconds(100), platform::RunLoop::main().executor(), [weak] {
-          if (auto self = weak.lock()) self->stopFingerEmitter();
-        });
+        platform::Clock::shared().schedule(std::chrono::milliseconds(100), platform::RunLoop::main().executor(),
+                                           [weak] {
+                                             if (auto self = weak.lock()) self->stopFingerEmitter();
+                                           });
       }
       if (m && m->tool.get() == BoardTool::magicFinger) m->magicTouching.set(false);
       break;
@@ -203,7 +204,8 @@ void PixelBoardView::Coordinator::endStroke(bool completed) {
   if (completed) bump(m->inputCompleteToken);
 }
 
-bool PixelBoardView::Coordinator::shouldReceiveTouch(platform::ui::GestureRecognizer&, const platform::ui::Touch& touch) {
+bool PixelBoardView::Coordinator::shouldReceiveTouch(platform::ui::GestureRecognizer&,
+                                                     const platform::ui::Touch& touch) {
   const auto v = view.lock();
   if (!v) return true;
   return v->inTouchBand(touch.locationIn(v.get()));

@@ -105,7 +105,7 @@ void PixelBoardView::Coordinator::installEmitters(Layer& layer) {
 
   layer.addSublayer(emitter);
   layer.addSublayer(fireworkEmitter);
-  fireworkHues = {Color::rgb(255, 59, 48),  Color::rgb(0, 122, 255),  Color::rgb(52, 199, 89), Color::rgb(255, 204, 0),
+  fireworkHues = {Color::rgb(255, 59, 48),  Color::rgb(0, 122, 255), Color::rgb(52, 199, 89), Color::rgb(255, 204, 0),
                   Color::rgb(175, 82, 222), Color::rgb(255, 45, 85), Color::rgb(255, 149, 0), Color::rgb(0, 255, 255)};
 }
 
@@ -121,7 +121,8 @@ void PixelBoardView::Coordinator::updateFingerEmitter(Point p) {
   const std::int64_t tex = m->tileTextureIndex.get();
   BoardRGB c = lastPaintParticleColor.value_or(BoardRGB{1, 1, 1});
   std::string key = "c:" + std::to_string(tex) + ":" + std::to_string(static_cast<int>(255 * c.red)) + ":" +
-                    std::to_string(static_cast<int>(255 * c.green)) + ":" + std::to_string(static_cast<int>(255 * c.blue));
+                    std::to_string(static_cast<int>(255 * c.green)) + ":" +
+                    std::to_string(static_cast<int>(255 * c.blue));
   if (!lastPaintParticleColor) {
     if (m->tool.get() == BoardTool::magicFinger) {
       const auto v = view.lock();
@@ -142,7 +143,8 @@ void PixelBoardView::Coordinator::updateFingerEmitter(Point p) {
   }
   if (key != particleKey) {
     particleKey = key;
-    const BoardRGB clamped{std::clamp(c.red, 0.0f, 1.0f), std::clamp(c.green, 0.0f, 1.0f), std::clamp(c.blue, 0.0f, 1.0f)};
+    const BoardRGB clamped{std::clamp(c.red, 0.0f, 1.0f), std::clamp(c.green, 0.0f, 1.0f),
+                           std::clamp(c.blue, 0.0f, 1.0f)};
     emitter->setEmitterValue("emitterCells.p.contents", cellContents(tintedParticleImage(tex, clamped)));
     emitter->setEmitterValue("emitterCells.p.color", Color::whiteColor());
   }
@@ -174,7 +176,8 @@ void PixelBoardView::Coordinator::spawnPaintParticles(const std::vector<PaintedT
       const double offsetAngle = uniformIn(random, 0, kParticleTwoPi);
       const double offsetRadius = uniformIn(random, 0, 2.5);
       const auto step = static_cast<float>(random.uniform(0, 4) - 2) * 0.025f;
-      const BoardRGB tint{std::clamp(event.color.red + step, 0.0f, 1.0f), std::clamp(event.color.green + step, 0.0f, 1.0f),
+      const BoardRGB tint{std::clamp(event.color.red + step, 0.0f, 1.0f),
+                          std::clamp(event.color.green + step, 0.0f, 1.0f),
                           std::clamp(event.color.blue + step, 0.0f, 1.0f)};
       const ParticleImage image = tintedParticleImage(tex, tint);
       if (!image) continue;
@@ -246,7 +249,8 @@ void PixelBoardView::Coordinator::fireworkBurst(Point p) {
   auto& random = particleRandomSource();
   fireworkEmitter->setEmitterPosition(p);
   if (!fireworkHues.empty()) {
-    const auto hue = fireworkHues[static_cast<std::size_t>(random.uniform(0, static_cast<std::int64_t>(fireworkHues.size()) - 1))];
+    const auto hue =
+        fireworkHues[static_cast<std::size_t>(random.uniform(0, static_cast<std::int64_t>(fireworkHues.size()) - 1))];
     fireworkEmitter->setEmitterValue("emitterCells.f.color", hue);
   }
   fireworkEmitter->setBirthRate(1);

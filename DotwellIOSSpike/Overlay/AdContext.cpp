@@ -6,7 +6,8 @@ namespace dotwell {
 
 std::string AdContext::logLine() const {
   const std::string errorText = error ? error->domain + ":" + std::to_string(error->code) : "none";
-  return "[Ads] format=" + format + " phase=" + phase + " placement=" + placement + " origin=" + origin + " error=" + errorText;
+  return "[Ads] format=" + format + " phase=" + phase + " placement=" + placement + " origin=" + origin +
+         " error=" + errorText;
 }
 
 void AdContext::record() const {

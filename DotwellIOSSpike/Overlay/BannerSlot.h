@@ -44,7 +44,8 @@ struct BannerSuppressionModifier : platform::ui::decl::View<BannerSuppressionMod
   /// The token the first build made; later builds of the same node keep it.
   platform::ui::decl::State<std::shared_ptr<BannerSuppression>> token;
 
-  BannerSuppressionModifier(platform::ui::decl::AnyView content, BannerSuppressionReason reason, bool active, bool phoneOnly)
+  BannerSuppressionModifier(platform::ui::decl::AnyView content, BannerSuppressionReason reason, bool active,
+                            bool phoneOnly)
       : content(std::move(content)),
         reason(reason),
         active(active),
@@ -55,7 +56,7 @@ struct BannerSuppressionModifier : platform::ui::decl::View<BannerSuppressionMod
 };
 
 /// `View.bannerSuppressed`: `content` hides the banner while shown and `active`.
-platform::ui::decl::AnyView bannerSuppressed(platform::ui::decl::AnyView content, BannerSuppressionReason reason, bool active = true,
-                                             bool phoneOnly = true);
+platform::ui::decl::AnyView bannerSuppressed(platform::ui::decl::AnyView content, BannerSuppressionReason reason,
+                                             bool active = true, bool phoneOnly = true);
 
 }  // namespace dotwell

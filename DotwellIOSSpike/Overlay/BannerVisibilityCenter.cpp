@@ -13,9 +13,10 @@ namespace dotwell {
 namespace {
 
 constexpr std::array<std::string_view, 20> kReasonNames{
-    "drawingPreview", "musicSelection", "pixelSelection", "refillBonus",       "rewardPanel", "drawingResume", "streak",
-    "manageData",     "postVisibility", "milestone",      "drawingReward",     "signUp",      "gift",          "colorPicker",
-    "pixelEditorImport", "confirmation", "resultReward",   "onboarding",        "dailyTutorial", "aiGeneration"};
+    "drawingPreview", "musicSelection", "pixelSelection", "refillBonus",    "rewardPanel",
+    "drawingResume",  "streak",         "manageData",     "postVisibility", "milestone",
+    "drawingReward",  "signUp",         "gift",           "colorPicker",    "pixelEditorImport",
+    "confirmation",   "resultReward",   "onboarding",     "dailyTutorial",  "aiGeneration"};
 
 std::shared_ptr<BannerVisibilityCenter>& bannerCenterSlot() {
   static std::shared_ptr<BannerVisibilityCenter> slot;
@@ -27,7 +28,9 @@ std::function<bool()>& showsBannerSlot() {
   return slot;
 }
 
-AdContext bannerContext(std::string phase) { return AdContext{"banner", std::move(phase), std::string(kBannerPlacement)}; }
+AdContext bannerContext(std::string phase) {
+  return AdContext{"banner", std::move(phase), std::string(kBannerPlacement)};
+}
 
 }  // namespace
 
@@ -55,7 +58,9 @@ std::shared_ptr<BannerVisibilityCenter> BannerVisibilityCenter::sharedPointer() 
 
 void BannerVisibilityCenter::resetShared() { bannerCenterSlot().reset(); }
 
-void BannerVisibilityCenter::setShowsBanner(std::function<bool()> showsBanner) { showsBannerSlot() = std::move(showsBanner); }
+void BannerVisibilityCenter::setShowsBanner(std::function<bool()> showsBanner) {
+  showsBannerSlot() = std::move(showsBanner);
+}
 
 bool BannerVisibilityCenter::showsBanner() {
   const auto& slot = showsBannerSlot();
@@ -76,7 +81,8 @@ void BannerVisibilityCenter::updateVisibility() {
   ads->setBanner(std::string(kBannerPlacement), visible);
 }
 
-void BannerVisibilityCenter::installHost(const platform::Uuid& hostId, const std::shared_ptr<platform::ui::View>& view) {
+void BannerVisibilityCenter::installHost(const platform::Uuid& hostId,
+                                         const std::shared_ptr<platform::ui::View>& view) {
   platform::assertOnMainLoop();
   installedHosts_[hostId] = WeakHost{view};
   std::erase(hostOrder_, hostId);
@@ -111,7 +117,8 @@ void BannerVisibilityCenter::handleDisplayResult(const std::optional<orvik::Orvi
   if (displayFailed.get() != error.has_value()) displayFailed.set(error.has_value());
   auto context = bannerContext(error ? "presentation_failed" : "ready");
   if (error) {
-    context.error = AdContextError{"OrvikAdvertisingSDK.OrvikAdvertisingError", static_cast<std::int64_t>(error->code())};
+    context.error = AdContextError{"OrvikAdvertisingSDK.OrvikAdvertisingError",
+                                   static_cast<std::int64_t>(error->code())};
     context.recordAndLog();
   } else {
     context.record();

@@ -75,23 +75,23 @@ AnyView ConfirmationView::body() const {
       {.variant = PixelButtonVariant::white, .fontSize = 17, .radius = 12, .labelColor = palette::greyText()},
       closeThen(onCancel), buttonLabel(cancel, s));
 
-  const AnyView card =
-      decl::VStack({decl::Text(title)
-                        .font(AppFont::appRounded(22 * s, FontWeight::Bold))
-                        .foregroundColor(palette::ink())
-                        .multilineTextAlignment(platform::ui::TextAlignment::Center)
-                        .minimumScaleFactor(0.55)
-                        .lineLimit(3)
-                        .frame(decl::FrameBounds{.maxWidth = decl::kInfinity})
-                        .padding(EdgeInsets{4 * s, 0, 0, 0}),
-                    confirmButton, cancelButton},
-                   14 * s)
-          .padding(16 * s)
-          .frame(343 * s, 224 * s)
-          .background(decl::ZStack({decl::RoundedRectangle(16 * s).fill(palette::white()),
-                                    decl::RoundedRectangle(16 * s).stroke(palette::borderGrey(), 2 * s)}))
-          .padding(EdgeInsets{0, 0, 34 * s, 0})
-          .offset(0, isShown ? 0 : 320 * s);
+  const AnyView card = decl::VStack({decl::Text(title)
+                                         .font(AppFont::appRounded(22 * s, FontWeight::Bold))
+                                         .foregroundColor(palette::ink())
+                                         .multilineTextAlignment(platform::ui::TextAlignment::Center)
+                                         .minimumScaleFactor(0.55)
+                                         .lineLimit(3)
+                                         .frame(decl::FrameBounds{.maxWidth = decl::kInfinity})
+                                         .padding(EdgeInsets{4 * s, 0, 0, 0}),
+                                     confirmButton, cancelButton},
+                                    14 * s)
+                           .padding(16 * s)
+                           .frame(343 * s, 224 * s)
+                           .background(
+                               decl::ZStack({decl::RoundedRectangle(16 * s).fill(palette::white()),
+                                             decl::RoundedRectangle(16 * s).stroke(palette::borderGrey(), 2 * s)}))
+                           .padding(EdgeInsets{0, 0, 34 * s, 0})
+                           .offset(0, isShown ? 0 : 320 * s);
 
   // The banner stays hidden while the panel is up (on phones).
   return bannerSuppressed(

@@ -34,8 +34,12 @@ struct ConfirmationView : platform::ui::decl::View<ConfirmationView> {
 
   ConfirmationView(std::string title, std::string confirm, std::string cancel, ConfirmStyle style,
                    std::function<void()> onConfirm, std::function<void()> onCancel = {})
-      : title(std::move(title)), confirm(std::move(confirm)), cancel(std::move(cancel)), style(style),
-        onConfirm(std::move(onConfirm)), onCancel(std::move(onCancel)) {}
+      : title(std::move(title)),
+        confirm(std::move(confirm)),
+        cancel(std::move(cancel)),
+        style(style),
+        onConfirm(std::move(onConfirm)),
+        onCancel(std::move(onCancel)) {}
 
   platform::ui::decl::AnyView body() const;
 };

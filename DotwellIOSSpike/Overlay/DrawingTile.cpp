@@ -45,11 +45,12 @@ decl::AnyView DrawingTile::body() const {
   picture = picture.clipShape(decl::AnyShape(decl::RoundedRectangle(14 * s)))
                 .padding(platform::ui::EdgeInsets{2 * s, 2 * s, bottomInset * s, 2 * s});
 
-  auto tile = decl::ZStack({decl::RoundedRectangle(16 * s).fill(complete ? Color::rgb(88, 204, 2) : Color::rgb(229, 229, 229)),
-                            picture});
+  auto tile = decl::ZStack(
+      {decl::RoundedRectangle(16 * s).fill(complete ? Color::rgb(88, 204, 2) : Color::rgb(229, 229, 229)), picture});
   if (showBadge) {
     if (complete) {
-      tile = tile.overlay(decl::AnyView(CompletedCheck(26 * s, 12 * s, false)).padding(4 * s), decl::Alignment::topTrailing());
+      tile = tile.overlay(decl::AnyView(CompletedCheck(26 * s, 12 * s, false)).padding(4 * s),
+                          decl::Alignment::topTrailing());
     } else if (shown > 0) {
       auto percent = decl::Text(drawingProgressPercentText(shown))
                          .font(AppFont::appRounded(15 * s, platform::ui::FontWeight::Heavy))

@@ -22,7 +22,9 @@ void KitFeedback::setShared(std::unique_ptr<KitFeedback> feedback) { slot() = st
 
 void KitFeedback::playClick() { SFXPlayer::shared().play("click", 1.0f, 0.4f); }
 
-void KitFeedback::withDefaultTap(const std::function<void()>& action) { HapticsPlayer::shared().withDefaultTap(action); }
+void KitFeedback::withDefaultTap(const std::function<void()>& action) {
+  HapticsPlayer::shared().withDefaultTap(action);
+}
 
 void KitFeedback::impact(platform::media::ImpactStyle style) { HapticsPlayer::shared().impact(style); }
 

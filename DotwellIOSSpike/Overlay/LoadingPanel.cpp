@@ -69,7 +69,8 @@ void LoadingPanel::hide(const std::string& id) {
   // animation's closures keep the old one alive until it is hidden.
   auto old = std::move(window_);
   window_.reset();
-  View::animate(kFadeSeconds, [&] { old->setAlpha(0); }, [old](bool) { old->setHidden(true); });
+  View::animate(
+      kFadeSeconds, [&] { old->setAlpha(0); }, [old](bool) { old->setHidden(true); });
 }
 
 void LoadingPanel::beginExternalPresentation() {

@@ -38,7 +38,11 @@ struct MiddleNotificationView : platform::ui::decl::View<MiddleNotificationView>
 
   MiddleNotificationView(NotifType type, std::string title, std::optional<std::string> action, bool closeable,
                          bool autoClose, std::function<void()> onAction = {})
-      : type(type), title(std::move(title)), action(std::move(action)), closeable(closeable), autoClose(autoClose),
+      : type(type),
+        title(std::move(title)),
+        action(std::move(action)),
+        closeable(closeable),
+        autoClose(autoClose),
         onAction(std::move(onAction)) {}
 
   platform::ui::decl::AnyView body() const;

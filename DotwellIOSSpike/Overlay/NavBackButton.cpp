@@ -28,9 +28,9 @@ decl::AnyView navButton(std::function<void()> action, decl::AnyView icon, double
 
 decl::AnyView NavBackButton::body() const {
   const double s = *ds;
-  return navButton(action,
-                   decl::Image::system("chevron.left").font(Font::system(20 * s, FontWeight::Bold, false)).foregroundColor(tint),
-                   s);
+  return navButton(
+      action,
+      decl::Image::system("chevron.left").font(Font::system(20 * s, FontWeight::Bold, false)).foregroundColor(tint), s);
 }
 
 decl::AnyView NavCloseButton::body() const {

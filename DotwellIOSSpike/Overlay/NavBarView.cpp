@@ -29,7 +29,10 @@ decl::AnyView navBarButton(const NavBarItem& item, const std::function<void(int)
   if (item.selected)
     layers.push_back(decl::ZStack({decl::RoundedRectangle(kHighlightRadius * s).fill(kHighlightFill),
                                    decl::RoundedRectangle(kHighlightRadius * s).stroke(kHighlightStroke, 2 * s)}));
-  layers.push_back(decl::Image(item.iconAsset).resizable().aspectRatio(std::nullopt, decl::AspectMode::Fit).frame(kIconSide * s, kIconSide * s));
+  layers.push_back(decl::Image(item.iconAsset)
+                       .resizable()
+                       .aspectRatio(std::nullopt, decl::AspectMode::Fit)
+                       .frame(kIconSide * s, kIconSide * s));
   if (item.showDot)
     layers.push_back(decl::ZStack({decl::Circle().fill(Color::whiteColor()).frame(14 * s, 14 * s),
                                    decl::Circle().fill(kDotColor).frame(10 * s, 10 * s)})

@@ -6,6 +6,8 @@ namespace dotwell {
 
 namespace decl = platform::ui::decl;
 
-decl::AnyView screenBackdrop(double opacity) { return decl::AnyView(platform::ui::Color::black()).opacity(opacity).ignoresSafeArea(); }
+decl::AnyView screenBackdrop(double opacity) {
+  return decl::AnyView(platform::ui::Color::black()).opacity(opacity).ignoresSafeArea();
+}
 
 }  // namespace dotwell

@@ -20,14 +20,35 @@ PixelButtonLook lookOf(PixelButtonVariant variant) {
   const Color greyLip = Color::rgb(202, 202, 202);
   switch (variant) {
     case PixelButtonVariant::main:
-      return {palette::blue(), Color::rgb(23, 152, 213), Color::whiteColor(), greyFace, greyLip, greyLip,
-              std::nullopt, 4, 3};
+      return {palette::blue(),
+              Color::rgb(23, 152, 213),
+              Color::whiteColor(),
+              greyFace,
+              greyLip,
+              greyLip,
+              std::nullopt,
+              4,
+              3};
     case PixelButtonVariant::secondary:
-      return {Color::rgb(88, 204, 0), Color::rgb(69, 163, 0), Color::whiteColor(), greyFace, greyLip, greyLip,
-              std::nullopt, 4, 3};
+      return {Color::rgb(88, 204, 0),
+              Color::rgb(69, 163, 0),
+              Color::whiteColor(),
+              greyFace,
+              greyLip,
+              greyLip,
+              std::nullopt,
+              4,
+              3};
     case PixelButtonVariant::white:
-      return {Color::whiteColor(), Color::rgb(229, 229, 229), palette::blue(), Color::rgb(175, 175, 175),
-              Color::rgb(135, 135, 135), Color::rgb(135, 135, 135), Color::rgb(229, 229, 229), 2, 2};
+      return {Color::whiteColor(),
+              Color::rgb(229, 229, 229),
+              palette::blue(),
+              Color::rgb(175, 175, 175),
+              Color::rgb(135, 135, 135),
+              Color::rgb(135, 135, 135),
+              Color::rgb(229, 229, 229),
+              2,
+              2};
   }
   return lookOf(PixelButtonVariant::main);
 }
@@ -43,15 +64,14 @@ decl::AnyView PixelButton::body() const {
   }
   const double drop = lipDrop.value_or(look.lipDrop) * s;
   const double offset = pressOffset.value_or(look.pressOffset) * s;
-  const decl::AnyView drawn = label.textCase(decl::TextCase::Uppercase)
-                                  .font(AppFont::appRounded(fontSize * s, FontWeight::Bold))
-                                  .foregroundColor(foreground)
-                                  .background(face)
-                                  .offset(0, *isPressed ? offset : 0)
-                                  .background(decl::RoundedRectangle(radius * s)
-                                                  .fill(enabled ? look.lip : look.disabledLip)
-                                                  .offset(0, drop))
-                                  .contentShape(decl::Rectangle());
+  const decl::AnyView drawn =
+      label.textCase(decl::TextCase::Uppercase)
+          .font(AppFont::appRounded(fontSize * s, FontWeight::Bold))
+          .foregroundColor(foreground)
+          .background(face)
+          .offset(0, *isPressed ? offset : 0)
+          .background(decl::RoundedRectangle(radius * s).fill(enabled ? look.lip : look.disabledLip).offset(0, drop))
+          .contentShape(decl::Rectangle());
   auto act = action;
   const bool sfx = playsSFX, haptics = playsHaptics;
   return decl::Button([act, sfx, haptics] { KitFeedback::press(sfx, haptics, act); }, drawn)

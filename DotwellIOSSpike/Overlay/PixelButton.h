@@ -66,9 +66,16 @@ struct PixelButton : platform::ui::decl::View<PixelButton> {
   platform::ui::decl::State<bool> isPressed{false};
 
   PixelButton(const PixelButtonOptions& options, std::function<void()> action, platform::ui::decl::AnyView label)
-      : variant(options.variant), fontSize(options.fontSize), radius(options.radius), labelColor(options.labelColor),
-        lipDrop(options.lipDrop), pressOffset(options.pressOffset), playsSFX(options.playsSFX),
-        playsHaptics(options.playsHaptics), action(std::move(action)), label(std::move(label)) {}
+      : variant(options.variant),
+        fontSize(options.fontSize),
+        radius(options.radius),
+        labelColor(options.labelColor),
+        lipDrop(options.lipDrop),
+        pressOffset(options.pressOffset),
+        playsSFX(options.playsSFX),
+        playsHaptics(options.playsHaptics),
+        action(std::move(action)),
+        label(std::move(label)) {}
 
   platform::ui::decl::AnyView body() const;
 };

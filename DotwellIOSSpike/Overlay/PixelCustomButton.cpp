@@ -16,7 +16,8 @@ namespace {
 /// A rounded face, with a border inside the edge when one is asked for.
 decl::AnyView face(double radius, const Color& fill, const std::optional<Color>& outline, double outlineWidth) {
   decl::AnyView f = decl::RoundedRectangle(radius).fill(fill);
-  if (outline && outlineWidth > 0) f = decl::ZStack({f, decl::RoundedRectangle(radius).strokeBorder(*outline, outlineWidth)});
+  if (outline && outlineWidth > 0)
+    f = decl::ZStack({f, decl::RoundedRectangle(radius).strokeBorder(*outline, outlineWidth)});
   return f;
 }
 }  // namespace

@@ -53,9 +53,16 @@ struct PixelCustomButton : platform::ui::decl::View<PixelCustomButton> {
 
   PixelCustomButton(const PixelCustomButtonOptions& options, std::function<void()> action,
                     platform::ui::decl::AnyView label)
-      : fill(options.fill), lip(options.lip), outline(options.outline), outlineWidth(options.outlineWidth),
-        radius(options.radius), lipDrop(options.lipDrop), pressOffset(options.pressOffset),
-        playsSFX(options.playsSFX), playsHaptics(options.playsHaptics), action(std::move(action)),
+      : fill(options.fill),
+        lip(options.lip),
+        outline(options.outline),
+        outlineWidth(options.outlineWidth),
+        radius(options.radius),
+        lipDrop(options.lipDrop),
+        pressOffset(options.pressOffset),
+        playsSFX(options.playsSFX),
+        playsHaptics(options.playsHaptics),
+        action(std::move(action)),
         label(std::move(label)) {}
 
   platform::ui::decl::AnyView body() const;

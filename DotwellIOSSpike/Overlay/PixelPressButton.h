@@ -27,7 +27,9 @@ struct PixelPressButton : platform::ui::decl::View<PixelPressButton> {
 
   PixelPressButton(const PixelPressButtonOptions& options, std::function<void()> action,
                    std::function<platform::ui::decl::AnyView(bool pressed)> label)
-      : playsSFX(options.playsSFX), playsHaptics(options.playsHaptics), action(std::move(action)),
+      : playsSFX(options.playsSFX),
+        playsHaptics(options.playsHaptics),
+        action(std::move(action)),
         label(std::move(label)) {}
 
   platform::ui::decl::AnyView body() const;

@@ -54,7 +54,8 @@ class PixelPressEffectStyle final : public platform::ui::decl::PrimitiveButtonSt
 
 class PixelButtonPressReportingStyle final : public platform::ui::decl::ButtonStyle {
  public:
-  explicit PixelButtonPressReportingStyle(platform::ui::decl::Binding<bool> isPressed) : isPressed(std::move(isPressed)) {}
+  explicit PixelButtonPressReportingStyle(platform::ui::decl::Binding<bool> isPressed)
+      : isPressed(std::move(isPressed)) {}
   platform::ui::decl::AnyView makeBody(const platform::ui::decl::ButtonConfiguration& configuration) const override;
 
   platform::ui::decl::Binding<bool> isPressed;

@@ -54,16 +54,16 @@ AnyView row(const ToastKind& kind, bool check, double s) {
 AnyView ToastView::body() const {
   const double s = *ds;
   const bool isShown = *shown;
-  const AnyView card =
-      row(kind, *check, s)
-          .padding(EdgeInsets{16 * s, 22 * s, 16 * s, 22 * s})
-          .background(decl::ZStack({decl::RoundedRectangle(18 * s).fill(palette::white()),
-                                    decl::RoundedRectangle(18 * s).stroke(palette::borderGrey(), 2 * s)}))
-          .shadow(palette::borderGrey(), 0, 0, 2 * s)
-          .padding(EdgeInsets{0, 24 * s, 0, 24 * s})
-          .opacity(isShown ? 1 : 0)
-          .offset(0, isShown ? 0 : -12 * s)
-          .padding(EdgeInsets{33 * s, 0, 0, 0});
+  const AnyView card = row(kind, *check, s)
+                           .padding(EdgeInsets{16 * s, 22 * s, 16 * s, 22 * s})
+                           .background(
+                               decl::ZStack({decl::RoundedRectangle(18 * s).fill(palette::white()),
+                                             decl::RoundedRectangle(18 * s).stroke(palette::borderGrey(), 2 * s)}))
+                           .shadow(palette::borderGrey(), 0, 0, 2 * s)
+                           .padding(EdgeInsets{0, 24 * s, 0, 24 * s})
+                           .opacity(isShown ? 1 : 0)
+                           .offset(0, isShown ? 0 : -12 * s)
+                           .padding(EdgeInsets{33 * s, 0, 0, 0});
 
   const auto shownState = shown;
   const auto checkState = check;

@@ -96,7 +96,8 @@ decl::AnyView AnimatedDrawingPreview::body() const {
   auto load = [loaded = animation, plays, postId = post.postId, fileId = post.animationFileId.value_or("")] {
     return loadPreviewCellAnimation(loaded, plays, postId, fileId);
   };
-  return decl::Hosted(held.view).task(animatedPreviewTaskId(post, state, animationsOn), std::function<platform::Task<void>()>(load));
+  return decl::Hosted(held.view).task(animatedPreviewTaskId(post, state, animationsOn),
+                                      std::function<platform::Task<void>()>(load));
 }
 
 }  // namespace dotwell

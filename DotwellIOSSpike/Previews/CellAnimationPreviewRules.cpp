@@ -19,7 +19,8 @@ bool previewPlaysCellAnimation(const PreviewPost& post, const PreviewSaveState& 
 }
 
 std::string animatedPreviewTaskId(const PreviewPost& post, const PreviewSaveState& state, bool drawingAnimationsOn) {
-  return post.postId + "|" + cellAnimationFileIdText(post) + "|" + state.cacheKey() + "|" + (drawingAnimationsOn ? "true" : "false");
+  return post.postId + "|" + cellAnimationFileIdText(post) + "|" + state.cacheKey() + "|" +
+         (drawingAnimationsOn ? "true" : "false");
 }
 
 std::string cellAnimationRendererKey(const PreviewPost& post, bool renderCompleted) {

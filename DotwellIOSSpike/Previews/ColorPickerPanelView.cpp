@@ -45,21 +45,26 @@ decl::AnyView ColorPickerPanelView::body() const {
   };
 
   const decl::RoundedRectangle bar(7 * s);
-  auto header = decl::ZStack({bar.fill(shown).overlay(bar.stroke(Color::rgb(229, 229, 229), 1)).frame(226 * s, 20 * s),
-                              decl::HStack({decl::AnyView(NavCloseButton(dark, closeOnly)).accessibilityIdentifier("colorPicker.close"),
-                                            decl::Spacer()})})
+  auto header = decl::ZStack(
+                    {bar.fill(shown).overlay(bar.stroke(Color::rgb(229, 229, 229), 1)).frame(226 * s, 20 * s),
+                     decl::HStack(
+                         {decl::AnyView(NavCloseButton(dark, closeOnly)).accessibilityIdentifier("colorPicker.close"),
+                          decl::Spacer()})})
                     .frame(std::nullopt, 28 * s);
 
   const auto state = current;
   auto picker = decl::AnyView(InlineColorPicker(state.binding())).frame(std::nullopt, 137 * s);
 
-  auto confirm = decl::AnyView(PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12},
-                                           [picked = request.onPicked, state, close] {
-                                             if (picked) picked(*state);
-                                             if (close) close();
-                                           },
-                                           decl::Text("OK").frame(decl::FrameBounds{.maxWidth = decl::kInfinity}).frame(std::nullopt, 44 * s)))
-                     .accessibilityIdentifier("colorPicker.confirm");
+  auto confirm =
+      decl::AnyView(
+          PixelButton(
+              {.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12},
+              [picked = request.onPicked, state, close] {
+                if (picked) picked(*state);
+                if (close) close();
+              },
+              decl::Text("OK").frame(decl::FrameBounds{.maxWidth = decl::kInfinity}).frame(std::nullopt, 44 * s)))
+          .accessibilityIdentifier("colorPicker.confirm");
 
   std::vector<decl::AnyView> parts{header, picker, confirm};
   if (request.canDelete) {
@@ -68,16 +73,17 @@ decl::AnyView ColorPickerPanelView::body() const {
                      .foregroundColor(Color::whiteColor())
                      .frame(decl::FrameBounds{.maxWidth = decl::kInfinity})
                      .frame(std::nullopt, 44 * s);
-    parts.push_back(decl::AnyView(PixelCustomButton({.fill = Color::rgb(252, 72, 72),
-                                                     .lip = Color::rgb(234, 67, 37),
-                                                     .radius = 12,
-                                                     .lipDrop = 4,
-                                                     .pressOffset = 3},
-                                                    [remove = request.onDelete, close] {
-                                                      if (remove) remove();
-                                                      if (close) close();
-                                                    },
-                                                    label))
+    parts.push_back(decl::AnyView(PixelCustomButton(
+                                      {.fill = Color::rgb(252, 72, 72),
+                                       .lip = Color::rgb(234, 67, 37),
+                                       .radius = 12,
+                                       .lipDrop = 4,
+                                       .pressOffset = 3},
+                                      [remove = request.onDelete, close] {
+                                        if (remove) remove();
+                                        if (close) close();
+                                      },
+                                      label))
                         .accessibilityIdentifier("colorPicker.delete"));
   }
   if (request.canMigrate && request.palette) {
@@ -97,8 +103,11 @@ decl::AnyView ColorPickerPanelView::body() const {
     auto title = decl::Text(mergeTitle(OverlayStrings::localized("pixel_editor_merge_color"), request.editedUsageCount))
                      .font(AppFont::appRounded(16 * s, platform::ui::FontWeight::Semibold))
                      .foregroundColor(Color::rgb(76, 76, 76).withAlpha(0.6));
-    auto row = decl::ScrollView(decl::HStack(std::move(swatches), 6 * s),
-                                {.vertical = false, .horizontal = true, .showsIndicators = false, .offset = std::nullopt, .onPhaseChange = {}})
+    auto row = decl::ScrollView(decl::HStack(std::move(swatches), 6 * s), {.vertical = false,
+                                                                           .horizontal = true,
+                                                                           .showsIndicators = false,
+                                                                           .offset = std::nullopt,
+                                                                           .onPhaseChange = {}})
                    .frame(std::nullopt, 48 * s);
     parts.push_back(decl::VStack({title, row}, 6 * s, decl::HorizontalAlignment::Leading));
   }

@@ -131,8 +131,7 @@ std::optional<DrawingPreviewRenderer::CellImage> DrawingPreviewRenderer::cellIma
 }
 
 std::shared_ptr<gpu::Texture> DrawingPreviewRenderer::buildTexture(const PreviewPost& post,
-                                                                   const PreviewSaveState& state,
-                                                                   gpu::Device& device) {
+                                                                   const PreviewSaveState& state, gpu::Device& device) {
   if (!post.matrix || post.matrix->empty() || post.matrix->front().empty()) return nullptr;
   const auto key = textureKey(post, state);
   if (auto cached = textureCache().object(key)) return cached;

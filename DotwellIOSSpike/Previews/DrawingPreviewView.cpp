@@ -98,7 +98,8 @@ DrawingPreviewChanges::DrawingPreviewChanges() {
                           std::make_move_iterator(forwarded.end()));
   }
   if (const auto store = ProjectStore::shared()) {
-    subscriptions_.push_back(store->recordsPublisher().dropFirst().sink([this](const ProjectStore::Records&) { sendChange(); }));
+    subscriptions_.push_back(
+        store->recordsPublisher().dropFirst().sink([this](const ProjectStore::Records&) { sendChange(); }));
   }
   // Drafts renamed, saved, duplicated or deleted, here or in the editor. The app reads its drafts
   // at start; a sheet never makes the store just to watch it.
@@ -315,7 +316,8 @@ void DrawingPreviewView::duplicateDraft() const {
   const auto existing = draft();
   if (!existing) return;
   const auto copy = PixelEditorStore::shared().duplicateDraft(existing->id);
-  if (copy) Analytics::pixelEditorDraftCreated("duplicate", static_cast<std::int64_t>(copy->pixels.size()), existing->id);
+  if (copy)
+    Analytics::pixelEditorDraftCreated("duplicate", static_cast<std::int64_t>(copy->pixels.size()), existing->id);
 }
 
 void DrawingPreviewView::deleteDrawing() const {
@@ -344,26 +346,28 @@ void DrawingPreviewView::share() const {
   const std::string named = "drawing_" + post.post_id;
   const std::string itemName = platform::system::ShareSheet::isValidItemName(named) ? named : std::string("drawing");
   // Only a share that went through counts for the report and the achievement.
-  platform::system::ShareSheet::shared().share(png, itemName, [services, id = post.post_id](platform::system::ShareResult result) {
-    if (result != platform::system::ShareResult::Completed) return;
-    Analytics::drawingShared(id);
-    services->incrementAchievement("AchievementShare", 1);
-  });
+  platform::system::ShareSheet::shared().share(png, itemName,
+                                               [services, id = post.post_id](platform::system::ShareResult result) {
+                                                 if (result != platform::system::ShareResult::Completed) return;
+                                                 Analytics::drawingShared(id);
+                                                 services->incrementAchievement("AchievementShare", 1);
+                                               });
 }
 
 void DrawingPreviewView::changeVisibility(bool published, bool current) const {
   eyePublished.set(published);
   const auto bridge = MurraBridge::shared();
   const auto localId = post.local_id;
-  auto update = [](decl::State<std::optional<bool>> eye, std::shared_ptr<MurraBridge> library, std::optional<std::string> postLocalId,
-                   bool choice, bool previous) -> platform::Task<void> {
+  auto update = [](decl::State<std::optional<bool>> eye, std::shared_ptr<MurraBridge> library,
+                   std::optional<std::string> postLocalId, bool choice, bool previous) -> platform::Task<void> {
     bool confirmed = false;
     if (library && postLocalId) {
       auto wait = library->updatePostStatusAndWait(*postLocalId, choice, kStatusUpdateTimeoutSeconds);
       confirmed = co_await std::move(wait);
     }
     if (!confirmed) {
-      previewsLog().warning("[Previews] detail sheet: the post's visibility was not changed; the eye shows the stored choice again");
+      previewsLog().warning(
+          "[Previews] detail sheet: the post's visibility was not changed; the eye shows the stored choice again");
       // Only a choice still shown is rolled back: a newer one has its own update.
       if (eye.get() == choice) eye.set(previous);
       co_return;
@@ -377,9 +381,11 @@ void DrawingPreviewView::changeVisibility(bool published, bool current) const {
 
 decl::AnyView DrawingPreviewView::picture(const Derived& d) const {
   const std::int64_t texture = TileTextureDef::storedIndex(platform::UserDefaults::standard());
-  auto shown = decl::AnyView(AnimatedDrawingPreview(previewPost(post), previewSaveState(post.post_id), texture, d.facts.secret));
+  auto shown = decl::AnyView(
+      AnimatedDrawingPreview(previewPost(post), previewSaveState(post.post_id), texture, d.facts.secret));
   if (DrawingPreviewServices::shared()->colorFadePreview()) {
-    auto finished = decl::AnyView(AnimatedDrawingPreview(previewPost(post), PreviewSaveState::complete(), texture, d.facts.secret))
+    auto finished = decl::AnyView(AnimatedDrawingPreview(previewPost(post), PreviewSaveState::complete(), texture,
+                                                         d.facts.secret))
                         .opacity(*uaPreviewFadeOpacity)
                         .onAppear([fade = uaPreviewFadeOpacity] {
                           fade.set(1);
@@ -404,25 +410,30 @@ decl::AnyView DrawingPreviewView::header(const Derived& d) const {
   };
   if (c.eyeButton) {
     const bool published = eyePublished->value_or(d.ownPost && d.ownPost->status == PixelPostStatus::published);
-    row.push_back(square(decl::Image::system(published ? "eye" : "eye.slash")
-                             .font(platform::ui::Font::system(18, FontWeight::Bold))
-                             .foregroundColor(kSheetGrey)
-                             .accessibilityIdentifier(published ? "preview.eye.published" : "preview.eye.hidden"),
-                         [flag = showVisibility] {
-                           sheetHaptic();
-                           flag.set(true);
-                         },
-                         "preview.eye"));
+    row.push_back(square(
+        decl::Image::system(published ? "eye" : "eye.slash")
+            .font(platform::ui::Font::system(18, FontWeight::Bold))
+            .foregroundColor(kSheetGrey)
+            .accessibilityIdentifier(published ? "preview.eye.published" : "preview.eye.hidden"),
+        [flag = showVisibility] {
+          sheetHaptic();
+          flag.set(true);
+        },
+        "preview.eye"));
   }
   if (c.more != DrawingPreviewMoreAction::none) {
     const auto image = platform::ui::Image::named("options");
-    auto icon = image ? decl::AnyView(decl::Image(*image).resizable().renderingMode(platform::ui::RenderingMode::Template))
+    auto icon = image ? decl::AnyView(
+                            decl::Image(*image).resizable().renderingMode(platform::ui::RenderingMode::Template))
                       : decl::AnyView(decl::Image::system("ellipsis").resizable());
     auto action = [more = c.more, menu = showDraftOptions, del = confirmDelete, report = showReport] {
       sheetHaptic();
-      if (more == DrawingPreviewMoreAction::draftMenu) menu.set(true);
-      else if (more == DrawingPreviewMoreAction::deleteConfirmation) del.set(true);
-      else report.set(true);
+      if (more == DrawingPreviewMoreAction::draftMenu)
+        menu.set(true);
+      else if (more == DrawingPreviewMoreAction::deleteConfirmation)
+        del.set(true);
+      else
+        report.set(true);
     };
     row.push_back(square(icon.foregroundColor(kSheetGrey).frame(20, 20), action, "preview.more"));
   }
@@ -432,47 +443,66 @@ decl::AnyView DrawingPreviewView::header(const Derived& d) const {
 decl::AnyView DrawingPreviewView::primaryRow(const Derived& d) const {
   const auto& c = d.controls;
   const auto label = [](std::string_view key) {
-    return decl::Text(sheetText(key)).lineLimit(1).minimumScaleFactor(0.6).frame(decl::FrameBounds{.maxWidth = decl::kInfinity}).frame(std::nullopt, 40);
+    return decl::Text(sheetText(key))
+        .lineLimit(1)
+        .minimumScaleFactor(0.6)
+        .frame(decl::FrameBounds{.maxWidth = decl::kInfinity})
+        .frame(std::nullopt, 40);
   };
   const PixelButtonOptions main{.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12};
-  const PixelIconButtonOptions iconButton{.width = 42.9, .height = 40, .radius = 12, .fill = Color::whiteColor(),
-                                          .chrome = kSheetLightGrey, .strokeWidth = 2, .lipDrop = 2, .pressOffset = 2};
+  const PixelIconButtonOptions iconButton{.width = 42.9,
+                                          .height = 40,
+                                          .radius = 12,
+                                          .fill = Color::whiteColor(),
+                                          .chrome = kSheetLightGrey,
+                                          .strokeWidth = 2,
+                                          .lipDrop = 2,
+                                          .pressOffset = 2};
   const auto template_ = [](const char* name, Color tint, double w, double h) {
     const auto image = platform::ui::Image::named(name);
-    auto shown = image ? decl::AnyView(decl::Image(*image).resizable().renderingMode(platform::ui::RenderingMode::Template))
+    auto shown = image ? decl::AnyView(
+                             decl::Image(*image).resizable().renderingMode(platform::ui::RenderingMode::Template))
                        : decl::AnyView(Color::clear());
     return shown.foregroundColor(tint).frame(w, h);
   };
   switch (c.primary) {
     case DrawingPreviewPrimaryRow::startColoring:
-      return decl::AnyView(PixelButton(main,
-                                       [sheet = *this] {
-                                         if (sheet.onPlay) sheet.onPlay(sheet.post, DrawingPreviewPlayAction::play(false));
-                                         sheet.close();
-                                       },
-                                       label("daily_card_start_coloring")))
+      return decl::AnyView(PixelButton(
+                               main,
+                               [sheet = *this] {
+                                 if (sheet.onPlay) sheet.onPlay(sheet.post, DrawingPreviewPlayAction::play(false));
+                                 sheet.close();
+                               },
+                               label("daily_card_start_coloring")))
           .accessibilityIdentifier("preview.start");
     case DrawingPreviewPrimaryRow::play: {
-      std::vector<decl::AnyView> row{decl::AnyView(PixelButton(main, [sheet = *this, locked = c.playNeedsVideo] { sheet.play(locked); },
-                                                               label(c.playTitleKey)))
-                                         .disabled(!c.playEnabled)
-                                         .accessibilityIdentifier("preview.play")};
+      std::vector<decl::AnyView> row{
+          decl::AnyView(
+              PixelButton(
+                  main, [sheet = *this, locked = c.playNeedsVideo] { sheet.play(locked); }, label(c.playTitleKey)))
+              .disabled(!c.playEnabled)
+              .accessibilityIdentifier("preview.play")};
       if (c.bookmarkButton) {
-        row.push_back(decl::AnyView(PixelIconButton(iconButton, [sheet = *this] { sheet.toggleBookmark(); },
-                                                    template_(d.bookmarked ? "bookmark_on" : "bookmark_off",
-                                                              d.bookmarked ? kSheetBlue : kSheetLightGrey, 16, 25)))
+        row.push_back(decl::AnyView(PixelIconButton(
+                                        iconButton, [sheet = *this] { sheet.toggleBookmark(); },
+                                        template_(d.bookmarked ? "bookmark_on" : "bookmark_off",
+                                                  d.bookmarked ? kSheetBlue : kSheetLightGrey, 16, 25)))
                           .accessibilityIdentifier(d.bookmarked ? "preview.bookmark.on" : "preview.bookmark.off"));
       }
       return decl::HStack(std::move(row), 8);
     }
     case DrawingPreviewPrimaryRow::shareAndRestart:
-      return decl::HStack({decl::AnyView(PixelButton(main, [sheet = *this] { sheet.share(); }, label("drawing_share_image_button")))
-                               .accessibilityIdentifier("preview.share"),
-                           decl::AnyView(PixelIconButton(iconButton, [flag = confirmRestart] { flag.set(true); },
-                                                         template_("restart", kSheetGrey, 28, 28)))
-                               .accessibilityIdentifier("preview.restart")},
-                          7);
-    case DrawingPreviewPrimaryRow::none: break;
+      return decl::HStack(
+          {decl::AnyView(PixelButton(
+                             main, [sheet = *this] { sheet.share(); }, label("drawing_share_image_button")))
+               .accessibilityIdentifier("preview.share"),
+           decl::AnyView(
+               PixelIconButton(
+                   iconButton, [flag = confirmRestart] { flag.set(true); }, template_("restart", kSheetGrey, 28, 28)))
+               .accessibilityIdentifier("preview.restart")},
+          7);
+    case DrawingPreviewPrimaryRow::none:
+      break;
   }
   return decl::AnyView(decl::Group({}));
 }
@@ -480,24 +510,32 @@ decl::AnyView DrawingPreviewView::primaryRow(const Derived& d) const {
 decl::AnyView DrawingPreviewView::card(const Derived& d) const {
   const auto& c = d.controls;
   const decl::RoundedRectangle frame18(18);
-  auto preview = decl::ZStack({decl::AnyView(frame18.fill(kSheetLipGrey)).offset(0, 1), frame18.fill(Color::whiteColor()), picture(d),
-                               frame18.strokeBorder(kSheetLightGrey, 2)})
+  auto preview = decl::ZStack({decl::AnyView(frame18.fill(kSheetLipGrey)).offset(0, 1),
+                               frame18.fill(Color::whiteColor()), picture(d), frame18.strokeBorder(kSheetLightGrey, 2)})
                      .frame(343, 343);
   if (d.facts.secret) {
     if (auto badge = DrawingPreviewServices::shared()->secretBadge(44)) {
-      preview = preview.overlay(badge->padding(platform::ui::EdgeInsets{.top = 0, .left = 0, .bottom = 10, .right = 10}),
-                                decl::Alignment::bottomTrailing());
+      preview = preview.overlay(
+          badge->padding(platform::ui::EdgeInsets{.top = 0, .left = 0, .bottom = 10, .right = 10}),
+          decl::Alignment::bottomTrailing());
     }
   }
   std::vector<decl::AnyView> rows{header(d), preview, sheetGap(20)};
   if (c.editRow) {
-    auto edit = decl::AnyView(PixelButton({.variant = PixelButtonVariant::white, .fontSize = 17, .radius = 12, .labelColor = kSheetBlue,
-                                           .lipDrop = 0, .pressOffset = 0},
-                                          [sheet = *this, needsVideo = c.editNeedsVideo] {
-                                            sheetHaptic();
-                                            sheet.openInEditor(needsVideo);
-                                          },
-                                          decl::Text(sheetText("button_edit")).frame(decl::FrameBounds{.maxWidth = decl::kInfinity}).frame(std::nullopt, 40)))
+    auto edit = decl::AnyView(PixelButton(
+                                  {.variant = PixelButtonVariant::white,
+                                   .fontSize = 17,
+                                   .radius = 12,
+                                   .labelColor = kSheetBlue,
+                                   .lipDrop = 0,
+                                   .pressOffset = 0},
+                                  [sheet = *this, needsVideo = c.editNeedsVideo] {
+                                    sheetHaptic();
+                                    sheet.openInEditor(needsVideo);
+                                  },
+                                  decl::Text(sheetText("button_edit"))
+                                      .frame(decl::FrameBounds{.maxWidth = decl::kInfinity})
+                                      .frame(std::nullopt, 40)))
                     .disabled(!c.editEnabled)
                     .accessibilityIdentifier("preview.edit");
     rows.push_back(decl::HStack({edit}, 8).frame(std::nullopt, 40));
@@ -519,8 +557,9 @@ decl::AnyView DrawingPreviewView::card(const Derived& d) const {
 decl::AnyView DrawingPreviewView::restartCard() const {
   const decl::RoundedRectangle frame18(18);
   const auto button = [](std::string_view key, Color tint, std::function<void()> action, const char* id) {
-    return decl::AnyView(PixelButton({.variant = PixelButtonVariant::white, .fontSize = 17, .radius = 12, .labelColor = tint},
-                                     std::move(action), decl::Text(sheetText(key)).frame(281, 40)))
+    return decl::AnyView(
+               PixelButton({.variant = PixelButtonVariant::white, .fontSize = 17, .radius = 12, .labelColor = tint},
+                           std::move(action), decl::Text(sheetText(key)).frame(281, 40)))
         .frame(281, 40)
         .accessibilityIdentifier(id);
   };
@@ -528,16 +567,20 @@ decl::AnyView DrawingPreviewView::restartCard() const {
                                 .font(AppFont::appRounded(18, FontWeight::Heavy))
                                 .foregroundColor(kSheetGrey)
                                 .padding(decl::Edges::only(decl::Edge::Top), 16),
-                            button("drawing_completed_restart_confirmation_restart_button", kSheetRed, [sheet = *this] { sheet.restart(); },
-                                   "preview.restart.confirm"),
-                            button("drawing_completed_restart_confirmation_cancel_button", kSheetBlue,
-                                   [flag = confirmRestart] { flag.set(false); }, "preview.restart.cancel"),
+                            button(
+                                "drawing_completed_restart_confirmation_restart_button", kSheetRed,
+                                [sheet = *this] { sheet.restart(); }, "preview.restart.confirm"),
+                            button(
+                                "drawing_completed_restart_confirmation_cancel_button", kSheetBlue,
+                                [flag = confirmRestart] { flag.set(false); }, "preview.restart.cancel"),
                             decl::Spacer(0)},
                            12)
                   .frame(321, 173)
                   .background(lipCard(frame18, 1))
                   .environment<DesignScaleKey>(1.0);
-  auto dim = decl::Rectangle().fill(Color{0, 0, 0, 0.2}).ignoresSafeArea().onTapGesture([flag = confirmRestart] { flag.set(false); });
+  auto dim = decl::Rectangle().fill(Color{0, 0, 0, 0.2}).ignoresSafeArea().onTapGesture([flag = confirmRestart] {
+    flag.set(false);
+  });
   return decl::ZStack({dim, card}).transition(decl::Transition::opacity());
 }
 
@@ -554,9 +597,10 @@ decl::AnyView DrawingPreviewView::panels(const Derived& d) const {
     auto onChange = [sheet = *this, published](bool choice) {
       if (choice != published) sheet.changeVisibility(choice, published);
     };
-    shown.push_back(decl::AnyView(PostVisibilityPanelView(published, onChange, [flag = showVisibility] { flag.set(false); }))
-                        .transition(decl::Transition::opacity())
-                        .zIndex(3));
+    shown.push_back(
+        decl::AnyView(PostVisibilityPanelView(published, onChange, [flag = showVisibility] { flag.set(false); }))
+            .transition(decl::Transition::opacity())
+            .zIndex(3));
   }
   return decl::ZStack(std::move(shown));
 }
@@ -564,37 +608,43 @@ decl::AnyView DrawingPreviewView::panels(const Derived& d) const {
 decl::AnyView DrawingPreviewView::body() const {
   const Derived d = derive();
   const double away = *up ? 0 : screen->height;
-  auto backdrop = decl::Rectangle().fill(Color{0, 0, 0, 0.2}).ignoresSafeArea().onTapGesture([sheet = *this] { sheet.close(); }).accessibilityIdentifier("preview.backdrop");
+  auto backdrop = decl::Rectangle()
+                      .fill(Color{0, 0, 0, 0.2})
+                      .ignoresSafeArea()
+                      .onTapGesture([sheet = *this] { sheet.close(); })
+                      .accessibilityIdentifier("preview.backdrop");
   std::vector<decl::AnyView> layers{backdrop, card(d).offset(0, away)};
   if (*confirmRestart) layers.push_back(restartCard());
   layers.push_back(panels(d));
   auto sheet = decl::ZStack(std::move(layers), d.wide ? decl::Alignment{} : decl::Alignment::bottom());
 
   // The draft menu, then the rename and delete alerts.
-  sheet = decl::confirmationDialog(sheet, {.title = "",
-                                           .isPresented = showDraftOptions.binding(),
-                                           .buttons = {{sheetText("drawing_preview_rename_button"), platform::ui::AlertActionStyle::Default,
-                                                        [s = *this] {
-                                                          const auto existing = s.draft();
-                                                          s.renameText.set(existing ? existing->name : std::string());
-                                                          s.showRename.set(true);
-                                                        }},
-                                                       {sheetText("drawing_preview_duplicate_button"), platform::ui::AlertActionStyle::Default,
-                                                        [s = *this] { s.duplicateDraft(); }},
-                                                       {sheetText("delete_drawing_delete_button"), platform::ui::AlertActionStyle::Destructive,
-                                                        [flag = confirmDelete] { flag.set(true); }},
-                                                       {sheetText("button_cancel"), platform::ui::AlertActionStyle::Cancel, {}}}});
+  sheet = decl::confirmationDialog(
+      sheet, {.title = "",
+              .isPresented = showDraftOptions.binding(),
+              .buttons = {{sheetText("drawing_preview_rename_button"), platform::ui::AlertActionStyle::Default,
+                           [s = *this] {
+                             const auto existing = s.draft();
+                             s.renameText.set(existing ? existing->name : std::string());
+                             s.showRename.set(true);
+                           }},
+                          {sheetText("drawing_preview_duplicate_button"), platform::ui::AlertActionStyle::Default,
+                           [s = *this] { s.duplicateDraft(); }},
+                          {sheetText("delete_drawing_delete_button"), platform::ui::AlertActionStyle::Destructive,
+                           [flag = confirmDelete] { flag.set(true); }},
+                          {sheetText("button_cancel"), platform::ui::AlertActionStyle::Cancel, {}}}});
   sheet = decl::alert(sheet, {.title = sheetText("drawing_preview_rename_button"),
                               .isPresented = showRename.binding(),
                               .text = renameText.binding(),
-                              .buttons = {{sheetText("drawing_preview_rename_button"), platform::ui::AlertActionStyle::Default,
-                                           [s = *this] { s.commitRename(); }},
+                              .buttons = {{sheetText("drawing_preview_rename_button"),
+                                           platform::ui::AlertActionStyle::Default, [s = *this] { s.commitRename(); }},
                                           {sheetText("button_cancel"), platform::ui::AlertActionStyle::Cancel, {}}}});
-  sheet = decl::alert(sheet, {.title = sheetText("delete_drawing_title"),
-                              .isPresented = confirmDelete.binding(),
-                              .buttons = {{sheetText("delete_drawing_delete_button"), platform::ui::AlertActionStyle::Destructive,
-                                           [s = *this] { s.deleteDrawing(); }},
-                                          {sheetText("delete_drawing_cancel_button"), platform::ui::AlertActionStyle::Cancel, {}}}});
+  sheet = decl::alert(
+      sheet, {.title = sheetText("delete_drawing_title"),
+              .isPresented = confirmDelete.binding(),
+              .buttons = {{sheetText("delete_drawing_delete_button"), platform::ui::AlertActionStyle::Destructive,
+                           [s = *this] { s.deleteDrawing(); }},
+                          {sheetText("delete_drawing_cancel_button"), platform::ui::AlertActionStyle::Cancel, {}}}});
 
   const bool baby = d.facts.babyMode;
   auto shown = sheet
@@ -602,12 +652,13 @@ decl::AnyView DrawingPreviewView::body() const {
                      // The card slides up on the next turn, over a backdrop already shown.
                      platform::RunLoop::main().post([flag] { withAnimation(sheetSlide(), [&] { flag.set(true); }); });
                    })
-                   .onChange(baby, std::function<void(const bool&, const bool&)>(
-                                       [menu = showDraftOptions, rename = showRename, report = showReport, del = confirmDelete,
-                                        visibility = showVisibility](const bool&, const bool& now) {
-                                         if (!now) return;
-                                         for (const auto& flag : {menu, rename, report, del, visibility}) flag.set(false);
-                                       }))
+                   .onChange(baby,
+                             std::function<void(const bool&, const bool&)>(
+                                 [menu = showDraftOptions, rename = showRename, report = showReport,
+                                  del = confirmDelete, visibility = showVisibility](const bool&, const bool& now) {
+                                   if (!now) return;
+                                   for (const auto& flag : {menu, rename, report, del, visibility}) flag.set(false);
+                                 }))
                    .accessibilityIdentifier("preview.sheet");
   return bannerSuppressed(shown, BannerSuppressionReason::drawingPreview, true, true);
 }

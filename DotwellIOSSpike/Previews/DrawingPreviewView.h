@@ -40,7 +40,9 @@ struct DrawingPreviewPlayAction {
   Kind kind = Kind::play;
   bool unlockedWithRewardedVideo = false;
 
-  static DrawingPreviewPlayAction play(bool unlockedWithRewardedVideo) { return {Kind::play, unlockedWithRewardedVideo}; }
+  static DrawingPreviewPlayAction play(bool unlockedWithRewardedVideo) {
+    return {Kind::play, unlockedWithRewardedVideo};
+  }
   static DrawingPreviewPlayAction restart() { return {Kind::restart, false}; }
   friend bool operator==(const DrawingPreviewPlayAction&, const DrawingPreviewPlayAction&) = default;
 };
@@ -80,7 +82,8 @@ struct DrawingPreviewView : platform::ui::decl::View<DrawingPreviewView> {
   platform::ui::decl::State<double> uaPreviewFadeOpacity{1};
 
   DrawingPreviewView(CatalogPost post, bool projectMode, std::optional<std::string> draftId,
-                     std::function<void(const CatalogPost&, DrawingPreviewPlayAction)> onPlay, std::function<void()> onClose);
+                     std::function<void(const CatalogPost&, DrawingPreviewPlayAction)> onPlay,
+                     std::function<void()> onClose);
 
   platform::ui::decl::AnyView body() const;
 

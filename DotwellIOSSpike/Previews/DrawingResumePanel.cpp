@@ -56,7 +56,8 @@ decl::AnyView DrawingResumePanelView::body() const {
   const bool secret = isSecret && isSecret(record);
   const decl::RoundedRectangle frameShape(18 * s);
   auto preview = decl::AnyView(AnimatedDrawingPreview(previewPost(post), previewSaveState(record.drawing.id),
-                                                      TileTextureDef::storedIndex(platform::UserDefaults::standard()), secret))
+                                                      TileTextureDef::storedIndex(platform::UserDefaults::standard()),
+                                                      secret))
                      .frame(327 * s, 327 * s)
                      .background(frameShape.fill(Color::whiteColor()))
                      .clipShape(decl::AnyShape(frameShape))
@@ -68,11 +69,12 @@ decl::AnyView DrawingResumePanelView::body() const {
                            .minimumScaleFactor(0.6)
                            .padding(decl::Edges::horizontal(), 10 * s)
                            .frame(327 * s, 48 * s);
-  auto continueButton = decl::AnyView(PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 16},
-                                                  [action = onContinue, drawing = record.drawing] {
-                                                    if (action) action(drawing);
-                                                  },
-                                                  continueLabel))
+  auto continueButton = decl::AnyView(PixelButton(
+                                          {.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 16},
+                                          [action = onContinue, drawing = record.drawing] {
+                                            if (action) action(drawing);
+                                          },
+                                          continueLabel))
                             .accessibilityIdentifier("resume.continue");
   auto laterLabel = decl::Text(text("drawing_resume_later_button"))
                         .font(AppFont::appRounded(17 * s, platform::ui::FontWeight::Heavy))
@@ -97,14 +99,20 @@ decl::AnyView DrawingResumePanelView::body() const {
                                 .padding(decl::Edges::only(decl::Edge::Top), 30 * s),
                             preview, decl::Spacer(0), continueButton, laterButton},
                            0)
-                  .frame(decl::FrameBounds{.maxWidth = tablet ? std::optional<double>(375 * s) : std::optional<double>(decl::kInfinity)})
+                  .frame(decl::FrameBounds{.maxWidth = tablet ? std::optional<double>(375 * s)
+                                                              : std::optional<double>(decl::kInfinity)})
                   .frame(std::nullopt, 540 * s);
   auto background = decl::AnyView(AdaptivePanelShape(tablet, 18 * s).fill(Color::whiteColor()));
   if (!tablet) background = background.ignoresSafeArea();
   card = card.background(background);
 
-  auto backdrop = decl::Rectangle().fill(Color{0, 0, 0, 0.2}).ignoresSafeArea().onTapGesture(later).accessibilityIdentifier("resume.backdrop");
-  return decl::ZStack({backdrop, card}, tablet ? decl::Alignment{} : decl::Alignment::bottom()).accessibilityIdentifier("resume.panel");
+  auto backdrop = decl::Rectangle()
+                      .fill(Color{0, 0, 0, 0.2})
+                      .ignoresSafeArea()
+                      .onTapGesture(later)
+                      .accessibilityIdentifier("resume.backdrop");
+  return decl::ZStack({backdrop, card}, tablet ? decl::Alignment{} : decl::Alignment::bottom())
+      .accessibilityIdentifier("resume.panel");
 }
 
 }  // namespace dotwell

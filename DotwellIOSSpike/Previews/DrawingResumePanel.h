@@ -35,8 +35,8 @@ struct DrawingResumePanelView : platform::ui::decl::View<DrawingResumePanelView>
   platform::ui::decl::Environment<platform::ui::decl::DesignScaleKey> ds;
   platform::ui::decl::Environment<platform::ui::decl::ScreenSizeKey> screen;
 
-  DrawingResumePanelView(GameSaveRecord record, std::function<void(const DrawingRaw&)> onContinue, std::function<void()> onLater,
-                         std::function<std::string(std::string_view)> localized = {},
+  DrawingResumePanelView(GameSaveRecord record, std::function<void(const DrawingRaw&)> onContinue,
+                         std::function<void()> onLater, std::function<std::string(std::string_view)> localized = {},
                          std::function<bool(const GameSaveRecord&)> isSecret = {})
       : record(std::move(record)),
         onContinue(std::move(onContinue)),

@@ -45,12 +45,24 @@ RGBA32 InlineColorPicker::hueColor(double h) {
   const auto [i, f] = sectorOf(h);
   double r = 0, g = 0, b = 0;
   switch (i) {
-    case 0: r = 1, g = f, b = 0; break;
-    case 1: r = 1 - f, g = 1, b = 0; break;
-    case 2: r = 0, g = 1, b = f; break;
-    case 3: r = 0, g = 1 - f, b = 1; break;
-    case 4: r = f, g = 0, b = 1; break;
-    default: r = 1, g = 0, b = 1 - f; break;
+    case 0:
+      r = 1, g = f, b = 0;
+      break;
+    case 1:
+      r = 1 - f, g = 1, b = 0;
+      break;
+    case 2:
+      r = 0, g = 1, b = f;
+      break;
+    case 3:
+      r = 0, g = 1 - f, b = 1;
+      break;
+    case 4:
+      r = f, g = 0, b = 1;
+      break;
+    default:
+      r = 1, g = 0, b = 1 - f;
+      break;
   }
   return RGBA32::opaque(channel(r), channel(g), channel(b));
 }
@@ -69,12 +81,24 @@ RGBA32 InlineColorPicker::colorFromHSV(double hue, double saturation, double val
   const double t = value * (1 - (1 - f) * saturation);
   double r = 0, g = 0, b = 0;
   switch (i) {
-    case 0: r = value, g = t, b = p; break;
-    case 1: r = q, g = value, b = p; break;
-    case 2: r = p, g = value, b = t; break;
-    case 3: r = p, g = q, b = value; break;
-    case 4: r = t, g = p, b = value; break;
-    default: r = value, g = p, b = q; break;
+    case 0:
+      r = value, g = t, b = p;
+      break;
+    case 1:
+      r = q, g = value, b = p;
+      break;
+    case 2:
+      r = p, g = value, b = t;
+      break;
+    case 3:
+      r = p, g = q, b = value;
+      break;
+    case 4:
+      r = t, g = p, b = value;
+      break;
+    default:
+      r = value, g = p, b = q;
+      break;
   }
   return RGBA32::opaque(channel(r), channel(g), channel(b));
 }
@@ -104,8 +128,7 @@ decl::AnyView InlineColorPicker::body() const {
                                            decl::UnitPoint::top(), decl::UnitPoint::bottom()};
     auto field = decl::ZStack({decl::Rectangle().fill(across), decl::Rectangle().fill(down)})
                      .clipShape(decl::AnyShape(decl::RoundedRectangle(10 * s)));
-    auto marker = decl::ZStack({decl::Circle().fill(shown(current)),
-                                decl::Circle().stroke(Color::whiteColor(), 2 * s)})
+    auto marker = decl::ZStack({decl::Circle().fill(shown(current)), decl::Circle().stroke(Color::whiteColor(), 2 * s)})
                       .frame(18 * s, 18 * s)
                       .shadow(Color::black().withAlpha(0.3), 1)
                       .accessibilityIdentifier("inlineColorPicker.squareMarker")
@@ -123,30 +146,31 @@ decl::AnyView InlineColorPicker::body() const {
   });
 
   auto bar = decl::GeometryReader([=](const decl::GeometryProxy& proxy) {
-                const double w = proxy.size().width, ht = proxy.size().height;
-                std::vector<Color> stops;
-                for (const auto& c : hueStops()) stops.push_back(shown(c));
-                decl::Capsule capsule;
-                capsule.style = platform::ui::CornerCurve::Continuous;
-                auto track = capsule.fill(decl::LinearGradient{decl::GradientStops::of(stops), decl::UnitPoint::leading(),
-                                                            decl::UnitPoint::trailing()})
-                                 .frame(std::nullopt, 12 * s);
-                auto marker = decl::ZStack({decl::Circle().fill(shown(hueColor(h))),
-                                            decl::Circle().stroke(Color::whiteColor(), 3 * s)})
-                                  .frame(22 * s, 22 * s)
-                                  .shadow(Color::black().withAlpha(0.25), 1)
-                                  .accessibilityIdentifier("inlineColorPicker.hueMarker")
-                                  .position(h * w, ht / 2);
-                auto drag = immediateDrag().onChanged([self, w](const decl::DragValue& d) {
-                  self.hue.set(clamp01(w > 0 ? d.location.x / w : 0));
-                  self.commitHSV();
-                });
-                return decl::ZStack({track.frame(w, ht), marker})
-                    .frame(w, ht)
-                    .contentShape(decl::AnyShape(decl::Rectangle()))
-                    .gesture(drag)
-                    .accessibilityIdentifier("inlineColorPicker.hue");
-              }).frame(std::nullopt, 22 * s);
+               const double w = proxy.size().width, ht = proxy.size().height;
+               std::vector<Color> stops;
+               for (const auto& c : hueStops()) stops.push_back(shown(c));
+               decl::Capsule capsule;
+               capsule.style = platform::ui::CornerCurve::Continuous;
+               auto track = capsule
+                                .fill(decl::LinearGradient{decl::GradientStops::of(stops), decl::UnitPoint::leading(),
+                                                           decl::UnitPoint::trailing()})
+                                .frame(std::nullopt, 12 * s);
+               auto marker = decl::ZStack({decl::Circle().fill(shown(hueColor(h))),
+                                           decl::Circle().stroke(Color::whiteColor(), 3 * s)})
+                                 .frame(22 * s, 22 * s)
+                                 .shadow(Color::black().withAlpha(0.25), 1)
+                                 .accessibilityIdentifier("inlineColorPicker.hueMarker")
+                                 .position(h * w, ht / 2);
+               auto drag = immediateDrag().onChanged([self, w](const decl::DragValue& d) {
+                 self.hue.set(clamp01(w > 0 ? d.location.x / w : 0));
+                 self.commitHSV();
+               });
+               return decl::ZStack({track.frame(w, ht), marker})
+                   .frame(w, ht)
+                   .contentShape(decl::AnyShape(decl::Rectangle()))
+                   .gesture(drag)
+                   .accessibilityIdentifier("inlineColorPicker.hue");
+             }).frame(std::nullopt, 22 * s);
 
   return decl::VStack({square, bar}, 15 * s)
       .onAppear([self] { self.seedIfNeeded(); })

@@ -40,7 +40,8 @@ decl::AnyView PaletteSwatch::body() const {
   }
   const Color fill{color.r / 255.0, color.g / 255.0, color.b / 255.0, color.a / 255.0};
   // The outline is a hairline of one point at every scale.
-  layers.push_back(decl::Circle().fill(fill).overlay(decl::Circle().stroke(Color::rgb(229, 229, 229), 1)).frame(42 * s, 42 * s));
+  layers.push_back(
+      decl::Circle().fill(fill).overlay(decl::Circle().stroke(Color::rgb(229, 229, 229), 1)).frame(42 * s, 42 * s));
   if (usageCount >= 1) {
     const Color ink = isLight(color) ? Color::rgb(43, 43, 43) : Color::whiteColor();
     layers.push_back(decl::Text(countText(usageCount))
@@ -50,8 +51,13 @@ decl::AnyView PaletteSwatch::body() const {
   }
   auto label = decl::ZStack(std::move(layers)).frame((selected ? 56 : 46) * s, 52 * s);
   auto act = action;
-  return decl::Button([act] { if (act) act(); }, label)
-      .buttonStyle(std::static_pointer_cast<const decl::PrimitiveButtonStyle>(std::make_shared<PixelPressEffectStyle>(2, true, true)));
+  return decl::Button(
+             [act] {
+               if (act) act();
+             },
+             label)
+      .buttonStyle(std::static_pointer_cast<const decl::PrimitiveButtonStyle>(
+          std::make_shared<PixelPressEffectStyle>(2, true, true)));
 }
 
 }  // namespace dotwell

@@ -185,8 +185,8 @@ void PixelCellAnimationRenderer::draw(gpu::GPUView& view) {
   auto& gyro = GyroSource::shared();
   gyro.update();
   const auto& tile = TileTextureDef::all()[static_cast<std::size_t>(textureIndex_)];
-  const auto uniforms =
-      TileUniforms::forDrawingPreview(tile, rows_ < 2 ? 1.0f : static_cast<float>(rows_), secret_, gyro.reading());
+  const auto uniforms = TileUniforms::forDrawingPreview(tile, rows_ < 2 ? 1.0f : static_cast<float>(rows_), secret_,
+                                                        gyro.reading());
   gpu_.encodeDrawing(*encoder, tile, uniforms, secret_, texture_, PreviewGPU::targetOf(*pass));
   encoder->endEncoding();
   commands->present(drawable);

@@ -60,15 +60,16 @@ platform::Task<void> runImport(ImportJob job, platform::media::PhotosPickerItem 
 
 }  // namespace
 
-PixelEditorImportPanelView::PixelEditorImportPanelView(std::optional<std::string> excludeDraftId,
-                                                       std::function<void(PixelRows, std::vector<RGBA32>)> onSourceChosen,
-                                                       std::function<void()> onClose)
+PixelEditorImportPanelView::PixelEditorImportPanelView(
+    std::optional<std::string> excludeDraftId, std::function<void(PixelRows, std::vector<RGBA32>)> onSourceChosen,
+    std::function<void()> onClose)
     : excludeDraftId(std::move(excludeDraftId)),
       onSourceChosen(std::move(onSourceChosen)),
       onClose(std::move(onClose)),
       presented_(std::make_shared<bool>(false)) {}
 
-platform::Task<std::optional<PixelizedImageResult>> PixelEditorImportPanelView::loadPixels(platform::media::PhotosPickerItem item) {
+platform::Task<std::optional<PixelizedImageResult>> PixelEditorImportPanelView::loadPixels(
+    platform::media::PhotosPickerItem item) {
   auto data = co_await platform::media::PhotoLibrary::shared().loadData(item);
   if (!data) {
     previewsLog().warning("[PixelEditorImport] the picked photo could not be loaded");
@@ -81,7 +82,8 @@ platform::Task<std::optional<PixelizedImageResult>> PixelEditorImportPanelView::
 void PixelEditorImportPanelView::importPhoto(platform::media::PhotosPickerItem item) const {
   if (*importing) return;
   importing.set(true);
-  platform::spawn(platform::mainExecutor(), runImport({importing, *presented_, onSourceChosen, onClose}, std::move(item)));
+  platform::spawn(platform::mainExecutor(),
+                  runImport({importing, *presented_, onSourceChosen, onClose}, std::move(item)));
 }
 
 decl::AnyView PixelEditorImportPanelView::body() const {
@@ -109,18 +111,23 @@ decl::AnyView PixelEditorImportPanelView::body() const {
   decl::AnyView content;
   if (!listing) {
     const auto menuButton = [s](const char* key, std::function<void()> action, const char* id) {
-      auto label = decl::Text(OverlayStrings::localized(key)).frame(decl::FrameBounds{.maxWidth = decl::kInfinity}).frame(std::nullopt, 48 * s);
-      return decl::AnyView(PixelButton({.variant = PixelButtonVariant::white, .fontSize = 17, .radius = 12},
-                                       [action = std::move(action)] {
-                                         KitFeedback::shared().lightTap();
-                                         action();
-                                       },
-                                       label))
+      auto label = decl::Text(OverlayStrings::localized(key))
+                       .frame(decl::FrameBounds{.maxWidth = decl::kInfinity})
+                       .frame(std::nullopt, 48 * s);
+      return decl::AnyView(PixelButton(
+                               {.variant = PixelButtonVariant::white, .fontSize = 17, .radius = 12},
+                               [action = std::move(action)] {
+                                 KitFeedback::shared().lightTap();
+                                 action();
+                               },
+                               label))
           .accessibilityIdentifier(id);
     };
     const auto picker = showingPicker0;
-    content = decl::VStack({menuButton("new_draft_start_from_photo", [picker] { picker.set(true); }, "import.photo"),
-                            menuButton("import_a_draft", [list] { list.set(true); }, "import.drafts")},
+    content = decl::VStack({menuButton(
+                                "new_draft_start_from_photo", [picker] { picker.set(true); }, "import.photo"),
+                            menuButton(
+                                "import_a_draft", [list] { list.set(true); }, "import.drafts")},
                            20 * s)
                   .padding(platform::ui::EdgeInsets{0, 8 * s, 10 * s, 8 * s});
   } else {
@@ -137,7 +144,8 @@ decl::AnyView PixelEditorImportPanelView::body() const {
                           .id(draft->id));
     }
     if (cells.empty()) {
-      const char* text = OverlayStrings::languageCode() == "fr" ? "Aucun autre brouillon à importer" : "No other draft to import";
+      const char* text = OverlayStrings::languageCode() == "fr" ? "Aucun autre brouillon à importer"
+                                                                : "No other draft to import";
       content = decl::Text(text)
                     .font(AppFont::appRounded(15 * s, platform::ui::FontWeight::Semibold))
                     .foregroundColor(Color::rgb(138, 138, 144))
@@ -162,12 +170,13 @@ decl::AnyView PixelEditorImportPanelView::body() const {
                                        .id = "import"});
   return platform::media::photosPicker(panel, showingPicker0.binding(), photoItem.binding())
       .onChange<std::optional<platform::media::PhotosPickerItem>>(*photoItem,
-                                                                   [self](const auto&, const auto& now) {
-                                                                     if (!now) return;
-                                                                     self.photoItem.set(std::nullopt);
-                                                                     self.importPhoto(*now);
-                                                                   })
-      .onReceive<PixelEditorStore::DraftList>(drafts, [version = draftsVersion](const auto&) { version.set(*version + 1); })
+                                                                  [self](const auto&, const auto& now) {
+                                                                    if (!now) return;
+                                                                    self.photoItem.set(std::nullopt);
+                                                                    self.importPhoto(*now);
+                                                                  })
+      .onReceive<PixelEditorStore::DraftList>(drafts,
+                                              [version = draftsVersion](const auto&) { version.set(*version + 1); })
       .onAppear([presented = *presented_] {
         *presented = true;
         Analytics::presenterDisplayed("pixel_editor_import", {});

@@ -47,7 +47,8 @@ struct PixelEditorImportPanelView : platform::ui::decl::View<PixelEditorImportPa
   platform::ui::decl::State<bool> showingPicker0{false};
 
   PixelEditorImportPanelView(std::optional<std::string> excludeDraftId,
-                             std::function<void(PixelRows, std::vector<RGBA32>)> onSourceChosen, std::function<void()> onClose);
+                             std::function<void(PixelRows, std::vector<RGBA32>)> onSourceChosen,
+                             std::function<void()> onClose);
 
   /// Loads the picked photo and converts it; see above.
   void importPhoto(platform::media::PhotosPickerItem item) const;

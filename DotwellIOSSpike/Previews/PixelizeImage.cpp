@@ -16,18 +16,19 @@ namespace {
 
 platform::Task<std::optional<PixelizedImageResult>> convert(std::shared_ptr<const platform::ui::Bitmap> bitmap,
                                                             int fallbackCells) {
-  co_return pixel_import::pixelize(
-      {bitmap->data(), bitmap->width(), bitmap->height(), bitmap->stride()}, fallbackCells);
+  co_return pixel_import::pixelize({bitmap->data(), bitmap->width(), bitmap->height(), bitmap->stride()},
+                                   fallbackCells);
 }
 
-platform::Task<std::optional<PixelizedImageResult>> decodeAndConvert(std::shared_ptr<const std::vector<std::uint8_t>> data,
-                                                                     platform::ui::PhotoLimits limits, int fallbackCells) {
+platform::Task<std::optional<PixelizedImageResult>> decodeAndConvert(
+    std::shared_ptr<const std::vector<std::uint8_t>> data, platform::ui::PhotoLimits limits, int fallbackCells) {
   auto bitmap = platform::ui::decodePhoto(std::span<const std::uint8_t>(*data), limits);
   if (!bitmap || bitmap->isEmpty()) {
     previewsLog().warning("[PixelEditorImport] the picture could not be decoded");
     co_return std::nullopt;
   }
-  co_return pixel_import::pixelize({bitmap->data(), bitmap->width(), bitmap->height(), bitmap->stride()}, fallbackCells);
+  co_return pixel_import::pixelize({bitmap->data(), bitmap->width(), bitmap->height(), bitmap->stride()},
+                                   fallbackCells);
 }
 
 }  // namespace
@@ -46,7 +47,8 @@ platform::Task<std::optional<PixelizedImageResult>> pixelizeImage(platform::ui::
   co_return result;
 }
 
-platform::Task<std::optional<PixelizedImageResult>> pixelizeImageData(std::vector<std::uint8_t> data, int fallbackCells) {
+platform::Task<std::optional<PixelizedImageResult>> pixelizeImageData(std::vector<std::uint8_t> data,
+                                                                      int fallbackCells) {
   if (data.empty()) {
     previewsLog().warning("[PixelEditorImport] the picked file is empty");
     co_return std::nullopt;

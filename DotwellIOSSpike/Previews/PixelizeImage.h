@@ -26,6 +26,7 @@ inline constexpr std::size_t kMaxPixelizeDataBytes = std::size_t{32} << 20;
 platform::Task<std::optional<PixelizedImageResult>> pixelizeImage(platform::ui::Image image, int fallbackCells);
 
 /// The same from JPEG or PNG data, with the limits above.
-platform::Task<std::optional<PixelizedImageResult>> pixelizeImageData(std::vector<std::uint8_t> data, int fallbackCells);
+platform::Task<std::optional<PixelizedImageResult>> pixelizeImageData(std::vector<std::uint8_t> data,
+                                                                      int fallbackCells);
 
 }  // namespace dotwell

@@ -24,12 +24,15 @@ bool postPanelIsTablet(platform::ui::Size screen) { return isTabletShape(screen)
 decl::AnyView postPanel(decl::AnyView content, const PostPanelFrame& frame) {
   const double s = frame.ds;
   auto card = content.padding(platform::ui::EdgeInsets{16 * s, 16 * s, 24 * s, 16 * s});
-  card = frame.tablet ? card.frame(decl::FrameBounds{.maxWidth = 375 * s}) : card.frame(decl::FrameBounds{.maxWidth = decl::kInfinity});
+  card = frame.tablet ? card.frame(decl::FrameBounds{.maxWidth = 375 * s})
+                      : card.frame(decl::FrameBounds{.maxWidth = decl::kInfinity});
   auto background = decl::AnyView(AdaptivePanelShape(frame.tablet, 18 * s).fill(Color::whiteColor()));
   if (!frame.tablet) background = background.ignoresSafeArea();
   card = card.background(background);
-  if (frame.tablet) card = card.scaleEffect(frame.up ? 1 : 0.92).opacity(frame.up ? 1 : 0);
-  else card = card.offset(0, frame.up ? 0 : frame.phoneDrop);
+  if (frame.tablet)
+    card = card.scaleEffect(frame.up ? 1 : 0.92).opacity(frame.up ? 1 : 0);
+  else
+    card = card.offset(0, frame.up ? 0 : frame.phoneDrop);
   auto backdrop = decl::Rectangle().fill(Color{0, 0, 0, 0.2}).ignoresSafeArea().onTapGesture(frame.onBackdrop);
   return decl::ZStack({backdrop, card}, frame.tablet ? decl::Alignment{} : decl::Alignment::bottom());
 }

@@ -41,8 +41,10 @@ decl::AnyView PostVisibilityPanelView::body() const {
     const char* id;
   };
   const Choice choices[] = {
-      {true, "eye", "manage_post_visibility_everyone_title", "manage_post_visibility_everyone_subtitle", "visibility.everyone"},
-      {false, "eye.slash", "manage_post_visibility_only_you_title", "manage_post_visibility_only_you_subtitle", "visibility.onlyMe"},
+      {true, "eye", "manage_post_visibility_everyone_title", "manage_post_visibility_everyone_subtitle",
+       "visibility.everyone"},
+      {false, "eye.slash", "manage_post_visibility_only_you_title", "manage_post_visibility_only_you_subtitle",
+       "visibility.onlyMe"},
   };
   std::vector<decl::AnyView> column{decl::Text(OverlayStrings::localized("manage_post_visibility_title"))
                                         .font(AppFont::appRounded(18 * s, FontWeight::Bold))
@@ -73,8 +75,9 @@ decl::AnyView PostVisibilityPanelView::body() const {
                              std::make_shared<PixelPressEffectStyle>(2, true, true)))
                          .accessibilityIdentifier(std::string(c.id) + (chosen ? ".selected" : "")));
   }
-  auto card = postPanel(decl::VStack(std::move(column), 12 * s),
-                        {.tablet = tablet, .up = *up, .phoneDrop = 420, .ds = s, .onBackdrop = [panel] { panel.close(); }})
+  auto card = postPanel(
+                  decl::VStack(std::move(column), 12 * s),
+                  {.tablet = tablet, .up = *up, .phoneDrop = 420, .ds = s, .onBackdrop = [panel] { panel.close(); }})
                   .onAppear([up = up] { raisePostPanel(up); })
                   .accessibilityIdentifier("visibility.panel");
   return bannerSuppressed(card, BannerSuppressionReason::postVisibility, true, true);

@@ -95,10 +95,12 @@ unsigned imageVariant(const TileUniforms& u, bool cellValues) {
 // `function` with the variant's defines after its first line (the #version line must come first).
 std::shared_ptr<gpu::Function> withDefines(const gpu::Function& function, unsigned variant) {
   static constexpr std::pair<unsigned, const char*> kDefines[] = {
-      {kNoDisplace, "NO_DISPLACE"}, {kNoSheen, "NO_SHEEN"},        {kNoSparkle, "NO_SPARKLE"},
-      {kNoSecret, "NO_SECRET"},     {kCellValues, "CELL_VALUES"}, {kCellValuesPass, "CELL_VALUES_PASS"},
-      {kSingleTile, "SINGLE_TILE"}, {kNoOffset, "NO_OFFSET"},     {kTileLayer, "TILE_LAYER"},
-      {kTileLayerPass, "TILE_LAYER_PASS"}, {kLayerUnorm, "LAYER_UNORM"}};
+      {kNoDisplace, "NO_DISPLACE"}, {kNoSheen, "NO_SHEEN"},
+      {kNoSparkle, "NO_SPARKLE"},   {kNoSecret, "NO_SECRET"},
+      {kCellValues, "CELL_VALUES"}, {kCellValuesPass, "CELL_VALUES_PASS"},
+      {kSingleTile, "SINGLE_TILE"}, {kNoOffset, "NO_OFFSET"},
+      {kTileLayer, "TILE_LAYER"},   {kTileLayerPass, "TILE_LAYER_PASS"},
+      {kLayerUnorm, "LAYER_UNORM"}};
   std::string defines;
   for (const auto& [bit, name] : kDefines)
     if ((variant & bit) != 0) defines += std::string("#define ") + name + "\n";
@@ -159,7 +161,8 @@ std::filesystem::path PreviewGPU::packageImagesDirectory() {
 
 PreviewGPU::PreviewGPU(gpu::Device& device, Sources sources)
     : device_(device),
-      imagesDirectory_(sources.imagesDirectory.empty() ? packageImagesDirectory() : std::move(sources.imagesDirectory)) {
+      imagesDirectory_(sources.imagesDirectory.empty() ? packageImagesDirectory()
+                                                       : std::move(sources.imagesDirectory)) {
   queue_ = device_.makeCommandQueue();
   if (!queue_) throw gpu::GPUError("preview command queue cannot be made");
   auto library = sources.library ? std::move(sources.library) : device_.makeDefaultLibrary();
@@ -242,7 +245,7 @@ const std::shared_ptr<gpu::RenderPipelineState>& PreviewGPU::variantPipeline(uns
 }
 
 const std::shared_ptr<gpu::RenderPipelineState>& PreviewGPU::imagePipelineFor(const TileUniforms& uniforms,
-                                                                             bool cellValues) {
+                                                                              bool cellValues) {
   platform::assertOnMainLoop();
   const unsigned variant = imageVariant(uniforms, cellValues && computesCellValues());
   if (variant == 0) return imagePipeline_;
@@ -320,7 +323,7 @@ std::shared_ptr<gpu::Texture> PreviewGPU::tileLayer(const TileTextureDef& tile, 
   // several drawings, this one will too: it is computed now, in that entry. Otherwise the drawing is
   // drawn directly and the inputs remembered, so that a second drawing computes the layer.
   const bool shared = sameView && sameView->draws >= 2;
-  TileLayerEntry* entry = shared                                  ? sameView
+  TileLayerEntry* entry = shared                                 ? sameView
                           : tileLayers_.size() < kTileLayersKept ? &tileLayers_.emplace_back()
                                                                  : oldest;
   entry->target = target;
@@ -335,8 +338,8 @@ std::shared_ptr<gpu::Texture> PreviewGPU::tileLayer(const TileTextureDef& tile, 
 }
 
 PreviewGPU::TileLayerEntry::State PreviewGPU::computeTileLayer(TileLayerEntry& entry, const TileTextureDef& tile,
-                                                              const TileUniforms& uniforms,
-                                                              const std::shared_ptr<gpu::Texture>& cells) {
+                                                               const TileUniforms& uniforms,
+                                                               const std::shared_ptr<gpu::Texture>& cells) {
   using State = TileLayerEntry::State;
   // The pass writes no secret overlay: that is each drawing's own.
   unsigned variant = (imageVariant(uniforms, false) | kTileLayerPass | kNoSecret) & ~kCellValues;
@@ -368,8 +371,8 @@ PreviewGPU::TileLayerEntry::State PreviewGPU::computeTileLayer(TileLayerEntry& e
 }
 
 void PreviewGPU::encodeDrawing(platform::gpu::RenderCommandEncoder& encoder, const TileTextureDef& tile,
-                               const TileUniforms& uniforms, bool secret,
-                               std::shared_ptr<platform::gpu::Texture> cells, Target target) {
+                               const TileUniforms& uniforms, bool secret, std::shared_ptr<platform::gpu::Texture> cells,
+                               Target target) {
   if (auto layer = tileLayer(tile, uniforms, cells, target)) {
     const unsigned variant = kTileLayer | (uniforms.atByte(128) > 0 ? 0 : kNoSecret) |
                              (layer->pixelFormat() == gpu::PixelFormat::RGBA8Unorm ? kLayerUnorm : 0);
@@ -384,8 +387,7 @@ void PreviewGPU::encodeDrawing(platform::gpu::RenderCommandEncoder& encoder, con
 }
 
 void PreviewGPU::encodeDrawing(platform::gpu::RenderCommandEncoder& encoder, const TileTextureDef& tile,
-                               const TileUniforms& uniforms, bool secret,
-                               std::shared_ptr<platform::gpu::Texture> cells,
+                               const TileUniforms& uniforms, bool secret, std::shared_ptr<platform::gpu::Texture> cells,
                                const std::shared_ptr<platform::gpu::RenderPipelineState>& pipeline) {
   std::shared_ptr<gpu::RenderPipelineState> drawWith = pipeline;
   if (cells && computesCellValues() && pipeline != imagePipeline_ && pipeline == imagePipelineFor(uniforms, true)) {

@@ -14,7 +14,9 @@ std::shared_ptr<PreviewSaveRecords>& saveRecordsSlot() {
 
 std::shared_ptr<PreviewSaveRecords> PreviewSaveRecords::shared() { return saveRecordsSlot(); }
 
-void PreviewSaveRecords::setShared(std::shared_ptr<PreviewSaveRecords> records) { saveRecordsSlot() = std::move(records); }
+void PreviewSaveRecords::setShared(std::shared_ptr<PreviewSaveRecords> records) {
+  saveRecordsSlot() = std::move(records);
+}
 
 PreviewSaveState previewSaveState(const PreviewSaveRecords* records, std::string_view drawingId) {
   if (!records) return PreviewSaveState::unstarted();

@@ -50,7 +50,7 @@ class PreviewTextureCache {
   const std::size_t countLimit_;
   const std::size_t totalCostLimit_;
   mutable std::mutex mutex_;
-  std::list<Entry> order_;  // most recently used first
+  std::list<Entry> order_;                                                  // most recently used first
   std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;  // views into order_'s keys
   std::size_t totalCost_ = 0;
 };

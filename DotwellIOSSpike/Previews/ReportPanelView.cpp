@@ -41,7 +41,8 @@ namespace {
 constexpr const char* kPresenter = "report_panel";
 
 std::string upperCased(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return text;
 }
 
@@ -69,7 +70,8 @@ platform::Task<void> sendReport(ReportPanelView panel, ReportReason reason) {
     PanelCenter::shared().presentValidationToast(OverlayStrings::localized("sucess_report_toast_text"));
   } else {
     PanelCenter::shared().setItem(OverlayItem::make(
-        true, MiddleNotificationView(NotifType::error, OverlayStrings::localized("generic_fail_toast"), std::nullopt, false, true)));
+        true, MiddleNotificationView(NotifType::error, OverlayStrings::localized("generic_fail_toast"), std::nullopt,
+                                     false, true)));
     PanelCenter::showHostWindow();
   }
 }
@@ -78,30 +80,48 @@ platform::Task<void> sendReport(ReportPanelView panel, ReportReason reason) {
 
 std::string_view wireString(ReportReason reason) {
   switch (reason) {
-    case ReportReason::spam: return "spam";
-    case ReportReason::sexualActivity: return "sexual-activity";
-    case ReportReason::hateSpeech: return "hate-speech";
-    case ReportReason::violence: return "violence";
-    case ReportReason::harassment: return "harassment";
-    case ReportReason::intellectualProperty: return "intellectual-property";
-    case ReportReason::selfHarm: return "self-harm";
-    case ReportReason::doNotLike: return "do-not-like";
-    case ReportReason::other: return "other";
+    case ReportReason::spam:
+      return "spam";
+    case ReportReason::sexualActivity:
+      return "sexual-activity";
+    case ReportReason::hateSpeech:
+      return "hate-speech";
+    case ReportReason::violence:
+      return "violence";
+    case ReportReason::harassment:
+      return "harassment";
+    case ReportReason::intellectualProperty:
+      return "intellectual-property";
+    case ReportReason::selfHarm:
+      return "self-harm";
+    case ReportReason::doNotLike:
+      return "do-not-like";
+    case ReportReason::other:
+      return "other";
   }
   return "other";
 }
 
 std::string_view titleKey(ReportReason reason) {
   switch (reason) {
-    case ReportReason::spam: return "drawing_report_spam";
-    case ReportReason::sexualActivity: return "drawing_report_nudity";
-    case ReportReason::hateSpeech: return "drawing_report_hate_speech";
-    case ReportReason::violence: return "drawing_report_violence";
-    case ReportReason::harassment: return "drawing_report_harassment";
-    case ReportReason::intellectualProperty: return "drawing_report_intellectual_property";
-    case ReportReason::selfHarm: return "drawing_report_self_harm";
-    case ReportReason::doNotLike: return "drawing_report_do_not_like";
-    case ReportReason::other: return "drawing_report_other";
+    case ReportReason::spam:
+      return "drawing_report_spam";
+    case ReportReason::sexualActivity:
+      return "drawing_report_nudity";
+    case ReportReason::hateSpeech:
+      return "drawing_report_hate_speech";
+    case ReportReason::violence:
+      return "drawing_report_violence";
+    case ReportReason::harassment:
+      return "drawing_report_harassment";
+    case ReportReason::intellectualProperty:
+      return "drawing_report_intellectual_property";
+    case ReportReason::selfHarm:
+      return "drawing_report_self_harm";
+    case ReportReason::doNotLike:
+      return "drawing_report_do_not_like";
+    case ReportReason::other:
+      return "drawing_report_other";
   }
   return "drawing_report_other";
 }
@@ -140,12 +160,14 @@ decl::AnyView ReportPanelView::body() const {
   const bool tablet = postPanelIsTablet(*screen);
   const auto panel = *this;
 
-  auto header = decl::ZStack({decl::Text(OverlayStrings::localized("drawing_report_title"))
-                                  .font(AppFont::appRounded(18 * s, FontWeight::Bold))
-                                  .foregroundColor(palette::ink()),
-                              decl::HStack({decl::Spacer(), decl::AnyView(NavCloseButton(palette::ink(), [panel] { panel.close(true); }))
-                                                                .padding(decl::Edges::only(decl::Edge::Trailing), -8)
-                                                                .accessibilityIdentifier("report.close")})})
+  auto header = decl::ZStack(
+                    {decl::Text(OverlayStrings::localized("drawing_report_title"))
+                         .font(AppFont::appRounded(18 * s, FontWeight::Bold))
+                         .foregroundColor(palette::ink()),
+                     decl::HStack(
+                         {decl::Spacer(), decl::AnyView(NavCloseButton(palette::ink(), [panel] { panel.close(true); }))
+                                              .padding(decl::Edges::only(decl::Edge::Trailing), -8)
+                                              .accessibilityIdentifier("report.close")})})
                     .padding(decl::Edges::only(decl::Edge::Top), 4 * s);
 
   std::vector<decl::AnyView> rows;
@@ -154,7 +176,8 @@ decl::AnyView ReportPanelView::body() const {
     auto label = decl::HStack({decl::Text(OverlayStrings::localized(titleKey(reason)))
                                    .font(AppFont::appRounded(16 * s, FontWeight::Semibold))
                                    .foregroundColor(palette::ink())
-                                   .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .alignment = decl::Alignment::leading()}),
+                                   .frame(decl::FrameBounds{.maxWidth = decl::kInfinity,
+                                                            .alignment = decl::Alignment::leading()}),
                                decl::Spacer(8 * s), postPanelChoiceMark(chosen)},
                               12 * s)
                      .padding(decl::Edges::vertical(), 12 * s)
@@ -162,7 +185,8 @@ decl::AnyView ReportPanelView::body() const {
                      .contentShape(decl::AnyShape(decl::Rectangle()))
                      .background(postPanelChoiceOutline(chosen));
     rows.push_back(decl::Button([panel, reason, chosen] { panel.select(reason, chosen); }, label)
-                       .buttonStyle(std::static_pointer_cast<const decl::PrimitiveButtonStyle>(std::make_shared<PixelPressEffectStyle>(3, true, true)))
+                       .buttonStyle(std::static_pointer_cast<const decl::PrimitiveButtonStyle>(
+                           std::make_shared<PixelPressEffectStyle>(3, true, true)))
                        .accessibilityIdentifier("report.reason." + std::string(wireString(reason))));
   }
   if (*selected == ReportReason::other) {
@@ -180,13 +204,16 @@ decl::AnyView ReportPanelView::body() const {
   auto sendLabel = decl::Text(upperCased(OverlayStrings::localized("drawing_report_send_report_button")))
                        .frame(decl::FrameBounds{.maxWidth = decl::kInfinity})
                        .frame(std::nullopt, 48 * s);
-  auto sendButton = decl::AnyView(PixelButton({.variant = PixelButtonVariant::main, .fontSize = 16, .radius = 12}, [panel] { panel.send(); },
-                                              sendLabel))
+  auto sendButton = decl::AnyView(PixelButton(
+                                      {.variant = PixelButtonVariant::main, .fontSize = 16, .radius = 12},
+                                      [panel] { panel.send(); }, sendLabel))
                         .accessibilityIdentifier("report.send")
                         .disabled(!selected->has_value() || *sending);
 
   auto content = decl::VStack({header, list, sendButton}, 10 * s);
-  return postPanel(content, {.tablet = tablet, .up = *up, .phoneDrop = 560, .ds = s, .onBackdrop = [panel] { panel.close(true); }})
+  return postPanel(
+             content,
+             {.tablet = tablet, .up = *up, .phoneDrop = 560, .ds = s, .onBackdrop = [panel] { panel.close(true); }})
       .onAppear([panel] { panel.appear(); })
       .accessibilityIdentifier("report.panel");
 }

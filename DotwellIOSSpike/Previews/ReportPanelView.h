@@ -20,11 +20,22 @@
 
 namespace dotwell {
 
-enum class ReportReason { spam, sexualActivity, hateSpeech, violence, harassment, intellectualProperty, selfHarm, doNotLike, other };
+enum class ReportReason {
+  spam,
+  sexualActivity,
+  hateSpeech,
+  violence,
+  harassment,
+  intellectualProperty,
+  selfHarm,
+  doNotLike,
+  other
+};
 
 inline constexpr std::array<ReportReason, 9> kAllReportReasons{
-    ReportReason::spam,       ReportReason::sexualActivity,       ReportReason::hateSpeech, ReportReason::violence, ReportReason::harassment,
-    ReportReason::intellectualProperty, ReportReason::selfHarm, ReportReason::doNotLike, ReportReason::other};
+    ReportReason::spam,     ReportReason::sexualActivity, ReportReason::hateSpeech,
+    ReportReason::violence, ReportReason::harassment,     ReportReason::intellectualProperty,
+    ReportReason::selfHarm, ReportReason::doNotLike,      ReportReason::other};
 
 /// The reason as the community library and analytics know it ("spam", "sexual-activity" …).
 std::string_view wireString(ReportReason reason);
@@ -41,7 +52,8 @@ struct ReportPanelView : platform::ui::decl::View<ReportPanelView> {
   platform::ui::decl::State<bool> up{false};
   platform::ui::decl::State<bool> sending{false};
 
-  ReportPanelView(std::string postLocalId, std::function<void()> onClose) : postLocalId(std::move(postLocalId)), onClose(std::move(onClose)) {}
+  ReportPanelView(std::string postLocalId, std::function<void()> onClose)
+      : postLocalId(std::move(postLocalId)), onClose(std::move(onClose)) {}
 
   /// The id of the post's first drawing, read from the bridge afresh; empty when it knows none.
   std::string drawingId() const;

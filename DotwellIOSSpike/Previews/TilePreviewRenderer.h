@@ -24,8 +24,7 @@ struct TileTint {
 
 class TilePreviewRenderer : public platform::gpu::GPUViewDelegate {
  public:
-  TilePreviewRenderer(PreviewGPU& gpu, std::int64_t index, TileTint color)
-      : gpu_(gpu), index_(index), color_(color) {}
+  TilePreviewRenderer(PreviewGPU& gpu, std::int64_t index, TileTint color) : gpu_(gpu), index_(index), color_(color) {}
 
   std::int64_t index() const { return index_; }
   TileTint color() const { return color_; }

@@ -12,7 +12,8 @@ namespace dotwell {
 
 namespace gpu = platform::gpu;
 
-TilePreviewView::TilePreviewView(std::int64_t index, TileTint color) : TilePreviewView(index, color, PreviewGPU::shared()) {}
+TilePreviewView::TilePreviewView(std::int64_t index, TileTint color)
+    : TilePreviewView(index, color, PreviewGPU::shared()) {}
 
 TilePreviewView::TilePreviewView(std::int64_t index, TileTint color, PreviewGPU& gpu) {
   platform::assertOnMainLoop();

@@ -125,6 +125,8 @@ void UnityDrawingPreview::update(PreviewPost post, PreviewSaveState state, std::
 
 bool UnityDrawingPreview::isShowingAnimation() const { return mode_->showingAnimation; }
 
-std::shared_ptr<PixelCellAnimationRenderer> UnityDrawingPreview::animationRenderer() const { return mode_->animationRenderer; }
+std::shared_ptr<PixelCellAnimationRenderer> UnityDrawingPreview::animationRenderer() const {
+  return mode_->animationRenderer;
+}
 
 }  // namespace dotwell

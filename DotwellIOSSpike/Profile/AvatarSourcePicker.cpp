@@ -12,8 +12,8 @@ namespace dotwell {
 namespace decl = platform::ui::decl;
 using platform::ui::ImagePickerController;
 
-void AvatarImagePicker::Coordinator::imagePickerControllerDidFinishPicking(ImagePickerController&,
-                                                                          const platform::ui::ImagePickerMediaInfo& info) {
+void AvatarImagePicker::Coordinator::imagePickerControllerDidFinishPicking(
+    ImagePickerController&, const platform::ui::ImagePickerMediaInfo& info) {
   const auto image = info.editedImage ? info.editedImage : info.originalImage;
   if (image && !image->bitmap().isEmpty()) {
     platform::RunLoop::main().post([picked = onPicked_, chosen = *image] { picked(chosen); });
@@ -41,12 +41,14 @@ decl::AnyView AvatarSourcePicker::body() const {
   std::vector<decl::AlertButton> buttons;
   if (ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::camera)) {
     buttons.push_back({OverlayStrings::localized("complete_profile_add_profile_picture_camera_button"),
-                       platform::ui::AlertActionStyle::Default,
-                       [source = source] { source.set(AvatarPickerSource{ImagePickerController::SourceType::camera}); }});
+                       platform::ui::AlertActionStyle::Default, [source = source] {
+                         source.set(AvatarPickerSource{ImagePickerController::SourceType::camera});
+                       }});
   }
   buttons.push_back({OverlayStrings::localized("complete_profile_add_profile_picture_library_button"),
-                     platform::ui::AlertActionStyle::Default,
-                     [source = source] { source.set(AvatarPickerSource{ImagePickerController::SourceType::photoLibrary}); }});
+                     platform::ui::AlertActionStyle::Default, [source = source] {
+                       source.set(AvatarPickerSource{ImagePickerController::SourceType::photoLibrary});
+                     }});
   auto cover = [source = source, onPicked = onPicked](const AvatarPickerSource& chosen) {
     auto picked = [source, onPicked](const platform::ui::Image& image) {
       if (onPicked) onPicked(image);
@@ -55,7 +57,8 @@ decl::AnyView AvatarSourcePicker::body() const {
     auto cancelled = [source] { source.set(std::nullopt); };
     return decl::AnyView(AvatarImagePicker(chosen.id, std::move(picked), std::move(cancelled)));
   };
-  auto withDialog = decl::confirmationDialog(content, decl::AlertRequest{.isPresented = isPresented, .buttons = std::move(buttons)});
+  auto withDialog = decl::confirmationDialog(
+      content, decl::AlertRequest{.isPresented = isPresented, .buttons = std::move(buttons)});
   return withDialog.fullScreenCover<AvatarPickerSource>(source.binding(), std::move(cover));
 }
 

@@ -43,7 +43,8 @@ struct AvatarImagePicker : platform::ui::decl::View<AvatarImagePicker> {
   /// its delegate weakly.
   platform::ui::decl::State<std::shared_ptr<Coordinator>> coordinator;
 
-  AvatarImagePicker(SourceType source, std::function<void(const platform::ui::Image&)> picked, std::function<void()> cancelled)
+  AvatarImagePicker(SourceType source, std::function<void(const platform::ui::Image&)> picked,
+                    std::function<void()> cancelled)
       : source(source),
         onPicked(std::move(picked)),
         onCancel(std::move(cancelled)),

@@ -56,7 +56,8 @@ void EditProfileView::save() const {
     return;
   }
   saving.set(true);
-  auto run = [](EditProfileView view, std::optional<std::string> name, decl::DismissAction close) -> platform::Task<void> {
+  auto run = [](EditProfileView view, std::optional<std::string> name,
+                decl::DismissAction close) -> platform::Task<void> {
     auto services = ProfileServices::shared();
     auto saving = services->saveEdits(std::move(name), *view.pickedJpegPath);
     const auto result = co_await std::move(saving);
@@ -109,54 +110,67 @@ decl::AnyView EditProfileView::body() const {
   auto header = decl::ZStack({decl::Text(profileText("edit_profile_title"))
                                   .font(AppFont::appRounded(18 * s, FontWeight::Bold))
                                   .foregroundColor(kEditInk),
-                              decl::HStack({decl::AnyView(NavCloseButton(kEditInk, [d = *dismiss] { d(); })).accessibilityIdentifier("editProfile.close"),
+                              decl::HStack({decl::AnyView(NavCloseButton(kEditInk, [d = *dismiss] { d(); }))
+                                                .accessibilityIdentifier("editProfile.close"),
                                             decl::Spacer()})})
                     .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .minHeight = 52 * s, .maxHeight = 52 * s})
                     .padding(decl::Edges::horizontal(), 8 * s);
 
-  auto avatarLabel = decl::VStack({decl::AnyView(ProfileAvatar(pictureFileId, 96 * s, *pickedImage)),
-                                   decl::Text(profileText(hasPicture ? "complete_profile_edit_photo_button" : "complete_profile_add_photo_button"))
-                                       .font(AppFont::appRounded(15 * s, FontWeight::Bold))
-                                       .foregroundColor(Color::rgb(0x1C, 0xB0, 0xF6))
-                                       .accessibilityIdentifier("editProfile.photoCaption")},
-                                  10 * s);
+  auto avatarLabel = decl::VStack(
+      {decl::AnyView(ProfileAvatar(pictureFileId, 96 * s, *pickedImage)),
+       decl::Text(profileText(hasPicture ? "complete_profile_edit_photo_button" : "complete_profile_add_photo_button"))
+           .font(AppFont::appRounded(15 * s, FontWeight::Bold))
+           .foregroundColor(Color::rgb(0x1C, 0xB0, 0xF6))
+           .accessibilityIdentifier("editProfile.photoCaption")},
+      10 * s);
   auto avatarButton = decl::Button([flag = pickSource] { flag.set(true); }, avatarLabel)
                           .buttonStyle(std::make_shared<PixelPressEffectStyle>(5, true, true))
                           .accessibilityIdentifier("editProfile.avatar");
-  auto picker = decl::AnyView(AvatarSourcePicker(avatarButton, pickSource.binding(),
-                                                 [view = *this](const platform::ui::Image& image) { view.handlePickedAvatar(image); }))
+  auto picker = decl::AnyView(AvatarSourcePicker(
+                                  avatarButton, pickSource.binding(),
+                                  [view = *this](const platform::ui::Image& image) { view.handlePickedAvatar(image); }))
                     .padding(decl::Edges::only(decl::Edge::Top), 24 * s);
   auto field = profileUsernameField(username.binding(), *usernameError, s, "editProfile.username")
-                   .onChange<std::string>(*username, [error = usernameError](const std::string&, const std::string&) { error.set(std::nullopt); });
-  auto scroll = decl::ScrollView(decl::VStack({decl::AnyView(picker), decl::AnyView(field)}, 24 * s).padding(decl::Edges::horizontal(), 16 * s));
+                   .onChange<std::string>(*username, [error = usernameError](const std::string&, const std::string&) {
+                     error.set(std::nullopt);
+                   });
+  auto scroll = decl::ScrollView(
+      decl::VStack({decl::AnyView(picker), decl::AnyView(field)}, 24 * s).padding(decl::Edges::horizontal(), 16 * s));
 
   const bool canSave = isValidProfileUsername(*username) && !*saving;
-  auto saveButton = decl::AnyView(PixelButton({.variant = PixelButtonVariant::main, .fontSize = 16, .radius = 12},
-                                              [view = *this] { view.save(); },
-                                              decl::Text(profileUpperText("edit_profile_save_button"))
-                                                  .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .minHeight = 48 * s, .maxHeight = 48 * s})))
+  auto saveButton = decl::AnyView(PixelButton(
+                                      {.variant = PixelButtonVariant::main, .fontSize = 16, .radius = 12},
+                                      [view = *this] { view.save(); },
+                                      decl::Text(profileUpperText("edit_profile_save_button"))
+                                          .frame(decl::FrameBounds{
+                                              .maxWidth = decl::kInfinity, .minHeight = 48 * s, .maxHeight = 48 * s})))
                         .disabled(!canSave)
                         .accessibilityIdentifier("editProfile.save")
                         .padding(decl::Edges::horizontal(), 16 * s);
-  auto logoutButton = decl::Button([flag = confirmLogout] {
-                        profileLightTap();
-                        flag.set(true);
-                      },
-                                   decl::Text(profileUpperText("edit_profile_logout_button"))
-                                       .font(AppFont::appRounded(15 * s, FontWeight::Bold))
-                                       .foregroundColor(Color::rgb(0xFF, 0x4B, 0x4B))
-                                       .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .minHeight = 44 * s, .maxHeight = 44 * s}))
+  auto logoutButton = decl::Button(
+                          [flag = confirmLogout] {
+                            profileLightTap();
+                            flag.set(true);
+                          },
+                          decl::Text(profileUpperText("edit_profile_logout_button"))
+                              .font(AppFont::appRounded(15 * s, FontWeight::Bold))
+                              .foregroundColor(Color::rgb(0xFF, 0x4B, 0x4B))
+                              .frame(decl::FrameBounds{
+                                  .maxWidth = decl::kInfinity, .minHeight = 44 * s, .maxHeight = 44 * s}))
                           .buttonStyle(std::make_shared<PixelPressEffectStyle>(5, true, true))
                           .accessibilityIdentifier("editProfile.logout")
                           .padding(platform::ui::EdgeInsets{4 * s, 16 * s, 12 * s, 16 * s});
 
-  auto screen = decl::VStack({decl::AnyView(header), decl::AnyView(scroll), decl::AnyView(saveButton), decl::AnyView(logoutButton)}, 0)
+  auto screen = decl::VStack({decl::AnyView(header), decl::AnyView(scroll), decl::AnyView(saveButton),
+                              decl::AnyView(logoutButton)},
+                             0)
                     .background(decl::AnyView(Color::whiteColor()).ignoresSafeArea())
                     .onDisappear([slot = *pickedFile] { slot->replace(std::nullopt); })
                     .accessibilityIdentifier("editProfile");
   std::vector<decl::AlertButton> buttons{
       {profileText("logout_confirmation_cancel_button"), platform::ui::AlertActionStyle::Cancel, {}},
-      {profileText("logout_confirmation_logout_button"), platform::ui::AlertActionStyle::Destructive, [view = *this] { view.logout(); }}};
+      {profileText("logout_confirmation_logout_button"), platform::ui::AlertActionStyle::Destructive,
+       [view = *this] { view.logout(); }}};
   return decl::alert(screen, decl::AlertRequest{.title = profileText("logout_confirmation__title"),
                                                 .isPresented = confirmLogout.binding(),
                                                 .buttons = std::move(buttons)});

@@ -14,7 +14,8 @@ using platform::ui::Color;
 
 decl::AnyView ProfileAvatar::placeholder(double size) {
   return decl::ZStack({decl::AnyView(decl::Circle().fill(Color::rgb(0xE5, 0xE5, 0xE5))),
-                       decl::Image::system("person.fill").font(platform::ui::Font::system(size / 2, platform::ui::FontWeight::Regular, false))
+                       decl::Image::system("person.fill")
+                           .font(platform::ui::Font::system(size / 2, platform::ui::FontWeight::Regular, false))
                            .foregroundColor(Color::whiteColor())})
       .accessibilityIdentifier("profile.avatar.placeholder");
 }
@@ -40,13 +41,17 @@ platform::Task<void> resolveAvatarURL(decl::State<std::optional<std::string>> ur
 decl::AnyView ProfileAvatar::body() const {
   decl::AnyView content = placeholder(size);
   if (previewImage) {
-    content = decl::Image(*previewImage).resizable().aspectRatio(std::nullopt, decl::AspectMode::Fill)
+    content = decl::Image(*previewImage)
+                  .resizable()
+                  .aspectRatio(std::nullopt, decl::AspectMode::Fill)
                   .accessibilityIdentifier("profile.avatar.preview");
   } else if (*url) {
     const double side = size;
     content = decl::AnyView(decl::AsyncImage(*url, 1, [side](const decl::AsyncImagePhase& phase) {
       if (phase.image) {
-        return decl::Image(*phase.image).resizable().aspectRatio(std::nullopt, decl::AspectMode::Fill)
+        return decl::Image(*phase.image)
+            .resizable()
+            .aspectRatio(std::nullopt, decl::AspectMode::Fill)
             .accessibilityIdentifier("profile.avatar.picture");
       }
       return placeholder(side);

@@ -25,15 +25,16 @@ namespace {
 constexpr double kCellDesignWidth = 172;
 
 decl::AnyView sharpThumbnail(const platform::ui::Image& image) {
-  return decl::Image(image).resizable().interpolation(platform::ui::Interpolation::None)
+  return decl::Image(image)
+      .resizable()
+      .interpolation(platform::ui::Interpolation::None)
       .aspectRatio(std::nullopt, decl::AspectMode::Fill);
 }
 
 /// A square reader whose content is made from the cell's width.
 decl::AnyView squareCell(std::function<decl::AnyView(double width)> content) {
-  return decl::GeometryReader([content = std::move(content)](const decl::GeometryProxy& proxy) {
-           return content(proxy.size().width);
-         })
+  return decl::GeometryReader(
+             [content = std::move(content)](const decl::GeometryProxy& proxy) { return content(proxy.size().width); })
       .aspectRatio(1, decl::AspectMode::Fit);
 }
 
@@ -65,7 +66,8 @@ decl::AnyView ProjectCell::body() const {
     auto thumb = [r]() -> decl::AnyView {
       if (r.complete) {
         PreviewPost post{r.drawingId, r.drawing.colors, r.drawing.matrix, std::nullopt, r.animationFileId};
-        return decl::AnyView(AnimatedDrawingPreview(std::move(post), PreviewSaveState::complete(), classicTileTextureIndex(), false));
+        return decl::AnyView(
+            AnimatedDrawingPreview(std::move(post), PreviewSaveState::complete(), classicTileTextureIndex(), false));
       }
       return sharpThumbnail(progressThumbnail(r));
     };
@@ -90,17 +92,20 @@ decl::AnyView SavedCell::body() const {
     const double s = width / kCellDesignWidth;
     auto thumb = [p, shown, record, isBook]() -> decl::AnyView {
       if (!isBook) {
-        return decl::AnyView(AnimatedDrawingPreview(previewPost(p), previewSaveState(p.post_id), classicTileTextureIndex(), false));
+        return decl::AnyView(
+            AnimatedDrawingPreview(previewPost(p), previewSaveState(p.post_id), classicTileTextureIndex(), false));
       }
       switch (savedBookThumbnail(record.get())) {
-        case SavedBookThumbnail::color: return sharpThumbnail(colorThumbnail(shown.id, shown.colors, shown.matrix));
+        case SavedBookThumbnail::color:
+          return sharpThumbnail(colorThumbnail(shown.id, shown.colors, shown.matrix));
         case SavedBookThumbnail::painted: {
           GameSaveRecord keyed = *record;
           keyed.drawingId = shown.id;
           keyed.drawing = shown;
           return sharpThumbnail(progressThumbnail(keyed));
         }
-        case SavedBookThumbnail::grey: break;
+        case SavedBookThumbnail::grey:
+          break;
       }
       return sharpThumbnail(greyThumbnail(shown.id, shown.colors, shown.matrix));
     };

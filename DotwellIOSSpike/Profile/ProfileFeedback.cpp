@@ -25,8 +25,9 @@ void profileHeavyTap() { HapticsPlayer::shared().impact(platform::media::ImpactS
 
 void showProfileFailureNotification() {
   auto& center = PanelCenter::shared();
-  center.setItem(OverlayItem::make(
-      true, decl::AnyView(MiddleNotificationView(NotifType::error, profileText("generic_fail_toast"), std::nullopt, false, true))));
+  center.setItem(
+      OverlayItem::make(true, decl::AnyView(MiddleNotificationView(NotifType::error, profileText("generic_fail_toast"),
+                                                                   std::nullopt, false, true))));
   PanelCenter::showHostWindow();
 }
 

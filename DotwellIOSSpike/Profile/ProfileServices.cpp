@@ -92,7 +92,9 @@ class ProfileServicesImpl final : public ProfileServices {
     return store ? store->completedProfileProjects() : std::vector<ProfileProjectRecord>{};
   }
   std::vector<CatalogPost> bookmarks() const override { return BookmarkStore::shared().bookmarks.get(); }
-  std::vector<std::shared_ptr<PixelEditorDraft>> drafts() const override { return PixelEditorStore::shared().drafts().get(); }
+  std::vector<std::shared_ptr<PixelEditorDraft>> drafts() const override {
+    return PixelEditorStore::shared().drafts().get();
+  }
   std::optional<std::string> createDraftProject(const std::string& draftId) override {
     return PixelEditorStore::shared().publishDraft(draftId);
   }
@@ -112,7 +114,8 @@ class ProfileServicesImpl final : public ProfileServices {
     const auto store = profileStore();
     return store ? store->profile.get() : std::nullopt;
   }
-  platform::Task<ProfileUpdateResult> createProfile(std::string username, std::optional<std::string> jpegPath) override {
+  platform::Task<ProfileUpdateResult> createProfile(std::string username,
+                                                    std::optional<std::string> jpegPath) override {
     const auto store = profileStore();
     if (!store) co_return ProfileUpdateResult::failed;
     auto created = store->createProfile(std::move(username), std::move(jpegPath));
@@ -136,8 +139,8 @@ class ProfileServicesImpl final : public ProfileServices {
     const auto bridge = MurraBridgeImpl::current();
     if (!bridge) co_return;
     const auto pending = bridge->manager()->actionExecutor()->pendingActions();
-    const auto deadline = platform::Clock::shared().monotonicNow() +
-                          std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(timeoutSeconds));
+    const auto deadline = platform::Clock::shared().monotonicNow() + std::chrono::duration_cast<platform::Nanoseconds>(
+                                                                         std::chrono::duration<double>(timeoutSeconds));
     while (!pending->value().values().empty() && platform::Clock::shared().monotonicNow() < deadline) {
       co_await platform::sleep(std::chrono::milliseconds(100));
     }

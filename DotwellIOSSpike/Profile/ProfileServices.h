@@ -56,7 +56,8 @@ class ProfileServices {
   virtual bool isSignedIn() const = 0;
   virtual MyProfileStore::ProfileState profileState() const = 0;
   virtual std::optional<DotwellProfile> profile() const = 0;
-  virtual platform::Task<ProfileUpdateResult> createProfile(std::string username, std::optional<std::string> jpegPath) = 0;
+  virtual platform::Task<ProfileUpdateResult> createProfile(std::string username,
+                                                            std::optional<std::string> jpegPath) = 0;
   virtual platform::Task<ProfileUpdateResult> saveEdits(std::optional<std::string> username,
                                                         std::optional<std::string> jpegPath) = 0;
   virtual platform::Task<std::optional<std::string>> avatarURL(std::string pictureFileId) = 0;

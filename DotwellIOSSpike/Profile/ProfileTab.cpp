@@ -6,10 +6,14 @@ namespace dotwell {
 
 std::string_view toString(ProfileTab tab) {
   switch (tab) {
-    case ProfileTab::inProgress: return "inProgress";
-    case ProfileTab::completed: return "completed";
-    case ProfileTab::saved: return "saved";
-    case ProfileTab::drafts: return "drafts";
+    case ProfileTab::inProgress:
+      return "inProgress";
+    case ProfileTab::completed:
+      return "completed";
+    case ProfileTab::saved:
+      return "saved";
+    case ProfileTab::drafts:
+      return "drafts";
   }
   return "inProgress";
 }
@@ -28,20 +32,28 @@ std::vector<ProfileTab> visibleProfileTabs(bool babyMode) {
 
 std::string_view profileTabLabelKey(ProfileTab tab) {
   switch (tab) {
-    case ProfileTab::inProgress: return "profile_in_progress_section";
-    case ProfileTab::completed: return "profile_completed_section";
-    case ProfileTab::saved: return "profile_saved_section";
-    case ProfileTab::drafts: return "pixel_editor_drafts";
+    case ProfileTab::inProgress:
+      return "profile_in_progress_section";
+    case ProfileTab::completed:
+      return "profile_completed_section";
+    case ProfileTab::saved:
+      return "profile_saved_section";
+    case ProfileTab::drafts:
+      return "pixel_editor_drafts";
   }
   return "profile_in_progress_section";
 }
 
 Analytics::DrawingStartedSource profileTabSource(ProfileTab tab) {
   switch (tab) {
-    case ProfileTab::inProgress: return Analytics::DrawingStartedSource::profileOngoing;
-    case ProfileTab::completed: return Analytics::DrawingStartedSource::profileCompleted;
-    case ProfileTab::saved: return Analytics::DrawingStartedSource::profileBookmarked;
-    case ProfileTab::drafts: return Analytics::DrawingStartedSource::profilePixelEditor;
+    case ProfileTab::inProgress:
+      return Analytics::DrawingStartedSource::profileOngoing;
+    case ProfileTab::completed:
+      return Analytics::DrawingStartedSource::profileCompleted;
+    case ProfileTab::saved:
+      return Analytics::DrawingStartedSource::profileBookmarked;
+    case ProfileTab::drafts:
+      return Analytics::DrawingStartedSource::profilePixelEditor;
   }
   return Analytics::DrawingStartedSource::profileOngoing;
 }

@@ -51,16 +51,19 @@ std::shared_ptr<const decl::PrimitiveButtonStyle> pressStyle(double offset) {
 
 DrawingStartInterstitialPolicy gamePolicy(CatalogInterstitialPolicy policy) {
   switch (policy) {
-    case CatalogInterstitialPolicy::none: return DrawingStartInterstitialPolicy::none;
-    case CatalogInterstitialPolicy::afterFirstDrawing: return DrawingStartInterstitialPolicy::afterFirstDrawing;
-    case CatalogInterstitialPolicy::always: return DrawingStartInterstitialPolicy::always;
+    case CatalogInterstitialPolicy::none:
+      return DrawingStartInterstitialPolicy::none;
+    case CatalogInterstitialPolicy::afterFirstDrawing:
+      return DrawingStartInterstitialPolicy::afterFirstDrawing;
+    case CatalogInterstitialPolicy::always:
+      return DrawingStartInterstitialPolicy::always;
   }
   return DrawingStartInterstitialPolicy::none;
 }
 
 DrawingStartInterstitialPolicy policyOf(const DrawingPreviewPlayAction& action) {
   return action.kind == DrawingPreviewPlayAction::Kind::restart ? DrawingStartInterstitialPolicy::always
-                                                                 : DrawingStartInterstitialPolicy::afterFirstDrawing;
+                                                                : DrawingStartInterstitialPolicy::afterFirstDrawing;
 }
 
 std::string localizedKey(std::string_view key) { return profileText(key); }
@@ -262,15 +265,19 @@ decl::AnyView ProfileView::completeProfileCard() const {
                           .accessibilityIdentifier("profile.card.avatar");
   auto picked = [view = *this](const platform::ui::Image& image) { view.handleCreateAvatar(image); };
   auto field = profileUsernameField(createUsername.binding(), *createError, s, "profile.card.username")
-                   .onChange<std::string>(*createUsername, [error = createError](const std::string&, const std::string&) { error.set(std::nullopt); });
+                   .onChange<std::string>(
+                       *createUsername,
+                       [error = createError](const std::string&, const std::string&) { error.set(std::nullopt); });
   const bool enabled = isValidProfileUsername(*createUsername) && !*createWorking;
-  auto continueButton =
-      decl::AnyView(PixelButton({.variant = PixelButtonVariant::main, .fontSize = 16, .radius = 12},
+  auto continueButton = decl::AnyView(
+                            PixelButton(
+                                {.variant = PixelButtonVariant::main, .fontSize = 16, .radius = 12},
                                 [view = *this] { view.continueCreate(); },
                                 decl::Text(profileUpperText("complete_profile_continue_button"))
-                                    .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .minHeight = 48 * s, .maxHeight = 48 * s})))
-          .disabled(!enabled)
-          .accessibilityIdentifier("profile.card.continue");
+                                    .frame(decl::FrameBounds{
+                                        .maxWidth = decl::kInfinity, .minHeight = 48 * s, .maxHeight = 48 * s})))
+                            .disabled(!enabled)
+                            .accessibilityIdentifier("profile.card.continue");
   return decl::VStack({decl::Text(profileText("complete_profile_title"))
                            .font(AppFont::appRounded(16 * s, FontWeight::Bold))
                            .foregroundColor(kProfileInk)
@@ -288,19 +295,22 @@ decl::AnyView ProfileView::tabBar(bool baby) const {
   for (const ProfileTab t : visibleProfileTabs(baby)) {
     const bool selected = *tab == t;
     // The slot stays while the bar comes and goes, so only the bar moves between tabs.
-    decl::AnyView bar = selected ? decl::matchedGeometryEffect(decl::AnyView(decl::Capsule().fill(kBlue)).frame(28 * s, 5 * s),
-                                                               "underline", *underlineNS)
+    decl::AnyView bar = selected ? decl::matchedGeometryEffect(
+                                       decl::AnyView(decl::Capsule().fill(kBlue)).frame(28 * s, 5 * s), "underline",
+                                       *underlineNS)
                                        .transition(decl::Transition::identity())
                                        .accessibilityIdentifier("profile.tab.underline")
                                  : decl::EmptyView();
-    decl::AnyView underline = decl::AnyView(decl::Capsule().fill(Color::clear())).frame(std::nullopt, 5 * s).overlay(bar);
-    auto column = decl::VStack({decl::Text(profileText(profileTabLabelKey(t)))
-                                    .font(AppFont::appRounded(15 * s, selected ? FontWeight::Heavy : FontWeight::Semibold))
-                                    .foregroundColor(kProfileInk.withAlpha(0.6))
-                                    .lineLimit(1)
-                                    .minimumScaleFactor(10.0 / 17.0),
-                                underline},
-                               8 * s)
+    decl::AnyView underline =
+        decl::AnyView(decl::Capsule().fill(Color::clear())).frame(std::nullopt, 5 * s).overlay(bar);
+    auto column = decl::VStack(
+                      {decl::Text(profileText(profileTabLabelKey(t)))
+                           .font(AppFont::appRounded(15 * s, selected ? FontWeight::Heavy : FontWeight::Semibold))
+                           .foregroundColor(kProfileInk.withAlpha(0.6))
+                           .lineLimit(1)
+                           .minimumScaleFactor(10.0 / 17.0),
+                       underline},
+                      8 * s)
                       .frame(decl::FrameBounds{.maxWidth = decl::kInfinity})
                       .contentShape(decl::Rectangle())
                       .onTapGesture([view = *this, t] { view.selectTab(t); })
@@ -315,13 +325,15 @@ decl::AnyView ProfileView::tabBar(bool baby) const {
 decl::AnyView ProfileView::emptyState() const {
   const double s = *ds;
   const auto image = platform::ui::Image::named("sad_emoji");
-  decl::AnyView emoji = image ? decl::AnyView(decl::Image(*image).resizable().aspectRatio(std::nullopt, decl::AspectMode::Fit))
+  decl::AnyView emoji = image ? decl::AnyView(
+                                    decl::Image(*image).resizable().aspectRatio(std::nullopt, decl::AspectMode::Fit))
                               : decl::AnyView(decl::Spacer(0));
-  auto explore = decl::AnyView(PixelButton({.variant = PixelButtonVariant::white, .fontSize = 16, .radius = 12},
-                                           [] { ProfileServices::shared()->selectCatalog(); },
-                                           decl::Text(profileUpperText("profile_empty_gallery_explore_button"))
-                                               .padding(decl::Edges::horizontal(), 32 * s)
-                                               .frame(std::nullopt, 50 * s)))
+  auto explore = decl::AnyView(PixelButton(
+                                   {.variant = PixelButtonVariant::white, .fontSize = 16, .radius = 12},
+                                   [] { ProfileServices::shared()->selectCatalog(); },
+                                   decl::Text(profileUpperText("profile_empty_gallery_explore_button"))
+                                       .padding(decl::Edges::horizontal(), 32 * s)
+                                       .frame(std::nullopt, 50 * s)))
                      .padding(decl::Edges::only(decl::Edge::Top), 6 * s)
                      .accessibilityIdentifier("profile.empty.explore");
   return decl::VStack({emoji.frame(56 * s, 56 * s),
@@ -340,18 +352,23 @@ decl::AnyView ProfileView::tabContent(bool baby) const {
   auto services = ProfileServices::shared();
   std::vector<decl::AnyView> cells;
   auto cellButton = [](decl::AnyView cell, std::function<void()> action, std::string id) {
-    return decl::Button(std::move(action), std::move(cell)).buttonStyle(pressStyle(2)).accessibilityIdentifier(id).id(id);
+    return decl::Button(std::move(action), std::move(cell))
+        .buttonStyle(pressStyle(2))
+        .accessibilityIdentifier(id)
+        .id(id);
   };
   const ProfileTab shown = (baby && *tab == ProfileTab::drafts) ? ProfileTab::inProgress : *tab;
   switch (shown) {
     case ProfileTab::inProgress:
     case ProfileTab::completed: {
-      const auto projects = shown == ProfileTab::inProgress ? services->inProgressProjects() : services->completedProjects();
+      const auto projects = shown == ProfileTab::inProgress ? services->inProgressProjects()
+                                                            : services->completedProjects();
       for (const auto& project : projects) {
         if (project.pages.empty()) continue;
-        decl::AnyView cell = project.isBook ? decl::AnyView(ProjectBookCell(project)) : decl::AnyView(ProjectCell(project.pages.front()));
-        cells.push_back(cellButton(std::move(cell), [view = *this, project] { view.openItem(project); },
-                                   "profile.cell." + project.projectId));
+        decl::AnyView cell = project.isBook ? decl::AnyView(ProjectBookCell(project))
+                                            : decl::AnyView(ProjectCell(project.pages.front()));
+        cells.push_back(cellButton(
+            std::move(cell), [view = *this, project] { view.openItem(project); }, "profile.cell." + project.projectId));
       }
       break;
     }
@@ -359,23 +376,28 @@ decl::AnyView ProfileView::tabContent(bool baby) const {
       const auto store = ProjectStore::shared();
       const ProjectStore::Records records = store ? store->records() : ProjectStore::Records{};
       for (const auto& post : services->bookmarks()) {
-        cells.push_back(cellButton(decl::AnyView(SavedCell(post, records)), [view = *this, post] { view.openBookmark(post); },
-                                   "profile.cell." + post.post_id));
+        cells.push_back(cellButton(
+            decl::AnyView(SavedCell(post, records)), [view = *this, post] { view.openBookmark(post); },
+            "profile.cell." + post.post_id));
       }
       break;
     }
     case ProfileTab::drafts:
       for (const auto& draft : services->drafts()) {
-        cells.push_back(cellButton(decl::AnyView(PixelEditorDraftCell(draft, true)),
-                                   [preview = draftPreview, draft] { preview.set(ProfileDraftItem{draft->id, draft}); },
-                                   "profile.cell." + draft->id));
+        cells.push_back(cellButton(
+            decl::AnyView(PixelEditorDraftCell(draft, true)),
+            [preview = draftPreview, draft] {
+              preview.set(ProfileDraftItem{draft->id, draft});
+            },
+            "profile.cell." + draft->id));
       }
       break;
   }
   decl::AnyView content = emptyState();
   if (!cells.empty()) {
     const int columns = profileGridColumnCount(*screen);
-    std::vector<decl::GridItem> items(static_cast<std::size_t>(columns), decl::GridItem::flexible(10, decl::kInfinity, 7 * s));
+    std::vector<decl::GridItem> items(static_cast<std::size_t>(columns),
+                                      decl::GridItem::flexible(10, decl::kInfinity, 7 * s));
     content = decl::LazyVGrid(std::move(items), std::move(cells), 12 * s)
                   .padding(platform::ui::EdgeInsets{12 * s, 16 * s, 0, 16 * s})
                   .accessibilityIdentifier("profile.grid");
@@ -392,23 +414,29 @@ decl::AnyView ProfileView::tabContent(bool baby) const {
 
 decl::AnyView ProfileView::signUpPrompt() const {
   const double s = *ds;
-  auto later = decl::AnyView(PixelButton({.variant = PixelButtonVariant::white, .fontSize = 18, .radius = 12},
-                                         [flag = signUpDismissed] { decl::withAnimation([&] { flag.set(true); }); },
-                                         decl::Text(profileUpperText("create_welcome_later_button"))
-                                             .lineLimit(1)
-                                             .minimumScaleFactor(2.0 / 3.0)
-                                             .padding(decl::Edges::horizontal(), 10 * s)
-                                             .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .minHeight = 44 * s, .maxHeight = 44 * s})))
+  auto later = decl::AnyView(PixelButton(
+                                 {.variant = PixelButtonVariant::white, .fontSize = 18, .radius = 12},
+                                 [flag = signUpDismissed] { decl::withAnimation([&] { flag.set(true); }); },
+                                 decl::Text(profileUpperText("create_welcome_later_button"))
+                                     .lineLimit(1)
+                                     .minimumScaleFactor(2.0 / 3.0)
+                                     .padding(decl::Edges::horizontal(), 10 * s)
+                                     .frame(decl::FrameBounds{
+                                         .maxWidth = decl::kInfinity, .minHeight = 44 * s, .maxHeight = 44 * s})))
                    .accessibilityIdentifier("profile.signUp.later");
-  auto signIn = decl::AnyView(PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12},
-                                          [flag = showSignUp] {
-                                            decl::withTransaction(decl::Transaction{.animation = std::nullopt, .disablesAnimations = true}, [&] { flag.set(true); });
-                                          },
-                                          decl::Text(profileUpperText("profile_sign_up_sign_in_button"))
-                                              .lineLimit(1)
-                                              .minimumScaleFactor(10.0 / 17.0)
-                                              .padding(decl::Edges::horizontal(), 10 * s)
-                                              .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .minHeight = 44 * s, .maxHeight = 44 * s})))
+  auto signIn = decl::AnyView(PixelButton(
+                                  {.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12},
+                                  [flag = showSignUp] {
+                                    decl::withTransaction(
+                                        decl::Transaction{.animation = std::nullopt, .disablesAnimations = true},
+                                        [&] { flag.set(true); });
+                                  },
+                                  decl::Text(profileUpperText("profile_sign_up_sign_in_button"))
+                                      .lineLimit(1)
+                                      .minimumScaleFactor(10.0 / 17.0)
+                                      .padding(decl::Edges::horizontal(), 10 * s)
+                                      .frame(decl::FrameBounds{
+                                          .maxWidth = decl::kInfinity, .minHeight = 44 * s, .maxHeight = 44 * s})))
                     .accessibilityIdentifier("profile.signUp.signIn");
   auto content = decl::VStack({decl::Text(profileText("profile_sign_up_subtitle"))
                                    .font(AppFont::appRounded(16 * s, FontWeight::Bold))
@@ -420,11 +448,12 @@ decl::AnyView ProfileView::signUpPrompt() const {
                               12 * s)
                      .padding(16 * s)
                      .frame(359 * s, 132 * s);
-  auto card = content.background(decl::ZStack({decl::AnyView(decl::RoundedRectangle(18 * s).fill(Color::rgb(0xE5, 0xE5, 0xE5)))
-                                                   .frame(std::nullopt, 134 * s)
-                                                   .offset(0, 1 * s),
-                                               decl::AnyView(decl::RoundedRectangle(18 * s).fill(Color::whiteColor()))
-                                                   .overlay(decl::RoundedRectangle(18 * s).strokeBorder(Color::rgb(0xE5, 0xE5, 0xE5), 2 * s))}));
+  auto card = content.background(
+      decl::ZStack({decl::AnyView(decl::RoundedRectangle(18 * s).fill(Color::rgb(0xE5, 0xE5, 0xE5)))
+                        .frame(std::nullopt, 134 * s)
+                        .offset(0, 1 * s),
+                    decl::AnyView(decl::RoundedRectangle(18 * s).fill(Color::whiteColor()))
+                        .overlay(decl::RoundedRectangle(18 * s).strokeBorder(Color::rgb(0xE5, 0xE5, 0xE5), 2 * s))}));
   return card.padding(platform::ui::EdgeInsets{0, 8 * s, 12 * s, 8 * s}).accessibilityIdentifier("profile.signUp");
 }
 
@@ -437,24 +466,27 @@ decl::AnyView ProfileView::detailSheets() const {
       preview.set(std::nullopt);
       openSaved.set(ProfilePostItem{post.post_id, post});
     };
-    layers.push_back(decl::AnyView(DrawingPreviewView(**savedPreview, false, std::nullopt, play, [p = savedPreview] { p.set(std::nullopt); }))
+    layers.push_back(decl::AnyView(DrawingPreviewView(**savedPreview, false, std::nullopt, play,
+                                                      [p = savedPreview] { p.set(std::nullopt); }))
                          .id("saved." + (*savedPreview)->post_id)
                          .transition(decl::Transition::opacity()));
   }
   if (*savedBook) {
-    layers.push_back(decl::AnyView(BookDetailView(**savedBook, CatalogDrawingSource::bookDetail, CatalogInterstitialPolicy::none,
-                                                  [b = savedBook] { b.set(std::nullopt); }, localizedKey,
-                                                  bookGameScreen(Analytics::DrawingStartedSource::bookDetail)))
+    layers.push_back(decl::AnyView(BookDetailView(
+                                       **savedBook, CatalogDrawingSource::bookDetail, CatalogInterstitialPolicy::none,
+                                       [b = savedBook] { b.set(std::nullopt); }, localizedKey,
+                                       bookGameScreen(Analytics::DrawingStartedSource::bookDetail)))
                          .id("savedBook." + (*savedBook)->post_id)
                          .zIndex(2));
   }
   if (*projectBook) {
-    layers.push_back(decl::AnyView(BookDetailView(catalogPost((*projectBook)->project), CatalogDrawingSource::bookDetail,
-                                                  CatalogInterstitialPolicy::afterFirstDrawing,
-                                                  [b = projectBook] { b.set(std::nullopt); }, localizedKey,
-                                                  bookGameScreen(profileTabSource(*tab))))
-                         .id("projectBook." + (*projectBook)->id)
-                         .zIndex(2));
+    layers.push_back(
+        decl::AnyView(BookDetailView(
+                          catalogPost((*projectBook)->project), CatalogDrawingSource::bookDetail,
+                          CatalogInterstitialPolicy::afterFirstDrawing, [b = projectBook] { b.set(std::nullopt); },
+                          localizedKey, bookGameScreen(profileTabSource(*tab))))
+            .id("projectBook." + (*projectBook)->id)
+            .zIndex(2));
   }
   if (*draftPreview) {
     const auto draft = (*draftPreview)->draft;
@@ -471,9 +503,10 @@ decl::AnyView ProfileView::detailSheets() const {
       (void)ProfileServices::shared()->createDraftProject(draft->id);
       openPlay.set(draft->makeDrawingRaw());
     };
-    layers.push_back(decl::AnyView(DrawingPreviewView(post, false, draft->id, play, [p = draftPreview] { p.set(std::nullopt); }))
-                         .id("draft." + draft->id)
-                         .transition(decl::Transition::opacity()));
+    layers.push_back(
+        decl::AnyView(DrawingPreviewView(post, false, draft->id, play, [p = draftPreview] { p.set(std::nullopt); }))
+            .id("draft." + draft->id)
+            .transition(decl::Transition::opacity()));
   }
   if (*projectPreview) {
     const GameSaveRecord record = **projectPreview;
@@ -482,15 +515,16 @@ decl::AnyView ProfileView::detailSheets() const {
     post.data.colors = record.drawing.colors;
     post.data.matrix = record.drawing.matrix;
     post.data.animation_file_id = record.animationFileId;
-    auto play = [preview = projectPreview, open = open, policy = openStartInterstitialPolicy, record](const CatalogPost&,
-                                                                                                     DrawingPreviewPlayAction action) {
+    auto play = [preview = projectPreview, open = open, policy = openStartInterstitialPolicy, record](
+                    const CatalogPost&, DrawingPreviewPlayAction action) {
       policy.set(policyOf(action));
       preview.set(std::nullopt);
       open.set(record.drawing);
     };
-    layers.push_back(decl::AnyView(DrawingPreviewView(post, true, std::nullopt, play, [p = projectPreview] { p.set(std::nullopt); }))
-                         .id("project." + record.drawingId)
-                         .transition(decl::Transition::opacity()));
+    layers.push_back(
+        decl::AnyView(DrawingPreviewView(post, true, std::nullopt, play, [p = projectPreview] { p.set(std::nullopt); }))
+            .id("project." + record.drawingId)
+            .transition(decl::Transition::opacity()));
   }
   return decl::ZStack(std::move(layers));
 }
@@ -516,7 +550,8 @@ decl::AnyView ProfileView::withCovers(decl::AnyView content) const {
   };
   auto savedCover = [policy = openSavedStartInterstitialPolicy](const ProfilePostItem& item) {
     GameInputs inputs;
-    inputs.drawing = DrawingRaw{item.post.post_id, std::nullopt, item.post.data.colors.value_or(std::map<std::string, std::string>{}),
+    inputs.drawing = DrawingRaw{item.post.post_id, std::nullopt,
+                                item.post.data.colors.value_or(std::map<std::string, std::string>{}),
                                 item.post.data.matrix.value_or(std::vector<std::vector<std::int64_t>>{})};
     inputs.source = Analytics::DrawingStartedSource::profileBookmarked;
     inputs.fromCatalog = true;
@@ -536,7 +571,8 @@ decl::AnyView ProfileView::body() const {
   auto services = ProfileServices::shared();
   const bool baby = services->babyMode();
   std::vector<decl::AnyView> column{header(baby)};
-  if (!baby && services->profileState() == MyProfileStore::ProfileState::noProfile) column.push_back(completeProfileCard());
+  if (!baby && services->profileState() == MyProfileStore::ProfileState::noProfile)
+    column.push_back(completeProfileCard());
   column.push_back(tabBar(baby));
   column.push_back(tabContent(baby));
   auto stack = decl::VStack(std::move(column), 0).background(Color::whiteColor());
@@ -553,7 +589,8 @@ decl::AnyView ProfileView::body() const {
                                             [view = *this](const bool& selected) {
                                               if (selected) view.actOnDraftsRequest();
                                             })
-                           .onReceive<bool>(services->babyModeChanges(), [view = *this](const bool& on) { view.babyModeTurned(on); })
+                           .onReceive<bool>(services->babyModeChanges(),
+                                            [view = *this](const bool& on) { view.babyModeTurned(on); })
                            .accessibilityIdentifier("tab.profile");
   return withCovers(std::move(screenContent));
 }

@@ -81,16 +81,19 @@ struct ProfileView : platform::ui::decl::View<ProfileView> {
   platform::ui::decl::ObservedObject<platform::ui::decl::ObservableObject> changes;
   platform::ui::decl::State<ProfileTab> tab{ProfileTab::inProgress};
   platform::ui::decl::State<std::optional<DrawingRaw>> open;
-  platform::ui::decl::State<DrawingStartInterstitialPolicy> openStartInterstitialPolicy{DrawingStartInterstitialPolicy::afterFirstDrawing};
+  platform::ui::decl::State<DrawingStartInterstitialPolicy> openStartInterstitialPolicy{
+      DrawingStartInterstitialPolicy::afterFirstDrawing};
   platform::ui::decl::State<std::optional<CatalogPost>> savedPreview;
   platform::ui::decl::State<std::optional<ProfilePostItem>> openSaved;
-  platform::ui::decl::State<DrawingStartInterstitialPolicy> openSavedStartInterstitialPolicy{DrawingStartInterstitialPolicy::afterFirstDrawing};
+  platform::ui::decl::State<DrawingStartInterstitialPolicy> openSavedStartInterstitialPolicy{
+      DrawingStartInterstitialPolicy::afterFirstDrawing};
   platform::ui::decl::State<std::optional<CatalogPost>> savedBook;
   platform::ui::decl::State<std::optional<ProfileBookItem>> projectBook;
   platform::ui::decl::State<std::optional<GameSaveRecord>> projectPreview;
   platform::ui::decl::State<std::optional<ProfileDraftItem>> draftPreview;
   platform::ui::decl::State<std::optional<DrawingRaw>> openDraftPlay;
-  platform::ui::decl::State<DrawingStartInterstitialPolicy> openDraftStartInterstitialPolicy{DrawingStartInterstitialPolicy::afterFirstDrawing};
+  platform::ui::decl::State<DrawingStartInterstitialPolicy> openDraftStartInterstitialPolicy{
+      DrawingStartInterstitialPolicy::afterFirstDrawing};
   platform::ui::decl::State<bool> showSettings{false};
   platform::ui::decl::State<bool> gridsAppeared{false};
   platform::ui::decl::State<bool> showSignUp{false};

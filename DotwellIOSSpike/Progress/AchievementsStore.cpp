@@ -45,7 +45,8 @@ std::vector<AchievementInfo> builtInAchievements() {
        achievementTiers({1, 3, 5, 10, 15, 20, 30, 50, 100, 200, 300, 500, 1000, 1500, 3000, 5000, 10000})},
       {"AchievementCompletedGeneratedDrawing", "achievements_creator_title", "achievements_creator_subtitle_singular",
        "achievements_creator_subtitle", "ach_creator",
-       achievementTiers({1, 3, 5, 10, 15, 20, 30, 50, 100, 200, 300, 500, 1000, 1500, 3000, 5000, 10000}, {1500, 3000})},
+       achievementTiers({1, 3, 5, 10, 15, 20, 30, 50, 100, 200, 300, 500, 1000, 1500, 3000, 5000, 10000},
+                        {1500, 3000})},
       {"AchievementLogin", "achievements_frequently_user_title", "achievements_frequently_user_subtitle",
        "achievements_frequently_user_subtitle", "ach_login",
        achievementTiers({3, 5, 10, 15, 20, 30, 50, 100, 200, 300, 500, 1000, 1500, 2000, 3000, 5000, 10000})},
@@ -119,7 +120,9 @@ AchievementsStore::AchievementsStore(platform::UserDefaults& defaults, PlayStrea
 }
 
 std::int64_t AchievementsStore::value(std::string_view id) const { return achievementEntryOr0(values.get(), id); }
-std::int64_t AchievementsStore::collected(std::string_view id) const { return achievementEntryOr0(collectedCount.get(), id); }
+std::int64_t AchievementsStore::collected(std::string_view id) const {
+  return achievementEntryOr0(collectedCount.get(), id);
+}
 
 void AchievementsStore::increment(std::string_view id, std::int64_t amount) {
   platform::assertOnMainLoop();
@@ -134,9 +137,8 @@ void AchievementsStore::increment(std::string_view id, std::int64_t amount) {
   for (const auto& tier : info->milestones) {
     ++level;
     if (old < tier.value && tier.value <= now)
-      Analytics::send("achievement_reached", Analytics::Payload{{"achievement_id", info->id},
-                                                                {"milestone", tier.value},
-                                                                {"level", level}});
+      Analytics::send("achievement_reached",
+                      Analytics::Payload{{"achievement_id", info->id}, {"milestone", tier.value}, {"level", level}});
   }
   d_.setInteger(valueKey(info->id), now);
 }
@@ -181,7 +183,8 @@ void AchievementsStore::collect(const AchievementInfo& info, double delaySeconds
 
   if (delaySeconds > 0 && std::isfinite(delaySeconds)) {
     const auto delay = std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(delaySeconds));
-    platform::Clock::shared().schedule(delay, platform::mainExecutor(), [] { ProgressRewards::presentCoins(kCoinsPerTier); });
+    platform::Clock::shared().schedule(delay, platform::mainExecutor(),
+                                       [] { ProgressRewards::presentCoins(kCoinsPerTier); });
   } else {
     ProgressRewards::presentCoins(kCoinsPerTier);
   }

@@ -33,7 +33,8 @@ class WalletBoardBalance final : public BoardWallet {
 
 class BoardToolAnalytics final : public BoardAnalytics {
  public:
-  void bonusClicked(std::string_view bonusId, std::string_view drawingId, double completion, bool usedFreeBonus) override {
+  void bonusClicked(std::string_view bonusId, std::string_view drawingId, double completion,
+                    bool usedFreeBonus) override {
     Analytics::bonusClicked(std::string(bonusId), std::string(drawingId), usedFreeBonus, completion);
   }
 };

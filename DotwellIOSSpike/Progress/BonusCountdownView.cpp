@@ -57,11 +57,16 @@ bool BonusCountdown::allTutorialsSeen() {
 
 std::string BonusCountdown::chipImage(BoardTool tool) {
   switch (tool) {
-    case BoardTool::bucket: return "bonus_bucket_on";
-    case BoardTool::bomb: return "bonus_bomb_on";
-    case BoardTool::magicFinger: return "bonus_magic_finger_on";
-    case BoardTool::fireworks: return "bonus_fireworks_on";
-    case BoardTool::paint: break;
+    case BoardTool::bucket:
+      return "bonus_bucket_on";
+    case BoardTool::bomb:
+      return "bonus_bomb_on";
+    case BoardTool::magicFinger:
+      return "bonus_magic_finger_on";
+    case BoardTool::fireworks:
+      return "bonus_fireworks_on";
+    case BoardTool::paint:
+      break;
   }
   return {};
 }
@@ -76,7 +81,8 @@ std::optional<BoardTool> BonusCountdown::chooseTool() {
   for (const auto tool : candidates)
     if (inventory.quantity(tool) < 1) empty.push_back(tool);
   auto& random = platform::RandomSource::shared();
-  if (!empty.empty()) return empty[static_cast<std::size_t>(random.uniform(0, static_cast<std::int64_t>(empty.size()) - 1))];
+  if (!empty.empty())
+    return empty[static_cast<std::size_t>(random.uniform(0, static_cast<std::int64_t>(empty.size()) - 1))];
   const auto last = inventory.lastConsumed.get();
   if (last && std::find(candidates.begin(), candidates.end(), *last) != candidates.end()) return last;
   return candidates[static_cast<std::size_t>(random.uniform(0, static_cast<std::int64_t>(candidates.size()) - 1))];
@@ -138,7 +144,8 @@ void BonusCountdown::claim() {
   platform::spawn(platform::RunLoop::main().executor(), runClaim(*tool, quantity_, std::move(drawingId)));
 }
 
-platform::Task<void> BonusCountdown::runClaim(BoardTool tool, std::int64_t quantity, std::optional<std::string> drawingId) {
+platform::Task<void> BonusCountdown::runClaim(BoardTool tool, std::int64_t quantity,
+                                              std::optional<std::string> drawingId) {
   auto video = ProgressHooks::shared().rewardedVideo("bonus_countdown", std::move(drawingId));
   const bool granted = co_await std::move(video);
   if (!granted) co_return;
@@ -159,29 +166,43 @@ decl::AnyView BonusCountdownChip::body() const {
   const auto font = AppFont::appRounded(18 * k, platform::ui::FontWeight::Medium);
 
   auto gaugeGroup = decl::ZStack({decl::Circle().fill(Color::whiteColor()).frame(44 * k, 44 * k),
-                                  decl::TrimmedShape(decl::Circle(), 0, g).stroke(ring, 4 * k).rotationEffect(-std::numbers::pi / 2).frame(52 * k, 52 * k),
-                                  decl::Image(BonusCountdown::chipImage(tool)).resizable().aspectRatio(std::nullopt, decl::AspectMode::Fit).frame(32 * k, 32 * k)})
+                                  decl::TrimmedShape(decl::Circle(), 0, g)
+                                      .stroke(ring, 4 * k)
+                                      .rotationEffect(-std::numbers::pi / 2)
+                                      .frame(52 * k, 52 * k),
+                                  decl::Image(BonusCountdown::chipImage(tool))
+                                      .resizable()
+                                      .aspectRatio(std::nullopt, decl::AspectMode::Fit)
+                                      .frame(32 * k, 32 * k)})
                         .frame(56 * k, 52 * k)
                         .offset(-2 * k, 1 * k);
   std::vector<decl::AnyView> outlined;
   for (int i = 0; i < 8; ++i) {
     const double angle = i * std::numbers::pi / 4;
-    outlined.push_back(decl::Text(quantityText).font(font).foregroundColor(outline).offset(1.2 * k * std::cos(angle), 1.2 * k * std::sin(angle)));
+    outlined.push_back(decl::Text(quantityText)
+                           .font(font)
+                           .foregroundColor(outline)
+                           .offset(1.2 * k * std::cos(angle), 1.2 * k * std::sin(angle)));
   }
   outlined.push_back(decl::Text(quantityText).font(font).foregroundColor(Color::whiteColor()));
   auto amount = decl::ZStack(std::move(outlined)).frame(22 * k, 25 * k);
   auto badge = decl::ZStack({decl::Circle().fill(Color{0.345, 0.8, 0.008, 1}),
-                             decl::Image("rewarded_video").resizable().renderingMode(platform::ui::RenderingMode::Original).aspectRatio(std::nullopt, decl::AspectMode::Fit).frame(22 * k, 22 * k)})
+                             decl::Image("rewarded_video")
+                                 .resizable()
+                                 .renderingMode(platform::ui::RenderingMode::Original)
+                                 .aspectRatio(std::nullopt, decl::AspectMode::Fit)
+                                 .frame(22 * k, 22 * k)})
                    .frame(24 * k, 24 * k);
   auto label = decl::ZStack({gaugeGroup, decl::AnyView(amount).frame(60 * k, 62 * k, decl::Alignment::topLeading()),
                              decl::AnyView(badge).frame(60 * k, 62 * k, decl::Alignment::bottomTrailing())})
                    .frame(60 * k, 62 * k);
   auto countdown = model.get();
-  return decl::Button([countdown] {
-           KitFeedback::shared().lightTap();
-           countdown->claim();
-         },
-                      label)
+  return decl::Button(
+             [countdown] {
+               KitFeedback::shared().lightTap();
+               countdown->claim();
+             },
+             label)
       .buttonStyle(decl::plainButtonStyle())
       .accessibilityIdentifier("bonusCountdown.chip")
       .transition(decl::Transition::scale(0.00001).combined(decl::Transition::opacity()));

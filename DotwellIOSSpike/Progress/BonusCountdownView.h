@@ -21,7 +21,8 @@
 
 namespace dotwell {
 
-class BonusCountdown : public platform::ui::decl::ObservableObject, public std::enable_shared_from_this<BonusCountdown> {
+class BonusCountdown : public platform::ui::decl::ObservableObject,
+                       public std::enable_shared_from_this<BonusCountdown> {
  public:
   static constexpr std::chrono::seconds kPause{45};
   static constexpr std::chrono::seconds kOffer{16};

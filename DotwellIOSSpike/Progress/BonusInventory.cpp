@@ -26,13 +26,15 @@ std::shared_ptr<BonusInventory>& sharedInventorySlot() {
 }
 
 std::int64_t elapsedMillisecondsSince(platform::MonotonicTime start) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(platform::Clock::shared().monotonicNow() - start).count();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(platform::Clock::shared().monotonicNow() - start)
+      .count();
 }
 
 }  // namespace
 
 const std::vector<BoardTool>& BonusInventory::tools() {
-  static const std::vector<BoardTool> all{BoardTool::bucket, BoardTool::bomb, BoardTool::magicFinger, BoardTool::fireworks};
+  static const std::vector<BoardTool> all{BoardTool::bucket, BoardTool::bomb, BoardTool::magicFinger,
+                                          BoardTool::fireworks};
   return all;
 }
 
@@ -85,7 +87,9 @@ std::shared_ptr<BonusInventory> BonusInventory::sharedPointer() {
   return slot;
 }
 
-void BonusInventory::setShared(std::shared_ptr<BonusInventory> inventory) { sharedInventorySlot() = std::move(inventory); }
+void BonusInventory::setShared(std::shared_ptr<BonusInventory> inventory) {
+  sharedInventorySlot() = std::move(inventory);
+}
 
 void BonusInventory::resetShared() { sharedInventorySlot().reset(); }
 
@@ -114,8 +118,8 @@ void BonusInventory::load() {
     if (allIntegers) {
       quantities.set(std::move(read));
     } else {
-      progressLog().warning("[Bonus] \"{}\" holds a value that is not an integer: every tool starts from its initial stock",
-                            saveKey);
+      progressLog().warning(
+          "[Bonus] \"{}\" holds a value that is not an integer: every tool starts from its initial stock", saveKey);
     }
   }
   loadDiscoveredFeatures();
@@ -124,7 +128,8 @@ void BonusInventory::load() {
       auto features = discoveredFeatures.get();
       features.insert("FirstDrawingTutorialCompleted");
       discoveredFeatures.set(std::move(features));
-      store.set(discoveryKey, platform::DefaultsValue::Array(discoveredFeatures.get().begin(), discoveredFeatures.get().end()));
+      store.set(discoveryKey,
+                platform::DefaultsValue::Array(discoveredFeatures.get().begin(), discoveredFeatures.get().end()));
     }
     store.setBool(backfillKey, true);
   }
@@ -152,7 +157,8 @@ void BonusInventory::save() {
   for (const auto& [id, count] : quantities.get()) saved.emplace(id, platform::DefaultsValue(count));
   auto& store = defaults();
   store.set(saveKey, std::move(saved));
-  store.set(discoveryKey, platform::DefaultsValue::Array(discoveredFeatures.get().begin(), discoveredFeatures.get().end()));
+  store.set(discoveryKey,
+            platform::DefaultsValue::Array(discoveredFeatures.get().begin(), discoveredFeatures.get().end()));
 }
 
 std::int64_t BonusInventory::quantity(BoardTool tool) const {
@@ -186,10 +192,13 @@ void BonusInventory::consume(BoardTool tool) {
     save();
     return;
   }
-  FailedCoinUse use{.purchaseName = std::string(def->id), .amount = def->coinCost, .operationId = platform::Uuid::random().uppercased()};
+  FailedCoinUse use{.purchaseName = std::string(def->id),
+                    .amount = def->coinCost,
+                    .operationId = platform::Uuid::random().uppercased()};
   Analytics::spendCoinsStarted(use.operationId, use.purchaseName, use.amount, false);
   std::erase_if(payments_, [](const platform::TaskHandle<void>& h) { return h.isDone(); });
-  payments_.push_back(platform::spawn(platform::RunLoop::main().executor(), payForUse(weak_from_this(), wallet(), std::move(use))));
+  payments_.push_back(
+      platform::spawn(platform::RunLoop::main().executor(), payForUse(weak_from_this(), wallet(), std::move(use))));
 }
 
 platform::Task<void> BonusInventory::payForUse(std::weak_ptr<BonusInventory> weak, std::shared_ptr<Wallet> wallet,
@@ -243,7 +252,8 @@ void BonusInventory::discoverToolsForProgress(std::int64_t finishedDrawings) {
 
 platform::Task<bool> BonusInventory::retryFailedPurchases() {
   platform::assertOnMainLoop();
-  if (!replay_.isValid() || replay_.isDone()) replay_ = platform::spawn(platform::RunLoop::main().executor(), replay(weak_from_this()));
+  if (!replay_.isValid() || replay_.isDone())
+    replay_ = platform::spawn(platform::RunLoop::main().executor(), replay(weak_from_this()));
   auto running = replay_;
   co_return co_await running.value();
 }

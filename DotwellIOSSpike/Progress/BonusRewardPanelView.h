@@ -28,7 +28,8 @@ struct BonusRewardPanelView : platform::ui::decl::View<BonusRewardPanelView> {
   platform::ui::decl::State<double> panelOpacity{0};
   platform::ui::decl::State<bool> dismissed{false};
 
-  BonusRewardPanelView(BoardTool t, std::string titleText, std::optional<std::string> subtitleText, std::function<void()> done)
+  BonusRewardPanelView(BoardTool t, std::string titleText, std::optional<std::string> subtitleText,
+                       std::function<void()> done)
       : tool(t), title(std::move(titleText)), subtitle(std::move(subtitleText)), onDone(std::move(done)) {}
 
   /// The illustration asset of a tool (empty for the paint tool).

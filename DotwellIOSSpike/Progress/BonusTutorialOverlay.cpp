@@ -28,7 +28,8 @@ namespace {
 constexpr double kTutorialVeilOpacity = 0.698;
 }  // namespace
 
-BonusTutorialOverlay::Hole BonusTutorialOverlay::phaseOneHole(std::optional<BoardTool> tool, Rect buttonFrame, double k) {
+BonusTutorialOverlay::Hole BonusTutorialOverlay::phaseOneHole(std::optional<BoardTool> tool, Rect buttonFrame,
+                                                              double k) {
   if (tool) return {buttonFrame.insetBy(-4 * k, -4 * k), 20 * k};
   const Rect hole = buttonFrame.insetBy(buttonFrame.width() * 0.1, buttonFrame.height() * 0.1);
   return {hole, std::min(hole.width(), hole.height()) / 2};
@@ -69,11 +70,12 @@ decl::AnyView BonusTutorialOverlay::body() const {
   if (phase == 1) {
     const auto hole = phaseOneHole(tool, buttonFrame, k);
     // The veil swallows its touches; only the hole answers.
-    layers.push_back(decl::AnyView(TutorialSpotlightScrim(Color::whiteColor(), kTutorialVeilOpacity, hole.rect, hole.cornerRadius))
-                         .contentShape(decl::Rectangle())
-                         .onTapGesture([] {})
-                         .frame(w, h)
-                         .position(w / 2, h / 2));
+    layers.push_back(
+        decl::AnyView(TutorialSpotlightScrim(Color::whiteColor(), kTutorialVeilOpacity, hole.rect, hole.cornerRadius))
+            .contentShape(decl::Rectangle())
+            .onTapGesture([] {})
+            .frame(w, h)
+            .position(w / 2, h / 2));
     auto tap = onPhaseOneTap;
     layers.push_back(decl::RoundedRectangle(hole.cornerRadius)
                          .fill(Color::whiteColor().withAlpha(0.001))
@@ -110,7 +112,8 @@ decl::AnyView BonusTutorialOverlay::body() const {
   const auto started = *animationStartedAt;
   auto hand = decl::TimelineView(
       [started, swiping, k](double) {
-        const double elapsed = std::chrono::duration<double>(platform::Clock::shared().monotonicNow() - started).count();
+        const double elapsed =
+            std::chrono::duration<double>(platform::Clock::shared().monotonicNow() - started).count();
         const auto pose = handPose(swiping, elapsed, k);
         return decl::Image("tutorial_finger")
             .resizable()

@@ -66,8 +66,9 @@ BookmarkStore::BookmarkStore(Dependencies dependencies)
 
 void BookmarkStore::startRefresh() {
   auto bridge = dependencies_.bridge;
-  scope_.launch([](std::shared_ptr<MurraBridge> b) -> platform::Task<void> { co_await b->refreshBookmarkedPosts(); }(
-      std::move(bridge)));
+  scope_.launch([](std::shared_ptr<MurraBridge> b) -> platform::Task<void> {
+    co_await b->refreshBookmarkedPosts();
+  }(std::move(bridge)));
 }
 
 void BookmarkStore::rebuild(const std::vector<std::string>& localIds) {

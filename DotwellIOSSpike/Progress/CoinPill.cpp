@@ -65,8 +65,12 @@ platform::Task<void> coinPillBumpRelease(decl::State<bool> punch) {
 CoinPill::CoinPill() : CoinPill(true, true, nullptr) {}
 
 CoinPill::CoinPill(bool showFreeDot_, bool showPlus_, std::function<void()> action_)
-    : showFreeDot(showFreeDot_), showPlus(showPlus_), action(std::move(action_)), coinAnchor(CoinPillAnchor::sharedPointer()),
-      router(ProgressHooks::sharedPointer()), shown(Wallet::shared().balance()) {}
+    : showFreeDot(showFreeDot_),
+      showPlus(showPlus_),
+      action(std::move(action_)),
+      coinAnchor(CoinPillAnchor::sharedPointer()),
+      router(ProgressHooks::sharedPointer()),
+      shown(Wallet::shared().balance()) {}
 
 std::string CoinPill::formatCount(std::int64_t n) { return formatCount(n, ProgressHooks::shared().language()); }
 
@@ -74,7 +78,8 @@ std::string CoinPill::formatCount(std::int64_t n, const std::string& languageCod
   const std::int64_t m = n >= 0 ? n : 0;
   const bool tenThousands = languageCode == "ja" || languageCode == "ko";
   const auto thousand = [] { return OverlayStrings::localized("count_thousand_abbr"); };
-  if (n >= 1'000'000) return coinPillOneDecimal(static_cast<double>(m) / 1'000'000) + OverlayStrings::localized("count_million_abbr");
+  if (n >= 1'000'000)
+    return coinPillOneDecimal(static_cast<double>(m) / 1'000'000) + OverlayStrings::localized("count_million_abbr");
   if (tenThousands && n < 10'000) return std::to_string(m);
   if (tenThousands) return coinPillOneDecimal(static_cast<double>(m) / 10'000) + thousand();
   if (n >= 10'000) return std::to_string(m / 1'000) + thousand();
@@ -121,16 +126,27 @@ decl::AnyView CoinPill::body() const {
 
   auto label = [s, plus, count, lipGrey](bool pressed) -> decl::AnyView {
     std::vector<decl::AnyView> row{
-        decl::Image("pixel_coin").resizable().renderingMode(platform::ui::RenderingMode::Original).aspectRatio(std::nullopt, decl::AspectMode::Fit).frame(24 * s, 24 * s),
-        decl::Text(count).font(AppFont::appRounded(17 * s, platform::ui::FontWeight::Black)).foregroundColor(Color::rgb(247, 193, 0)).lineLimit(1).fixedSize(),
+        decl::Image("pixel_coin")
+            .resizable()
+            .renderingMode(platform::ui::RenderingMode::Original)
+            .aspectRatio(std::nullopt, decl::AspectMode::Fit)
+            .frame(24 * s, 24 * s),
+        decl::Text(count)
+            .font(AppFont::appRounded(17 * s, platform::ui::FontWeight::Black))
+            .foregroundColor(Color::rgb(247, 193, 0))
+            .lineLimit(1)
+            .fixedSize(),
     };
     if (plus) {
       row.push_back(decl::ZStack({decl::RoundedRectangle(12 * s).fill(palette::blue()),
-                                  decl::Image::system("plus").font(platform::ui::Font::system(15 * s, platform::ui::FontWeight::Bold)).foregroundColor(Color::whiteColor())})
+                                  decl::Image::system("plus")
+                                      .font(platform::ui::Font::system(15 * s, platform::ui::FontWeight::Bold))
+                                      .foregroundColor(Color::whiteColor())})
                         .frame(20 * s, 20 * s));
     }
     const auto face = decl::HStack(std::move(row), 5 * s, decl::VerticalAlignment::Center)
-                          .padding(platform::ui::EdgeInsets{.top = 0, .left = 5 * s, .bottom = 0, .right = (plus ? 3 : 12) * s})
+                          .padding(platform::ui::EdgeInsets{
+                              .top = 0, .left = 5 * s, .bottom = 0, .right = (plus ? 3 : 12) * s})
                           .frame(std::nullopt, 32 * s)
                           .background(decl::Capsule().fill(Color::whiteColor()))
                           .overlay(decl::Capsule().stroke(lipGrey, 1 * s))
@@ -166,35 +182,38 @@ decl::AnyView CoinPill::body() const {
         const auto frame = proxy.frame(decl::CoordinateSpace{.kind = decl::CoordinateSpace::Kind::Global, .name = {}});
         return decl::AnyView(Color::clear())
             .onAppear([frame] { CoinPill::recordFrame(frame); })
-            .onChange<platform::ui::Rect>(frame, [](const platform::ui::Rect&, const platform::ui::Rect& now) { CoinPill::recordFrame(now); });
+            .onChange<platform::ui::Rect>(
+                frame, [](const platform::ui::Rect&, const platform::ui::Rect& now) { CoinPill::recordFrame(now); });
       }))
       .onAppear([shownState] { shownState.set(Wallet::shared().balance()); })
       .onDisappear([taskState] { taskState->cancel(); })
       .onReceive<std::int64_t>(Wallet::shared().balancePublisher().dropFirst(),
-                 [shownState, punchState, taskState](const std::int64_t& next) {
-                   // Told before the balance is stored: the wallet still holds the old value.
-                   const std::int64_t previous = Wallet::shared().balance();
-                   if (CoinPillAnchor::shared().displayOverride.get()) {
-                     cancelCoinPillCountUp(taskState);
-                     shownState.set(next);
-                   } else {
-                     startCoinPillCountUp(previous, next, shownState, punchState, taskState);
-                   }
-                 })
+                               [shownState, punchState, taskState](const std::int64_t& next) {
+                                 // Told before the balance is stored: the wallet still holds the old value.
+                                 const std::int64_t previous = Wallet::shared().balance();
+                                 if (CoinPillAnchor::shared().displayOverride.get()) {
+                                   cancelCoinPillCountUp(taskState);
+                                   shownState.set(next);
+                                 } else {
+                                   startCoinPillCountUp(previous, next, shownState, punchState, taskState);
+                                 }
+                               })
       .onReceive<std::optional<std::int64_t>>(coinAnchor->displayOverride.publisher().dropFirst(),
-                 [shownState, taskState](const std::optional<std::int64_t>& next) {
-                   cancelCoinPillCountUp(taskState);
-                   if (!next) shownState.set(Wallet::shared().balance());
-                 })
+                                              [shownState, taskState](const std::optional<std::int64_t>& next) {
+                                                cancelCoinPillCountUp(taskState);
+                                                if (!next) shownState.set(Wallet::shared().balance());
+                                              })
       .onReceive<std::int64_t>(coinAnchor->bumpTick.publisher().dropFirst(),
-                 [punchState](const std::int64_t&) {
-                   KitFeedback::shared().lightTap();
-                   decl::withAnimation(decl::Animation::spring(0.12, 0.45, 0), [&] { punchState.set(true); });
-                   platform::spawn(platform::RunLoop::main().executor(), coinPillBumpRelease(punchState));
-                 })
-      .onChange<bool>(baby, [showShopState](const bool&, const bool& now) {
-        if (now) showShopState.set(false);
-      })
+                               [punchState](const std::int64_t&) {
+                                 KitFeedback::shared().lightTap();
+                                 decl::withAnimation(decl::Animation::spring(0.12, 0.45, 0),
+                                                     [&] { punchState.set(true); });
+                                 platform::spawn(platform::RunLoop::main().executor(), coinPillBumpRelease(punchState));
+                               })
+      .onChange<bool>(baby,
+                      [showShopState](const bool&, const bool& now) {
+                        if (now) showShopState.set(false);
+                      })
       .fullScreenCover(showShop.binding(), [] { return decl::AnyView(CoinShopView()); });
 }
 

@@ -78,7 +78,8 @@ std::optional<MiniCoinPlacement> miniCoinPlacement(const MiniCoinParams& coin, d
   const double sideways = 55 * g.scale * coin.normalOffset * bulge;
   MiniCoinPlacement out;
   out.center = g.center + d * eased + normal * sideways;
-  out.scale = a < 0.5 ? coin.maxSize * (1 - std::pow(1 - 2 * a, 5)) : coin.maxSize + (0.1 - coin.maxSize) * std::pow(2 * (a - 0.5), 5);
+  out.scale = a < 0.5 ? coin.maxSize * (1 - std::pow(1 - 2 * a, 5))
+                      : coin.maxSize + (0.1 - coin.maxSize) * std::pow(2 * (a - 0.5), 5);
   out.rotation = coin.rotation;
   return out;
 }
@@ -163,11 +164,13 @@ decl::AnyView CoinsReceivedView::frameAt(const CoinsReceivedSteps& steps, double
                        .onTapGesture(std::move(onTap))
                        .accessibilityIdentifier("coinsReceived.backdrop"));
   if (k > 0) {
-    decl::RadialGradient glow{.gradient = {.stops = {{0, Color::whiteColor().withAlpha(0.45 * k)}, {1, Color::clear()}}},
-                              .center = decl::UnitPoint::center(),
-                              .startRadius = 0,
-                              .endRadius = 150 * s};
-    layers.push_back(decl::Rectangle().fill(glow).frame(300 * s, 300 * s).position(g.center.x, g.center.y).allowsHitTesting(false));
+    decl::RadialGradient glow{
+        .gradient = {.stops = {{0, Color::whiteColor().withAlpha(0.45 * k)}, {1, Color::clear()}}},
+        .center = decl::UnitPoint::center(),
+        .startRadius = 0,
+        .endRadius = 150 * s};
+    layers.push_back(
+        decl::Rectangle().fill(glow).frame(300 * s, 300 * s).position(g.center.x, g.center.y).allowsHitTesting(false));
   }
   if (fade > 0) {
     std::string amount = OverlayStrings::localized("pixel_market_x_coins");
@@ -209,7 +212,8 @@ decl::AnyView CoinsReceivedView::frameAt(const CoinsReceivedSteps& steps, double
                            .allowsHitTesting(false));
     }
   }
-  return decl::ZStack(std::move(layers), decl::Alignment::topLeading()).frame(g.width, g.height, decl::Alignment::topLeading());
+  return decl::ZStack(std::move(layers), decl::Alignment::topLeading())
+      .frame(g.width, g.height, decl::Alignment::topLeading());
 }
 
 decl::AnyView CoinsReceivedView::body() const {
@@ -225,17 +229,18 @@ decl::AnyView CoinsReceivedView::body() const {
            return decl::TimelineView([stepsState, startState, id, onTap, size](double) -> decl::AnyView {
              const auto running = *stepsState;
              if (!running) return decl::EmptyView();
-             const double t = std::chrono::duration<double>(platform::Clock::shared().monotonicNow() - *startState).count();
+             const double t =
+                 std::chrono::duration<double>(platform::Clock::shared().monotonicNow() - *startState).count();
              // The finish takes the overlay down after this frame is built, not during it.
-             if (running->frame(t))
-               platform::RunLoop::main().post([id] { CoinsReceivedCenter::shared().finish(id); });
+             if (running->frame(t)) platform::RunLoop::main().post([id] { CoinsReceivedCenter::shared().finish(id); });
              return frameAt(*running, t, size, CoinPillAnchor::shared().frame.get(), onTap);
            });
          })
       .ignoresSafeArea()
       .onAppear([stepsState, startState, r = request] {
         startState.set(platform::Clock::shared().monotonicNow());
-        stepsState.set(std::make_shared<CoinsReceivedSteps>(r, coins_received::makeMiniCoins(platform::RandomSource::shared())));
+        stepsState.set(
+            std::make_shared<CoinsReceivedSteps>(r, coins_received::makeMiniCoins(platform::RandomSource::shared())));
       });
 }
 

@@ -65,7 +65,8 @@ platform::Task<void> GiftsStore::refreshUnlockedGifts() {
   // The store may go while a fetch waits (a quit during launch): each wait is followed by a look
   // at this token before the store is touched again. Both run on the main loop, so the look holds.
   const std::weak_ptr<const bool> alive = alive_;
-  if (auto stored = storedTextList(d_, UNLOCKED_GIFTS_KEY)) unlockedGiftIds_ = std::set<std::string>(stored->begin(), stored->end());
+  if (auto stored = storedTextList(d_, UNLOCKED_GIFTS_KEY))
+    unlockedGiftIds_ = std::set<std::string>(stored->begin(), stored->end());
 
   auto& content = ProgressContent::shared();
   std::vector<std::string> ids;
@@ -95,7 +96,8 @@ platform::Task<void> GiftsStore::refreshUnlockedGifts() {
     unlockedUncompletedPosts.set(std::move(posts));
   }
 
-  const auto next = std::find_if(ids.begin(), ids.end(), [this](const std::string& id) { return !unlockedGiftIds_.contains(id); });
+  const auto next = std::find_if(ids.begin(), ids.end(),
+                                 [this](const std::string& id) { return !unlockedGiftIds_.contains(id); });
   if (next == ids.end()) co_return;
   try {
     std::vector<std::string> nextIds{*next};

@@ -55,7 +55,9 @@ void MilestoneStore::addPixels(std::int64_t count) {
   platform::assertOnMainLoop();
   if (count < 1) return;
   const std::int64_t now = dailyPixelCounter.get();
-  const std::int64_t next = now > std::numeric_limits<std::int64_t>::max() - count ? std::numeric_limits<std::int64_t>::max() : now + count;
+  const std::int64_t next = now > std::numeric_limits<std::int64_t>::max() - count
+                                ? std::numeric_limits<std::int64_t>::max()
+                                : now + count;
   dailyPixelCounter.set(next);
   d_.setInteger(DAILY_PIXELS_KEY, next);
 }

@@ -34,10 +34,13 @@ decl::AnyView SecretMultiplierBadge::body() const {
   const Color gold = Color::rgb(247, 193, 0);
   auto badge = decl::ZStack({
       decl::RoundedRectangle(30).fill(gold),
-      decl::RoundedRectangle(30).fill(Color::rgb(255, 250, 218)).padding(platform::ui::EdgeInsets{.top = 2, .left = 2, .bottom = 4.7, .right = 2}),
-      decl::HStack({decl::Image("pixel_coin").resizable().aspectRatio(std::nullopt, decl::AspectMode::Fit).frame(28, 28),
-                    decl::Text("X2").font(AppFont::appRounded(22.85, platform::ui::FontWeight::Heavy)).foregroundColor(gold)},
-                   6)
+      decl::RoundedRectangle(30)
+          .fill(Color::rgb(255, 250, 218))
+          .padding(platform::ui::EdgeInsets{.top = 2, .left = 2, .bottom = 4.7, .right = 2}),
+      decl::HStack(
+          {decl::Image("pixel_coin").resizable().aspectRatio(std::nullopt, decl::AspectMode::Fit).frame(28, 28),
+           decl::Text("X2").font(AppFont::appRounded(22.85, platform::ui::FontWeight::Heavy)).foregroundColor(gold)},
+          6)
           .padding(decl::Edges::only(decl::Edge::Bottom), 2),
   });
   return badge.frame(80, height)

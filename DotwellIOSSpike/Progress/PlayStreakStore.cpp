@@ -267,7 +267,8 @@ void PlayStreakStore::collectAllRewards() {
 
 void PlayStreakStore::resetStreak() {
   platform::assertOnMainLoop();
-  for (const auto key : {VERSION_KEY, STREAK_START_DAY_KEY, LAST_LOGIN_DAY_KEY, MAX_STREAK_KEY, LAST_COLLECTED_REWARD_KEY})
+  for (const auto key :
+       {VERSION_KEY, STREAK_START_DAY_KEY, LAST_LOGIN_DAY_KEY, MAX_STREAK_KEY, LAST_COLLECTED_REWARD_KEY})
     d_.remove(key);
   assignCurrent(0);
   assignMax(0);

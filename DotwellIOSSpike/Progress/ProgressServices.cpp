@@ -43,7 +43,9 @@ ProgressContent& ProgressContent::shared() {
   return *slot;
 }
 
-void ProgressContent::setShared(std::shared_ptr<ProgressContent> content) { progressContentSlot() = std::move(content); }
+void ProgressContent::setShared(std::shared_ptr<ProgressContent> content) {
+  progressContentSlot() = std::move(content);
+}
 
 platform::Task<std::vector<std::string>> ContentClientProgressContent::giftIds() {
   co_return co_await ContentClient::shared().giftIds();
@@ -65,7 +67,7 @@ platform::Task<std::vector<ShortEvent>> ContentClientProgressContent::shortEvent
   co_return co_await ContentClient::shared().shortEvents();
 }
 platform::Task<std::vector<CatalogPost>> ContentClientProgressContent::postsByIds(std::vector<std::string> ids,
-                                                                                 double timeoutSeconds) {
+                                                                                  double timeoutSeconds) {
   co_return co_await ContentClient::shared().posts(std::move(ids), timeoutSeconds);
 }
 
@@ -97,7 +99,8 @@ void ProgressRewards::giveBonus(BoardTool tool, std::int64_t units) {
     add(tool, units);
     return;
   }
-  progressLog().warning("[Progress] no board-tool stock installed: {} units of {} not added", units, progressToolLogName(tool));
+  progressLog().warning("[Progress] no board-tool stock installed: {} units of {} not added", units,
+                        progressToolLogName(tool));
 }
 
 std::shared_ptr<const GameSaveRecord> progressSavedRecord(const std::string& drawingId) {

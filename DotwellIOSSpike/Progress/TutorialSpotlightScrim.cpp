@@ -23,7 +23,8 @@ platform::ui::Path TutorialSpotlightShape::path(const platform::ui::Rect& rect) 
 
 decl::AnyView TutorialSpotlightScrim::body() const {
   const TutorialSpotlightShape shape{hole, cornerRadius};
-  return decl::PathShape([shape](const platform::ui::Rect& r) { return shape.path(r); }).fill(color.withAlpha(opacity), true);
+  return decl::PathShape([shape](const platform::ui::Rect& r) { return shape.path(r); })
+      .fill(color.withAlpha(opacity), true);
 }
 
 }  // namespace dotwell

@@ -104,16 +104,19 @@ platform::Task<void> UnlockedDrawings::loadDrawingUnlockLists() {
   auto& content = ProgressContent::shared();
   auto lists = std::make_shared<Lists>();
   // One after another, in this order; a failing reader only empties its own list.
-  auto rewardedTask = progressListOrEmpty<std::vector<std::string>>([&content] { return content.rewardedLockedDrawingIds(); });
+  auto rewardedTask = progressListOrEmpty<std::vector<std::string>>(
+      [&content] { return content.rewardedLockedDrawingIds(); });
   const auto rewardedLocked = co_await std::move(rewardedTask);
   lists->rewardedLocked.insert(rewardedLocked.begin(), rewardedLocked.end());
   auto shortlistTask = progressListOrEmpty<std::vector<std::string>>([&content] { return content.shortlist(); });
   const auto shortlist = co_await std::move(shortlistTask);
   lists->shortlist.insert(shortlist.begin(), shortlist.end());
   auto dailyTask = progressListOrEmpty<std::vector<DailyMonth>>([&content] { return content.dailyMonths(); });
-  for (const auto& month : co_await std::move(dailyTask)) lists->daily.insert(month.postIds.begin(), month.postIds.end());
+  for (const auto& month : co_await std::move(dailyTask))
+    lists->daily.insert(month.postIds.begin(), month.postIds.end());
   auto eventsTask = progressListOrEmpty<std::vector<ShortEvent>>([&content] { return content.shortEvents(); });
-  for (const auto& event : co_await std::move(eventsTask)) lists->events.insert(event.postIds.begin(), event.postIds.end());
+  for (const auto& event : co_await std::move(eventsTask))
+    lists->events.insert(event.postIds.begin(), event.postIds.end());
   if (const auto bridge = MurraBridge::shared()) {
     auto loaded = bridge->loadedPostsAsync(MurraCollection::Post::category(std::string(kCommunityCategory)));
     for (const auto& post : co_await std::move(loaded)) communityDrawingIds_.insert(post.remoteId);
@@ -166,7 +169,9 @@ void unlockDrawing(const std::string& drawingId) { UnlockedDrawings::shared().un
 platform::Task<void> loadDrawingUnlockLists() { co_await UnlockedDrawings::shared().loadDrawingUnlockLists(); }
 bool isTextureUnlocked(std::int64_t textureIndex) { return UnlockedDrawings::shared().isTextureUnlocked(textureIndex); }
 void unlockTexture(const std::string& textureId) { UnlockedDrawings::shared().unlockTexture(textureId); }
-void addCommunityDrawingIds(const std::vector<std::string>& ids) { UnlockedDrawings::shared().addCommunityDrawingIds(ids); }
+void addCommunityDrawingIds(const std::vector<std::string>& ids) {
+  UnlockedDrawings::shared().addCommunityDrawingIds(ids);
+}
 void addUADrawingIds(const std::vector<std::string>& ids) { UnlockedDrawings::shared().addUADrawingIds(ids); }
 
 }  // namespace dotwell

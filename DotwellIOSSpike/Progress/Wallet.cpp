@@ -156,7 +156,8 @@ void Wallet::addLocalCoins(std::int64_t amount) {
   platform::assertOnMainLoop();
   if (amount == 0) return;
   if (amount < -serverBalance_) {
-    progressLog().info("[Wallet] local debit of {} ignored: larger than the server balance {}", -amount, serverBalance_);
+    progressLog().info("[Wallet] local debit of {} ignored: larger than the server balance {}", -amount,
+                       serverBalance_);
     return;
   }
   setLocalCoins(localCoins_ + amount);
@@ -204,7 +205,8 @@ platform::Task<SpendResult> Wallet::spend(std::int64_t amount, std::string purch
   auto call = awaitWalletService<PurchaseWithCoinsResult>(std::move(start));
   const auto outcome = co_await std::move(call);
 
-  SpendResult result{.success = false, .newBalance = 0, .failureReason = SpendFailureReason::otherFailure, .errorMessage = {}};
+  SpendResult result{
+      .success = false, .newBalance = 0, .failureReason = SpendFailureReason::otherFailure, .errorMessage = {}};
   if (outcome.error) {
     result.errorMessage = platform::describeError(outcome.error);
   } else if (outcome.value == PurchaseWithCoinsResult::success) {
@@ -218,8 +220,8 @@ platform::Task<SpendResult> Wallet::spend(std::int64_t amount, std::string purch
     result.errorMessage = "unknown";
   }
   if (!result.success)
-    progressLog().info("[Wallet] spend of {} for {} failed: {} (deduction kept for this session)", amount,
-                       purchaseName, result.errorMessage);
+    progressLog().info("[Wallet] spend of {} for {} failed: {} (deduction kept for this session)", amount, purchaseName,
+                       result.errorMessage);
   result.newBalance = balance();
   co_return result;
 }

@@ -104,7 +104,8 @@ class Wallet : public std::enable_shared_from_this<Wallet> {
   /// ignored whole.
   void addLocalCoins(std::int64_t amount);
   void resetLocalCoins();
-  platform::Task<SpendResult> spend(std::int64_t amount, std::string purchaseName, std::string operationId, bool isRetry);
+  platform::Task<SpendResult> spend(std::int64_t amount, std::string purchaseName, std::string operationId,
+                                    bool isRetry);
   platform::Task<FreeCoinsClaim> claimFreeCoins();
   /// 0 when a claim is possible now; 86,400 when the service cannot tell.
   platform::Task<std::int64_t> secondsUntilFreeCoins();

@@ -93,21 +93,22 @@ decl::AnyView FireworkBurst::body() const {
       .frame(kSpread, kSpread)
       .position(center.x, center.y)
       .allowsHitTesting(false)
-      .onAppear([state = exploded] {
-        decl::withAnimation(decl::Animation::easeOut(1), [&] { state.set(true); });
-      });
+      .onAppear([state = exploded] { decl::withAnimation(decl::Animation::easeOut(1), [&] { state.set(true); }); });
 }
 
-CelebrationFireworks::CelebrationFireworks(double initialDelay) : model_(CelebrationFireworksModel::make(initialDelay)) {}
+CelebrationFireworks::CelebrationFireworks(double initialDelay)
+    : model_(CelebrationFireworksModel::make(initialDelay)) {}
 
 namespace {
 struct CelebrationFireworksBody : decl::View<CelebrationFireworksBody> {
   decl::ObservedObject<CelebrationFireworksModel> model;
   platform::ui::Size size;
-  CelebrationFireworksBody(std::shared_ptr<CelebrationFireworksModel> m, platform::ui::Size s) : model(std::move(m)), size(s) {}
+  CelebrationFireworksBody(std::shared_ptr<CelebrationFireworksModel> m, platform::ui::Size s)
+      : model(std::move(m)), size(s) {}
   decl::AnyView body() const {
     std::vector<decl::AnyView> views;
-    for (const auto& b : model->bursts.get()) views.push_back(decl::AnyView(FireworkBurst(b.center, b.color, 60)).id(b.id));
+    for (const auto& b : model->bursts.get())
+      views.push_back(decl::AnyView(FireworkBurst(b.center, b.color, 60)).id(b.id));
     return decl::ZStack(std::move(views))
         .frame(size.width, size.height, decl::Alignment::topLeading())
         .onAppear([weak = std::weak_ptr<CelebrationFireworksModel>(model.get()), s = size] {

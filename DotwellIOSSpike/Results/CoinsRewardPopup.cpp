@@ -44,7 +44,8 @@ void CoinsRewardModel::claim(std::int64_t amount) {
   decl::withAnimation(decl::Animation::easeIn(0.2), [this] { up.set(false); });
   platform::Clock::shared().schedule(std::chrono::milliseconds(200), platform::RunLoop::main().executor(),
                                      [weak = weak_from_this(), amount] {
-                                       if (auto self = weak.lock(); self && self->options.onClaim) self->options.onClaim(amount);
+                                       if (auto self = weak.lock(); self && self->options.onClaim)
+                                         self->options.onClaim(amount);
                                      });
 }
 
@@ -86,38 +87,41 @@ decl::AnyView coinPill(const CoinsRewardModel& m) {
                            5)
                   .padding(platform::ui::EdgeInsets{.top = 0, .left = 18, .bottom = 2, .right = 18})
                   .frame(std::nullopt, 49)
-                  .background(decl::ZStack({decl::Capsule().fill(kPopupGold),
-                                            decl::Capsule().fill(kPopupCream).padding(
-                                                platform::ui::EdgeInsets{.top = 3.3, .left = 2, .bottom = 3.3, .right = 2})}))
+                  .background(decl::ZStack(
+                      {decl::Capsule().fill(kPopupGold),
+                       decl::Capsule()
+                           .fill(kPopupCream)
+                           .padding(platform::ui::EdgeInsets{.top = 3.3, .left = 2, .bottom = 3.3, .right = 2})}))
                   .fixedSize(true, false);
   if (!m.options.secret) return pill;
-  auto badge = decl::ZStack({decl::Circle().fill(kPopupBlue),
-                             decl::Text("X2").font(AppFont::appRounded(13.15, FontWeight::Heavy)).foregroundColor(Color::whiteColor())})
-                   .frame(30, 30)
-                   .scaleEffect(m.badgePulse.get() ? 1.1 : 1.0)
-                   .offset(12, -12)
-                   .onAppear([weak = std::weak_ptr<const CoinsRewardModel>(m.weak_from_this())] {
-                     auto self = std::const_pointer_cast<CoinsRewardModel>(weak.lock());
-                     if (!self) return;
-                     decl::withAnimation(decl::Animation::easeInOut(0.3).repeatForever(true),
-                                         [&] { self->badgePulse.set(true); });
-                   });
+  auto badge =
+      decl::ZStack(
+          {decl::Circle().fill(kPopupBlue),
+           decl::Text("X2").font(AppFont::appRounded(13.15, FontWeight::Heavy)).foregroundColor(Color::whiteColor())})
+          .frame(30, 30)
+          .scaleEffect(m.badgePulse.get() ? 1.1 : 1.0)
+          .offset(12, -12)
+          .onAppear([weak = std::weak_ptr<const CoinsRewardModel>(m.weak_from_this())] {
+            auto self = std::const_pointer_cast<CoinsRewardModel>(weak.lock());
+            if (!self) return;
+            decl::withAnimation(decl::Animation::easeInOut(0.3).repeatForever(true),
+                                [&] { self->badgePulse.set(true); });
+          });
   return pill.overlay(badge, decl::Alignment::topTrailing());
 }
 
 decl::AnyView popupButtons(const std::shared_ptr<CoinsRewardModel>& m) {
-  auto label = [](std::string text) {
-    return decl::Text(std::move(text)).frame(295, 44);
-  };
-  return decl::VStack(
-      {PixelButton({.variant = PixelButtonVariant::white, .fontSize = 17, .radius = 12}, [m] { m->claimPlain(); },
-                   label(upperCased(localizedText("common.continue"))))
-           .accessibilityIdentifier("coins.continue"),
-       PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12},
-                   [m] { platform::spawn(platform::RunLoop::main().executor(), m->collectMore()); },
-                   label(upperCased(localizedWithNumber("common_collect_more_button", 3))))
-           .accessibilityIdentifier("coins.collectMore")},
-      9);
+  auto label = [](std::string text) { return decl::Text(std::move(text)).frame(295, 44); };
+  return decl::VStack({PixelButton(
+                           {.variant = PixelButtonVariant::white, .fontSize = 17, .radius = 12},
+                           [m] { m->claimPlain(); }, label(upperCased(localizedText("common.continue"))))
+                           .accessibilityIdentifier("coins.continue"),
+                       PixelButton(
+                           {.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12},
+                           [m] { platform::spawn(platform::RunLoop::main().executor(), m->collectMore()); },
+                           label(upperCased(localizedWithNumber("common_collect_more_button", 3))))
+                           .accessibilityIdentifier("coins.collectMore")},
+                      9);
 }
 
 decl::AnyView popupCaption() {
@@ -140,9 +144,10 @@ struct CoinsRewardPopupBody : decl::View<CoinsRewardPopupBody> {
     decl::Alignment alignment = decl::Alignment::center();
     if (resultsIsWide(resultsScreenSize())) {
       const decl::AnyView shape = decl::RoundedRectangle(24).fill(kPopupPanelGrey);
-      panel = decl::VStack({outlinedTitle(upperCased(localizedText("drawing_finished"))).padding(top, 36), popupCaption(),
-                            coinPill(m).padding(top, 22), popupButtons(model.get()).padding(top, 22).padding(bottom, 28)},
-                           0)
+      panel = decl::VStack(
+                  {outlinedTitle(upperCased(localizedText("drawing_finished"))).padding(top, 36), popupCaption(),
+                   coinPill(m).padding(top, 22), popupButtons(model.get()).padding(top, 22).padding(bottom, 28)},
+                  0)
                   .padding(decl::Edges::horizontal(), 24)
                   .frame(343, std::nullopt)
                   .background(decl::ZStack({shape, pattern.clipShape(decl::RoundedRectangle(24))}))
@@ -151,9 +156,10 @@ struct CoinsRewardPopupBody : decl::View<CoinsRewardPopupBody> {
     } else {
       alignment = decl::Alignment::bottom();
       const auto sheetShape = decl::UnevenRoundedRectangle(24, 0, 0, 24);
-      panel = decl::VStack({outlinedTitle(upperCased(localizedText("drawing_finished"))).padding(top, 40), popupCaption(),
-                            decl::Spacer(), coinPill(m), decl::Spacer(), popupButtons(model.get()).padding(bottom, 20)},
-                           0)
+      panel = decl::VStack(
+                  {outlinedTitle(upperCased(localizedText("drawing_finished"))).padding(top, 40), popupCaption(),
+                   decl::Spacer(), coinPill(m), decl::Spacer(), popupButtons(model.get()).padding(bottom, 20)},
+                  0)
                   .frame(decl::FrameBounds{.maxWidth = decl::kInfinity})
                   .frame(std::nullopt, 332)
                   .background(decl::ZStack({sheetShape.fill(kPopupPanelGrey), pattern.clipShape(sheetShape)})
@@ -175,7 +181,8 @@ CoinsRewardPopup::CoinsRewardPopup(std::int64_t c, bool s, std::optional<std::st
       secret(s),
       drawingId(id),
       onClaim(claim),
-      model_(CoinsRewardModel::make({.coins = c, .secret = s, .drawingId = std::move(id), .onClaim = std::move(claim)})) {}
+      model_(
+          CoinsRewardModel::make({.coins = c, .secret = s, .drawingId = std::move(id), .onClaim = std::move(claim)})) {}
 
 decl::AnyView CoinsRewardPopup::body() const {
   const auto m = *model_;

@@ -21,7 +21,8 @@ using platform::ui::FontWeight;
 namespace {
 
 void closeDailyTutorial() {
-  decl::withAnimation(decl::Animation::easeOut(0.2), [] { GameServices::shared().result->setDailyTutorialVisible(false); });
+  decl::withAnimation(decl::Animation::easeOut(0.2),
+                      [] { GameServices::shared().result->setDailyTutorialVisible(false); });
 }
 
 struct DailyTutorialCard : decl::View<DailyTutorialCard> {
@@ -46,27 +47,33 @@ struct DailyTutorialCard : decl::View<DailyTutorialCard> {
                            decl::Spacer(0)},
                           8 * s);
     };
-    auto button = PixelButton({.variant = PixelButtonVariant::main, .fontSize = 15, .radius = 12}, [] { closeDailyTutorial(); },
-                              decl::Text(upperCased(localizedText("daily_card_start_coloring")))
-                                  .lineLimit(1)
-                                  .minimumScaleFactor(0.7)
-                                  .frame(344 * s, 44 * s))
+    auto button = PixelButton(
+                      {.variant = PixelButtonVariant::main, .fontSize = 15, .radius = 12}, [] { closeDailyTutorial(); },
+                      decl::Text(upperCased(localizedText("daily_card_start_coloring")))
+                          .lineLimit(1)
+                          .minimumScaleFactor(0.7)
+                          .frame(344 * s, 44 * s))
                       .accessibilityIdentifier("daily.start");
-    auto panelContent = decl::VStack({decl::VStack({perk("daily_perk_new_drawing"), perk("daily_perk_medals"), perk("daily_perk_pro")},
-                                                   16 * s, decl::HorizontalAlignment::Leading)
-                                          .frame(276 * s, std::nullopt)
-                                          .padding(decl::Edges::only(decl::Edge::Top), wide ? 16 * s : 36 * s),
-                                      decl::Spacer(),
-                                      button.padding(decl::Edges::only(decl::Edge::Bottom), wide ? 28 * s : 72 * s)},
-                                     0);
-    auto panel = decl::ZStack({decl::AnyView(Color::rgb(247, 247, 247)).padding(decl::Edges::horizontal(), border), panelContent},
+    auto panelContent = decl::VStack(
+        {decl::VStack({perk("daily_perk_new_drawing"), perk("daily_perk_medals"), perk("daily_perk_pro")}, 16 * s,
+                      decl::HorizontalAlignment::Leading)
+             .frame(276 * s, std::nullopt)
+             .padding(decl::Edges::only(decl::Edge::Top), wide ? 16 * s : 36 * s),
+         decl::Spacer(), button.padding(decl::Edges::only(decl::Edge::Bottom), wide ? 28 * s : 72 * s)},
+        0);
+    auto panel = decl::ZStack({decl::AnyView(Color::rgb(247, 247, 247)).padding(decl::Edges::horizontal(), border),
+                               panelContent},
                               decl::Alignment::top())
                      .frame(std::nullopt, wide ? 200 * s : 250 * s);
-    auto lower = decl::VStack({decl::Spacer(), panel}, 0).clipShape(decl::RoundedRectangle(radius)).offset(0, wide ? 0 : 50 * s);
+    auto lower =
+        decl::VStack({decl::Spacer(), panel}, 0).clipShape(decl::RoundedRectangle(radius)).offset(0, wide ? 0 : 50 * s);
     const double w = cardWidth;
     auto card = decl::ZStack({decl::RoundedRectangle(radius).fill(Color::whiteColor()),
                               decl::RoundedRectangle(radius).strokeBorder(Color::rgb(227, 227, 227), border), lower,
-                              decl::Image("daily_tutorial").resizable().aspectRatio(1, decl::AspectMode::Fit).frame(257 * s, 257 * s)
+                              decl::Image("daily_tutorial")
+                                  .resizable()
+                                  .aspectRatio(1, decl::AspectMode::Fit)
+                                  .frame(257 * s, 257 * s)
                                   .position(w / 2 + (wide ? s : 0), 108 * s),
                               decl::Text(localizedText("daily_quest_title"))
                                   .font(AppFont::appRounded(28 * s, FontWeight::Heavy))

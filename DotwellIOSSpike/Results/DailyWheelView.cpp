@@ -58,7 +58,8 @@ decl::AnyView wheelOutlinedAmount(const std::string& text, double ds) {
   std::vector<decl::AnyView> copies;
   for (int k = 0; k < 8; ++k) {
     const double phi = k * 2 * std::numbers::pi / 8;
-    copies.push_back(decl::Text(text).foregroundColor(Color::rgb(75, 75, 75)).offset(std::cos(phi) * 1.2, std::sin(phi) * 1.2));
+    copies.push_back(
+        decl::Text(text).foregroundColor(Color::rgb(75, 75, 75)).offset(std::cos(phi) * 1.2, std::sin(phi) * 1.2));
   }
   copies.push_back(decl::Text(text).foregroundColor(Color::whiteColor()));
   return decl::ZStack(std::move(copies)).font(AppFont::appRounded(13.3 * ds, FontWeight::Black));
@@ -87,14 +88,14 @@ struct DailyWheelBody : decl::View<DailyWheelBody> {
   decl::AnyView body() const {
     const auto m = model.get();
     const double scale = *ds;
-    return decl::GeometryReader([m, scale](const decl::GeometryProxy& proxy) {
-      return DailyWheelBody::screen(m, scale, proxy.size());
-    });
+    return decl::GeometryReader(
+        [m, scale](const decl::GeometryProxy& proxy) { return DailyWheelBody::screen(m, scale, proxy.size()); });
   }
 
   static decl::AnyView segmentLabel(const DailyWheelModel& m, std::size_t i, double d, double ds) {
     const auto& prize = m.prizes[i];
-    std::vector<decl::AnyView> parts{decl::Image(prize.icon).resizable().aspectRatio(1, decl::AspectMode::Fit).frame(0.139 * d, 0.139 * d)};
+    std::vector<decl::AnyView> parts{
+        decl::Image(prize.icon).resizable().aspectRatio(1, decl::AspectMode::Fit).frame(0.139 * d, 0.139 * d)};
     if (!prize.amount.empty()) {
       parts.push_back(decl::ZStack({decl::RoundedRectangle(10 * ds).fill(Color::whiteColor()),
                                     decl::RoundedRectangle(10 * ds).strokeBorder(Color::rgb(229, 229, 229), ds),
@@ -114,9 +115,12 @@ struct DailyWheelBody : decl::View<DailyWheelBody> {
     const double w = size.width, h = size.height;
     const double s = h / 812;
     const double d = s * 375 * 0.92;
-    std::vector<decl::AnyView> wheelLayers{decl::Circle().fill(Color::whiteColor()), wheelWedges().clipShape(decl::Circle())};
+    std::vector<decl::AnyView> wheelLayers{decl::Circle().fill(Color::whiteColor()),
+                                           wheelWedges().clipShape(decl::Circle())};
     for (std::size_t i = 0; i < m->prizes.size(); ++i) wheelLayers.push_back(segmentLabel(*m, i, d, ds));
-    auto wheel = decl::ZStack({decl::ZStack(std::move(wheelLayers)).frame(d, d).rotationEffect(m->rotation.get() * std::numbers::pi / 180),
+    auto wheel = decl::ZStack({decl::ZStack(std::move(wheelLayers))
+                                   .frame(d, d)
+                                   .rotationEffect(m->rotation.get() * std::numbers::pi / 180),
                                decl::Circle().strokeBorder(Color::rgb(173, 173, 173), 4),
                                decl::Circle().strokeBorder(Color::rgb(199, 199, 199), 3).padding(4)})
                      .frame(d, d)
@@ -135,46 +139,53 @@ struct DailyWheelBody : decl::View<DailyWheelBody> {
                                 6);
     decl::AnyView actions;
     if (!m->showCollect.get()) {
-      actions = PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12}, [m] { m->spin(); },
-                            decl::Text(localizedText("daily_wheel_spin")).frame(343 * s, 44 * s))
+      actions = PixelButton(
+                    {.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12}, [m] { m->spin(); },
+                    decl::Text(localizedText("daily_wheel_spin")).frame(343 * s, 44 * s))
                     .disabled(m->spinning.get())
                     .opacity(m->spinning.get() ? 0.6 : 1)
                     .accessibilityIdentifier("wheel.spin");
     } else {
-      std::vector<decl::AnyView> buttons{
-          PixelButton({.variant = PixelButtonVariant::white, .fontSize = 17, .radius = 12}, [m] { m->collect(1); },
-                      decl::Text(localizedText("common_collect_button")).frame(343 * s, 40 * s))
-              .accessibilityIdentifier("wheel.collect")};
+      std::vector<decl::AnyView> buttons{PixelButton(
+                                             {.variant = PixelButtonVariant::white, .fontSize = 17, .radius = 12},
+                                             [m] { m->collect(1); },
+                                             decl::Text(localizedText("common_collect_button")).frame(343 * s, 40 * s))
+                                             .accessibilityIdentifier("wheel.collect")};
       const auto landed = m->landedIndex.get();
       if (landed && m->prizes[*landed].cm >= 2) {
         const auto cm = m->prizes[*landed].cm;
-        buttons.push_back(PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12},
-                                      [m] { platform::spawn(platform::RunLoop::main().executor(), m->collectMore()); },
-                                      decl::HStack({decl::Image("play").renderingMode(platform::ui::RenderingMode::Template).resizable()
-                                                        .aspectRatio(1, decl::AspectMode::Fit)
-                                                        .frame(16 * s, 16 * s),
-                                                    decl::Text(localizedWithNumber("common_collect_more_button", cm))},
-                                                   8 * s)
-                                          .frame(343 * s, 40 * s))
+        buttons.push_back(PixelButton(
+                              {.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12},
+                              [m] { platform::spawn(platform::RunLoop::main().executor(), m->collectMore()); },
+                              decl::HStack({decl::Image("play")
+                                                .renderingMode(platform::ui::RenderingMode::Template)
+                                                .resizable()
+                                                .aspectRatio(1, decl::AspectMode::Fit)
+                                                .frame(16 * s, 16 * s),
+                                            decl::Text(localizedWithNumber("common_collect_more_button", cm))},
+                                           8 * s)
+                                  .frame(343 * s, 40 * s))
                               .accessibilityIdentifier("wheel.collectMore"));
       }
       actions = decl::VStack(std::move(buttons), 10 * s);
     }
     std::vector<decl::AnyView> layers{
         decl::AnyView(Color::black().withAlpha(0.902)),
-        decl::ZStack({heading.position(w / 2, 124 * s), decl::ZStack({wheel, pointer}, decl::Alignment::top()).position(w / 2, h / 2),
+        decl::ZStack({heading.position(w / 2, 124 * s),
+                      decl::ZStack({wheel, pointer}, decl::Alignment::top()).position(w / 2, h / 2),
                       actions.frame(343 * s, std::nullopt).position(w / 2, h / 2 + 266.67 * s)})
             .frame(w, h)};
     if (m->burst.get()) layers.push_back(CelebrationFireworks(0.1));
     if (const auto gift = m->wonGiftPost.get()) {
-      layers.push_back(GameServices::shared().result->giftCollectView({.post = *gift,
-                                                                       .title = localizedText("pixel_market_you_earned"),
-                                                                       .subtitle = localizedText("gift_new_drawing_unlocked_subtitle"),
-                                                                       .playLabel = localizedText("milestone_color_now_button"),
-                                                                       .dismissLabel = localizedText("button_not_now"),
-                                                                       .showsFireworks = true,
-                                                                       .onColorNow = [m] { m->playGift(); },
-                                                                       .onNotNow = [m] { m->dismissGift(); }}));
+      layers.push_back(GameServices::shared().result->giftCollectView(
+          {.post = *gift,
+           .title = localizedText("pixel_market_you_earned"),
+           .subtitle = localizedText("gift_new_drawing_unlocked_subtitle"),
+           .playLabel = localizedText("milestone_color_now_button"),
+           .dismissLabel = localizedText("button_not_now"),
+           .showsFireworks = true,
+           .onColorNow = [m] { m->playGift(); },
+           .onNotNow = [m] { m->dismissGift(); }}));
     }
     return decl::ZStack(std::move(layers)).frame(w, h);
   }

@@ -66,8 +66,8 @@ platform::Task<void> collectGift(GiftsStore::GiftReward reward, decl::State<bool
                                  decl::State<std::optional<CatalogPost>> drawingReward, std::function<void()> close) {
   std::optional<std::string> drawingId;
   if (const auto* post = reward.asDrawing()) drawingId = post->post_id;
-  auto video = ProgressHooks::shared().rewardedVideo(std::string(Analytics::analyticsValue(Analytics::RewardedVideoOrigin::giftCollected)),
-                                                     drawingId);
+  auto video = ProgressHooks::shared().rewardedVideo(
+      std::string(Analytics::analyticsValue(Analytics::RewardedVideoOrigin::giftCollected)), drawingId);
   if (!co_await std::move(video)) {
     collecting.set(false);
     co_return;
@@ -85,7 +85,8 @@ platform::Task<void> collectGift(GiftsStore::GiftReward reward, decl::State<bool
 decl::AnyView giftCollectCard(const CatalogPost& post) {
   return decl::ZStack({decl::AnyView(decl::RoundedRectangle(18).fill(Color::rgb(227, 227, 227))).offset(0, 1),
                        decl::AnyView(decl::RoundedRectangle(18).fill(Color::whiteColor())),
-                       decl::AnyView(AnimatedDrawingPreview(previewPost(post), PreviewSaveState::unstarted(), classicTileTextureIndex(), false))
+                       decl::AnyView(AnimatedDrawingPreview(previewPost(post), PreviewSaveState::unstarted(),
+                                                            classicTileTextureIndex(), false))
                            .frame(339, 339)
                            .clipShape(decl::AnyShape(decl::RoundedRectangle(16))),
                        decl::AnyView(decl::RoundedRectangle(18).strokeBorder(Color::rgb(229, 229, 229), 2))});
@@ -144,7 +145,8 @@ decl::AnyView GiftCollectView::body() const {
                    .frame(375 * d, 586 * d)
                    .frame(decl::FrameBounds{.maxWidth = tablet ? 375 * d : kGiftPanelInfinity});
   const AdaptivePanelShape shape(tablet, 18 * d);
-  panel = panel.background(decl::ZStack({decl::AnyView(shape.fill(Color::whiteColor())), decl::AnyView(shape.stroke(Color::rgb(227, 227, 227), 2 * d))}));
+  panel = panel.background(decl::ZStack(
+      {decl::AnyView(shape.fill(Color::whiteColor())), decl::AnyView(shape.stroke(Color::rgb(227, 227, 227), 2 * d))}));
   if (!tablet) panel = panel.ignoresSafeArea();
   const bool shown = *up;
   panel = tablet ? panel.scaleEffect(shown ? 1 : 0.92).opacity(shown ? 1 : 0) : panel.offset(0, shown ? 0 : 620 * d);
@@ -177,14 +179,15 @@ decl::AnyView GiftPanelView::body() const {
   if (const auto& won = *drawingReward) {
     auto post = *won;
     return bannerSuppressed(
-        GiftCollectView(post, OverlayStrings::localized("pixel_market_you_earned"),
-                        OverlayStrings::localized("gift_new_drawing_unlocked_subtitle"),
-                        OverlayStrings::localized("milestone_color_now_button"), OverlayStrings::localized("button_not_now"), true,
-                        [post, close] {
-                          GiftsStore::shared().playRequest.set(post);
-                          close();
-                        },
-                        close),
+        GiftCollectView(
+            post, OverlayStrings::localized("pixel_market_you_earned"),
+            OverlayStrings::localized("gift_new_drawing_unlocked_subtitle"),
+            OverlayStrings::localized("milestone_color_now_button"), OverlayStrings::localized("button_not_now"), true,
+            [post, close] {
+              GiftsStore::shared().playRequest.set(post);
+              close();
+            },
+            close),
         BannerSuppressionReason::gift, true, true);
   }
 
@@ -193,7 +196,8 @@ decl::AnyView GiftPanelView::body() const {
   auto collect = [collectingState, rewardState, close] {
     if (*collectingState) return;
     collectingState.set(true);
-    platform::spawn(platform::mainExecutor(), collectGift(GiftsStore::shared().nextReward(), collectingState, rewardState, close));
+    platform::spawn(platform::mainExecutor(),
+                    collectGift(GiftsStore::shared().nextReward(), collectingState, rewardState, close));
   };
   const auto titleKey = GiftsStore::shared().isWelcomeGift() ? "gift_welcome_title" : "gift_secret_title";
   auto box = decl::TimelineView([d](double) {
@@ -207,45 +211,51 @@ decl::AnyView GiftPanelView::body() const {
         .rotationEffect(shake.degrees * std::numbers::pi / 180)
         .offset(0, shake.offsetY * d);
   });
-  auto panel =
-      decl::VStack(
-          {decl::Text(OverlayStrings::localized(titleKey))
-               .font(AppFont::appRounded(22 * d, platform::ui::FontWeight::Bold))
-               .foregroundColor(Color::rgb(75, 75, 75))
-               .lineLimit(1)
-               .minimumScaleFactor(0.6)
-               .padding(decl::Edges::only(decl::Edge::Top), 18 * d),
-           decl::AnyView(box).padding(decl::Edges::only(decl::Edge::Top), 6 * d),
-           PixelButton({.variant = PixelButtonVariant::secondary, .fontSize = 17, .radius = 12}, collect,
-                       decl::HStack({decl::Image("play")
-                                         .resizable()
-                                         .renderingMode(platform::ui::RenderingMode::Template)
-                                         .aspectRatio(std::nullopt, decl::AspectMode::Fit)
-                                         .frame(18 * d, 18 * d),
-                                     decl::Text(upperCased(OverlayStrings::localized("achievements_collect")))},
-                                    8 * d)
-                           .frame(343 * d, 44 * d))
-               .accessibilityIdentifier("gift.collect")
-               .padding(decl::Edges::only(decl::Edge::Top), 12 * d),
-           decl::Button(close, decl::Text(upperCased(OverlayStrings::localized("button_not_now")))
-                                   .font(AppFont::appRounded(17 * d, platform::ui::FontWeight::Bold))
-                                   .foregroundColor(palette::blue())
-                                   .frame(343 * d, 44 * d))
-               .buttonStyle(std::make_shared<const PixelPressEffectStyle>(2, true, true))
-               .accessibilityIdentifier("gift.notNow")
-               .padding(platform::ui::EdgeInsets{.top = 4 * d, .left = 0, .bottom = 10 * d, .right = 0})},
-          0)
-          .frame(decl::FrameBounds{.maxWidth = tablet ? 375 * d : kGiftPanelInfinity});
+  auto panel = decl::VStack(
+                   {decl::Text(OverlayStrings::localized(titleKey))
+                        .font(AppFont::appRounded(22 * d, platform::ui::FontWeight::Bold))
+                        .foregroundColor(Color::rgb(75, 75, 75))
+                        .lineLimit(1)
+                        .minimumScaleFactor(0.6)
+                        .padding(decl::Edges::only(decl::Edge::Top), 18 * d),
+                    decl::AnyView(box).padding(decl::Edges::only(decl::Edge::Top), 6 * d),
+                    PixelButton(
+                        {.variant = PixelButtonVariant::secondary, .fontSize = 17, .radius = 12}, collect,
+                        decl::HStack({decl::Image("play")
+                                          .resizable()
+                                          .renderingMode(platform::ui::RenderingMode::Template)
+                                          .aspectRatio(std::nullopt, decl::AspectMode::Fit)
+                                          .frame(18 * d, 18 * d),
+                                      decl::Text(upperCased(OverlayStrings::localized("achievements_collect")))},
+                                     8 * d)
+                            .frame(343 * d, 44 * d))
+                        .accessibilityIdentifier("gift.collect")
+                        .padding(decl::Edges::only(decl::Edge::Top), 12 * d),
+                    decl::Button(close, decl::Text(upperCased(OverlayStrings::localized("button_not_now")))
+                                            .font(AppFont::appRounded(17 * d, platform::ui::FontWeight::Bold))
+                                            .foregroundColor(palette::blue())
+                                            .frame(343 * d, 44 * d))
+                        .buttonStyle(std::make_shared<const PixelPressEffectStyle>(2, true, true))
+                        .accessibilityIdentifier("gift.notNow")
+                        .padding(platform::ui::EdgeInsets{.top = 4 * d, .left = 0, .bottom = 10 * d, .right = 0})},
+                   0)
+                   .frame(decl::FrameBounds{.maxWidth = tablet ? 375 * d : kGiftPanelInfinity});
   const AdaptivePanelShape shape(tablet, 18 * d);
-  auto background = decl::ZStack({decl::AnyView(shape.fill(Color::whiteColor())), decl::AnyView(shape.stroke(Color::rgb(229, 229, 229), d))});
+  auto background = decl::ZStack(
+      {decl::AnyView(shape.fill(Color::whiteColor())), decl::AnyView(shape.stroke(Color::rgb(229, 229, 229), d))});
   panel = panel.background(tablet ? background : background.ignoresSafeArea());
   const bool shown = *up;
   panel = tablet ? panel.scaleEffect(shown ? 1 : 0.92).opacity(shown ? 1 : 0) : panel.offset(0, shown ? 0 : 420 * d);
 
-  auto content = decl::ZStack({decl::AnyView(Color::black()).opacity(0.392).ignoresSafeArea().onTapGesture(close).accessibilityIdentifier("gift.backdrop"),
+  auto content = decl::ZStack({decl::AnyView(Color::black())
+                                   .opacity(0.392)
+                                   .ignoresSafeArea()
+                                   .onTapGesture(close)
+                                   .accessibilityIdentifier("gift.backdrop"),
                                std::move(panel)},
                               tablet ? decl::Alignment() : decl::Alignment::bottom())
-                     .onAppear([upState] { decl::withAnimation(decl::Animation::easeOut(0.3), [&] { upState.set(true); }); })
+                     .onAppear(
+                         [upState] { decl::withAnimation(decl::Animation::easeOut(0.3), [&] { upState.set(true); }); })
                      .accessibilityIdentifier("gift.panel");
   return bannerSuppressed(std::move(content), BannerSuppressionReason::gift, true, true);
 }

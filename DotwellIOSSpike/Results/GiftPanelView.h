@@ -49,8 +49,9 @@ struct GiftCollectView : platform::ui::decl::View<GiftCollectView> {
   platform::ui::decl::Environment<DesignScaleKey> ds;
   platform::ui::decl::Environment<ScreenSizeKey> screen;
 
-  GiftCollectView(CatalogPost post, std::string title, std::string subtitle, std::string playLabel, std::string dismissLabel,
-                  bool showsFireworks, std::function<void()> onColorNow, std::function<void()> onNotNow)
+  GiftCollectView(CatalogPost post, std::string title, std::string subtitle, std::string playLabel,
+                  std::string dismissLabel, bool showsFireworks, std::function<void()> onColorNow,
+                  std::function<void()> onNotNow)
       : post(std::move(post)),
         title(std::move(title)),
         subtitle(std::move(subtitle)),

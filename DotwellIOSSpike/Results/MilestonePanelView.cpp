@@ -58,8 +58,12 @@ decl::AnyView milestoneTemplateIcon(const std::string& name, double side, Color 
       .foregroundColor(tint);
 }
 
-decl::AnyView milestoneHeaderButton(decl::AnyView icon, std::function<void()> action, double d, std::string identifier) {
-  auto label = std::move(icon).foregroundColor(palette::ink()).frame(44 * d, 44 * d).contentShape(decl::AnyShape(decl::Rectangle()));
+decl::AnyView milestoneHeaderButton(decl::AnyView icon, std::function<void()> action, double d,
+                                    std::string identifier) {
+  auto label = std::move(icon)
+                   .foregroundColor(palette::ink())
+                   .frame(44 * d, 44 * d)
+                   .contentShape(decl::AnyShape(decl::Rectangle()));
   return decl::Button(std::move(action), std::move(label))
       .buttonStyle(std::make_shared<const HapticCompositeFadeStyle>())
       .accessibilityIdentifier(std::move(identifier));
@@ -85,11 +89,15 @@ decl::AnyView milestoneProgressBar(const MilestonePanelLook& look, double width,
       stroke = reached ? kMilestoneLastOutline : kMilestoneLastGreyOutline;
     }
     const double line = (last ? 3 : 2) * d;
-    auto marker = decl::ZStack({decl::AnyView(decl::Circle().fill(fillColour)), decl::AnyView(decl::Circle().strokeBorder(stroke, line)),
+    auto marker = decl::ZStack({decl::AnyView(decl::Circle().fill(fillColour)),
+                                decl::AnyView(decl::Circle().strokeBorder(stroke, line)),
                                 milestoneTemplateIcon(look.isCollected(k) ? "check" : "gift", (last ? 18 : 14) * d,
                                                       reached ? Color::whiteColor() : palette::iconGrey())})
                       .frame(side, side)
-                      .accessibilityIdentifier("milestone.marker." + std::to_string(k) + (look.isCollected(k) ? ".collected" : reached ? ".reached" : ""));
+                      .accessibilityIdentifier("milestone.marker." + std::to_string(k) +
+                                               (look.isCollected(k) ? ".collected"
+                                                : reached           ? ".reached"
+                                                                    : ""));
     layers.push_back(std::move(marker).position(width * MilestonePanelLook::kPositions[k - 1], 12.5 * d));
   }
   for (int k = 1; k <= 3; ++k) {
@@ -113,8 +121,9 @@ decl::AnyView milestoneProgressBar(const MilestonePanelLook& look, double width,
 decl::AnyView milestoneActionView(MilestonePanelLook::Action action, std::function<void()> collect, double d) {
   switch (action) {
     case MilestonePanelLook::Action::collect:
-      return PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 13}, std::move(collect),
-                         decl::AnyView(decl::Text(OverlayStrings::localized("achievements_collect"))).frame(135 * d, 44 * d))
+      return PixelButton(
+                 {.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 13}, std::move(collect),
+                 decl::AnyView(decl::Text(OverlayStrings::localized("achievements_collect"))).frame(135 * d, 44 * d))
           .accessibilityIdentifier("milestone.collect");
     case MilestonePanelLook::Action::tomorrow:
       return decl::Text(OverlayStrings::localized("milestone_tomorrow_text"))
@@ -122,7 +131,8 @@ decl::AnyView milestoneActionView(MilestonePanelLook::Action action, std::functi
           .foregroundColor(palette::greyText())
           .frame(std::nullopt, 48 * d)
           .accessibilityIdentifier("milestone.tomorrow");
-    case MilestonePanelLook::Action::waiting: break;
+    case MilestonePanelLook::Action::waiting:
+      break;
   }
   return decl::Text(OverlayStrings::localized("achievements_collect"))
       .font(AppFont::appRounded(17 * d, FontWeight::Heavy))
@@ -152,7 +162,9 @@ decl::AnyView milestoneMarkupText(std::string_view key, double width, double d) 
 }  // namespace
 
 MilestonePanelLook MilestonePanelLook::of(const MilestoneStore& store) {
-  return {.reached = store.reachedMilestones(), .collected = store.collectedCount.get(), .progress = store.progressToNextMilestone()};
+  return {.reached = store.reachedMilestones(),
+          .collected = store.collectedCount.get(),
+          .progress = store.progressToNextMilestone()};
 }
 
 double MilestonePanelLook::fill() const {
@@ -200,7 +212,9 @@ decl::AnyView InfoGauge::body() const {
   const double d = *ds;
   std::vector<decl::AnyView> layers{
       decl::AnyView(decl::Capsule().fill(palette::borderGrey())).frame(260 * d, 8 * d),
-      decl::AnyView(decl::Capsule().fill(kMilestoneGreen)).frame(fillWidth(value) * d, 8 * d).accessibilityIdentifier("milestone.info.fill"),
+      decl::AnyView(decl::Capsule().fill(kMilestoneGreen))
+          .frame(fillWidth(value) * d, 8 * d)
+          .accessibilityIdentifier("milestone.info.fill"),
   };
   for (int k = 1; k <= 3; ++k) {
     layers.push_back(decl::Image(MilestonePanelLook::chestPicture(k, false))
@@ -223,51 +237,65 @@ decl::AnyView MilestoneInfoOverlay::body() const {
     return std::move(v).scaleEffect(in ? 1 : 0.001).animation(decl::Animation::easeOut(0.25).delay(delay), in);
   };
 
-  auto heartCard = decl::VStack({decl::Image("pixel_heart").resizable().aspectRatio(std::nullopt, decl::AspectMode::Fit).frame(60 * d, 60 * d)},
+  auto heartCard = decl::VStack({decl::Image("pixel_heart")
+                                     .resizable()
+                                     .aspectRatio(std::nullopt, decl::AspectMode::Fit)
+                                     .frame(60 * d, 60 * d)},
                                 5 * d)
                        .padding(8 * d)
                        .background(decl::RoundedRectangle(12 * d).fill(Color::whiteColor()))
                        .offset(-89 * d, 0);
-  auto step1Picture = decl::ZStack({std::move(heartCard),
-                                    milestoneFinger(d).offset((tapped ? -52 : -62) * d, (tapped ? -8 : 2) * d).animation(tapping, tapped),
-                                    milestoneMarkupText("milestone_info_popup_text_advance", 170, d).offset(75 * d, 0)})
-                          .frame(std::nullopt, 90 * d);
-  auto step1 = decl::VStack({decl::AnyView(InfoGauge(tapped ? 0.3 : 0.25)).animation(tapping, tapped), std::move(step1Picture)}, 26 * d);
+  auto step1Picture =
+      decl::ZStack(
+          {std::move(heartCard),
+           milestoneFinger(d).offset((tapped ? -52 : -62) * d, (tapped ? -8 : 2) * d).animation(tapping, tapped),
+           milestoneMarkupText("milestone_info_popup_text_advance", 170, d).offset(75 * d, 0)})
+          .frame(std::nullopt, 90 * d);
+  auto step1 = decl::VStack(
+      {decl::AnyView(InfoGauge(tapped ? 0.3 : 0.25)).animation(tapping, tapped), std::move(step1Picture)}, 26 * d);
 
   auto demoButton = decl::Text(OverlayStrings::localized("achievements_collect"))
                         .font(AppFont::appRounded(17 * d, FontWeight::Heavy))
                         .foregroundColor(Color::whiteColor())
                         .frame(135 * d, 36 * d)
-                        .background(decl::ZStack({decl::AnyView(decl::RoundedRectangle(12 * d).fill(Color::rgb(23, 152, 213)))
-                                                      .offset(0, (tapped ? 1 : 4) * d),
-                                                  decl::AnyView(decl::RoundedRectangle(12 * d).fill(palette::blue()))}))
+                        .background(
+                            decl::ZStack({decl::AnyView(decl::RoundedRectangle(12 * d).fill(Color::rgb(23, 152, 213)))
+                                              .offset(0, (tapped ? 1 : 4) * d),
+                                          decl::AnyView(decl::RoundedRectangle(12 * d).fill(palette::blue()))}))
                         .offset(0, (tapped ? 3 : 0) * d)
                         .animation(tapping, tapped);
-  auto step2Picture = decl::ZStack({decl::blur(decl::AnyView(decl::Circle().fill(Color::rgb(217, 217, 217).withAlpha(0.55))).frame(200 * d, 200 * d),
-                                               30 * d),
-                                    std::move(demoButton),
-                                    milestoneFinger(d).scaleEffect(tapped ? 0.9 : 1).offset(66 * d, (tapped ? 45 : 35) * d).animation(tapping, tapped)})
-                          .frame(std::nullopt, 80 * d);
-  auto step2 = decl::VStack({decl::AnyView(InfoGauge(0.715)), std::move(step2Picture), milestoneMarkupText("milestone_info_popup_text_collect", 295, d)},
+  auto step2Picture =
+      decl::ZStack(
+          {decl::blur(
+               decl::AnyView(decl::Circle().fill(Color::rgb(217, 217, 217).withAlpha(0.55))).frame(200 * d, 200 * d),
+               30 * d),
+           std::move(demoButton),
+           milestoneFinger(d)
+               .scaleEffect(tapped ? 0.9 : 1)
+               .offset(66 * d, (tapped ? 45 : 35) * d)
+               .animation(tapping, tapped)})
+          .frame(std::nullopt, 80 * d);
+  auto step2 = decl::VStack({decl::AnyView(InfoGauge(0.715)), std::move(step2Picture),
+                             milestoneMarkupText("milestone_info_popup_text_collect", 295, d)},
                             24 * d);
 
-  auto okButton = PixelButton({.variant = PixelButtonVariant::secondary, .fontSize = 17, .radius = 16}, ok,
-                              decl::AnyView(decl::Text(upperCased(OverlayStrings::localized("button_ok")))).frame(205 * d, 48 * d))
-                      .accessibilityIdentifier("milestone.info.ok");
+  auto okButton =
+      PixelButton({.variant = PixelButtonVariant::secondary, .fontSize = 17, .radius = 16}, ok,
+                  decl::AnyView(decl::Text(upperCased(OverlayStrings::localized("button_ok")))).frame(205 * d, 48 * d))
+          .accessibilityIdentifier("milestone.info.ok");
 
-  auto column = decl::VStack({decl::Text(OverlayStrings::localized("milestone_rewards_title"))
-                                  .font(AppFont::appRounded(24 * d, FontWeight::Heavy))
-                                  .foregroundColor(Color::whiteColor())
-                                  .padding(decl::Edges::only(decl::Edge::Top), 40 * d),
-                              decl::Spacer(),
-                              grow(std::move(step1), *s1, 0).layoutPriority(1),
-                              decl::AnyView(decl::Spacer()).frame(std::nullopt, 70 * d),
-                              // The steps take their room before the spacers share what is left:
-                              // an equal share with them cut the second step's text to one line.
-                              grow(std::move(step2), *s2, 0.75).layoutPriority(1),
-                              decl::Spacer(),
-                              grow(std::move(okButton), *okIn, 1.5).padding(decl::Edges::only(decl::Edge::Bottom), 60 * d)},
-                             0);
+  auto column = decl::VStack(
+      {decl::Text(OverlayStrings::localized("milestone_rewards_title"))
+           .font(AppFont::appRounded(24 * d, FontWeight::Heavy))
+           .foregroundColor(Color::whiteColor())
+           .padding(decl::Edges::only(decl::Edge::Top), 40 * d),
+       decl::Spacer(), grow(std::move(step1), *s1, 0).layoutPriority(1),
+       decl::AnyView(decl::Spacer()).frame(std::nullopt, 70 * d),
+       // The steps take their room before the spacers share what is left:
+       // an equal share with them cut the second step's text to one line.
+       grow(std::move(step2), *s2, 0.75).layoutPriority(1), decl::Spacer(),
+       grow(std::move(okButton), *okIn, 1.5).padding(decl::Edges::only(decl::Edge::Bottom), 60 * d)},
+      0);
 
   // The four changes land in one update of this view, which keeps one transaction per change of
   // a view: each element names its own animation for the flag it follows instead.
@@ -278,7 +306,10 @@ decl::AnyView MilestoneInfoOverlay::body() const {
     tState.set(true);
   };
   return decl::ZStack({decl::AnyView(decl::MaterialView(decl::Material::UltraThin)).ignoresSafeArea(),
-                       decl::AnyView(kMilestoneBackdrop).ignoresSafeArea().onTapGesture(ok).accessibilityIdentifier("milestone.info.backdrop"),
+                       decl::AnyView(kMilestoneBackdrop)
+                           .ignoresSafeArea()
+                           .onTapGesture(ok)
+                           .accessibilityIdentifier("milestone.info.backdrop"),
                        std::move(column)})
       .onAppear(appear)
       .accessibilityIdentifier("milestone.info");
@@ -293,16 +324,19 @@ decl::AnyView MilestonePanelView::body() const {
   const auto unlockedState = unlocked;
   auto storeRef = store.get();
 
-  auto header = decl::HStack({milestoneHeaderButton(milestoneTemplateIcon("close", 20 * d, palette::ink()), close, d, "milestone.close")
+  auto header = decl::HStack({milestoneHeaderButton(milestoneTemplateIcon("close", 20 * d, palette::ink()), close, d,
+                                                    "milestone.close")
                                   .padding(decl::Edges::only(decl::Edge::Leading), 8 * d),
                               decl::Spacer(),
-                              milestoneHeaderButton(decl::AnyView(decl::Image::system("info.circle")).font(platform::ui::Font::system(20 * d, FontWeight::Bold)),
-                                                    [infoState] {
-                                                      infoState.set(true);
-                                                      if (auto sender = ActivityReportSender::shared())
-                                                        sender->sendActivityReport("milestone_rewards_info_displayed", "");
-                                                    },
-                                                    d, "milestone.info.open")
+                              milestoneHeaderButton(
+                                  decl::AnyView(decl::Image::system("info.circle"))
+                                      .font(platform::ui::Font::system(20 * d, FontWeight::Bold)),
+                                  [infoState] {
+                                    infoState.set(true);
+                                    if (auto sender = ActivityReportSender::shared())
+                                      sender->sendActivityReport("milestone_rewards_info_displayed", "");
+                                  },
+                                  d, "milestone.info.open")
                                   .padding(decl::Edges::only(decl::Edge::Trailing), 8 * d)})
                     .padding(decl::Edges::only(decl::Edge::Top), 12 * d);
   auto titles = decl::VStack({decl::Text(OverlayStrings::localized("milestone_rewards_title"))
@@ -322,26 +356,35 @@ decl::AnyView MilestonePanelView::body() const {
     if (const auto* post = reward.asDrawing()) unlockedState.set(*post);
   };
   const AdaptivePanelShape shape(tablet, 18 * d);
-  auto panel = decl::VStack({std::move(header), std::move(titles), decl::Spacer(0), milestoneProgressBar(look, 298 * d, d),
-                             decl::AnyView(Color::clear()).frame(std::nullopt, 24 * d), milestoneActionView(look.action(), collect, d)},
-                            0)
-                   .padding(decl::Edges::only(decl::Edge::Bottom), 26 * d)
-                   .frame(std::nullopt, 394 * d)
-                   .frame(decl::FrameBounds{.maxWidth = tablet ? 375 * d : decl::kInfinity})
-                   .background(decl::AnyView(shape.fill(Color::whiteColor())).ignoresSafeArea(decl::Edges::only(decl::Edge::Bottom)))
-                   .accessibilityIdentifier("milestone.panel");
+  auto panel =
+      decl::VStack(
+          {std::move(header), std::move(titles), decl::Spacer(0), milestoneProgressBar(look, 298 * d, d),
+           decl::AnyView(Color::clear()).frame(std::nullopt, 24 * d), milestoneActionView(look.action(), collect, d)},
+          0)
+          .padding(decl::Edges::only(decl::Edge::Bottom), 26 * d)
+          .frame(std::nullopt, 394 * d)
+          .frame(decl::FrameBounds{.maxWidth = tablet ? 375 * d : decl::kInfinity})
+          .background(
+              decl::AnyView(shape.fill(Color::whiteColor())).ignoresSafeArea(decl::Edges::only(decl::Edge::Bottom)))
+          .accessibilityIdentifier("milestone.panel");
 
   std::vector<decl::AnyView> layers{
-      decl::AnyView(kMilestoneBackdrop).ignoresSafeArea().onTapGesture(close).accessibilityIdentifier("milestone.backdrop"),
+      decl::AnyView(kMilestoneBackdrop)
+          .ignoresSafeArea()
+          .onTapGesture(close)
+          .accessibilityIdentifier("milestone.backdrop"),
       std::move(panel),
   };
   if (*showInfo)
-    layers.push_back(decl::AnyView(MilestoneInfoOverlay([infoState] { infoState.set(false); })).transition(decl::Transition::opacity()));
+    layers.push_back(decl::AnyView(MilestoneInfoOverlay([infoState] {
+                       infoState.set(false);
+                     })).transition(decl::Transition::opacity()));
   if (const auto& post = *unlocked) {
     const auto play = onPlay;
     const CatalogPost won = *post;
     layers.push_back(decl::AnyView(GiftCollectView(
-        won, OverlayStrings::localized("milestone_reward_unlocked_title"), OverlayStrings::localized("milestone_reward_unlocked_subtitle"),
+        won, OverlayStrings::localized("milestone_reward_unlocked_title"),
+        OverlayStrings::localized("milestone_reward_unlocked_subtitle"),
         OverlayStrings::localized("milestone_color_now_button"), OverlayStrings::localized("button_not_now"), true,
         [unlockedState, play, won] {
           unlockedState.set(std::nullopt);
@@ -359,7 +402,8 @@ decl::AnyView MilestonePanelView::body() const {
     inventory.save();
     infoState.set(true);
   };
-  auto screenView = decl::ZStack(std::move(layers), tablet ? decl::Alignment() : decl::Alignment::bottom()).onAppear(appear);
+  auto screenView =
+      decl::ZStack(std::move(layers), tablet ? decl::Alignment() : decl::Alignment::bottom()).onAppear(appear);
   return bannerSuppressed(std::move(screenView), BannerSuppressionReason::milestone, true, true);
 }
 

@@ -15,8 +15,9 @@ namespace decl = platform::ui::decl;
 using platform::ui::Color;
 
 const std::vector<Color>& confettiPalette() {
-  static const std::vector<Color> palette = {Color::rgb(28, 176, 246), Color::rgb(88, 204, 2),  Color::rgb(255, 75, 75),
-                                             Color::rgb(255, 200, 0),  Color::rgb(206, 130, 255), Color::rgb(255, 134, 208)};
+  static const std::vector<Color> palette = {Color::rgb(28, 176, 246),  Color::rgb(88, 204, 2),
+                                             Color::rgb(255, 75, 75),   Color::rgb(255, 200, 0),
+                                             Color::rgb(206, 130, 255), Color::rgb(255, 134, 208)};
   return palette;
 }
 
@@ -54,8 +55,10 @@ decl::AnyView ResultConfetti::body() const {
   std::vector<decl::AnyView> pieces;
   if (palette.empty()) return decl::ZStack({});
   for (std::int64_t n = 0; n < 50; ++n)
-    pieces.push_back(decl::AnyView(ConfettiPiece(n, area, palette[static_cast<std::size_t>(n) % palette.size()])).id(n));
-  return decl::ZStack(std::move(pieces), decl::Alignment::topLeading()).frame(area.width, area.height, decl::Alignment::topLeading());
+    pieces.push_back(
+        decl::AnyView(ConfettiPiece(n, area, palette[static_cast<std::size_t>(n) % palette.size()])).id(n));
+  return decl::ZStack(std::move(pieces), decl::Alignment::topLeading())
+      .frame(area.width, area.height, decl::Alignment::topLeading());
 }
 
 }  // namespace dotwell

@@ -2,7 +2,6 @@
 
 #include <Results/ResultsLog.h>
 
-
 #include <Platform/Core/Clock.h>
 #include <Platform/Core/CoroutineScope.h>
 #include <Platform/Core/DateTime.h>
@@ -41,7 +40,7 @@ std::vector<CatalogPost> inIdOrder(const std::vector<std::string>& ids, const st
 
 // Every post read is bounded, whatever the source does: a late answer counts as none.
 platform::Task<std::vector<CatalogPost>> fetchPostsBounded(std::shared_ptr<RecommendationSources> sources,
-                                                            std::vector<std::string> ids) {
+                                                           std::vector<std::string> ids) {
   const auto timeout = std::chrono::duration_cast<platform::Nanoseconds>(
       std::chrono::duration<double>(RecommendationLoader::kPostsTimeoutSeconds));
   auto fetch = sources->postsByIds(std::move(ids), RecommendationLoader::kPostsTimeoutSeconds);
@@ -87,8 +86,8 @@ void RecommendationLoader::startPriorityPreload(const std::string& drawingId) {
   platform::assertOnMainLoop();
   cancelPreloads();
   auto preload = std::make_shared<Preload>();
-  preload->handle =
-      platform::spawn(platform::RunLoop::main().executor(), runResultRecommendationsPreload(shared_from_this(), drawingId));
+  preload->handle = platform::spawn(platform::RunLoop::main().executor(),
+                                    runResultRecommendationsPreload(shared_from_this(), drawingId));
   preloads_[drawingId] = std::move(preload);
 }
 
@@ -247,8 +246,8 @@ platform::Task<std::vector<CatalogPost>> RecommendationLoader::recommendedPosts(
   if (parent) {
     for (const auto& categoryId : sources->observedCategoryOrder()) {
       auto posts = sources->loadedCategoryPosts(categoryId);
-      const bool holdsParent =
-          std::any_of(posts.begin(), posts.end(), [&](const CatalogPost& p) { return p.post_id == *parent; });
+      const bool holdsParent = std::any_of(posts.begin(), posts.end(),
+                                           [&](const CatalogPost& p) { return p.post_id == *parent; });
       if (!holdsParent) continue;
       if (list.size() <= kMaxRecommendations - 1) drawFrom(std::move(posts));
       break;

@@ -72,7 +72,8 @@ class RecommendationLoader : public std::enable_shared_from_this<RecommendationL
   static void setShared(std::shared_ptr<RecommendationLoader> loader);
 
   /// `random`: null draws from `RandomSource::shared()`.
-  RecommendationLoader(std::shared_ptr<RecommendationSources> sources, std::shared_ptr<platform::RandomSource> random = nullptr);
+  RecommendationLoader(std::shared_ptr<RecommendationSources> sources,
+                       std::shared_ptr<platform::RandomSource> random = nullptr);
 
   /// Cancels every running preload and starts one for `drawingId` on the main loop.
   void startPriorityPreload(const std::string& drawingId);

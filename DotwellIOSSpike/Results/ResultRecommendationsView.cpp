@@ -24,8 +24,8 @@ CatalogPost postFromSave(const GameSaveRecord& record) {
 }
 
 ResultRecommendations::ResultRecommendations(std::string id, std::function<void(const CatalogPost&)> project,
-                                             std::function<void(const CatalogPost&)> post, std::vector<GameSaveRecord> pages,
-                                             std::vector<CatalogPost> list)
+                                             std::function<void(const CatalogPost&)> post,
+                                             std::vector<GameSaveRecord> pages, std::vector<CatalogPost> list)
     : completedId(std::move(id)),
       onSelectProject(std::move(project)),
       onSelectPost(std::move(post)),
@@ -79,11 +79,13 @@ decl::AnyView ResultRecommendations::body() const {
                         .accessibilityIdentifier("recommendation." + post.post_id)
                         .id("post-" + std::to_string(position++)));
   }
-  std::vector<decl::GridItem> grid(static_cast<std::size_t>(columns), decl::GridItem::flexible(10, decl::kInfinity, 7 * scale));
+  std::vector<decl::GridItem> grid(static_cast<std::size_t>(columns),
+                                   decl::GridItem::flexible(10, decl::kInfinity, 7 * scale));
   return decl::LazyVGrid(std::move(grid), std::move(cells), 7 * scale)
       .padding(decl::Edges::horizontal(), 16 * scale)
       .padding(decl::Edges::only(decl::Edge::Bottom), 16 * scale)
-      .task(completedId, [id = completedId, pages = bookPages, list = posts] { return fillResultRecommendations(id, pages, list); });
+      .task(completedId,
+            [id = completedId, pages = bookPages, list = posts] { return fillResultRecommendations(id, pages, list); });
 }
 
 }  // namespace dotwell

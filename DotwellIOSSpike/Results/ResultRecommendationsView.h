@@ -30,8 +30,8 @@ struct ResultRecommendations : platform::ui::decl::View<ResultRecommendations> {
   platform::ui::decl::Environment<platform::ui::decl::DesignScaleKey> ds;
 
   ResultRecommendations(std::string completedId, std::function<void(const CatalogPost&)> onSelectProject,
-                        std::function<void(const CatalogPost&)> onSelectPost, std::vector<GameSaveRecord> bookPages = {},
-                        std::vector<CatalogPost> posts = {});
+                        std::function<void(const CatalogPost&)> onSelectPost,
+                        std::vector<GameSaveRecord> bookPages = {}, std::vector<CatalogPost> posts = {});
   platform::ui::decl::AnyView body() const;
 };
 

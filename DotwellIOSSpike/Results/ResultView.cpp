@@ -61,8 +61,10 @@ ResultMetrics ResultMetrics::of(platform::ui::Size screen, double ds, bool onboa
   m.heroSide = (m.wide ? w * 0.6 : ds * 300) * (onboarding ? 1.25 : 1);
   m.heroAreaHeight = m.wide ? m.layoutScale * 420 : ds * 380;
   if (onboarding)
-    m.heroAreaHeight = std::max(m.heroAreaHeight + m.onboardingTopExtra, m.heroCenterY + m.heroSide * 0.5 + m.layoutScale * 8);
-  m.replayLabelTop = m.wide ? std::max(0.0, m.layoutScale * 8 + (m.heroCenterY - m.heroSide * 0.5 - m.layoutScale * 16) * 0.5)
+    m.heroAreaHeight = std::max(m.heroAreaHeight + m.onboardingTopExtra,
+                                m.heroCenterY + m.heroSide * 0.5 + m.layoutScale * 8);
+  m.replayLabelTop = m.wide ? std::max(0.0, m.layoutScale * 8 +
+                                                (m.heroCenterY - m.heroSide * 0.5 - m.layoutScale * 16) * 0.5)
                             : m.layoutScale * 8;
   return m;
 }
@@ -115,8 +117,10 @@ decl::AnyView ResultView::body() const {
   // 2. The grey page under the scrolling lower section.
   if (!in.onboardingMode) {
     const double clearHeight = std::max(0.0, s * 60 + m.heroAreaHeight - *scrollOffset);
-    layers.push_back(decl::VStack({decl::AnyView(Color::clear()).frame(std::nullopt, clearHeight), decl::AnyView(kResultPageGrey)}, 0)
-                         .allowsHitTesting(false));
+    layers.push_back(
+        decl::VStack({decl::AnyView(Color::clear()).frame(std::nullopt, clearHeight), decl::AnyView(kResultPageGrey)},
+                     0)
+            .allowsHitTesting(false));
   }
   // 3. The scrolling content: the hero area, then the lower section.
   std::vector<decl::AnyView> heroLayers;
@@ -124,7 +128,8 @@ decl::AnyView ResultView::body() const {
   if (chrome && !in.timelapseRunning && !*animationHiddenForReplay && hasAnimation) {
     const auto textureIndex = TileTextureDef::storedIndex(platform::UserDefaults::standard());
     heroLayers.push_back(decl::ZStack({decl::AnyView(Color::whiteColor()),
-                                       GameServices::shared().result->animatedDrawingPreview(*in.animationPost, textureIndex)
+                                       GameServices::shared()
+                                           .result->animatedDrawingPreview(*in.animationPost, textureIndex)
                                            .frame(m.heroSide, m.heroSide)
                                            .offset(0, m.heroCenterY - m.heroSide * 0.5)
                                            .allowsHitTesting(false)},
@@ -143,30 +148,35 @@ decl::AnyView ResultView::body() const {
                                  .foregroundColor(kResultCaptionGrey)},
                             ls * 11.333333)
                    .padding(decl::Edges::only(decl::Edge::Top), m.replayLabelTop);
-    heroLayers.push_back(decl::Button([self] {
-                           self.animationHiddenForReplay.set(true);
-                           if (self.inputs.onReplay) self.inputs.onReplay();
-                         },
-                                      decl::VStack({row, decl::Spacer()}, 0)
-                                          .frame(decl::FrameBounds{.maxWidth = decl::kInfinity})
-                                          .frame(std::nullopt, m.heroAreaHeight)
-                                          .contentShape(decl::Rectangle()))
+    heroLayers.push_back(decl::Button(
+                             [self] {
+                               self.animationHiddenForReplay.set(true);
+                               if (self.inputs.onReplay) self.inputs.onReplay();
+                             },
+                             decl::VStack({row, decl::Spacer()}, 0)
+                                 .frame(decl::FrameBounds{.maxWidth = decl::kInfinity})
+                                 .frame(std::nullopt, m.heroAreaHeight)
+                                 .contentShape(decl::Rectangle()))
                              .buttonStyle(std::static_pointer_cast<const decl::PrimitiveButtonStyle>(
                                  std::make_shared<PixelPressEffectStyle>(2, true, true)))
                              .accessibilityIdentifier("result.replay")
                              .transition(decl::Transition::opacity()));
   }
-  auto hero = decl::AnyView(Color::clear()).frame(std::nullopt, m.heroAreaHeight).overlay(decl::ZStack(heroLayers, decl::Alignment::top()), decl::Alignment::top());
+  auto hero = decl::AnyView(Color::clear())
+                  .frame(std::nullopt, m.heroAreaHeight)
+                  .overlay(decl::ZStack(heroLayers, decl::Alignment::top()), decl::Alignment::top());
   decl::AnyView lower;
   if (in.onboardingMode) {
     lower = decl::AnyView(Color::whiteColor()).frame(std::nullopt, screen.height);
   } else {
-    auto gallery = PixelButton({.variant = PixelButtonVariant::white, .fontSize = 17, .radius = 12}, [self] {
-                     if (self.inputs.onGallery) self.inputs.onGallery();
-                   },
-                               decl::Text(localizedText("result_screen_go_to_catalog_button"))
-                                   .frame(decl::FrameBounds{.maxWidth = decl::kInfinity})
-                                   .frame(std::nullopt, ls * 44))
+    auto gallery = PixelButton(
+                       {.variant = PixelButtonVariant::white, .fontSize = 17, .radius = 12},
+                       [self] {
+                         if (self.inputs.onGallery) self.inputs.onGallery();
+                       },
+                       decl::Text(localizedText("result_screen_go_to_catalog_button"))
+                           .frame(decl::FrameBounds{.maxWidth = decl::kInfinity})
+                           .frame(std::nullopt, ls * 44))
                        .environment<decl::DesignScaleKey>(ls)
                        .accessibilityIdentifier("result.gallery")
                        .padding(decl::Edges::horizontal(), ls * 16)
@@ -195,8 +205,11 @@ decl::AnyView ResultView::body() const {
                          .frame(std::nullopt, screen.height, decl::Alignment::top()));
   } else {
     decl::ScrollOptions options;
-    options.offset = decl::Binding<platform::ui::Point>([offset = scrollOffset] { return platform::ui::Point{0, *offset}; },
-                                                        [self](platform::ui::Point p) { self.scrolled(p.y); });
+    options.offset = decl::Binding<platform::ui::Point>(
+        [offset = scrollOffset] {
+          return platform::ui::Point{0, *offset};
+        },
+        [self](platform::ui::Point p) { self.scrolled(p.y); });
     layers.push_back(decl::ScrollView(content, options).padding(decl::Edges::only(decl::Edge::Top), s * 60));
   }
   // 4. The top bar.
@@ -206,14 +219,15 @@ decl::AnyView ResultView::body() const {
                                      .offset(0, m.wide ? -s * 10.5 : 0)};
   auto fade = std::static_pointer_cast<const decl::ButtonStyle>(std::make_shared<CompositeFadeStyle>());
   if (in.canShowVisibility && !babyMode) {
-    bar.push_back(decl::HStack({decl::Button([self] {
-                                  if (self.inputs.onVisibility) self.inputs.onVisibility();
-                                },
-                                             decl::Image::system(in.postPublished ? "eye" : "eye.slash")
-                                                 .toView()
-                                                 .font(platform::ui::Font::system(ls * 20, FontWeight::Semibold))
-                                                 .foregroundColor(kResultBlue)
-                                                 .frame(ls * 34, ls * 34))
+    bar.push_back(decl::HStack({decl::Button(
+                                    [self] {
+                                      if (self.inputs.onVisibility) self.inputs.onVisibility();
+                                    },
+                                    decl::Image::system(in.postPublished ? "eye" : "eye.slash")
+                                        .toView()
+                                        .font(platform::ui::Font::system(ls * 20, FontWeight::Semibold))
+                                        .foregroundColor(kResultBlue)
+                                        .frame(ls * 34, ls * 34))
                                     .buttonStyle(fade)
                                     .accessibilityIdentifier("result.visibility"),
                                 decl::Spacer()})
@@ -221,30 +235,31 @@ decl::AnyView ResultView::body() const {
                       .offset(0, m.wide ? -s * 9 : 0));
   }
   if (!in.onboardingMode && !babyMode) {
-    bar.push_back(decl::HStack({decl::Spacer(),
-                                decl::Button([self] {
-                                  resultsHaptic(platform::media::ImpactStyle::Light);
-                                  if (self.inputs.onShare) self.inputs.onShare();
-                                },
-                                             decl::Image("export")
-                                                 .renderingMode(platform::ui::RenderingMode::Template)
-                                                 .resizable()
-                                                 .aspectRatio(1, decl::AspectMode::Fit)
-                                                 .foregroundColor(kResultBlue)
-                                                 .frame(ls * 34, ls * 34))
-                                    .buttonStyle(fade)
-                                    .accessibilityIdentifier("result.export")})
+    bar.push_back(decl::HStack({decl::Spacer(), decl::Button(
+                                                    [self] {
+                                                      resultsHaptic(platform::media::ImpactStyle::Light);
+                                                      if (self.inputs.onShare) self.inputs.onShare();
+                                                    },
+                                                    decl::Image("export")
+                                                        .renderingMode(platform::ui::RenderingMode::Template)
+                                                        .resizable()
+                                                        .aspectRatio(1, decl::AspectMode::Fit)
+                                                        .foregroundColor(kResultBlue)
+                                                        .frame(ls * 34, ls * 34))
+                                                    .buttonStyle(fade)
+                                                    .accessibilityIdentifier("result.export")})
                       .padding(decl::Edges::only(decl::Edge::Trailing), ls * 15.5)
                       .offset(0, m.wide ? -s * 9 : 0));
   }
-  layers.push_back(decl::VStack({decl::ZStack(bar)
-                                     .frame(decl::FrameBounds{.maxWidth = decl::kInfinity})
-                                     .frame(std::nullopt, s * 60)
-                                     .background(decl::AnyView(Color::whiteColor()))
-                                     .overlay(decl::AnyView(kResultDivider).frame(std::nullopt, ls * 2), decl::Alignment::bottom()),
-                                 decl::Spacer()},
-                                0)
-                       .opacity(chrome ? 1 : 0));
+  layers.push_back(
+      decl::VStack({decl::ZStack(bar)
+                        .frame(decl::FrameBounds{.maxWidth = decl::kInfinity})
+                        .frame(std::nullopt, s * 60)
+                        .background(decl::AnyView(Color::whiteColor()))
+                        .overlay(decl::AnyView(kResultDivider).frame(std::nullopt, ls * 2), decl::Alignment::bottom()),
+                    decl::Spacer()},
+                   0)
+          .opacity(chrome ? 1 : 0));
   // 5. Confetti.
   layers.push_back(decl::AnyView(ResultConfetti(confettiPalette())).allowsHitTesting(false));
   // 6. The coin reward.
@@ -260,15 +275,17 @@ decl::AnyView ResultView::body() const {
                                    .font(AppFont::appRounded(s * 18, FontWeight::Heavy))
                                    .foregroundColor(Color::whiteColor())})
                      .frame(s * 335, s * 56);
-    layers.push_back(decl::VStack({decl::Spacer(), decl::Button([self] {
-                                                     if (self.inputs.onGallery) self.inputs.onGallery();
-                                                   },
-                                                                label)
-                                                       .buttonStyle(std::static_pointer_cast<const decl::PrimitiveButtonStyle>(
-                                                           std::make_shared<PixelPressEffectStyle>(2, true, true)))
-                                                       .accessibilityIdentifier("result.continue")
-                                                       .padding(decl::Edges::only(decl::Edge::Bottom), s * 80)})
-                         .transition(decl::Transition::opacity()));
+    layers.push_back(
+        decl::VStack({decl::Spacer(), decl::Button(
+                                          [self] {
+                                            if (self.inputs.onGallery) self.inputs.onGallery();
+                                          },
+                                          label)
+                                          .buttonStyle(std::static_pointer_cast<const decl::PrimitiveButtonStyle>(
+                                              std::make_shared<PixelPressEffectStyle>(2, true, true)))
+                                          .accessibilityIdentifier("result.continue")
+                                          .padding(decl::Edges::only(decl::Edge::Bottom), s * 80)})
+            .transition(decl::Transition::opacity()));
   }
   // 8. The detail sheet of a tapped recommendation.
   if (const auto& preview = *recommendationPreview) {
@@ -280,16 +297,14 @@ decl::AnyView ResultView::body() const {
                              [self](const CatalogPost& post) {
                                if (self.inputs.onPick) self.inputs.onPick(post);
                              },
-                             [previewState] {
-                               withoutAnimation([&] { previewState.set(std::nullopt); });
-                             })
+                             [previewState] { withoutAnimation([&] { previewState.set(std::nullopt); }); })
                          .environment<decl::ScreenSizeKey>(screen)
                          .transition(decl::Transition::opacity())
                          .zIndex(10));
   }
   const bool running = in.timelapseRunning;
-  const std::optional<std::string> animationFileId =
-      in.animationPost ? in.animationPost->data.animation_file_id : std::nullopt;
+  const std::optional<std::string> animationFileId = in.animationPost ? in.animationPost->data.animation_file_id
+                                                                      : std::nullopt;
   return decl::ZStack(std::move(layers))
       .onAppear([self, running] {
         if (!self.inputs.onboardingMode) {
@@ -299,7 +314,8 @@ decl::AnyView ResultView::body() const {
         // Made after the time-lapse ended: nothing would ever raise the coins and the chrome.
         if (!running) self.timelapseEnded();
       })
-      .task(animationFileId, std::function<platform::Task<void>()>([post = in.animationPost] { return warmHeroCellAnimation(post); }))
+      .task(animationFileId,
+            std::function<platform::Task<void>()>([post = in.animationPost] { return warmHeroCellAnimation(post); }))
       .onChange<bool>(running, [self](const bool&, const bool& now) {
         if (!now) self.timelapseEnded();
       });

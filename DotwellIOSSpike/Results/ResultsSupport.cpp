@@ -7,7 +7,6 @@
 
 #include <Platform/Core/DeviceProfile.h>
 
-
 #include <cctype>
 
 namespace dotwell {
@@ -19,7 +18,9 @@ platform::ui::Size resultsScreenSize() {
   return {device.screenWidth, device.screenHeight};
 }
 
-double resultsLayoutScale(platform::ui::Size screen, double ds) { return resultsIsWide(screen) ? screen.height / 812 : ds; }
+double resultsLayoutScale(platform::ui::Size screen, double ds) {
+  return resultsIsWide(screen) ? screen.height / 812 : ds;
+}
 
 std::string localizedText(std::string_view key) { return OverlayStrings::localized(key); }
 

@@ -29,7 +29,7 @@ namespace dotwell {
 namespace decl = platform::ui::decl;
 
 platform::Task<std::vector<CatalogPost>> fetchServicePosts(std::string servicesBase, std::vector<std::string> ids,
-                                                          double timeoutSeconds) {
+                                                           double timeoutSeconds) {
   std::vector<CatalogPost> out;
   const auto base = platform::net::URL::parse(servicesBase);
   if (!base) co_return out;
@@ -81,7 +81,9 @@ class AppRecommendationSources final : public RecommendationSources {
     if (MurraBridge::shared()) return ContentClient::shared().posts(std::move(ids), timeoutSeconds);
     return fetchServicePosts(servicesBase_, std::move(ids), timeoutSeconds);
   }
-  std::vector<std::string> observedCategoryOrder() override { return GameServices::shared().result->observedCategoryOrder(); }
+  std::vector<std::string> observedCategoryOrder() override {
+    return GameServices::shared().result->observedCategoryOrder();
+  }
   std::vector<CatalogPost> loadedCategoryPosts(const std::string& id) override {
     return GameServices::shared().result->loadedCategoryPosts(id);
   }
@@ -96,12 +98,14 @@ class AppRecommendationSources final : public RecommendationSources {
     auto config = ContentClient::shared().catalogConfig();
     const auto catalog = co_await std::move(config);
     std::vector<std::string> shortlist = catalog.shortlist;
-    if (shortlist.size() > RecommendationLoader::kMaxRecommendations) shortlist.resize(RecommendationLoader::kMaxRecommendations);
+    if (shortlist.size() > RecommendationLoader::kMaxRecommendations)
+      shortlist.resize(RecommendationLoader::kMaxRecommendations);
     if (MurraBridge::shared()) {
       auto posts = ContentClient::shared().posts(std::move(shortlist), RecommendationLoader::kPostsTimeoutSeconds);
       co_return co_await std::move(posts);
     }
-    auto posts = fetchServicePosts(std::move(servicesBase), std::move(shortlist), RecommendationLoader::kPostsTimeoutSeconds);
+    auto posts = fetchServicePosts(std::move(servicesBase), std::move(shortlist),
+                                   RecommendationLoader::kPostsTimeoutSeconds);
     co_return co_await std::move(posts);
   }
 
@@ -111,7 +115,9 @@ class AppRecommendationSources final : public RecommendationSources {
 class ResultPanels final : public GamePanelFactories {
  public:
   explicit ResultPanels(std::shared_ptr<GamePanelFactories> inner) : inner_(std::move(inner)) {}
-  decl::AnyView settingsView(std::function<void()> onClose) const override { return inner_->settingsView(std::move(onClose)); }
+  decl::AnyView settingsView(std::function<void()> onClose) const override {
+    return inner_->settingsView(std::move(onClose));
+  }
   decl::AnyView musicSelectionView(std::function<void()> onClose) const override {
     return inner_->musicSelectionView(std::move(onClose));
   }
@@ -146,7 +152,8 @@ class ResultPanels final : public GamePanelFactories {
     return decl::ZStack(std::move(layers));
   }
 
-  decl::AnyView visibilityPanel(bool published, std::function<void(bool)> onChoose, std::function<void()> onClose) const override {
+  decl::AnyView visibilityPanel(bool published, std::function<void(bool)> onChoose,
+                                std::function<void()> onClose) const override {
     return PostVisibilityPanelView(published, std::move(onChoose), std::move(onClose));
   }
 

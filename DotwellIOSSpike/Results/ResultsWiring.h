@@ -24,6 +24,6 @@ void shutDownResultScreen();
 /// The posts of these ids from the local services, each read bounded by `timeoutSeconds`; ids
 /// that fail, time out or do not decode are left out.
 platform::Task<std::vector<CatalogPost>> fetchServicePosts(std::string servicesBase, std::vector<std::string> ids,
-                                                          double timeoutSeconds);
+                                                           double timeoutSeconds);
 
 }  // namespace dotwell

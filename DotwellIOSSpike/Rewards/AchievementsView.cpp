@@ -72,7 +72,8 @@ std::string achievementsUpperCased(std::string text) {
 std::string achievementsWithNumber(std::string_view key, std::int64_t number) {
   std::string text = OverlayStrings::localized(key);
   const std::string value = std::to_string(number);
-  for (auto at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at + value.size())) text.replace(at, 3, value);
+  for (auto at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at + value.size()))
+    text.replace(at, 3, value);
   return text;
 }
 
@@ -143,7 +144,8 @@ decl::AnyView shakingAchievementIcon(const std::string& name, double inset, doub
   static const PhaseCycle kIconShake{.phases = {0, 8, -7.2, 6.2, -5.2, 4.2, -3.2, 2.4, -1.6, 0.8, 0, 0},
                                      .secondsInto = [](double phase) { return phase == 0 ? 0.125 : 0.05; }};
   auto icon = achievementIcon(name, inset, false, s);
-  return decl::TimelineView([icon](double now) { return icon.rotationEffect(kIconShake.at(now).value() * std::numbers::pi / 180); });
+  return decl::TimelineView(
+      [icon](double now) { return icon.rotationEffect(kIconShake.at(now).value() * std::numbers::pi / 180); });
 }
 
 struct AchievementBadgeMetrics {
@@ -152,12 +154,16 @@ struct AchievementBadgeMetrics {
 constexpr AchievementBadgeMetrics kTileBadge{2, 2, 8, 24};
 constexpr AchievementBadgeMetrics kCardBadge{3, 3, 12, 36};
 
-decl::AnyView achievementBadge(const AchievementInfo& info, const AchievementTileLook& look, const AchievementBadgeMetrics& m, double s) {
+decl::AnyView achievementBadge(const AchievementInfo& info, const AchievementTileLook& look,
+                               const AchievementBadgeMetrics& m, double s) {
   const Color c = look.color();
-  auto icon = look.claimable ? shakingAchievementIcon(info.icon, m.iconInset, s) : achievementIcon(info.icon, m.iconInset, look.locked, s);
+  auto icon = look.claimable ? shakingAchievementIcon(info.icon, m.iconInset, s)
+                             : achievementIcon(info.icon, m.iconInset, look.locked, s);
   return decl::ZStack({decl::AnyView(decl::Circle().fill(c)).offset(0, m.lip * s),
-                       decl::ZStack({decl::AnyView(decl::Circle().fill(Color::whiteColor())), decl::AnyView(decl::Circle().strokeBorder(c, m.ring * s))}),
-                       decl::ZStack({decl::AnyView(decl::Circle().fill(Color::whiteColor())), decl::AnyView(decl::Circle().strokeBorder(c, m.ring * s))})
+                       decl::ZStack({decl::AnyView(decl::Circle().fill(Color::whiteColor())),
+                                     decl::AnyView(decl::Circle().strokeBorder(c, m.ring * s))}),
+                       decl::ZStack({decl::AnyView(decl::Circle().fill(Color::whiteColor())),
+                                     decl::AnyView(decl::Circle().strokeBorder(c, m.ring * s))})
                            .padding(m.inner * s),
                        std::move(icon)});
 }
@@ -168,17 +174,22 @@ decl::AnyView achievementLevelNumber(const AchievementTileLook& look, double fon
   std::vector<decl::AnyView> copies;
   for (int i = 0; i < 8; ++i) {
     const double a = 2 * std::numbers::pi * i / 8;
-    copies.push_back(decl::Text(digits).font(font).foregroundColor(look.color()).fixedSize().offset(std::cos(a) * outline * s,
-                                                                                                 std::sin(a) * outline * s));
+    copies.push_back(decl::Text(digits)
+                         .font(font)
+                         .foregroundColor(look.color())
+                         .fixedSize()
+                         .offset(std::cos(a) * outline * s, std::sin(a) * outline * s));
   }
   copies.push_back(decl::Text(digits).font(font).foregroundColor(Color::whiteColor()).fixedSize());
   return decl::ZStack(std::move(copies));
 }
 
 decl::AnyView achievementProgressBar(const AchievementTileLook& look, double width, double height, double s) {
-  return decl::ZStack({decl::AnyView(decl::RoundedRectangle(5 * s).fill(palette::borderGrey())).frame(width * s, height * s),
-                       decl::AnyView(decl::RoundedRectangle(5 * s).fill(palette::green())).frame(look.progress() * width * s, height * s)},
-                      decl::Alignment::leading())
+  return decl::ZStack(
+             {decl::AnyView(decl::RoundedRectangle(5 * s).fill(palette::borderGrey())).frame(width * s, height * s),
+              decl::AnyView(decl::RoundedRectangle(5 * s).fill(palette::green()))
+                  .frame(look.progress() * width * s, height * s)},
+             decl::Alignment::leading())
       .frame(width * s, height * s, decl::Alignment::leading());
 }
 
@@ -188,18 +199,21 @@ decl::AnyView collectShakeButton(std::function<void()> action, double s, std::st
                    .minimumScaleFactor(0.6)
                    .padding(decl::Edges::horizontal(), 10 * s)
                    .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .maxHeight = decl::kInfinity});
-  return PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12}, std::move(action), std::move(label))
+  return PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12}, std::move(action),
+                     std::move(label))
       .accessibilityIdentifier(std::move(identifier));
 }
 
 decl::AnyView reportClaimSource(decl::AnyView view, const std::string& id) {
   return std::move(view).background(decl::GeometryReader([id](const decl::GeometryProxy& proxy) {
     return decl::AnyView(Color::clear())
-        .preference<AchievementClaimSourceFrameKey>({{id, proxy.frame(decl::CoordinateSpace::named(kAchievementsSpace))}});
+        .preference<AchievementClaimSourceFrameKey>(
+            {{id, proxy.frame(decl::CoordinateSpace::named(kAchievementsSpace))}});
   }));
 }
 
-decl::AnyView achievementTile(const AchievementInfo& info, const AchievementsStates& st, const std::function<void()>& open, double s) {
+decl::AnyView achievementTile(const AchievementInfo& info, const AchievementsStates& st,
+                              const std::function<void()>& open, double s) {
   const auto look = AchievementTileLook::of(info, *st.store);
   // Each part pushed down from the tile's top: laid out there, so it is also touched there.
   auto part = [s](decl::AnyView v, double w, double h, double dy) {
@@ -229,27 +243,35 @@ decl::AnyView achievementTile(const AchievementInfo& info, const AchievementsSta
                                         .contentShape(decl::AnyShape(decl::Rectangle()))
                                         .onTapGesture(open)};
   if (look.claimable)
-    layers.push_back(part(collectShakeButton([st, info] { claimAchievement(st, info); }, s, "achievements.collect." + info.id), 104, 32, 144));
+    layers.push_back(
+        part(collectShakeButton([st, info] { claimAchievement(st, info); }, s, "achievements.collect." + info.id), 104,
+             32, 144));
   auto tile = decl::ZStack(std::move(layers), decl::Alignment::top()).frame(104 * s, 176 * s, decl::Alignment::top());
-  return reportClaimSource(std::move(tile), info.id).accessibilityIdentifier("achievements.tile." + info.id).id(info.id);
+  return reportClaimSource(std::move(tile), info.id)
+      .accessibilityIdentifier("achievements.tile." + info.id)
+      .id(info.id);
 }
 
 decl::AnyView achievementsGrid(const std::vector<const AchievementInfo*>& infos, const AchievementsStates& st,
                                const std::function<void(const AchievementInfo&)>& open, double s) {
   std::vector<decl::AnyView> tiles;
-  for (const auto* info : infos) tiles.push_back(achievementTile(*info, st, [open, info] { open(*info); }, s));
+  for (const auto* info : infos)
+    tiles.push_back(achievementTile(
+        *info, st, [open, info] { open(*info); }, s));
   return decl::LazyVGrid({decl::GridItem::adaptive(104 * s, 104 * s, 19 * s)}, std::move(tiles), 19 * s,
                          decl::HorizontalAlignment::Leading);
 }
 
-decl::AnyView starRewardCard(const AchievementsStates& st, const std::function<void()>& collect, double scale, double s) {
+decl::AnyView starRewardCard(const AchievementsStates& st, const std::function<void()>& collect, double scale,
+                             double s) {
   const StarRewardLook look{.available = st.store->availableStars()};
   const double progress = look.progress();
   auto bar = decl::ZStack({decl::GeometryReader([progress, s](const decl::GeometryProxy& proxy) {
-                             return decl::ZStack({decl::AnyView(decl::RoundedRectangle(18 * s).fill(palette::blue().withAlpha(0.31))),
-                                                  decl::AnyView(decl::RoundedRectangle(18 * s).fill(palette::blue()))
-                                                      .frame(std::max(progress * proxy.size().width, 0.0), std::nullopt)},
-                                                 decl::Alignment::leading());
+                             return decl::ZStack(
+                                 {decl::AnyView(decl::RoundedRectangle(18 * s).fill(palette::blue().withAlpha(0.31))),
+                                  decl::AnyView(decl::RoundedRectangle(18 * s).fill(palette::blue()))
+                                      .frame(std::max(progress * proxy.size().width, 0.0), std::nullopt)},
+                                 decl::Alignment::leading());
                            }),
                            decl::HStack({decl::Text(std::to_string(look.shown()))
                                              .font(AppFont::appRounded(16 * s, FontWeight::Bold))
@@ -261,14 +283,17 @@ decl::AnyView starRewardCard(const AchievementsStates& st, const std::function<v
                  .frame(std::nullopt, 25 * s)
                  .background(decl::GeometryReader([](const decl::GeometryProxy& proxy) {
                    return decl::AnyView(Color::clear())
-                       .preference<AchievementRewardSliderFrameKey>(proxy.frame(decl::CoordinateSpace::named(kAchievementsSpace)));
+                       .preference<AchievementRewardSliderFrameKey>(
+                           proxy.frame(decl::CoordinateSpace::named(kAchievementsSpace)));
                  }))
                  .padding(platform::ui::EdgeInsets{0, 20 * s, 0, 32 * s})
                  .accessibilityIdentifier("achievements.stars.bar");
   decl::AnyView end = decl::EmptyView();
   if (look.collectable()) {
-    end = PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12}, collect,
-                      decl::AnyView(decl::Text(achievementsUpperCased(OverlayStrings::localized("achievements_collect")))).frame(84 * s, 39 * s))
+    end = PixelButton(
+              {.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12}, collect,
+              decl::AnyView(decl::Text(achievementsUpperCased(OverlayStrings::localized("achievements_collect"))))
+                  .frame(84 * s, 39 * s))
               .accessibilityIdentifier("achievements.stars.collect");
   } else {
     end = decl::ZStack({decl::AnyView(decl::Circle().fill(palette::blueLip())).frame(42 * s, 42 * s).offset(0, 2 * s),
@@ -286,17 +311,21 @@ decl::AnyView starRewardCard(const AchievementsStates& st, const std::function<v
               .allowsHitTesting(false)
               .accessibilityIdentifier("achievements.stars.gift");
   }
-  auto content = decl::ZStack({std::move(bar), decl::HStack({decl::Spacer(), std::move(end).padding(decl::Edges::only(decl::Edge::Trailing), 20 * s)})})
+  auto content = decl::ZStack({std::move(bar),
+                               decl::HStack({decl::Spacer(),
+                                             std::move(end).padding(decl::Edges::only(decl::Edge::Trailing), 20 * s)})})
                      .scaleEffect(scale);
   return decl::ZStack({decl::AnyView(decl::RoundedRectangle(18 * s).fill(kAchievementsCardGrey)), std::move(content)})
       .frame(std::nullopt, 67 * s)
       .frame(decl::FrameBounds{.maxWidth = decl::kInfinity});
 }
 
-decl::AnyView achievementDetails(const AchievementInfo& info, const AchievementsStates& st, bool tablet, double screenWidth,
-                                 const std::function<void()>& close, double s) {
+decl::AnyView achievementDetails(const AchievementInfo& info, const AchievementsStates& st, bool tablet,
+                                 double screenWidth, const std::function<void()>& close, double s) {
   const auto look = AchievementTileLook::of(info, *st.store);
-  auto at = [s](decl::AnyView v, double w, double h, double y) { return std::move(v).frame(w * s, h * s).position(78 * s, y * s); };
+  auto at = [s](decl::AnyView v, double w, double h, double y) {
+    return std::move(v).frame(w * s, h * s).position(78 * s, y * s);
+  };
   std::vector<decl::AnyView> parts{
       at(achievementBadge(info, look, kCardBadge, s), 156, 156, tablet ? 38 : 78),
       at(achievementLevelNumber(look, 33, 2.25, s), 72, 30, tablet ? 98 : 138),
@@ -316,7 +345,9 @@ decl::AnyView achievementDetails(const AchievementInfo& info, const Achievements
          200, 30, tablet ? 206 : 216),
   };
   if (look.claimable) {
-    parts.push_back(at(collectShakeButton([st, info] { claimAchievement(st, info); }, s, "achievements.details.collect"), 156, 36, tablet ? 292 : 264));
+    parts.push_back(
+        at(collectShakeButton([st, info] { claimAchievement(st, info); }, s, "achievements.details.collect"), 156, 36,
+           tablet ? 292 : 264));
   } else {
     parts.push_back(achievementProgressBar(look, 192, 13.5, s).position(78 * s, (tablet ? 275.25 : 247.25) * s));
     parts.push_back(at(decl::Text(look.progressText())
@@ -324,13 +355,16 @@ decl::AnyView achievementDetails(const AchievementInfo& info, const Achievements
                            .foregroundColor(kAchievementsTextGrey),
                        156, 24, tablet ? 298 : 270));
   }
-  auto content = reportClaimSource(decl::ZStack(std::move(parts), decl::Alignment::topLeading()).frame(156 * s, 264 * s), info.id);
+  auto content = reportClaimSource(
+      decl::ZStack(std::move(parts), decl::Alignment::topLeading()).frame(156 * s, 264 * s), info.id);
   decl::AnyView background = tablet ? decl::AnyView(decl::RoundedRectangle(18 * s).fill(Color::whiteColor()))
-                                    : decl::AnyView(decl::UnevenRoundedRectangle(18 * s, 0, 0, 18 * s).fill(Color::whiteColor()));
+                                    : decl::AnyView(
+                                          decl::UnevenRoundedRectangle(18 * s, 0, 0, 18 * s).fill(Color::whiteColor()));
   // The background takes the taps that reach the card between its parts, so they never close it;
   // it lies under the parts, so their own buttons keep their taps.
   auto card = decl::ZStack({std::move(background).contentShape(decl::AnyShape(decl::Rectangle())).onTapGesture([] {}),
-                            std::move(content).frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .maxHeight = decl::kInfinity}),
+                            std::move(content).frame(
+                                decl::FrameBounds{.maxWidth = decl::kInfinity, .maxHeight = decl::kInfinity}),
                             decl::AnyView(NavCloseButton(palette::ink(), close))
                                 .padding(platform::ui::EdgeInsets{8 * s, 8 * s, 0, 0})
                                 .accessibilityIdentifier("achievements.details.close")},
@@ -338,7 +372,9 @@ decl::AnyView achievementDetails(const AchievementInfo& info, const Achievements
                   .frame(tablet ? 376 * s : screenWidth, 394 * s)
                   .accessibilityIdentifier("achievements.details")
                   .transition(tablet ? decl::Transition::opacity() : decl::Transition::move(decl::Edge::Bottom));
-  return decl::ZStack({decl::AnyView(Color::black().withAlpha(0.4)).onTapGesture(close).accessibilityIdentifier("achievements.details.backdrop"),
+  return decl::ZStack({decl::AnyView(Color::black().withAlpha(0.4))
+                           .onTapGesture(close)
+                           .accessibilityIdentifier("achievements.details.backdrop"),
                        std::move(card)},
                       tablet ? decl::Alignment() : decl::Alignment::bottom())
       .ignoresSafeArea();
@@ -369,7 +405,9 @@ bool achievementsIsTablet(platform::ui::Size screen) {
   return aspect < 1.7;
 }
 
-double achievementsLayoutScale(platform::ui::Size screen, double ds) { return achievementsIsTablet(screen) ? screen.height / 812 : ds; }
+double achievementsLayoutScale(platform::ui::Size screen, double ds) {
+  return achievementsIsTablet(screen) ? screen.height / 812 : ds;
+}
 
 AchievementTileLook AchievementTileLook::of(const AchievementInfo& info, const AchievementsStore& store) {
   const auto n = static_cast<std::int64_t>(info.milestones.size());
@@ -382,7 +420,8 @@ AchievementTileLook AchievementTileLook::of(const AchievementInfo& info, const A
   const std::int64_t top = std::max<std::int64_t>(0, std::min(n - 1, look.reached));
   look.level = top + 1;
   const std::int64_t shownTier = look.claimable ? look.collected : top;
-  look.target = n == 0 ? 0 : info.milestones[static_cast<std::size_t>(std::clamp<std::int64_t>(shownTier, 0, n - 1))].value;
+  look.target = n == 0 ? 0
+                       : info.milestones[static_cast<std::size_t>(std::clamp<std::int64_t>(shownTier, 0, n - 1))].value;
   look.locked = look.reached == 0;
   look.tint = look.claimable ? Tint::claimable : look.collected < n ? Tint::inProgress : Tint::completed;
   look.inProgress = stored < n;
@@ -391,9 +430,12 @@ AchievementTileLook AchievementTileLook::of(const AchievementInfo& info, const A
 
 Color AchievementTileLook::color() const {
   switch (tint) {
-    case Tint::claimable: return palette::blue();
-    case Tint::inProgress: return palette::outlineGrey();
-    case Tint::completed: break;
+    case Tint::claimable:
+      return palette::blue();
+    case Tint::inProgress:
+      return palette::outlineGrey();
+    case Tint::completed:
+      break;
   }
   return palette::green();
 }
@@ -409,15 +451,20 @@ std::string AchievementTileLook::subtitle(const AchievementInfo& info) const {
   return achievementsWithNumber(target < 2 ? info.subtitleKeySingular : info.subtitleKeyPlural, target);
 }
 
-std::int64_t StarRewardLook::shown() const { return std::clamp<std::int64_t>(available, 0, AchievementsStore::kStarsPerReward); }
-double StarRewardLook::progress() const { return static_cast<double>(shown()) / static_cast<double>(AchievementsStore::kStarsPerReward); }
+std::int64_t StarRewardLook::shown() const {
+  return std::clamp<std::int64_t>(available, 0, AchievementsStore::kStarsPerReward);
+}
+double StarRewardLook::progress() const {
+  return static_cast<double>(shown()) / static_cast<double>(AchievementsStore::kStarsPerReward);
+}
 bool StarRewardLook::collectable() const { return available >= AchievementsStore::kStarsPerReward; }
 
 AchievementStarFlight::Pose AchievementStarFlight::at(double now, double size, double travel, double sequence) const {
   const double e = std::max(0.0, now - startedAt);
   const double t = travel > 0 ? std::clamp(e / travel, 0.0, 1.0) : 1.0;
   Pose pose;
-  pose.position = {source.x + t * (target.x - source.x), source.y + t * (target.y - source.y) - (size / 40) * 4 * t * (1 - t)};
+  pose.position = {source.x + t * (target.x - source.x),
+                   source.y + t * (target.y - source.y) - (size / 40) * 4 * t * (1 - t)};
   pose.degrees = (1 - std::cos(t * std::numbers::pi / 2)) * 1000;
   if (e < 0.15) {
     pose.scale = 0.5 + 0.25 * (1 - std::cos(std::numbers::pi * e / 0.15));
@@ -433,11 +480,20 @@ AchievementStarFlight::Pose AchievementStarFlight::at(double now, double size, d
 std::string achievementGiftSubtitle(BoardTool tool) {
   const char* key = nullptr;
   switch (tool) {
-    case BoardTool::bucket: key = "achievement_gift_bucket_subtitle"; break;
-    case BoardTool::bomb: key = "achievement_gift_bomb_subtitle"; break;
-    case BoardTool::magicFinger: key = "achievement_gift_magic_finger_subtitle"; break;
-    case BoardTool::fireworks: key = "achievement_gift_fireworks_subtitle"; break;
-    default: return "";
+    case BoardTool::bucket:
+      key = "achievement_gift_bucket_subtitle";
+      break;
+    case BoardTool::bomb:
+      key = "achievement_gift_bomb_subtitle";
+      break;
+    case BoardTool::magicFinger:
+      key = "achievement_gift_magic_finger_subtitle";
+      break;
+    case BoardTool::fireworks:
+      key = "achievement_gift_fireworks_subtitle";
+      break;
+    default:
+      return "";
   }
   return achievementsWithNumber(key, AchievementsStore::kRewardUnits);
 }
@@ -475,29 +531,34 @@ decl::AnyView AchievementsView::body() const {
     gift.set(*tool);
   };
 
-  auto header = decl::ZStack({decl::Text(OverlayStrings::localized("achievements_title"))
-                                  .font(AppFont::appRounded(20 * s, FontWeight::Bold))
-                                  .foregroundColor(palette::ink()),
-                              decl::HStack({decl::AnyView(NavCloseButton(palette::ink(), close))
-                                                .padding(decl::Edges::only(decl::Edge::Leading), 8 * s)
-                                                .accessibilityIdentifier("achievements.close"),
-                                            decl::Spacer(),
-                                            decl::AnyView(CoinPill()).padding(decl::Edges::only(decl::Edge::Trailing), 14 * s)})})
-                    .frame(std::nullopt, 62 * s);
+  auto header =
+      decl::ZStack({decl::Text(OverlayStrings::localized("achievements_title"))
+                        .font(AppFont::appRounded(20 * s, FontWeight::Bold))
+                        .foregroundColor(palette::ink()),
+                    decl::HStack({decl::AnyView(NavCloseButton(palette::ink(), close))
+                                      .padding(decl::Edges::only(decl::Edge::Leading), 8 * s)
+                                      .accessibilityIdentifier("achievements.close"),
+                                  decl::Spacer(),
+                                  decl::AnyView(CoinPill()).padding(decl::Edges::only(decl::Edge::Trailing), 14 * s)})})
+          .frame(std::nullopt, 62 * s);
 
   std::vector<const AchievementInfo*> inProgress, completed;
   for (const auto& info : AchievementInfo::all())
     (AchievementTileLook::of(info, *store).inProgress ? inProgress : completed).push_back(&info);
   auto sectionTitle = [s](std::string_view key) {
-    return decl::Text(OverlayStrings::localized(key)).font(AppFont::appRounded(20 * s, FontWeight::Bold)).foregroundColor(palette::ink());
+    return decl::Text(OverlayStrings::localized(key))
+        .font(AppFont::appRounded(20 * s, FontWeight::Bold))
+        .foregroundColor(palette::ink());
   };
   std::vector<decl::AnyView> column{starRewardCard(st, collectStarReward, *rewardSliderScale, s)};
   if (!inProgress.empty()) {
-    column.push_back(sectionTitle("profile_in_progress_section").accessibilityIdentifier("achievements.section.inProgress"));
+    column.push_back(
+        sectionTitle("profile_in_progress_section").accessibilityIdentifier("achievements.section.inProgress"));
     column.push_back(achievementsGrid(inProgress, st, openDetails, s));
   }
   if (!completed.empty()) {
-    column.push_back(sectionTitle("profile_completed_section").accessibilityIdentifier("achievements.section.completed"));
+    column.push_back(
+        sectionTitle("profile_completed_section").accessibilityIdentifier("achievements.section.completed"));
     column.push_back(achievementsGrid(completed, st, openDetails, s));
   }
   auto scrolled = decl::VStack(std::move(column), 12 * s, decl::HorizontalAlignment::Leading)
@@ -510,19 +571,23 @@ decl::AnyView AchievementsView::body() const {
   std::vector<decl::AnyView> layers{decl::VStack({std::move(header), std::move(scroll)}, 0)
                                         .background(decl::AnyView(Color::whiteColor()).ignoresSafeArea())};
   if (const auto tool = *giftTool) {
-    layers.push_back(decl::AnyView(BonusRewardPanelView(*tool, OverlayStrings::localized("achievement_gift_title"), achievementGiftSubtitle(*tool),
-                                                        [gift] { gift.set(std::nullopt); }))
-                         .accessibilityIdentifier("achievements.gift"));
+    layers.push_back(
+        decl::AnyView(BonusRewardPanelView(*tool, OverlayStrings::localized("achievement_gift_title"),
+                                           achievementGiftSubtitle(*tool), [gift] { gift.set(std::nullopt); }))
+            .accessibilityIdentifier("achievements.gift"));
   }
   if (const auto& id = *detailsFor) {
-    if (const auto* info = AchievementInfo::find(*id)) layers.push_back(achievementDetails(*info, st, tablet, size.width, closeDetails, s));
+    if (const auto* info = AchievementInfo::find(*id))
+      layers.push_back(achievementDetails(*info, st, tablet, size.width, closeDetails, s));
   }
   if (const auto& flight = *starFlight) layers.push_back(flyingAchievementStar(*flight, 40 * s));
 
   auto screenStack = decl::ZStack(std::move(layers))
                          .coordinateSpace(kAchievementsSpace)
-                         .onPreferenceChange<AchievementClaimSourceFrameKey>([frames = claimSourceFrames](const FrameMap& m) { frames.set(m); })
-                         .onPreferenceChange<AchievementRewardSliderFrameKey>([slider = rewardSliderFrame](const Rect& r) { slider.set(r); })
+                         .onPreferenceChange<AchievementClaimSourceFrameKey>(
+                             [frames = claimSourceFrames](const FrameMap& m) { frames.set(m); })
+                         .onPreferenceChange<AchievementRewardSliderFrameKey>(
+                             [slider = rewardSliderFrame](const Rect& r) { slider.set(r); })
                          .offset(0, *isScreenPresented ? 0 : size.height);
   std::vector<decl::AnyView> root{std::move(screenStack)};
   if (*isScreenTransitioning)
@@ -531,8 +596,8 @@ decl::AnyView AchievementsView::body() const {
                        .contentShape(decl::AnyShape(decl::Rectangle()))
                        .onTapGesture([] {})
                        .accessibilityIdentifier("achievements.touchGuard"));
-  const auto detailsAnimation =
-      tablet ? decl::Animation::linear(0.3) : decl::Animation::timingCurve(0.25, 0.46, 0.45, 0.94, 0.3);
+  const auto detailsAnimation = tablet ? decl::Animation::linear(0.3)
+                                       : decl::Animation::timingCurve(0.25, 0.46, 0.45, 0.94, 0.3);
   auto appear = [presented, transitioning, leaving] {
     platform::RunLoop::main().post([presented, transitioning, leaving] {
       decl::withAnimation(achievementsSlide(), [&] { presented.set(true); });

@@ -92,7 +92,8 @@ decl::AnyView streakDayCell(const StreakCalendarDay& day, const std::array<std::
       main = palette::blue();
       fill = palette::blue().withAlpha(0.1);
       break;
-    case StreakDayState::empty: break;
+    case StreakDayState::empty:
+      break;
   }
   const auto letterIndex = static_cast<std::size_t>(((day.weekday - 1) % 7 + 7) % 7);
   std::vector<decl::AnyView> circle{decl::AnyView(decl::Circle().fill(fill)).frame(28 * d, 28 * d)};
@@ -107,14 +108,16 @@ decl::AnyView streakDayCell(const StreakCalendarDay& day, const std::array<std::
   decl::AnyView reward = decl::AnyView(Color::clear()).frame(1, 24 * d);
   if (day.rewardState == StreakRewardState::collectable) reward = streakRewardBadge(kStreakOn, d);
   if (day.rewardState == StreakRewardState::notCollectable) reward = streakRewardBadge(palette::ink(), d);
-  return decl::VStack({decl::Text(letters[letterIndex]).font(AppFont::appRounded(20 * d, platform::ui::FontWeight::Bold)).foregroundColor(main),
+  return decl::VStack({decl::Text(letters[letterIndex])
+                           .font(AppFont::appRounded(20 * d, platform::ui::FontWeight::Bold))
+                           .foregroundColor(main),
                        decl::ZStack(std::move(circle)), std::move(reward)},
                       6 * d)
       .frame(32 * d, std::nullopt);
 }
 
-decl::AnyView streakButtonLabel(double d, double spacing, std::optional<std::string> icon, double iconSize, std::string title,
-                                double width) {
+decl::AnyView streakButtonLabel(double d, double spacing, std::optional<std::string> icon, double iconSize,
+                                std::string title, double width) {
   std::vector<decl::AnyView> row;
   if (icon) {
     row.push_back(decl::Image(*icon)
@@ -143,10 +146,11 @@ StreakPanelLook StreakPanelLook::of(std::int64_t currentStreak, std::int64_t fre
 std::string streakPanelSubtitle(std::int64_t currentStreak, std::int64_t freezeCount) {
   if (freezeCount < 1) return OverlayStrings::localized("daily_painting_streak_subtitle");
   return rewardText("daily_streak_restore_description",
-                        {std::to_string(currentStreak + freezeCount), std::to_string(DrawingStreakView::kRestoreCoins)});
+                    {std::to_string(currentStreak + freezeCount), std::to_string(DrawingStreakView::kRestoreCoins)});
 }
 
-bool collectStreakRewards(PlayStreakStore& store, std::int64_t coinsPerReward, const std::function<void(std::int64_t)>& credit) {
+bool collectStreakRewards(PlayStreakStore& store, std::int64_t coinsPerReward,
+                          const std::function<void(std::int64_t)>& credit) {
   const std::int64_t pending = store.pendingRewardCount();
   if (!store.collectRewards()) return false;
   if (credit) credit(pending * coinsPerReward);
@@ -154,9 +158,9 @@ bool collectStreakRewards(PlayStreakStore& store, std::int64_t coinsPerReward, c
 }
 
 DrawingStreakView::DrawingStreakView() {
-  static constexpr std::array<std::string_view, 7> kKeys{"week_day_short_sunday",   "week_day_short_monday", "week_day_short_tuesday",
-                                                         "week_day_short_wednesday", "week_day_short_thursday", "week_day_short_friday",
-                                                         "week_day_short_saturday"};
+  static constexpr std::array<std::string_view, 7> kKeys{
+      "week_day_short_sunday",   "week_day_short_monday", "week_day_short_tuesday", "week_day_short_wednesday",
+      "week_day_short_thursday", "week_day_short_friday", "week_day_short_saturday"};
   for (std::size_t i = 0; i < kKeys.size(); ++i) letters[i] = OverlayStrings::localized(kKeys[i]);
 }
 
@@ -176,40 +180,47 @@ decl::AnyView DrawingStreakView::body() const {
   // The week row, its divider and the subtitle.
   std::vector<decl::AnyView> days;
   for (const auto& day : store->calendarDays()) days.push_back(streakDayCell(day, letters, d));
-  auto weekBlock = decl::VStack({decl::HStack(std::move(days), 13.5 * d),
-                                 decl::AnyView(decl::Rectangle().fill(palette::ink().withAlpha(0.10196))).frame(339 * d, 2 * d),
-                                 decl::Text(streakPanelSubtitle(current, freezes))
-                                     .font(AppFont::appRounded((look.restoring ? 16 : 19) * d, platform::ui::FontWeight::Bold))
-                                     .foregroundColor(palette::ink())
-                                     .multilineTextAlignment(platform::ui::TextAlignment::Center)
-                                     .fixedSize(false, true)
-                                     .frame(305 * d, std::nullopt)
-                                     .offset(0, look.restoring ? 16 * d : 0)},
-                                14 * d)
+  auto weekBlock = decl::VStack(
+                       {decl::HStack(std::move(days), 13.5 * d),
+                        decl::AnyView(decl::Rectangle().fill(palette::ink().withAlpha(0.10196))).frame(339 * d, 2 * d),
+                        decl::Text(streakPanelSubtitle(current, freezes))
+                            .font(AppFont::appRounded((look.restoring ? 16 : 19) * d, platform::ui::FontWeight::Bold))
+                            .foregroundColor(palette::ink())
+                            .multilineTextAlignment(platform::ui::TextAlignment::Center)
+                            .fixedSize(false, true)
+                            .frame(305 * d, std::nullopt)
+                            .offset(0, look.restoring ? 16 * d : 0)},
+                       14 * d)
                        .padding(decl::Edges::vertical(), 18 * d)
                        .frame(343 * d, 193 * d, decl::Alignment::top());
 
   // The buttons.
   decl::AnyView buttons = decl::EmptyView();
   if (look.restoring) {
-    buttons = decl::HStack({PixelButton({.variant = PixelButtonVariant::white, .fontSize = 13, .radius = 12},
-                                        [store] { store->declineRestore(); },
-                                        streakButtonLabel(d, 8 * d, std::nullopt, 0, OverlayStrings::localized("daily_streak_lose_title"), 151 * d))
-                                .accessibilityIdentifier("streak.lose"),
-                            PixelButton({.variant = PixelButtonVariant::secondary, .fontSize = 13, .radius = 12},
-                                        [store] { platform::spawn(platform::mainExecutor(), restoreStreakWithVideo(store)); },
-                                        streakButtonLabel(d, 5 * d, "play", 13 * d, OverlayStrings::localized("daily_streak_restore_title"), 151 * d))
-                                .accessibilityIdentifier("streak.restore")},
-                           9 * d);
+    buttons = decl::HStack(
+        {PixelButton(
+             {.variant = PixelButtonVariant::white, .fontSize = 13, .radius = 12}, [store] { store->declineRestore(); },
+             streakButtonLabel(d, 8 * d, std::nullopt, 0, OverlayStrings::localized("daily_streak_lose_title"),
+                               151 * d))
+             .accessibilityIdentifier("streak.lose"),
+         PixelButton(
+             {.variant = PixelButtonVariant::secondary, .fontSize = 13, .radius = 12},
+             [store] { platform::spawn(platform::mainExecutor(), restoreStreakWithVideo(store)); },
+             streakButtonLabel(d, 5 * d, "play", 13 * d, OverlayStrings::localized("daily_streak_restore_title"),
+                               151 * d))
+             .accessibilityIdentifier("streak.restore")},
+        9 * d);
   } else if (store->canCollectReward()) {
     buttons = decl::VStack(
-        {PixelButton({.variant = PixelButtonVariant::secondary, .fontSize = 18, .radius = 12},
-                     [store] { platform::spawn(platform::mainExecutor(), collectStreakRewardsWithVideo(store)); },
-                     streakButtonLabel(d, 8 * d, "play", 16 * d, rewardText("common_collect_more_button", {"3"}), 311 * d))
+        {PixelButton(
+             {.variant = PixelButtonVariant::secondary, .fontSize = 18, .radius = 12},
+             [store] { platform::spawn(platform::mainExecutor(), collectStreakRewardsWithVideo(store)); },
+             streakButtonLabel(d, 8 * d, "play", 16 * d, rewardText("common_collect_more_button", {"3"}), 311 * d))
              .accessibilityIdentifier("streak.collectMore"),
          decl::Button(
              [store] {
-               if (collectStreakRewards(*store, kRewardCoins, [](std::int64_t coins) { Wallet::shared().addLocalCoins(coins); }))
+               if (collectStreakRewards(*store, kRewardCoins,
+                                        [](std::int64_t coins) { Wallet::shared().addLocalCoins(coins); }))
                  SFXPlayer::shared().playPop();
              },
              decl::Text(OverlayStrings::localized("common_collect_button"))
@@ -221,14 +232,16 @@ decl::AnyView DrawingStreakView::body() const {
         6 * d);
   } else {
     buttons = PixelButton({.variant = PixelButtonVariant::main, .fontSize = 18, .radius = 12}, close,
-                          streakButtonLabel(d, 8 * d, std::nullopt, 0, rewardUpperCased(OverlayStrings::localized("common.continue")), 311 * d))
+                          streakButtonLabel(d, 8 * d, std::nullopt, 0,
+                                            rewardUpperCased(OverlayStrings::localized("common.continue")), 311 * d))
                   .accessibilityIdentifier("streak.continue");
   }
 
   const double outlineRadius = 18 * d;
   std::vector<decl::AnyView> elements{
       decl::AnyView(Color::clear()),
-      place(decl::AnyView(decl::UnevenRoundedRectangle(outlineRadius, 0, 0, outlineRadius).stroke(palette::borderGrey(), 2 * d))
+      place(decl::AnyView(
+                decl::UnevenRoundedRectangle(outlineRadius, 0, 0, outlineRadius).stroke(palette::borderGrey(), 2 * d))
                 .frame(343 * d, 293 * d),
             187.5, 508.5),
       place(decl::Image(look.flame)
@@ -251,12 +264,14 @@ decl::AnyView DrawingStreakView::body() const {
       place(std::move(buttons), 187.5, look.restoring ? 625 : 603),
   };
   if (!look.restoring)
-    elements.push_back(place(decl::AnyView(NavCloseButton(palette::ink(), close)).accessibilityIdentifier("streak.close"), 30, 30));
+    elements.push_back(
+        place(decl::AnyView(NavCloseButton(palette::ink(), close)).accessibilityIdentifier("streak.close"), 30, 30));
 
   const AdaptivePanelShape shape(tablet, 18 * d);
   auto panel = decl::ZStack(std::move(elements), decl::Alignment::topLeading())
                    .frame(375 * d, 663 * d)
-                   .background(decl::ZStack({decl::AnyView(shape.fill(Color::whiteColor())), decl::AnyView(shape.stroke(palette::borderGrey(), 2))}));
+                   .background(decl::ZStack({decl::AnyView(shape.fill(Color::whiteColor())),
+                                             decl::AnyView(shape.stroke(palette::borderGrey(), 2))}));
   if (!tablet) panel = panel.ignoresSafeArea();
   const bool shown = *up;
   panel = tablet ? panel.scaleEffect(shown ? 1 : 0.92).opacity(shown ? 1 : 0) : panel.offset(0, shown ? 0 : 700 * d);
@@ -269,8 +284,8 @@ decl::AnyView DrawingStreakView::body() const {
                         if (!restoring) close();
                       })
                       .accessibilityIdentifier("streak.backdrop");
-  const bool newDayCountUp =
-      store->isNewDay() && !look.restoring && !store->streakLost.get() && store->previousStreak() < current;
+  const bool newDayCountUp = store->isNewDay() && !look.restoring && !store->streakLost.get() &&
+                             store->previousStreak() < current;
   const std::int64_t previous = store->previousStreak();
   const std::int64_t initial = look.initialCount;
   auto screenView = decl::ZStack({backdrop, panel}, tablet ? decl::Alignment() : decl::Alignment::bottom())

@@ -55,7 +55,8 @@ BoardTool randomTool() {
   return kTools[static_cast<std::size_t>(platform::RandomSource::shared().uniform(0, 3))];
 }
 
-std::int64_t finishedCount(const std::vector<std::string>& postIds, const std::function<bool(const std::string&)>& isComplete) {
+std::int64_t finishedCount(const std::vector<std::string>& postIds,
+                           const std::function<bool(const std::string&)>& isComplete) {
   // A picture listed twice is still one picture to colour.
   const std::set<std::string> distinct(postIds.begin(), postIds.end());
   return static_cast<std::int64_t>(std::count_if(distinct.begin(), distinct.end(), isComplete));
@@ -65,7 +66,9 @@ std::int64_t finishedCount(const std::vector<std::string>& postIds, const std::f
 
 EventTierServices EventTierServices::app(std::function<bool()> shortThresholds) {
   EventTierServices s;
-  s.shortEvents = []() -> platform::Task<std::vector<ShortEvent>> { co_return co_await ContentClient::shared().shortEvents(); };
+  s.shortEvents = []() -> platform::Task<std::vector<ShortEvent>> {
+    co_return co_await ContentClient::shared().shortEvents();
+  };
   s.fetchPosts = [](std::vector<std::string> ids, double timeout) -> platform::Task<std::vector<CatalogPost>> {
     // Without the community bridge nothing can answer: that is a failure to retry, not an answer.
     if (!MurraBridge::shared()) throw std::runtime_error("the community bridge is not ready");
@@ -118,7 +121,8 @@ std::set<int> EventTierStore::storedTiers(const std::string& eventId) const {
     const auto tier = value.integerValue();
     if (!tier) {
       if (loggedBadKeys_.insert(key).second)
-        rewardsLog().warning("[EventTierStore] {} holds a value that is not an integer; read as no tier collected", key);
+        rewardsLog().warning("[EventTierStore] {} holds a value that is not an integer; read as no tier collected",
+                             key);
       return {};
     }
     tiers.insert(static_cast<int>(*tier));
@@ -134,8 +138,8 @@ std::vector<std::string> EventTierStore::playedIds() const {
         ids.push_back(std::move(*id));
   }
   // The import of the previous generation writes only the last played id.
-  if (const auto last = defaults().string(kLastPlayedKey); last && !last->empty() &&
-                                                           std::find(ids.begin(), ids.end(), *last) == ids.end())
+  if (const auto last = defaults().string(kLastPlayedKey);
+      last && !last->empty() && std::find(ids.begin(), ids.end(), *last) == ids.end())
     ids.push_back(*last);
   return ids;
 }

@@ -50,7 +50,8 @@ std::int64_t toolUnits(int tier);
 /// One of bucket, bomb, magic finger and fireworks, uniformly from the shared random source.
 BoardTool randomTool();
 /// The distinct ids of `postIds` whose drawing is finished.
-std::int64_t finishedCount(const std::vector<std::string>& postIds, const std::function<bool(const std::string&)>& isComplete);
+std::int64_t finishedCount(const std::vector<std::string>& postIds,
+                           const std::function<bool(const std::string&)>& isComplete);
 }  // namespace event_tiers
 
 /// What the store reads and changes; `app()` is the app's shared services.
@@ -58,7 +59,8 @@ struct EventTierServices {
   std::function<platform::Task<std::vector<ShortEvent>>()> shortEvents;
   /// The posts found among `ids`. Throws when the fetch failed or did not answer in time; an
   /// empty list is an answer.
-  std::function<platform::Task<std::vector<CatalogPost>>(std::vector<std::string> ids, double timeoutSeconds)> fetchPosts;
+  std::function<platform::Task<std::vector<CatalogPost>>(std::vector<std::string> ids, double timeoutSeconds)>
+      fetchPosts;
   std::function<bool(const std::string& drawingId)> isDrawingComplete;
   std::function<void(BoardTool tool, std::int64_t count)> addBonus;
   std::function<bool(const std::string& postId)> isBookmarked;

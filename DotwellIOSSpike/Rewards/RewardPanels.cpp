@@ -28,7 +28,8 @@ namespace {
 constexpr double kRewardInfinity = std::numeric_limits<double>::infinity();
 
 std::string upperCased(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
   return text;
 }
 
@@ -41,7 +42,8 @@ std::string replacingPlaceholder(std::string text, const std::string& value) {
 
 // Backdrop and panel (rim, patterned face, content), at the bottom on a phone and centred on a
 // tablet, at most 375 wide there.
-decl::AnyView rewardPanelFrame(bool tablet, double ds, double height, decl::AnyView content, std::function<void()> onBackdrop) {
+decl::AnyView rewardPanelFrame(bool tablet, double ds, double height, decl::AnyView content,
+                               std::function<void()> onBackdrop) {
   auto backdrop = decl::AnyView(Color::black())
                       .opacity(0.6)
                       .ignoresSafeArea()
@@ -77,7 +79,9 @@ class RewardBoosterServices final : public GameBoosterServices {
   }
   platform::Task<bool> retryFailedPurchases() override { return inner_->retryFailedPurchases(); }
   void addLocalCoins(std::int64_t n) override { inner_->addLocalCoins(n); }
-  void presentReceivedCoins(std::int64_t n, bool animate, bool grant) override { inner_->presentReceivedCoins(n, animate, grant); }
+  void presentReceivedCoins(std::int64_t n, bool animate, bool grant) override {
+    inner_->presentReceivedCoins(n, animate, grant);
+  }
   platform::Task<bool> showRewarded(std::string origin, std::optional<std::string> id) override {
     return inner_->showRewarded(std::move(origin), std::move(id));
   }
@@ -94,7 +98,9 @@ class RewardBoosterServices final : public GameBoosterServices {
   decl::AnyView tutorialSpotlightScrim(Color c, double o, platform::ui::Rect hole, double r) const override {
     return inner_->tutorialSpotlightScrim(c, o, hole, r);
   }
-  decl::AnyView outlinedTitle(std::string text, double size) const override { return inner_->outlinedTitle(std::move(text), size); }
+  decl::AnyView outlinedTitle(std::string text, double size) const override {
+    return inner_->outlinedTitle(std::move(text), size);
+  }
   decl::AnyView refillPanel(BoardTool tool, std::function<void()> onClose) const override {
     return RefillBonusPanelView(tool, std::move(onClose));
   }
@@ -110,11 +116,16 @@ class RewardBoosterServices final : public GameBoosterServices {
 
 RefillToolLook refillToolLook(BoardTool tool) {
   switch (tool) {
-    case BoardTool::bucket: return {"refill_tool_bucket_title", "bonus_bucket_on"};
-    case BoardTool::bomb: return {"refill_tool_bomb_title", "bonus_bomb_on"};
-    case BoardTool::magicFinger: return {"refill_tool_magic_finger_title", "bonus_magic_finger_on"};
-    case BoardTool::fireworks: return {"refill_tool_fireworks_title", "bonus_fireworks_on"};
-    case BoardTool::paint: break;
+    case BoardTool::bucket:
+      return {"refill_tool_bucket_title", "bonus_bucket_on"};
+    case BoardTool::bomb:
+      return {"refill_tool_bomb_title", "bonus_bomb_on"};
+    case BoardTool::magicFinger:
+      return {"refill_tool_magic_finger_title", "bonus_magic_finger_on"};
+    case BoardTool::fireworks:
+      return {"refill_tool_fireworks_title", "bonus_fireworks_on"};
+    case BoardTool::paint:
+      break;
   }
   return {};
 }
@@ -130,15 +141,24 @@ decl::AnyView RefillBonusPanelView::body() const {
   const auto look = refillToolLook(tool);
   const auto& boosters = *GameServices::shared().boosters;
   auto place = [d](decl::AnyView v, double x, double y) { return std::move(v).position(x * d, y * d); };
-  auto picture = look.picture.empty() ? decl::AnyView(Color::clear())
-                                      : decl::Image(look.picture).resizable().toView().aspectRatio(std::nullopt, decl::AspectMode::Fit);
+  auto picture = look.picture.empty()
+                     ? decl::AnyView(Color::clear())
+                     : decl::Image(look.picture).resizable().toView().aspectRatio(std::nullopt, decl::AspectMode::Fit);
   auto coins = decl::HStack(
-      {decl::Image("play").resizable().renderingMode(platform::ui::RenderingMode::Template).toView()
+      {decl::Image("play")
+           .resizable()
+           .renderingMode(platform::ui::RenderingMode::Template)
+           .toView()
            .aspectRatio(std::nullopt, decl::AspectMode::Fit)
            .foregroundColor(Color::whiteColor())
            .frame(16 * d, 16 * d),
-       decl::HStack({decl::Image("pixel_coin").resizable().toView().aspectRatio(std::nullopt, decl::AspectMode::Fit).frame(22 * d, 22 * d),
-                     decl::Text(replacingPlaceholder(OverlayStrings::localized("pixel_market_plus_x_coins"), std::to_string(kRefillVideoCoins)))
+       decl::HStack({decl::Image("pixel_coin")
+                         .resizable()
+                         .toView()
+                         .aspectRatio(std::nullopt, decl::AspectMode::Fit)
+                         .frame(22 * d, 22 * d),
+                     decl::Text(replacingPlaceholder(OverlayStrings::localized("pixel_market_plus_x_coins"),
+                                                     std::to_string(kRefillVideoCoins)))
                          .font(AppFont::appRounded(17 * d, platform::ui::FontWeight::Heavy))
                          .foregroundColor(Color::whiteColor())},
                     6 * d)},
@@ -146,17 +166,21 @@ decl::AnyView RefillBonusPanelView::body() const {
   auto flowRef = *flow;
   auto content = decl::ZStack(
       {place(picture.frame(156 * d, 156 * d), 187.5, 102),
-       place(boosters.outlinedTitle(upperCased(look.titleKey.empty() ? std::string() : OverlayStrings::localized(look.titleKey)), 30 * d),
+       place(boosters.outlinedTitle(
+                 upperCased(look.titleKey.empty() ? std::string() : OverlayStrings::localized(look.titleKey)), 30 * d),
              187.5, 200),
        place(decl::Text(OverlayStrings::localized("pixel_market_get_coins_to_buy_bonuses"))
                  .font(AppFont::appRounded(16 * d, platform::ui::FontWeight::Bold))
                  .foregroundColor(Color::rgb(76, 76, 76)),
              187.5, 237),
-       place(PixelButton({.variant = PixelButtonVariant::secondary, .fontSize = 17, .radius = 12}, [flowRef] { flowRef->watchForCoins(); },
-                         coins.frame(343 * d, 44 * d))
+       place(PixelButton(
+                 {.variant = PixelButtonVariant::secondary, .fontSize = 17, .radius = 12},
+                 [flowRef] { flowRef->watchForCoins(); }, coins.frame(343 * d, 44 * d))
                  .accessibilityIdentifier("refill.watch"),
              187.5, 363),
-       place(NavCloseButton(Color::rgb(75, 75, 75), [flowRef] { flowRef->close(); }).accessibilityIdentifier("refill.close"), 30, 30)},
+       place(NavCloseButton(Color::rgb(75, 75, 75), [flowRef] { flowRef->close(); })
+                 .accessibilityIdentifier("refill.close"),
+             30, 30)},
       decl::Alignment::topLeading());
   // The banner ad is hidden under the panel on a phone.
   return rewardPanelFrame(tablet, d, 609, content, [flowRef] { flowRef->close(); })
@@ -187,8 +211,10 @@ decl::AnyView RetryValidateBonusSpendsPanelView::body() const {
                        .frame(311 * d, std::nullopt)
                        .accessibilityIdentifier("retry.failed"));
   }
-  rows.push_back(PixelButton({.variant = PixelButtonVariant::main, .fontSize = 18, .radius = 12}, [flowRef] { flowRef->retry(); },
-                             decl::Text(OverlayStrings::localized("button_retry")).frame(311 * d, 44 * d))
+  rows.push_back(PixelButton(
+                     {.variant = PixelButtonVariant::main, .fontSize = 18, .radius = 12},
+                     [flowRef] { flowRef->retry(); },
+                     decl::Text(OverlayStrings::localized("button_retry")).frame(311 * d, 44 * d))
                      .disabled(retrying)
                      .accessibilityIdentifier("retry.retry"));
   rows.push_back(decl::Button([flowRef] { flowRef->cancel(); },

@@ -65,14 +65,18 @@ platform::Task<void> runWatchForMore(BoardTool tool, std::int64_t earned, std::f
   }
   GameServices::shared().boosters->addBonus(tool, 2 * earned);
   if (hide) hide();
-  auto next = afterSheetDelay(0.22, [tool, earned] { presentBonusSheet(BonusSheetKind::collectMore, tool, 3 * earned); });
+  auto next = afterSheetDelay(0.22,
+                              [tool, earned] { presentBonusSheet(BonusSheetKind::collectMore, tool, 3 * earned); });
   co_await std::move(next);
 }
 
 decl::AnyView sheetButtonLabel(const std::string& text, bool withPicture, bool italic, double d) {
   std::vector<decl::AnyView> parts;
   if (withPicture) {
-    parts.push_back(decl::Image("play").resizable().renderingMode(platform::ui::RenderingMode::Template).toView()
+    parts.push_back(decl::Image("play")
+                        .resizable()
+                        .renderingMode(platform::ui::RenderingMode::Template)
+                        .toView()
                         .aspectRatio(std::nullopt, decl::AspectMode::Fit)
                         .frame(20 * d, 20 * d));
   }
@@ -86,10 +90,14 @@ decl::AnyView sheetButtonLabel(const std::string& text, bool withPicture, bool i
 
 std::string bonusSheetPicture(BoardTool tool) {
   switch (tool) {
-    case BoardTool::bomb: return "bonus_bomb_on";
-    case BoardTool::magicFinger: return "bonus_magic_finger_on";
-    case BoardTool::fireworks: return "bonus_fireworks_on";
-    default: return "bonus_bucket_on";
+    case BoardTool::bomb:
+      return "bonus_bomb_on";
+    case BoardTool::magicFinger:
+      return "bonus_magic_finger_on";
+    case BoardTool::fireworks:
+      return "bonus_fireworks_on";
+    default:
+      return "bonus_bucket_on";
   }
 }
 
@@ -103,12 +111,9 @@ decl::AnyView RewardSheet::body() const {
   const double d = *ds;
   const bool tablet = rewardPanelIsTablet(*screen);
   auto tap = onScrim;
-  auto backdrop = decl::AnyView(Color::black())
-                      .opacity(shown ? scrim : 0)
-                      .ignoresSafeArea()
-                      .onTapGesture([tap] {
-                        if (tap) tap();
-                      });
+  auto backdrop = decl::AnyView(Color::black()).opacity(shown ? scrim : 0).ignoresSafeArea().onTapGesture([tap] {
+    if (tap) tap();
+  });
   const AdaptivePanelShape shape(tablet, 18 * d);
   platform::ui::StrokeStyle outline;
   outline.width = 2 * d;
@@ -136,14 +141,19 @@ decl::AnyView PlusBadge::body() const {
       .foregroundColor(Color::whiteColor())
       .padding(decl::Edges::horizontal(), 11 * d)
       .padding(decl::Edges::vertical(), 1 * d)
-      .background(decl::AnyView(decl::RoundedRectangle(12 * d).fill(Color::rgb(28, 176, 246))).shadow(Color::rgb(23, 150, 214), 0, 0, 2 * d))
+      .background(decl::AnyView(decl::RoundedRectangle(12 * d).fill(Color::rgb(28, 176, 246)))
+                      .shadow(Color::rgb(23, 150, 214), 0, 0, 2 * d))
       .rotationEffect(-10 * std::numbers::pi / 180)
       .accessibilityIdentifier("reward.badge");
 }
 
 decl::AnyView IconWithBadge::body() const {
   const double d = *ds;
-  return decl::ZStack({decl::Image(bonusSheetPicture(tool)).resizable().toView().aspectRatio(std::nullopt, decl::AspectMode::Fit).frame(130 * d, 130 * d),
+  return decl::ZStack({decl::Image(bonusSheetPicture(tool))
+                           .resizable()
+                           .toView()
+                           .aspectRatio(std::nullopt, decl::AspectMode::Fit)
+                           .frame(130 * d, 130 * d),
                        decl::AnyView(PlusBadge(n)).offset(8 * d, -10 * d)},
                       decl::Alignment::bottomTrailing());
 }
@@ -152,7 +162,9 @@ decl::AnyView RefillMoreBonusView::body() const {
   const double d = *ds;
   auto shownState = shown;
   auto hide = [shownState] { decl::withAnimation(decl::Animation::easeIn(0.2), [&] { shownState.set(false); }); };
-  auto collectHide = [shownState] { decl::withAnimation(decl::Animation::easeIn(0.25), [&] { shownState.set(false); }); };
+  auto collectHide = [shownState] {
+    decl::withAnimation(decl::Animation::easeIn(0.25), [&] { shownState.set(false); });
+  };
   const auto t = tool;
   const auto e = earned;
   auto content = decl::VStack(
@@ -167,36 +179,46 @@ decl::AnyView RefillMoreBonusView::body() const {
            .frame(300 * d, std::nullopt)
            .padding(decl::Edges::only(decl::Edge::Top), 8 * d),
        decl::Spacer(0), IconWithBadge(tool, earned), decl::Spacer(0),
-       PixelButton({.variant = PixelButtonVariant::secondary, .fontSize = 17, .radius = 12}, [t, e, hide] { watchForMoreBonus(t, e, hide); },
-                   sheetButtonLabel(OverlayStrings::localized("refill_more_tool_watch_rewarded_button"), true, true, d))
+       PixelButton(
+           {.variant = PixelButtonVariant::secondary, .fontSize = 17, .radius = 12},
+           [t, e, hide] { watchForMoreBonus(t, e, hide); },
+           sheetButtonLabel(OverlayStrings::localized("refill_more_tool_watch_rewarded_button"), true, true, d))
            .accessibilityIdentifier("refillMore.watch")
            .padding(decl::Edges::only(decl::Edge::Bottom), 8 * d),
-       PixelButton({.variant = PixelButtonVariant::white, .fontSize = 17, .radius = 12}, [collectHide] { collectBonusSheet(collectHide); },
-                   sheetButtonLabel(OverlayStrings::localized("refill_more_tool_collect_button"), false, false, d))
+       PixelButton(
+           {.variant = PixelButtonVariant::white, .fontSize = 17, .radius = 12},
+           [collectHide] { collectBonusSheet(collectHide); },
+           sheetButtonLabel(OverlayStrings::localized("refill_more_tool_collect_button"), false, false, d))
            .accessibilityIdentifier("refillMore.collect")
            .padding(decl::Edges::only(decl::Edge::Bottom), 24 * d)},
       0);
-  return decl::AnyView(RewardSheet(414, 0.392, kSheetGrey, nullptr, *shown, content))
-      .onAppear([shownState] { decl::withAnimation(decl::Animation::spring(0.34, 0.85, 0), [&] { shownState.set(true); }); });
+  return decl::AnyView(RewardSheet(414, 0.392, kSheetGrey, nullptr, *shown, content)).onAppear([shownState] {
+    decl::withAnimation(decl::Animation::spring(0.34, 0.85, 0), [&] { shownState.set(true); });
+  });
 }
 
 decl::AnyView CollectMoreBonusView::body() const {
   const double d = *ds;
   auto shownState = shown;
-  auto collectHide = [shownState] { decl::withAnimation(decl::Animation::easeIn(0.25), [&] { shownState.set(false); }); };
+  auto collectHide = [shownState] {
+    decl::withAnimation(decl::Animation::easeIn(0.25), [&] { shownState.set(false); });
+  };
   auto content = decl::VStack(
       {decl::Text(OverlayStrings::localized("refill_more_tool_title"))
            .font(AppFont::appRounded(20 * d, platform::ui::FontWeight::Bold))
            .foregroundColor(kSheetTitle)
            .padding(decl::Edges::only(decl::Edge::Top), 30 * d),
        decl::Spacer(0), IconWithBadge(tool, earned), decl::Spacer(0),
-       PixelButton({.variant = PixelButtonVariant::white, .fontSize = 17, .radius = 12}, [collectHide] { collectBonusSheet(collectHide); },
-                   sheetButtonLabel(OverlayStrings::localized("refill_more_tool_collect_button"), false, false, d))
+       PixelButton(
+           {.variant = PixelButtonVariant::white, .fontSize = 17, .radius = 12},
+           [collectHide] { collectBonusSheet(collectHide); },
+           sheetButtonLabel(OverlayStrings::localized("refill_more_tool_collect_button"), false, false, d))
            .accessibilityIdentifier("collectMore.collect")
            .padding(decl::Edges::only(decl::Edge::Bottom), 30 * d)},
       0);
-  return decl::AnyView(RewardSheet(360, 0.392, kSheetGrey, nullptr, *shown, content))
-      .onAppear([shownState] { decl::withAnimation(decl::Animation::spring(0.34, 0.85, 0), [&] { shownState.set(true); }); });
+  return decl::AnyView(RewardSheet(360, 0.392, kSheetGrey, nullptr, *shown, content)).onAppear([shownState] {
+    decl::withAnimation(decl::Animation::spring(0.34, 0.85, 0), [&] { shownState.set(true); });
+  });
 }
 
 void presentBonusSheet(BonusSheetKind kind, BoardTool tool, std::int64_t count) {
@@ -207,7 +229,9 @@ void presentBonusSheet(BonusSheetKind kind, BoardTool tool, std::int64_t count) 
   PanelCenter::showHostWindow();
 }
 
-void presentRefillMore(BoardTool tool, std::int64_t count) { presentBonusSheet(BonusSheetKind::refillMore, tool, count); }
+void presentRefillMore(BoardTool tool, std::int64_t count) {
+  presentBonusSheet(BonusSheetKind::refillMore, tool, count);
+}
 
 void watchForMoreBonus(BoardTool tool, std::int64_t earned, std::function<void()> hide) {
   // The tap comes from the sheet in the slot.

@@ -33,7 +33,8 @@ struct RewardSheet : platform::ui::decl::View<RewardSheet> {
   platform::ui::decl::Environment<DesignScaleKey> ds;
   platform::ui::decl::Environment<ScreenSizeKey> screen;
 
-  RewardSheet(double h, double s, platform::ui::Color b, std::function<void()> tap, bool isShown, platform::ui::decl::AnyView c)
+  RewardSheet(double h, double s, platform::ui::Color b, std::function<void()> tap, bool isShown,
+              platform::ui::decl::AnyView c)
       : height(h), scrim(s), border(b), onScrim(std::move(tap)), shown(isShown), content(std::move(c)) {}
   platform::ui::decl::AnyView body() const;
 };

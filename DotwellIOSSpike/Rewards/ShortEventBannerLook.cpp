@@ -36,7 +36,8 @@ Oklab toOklab(double r, double g, double b) {
   const double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
   const double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
   const double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
-  return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s, 1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
+  return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
+          1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
           0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
 }
 
@@ -71,11 +72,13 @@ double progressFraction(std::int64_t count, const std::array<std::int64_t, 3>& t
   const double n = static_cast<double>(std::clamp<std::int64_t>(count, 0, t[2]));
   const auto d = [](std::int64_t v) { return static_cast<double>(v); };
   if (n <= d(t[0])) return t[0] > 0 ? n / d(t[0]) * kMarkerPositions[0] : kMarkerPositions[0];
-  if (n <= d(t[1])) return kMarkerPositions[0] + (n - d(t[0])) / d(t[1] - t[0]) * (kMarkerPositions[1] - kMarkerPositions[0]);
+  if (n <= d(t[1]))
+    return kMarkerPositions[0] + (n - d(t[0])) / d(t[1] - t[0]) * (kMarkerPositions[1] - kMarkerPositions[0]);
   return kMarkerPositions[1] + (n - d(t[1])) / d(t[2] - t[1]) * (kMarkerPositions[2] - kMarkerPositions[1]);
 }
 
-bool canCollect(int tier, std::int64_t completed, const std::set<int>& collected, const std::array<std::int64_t, 3>& t) {
+bool canCollect(int tier, std::int64_t completed, const std::set<int>& collected,
+                const std::array<std::int64_t, 3>& t) {
   if (tier < 0 || tier > 2) return false;
   if (completed < t[static_cast<std::size_t>(tier)] || collected.contains(tier)) return false;
   for (int earlier = 0; earlier < tier; ++earlier)
@@ -102,8 +105,9 @@ BurstFrame burstAt(double seconds, platform::ui::Size size) {
     const double angle = i * 2.399963;
     const double distance = t * ((7 * i) % 9 + 8);
     const double diameter = (1 - 0.65 * t) * ((5 * i) % 3 + 1);
-    frame.particles.push_back({{size.width / 2 + std::cos(angle) * distance, size.height / 2 + std::sin(angle) * distance + 4 * t * t},
-                               diameter});
+    frame.particles.push_back(
+        {{size.width / 2 + std::cos(angle) * distance, size.height / 2 + std::sin(angle) * distance + 4 * t * t},
+         diameter});
   }
   return frame;
 }

@@ -41,7 +41,8 @@ inline constexpr std::array<double, 3> kMarkerPositions{0.3, 0.65, 1.0};
 /// The bar's filled share for `count` finished pictures: segments end at the markers.
 double progressFraction(std::int64_t count, const std::array<std::int64_t, 3>& thresholds);
 /// Tiers are collected in order, each once its threshold is reached.
-bool canCollect(int tier, std::int64_t completed, const std::set<int>& collected, const std::array<std::int64_t, 3>& thresholds);
+bool canCollect(int tier, std::int64_t completed, const std::set<int>& collected,
+                const std::array<std::int64_t, 3>& thresholds);
 
 /// Whole days and hours from `now` to `end` (0 and 0 once it has passed).
 struct TimeLeft {

@@ -26,9 +26,11 @@ struct ShortEventProgressReveal::Run {
 };
 
 ShortEventProgressEffects ShortEventProgressEffects::app() {
-  return {.playContinuous = [](float level, double duration) { HapticsPlayer::shared().playContinuous(level, duration); },
-          .stopContinuous = [] { HapticsPlayer::shared().stopContinuous(); },
-          .playSFX = [](const std::string& effect, float pitch, float volume) { SFXPlayer::shared().play(effect, pitch, volume); }};
+  return {
+      .playContinuous = [](float level, double duration) { HapticsPlayer::shared().playContinuous(level, duration); },
+      .stopContinuous = [] { HapticsPlayer::shared().stopContinuous(); },
+      .playSFX = [](const std::string& effect, float pitch,
+                    float volume) { SFXPlayer::shared().play(effect, pitch, volume); }};
 }
 
 ShortEventProgressReveal::ShortEventProgressReveal(std::function<std::array<std::int64_t, 3>()> thresholds,
@@ -58,7 +60,8 @@ void ShortEventProgressReveal::hideParticles() {
   sendChange();
 }
 
-void ShortEventProgressReveal::appear(std::int64_t completed, bool isActive, std::function<void()> onProgressNeedsReveal) {
+void ShortEventProgressReveal::appear(std::int64_t completed, bool isActive,
+                                      std::function<void()> onProgressNeedsReveal) {
   platform::assertOnMainLoop();
   if (!displayedCompleted_) {
     displayedCompleted_ = completed;
@@ -111,18 +114,19 @@ void ShortEventProgressReveal::animateProgress(std::int64_t target, bool fromApp
   stop();
   if (effects_.stopContinuous) effects_.stopContinuous();
   run_ = std::make_shared<Run>();
-  progressHapticTask_ = platform::spawn(platform::RunLoop::main().executor(),
-                                        run(weak_from_this(), run_, fromAppearance, current, target, std::move(onProgressNeedsReveal)));
+  progressHapticTask_ = platform::spawn(
+      platform::RunLoop::main().executor(),
+      run(weak_from_this(), run_, fromAppearance, current, target, std::move(onProgressNeedsReveal)));
 }
 
-platform::Task<bool> ShortEventProgressReveal::pause(std::weak_ptr<ShortEventProgressReveal> weak, std::shared_ptr<Run> token,
-                                                     double seconds) {
+platform::Task<bool> ShortEventProgressReveal::pause(std::weak_ptr<ShortEventProgressReveal> weak,
+                                                     std::shared_ptr<Run> token, double seconds) {
   ShortEventProgressEffects effects;
   if (auto self = weak.lock()) effects = self->effects_;
   bool cancelled = false;
   try {
-    co_await platform::sleep(platform::Clock::shared(), std::chrono::duration_cast<platform::Nanoseconds>(
-                                                            std::chrono::duration<double>(seconds)));
+    co_await platform::sleep(platform::Clock::shared(),
+                             std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(seconds)));
   } catch (const std::exception& error) {
     if (!platform::isCancellation(error)) throw;
     cancelled = true;
@@ -134,8 +138,9 @@ platform::Task<bool> ShortEventProgressReveal::pause(std::weak_ptr<ShortEventPro
   co_return false;
 }
 
-platform::Task<void> ShortEventProgressReveal::run(std::weak_ptr<ShortEventProgressReveal> weak, std::shared_ptr<Run> token,
-                                                   bool fromAppearance, std::int64_t current, std::int64_t target,
+platform::Task<void> ShortEventProgressReveal::run(std::weak_ptr<ShortEventProgressReveal> weak,
+                                                   std::shared_ptr<Run> token, bool fromAppearance,
+                                                   std::int64_t current, std::int64_t target,
                                                    std::function<void()> onProgressNeedsReveal) {
   if (fromAppearance) {
     if (onProgressNeedsReveal) onProgressNeedsReveal();
@@ -192,14 +197,15 @@ decl::AnyView ShortEventProgressParticleBurst::body() const {
   return decl::TimelineView([start, c](double now) {
     const double elapsed = now - start;
     const double opacity = short_event_look::burstAt(elapsed, {0, 0}).opacity;
-    return decl::AnyView(decl::PathShape([elapsed](const platform::ui::Rect& r) {
-                           platform::ui::Path path;
-                           for (const auto& p : short_event_look::burstAt(elapsed, r.size).particles) {
-                             const double radius = p.diameter / 2;
-                             path.addEllipse({r.x() + p.center.x - radius, r.y() + p.center.y - radius, p.diameter, p.diameter});
-                           }
-                           return path;
-                         }).fill(c.withAlpha(c.alpha * opacity)));
+    return decl::AnyView(
+        decl::PathShape([elapsed](const platform::ui::Rect& r) {
+          platform::ui::Path path;
+          for (const auto& p : short_event_look::burstAt(elapsed, r.size).particles) {
+            const double radius = p.diameter / 2;
+            path.addEllipse({r.x() + p.center.x - radius, r.y() + p.center.y - radius, p.diameter, p.diameter});
+          }
+          return path;
+        }).fill(c.withAlpha(c.alpha * opacity)));
   });
 }
 

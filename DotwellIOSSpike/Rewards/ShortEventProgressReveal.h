@@ -77,7 +77,8 @@ class ShortEventProgressReveal : public platform::ui::decl::ObservableObject,
   static platform::Task<void> run(std::weak_ptr<ShortEventProgressReveal> weak, std::shared_ptr<Run> token,
                                   bool fromAppearance, std::int64_t current, std::int64_t target,
                                   std::function<void()> onProgressNeedsReveal);
-  static platform::Task<bool> pause(std::weak_ptr<ShortEventProgressReveal> weak, std::shared_ptr<Run> token, double seconds);
+  static platform::Task<bool> pause(std::weak_ptr<ShortEventProgressReveal> weak, std::shared_ptr<Run> token,
+                                    double seconds);
 
   std::function<std::array<std::int64_t, 3>()> thresholds_;
   ShortEventProgressEffects effects_;

@@ -67,8 +67,13 @@ decl::AnyView pushButton(const short_event_look::Colors& colors, const std::stri
                    .minimumScaleFactor(0.7)
                    .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .maxHeight = decl::kInfinity})
                    .contentShape(decl::RoundedRectangle(12 * d));
-  return decl::AnyView(PixelCustomButton({.fill = colors.light40, .lip = colors.dark15, .outline = std::nullopt, .outlineWidth = 0,
-                                          .radius = 12, .lipDrop = 3, .pressOffset = 3},
+  return decl::AnyView(PixelCustomButton({.fill = colors.light40,
+                                          .lip = colors.dark15,
+                                          .outline = std::nullopt,
+                                          .outlineWidth = 0,
+                                          .radius = 12,
+                                          .lipDrop = 3,
+                                          .pressOffset = 3},
                                          std::move(action), std::move(label)));
 }
 
@@ -125,12 +130,14 @@ decl::AnyView tierMarker(const ShortEventPanelInputs& in, int i, double p, const
     if (lit) discs.push_back(decl::AnyView(decl::Circle().fill(in.colors.light40)).frame(33 * d, 33 * d));
   } else {
     discs.push_back(decl::AnyView(decl::Circle().fill(in.colors.base)).frame(31 * d, 31 * d));
-    discs.push_back(decl::AnyView(decl::Circle().fill(lit ? in.colors.light40 : in.colors.light75)).frame(25 * d, 25 * d));
+    discs.push_back(
+        decl::AnyView(decl::Circle().fill(lit ? in.colors.light40 : in.colors.light75)).frame(25 * d, 25 * d));
   }
   if (isCollected) {
     discs.push_back(templateImage("check", Color::whiteColor(), (last ? 20 : 15) * d));
   } else {
-    discs.push_back(templateImage("gift", ready ? Color::whiteColor() : in.colors.base.withAlpha(0.6), (last ? 20 : 14) * d));
+    discs.push_back(
+        templateImage("gift", ready ? Color::whiteColor() : in.colors.base.withAlpha(0.6), (last ? 20 : 14) * d));
   }
   const double x = x0 + p * u - (last ? 39 : 25) * d / 2;
   std::vector<decl::AnyView> parts{decl::ZStack(std::move(discs))
@@ -162,7 +169,8 @@ std::vector<decl::AnyView> panelStillParts(const ShortEventPanelInputs& in, doub
                         .position(w / 2, 59.1 * d)
                         .id(std::string("complete")));
   }
-  for (int i = 0; i < 3; ++i) parts.push_back(tierMarker(in, i, short_event_look::kMarkerPositions[static_cast<std::size_t>(i)], g, d));
+  for (int i = 0; i < 3; ++i)
+    parts.push_back(tierMarker(in, i, short_event_look::kMarkerPositions[static_cast<std::size_t>(i)], g, d));
   return parts;
 }
 
@@ -191,17 +199,20 @@ struct ShortEventProgressPanel : decl::View<ShortEventProgressPanel> {
                            .frame(u, 25 * d)
                            .position(x0 + u / 2, y0)
                            .id(std::string("bar")));
-    children.push_back(
-        decl::AnyView(decl::Capsule().fill(in.colors.light40)).frame(u * f, 25 * d).position(x0 + u * f / 2, y0).id(std::string("fill")));
+    children.push_back(decl::AnyView(decl::Capsule().fill(in.colors.light40))
+                           .frame(u * f, 25 * d)
+                           .position(x0 + u * f / 2, y0)
+                           .id(std::string("fill")));
     if (progress->progressParticlesVisible()) {
       // A burst gives way to the next one when it has faded out to nothing: it goes at once
       // instead of being kept (rebuilt every frame, fully transparent) for the fade of a removal.
-      children.push_back(decl::AnyView(ShortEventProgressParticleBurst(in.colors.light40))
-                             .frame(40 * d, 40 * d)
-                             .allowsHitTesting(false)
-                             .position(x0 + u * f, y0)
-                             .transition(decl::Transition::asymmetric(decl::Transition::opacity(), decl::Transition::identity()))
-                             .id("burst-" + std::to_string(progress->progressParticleBurst())));
+      children.push_back(
+          decl::AnyView(ShortEventProgressParticleBurst(in.colors.light40))
+              .frame(40 * d, 40 * d)
+              .allowsHitTesting(false)
+              .position(x0 + u * f, y0)
+              .transition(decl::Transition::asymmetric(decl::Transition::opacity(), decl::Transition::identity()))
+              .id("burst-" + std::to_string(progress->progressParticleBurst())));
     }
     const auto countFont = AppFont::appRounded(14 * d, FontWeight::Bold);
     char number[32];
@@ -210,15 +221,17 @@ struct ShortEventProgressPanel : decl::View<ShortEventProgressPanel> {
     std::snprintf(total, sizeof total, "/%lld", static_cast<long long>(in.thresholds[2]));
     // The count changes at each step without rolling: a rolling count (contentTransition) made
     // every frame of the reveal several times dearer.
-    children.push_back(decl::HStack({decl::Text(number).font(countFont).foregroundColor(in.colors.light40),
-                                     decl::Text(total).font(countFont).foregroundColor(Color::whiteColor().withAlpha(0.6))},
-                                    0)
-                           .fixedSize()
-                           .accessibilityIdentifier("shortEvent.count")
-                           .position(c - 25.8 * d, 56 * d)
-                           .id(std::string("count")));
+    children.push_back(
+        decl::HStack({decl::Text(number).font(countFont).foregroundColor(in.colors.light40),
+                      decl::Text(total).font(countFont).foregroundColor(Color::whiteColor().withAlpha(0.6))},
+                     0)
+            .fixedSize()
+            .accessibilityIdentifier("shortEvent.count")
+            .position(c - 25.8 * d, 56 * d)
+            .id(std::string("count")));
     children.insert(children.end(), in.stillParts.begin(), in.stillParts.end());
-    return decl::ZStack(std::move(children), decl::Alignment::topLeading()).frame(c, 64 * d, decl::Alignment::topLeading());
+    return decl::ZStack(std::move(children), decl::Alignment::topLeading())
+        .frame(c, 64 * d, decl::Alignment::topLeading());
   }
 };
 
@@ -237,8 +250,8 @@ ShortEventRecordsChanges::ShortEventRecordsChanges() {
     subscription_ = store->recordsPublisher().dropFirst().sink([this](const ProjectStore::Records&) { sendChange(); });
 }
 
-ShortEventRewardBanner::ShortEventRewardBanner(ShortEvent event, std::optional<platform::ui::Image> thumb, bool isActive,
-                                               std::function<void()> onProgressNeedsReveal)
+ShortEventRewardBanner::ShortEventRewardBanner(ShortEvent event, std::optional<platform::ui::Image> thumb,
+                                               bool isActive, std::function<void()> onProgressNeedsReveal)
     : event(std::move(event)),
       thumb(std::move(thumb)),
       isActive(isActive),
@@ -253,7 +266,9 @@ std::int64_t ShortEventRewardBanner::completedCount() const {
   return event_tiers::finishedCount(event.postIds, tiers->services().isDrawingComplete);
 }
 
-std::array<std::int64_t, 3> ShortEventRewardBanner::thresholds() const { return event_tiers::thresholds(tiers->shortThresholds()); }
+std::array<std::int64_t, 3> ShortEventRewardBanner::thresholds() const {
+  return event_tiers::thresholds(tiers->shortThresholds());
+}
 
 bool ShortEventRewardBanner::canCollect(int tier) const {
   // Without a reward picture there is nothing to collect at tier 2, so no dead button shows.
@@ -264,11 +279,20 @@ bool ShortEventRewardBanner::canCollect(int tier) const {
 std::string ShortEventRewardBanner::toolRewardSubtitle(BoardTool tool, std::int64_t count) {
   const char* key = "";
   switch (tool) {
-    case BoardTool::bucket: key = "achievement_gift_bucket_subtitle"; break;
-    case BoardTool::bomb: key = "achievement_gift_bomb_subtitle"; break;
-    case BoardTool::magicFinger: key = "achievement_gift_magic_finger_subtitle"; break;
-    case BoardTool::fireworks: key = "achievement_gift_fireworks_subtitle"; break;
-    case BoardTool::paint: return "";
+    case BoardTool::bucket:
+      key = "achievement_gift_bucket_subtitle";
+      break;
+    case BoardTool::bomb:
+      key = "achievement_gift_bomb_subtitle";
+      break;
+    case BoardTool::magicFinger:
+      key = "achievement_gift_magic_finger_subtitle";
+      break;
+    case BoardTool::fireworks:
+      key = "achievement_gift_fireworks_subtitle";
+      break;
+    case BoardTool::paint:
+      return "";
   }
   return rewardText(key, {std::to_string(count)});
 }
@@ -294,8 +318,9 @@ void ShortEventRewardBanner::claimToolTier(int tier) const {
   tiers->services().addBonus(tool, count);
   tiers->markCollected(tier);
   PanelCenter::shared().setItem(OverlayItem::make(
-      true, decl::AnyView(BonusRewardPanelView(tool, OverlayStrings::localized("short_event_gift_congrats_you_win"),
-                                               toolRewardSubtitle(tool, count), [] { PanelCenter::shared().dismiss(); }))));
+      true,
+      decl::AnyView(BonusRewardPanelView(tool, OverlayStrings::localized("short_event_gift_congrats_you_win"),
+                                         toolRewardSubtitle(tool, count), [] { PanelCenter::shared().dismiss(); }))));
   PanelCenter::showHostWindow();
 }
 
@@ -303,8 +328,9 @@ void ShortEventRewardBanner::loadRewardDrawing() const {
   if (event.rewardPostId.empty() || *loadingRewardDrawing) return;
   loadingRewardDrawing.set(true);
   lightTap();
-  auto job = [](std::weak_ptr<ShortEventProgressReveal> life, std::shared_ptr<EventTierStore> tierStore, std::string postId,
-                decl::State<bool> loading, decl::State<std::optional<CatalogPost>> reward) -> platform::Task<void> {
+  auto job = [](std::weak_ptr<ShortEventProgressReveal> life, std::shared_ptr<EventTierStore> tierStore,
+                std::string postId, decl::State<bool> loading,
+                decl::State<std::optional<CatalogPost>> reward) -> platform::Task<void> {
     std::optional<CatalogPost> post;
     {
       LoadingHold hold{LoadingPanel::shared().show("short-event-reward")};
@@ -359,22 +385,26 @@ decl::AnyView ShortEventRewardBanner::body() const {
   const bool completeEventShown = canCollect(2);
   const ShortEventRewardBanner self = *this;
 
-  auto content = [self, d, tablet, s, height, colors, t, completed, collected, completeEventShown](const decl::GeometryProxy& proxy) {
+  auto content = [self, d, tablet, s, height, colors, t, completed, collected,
+                  completeEventShown](const decl::GeometryProxy& proxy) {
     const double readerWidth = proxy.size().width;
     const double c = tablet ? 320.22 * d : std::max(readerWidth - 16 * d, 0.0);
     std::vector<decl::AnyView> layers;
     layers.push_back(decl::AnyView(colors.base));
 
-    auto picture = self.thumb ? decl::AnyView(decl::Image(*self.thumb).resizable().interpolation(platform::ui::Interpolation::None))
-                              : decl::AnyView(Color::whiteColor());
-    layers.push_back(decl::ZStack({decl::AnyView(decl::RoundedRectangle(16 * d).fill(Color::rgb(229, 229, 229))),
-                                   picture.frame(152 * d, 146 * d).clipShape(decl::RoundedRectangle(14 * d))})
-                         .frame(156 * d, 152 * d)
-                         .rotationEffect(-5.13 * std::numbers::pi / 180)
-                         .scaleEffect(s)
-                         .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .maxHeight = decl::kInfinity,
-                                                  .alignment = decl::Alignment::topTrailing()})
-                         .offset(tablet ? 28 * d : -3 * d, tablet ? -27.5 * d : -6 * d));
+    auto picture = self.thumb
+                       ? decl::AnyView(
+                             decl::Image(*self.thumb).resizable().interpolation(platform::ui::Interpolation::None))
+                       : decl::AnyView(Color::whiteColor());
+    layers.push_back(
+        decl::ZStack({decl::AnyView(decl::RoundedRectangle(16 * d).fill(Color::rgb(229, 229, 229))),
+                      picture.frame(152 * d, 146 * d).clipShape(decl::RoundedRectangle(14 * d))})
+            .frame(156 * d, 152 * d)
+            .rotationEffect(-5.13 * std::numbers::pi / 180)
+            .scaleEffect(s)
+            .frame(decl::FrameBounds{
+                .maxWidth = decl::kInfinity, .maxHeight = decl::kInfinity, .alignment = decl::Alignment::topTrailing()})
+            .offset(tablet ? 28 * d : -3 * d, tablet ? -27.5 * d : -6 * d));
 
     layers.push_back(decl::Text(OverlayStrings::localized("event_title"))
                          .font(AppFont::appRounded((tablet ? 17 : 15) * d, FontWeight::Bold))
@@ -422,7 +452,10 @@ decl::AnyView ShortEventRewardBanner::body() const {
                                  .collected = collected,
                                  .width = c,
                                  .collect = [self](int tier) { self.collectTier(tier); },
-                                 .completeEvent = [self] { if (self.canCollect(2)) self.loadRewardDrawing(); },
+                                 .completeEvent =
+                                     [self] {
+                                       if (self.canCollect(2)) self.loadRewardDrawing();
+                                     },
                                  .completeEventShown = completeEventShown,
                                  .stillParts = {}};
     inputs.stillParts = panelStillParts(inputs, d);
@@ -449,7 +482,9 @@ decl::AnyView ShortEventRewardBanner::body() const {
   auto activeChanged = [self, reveal, onReveal](const bool&, const bool& active) {
     reveal->syncProgressVisibility(active, self.completedCount(), onReveal);
   };
-  auto countChanged = [reveal, onReveal](const std::int64_t&, const std::int64_t& count) { reveal->completedChanged(count, onReveal); };
+  auto countChanged = [reveal, onReveal](const std::int64_t&, const std::int64_t& count) {
+    reveal->completedChanged(count, onReveal);
+  };
 
   auto rewardShown = decl::Binding<bool>([reward = rewardDrawing] { return reward->has_value(); },
                                          [reward = rewardDrawing](bool shown) {
@@ -460,11 +495,12 @@ decl::AnyView ShortEventRewardBanner::body() const {
     if (!post) return decl::AnyView(decl::EmptyView());
     const CatalogPost won = *post;
     return decl::presentationBackground(
-        decl::AnyView(GiftCollectView(won, OverlayStrings::localized("short_event_gift_congrats_you_win"),
-                                      OverlayStrings::localized("short_event_gift_free_picture"),
-                                      OverlayStrings::localized("short_event_gift_play"),
-                                      OverlayStrings::localized("short_event_gift_save_in_profile"), false,
-                                      [self, won] { self.playRewardNow(won); }, [self, won] { self.keepRewardInProfile(won); })),
+        decl::AnyView(GiftCollectView(
+            won, OverlayStrings::localized("short_event_gift_congrats_you_win"),
+            OverlayStrings::localized("short_event_gift_free_picture"),
+            OverlayStrings::localized("short_event_gift_play"),
+            OverlayStrings::localized("short_event_gift_save_in_profile"), false,
+            [self, won] { self.playRewardNow(won); }, [self, won] { self.keepRewardInProfile(won); })),
         Color::clear());
   };
   auto playShown = decl::Binding<bool>([play = playReward] { return play->has_value(); },

@@ -74,7 +74,8 @@ void appendJournalSaveMembers(const PendingSave& entry, std::string& out) {
   appendJournalText(out, "kind", journalKindText(entry.kind));
   appendJournalText(out, "target_project_id", entry.targetProjectId);
   appendJournalKey(out, "saved_at_ms");
-  pj::appendInteger(out, std::chrono::duration_cast<std::chrono::milliseconds>(entry.savedAt.time_since_epoch()).count());
+  pj::appendInteger(out,
+                    std::chrono::duration_cast<std::chrono::milliseconds>(entry.savedAt.time_since_epoch()).count());
   if (save.sourcePostLocalId) appendJournalText(out, "source_post_local_id", *save.sourcePostLocalId);
   if (save.aiPrompt) appendJournalText(out, "ai_prompt", *save.aiPrompt);
   if (entry.madeBeforeProjection) {
@@ -189,8 +190,8 @@ bool strictlyAscending(std::span<const std::int64_t> cells) {
 /// `base` with `removed` taken out and `added` put in, all strictly ascending. Nullopt when the
 /// changes do not fit the base (a removed cell it lacks, an added cell it has).
 std::optional<std::vector<std::int64_t>> appliedJournalChanges(std::span<const std::int64_t> base,
-                                                                std::span<const std::int64_t> added,
-                                                                std::span<const std::int64_t> removed) {
+                                                               std::span<const std::int64_t> added,
+                                                               std::span<const std::int64_t> removed) {
   if (!strictlyAscending(base) || !strictlyAscending(added) || !strictlyAscending(removed)) return std::nullopt;
   std::vector<std::int64_t> kept;
   kept.reserve(base.size());

@@ -71,7 +71,8 @@ double progressOfCells(const std::vector<std::int64_t>& painted, const CellMatri
   const std::size_t columns = matrix.empty() ? 0 : matrix.front().size();
   std::vector<bool> isPainted(matrix.size() * columns, false);
   for (const std::int64_t index : painted)
-    if (index >= 0 && static_cast<std::size_t>(index) < isPainted.size()) isPainted[static_cast<std::size_t>(index)] = true;
+    if (index >= 0 && static_cast<std::size_t>(index) < isPainted.size())
+      isPainted[static_cast<std::size_t>(index)] = true;
   std::size_t coloured = 0;
   std::size_t colouredPainted = 0;
   for (std::size_t r = 0; r < matrix.size(); ++r) {

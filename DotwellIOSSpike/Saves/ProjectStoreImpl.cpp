@@ -76,8 +76,7 @@ std::shared_ptr<ProjectStoreImpl> ProjectStoreImpl::make(Options options) {
   return store;
 }
 
-ProjectStoreImpl::ProjectStoreImpl(Options options)
-    : options_(std::move(options)), journal_(options_.journalFolder) {
+ProjectStoreImpl::ProjectStoreImpl(Options options) : options_(std::move(options)), journal_(options_.journalFolder) {
   journaled_ = journal_.loadAll();
   discardedProjectIds_ = journal_.loadDiscarded();
 }
@@ -191,7 +190,8 @@ void ProjectStoreImpl::rebuildProjection(const std::vector<std::string>& ids) {
     }
     // A newer phase supersedes this one: the older one stops at its next suspension.
     if (contentPhase_.isValid()) contentPhase_.cancel();
-    contentPhase_ = platform::spawn(platform::mainExecutor(), runContentPhase(weak_from_this(), std::move(work), workers));
+    contentPhase_ = platform::spawn(platform::mainExecutor(),
+                                    runContentPhase(weak_from_this(), std::move(work), workers));
     return;
   }
 
@@ -255,10 +255,12 @@ void ProjectStoreImpl::applyProjectedContent(ContentResult& result) {
   }
   for (const auto& id : discardedProjectIds_) result.summaries.erase(id);
   for (const auto& [projectId, project] : result.converted)
-    if (!discardedProjectIds_.contains(projectId)) settleJournal(projectId, project, !result.unsynced.contains(projectId));
+    if (!discardedProjectIds_.contains(projectId))
+      settleJournal(projectId, project, !result.unsynced.contains(projectId));
   // A save the library does not show yet is newer than what it shows: its record stays.
   for (const auto& [drawingId, entry] : journaled_) {
-    if (const auto it = records_.get().find(drawingId); it != records_.get().end() && result.records.contains(drawingId))
+    if (const auto it = records_.get().find(drawingId);
+        it != records_.get().end() && result.records.contains(drawingId))
       result.records[drawingId] = it->second;
   }
   location_ = std::move(result.location);
@@ -309,7 +311,8 @@ void ProjectStoreImpl::applyProjectUpdate(const std::string& projectId,
   if (discardedProjectIds_.contains(projectId)) return;
   const DotwellProject& project = update->project;
   // A project saved to lately: its new text is decoded already, so the next save need not.
-  if (std::any_of(keptProjects_.begin(), keptProjects_.end(), [&](const auto& kept) { return kept.first == projectId; }))
+  if (std::any_of(keptProjects_.begin(), keptProjects_.end(),
+                  [&](const auto& kept) { return kept.first == projectId; }))
     keepDecoded(projectId, update);
   settleJournal(projectId, project, update->synced);
   Records changed;
@@ -379,7 +382,8 @@ std::optional<BoardSaveStore::Record> ProjectStoreImpl::record(std::string_view 
   return boardRecord(records_.get(), std::string(drawingId));
 }
 
-platform::Publisher<std::optional<BoardSaveStore::Record>> ProjectStoreImpl::recordChanges(std::string drawingId) const {
+platform::Publisher<std::optional<BoardSaveStore::Record>> ProjectStoreImpl::recordChanges(
+    std::string drawingId) const {
   // The records are delivered before they are stored, so the record is read from the delivered map.
   return records_.publisher().map([id = std::move(drawingId)](const Records& all) { return boardRecord(all, id); });
 }

@@ -21,7 +21,8 @@ std::optional<std::string> ProjectStoreImpl::projectOfDrawing(const std::string&
   return std::nullopt;
 }
 
-void ProjectStoreImpl::prepareProjectForPlay(const std::string& drawingId, const std::optional<std::string>& postLocalId) {
+void ProjectStoreImpl::prepareProjectForPlay(const std::string& drawingId,
+                                             const std::optional<std::string>& postLocalId) {
   platform::assertOnMainLoop();
   if (location_.contains(drawingId) || pendingFork_.contains(drawingId)) return;
   if (!postLocalId) return;
@@ -120,7 +121,8 @@ SaveStateFlags ProjectStoreImpl::saveStateFlags(const std::string& postId) const
           .lastPageDone = input->saveStatuses.back() == save_status::kDone || recordDone};
 }
 
-std::vector<GameSaveRecord> ProjectStoreImpl::nextUnfinishedPages(const std::string& drawingId, std::int64_t count) const {
+std::vector<GameSaveRecord> ProjectStoreImpl::nextUnfinishedPages(const std::string& drawingId,
+                                                                  std::int64_t count) const {
   platform::assertOnMainLoop();
   if (count < 1) return {};
   const auto projectId = projectOfDrawing(drawingId);

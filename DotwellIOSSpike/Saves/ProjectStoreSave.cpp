@@ -125,12 +125,13 @@ std::vector<std::string_view> repairSaveTexts(ProjectStore::Save& save) {
   repair(save.origin, "origin");
   if (save.sourcePostLocalId) repair(*save.sourcePostLocalId, "source post id");
   if (save.aiPrompt) repair(*save.aiPrompt, "prompt");
-  const bool coloursWritable = std::all_of(save.drawing.colors.begin(), save.drawing.colors.end(), [](const auto& colour) {
-    return isSaveTextWritable(colour.first) && isSaveTextWritable(colour.second);
-  });
+  const bool coloursWritable = std::all_of(
+      save.drawing.colors.begin(), save.drawing.colors.end(),
+      [](const auto& colour) { return isSaveTextWritable(colour.first) && isSaveTextWritable(colour.second); });
   if (!coloursWritable) {
     std::map<std::string, std::string> colours;
-    for (const auto& [number, colour] : save.drawing.colors) colours.emplace(platform::replacingInvalidUtf8(number), platform::replacingInvalidUtf8(colour));
+    for (const auto& [number, colour] : save.drawing.colors)
+      colours.emplace(platform::replacingInvalidUtf8(number), platform::replacingInvalidUtf8(colour));
     save.drawing.colors = std::move(colours);
     repaired.push_back("colours");
   }
@@ -241,7 +242,8 @@ ProjectStoreImpl::SavePlan ProjectStoreImpl::planSave(const Save& save, const st
     }
     return plan;
   }
-  return SavePlan{.kind = PendingSaveKind::fork, .projectId = freshId(), .data = singleFromSavedDrawing(save, newSave, post)};
+  return SavePlan{
+      .kind = PendingSaveKind::fork, .projectId = freshId(), .data = singleFromSavedDrawing(save, newSave, post)};
 }
 
 std::shared_ptr<const ProjectStoreImpl::DecodedProject> ProjectStoreImpl::savedProject(const std::string& projectId) {
@@ -272,13 +274,15 @@ void ProjectStoreImpl::upsertSave(Save save) {
   // would live in memory only: the save carries the share of cells painted instead.
   if (!std::isfinite(save.progress)) {
     const double counted = detail::progressOfCells(save.paintedIndices, save.drawing.matrix, save.complete);
-    savesLog().error("[ProjectStore] the save of drawing {} came with a progress of {}; saving {} from its painted cells",
-                     save.drawingId, save.progress, counted);
+    savesLog().error(
+        "[ProjectStore] the save of drawing {} came with a progress of {}; saving {} from its painted cells",
+        save.drawingId, save.progress, counted);
     save.progress = counted;
   }
   if (const auto repaired = repairSaveTexts(save); !repaired.empty()) {
-    savesLog().error("[ProjectStore] the save of drawing {} held text that is not UTF-8 ({}); saved with U+FFFD in its place",
-                     save.drawingId, fmt::join(repaired, ", "));
+    savesLog().error(
+        "[ProjectStore] the save of drawing {} held text that is not UTF-8 ({}); saved with U+FFFD in its place",
+        save.drawingId, fmt::join(repaired, ", "));
   }
   saveProgress(std::move(save), false);
 }
@@ -505,10 +509,11 @@ bool ProjectStoreImpl::givesWayToLibrary(const PendingSave& entry, bool targetLi
   // the drawing made after the service's version is newer, and is sent.)
   const bool serviceNewer = copy.updatedAt > entry.savedAt;
   if (!entry.fromDamagedJournal && !serviceNewer) return false;
-  savesLog().warning("[ProjectStore] a journaled save of drawing {} holds less than project {} ({} of its {} cells, {}); "
-                     "the project's copy is kept",
-                     save.drawingId, projectId, own.size(), stored.size(),
-                     entry.fromDamagedJournal ? "read from a damaged journal" : "older than the service's version");
+  savesLog().warning(
+      "[ProjectStore] a journaled save of drawing {} holds less than project {} ({} of its {} cells, {}); "
+      "the project's copy is kept",
+      save.drawingId, projectId, own.size(), stored.size(),
+      entry.fromDamagedJournal ? "read from a damaged journal" : "older than the service's version");
   journal_.remove(save.drawingId);
   journaled_.erase(save.drawingId);
   unjournaled_.erase(save.drawingId);

@@ -34,7 +34,8 @@ SummaryStatus ProjectSummaryStore::status(bool isBook, const std::vector<std::st
   if (saveStatuses.empty()) return SummaryStatus::none;
   if (isBook) {
     const auto all = [&saveStatuses](std::string_view wanted) {
-      return std::all_of(saveStatuses.begin(), saveStatuses.end(), [wanted](const std::string& s) { return s == wanted; });
+      return std::all_of(saveStatuses.begin(), saveStatuses.end(),
+                         [wanted](const std::string& s) { return s == wanted; });
     };
     if (saveStatuses.size() == 8 && all(save_status::kDone)) return SummaryStatus::done;
     if (all(save_status::kNotStarted)) return SummaryStatus::none;

@@ -78,7 +78,8 @@ platform::ui::Image renderSaveThumbnail(const std::map<std::string, std::string>
     const auto index = thumbnailPaletteIndex(key);
     if (!index) continue;
     const std::uint32_t packed = parseHexColor(hex);
-    palette[*index] = ThumbnailRgb{static_cast<std::uint8_t>(packed & 0xFF), static_cast<std::uint8_t>((packed >> 8) & 0xFF),
+    palette[*index] = ThumbnailRgb{static_cast<std::uint8_t>(packed & 0xFF),
+                                   static_cast<std::uint8_t>((packed >> 8) & 0xFF),
                                    static_cast<std::uint8_t>((packed >> 16) & 0xFF)};
   }
   const int width = static_cast<int>(matrix.front().size());

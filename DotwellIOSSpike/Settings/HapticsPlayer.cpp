@@ -55,9 +55,12 @@ struct HapticsPlayer::State {
 
   media::ImpactFeedbackGenerator& generator(ImpactStyle style) {
     switch (style) {
-      case ImpactStyle::Light: return light;
-      case ImpactStyle::Medium: return medium;
-      case ImpactStyle::Heavy: return heavy;
+      case ImpactStyle::Light:
+        return light;
+      case ImpactStyle::Medium:
+        return medium;
+      case ImpactStyle::Heavy:
+        return heavy;
     }
     return light;
   }

@@ -73,7 +73,8 @@ MusicPlayer::~MusicPlayer() {
 }
 
 std::size_t MusicPlayer::pendingFetches() const {
-  return static_cast<std::size_t>(std::count_if(fetches_.begin(), fetches_.end(), [](const auto& f) { return !f.isDone(); }));
+  return static_cast<std::size_t>(
+      std::count_if(fetches_.begin(), fetches_.end(), [](const auto& f) { return !f.isDone(); }));
 }
 
 void MusicPlayer::setAdminMusicDisabled(bool disabled) {

@@ -51,10 +51,10 @@ class MusicPlayer {
   struct Configuration {
     /// The CDN's origin followed by "/raw_files", without a trailing slash.
     std::string cdn{platform::LocalServices::url(kDevelopmentCDNPath)};
-    platform::UserDefaults* defaults = nullptr;          // the standard defaults when null
-    platform::Bundle* bundle = nullptr;                  // the app package when null
-    std::filesystem::path cachesFolder{};                // the container's caches when empty
-    platform::net::HTTPClient* http = nullptr;           // the shared client when null
+    platform::UserDefaults* defaults = nullptr;              // the standard defaults when null
+    platform::Bundle* bundle = nullptr;                      // the app package when null
+    std::filesystem::path cachesFolder{};                    // the container's caches when empty
+    platform::net::HTTPClient* http = nullptr;               // the shared client when null
     std::shared_ptr<platform::media::AudioEngine> engine{};  // a 44.1 kHz stereo output when null
   };
 

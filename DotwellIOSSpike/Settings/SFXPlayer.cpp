@@ -228,7 +228,8 @@ SFXPlayer::~SFXPlayer() {
 void SFXPlayer::play(std::string name, float pitch, float volume) {
   platform::assertOnMainLoop();
   if (!impl_->settings.sfx()) return;
-  impl_->playbackQueue.post([impl = impl_, name = std::move(name), pitch, volume] { impl->playNow(name, pitch, volume); });
+  impl_->playbackQueue.post(
+      [impl = impl_, name = std::move(name), pitch, volume] { impl->playNow(name, pitch, volume); });
 }
 
 void SFXPlayer::playPop() {

@@ -30,16 +30,17 @@ class SettingsStore;
 
 class SFXPlayer {
  public:
-  static constexpr std::array<float, 12> popPitches{0.4204f, 0.5f,   0.5612f, 0.5946f, 0.6674f, 0.7492f,
-                                                    0.8909f, 1.0f,   1.1225f, 1.3348f, 1.4983f, 1.6818f};
-  static constexpr std::array<float, 9> bubblePitches{0.63f,  0.7071f, 0.7937f, 0.8909f, 1.0f,
+  static constexpr std::array<float, 12> popPitches{0.4204f, 0.5f, 0.5612f, 0.5946f, 0.6674f, 0.7492f,
+                                                    0.8909f, 1.0f, 1.1225f, 1.3348f, 1.4983f, 1.6818f};
+  static constexpr std::array<float, 9> bubblePitches{0.63f,   0.7071f, 0.7937f, 0.8909f, 1.0f,
                                                       1.1225f, 1.2599f, 1.4142f, 1.5874f};
   static constexpr int kVoiceCount = 8;
   /// Pops closer together than this (in request time) are dropped.
   static constexpr double kPopInterval = 0.016;
 
   /// Makes the engine the voices play on, in the format every effect was converted to.
-  using EngineFactory = std::function<std::shared_ptr<platform::media::AudioEngine>(const platform::media::AudioFormat&)>;
+  using EngineFactory =
+      std::function<std::shared_ptr<platform::media::AudioEngine>(const platform::media::AudioFormat&)>;
 
   static SFXPlayer& shared();
   /// Replaces the shared player (tests); nullptr builds a fresh one on the next access.

@@ -22,7 +22,8 @@ class SettingsStore {
   static constexpr platform::DefaultsKey<bool> kSfxKey{"set_sfx"};
   static constexpr platform::DefaultsKey<bool> kMusicKey{"set_music"};
   static constexpr platform::DefaultsKey<bool> kHapticsKey{"set_haptics"};
-  static constexpr platform::DefaultsKey<std::int64_t> kDrawingAnimationsKey{"DrawingAnimationsManager_AnimationsEnabled"};
+  static constexpr platform::DefaultsKey<std::int64_t> kDrawingAnimationsKey{
+      "DrawingAnimationsManager_AnimationsEnabled"};
 
   /// Told after every assignment of `music` (also an unchanged one) with the new value.
   using MusicSwitchHandler = std::function<void(bool on)>;

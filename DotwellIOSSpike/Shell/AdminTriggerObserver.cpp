@@ -19,7 +19,8 @@ bool& installedFlag() {
 std::string buildSetting(const char* name, std::size_t length, int (*accept)(int), const char* fallback) {
   if (const char* value = std::getenv(name)) {
     const std::string text(value);
-    if (text.size() == length && std::all_of(text.begin(), text.end(), [accept](unsigned char c) { return accept(c) != 0; }))
+    if (text.size() == length &&
+        std::all_of(text.begin(), text.end(), [accept](unsigned char c) { return accept(c) != 0; }))
       return text;
   }
   return fallback;
@@ -30,7 +31,6 @@ std::string buildSetting(const char* name, std::size_t length, int (*accept)(int
 std::string adminRegionCode() { return buildSetting("DOTWELL_ADMIN_REGION_CODE", 2, std::isalpha, "FR"); }
 
 std::string adminAccessCode() { return buildSetting("DOTWELL_ADMIN_ACCESS_CODE", 4, std::isdigit, "3172"); }
-
 
 bool gateAllows(bool isProduction, const std::optional<std::string>& region, std::string_view adminRegion) {
   if (!isProduction) return true;

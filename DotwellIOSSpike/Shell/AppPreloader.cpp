@@ -35,7 +35,8 @@ PreloaderState& state() {
 }
 
 std::string lowercased(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
 
@@ -133,7 +134,8 @@ platform::Task<void> bootstrapWithRecovery() {
       diskFull = isDiskFullError(*failure);
     }
     co_await MurraBootstrapRecoveryState::shared().waitForRetry(
-        diskFull ? MurraBootstrapRecoveryState::Failure::storageFull : MurraBootstrapRecoveryState::Failure::initialization);
+        diskFull ? MurraBootstrapRecoveryState::Failure::storageFull
+                 : MurraBootstrapRecoveryState::Failure::initialization);
     if (diskFull) purgeCaches();
     failure = co_await attemptBootstrap();
   }

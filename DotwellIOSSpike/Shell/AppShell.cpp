@@ -103,10 +103,10 @@ std::string iconAsset(AppTab tab) {
 
 // Until the tab's own screen lands, its page names the tab.
 decl::AnyView placeholderScreen(AppTab tab) {
-  return decl::ZStack({Color::rgb(246, 250, 255),
-                       decl::Text(Localization::localized(tabNameKey(tab)))
-                           .font(platform::ui::Font::system(28, platform::ui::FontWeight::Bold))
-                           .foregroundColor(Color::rgb(75, 75, 75))})
+  return decl::ZStack(
+             {Color::rgb(246, 250, 255), decl::Text(Localization::localized(tabNameKey(tab)))
+                                             .font(platform::ui::Font::system(28, platform::ui::FontWeight::Bold))
+                                             .foregroundColor(Color::rgb(75, 75, 75))})
       .accessibilityIdentifier(std::string("tab.") + std::string(screenName(tab)));
 }
 
@@ -215,18 +215,27 @@ decl::AnyView RootPresentationsHost::body() const {
                 .accessibilityIdentifier("root.resume");
   }
   auto view = decl::ZStack(std::move(layers)).overlay(panel);
-  auto streakShown = decl::Binding<bool>([weak] { auto self = weak.lock(); return self && self->showStreakPanel.get(); },
-                                         [weak](bool on) {
-                                           if (auto self = weak.lock()) self->showStreakPanel.set(on);
-                                         });
-  auto gameShown = decl::Binding<bool>([weak] { auto self = weak.lock(); return self && self->resumePlay.get().has_value(); },
-                                       [weak](bool on) {
-                                         if (auto self = weak.lock(); self && !on) self->resumePlay.set(std::nullopt);
-                                       });
+  auto streakShown = decl::Binding<bool>(
+      [weak] {
+        auto self = weak.lock();
+        return self && self->showStreakPanel.get();
+      },
+      [weak](bool on) {
+        if (auto self = weak.lock()) self->showStreakPanel.set(on);
+      });
+  auto gameShown = decl::Binding<bool>(
+      [weak] {
+        auto self = weak.lock();
+        return self && self->resumePlay.get().has_value();
+      },
+      [weak](bool on) {
+        if (auto self = weak.lock(); self && !on) self->resumePlay.set(std::nullopt);
+      });
   const auto resumed = c.resumePlay.get();
   return view
       .fullScreenCover(
-          streakShown, [] { return rootPresentations().streakPanel ? rootPresentations().streakPanel() : decl::AnyView(); },
+          streakShown,
+          [] { return rootPresentations().streakPanel ? rootPresentations().streakPanel() : decl::AnyView(); },
           [weak] {
             if (auto self = weak.lock()) self->offerResume();
           })
@@ -260,7 +269,8 @@ decl::AnyView RootView::body() const {
     for (const auto tab : visible) {
       const bool shown = tab == current;
       std::optional<decl::Animation> slide;
-      if (pageSlides(tab, current, previous)) slide = decl::Animation::timingCurve(0.25, 0.46, 0.45, 0.94, kPagerDuration);
+      if (pageSlides(tab, current, previous))
+        slide = decl::Animation::timingCurve(0.25, 0.46, 0.45, 0.94, kPagerDuration);
       auto page = tabScreen(tab)
                       .frame(size.width, size.height)
                       .clipped()
@@ -286,8 +296,8 @@ decl::AnyView RootView::body() const {
   root = root.overlay(tutorial);
   if (const auto& start = startScreenFactory(); start && !*startScreenDismissed) {
     root = decl::ZStack({root, start()
-                                   .environment<decl::DismissKey>(decl::DismissAction{
-                                       [dismissed = startScreenDismissed] { dismissed.set(true); }})
+                                   .environment<decl::DismissKey>(
+                                       decl::DismissAction{[dismissed = startScreenDismissed] { dismissed.set(true); }})
                                    .id(std::string("start-screen"))});
   }
   // The editor's cover: each new arguments value (a new id) is a new presentation; closing it
@@ -334,9 +344,10 @@ decl::AnyView ContentView::body() const {
                              .onAppear([screenSize, measured] {
                                if (!(screenSize.get() == measured)) screenSize.set(measured);
                              })
-                             .onChange<platform::ui::Size>(measured, [screenSize](const platform::ui::Size&, const platform::ui::Size& now) {
-                               screenSize.set(now);
-                             });
+                             .onChange<platform::ui::Size>(
+                                 measured, [screenSize](const platform::ui::Size&, const platform::ui::Size& now) {
+                                   screenSize.set(now);
+                                 });
                        }),
                        decl::AnyView(RootView())})
       .environment<DesignScaleKey>(designScale(size))
@@ -345,10 +356,9 @@ decl::AnyView ContentView::body() const {
 
 decl::AnyView LaunchHostView::body() const {
   if (*launched) return ContentView();
-  return decl::ZStack({Color::whiteColor(),
-                       decl::Text("Dotwell")
-                           .font(platform::ui::Font::system(34, platform::ui::FontWeight::Bold))
-                           .foregroundColor(palette::blue())})
+  return decl::ZStack({Color::whiteColor(), decl::Text("Dotwell")
+                                                .font(platform::ui::Font::system(34, platform::ui::FontWeight::Bold))
+                                                .foregroundColor(palette::blue())})
       .accessibilityIdentifier("launch")
       .task([sequence = sequence, launched = launched] { return runLaunch(sequence, launched); });
 }

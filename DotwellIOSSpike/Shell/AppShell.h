@@ -106,7 +106,8 @@ struct RootView : platform::ui::decl::View<RootView> {
 struct RootPresentationsHost : platform::ui::decl::View<RootPresentationsHost> {
   platform::ui::decl::ObservedObject<RootLaunchChain> chain;
   platform::ui::decl::AnyView content;
-  RootPresentationsHost(std::shared_ptr<RootLaunchChain> c, platform::ui::decl::AnyView v) : chain(std::move(c)), content(std::move(v)) {}
+  RootPresentationsHost(std::shared_ptr<RootLaunchChain> c, platform::ui::decl::AnyView v)
+      : chain(std::move(c)), content(std::move(v)) {}
   platform::ui::decl::AnyView body() const;
 };
 

@@ -38,10 +38,14 @@ void LocalNotifications::resetShared() { localNotificationsSlot().reset(); }
 
 const std::vector<ReminderSpec>& LocalNotifications::uncompletedDrawingFamily() {
   static const std::vector<ReminderSpec> family = {
-      {"uncompleted_drawing_notification_D0", "drawing_not_completed_d0_title", "drawing_not_completed_d0_subtitle", 6300},
-      {"uncompleted_drawing_notification_D1", "drawing_not_completed_d1_title", "drawing_not_completed_d1_subtitle", 85500},
-      {"uncompleted_drawing_notification_D3", "drawing_not_completed_d3_title", "drawing_not_completed_d3_subtitle", 258300},
-      {"uncompleted_drawing_notification_D7", "drawing_not_completed_d7_title", "drawing_not_completed_d7_subtitle", 603900},
+      {"uncompleted_drawing_notification_D0", "drawing_not_completed_d0_title", "drawing_not_completed_d0_subtitle",
+       6300},
+      {"uncompleted_drawing_notification_D1", "drawing_not_completed_d1_title", "drawing_not_completed_d1_subtitle",
+       85500},
+      {"uncompleted_drawing_notification_D3", "drawing_not_completed_d3_title", "drawing_not_completed_d3_subtitle",
+       258300},
+      {"uncompleted_drawing_notification_D7", "drawing_not_completed_d7_title", "drawing_not_completed_d7_subtitle",
+       603900},
   };
   return family;
 }
@@ -138,14 +142,16 @@ NotificationAttachment LocalNotifications::makeReminderAttachment(std::string id
   return NotificationAttachment::make(std::move(identifier), file);
 }
 
-void LocalNotifications::didReceiveResponse(UserNotificationCenter&, const platform::system::NotificationResponse& response,
+void LocalNotifications::didReceiveResponse(UserNotificationCenter&,
+                                            const platform::system::NotificationResponse& response,
                                             std::function<void()> completionHandler) {
   const auto identifier = response.notification.request.identifier;
-  platform::RunLoop::main().post([weak = weak_from_this(), identifier, completionHandler = std::move(completionHandler)] {
-    if (const auto self = weak.lock(); self && self->services_.sendEvent)
-      self->services_.sendEvent("open_app_notification", {{"notification_id", identifier}});
-    if (completionHandler) completionHandler();
-  });
+  platform::RunLoop::main().post(
+      [weak = weak_from_this(), identifier, completionHandler = std::move(completionHandler)] {
+        if (const auto self = weak.lock(); self && self->services_.sendEvent)
+          self->services_.sendEvent("open_app_notification", {{"notification_id", identifier}});
+        if (completionHandler) completionHandler();
+      });
 }
 
 void applyReminderScenePhase(platform::system::ApplicationState newPhase) {

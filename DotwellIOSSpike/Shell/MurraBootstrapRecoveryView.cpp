@@ -18,7 +18,9 @@ namespace decl = platform::ui::decl;
 using platform::ui::Color;
 using platform::ui::FontWeight;
 
-RecoveryStateObserver::RecoveryStateObserver(MurraBootstrapRecoveryState& s) : state(s) { observe(s.failure, s.isRetrying); }
+RecoveryStateObserver::RecoveryStateObserver(MurraBootstrapRecoveryState& s) : state(s) {
+  observe(s.failure, s.isRetrying);
+}
 
 MurraBootstrapRecoveryView::MurraBootstrapRecoveryView(MurraBootstrapRecoveryState& state)
     : recovery(std::make_shared<RecoveryStateObserver>(state)) {}
@@ -30,33 +32,35 @@ double MurraBootstrapRecoveryView::designScale(platform::ui::Size size) {
 
 namespace {
 
-decl::AnyView recoveryContent(MurraBootstrapRecoveryState& state, MurraBootstrapRecoveryState::Failure failure, bool retrying,
-                              double s) {
+decl::AnyView recoveryContent(MurraBootstrapRecoveryState& state, MurraBootstrapRecoveryState::Failure failure,
+                              bool retrying, double s) {
   using Failure = MurraBootstrapRecoveryState::Failure;
   const Color grey = Color::rgb(75, 75, 75);
   const bool full = failure == Failure::storageFull;
   std::vector<decl::AnyView> label;
   if (retrying) label.push_back(decl::ProgressView({.tint = Color::whiteColor()}));
   label.push_back(decl::Text(Localization::localized("button_retry")));
-  auto button = decl::AnyView(PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12},
-                                          [&state] { state.retry(); },
-                                          decl::HStack(std::move(label), 10 * s).frame(220 * s, 48 * s)))
+  auto button = decl::AnyView(PixelButton(
+                                  {.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12},
+                                  [&state] { state.retry(); },
+                                  decl::HStack(std::move(label), 10 * s).frame(220 * s, 48 * s)))
                     .accessibilityIdentifier("recovery.retry")
                     .disabled(retrying);
-  return decl::VStack({decl::Image("Warning").resizable().aspectRatio(std::nullopt, decl::AspectMode::Fit).frame(48 * s, 48 * s),
-                       decl::Text(Localization::localized(full ? "storage_full_title" : "ai_generation_failed"))
-                           .font(AppFont::appRounded(22 * s, FontWeight::Bold))
-                           .foregroundColor(grey)
-                           .multilineTextAlignment(platform::ui::TextAlignment::Center)
-                           .padding(decl::Edges::only(decl::Edge::Top), 18 * s),
-                       decl::Text(Localization::localized(full ? "storage_full_subtitle" : "generic_fail_toast"))
-                           .font(AppFont::appRounded(16 * s, FontWeight::Medium))
-                           .foregroundColor(grey)
-                           .multilineTextAlignment(platform::ui::TextAlignment::Center)
-                           .frame(decl::FrameBounds{.maxWidth = 300 * s})
-                           .padding(decl::Edges::only(decl::Edge::Top), 12 * s),
-                       button.padding(decl::Edges::only(decl::Edge::Top), 28 * s)},
-                      0)
+  return decl::VStack(
+             {decl::Image("Warning").resizable().aspectRatio(std::nullopt, decl::AspectMode::Fit).frame(48 * s, 48 * s),
+              decl::Text(Localization::localized(full ? "storage_full_title" : "ai_generation_failed"))
+                  .font(AppFont::appRounded(22 * s, FontWeight::Bold))
+                  .foregroundColor(grey)
+                  .multilineTextAlignment(platform::ui::TextAlignment::Center)
+                  .padding(decl::Edges::only(decl::Edge::Top), 18 * s),
+              decl::Text(Localization::localized(full ? "storage_full_subtitle" : "generic_fail_toast"))
+                  .font(AppFont::appRounded(16 * s, FontWeight::Medium))
+                  .foregroundColor(grey)
+                  .multilineTextAlignment(platform::ui::TextAlignment::Center)
+                  .frame(decl::FrameBounds{.maxWidth = 300 * s})
+                  .padding(decl::Edges::only(decl::Edge::Top), 12 * s),
+              button.padding(decl::Edges::only(decl::Edge::Top), 28 * s)},
+             0)
       .padding(decl::Edges::horizontal(), 24 * s);
 }
 
@@ -69,7 +73,8 @@ decl::AnyView MurraBootstrapRecoveryView::body() const {
   const bool retrying = state.isRetrying.get();
   return decl::GeometryReader([&state, kind = *failure, retrying](const decl::GeometryProxy& proxy) {
            const double s = designScale(proxy.size());
-           return decl::ZStack({decl::AnyView(Color::whiteColor()).ignoresSafeArea(), recoveryContent(state, kind, retrying, s)})
+           return decl::ZStack(
+                      {decl::AnyView(Color::whiteColor()).ignoresSafeArea(), recoveryContent(state, kind, retrying, s)})
                .environment<DesignScaleKey>(s);
          })
       .accessibilityIdentifier("recovery");

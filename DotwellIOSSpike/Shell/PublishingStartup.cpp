@@ -109,8 +109,9 @@ void initializeAdvertising(std::function<bool(AdType)> allowed, std::function<vo
     orvik::OrvikAdvertising::initialize(std::move(advertisingSwitch), std::move(readyToPreload));
   } catch (const orvik::OrvikAdvertisingError& error) {
     startupLog().error("[Ads] the advertising SDK did not start, the app runs without ads: {}", error.what());
-    throw ReportedErrorException(
-        {.domain = "OrvikAdvertisingSDK.OrvikAdvertisingError", .code = static_cast<std::int64_t>(error.code()), .description = error.what()});
+    throw ReportedErrorException({.domain = "OrvikAdvertisingSDK.OrvikAdvertisingError",
+                                  .code = static_cast<std::int64_t>(error.code()),
+                                  .description = error.what()});
   }
 }
 

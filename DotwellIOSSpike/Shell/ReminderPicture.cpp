@@ -28,7 +28,8 @@ std::optional<std::string> reminderPicturePNG(const DrawingRaw& drawing, const s
 }
 
 ReminderServices reminderServices(
-    std::function<void(const std::string& name, const std::vector<std::pair<std::string, std::string>>& parameters)> sendEvent) {
+    std::function<void(const std::string& name, const std::vector<std::pair<std::string, std::string>>& parameters)>
+        sendEvent) {
   ReminderServices services;
   services.paintedIndices = [](const std::string& drawingId) -> std::vector<std::int64_t> {
     const auto store = ProjectStore::shared();

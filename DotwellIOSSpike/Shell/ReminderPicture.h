@@ -21,6 +21,7 @@ std::optional<std::string> reminderPicturePNG(const DrawingRaw& drawing, const s
 
 /// The painted cells from the shared project store's records, the picture above, and `sendEvent`.
 ReminderServices reminderServices(
-    std::function<void(const std::string& name, const std::vector<std::pair<std::string, std::string>>& parameters)> sendEvent);
+    std::function<void(const std::string& name, const std::vector<std::pair<std::string, std::string>>& parameters)>
+        sendEvent);
 
 }  // namespace dotwell

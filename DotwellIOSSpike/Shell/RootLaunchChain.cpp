@@ -33,9 +33,8 @@ RootLaunchChain::RootLaunchChain(AppRouter& router, RootLaunchChainServices serv
   showWheel.set(!shouldSkipDailyWheel());
   observe(showWheel, showStreakPanel, resumeRecord, resumePlay);
   auto& center = platform::system::NotificationCenter::defaultCenter();
-  adminWheel_ = center.addObserver(std::string(kAdminShowWheelNotification), [this](const platform::system::Notification&) {
-    showWheelAgain();
-  });
+  adminWheel_ = center.addObserver(std::string(kAdminShowWheelNotification),
+                                   [this](const platform::system::Notification&) { showWheelAgain(); });
   adminStreak_ = center.addObserver(std::string(kAdminShowStreakNotification),
                                     [this](const platform::system::Notification&) { showStreakPanel.set(true); });
 }

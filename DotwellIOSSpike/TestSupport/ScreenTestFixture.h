@@ -46,7 +46,8 @@ namespace dotwell::test {
 /// asked; haptics go on to the real player, so the haptic device records the impacts.
 class RecordingFeedback final : public KitFeedback {
  public:
-  RecordingFeedback(std::vector<std::string>& log, bool recordsDefaultTap) : log_(log), recordsDefaultTap_(recordsDefaultTap) {}
+  RecordingFeedback(std::vector<std::string>& log, bool recordsDefaultTap)
+      : log_(log), recordsDefaultTap_(recordsDefaultTap) {}
   void playClick() override { log_.push_back("click"); }
   void withDefaultTap(const std::function<void()>& action) override {
     if (recordsDefaultTap_) log_.push_back("default-tap");
@@ -100,7 +101,8 @@ class ScreenTestFixture : public ::testing::Test {
     if (feedback_ == Feedback::Players) {
       KitFeedback::setShared(nullptr);
     } else {
-      KitFeedback::setShared(std::make_unique<RecordingFeedback>(feedbackLog, feedback_ == Feedback::ClicksAndDefaultTaps));
+      KitFeedback::setShared(
+          std::make_unique<RecordingFeedback>(feedbackLog, feedback_ == Feedback::ClicksAndDefaultTaps));
     }
     PanelCenter::resetShared();
     LoadingPanel::resetShared();
@@ -153,14 +155,17 @@ class ScreenTestFixture : public ::testing::Test {
   /// The hosting views of every window shown, bottom first (presentations are windows of their own).
   std::vector<platform::ui::decl::HostingView*> hosts() const { return shownHosts(); }
   /// The topmost node with this identifier (or text), in any shown window; null when none.
-  std::pair<platform::ui::decl::HostingView*, platform::ui::decl::Node*> lookup(std::string_view key, bool byText = false) const {
+  std::pair<platform::ui::decl::HostingView*, platform::ui::decl::Node*> lookup(std::string_view key,
+                                                                                bool byText = false) const {
     return findShown(key, byText);
   }
   bool shows(std::string_view identifier) const { return lookup(identifier).second != nullptr; }
   bool showsText(std::string_view text) const { return lookup(text, true).second != nullptr; }
   /// Where the node with this identifier (or text) is in its window; throws when none shows.
   platform::ui::Rect frameOf(std::string_view key, bool byText = false) const { return shownFrame(key, byText); }
-  platform::ui::Point centerOf(std::string_view key, bool byText = false) const { return frameOf(key, byText).center(); }
+  platform::ui::Point centerOf(std::string_view key, bool byText = false) const {
+    return frameOf(key, byText).center();
+  }
   void tap(std::string_view identifier) {
     driver->tap(centerOf(identifier));
     settle();
@@ -187,8 +192,10 @@ class ScreenTestFixture : public ::testing::Test {
 /// Compares `actual` with `goldenFolder`/<name>.png as the screens' goldens are compared (2 per
 /// channel, up to 2 % of the pixels looser for text edges), always writing what was drawn to
 /// `actualFolder`/<name>.png; DOTWELL_UPDATE_GOLDEN=1 rewrites the reference.
-inline ::testing::AssertionResult matchesScreenGolden(const platform::ui::Bitmap& actual, const std::filesystem::path& goldenFolder,
-                                                      const std::filesystem::path& actualFolder, const std::string& name) {
+inline ::testing::AssertionResult matchesScreenGolden(const platform::ui::Bitmap& actual,
+                                                      const std::filesystem::path& goldenFolder,
+                                                      const std::filesystem::path& actualFolder,
+                                                      const std::string& name) {
   return platform::test::matchesGoldenImage(
       actual, goldenFolder / (name + ".png"), actualFolder / (name + ".png"),
       {.pixel = 2, .looseShare = 0.02, .block = -1, .alwaysWriteActual = true, .writeActualOnMismatch = true});

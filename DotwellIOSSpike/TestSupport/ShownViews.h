@@ -30,7 +30,7 @@ inline std::vector<platform::ui::decl::HostingView*> shownHosts() {
 
 /// The topmost node with this identifier (or text), in any shown window; nulls when none.
 inline std::pair<platform::ui::decl::HostingView*, platform::ui::decl::Node*> findShown(std::string_view key,
-                                                                                       bool byText = false) {
+                                                                                        bool byText = false) {
   const auto all = shownHosts();
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     if (auto* n = byText ? (*it)->findText(key) : (*it)->findNode(key)) return {*it, n};

@@ -27,7 +27,6 @@ std::optional<ABTestValue> storedValue(const ABTestStorage& storage, const std::
   return std::nullopt;
 }
 
-
 // Static, with its state by value: a resolution may outlive the engine object it started from.
 platform::Task<ABTestValue> resolveCore(std::shared_ptr<ABTestResolver> resolver,
                                         std::shared_ptr<ABTestStorage> storage, ABTestRequest request) {
@@ -35,8 +34,8 @@ platform::Task<ABTestValue> resolveCore(std::shared_ptr<ABTestResolver> resolver
   if (auto stored = storedValue(*storage, key)) {
     if (request.accepts(stored->variation)) {
       ABTestLogger::log(LogLevel::info,
-                        "Using stored ABTest variation '" + stored->variation + "' for key '" + key + "'", kEngineCategory,
-                        "resolveTest(key:validator:fallbackProvider:)");
+                        "Using stored ABTest variation '" + stored->variation + "' for key '" + key + "'",
+                        kEngineCategory, "resolveTest(key:validator:fallbackProvider:)");
       co_return *stored;
     }
     auto fallback = defaultValue(request);
@@ -78,10 +77,10 @@ platform::Task<ABTestValue> resolveCore(std::shared_ptr<ABTestResolver> resolver
           "Unexpected resolved value for key " + key + ". Get " + logText(e.text()) + ". Fallback to control variation",
           kEngineCategory, "resolveTest(key:validator:fallbackProvider:)", failure);
     } catch (...) {
-      ABTestLogger::log(
-          LogLevel::warning,
-          "Could not resolve " + key + ". Error: " + platform::describeError(failure) + ". Fallback to control variation", kEngineCategory,
-          "resolveTest(key:validator:fallbackProvider:)", failure);
+      ABTestLogger::log(LogLevel::warning,
+                        "Could not resolve " + key + ". Error: " + platform::describeError(failure) +
+                            ". Fallback to control variation",
+                        kEngineCategory, "resolveTest(key:validator:fallbackProvider:)", failure);
     }
     result = defaultValue(request);
   }
@@ -115,13 +114,13 @@ ABTestEngine::ABTestEngine(std::string installationId, std::string appVersion, s
   // is reported.
   ABTestLogger::setDelegate(std::move(logger));
   storage_ = std::make_shared<ABTestStorageDisk>(ABTestStorageDisk::defaultFileURL());
-  resolver_ =
-      std::make_shared<ABTestResolverOrvikBackEnd>(std::move(installationId), std::move(appVersion), std::move(baseURL),
-                                                   std::move(regionalizedAppToken), std::move(client));
+  resolver_ = std::make_shared<ABTestResolverOrvikBackEnd>(std::move(installationId), std::move(appVersion),
+                                                           std::move(baseURL), std::move(regionalizedAppToken),
+                                                           std::move(client));
   const auto stored = storage_->savedValues();
   if (stored.empty()) {
-    ABTestLogger::log(LogLevel::info, "\xF0\x9F\x8E\x9A\xEF\xB8\x8F No resolved ABTests found in cache", kEngineCategory,
-                      "init(installationId:appVersion:regionalizedAppToken:logger:baseURL:)");
+    ABTestLogger::log(LogLevel::info, "\xF0\x9F\x8E\x9A\xEF\xB8\x8F No resolved ABTests found in cache",
+                      kEngineCategory, "init(installationId:appVersion:regionalizedAppToken:logger:baseURL:)");
   } else {
     std::string message = "\xF0\x9F\x8E\x9A\xEF\xB8\x8F Resolved ABTests already in cache:\n";
     for (const auto& value : stored) message += value.description() + "\n";

@@ -86,7 +86,8 @@ platform::Task<ABTestValue> ABTestResolverOrvikBackEnd::fetchValue(std::string k
                       kFunction);
     co_return ABTestValue{key, std::move(*variation), false};
   }
-  ABTestLogger::log(LogLevel::error, "Error: Cannot decode json variation: " + logText(body), kResolverCategory, kFunction);
+  ABTestLogger::log(LogLevel::error, "Error: Cannot decode json variation: " + logText(body), kResolverCategory,
+                    kFunction);
   throw ABTestError::unexpectedJSONFormat(utf8Lossy(body));
 }
 

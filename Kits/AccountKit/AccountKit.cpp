@@ -41,8 +41,8 @@ std::string deviceLanguage() {
 
 std::shared_ptr<AccountKit> AccountKit::create(AccountKitOptions options) {
   platform::UserDefaults& defaults = options.userDefaults ? *options.userDefaults : platform::UserDefaults::standard();
-  platform::CredentialStore& store =
-      options.credentialStore ? *options.credentialStore : platform::CredentialStore::shared();
+  platform::CredentialStore& store = options.credentialStore ? *options.credentialStore
+                                                             : platform::CredentialStore::shared();
   auto storage = std::make_shared<AccountKitStorageImpl>(defaults, options.environment, store);
   if (options.languageCode.empty()) options.languageCode = deviceLanguage();
   auto authenticator = std::make_shared<Authenticator>();
@@ -134,7 +134,8 @@ void AccountKit::notifyAccountInfoObservers() {
 const Credentials* AccountKit::validStoredCredentials() const {
   if (sessionUnrecoverable_.load()) throw AccountKitServiceError(EC::invalidRefreshToken);
   const std::shared_ptr<const Credentials>& credentials = storage_->sharedCredentials();
-  if (credentials && credentials->accessToken.expirationDate - platform::Clock::shared().coarseNow() > kMinimumTokenValidity) {
+  if (credentials &&
+      credentials->accessToken.expirationDate - platform::Clock::shared().coarseNow() > kMinimumTokenValidity) {
     return credentials.get();
   }
   return nullptr;
@@ -164,7 +165,9 @@ platform::Task<Credentials> AccountKit::refreshReporting() {
     error = std::current_exception();
   }
   if (!error) {
-    send({.kase = AccountKitEvent::Case::refreshAccessTokenSucceeded, .operationId = operationId, .user = fresh->userId});
+    send({.kase = AccountKitEvent::Case::refreshAccessTokenSucceeded,
+          .operationId = operationId,
+          .user = fresh->userId});
     co_return std::move(*fresh);
   }
   if (serviceErrorCase(error) == EC::invalidRefreshToken) {
@@ -279,7 +282,9 @@ platform::Task<AccountInfo> AccountKit::refreshAccountInfo() {
   }
   if (error) {
     logFailure("RefreshAccountInfo failed. Error: ", error, "refreshAccountInfo()");
-    send({.kase = AccountKitEvent::Case::refreshUserStateFailed, .operationId = operationId, .user = user,
+    send({.kase = AccountKitEvent::Case::refreshUserStateFailed,
+          .operationId = operationId,
+          .user = user,
           .error = error});
     std::rethrow_exception(error);
   }

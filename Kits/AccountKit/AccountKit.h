@@ -155,8 +155,7 @@ class AccountKit : public std::enable_shared_from_this<AccountKit> {
   /// The error the failed event carries for a failure (the failure itself when null).
   using FailureReport = std::function<std::exception_ptr(std::exception_ptr)>;
   /// Started event, checks, the call, the credential completion and the closing event.
-  platform::Task<void> runCredentialOperation(const CredentialOperation& op, CredentialCall call,
-                                              FailureReport report);
+  platform::Task<void> runCredentialOperation(const CredentialOperation& op, CredentialCall call, FailureReport report);
 
   /// Throws userNotSignedOut, or what refreshing the account info throws.
   platform::Task<void> signedOutCheck();

@@ -30,10 +30,14 @@ AccountKitError AccountKitError::submitOneTimeCodeFailed(std::string code, std::
 int AccountKitError::errorCode() const {
   switch (case_) {
     case Case::submitConnectionCodeFailed:
-    case Case::submitOneTimeCodeFailed: return 1015;
-    case Case::userNotSignedIn: return 1012;
-    case Case::userNotSignedOut: return 1013;
-    case Case::conflictResolutionCancelled: return 1014;
+    case Case::submitOneTimeCodeFailed:
+      return 1015;
+    case Case::userNotSignedIn:
+      return 1012;
+    case Case::userNotSignedOut:
+      return 1013;
+    case Case::conflictResolutionCancelled:
+      return 1014;
   }
   return 0;
 }
@@ -44,9 +48,12 @@ std::string AccountKitError::message() const {
       return "Sign-in failed for connection-code " + code_ + ". Error: " + localizedDescription(error_);
     case Case::submitOneTimeCodeFailed:
       return "Sign-in failed for one-time-code " + code_ + ". Error: " + localizedDescription(error_);
-    case Case::userNotSignedIn: return "User is not signed in";
-    case Case::userNotSignedOut: return "User already signed in";
-    case Case::conflictResolutionCancelled: return "Sign-with-third-party aborted. Continued";
+    case Case::userNotSignedIn:
+      return "User is not signed in";
+    case Case::userNotSignedOut:
+      return "User already signed in";
+    case Case::conflictResolutionCancelled:
+      return "Sign-with-third-party aborted. Continued";
   }
   return {};
 }
@@ -57,9 +64,12 @@ std::string AccountKitError::eventDescription() const {
       return "Sign-in failed for connection-code. Error: " + localizedDescription(error_);
     case Case::submitOneTimeCodeFailed:
       return "Sign-in failed for one-time-code. Error: " + localizedDescription(error_);
-    case Case::userNotSignedIn: return "userNotSignedIn";
-    case Case::userNotSignedOut: return "userNotSignedOut";
-    case Case::conflictResolutionCancelled: return message();
+    case Case::userNotSignedIn:
+      return "userNotSignedIn";
+    case Case::userNotSignedOut:
+      return "userNotSignedOut";
+    case Case::conflictResolutionCancelled:
+      return message();
   }
   return {};
 }
@@ -109,22 +119,38 @@ void AccountKitServiceError::finish() { eventDescription_ = eventDescription(); 
 
 int AccountKitServiceError::errorCode() const {
   switch (case_) {
-    case Case::internalServerError: return 1001;
-    case Case::badPasswordFormat: return 1004;
-    case Case::partnerTokenValidationFailure: return 1018;
-    case Case::unknown: return 1999;
-    case Case::connectivity: return 1002;
-    case Case::unauthorized: return 1011;
-    case Case::badEmailFormat: return 1003;
-    case Case::accountAlreadyExists: return 1005;
-    case Case::invalidCredentials: return 1006;
-    case Case::emailNotVerified: return 1007;
-    case Case::userNotFound: return 1008;
-    case Case::userDeleted: return 1009;
-    case Case::userSignedOut: return 1010;
-    case Case::invalidCode: return 1015;
-    case Case::invalidRefreshToken: return 1016;
-    case Case::crossAuthNotSupported: return 1017;
+    case Case::internalServerError:
+      return 1001;
+    case Case::badPasswordFormat:
+      return 1004;
+    case Case::partnerTokenValidationFailure:
+      return 1018;
+    case Case::unknown:
+      return 1999;
+    case Case::connectivity:
+      return 1002;
+    case Case::unauthorized:
+      return 1011;
+    case Case::badEmailFormat:
+      return 1003;
+    case Case::accountAlreadyExists:
+      return 1005;
+    case Case::invalidCredentials:
+      return 1006;
+    case Case::emailNotVerified:
+      return 1007;
+    case Case::userNotFound:
+      return 1008;
+    case Case::userDeleted:
+      return 1009;
+    case Case::userSignedOut:
+      return 1010;
+    case Case::invalidCode:
+      return 1015;
+    case Case::invalidRefreshToken:
+      return 1016;
+    case Case::crossAuthNotSupported:
+      return 1017;
   }
   return 0;
 }
@@ -133,23 +159,36 @@ std::string AccountKitServiceError::message() const {
   switch (case_) {
     case Case::internalServerError:
       return details_ ? "Internal server error (reason: " + *details_ + ")" : "Internal server error";
-    case Case::badPasswordFormat: return "Invalid password format [" + code_ + "]: " + description_;
+    case Case::badPasswordFormat:
+      return "Invalid password format [" + code_ + "]: " + description_;
     case Case::partnerTokenValidationFailure:
       return "Cannot validate the provided token [" + code_ + "]. Reason: " + description_ + ".";
     case Case::unknown:
       return operation_ + ": an unknown error occured [" + std::to_string(statusCode_) + "]. Reason: " + cause_;
-    case Case::connectivity: return "Cannot connect to network";
-    case Case::unauthorized: return "User seems logged out";
-    case Case::badEmailFormat: return "Invalid email format";
-    case Case::accountAlreadyExists: return "An account already exists with the same email";
-    case Case::invalidCredentials: return "Incorrect email or password";
-    case Case::emailNotVerified: return "Account email is not verified";
-    case Case::userNotFound: return "Unknown email";
-    case Case::userDeleted: return "User has been deleted";
-    case Case::userSignedOut: return "User connection has been revoked";
-    case Case::invalidCode: return "Invalid code (not found, expired or already used)";
-    case Case::invalidRefreshToken: return "Invalid refresh token";
-    case Case::crossAuthNotSupported: return "Sign-In with cross auth is not supported for this app.";
+    case Case::connectivity:
+      return "Cannot connect to network";
+    case Case::unauthorized:
+      return "User seems logged out";
+    case Case::badEmailFormat:
+      return "Invalid email format";
+    case Case::accountAlreadyExists:
+      return "An account already exists with the same email";
+    case Case::invalidCredentials:
+      return "Incorrect email or password";
+    case Case::emailNotVerified:
+      return "Account email is not verified";
+    case Case::userNotFound:
+      return "Unknown email";
+    case Case::userDeleted:
+      return "User has been deleted";
+    case Case::userSignedOut:
+      return "User connection has been revoked";
+    case Case::invalidCode:
+      return "Invalid code (not found, expired or already used)";
+    case Case::invalidRefreshToken:
+      return "Invalid refresh token";
+    case Case::crossAuthNotSupported:
+      return "Sign-In with cross auth is not supported for this app.";
   }
   return {};
 }
@@ -160,7 +199,8 @@ std::string AccountKitServiceError::eventDescription() const {
       return "partnerTokenValidationFailure, " + code_ + ", " + description_;
     case Case::unknown:
       return "unknown " + std::to_string(statusCode_) + ", " + operation_ + ", " + cause_;
-    default: return std::string(toString(case_));
+    default:
+      return std::string(toString(case_));
   }
 }
 
@@ -171,22 +211,38 @@ std::map<std::string, std::string> AccountKitServiceError::errorUserInfo() const
 std::string_view toString(AccountKitServiceError::Case kase) {
   using C = AccountKitServiceError::Case;
   switch (kase) {
-    case C::internalServerError: return "internalServerError";
-    case C::badPasswordFormat: return "badPasswordFormat";
-    case C::partnerTokenValidationFailure: return "partnerTokenValidationFailure";
-    case C::unknown: return "unknown";
-    case C::connectivity: return "connectivity";
-    case C::unauthorized: return "unauthorized";
-    case C::badEmailFormat: return "badEmailFormat";
-    case C::accountAlreadyExists: return "accountAlreadyExists";
-    case C::invalidCredentials: return "invalidCredentials";
-    case C::emailNotVerified: return "emailNotVerified";
-    case C::userNotFound: return "userNotFound";
-    case C::userDeleted: return "userDeleted";
-    case C::userSignedOut: return "userSignedOut";
-    case C::invalidCode: return "invalidCode";
-    case C::invalidRefreshToken: return "invalidRefreshToken";
-    case C::crossAuthNotSupported: return "crossAuthNotSupported";
+    case C::internalServerError:
+      return "internalServerError";
+    case C::badPasswordFormat:
+      return "badPasswordFormat";
+    case C::partnerTokenValidationFailure:
+      return "partnerTokenValidationFailure";
+    case C::unknown:
+      return "unknown";
+    case C::connectivity:
+      return "connectivity";
+    case C::unauthorized:
+      return "unauthorized";
+    case C::badEmailFormat:
+      return "badEmailFormat";
+    case C::accountAlreadyExists:
+      return "accountAlreadyExists";
+    case C::invalidCredentials:
+      return "invalidCredentials";
+    case C::emailNotVerified:
+      return "emailNotVerified";
+    case C::userNotFound:
+      return "userNotFound";
+    case C::userDeleted:
+      return "userDeleted";
+    case C::userSignedOut:
+      return "userSignedOut";
+    case C::invalidCode:
+      return "invalidCode";
+    case C::invalidRefreshToken:
+      return "invalidRefreshToken";
+    case C::crossAuthNotSupported:
+      return "crossAuthNotSupported";
   }
   return "unknown";
 }

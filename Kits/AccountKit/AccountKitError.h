@@ -19,8 +19,13 @@ inline constexpr std::string_view kAccountKitErrorDomain = "AccountKit";
 /// The kit's own failures.
 class AccountKitError : public std::exception {
  public:
-  enum class Case { submitConnectionCodeFailed, submitOneTimeCodeFailed, userNotSignedIn, userNotSignedOut,
-                    conflictResolutionCancelled };
+  enum class Case {
+    submitConnectionCodeFailed,
+    submitOneTimeCodeFailed,
+    userNotSignedIn,
+    userNotSignedOut,
+    conflictResolutionCancelled
+  };
 
   static AccountKitError submitConnectionCodeFailed(std::string code, std::exception_ptr error);
   static AccountKitError submitOneTimeCodeFailed(std::string code, std::exception_ptr error);

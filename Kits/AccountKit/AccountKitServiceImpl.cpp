@@ -63,10 +63,14 @@ std::optional<E> badPasswordFormat(const ErrorResponse& error) {
 
 std::optional<E> registerMailRules(const ErrorResponse& error) {
   switch (error.code()) {
-    case 409: return E(EC::accountAlreadyExists);
-    case 406: return badPasswordFormat(error);
-    case 400: return E(EC::badEmailFormat);
-    default: return std::nullopt;
+    case 409:
+      return E(EC::accountAlreadyExists);
+    case 406:
+      return badPasswordFormat(error);
+    case 400:
+      return E(EC::badEmailFormat);
+    default:
+      return std::nullopt;
   }
 }
 
@@ -88,10 +92,14 @@ std::optional<E> submitProviderTokenRules(const ErrorResponse& error) {
       auto body = readableBody(error);
       return E::unknown(400, op, body ? body->kind : "bad_request");
     }
-    case 412: return E::unknown(412, op, "app_not_configured");
-    case 422: return E::unknown(422, op, "invalid_id_token");
-    case 501: return E::unknown(501, op, "unsupported_provider");
-    default: return std::nullopt;
+    case 412:
+      return E::unknown(412, op, "app_not_configured");
+    case 422:
+      return E::unknown(422, op, "invalid_id_token");
+    case 501:
+      return E::unknown(501, op, "unsupported_provider");
+    default:
+      return std::nullopt;
   }
 }
 
@@ -190,11 +198,16 @@ AccountKitServiceError AccountKitServiceImpl::mapNetworkError(const ErrorRespons
                         "Request failed (operation: " + std::string(operation) + ", cause: " + error.what() + ")",
                         kAccountKitLogCategory, "mapNetworkError(_:operation:)", std::make_exception_ptr(error));
   switch (error.code()) {
-    case 401: return E(EC::unauthorized);
-    case 410: return E(EC::userDeleted);
-    case 423: return E(EC::userSignedOut);
-    case 500: return E::internalServerError(std::nullopt);
-    default: break;
+    case 401:
+      return E(EC::unauthorized);
+    case 410:
+      return E(EC::userDeleted);
+    case 423:
+      return E(EC::userSignedOut);
+    case 500:
+      return E::internalServerError(std::nullopt);
+    default:
+      break;
   }
   if (auto code = error.urlErrorCode(); code && (*code == -1005 || *code == -1009)) return E(EC::connectivity);
   return E::unknown(error.code(), std::string(operation), error.errorDescription());
@@ -210,10 +223,10 @@ platform::Task<AccountState> AccountKitServiceImpl::getState(Credentials credent
   authorize(*builder, credentials);
   StateResponse answer = co_await execute(builder, "getState", nullptr);
   if (answer.userId != credentials.userId.rawValue) {
-    AccountKitLogger::log(LogLevel::critical,
-                          "GET /state requested for user " + credentials.userId.rawValue + " returned data for user " +
-                              answer.userId,
-                          kAccountKitLogCategory, "getState(credentials:)");
+    AccountKitLogger::log(
+        LogLevel::critical,
+        "GET /state requested for user " + credentials.userId.rawValue + " returned data for user " + answer.userId,
+        kAccountKitLogCategory, "getState(credentials:)");
     throw E::unknown(200, "getState", "client/server inconsistency");
   }
   co_return stateFrom(answer);
@@ -243,10 +256,14 @@ platform::Task<Credentials> AccountKitServiceImpl::registerMail(std::string emai
 }
 
 platform::Task<Credentials> AccountKitServiceImpl::mailLogin(std::string email, std::string password) {
-  MailLoginBody body{appId_, languageCode_.empty() ? std::nullopt : std::optional(languageCode_),
-                     std::string(kDeviceType), std::move(email), installationId_, std::move(password)};
-  auto answer =
-      co_await execute(MailAPI::mailLoginWithRequestBuilder(body, apiConfiguration_), "mailLogin", mailLoginRules);
+  MailLoginBody body{appId_,
+                     languageCode_.empty() ? std::nullopt : std::optional(languageCode_),
+                     std::string(kDeviceType),
+                     std::move(email),
+                     installationId_,
+                     std::move(password)};
+  auto answer = co_await execute(MailAPI::mailLoginWithRequestBuilder(body, apiConfiguration_), "mailLogin",
+                                 mailLoginRules);
   co_return credentialsFrom(answer);
 }
 
@@ -288,9 +305,8 @@ platform::Task<Credentials> AccountKitServiceImpl::submitConnectionCode(std::str
   ConnectionCodeSubmitConnectionCodeBody body{appId_, std::move(code),
                                               languageCode_.empty() ? std::nullopt : std::optional(languageCode_),
                                               std::string(kDeviceType), installationId_};
-  auto answer =
-      co_await execute(ConnectionCodeAPI::submitConnectionCodeWithRequestBuilder(body, apiConfiguration_),
-                       "submitConnectionCode", submitConnectionCodeRules);
+  auto answer = co_await execute(ConnectionCodeAPI::submitConnectionCodeWithRequestBuilder(body, apiConfiguration_),
+                                 "submitConnectionCode", submitConnectionCodeRules);
   co_return credentialsFrom(answer);
 }
 
@@ -303,9 +319,12 @@ platform::Task<Credentials> AccountKitServiceImpl::postMigrate(V1Tokens v1Tokens
 
 platform::Task<void> AccountKitServiceImpl::updateMailPassword(std::string oldPassword, std::string newPassword,
                                                                Credentials credentials) {
-  MailUpdatePasswordBody body{appId_,          languageCode_.empty() ? std::nullopt : std::optional(languageCode_),
-                              std::string(kDeviceType), installationId_,
-                              std::move(oldPassword),   std::move(newPassword)};
+  MailUpdatePasswordBody body{appId_,
+                              languageCode_.empty() ? std::nullopt : std::optional(languageCode_),
+                              std::string(kDeviceType),
+                              installationId_,
+                              std::move(oldPassword),
+                              std::move(newPassword)};
   auto builder = MailAPI::updateMailPasswordWithRequestBuilder(body, apiConfiguration_);
   authorize(*builder, credentials);
   co_await execute(builder, "updateMailPassword", updateMailPasswordRules);

@@ -54,7 +54,7 @@ platform::Task<void> AccountKit::completeCredentials(Credentials credentials) {
 }
 
 platform::Task<void> AccountKit::runCredentialOperation(const CredentialOperation& op, CredentialCall call,
-                                                       FailureReport report) {
+                                                        FailureReport report) {
   auto self = shared_from_this();
   const platform::Uuid operationId = platform::Uuid::random();
   send({.kase = op.started, .operationId = operationId, .providerId = op.providerId});
@@ -258,7 +258,8 @@ platform::Task<void> AccountKit::confirmConflict(std::weak_ptr<AccountKit> weakK
     error = std::current_exception();
   }
   if (error) {
-    kit->send({.kase = Ev::signInOperationFailed, .operationId = operationId, .providerId = providerId, .error = error});
+    kit->send(
+        {.kase = Ev::signInOperationFailed, .operationId = operationId, .providerId = providerId, .error = error});
     std::rethrow_exception(error);
   }
   co_await kit->completeCredentials(*answered);

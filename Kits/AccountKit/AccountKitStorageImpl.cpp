@@ -57,9 +57,7 @@ std::optional<Date> AccountKitStorageImpl::parseExpirationDate(std::string_view 
   return std::chrono::time_point_cast<Date::duration>(parsed);
 }
 
-Date AccountKitStorageImpl::distantPast() {
-  return date::sys_days{date::year{1700} / date::January / 1};
-}
+Date AccountKitStorageImpl::distantPast() { return date::sys_days{date::year{1700} / date::January / 1}; }
 
 AccountKitStorageImpl::AccountKitStorageImpl(platform::UserDefaults& userDefaults, AccountKitEnvironment environment)
     : AccountKitStorageImpl(userDefaults, environment, platform::CredentialStore::shared()) {}
@@ -95,8 +93,8 @@ std::optional<Credentials> AccountKitStorageImpl::credentials() const {
 }
 
 void AccountKitStorageImpl::moveLegacyValues() {
-  const std::array<const std::string*, 6> keys{&keys_.accessToken, &keys_.accessTokenExpirationDate,
-                                               &keys_.refreshToken, &keys_.userId,
+  const std::array<const std::string*, 6> keys{&keys_.accessToken,   &keys_.accessTokenExpirationDate,
+                                               &keys_.refreshToken,  &keys_.userId,
                                                &keys_.v1AccessToken, &keys_.v1RefreshToken};
   for (const std::string* key : keys) {
     const std::optional<platform::DefaultsValue> legacy = userDefaults_.object(*key);

@@ -34,10 +34,14 @@ std::optional<AccountState> decodeAccountState(std::string_view text) {
 
 std::string_view toString(AuthenticationLevel level) {
   switch (level) {
-    case AuthenticationLevel::unknown: return "unknown";
-    case AuthenticationLevel::anonymous: return "anonymous";
-    case AuthenticationLevel::authentified: return "authentified";
-    case AuthenticationLevel::verified: return "verified";
+    case AuthenticationLevel::unknown:
+      return "unknown";
+    case AuthenticationLevel::anonymous:
+      return "anonymous";
+    case AuthenticationLevel::authentified:
+      return "authentified";
+    case AuthenticationLevel::verified:
+      return "verified";
   }
   return "unknown";
 }

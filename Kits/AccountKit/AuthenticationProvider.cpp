@@ -7,9 +7,12 @@ namespace orvik::account {
 
 std::string_view toString(AuthenticationProvider provider) {
   switch (provider) {
-    case AuthenticationProvider::facebook: return "facebook";
-    case AuthenticationProvider::google: return "google";
-    case AuthenticationProvider::apple: return "apple";
+    case AuthenticationProvider::facebook:
+      return "facebook";
+    case AuthenticationProvider::google:
+      return "google";
+    case AuthenticationProvider::apple:
+      return "apple";
   }
   return "facebook";
 }
@@ -42,9 +45,12 @@ std::optional<AuthProviderEventId> authProviderEventId(std::string_view raw) {
 
 AuthProviderEventId eventId(AuthenticationProvider provider) {
   switch (provider) {
-    case AuthenticationProvider::facebook: return AuthProviderEventId::facebook;
-    case AuthenticationProvider::google: return AuthProviderEventId::google;
-    case AuthenticationProvider::apple: return AuthProviderEventId::apple;
+    case AuthenticationProvider::facebook:
+      return AuthProviderEventId::facebook;
+    case AuthenticationProvider::google:
+      return AuthProviderEventId::google;
+    case AuthenticationProvider::apple:
+      return AuthProviderEventId::apple;
   }
   return AuthProviderEventId::facebook;
 }

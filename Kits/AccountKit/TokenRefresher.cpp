@@ -78,17 +78,17 @@ platform::Task<Credentials> TokenRefresher::performRefresh(std::shared_ptr<Accou
       error = std::current_exception();
     }
     if (error) {
-      report(eventSender, {.kase = AccountKitEvent::Case::migrateV1TokenOperationFailed,
-                            .operationId = operationId,
-                            .error = error});
+      report(
+          eventSender,
+          {.kase = AccountKitEvent::Case::migrateV1TokenOperationFailed, .operationId = operationId, .error = error});
       std::rethrow_exception(error);
     }
     storage->deleteV1Tokens();
     storage->setCredentials(*migrated);
     co_await storeStateOf(storage, service, *migrated);
     report(eventSender, {.kase = AccountKitEvent::Case::migrateV1TokenOperationSucceeded,
-                          .operationId = operationId,
-                          .user = migrated->userId});
+                         .operationId = operationId,
+                         .user = migrated->userId});
     co_return std::move(*migrated);
   }
   Credentials registered = co_await service->anonymousRegister();

@@ -24,26 +24,33 @@ platform::Executor mainExecutor() { return platform::RunLoop::main().executor();
 // The skip reason of an interstitial presentation failure; none for `undetermined`.
 std::optional<std::string> interstitialSkipReason(const PresentationFailure& failure) {
   switch (failure.reason) {
-    case PresentationFailure::Reason::loadErrorNoFill: return "no_fill";
-    case PresentationFailure::Reason::loadErrorOther: return "other";
-    case PresentationFailure::Reason::notLoaded: return "not_loaded";
-    case PresentationFailure::Reason::loading: return "still_loading";
-    case PresentationFailure::Reason::presenting: return "already_showing";
-    case PresentationFailure::Reason::undetermined: return std::nullopt;
+    case PresentationFailure::Reason::loadErrorNoFill:
+      return "no_fill";
+    case PresentationFailure::Reason::loadErrorOther:
+      return "other";
+    case PresentationFailure::Reason::notLoaded:
+      return "not_loaded";
+    case PresentationFailure::Reason::loading:
+      return "still_loading";
+    case PresentationFailure::Reason::presenting:
+      return "already_showing";
+    case PresentationFailure::Reason::undetermined:
+      return std::nullopt;
   }
   return std::nullopt;
 }
 
 template <typename Start>
 platform::Task<void> awaitCompletion(Start start) {
-  return platform::withContinuation<void>([start = std::move(start)](platform::Continuation<void> continuation) mutable {
-    start([continuation](std::optional<AdsKitError> error) {
-      if (error)
-        continuation.resumeThrowing(std::make_exception_ptr(*error));
-      else
-        continuation.resume();
-    });
-  });
+  return platform::withContinuation<void>(
+      [start = std::move(start)](platform::Continuation<void> continuation) mutable {
+        start([continuation](std::optional<AdsKitError> error) {
+          if (error)
+            continuation.resumeThrowing(std::make_exception_ptr(*error));
+          else
+            continuation.resume();
+        });
+      });
 }
 
 }  // namespace
@@ -70,16 +77,16 @@ AdsKit::~AdsKit() {
 
 void AdsKit::start(Dependencies& d) {
   auto& defaults = d.userDefaults ? *d.userDefaults : platform::UserDefaults::standard();
-  cooldownManager_ =
-      std::make_unique<CooldownManagerImpl>(std::make_shared<CooldownDataStorageUserDefaults>(defaults), configuration_);
+  cooldownManager_ = std::make_unique<CooldownManagerImpl>(std::make_shared<CooldownDataStorageUserDefaults>(defaults),
+                                                           configuration_);
   appOpenSoftLaunchOpportunitiesDetector_ = std::make_unique<AppOpenSoftLaunchOpportunitiesDetector>(
       *mediation_, *cooldownManager_,
       d.notificationCenter ? *d.notificationCenter : platform::system::NotificationCenter::defaultCenter());
-  performanceTracker_ = d.performanceTracker
-                            ? d.performanceTracker
-                            : std::make_shared<AdsPerformanceTrackerImpl>(d.installationId, configuration_.performanceTracking);
-  telemetry_ = std::make_shared<MediationTelemetryDispatcher>(performanceTracker_, d.revenueEventDelegate, eventHandler_,
-                                                              mediation_->mediationId());
+  performanceTracker_ = d.performanceTracker ? d.performanceTracker
+                                             : std::make_shared<AdsPerformanceTrackerImpl>(
+                                                   d.installationId, configuration_.performanceTracking);
+  telemetry_ = std::make_shared<MediationTelemetryDispatcher>(performanceTracker_, d.revenueEventDelegate,
+                                                              eventHandler_, mediation_->mediationId());
   adLoadAvailability_ = AdLoadAvailability::preparing;
 
   std::weak_ptr<AdsKit> weak = weak_from_this();
@@ -108,7 +115,8 @@ void AdsKit::startMediation(int attempt) {
       return;
     }
     // A failed start must not open the gate: loads would go to an SDK that cannot serve them.
-    const auto delay = std::min<std::chrono::seconds>(std::chrono::seconds(2LL << std::min(attempt, 9)), std::chrono::minutes(10));
+    const auto delay = std::min<std::chrono::seconds>(std::chrono::seconds(2LL << std::min(attempt, 9)),
+                                                      std::chrono::minutes(10));
     adsKitLog().warning("[AdsKit] the mediation SDK did not initialise; retrying in {} s", delay.count());
     self->initRetryTimer_ = platform::Clock::shared().schedule(delay, mainExecutor(), [weak, attempt] {
       if (auto again = weak.lock()) {
@@ -168,8 +176,10 @@ void AdsKit::waitForAdsSDKReady(double timeout, std::function<void(WaitResult)> 
   platform::first(platform::filter(adsSDKReadySubject_.publisher(), [](bool ready) { return ready; }))
       .sink([finish](bool) { platform::post(mainExecutor(), [finish] { finish(WaitResult::ready); }); })
       .store(cancellables_);
-  const auto delay = std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(std::max(0.0, timeout)));
-  waitTimers_.push_back(platform::Clock::shared().schedule(delay, mainExecutor(), [finish] { finish(WaitResult::timedOut); }));
+  const auto delay = std::chrono::duration_cast<platform::Nanoseconds>(
+      std::chrono::duration<double>(std::max(0.0, timeout)));
+  waitTimers_.push_back(
+      platform::Clock::shared().schedule(delay, mainExecutor(), [finish] { finish(WaitResult::timedOut); }));
 }
 
 void AdsKit::waitForAppOpenAvailability(const std::optional<std::string>& placementName, double timeout,
@@ -198,7 +208,9 @@ void AdsKit::loadInterstitialPlacement(const std::string& name, Completion compl
 }
 
 platform::Task<void> AdsKit::loadInterstitialPlacement(std::string name) {
-  auto start = [self = shared_from_this(), name](Completion done) { self->loadInterstitialPlacement(name, std::move(done)); };
+  auto start = [self = shared_from_this(), name](Completion done) {
+    self->loadInterstitialPlacement(name, std::move(done));
+  };
   co_await awaitCompletion(std::move(start));
 }
 
@@ -281,12 +293,13 @@ void AdsKit::displayBannerPlacement(const std::string& name, const std::optional
   ensureAdsReadyToLoad([weak = weak_from_this(), name, origin, container, adaptiveBannerSupport, completion] {
     auto self = weak.lock();
     if (!self) return;
-    self->mediation_->showBanner(name, origin, container, adaptiveBannerSupport, [completion](std::exception_ptr error) {
-      if (error)
-        completion(AdsKitError::mediation(error));
-      else
-        completion(std::nullopt);
-    });
+    self->mediation_->showBanner(name, origin, container, adaptiveBannerSupport,
+                                 [completion](std::exception_ptr error) {
+                                   if (error)
+                                     completion(AdsKitError::mediation(error));
+                                   else
+                                     completion(std::nullopt);
+                                 });
   });
 }
 
@@ -303,8 +316,8 @@ platform::Task<void> AdsKit::displayBannerPlacement(std::string name, std::optio
 
 bool AdsKit::isLoadShortage(const PresentationFailure& failure) {
   using R = PresentationFailure::Reason;
-  return failure.reason == R::loadErrorOther || failure.reason == R::loadErrorNoFill || failure.reason == R::notLoaded ||
-         failure.reason == R::loading;
+  return failure.reason == R::loadErrorOther || failure.reason == R::loadErrorNoFill ||
+         failure.reason == R::notLoaded || failure.reason == R::loading;
 }
 
 std::string AdsKit::askedTooEarlyReason() const {
@@ -351,7 +364,8 @@ void AdsKit::showAppOpenPlacement(const std::optional<std::string>& origin, Pres
   if (!onDismiss) onDismiss = [] {};
   if (!allowed(AdType::appOpen)) return onPresentation(AdsKitError::of(Code::advertisingDisabled));
   if (cooldownManager_->isInCooldown(AdvertisingPlacementType::appOpen)) {
-    raise(AdsKitEvent::skip(AdType::appOpen, mediation_->loadedAppOpenPlacementName().value_or(""), "not_enough_time_elapsed"));
+    raise(AdsKitEvent::skip(AdType::appOpen, mediation_->loadedAppOpenPlacementName().value_or(""),
+                            "not_enough_time_elapsed"));
     return onPresentation(AdsKitError::of(Code::appOpenDelayNotRespected));
   }
   std::weak_ptr<AdsKit> weak = weak_from_this();
@@ -360,7 +374,8 @@ void AdsKit::showAppOpenPlacement(const std::optional<std::string>& origin, Pres
       [weak, onPresentation](std::optional<PresentationFailure> failure) {
         if (!failure) return onPresentation(std::nullopt);
         if (auto self = weak.lock()) {
-          if (isLoadShortage(*failure)) self->raise(AdsKitEvent::askedTooEarly(AdType::appOpen, self->askedTooEarlyReason()));
+          if (isLoadShortage(*failure))
+            self->raise(AdsKitEvent::askedTooEarly(AdType::appOpen, self->askedTooEarlyReason()));
           self->preloadAppOpenPlacement(self->mediation_->loadedAppOpenPlacementName());
         }
         onPresentation(AdsKitError::mediation(failure->mediationError));

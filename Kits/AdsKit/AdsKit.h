@@ -76,7 +76,8 @@ class AdsKit : public std::enable_shared_from_this<AdsKit> {
                                  Presentation onPresentation, std::function<void()> onDismiss);
 
   void preloadAppOpenPlacement(const std::optional<std::string>& name);
-  void loadAppOpenPlacement(const std::optional<std::string>& name, std::optional<double> timeout, Completion completion);
+  void loadAppOpenPlacement(const std::optional<std::string>& name, std::optional<double> timeout,
+                            Completion completion);
   platform::Task<void> loadAppOpenPlacement(std::string name, std::optional<double> timeout);
   void showAppOpenPlacement(const std::optional<std::string>& origin, Presentation onPresentation,
                             std::function<void()> onDismiss);
@@ -91,7 +92,8 @@ class AdsKit : public std::enable_shared_from_this<AdsKit> {
                               std::shared_ptr<platform::ui::View> container, bool adaptiveBannerSupport,
                               Completion completion);
   platform::Task<void> displayBannerPlacement(std::string name, std::optional<std::string> origin,
-                                              std::shared_ptr<platform::ui::View> container, bool adaptiveBannerSupport);
+                                              std::shared_ptr<platform::ui::View> container,
+                                              bool adaptiveBannerSupport);
   void setBanner(const std::string& name, bool displayed) { mediation_->setBanner(name, displayed); }
 
   /// Runs `resume` once the gate is open: at once when it already is, else when it opens, in
@@ -109,7 +111,9 @@ class AdsKit : public std::enable_shared_from_this<AdsKit> {
   /// 2^attempt seconds (at most 10 minutes) and opens no gate.
   void startMediation(int attempt);
   void openGate(Consent cmp, Consent att);
-  bool allowed(AdType type) const { return !globalAdvertisingSwitch_ || globalAdvertisingSwitch_->isAdvertisingEnabled(type); }
+  bool allowed(AdType type) const {
+    return !globalAdvertisingSwitch_ || globalAdvertisingSwitch_->isAdvertisingEnabled(type);
+  }
   void raise(const struct AdsKitEvent& event);
   void runAppOpenLoad(std::string name, std::optional<double> timeout, Completion completion);
   std::string askedTooEarlyReason() const;

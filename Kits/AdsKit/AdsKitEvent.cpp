@@ -36,12 +36,17 @@ std::string AdsKitEvent::name() const {
   switch (kind) {
     case Kind::skip:
       return adType == AdsKitAdType::appOpen ? "adsdk_app_open_skipped_v2" : "adsdk_interstitial_skipped_v2";
-    case Kind::adDisplayAskedTooEarly: return "ad_display_asked_too_early_v2";
+    case Kind::adDisplayAskedTooEarly:
+      return "ad_display_asked_too_early_v2";
     case Kind::timeout:
-      return adType == AdsKitAdType::appOpen ? "adsdk_app_open_load_timeout_v2" : "adsdk_rewarded_video_display_timeout_v2";
-    case Kind::mediationRequest: return "admediation_requested_v2";
-    case Kind::mediationTryToDisplay: return "admediation_try_to_display_v2";
-    case Kind::adImpression: return "adilrd_impression_data_v2";
+      return adType == AdsKitAdType::appOpen ? "adsdk_app_open_load_timeout_v2"
+                                             : "adsdk_rewarded_video_display_timeout_v2";
+    case Kind::mediationRequest:
+      return "admediation_requested_v2";
+    case Kind::mediationTryToDisplay:
+      return "admediation_try_to_display_v2";
+    case Kind::adImpression:
+      return "adilrd_impression_data_v2";
   }
   return "";
 }
@@ -75,7 +80,8 @@ nlohmann::json AdsKitEvent::parameters() const {
       p["type"] = analyticsLabel(adType);
       p["med_id"] = mediationId;
       if (mediationId == "max")
-        p["max_content"] = {{"type", analyticsLabel(adType)}, {"revenue", value}, {"revenue_precision", valuePrecision}};
+        p["max_content"] = {
+            {"type", analyticsLabel(adType)}, {"revenue", value}, {"revenue_precision", valuePrecision}};
       break;
   }
   return p;

@@ -4,22 +4,32 @@ namespace orvik {
 
 std::string_view analyticsLabel(AdsKitAdType type) {
   switch (type) {
-    case AdsKitAdType::interstitial: return "INTERSTITIAL";
-    case AdsKitAdType::reward: return "REWARD";
-    case AdsKitAdType::banner: return "BANNER";
-    case AdsKitAdType::native: return "NATIVE";
-    case AdsKitAdType::appOpen: return "APP_OPEN";
+    case AdsKitAdType::interstitial:
+      return "INTERSTITIAL";
+    case AdsKitAdType::reward:
+      return "REWARD";
+    case AdsKitAdType::banner:
+      return "BANNER";
+    case AdsKitAdType::native:
+      return "NATIVE";
+    case AdsKitAdType::appOpen:
+      return "APP_OPEN";
   }
   return "INTERSTITIAL";
 }
 
 std::string_view trackingLabel(AdsKitAdType type) {
   switch (type) {
-    case AdsKitAdType::interstitial: return "interstitial";
-    case AdsKitAdType::reward: return "reward";
-    case AdsKitAdType::banner: return "banner";
-    case AdsKitAdType::native: return "native";
-    case AdsKitAdType::appOpen: return "app_open";
+    case AdsKitAdType::interstitial:
+      return "interstitial";
+    case AdsKitAdType::reward:
+      return "reward";
+    case AdsKitAdType::banner:
+      return "banner";
+    case AdsKitAdType::native:
+      return "native";
+    case AdsKitAdType::appOpen:
+      return "app_open";
   }
   return "interstitial";
 }
@@ -48,12 +58,16 @@ AdsKitError AdsKitError::mediation(std::exception_ptr underlying) {
 
 AdsKitError AdsKitError::of(Code code) {
   switch (code) {
-    case Code::mediation: return mediation(nullptr);
+    case Code::mediation:
+      return mediation(nullptr);
     case Code::advertisingDisabled:
       return AdsKitError(code, nullptr, "Advertising is disabled, the app should not try to load or display ads");
-    case Code::interstitialDelayNotRespected: return AdsKitError(code, nullptr, "Interstitial delay not respected");
-    case Code::appOpenPlacementNotFound: return AdsKitError(code, nullptr, "App open placement not found");
-    case Code::appOpenDelayNotRespected: return AdsKitError(code, nullptr, "App open delay not respected");
+    case Code::interstitialDelayNotRespected:
+      return AdsKitError(code, nullptr, "Interstitial delay not respected");
+    case Code::appOpenPlacementNotFound:
+      return AdsKitError(code, nullptr, "App open placement not found");
+    case Code::appOpenDelayNotRespected:
+      return AdsKitError(code, nullptr, "App open delay not respected");
   }
   return AdsKitError(code, nullptr, "");
 }

@@ -12,8 +12,7 @@ namespace orvik {
 /// `AdsKit::AdType`: in this order.
 enum class AdsKitAdType { interstitial, reward, banner, native, appOpen };
 inline constexpr AdsKitAdType kAllAdsKitAdTypes[] = {AdsKitAdType::interstitial, AdsKitAdType::reward,
-                                                    AdsKitAdType::banner, AdsKitAdType::native,
-                                                    AdsKitAdType::appOpen};
+                                                     AdsKitAdType::banner, AdsKitAdType::native, AdsKitAdType::appOpen};
 /// The analytics label: "INTERSTITIAL", "REWARD", "BANNER", "NATIVE", "APP_OPEN".
 std::string_view analyticsLabel(AdsKitAdType type);
 /// The tracking label: "interstitial", "reward", "banner", "native", "app_open".
@@ -35,8 +34,8 @@ struct AdsKitConfiguration {
   PerformanceTracking performanceTracking{};
 
   /// Absent values take 30 seconds and 7 days.
-  static AdsKitConfiguration make(std::optional<double> minDelayBetweenInterstitials, std::optional<int> minDaysBeforeAppOpen,
-                                  PerformanceTracking performanceTracking);
+  static AdsKitConfiguration make(std::optional<double> minDelayBetweenInterstitials,
+                                  std::optional<int> minDaysBeforeAppOpen, PerformanceTracking performanceTracking);
 };
 
 /// Why a mediation could not present: with the mediation's own error.
@@ -58,7 +57,13 @@ struct LoadFailure {
 /// The error the core hands to callers, with its fixed description.
 class AdsKitError : public std::runtime_error {
  public:
-  enum class Code { mediation, advertisingDisabled, interstitialDelayNotRespected, appOpenPlacementNotFound, appOpenDelayNotRespected };
+  enum class Code {
+    mediation,
+    advertisingDisabled,
+    interstitialDelayNotRespected,
+    appOpenPlacementNotFound,
+    appOpenDelayNotRespected
+  };
 
   static AdsKitError mediation(std::exception_ptr underlying);
   static AdsKitError of(Code code);

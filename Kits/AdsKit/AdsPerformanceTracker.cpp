@@ -17,7 +17,7 @@ namespace {
 constexpr auto kBatchPause = std::chrono::milliseconds(1500);
 constexpr std::size_t kMaxPrintedBodyBytes = 1024;
 
-const char* const kTrackingMembers[] = {"format_version", "installation_id", "app_key", "device_type",
+const char* const kTrackingMembers[] = {"format_version", "installation_id", "app_key",   "device_type",
                                         "event_type",     "ad_type",         "ad_unit_id"};
 
 }  // namespace

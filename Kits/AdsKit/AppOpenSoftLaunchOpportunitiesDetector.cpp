@@ -9,14 +9,15 @@ AppOpenSoftLaunchOpportunitiesDetector::AppOpenSoftLaunchOpportunitiesDetector(
     Mediation& mediation, CooldownManager& cooldownManager, platform::system::NotificationCenter& notificationCenter)
     : mediation_(mediation), cooldownManager_(cooldownManager) {
   std::weak_ptr<Flags> flags = flags_;
-  observationTokens_.push_back(notificationCenter.addObserver(
-      std::string(platform::system::kApplicationDidEnterBackgroundNotification), std::nullopt,
-      [flags](const platform::system::Notification&) {
-        if (auto f = flags.lock()) f->hasGoneToBackground = true;
-      }));
+  observationTokens_.push_back(
+      notificationCenter.addObserver(std::string(platform::system::kApplicationDidEnterBackgroundNotification),
+                                     std::nullopt, [flags](const platform::system::Notification&) {
+                                       if (auto f = flags.lock()) f->hasGoneToBackground = true;
+                                     }));
   // Told on the main run loop; the token's cancellation in the destructor keeps `this` valid.
   observationTokens_.push_back(notificationCenter.addObserver(
-      std::string(platform::system::kApplicationDidBecomeActiveNotification), [this](const platform::system::Notification&) {
+      std::string(platform::system::kApplicationDidBecomeActiveNotification),
+      [this](const platform::system::Notification&) {
         if (!flags_->hasGoneToBackground) return;
         if (mediation_.isAppOpenReady() && !cooldownManager_.isInCooldown(AdvertisingPlacementType::appOpen)) {
           if (auto listener = listener_.lock()) listener->appOpenOpportunityDetected();

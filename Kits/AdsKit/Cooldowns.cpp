@@ -99,7 +99,8 @@ void CooldownDataStorageUserDefaults::setLastDisplayedAdDate(AdvertisingPlacemen
   userDefaults_.setData(kLastDisplayedAdDatesKey, platform::DefaultsValue::Data(text.begin(), text.end()));
 }
 
-CooldownManagerImpl::CooldownManagerImpl(std::shared_ptr<CooldownDataStorage> storage, AdsKitConfiguration configuration)
+CooldownManagerImpl::CooldownManagerImpl(std::shared_ptr<CooldownDataStorage> storage,
+                                         AdsKitConfiguration configuration)
     : storage_(std::move(storage)), configuration_(std::move(configuration)) {}
 
 bool CooldownManagerImpl::withinDelay(AdvertisingPlacementType type, std::chrono::system_clock::time_point now) const {
@@ -113,14 +114,16 @@ bool CooldownManagerImpl::isInCooldown(AdvertisingPlacementType type) const {
   switch (type) {
     case AdvertisingPlacementType::reward:
     case AdvertisingPlacementType::banner:
-    case AdvertisingPlacementType::native: return false;
+    case AdvertisingPlacementType::native:
+      return false;
     case AdvertisingPlacementType::appOpen: {
       const auto wholeDays = static_cast<long long>(std::trunc(secondsBetween(storage_->installDate(), now) / 86400.0));
       if (wholeDays < configuration_.minDaysBeforeAppOpen) return true;
       return withinDelay(AdvertisingPlacementType::appOpen, now);
     }
     case AdvertisingPlacementType::interstitial:
-      return withinDelay(AdvertisingPlacementType::appOpen, now) || withinDelay(AdvertisingPlacementType::interstitial, now);
+      return withinDelay(AdvertisingPlacementType::appOpen, now) ||
+             withinDelay(AdvertisingPlacementType::interstitial, now);
   }
   return false;
 }

@@ -51,10 +51,12 @@ class MediationTelemetry {
  public:
   virtual ~MediationTelemetry() = default;
   virtual void mediationRequested(AdsKitAdType adType, const std::string& adUnitId, const std::string& placement) = 0;
-  virtual void mediationTriedToDisplay(AdsKitAdType adType, const std::string& adUnitId, const std::string& placement) = 0;
+  virtual void mediationTriedToDisplay(AdsKitAdType adType, const std::string& adUnitId,
+                                       const std::string& placement) = 0;
   virtual void adLoaded(AdsKitAdType adType, const std::string& adUnitId, const nlohmann::json& payload) = 0;
   virtual void adFailedToLoad(AdsKitAdType adType, const std::string& adUnitId, const nlohmann::json& errorPayload) = 0;
-  virtual void adImpressionRecorded(AdsKitAdType adType, const std::string& adUnitId, const nlohmann::json& payload) = 0;
+  virtual void adImpressionRecorded(AdsKitAdType adType, const std::string& adUnitId,
+                                    const nlohmann::json& payload) = 0;
   virtual void adRevenuePaid(AdsKitAdType adType, const std::string& adUnitId, const nlohmann::json& payload,
                              const AdRevenue& revenue) = 0;
 };
@@ -79,12 +81,15 @@ class Mediation {
   virtual void setConsent(Consent cmp, Consent att) = 0;
   virtual void loadInterstitial(const std::string& name, LoadCompletion completion) = 0;
   virtual bool isInterstitialReady(const std::string& placementName) const = 0;
-  virtual void showInterstitial(const std::optional<std::string>& placementName, const std::optional<std::string>& origin,
-                                PresentedCallback presented, std::function<void()> dismissed) = 0;
-  virtual void loadRewardedVideo(const std::string& name, std::optional<double> timeout, LoadFailureCompletion completion) = 0;
+  virtual void showInterstitial(const std::optional<std::string>& placementName,
+                                const std::optional<std::string>& origin, PresentedCallback presented,
+                                std::function<void()> dismissed) = 0;
+  virtual void loadRewardedVideo(const std::string& name, std::optional<double> timeout,
+                                 LoadFailureCompletion completion) = 0;
   virtual void showRewardedVideo(const std::optional<std::string>& origin, PresentedCallback presented,
                                  std::function<void(bool rewarded)> dismissed) = 0;
-  virtual void loadAppOpen(const std::string& name, std::optional<double> timeout, LoadFailureCompletion completion) = 0;
+  virtual void loadAppOpen(const std::string& name, std::optional<double> timeout,
+                           LoadFailureCompletion completion) = 0;
   virtual void showAppOpen(const std::optional<std::string>& origin, PresentedCallback presented,
                            std::function<void()> dismissed) = 0;
   virtual void showBanner(const std::string& name, const std::optional<std::string>& origin,

@@ -31,7 +31,8 @@ void MediationTelemetryDispatcher::mediationTriedToDisplay(AdsKitAdType adType, 
   eventHandler_->handle(event.name(), event.parameters());
 }
 
-void MediationTelemetryDispatcher::adLoaded(AdsKitAdType adType, const std::string& adUnitId, const nlohmann::json& payload) {
+void MediationTelemetryDispatcher::adLoaded(AdsKitAdType adType, const std::string& adUnitId,
+                                            const nlohmann::json& payload) {
   performanceTracker_->trackLoaded(adType, adUnitId, payload);
 }
 

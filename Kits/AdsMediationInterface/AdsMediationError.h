@@ -59,9 +59,13 @@ struct AdsMediationError {
   std::string message{};
 
   static AdsMediationError of(Code code) { return AdsMediationError{code}; }
-  static AdsMediationError sdk(std::string message) { return {Code::mediationError, std::nullopt, 0, std::move(message)}; }
+  static AdsMediationError sdk(std::string message) {
+    return {Code::mediationError, std::nullopt, 0, std::move(message)};
+  }
   static AdsMediationError timedOut(Code code, double seconds) { return {code, std::nullopt, seconds, {}}; }
-  static AdsMediationError withLoadingError(Code code, std::optional<InternalError> error) { return {code, error, 0, {}}; }
+  static AdsMediationError withLoadingError(Code code, std::optional<InternalError> error) {
+    return {code, error, 0, {}};
+  }
 
   bool operator==(const AdsMediationError&) const = default;
 };

@@ -29,7 +29,8 @@ std::optional<AdType> adTypeFromString(std::string_view text) {
 
 std::string upperCaseLabel(AdType type) {
   std::string text(toString(type));
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return text;
 }
 

@@ -234,8 +234,8 @@ std::string AnalyticsKitManagerImpl::supplementaryPayload() {
     return platform::json::write(merged);
   } catch (...) {
     // A value JSON cannot carry (a non-finite number, say): the event goes without extras.
-    AnalyticsKitLogger::log(LogLevel::error, "Supplementary payload is not valid JSON; sent without it", kManagerCategory,
-                            "makeEvent(type:value:)", std::current_exception());
+    AnalyticsKitLogger::log(LogLevel::error, "Supplementary payload is not valid JSON; sent without it",
+                            kManagerCategory, "makeEvent(type:value:)", std::current_exception());
     return "{}";
   }
 }
@@ -297,8 +297,8 @@ platform::Task<void> AnalyticsKitManagerImpl::flushOnQueue() {
     co_await requestHandler_->sendRequest(batch);
     accepted = true;
   } catch (...) {
-    AnalyticsKitLogger::log(LogLevel::info, "Couldn't send the events, will retry", kManagerCategory, "flushPendingEvents()",
-                            std::current_exception());
+    AnalyticsKitLogger::log(LogLevel::info, "Couldn't send the events, will retry", kManagerCategory,
+                            "flushPendingEvents()", std::current_exception());
   }
   if (accepted) {
     try {

@@ -50,7 +50,9 @@ void EventSenderImpl::waitForCalls() {
                             "EventSender", "shutdown()");
 }
 
-void EventSenderImpl::setOverrideUrl(platform::net::URL url) { start(analyticsKitManager_->setOverrideUrl(std::move(url))); }
+void EventSenderImpl::setOverrideUrl(platform::net::URL url) {
+  start(analyticsKitManager_->setOverrideUrl(std::move(url)));
+}
 
 void EventSenderImpl::sendEvent(std::string_view type, std::string_view value) {
   start(analyticsKitManager_->sendEvent(std::string(type), std::string(value)));

@@ -12,8 +12,9 @@ using Code = AdsMediationError::Code;
 // ---------------------------------------------------------------------------------------------
 // One banner.
 
-AdvertisingBanner::AdvertisingBanner(std::string placementName, std::string adUnitId, std::shared_ptr<sdk::BannerAdView> view,
-                                     sdk::AdSize defaultAdSize, std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver)
+AdvertisingBanner::AdvertisingBanner(std::string placementName, std::string adUnitId,
+                                     std::shared_ptr<sdk::BannerAdView> view, sdk::AdSize defaultAdSize,
+                                     std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver)
     : placementName(std::move(placementName)),
       adUnitId(std::move(adUnitId)),
       view(std::move(view)),
@@ -31,11 +32,13 @@ void AdvertisingBanner::load(MediationCompletion completion) {
     view->startAutoRefresh();
     view->setHidden(false);
   }
-  if (auto* observer = appLovinObserver(lifecycleObserver_)) observer->didRequestAd(AdType::banner, adUnitId, placementName);
+  if (auto* observer = appLovinObserver(lifecycleObserver_))
+    observer->didRequestAd(AdType::banner, adUnitId, placementName);
 }
 
 void AdvertisingBanner::didLoadAd(const sdk::AdRef& ad) {
-  if (auto* observer = appLovinObserver(lifecycleObserver_)) observer->didLoadAd(AdType::banner, ad->adUnitId, AppLovinAdPayload(ad));
+  if (auto* observer = appLovinObserver(lifecycleObserver_))
+    observer->didLoadAd(AdType::banner, ad->adUnitId, AppLovinAdPayload(ad));
   appLovinLater(shared_from_this(), [size = ad->size](AdvertisingBanner& self) {
     if (auto completion = std::exchange(self.loadCompletion_, nullptr)) completion(std::nullopt);
     if (size != self.previousSize_) {
@@ -46,10 +49,12 @@ void AdvertisingBanner::didLoadAd(const sdk::AdRef& ad) {
 }
 
 void AdvertisingBanner::didFailToLoadAd(const std::string& unit, const sdk::AdError& error) {
-  if (auto* observer = appLovinObserver(lifecycleObserver_)) observer->didFailToLoadAd(AdType::banner, unit, AppLovinErrorPayload(error));
+  if (auto* observer = appLovinObserver(lifecycleObserver_))
+    observer->didFailToLoadAd(AdType::banner, unit, AppLovinErrorPayload(error));
   // Banners are not retried here: the SDK's auto-refresh goes on loading.
   appLovinLater(shared_from_this(), [error](AdvertisingBanner& self) {
-    if (auto completion = std::exchange(self.loadCompletion_, nullptr)) completion(AdsMediationError::sdk(error.message));
+    if (auto completion = std::exchange(self.loadCompletion_, nullptr))
+      completion(AdsMediationError::sdk(error.message));
   });
 }
 
@@ -60,15 +65,16 @@ void AdvertisingBanner::didDisplayAd(const sdk::AdRef& ad) {
 
 void AdvertisingBanner::didPayRevenue(const sdk::AdRef& ad) {
   if (auto* observer = appLovinObserver(lifecycleObserver_))
-    observer->didPayRevenue(AdType::banner, ad->adUnitId, AppLovinAdPayload(ad), makeAppLovinRevenueInfo(*ad, AdType::banner));
+    observer->didPayRevenue(AdType::banner, ad->adUnitId, AppLovinAdPayload(ad),
+                            makeAppLovinRevenueInfo(*ad, AdType::banner));
 }
 
 // ---------------------------------------------------------------------------------------------
 // The banner handler.
 
-DefaultAdvertisingBannerHandler::DefaultAdvertisingBannerHandler(AppLovinConfiguration configuration, bool isIpad,
-                                                                 std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver,
-                                                                 std::shared_ptr<AppLovinCustomDataSerializer> customDataSerializer)
+DefaultAdvertisingBannerHandler::DefaultAdvertisingBannerHandler(
+    AppLovinConfiguration configuration, bool isIpad, std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver,
+    std::shared_ptr<AppLovinCustomDataSerializer> customDataSerializer)
     : configuration_(std::move(configuration)),
       isIpad_(isIpad),
       lifecycleObserver_(std::move(lifecycleObserver)),
@@ -123,7 +129,8 @@ void DefaultAdvertisingBannerHandler::setBannerVisibility(const std::string& pla
   }
 }
 
-std::shared_ptr<platform::ui::Constraint> DefaultAdvertisingBannerHandler::heightConstraint(const std::string& adUnitId) const {
+std::shared_ptr<platform::ui::Constraint> DefaultAdvertisingBannerHandler::heightConstraint(
+    const std::string& adUnitId) const {
   auto it = heightConstraints_.find(adUnitId);
   return it == heightConstraints_.end() ? nullptr : it->second;
 }
@@ -140,7 +147,8 @@ void DefaultAdvertisingBannerHandler::bannerSizeChanged(AdvertisingBanner& banne
 // ---------------------------------------------------------------------------------------------
 // Native ads.
 
-AdvertisingNativeAdLoader::AdvertisingNativeAdLoader(std::string placementName, const std::string& adUnitId, int maxRetryAttempts,
+AdvertisingNativeAdLoader::AdvertisingNativeAdLoader(std::string placementName, const std::string& adUnitId,
+                                                     int maxRetryAttempts,
                                                      std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver,
                                                      std::shared_ptr<AppLovinCustomDataSerializer> customDataSerializer)
     : placementName_(std::move(placementName)),
@@ -178,7 +186,8 @@ void AdvertisingNativeAdLoader::destroy() {
 }
 
 void AdvertisingNativeAdLoader::didLoadNativeAd(const std::shared_ptr<sdk::NativeAdView>& view, const sdk::AdRef& ad) {
-  if (auto* observer = appLovinObserver(lifecycleObserver_)) observer->didLoadAd(AdType::native, ad->adUnitId, AppLovinAdPayload(ad));
+  if (auto* observer = appLovinObserver(lifecycleObserver_))
+    observer->didLoadAd(AdType::native, ad->adUnitId, AppLovinAdPayload(ad));
   appLovinLater(shared_from_this(), [view, ad](AdvertisingNativeAdLoader& self) {
     if (auto old = std::exchange(self.loadedNativeAd_, nullptr)) self.nativeAdLoader_->destroy(old);
     self.loadedNativeAd_ = ad;
@@ -188,7 +197,8 @@ void AdvertisingNativeAdLoader::didLoadNativeAd(const std::shared_ptr<sdk::Nativ
 }
 
 void AdvertisingNativeAdLoader::didFailToLoadNativeAd(const std::string& adUnitId, const sdk::AdError& error) {
-  if (auto* observer = appLovinObserver(lifecycleObserver_)) observer->didFailToLoadAd(AdType::native, adUnitId, AppLovinErrorPayload(error));
+  if (auto* observer = appLovinObserver(lifecycleObserver_))
+    observer->didFailToLoadAd(AdType::native, adUnitId, AppLovinErrorPayload(error));
   appLovinLater(shared_from_this(), [error](AdvertisingNativeAdLoader& self) {
     if (self.retryAttempts_ < self.maxRetryAttempts_) {
       ++self.retryAttempts_;
@@ -198,30 +208,32 @@ void AdvertisingNativeAdLoader::didFailToLoadNativeAd(const std::string& adUnitI
       });
       return;
     }
-    if (auto completion = std::exchange(self.completion_, nullptr)) completion(nullptr, AdsMediationError::sdk(error.message));
+    if (auto completion = std::exchange(self.completion_, nullptr))
+      completion(nullptr, AdsMediationError::sdk(error.message));
   });
 }
 
 void AdvertisingNativeAdLoader::didPayRevenue(const sdk::AdRef& ad) {
   if (auto* observer = appLovinObserver(lifecycleObserver_))
-    observer->didPayRevenue(AdType::native, ad->adUnitId, AppLovinAdPayload(ad), makeAppLovinRevenueInfo(*ad, AdType::native));
+    observer->didPayRevenue(AdType::native, ad->adUnitId, AppLovinAdPayload(ad),
+                            makeAppLovinRevenueInfo(*ad, AdType::native));
 }
 
-AdvertisingNativeAdHandler::AdvertisingNativeAdHandler(AppLovinConfiguration configuration,
-                                                       std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver,
-                                                       std::shared_ptr<AppLovinCustomDataSerializer> customDataSerializer)
+AdvertisingNativeAdHandler::AdvertisingNativeAdHandler(
+    AppLovinConfiguration configuration, std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver,
+    std::shared_ptr<AppLovinCustomDataSerializer> customDataSerializer)
     : lifecycleObserver_(std::move(lifecycleObserver)),
       customDataSerializer_(std::move(customDataSerializer)),
       configuration_(std::move(configuration)) {}
 
-std::shared_ptr<AdvertisingNativeAdLoader> AdvertisingNativeAdHandler::loadNativeAd(std::shared_ptr<sdk::NativeAdView> view,
-                                                                                    const std::string& placementName,
-                                                                                    const std::optional<std::string>& origin,
-                                                                                    NativeAdCompletion completion) {
+std::shared_ptr<AdvertisingNativeAdLoader> AdvertisingNativeAdHandler::loadNativeAd(
+    std::shared_ptr<sdk::NativeAdView> view, const std::string& placementName, const std::optional<std::string>& origin,
+    NativeAdCompletion completion) {
   const auto id = configuration_.nativeAdIDs.find(placementName);
-  if (id == configuration_.nativeAdIDs.end()) throw AdsMediationException(AdsMediationError::of(Code::nativePlacementNotFound));
-  auto loader = std::make_shared<AdvertisingNativeAdLoader>(placementName, id->second, configuration_.maxRetry, lifecycleObserver_,
-                                                            customDataSerializer_);
+  if (id == configuration_.nativeAdIDs.end())
+    throw AdsMediationException(AdsMediationError::of(Code::nativePlacementNotFound));
+  auto loader = std::make_shared<AdvertisingNativeAdLoader>(placementName, id->second, configuration_.maxRetry,
+                                                            lifecycleObserver_, customDataSerializer_);
   loader->start(std::move(view), origin, std::move(completion));
   return loader;
 }

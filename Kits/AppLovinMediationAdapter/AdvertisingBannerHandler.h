@@ -36,8 +36,10 @@ class AdvertisingBannerDelegate {
 class AdvertisingBanner final : public platform::vendors::mediation::BannerAdViewDelegate,
                                 public std::enable_shared_from_this<AdvertisingBanner> {
  public:
-  AdvertisingBanner(std::string placementName, std::string adUnitId, std::shared_ptr<platform::vendors::mediation::BannerAdView> view,
-                    platform::vendors::mediation::AdSize defaultAdSize, std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver);
+  AdvertisingBanner(std::string placementName, std::string adUnitId,
+                    std::shared_ptr<platform::vendors::mediation::BannerAdView> view,
+                    platform::vendors::mediation::AdSize defaultAdSize,
+                    std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver);
 
   const std::string placementName;
   const std::string adUnitId;
@@ -65,11 +67,13 @@ class AdvertisingBannerHandler {
   virtual ~AdvertisingBannerHandler() = default;
   /// The banner of the placement, made on first use; throws `AdsMediationException`
   /// (`bannerPlacementNotFound`) for a placement the device's map lacks.
-  virtual std::shared_ptr<AdvertisingBanner> banner(const std::string& placementName, const std::optional<std::string>& origin,
+  virtual std::shared_ptr<AdvertisingBanner> banner(const std::string& placementName,
+                                                    const std::optional<std::string>& origin,
                                                     bool adaptiveBannerSupport) = 0;
   virtual void setBannerVisibility(const std::string& placementName, bool visible) = 0;
   virtual std::shared_ptr<platform::ui::Constraint> heightConstraint(const std::string& adUnitId) const = 0;
-  virtual void storeHeightConstraint(const std::string& adUnitId, std::shared_ptr<platform::ui::Constraint> constraint) = 0;
+  virtual void storeHeightConstraint(const std::string& adUnitId,
+                                     std::shared_ptr<platform::ui::Constraint> constraint) = 0;
   /// What banners report size changes to.
   virtual std::weak_ptr<AdvertisingBannerDelegate> bannerDelegate() = 0;
 };
@@ -87,7 +91,8 @@ class DefaultAdvertisingBannerHandler final : public AdvertisingBannerHandler,
                                             bool adaptiveBannerSupport) override;
   void setBannerVisibility(const std::string& placementName, bool visible) override;
   std::shared_ptr<platform::ui::Constraint> heightConstraint(const std::string& adUnitId) const override;
-  void storeHeightConstraint(const std::string& adUnitId, std::shared_ptr<platform::ui::Constraint> constraint) override;
+  void storeHeightConstraint(const std::string& adUnitId,
+                             std::shared_ptr<platform::ui::Constraint> constraint) override;
   std::weak_ptr<AdvertisingBannerDelegate> bannerDelegate() override { return weak_from_this(); }
   void bannerSizeChanged(AdvertisingBanner& banner, platform::vendors::mediation::AdSize size) override;
 
@@ -118,7 +123,9 @@ class AdvertisingNativeAdLoader final : public platform::vendors::mediation::Nat
   ~AdvertisingNativeAdLoader() override;
 
   const std::string& placementName() const { return placementName_; }
-  const std::shared_ptr<platform::vendors::mediation::NativeAdLoader>& nativeAdLoader() const { return nativeAdLoader_; }
+  const std::shared_ptr<platform::vendors::mediation::NativeAdLoader>& nativeAdLoader() const {
+    return nativeAdLoader_;
+  }
   const platform::vendors::mediation::AdRef& loadedNativeAd() const { return loadedNativeAd_; }
 
   void start(std::shared_ptr<platform::vendors::mediation::NativeAdView> view, const std::optional<std::string>& origin,
@@ -148,13 +155,14 @@ class AdvertisingNativeAdLoader final : public platform::vendors::mediation::Nat
 
 class AdvertisingNativeAdHandler {
  public:
-  AdvertisingNativeAdHandler(AppLovinConfiguration configuration, std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver,
+  AdvertisingNativeAdHandler(AppLovinConfiguration configuration,
+                             std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver,
                              std::shared_ptr<AppLovinCustomDataSerializer> customDataSerializer);
   /// Throws `AdsMediationException` (`nativePlacementNotFound`) and starts nothing for a
   /// placement missing from `nativeAdIDs`.
-  std::shared_ptr<AdvertisingNativeAdLoader> loadNativeAd(std::shared_ptr<platform::vendors::mediation::NativeAdView> view,
-                                                          const std::string& placementName, const std::optional<std::string>& origin,
-                                                          NativeAdCompletion completion);
+  std::shared_ptr<AdvertisingNativeAdLoader> loadNativeAd(
+      std::shared_ptr<platform::vendors::mediation::NativeAdView> view, const std::string& placementName,
+      const std::optional<std::string>& origin, NativeAdCompletion completion);
 
  private:
   std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver_;

@@ -5,9 +5,10 @@ namespace orvik {
 namespace sdk = platform::vendors::mediation;
 using Code = AdsMediationError::Code;
 
-AdvertisingSingleAdHandler::AdvertisingSingleAdHandler(AdvertisingSingleAdRules rules, AppLovinConfiguration configuration,
-                                                       std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver,
-                                                       std::shared_ptr<AppLovinCustomDataSerializer> customDataSerializer)
+AdvertisingSingleAdHandler::AdvertisingSingleAdHandler(
+    AdvertisingSingleAdRules rules, AppLovinConfiguration configuration,
+    std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver,
+    std::shared_ptr<AppLovinCustomDataSerializer> customDataSerializer)
     : rules_(rules),
       configuration_(std::move(configuration)),
       lifecycleObserver_(std::move(lifecycleObserver)),
@@ -65,7 +66,8 @@ void AdvertisingSingleAdHandler::showAd(const std::optional<std::string>& origin
 }
 
 void AdvertisingSingleAdHandler::didLoadAd(const sdk::AdRef& ad) {
-  if (auto* observer = appLovinObserver(lifecycleObserver_)) observer->didLoadAd(rules_.adType, ad->adUnitId, AppLovinAdPayload(ad));
+  if (auto* observer = appLovinObserver(lifecycleObserver_))
+    observer->didLoadAd(rules_.adType, ad->adUnitId, AppLovinAdPayload(ad));
   appLovinLater(shared_from_this(), [](AdvertisingSingleAdHandler& self) {
     self.isLoading_ = false;
     self.pendingLoads_->completeAll(std::nullopt);
@@ -105,7 +107,8 @@ void AdvertisingSingleAdHandler::didHideAd(const sdk::AdRef&) {
 
 void AdvertisingSingleAdHandler::failPresentation(const sdk::AdError& error) {
   currentDismissCompletion_ = nullptr;
-  if (auto completion = std::exchange(currentPresentationCompletion_, nullptr)) completion(AdsMediationError::sdk(error.message));
+  if (auto completion = std::exchange(currentPresentationCompletion_, nullptr))
+    completion(AdsMediationError::sdk(error.message));
 }
 
 void AdvertisingSingleAdHandler::didFailToDisplayAd(const sdk::AdRef&, const sdk::AdError& error) {
@@ -115,12 +118,13 @@ void AdvertisingSingleAdHandler::didFailToDisplayAd(const sdk::AdRef&, const sdk
 
 void AdvertisingSingleAdHandler::didPayRevenue(const sdk::AdRef& ad) {
   if (auto* observer = appLovinObserver(lifecycleObserver_))
-    observer->didPayRevenue(rules_.adType, ad->adUnitId, AppLovinAdPayload(ad), makeAppLovinRevenueInfo(*ad, rules_.adType));
+    observer->didPayRevenue(rules_.adType, ad->adUnitId, AppLovinAdPayload(ad),
+                            makeAppLovinRevenueInfo(*ad, rules_.adType));
 }
 
-AdvertisingRewardedAdHandler::AdvertisingRewardedAdHandler(AppLovinConfiguration configuration,
-                                                           std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver,
-                                                           std::shared_ptr<AppLovinCustomDataSerializer> customDataSerializer)
+AdvertisingRewardedAdHandler::AdvertisingRewardedAdHandler(
+    AppLovinConfiguration configuration, std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver,
+    std::shared_ptr<AppLovinCustomDataSerializer> customDataSerializer)
     : AdvertisingSingleAdHandler(
           AdvertisingSingleAdRules{
               .adType = AdType::reward,

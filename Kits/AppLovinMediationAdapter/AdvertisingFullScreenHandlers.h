@@ -52,7 +52,8 @@ class AdvertisingSingleAdHandler : public platform::vendors::mediation::FullScre
   void didFailToLoadAd(const std::string& adUnitId, const platform::vendors::mediation::AdError& error) override;
   void didDisplayAd(const platform::vendors::mediation::AdRef& ad) override;
   void didHideAd(const platform::vendors::mediation::AdRef& ad) override;
-  void didFailToDisplayAd(const platform::vendors::mediation::AdRef& ad, const platform::vendors::mediation::AdError& error) override;
+  void didFailToDisplayAd(const platform::vendors::mediation::AdRef& ad,
+                          const platform::vendors::mediation::AdError& error) override;
   void didPayRevenue(const platform::vendors::mediation::AdRef& ad) override;
   void didRewardUser(const platform::vendors::mediation::AdRef& ad) override;
 
@@ -84,10 +85,12 @@ class AdvertisingSingleAdHandler : public platform::vendors::mediation::FullScre
 
 class AdvertisingRewardedAdHandler final : public AdvertisingSingleAdHandler {
  public:
-  AdvertisingRewardedAdHandler(AppLovinConfiguration configuration, std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver,
+  AdvertisingRewardedAdHandler(AppLovinConfiguration configuration,
+                               std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver,
                                std::shared_ptr<AppLovinCustomDataSerializer> customDataSerializer);
   /// Shows the placement of the latest started load; `onDismiss` hears whether the reward was earned.
-  void show(const std::optional<std::string>& origin, MediationPresentation onPresentation, std::function<void(bool)> onDismiss) {
+  void show(const std::optional<std::string>& origin, MediationPresentation onPresentation,
+            std::function<void(bool)> onDismiss) {
     showAd(origin, std::move(onPresentation), std::move(onDismiss));
   }
 
@@ -97,9 +100,11 @@ class AdvertisingRewardedAdHandler final : public AdvertisingSingleAdHandler {
 
 class AdvertisingAppOpenHandler final : public AdvertisingSingleAdHandler {
  public:
-  AdvertisingAppOpenHandler(AppLovinConfiguration configuration, std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver,
+  AdvertisingAppOpenHandler(AppLovinConfiguration configuration,
+                            std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver,
                             std::shared_ptr<AppLovinCustomDataSerializer> customDataSerializer);
-  void show(const std::optional<std::string>& origin, MediationPresentation onPresentation, std::function<void()> onDismiss);
+  void show(const std::optional<std::string>& origin, MediationPresentation onPresentation,
+            std::function<void()> onDismiss);
 
  protected:
   std::shared_ptr<platform::vendors::mediation::FullScreenAd> sdkAd(const std::string& adUnitId) override;

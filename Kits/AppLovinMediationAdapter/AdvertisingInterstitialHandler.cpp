@@ -7,8 +7,10 @@ namespace orvik {
 namespace sdk = platform::vendors::mediation;
 using Code = AdsMediationError::Code;
 
-AdvertisingInterstitial::AdvertisingInterstitial(std::string placementName, std::shared_ptr<sdk::InterstitialAd> interstitial,
-                                                 int maxRetryAttempts, std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver,
+AdvertisingInterstitial::AdvertisingInterstitial(std::string placementName,
+                                                 std::shared_ptr<sdk::InterstitialAd> interstitial,
+                                                 int maxRetryAttempts,
+                                                 std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver,
                                                  std::shared_ptr<AppLovinCustomDataSerializer> customDataSerializer)
     : placementName_(std::move(placementName)),
       interstitial_(std::move(interstitial)),
@@ -18,10 +20,11 @@ AdvertisingInterstitial::AdvertisingInterstitial(std::string placementName, std:
 
 std::shared_ptr<AdvertisingInterstitial> AdvertisingInterstitial::make(
     std::string placementName, const std::string& adUnitId, int maxRetryAttempts,
-    std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver, std::shared_ptr<AppLovinCustomDataSerializer> customDataSerializer) {
-  auto made = std::make_shared<AdvertisingInterstitial>(std::move(placementName), std::make_shared<sdk::InterstitialAd>(adUnitId),
-                                                        maxRetryAttempts, std::move(lifecycleObserver),
-                                                        std::move(customDataSerializer));
+    std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver,
+    std::shared_ptr<AppLovinCustomDataSerializer> customDataSerializer) {
+  auto made = std::make_shared<AdvertisingInterstitial>(
+      std::move(placementName), std::make_shared<sdk::InterstitialAd>(adUnitId), maxRetryAttempts,
+      std::move(lifecycleObserver), std::move(customDataSerializer));
   made->interstitial_->setDelegate(made);
   return made;
 }
@@ -80,7 +83,8 @@ void AdvertisingInterstitial::didFailToLoadAd(const std::string& adUnitId, const
       });
       return;
     }
-    if (auto completion = std::exchange(self.currentLoadingCompletion_, nullptr)) completion(AdsMediationError::sdk(error.message));
+    if (auto completion = std::exchange(self.currentLoadingCompletion_, nullptr))
+      completion(AdsMediationError::sdk(error.message));
   });
 }
 
@@ -96,7 +100,8 @@ void AdvertisingInterstitial::didHideAd(const sdk::AdRef&) {
 
 void AdvertisingInterstitial::didFailToDisplayAd(const sdk::AdRef&, const sdk::AdError& error) {
   currentDismissCompletion_ = nullptr;
-  if (auto completion = std::exchange(currentPresentationCompletion_, nullptr)) completion(AdsMediationError::sdk(error.message));
+  if (auto completion = std::exchange(currentPresentationCompletion_, nullptr))
+    completion(AdsMediationError::sdk(error.message));
 }
 
 void AdvertisingInterstitial::didPayRevenue(const sdk::AdRef& ad) {
@@ -105,9 +110,9 @@ void AdvertisingInterstitial::didPayRevenue(const sdk::AdRef& ad) {
                             makeAppLovinRevenueInfo(*ad, AdType::interstitial));
 }
 
-AdvertisingInterstitialHandler::AdvertisingInterstitialHandler(AppLovinConfiguration configuration,
-                                                               std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver,
-                                                               std::shared_ptr<AppLovinCustomDataSerializer> customDataSerializer)
+AdvertisingInterstitialHandler::AdvertisingInterstitialHandler(
+    AppLovinConfiguration configuration, std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver,
+    std::shared_ptr<AppLovinCustomDataSerializer> customDataSerializer)
     : configuration_(std::move(configuration)),
       lifecycleObserver_(std::move(lifecycleObserver)),
       customDataSerializer_(std::move(customDataSerializer)) {}
@@ -135,7 +140,8 @@ bool AdvertisingInterstitialHandler::isReady(const std::string& placementName) c
   return interstitial && interstitial->isReady();
 }
 
-void AdvertisingInterstitialHandler::show(const std::optional<std::string>& placementName, const std::optional<std::string>& origin,
+void AdvertisingInterstitialHandler::show(const std::optional<std::string>& placementName,
+                                          const std::optional<std::string>& origin,
                                           MediationPresentation onPresentation, std::function<void()> onDismiss) {
   std::shared_ptr<AdvertisingInterstitial> target;
   if (placementName) {

@@ -19,24 +19,28 @@ namespace orvik {
 class AdvertisingInterstitial final : public platform::vendors::mediation::FullScreenAdDelegate,
                                       public std::enable_shared_from_this<AdvertisingInterstitial> {
  public:
-  static std::shared_ptr<AdvertisingInterstitial> make(std::string placementName, const std::string& adUnitId, int maxRetryAttempts,
-                                                       std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver,
-                                                       std::shared_ptr<AppLovinCustomDataSerializer> customDataSerializer);
+  static std::shared_ptr<AdvertisingInterstitial> make(
+      std::string placementName, const std::string& adUnitId, int maxRetryAttempts,
+      std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver,
+      std::shared_ptr<AppLovinCustomDataSerializer> customDataSerializer);
 
   const std::string& placementName() const { return placementName_; }
   const std::shared_ptr<platform::vendors::mediation::InterstitialAd>& interstitial() const { return interstitial_; }
   bool isReady() const { return interstitial_->isReady(); }
   void load(MediationCompletion completion);
-  void show(const std::optional<std::string>& origin, MediationPresentation onPresentation, std::function<void()> onDismiss);
+  void show(const std::optional<std::string>& origin, MediationPresentation onPresentation,
+            std::function<void()> onDismiss);
 
   void didLoadAd(const platform::vendors::mediation::AdRef& ad) override;
   void didFailToLoadAd(const std::string& adUnitId, const platform::vendors::mediation::AdError& error) override;
   void didDisplayAd(const platform::vendors::mediation::AdRef& ad) override;
   void didHideAd(const platform::vendors::mediation::AdRef& ad) override;
-  void didFailToDisplayAd(const platform::vendors::mediation::AdRef& ad, const platform::vendors::mediation::AdError& error) override;
+  void didFailToDisplayAd(const platform::vendors::mediation::AdRef& ad,
+                          const platform::vendors::mediation::AdError& error) override;
   void didPayRevenue(const platform::vendors::mediation::AdRef& ad) override;
 
-  AdvertisingInterstitial(std::string placementName, std::shared_ptr<platform::vendors::mediation::InterstitialAd> interstitial,
+  AdvertisingInterstitial(std::string placementName,
+                          std::shared_ptr<platform::vendors::mediation::InterstitialAd> interstitial,
                           int maxRetryAttempts, std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver,
                           std::shared_ptr<AppLovinCustomDataSerializer> customDataSerializer);
 
@@ -58,7 +62,8 @@ class AdvertisingInterstitial final : public platform::vendors::mediation::FullS
 
 class AdvertisingInterstitialHandler {
  public:
-  AdvertisingInterstitialHandler(AppLovinConfiguration configuration, std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver,
+  AdvertisingInterstitialHandler(AppLovinConfiguration configuration,
+                                 std::shared_ptr<AppLovinLifecycleObserver> lifecycleObserver,
                                  std::shared_ptr<AppLovinCustomDataSerializer> customDataSerializer);
 
   /// The name of the latest load call, configured or not.

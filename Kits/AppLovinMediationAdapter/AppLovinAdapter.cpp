@@ -32,12 +32,17 @@ AppLovinAdapter::AppLovinAdapter(AppLovinConfiguration configuration, std::optio
       lifecycleObserver_(std::make_shared<AppLovinLifecycleObserver>()),
       configuration_(std::move(configuration)),
       sdkKey_(sdkKey.value_or(DOTWELL_APPLOVIN_SDK_KEY)) {
-  interstitialHandler_ = std::make_shared<AdvertisingInterstitialHandler>(configuration_, lifecycleObserver_, customDataSerializer_);
-  appOpenHandler_ = std::make_shared<AdvertisingAppOpenHandler>(configuration_, lifecycleObserver_, customDataSerializer_);
-  rewardedAdHandler_ = std::make_shared<AdvertisingRewardedAdHandler>(configuration_, lifecycleObserver_, customDataSerializer_);
+  interstitialHandler_ = std::make_shared<AdvertisingInterstitialHandler>(configuration_, lifecycleObserver_,
+                                                                          customDataSerializer_);
+  appOpenHandler_ = std::make_shared<AdvertisingAppOpenHandler>(configuration_, lifecycleObserver_,
+                                                                customDataSerializer_);
+  rewardedAdHandler_ = std::make_shared<AdvertisingRewardedAdHandler>(configuration_, lifecycleObserver_,
+                                                                      customDataSerializer_);
   const bool isIpad = platform::DeviceProfile::current().idiom == platform::DeviceProfile::Idiom::Pad;
-  bannerHandler_ = std::make_shared<DefaultAdvertisingBannerHandler>(configuration_, isIpad, lifecycleObserver_, customDataSerializer_);
-  nativeAdHandler_ = std::make_shared<AdvertisingNativeAdHandler>(configuration_, lifecycleObserver_, customDataSerializer_);
+  bannerHandler_ = std::make_shared<DefaultAdvertisingBannerHandler>(configuration_, isIpad, lifecycleObserver_,
+                                                                     customDataSerializer_);
+  nativeAdHandler_ = std::make_shared<AdvertisingNativeAdHandler>(configuration_, lifecycleObserver_,
+                                                                  customDataSerializer_);
   sdk::MediationSdk::shared().facebookAdSettings().dataProcessingOptions = std::vector<std::string>{};
 }
 
@@ -45,10 +50,14 @@ bool AppLovinAdapter::isInitialized() const { return sdk::MediationSdk::shared()
 
 std::vector<std::string> AppLovinAdapter::placementNames(AdType type) const {
   switch (type) {
-    case AdType::interstitial: return appLovinPlacementKeys(configuration_.interstitialsIDs);
-    case AdType::reward: return appLovinPlacementKeys(configuration_.rewardedVideoIDs);
-    case AdType::native: return appLovinPlacementKeys(configuration_.nativeAdIDs);
-    case AdType::appOpen: return appLovinPlacementKeys(configuration_.appOpenIDs);
+    case AdType::interstitial:
+      return appLovinPlacementKeys(configuration_.interstitialsIDs);
+    case AdType::reward:
+      return appLovinPlacementKeys(configuration_.rewardedVideoIDs);
+    case AdType::native:
+      return appLovinPlacementKeys(configuration_.nativeAdIDs);
+    case AdType::appOpen:
+      return appLovinPlacementKeys(configuration_.appOpenIDs);
     case AdType::banner: {
       std::set<std::string> names;
       for (const auto& [name, unit] : configuration_.iPhoneBannerIDs) names.insert(name);
@@ -69,7 +78,8 @@ void AppLovinAdapter::showInterstitial(const std::optional<std::string>& name, c
   interstitialHandler_->show(name, origin, std::move(onPresentation), std::move(onDismiss));
 }
 
-void AppLovinAdapter::loadRewardedVideo(const std::string& name, std::optional<double> timeout, MediationCompletion completion) {
+void AppLovinAdapter::loadRewardedVideo(const std::string& name, std::optional<double> timeout,
+                                        MediationCompletion completion) {
   platform::assertOnMainLoop();
   rewardedAdHandler_->load(name, timeout ? timeout : configuration_.rewardedVideoTimeout, std::move(completion));
 }
@@ -79,7 +89,8 @@ void AppLovinAdapter::showRewardedVideo(const std::optional<std::string>& origin
   rewardedAdHandler_->show(origin, std::move(onPresentation), std::move(onDismiss));
 }
 
-void AppLovinAdapter::loadAppOpen(const std::string& name, std::optional<double> timeout, MediationCompletion completion) {
+void AppLovinAdapter::loadAppOpen(const std::string& name, std::optional<double> timeout,
+                                  MediationCompletion completion) {
   platform::assertOnMainLoop();
   appOpenHandler_->load(name, timeout, std::move(completion));
 }

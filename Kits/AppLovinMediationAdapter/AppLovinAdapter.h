@@ -34,15 +34,19 @@ class AppLovinAdapter final : public AdsMediation {
   bool isInterstitialReady(const std::string& name) const override { return interstitialHandler_->isReady(name); }
   void showInterstitial(const std::optional<std::string>& name, const std::optional<std::string>& origin,
                         MediationPresentation onPresentation, std::function<void()> onDismiss) override;
-  void loadRewardedVideo(const std::string& name, std::optional<double> timeout, MediationCompletion completion) override;
+  void loadRewardedVideo(const std::string& name, std::optional<double> timeout,
+                         MediationCompletion completion) override;
   void showRewardedVideo(const std::optional<std::string>& origin, MediationPresentation onPresentation,
                          std::function<void(bool rewarded)> onDismiss) override;
   void loadAppOpen(const std::string& name, std::optional<double> timeout, MediationCompletion completion) override;
   void showAppOpen(const std::optional<std::string>& origin, MediationPresentation onPresentation,
                    std::function<void()> onDismiss) override;
-  void showBanner(const std::string& name, const std::optional<std::string>& origin, std::shared_ptr<platform::ui::View> container,
-                  bool adaptiveBannerSupport, MediationCompletion completion) override;
-  void setBannerVisibility(const std::string& name, bool displayed) override { bannerHandler_->setBannerVisibility(name, displayed); }
+  void showBanner(const std::string& name, const std::optional<std::string>& origin,
+                  std::shared_ptr<platform::ui::View> container, bool adaptiveBannerSupport,
+                  MediationCompletion completion) override;
+  void setBannerVisibility(const std::string& name, bool displayed) override {
+    bannerHandler_->setBannerVisibility(name, displayed);
+  }
   void initialize(const std::string& userId, std::shared_ptr<AdLifecycleObserver> lifecycleObserver,
                   std::function<void()> completion) override;
   void setConsent(UserConsent gdpr, UserConsent att) override;
@@ -50,9 +54,9 @@ class AppLovinAdapter final : public AdsMediation {
   /// A native ad filling `view`; the returned loader owns the load, and its release destroys the
   /// ad. Throws `AdsMediationException` (`nativePlacementNotFound`) and starts nothing for an
   /// unconfigured placement. `googleNativeAdViewTag` is not used.
-  std::shared_ptr<AdvertisingNativeAdLoader> nativeAdLoader(std::shared_ptr<platform::vendors::mediation::NativeAdView> view,
-                                                            int googleNativeAdViewTag, const std::string& placementName,
-                                                            const std::optional<std::string>& origin, NativeAdCompletion completion);
+  std::shared_ptr<AdvertisingNativeAdLoader> nativeAdLoader(
+      std::shared_ptr<platform::vendors::mediation::NativeAdView> view, int googleNativeAdViewTag,
+      const std::string& placementName, const std::optional<std::string>& origin, NativeAdCompletion completion);
 
   const AppLovinConfiguration& configuration() const { return configuration_; }
   AdvertisingBannerHandler& bannerHandler() { return *bannerHandler_; }

@@ -40,7 +40,8 @@ AppsFlyerAttributionEvent AppsFlyerAttributionEvent::attributionFailed(std::stri
   return event;
 }
 
-AppsFlyerAttributionEvent AppsFlyerAttributionEvent::deepLinkResolutionFound(double elapsed, AttributionServiceDeepLink deepLink) {
+AppsFlyerAttributionEvent AppsFlyerAttributionEvent::deepLinkResolutionFound(double elapsed,
+                                                                             AttributionServiceDeepLink deepLink) {
   AppsFlyerAttributionEvent event;
   event.kind = Kind::deepLinkResolutionFound;
   event.elapsedTimeSinceLaunch = elapsed;
@@ -55,7 +56,8 @@ AppsFlyerAttributionEvent AppsFlyerAttributionEvent::deepLinkResolutionNotFound(
   return event;
 }
 
-AppsFlyerAttributionEvent AppsFlyerAttributionEvent::deepLinkResolutionFailed(double elapsed, std::string errorMessage) {
+AppsFlyerAttributionEvent AppsFlyerAttributionEvent::deepLinkResolutionFailed(double elapsed,
+                                                                              std::string errorMessage) {
   AppsFlyerAttributionEvent event;
   event.kind = Kind::deepLinkResolutionFailed;
   event.elapsedTimeSinceLaunch = elapsed;
@@ -198,7 +200,8 @@ void AppsFlyerAdapter::start() { appsFlyer_.start(); }
 std::string AppsFlyerAdapter::attributionUserId() const { return appsFlyer_.getAppsFlyerUID(); }
 
 void AppsFlyerAdapter::logAdRevenue(const AttributionServiceAdRevenueEvent& event) {
-  const vendors::AppsFlyerAdRevenueData data{event.monetizationNetwork, vendors::AppsFlyerLib::mediationNetworkAppLovinMax,
+  const vendors::AppsFlyerAdRevenueData data{event.monetizationNetwork,
+                                             vendors::AppsFlyerLib::mediationNetworkAppLovinMax,
                                              event.currencyIso4217Code, event.revenue};
   Json parameters{{"ad_type", event.adType}, {"ad_unit", event.adUnitId}};
   if (event.placement) parameters["placement"] = *event.placement;
@@ -224,7 +227,8 @@ void AppsFlyerAdapter::onConversionDataSuccess(const Json& conversionInfo) {
 }
 
 void AppsFlyerAdapter::onConversionDataFail(const std::string& errorDescription) {
-  if (auto observer = appsflyerObserver()) observer->send(AppsFlyerAttributionEvent::attributionFailed(errorDescription));
+  if (auto observer = appsflyerObserver())
+    observer->send(AppsFlyerAttributionEvent::attributionFailed(errorDescription));
 }
 
 void AppsFlyerAdapter::didResolveDeepLink(const vendors::AppsFlyerDeepLinkResult& result) {
@@ -234,7 +238,8 @@ void AppsFlyerAdapter::didResolveDeepLink(const vendors::AppsFlyerDeepLinkResult
     if (result.status == 1 && result.deepLink) {
       const auto& link = *result.deepLink;
       observer->send(Event::deepLinkResolutionFound(
-          elapsed, AttributionServiceDeepLink{link.deeplinkValue, link.isDeferred, link.clickHTTPReferrer, link.clickEvent}));
+          elapsed,
+          AttributionServiceDeepLink{link.deeplinkValue, link.isDeferred, link.clickHTTPReferrer, link.clickEvent}));
     } else if (result.status == 0) {
       observer->send(Event::deepLinkResolutionNotFound(elapsed));
     } else if (result.status == 2) {
@@ -243,11 +248,13 @@ void AppsFlyerAdapter::didResolveDeepLink(const vendors::AppsFlyerDeepLinkResult
       // A success without its link cannot be reported as found; it is a failure to resolve.
       observer->send(Event::deepLinkResolutionFailed(elapsed, "Deep link found without its link"));
     } else {
-      observer->send(Event::deepLinkResolutionFailed(elapsed, "Unknown deep link status " + std::to_string(result.status)));
+      observer->send(
+          Event::deepLinkResolutionFailed(elapsed, "Unknown deep link status " + std::to_string(result.status)));
     }
   }
   auto original = DeepLinkDelegateProxy::shared().originalDelegate();
-  if (original && original.get() != static_cast<vendors::AppsFlyerDeepLinkDelegate*>(this)) original->didResolveDeepLink(result);
+  if (original && original.get() != static_cast<vendors::AppsFlyerDeepLinkDelegate*>(this))
+    original->didResolveDeepLink(result);
 }
 
 }  // namespace orvik

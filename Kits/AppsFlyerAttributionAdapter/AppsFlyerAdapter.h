@@ -40,7 +40,8 @@ struct AppsFlyerAttributionEvent {
 
   static AppsFlyerAttributionEvent attributionSucceeded(nlohmann::json conversionInfo);
   static AppsFlyerAttributionEvent attributionFailed(std::string errorMessage);
-  static AppsFlyerAttributionEvent deepLinkResolutionFound(double elapsedTimeSinceLaunch, AttributionServiceDeepLink deepLink);
+  static AppsFlyerAttributionEvent deepLinkResolutionFound(double elapsedTimeSinceLaunch,
+                                                           AttributionServiceDeepLink deepLink);
   static AppsFlyerAttributionEvent deepLinkResolutionNotFound(double elapsedTimeSinceLaunch);
   static AppsFlyerAttributionEvent deepLinkResolutionFailed(double elapsedTimeSinceLaunch, std::string errorMessage);
 

@@ -81,9 +81,11 @@ class CMP {
   virtual platform::Publisher<bool> gdprConsentPublisher() const = 0;
   virtual bool isPrivacyOptionsAccessRequired() const = 0;
   /// Never fails.
-  virtual platform::Task<ConsentRunResult> askGDPRConsentIfNeeded(std::shared_ptr<platform::ui::ViewController> viewController) = 0;
+  virtual platform::Task<ConsentRunResult> askGDPRConsentIfNeeded(
+      std::shared_ptr<platform::ui::ViewController> viewController) = 0;
   /// Fails with the SDK's error.
-  virtual platform::Task<void> presentPrivacyOptionsForm(std::shared_ptr<platform::ui::ViewController> viewController) = 0;
+  virtual platform::Task<void> presentPrivacyOptionsForm(
+      std::shared_ptr<platform::ui::ViewController> viewController) = 0;
 };
 
 }  // namespace orvik

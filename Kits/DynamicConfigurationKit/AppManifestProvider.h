@@ -34,14 +34,10 @@ inline constexpr const char* internalFormatPrefix = "iOS_internal_sdk_format_";
 inline constexpr int internalFormat = 1;
 /// Always advertised, in this order before duplicates are removed.
 inline constexpr const char* builtInCapabilities[] = {
-    "action_leave_page_container",
-    "action_answer_survey",
-    "action_after_success_continue",
-    "action_after_cancel",
-    "ds_supported_feature_web_view",
-    "ds_supported_feature_web_view_navigate",
-    "ds_supported_feature_web_view_event",
-    "ds_supported_feature_web_view_permission",
+    "action_leave_page_container",          "action_answer_survey",
+    "action_after_success_continue",        "action_after_cancel",
+    "ds_supported_feature_web_view",        "ds_supported_feature_web_view_navigate",
+    "ds_supported_feature_web_view_event",  "ds_supported_feature_web_view_permission",
     "ds_supported_feature_web_view_rating",
 };
 }  // namespace ManifestTexts

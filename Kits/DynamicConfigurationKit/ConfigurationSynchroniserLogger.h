@@ -33,7 +33,8 @@ class ConfigurationSynchroniserLogger
   /// nothing when no delegate is set.
   static void log(LogLevel level, std::string_view message, std::exception_ptr error, std::string_view function,
                   std::string_view file, int line) {
-    if (auto target = delegate()) target->log(level, message, std::move(error), kSubsystem, kCategory, function, file, line);
+    if (auto target = delegate())
+      target->log(level, message, std::move(error), kSubsystem, kCategory, function, file, line);
   }
 };
 

@@ -48,9 +48,8 @@ Event::ErrorType eventErrorType(const DynamicScreenError& error) {
 }
 
 Event::DynamicConfigurationPerformanceTrackingEvent(platform::Uuid attemptId, std::int64_t localTime,
-                                                    std::string applicationVersion,
-                                                    std::string dynamicScreenSDKVersion, std::string installationId,
-                                                    EventType eventType, Details details)
+                                                    std::string applicationVersion, std::string dynamicScreenSDKVersion,
+                                                    std::string installationId, EventType eventType, Details details)
     : attemptId_(attemptId),
       localTime_(localTime),
       applicationVersion_(std::move(applicationVersion)),
@@ -117,8 +116,8 @@ void DynamicConfigurationPerformanceTrackingFailEvent::addDetails(nlohmann::orde
 
 DynamicConfigurationLoadingListenerImpl::DynamicConfigurationLoadingListenerImpl(
     std::string installationId, std::string appVersion, std::string sdkVersion,
-    std::shared_ptr<PerformanceTracker> performanceTracker, std::shared_ptr<const AppManifestProvider> appManifestProvider,
-    platform::Clock& clock)
+    std::shared_ptr<PerformanceTracker> performanceTracker,
+    std::shared_ptr<const AppManifestProvider> appManifestProvider, platform::Clock& clock)
     : installationId_(std::move(installationId)),
       appVersion_(std::move(appVersion)),
       sdkVersion_(std::move(sdkVersion)),

@@ -34,7 +34,8 @@ DynamicScreenError asDynamicScreenError(const std::exception_ptr& error) {
 
 }  // namespace
 
-std::shared_ptr<DynamicConfigurationSynchronizerImpl> DynamicConfigurationSynchronizerImpl::make(Dependencies dependencies) {
+std::shared_ptr<DynamicConfigurationSynchronizerImpl> DynamicConfigurationSynchronizerImpl::make(
+    Dependencies dependencies) {
   return std::shared_ptr<DynamicConfigurationSynchronizerImpl>(
       new DynamicConfigurationSynchronizerImpl(std::move(dependencies)));
 }
@@ -105,7 +106,8 @@ platform::Task<DynamicConfiguration> DynamicConfigurationSynchronizerImpl::loadC
   co_return co_await std::move(request);
 }
 
-platform::Task<DynamicConfiguration> DynamicConfigurationSynchronizerImpl::requestNewSynchronization(AppManifest manifest) {
+platform::Task<DynamicConfiguration> DynamicConfigurationSynchronizerImpl::requestNewSynchronization(
+    AppManifest manifest) {
   platform::TaskHandle<DynamicConfiguration> handle;
   std::shared_ptr<platform::detail::Event> gate;
   std::optional<Attempt> replaced;
@@ -203,7 +205,8 @@ void DynamicConfigurationSynchronizerImpl::endAttempt(const platform::Uuid& id) 
   {
     std::lock_guard lock(slotMutex_);
     // A newer attempt may hold the slot by now: it stays.
-    if (synchronisationTask_ && synchronisationTask_->id == id) ended = std::exchange(synchronisationTask_, std::nullopt);
+    if (synchronisationTask_ && synchronisationTask_->id == id)
+      ended = std::exchange(synchronisationTask_, std::nullopt);
   }
 }
 

@@ -38,7 +38,9 @@ struct DynamicConfigurationResult {
   std::optional<DynamicConfiguration> configuration;
   std::optional<DynamicScreenError> error;
 
-  static DynamicConfigurationResult success(DynamicConfiguration configuration) { return {std::move(configuration), {}}; }
+  static DynamicConfigurationResult success(DynamicConfiguration configuration) {
+    return {std::move(configuration), {}};
+  }
   static DynamicConfigurationResult failure(DynamicScreenError error) { return {{}, std::move(error)}; }
   bool isSuccess() const { return configuration.has_value(); }
 };

@@ -75,7 +75,8 @@ platform::net::URLRequest RemoteConfigurationFetcher::makeRequest(const AppManif
   while (!base.empty() && base.back() == '/') base.pop_back();
   auto url = platform::net::URL::parse(base + "/dynamic-configuration");
   if (!url) {
-    throw DynamicScreenError(ErrorType::fetchingConfiguration, "The endpoint is not a URL", "Unable to build request body");
+    throw DynamicScreenError(ErrorType::fetchingConfiguration, "The endpoint is not a URL",
+                             "Unable to build request body");
   }
   platform::net::URLRequest request(std::move(*url), "POST");
   request.timeoutInterval = std::chrono::seconds(60);

@@ -82,7 +82,8 @@ platform::Task<void> loadChosenImage(std::optional<std::string> chosen, AssetLoa
   completion(std::move(image), nullptr);
 }
 
-platform::Task<void> preloadGroup(std::vector<platform::net::URL> urls, std::shared_ptr<DistantAssetProvider> provider) {
+platform::Task<void> preloadGroup(std::vector<platform::net::URL> urls,
+                                  std::shared_ptr<DistantAssetProvider> provider) {
   auto preload = provider->preloadImages(std::move(urls));
   co_await std::move(preload);
 }
@@ -144,12 +145,13 @@ std::optional<std::string> AssetLoader::chooseURL(const ScreenTraits& traits, co
 
 AssetLoaderInteractor::AssetLoaderInteractor(std::shared_ptr<DistantAssetProvider> distantAssetProvider,
                                              std::shared_ptr<DistantAssetActivityListener> assetActivityListener)
-    : distantAssetProvider_(std::move(distantAssetProvider)), assetActivityListener_(std::move(assetActivityListener)) {}
+    : distantAssetProvider_(std::move(distantAssetProvider)),
+      assetActivityListener_(std::move(assetActivityListener)) {}
 
 platform::Task<void> AssetLoaderInteractor::loadImage(ImageURLMap iPhoneURLs, ImageURLMap iPadURLs, AssetLoadInfo info,
                                                       AssetLoadCompletion completion) {
-  return loadChosenImage(chooseURL(ScreenTraits::current(), iPhoneURLs, iPadURLs), std::move(info), distantAssetProvider_,
-                         assetActivityListener_, std::move(completion));
+  return loadChosenImage(chooseURL(ScreenTraits::current(), iPhoneURLs, iPadURLs), std::move(info),
+                         distantAssetProvider_, assetActivityListener_, std::move(completion));
 }
 
 platform::Task<void> AssetLoaderInteractor::preloadAssets(std::vector<ImageElementGroup> groups) {
@@ -160,7 +162,8 @@ platform::Task<void> AssetLoaderInteractor::preloadAssets(std::vector<ImageEleme
     std::vector<platform::net::URL> urls;
     for (const auto& element : group) {
       if (!element) continue;
-      auto chosen = chooseURL(traits, element->iPhoneURLs.value_or(ImageURLMap{}), element->iPadURLs.value_or(ImageURLMap{}));
+      auto chosen = chooseURL(traits, element->iPhoneURLs.value_or(ImageURLMap{}),
+                              element->iPadURLs.value_or(ImageURLMap{}));
       if (!chosen) continue;
       if (auto url = platform::net::URL::parse(*chosen)) urls.push_back(std::move(*url));
     }

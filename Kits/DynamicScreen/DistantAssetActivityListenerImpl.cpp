@@ -8,9 +8,9 @@ namespace {
 constexpr std::string_view kAssetListenerFile = "DynamicScreen/DistantAssetActivityListenerImpl";
 }
 
-DistantAssetActivityListenerImpl::DistantAssetActivityListenerImpl(std::shared_ptr<PerformanceTracker> performanceTracker,
-                                                                   std::string installationId, std::string appVersion,
-                                                                   std::string sdkVersion)
+DistantAssetActivityListenerImpl::DistantAssetActivityListenerImpl(
+    std::shared_ptr<PerformanceTracker> performanceTracker, std::string installationId, std::string appVersion,
+    std::string sdkVersion)
     : performanceTracker_(std::move(performanceTracker)),
       installationId_(std::move(installationId)),
       appVersion_(std::move(appVersion)),
@@ -40,9 +40,8 @@ std::string_view DistantAssetActivityListenerImpl::jsonValue(AssetLoadSuccessDat
   return dataSource == AssetLoadSuccessDataSource::cache ? "local" : "remote";
 }
 
-std::optional<DistantAssetsTrackingFields> DistantAssetActivityListenerImpl::fieldsFor(const platform::net::URL& url,
-                                                                                       const AssetLoadInfo& info,
-                                                                                       std::string_view callback) const {
+std::optional<DistantAssetsTrackingFields> DistantAssetActivityListenerImpl::fieldsFor(
+    const platform::net::URL& url, const AssetLoadInfo& info, std::string_view callback) const {
   const auto providerName = info.find("providerName");
   const auto providerVersion = info.find("providerVersion");
   const auto attemptId = info.find("attemptId");
@@ -77,7 +76,8 @@ std::optional<DistantAssetsTrackingFields> DistantAssetActivityListenerImpl::fie
   };
 }
 
-void DistantAssetActivityListenerImpl::onAssetLoadAttemptForURL(const platform::net::URL& url, const AssetLoadInfo& info) {
+void DistantAssetActivityListenerImpl::onAssetLoadAttemptForURL(const platform::net::URL& url,
+                                                                const AssetLoadInfo& info) {
   auto fields = fieldsFor(url, info, "onImageLoadAttempt");
   if (!fields) return;
   performanceTracker_->track(std::make_shared<DistantAssetsTrackingStartEvent>(std::move(*fields)));

@@ -41,9 +41,12 @@ std::optional<std::string> DistantAssetsTrackingFailEvent::details() const {
 
 std::string_view WebViewEvent::name(EventType type) {
   switch (type) {
-    case EventType::startLoading: return "ds3_wpl_page_load_started";
-    case EventType::loadingFailed: return "ds3_wpl_page_load_failed";
-    case EventType::loadingSucceeded: return "ds3_wpl_page_load_finished";
+    case EventType::startLoading:
+      return "ds3_wpl_page_load_started";
+    case EventType::loadingFailed:
+      return "ds3_wpl_page_load_failed";
+    case EventType::loadingSucceeded:
+      return "ds3_wpl_page_load_finished";
   }
   return {};
 }

@@ -54,7 +54,8 @@ class DistantAssetsTrackingStartEvent final : public DistantAssetsTrackingEvent 
 
 class DistantAssetsTrackingSuccessEvent final : public DistantAssetsTrackingEvent {
  public:
-  DistantAssetsTrackingSuccessEvent(DistantAssetsTrackingFields fields, std::int64_t elapsedTime, std::string dataSource)
+  DistantAssetsTrackingSuccessEvent(DistantAssetsTrackingFields fields, std::int64_t elapsedTime,
+                                    std::string dataSource)
       : DistantAssetsTrackingEvent(std::move(fields)), elapsedTime_(elapsedTime), dataSource_(std::move(dataSource)) {}
 
  protected:
@@ -69,7 +70,9 @@ class DistantAssetsTrackingSuccessEvent final : public DistantAssetsTrackingEven
 class DistantAssetsTrackingFailEvent final : public DistantAssetsTrackingEvent {
  public:
   DistantAssetsTrackingFailEvent(DistantAssetsTrackingFields fields, std::string errorReason, std::int64_t elapsedTime)
-      : DistantAssetsTrackingEvent(std::move(fields)), errorReason_(std::move(errorReason)), elapsedTime_(elapsedTime) {}
+      : DistantAssetsTrackingEvent(std::move(fields)),
+        errorReason_(std::move(errorReason)),
+        elapsedTime_(elapsedTime) {}
 
  protected:
   std::string_view eventType() const override { return "distant_asset_loading_failed"; }

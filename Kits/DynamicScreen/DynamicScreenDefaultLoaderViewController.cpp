@@ -80,7 +80,8 @@ void DynamicScreenDefaultLoaderViewController::onLoadSuccessWithCompletion(std::
   if (completion) completion();
 }
 
-void DynamicScreenDefaultLoaderViewController::onLoadError(std::exception_ptr error, std::function<void()> retryAction) {
+void DynamicScreenDefaultLoaderViewController::onLoadError(std::exception_ptr error,
+                                                           std::function<void()> retryAction) {
   platform::assertOnMainLoop();
   retryActionHandler_ = std::move(retryAction);
   const auto& root = view();

@@ -12,10 +12,14 @@ std::string_view toString(OperationChainOrigin origin) {
 
 std::string_view toString(PlacementFailureReason reason) {
   switch (reason) {
-    case PlacementFailureReason::noConfiguration: return "no_configuration";
-    case PlacementFailureReason::invalidConfiguration: return "invalid_configuration";
-    case PlacementFailureReason::cancelled: return "cancelled";
-    case PlacementFailureReason::other: return "other";
+    case PlacementFailureReason::noConfiguration:
+      return "no_configuration";
+    case PlacementFailureReason::invalidConfiguration:
+      return "invalid_configuration";
+    case PlacementFailureReason::cancelled:
+      return "cancelled";
+    case PlacementFailureReason::other:
+      return "other";
   }
   return "other";
 }
@@ -54,10 +58,14 @@ void DynamicScreenPlacementEvent::encode(nlohmann::ordered_json& container) cons
 
 std::string_view DynamicScreenPlacementEvent::eventName() const {
   switch (eventType) {
-    case EventType::requested: return "ds3_pl_placement_requested";
-    case EventType::failed: return "ds3_pl_placement_request_failed";
-    case EventType::succeeded: return "ds3_pl_placement_request_succeeded";
-    case EventType::retryClicked: return "ds3_pl_retry_btn_clicked";
+    case EventType::requested:
+      return "ds3_pl_placement_requested";
+    case EventType::failed:
+      return "ds3_pl_placement_request_failed";
+    case EventType::succeeded:
+      return "ds3_pl_placement_request_succeeded";
+    case EventType::retryClicked:
+      return "ds3_pl_retry_btn_clicked";
   }
   return {};
 }
@@ -78,9 +86,12 @@ void DynamicScreenNavigationFlowEvent::encode(nlohmann::ordered_json& container)
 
 std::string_view DynamicScreenNavigationFlowEvent::eventName() const {
   switch (eventType) {
-    case EventType::started: return "ds3_nfl_navigation_flow_started";
-    case EventType::actionDone: return "ds3_nfl_navigation_action_done";
-    case EventType::stopped: return "ds3_nfl_navigation_flow_stopped";
+    case EventType::started:
+      return "ds3_nfl_navigation_flow_started";
+    case EventType::actionDone:
+      return "ds3_nfl_navigation_action_done";
+    case EventType::stopped:
+      return "ds3_nfl_navigation_flow_stopped";
   }
   return {};
 }
@@ -98,9 +109,12 @@ void DynamicScreenPageContainerEvent::encode(nlohmann::ordered_json& container) 
 
 std::string_view DynamicScreenPageContainerEvent::eventName() const {
   switch (eventType) {
-    case EventType::displayed: return "ds3_pcl_page_container_displayed";
-    case EventType::dismissed: return "ds3_pcl_page_container_dismissed";
-    case EventType::pageChanged: return "ds3_pcl_hmp_container_page_changed";
+    case EventType::displayed:
+      return "ds3_pcl_page_container_displayed";
+    case EventType::dismissed:
+      return "ds3_pcl_page_container_dismissed";
+    case EventType::pageChanged:
+      return "ds3_pcl_hmp_container_page_changed";
   }
   return {};
 }
@@ -139,30 +153,48 @@ void DynamicScreenWebPageEvent::encode(nlohmann::ordered_json& container) const 
 
 std::string_view DynamicScreenWebPageEvent::eventName() const {
   switch (eventType) {
-    case EventType::actionDone: return "ds3_wpl_action_done";
-    case EventType::close: return "ds3_wpl_close_btn_clicked";
-    case EventType::retryLoadUrl: return "ds3_wpl_reload_url_btn_clicked";
+    case EventType::actionDone:
+      return "ds3_wpl_action_done";
+    case EventType::close:
+      return "ds3_wpl_close_btn_clicked";
+    case EventType::retryLoadUrl:
+      return "ds3_wpl_reload_url_btn_clicked";
   }
   return {};
 }
 
 std::string_view DynamicScreenOperationEvent::name(EventType type) {
   switch (type) {
-    case EventType::buttonCliked: return "ds3_operation_button_clicked";
-    case EventType::registerStarted: return "ds3_operation_register_started";
-    case EventType::registerSucceeded: return "ds3_operation_register_succeeded";
-    case EventType::registerFailed: return "ds3_operation_register_failed";
-    case EventType::loginStarted: return "ds3_operation_login_started";
-    case EventType::loginSucceeded: return "ds3_operation_login_succeeded";
-    case EventType::loginFailed: return "ds3_operation_login_failed";
-    case EventType::onboardingCompleted: return "ds3_operation_onboarding_completed";
-    case EventType::surveyAnswered: return "ds3_operation_survey_answered";
-    case EventType::permissionRequestStarted: return "ds3_operation_permission_request_started";
-    case EventType::permissionRequestSucceeded: return "ds3_operation_permission_request_succeeded";
-    case EventType::permissionRequestFailed: return "ds3_operation_permission_request_failed";
-    case EventType::ratingRequestStarted: return "ds3_operation_rating_request_started";
-    case EventType::ratingRequestSucceeded: return "ds3_operation_rating_request_succeeded";
-    case EventType::ratingRequestFailed: return "ds3_operation_rating_request_failed";
+    case EventType::buttonCliked:
+      return "ds3_operation_button_clicked";
+    case EventType::registerStarted:
+      return "ds3_operation_register_started";
+    case EventType::registerSucceeded:
+      return "ds3_operation_register_succeeded";
+    case EventType::registerFailed:
+      return "ds3_operation_register_failed";
+    case EventType::loginStarted:
+      return "ds3_operation_login_started";
+    case EventType::loginSucceeded:
+      return "ds3_operation_login_succeeded";
+    case EventType::loginFailed:
+      return "ds3_operation_login_failed";
+    case EventType::onboardingCompleted:
+      return "ds3_operation_onboarding_completed";
+    case EventType::surveyAnswered:
+      return "ds3_operation_survey_answered";
+    case EventType::permissionRequestStarted:
+      return "ds3_operation_permission_request_started";
+    case EventType::permissionRequestSucceeded:
+      return "ds3_operation_permission_request_succeeded";
+    case EventType::permissionRequestFailed:
+      return "ds3_operation_permission_request_failed";
+    case EventType::ratingRequestStarted:
+      return "ds3_operation_rating_request_started";
+    case EventType::ratingRequestSucceeded:
+      return "ds3_operation_rating_request_succeeded";
+    case EventType::ratingRequestFailed:
+      return "ds3_operation_rating_request_failed";
   }
   return {};
 }

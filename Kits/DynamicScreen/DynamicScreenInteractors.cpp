@@ -12,7 +12,8 @@ namespace {
 constexpr std::string_view kInteractorsFile = "DynamicScreen/DynamicScreenInteractors";
 
 [[noreturn]] void missingPageContainer(const std::string& message) {
-  DynamicScreenLogger::log(LogLevel::error, message, nullptr, "extractPageContainer(from:in:)", kInteractorsFile, __LINE__);
+  DynamicScreenLogger::log(LogLevel::error, message, nullptr, "extractPageContainer(from:in:)", kInteractorsFile,
+                           __LINE__);
   throw DynamicScreenError(DynamicScreenError::ErrorType::missingPageContainer);
 }
 }  // namespace
@@ -45,7 +46,8 @@ std::shared_ptr<const PageContainer> DynamicScreenPageContainerExtractorInteract
 std::shared_ptr<const PageContainer> DynamicScreenPageContainerExtractorInteractor::extractPageContainer(
     const PageContainerId& id, const DynamicConfiguration& configuration) const {
   auto container = configuration.pageContainer(id);
-  if (!container) missingPageContainer("Cannot retrieve page container " + id.rawValue.uppercased() + " in configuration.");
+  if (!container)
+    missingPageContainer("Cannot retrieve page container " + id.rawValue.uppercased() + " in configuration.");
   return container;
 }
 

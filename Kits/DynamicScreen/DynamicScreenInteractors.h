@@ -87,11 +87,11 @@ class DynamicScreenPageContainerExtractor {
  public:
   virtual ~DynamicScreenPageContainerExtractor() = default;
   /// The root container of the placement's graph; throws DynamicScreenError (missingPageContainer).
-  virtual std::shared_ptr<const PageContainer> extractPageContainer(const std::string& placementKey,
-                                                                    const DynamicConfiguration& configuration) const = 0;
+  virtual std::shared_ptr<const PageContainer> extractPageContainer(
+      const std::string& placementKey, const DynamicConfiguration& configuration) const = 0;
   /// The one container with this id; throws DynamicScreenError (missingPageContainer).
-  virtual std::shared_ptr<const PageContainer> extractPageContainer(const PageContainerId& id,
-                                                                    const DynamicConfiguration& configuration) const = 0;
+  virtual std::shared_ptr<const PageContainer> extractPageContainer(
+      const PageContainerId& id, const DynamicConfiguration& configuration) const = 0;
 };
 
 class DynamicScreenPageContainerExtractorInteractor final : public DynamicScreenPageContainerExtractor {
@@ -124,8 +124,8 @@ class InitialOrientationProviderInteractor final : public InitialOrientationProv
 /// and its view controller share it.
 class NavigationContextProvider {
  public:
-  NavigationContextProvider(platform::Uuid navigationFlowId, std::string placementKey, platform::Uuid placementRequestId,
-                            bool allowDismiss)
+  NavigationContextProvider(platform::Uuid navigationFlowId, std::string placementKey,
+                            platform::Uuid placementRequestId, bool allowDismiss)
       : navigationFlowId(navigationFlowId),
         placementKey(std::move(placementKey)),
         placementRequestId(placementRequestId),

@@ -32,7 +32,8 @@ class DynamicScreenLogger : public KitLogger<DynamicScreenLoggerDelegate, Dynami
   /// One line under the presenter's subsystem and category; nothing when no delegate is set.
   static void log(LogLevel level, std::string_view message, std::exception_ptr error, std::string_view function,
                   std::string_view file, int line = 0) {
-    if (auto target = delegate()) target->log(level, message, std::move(error), kSubsystem, kCategory, function, file, line);
+    if (auto target = delegate())
+      target->log(level, message, std::move(error), kSubsystem, kCategory, function, file, line);
   }
 };
 

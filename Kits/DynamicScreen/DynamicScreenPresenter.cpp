@@ -61,7 +61,8 @@ std::optional<DynamicScreenFlowFields> flowFieldsOf(const NavigationContextProvi
   };
 }
 
-void sendFlowStopped(const NavigationContextProvider& context, const std::shared_ptr<DynamicScreenEventDelegate>& sender) {
+void sendFlowStopped(const NavigationContextProvider& context,
+                     const std::shared_ptr<DynamicScreenEventDelegate>& sender) {
   if (!context.navigationStartDate || !sender) return;
   auto flow = flowFieldsOf(context, millisecondsBetween(*context.navigationStartDate, now()));
   if (!flow) return;
@@ -122,7 +123,8 @@ std::int64_t DynamicScreenPresenter::msSince(std::chrono::system_clock::time_poi
   return millisecondsBetween(start, now());
 }
 
-void DynamicScreenPresenter::recordMetric(const char* category, std::optional<platform::Uuid> startId, bool isEnd) const {
+void DynamicScreenPresenter::recordMetric(const char* category, std::optional<platform::Uuid> startId,
+                                          bool isEnd) const {
   auto manager = deps_.dynamicScreenMetricsManager;
   if (!manager || !manager->metricsKit) return;
   const auto type = !startId ? metrics::MetricType::event()
@@ -143,17 +145,17 @@ std::optional<DynamicScreenFlowFields> DynamicScreenPresenter::flowFields(std::o
 void DynamicScreenPresenter::onViewDidLoad() {
   platform::assertOnMainLoop();
   std::weak_ptr<DynamicScreenPresenter> weakSelf = weak_from_this();
-  observationTokens_.push_back(deps_.userStatusProvider->observeUserRegisteredStatus([weakSelf](bool registered,
-                                                                                                bool validated) {
-    auto self = weakSelf.lock();
-    if (!self) return;
-    self->log(LogLevel::info,
-              "User Registration status updated - placement " + self->placementKey_ + " - pageContainer " +
-                  self->pageContainerId_ + ", value isRegistered = " + text(registered) +
-                  ", value isValidated = " + text(validated),
-              "onViewDidLoad()");
-    if (auto view = self->view()) view->updateViewForRegistrationStatus(registered, validated);
-  }));
+  observationTokens_.push_back(
+      deps_.userStatusProvider->observeUserRegisteredStatus([weakSelf](bool registered, bool validated) {
+        auto self = weakSelf.lock();
+        if (!self) return;
+        self->log(LogLevel::info,
+                  "User Registration status updated - placement " + self->placementKey_ + " - pageContainer " +
+                      self->pageContainerId_ + ", value isRegistered = " + text(registered) +
+                      ", value isValidated = " + text(validated),
+                  "onViewDidLoad()");
+        if (auto view = self->view()) view->updateViewForRegistrationStatus(registered, validated);
+      }));
   if (auto view = this->view()) {
     view->setSupportedOrientation(
         deps_.initialOrientationProvider->initialOrientation(deps_.navigationContextProvider->placementKey));
@@ -181,7 +183,8 @@ void DynamicScreenPresenter::onRetryRequested() {
   deps_.userStatusProvider->retryUserRegistrationCheck();
   startLoading();
   const auto& context = *deps_.navigationContextProvider;
-  if (context.placementRequestStartDate) sendPlacementEvent(DynamicScreenPlacementEvent::EventType::retryClicked, std::nullopt);
+  if (context.placementRequestStartDate)
+    sendPlacementEvent(DynamicScreenPlacementEvent::EventType::retryClicked, std::nullopt);
 }
 
 void DynamicScreenPresenter::onCloseRequested() {
@@ -202,10 +205,10 @@ void DynamicScreenPresenter::sendPlacementEvent(DynamicScreenPlacementEvent::Eve
   event.placementKey = context.placementKey;
   event.placementRequestId = context.placementRequestId.lowercased();
   event.eventType = type;
-  event.elapsedMsSincePlacementRequested =
-      type == DynamicScreenPlacementEvent::EventType::requested || !context.placementRequestStartDate
-          ? 0
-          : msSince(*context.placementRequestStartDate);
+  event.elapsedMsSincePlacementRequested = type == DynamicScreenPlacementEvent::EventType::requested ||
+                                                   !context.placementRequestStartDate
+                                               ? 0
+                                               : msSince(*context.placementRequestStartDate);
   if (reason) event.failureReason = std::string(toString(*reason));
   send(event);
 }
@@ -224,8 +227,8 @@ void DynamicScreenPresenter::requestPlacement() {
 std::function<void(PlacementFailureReason)> DynamicScreenPresenter::makeFailureEventSendingClosure() const {
   const auto& context = *deps_.navigationContextProvider;
   if (!context.placementRequestStartDate) return {};
-  return [start = *context.placementRequestStartDate, key = context.placementKey, requestId = context.placementRequestId,
-          sender = deps_.eventSender](PlacementFailureReason reason) {
+  return [start = *context.placementRequestStartDate, key = context.placementKey,
+          requestId = context.placementRequestId, sender = deps_.eventSender](PlacementFailureReason reason) {
     sendFailureEvent(start, key, requestId, sender, reason);
   };
 }
@@ -240,17 +243,17 @@ void DynamicScreenPresenter::sendPlacementFailure(PlacementFailureReason reason)
 void DynamicScreenPresenter::startLoading() {
   recordMetric("display_loading_screen", std::nullopt);
   if (auto view = this->view()) view->showLoader();
-  platform::spawn(platform::mainExecutor(),
-                  requestConfiguration(weak_from_this(), deps_.configurationProvider, makeFailureEventSendingClosure()));
+  platform::spawn(platform::mainExecutor(), requestConfiguration(weak_from_this(), deps_.configurationProvider,
+                                                                 makeFailureEventSendingClosure()));
 }
 
-platform::Task<void> DynamicScreenPresenter::requestConfiguration(std::weak_ptr<DynamicScreenPresenter> weakSelf,
-                                                                  std::shared_ptr<DynamicConfigurationProvider> provider,
-                                                                  std::function<void(PlacementFailureReason)> sendFailure) {
+platform::Task<void> DynamicScreenPresenter::requestConfiguration(
+    std::weak_ptr<DynamicScreenPresenter> weakSelf, std::shared_ptr<DynamicConfigurationProvider> provider,
+    std::function<void(PlacementFailureReason)> sendFailure) {
   std::shared_ptr<NetworkAccessProvider> network;
   std::chrono::nanoseconds waitLimit{};
-  if (auto self = weakSelf.lock(); self && self->deps_.networkAccessProvider &&
-                                   !self->deps_.networkAccessProvider->isNetworkAccessRequestDone()) {
+  if (auto self = weakSelf.lock();
+      self && self->deps_.networkAccessProvider && !self->deps_.networkAccessProvider->isNetworkAccessRequestDone()) {
     network = self->deps_.networkAccessProvider;
     waitLimit = self->deps_.waitLimit;
   }
@@ -285,7 +288,8 @@ platform::Task<void> DynamicScreenPresenter::requestConfiguration(std::weak_ptr<
     } catch (const DynamicScreenError& screenError) {
       error = screenError;
     } catch (...) {
-      error = DynamicScreenError(DynamicScreenError::ErrorType::fetchingConfiguration, platform::describeError(failure));
+      error = DynamicScreenError(DynamicScreenError::ErrorType::fetchingConfiguration,
+                                 platform::describeError(failure));
     }
     presenterLog(LogLevel::error, "Error during DynamicConfiguration fetching", "requestConfiguration()",
                  std::make_exception_ptr(*error));
@@ -425,7 +429,7 @@ void DynamicScreenPresenter::waitForRegistrationStatus(std::shared_ptr<const Pag
   if (*handled) return;
   userRegistrationStatusObservingToken_ = std::move(token);
   registrationWaitTimer_ = platform::Clock::shared().schedule(deps_.waitLimit, platform::mainExecutor(),
-                                                               [act] { act(true); });
+                                                              [act] { act(true); });
 }
 
 void DynamicScreenPresenter::displayPageContainer(const std::shared_ptr<const PageContainer>& pageContainer) {

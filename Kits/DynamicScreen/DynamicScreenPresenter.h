@@ -89,7 +89,9 @@ class DynamicScreenPresenter : public WebViewContext,
   void setView(std::weak_ptr<DynamicScreenViewInterface> view) { view_ = std::move(view); }
   std::shared_ptr<DynamicScreenViewInterface> view() const { return view_.lock(); }
   const std::shared_ptr<PageContainerInflater>& inflater() const { return deps_.inflater; }
-  const std::shared_ptr<NavigationContextProvider>& navigationContext() const { return deps_.navigationContextProvider; }
+  const std::shared_ptr<NavigationContextProvider>& navigationContext() const {
+    return deps_.navigationContextProvider;
+  }
 
   // ---- DynamicScreenEventHandler ------------------------------------------------------------
   const std::string& placementKey() const override { return placementKey_; }
@@ -129,9 +131,10 @@ class DynamicScreenPresenter : public WebViewContext,
 
   // ---- NavigationDelegate -------------------------------------------------------------------
   void didTriggerNavigationTarget(const std::string& target, std::uint64_t transitionStyle) override;
-  void onPageContainerRequestClosingWithTransitionStyle(std::uint64_t transitionStyle, const std::string& fromPageId) override;
+  void onPageContainerRequestClosingWithTransitionStyle(std::uint64_t transitionStyle,
+                                                        const std::string& fromPageId) override;
   void onPageContainerRequestReturnToAppWithTransitionStyle(std::uint64_t transitionStyle,
-                                                           const std::string& fromPageId) override;
+                                                            const std::string& fromPageId) override;
   void onPageContainerDisplayed() override;
   void onPageContainerDismissed(double seconds) override;
   void onPageChanged(std::int32_t index, std::int32_t pagesCount, const std::string& fromPageId,
@@ -155,7 +158,8 @@ class DynamicScreenPresenter : public WebViewContext,
                                 AssetLoadSuccessDataSource dataSource) override;
 
   /// Starts an operation chain from a page of this screen; false (logged) before the flow starts.
-  bool startOperationChain(OperationChainOrigin origin, const platform::Uuid& pageContainerId, const std::string& pageId);
+  bool startOperationChain(OperationChainOrigin origin, const platform::Uuid& pageContainerId,
+                           const std::string& pageId);
   /// The end-of-flow report run when the host says the onboarding is finished.
   void reportOnboardingCompleted(const std::string& fromPageId);
 
@@ -187,7 +191,8 @@ class DynamicScreenPresenter : public WebViewContext,
   // Events and samples.
   std::function<void(PlacementFailureReason)> makeFailureEventSendingClosure() const;
   void sendPlacementFailure(PlacementFailureReason reason) const;
-  void sendPlacementEvent(DynamicScreenPlacementEvent::EventType type, std::optional<PlacementFailureReason> reason) const;
+  void sendPlacementEvent(DynamicScreenPlacementEvent::EventType type,
+                          std::optional<PlacementFailureReason> reason) const;
   void sendNavigationFlowStarted() const;
   void send(const DynamicScreenEvent& event) const;
   void recordMetric(const char* category, std::optional<platform::Uuid> startId, bool isEnd = false) const;
@@ -203,7 +208,8 @@ class DynamicScreenPresenter : public WebViewContext,
                               std::optional<std::int64_t> retries, const std::string& pageId);
   void sendPageReport(DynamicScreenEvent& event) const;
 
-  void log(LogLevel level, const std::string& message, std::string_view function, std::exception_ptr error = nullptr) const;
+  void log(LogLevel level, const std::string& message, std::string_view function,
+           std::exception_ptr error = nullptr) const;
 
   Dependencies deps_;
   std::weak_ptr<DynamicScreenViewInterface> view_;

@@ -89,7 +89,8 @@ void DynamicScreenPresenter::onPageDidAppear(const std::string& pageId, const st
   sendPageReport(event);
 }
 
-void DynamicScreenPresenter::onPageDidDisappear(const std::string& pageId, const std::vector<std::string>& capabilities) {
+void DynamicScreenPresenter::onPageDidDisappear(const std::string& pageId,
+                                                const std::vector<std::string>& capabilities) {
   platform::assertOnMainLoop();
   const auto& context = *deps_.navigationContextProvider;
   if (!context.navigationStartDate) return;
@@ -151,7 +152,8 @@ void DynamicScreenPresenter::onAssetLoadFailureForURL(const platform::net::URL& 
 }
 
 void DynamicScreenPresenter::onAssetLoadSuccessForURL(const platform::net::URL& url, double elapsedTime,
-                                                      const AssetLoadInfo& info, AssetLoadSuccessDataSource dataSource) {
+                                                      const AssetLoadInfo& info,
+                                                      AssetLoadSuccessDataSource dataSource) {
   deps_.distantAssetActivityListener->onAssetLoadSuccessForURL(url, elapsedTime, info, dataSource);
 }
 

@@ -35,7 +35,8 @@ void DynamicScreenPresenter::didTriggerNavigationTarget(const std::string& targe
     }
   }
   if (!action) {
-    log(LogLevel::error, "Error can't navigate to target " + target, "didTriggerNavigationTarget(_:withTransitionStyle:)");
+    log(LogLevel::error, "Error can't navigate to target " + target,
+        "didTriggerNavigationTarget(_:withTransitionStyle:)");
     return;
   }
 
@@ -65,9 +66,9 @@ void DynamicScreenPresenter::didTriggerNavigationTarget(const std::string& targe
   controller->present(screen, isAnimatedTransition(transitionStyle));
 
   if (!context.navigationStartDate) return;
-  auto flow = flowFields(
-      std::chrono::duration_cast<std::chrono::milliseconds>(platform::Clock::shared().now() - *context.navigationStartDate)
-          .count());
+  auto flow = flowFields(std::chrono::duration_cast<std::chrono::milliseconds>(platform::Clock::shared().now() -
+                                                                               *context.navigationStartDate)
+                             .count());
   if (!flow) return;
   DynamicScreenNavigationFlowEvent event;
   event.placementKey = context.placementKey;

@@ -18,10 +18,10 @@ namespace {
 
 constexpr std::string_view kOperationsFile = "DynamicScreen/DynamicScreenPresenter+OperationDelegate";
 
-constexpr std::array<const char*, 6> kAuthProviders{"orvik", "apple", "google", "facebook", "orvik-connection-code",
-                                                    "orvik-one-time-code"};
-constexpr std::array<const char*, 6> kPermissionIds{"notification", "readPhotoLibrary", "camera", "microphone",
-                                                    "location", "speechRecognition"};
+constexpr std::array<const char*, 6> kAuthProviders{
+    "orvik", "apple", "google", "facebook", "orvik-connection-code", "orvik-one-time-code"};
+constexpr std::array<const char*, 6> kPermissionIds{"notification", "readPhotoLibrary", "camera",
+                                                    "microphone",   "location",         "speechRecognition"};
 
 void operationLog(LogLevel level, const std::string& message, std::string_view function) {
   DynamicScreenLogger::log(level, message, nullptr, function, kOperationsFile);
@@ -41,7 +41,8 @@ std::int64_t msFrom(std::chrono::system_clock::time_point start) {
 bool DynamicScreenPresenter::startOperationChain(OperationChainOrigin origin, const platform::Uuid& pageContainerId,
                                                  const std::string& pageId) {
   const auto& context = *deps_.navigationContextProvider;
-  auto graph = context.currentConfiguration ? context.currentConfiguration->navigationGraph(context.placementKey) : nullptr;
+  auto graph = context.currentConfiguration ? context.currentConfiguration->navigationGraph(context.placementKey)
+                                            : nullptr;
   if (!graph || !context.navigationStartDate || !context.currentConfiguration->navigationPack()) {
     operationLog(LogLevel::error, "An operation chain start have been attempted before the start of a navigation flow.",
                  "startOperationChain(origin:pageContainerId:pageId:)");
@@ -86,7 +87,8 @@ void DynamicScreenPresenter::advanceOperation(DynamicScreenOperationEvent::Event
   sendOperationEvent(type, extra);
 }
 
-void DynamicScreenPresenter::sendOperationEvent(DynamicScreenOperationEvent::EventType type, const OperationExtra& extra) {
+void DynamicScreenPresenter::sendOperationEvent(DynamicScreenOperationEvent::EventType type,
+                                                const OperationExtra& extra) {
   using Type = DynamicScreenOperationEvent::EventType;
   const auto& context = *deps_.navigationContextProvider;
   const auto& chain = deps_.operationChainContextProvider->context();
@@ -172,7 +174,8 @@ bool knownPermission(std::int64_t type, std::string_view function) {
 
 void DynamicScreenPresenter::onLoginOperationRequest(std::int64_t kind, const std::string& fromPageId) {
   auto provider = authProviderText(kind, "onLoginOperationRequest(_:fromPageId:)");
-  if (provider) startOperation(DynamicScreenOperationEvent::EventType::loginStarted, fromPageId, {.authProvider = provider});
+  if (provider)
+    startOperation(DynamicScreenOperationEvent::EventType::loginStarted, fromPageId, {.authProvider = provider});
 }
 void DynamicScreenPresenter::onLoginOperationSucceeded(std::int64_t kind) {
   auto provider = authProviderText(kind, "onLoginOperationSucceeded(_:)");
@@ -262,7 +265,8 @@ void DynamicScreenPresenter::sendWebPageButtonEvent(DynamicScreenWebPageEvent::E
   event.pageId = pageId;
   event.webPageURL = url.string();
   event.retries = retries;
-  if (const auto& sender = deps_.webViewActivityListener->eventSender()) sender->sendEvent(event.eventName(), event.jsonPayload());
+  if (const auto& sender = deps_.webViewActivityListener->eventSender())
+    sender->sendEvent(event.eventName(), event.jsonPayload());
 }
 
 void DynamicScreenPresenter::onWebPageCloseClicked(const platform::net::URL& url, const std::string& pageId) {

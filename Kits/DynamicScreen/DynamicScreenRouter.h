@@ -25,8 +25,12 @@ struct DynamicScreenExitStatus {
   std::uint64_t rawValue = 0;
 
   static constexpr DynamicScreenExitStatus finishedOnboarding() { return {1}; }
-  constexpr bool contains(DynamicScreenExitStatus member) const { return (rawValue & member.rawValue) == member.rawValue; }
-  constexpr DynamicScreenExitStatus operator|(DynamicScreenExitStatus other) const { return {rawValue | other.rawValue}; }
+  constexpr bool contains(DynamicScreenExitStatus member) const {
+    return (rawValue & member.rawValue) == member.rawValue;
+  }
+  constexpr DynamicScreenExitStatus operator|(DynamicScreenExitStatus other) const {
+    return {rawValue | other.rawValue};
+  }
   friend bool operator==(const DynamicScreenExitStatus&, const DynamicScreenExitStatus&) = default;
 };
 
@@ -37,8 +41,9 @@ class DynamicScreenRouter {
  public:
   using ExitStatusHandler = std::function<void(DynamicScreenExitStatus)>;
   virtual ~DynamicScreenRouter() = default;
-  virtual void dismiss(const std::shared_ptr<platform::ui::ViewController>& viewController, bool didDisplayPageContainer,
-                       std::uint64_t transitionStyle, ExitStatusHandler exitStatusHandler) = 0;
+  virtual void dismiss(const std::shared_ptr<platform::ui::ViewController>& viewController,
+                       bool didDisplayPageContainer, std::uint64_t transitionStyle,
+                       ExitStatusHandler exitStatusHandler) = 0;
   /// The router of a screen opened by navigation from this one: the same host closure behind a
   /// once-only flag of its own, and the same host parameters.
   virtual std::shared_ptr<DynamicScreenRouter> makeNavigationRouter() const = 0;

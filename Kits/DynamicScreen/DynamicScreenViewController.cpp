@@ -129,18 +129,24 @@ void DynamicScreenViewController::viewDidAppear(bool animated) {
 ui::InterfaceOrientationMask DynamicScreenViewController::supportedInterfaceOrientations() const {
   if (!dynamicScreenSupportedOrientation_) return ui::interface_orientation_mask::all;
   switch (*dynamicScreenSupportedOrientation_) {
-    case Orientation::portrait: return ui::interface_orientation_mask::portrait;
-    case Orientation::landscape: return ui::interface_orientation_mask::landscape;
-    case Orientation::both: return ui::interface_orientation_mask::all;
+    case Orientation::portrait:
+      return ui::interface_orientation_mask::portrait;
+    case Orientation::landscape:
+      return ui::interface_orientation_mask::landscape;
+    case Orientation::both:
+      return ui::interface_orientation_mask::all;
   }
   return ui::interface_orientation_mask::all;
 }
 
 bool DynamicScreenViewController::prefersHomeIndicatorAutoHidden() const {
   switch (homeIndicatorAutoHiddenStatus_) {
-    case HomeIndicatorAutoHiddenStatus::hidden: return true;
-    case HomeIndicatorAutoHiddenStatus::shown: return false;
-    case HomeIndicatorAutoHiddenStatus::systemDefault: break;
+    case HomeIndicatorAutoHiddenStatus::hidden:
+      return true;
+    case HomeIndicatorAutoHiddenStatus::shown:
+      return false;
+    case HomeIndicatorAutoHiddenStatus::systemDefault:
+      break;
   }
   return ViewController::prefersHomeIndicatorAutoHidden();
 }
@@ -170,9 +176,10 @@ void DynamicScreenViewController::showPageContainer(const std::shared_ptr<const 
     pageContainerViewController_.reset();
   }
   auto self = std::static_pointer_cast<DynamicScreenViewController>(shared_from_this());
-  std::shared_ptr<DynamicViewOperationDelegate> operationDelegate(self, static_cast<DynamicViewOperationDelegate*>(this));
-  auto controller = inflater_->viewController(*pageContainer, presenter_, presenter_, presenter_, presenter_, presenter_,
-                                              operationDelegate);
+  std::shared_ptr<DynamicViewOperationDelegate> operationDelegate(self,
+                                                                  static_cast<DynamicViewOperationDelegate*>(this));
+  auto controller = inflater_->viewController(*pageContainer, presenter_, presenter_, presenter_, presenter_,
+                                              presenter_, operationDelegate);
   if (!controller) throw DynamicScreenViewInterfaceError();
   pageContainerViewController_ = controller;
   pageContainerViewContainer_->setHidden(true);
@@ -218,15 +225,21 @@ void DynamicScreenViewController::updateViewForRegistrationStatus(bool isRegiste
 void DynamicScreenViewController::onLoginOperationRequest(std::int64_t kind, const std::string& fromPageId) {
   presenter_->onLoginOperationRequest(kind, fromPageId);
 }
-void DynamicScreenViewController::onLoginOperationSucceeded(std::int64_t kind) { presenter_->onLoginOperationSucceeded(kind); }
-void DynamicScreenViewController::onLoginOperationFailed(std::int64_t kind) { presenter_->onLoginOperationFailed(kind); }
+void DynamicScreenViewController::onLoginOperationSucceeded(std::int64_t kind) {
+  presenter_->onLoginOperationSucceeded(kind);
+}
+void DynamicScreenViewController::onLoginOperationFailed(std::int64_t kind) {
+  presenter_->onLoginOperationFailed(kind);
+}
 void DynamicScreenViewController::onRegisterOperationRequest(std::int64_t kind, const std::string& fromPageId) {
   presenter_->onRegisterOperationRequest(kind, fromPageId);
 }
 void DynamicScreenViewController::onRegisterOperationSucceeded(std::int64_t kind) {
   presenter_->onRegisterOperationSucceeded(kind);
 }
-void DynamicScreenViewController::onRegisterOperationFailed(std::int64_t kind) { presenter_->onRegisterOperationFailed(kind); }
+void DynamicScreenViewController::onRegisterOperationFailed(std::int64_t kind) {
+  presenter_->onRegisterOperationFailed(kind);
+}
 void DynamicScreenViewController::onLeaveOperationFromPageId(const std::string& pageId) {
   presenter_->onLeaveOperationFromPageId(pageId);
 }
@@ -235,7 +248,8 @@ void DynamicScreenViewController::onSurveyAnswerOperationForSurveyId(const std::
                                                                      const std::string& fromPageId) {
   presenter_->onSurveyAnswerOperationForSurveyId(surveyId, answers, fromPageId);
 }
-void DynamicScreenViewController::onPermissionRequestOperationStarted(std::int64_t type, const std::string& fromPageId) {
+void DynamicScreenViewController::onPermissionRequestOperationStarted(std::int64_t type,
+                                                                      const std::string& fromPageId) {
   presenter_->onPermissionRequestOperationStarted(type, fromPageId);
 }
 void DynamicScreenViewController::onPermissionRequestOperationSucceeded(std::int64_t type) {

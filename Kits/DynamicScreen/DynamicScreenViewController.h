@@ -75,7 +75,8 @@ class DynamicScreenViewController final : public platform::ui::ViewController,
 
  private:
   DynamicScreenViewController(std::shared_ptr<DynamicScreenPresenter> presenter,
-                              std::shared_ptr<PageContainerInflater> inflater, std::shared_ptr<DynamicScreenLoader> loader,
+                              std::shared_ptr<PageContainerInflater> inflater,
+                              std::shared_ptr<DynamicScreenLoader> loader,
                               HomeIndicatorAutoHiddenStatus homeIndicatorAutoHiddenStatus);
   std::weak_ptr<DynamicScreenViewController> weakSelf();
 

@@ -58,8 +58,8 @@ std::shared_ptr<DynamicScreenViewController> assembleDynamicScreen(DynamicScreen
   platform::assertOnMainLoop();
   const auto& host = assembly.router->hostParameters();
   auto destinationProvider = std::make_shared<DynamicScreenDestinationProviderInteractor>(assembly.destination);
-  auto configurationProvider =
-      std::make_shared<DynamicConfigurationProviderInteractor>(assembly.synchronizer, std::move(assembly.configuration));
+  auto configurationProvider = std::make_shared<DynamicConfigurationProviderInteractor>(
+      assembly.synchronizer, std::move(assembly.configuration));
   auto extractor = std::make_shared<DynamicScreenPageContainerExtractorInteractor>();
   // Process-wide: the last screen built wins.
   DynamicView::shared().setUserAgent(host.userAgent);
@@ -119,7 +119,7 @@ std::shared_ptr<platform::ui::ViewController> DynamicScreenWireframe::createModu
       .synchronizer = deps.dynamicConfigurationSynchronizer,
       .configuration = std::nullopt,
       .navigationContext = std::make_shared<NavigationContextProvider>(platform::Uuid::random(), request.placementKey,
-                                                                        platform::Uuid::random(), request.allowDismiss),
+                                                                       platform::Uuid::random(), request.allowDismiss),
       .operationChainContextProvider = std::make_shared<OperationChainContextProviderInteractor>(),
       .userStatusProviderDelegate = deps.userStatusProviderDelegate,
       .distantAssetProvider = deps.distantAssetProvider,
@@ -131,8 +131,8 @@ std::shared_ptr<platform::ui::ViewController> DynamicScreenWireframe::createModu
       .additionalLoadingSteps = std::move(request.additionalLoadingSteps),
       .inflater = std::move(request.inflater),
       .loader = std::move(request.loader),
-      .homeIndicatorAutoHiddenStatus = static_cast<int>(request.showHomeIndicator ? HomeIndicatorAutoHiddenStatus::shown
-                                                                                  : HomeIndicatorAutoHiddenStatus::hidden),
+      .homeIndicatorAutoHiddenStatus = static_cast<int>(
+          request.showHomeIndicator ? HomeIndicatorAutoHiddenStatus::shown : HomeIndicatorAutoHiddenStatus::hidden),
   });
 }
 

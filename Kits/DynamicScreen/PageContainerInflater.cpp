@@ -11,11 +11,10 @@ std::shared_ptr<platform::ui::ViewController> PageContainerInflaterWrapper::view
     std::weak_ptr<DistantAssetActivityListener> distantAssetActivityListener,
     std::weak_ptr<WebViewActivityListener> webViewActivityListener, std::weak_ptr<WebViewContext> webViewContext,
     std::weak_ptr<DynamicViewOperationDelegate> operationDelegate) {
-  return DynamicView::viewControllerForPageContainer(pageContainer, std::move(navigationDelegate),
-                                                     std::move(assetLoaderDelegate),
-                                                     std::move(distantAssetActivityListener),
-                                                     std::move(webViewActivityListener), std::move(webViewContext),
-                                                     std::move(operationDelegate));
+  return DynamicView::viewControllerForPageContainer(
+      pageContainer, std::move(navigationDelegate), std::move(assetLoaderDelegate),
+      std::move(distantAssetActivityListener), std::move(webViewActivityListener), std::move(webViewContext),
+      std::move(operationDelegate));
 }
 
 }  // namespace orvik

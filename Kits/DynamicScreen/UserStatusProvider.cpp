@@ -25,7 +25,8 @@ void UserStatusProviderInteractor::updateInitialStatusChecked(bool value) {
   });
 }
 
-ObservationToken UserStatusProviderInteractor::observeUserRegistrationStatusVerification(VerificationObserver observer) {
+ObservationToken UserStatusProviderInteractor::observeUserRegistrationStatusVerification(
+    VerificationObserver observer) {
   auto holder = std::make_shared<VerificationHolder>(std::move(observer));
   verificationObservers_.add(holder);
   holder->closure(isUserRegistrationInitialStatusChecked());

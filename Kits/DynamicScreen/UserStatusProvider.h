@@ -38,7 +38,8 @@ class UserStatusProviderInteractor final : public UserStatusProvider,
  public:
   /// Registers the new provider with `delegate` (held weakly: the host outlives its screens) and
   /// takes the host's current check state.
-  static std::shared_ptr<UserStatusProviderInteractor> make(const std::shared_ptr<UserStatusProviderDelegate>& delegate);
+  static std::shared_ptr<UserStatusProviderInteractor> make(
+      const std::shared_ptr<UserStatusProviderDelegate>& delegate);
 
   bool isUserRegistrationInitialStatusChecked() const override { return initialStatusChecked_.load(); }
   ObservationToken observeUserRegistrationStatusVerification(VerificationObserver observer) override;

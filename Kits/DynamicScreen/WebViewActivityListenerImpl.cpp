@@ -20,9 +20,10 @@ void WebViewActivityListenerImpl::track(WebViewEvent::EventType type, const plat
                                         const std::string& attemptId, std::optional<std::int64_t> elapsedMs,
                                         std::optional<std::string> errorReason) {
   if (!pageContainerId_ || !configurationId_) {
-    DynamicScreenLogger::log(LogLevel::error,
-                             std::string(WebViewEvent::name(type)) + ": page container or configuration not set, report dropped",
-                             nullptr, "track", "DynamicScreen/WebViewActivityListenerImpl", __LINE__);
+    DynamicScreenLogger::log(
+        LogLevel::error,
+        std::string(WebViewEvent::name(type)) + ": page container or configuration not set, report dropped", nullptr,
+        "track", "DynamicScreen/WebViewActivityListenerImpl", __LINE__);
     return;
   }
   auto event = std::make_shared<WebViewEvent>();
@@ -34,16 +35,16 @@ void WebViewActivityListenerImpl::track(WebViewEvent::EventType type, const plat
   event->attemptId = attemptId;
   event->pageContainerUuid = pageContainerId_->lowercased();
   event->dynamicConfigurationId = configurationId_->rawValue.lowercased();
-  event->localTime = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         platform::Clock::shared().now().time_since_epoch())
-                         .count();
-  event->details = WebViewEvent::Details{
-      .webUrl = url.string(),
-      .elapsedTimeMs = elapsedMs,
-      .errorReason = std::move(errorReason),
-      .pageContainerUuid = event->pageContainerUuid,
-  }
-                       .jsonText();
+  event->localTime =
+      std::chrono::duration_cast<std::chrono::milliseconds>(platform::Clock::shared().now().time_since_epoch()).count();
+  event->details =
+      WebViewEvent::Details{
+          .webUrl = url.string(),
+          .elapsedTimeMs = elapsedMs,
+          .errorReason = std::move(errorReason),
+          .pageContainerUuid = event->pageContainerUuid,
+      }
+          .jsonText();
   performanceTracker_->track(std::move(event));
 }
 

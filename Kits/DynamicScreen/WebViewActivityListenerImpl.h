@@ -26,7 +26,8 @@ class WebViewPerformanceTracker {
   virtual void onWebPageLoadStarted(const platform::net::URL& url, const std::string& attemptId) = 0;
   virtual void onWebPageLoadFailed(const platform::net::URL& url, const std::string& attemptId, double elapsedTime,
                                    DynamicViewErrorRef error) = 0;
-  virtual void onWebPageLoadFinished(const platform::net::URL& url, const std::string& attemptId, double elapsedTime) = 0;
+  virtual void onWebPageLoadFinished(const platform::net::URL& url, const std::string& attemptId,
+                                     double elapsedTime) = 0;
 };
 
 class WebViewOperationEventSender {

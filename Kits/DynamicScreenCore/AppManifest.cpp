@@ -12,7 +12,7 @@ using nlohmann::ordered_json;
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kCategoryTexts{"iphone_small",   "iphone_medium",  "iphone_large",
+constexpr std::array<std::string_view, 8> kCategoryTexts{"iphone_small",    "iphone_medium",  "iphone_large",
                                                          "iphone_x_medium", "iphone_x_large", "ipad_standard",
                                                          "ipad_pro",        "ipad_pro_large"};
 
@@ -85,7 +85,8 @@ AppManifest::AppManifest(std::string installationID, std::string appVersion, std
 
 ordered_json AppManifest::toJson() const {
   ordered_json placements = objectWithRoom(placementKeyToRequirements.size());
-  for (const auto& [key, requirements] : placementKeyToRequirements) putMember(placements, key, stringArray(requirements));
+  for (const auto& [key, requirements] : placementKeyToRequirements)
+    putMember(placements, key, stringArray(requirements));
   ordered_json answers = objectWithRoom(surveyAnswers.size());
   for (const auto& [question, answerIds] : surveyAnswers) {
     ordered_json ids = ordered_json::array();

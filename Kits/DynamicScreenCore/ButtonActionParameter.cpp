@@ -104,8 +104,9 @@ std::shared_ptr<const DefaultButtonActionParameters> decodeParameters(ButtonActi
     case ButtonAction::actionLeavePageContainer:
       return std::make_shared<const LeaveButtonActionParameters>(reader.requireString("transitionStyle"));
     case ButtonAction::setContextualStates:
-      return std::make_shared<const SetContextualStateButtonActionParameters>(reader.nested(
-          "contextualStateActions", [](const json& list) { return readArray(list, PageViewContextualStateAction::fromJson); }));
+      return std::make_shared<const SetContextualStateButtonActionParameters>(
+          reader.nested("contextualStateActions",
+                        [](const json& list) { return readArray(list, PageViewContextualStateAction::fromJson); }));
     case ButtonAction::actionAnswerSurvey:
       return std::make_shared<const AnswerSurveyButtonActionParameters>(reader.requireString("surveyId"),
                                                                         reader.requireString("answerId"));
@@ -124,8 +125,10 @@ bool hasParameterRecord(ButtonAction action) {
     case ButtonAction::actionLeave:
     case ButtonAction::actionLeavePageContainer:
     case ButtonAction::setContextualStates:
-    case ButtonAction::actionAnswerSurvey: return true;
-    default: return false;
+    case ButtonAction::actionAnswerSurvey:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -226,7 +229,8 @@ std::optional<ButtonAction> buttonActionFromString(std::string_view text) {
 // Parameter records -----------------------------------------------------------------------------
 
 ordered_json DefaultButtonActionParameters::toJson(const json&) const {
-  throw std::logic_error("DefaultButtonActionParamaters is an abstract class, encoding should be overriden by subclass");
+  throw std::logic_error(
+      "DefaultButtonActionParamaters is an abstract class, encoding should be overriden by subclass");
 }
 
 ordered_json OpenViewButtonActionParameters::toJson(const json& userInfo) const {
@@ -299,8 +303,10 @@ ordered_json ButtonActionParameter::toJson(const json& userInfo) const {
   ordered_json out = objectWithRoom(5);
   putMember(out, "action", std::string(toString(action)));
   if (actionParameters) putMember(out, "actionParameters", actionParameters->toJson(userInfo));
-  putMember(out, "actionsAfterSuccessConditionalRules", writeActionListRules(actionsAfterSuccessConditionalRules, userInfo));
-  putMember(out, "actionsAfterCancelConditionalRules", writeActionListRules(actionsAfterCancelConditionalRules, userInfo));
+  putMember(out, "actionsAfterSuccessConditionalRules",
+            writeActionListRules(actionsAfterSuccessConditionalRules, userInfo));
+  putMember(out, "actionsAfterCancelConditionalRules",
+            writeActionListRules(actionsAfterCancelConditionalRules, userInfo));
   putMember(out, "isOverridden", isOverridden);
   return out;
 }
@@ -319,16 +325,20 @@ std::shared_ptr<const ButtonActionParameter> ButtonActionParameter::fromJSON(con
 
 std::optional<std::string> ButtonActionParameter::legacyEncoding() const {
   switch (action) {
-    case ButtonAction::actionContinue: return nextActionLegacyEncodingContinue();
-    case ButtonAction::actionLeavePageContainer: return nextActionLegacyEncodingLeavePageContainer();
+    case ButtonAction::actionContinue:
+      return nextActionLegacyEncodingContinue();
+    case ButtonAction::actionLeavePageContainer:
+      return nextActionLegacyEncodingLeavePageContainer();
     case ButtonAction::actionReturnToApp:
-    case ButtonAction::actionLeave: return nextActionLegacyEncodingReturnToApp();
+    case ButtonAction::actionLeave:
+      return nextActionLegacyEncodingReturnToApp();
     case ButtonAction::actionOpenView: {
       const auto* open = dynamic_cast<const OpenViewButtonActionParameters*>(actionParameters.get());
       if (!open || open->navigationTargetConditionalRules.empty()) return std::nullopt;
       return open->navigationTargetConditionalRules.back().value;
     }
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -358,9 +368,8 @@ std::shared_ptr<const ButtonActionParameter> ButtonActionParameter::fromLegacyEn
         std::vector<ActionListRule>{}, std::vector<ActionListRule>{}, false);
   }
   if (text == nextActionLegacyEncodingContinue()) {
-    return std::make_shared<const ButtonActionParameter>(ButtonAction::actionContinue, nullptr,
-                                                         std::vector<ActionListRule>{}, std::vector<ActionListRule>{},
-                                                         false);
+    return std::make_shared<const ButtonActionParameter>(
+        ButtonAction::actionContinue, nullptr, std::vector<ActionListRule>{}, std::vector<ActionListRule>{}, false);
   }
   return std::make_shared<const ButtonActionParameter>(
       ButtonAction::actionOpenView,

@@ -66,7 +66,8 @@ class OpenViewButtonActionParameters final : public DefaultButtonActionParameter
 
 class OpenURLButtonActionParameters final : public DefaultButtonActionParameters {
  public:
-  OpenURLButtonActionParameters(std::string url, bool insertTracking) : url(std::move(url)), insertTracking(insertTracking) {}
+  OpenURLButtonActionParameters(std::string url, bool insertTracking)
+      : url(std::move(url)), insertTracking(insertTracking) {}
   nlohmann::ordered_json toJson(const nlohmann::json& userInfo) const override;
   std::string url;
   bool insertTracking;

@@ -60,7 +60,8 @@ ContainerBasics basicsOf(const RawPageContainer& entry, const RawPageContainerFi
   if (!uuid || !orientation || !file.platformDependantProperties) {
     throw DynamicScreenError(ErrorType::inconsistentJSON, std::nullopt, kMissingMandatory);
   }
-  return {PageContainerId(*uuid), *orientation, statusBarStyleFromString(file.platformDependantProperties->statusBarStyle),
+  return {PageContainerId(*uuid), *orientation,
+          statusBarStyleFromString(file.platformDependantProperties->statusBarStyle),
           file.platformDependantProperties->contextualStates};
 }
 
@@ -129,10 +130,9 @@ std::shared_ptr<const PageContainer> buildPageContainer(const RawPageContainer& 
     const auto raw = RawSinglePageContainer::fromJson(file, names);
     auto basics = basicsOf(entry, *raw);
     auto page = readPage(folder, raw->pageFilename);
-    return std::make_shared<const SinglePageContainer>(basics.id, entry.title, entry.requirements, entry.capabilities,
-                                                       basics.orientation, basics.statusBarStyle,
-                                                       std::move(basics.contextualStates), std::move(page),
-                                                       entry.screenshotFileIds);
+    return std::make_shared<const SinglePageContainer>(
+        basics.id, entry.title, entry.requirements, entry.capabilities, basics.orientation, basics.statusBarStyle,
+        std::move(basics.contextualStates), std::move(page), entry.screenshotFileIds);
   }
   const auto raw = RawHorizontalMultiPageContainer::fromJson(file, names);
   auto basics = basicsOf(entry, *raw);
@@ -147,8 +147,8 @@ std::shared_ptr<const PageContainer> buildPageContainer(const RawPageContainer& 
   }
   return std::make_shared<const HorizontalMultiPageContainer>(
       basics.id, entry.title, entry.requirements, entry.capabilities, basics.orientation, basics.statusBarStyle,
-      std::move(basics.contextualStates), raw->swipeable, std::move(foreground), std::move(background), std::move(steps),
-      entry.screenshotFileIds);
+      std::move(basics.contextualStates), raw->swipeable, std::move(foreground), std::move(background),
+      std::move(steps), entry.screenshotFileIds);
 }
 
 PageContainerList buildPageContainers(const RawDynamicConfiguration& document, const fs::path& folder,
@@ -194,14 +194,16 @@ std::shared_ptr<const NavigationGraph> buildNavigationGraph(const RawNavigationG
     actions.push_back(std::make_shared<const NavigationAction>(std::make_shared<const NavigationTarget>(key),
                                                                PageContainerId(*target)));
   }
-  return std::make_shared<const NavigationGraph>(*uuid, root->id(), raw.requirements, raw.capabilities, std::move(actions));
+  return std::make_shared<const NavigationGraph>(*uuid, root->id(), raw.requirements, raw.capabilities,
+                                                 std::move(actions));
 }
 
-std::shared_ptr<const NavigationPack> buildNavigationPack(const RawNavigationPack& raw,
-                                                          const std::vector<std::shared_ptr<const NavigationGraph>>& graphs) {
+std::shared_ptr<const NavigationPack> buildNavigationPack(
+    const RawNavigationPack& raw, const std::vector<std::shared_ptr<const NavigationGraph>>& graphs) {
   const auto uuid = platform::Uuid::parse(raw.uuid);
   if (!uuid) {
-    throw DynamicScreenError(ErrorType::inconsistentJSON, std::nullopt, "Invalid UUID format for navigationPack " + raw.uuid);
+    throw DynamicScreenError(ErrorType::inconsistentJSON, std::nullopt,
+                             "Invalid UUID format for navigationPack " + raw.uuid);
   }
   std::map<std::string, std::shared_ptr<const NavigationGraph>> placements;
   for (const auto& [placementKey, graphText] : raw.placementKeyToNavigationGraphUuid) {

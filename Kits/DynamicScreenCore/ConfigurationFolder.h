@@ -57,8 +57,8 @@ std::shared_ptr<const NavigationGraph> buildNavigationGraph(const RawNavigationG
                                                             const PageContainerList& containers);
 
 /// The pack resolved against the built graphs; unparsable graph UUIDs drop their placement.
-std::shared_ptr<const NavigationPack> buildNavigationPack(const RawNavigationPack& raw,
-                                                          const std::vector<std::shared_ptr<const NavigationGraph>>& graphs);
+std::shared_ptr<const NavigationPack> buildNavigationPack(
+    const RawNavigationPack& raw, const std::vector<std::shared_ptr<const NavigationGraph>>& graphs);
 
 /// The whole configuration of a folder, in the building order; the first failure ends it.
 DynamicConfiguration decodeConfigurationFolder(const std::filesystem::path& folder, MemberNames names,

@@ -11,17 +11,21 @@ NavigationGraph::NavigationGraph(std::optional<platform::Uuid> id, PageContainer
       capabilities_(std::move(capabilities)),
       navigationActions_(std::move(navigationActions)) {}
 
-NavigationPack::NavigationPack(std::optional<platform::Uuid> id,
-                               std::map<std::string, std::shared_ptr<const NavigationGraph>> placementKeyToNavigationGraph)
-    : id_(id.value_or(platform::Uuid::random())), placementKeyToNavigationGraph_(std::move(placementKeyToNavigationGraph)) {}
+NavigationPack::NavigationPack(
+    std::optional<platform::Uuid> id,
+    std::map<std::string, std::shared_ptr<const NavigationGraph>> placementKeyToNavigationGraph)
+    : id_(id.value_or(platform::Uuid::random())),
+      placementKeyToNavigationGraph_(std::move(placementKeyToNavigationGraph)) {}
 
 DynamicConfiguration::DynamicConfiguration(std::optional<platform::Uuid> id,
                                            std::shared_ptr<const NavigationPack> navigationPack,
-                                           PageContainerList pageContainers, std::map<std::string, std::string> extraKeys)
+                                           PageContainerList pageContainers,
+                                           std::map<std::string, std::string> extraKeys)
     : id_(id.value_or(platform::Uuid::random())),
-      navigationPack_(navigationPack ? std::move(navigationPack)
-                                     : std::make_shared<const NavigationPack>(
-                                           std::nullopt, std::map<std::string, std::shared_ptr<const NavigationGraph>>{})),
+      navigationPack_(navigationPack
+                          ? std::move(navigationPack)
+                          : std::make_shared<const NavigationPack>(
+                                std::nullopt, std::map<std::string, std::shared_ptr<const NavigationGraph>>{})),
       pageContainers_(std::move(pageContainers)),
       extraKeys_(std::move(extraKeys)) {}
 

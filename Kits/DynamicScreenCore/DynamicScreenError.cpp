@@ -8,13 +8,20 @@ namespace orvik {
 
 std::string DynamicScreenError::message(ErrorType type) {
   switch (type) {
-    case ErrorType::additionalStepError: return "An error occurred during additional loading step ";
-    case ErrorType::inconsistentJSON: return "Inconsistent JSON error";
-    case ErrorType::unsupportedPageContainerType: return "Unsupported PageContainer type";
-    case ErrorType::fetchingConfiguration: return "Fetching configuration error";
-    case ErrorType::invalidConfiguration: return "Invalid configuration";
-    case ErrorType::wrongPageContainerType: return "Wrong PageContainer type";
-    case ErrorType::missingPageContainer: return "Missing PageContainer";
+    case ErrorType::additionalStepError:
+      return "An error occurred during additional loading step ";
+    case ErrorType::inconsistentJSON:
+      return "Inconsistent JSON error";
+    case ErrorType::unsupportedPageContainerType:
+      return "Unsupported PageContainer type";
+    case ErrorType::fetchingConfiguration:
+      return "Fetching configuration error";
+    case ErrorType::invalidConfiguration:
+      return "Invalid configuration";
+    case ErrorType::wrongPageContainerType:
+      return "Wrong PageContainer type";
+    case ErrorType::missingPageContainer:
+      return "Missing PageContainer";
     case ErrorType::synchronizationRequestSuperseded:
       return "Synchronization Cancelled: superseded by a request with a newer manifest";
   }

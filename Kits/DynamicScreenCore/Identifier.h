@@ -18,9 +18,7 @@ struct Identifier {
   Identifier() = default;
   explicit Identifier(RawValue raw) : rawValue(std::move(raw)) {}
   /// A text identifier can be written as a literal.
-  Identifier(const char* text)
-    requires std::is_same_v<RawValue, std::string>
-      : rawValue(text) {}
+  Identifier(const char* text) requires std::is_same_v<RawValue, std::string> : rawValue(text) {}
 
   /// The raw value's description: the text itself, or the UUID's upper-case text.
   std::string description() const {

@@ -130,7 +130,9 @@ auto readMember(std::string_view key, const json& value, Read read) {
 
 }  // namespace
 
-std::string ObjectReader::requireString(std::string_view key) const { return readMember(key, require(key), readString); }
+std::string ObjectReader::requireString(std::string_view key) const {
+  return readMember(key, require(key), readString);
+}
 bool ObjectReader::requireBool(std::string_view key) const { return readMember(key, require(key), readBool); }
 double ObjectReader::requireReal(std::string_view key) const { return readMember(key, require(key), readReal); }
 std::int64_t ObjectReader::requireInt(std::string_view key) const { return readMember(key, require(key), readInt); }

@@ -130,8 +130,7 @@ template <class Read>
 auto readArray(const nlohmann::json& value, Read&& read)
     -> std::vector<decltype(read(std::declval<const nlohmann::json&>()))> {
   if (!value.is_array()) {
-    throw ModelDecodingError(std::string("expected an array, found ") +
-                             std::string(platform::json::kindOf(value)));
+    throw ModelDecodingError(std::string("expected an array, found ") + std::string(platform::json::kindOf(value)));
   }
   std::vector<decltype(read(std::declval<const nlohmann::json&>()))> out;
   out.reserve(value.size());
@@ -162,9 +161,9 @@ nlohmann::ordered_json objectWithRoom(std::size_t members);
 /// keys of a map), so this skips the duplicate search `emplace` runs over the members so far.
 template <class Key, class Value>
 void putMember(nlohmann::ordered_json& object, Key&& key, Value&& value) {
-  object.get_ref<nlohmann::ordered_json::object_t&>().emplace_back(
-      std::piecewise_construct, std::forward_as_tuple(std::forward<Key>(key)),
-      std::forward_as_tuple(std::forward<Value>(value)));
+  object.get_ref<nlohmann::ordered_json::object_t&>().emplace_back(std::piecewise_construct,
+                                                                   std::forward_as_tuple(std::forward<Key>(key)),
+                                                                   std::forward_as_tuple(std::forward<Value>(value)));
 }
 
 /// An ordered JSON array of texts.

@@ -29,8 +29,8 @@ std::shared_ptr<OrientedPage> OrientedPage::fromJson(const json& value) {
   const ObjectReader reader(value);
   auto page = std::make_shared<OrientedPage>();
   page->viewID = reader.requireString("viewID");
-  page->viewConstraints =
-      reader.nested("viewConstraints", [](const json& v) { return readArray(v, PageViewConstraint::fromJson); });
+  page->viewConstraints = reader.nested("viewConstraints",
+                                        [](const json& v) { return readArray(v, PageViewConstraint::fromJson); });
   page->views = reader.nested("views", [](const json& v) { return readArray(v, PageView::fromJson); });
   page->isOverriden = reader.requireBool("isOverriden");
   page->hideIfRegistered = reader.optionalBool("hideIfRegistered");
@@ -57,7 +57,8 @@ ordered_json OrientedPage::toJson(const json& userInfo) const {
   putMember(out, "views", std::move(viewList));
   putMember(out, "isOverriden", isOverriden);
   if (hideIfRegistered) putMember(out, "hideIfRegistered", *hideIfRegistered);
-  if (hideIfTrackingPermissionDetermined) putMember(out, "hideIfTrackingPermissionDetermined", *hideIfTrackingPermissionDetermined);
+  if (hideIfTrackingPermissionDetermined)
+    putMember(out, "hideIfTrackingPermissionDetermined", *hideIfTrackingPermissionDetermined);
   putMember(out, "scrollable", scrollable);
   if (locked) putMember(out, "locked", *locked);
   putMember(out, "backgroundColor", backgroundColor);
@@ -97,7 +98,8 @@ std::shared_ptr<const Page> Page::fromJson(const json& value) {
   const ObjectReader reader(value);
   auto portrait = reader.optionalNested("portrait", OrientedPage::fromJson);
   auto landscape = reader.optionalNested("landscape", OrientedPage::fromJson);
-  return std::make_shared<const Page>(portrait ? std::move(*portrait) : nullptr, landscape ? std::move(*landscape) : nullptr);
+  return std::make_shared<const Page>(portrait ? std::move(*portrait) : nullptr,
+                                      landscape ? std::move(*landscape) : nullptr);
 }
 
 std::shared_ptr<const Page> Page::decode(std::string_view bytes) {

@@ -16,9 +16,12 @@ std::optional<PageContainerType> pageContainerTypeFromString(std::string_view te
 
 std::string_view toString(Orientation orientation) {
   switch (orientation) {
-    case Orientation::portrait: return "portrait";
-    case Orientation::landscape: return "landscape";
-    case Orientation::both: return "both";
+    case Orientation::portrait:
+      return "portrait";
+    case Orientation::landscape:
+      return "landscape";
+    case Orientation::both:
+      return "both";
   }
   return {};
 }
@@ -32,9 +35,12 @@ std::optional<Orientation> orientationFromString(std::string_view text) {
 
 std::string_view requirementValue(Orientation orientation) {
   switch (orientation) {
-    case Orientation::portrait: return "orientation_portrait";
-    case Orientation::landscape: return "orientation_landscape";
-    case Orientation::both: break;
+    case Orientation::portrait:
+      return "orientation_portrait";
+    case Orientation::landscape:
+      return "orientation_landscape";
+    case Orientation::both:
+      break;
   }
   throw std::logic_error("Can't get a requirement value for both orientation");
 }
@@ -47,9 +53,12 @@ std::optional<Orientation> orientationFromRequirementValue(std::string_view text
 
 std::string_view toString(StatusBarStyle style) {
   switch (style) {
-    case StatusBarStyle::undefined: return "undefined";
-    case StatusBarStyle::light: return "light";
-    case StatusBarStyle::dark: return "dark";
+    case StatusBarStyle::undefined:
+      return "undefined";
+    case StatusBarStyle::light:
+      return "light";
+    case StatusBarStyle::dark:
+      return "dark";
   }
   return {};
 }

@@ -14,23 +14,32 @@ using nlohmann::ordered_json;
 
 namespace {
 
-constexpr std::array<std::string_view, 11> kTypeTexts{"view",     "button",         "image",     "tos",
-                                                      "video",    "label",          "checkbox",  "slideIndicator",
-                                                      "textfield", "customView",    "webView"};
+constexpr std::array<std::string_view, 11> kTypeTexts{"view",      "button",     "image",    "tos",
+                                                      "video",     "label",      "checkbox", "slideIndicator",
+                                                      "textfield", "customView", "webView"};
 
 std::shared_ptr<PageViewTypeParameter> readTypeParameters(PageSubviewType type, const json& value) {
   switch (type) {
-    case PageSubviewType::view: return PageViewTypeParameter::fromJson(value);
-    case PageSubviewType::button: return PageViewButtonTypeParameter::fromJson(value);
-    case PageSubviewType::image: return PageViewImageTypeParameter::fromJson(value);
+    case PageSubviewType::view:
+      return PageViewTypeParameter::fromJson(value);
+    case PageSubviewType::button:
+      return PageViewButtonTypeParameter::fromJson(value);
+    case PageSubviewType::image:
+      return PageViewImageTypeParameter::fromJson(value);
     case PageSubviewType::tos:
     case PageSubviewType::label:
-    case PageSubviewType::textfield: return PageViewLabelTypeParameter::fromJson(value);
-    case PageSubviewType::video: return PageViewVideoTypeParameter::fromJson(value);
-    case PageSubviewType::checkbox: return PageViewCheckBoxTypeParameters::fromJson(value);
-    case PageSubviewType::slideIndicator: return PageViewPageIndicatorTypeParameters::fromJson(value);
-    case PageSubviewType::customView: return PageViewCustomViewTypeParameters::fromJson(value);
-    case PageSubviewType::webView: return PageViewWebViewTypeParameters::fromJson(value);
+    case PageSubviewType::textfield:
+      return PageViewLabelTypeParameter::fromJson(value);
+    case PageSubviewType::video:
+      return PageViewVideoTypeParameter::fromJson(value);
+    case PageSubviewType::checkbox:
+      return PageViewCheckBoxTypeParameters::fromJson(value);
+    case PageSubviewType::slideIndicator:
+      return PageViewPageIndicatorTypeParameters::fromJson(value);
+    case PageSubviewType::customView:
+      return PageViewCustomViewTypeParameters::fromJson(value);
+    case PageSubviewType::webView:
+      return PageViewWebViewTypeParameters::fromJson(value);
   }
   return PageViewTypeParameter::fromJson(value);
 }
@@ -60,7 +69,8 @@ std::vector<std::string> buttonTargets(const PageViewButtonTypeParameter& button
       addIfSet(out, button.next_action_registered);
       addIfSet(out, button.next_action_registered_unvalidated);
       break;
-    default: break;
+    default:
+      break;
   }
   if (button.action_after_cancel) {
     auto more = button.action_after_cancel->navigationTargets();
@@ -89,9 +99,11 @@ PageView PageView::fromJson(const json& value) {
   view.isAnimationsOverriden = reader.optionalBool("isAnimationsOverriden").value_or(true);
   view.name = reader.requireString("name");
   view.id = reader.requireString("id");
-  view.viewConstraints = reader.nested("viewConstraints", [](const json& v) { return readArray(v, PageViewConstraint::fromJson); });
+  view.viewConstraints = reader.nested("viewConstraints",
+                                       [](const json& v) { return readArray(v, PageViewConstraint::fromJson); });
   view.type = pageSubviewTypeFromString(reader.requireString("type")).value_or(PageSubviewType::view);
-  view.typeParameters = reader.nested("typeParameters", [&](const json& v) { return readTypeParameters(view.type, v); });
+  view.typeParameters = reader.nested("typeParameters",
+                                      [&](const json& v) { return readTypeParameters(view.type, v); });
   return view;
 }
 
@@ -129,7 +141,8 @@ std::vector<std::string> PageView::navigationTargets() const {
         candidates = web->navigation_targets;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   const auto& legacy = ButtonActionParameter::allNextActionLegacyEncodings();
   std::vector<std::string> out;

@@ -35,7 +35,8 @@ const std::array<Situation, 3>& situations() {
 
 const std::string& required(const std::optional<std::string>& field, const char* name, std::string_view action) {
   if (!field) {
-    throw ButtonParameterConversionError(std::string("button action \"") + std::string(action) + "\" needs \"" + name + "\"");
+    throw ButtonParameterConversionError(std::string("button action \"") + std::string(action) + "\" needs \"" + name +
+                                         "\"");
   }
   return *field;
 }
@@ -160,39 +161,46 @@ std::shared_ptr<const ButtonActionParameter> PageViewButtonTypeParameter::makeBu
   switch (*parsed) {
     case ButtonAction::actionLeavePageContainer:
     case ButtonAction::actionLeave:
-      parameters = std::make_shared<const LeaveButtonActionParameters>(required(actionParameter, "actionParameter", action));
+      parameters = std::make_shared<const LeaveButtonActionParameters>(
+          required(actionParameter, "actionParameter", action));
       break;
     case ButtonAction::actionAppleSignIn:
-      parameters = std::make_shared<const AppleSigninButtonActionParameters>(required(actionParameter, "actionParameter", action));
+      parameters = std::make_shared<const AppleSigninButtonActionParameters>(
+          required(actionParameter, "actionParameter", action));
       break;
     case ButtonAction::actionFBSignIn:
-      parameters = std::make_shared<const FacebookSigninButtonActionParameters>(required(actionParameter, "actionParameter", action));
+      parameters = std::make_shared<const FacebookSigninButtonActionParameters>(
+          required(actionParameter, "actionParameter", action));
       break;
     case ButtonAction::actionGoogleSignIn:
-      parameters = std::make_shared<const GoogleSigninButtonActionParameters>(required(actionParameter, "actionParameter", action));
+      parameters = std::make_shared<const GoogleSigninButtonActionParameters>(
+          required(actionParameter, "actionParameter", action));
       break;
     case ButtonAction::actionOpenView: {
       std::vector<TextRule> rules;
       for (const auto& row : situations()) {
         if (const auto& view = this->*row.view) rules.push_back(TextRule{row.conditions, *view});
       }
-      parameters = std::make_shared<const OpenViewButtonActionParameters>(std::move(rules),
-                                                                          required(actionParameter, "actionParameter", action));
+      parameters = std::make_shared<const OpenViewButtonActionParameters>(
+          std::move(rules), required(actionParameter, "actionParameter", action));
       break;
     }
     case ButtonAction::actionOpenURL:
-      if (!insert_tracking) throw ButtonParameterConversionError("button action \"open_url\" needs \"insert_tracking\"");
-      parameters = std::make_shared<const OpenURLButtonActionParameters>(required(actionParameter, "actionParameter", action),
-                                                                         *insert_tracking);
+      if (!insert_tracking)
+        throw ButtonParameterConversionError("button action \"open_url\" needs \"insert_tracking\"");
+      parameters = std::make_shared<const OpenURLButtonActionParameters>(
+          required(actionParameter, "actionParameter", action), *insert_tracking);
       break;
     case ButtonAction::setContextualStates:
       parameters = std::make_shared<const SetContextualStateButtonActionParameters>(contextual_state_actions);
       break;
     case ButtonAction::actionAnswerSurvey:
       parameters = std::make_shared<const AnswerSurveyButtonActionParameters>(
-          required(survey_identifier, "survey_identifier", action), required(actionParameter, "actionParameter", action));
+          required(survey_identifier, "survey_identifier", action),
+          required(actionParameter, "actionParameter", action));
       break;
-    default: break;
+    default:
+      break;
   }
   std::vector<ActionListRule> success;
   for (const auto& row : situations()) {
@@ -255,9 +263,11 @@ void PageViewButtonTypeParameter::applyButtonActionParameter(const ButtonActionP
       break;
     }
     case ButtonAction::setContextualStates:
-      contextual_state_actions = parametersAs<SetContextualStateButtonActionParameters>(parameter).contextualStateActions;
+      contextual_state_actions =
+          parametersAs<SetContextualStateButtonActionParameters>(parameter).contextualStateActions;
       break;
-    default: break;
+    default:
+      break;
   }
 
   const auto& success = parameter.actionsAfterSuccessConditionalRules;
@@ -270,7 +280,8 @@ void PageViewButtonTypeParameter::applyButtonActionParameter(const ButtonActionP
     if (!anyone) throw ButtonParameterConversionError("no after-success rule without conditions");
     next_action = legacyTextOfFirstAction(anyone).value_or(std::string());
     next_action_registered = legacyTextOfFirstAction(firstRuleWith(success, registeredConditions()));
-    next_action_registered_unvalidated = legacyTextOfFirstAction(firstRuleWith(success, registeredUnvalidatedConditions()));
+    next_action_registered_unvalidated = legacyTextOfFirstAction(
+        firstRuleWith(success, registeredUnvalidatedConditions()));
   }
 
   action_after_cancel.reset();

@@ -11,9 +11,8 @@ using nlohmann::ordered_json;
 
 namespace {
 
-constexpr std::array<std::string_view, 11> kAttributeTexts{"left",    "right",  "top",     "bottom",
-                                                           "leading", "trailing", "width", "height",
-                                                           "centerX", "centerY", "lastBaseline"};
+constexpr std::array<std::string_view, 11> kAttributeTexts{
+    "left", "right", "top", "bottom", "leading", "trailing", "width", "height", "centerX", "centerY", "lastBaseline"};
 constexpr std::array<std::string_view, 3> kRelationTexts{"lessThanOrEqual", "equal", "greaterThanOrEqual"};
 
 CodableLayoutAttribute readAttribute(const ObjectReader& reader, std::string_view key) {
@@ -25,7 +24,9 @@ CodableLayoutAttribute readAttribute(const ObjectReader& reader, std::string_vie
 
 }  // namespace
 
-std::string_view toString(CodableLayoutAttribute attribute) { return kAttributeTexts[static_cast<std::size_t>(attribute)]; }
+std::string_view toString(CodableLayoutAttribute attribute) {
+  return kAttributeTexts[static_cast<std::size_t>(attribute)];
+}
 
 std::optional<CodableLayoutAttribute> codableLayoutAttributeFromString(std::string_view text) {
   for (std::size_t i = 0; i < kAttributeTexts.size(); ++i) {

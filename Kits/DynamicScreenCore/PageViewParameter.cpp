@@ -49,7 +49,8 @@ PageViewParameter PageViewParameter::fromJson(const json& value) {
   out.size = reader.optionalNested("size", readReals);
   out.position = reader.optionalNested("position", readReals);
   out.margins = reader.optionalNested("margins", [](const json& v) {
-    if (!v.is_object()) throw ModelDecodingError(std::string("expected an object, found ") + std::string(platform::json::kindOf(v)));
+    if (!v.is_object())
+      throw ModelDecodingError(std::string("expected an object, found ") + std::string(platform::json::kindOf(v)));
     std::map<std::string, double> margins;
     for (auto it = v.begin(); it != v.end(); ++it) {
       try {
@@ -71,7 +72,8 @@ PageViewParameter PageViewParameter::fromJson(const json& value) {
   out.shadowOpacity = reader.optionalReal("shadowOpacity");
   out.shadowOffset = reader.optionalNested("shadowOffset", readReals);
   out.shadowRadius = reader.optionalReal("shadowRadius");
-  out.animations = reader.nested("animations", [](const json& v) { return readArray(v, PageViewAnimationParameters::fromJson); });
+  out.animations = reader.nested("animations",
+                                 [](const json& v) { return readArray(v, PageViewAnimationParameters::fromJson); });
   out.conditionalParameters = reader.optionalNested("conditionalParameters", [](const json& v) {
     return readArray(v, PageViewLegacyConditionalDisplayParameters::fromJson);
   });

@@ -24,7 +24,8 @@ std::map<std::int64_t, std::string> readUrlMap(const json& value) {
     if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
     std::int64_t number = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || (key.front() == '+' && digits.front() == '-')) {
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
+        (key.front() == '+' && digits.front() == '-')) {
       throw ModelDecodingError("key \"" + key + "\" is not an integer that fits 64 bits");
     }
     try {
@@ -58,7 +59,8 @@ bool isWellFormedURLText(std::string_view text) {
     if (std::isalnum(c)) continue;
     if (c == '%') {
       if (i + 2 >= text.size()) return false;
-      if (!std::isxdigit(static_cast<unsigned char>(text[i + 1])) || !std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      if (!std::isxdigit(static_cast<unsigned char>(text[i + 1])) ||
+          !std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
         return false;
       }
       i += 2;

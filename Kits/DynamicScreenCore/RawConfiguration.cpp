@@ -22,8 +22,9 @@ void readCommon(const ObjectReader& reader, RawPageContainerFileCommon& out) {
   out.type = reader.requireString("type");
   out.orientation = reader.requireString("orientation");
   const auto names = reader.names();
-  out.platformDependantProperties = reader.nested(
-      "platformDependantProperties", [names](const json& v) { return RawPlatformDependantProperties::fromJson(v, names); });
+  out.platformDependantProperties = reader.nested("platformDependantProperties", [names](const json& v) {
+    return RawPlatformDependantProperties::fromJson(v, names);
+  });
   out.screenshotFileIds = optionalList(reader, "screenshotFileIds");
 }
 
@@ -34,7 +35,8 @@ void writeCommon(const RawPageContainerFileCommon& in, ordered_json& out) {
   out.emplace("capabilities", stringArray(in.capabilities));
   out.emplace("type", in.type);
   out.emplace("orientation", in.orientation);
-  if (in.platformDependantProperties) out.emplace("platformDependantProperties", in.platformDependantProperties->toJson());
+  if (in.platformDependantProperties)
+    out.emplace("platformDependantProperties", in.platformDependantProperties->toJson());
   out.emplace("screenshotFileIds", stringArray(in.screenshotFileIds));
 }
 
@@ -48,7 +50,8 @@ RawNavigationPack::RawNavigationPack(std::optional<std::string> uuid,
 std::shared_ptr<const RawNavigationPack> RawNavigationPack::fromJson(const json& value, MemberNames names) {
   const ObjectReader reader(value, names);
   auto uuid = reader.requireString("uuid");
-  return std::make_shared<const RawNavigationPack>(std::move(uuid), reader.requireStringMap("placementKeyToNavigationGraphUuid"));
+  return std::make_shared<const RawNavigationPack>(std::move(uuid),
+                                                   reader.requireStringMap("placementKeyToNavigationGraphUuid"));
 }
 
 ordered_json RawNavigationPack::toJson() const {
@@ -108,8 +111,8 @@ std::shared_ptr<const RawDynamicConfiguration> RawDynamicConfiguration::fromJson
   const ObjectReader reader(value, names);
   auto out = std::make_shared<RawDynamicConfiguration>();
   out->uuid = reader.requireString("uuid");
-  out->navigationPack =
-      reader.nested("navigationPack", [names](const json& v) { return RawNavigationPack::fromJson(v, names); });
+  out->navigationPack = reader.nested("navigationPack",
+                                      [names](const json& v) { return RawNavigationPack::fromJson(v, names); });
   out->navigationGraphs = reader.nested("navigationGraphs", [names](const json& v) {
     return readArray(v, [names](const json& e) { return RawNavigationGraph::fromJson(e, names); });
   });

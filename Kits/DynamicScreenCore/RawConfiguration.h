@@ -18,7 +18,8 @@ enum class MemberNames;
 
 struct RawNavigationPack {
   /// A new random lower-case UUID text when `uuid` is none.
-  RawNavigationPack(std::optional<std::string> uuid, std::map<std::string, std::string> placementKeyToNavigationGraphUuid);
+  RawNavigationPack(std::optional<std::string> uuid,
+                    std::map<std::string, std::string> placementKeyToNavigationGraphUuid);
   std::string uuid;
   std::map<std::string, std::string> placementKeyToNavigationGraphUuid;
 

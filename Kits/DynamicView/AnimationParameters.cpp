@@ -23,9 +23,11 @@ ui::AnimationOptions chainOptions() {
 
 // Self-repeating layer animations: begin after the initial delay, each repetition lasting the
 // duration plus the loop delay; `loop` ≥ 1 repetitions, else endless.
-std::shared_ptr<ui::AnimationGroup> repeatingGroup(std::shared_ptr<ui::Animation> member, const AnimationParameters& p) {
-  auto group = std::make_shared<ui::AnimationGroup>(std::vector<std::shared_ptr<ui::Animation>>{std::move(member)},
-                                                    static_cast<double>(p.animationDuration()) + p.animationLoopDelay());
+std::shared_ptr<ui::AnimationGroup> repeatingGroup(std::shared_ptr<ui::Animation> member,
+                                                   const AnimationParameters& p) {
+  auto group = std::make_shared<ui::AnimationGroup>(
+      std::vector<std::shared_ptr<ui::Animation>>{std::move(member)},
+      static_cast<double>(p.animationDuration()) + p.animationLoopDelay());
   group->beginTime = p.animationInitialDelay();
   group->repeatCount = p.animationLoop() >= 1 ? static_cast<double>(p.animationLoop()) : ui::Animation::kRepeatForever;
   return group;
@@ -36,7 +38,9 @@ std::shared_ptr<ui::AnimationGroup> repeatingGroup(std::shared_ptr<ui::Animation
 void AnimationParameters::prepareForAnimationOnView(ui::View& view) {
   const auto style = static_cast<AnimationStyle>(style_);
   switch (style) {
-    case AnimationStyle::zoom: view.setTransform(ui::AffineTransform::scale(0, 0)); break;
+    case AnimationStyle::zoom:
+      view.setTransform(ui::AffineTransform::scale(0, 0));
+      break;
     case AnimationStyle::fadeIn:
     case AnimationStyle::fadeOut:
       if (!isBaseAlphaSet_) {
@@ -66,7 +70,8 @@ void AnimationParameters::prepareForAnimationOnView(ui::View& view) {
     case AnimationStyle::blink:
     case AnimationStyle::bounce:
     case AnimationStyle::shake:
-    case AnimationStyle::shinyStripes: break;
+    case AnimationStyle::shinyStripes:
+      break;
   }
 }
 
@@ -77,15 +82,32 @@ void AnimationParameters::playAnimationOnView(ui::View& view) {
     case AnimationStyle::slideRight:
     case AnimationStyle::slideLeft:
     case AnimationStyle::slideUp:
-    case AnimationStyle::slideDown: playSlide(view); break;
-    case AnimationStyle::zoom: playZoom(view); break;
-    case AnimationStyle::blink: playBlink(view); break;
-    case AnimationStyle::bounce: playBounce(view); break;
-    case AnimationStyle::fadeIn: playFade(view, baseAlpha_); break;
-    case AnimationStyle::fadeOut: playFade(view, 0); break;
-    case AnimationStyle::shake: playShake(view); break;
-    case AnimationStyle::shinyStripes: playShinyStripes(view); break;
-    default: break;  // an unknown code plays nothing
+    case AnimationStyle::slideDown:
+      playSlide(view);
+      break;
+    case AnimationStyle::zoom:
+      playZoom(view);
+      break;
+    case AnimationStyle::blink:
+      playBlink(view);
+      break;
+    case AnimationStyle::bounce:
+      playBounce(view);
+      break;
+    case AnimationStyle::fadeIn:
+      playFade(view, baseAlpha_);
+      break;
+    case AnimationStyle::fadeOut:
+      playFade(view, 0);
+      break;
+    case AnimationStyle::shake:
+      playShake(view);
+      break;
+    case AnimationStyle::shinyStripes:
+      playShinyStripes(view);
+      break;
+    default:
+      break;  // an unknown code plays nothing
   }
 }
 
@@ -120,7 +142,8 @@ void AnimationParameters::playZoom(ui::View& view) {
   std::weak_ptr<AnimationParameters> weakSelf = weak_from_this();
   std::weak_ptr<ui::View> weakView = view.weak_from_this();
   ui::View::animate(
-      animationDuration(), animationDelay(), chainOptions(), [&view] { view.setTransform(ui::AffineTransform::scale(1, 1)); },
+      animationDuration(), animationDelay(), chainOptions(),
+      [&view] { view.setTransform(ui::AffineTransform::scale(1, 1)); },
       [weakSelf, weakView](bool) {
         auto self = weakSelf.lock();
         auto v = weakView.lock();
@@ -140,16 +163,20 @@ void AnimationParameters::playBlink(ui::View& view) {
   platform::RunLoop::main().post([weakSelf, weakView, restore, half, delay] {
     auto v = weakView.lock();
     if (!v || weakSelf.expired()) return;
-    ui::View::animate(half, delay, chainOptions(), [&v] { v->setAlpha(0); }, [weakSelf, weakView, restore, half](bool) {
-      auto v2 = weakView.lock();
-      if (!v2 || weakSelf.expired()) return;
-      ui::View::animate(half, 0, chainOptions(), [&v2, restore] { v2->setAlpha(restore); }, [weakSelf, weakView](bool) {
-        auto self = weakSelf.lock();
-        auto v3 = weakView.lock();
-        if (!self || !v3 || self->stop_) return;
-        self->playBlink(*v3);
-      });
-    });
+    ui::View::animate(
+        half, delay, chainOptions(), [&v] { v->setAlpha(0); },
+        [weakSelf, weakView, restore, half](bool) {
+          auto v2 = weakView.lock();
+          if (!v2 || weakSelf.expired()) return;
+          ui::View::animate(
+              half, 0, chainOptions(), [&v2, restore] { v2->setAlpha(restore); },
+              [weakSelf, weakView](bool) {
+                auto self = weakSelf.lock();
+                auto v3 = weakView.lock();
+                if (!self || !v3 || self->stop_) return;
+                self->playBlink(*v3);
+              });
+        });
   });
 }
 
@@ -162,13 +189,14 @@ void AnimationParameters::playFade(ui::View& view, double endAlpha) {
   platform::RunLoop::main().post([weakSelf, weakView, endAlpha, duration, delay] {
     auto v = weakView.lock();
     if (!v || weakSelf.expired()) return;
-    ui::View::animate(duration, delay, chainOptions(), [&v, endAlpha] { v->setAlpha(endAlpha); },
-                      [weakSelf, weakView, endAlpha](bool) {
-                        auto self = weakSelf.lock();
-                        auto v2 = weakView.lock();
-                        if (!self || !v2 || self->stop_) return;
-                        self->playFade(*v2, endAlpha);
-                      });
+    ui::View::animate(
+        duration, delay, chainOptions(), [&v, endAlpha] { v->setAlpha(endAlpha); },
+        [weakSelf, weakView, endAlpha](bool) {
+          auto self = weakSelf.lock();
+          auto v2 = weakView.lock();
+          if (!self || !v2 || self->stop_) return;
+          self->playFade(*v2, endAlpha);
+        });
   });
 }
 
@@ -201,7 +229,8 @@ void AnimationParameters::playShake(ui::View& view) {
           });
     }
   };
-  platform::RunLoop::main().post([weakSelf, weakView, quarter, delay] { Step::run(weakSelf, weakView, 0, quarter, delay); });
+  platform::RunLoop::main().post(
+      [weakSelf, weakView, quarter, delay] { Step::run(weakSelf, weakView, 0, quarter, delay); });
 }
 
 void AnimationParameters::playBounce(ui::View& view) {

@@ -67,8 +67,8 @@ class AnimationParameters : public std::enable_shared_from_this<AnimationParamet
   /// The initial delay for the first play, the loop delay for later ones.
   float animationDelay() const { return currentNBLoop_ == 1 ? initialDelay_ : loopDelay_; }
 
-  static platform::ui::Path stripePathWithFrame(const platform::ui::Rect& frame, platform::ui::Point start, double width,
-                                                double incline);
+  static platform::ui::Path stripePathWithFrame(const platform::ui::Rect& frame, platform::ui::Point start,
+                                                double width, double incline);
 
  private:
   bool mayPlayAgain() const { return !(loop_ >= 0 && currentNBLoop_ > loop_); }

@@ -44,7 +44,9 @@ class ConditionalDisplayRule {
   /// Every condition's state is present in the context with an equal value.
   bool matchWithContext(const DynamicViewContext& context) const;
   /// Strictly more conditions than the other.
-  bool isMoreNarrowThan(const ConditionalDisplayRule& other) const { return conditions_.size() > other.conditions_.size(); }
+  bool isMoreNarrowThan(const ConditionalDisplayRule& other) const {
+    return conditions_.size() > other.conditions_.size();
+  }
 
  private:
   std::map<std::string, std::string> conditions_;  // normalised
@@ -53,7 +55,8 @@ class ConditionalDisplayRule {
 
 class LegacyConditionalDisplayParameters {
  public:
-  LegacyConditionalDisplayParameters(ConditionalRuleElement registered, ConditionalRuleElement validated, bool displayed)
+  LegacyConditionalDisplayParameters(ConditionalRuleElement registered, ConditionalRuleElement validated,
+                                     bool displayed)
       : registered_(registered), validated_(validated), displayed_(displayed) {}
 
   /// None unless "displayed" is a boolean (or 0 / 1) and "registered" and "validated" are the

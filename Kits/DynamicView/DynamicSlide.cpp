@@ -41,7 +41,9 @@ void SlideContentView::layoutSubviews() {
   slide->updateViewElements();
 }
 
-std::shared_ptr<DynamicSlide> DynamicSlide::make(Options options) { return ui::View::make<DynamicSlide>(std::move(options)); }
+std::shared_ptr<DynamicSlide> DynamicSlide::make(Options options) {
+  return ui::View::make<DynamicSlide>(std::move(options));
+}
 
 DynamicSlide::DynamicSlide(Options options) : View(ui::Rect{}), options_(std::move(options)) {
   source_ = options_.source.value_or("");
@@ -69,8 +71,9 @@ void DynamicSlide::prepareSlideUI() {
     setBackgroundColor(ui::Color::clear());
   } else {
     const auto& color = slideElement_->backgroundColor;
-    setBackgroundColor(OrvikOnboardingUtils::UIColorFromHex(color ? std::optional<std::string_view>(*color) : std::nullopt)
-                           .value_or(ui::Color::clear()));
+    setBackgroundColor(
+        OrvikOnboardingUtils::UIColorFromHex(color ? std::optional<std::string_view>(*color) : std::nullopt)
+            .value_or(ui::Color::clear()));
     const auto& imageName = slideElement_->backgroundImage;
     if (auto image = imageFromOnboardingData(imageName ? std::optional<std::string_view>(*imageName) : std::nullopt)) {
       auto background = ui::View::make<ui::ImageView>(std::move(image));
@@ -122,8 +125,8 @@ void DynamicSlide::prepareSlideUI() {
       .dynamicScreenChildHandler = options_.dynamicScreenChildHandler.lock(),
       .screenName = options_.viewName,
   };
-  const DynamicViewContext context =
-      options_.contextManager ? options_.contextManager->currentContext() : DynamicViewContext{};
+  const DynamicViewContext context = options_.contextManager ? options_.contextManager->currentContext()
+                                                             : DynamicViewContext{};
   // Each element's constraints in page order, gathered in one pass over the page's constraints
   // rather than one pass per element; a constraint naming an element on both sides counts twice.
   std::unordered_map<std::string_view, std::vector<const ViewConstraint*>> constraintsByView;
@@ -189,7 +192,8 @@ void DynamicSlide::applyConstraints(const std::vector<const ViewConstraint*>& co
     const bool elementFirst = c->firstViewID == element.id;
     auto constraint = elementFirst
                           ? std::make_shared<ui::Constraint>(&view, first, relation, &content, second, c->multiplier, 0)
-                          : std::make_shared<ui::Constraint>(&content, first, relation, &view, second, c->multiplier, 0);
+                          : std::make_shared<ui::Constraint>(&content, first, relation, &view, second, c->multiplier,
+                                                             0);
     content.addConstraint(constraint);
   }
 }
@@ -224,7 +228,8 @@ void DynamicSlide::didBeginEditing(ui::TextField&) {
 }
 
 void DynamicSlide::updateDisplayStatusForRules(const std::vector<ConditionalDisplayRule>& rules,
-                                               const DynamicViewContext& context, const std::function<void(bool)>& onMatch) {
+                                               const DynamicViewContext& context,
+                                               const std::function<void(bool)>& onMatch) {
   if (auto displayed = decidingDisplayFlag(rules, context)) onMatch(*displayed);
 }
 
@@ -288,7 +293,8 @@ void DynamicSlide::onClickButton(OrvikButton& button) {
       if (operations) operations->onLeaveOperationFromPageId(pageId());
       if (host) host->onRequestReturnApp();
       break;
-    case ButtonActionType::appAction: break;
+    case ButtonActionType::appAction:
+      break;
     case ButtonActionType::openURL: {
       // The URL comes from server data: only web links open, and the tracking parameters (they
       // carry the installation id) travel only over https.
@@ -307,12 +313,17 @@ void DynamicSlide::onClickButton(OrvikButton& button) {
       std::string username, password;
       for (const auto& field : textfieldViews_) {
         switch (field->style()) {
-          case OrvikTextFieldStyle::password: password = field->text(); break;
+          case OrvikTextFieldStyle::password:
+            password = field->text();
+            break;
           case OrvikTextFieldStyle::email:
             if (validEmail(field->text())) username = field->text();
             break;
-          case OrvikTextFieldStyle::plain: username = field->text(); break;
-          case OrvikTextFieldStyle::displayName: break;
+          case OrvikTextFieldStyle::plain:
+            username = field->text();
+            break;
+          case OrvikTextFieldStyle::displayName:
+            break;
         }
       }
       if (host) host->onRequestLoginFromButton(&button, username, password, {});
@@ -337,9 +348,14 @@ void DynamicSlide::onClickButton(OrvikButton& button) {
             username = field->text();
             if (!validEmail(field->text())) badEmail = true;
             break;
-          case OrvikTextFieldStyle::password: password = field->text(); break;
-          case OrvikTextFieldStyle::plain: username = field->text(); break;
-          case OrvikTextFieldStyle::displayName: break;
+          case OrvikTextFieldStyle::password:
+            password = field->text();
+            break;
+          case OrvikTextFieldStyle::plain:
+            username = field->text();
+            break;
+          case OrvikTextFieldStyle::displayName:
+            break;
         }
       }
       if (host) host->onRequestRegisterFromButton(&button, username, password, badEmail);
@@ -389,7 +405,8 @@ double DynamicSlide::secondsSinceAppearance() const {
 namespace {
 
 // Logs `line`, then runs `work` with the slide on the main run loop; nothing when the slide is gone.
-void onSlide(const std::shared_ptr<DynamicSlide>& slide, const std::string& line, std::function<void(DynamicSlide&)> work) {
+void onSlide(const std::shared_ptr<DynamicSlide>& slide, const std::string& line,
+             std::function<void(DynamicSlide&)> work) {
   DynamicViewLogger::info(line, "DynamicSlide", __FILE__, __LINE__);
   std::weak_ptr<DynamicSlide> weak = slide;
   DynamicSlide::executeOnMainThread([weak, work = std::move(work)] {
@@ -533,9 +550,12 @@ void DynamicSlide::requestPermission(std::int64_t type, std::function<void(bool 
 
 std::int64_t DynamicSlide::hostProviderForWebProvider(std::int64_t webProvider) {
   switch (webProvider) {
-    case static_cast<std::int64_t>(WebViewThirdPartyProvider::apple): return 2;
-    case static_cast<std::int64_t>(WebViewThirdPartyProvider::google): return 1;
-    default: return 0;
+    case static_cast<std::int64_t>(WebViewThirdPartyProvider::apple):
+      return 2;
+    case static_cast<std::int64_t>(WebViewThirdPartyProvider::google):
+      return 1;
+    default:
+      return 0;
   }
 }
 
@@ -574,14 +594,16 @@ void DynamicSlide::signUpWithEmailFromWebView(const std::string& email, const st
           });
 }
 
-void DynamicSlide::signInWithThirdPartyFromWebViewWithProvider(std::int64_t provider, AccountResultCompletion completion) {
+void DynamicSlide::signInWithThirdPartyFromWebViewWithProvider(std::int64_t provider,
+                                                               AccountResultCompletion completion) {
   onSlide(selfOf(*this), std::string(kWeb) + "signIn with third party provider",
           [provider, wrapped = resultFor(std::move(completion))](DynamicSlide& s) {
             if (auto d = s.delegate()) d->socialSignInWithProvider(hostProviderForWebProvider(provider), wrapped);
           });
 }
 
-void DynamicSlide::requestOneTimeCodeFromWebViewWithEmail(const std::string& email, AccountResultCompletion completion) {
+void DynamicSlide::requestOneTimeCodeFromWebViewWithEmail(const std::string& email,
+                                                          AccountResultCompletion completion) {
   onSlide(selfOf(*this), std::string(kWeb) + "request one time code",
           [email, wrapped = resultFor(std::move(completion))](DynamicSlide& s) {
             if (auto d = s.delegate()) d->requestOneTimeCodeWithEmail(email, wrapped);
@@ -596,7 +618,8 @@ void DynamicSlide::submitOneTimeCodeFromWebViewWithEmail(const std::string& emai
           });
 }
 
-void DynamicSlide::requestResetPasswordFromWebViewWithEmail(const std::string& email, AccountResultCompletion completion) {
+void DynamicSlide::requestResetPasswordFromWebViewWithEmail(const std::string& email,
+                                                            AccountResultCompletion completion) {
   onSlide(selfOf(*this), std::string(kWeb) + "request reset password",
           [email, wrapped = resultFor(std::move(completion))](DynamicSlide& s) {
             if (auto d = s.delegate()) d->requestResetPasswordWithEmail(email, wrapped);
@@ -604,10 +627,11 @@ void DynamicSlide::requestResetPasswordFromWebViewWithEmail(const std::string& e
 }
 
 void DynamicSlide::getAccountInfoFromWebViewWithCompletionHandler(AccountInfoCompletion completion) {
-  onSlide(selfOf(*this), std::string(kWeb) + "request account info", [completion = std::move(completion)](DynamicSlide& s) {
-    const bool registered = s.options_.statusHandler && s.options_.statusHandler->isRegistered();
-    if (completion) completion(WebViewAccountInfo(registered));
-  });
+  onSlide(selfOf(*this), std::string(kWeb) + "request account info",
+          [completion = std::move(completion)](DynamicSlide& s) {
+            const bool registered = s.options_.statusHandler && s.options_.statusHandler->isRegistered();
+            if (completion) completion(WebViewAccountInfo(registered));
+          });
 }
 
 void DynamicSlide::getAccessTokenFromWebViewWithCompletionHandler(AccessTokenCompletion completion) {
@@ -623,7 +647,8 @@ void DynamicSlide::addAccountInfoListenerFromWebView(AccountInfoListener listene
   accountInfoUpdateCallbacks_.push_back(std::move(listener));
 }
 
-std::optional<std::vector<std::string>> DynamicSlide::getSurveyAnswersFromWebViewForSurveyId(const std::string& surveyId) {
+std::optional<std::vector<std::string>> DynamicSlide::getSurveyAnswersFromWebViewForSurveyId(
+    const std::string& surveyId) {
   DYNAMIC_VIEW_LOG_INFO(std::string(kWeb) + "request surveyAnswers for survey " + surveyId);
   if (auto d = delegate()) return d->getSurveyAnswersForSurveyId(surveyId);
   return std::nullopt;

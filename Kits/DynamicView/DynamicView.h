@@ -43,12 +43,22 @@ class DynamicView {
   /// Tests: forget every service.
   static void resetForTesting();
 
-  const std::shared_ptr<EmbeddedUIElementsProvider>& embeddedUIElementsProvider() const { return embeddedUIElementsProvider_; }
-  void setEmbeddedUIElementsProvider(std::shared_ptr<EmbeddedUIElementsProvider> p) { embeddedUIElementsProvider_ = std::move(p); }
-  const std::shared_ptr<DynamicViewFacebookTokenProvider>& facebookTokenProvider() const { return facebookTokenProvider_; }
-  void setFacebookTokenProvider(std::shared_ptr<DynamicViewFacebookTokenProvider> p) { facebookTokenProvider_ = std::move(p); }
+  const std::shared_ptr<EmbeddedUIElementsProvider>& embeddedUIElementsProvider() const {
+    return embeddedUIElementsProvider_;
+  }
+  void setEmbeddedUIElementsProvider(std::shared_ptr<EmbeddedUIElementsProvider> p) {
+    embeddedUIElementsProvider_ = std::move(p);
+  }
+  const std::shared_ptr<DynamicViewFacebookTokenProvider>& facebookTokenProvider() const {
+    return facebookTokenProvider_;
+  }
+  void setFacebookTokenProvider(std::shared_ptr<DynamicViewFacebookTokenProvider> p) {
+    facebookTokenProvider_ = std::move(p);
+  }
   const std::shared_ptr<DynamicViewGoogleTokenProvider>& googleTokenProvider() const { return googleTokenProvider_; }
-  void setGoogleTokenProvider(std::shared_ptr<DynamicViewGoogleTokenProvider> p) { googleTokenProvider_ = std::move(p); }
+  void setGoogleTokenProvider(std::shared_ptr<DynamicViewGoogleTokenProvider> p) {
+    googleTokenProvider_ = std::move(p);
+  }
   const std::shared_ptr<DynamicViewSurveyRepository>& surveyRepository() const { return surveyRepository_; }
   void setSurveyRepository(std::shared_ptr<DynamicViewSurveyRepository> r) { surveyRepository_ = std::move(r); }
 
@@ -58,10 +68,16 @@ class DynamicView {
   void setProfileDelegate(std::weak_ptr<DynamicViewProfileDelegate> d) { profileDelegate_ = std::move(d); }
   std::shared_ptr<DynamicViewAssetsDelegate> assetsDelegate() const { return assetsDelegate_.lock(); }
   void setAssetsDelegate(std::weak_ptr<DynamicViewAssetsDelegate> d) { assetsDelegate_ = std::move(d); }
-  std::shared_ptr<DynamicViewUserPermissionDelegate> userPermissionDelegate() const { return userPermissionDelegate_.lock(); }
-  void setUserPermissionDelegate(std::weak_ptr<DynamicViewUserPermissionDelegate> d) { userPermissionDelegate_ = std::move(d); }
+  std::shared_ptr<DynamicViewUserPermissionDelegate> userPermissionDelegate() const {
+    return userPermissionDelegate_.lock();
+  }
+  void setUserPermissionDelegate(std::weak_ptr<DynamicViewUserPermissionDelegate> d) {
+    userPermissionDelegate_ = std::move(d);
+  }
   std::shared_ptr<DynamicViewTrackingInfoDelegate> trackingInfoDelegate() const { return trackingInfoDelegate_.lock(); }
-  void setTrackingInfoDelegate(std::weak_ptr<DynamicViewTrackingInfoDelegate> d) { trackingInfoDelegate_ = std::move(d); }
+  void setTrackingInfoDelegate(std::weak_ptr<DynamicViewTrackingInfoDelegate> d) {
+    trackingInfoDelegate_ = std::move(d);
+  }
   std::shared_ptr<DynamicViewErrorLogDelegate> errorLogDelegate() const { return errorLogDelegate_.lock(); }
   void setErrorLogDelegate(std::weak_ptr<DynamicViewErrorLogDelegate> d) { errorLogDelegate_ = std::move(d); }
 

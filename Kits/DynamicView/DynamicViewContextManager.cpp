@@ -75,7 +75,8 @@ void DynamicViewContextManagerInteractor::updateValue(const std::string& value, 
   }
 }
 
-void DynamicViewContextManagerInteractor::updateStatus(UserStatusIdentifier status, UserStatusContextualStateValue value) {
+void DynamicViewContextManagerInteractor::updateStatus(UserStatusIdentifier status,
+                                                       UserStatusContextualStateValue value) {
   context_.insert_or_assign(std::string(contextKey(status)), std::string(contextValue(value)));
 }
 

@@ -4,6 +4,8 @@
 
 namespace orvik {
 
-std::string describeError(const DynamicViewErrorRef& error) { return error ? platform::describeError(error) : std::string(); }
+std::string describeError(const DynamicViewErrorRef& error) {
+  return error ? platform::describeError(error) : std::string();
+}
 
 }  // namespace orvik

@@ -12,7 +12,8 @@ namespace orvik {
 
 namespace ps = platform::system;
 
-void DynamicViewPermissionRequesterInteractor::requestNotificationPermissionWithCompletionHandler(Completion completion) {
+void DynamicViewPermissionRequesterInteractor::requestNotificationPermissionWithCompletionHandler(
+    Completion completion) {
   // The notification centre lives on the main run loop; its answer is handed to a background
   // thread, as the platform's own callback is.
   platform::RunLoop::main().post([completion = std::move(completion)]() mutable {
@@ -28,7 +29,8 @@ void DynamicViewPermissionRequesterInteractor::requestNotificationPermissionWith
   });
 }
 
-void DynamicViewPermissionRequesterInteractor::requestReadPhotoLibraryPermissionWithCompletionHandler(Completion completion) {
+void DynamicViewPermissionRequesterInteractor::requestReadPhotoLibraryPermissionWithCompletionHandler(
+    Completion completion) {
   ps::PhotoLibraryAuthorization::shared().requestAuthorization(
       ps::PhotoAccessLevel::ReadWrite, [completion = std::move(completion)](ps::PhotoAuthorizationStatus status) {
         if (completion) completion(status == ps::PhotoAuthorizationStatus::Authorized);
@@ -57,9 +59,10 @@ void DynamicViewPermissionRequesterInteractor::requestSpeechRecognitionPermissio
 DynamicViewRatingRequesterError::DynamicViewRatingRequesterError(Case c)
     : DynamicViewError(0, "Missing window scene. Could not call StoreKit request review."), case_(c) {}
 
-void DynamicViewRatingRequesterInteractor::requestRatingFrom(platform::ui::ViewController* controller,
-                                                             std::function<void(DynamicViewErrorRef error)> completion) {
-  platform::ui::Window* window = controller != nullptr && controller->isViewLoaded() ? controller->view()->window() : nullptr;
+void DynamicViewRatingRequesterInteractor::requestRatingFrom(
+    platform::ui::ViewController* controller, std::function<void(DynamicViewErrorRef error)> completion) {
+  platform::ui::Window* window = controller != nullptr && controller->isViewLoaded() ? controller->view()->window()
+                                                                                     : nullptr;
   if (window == nullptr || !window->windowScene()) {
     if (completion) completion(std::make_exception_ptr(DynamicViewRatingRequesterError()));
     return;

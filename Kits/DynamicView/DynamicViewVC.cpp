@@ -104,8 +104,8 @@ std::shared_ptr<DynamicSlide> DynamicViewVC::staticSlide(const json& object) {
 
 std::shared_ptr<DynamicSlide> DynamicViewVC::staticSlideFromData(const std::optional<std::string>& data) {
   auto records = data ? decodeOrientedPage(*data, sceneIsLandscape()) : nullptr;
-  return makeSlide(json::object(), records ? std::move(records) : std::make_shared<SlideElement>(), viewName(),
-                   source_, delegates_.navigationDelegate, true);
+  return makeSlide(json::object(), records ? std::move(records) : std::make_shared<SlideElement>(), viewName(), source_,
+                   delegates_.navigationDelegate, true);
 }
 
 std::shared_ptr<DynamicSlide> DynamicViewVC::makeSlide(json page, std::shared_ptr<SlideElement> records,
@@ -136,10 +136,9 @@ void DynamicViewVC::finishConstruction(std::vector<std::shared_ptr<DynamicSlide>
   setDelegate(std::weak_ptr<OrvikCarouselVCDelegate>(self()));
 }
 
-std::shared_ptr<DynamicViewVC> DynamicViewVC::initWithPageContainer(const PageContainer& container, std::string source,
-                                                                    std::shared_ptr<StatusHandlerInterface> statusHandler,
-                                                                    std::shared_ptr<VideoCache> videoCache,
-                                                                    Delegates delegates) {
+std::shared_ptr<DynamicViewVC> DynamicViewVC::initWithPageContainer(
+    const PageContainer& container, std::string source, std::shared_ptr<StatusHandlerInterface> statusHandler,
+    std::shared_ptr<VideoCache> videoCache, Delegates delegates) {
   std::shared_ptr<DynamicViewVC> vc(new DynamicViewVC());
   vc->initCommon(container.title(), std::move(source), std::move(statusHandler));
   const std::string containerId = container.rawIdValue().lowercased();
@@ -162,10 +161,8 @@ std::shared_ptr<DynamicViewVC> DynamicViewVC::initWithPageContainer(const PageCo
   if (const auto* horizontal = dynamic_cast<const HorizontalMultiPageContainer*>(&container);
       horizontal && container.type() == PageContainerType::horizontalMultiPageContainer) {
     makeContextManager(*horizontal);
-    if (horizontal->foregroundPage())
-      vc->fgStaticView_ = vc->staticSlideFromData(horizontal->foregroundPageData());
-    if (horizontal->backgroundPage())
-      vc->bgStaticView_ = vc->staticSlideFromData(horizontal->backgroundPageData());
+    if (horizontal->foregroundPage()) vc->fgStaticView_ = vc->staticSlideFromData(horizontal->foregroundPageData());
+    if (horizontal->backgroundPage()) vc->bgStaticView_ = vc->staticSlideFromData(horizontal->backgroundPageData());
     applyStatusBarStyle(horizontal->statusBarStyle());
     for (const auto& step : horizontal->multiPageStepByStepPages()) {
       if (!step || !step->movingPage()) continue;
@@ -178,7 +175,8 @@ std::shared_ptr<DynamicViewVC> DynamicViewVC::initWithPageContainer(const PageCo
     makeContextManager(*single);
     applyStatusBarStyle(single->statusBarStyle());
     if (single->page())
-      if (auto slide = vc->slideFromData(single->pageData(), containerId, vc->source_, vc->delegates_.navigationDelegate))
+      if (auto slide = vc->slideFromData(single->pageData(), containerId, vc->source_,
+                                         vc->delegates_.navigationDelegate))
         slides.push_back(std::move(slide));
   }
   if (slides.empty()) {
@@ -295,7 +293,8 @@ std::int64_t DynamicViewVC::getNextSlideIDX() {
 
 bool DynamicViewVC::isLandscape() {
   const auto& masks = DynamicView::shared().orientationMask();
-  if (auto it = masks.find(viewName()); it != masks.end()) return it->second == ui::interface_orientation_mask::landscape;
+  if (auto it = masks.find(viewName()); it != masks.end())
+    return it->second == ui::interface_orientation_mask::landscape;
   return sceneIsLandscape();
 }
 
@@ -332,16 +331,15 @@ void DynamicViewVC::dynamicViewContextDidChange(const DynamicViewContext& contex
 
 // ---- Navigation ------------------------------------------------------------------------------
 
-std::string DynamicViewVC::currentPageId() const {
-  return currentSlide() ? currentSlide()->viewID().value_or("") : "";
-}
+std::string DynamicViewVC::currentPageId() const { return currentSlide() ? currentSlide()->viewID().value_or("") : ""; }
 
 void DynamicViewVC::onRequestNext() {
   if (auto next = nextSlide(currentSlide())) {
     transitionToSlide(next, kForward, {});
     return;
   }
-  if (auto nav = delegates_.navigationDelegate.lock()) nav->onPageContainerRequestClosingWithTransitionStyle(0, currentPageId());
+  if (auto nav = delegates_.navigationDelegate.lock())
+    nav->onPageContainerRequestClosingWithTransitionStyle(0, currentPageId());
 }
 
 void DynamicViewVC::onRequestLeave(std::uint64_t transitionStyle) {
@@ -473,10 +471,11 @@ void DynamicViewVC::viewDidLoad() {
     strip->setBackgroundColor(bgColor_.value_or(ui::Color::clear()));
     root.addSubview(strip);
     strip->setTranslatesAutoresizingMaskIntoConstraints(false);
-    ui::Constraint::activate({strip->leftAnchor().constraintEqualTo(root.leftAnchor()),
-                              strip->rightAnchor().constraintEqualTo(root.rightAnchor()),
-                              strip->topAnchor().constraintEqualTo(root.topAnchor()),
-                              strip->bottomAnchor().constraintEqualTo(ui::LayoutAnchor(&root, ui::LayoutAttribute::Top, true))});
+    ui::Constraint::activate(
+        {strip->leftAnchor().constraintEqualTo(root.leftAnchor()),
+         strip->rightAnchor().constraintEqualTo(root.rightAnchor()),
+         strip->topAnchor().constraintEqualTo(root.topAnchor()),
+         strip->bottomAnchor().constraintEqualTo(ui::LayoutAnchor(&root, ui::LayoutAttribute::Top, true))});
   }
   // The first page's indicators registered before the page count was known: they get their
   // dots now, sized by the first layout, instead of at the first finished transition.
@@ -577,7 +576,8 @@ void DynamicViewVC::willTransitionFromSlide(const std::shared_ptr<DynamicSlide>&
   from->stopAnimations();
 }
 
-void DynamicViewVC::transitionStartFromSlide(const std::shared_ptr<DynamicSlide>& from, const std::shared_ptr<DynamicSlide>&) {
+void DynamicViewVC::transitionStartFromSlide(const std::shared_ptr<DynamicSlide>& from,
+                                             const std::shared_ptr<DynamicSlide>&) {
   from->stopAnimations();
 }
 

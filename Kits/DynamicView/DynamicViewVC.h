@@ -72,7 +72,14 @@ class DynamicViewVC : public OrvikCarouselVC,
   };
 
   /// Account providers of the login and register reports.
-  enum AccountProvider : std::int64_t { email = 0, apple = 1, google = 2, facebook = 3, connectionCode = 4, oneTimeCode = 5 };
+  enum AccountProvider : std::int64_t {
+    email = 0,
+    apple = 1,
+    google = 2,
+    facebook = 3,
+    connectionCode = 4,
+    oneTimeCode = 5
+  };
   /// Providers of `socialSignInWithProvider`.
   enum SocialLoginProvider : std::int64_t { socialFacebook = 0, socialGoogle = 1, socialApple = 2 };
 
@@ -115,7 +122,9 @@ class DynamicViewVC : public OrvikCarouselVC,
   const std::shared_ptr<platform::ui::View>& grayView() const { return grayView_; }
   const std::shared_ptr<platform::ui::ActivityIndicatorView>& loaderView() const { return loaderView_; }
   /// The requesters are made with the controller; tests put their own in.
-  void setPermissionRequester(std::shared_ptr<DynamicViewPermissionRequester> r) { permissionRequester_ = std::move(r); }
+  void setPermissionRequester(std::shared_ptr<DynamicViewPermissionRequester> r) {
+    permissionRequester_ = std::move(r);
+  }
   void setRatingRequester(std::shared_ptr<DynamicViewRatingRequester> r) { ratingRequester_ = std::move(r); }
 
   // ---- Slide queries -------------------------------------------------------------------------
@@ -164,17 +173,22 @@ class DynamicViewVC : public OrvikCarouselVC,
   void slideToNextSlide();
 
   // ---- Carousel callbacks --------------------------------------------------------------------
-  void willTransitionFromSlide(const std::shared_ptr<DynamicSlide>& from, const std::shared_ptr<DynamicSlide>& to) override;
-  void transitionStartFromSlide(const std::shared_ptr<DynamicSlide>& from, const std::shared_ptr<DynamicSlide>& to) override;
-  void transitionFinishFromSlide(const std::shared_ptr<DynamicSlide>& from, const std::shared_ptr<DynamicSlide>& to) override;
+  void willTransitionFromSlide(const std::shared_ptr<DynamicSlide>& from,
+                               const std::shared_ptr<DynamicSlide>& to) override;
+  void transitionStartFromSlide(const std::shared_ptr<DynamicSlide>& from,
+                                const std::shared_ptr<DynamicSlide>& to) override;
+  void transitionFinishFromSlide(const std::shared_ptr<DynamicSlide>& from,
+                                 const std::shared_ptr<DynamicSlide>& to) override;
 
   // ---- Account, permission, rating and survey operations -----------------------------------
   void onRequestRegisterFromButton(OrvikButton* button, const std::string& username,
                                    const std::optional<std::string>& password, bool badEmail) override;
-  void signUpWithUsername(const std::string& username, const std::string& password, AccountCompletion completion) override;
+  void signUpWithUsername(const std::string& username, const std::string& password,
+                          AccountCompletion completion) override;
   void onRequestLoginFromButton(OrvikButton* button, const std::string& username, const std::string& password,
                                 AccountCompletion completion) override;
-  void signInWithUsername(const std::string& username, const std::string& password, AccountCompletion completion) override;
+  void signInWithUsername(const std::string& username, const std::string& password,
+                          AccountCompletion completion) override;
   void onPressAppleSignIn(OrvikButton* button, AccountCompletion completion) override;
   void onPressFBSignInButton(OrvikButton* button) override;
   void onPressFBSignIn(AccountCompletion completion) override;
@@ -185,8 +199,8 @@ class DynamicViewVC : public OrvikCarouselVC,
   void signInWithApple(AccountCompletion completion);
   void signInWithFacebook(AccountCompletion completion);
   void signInWithGoogle(AccountCompletion completion);
-  void onRequestMagicLinkFromButton(OrvikButton* button, const platform::net::URL& destination, const std::string& email,
-                                    bool badEmail, AccountCompletion completion) override;
+  void onRequestMagicLinkFromButton(OrvikButton* button, const platform::net::URL& destination,
+                                    const std::string& email, bool badEmail, AccountCompletion completion) override;
   void onSubmitConnectionCode(const std::string& code, OrvikButton* button, AccountCompletion completion) override;
   void onRequestOneTimeCodeFromButton(OrvikButton* button, const std::string& email, bool badEmail,
                                       AccountCompletion completion) override;
@@ -210,7 +224,8 @@ class DynamicViewVC : public OrvikCarouselVC,
   void didCompleteWithAuthorization(platform::vendors::AuthorizationController& controller,
                                     const platform::vendors::Authorization& authorization) override;
   void didCompleteWithError(platform::vendors::AuthorizationController& controller, std::exception_ptr error) override;
-  std::shared_ptr<platform::ui::Window> presentationAnchor(platform::vendors::AuthorizationController& controller) override;
+  std::shared_ptr<platform::ui::Window> presentationAnchor(
+      platform::vendors::AuthorizationController& controller) override;
 
   /// The pending Sign in with Apple (tests).
   bool hasLoginCompletion() const { return static_cast<bool>(loginCompletion_); }
@@ -224,11 +239,13 @@ class DynamicViewVC : public OrvikCarouselVC,
   /// A slide from an oriented page object; none without a non-empty "views" array or when it is
   /// hidden now. `withDelegate`: this controller becomes its host.
   std::shared_ptr<DynamicSlide> slideFromObject(nlohmann::json object, const std::string& viewName,
-                                                const std::string& source, std::weak_ptr<NavigationDelegate> navigation);
+                                                const std::string& source,
+                                                std::weak_ptr<NavigationDelegate> navigation);
   /// As `slideFromObject`, from the page data text of a page container's page, oriented.
   std::shared_ptr<DynamicSlide> slideFromData(const std::optional<std::string>& data, const std::string& viewName,
                                               const std::string& source, std::weak_ptr<NavigationDelegate> navigation);
-  std::vector<std::shared_ptr<DynamicSlide>> setupSlidesFromJSON(const nlohmann::json& slides, const std::string& viewName,
+  std::vector<std::shared_ptr<DynamicSlide>> setupSlidesFromJSON(const nlohmann::json& slides,
+                                                                 const std::string& viewName,
                                                                  const std::string& source);
   std::shared_ptr<DynamicSlide> staticSlide(const nlohmann::json& object);
   /// A static layer from its page data text, oriented; empty when the text holds no page.
@@ -258,7 +275,8 @@ class DynamicViewVC : public OrvikCarouselVC,
   /// Reports a third-party provider's outcome on the main run loop, then completes.
   std::function<void(std::exception_ptr)> thirdPartyFinish(std::int64_t provider, AccountCompletion completion);
   /// The account delegate signs in with a provider's token (error 4 without one).
-  void signInWithProviderToken(const std::string& token, TokenSignIn signIn, std::function<void(std::exception_ptr)> finish);
+  void signInWithProviderToken(const std::string& token, TokenSignIn signIn,
+                               std::function<void(std::exception_ptr)> finish);
   /// Runs `work` with this controller on the main run loop, when it is still there.
   void onMain(std::function<void(DynamicViewVC&)> work);
 

@@ -89,7 +89,8 @@ void DynamicViewVC::presentAlert(const std::shared_ptr<ui::AlertController>& ale
 
 void DynamicViewVC::showErrorAlert(const std::string& message, const char* buttonTitle) {
   auto alert = ui::AlertController::make("Error", message);
-  alert->addAction({.title = buttonTitle, .style = ui::AlertActionStyle::Default, .handler = [](const ui::AlertAction&) {}});
+  alert->addAction(
+      {.title = buttonTitle, .style = ui::AlertActionStyle::Default, .handler = [](const ui::AlertAction&) {}});
   presentAlert(alert);
 }
 
@@ -116,16 +117,17 @@ void DynamicViewVC::onRequestRegisterFromButton(OrvikButton* button, const std::
   }
   displayFullPageLoader();
   std::weak_ptr<ViewController> weak = weak_from_this();
-  signUpWithUsername(username, password.value_or(""), [weak, button = retained(button)](bool success, std::exception_ptr error) {
-    auto locked = weak.lock();
-    if (!locked) return;
-    auto& self = static_cast<DynamicViewVC&>(*locked);
-    self.hideFullPageLoader();
-    if (success)
-      self.runNextAction(button.get());
-    else
-      self.showErrorAlert(describeError(error), kOkLower);
-  });
+  signUpWithUsername(username, password.value_or(""),
+                     [weak, button = retained(button)](bool success, std::exception_ptr error) {
+                       auto locked = weak.lock();
+                       if (!locked) return;
+                       auto& self = static_cast<DynamicViewVC&>(*locked);
+                       self.hideFullPageLoader();
+                       if (success)
+                         self.runNextAction(button.get());
+                       else
+                         self.showErrorAlert(describeError(error), kOkLower);
+                     });
 }
 
 void DynamicViewVC::signUpWithUsername(const std::string& username, const std::string& password,
@@ -227,7 +229,8 @@ void DynamicViewVC::didCompleteWithAuthorization(vendors::AuthorizationControlle
   const auto& bytes = credential->identityToken;
   std::string token = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
   onMain([token = std::move(token)](DynamicViewVC& self) {
-    if (auto ops = self.delegates_.operationDelegate.lock()) ops->onRegisterOperationRequest(apple, self.currentPageId());
+    if (auto ops = self.delegates_.operationDelegate.lock())
+      ops->onRegisterOperationRequest(apple, self.currentPageId());
     auto login = DynamicView::shared().loginDelegate();
     if (!login) {
       self.hideFullPageLoader();
@@ -239,28 +242,29 @@ void DynamicViewVC::didCompleteWithAuthorization(vendors::AuthorizationControlle
     std::weak_ptr<ViewController> weak = self.weak_from_this();
     login->onRequestAppleSignInWithIdentityToken(token, std::shared_ptr<LoginConflictResolver>(self.self()),
                                                  [weak](DynamicViewErrorRef error) {
-      platform::RunLoop::main().post([weak, error] {
-        auto locked = weak.lock();
-        if (!locked) return;
-        auto& vc = static_cast<DynamicViewVC&>(*locked);
-        auto ops = vc.delegates_.operationDelegate.lock();
-        auto completion = std::exchange(vc.loginCompletion_, {});
-        if (error) {
-          if (ops) ops->onRegisterOperationFailed(apple);
-          vc.hideFullPageLoader();
-          if (completion)
-            completion(false, error);
-          else
-            vc.showErrorAlert(describeError(error), kOkUpper);
-        } else {
-          if (ops) ops->onRegisterOperationSucceeded(apple);
-          if (vc.currentlyPressedSignInButton_) vc.runNextAction(vc.currentlyPressedSignInButton_.get());
-          if (completion) completion(true, nullptr);
-          vc.hideFullPageLoader();
-        }
-        vc.currentlyPressedSignInButton_.reset();
-      });
-    });
+                                                   platform::RunLoop::main().post([weak, error] {
+                                                     auto locked = weak.lock();
+                                                     if (!locked) return;
+                                                     auto& vc = static_cast<DynamicViewVC&>(*locked);
+                                                     auto ops = vc.delegates_.operationDelegate.lock();
+                                                     auto completion = std::exchange(vc.loginCompletion_, {});
+                                                     if (error) {
+                                                       if (ops) ops->onRegisterOperationFailed(apple);
+                                                       vc.hideFullPageLoader();
+                                                       if (completion)
+                                                         completion(false, error);
+                                                       else
+                                                         vc.showErrorAlert(describeError(error), kOkUpper);
+                                                     } else {
+                                                       if (ops) ops->onRegisterOperationSucceeded(apple);
+                                                       if (vc.currentlyPressedSignInButton_)
+                                                         vc.runNextAction(vc.currentlyPressedSignInButton_.get());
+                                                       if (completion) completion(true, nullptr);
+                                                       vc.hideFullPageLoader();
+                                                     }
+                                                     vc.currentlyPressedSignInButton_.reset();
+                                                   });
+                                                 });
   });
 }
 
@@ -298,28 +302,35 @@ void DynamicViewVC::onPressGoogleSignIn(AccountCompletion completion) {
 void DynamicViewVC::onPressSocialSignIn(OrvikButton* button, std::int64_t loginProvider, AccountCompletion completion) {
   displayFullPageLoader();
   std::weak_ptr<ViewController> weak = weak_from_this();
-  socialSignInWithProvider(loginProvider, [weak, button = retained(button), completion](bool success,
-                                                                                         std::exception_ptr error) {
-    auto locked = weak.lock();
-    if (!locked) return;
-    auto& self = static_cast<DynamicViewVC&>(*locked);
-    self.hideFullPageLoader();
-    if (error)
-      self.failureAlert(error, completion, kOkLower);
-    else if (completion)
-      completion(success, nullptr);
-    else
-      self.runNextAction(button.get());
-  });
+  socialSignInWithProvider(loginProvider,
+                           [weak, button = retained(button), completion](bool success, std::exception_ptr error) {
+                             auto locked = weak.lock();
+                             if (!locked) return;
+                             auto& self = static_cast<DynamicViewVC&>(*locked);
+                             self.hideFullPageLoader();
+                             if (error)
+                               self.failureAlert(error, completion, kOkLower);
+                             else if (completion)
+                               completion(success, nullptr);
+                             else
+                               self.runNextAction(button.get());
+                           });
 }
 
 void DynamicViewVC::socialSignInWithProvider(std::int64_t provider, AccountCompletion completion) {
   if (failWithoutLoginDelegate(completion)) return;
   switch (provider) {
-    case socialFacebook: signInWithFacebook(std::move(completion)); break;
-    case socialGoogle: signInWithGoogle(std::move(completion)); break;
-    case socialApple: signInWithApple(std::move(completion)); break;
-    default: break;
+    case socialFacebook:
+      signInWithFacebook(std::move(completion));
+      break;
+    case socialGoogle:
+      signInWithGoogle(std::move(completion));
+      break;
+    case socialApple:
+      signInWithApple(std::move(completion));
+      break;
+    default:
+      break;
   }
 }
 
@@ -361,12 +372,14 @@ void DynamicViewVC::signInWithFacebook(AccountCompletion completion) {
   provider->logInFromViewController(this, [weak, finish, noToken](const std::optional<DynamicViewAccessToken>& token,
                                                                   bool cancelled, DynamicViewErrorRef error) {
     if (cancelled || !token || error) {
-      finish(error ? error : cancelled ? operationsError(-5, "The user canceled the sign-in flow") : operationsError(7, noToken));
+      finish(error       ? error
+             : cancelled ? operationsError(-5, "The user canceled the sign-in flow")
+                         : operationsError(7, noToken));
       return;
     }
     if (auto locked = weak.lock())
-      static_cast<DynamicViewVC&>(*locked).signInWithProviderToken(token->value,
-                                                                    &DynamicViewLoginDelegate::onRequestFBSignInWithIdentityToken, finish);
+      static_cast<DynamicViewVC&>(*locked).signInWithProviderToken(
+          token->value, &DynamicViewLoginDelegate::onRequestFBSignInWithIdentityToken, finish);
   });
 }
 
@@ -380,16 +393,16 @@ void DynamicViewVC::signInWithGoogle(AccountCompletion completion) {
     return;
   }
   std::weak_ptr<ViewController> weak = weak_from_this();
-  provider->logInFromViewController(this, [weak, finish, noToken](const std::optional<DynamicViewAccessToken>& token,
-                                                                  DynamicViewErrorRef error) {
-    if (!token || error) {
-      finish(error ? error : operationsError(7, noToken));
-      return;
-    }
-    if (auto locked = weak.lock())
-      static_cast<DynamicViewVC&>(*locked).signInWithProviderToken(
-          token->value, &DynamicViewLoginDelegate::onRequestGoogleSignInWithIdentityToken, finish);
-  });
+  provider->logInFromViewController(
+      this, [weak, finish, noToken](const std::optional<DynamicViewAccessToken>& token, DynamicViewErrorRef error) {
+        if (!token || error) {
+          finish(error ? error : operationsError(7, noToken));
+          return;
+        }
+        if (auto locked = weak.lock())
+          static_cast<DynamicViewVC&>(*locked).signInWithProviderToken(
+              token->value, &DynamicViewLoginDelegate::onRequestGoogleSignInWithIdentityToken, finish);
+      });
 }
 
 // ---- Magic link, connection code, one-time code, password reset, token ----------------------
@@ -456,20 +469,21 @@ void DynamicViewVC::onRequestOneTimeCodeFromButton(OrvikButton* button, const st
   }
   displayFullPageLoader();
   std::weak_ptr<ViewController> weak = weak_from_this();
-  requestOneTimeCodeWithEmail(emailAddress, [weak, button = retained(button), completion](bool, std::exception_ptr error) {
-    platform::RunLoop::main().post([weak, button, completion, error] {
-      auto locked = weak.lock();
-      if (!locked) return;
-      auto& self = static_cast<DynamicViewVC&>(*locked);
-      self.hideFullPageLoader();
-      if (error) {
-        self.failureAlert(error, completion, kOkUpper);
-        return;
-      }
-      self.runNextAction(button.get());
-      if (completion) completion(true, nullptr);
-    });
-  });
+  requestOneTimeCodeWithEmail(emailAddress,
+                              [weak, button = retained(button), completion](bool, std::exception_ptr error) {
+                                platform::RunLoop::main().post([weak, button, completion, error] {
+                                  auto locked = weak.lock();
+                                  if (!locked) return;
+                                  auto& self = static_cast<DynamicViewVC&>(*locked);
+                                  self.hideFullPageLoader();
+                                  if (error) {
+                                    self.failureAlert(error, completion, kOkUpper);
+                                    return;
+                                  }
+                                  self.runNextAction(button.get());
+                                  if (completion) completion(true, nullptr);
+                                });
+                              });
 }
 
 void DynamicViewVC::requestOneTimeCodeWithEmail(const std::string& emailAddress, AccountCompletion completion) {
@@ -502,23 +516,25 @@ void DynamicViewVC::submitOneTimeCode(const std::string& code, const std::string
   if (failWithoutLoginDelegate(completion)) return;
   if (auto ops = delegates_.operationDelegate.lock()) ops->onLoginOperationRequest(oneTimeCode, currentPageId());
   std::weak_ptr<ViewController> weak = weak_from_this();
-  DynamicView::shared().loginDelegate()->onSubmitOneTimeCode(code, emailAddress, [weak, completion](DynamicViewErrorRef error) {
-    platform::RunLoop::main().post([weak, completion, error] {
-      auto locked = weak.lock();
-      if (!locked) return;
-      auto ops = static_cast<DynamicViewVC&>(*locked).delegates_.operationDelegate.lock();
-      if (ops) error ? ops->onLoginOperationFailed(oneTimeCode) : ops->onLoginOperationSucceeded(oneTimeCode);
-      if (completion) completion(!error, error);
-    });
-  });
+  DynamicView::shared().loginDelegate()->onSubmitOneTimeCode(
+      code, emailAddress, [weak, completion](DynamicViewErrorRef error) {
+        platform::RunLoop::main().post([weak, completion, error] {
+          auto locked = weak.lock();
+          if (!locked) return;
+          auto ops = static_cast<DynamicViewVC&>(*locked).delegates_.operationDelegate.lock();
+          if (ops) error ? ops->onLoginOperationFailed(oneTimeCode) : ops->onLoginOperationSucceeded(oneTimeCode);
+          if (completion) completion(!error, error);
+        });
+      });
 }
 
 void DynamicViewVC::requestResetPasswordWithEmail(const std::string& emailAddress, AccountCompletion completion) {
   // Without an account delegate nobody would ever answer: fail like the other operations.
   if (failWithoutLoginDelegate(completion)) return;
-  DynamicView::shared().loginDelegate()->requestResetPasswordWithEmail(emailAddress, [completion](DynamicViewErrorRef error) {
-    if (completion) completion(!error, error);
-  });
+  DynamicView::shared().loginDelegate()->requestResetPasswordWithEmail(emailAddress,
+                                                                       [completion](DynamicViewErrorRef error) {
+                                                                         if (completion) completion(!error, error);
+                                                                       });
 }
 
 void DynamicViewVC::getAccessTokenWithCompletion(OptionalTextCompletion completion) {
@@ -532,7 +548,8 @@ void DynamicViewVC::getAccessTokenWithCompletion(OptionalTextCompletion completi
 
 void DynamicViewVC::showErrorInvalidEmailErrorWithCompletion(AccountCompletion completion) {
   auto alert = ui::AlertController::make("Error", "Please enter a valid email address.");
-  alert->addAction({.title = kOkUpper, .style = ui::AlertActionStyle::Default, .handler = [](const ui::AlertAction&) {}});
+  alert->addAction(
+      {.title = kOkUpper, .style = ui::AlertActionStyle::Default, .handler = [](const ui::AlertAction&) {}});
   presentAlert(alert);
   // The caller hears of it once the alert is on screen.
   if (completion)
@@ -543,7 +560,8 @@ void DynamicViewVC::showErrorInvalidEmailErrorWithCompletion(AccountCompletion c
 
 // ---- Profile, tracking, permissions, rating, surveys -----------------------------------------
 
-void DynamicViewVC::onRequestCreateProfileFromButton(OrvikButton* button, const std::optional<std::string>& displayName) {
+void DynamicViewVC::onRequestCreateProfileFromButton(OrvikButton* button,
+                                                     const std::optional<std::string>& displayName) {
   if (!displayName || utf16Length(*displayName) < 3) {
     showErrorAlert("Your display name must be at least 3 characters long.", kOkLower);
     return;
@@ -558,26 +576,26 @@ void DynamicViewVC::onRequestCreateProfileFromButton(OrvikButton* button, const 
   }
   displayFullPageLoader();
   std::weak_ptr<ViewController> weak = weak_from_this();
-  profile->onRequestCreateProfileWithDisplayName(displayName, [weak, button = retained(button)](bool success,
-                                                                                                 const std::string& message) {
-    platform::RunLoop::main().post([weak, button, success, message] {
-      auto locked = weak.lock();
-      if (!locked) return;
-      auto& self = static_cast<DynamicViewVC&>(*locked);
-      if (success) {
-        // Registered and not yet validated before the next action is chosen.
-        if (self.statusHandler_) {
-          self.statusHandler_->updateIsRegisteredStatusWithValue(true);
-          self.statusHandler_->updateIsValidatedStatusWithValue(false);
-        }
-        self.runNextAction(button.get());
-        self.hideFullPageLoader();
-      } else {
-        self.hideFullPageLoader();
-        self.showErrorAlert(message, kOkLower);
-      }
-    });
-  });
+  profile->onRequestCreateProfileWithDisplayName(
+      displayName, [weak, button = retained(button)](bool success, const std::string& message) {
+        platform::RunLoop::main().post([weak, button, success, message] {
+          auto locked = weak.lock();
+          if (!locked) return;
+          auto& self = static_cast<DynamicViewVC&>(*locked);
+          if (success) {
+            // Registered and not yet validated before the next action is chosen.
+            if (self.statusHandler_) {
+              self.statusHandler_->updateIsRegisteredStatusWithValue(true);
+              self.statusHandler_->updateIsValidatedStatusWithValue(false);
+            }
+            self.runNextAction(button.get());
+            self.hideFullPageLoader();
+          } else {
+            self.hideFullPageLoader();
+            self.showErrorAlert(message, kOkLower);
+          }
+        });
+      });
 }
 
 void DynamicViewVC::onPressRequestTrackingPermission(OrvikButton*) {
@@ -602,7 +620,8 @@ void DynamicViewVC::requestPermission(std::int64_t type, std::function<void(bool
       if (granted) {
         if (ops) ops->onPermissionRequestOperationSucceeded(type);
         if (type == static_cast<std::int64_t>(DynamicViewPermissionRequestType::notification))
-          if (auto permissions = DynamicView::shared().userPermissionDelegate()) permissions->notificationDidGrantPermission();
+          if (auto permissions = DynamicView::shared().userPermissionDelegate())
+            permissions->notificationDidGrantPermission();
       } else if (ops) {
         ops->onPermissionRequestOperationFailed(type);
       }
@@ -611,13 +630,27 @@ void DynamicViewVC::requestPermission(std::int64_t type, std::function<void(bool
   };
   auto& requester = *permissionRequester_;
   switch (type) {
-    case 0: requester.requestNotificationPermissionWithCompletionHandler(answer); break;
-    case 1: requester.requestReadPhotoLibraryPermissionWithCompletionHandler(answer); break;
-    case 2: requester.requestCameraPermissionWithCompletionHandler(answer); break;
-    case 3: requester.requestMicrophonePermissionWithCompletionHandler(answer); break;
-    case 4: requester.requestLocationPermissionWithCompletionHandler(answer); break;
-    case 5: requester.requestSpeechRecognitionPermissionWithCompletionHandler(answer); break;
-    default: answer(false); break;
+    case 0:
+      requester.requestNotificationPermissionWithCompletionHandler(answer);
+      break;
+    case 1:
+      requester.requestReadPhotoLibraryPermissionWithCompletionHandler(answer);
+      break;
+    case 2:
+      requester.requestCameraPermissionWithCompletionHandler(answer);
+      break;
+    case 3:
+      requester.requestMicrophonePermissionWithCompletionHandler(answer);
+      break;
+    case 4:
+      requester.requestLocationPermissionWithCompletionHandler(answer);
+      break;
+    case 5:
+      requester.requestSpeechRecognitionPermissionWithCompletionHandler(answer);
+      break;
+    default:
+      answer(false);
+      break;
   }
 }
 
@@ -659,10 +692,12 @@ void DynamicViewVC::solveLoginConflictWithCompletion(std::function<void(bool)> c
   onMain([completion = std::move(completion)](DynamicViewVC& self) {
     auto alert = ui::AlertController::make(L10n::getTranslationForKey("account_conflict_resolution_title"),
                                            L10n::getTranslationForKey("account_conflict_resolution_message"));
-    alert->addAction({.title = "Cancel", .style = ui::AlertActionStyle::Cancel, .handler = [completion](const ui::AlertAction&) {
-                        if (completion) completion(false);
-                      }});
-    alert->addAction({.title = "Sign in", .style = ui::AlertActionStyle::Destructive,
+    alert->addAction(
+        {.title = "Cancel", .style = ui::AlertActionStyle::Cancel, .handler = [completion](const ui::AlertAction&) {
+           if (completion) completion(false);
+         }});
+    alert->addAction({.title = "Sign in",
+                      .style = ui::AlertActionStyle::Destructive,
                       .handler = [completion](const ui::AlertAction&) {
                         if (completion) completion(true);
                       }});

@@ -53,7 +53,8 @@ void DynamicViewWithPlaceholder::layoutSubviews() {
     activityIndicator_->setStyle(ui::ActivityIndicatorStyle::WhiteLarge);
   } else {
     const auto seen = actualBackgroundColor(*imageView_);
-    activityIndicator_->setStyle(seen && isLight(*seen) ? ui::ActivityIndicatorStyle::Gray : ui::ActivityIndicatorStyle::White);
+    activityIndicator_->setStyle(seen && isLight(*seen) ? ui::ActivityIndicatorStyle::Gray
+                                                        : ui::ActivityIndicatorStyle::White);
   }
   activityIndicator_->startAnimating();
 }

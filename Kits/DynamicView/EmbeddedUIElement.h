@@ -52,7 +52,8 @@ class EmbeddedUIElement {
 class EmbeddedUIElementActionHandler {
  public:
   using LoginCompletion = std::function<void(bool success, std::exception_ptr error)>;
-  using SurveyUpdatesCallback = std::function<void(const std::string& surveyId, const std::vector<std::string>& answers)>;
+  using SurveyUpdatesCallback =
+      std::function<void(const std::string& surveyId, const std::vector<std::string>& answers)>;
 
   virtual ~EmbeddedUIElementActionHandler() = default;
   virtual void sendCustomEventWithActionType(const std::string& actionType, const std::string& actionValue,

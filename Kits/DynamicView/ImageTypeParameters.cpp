@@ -15,12 +15,17 @@ namespace orvik {
 namespace ui = platform::ui;
 
 std::optional<ui::ContentMode> contentModeFromName(const std::optional<std::string>& name) {
-  static const std::map<std::string, ui::ContentMode> modes{
-      {"scaleToFill", ui::ContentMode::ScaleToFill}, {"scaleAspectFit", ui::ContentMode::AspectFit},
-      {"scaleAspectFill", ui::ContentMode::AspectFill}, {"center", ui::ContentMode::Center},
-      {"top", ui::ContentMode::Top}, {"bottom", ui::ContentMode::Bottom}, {"left", ui::ContentMode::Left},
-      {"topLeft", ui::ContentMode::TopLeft}, {"topRight", ui::ContentMode::TopRight},
-      {"bottomLeft", ui::ContentMode::BottomLeft}, {"bottomRight", ui::ContentMode::BottomRight}};
+  static const std::map<std::string, ui::ContentMode> modes{{"scaleToFill", ui::ContentMode::ScaleToFill},
+                                                            {"scaleAspectFit", ui::ContentMode::AspectFit},
+                                                            {"scaleAspectFill", ui::ContentMode::AspectFill},
+                                                            {"center", ui::ContentMode::Center},
+                                                            {"top", ui::ContentMode::Top},
+                                                            {"bottom", ui::ContentMode::Bottom},
+                                                            {"left", ui::ContentMode::Left},
+                                                            {"topLeft", ui::ContentMode::TopLeft},
+                                                            {"topRight", ui::ContentMode::TopRight},
+                                                            {"bottomLeft", ui::ContentMode::BottomLeft},
+                                                            {"bottomRight", ui::ContentMode::BottomRight}};
   if (!name) return std::nullopt;
   auto it = modes.find(*name);
   if (it == modes.end()) return std::nullopt;

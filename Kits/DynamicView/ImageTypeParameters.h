@@ -34,7 +34,8 @@ class ImageTypeParameters : public TypeParameters {
 
   /// Asks the loader for the image; on completion (any thread) the main run loop hides the
   /// placeholder, shows the image and applies tint and content mode.
-  void setupImageView(const std::shared_ptr<OrvikImageView>& view, const std::shared_ptr<DistantAssetLoaderDelegate>& loader,
+  void setupImageView(const std::shared_ptr<OrvikImageView>& view,
+                      const std::shared_ptr<DistantAssetLoaderDelegate>& loader,
                       const std::string& dynamicViewName) const;
   void setImagePropertiesOnImageView(platform::ui::ImageView& imageView) const;
 };

@@ -163,10 +163,12 @@ class JSBridge::PendingReply {
   ~PendingReply() { reply_.reject(std::string(kUnexpectedErrorText)); }
 
   static void resolve(const std::shared_ptr<PendingReply>& self, std::optional<nlohmann::json> result = std::nullopt) {
-    platform::RunLoop::main().post([self, result = std::move(result)]() mutable { self->reply_.resolve(std::move(result)); });
+    platform::RunLoop::main().post(
+        [self, result = std::move(result)]() mutable { self->reply_.resolve(std::move(result)); });
   }
   static void reject(const std::shared_ptr<PendingReply>& self, std::string error) {
-    platform::RunLoop::main().post([self, error = std::move(error)]() mutable { self->reply_.reject(std::move(error)); });
+    platform::RunLoop::main().post(
+        [self, error = std::move(error)]() mutable { self->reply_.reject(std::move(error)); });
   }
 
  private:

@@ -60,18 +60,22 @@ std::optional<ui::Font> fontOf(const LabelTypeParameter& p) {
   const double size = p.fontSize;
   if (p.fontType == "system") {
     static const std::map<std::string, ui::FontWeight> weights{
-        {"black", ui::FontWeight::Black},   {"bold", ui::FontWeight::Bold},         {"heavy", ui::FontWeight::Heavy},
-        {"light", ui::FontWeight::Light},   {"medium", ui::FontWeight::Medium},     {"regular", ui::FontWeight::Regular},
-        {"semibold", ui::FontWeight::Semibold}, {"thin", ui::FontWeight::Thin}, {"ultralight", ui::FontWeight::UltraLight}};
+        {"black", ui::FontWeight::Black},          {"bold", ui::FontWeight::Bold},
+        {"heavy", ui::FontWeight::Heavy},          {"light", ui::FontWeight::Light},
+        {"medium", ui::FontWeight::Medium},        {"regular", ui::FontWeight::Regular},
+        {"semibold", ui::FontWeight::Semibold},    {"thin", ui::FontWeight::Thin},
+        {"ultralight", ui::FontWeight::UltraLight}};
     if (p.systemFontWeight)
-      if (auto it = weights.find(*p.systemFontWeight); it != weights.end()) return ui::Font::system(size, it->second, false);
+      if (auto it = weights.find(*p.systemFontWeight); it != weights.end())
+        return ui::Font::system(size, it->second, false);
     if (p.systemFontStyle == "bold") return ui::Font::system(size, ui::FontWeight::Bold, false);
     ui::Font font = ui::Font::system(size, ui::FontWeight::Regular, false);
     if (p.systemFontStyle == "italic") font.italic = true;
     return font;
   }
   if (p.fontType == "other") {
-    if (p.otherFontName && ui::FontRegistry::isAvailable(*p.otherFontName)) return ui::Font::named(*p.otherFontName, size);
+    if (p.otherFontName && ui::FontRegistry::isAvailable(*p.otherFontName))
+      return ui::Font::named(*p.otherFontName, size);
     return ui::Font::system(17, ui::FontWeight::Regular, false);  // the platform's default label font
   }
   return std::nullopt;

@@ -17,7 +17,8 @@ namespace ui = platform::ui;
 
 namespace {
 
-std::optional<std::string> textOrFallback(const nlohmann::json& json, const char* key, const std::optional<std::string>& fallback) {
+std::optional<std::string> textOrFallback(const nlohmann::json& json, const char* key,
+                                          const std::optional<std::string>& fallback) {
   return pagedata::has(json, key) ? pagedata::text(json, key) : fallback;
 }
 
@@ -86,7 +87,9 @@ void ButtonTypeParameters::setupButton(OrvikButton& button) const {
   button.setActionType(code);
   switch (code) {
     case ButtonActionType::leave:
-    case ButtonActionType::openView: button.setTransitionStyle(actionParameter == "none" ? 1 : 0); break;
+    case ButtonActionType::openView:
+      button.setTransitionStyle(actionParameter == "none" ? 1 : 0);
+      break;
     case ButtonActionType::openURL:
       if (actionParameter) button.setURL(platform::net::URL::parse(*actionParameter));
       break;
@@ -95,7 +98,8 @@ void ButtonTypeParameters::setupButton(OrvikButton& button) const {
         const auto style = actionParameter == "white"           ? platform::vendors::AppleIDButtonStyle::White
                            : actionParameter == "white_outline" ? platform::vendors::AppleIDButtonStyle::WhiteOutline
                                                                 : platform::vendors::AppleIDButtonStyle::Black;
-        auto apple = ui::View::make<platform::vendors::AppleSignInButton>(platform::vendors::AppleIDButtonType::SignIn, style);
+        auto apple = ui::View::make<platform::vendors::AppleSignInButton>(platform::vendors::AppleIDButtonType::SignIn,
+                                                                          style);
         button.setSubButton(apple);
         makeConstraintsFromView(*apple, button);
       }
@@ -118,7 +122,8 @@ void ButtonTypeParameters::setupButton(OrvikButton& button) const {
     case ButtonActionType::setContextualStates:
       if (contextualStatesActions) button.contextualStatesActions = *contextualStatesActions;
       break;
-    default: break;
+    default:
+      break;
   }
   button.view_to_open = view_to_open;
   button.next_action = next_action;
@@ -237,7 +242,8 @@ std::optional<platform::net::URL> URLByAppendingQueryParameters(
       const std::string name = index < decoded.size() ? decoded[index].name : raw;
       ++index;
       if (raw.empty()) continue;
-      const bool replaced = std::any_of(parameters.begin(), parameters.end(), [&](const auto& p) { return p.first == name; });
+      const bool replaced = std::any_of(parameters.begin(), parameters.end(),
+                                        [&](const auto& p) { return p.first == name; });
       if (!replaced) items.push_back(raw);
     }
   }

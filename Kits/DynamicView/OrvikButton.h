@@ -122,7 +122,7 @@ class OrvikButton : public platform::ui::Button, public AnimationProtocol {
 
 /// `url` with `parameters` merged into its query: existing items whose names are not parameters
 /// keep their place, then one item per parameter in order. Empty parameters: `url` unchanged.
-std::optional<platform::net::URL> URLByAppendingQueryParameters(const platform::net::URL& url,
-                                                                const std::vector<std::pair<std::string, std::string>>& parameters);
+std::optional<platform::net::URL> URLByAppendingQueryParameters(
+    const platform::net::URL& url, const std::vector<std::pair<std::string, std::string>>& parameters);
 
 }  // namespace orvik

@@ -70,10 +70,10 @@ void OrvikCarouselVC::viewDidDisappear(bool animated) {
 std::vector<std::shared_ptr<ui::Constraint>> OrvikCarouselVC::pinned(DynamicSlide& slide) {
   ui::View& root = *view();
   slide.setTranslatesAutoresizingMaskIntoConstraints(false);
-  std::vector<std::shared_ptr<ui::Constraint>> pins{
-      slide.leftAnchor().constraintEqualTo(root.leftAnchor()), slide.topAnchor().constraintEqualTo(root.topAnchor()),
-      slide.rightAnchor().constraintEqualTo(root.rightAnchor()),
-      slide.bottomAnchor().constraintEqualTo(root.bottomAnchor())};
+  std::vector<std::shared_ptr<ui::Constraint>> pins{slide.leftAnchor().constraintEqualTo(root.leftAnchor()),
+                                                    slide.topAnchor().constraintEqualTo(root.topAnchor()),
+                                                    slide.rightAnchor().constraintEqualTo(root.rightAnchor()),
+                                                    slide.bottomAnchor().constraintEqualTo(root.bottomAnchor())};
   ui::Constraint::activate(pins);
   return pins;
 }
@@ -102,12 +102,11 @@ void OrvikCarouselVC::attachIncomingSlide(const std::shared_ptr<DynamicSlide>& s
   } else {
     slide->setTranslatesAutoresizingMaskIntoConstraints(false);
     DynamicSlide& current = *currentSlide_;
-    transitionConstraints_ = {
-        slide->topAnchor().constraintEqualTo(current.topAnchor()),
-        slide->widthAnchor().constraintEqualTo(current.widthAnchor()),
-        slide->bottomAnchor().constraintEqualTo(current.bottomAnchor()),
-        direction == kForward ? slide->leftAnchor().constraintEqualTo(current.rightAnchor())
-                              : slide->rightAnchor().constraintEqualTo(current.leftAnchor())};
+    transitionConstraints_ = {slide->topAnchor().constraintEqualTo(current.topAnchor()),
+                              slide->widthAnchor().constraintEqualTo(current.widthAnchor()),
+                              slide->bottomAnchor().constraintEqualTo(current.bottomAnchor()),
+                              direction == kForward ? slide->leftAnchor().constraintEqualTo(current.rightAnchor())
+                                                    : slide->rightAnchor().constraintEqualTo(current.leftAnchor())};
     ui::Constraint::activate(transitionConstraints_);
   }
   slide->layoutIfNeeded();
@@ -155,8 +154,8 @@ void OrvikCarouselVC::finishTransition(const std::shared_ptr<DynamicSlide>& inco
   const auto old = currentSlide_;
   old->removeFromSuperview();
   // The old slide's pins go with it: a slide that comes back is pinned afresh.
-  ui::Constraint::deactivate({leftCurrentConstraint_, topCurrentConstraint_, rightCurrentConstraint_,
-                              bottomCurrentConstraint_});
+  ui::Constraint::deactivate(
+      {leftCurrentConstraint_, topCurrentConstraint_, rightCurrentConstraint_, bottomCurrentConstraint_});
   old->setAlpha(1);
   currentSlide_ = incoming;
   if (auto pan = panGesture_.lock()) pan->setEnabled(!incoming->locked());
@@ -239,8 +238,8 @@ void OrvikCarouselVC::handlePan(ui::GestureState state, ui::Point location, ui::
           return;
         }
         // Between two neighbours the style is always the earlier one's.
-        currentTransitionType_ =
-            currentTransition_ == kForward ? currentSlide_->transition() : transitionSlide_->transition();
+        currentTransitionType_ = currentTransition_ == kForward ? currentSlide_->transition()
+                                                                : transitionSlide_->transition();
         if (d) d->willTransitionFromSlide(currentSlide_, transitionSlide_);
         attachIncomingSlide(transitionSlide_, currentTransition_);
       }

@@ -85,7 +85,8 @@ class OrvikCarouselVC : public platform::ui::ViewController {
   void setSlideImagesConstraints(DynamicSlide& slide);
 
   /// Dropped (the completion never runs) unless idle.
-  void transitionToSlide(std::shared_ptr<DynamicSlide> slide, std::uint64_t direction, std::function<void()> completion);
+  void transitionToSlide(std::shared_ptr<DynamicSlide> slide, std::uint64_t direction,
+                         std::function<void()> completion);
 
   /// The pan recogniser's action: reads its state, location in the view and velocity.
   void onPanGesture(platform::ui::GestureRecognizer& recognizer);

@@ -51,10 +51,12 @@ void OrvikCheckboxTypeParameters::setupCheckbox(OrvikCheckbox& checkbox) const {
 }
 
 CustomTypeParameter::CustomTypeParameter(const nlohmann::json& json) : identifier(pagedata::text(json, "id")) {
-  if (const auto* list = pagedata::member(json, "navigationTargetList"); list && list->is_array()) navigationTargetList = *list;
+  if (const auto* list = pagedata::member(json, "navigationTargetList"); list && list->is_array())
+    navigationTargetList = *list;
 }
 
-void CustomTypeParameter::setupView(CustomView& view, const std::shared_ptr<EmbeddedUIElementActionHandler>& actionHandler,
+void CustomTypeParameter::setupView(CustomView& view,
+                                    const std::shared_ptr<EmbeddedUIElementActionHandler>& actionHandler,
                                     const std::shared_ptr<DynamicScreenChildHandler>& childHandler) const {
   const auto provider = DynamicView::shared().embeddedUIElementsProvider();
   if (!provider || !identifier) return;
@@ -81,7 +83,9 @@ void CustomTypeParameter::setupView(CustomView& view, const std::shared_ptr<Embe
       pinToEdges(**child, view);
       return;
     }
-    default: DYNAMIC_VIEW_LOG_INFO("CustomView Unknown Type: The sended type is unknown"); return;
+    default:
+      DYNAMIC_VIEW_LOG_INFO("CustomView Unknown Type: The sended type is unknown");
+      return;
   }
 }
 

@@ -69,7 +69,8 @@ bool didTapAttributedTextInLabel(ui::Point location, const ui::Label& label, Tex
   const ui::Rect b = label.bounds();
   const ui::TextLayout layout = label.textLayout({b.width(), b.height()});
   const ui::Rect used = layout.usedRect();
-  const ui::Point offset{(b.width() - used.width()) * 0.5 - used.minX(), (b.height() - used.height()) * 0.5 - used.minY()};
+  const ui::Point offset{(b.width() - used.width()) * 0.5 - used.minX(),
+                         (b.height() - used.height()) * 0.5 - used.minY()};
   const auto index = layout.characterIndexAtPoint({location.x - offset.x, location.y - offset.y});
   return index && range.location <= *index && *index < range.location + range.length;
 }

@@ -53,7 +53,8 @@ class TOSLabel : public OrvikLabel {
 /// Whether the character under `location` (in the label's bounds) lies in `range`: the label's
 /// text laid out again in a container of the label's size, offset to where the used rectangle
 /// is centred.
-bool didTapAttributedTextInLabel(platform::ui::Point location, const platform::ui::Label& label, TextCharacterRange range);
+bool didTapAttributedTextInLabel(platform::ui::Point location, const platform::ui::Label& label,
+                                 TextCharacterRange range);
 
 /// The number of characters (code points) of a UTF-8 text.
 std::uint64_t characterCount(const std::string& text);

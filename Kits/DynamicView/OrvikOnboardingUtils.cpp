@@ -16,9 +16,12 @@ std::optional<platform::ui::Color> OrvikOnboardingUtils::UIColorFromHex(std::opt
   for (std::size_t i = 1; i < text->size(); ++i) {
     const char c = (*text)[i];
     int d = -1;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
     if (d < 0) break;
     // An overlong run saturates like the phone's scanner of 32-bit values.
     value = std::min<std::uint64_t>(value * 16 + static_cast<std::uint64_t>(d), 0xFFFFFFFFull);

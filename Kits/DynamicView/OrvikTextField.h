@@ -11,7 +11,9 @@ namespace orvik {
 
 enum class OrvikTextFieldStyle : std::uint64_t { password = 0, plain = 1, displayName = 2, email = 3 };
 
-class OrvikTextField : public platform::ui::TextField, public platform::ui::TextFieldDelegate, public AnimationProtocol {
+class OrvikTextField : public platform::ui::TextField,
+                       public platform::ui::TextFieldDelegate,
+                       public AnimationProtocol {
  public:
   /// Makes a field that is its own delegate.
   static std::shared_ptr<OrvikTextField> make();

@@ -7,7 +7,8 @@ namespace orvik {
 namespace ui = platform::ui;
 
 OrvikVideoPlayerLoaderView::OrvikVideoPlayerLoaderView()
-    : View(ui::Rect(0, 0, 0, 0)), indicator_(ui::View::make<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Large)) {
+    : View(ui::Rect(0, 0, 0, 0)),
+      indicator_(ui::View::make<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Large)) {
   platform::assertOnMainLoop();
   indicator_->setHidesWhenStopped(true);
   indicator_->setTranslatesAutoresizingMaskIntoConstraints(false);

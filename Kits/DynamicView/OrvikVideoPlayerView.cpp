@@ -26,9 +26,12 @@ std::shared_ptr<media::AudioEngine> gVideoEngine;
 
 media::VideoGravity gravityFor(ui::ContentMode mode) {
   switch (mode) {
-    case ui::ContentMode::AspectFit: return media::VideoGravity::ResizeAspect;
-    case ui::ContentMode::ScaleToFill: return media::VideoGravity::Resize;
-    default: return media::VideoGravity::ResizeAspectFill;
+    case ui::ContentMode::AspectFit:
+      return media::VideoGravity::ResizeAspect;
+    case ui::ContentMode::ScaleToFill:
+      return media::VideoGravity::Resize;
+    default:
+      return media::VideoGravity::ResizeAspectFill;
   }
 }
 
@@ -52,7 +55,8 @@ void OrvikVideoPlayerView::setAudioEngine(std::shared_ptr<media::AudioEngine> en
 
 OrvikVideoPlayerView::OrvikVideoPlayerView(std::optional<std::string> videoURL, std::string userAgent,
                                            std::shared_ptr<VideoCache> videoCache,
-                                           std::weak_ptr<DistantAssetActivityListener> listener, std::string dynamicViewName)
+                                           std::weak_ptr<DistantAssetActivityListener> listener,
+                                           std::string dynamicViewName)
     : videoURL_(std::move(videoURL)),
       userAgent_(std::move(userAgent)),
       cache_(std::move(videoCache)),
@@ -77,8 +81,8 @@ void OrvikVideoPlayerView::preparePlayer() {
   const auto url = platform::net::URL::parse(*videoURL_);
   if (!url || !url->isHTTP()) {
     // Nothing can be fetched from it: the view stays black, as after a failed load.
-    DynamicViewLogger::info("video URL is not an http(s) URL; the video is not loaded", "preparePlayer", "OrvikVideoPlayerView.cpp",
-                            __LINE__);
+    DynamicViewLogger::info("video URL is not an http(s) URL; the video is not loaded", "preparePlayer",
+                            "OrvikVideoPlayerView.cpp", __LINE__);
     return;
   }
   if (!cache_) cache_ = std::make_shared<VideoCache>();
@@ -107,12 +111,10 @@ void OrvikVideoPlayerView::preparePlayer() {
   playerItem_ = std::make_shared<media::VideoPlayerItem>(asset);
   player_ = std::make_shared<media::VideoPlayer>(playerItem_, media::VideoPlayerOptions{.audioEngine = engine});
   // Changes only: the status the item starts with is not one.
-  statusObserver_ = playerItem_->statusPublisher().dropFirst().sink([this](media::VideoItemStatus status) {
-    statusChanged(status);
-  });
-  timeControlStatusObserver_ = player_->timeControlStatusPublisher().sink([this](media::TimeControlStatus status) {
-    timeControlStatusChanged(status);
-  });
+  statusObserver_ = playerItem_->statusPublisher().dropFirst().sink(
+      [this](media::VideoItemStatus status) { statusChanged(status); });
+  timeControlStatusObserver_ = player_->timeControlStatusPublisher().sink(
+      [this](media::TimeControlStatus status) { timeControlStatusChanged(status); });
   videoView_->setPlayer(player_);
   videoView_->setVideoGravity(media::VideoGravity::ResizeAspectFill);
   setBackgroundColor(ui::Color::black());
@@ -129,7 +131,8 @@ void OrvikVideoPlayerView::statusChanged(media::VideoItemStatus status) {
     listener->onAssetLoadSuccessForURL(*url, elapsed, info_, AssetLoadSuccessDataSource::network);
     return;
   }
-  const char* reason = status == media::VideoItemStatus::Failed ? "AVPlayerItemStatusFailed" : "AVPlayerItemStatusUnknow";
+  const char* reason = status == media::VideoItemStatus::Failed ? "AVPlayerItemStatusFailed"
+                                                                : "AVPlayerItemStatusUnknow";
   listener->onAssetLoadFailureForURL(*url, elapsed, std::make_exception_ptr(VideoLoadError(reason)), info_);
 }
 

@@ -66,8 +66,9 @@ class VideoLoadError : public std::exception {
 
 class OrvikVideoPlayerView : public DynamicViewWithPlaceholder, public AnimationProtocol {
  public:
-  OrvikVideoPlayerView(std::optional<std::string> videoURL, std::string userAgent, std::shared_ptr<VideoCache> videoCache,
-                       std::weak_ptr<DistantAssetActivityListener> listener, std::string dynamicViewName);
+  OrvikVideoPlayerView(std::optional<std::string> videoURL, std::string userAgent,
+                       std::shared_ptr<VideoCache> videoCache, std::weak_ptr<DistantAssetActivityListener> listener,
+                       std::string dynamicViewName);
   ~OrvikVideoPlayerView() override;
 
   /// The engine the videos' sound plays through; none (the default): silent.

@@ -37,7 +37,8 @@ void OrvikSlideIndicator::setMaxNumberOfSlides(std::uint64_t count) {
 void OrvikSlideIndicator::setCurrentSlide(std::int32_t index) {
   setBackgroundColor(ui::Color::clear());
   for (std::size_t i = 0; i < indicators_.size(); ++i)
-    indicators_[i]->setBackgroundColor(dotColor().withAlpha(index >= 0 && static_cast<std::size_t>(index) == i ? 1.0 : 0.5));
+    indicators_[i]->setBackgroundColor(
+        dotColor().withAlpha(index >= 0 && static_cast<std::size_t>(index) == i ? 1.0 : 0.5));
 }
 
 }  // namespace orvik

@@ -19,14 +19,15 @@ constexpr double kErrorViewFadeSeconds = 0.3;
 
 OrvikWebView::OrvikWebView() { setBackgroundColor(ui::Color::black()); }
 
-void OrvikWebView::setupWithURL(const platform::net::URL& url, std::shared_ptr<WebViewJavascriptHandler> actionHandler) {
+void OrvikWebView::setupWithURL(const platform::net::URL& url,
+                                std::shared_ptr<WebViewJavascriptHandler> actionHandler) {
   platform::assertOnMainLoop();
   scriptHandler_ = actionHandler;
   webViewHolder_.setupWebViewWithUrl(url, std::move(actionHandler));
   const auto& webView = webViewHolder_.webView();
   addSubview(webView);
-  webView->setNavigationDelegate(
-      std::static_pointer_cast<platform::web::WebViewNavigationDelegate>(std::static_pointer_cast<OrvikWebView>(shared_from_this())));
+  webView->setNavigationDelegate(std::static_pointer_cast<platform::web::WebViewNavigationDelegate>(
+      std::static_pointer_cast<OrvikWebView>(shared_from_this())));
 
   loadedUrl_ = url;
   attemptId_ = platform::Uuid::random().lowercased();
@@ -112,7 +113,8 @@ void OrvikWebView::layoutSubviews() {
   if (errorView_) errorView_->setFrame(bounds());
 }
 
-void WebViewTypeParameter::setupView(OrvikWebView& view, const std::shared_ptr<WebViewActionHandler>& actionHandler) const {
+void WebViewTypeParameter::setupView(OrvikWebView& view,
+                                     const std::shared_ptr<WebViewActionHandler>& actionHandler) const {
   const auto parsed = url ? platform::net::URL::parse(*url) : std::nullopt;
   if (!parsed) {
     // Nothing to load: the element stays an empty black view.

@@ -56,10 +56,17 @@ std::optional<std::string> text(const Scalar& value) {
 std::optional<double> number(const Scalar& value) {
   std::optional<double> d;
   switch (value.kind) {
-    case Scalar::Kind::number: d = value.value; break;
-    case Scalar::Kind::boolean: d = value.flag ? 1.0 : 0.0; break;
-    case Scalar::Kind::text: d = numberFromText(value.chars); break;
-    case Scalar::Kind::none: break;
+    case Scalar::Kind::number:
+      d = value.value;
+      break;
+    case Scalar::Kind::boolean:
+      d = value.flag ? 1.0 : 0.0;
+      break;
+    case Scalar::Kind::text:
+      d = numberFromText(value.chars);
+      break;
+    case Scalar::Kind::none:
+      break;
   }
   if (d && !std::isfinite(*d)) return std::nullopt;
   return d;
@@ -75,8 +82,10 @@ std::int32_t integer(const Scalar& value) {
 
 bool boolean(const Scalar& value) {
   switch (value.kind) {
-    case Scalar::Kind::boolean: return value.flag;
-    case Scalar::Kind::number: return value.value != 0;
+    case Scalar::Kind::boolean:
+      return value.flag;
+    case Scalar::Kind::number:
+      return value.value != 0;
     case Scalar::Kind::text: {
       const std::string_view s = value.chars;
       const auto start = s.find_first_not_of(" \t\n+-0");
@@ -84,7 +93,8 @@ bool boolean(const Scalar& value) {
       const char c = s[start];
       return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
     }
-    case Scalar::Kind::none: return false;
+    case Scalar::Kind::none:
+      return false;
   }
   return false;
 }

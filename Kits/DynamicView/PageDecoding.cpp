@@ -127,10 +127,18 @@ class PageEvents {
           page_.reset();
         }
         break;
-      case Frame::page: readPageMember(v); break;
-      case Frame::views: addElement(makeTree()); break;
-      case Frame::constraints: page_->viewConstraints.emplace_back(); break;
-      case Frame::constraint: page_->viewConstraints.back().read(key_, v); break;
+      case Frame::page:
+        readPageMember(v);
+        break;
+      case Frame::views:
+        addElement(makeTree());
+        break;
+      case Frame::constraints:
+        page_->viewConstraints.emplace_back();
+        break;
+      case Frame::constraint:
+        page_->viewConstraints.back().read(key_, v);
+        break;
     }
     return true;
   }

@@ -27,9 +27,9 @@ class NavigationDelegate {
   virtual ~NavigationDelegate() = default;
   virtual void didTriggerNavigationTarget(const std::string& target, std::uint64_t transitionStyle) = 0;
   virtual void onPageContainerRequestClosingWithTransitionStyle(std::uint64_t transitionStyle,
-                                                               const std::string& fromPageId) = 0;
+                                                                const std::string& fromPageId) = 0;
   virtual void onPageContainerRequestReturnToAppWithTransitionStyle(std::uint64_t transitionStyle,
-                                                                   const std::string& fromPageId) = 0;
+                                                                    const std::string& fromPageId) = 0;
   virtual void onPageContainerDisplayed() = 0;
   virtual void onPageContainerDismissed(double seconds) = 0;
   virtual void onPageChanged(std::int32_t index, std::int32_t pagesCount, const std::string& fromPageId,
@@ -99,7 +99,8 @@ class WebViewActivityListener {
   virtual void onWebPageLoadFinished(const platform::net::URL& url, const std::string& attemptId,
                                      double elapsedTime) = 0;
   virtual void onWebPageCloseClicked(const platform::net::URL& url, const std::string& pageId) = 0;
-  virtual void onWebPageRetryClicked(const platform::net::URL& url, std::int64_t retries, const std::string& pageId) = 0;
+  virtual void onWebPageRetryClicked(const platform::net::URL& url, std::int64_t retries,
+                                     const std::string& pageId) = 0;
 };
 
 class WebViewContext {

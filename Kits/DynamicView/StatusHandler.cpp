@@ -49,7 +49,8 @@ void StatusHandler::removeListener(const StatusHandlerListener* listener) {
 }
 
 std::size_t StatusHandler::listenerCount() const {
-  return static_cast<std::size_t>(std::count_if(listeners_.begin(), listeners_.end(), [](const auto& w) { return !w.expired(); }));
+  return static_cast<std::size_t>(
+      std::count_if(listeners_.begin(), listeners_.end(), [](const auto& w) { return !w.expired(); }));
 }
 
 }  // namespace orvik

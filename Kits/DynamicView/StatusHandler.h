@@ -23,7 +23,6 @@ class StatusHandlerListener {
   virtual void updateStatus(UserStatusIdentifier status, UserStatusContextualStateValue value) = 0;
 };
 
-
 class StatusHandlerInterface {
  public:
   virtual ~StatusHandlerInterface() = default;

@@ -22,11 +22,17 @@ namespace orvik {
 namespace ui = platform::ui;
 
 ViewType ViewTypeFactory::viewType(const std::optional<std::string>& type) {
-  static const std::map<std::string, ViewType> types{
-      {"view", ViewType::view},         {"label", ViewType::label},       {"textfield", ViewType::textfield},
-      {"image", ViewType::image},       {"button", ViewType::button},     {"tos", ViewType::tos},
-      {"video", ViewType::video},       {"checkbox", ViewType::checkbox}, {"slideIndicator", ViewType::slideIndicator},
-      {"customView", ViewType::customView}, {"webView", ViewType::webView}};
+  static const std::map<std::string, ViewType> types{{"view", ViewType::view},
+                                                     {"label", ViewType::label},
+                                                     {"textfield", ViewType::textfield},
+                                                     {"image", ViewType::image},
+                                                     {"button", ViewType::button},
+                                                     {"tos", ViewType::tos},
+                                                     {"video", ViewType::video},
+                                                     {"checkbox", ViewType::checkbox},
+                                                     {"slideIndicator", ViewType::slideIndicator},
+                                                     {"customView", ViewType::customView},
+                                                     {"webView", ViewType::webView}};
   if (!type) throw UnsupportedViewTypeError();
   auto it = types.find(*type);
   if (it == types.end()) throw UnsupportedViewTypeError();
@@ -36,17 +42,28 @@ ViewType ViewTypeFactory::viewType(const std::optional<std::string>& type) {
 std::shared_ptr<TypeParameters> TypeParametersFactory::typeParametersForType(const std::optional<std::string>& type,
                                                                              const nlohmann::json& json) {
   switch (ViewTypeFactory::viewType(type)) {
-    case ViewType::view: return std::make_shared<ViewTypeParameters>(json);
-    case ViewType::label: return std::make_shared<LabelTypeParameter>(json);
-    case ViewType::textfield: return std::make_shared<TextFieldTypeParameter>(json);
-    case ViewType::image: return std::make_shared<ImageTypeParameters>(json);
-    case ViewType::button: return std::make_shared<ButtonTypeParameters>(json);
-    case ViewType::tos: return std::make_shared<TOSTypeParameters>(json);
-    case ViewType::video: return std::make_shared<VideoTypeParameter>(json);
-    case ViewType::checkbox: return std::make_shared<OrvikCheckboxTypeParameters>(json);
-    case ViewType::slideIndicator: return std::make_shared<OrvikSlideIndicatorParameters>(json);
-    case ViewType::customView: return std::make_shared<CustomTypeParameter>(json);
-    case ViewType::webView: return std::make_shared<WebViewTypeParameter>(json);
+    case ViewType::view:
+      return std::make_shared<ViewTypeParameters>(json);
+    case ViewType::label:
+      return std::make_shared<LabelTypeParameter>(json);
+    case ViewType::textfield:
+      return std::make_shared<TextFieldTypeParameter>(json);
+    case ViewType::image:
+      return std::make_shared<ImageTypeParameters>(json);
+    case ViewType::button:
+      return std::make_shared<ButtonTypeParameters>(json);
+    case ViewType::tos:
+      return std::make_shared<TOSTypeParameters>(json);
+    case ViewType::video:
+      return std::make_shared<VideoTypeParameter>(json);
+    case ViewType::checkbox:
+      return std::make_shared<OrvikCheckboxTypeParameters>(json);
+    case ViewType::slideIndicator:
+      return std::make_shared<OrvikSlideIndicatorParameters>(json);
+    case ViewType::customView:
+      return std::make_shared<CustomTypeParameter>(json);
+    case ViewType::webView:
+      return std::make_shared<WebViewTypeParameter>(json);
   }
   throw UnsupportedViewTypeError();
 }
@@ -73,7 +90,9 @@ std::shared_ptr<ui::View> ViewFactory::createViewFromViewElement(ViewElement& el
   }
   std::shared_ptr<ui::View> view;
   switch (type) {
-    case ViewType::view: view = ui::View::make<OrvikView>(); break;
+    case ViewType::view:
+      view = ui::View::make<OrvikView>();
+      break;
     case ViewType::label: {
       auto label = ui::View::make<OrvikLabel>();
       settingsAs<LabelTypeParameter>(element)->setupLabel(*label);
@@ -88,7 +107,8 @@ std::shared_ptr<ui::View> ViewFactory::createViewFromViewElement(ViewElement& el
     }
     case ViewType::image: {
       auto image = ui::View::make<OrvikImageView>();
-      settingsAs<ImageTypeParameters>(element)->setupImageView(image, context.distantAssetLoaderDelegate, context.screenName);
+      settingsAs<ImageTypeParameters>(element)->setupImageView(image, context.distantAssetLoaderDelegate,
+                                                               context.screenName);
       view = image;
       break;
     }
@@ -128,7 +148,8 @@ std::shared_ptr<ui::View> ViewFactory::createViewFromViewElement(ViewElement& el
     }
     case ViewType::customView: {
       auto custom = ui::View::make<CustomView>();
-      settingsAs<CustomTypeParameter>(element)->setupView(*custom, context.actionHandler, context.dynamicScreenChildHandler);
+      settingsAs<CustomTypeParameter>(element)->setupView(*custom, context.actionHandler,
+                                                          context.dynamicScreenChildHandler);
       view = custom;
       break;
     }

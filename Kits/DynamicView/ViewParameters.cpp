@@ -40,7 +40,7 @@ GradientParameters::GradientParameters(const nlohmann::json& json)
 
 std::optional<std::uint64_t> animationStyleFromName(const std::string& name) {
   static const std::map<std::string, std::uint64_t> styles{
-      {"slideRight", 0}, {"slideLeft", 1}, {"zoom", 2},    {"blink", 3}, {"bounce", 4},      {"slideUp", 5},
+      {"slideRight", 0}, {"slideLeft", 1}, {"zoom", 2},    {"blink", 3}, {"bounce", 4},       {"slideUp", 5},
       {"slideDown", 6},  {"fadeIn", 7},    {"fadeOut", 8}, {"shake", 9}, {"shinyStripes", 10}};
   auto it = styles.find(name);
   if (it == styles.end()) return std::nullopt;
@@ -101,8 +101,9 @@ void ViewParameters::setupConditionalDisplayParametersFromDictionnary(const nloh
       DYNAMIC_VIEW_LOG_INFO("ViewParameters dropped a legacy display condition that does not read");
   }
   // Narrowest first; equally narrow rules keep their page order (stable).
-  std::stable_sort(conditionalDisplayRules.begin(), conditionalDisplayRules.end(),
-                   [](const ConditionalDisplayRule& a, const ConditionalDisplayRule& b) { return a.isMoreNarrowThan(b); });
+  std::stable_sort(
+      conditionalDisplayRules.begin(), conditionalDisplayRules.end(),
+      [](const ConditionalDisplayRule& a, const ConditionalDisplayRule& b) { return a.isMoreNarrowThan(b); });
 }
 
 std::optional<std::pair<ui::Point, ui::Point>> ViewParameters::angleToPoints(double angle) {
@@ -110,10 +111,13 @@ std::optional<std::pair<ui::Point, ui::Point>> ViewParameters::angleToPoints(dou
   const double t = x * std::numbers::pi / 180;
   const double pi = std::numbers::pi;
   const auto half = [](double v) { return 0.5 + 0.5 * v; };
-  if ((x >= 0 && x < 45) || (x >= 315 && x <= 360)) return std::pair{ui::Point{0, half(std::tan(t))}, ui::Point{1, half(std::tan(-t))}};
-  if (x >= 45 && x < 135) return std::pair{ui::Point{half(std::tan(t - pi / 2)), 1}, ui::Point{half(std::tan(-pi / 2 - t)), 0}};
+  if ((x >= 0 && x < 45) || (x >= 315 && x <= 360))
+    return std::pair{ui::Point{0, half(std::tan(t))}, ui::Point{1, half(std::tan(-t))}};
+  if (x >= 45 && x < 135)
+    return std::pair{ui::Point{half(std::tan(t - pi / 2)), 1}, ui::Point{half(std::tan(-pi / 2 - t)), 0}};
   if (x >= 135 && x < 225) return std::pair{ui::Point{1, half(std::tan(-t))}, ui::Point{0, half(std::tan(t))}};
-  if (x >= 225 && x < 315) return std::pair{ui::Point{half(std::tan(-pi / 2 - t)), 0}, ui::Point{half(std::tan(t - pi / 2)), 1}};
+  if (x >= 225 && x < 315)
+    return std::pair{ui::Point{half(std::tan(-pi / 2 - t)), 0}, ui::Point{half(std::tan(t - pi / 2)), 1}};
   return std::nullopt;
 }
 
@@ -203,7 +207,7 @@ void ViewParameters::updateViewForSize(ui::View& view) {
 
 std::int64_t ViewConstraint::attributeFromString(std::optional<std::string_view> text) {
   static const std::map<std::string, std::int64_t, std::less<>> attributes{
-      {"left", 1},  {"right", 2},  {"top", 3},      {"bottom", 4},  {"leading", 5},      {"trailing", 6},
+      {"left", 1},  {"right", 2},  {"top", 3},     {"bottom", 4},   {"leading", 5},      {"trailing", 6},
       {"width", 7}, {"height", 8}, {"centerX", 9}, {"centerY", 10}, {"lastBaseline", 11}};
   if (!text) return 0;
   auto it = attributes.find(*text);

@@ -52,8 +52,7 @@ class WebViewActionHandler {
   /// `provider`: a `WebViewThirdPartyProvider` number (apple 0, google 1, facebook 2).
   virtual void signInWithThirdPartyFromWebViewWithProvider(std::int64_t provider,
                                                            AccountResultCompletion completion) = 0;
-  virtual void requestOneTimeCodeFromWebViewWithEmail(const std::string& email,
-                                                      AccountResultCompletion completion) = 0;
+  virtual void requestOneTimeCodeFromWebViewWithEmail(const std::string& email, AccountResultCompletion completion) = 0;
   /// The code is never logged.
   virtual void submitOneTimeCodeFromWebViewWithEmail(const std::string& email, const std::string& code,
                                                      AccountResultCompletion completion) = 0;

@@ -22,7 +22,8 @@ platform::net::URLRequest webViewHolderRequest(const platform::net::URL& url) {
 bool WebViewHolder::isTestInstallation() { return gWebViewHolderTestInstallation.load(); }
 void WebViewHolder::setTestInstallation(bool testInstallation) { gWebViewHolderTestInstallation = testInstallation; }
 
-void WebViewHolder::setupWebViewWithUrl(const platform::net::URL& url, std::shared_ptr<WebViewJavascriptHandler> handler) {
+void WebViewHolder::setupWebViewWithUrl(const platform::net::URL& url,
+                                        std::shared_ptr<WebViewJavascriptHandler> handler) {
   platform::assertOnMainLoop();
   platform::web::WebViewConfiguration configuration;
   configuration.allowsInlineMediaPlayback = true;

@@ -21,7 +21,8 @@ void WebViewJavascriptHandlerAdapter::navigateToTarget(const std::string& target
 void WebViewJavascriptHandlerAdapter::sendActionDoneEventFromURL(const platform::net::URL& url,
                                                                  const std::string& actionType,
                                                                  const std::string& actionValue) {
-  if (auto handler = actionHandler_.lock()) handler->sendActionDoneEventFromWebViewWithURL(url, actionType, actionValue);
+  if (auto handler = actionHandler_.lock())
+    handler->sendActionDoneEventFromWebViewWithURL(url, actionType, actionValue);
 }
 
 void WebViewJavascriptHandlerAdapter::signInEmail(const std::string& email, const std::string& password,
@@ -43,7 +44,8 @@ void WebViewJavascriptHandlerAdapter::signInWithThirdPartyWithProvider(WebViewTh
 
 void WebViewJavascriptHandlerAdapter::requestOneTimeCodeWithEmail(const std::string& email,
                                                                   AccountResultCompletion completion) {
-  if (auto handler = actionHandler_.lock()) handler->requestOneTimeCodeFromWebViewWithEmail(email, std::move(completion));
+  if (auto handler = actionHandler_.lock())
+    handler->requestOneTimeCodeFromWebViewWithEmail(email, std::move(completion));
 }
 
 void WebViewJavascriptHandlerAdapter::submitOneTimeCodeWithEmail(const std::string& email, const std::string& code,
@@ -61,11 +63,13 @@ void WebViewJavascriptHandlerAdapter::requestResetPasswordWithEmail(const std::s
 }
 
 void WebViewJavascriptHandlerAdapter::getAccountInfoWithCompletionHandler(AccountInfoCompletion completion) {
-  if (auto handler = actionHandler_.lock()) handler->getAccountInfoFromWebViewWithCompletionHandler(std::move(completion));
+  if (auto handler = actionHandler_.lock())
+    handler->getAccountInfoFromWebViewWithCompletionHandler(std::move(completion));
 }
 
 void WebViewJavascriptHandlerAdapter::getAccessTokenWithCompletionHandler(AccessTokenCompletion completion) {
-  if (auto handler = actionHandler_.lock()) handler->getAccessTokenFromWebViewWithCompletionHandler(std::move(completion));
+  if (auto handler = actionHandler_.lock())
+    handler->getAccessTokenFromWebViewWithCompletionHandler(std::move(completion));
 }
 
 void WebViewJavascriptHandlerAdapter::addAccountInfoListener(AccountInfoListener listener) {
@@ -94,7 +98,8 @@ void WebViewJavascriptHandlerAdapter::requestPermissionWithType(WebViewPermissio
 }
 
 void WebViewJavascriptHandlerAdapter::requestRatingWithCompletionHandler(RatingCompletion completion) {
-  if (auto handler = actionHandler_.lock()) handler->requestRatingFromWebViewWithCompletionHandler(std::move(completion));
+  if (auto handler = actionHandler_.lock())
+    handler->requestRatingFromWebViewWithCompletionHandler(std::move(completion));
 }
 
 }  // namespace orvik

@@ -27,7 +27,8 @@ class WebViewJavascriptHandlerAdapter final : public WebViewJavascriptHandler {
   void signInEmail(const std::string& email, const std::string& password, AccountResultCompletion completion) override;
   void signUpWithEmail(const std::string& email, const std::string& password,
                        AccountResultCompletion completion) override;
-  void signInWithThirdPartyWithProvider(WebViewThirdPartyProvider provider, AccountResultCompletion completion) override;
+  void signInWithThirdPartyWithProvider(WebViewThirdPartyProvider provider,
+                                        AccountResultCompletion completion) override;
   void requestOneTimeCodeWithEmail(const std::string& email, AccountResultCompletion completion) override;
   void submitOneTimeCodeWithEmail(const std::string& email, const std::string& code,
                                   AccountResultCompletion completion) override;

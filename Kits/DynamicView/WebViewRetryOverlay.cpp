@@ -96,16 +96,16 @@ void WebViewRetryOverlay::layoutSubviews() {
   const double stackHeight = kRetrySymbolSize + kRetryStackSpacing + labelSize.height;
   const double top = b.midY() - stackHeight / 2;
   symbolView_->setFrame({b.midX() - kRetrySymbolSize / 2, top, kRetrySymbolSize, kRetrySymbolSize});
-  titleLabel_->setFrame({b.midX() - labelSize.width / 2, top + kRetrySymbolSize + kRetryStackSpacing, labelSize.width,
-                         labelSize.height});
+  titleLabel_->setFrame(
+      {b.midX() - labelSize.width / 2, top + kRetrySymbolSize + kRetryStackSpacing, labelSize.width, labelSize.height});
 
   const auto buttonSize = retryButton_->intrinsicContentSize();
   retryButton_->setFrame({b.midX() - buttonSize.width / 2, safe.maxY() - kRetryButtonBottomMargin - buttonSize.height,
                           buttonSize.width, buttonSize.height});
   if (closeButton_) {
     const auto closeSize = closeButton_->intrinsicContentSize();
-    closeButton_->setFrame({safe.minX() + kCloseButtonMargin, safe.minY() + kCloseButtonMargin, closeSize.width,
-                            closeSize.height});
+    closeButton_->setFrame(
+        {safe.minX() + kCloseButtonMargin, safe.minY() + kCloseButtonMargin, closeSize.width, closeSize.height});
   }
 }
 

@@ -24,7 +24,8 @@ class OrvikFacebookLoginToken {
 
 class OrvikFacebookLoginDelegate {
  public:
-  using Completion = std::function<void(std::shared_ptr<OrvikFacebookLoginToken> token, bool cancelled, std::exception_ptr error)>;
+  using Completion =
+      std::function<void(std::shared_ptr<OrvikFacebookLoginToken> token, bool cancelled, std::exception_ptr error)>;
   virtual ~OrvikFacebookLoginDelegate() = default;
   /// Calls `completion` once, from the login's own task (not necessarily the main loop).
   virtual void loginFrom(std::shared_ptr<platform::ui::ViewController> presenting, Completion completion) = 0;

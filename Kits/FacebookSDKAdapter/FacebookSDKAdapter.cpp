@@ -43,14 +43,16 @@ bool FacebookSDKAdapter::applicationDidFinishLaunching(const std::map<std::strin
 
 bool FacebookSDKAdapter::applicationOpenURL(const std::string& url, const std::map<std::string, std::string>& options) {
   return vendors::FacebookApplicationDelegate::shared().application(
-      url, entry(options, "UIApplicationOpenURLOptionsSourceApplicationKey"), entry(options, "UIApplicationOpenURLOptionsAnnotationKey"));
+      url, entry(options, "UIApplicationOpenURLOptionsSourceApplicationKey"),
+      entry(options, "UIApplicationOpenURLOptionsAnnotationKey"));
 }
 
 void FacebookSDKAdapter::setAdvertiserTrackingEnabled(bool enabled) {
   vendors::FacebookSettings::shared().setAdvertiserTrackingEnabled(enabled);
 }
 
-platform::Task<FacebookSDKAdapter::LoginResult> FacebookSDKAdapter::login(std::shared_ptr<platform::ui::ViewController> presenting) {
+platform::Task<FacebookSDKAdapter::LoginResult> FacebookSDKAdapter::login(
+    std::shared_ptr<platform::ui::ViewController> presenting) {
   auto manager = std::make_shared<vendors::LoginManager>();
   // Named before the await: a temporary bound inside a co_await expression is not safe here.
   auto askManager = [manager, presenting](platform::Continuation<LoginOutcome> done) {

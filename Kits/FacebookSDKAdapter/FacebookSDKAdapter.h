@@ -14,7 +14,9 @@
 
 namespace orvik {
 
-class FacebookSDKAdapter final : public platform::RegisteredClass, public OrvikFacebookLoginDelegate, public FacebookAppDelegate {
+class FacebookSDKAdapter final : public platform::RegisteredClass,
+                                 public OrvikFacebookLoginDelegate,
+                                 public FacebookAppDelegate {
  public:
   static constexpr const char* kClassName = "FacebookSDKAdapter";
 

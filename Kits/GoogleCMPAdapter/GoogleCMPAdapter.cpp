@@ -13,7 +13,8 @@ using platform::vendors::ConsentPlatformError;
 using platform::vendors::ConsentStatus;
 
 std::int64_t millisecondsSince(platform::MonotonicTime start) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(platform::Clock::shared().monotonicNow() - start).count();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(platform::Clock::shared().monotonicNow() - start)
+      .count();
 }
 
 std::string messageOf(const std::exception_ptr& error) {
@@ -38,11 +39,13 @@ platform::Task<void> requestUpdate(std::shared_ptr<platform::vendors::ConsentPla
   co_await platform::withContinuation<void>(std::move(body));
 }
 
-platform::Task<void> loadForm(std::shared_ptr<platform::vendors::ConsentPlatform> sdk, std::shared_ptr<std::shared_ptr<ConsentForm>> out) {
+platform::Task<void> loadForm(std::shared_ptr<platform::vendors::ConsentPlatform> sdk,
+                              std::shared_ptr<std::shared_ptr<ConsentForm>> out) {
   auto body = [sdk, out](platform::Continuation<void> continuation) {
     sdk->loadForm([continuation, out](std::shared_ptr<ConsentForm> form, std::optional<ConsentPlatformError> error) {
       if (error || !form) {
-        continuation.resumeThrowing(std::make_exception_ptr(error.value_or(ConsentPlatformError(0, "No consent form"))));
+        continuation.resumeThrowing(
+            std::make_exception_ptr(error.value_or(ConsentPlatformError(0, "No consent form"))));
         return;
       }
       *out = std::move(form);
@@ -77,16 +80,23 @@ platform::Task<void> runWithTimeout(double seconds, platform::Task<void> task) {
 }
 
 GoogleCMPAdapter::GoogleCMPAdapter(std::shared_ptr<CMPEventHandler> eventHandler, std::string mediationId,
-                                   platform::UserDefaults& defaults, std::shared_ptr<platform::vendors::ConsentPlatform> sdk)
+                                   platform::UserDefaults& defaults,
+                                   std::shared_ptr<platform::vendors::ConsentPlatform> sdk)
     : eventHandler_(std::move(eventHandler)),
       mediationId_(std::move(mediationId)),
       defaults_(defaults),
       sdk_(sdk ? std::move(sdk) : platform::vendors::ConsentPlatform::shared()) {
   bool settled = false;
   switch (tcfV2GDPRApplies()) {
-    case TCFV2GDPRApplies::notAvailable: settled = false; break;
-    case TCFV2GDPRApplies::gdprDoesNotApply: settled = true; break;
-    case TCFV2GDPRApplies::gdprApplies: settled = tcfV2Consent() != TCFV2Consent::notAvailable; break;
+    case TCFV2GDPRApplies::notAvailable:
+      settled = false;
+      break;
+    case TCFV2GDPRApplies::gdprDoesNotApply:
+      settled = true;
+      break;
+    case TCFV2GDPRApplies::gdprApplies:
+      settled = tcfV2Consent() != TCFV2Consent::notAvailable;
+      break;
   }
   gdprConsentSubject_.send(settled);
 }
@@ -99,7 +109,8 @@ void GoogleCMPAdapter::emit(CMPEvent event) const {
   if (eventHandler_) eventHandler_->handleCMPEvent(event);
 }
 
-platform::Task<ConsentRunResult> GoogleCMPAdapter::askGDPRConsentIfNeeded(std::shared_ptr<platform::ui::ViewController> viewController) {
+platform::Task<ConsentRunResult> GoogleCMPAdapter::askGDPRConsentIfNeeded(
+    std::shared_ptr<platform::ui::ViewController> viewController) {
   const auto attemptId = platform::Uuid::random().uppercased();
   bool presented = false;
   try {
@@ -113,7 +124,8 @@ platform::Task<ConsentRunResult> GoogleCMPAdapter::askGDPRConsentIfNeeded(std::s
   co_return ConsentRunResult{presented, noConsentStored};
 }
 
-platform::Task<bool> GoogleCMPAdapter::runSteps(std::shared_ptr<platform::ui::ViewController> viewController, std::string attemptId) {
+platform::Task<bool> GoogleCMPAdapter::runSteps(std::shared_ptr<platform::ui::ViewController> viewController,
+                                                std::string attemptId) {
   using T = CMPEventType;
   auto sdkEvent = [&](T type) {
     CMPEvent event{type};
@@ -148,10 +160,16 @@ platform::Task<bool> GoogleCMPAdapter::runSteps(std::shared_ptr<platform::ui::Vi
   emit(success);
 
   switch (sdk_->consentStatus()) {
-    case ConsentStatus::required: break;
-    case ConsentStatus::notRequired: emit(popupEvent(T::popupMediationSkip)); co_return false;
-    case ConsentStatus::obtained: emit(popupEvent(T::popupAlreadyValidate)); co_return false;
-    case ConsentStatus::unknown: co_return false;
+    case ConsentStatus::required:
+      break;
+    case ConsentStatus::notRequired:
+      emit(popupEvent(T::popupMediationSkip));
+      co_return false;
+    case ConsentStatus::obtained:
+      emit(popupEvent(T::popupAlreadyValidate));
+      co_return false;
+    case ConsentStatus::unknown:
+      co_return false;
   }
 
   auto loadStartEvent = sdkEvent(T::gdprGoogleUMPConsentFormLoadStart);
@@ -201,7 +219,8 @@ platform::Task<bool> GoogleCMPAdapter::runSteps(std::shared_ptr<platform::ui::Vi
   co_return true;
 }
 
-platform::Task<void> GoogleCMPAdapter::presentPrivacyOptionsForm(std::shared_ptr<platform::ui::ViewController> viewController) {
+platform::Task<void> GoogleCMPAdapter::presentPrivacyOptionsForm(
+    std::shared_ptr<platform::ui::ViewController> viewController) {
   auto sdk = sdk_;
   std::function<void(platform::vendors::ConsentCompletion)> present = [sdk, viewController](auto done) {
     sdk->presentPrivacyOptionsForm(viewController, std::move(done));

@@ -40,7 +40,8 @@ class GoogleCMPAdapter final : public CMP {
   TCFV2GDPRApplies tcfV2GDPRApplies() const override { return readTcfV2GDPRApplies(defaults_); }
   platform::Publisher<bool> gdprConsentPublisher() const override { return gdprConsentSubject_.publisher(); }
   bool isPrivacyOptionsAccessRequired() const override;
-  platform::Task<ConsentRunResult> askGDPRConsentIfNeeded(std::shared_ptr<platform::ui::ViewController> viewController) override;
+  platform::Task<ConsentRunResult> askGDPRConsentIfNeeded(
+      std::shared_ptr<platform::ui::ViewController> viewController) override;
   platform::Task<void> presentPrivacyOptionsForm(std::shared_ptr<platform::ui::ViewController> viewController) override;
 
  private:

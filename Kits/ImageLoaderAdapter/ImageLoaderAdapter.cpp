@@ -11,8 +11,8 @@ namespace images = platform::images;
 
 double PipelineProgressiveBlurImageProcessor::blurRadius(int scan) { return std::max(14.0 - 4.0 * scan, 2.0); }
 
-images::ImageContainer PipelineProgressiveBlurImageProcessor::process(const images::ImageContainer& container,
-                                                                      const images::ImageProcessingContext& context) const {
+images::ImageContainer PipelineProgressiveBlurImageProcessor::process(
+    const images::ImageContainer& container, const images::ImageProcessingContext& context) const {
   if (context.isCompleted || !container.image) return container;
   const auto scan = container.userInfo.find(images::ImageContainer::scanNumberKey);
   if (scan == container.userInfo.end() || !scan->is_number_integer()) return container;
@@ -83,7 +83,8 @@ void ImageLoaderAdapter::loadImageAt(const platform::net::URL& url,
   }(this, url, std::move(completionHandler)));
 }
 
-void ImageLoaderAdapter::preloadImagesAt(const std::vector<platform::net::URL>& urls, std::function<void()> completion) {
+void ImageLoaderAdapter::preloadImagesAt(const std::vector<platform::net::URL>& urls,
+                                         std::function<void()> completion) {
   platform::post(platform::mainExecutor(), [this, urls, completion = std::move(completion)]() mutable {
     auto prefetcher = std::make_unique<images::ImagePrefetcher>(*pipeline_, 2, platform::mainExecutor());
     images::ImagePrefetcher* raw = prefetcher.get();

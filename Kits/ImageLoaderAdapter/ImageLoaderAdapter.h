@@ -39,7 +39,8 @@ class PipelineProgressiveBlurImageProcessor final : public platform::images::Ima
   /// The blur's standard deviation in pixels for the picture of scan `scan` (1 to 4).
   static double blurRadius(int scan);
 
-  friend bool operator==(const PipelineProgressiveBlurImageProcessor&, const PipelineProgressiveBlurImageProcessor&) = default;
+  friend bool operator==(const PipelineProgressiveBlurImageProcessor&,
+                         const PipelineProgressiveBlurImageProcessor&) = default;
 
  private:
   std::string identifier_;

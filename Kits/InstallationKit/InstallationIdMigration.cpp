@@ -37,8 +37,8 @@ void InstallationIdMigration::run() {
   } catch (const std::exception& e) {
     // Kept on disk (nothing is lost); it is never read again once a new id is stored.
     installation::Logger::log(LogLevel::error,
-                              "cannot decode legacy installationId (cause: " + std::string(e.what()) + ")",
-                              "Migration", "run()", std::current_exception());
+                              "cannot decode legacy installationId (cause: " + std::string(e.what()) + ")", "Migration",
+                              "run()", std::current_exception());
     return;
   }
 

@@ -20,7 +20,8 @@ std::string InstallationIdStorage::installationId() const {
 
   std::string id = platform::Uuid::random().lowercased();
   defaults.setString(installation::kInstallationIdKey, id);
-  installation::Logger::log(LogLevel::debug, "new installationId generated: " + id, "InstallationKit", "installationId");
+  installation::Logger::log(LogLevel::debug, "new installationId generated: " + id, "InstallationKit",
+                            "installationId");
   return id;
 }
 

@@ -25,8 +25,7 @@ class Wallet {
 
 class Inventory {
  public:
-  explicit Inventory(const Internal::Inventory& inventory)
-      : wallet(std::make_shared<const Wallet>(inventory.wallet)) {}
+  explicit Inventory(const Internal::Inventory& inventory) : wallet(std::make_shared<const Wallet>(inventory.wallet)) {}
 
   /// A new inventory with the wallet without any currency.
   static std::shared_ptr<const Inventory> empty();

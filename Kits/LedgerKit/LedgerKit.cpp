@@ -70,7 +70,7 @@ struct LedgerKit::Core {
   }
 
   static platform::Task<Internal::Inventory> performRefreshInventory(std::shared_ptr<Core> core,
-                                                                    RefreshInventoryOrigin origin);
+                                                                     RefreshInventoryOrigin origin);
 
   void notify(const Internal::Inventory& stored) {
     auto observers = inventoryObservers.allObjects();
@@ -234,7 +234,8 @@ platform::Task<LedgerKitPurchaseProductWithCoinsResult> LedgerKit::purchaseItemW
     event.kase = LedgerKitEvent::Case::purchaseProductWithCoinsFailed;
     event.error = std::make_exception_ptr(LedgerKitEventErrorAdapter(kNotEnoughCoinsMessage));
     core->emit(event);
-    co_return LedgerKitPurchaseProductWithCoinsResult{LedgerKitPurchaseProductWithCoinsResult::Case::notEnoughCoins, nullptr};
+    co_return LedgerKitPurchaseProductWithCoinsResult{LedgerKitPurchaseProductWithCoinsResult::Case::notEnoughCoins,
+                                                      nullptr};
   }
   core->storeWallet(*balance);
   event.kase = LedgerKitEvent::Case::purchaseProductWithCoinsSucceeded;
@@ -292,7 +293,8 @@ platform::Task<LedgerKitTimeBeforeNextFreeCoinsClaim> LedgerKit::getTimeBeforeNe
   ServiceCall<LedgerKitServiceTimeBeforeNextFreeCoinsClaimResult> call = [service, currency](std::string token) {
     return service->timeBeforeNextFreeCoinsClaim(std::move(token), currency);
   };
-  auto attempt = withToken<LedgerKitServiceTimeBeforeNextFreeCoinsClaimResult>(core->credentialsProvider, std::move(call));
+  auto attempt = withToken<LedgerKitServiceTimeBeforeNextFreeCoinsClaimResult>(core->credentialsProvider,
+                                                                               std::move(call));
   LedgerKitServiceTimeBeforeNextFreeCoinsClaimResult result = co_await std::move(attempt);
   co_return LedgerKitTimeBeforeNextFreeCoinsClaim{result.availabilityDate, result.canClaim};
 }

@@ -21,7 +21,9 @@ class LedgerKitLogger {
   using Holder = KitLogger<LedgerKitLoggerDelegate, LedgerKitLoggerTag>;
 
   static std::shared_ptr<LedgerKitLoggerDelegate> delegate() { return Holder::delegate(); }
-  static void setDelegate(std::shared_ptr<LedgerKitLoggerDelegate> delegate) { Holder::setDelegate(std::move(delegate)); }
+  static void setDelegate(std::shared_ptr<LedgerKitLoggerDelegate> delegate) {
+    Holder::setDelegate(std::move(delegate));
+  }
 
   static void log(LogLevel level, std::string_view message, std::exception_ptr error, std::string_view function,
                   platform::SourceLocation location = platform::SourceLocation::current()) {

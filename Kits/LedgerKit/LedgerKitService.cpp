@@ -27,8 +27,8 @@ constexpr int kExpectationFailed = 417;
 
 /// Runs a builder that carries its call's token; the answer, or the ErrorResponse it failed with.
 template <typename T>
-platform::Task<std::variant<account::Response<T>, ErrorResponse>> run(std::shared_ptr<account::RequestBuilder<T>> builder,
-                                                                       std::string accessToken) {
+platform::Task<std::variant<account::Response<T>, ErrorResponse>> run(
+    std::shared_ptr<account::RequestBuilder<T>> builder, std::string accessToken) {
   builder->setBearerToken(std::move(accessToken));
   std::optional<ErrorResponse> failure;
   try {
@@ -126,7 +126,8 @@ platform::Task<LedgerKitServiceClaimFreeCoinsResult> LedgerKitServiceImpl::claim
                      std::move(accessToken));
   auto outcome = co_await std::move(request);
   if (auto* error = std::get_if<ErrorResponse>(&outcome)) {
-    if (error->code() == kExpectationFailed) throw LedgerKitServiceError::unknown(kExpectationFailed, kClaim, kNoFreeCoinsRule);
+    if (error->code() == kExpectationFailed)
+      throw LedgerKitServiceError::unknown(kExpectationFailed, kClaim, kNoFreeCoinsRule);
     throw mapNetworkError(*error, kClaim);
   }
   const auto& response = std::get<0>(outcome);

@@ -57,7 +57,8 @@ class LedgerKitService {
   virtual platform::Task<Internal::Inventory> getOverview(std::string accessToken) = 0;
   /// The balance after the purchase, or none when the user has not enough coins.
   virtual platform::Task<std::optional<Balance>> purchaseProductWithCoins(std::string accessToken, std::string item,
-                                                                          std::string currency, std::int64_t amount) = 0;
+                                                                          std::string currency,
+                                                                          std::int64_t amount) = 0;
   virtual platform::Task<LedgerKitServiceClaimFreeCoinsResult> claimFreeCoins(std::string accessToken,
                                                                               std::string currency) = 0;
   virtual platform::Task<LedgerKitServiceTimeBeforeNextFreeCoinsClaimResult> timeBeforeNextFreeCoinsClaim(

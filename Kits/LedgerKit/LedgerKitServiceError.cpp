@@ -25,14 +25,16 @@ std::string userText(LedgerKitServiceError::Case kase, std::int64_t statusCode, 
 
 }  // namespace
 
-LedgerKitServiceError::LedgerKitServiceError(Case kase, std::int64_t statusCode, std::string operation, std::string cause)
+LedgerKitServiceError::LedgerKitServiceError(Case kase, std::int64_t statusCode, std::string operation,
+                                             std::string cause)
     : std::runtime_error(userText(kase, statusCode, operation, cause)),
       case_(kase),
       statusCode_(statusCode),
       operation_(std::move(operation)),
       cause_(std::move(cause)) {}
 
-LedgerKitServiceError LedgerKitServiceError::unknown(std::int64_t statusCode, std::string operation, std::string cause) {
+LedgerKitServiceError LedgerKitServiceError::unknown(std::int64_t statusCode, std::string operation,
+                                                     std::string cause) {
   return LedgerKitServiceError(Case::unknown, statusCode, std::move(operation), std::move(cause));
 }
 

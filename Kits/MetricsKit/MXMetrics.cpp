@@ -97,8 +97,8 @@ platform::Task<void> MXMetrics::sendMXPayload(PayloadType type, std::string payl
   event.screenDensity = analytics::formatScreenDensity(fields.nativeScale);
   event.emittingAppVersion = config_.appVersion;
   event.installationId = config_.installationId;
-  MetricsLogger::log(LogLevel::info, fmt::format("📐Send mxMetric event of type :{}", toString(type)), kMXMetricsCategory,
-                     "sendMXPayload(_:payload:)");
+  MetricsLogger::log(LogLevel::info, fmt::format("📐Send mxMetric event of type :{}", toString(type)),
+                     kMXMetricsCategory, "sendMXPayload(_:payload:)");
   co_await sendMetricEvent(std::move(event));
 }
 
@@ -123,14 +123,15 @@ platform::Task<void> MXMetrics::sendMetricEvent(MXMetricEvent event) {
     response = co_await client_->data(std::move(request));
   } catch (...) {
     const auto error = std::current_exception();
-    MetricsLogger::log(LogLevel::warning, platform::describeError(error), kMXMetricsCategory, "sendMetricEvent(_:)", error);
+    MetricsLogger::log(LogLevel::warning, platform::describeError(error), kMXMetricsCategory, "sendMetricEvent(_:)",
+                       error);
     throw;
   }
   if (!response.response.isSuccess()) {
     MetricsLogger::log(
         LogLevel::warning,
-        fmt::format("Request to {} returned {} status code.", config_.url.redacted(), response.statusCode()), kMXMetricsCategory,
-        "sendMetricEvent(_:)");
+        fmt::format("Request to {} returned {} status code.", config_.url.redacted(), response.statusCode()),
+        kMXMetricsCategory, "sendMetricEvent(_:)");
   }
 }
 

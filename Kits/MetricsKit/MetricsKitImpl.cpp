@@ -61,8 +61,8 @@ std::optional<MetricsKitImpl::MetricEvent> MetricsKitImpl::stackStep(const Metri
       MetricEvent event = makeEvent(sample, nullptr);
       if (metrics_.size() >= kMaxOpenMetrics) {
         MetricsLogger::log(LogLevel::warning,
-                           "Too many open metrics; dropping the oldest: " + metrics_.front().description(), kMetricsCategory,
-                           "sendMetric(_:category:subsystem:)");
+                           "Too many open metrics; dropping the oldest: " + metrics_.front().description(),
+                           kMetricsCategory, "sendMetric(_:category:subsystem:)");
         metrics_.erase(metrics_.begin());
       }
       metrics_.push_back(sample);
@@ -96,8 +96,8 @@ void MetricsKitImpl::send(const MetricEvent& event) {
   try {
     value = platform::json::write(nlohmann::json(event));
   } catch (...) {
-    MetricsLogger::log(LogLevel::error, "[Error] Cannot send metrics event due to encoding error", kMetricsCategory, kFunction,
-                       std::current_exception());
+    MetricsLogger::log(LogLevel::error, "[Error] Cannot send metrics event due to encoding error", kMetricsCategory,
+                       kFunction, std::current_exception());
     return;
   }
   MetricsLogger::log(LogLevel::info, "📐Send metric event:\n " + event.description(), kMetricsCategory, kFunction);

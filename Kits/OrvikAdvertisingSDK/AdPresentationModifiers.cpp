@@ -21,7 +21,8 @@ std::shared_ptr<OrvikAdvertising> facadeForShow(const decl::Binding<bool>& bindi
 }
 
 /// The presentation callback: an ad on screen waits for its dismissal; a failure ends the show.
-std::function<void(std::optional<OrvikAdvertisingError>)> presentationOutcome(decl::Binding<bool> binding, ShowFailure fail) {
+std::function<void(std::optional<OrvikAdvertisingError>)> presentationOutcome(decl::Binding<bool> binding,
+                                                                              ShowFailure fail) {
   return [binding = std::move(binding), fail = std::move(fail)](std::optional<OrvikAdvertisingError> error) {
     if (!error) return;
     binding.set(false);
@@ -32,7 +33,8 @@ std::function<void(std::optional<OrvikAdvertisingError>)> presentationOutcome(de
 }  // namespace
 
 decl::AnyView RewardedVideoModifier::body() const {
-  return content.onChange<bool>(*isPresented, [binding = isPresented, origin = origin, onCompletion = onCompletion](const bool&, const bool& now) {
+  return content.onChange<bool>(*isPresented, [binding = isPresented, origin = origin, onCompletion = onCompletion](
+                                                  const bool&, const bool& now) {
     if (!now) return;
     const ShowFailure fail = [onCompletion](OrvikAdvertisingError error) {
       if (onCompletion) onCompletion(std::move(error));
@@ -47,7 +49,8 @@ decl::AnyView RewardedVideoModifier::body() const {
 }
 
 decl::AnyView InterstitialModifier::body() const {
-  return content.onChange<bool>(*isPresented, [binding = isPresented, origin = origin, onCompletion = onCompletion](const bool&, const bool& now) {
+  return content.onChange<bool>(*isPresented, [binding = isPresented, origin = origin, onCompletion = onCompletion](
+                                                  const bool&, const bool& now) {
     if (!now) return;
     const ShowFailure fail = [onCompletion](OrvikAdvertisingError error) {
       if (onCompletion) onCompletion(std::move(error));
@@ -63,12 +66,14 @@ decl::AnyView InterstitialModifier::body() const {
 
 decl::AnyView rewardedVideo(decl::AnyView content, decl::Binding<bool> isPresented, std::optional<std::string> origin,
                             std::function<void(RewardedVideoResult)> onCompletion) {
-  return decl::AnyView(RewardedVideoModifier(std::move(content), std::move(isPresented), std::move(origin), std::move(onCompletion)));
+  return decl::AnyView(
+      RewardedVideoModifier(std::move(content), std::move(isPresented), std::move(origin), std::move(onCompletion)));
 }
 
 decl::AnyView interstitial(decl::AnyView content, decl::Binding<bool> isPresented, std::optional<std::string> origin,
                            std::function<void(InterstitialResult)> onCompletion) {
-  return decl::AnyView(InterstitialModifier(std::move(content), std::move(isPresented), std::move(origin), std::move(onCompletion)));
+  return decl::AnyView(
+      InterstitialModifier(std::move(content), std::move(isPresented), std::move(origin), std::move(onCompletion)));
 }
 
 }  // namespace orvik

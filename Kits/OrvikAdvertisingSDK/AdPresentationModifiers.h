@@ -32,7 +32,10 @@ struct RewardedVideoModifier : platform::ui::decl::View<RewardedVideoModifier> {
 
   RewardedVideoModifier(platform::ui::decl::AnyView content, platform::ui::decl::Binding<bool> isPresented,
                         std::optional<std::string> origin, std::function<void(RewardedVideoResult)> onCompletion)
-      : content(std::move(content)), isPresented(std::move(isPresented)), origin(std::move(origin)), onCompletion(std::move(onCompletion)) {}
+      : content(std::move(content)),
+        isPresented(std::move(isPresented)),
+        origin(std::move(origin)),
+        onCompletion(std::move(onCompletion)) {}
   platform::ui::decl::AnyView body() const;
 };
 
@@ -44,13 +47,20 @@ struct InterstitialModifier : platform::ui::decl::View<InterstitialModifier> {
 
   InterstitialModifier(platform::ui::decl::AnyView content, platform::ui::decl::Binding<bool> isPresented,
                        std::optional<std::string> origin, std::function<void(InterstitialResult)> onCompletion)
-      : content(std::move(content)), isPresented(std::move(isPresented)), origin(std::move(origin)), onCompletion(std::move(onCompletion)) {}
+      : content(std::move(content)),
+        isPresented(std::move(isPresented)),
+        origin(std::move(origin)),
+        onCompletion(std::move(onCompletion)) {}
   platform::ui::decl::AnyView body() const;
 };
 
-platform::ui::decl::AnyView rewardedVideo(platform::ui::decl::AnyView content, platform::ui::decl::Binding<bool> isPresented,
-                                          std::optional<std::string> origin, std::function<void(RewardedVideoResult)> onCompletion);
-platform::ui::decl::AnyView interstitial(platform::ui::decl::AnyView content, platform::ui::decl::Binding<bool> isPresented,
-                                         std::optional<std::string> origin, std::function<void(InterstitialResult)> onCompletion);
+platform::ui::decl::AnyView rewardedVideo(platform::ui::decl::AnyView content,
+                                          platform::ui::decl::Binding<bool> isPresented,
+                                          std::optional<std::string> origin,
+                                          std::function<void(RewardedVideoResult)> onCompletion);
+platform::ui::decl::AnyView interstitial(platform::ui::decl::AnyView content,
+                                         platform::ui::decl::Binding<bool> isPresented,
+                                         std::optional<std::string> origin,
+                                         std::function<void(InterstitialResult)> onCompletion);
 
 }  // namespace orvik

@@ -24,17 +24,25 @@ class PublishingEventSink final : public AdvertisingEventSink {
 
 nlohmann::json revenueValue(const AdRevenue& revenue, RevenueEventPayloadKey key) {
   switch (key) {
-    case RevenueEventPayloadKey::adPlatform: return revenue.adPlatform;
-    case RevenueEventPayloadKey::adUnitName: return revenue.adUnitId;
-    case RevenueEventPayloadKey::adFormat: return revenue.adFormat;
-    case RevenueEventPayloadKey::adValue: return revenue.eventRevenue;
-    case RevenueEventPayloadKey::currency: return revenue.currencyIso4217Code;
-    case RevenueEventPayloadKey::adSource: return revenue.monetizationNetwork;
+    case RevenueEventPayloadKey::adPlatform:
+      return revenue.adPlatform;
+    case RevenueEventPayloadKey::adUnitName:
+      return revenue.adUnitId;
+    case RevenueEventPayloadKey::adFormat:
+      return revenue.adFormat;
+    case RevenueEventPayloadKey::adValue:
+      return revenue.eventRevenue;
+    case RevenueEventPayloadKey::currency:
+      return revenue.currencyIso4217Code;
+    case RevenueEventPayloadKey::adSource:
+      return revenue.monetizationNetwork;
   }
   return nullptr;
 }
 
-std::exception_ptr thrown(const AdsMediationError& error) { return std::make_exception_ptr(AdsMediationException(error)); }
+std::exception_ptr thrown(const AdsMediationError& error) {
+  return std::make_exception_ptr(AdsMediationException(error));
+}
 
 }  // namespace
 
@@ -45,10 +53,14 @@ AdsKitAdType adsKitAdType(AdType type) { return static_cast<AdsKitAdType>(static
 
 UserConsent userConsent(Consent consent) {
   switch (consent) {
-    case Consent::undetermined: return UserConsent::undetermined;
-    case Consent::notApplicable: return UserConsent::notApplicable;
-    case Consent::granted: return UserConsent::granted;
-    case Consent::denied: return UserConsent::denied;
+    case Consent::undetermined:
+      return UserConsent::undetermined;
+    case Consent::notApplicable:
+      return UserConsent::notApplicable;
+    case Consent::granted:
+      return UserConsent::granted;
+    case Consent::denied:
+      return UserConsent::denied;
   }
   return UserConsent::undetermined;
 }
@@ -99,7 +111,8 @@ AttributionServiceAdRevenueEvent attributionRevenueEvent(const AdRevenueEvent& e
 }
 
 void AdRevenueReporter::didReceiveAdRevenue(const AdRevenue& revenue) {
-  if (auto* forwarder = sink_->adEventsForwarder()) forwarder->sendAdRevenueEvent(attributionRevenueEvent(adRevenueEvent(revenue)));
+  if (auto* forwarder = sink_->adEventsForwarder())
+    forwarder->sendAdRevenueEvent(attributionRevenueEvent(adRevenueEvent(revenue)));
   if (auto bridge = bridge_.lock()) {
     nlohmann::json map = nlohmann::json::object();
     for (const auto& [name, key] : bridge->revenueEventKeys()) map[name] = revenueValue(revenue, key);
@@ -109,19 +122,23 @@ void AdRevenueReporter::didReceiveAdRevenue(const AdRevenue& revenue) {
 
 // Telemetry forwarder -------------------------------------------------------------------------
 
-void MediationTelemetryForwarder::didRequestAd(AdType adType, const std::string& adUnitId, const std::string& placement) {
+void MediationTelemetryForwarder::didRequestAd(AdType adType, const std::string& adUnitId,
+                                               const std::string& placement) {
   telemetry_->mediationRequested(adsKitAdType(adType), adUnitId, placement);
 }
-void MediationTelemetryForwarder::willTryToDisplayAd(AdType adType, const std::string& adUnitId, const std::string& placement) {
+void MediationTelemetryForwarder::willTryToDisplayAd(AdType adType, const std::string& adUnitId,
+                                                     const std::string& placement) {
   telemetry_->mediationTriedToDisplay(adsKitAdType(adType), adUnitId, placement);
 }
 void MediationTelemetryForwarder::didLoadAd(AdType adType, const std::string& adUnitId, const AdPayload& payload) {
   telemetry_->adLoaded(adsKitAdType(adType), adUnitId, payload.payload());
 }
-void MediationTelemetryForwarder::didFailToLoadAd(AdType adType, const std::string& adUnitId, const AdErrorPayload& errorPayload) {
+void MediationTelemetryForwarder::didFailToLoadAd(AdType adType, const std::string& adUnitId,
+                                                  const AdErrorPayload& errorPayload) {
   telemetry_->adFailedToLoad(adsKitAdType(adType), adUnitId, errorPayload.payload());
 }
-void MediationTelemetryForwarder::didRecordImpression(AdType adType, const std::string& adUnitId, const AdPayload& payload) {
+void MediationTelemetryForwarder::didRecordImpression(AdType adType, const std::string& adUnitId,
+                                                      const AdPayload& payload) {
   telemetry_->adImpressionRecorded(adsKitAdType(adType), adUnitId, payload.payload());
 }
 void MediationTelemetryForwarder::didPayRevenue(AdType adType, const std::string& adUnitId, const AdPayload& payload,
@@ -147,10 +164,13 @@ std::vector<std::string> MediationAdapter::placementNames(AdsKitAdType type) con
 
 void MediationAdapter::initialize(const std::string& userIdentifier, std::shared_ptr<MediationTelemetry> telemetry,
                                   std::function<void()> completion) {
-  mediation_->initialize(userIdentifier, std::make_shared<MediationTelemetryForwarder>(std::move(telemetry)), std::move(completion));
+  mediation_->initialize(userIdentifier, std::make_shared<MediationTelemetryForwarder>(std::move(telemetry)),
+                         std::move(completion));
 }
 
-void MediationAdapter::setConsent(Consent cmp, Consent att) { mediation_->setConsent(userConsent(cmp), userConsent(att)); }
+void MediationAdapter::setConsent(Consent cmp, Consent att) {
+  mediation_->setConsent(userConsent(cmp), userConsent(att));
+}
 
 void MediationAdapter::loadInterstitial(const std::string& name, LoadCompletion completion) {
   mediation_->loadInterstitial(name, [completion = std::move(completion)](std::optional<AdsMediationError> error) {
@@ -188,13 +208,15 @@ PresentationFailure MediationAdapter::presentationFailure(AdType format, const A
       if (error.code == M::appOpenAlreadyPresenting) failure.reason = R::presenting;
       break;
     case AdType::banner:
-    case AdType::native: break;
+    case AdType::native:
+      break;
   }
   return failure;
 }
 
-void MediationAdapter::showInterstitial(const std::optional<std::string>& placementName, const std::optional<std::string>& origin,
-                                        PresentedCallback presented, std::function<void()> dismissed) {
+void MediationAdapter::showInterstitial(const std::optional<std::string>& placementName,
+                                        const std::optional<std::string>& origin, PresentedCallback presented,
+                                        std::function<void()> dismissed) {
   mediation_->showInterstitial(
       placementName, origin,
       [presented = std::move(presented)](std::optional<AdsMediationError> error) {
@@ -206,13 +228,16 @@ void MediationAdapter::showInterstitial(const std::optional<std::string>& placem
       std::move(dismissed));
 }
 
-void MediationAdapter::loadRewardedVideo(const std::string& name, std::optional<double> timeout, LoadFailureCompletion completion) {
-  mediation_->loadRewardedVideo(name, timeout, [completion = std::move(completion)](std::optional<AdsMediationError> error) {
-    if (!error) return completion(std::nullopt);
-    LoadFailure failure{thrown(*error)};
-    if (error->code == AdsMediationError::Code::rewardedVideoPlacementTimedOut) failure.timedOutDuration = error->duration;
-    completion(failure);
-  });
+void MediationAdapter::loadRewardedVideo(const std::string& name, std::optional<double> timeout,
+                                         LoadFailureCompletion completion) {
+  mediation_->loadRewardedVideo(name, timeout,
+                                [completion = std::move(completion)](std::optional<AdsMediationError> error) {
+                                  if (!error) return completion(std::nullopt);
+                                  LoadFailure failure{thrown(*error)};
+                                  if (error->code == AdsMediationError::Code::rewardedVideoPlacementTimedOut)
+                                    failure.timedOutDuration = error->duration;
+                                  completion(failure);
+                                });
 }
 
 void MediationAdapter::showRewardedVideo(const std::optional<std::string>& origin, PresentedCallback presented,
@@ -228,7 +253,8 @@ void MediationAdapter::showRewardedVideo(const std::optional<std::string>& origi
       std::move(dismissed));
 }
 
-void MediationAdapter::loadAppOpen(const std::string& name, std::optional<double> timeout, LoadFailureCompletion completion) {
+void MediationAdapter::loadAppOpen(const std::string& name, std::optional<double> timeout,
+                                   LoadFailureCompletion completion) {
   mediation_->loadAppOpen(name, timeout, [completion = std::move(completion)](std::optional<AdsMediationError> error) {
     if (!error) return completion(std::nullopt);
     LoadFailure failure{thrown(*error)};

@@ -64,7 +64,9 @@ AttributionServiceAdRevenueEvent attributionRevenueEvent(const AdRevenueEvent& e
 class AdRevenueReporter final : public AdRevenueEventDelegate {
  public:
   explicit AdRevenueReporter(std::shared_ptr<AdvertisingEventSink> sink) : sink_(std::move(sink)) {}
-  void setAnalyticsRevenueEventBridge(std::weak_ptr<AnalyticsRevenueEventBridge> bridge) { bridge_ = std::move(bridge); }
+  void setAnalyticsRevenueEventBridge(std::weak_ptr<AnalyticsRevenueEventBridge> bridge) {
+    bridge_ = std::move(bridge);
+  }
   void didReceiveAdRevenue(const AdRevenue& revenue) override;
 
  private:
@@ -75,13 +77,15 @@ class AdRevenueReporter final : public AdRevenueEventDelegate {
 /// The lifecycle callbacks of the mediation interface, handed to the core's telemetry.
 class MediationTelemetryForwarder final : public AdLifecycleObserver {
  public:
-  explicit MediationTelemetryForwarder(std::shared_ptr<MediationTelemetry> telemetry) : telemetry_(std::move(telemetry)) {}
+  explicit MediationTelemetryForwarder(std::shared_ptr<MediationTelemetry> telemetry)
+      : telemetry_(std::move(telemetry)) {}
   void didRequestAd(AdType adType, const std::string& adUnitId, const std::string& placement) override;
   void willTryToDisplayAd(AdType adType, const std::string& adUnitId, const std::string& placement) override;
   void didLoadAd(AdType adType, const std::string& adUnitId, const AdPayload& payload) override;
   void didFailToLoadAd(AdType adType, const std::string& adUnitId, const AdErrorPayload& errorPayload) override;
   void didRecordImpression(AdType adType, const std::string& adUnitId, const AdPayload& payload) override;
-  void didPayRevenue(AdType adType, const std::string& adUnitId, const AdPayload& payload, const AdRevenueInfo& revenue) override;
+  void didPayRevenue(AdType adType, const std::string& adUnitId, const AdPayload& payload,
+                     const AdRevenueInfo& revenue) override;
 
  private:
   std::shared_ptr<MediationTelemetry> telemetry_;
@@ -98,7 +102,9 @@ class MediationAdapter final : public Mediation {
   std::optional<std::string> lastLoadedInterstitialPlacementName() const override {
     return mediation_->lastLoadedInterstitialPlacementName();
   }
-  std::optional<std::string> loadedAppOpenPlacementName() const override { return mediation_->loadedAppOpenPlacementName(); }
+  std::optional<std::string> loadedAppOpenPlacementName() const override {
+    return mediation_->loadedAppOpenPlacementName();
+  }
   std::vector<std::string> placementNames(AdsKitAdType type) const override;
   void initialize(const std::string& userIdentifier, std::shared_ptr<MediationTelemetry> telemetry,
                   std::function<void()> completion) override;
@@ -109,13 +115,16 @@ class MediationAdapter final : public Mediation {
   }
   void showInterstitial(const std::optional<std::string>& placementName, const std::optional<std::string>& origin,
                         PresentedCallback presented, std::function<void()> dismissed) override;
-  void loadRewardedVideo(const std::string& name, std::optional<double> timeout, LoadFailureCompletion completion) override;
+  void loadRewardedVideo(const std::string& name, std::optional<double> timeout,
+                         LoadFailureCompletion completion) override;
   void showRewardedVideo(const std::optional<std::string>& origin, PresentedCallback presented,
                          std::function<void(bool)> dismissed) override;
   void loadAppOpen(const std::string& name, std::optional<double> timeout, LoadFailureCompletion completion) override;
-  void showAppOpen(const std::optional<std::string>& origin, PresentedCallback presented, std::function<void()> dismissed) override;
+  void showAppOpen(const std::optional<std::string>& origin, PresentedCallback presented,
+                   std::function<void()> dismissed) override;
   void showBanner(const std::string& name, const std::optional<std::string>& origin,
-                  std::shared_ptr<platform::ui::View> container, bool adaptiveBannerSupport, LoadCompletion completion) override;
+                  std::shared_ptr<platform::ui::View> container, bool adaptiveBannerSupport,
+                  LoadCompletion completion) override;
   void setBanner(const std::string& name, bool displayed) override { mediation_->setBannerVisibility(name, displayed); }
 
   /// The core's view of a presentation error of `format`.

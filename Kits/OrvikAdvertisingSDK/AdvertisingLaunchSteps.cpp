@@ -39,18 +39,22 @@ void GDPRLaunchStep::startOn(std::shared_ptr<platform::ui::ViewController> viewC
                   run(shared_from_this(), std::move(facade), std::move(viewController), std::move(completionHandler)));
 }
 
-PostGDPRAttConsentLaunchStep::PostGDPRAttConsentLaunchStep(std::function<std::shared_ptr<LaunchSequence>()> makeTrackingStep)
-    : makeTrackingStep_(makeTrackingStep ? std::move(makeTrackingStep)
-                                         : [] { return std::static_pointer_cast<LaunchSequence>(std::make_shared<ATTConsentLaunchStep>()); }) {}
+PostGDPRAttConsentLaunchStep::PostGDPRAttConsentLaunchStep(
+    std::function<std::shared_ptr<LaunchSequence>()> makeTrackingStep)
+    : makeTrackingStep_(makeTrackingStep ? std::move(makeTrackingStep) : [] {
+        return std::static_pointer_cast<LaunchSequence>(std::make_shared<ATTConsentLaunchStep>());
+      }) {}
 
-void PostGDPRAttConsentLaunchStep::continueSequenceWith(int consent, std::shared_ptr<platform::ui::ViewController> viewController,
+void PostGDPRAttConsentLaunchStep::continueSequenceWith(int consent,
+                                                        std::shared_ptr<platform::ui::ViewController> viewController,
                                                         std::function<void()> completionHandler) {
   auto facade = OrvikAdvertising::shared();
   if (!facade) {
     completionHandler();
     return;
   }
-  if (facade->tcfV2GDPRApplies() == TCFV2GDPRApplies::gdprApplies && consent != static_cast<int>(TCFV2Consent::fullConsent)) {
+  if (facade->tcfV2GDPRApplies() == TCFV2GDPRApplies::gdprApplies &&
+      consent != static_cast<int>(TCFV2Consent::fullConsent)) {
     facade->markTrackingRequestSkipped();
     completionHandler();
     return;
@@ -58,7 +62,8 @@ void PostGDPRAttConsentLaunchStep::continueSequenceWith(int consent, std::shared
   makeTrackingStep_()->startOn(std::move(viewController), std::move(completionHandler));
 }
 
-void AppOpenLaunchStep::startOn(std::shared_ptr<platform::ui::ViewController>, std::function<void()> completionHandler) {
+void AppOpenLaunchStep::startOn(std::shared_ptr<platform::ui::ViewController>,
+                                std::function<void()> completionHandler) {
   auto facade = OrvikAdvertising::shared();
   if (!facade) {
     completionHandler();

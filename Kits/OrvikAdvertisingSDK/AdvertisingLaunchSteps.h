@@ -29,7 +29,8 @@ class GDPRLaunchStep final : public LaunchSequence, public std::enable_shared_fr
   /// Stores `next` (replacing any earlier one) and returns this step.
   std::shared_ptr<GDPRLaunchStep> then(std::shared_ptr<PostGDPRLaunchStep> next);
   const std::shared_ptr<PostGDPRLaunchStep>& nextStep() const { return nextStep_; }
-  void startOn(std::shared_ptr<platform::ui::ViewController> viewController, std::function<void()> completionHandler) override;
+  void startOn(std::shared_ptr<platform::ui::ViewController> viewController,
+               std::function<void()> completionHandler) override;
 
  private:
   std::shared_ptr<PostGDPRLaunchStep> nextStep_;
@@ -52,7 +53,8 @@ class AppOpenLaunchStep final : public LaunchSequence, public std::enable_shared
   /// Seconds for the wait and the load together; the time the ad stays up is not limited.
   double timeout = 3.0;
 
-  void startOn(std::shared_ptr<platform::ui::ViewController> viewController, std::function<void()> completionHandler) override;
+  void startOn(std::shared_ptr<platform::ui::ViewController> viewController,
+               std::function<void()> completionHandler) override;
 };
 
 }  // namespace orvik

@@ -91,24 +91,33 @@ platform::Task<void> awaitFacade(std::weak_ptr<OrvikAdvertising> weak, Load load
 
 Consent cmpConsent(TCFV2GDPRApplies applies, TCFV2Consent consent) {
   switch (applies) {
-    case TCFV2GDPRApplies::notAvailable: return Consent::undetermined;
-    case TCFV2GDPRApplies::gdprDoesNotApply: return Consent::notApplicable;
-    case TCFV2GDPRApplies::gdprApplies: break;
+    case TCFV2GDPRApplies::notAvailable:
+      return Consent::undetermined;
+    case TCFV2GDPRApplies::gdprDoesNotApply:
+      return Consent::notApplicable;
+    case TCFV2GDPRApplies::gdprApplies:
+      break;
   }
   switch (consent) {
-    case TCFV2Consent::notAvailable: return Consent::undetermined;
-    case TCFV2Consent::fullConsent: return Consent::granted;
+    case TCFV2Consent::notAvailable:
+      return Consent::undetermined;
+    case TCFV2Consent::fullConsent:
+      return Consent::granted;
     case TCFV2Consent::partialConsent:
-    case TCFV2Consent::noConsent: return Consent::denied;
+    case TCFV2Consent::noConsent:
+      return Consent::denied;
   }
   return Consent::undetermined;
 }
 
 Consent attConsent(int status) {
   switch (status) {
-    case 1: return Consent::granted;
-    case 2: return Consent::denied;
-    default: return Consent::undetermined;
+    case 1:
+      return Consent::granted;
+    case 2:
+      return Consent::denied;
+    default:
+      return Consent::undetermined;
   }
 }
 
@@ -144,7 +153,8 @@ AdvertisingEnvironment AdvertisingEnvironment::standard() {
   return e;
 }
 
-void OrvikAdvertising::setMediationFactory(std::function<std::shared_ptr<AdsMediation>(const AdvertisingConfiguration&)> factory) {
+void OrvikAdvertising::setMediationFactory(
+    std::function<std::shared_ptr<AdsMediation>(const AdvertisingConfiguration&)> factory) {
   std::lock_guard lock(facadeMutex());
   mediationFactorySlot() = std::move(factory);
 }
@@ -179,7 +189,8 @@ void OrvikAdvertising::initialize(std::optional<AdvertisingSwitch> advertisingSw
   facade->mediation_ = environment.makeMediation ? environment.makeMediation(configuration) : nullptr;
   if (!facade->mediation_) throw OrvikAdvertisingError(C::appLovinNotFound);
   auto& defaults = environment.userDefaults ? *environment.userDefaults : platform::UserDefaults::standard();
-  facade->cmp_ = std::make_shared<GoogleCMPAdapter>(facade->eventHandler_, "max", defaults, environment.consentPlatform);
+  facade->cmp_ = std::make_shared<GoogleCMPAdapter>(facade->eventHandler_, "max", defaults,
+                                                    environment.consentPlatform);
   if (advertisingSwitch && *advertisingSwitch)
     facade->globalAdvertisingSwitch_ = std::make_shared<AppProvidedAdvertisingSwitch>(*advertisingSwitch);
   else
@@ -203,20 +214,22 @@ void OrvikAdvertising::initialize(std::optional<AdvertisingSwitch> advertisingSw
     return consent == Consent::undetermined && *skipped ? Consent::denied : consent;
   });
 
-  AdsKit::Dependencies d{std::make_shared<MediationAdapter>(facade->mediation_),
-                         cmpPublisher,
-                         attPublisher,
-                         facade->eventHandler_,
-                         AdsKitConfiguration::make(configuration.minDelayBetweenInterstitials, configuration.minDaysBeforeAppOpen,
-                                                   {environment.appId(), facade->mediation_->mediationId(), environment.isDevEnv}),
-                         facade->globalAdvertisingSwitch_,
-                         &defaults,
-                         environment.installationId()};
+  AdsKit::Dependencies d{
+      std::make_shared<MediationAdapter>(facade->mediation_),
+      cmpPublisher,
+      attPublisher,
+      facade->eventHandler_,
+      AdsKitConfiguration::make(configuration.minDelayBetweenInterstitials, configuration.minDaysBeforeAppOpen,
+                                {environment.appId(), facade->mediation_->mediationId(), environment.isDevEnv}),
+      facade->globalAdvertisingSwitch_,
+      &defaults,
+      environment.installationId()};
   d.revenueEventDelegate = facade->revenueReporter_;
   if (environment.trackingHosts)
     d.performanceTracker = std::make_shared<AdsPerformanceTrackerImpl>(
         environment.installationId(),
-        AdsKitConfiguration::PerformanceTracking{environment.appId(), facade->mediation_->mediationId(), environment.isDevEnv},
+        AdsKitConfiguration::PerformanceTracking{environment.appId(), facade->mediation_->mediationId(),
+                                                 environment.isDevEnv},
         *environment.trackingHosts);
   d.readyToPreloadCompletion = std::move(readyToPreloadCompletion);
   facade->adsKit_ = AdsKit::create(std::move(d));
@@ -262,11 +275,13 @@ void OrvikAdvertising::askGDPRConsentIfNeeded(std::shared_ptr<platform::ui::View
   askGDPRConsentIfNeeded(std::move(viewController), std::move(completion));
 }
 
-platform::Task<ConsentRunResult> OrvikAdvertising::askGDPRConsentIfNeeded(std::shared_ptr<platform::ui::ViewController> viewController) {
+platform::Task<ConsentRunResult> OrvikAdvertising::askGDPRConsentIfNeeded(
+    std::shared_ptr<platform::ui::ViewController> viewController) {
   return cmp_->askGDPRConsentIfNeeded(std::move(viewController));
 }
 
-platform::Task<void> OrvikAdvertising::presentPrivacyOptionsForm(std::shared_ptr<platform::ui::ViewController> viewController) {
+platform::Task<void> OrvikAdvertising::presentPrivacyOptionsForm(
+    std::shared_ptr<platform::ui::ViewController> viewController) {
   return cmp_->presentPrivacyOptionsForm(std::move(viewController));
 }
 
@@ -280,7 +295,8 @@ platform::Task<void> OrvikAdvertising::loadInterstitialPlacement(std::string nam
   });
 }
 
-void OrvikAdvertising::showInterstitialPlacement(const std::optional<std::string>& name, const std::optional<std::string>& origin,
+void OrvikAdvertising::showInterstitialPlacement(const std::optional<std::string>& name,
+                                                 const std::optional<std::string>& origin,
                                                  ErrorCompletion onPresentation, std::function<void()> onDismiss) {
   adsKit_->showInterstitialPlacement(name, origin, mapped(std::move(onPresentation)), std::move(onDismiss));
 }
@@ -306,21 +322,23 @@ platform::Task<void> OrvikAdvertising::loadRewardedVideoPlacement(std::string na
   });
 }
 
-void OrvikAdvertising::showRewardedVideoPlacement(const std::optional<std::string>& origin, ErrorCompletion onPresentation,
-                                                  std::function<void(bool)> onDismiss) {
+void OrvikAdvertising::showRewardedVideoPlacement(const std::optional<std::string>& origin,
+                                                  ErrorCompletion onPresentation, std::function<void(bool)> onDismiss) {
   adsKit_->showRewardedVideoPlacement(origin, mapped(std::move(onPresentation)), std::move(onDismiss));
 }
 
 void OrvikAdvertising::displayBannerPlacement(const std::string& name, const std::optional<std::string>& origin,
                                               std::shared_ptr<platform::ui::View> container, bool adaptiveBannerSupport,
                                               ErrorCompletion completion) {
-  adsKit_->displayBannerPlacement(name, origin, std::move(container), adaptiveBannerSupport, mapped(std::move(completion)));
+  adsKit_->displayBannerPlacement(name, origin, std::move(container), adaptiveBannerSupport,
+                                  mapped(std::move(completion)));
 }
 
 std::shared_ptr<AdvertisingNativeAdLoader> OrvikAdvertising::appLovinMaxNativeAdLoader(
     std::shared_ptr<platform::vendors::mediation::NativeAdView> view, int googleNativeAdViewTag,
     const std::optional<std::string>& placementName, const std::optional<std::string>& origin,
-    std::function<void(std::shared_ptr<platform::vendors::mediation::NativeAdView>, std::optional<OrvikAdvertisingError>)>
+    std::function<void(std::shared_ptr<platform::vendors::mediation::NativeAdView>,
+                       std::optional<OrvikAdvertisingError>)>
         loadingCompletion) {
   platform::assertOnMainLoop();
   std::string placement;

@@ -47,7 +47,8 @@ class AppOpenOpportunitiesListenerDelegate {
 /// Answers, per format, through the app's closure (asked anew on every call).
 class AppProvidedAdvertisingSwitch final : public GlobalAdvertisingSwitch {
  public:
-  explicit AppProvidedAdvertisingSwitch(std::function<bool(AdsKitAdType)> isEnabled) : isEnabled_(std::move(isEnabled)) {}
+  explicit AppProvidedAdvertisingSwitch(std::function<bool(AdsKitAdType)> isEnabled)
+      : isEnabled_(std::move(isEnabled)) {}
   bool isAdvertisingEnabled(AdsKitAdType type) const override { return isEnabled_(type); }
 
  private:
@@ -86,7 +87,8 @@ class OrvikAdvertising final : public OrvikAttObserver,
   using ErrorCompletion = std::function<void(std::optional<OrvikAdvertisingError>)>;
 
   /// Replaces how the mediation is built (by default the AppLovin MAX adapter).
-  static void setMediationFactory(std::function<std::shared_ptr<AdsMediation>(const AdvertisingConfiguration&)> factory);
+  static void setMediationFactory(
+      std::function<std::shared_ptr<AdsMediation>(const AdvertisingConfiguration&)> factory);
 
   static std::shared_ptr<OrvikAdvertising> shared();
   static void setShared(std::shared_ptr<OrvikAdvertising> instance);
@@ -94,7 +96,8 @@ class OrvikAdvertising final : public OrvikAttObserver,
 
   /// Builds the kit and sets `shared()`; throws OrvikAdvertisingError. `readyToPreloadCompletion`
   /// runs once, when ads may first be loaded.
-  static void initialize(std::optional<AdvertisingSwitch> advertisingSwitch, std::function<void()> readyToPreloadCompletion,
+  static void initialize(std::optional<AdvertisingSwitch> advertisingSwitch,
+                         std::function<void()> readyToPreloadCompletion,
                          AdvertisingEnvironment environment = AdvertisingEnvironment::standard());
 
   TCFV2Consent tcfV2Consent() const { return cmp_->tcfV2Consent(); }
@@ -120,10 +123,13 @@ class OrvikAdvertising final : public OrvikAttObserver,
   platform::Task<void> loadInterstitialPlacement(std::string name);
   void showInterstitialPlacement(const std::optional<std::string>& name, const std::optional<std::string>& origin,
                                  ErrorCompletion onPresentation, std::function<void()> onDismiss);
-  bool isInterstitialPlacementReady(const std::string& name) const { return adsKit_->isInterstitialPlacementReady(name); }
+  bool isInterstitialPlacementReady(const std::string& name) const {
+    return adsKit_->isInterstitialPlacementReady(name);
+  }
 
   void preloadAppOpenPlacement(const std::optional<std::string>& name) { adsKit_->preloadAppOpenPlacement(name); }
-  void loadAppOpenPlacement(const std::optional<std::string>& name, std::optional<double> timeout, ErrorCompletion completion);
+  void loadAppOpenPlacement(const std::optional<std::string>& name, std::optional<double> timeout,
+                            ErrorCompletion completion);
   void showAppOpenPlacement(const std::optional<std::string>& origin, ErrorCompletion onPresentation,
                             std::function<void()> onDismiss);
   void setAppOpenSoftLaunchOpportunitiesListener(std::weak_ptr<AppOpenOpportunitiesListenerDelegate> listener) {
@@ -149,7 +155,8 @@ class OrvikAdvertising final : public OrvikAttObserver,
   std::shared_ptr<AdvertisingNativeAdLoader> appLovinMaxNativeAdLoader(
       std::shared_ptr<platform::vendors::mediation::NativeAdView> view, int googleNativeAdViewTag,
       const std::optional<std::string>& placementName, const std::optional<std::string>& origin,
-      std::function<void(std::shared_ptr<platform::vendors::mediation::NativeAdView>, std::optional<OrvikAdvertisingError>)>
+      std::function<void(std::shared_ptr<platform::vendors::mediation::NativeAdView>,
+                         std::optional<OrvikAdvertisingError>)>
           loadingCompletion);
 
   void setAnalyticsRevenueEventBridge(std::weak_ptr<AnalyticsRevenueEventBridge> bridge) {

@@ -29,10 +29,9 @@ OrvikCore::OrvikCore(Environment environment, std::string orvikAppId, std::strin
 void OrvikCore::start(Environment environment, std::string orvikAppId, std::string orvikRegionalizedAppToken,
                       std::string orvikUniversalAppToken, std::string gcpID, std::string installationId,
                       std::string appVersion, std::string publishingSDKVersion) {
-  std::unique_ptr<const OrvikCore> core(new OrvikCore(environment, std::move(orvikAppId), std::move(orvikRegionalizedAppToken),
-                                                      std::move(orvikUniversalAppToken), std::move(gcpID),
-                                                      std::move(installationId), std::move(appVersion),
-                                                      std::move(publishingSDKVersion)));
+  std::unique_ptr<const OrvikCore> core(new OrvikCore(
+      environment, std::move(orvikAppId), std::move(orvikRegionalizedAppToken), std::move(orvikUniversalAppToken),
+      std::move(gcpID), std::move(installationId), std::move(appVersion), std::move(publishingSDKVersion)));
   // Release: a reader that acquires the pointer sees the fields written above. The exchange
   // makes two racing starts end in exactly one identity and one stop.
   const OrvikCore* expected = nullptr;

@@ -52,8 +52,8 @@ class OrvikCore final : public OrvikCoreProtocol {
  private:
   // Only `start` makes an identity.
   OrvikCore(Environment environment, std::string orvikAppId, std::string orvikRegionalizedAppToken,
-            std::string orvikUniversalAppToken, std::string gcpID, std::string installationId,
-            std::string appVersion, std::string publishingSDKVersion);
+            std::string orvikUniversalAppToken, std::string gcpID, std::string installationId, std::string appVersion,
+            std::string publishingSDKVersion);
 
   const Environment environment_;
   const std::string orvikAppId_;

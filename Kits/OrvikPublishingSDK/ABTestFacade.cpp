@@ -128,14 +128,12 @@ platform::Task<std::vector<ABTestValue>> ABTestEngine::resolveTests(std::vector<
 }
 
 void ABTestEngine::resolveTest(ABTestRequest request, std::function<void(ABTestValue)> completionHandler) const {
-  platform::spawn(platform::ioPool(),
-                  deliverOne(this, std::move(request), std::move(completionHandler)));
+  platform::spawn(platform::ioPool(), deliverOne(this, std::move(request), std::move(completionHandler)));
 }
 
 void ABTestEngine::resolveTests(std::vector<ABTestRequest> requests,
                                 std::function<void(std::vector<ABTestValue>)> completionHandler) const {
-  platform::spawn(platform::ioPool(),
-                  deliverAll(this, std::move(requests), std::move(completionHandler)));
+  platform::spawn(platform::ioPool(), deliverAll(this, std::move(requests), std::move(completionHandler)));
 }
 
 std::vector<ABTestValue> ABTestEngine::storedValues() const {

@@ -170,8 +170,7 @@ void AccountManager::requestOneTimeCodeWithEmail(std::string email, ErrorComplet
   start(completeWithError(requestOneTimeCode(std::move(email)), std::move(completionHandler)));
 }
 
-void AccountManager::submitOneTimeCodeWithCode(std::string code, std::string email,
-                                               ErrorCompletion completionHandler) {
+void AccountManager::submitOneTimeCodeWithCode(std::string code, std::string email, ErrorCompletion completionHandler) {
   start(completeWithError(submitOneTimeCode(std::move(code), std::move(email)), std::move(completionHandler)));
 }
 
@@ -362,8 +361,8 @@ Task<AccountManager::ConflictHandlerPtr> AccountManager::signIn(OrvikAuthenticat
     // A resolver that dropped its completion without answering refuses the conflict.
     failure = std::current_exception();
   }
-  if (!failure) log("[3rdPartySignIn] conflict resolved by resolver with answer " + trueFalse(answer), kSignInFunction,
-                    __LINE__);
+  if (!failure)
+    log("[3rdPartySignIn] conflict resolved by resolver with answer " + trueFalse(answer), kSignInFunction, __LINE__);
   if (!failure && answer) {
     try {
       co_await proceedToConflictResolution(conflict->onConfirmation, name, "INTERNAL");

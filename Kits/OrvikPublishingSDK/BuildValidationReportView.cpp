@@ -37,8 +37,10 @@ decl::AnyView reportSymbol(const char* name, double size, std::optional<Color> c
 }
 
 decl::AnyView reportTexts(const char* headline, const char* subheadline) {
-  std::vector<decl::AnyView> texts{decl::Text(reportText(headline)).font(Font::system(17, FontWeight::Semibold, false))};
-  if (subheadline) texts.push_back(decl::Text(reportText(subheadline)).font(Font::system(15, FontWeight::Regular, false)));
+  std::vector<decl::AnyView> texts{
+      decl::Text(reportText(headline)).font(Font::system(17, FontWeight::Semibold, false))};
+  if (subheadline)
+    texts.push_back(decl::Text(reportText(subheadline)).font(Font::system(15, FontWeight::Regular, false)));
   return decl::VStack(std::move(texts));
 }
 
@@ -57,13 +59,14 @@ decl::AnyView checkRow(const char* title, bool flag) {
 decl::AnyView results(const BuildValidator& validator) {
   const bool complete = validator.isIntegrationComplete();
   decl::AnyView header =
-      complete ? decl::VStack({reportSymbol("checkmark.circle.fill", 80),
-                               reportTexts("Congratulations! The OrvikPublishingSDK is fully integrated 👍🏼", nullptr)},
-                              25)
-               : decl::VStack({reportSymbol("checkmark.circle.badge.xmark", 80),
-                               reportTexts("OrvikPublishingSDK integration seems incomplete 😕",
-                                           "Check the following list for more details")},
-                              25);
+      complete
+          ? decl::VStack({reportSymbol("checkmark.circle.fill", 80),
+                          reportTexts("Congratulations! The OrvikPublishingSDK is fully integrated 👍🏼", nullptr)},
+                         25)
+          : decl::VStack({reportSymbol("checkmark.circle.badge.xmark", 80),
+                          reportTexts("OrvikPublishingSDK integration seems incomplete 😕",
+                                      "Check the following list for more details")},
+                         25);
   const auto& att = validator.attAuthorizationValidator();
   const auto& screens = validator.dynamicScreenValidator();
   const auto& analytics = validator.analyticsValidator();
@@ -105,7 +108,9 @@ decl::AnyView BuildValidationReportView::body() const {
                      "Please uninstall and reinstall the App to display it.");
   } else if (!*showResults) {
     auto shown = showResults;
-    content = decl::ProgressView().accessibilityIdentifier("report.loading").task([shown] { return revealResults(shown); });
+    content = decl::ProgressView().accessibilityIdentifier("report.loading").task([shown] {
+      return revealResults(shown);
+    });
   } else {
     content = results(*buildValidator);
   }
@@ -118,7 +123,9 @@ decl::AnyView BuildValidationReportView::body() const {
 
 void presentBuildValidationReport(platform::ui::ViewController& presenter) {
   const OrvikCore* core = OrvikCore::shared();
-  if (!core) platform::fatal("Trying to access uninitialized OrvikCore. OrvikCore should not be accessed before `Orvik.initialize`");
+  if (!core)
+    platform::fatal(
+        "Trying to access uninitialized OrvikCore. OrvikCore should not be accessed before `Orvik.initialize`");
   if (core->environment() == OrvikCoreEnvironment::prod) return;
   auto report = std::make_shared<decl::HostingController>(
       decl::AnyView(BuildValidationReportView(OrvikApp::shared().fields().buildValidator)));
@@ -129,7 +136,8 @@ void Orvik::presentBuildValidationReport() {
   platform::assertOnMainLoop();
   // The core identity is checked before there is anything to present on.
   if (!OrvikCore::shared())
-    platform::fatal("Trying to access uninitialized OrvikCore. OrvikCore should not be accessed before `Orvik.initialize`");
+    platform::fatal(
+        "Trying to access uninitialized OrvikCore. OrvikCore should not be accessed before `Orvik.initialize`");
   if (auto* top = topMostViewController()) orvik::presentBuildValidationReport(*top);
 }
 

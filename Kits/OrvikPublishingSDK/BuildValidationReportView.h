@@ -19,7 +19,8 @@ class ViewController;
 namespace orvik {
 
 struct BuildValidationReportView : platform::ui::decl::View<BuildValidationReportView> {
-  explicit BuildValidationReportView(std::shared_ptr<BuildValidator> validator) : buildValidator(std::move(validator)) {}
+  explicit BuildValidationReportView(std::shared_ptr<BuildValidator> validator)
+      : buildValidator(std::move(validator)) {}
   platform::ui::decl::AnyView body() const;
 
   std::shared_ptr<BuildValidator> buildValidator;

@@ -54,8 +54,8 @@ std::shared_ptr<AttributionService> makeAttributionService(const platform::Class
 }
 
 std::shared_ptr<Unarchiver> makeUnarchiver(const platform::ClassRegistry& registry) {
-  auto unarchiver =
-      lookUpAdapter<Unarchiver>(registry, kUnarchiverClassName, "ZipArchiveAdapter does not implement Unarchiver");
+  auto unarchiver = lookUpAdapter<Unarchiver>(registry, kUnarchiverClassName,
+                                              "ZipArchiveAdapter does not implement Unarchiver");
   if (!unarchiver) platform::fatal("ZipArchiveAdapter not embedded in app");
   return unarchiver;
 }

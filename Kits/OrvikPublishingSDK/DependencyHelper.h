@@ -59,8 +59,9 @@ struct OrvikOpenURLContext {
 };
 
 /// Main run loop, except the ATT-result entry.
-class OrvikPublishingSDKDependencyHelper final : public OrvikAttObserver,
-                                                 public std::enable_shared_from_this<OrvikPublishingSDKDependencyHelper> {
+class OrvikPublishingSDKDependencyHelper final
+    : public OrvikAttObserver,
+      public std::enable_shared_from_this<OrvikPublishingSDKDependencyHelper> {
  public:
   static constexpr const char* kSourceApplicationKey = "UIApplicationOpenURLOptionsSourceApplicationKey";
   static constexpr const char* kAnnotationKey = "UIApplicationOpenURLOptionsAnnotationKey";

@@ -27,10 +27,11 @@ void DynamicConfigurationProviderImpl::startObserving(std::shared_ptr<DynamicCon
   // The receiver is the runtime's and outlives the observation; holding it weakly keeps the
   // provider from extending its life.
   std::weak_ptr<DynamicConfigurationObservers> weakReceiver = receiver;
-  auto token = configurationSynchronizer_->observeConfiguration([weakReceiver](const DynamicConfigurationResult& result) {
-    if (!result.configuration) return;  // failures reach no host observer
-    if (auto strong = weakReceiver.lock()) strong->publishDynamicConfiguration(*result.configuration);
-  });
+  auto token = configurationSynchronizer_->observeConfiguration(
+      [weakReceiver](const DynamicConfigurationResult& result) {
+        if (!result.configuration) return;  // failures reach no host observer
+        if (auto strong = weakReceiver.lock()) strong->publishDynamicConfiguration(*result.configuration);
+      });
   ConfigurationObservationToken replaced;
   {
     std::lock_guard lock(mutex_);

@@ -46,7 +46,8 @@ class DynamicConfigurationObservers {
 /// Built once by the SDK's initialisation; any thread.
 class DynamicConfigurationProviderImpl {
  public:
-  explicit DynamicConfigurationProviderImpl(std::shared_ptr<DynamicConfigurationSynchronizer> configurationSynchronizer);
+  explicit DynamicConfigurationProviderImpl(
+      std::shared_ptr<DynamicConfigurationSynchronizer> configurationSynchronizer);
 
   const std::shared_ptr<DynamicConfigurationSynchronizer>& configurationSynchronizer() const {
     return configurationSynchronizer_;

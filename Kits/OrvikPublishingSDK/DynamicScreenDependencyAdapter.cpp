@@ -81,10 +81,9 @@ Task<void> createProfile(std::shared_ptr<OrvikProfileDelegate> delegate, std::op
     if (completion) completion(false, std::string(DynamicScreenDependencyAdapter::kNoProfileDelegateMessage));
     co_return;
   }
-  delegate->onRequestCreateProfileWithDisplayName(
-      displayName, [completion](bool success, std::string message) {
-        if (completion) completion(success, message);
-      });
+  delegate->onRequestCreateProfileWithDisplayName(displayName, [completion](bool success, std::string message) {
+    if (completion) completion(success, message);
+  });
 }
 
 }  // namespace
@@ -173,8 +172,8 @@ void DynamicScreenDependencyAdapter::onRequestGoogleSignInWithIdentityToken(
   providerSignIn(OrvikAuthenticationProvider::google, token, std::move(conflictResolver), std::move(completion));
 }
 
-void DynamicScreenDependencyAdapter::onRequestMagicLink(const platform::net::URL& destination,
-                                                        const std::string& email, ErrorCompletion completion) {
+void DynamicScreenDependencyAdapter::onRequestMagicLink(const platform::net::URL& destination, const std::string& email,
+                                                        ErrorCompletion completion) {
   start(completeWithError(dependencies_.accountManager->accountKit()->requestMagicLink(destination.string(), email),
                           std::move(completion)));
 }
@@ -184,7 +183,8 @@ void DynamicScreenDependencyAdapter::onSubmitConnectionCode(const std::string& c
 }
 
 void DynamicScreenDependencyAdapter::onRequestOneTimeCode(const std::string& email, ErrorCompletion completion) {
-  start(completeWithError(dependencies_.accountManager->accountKit()->requestOneTimeCode(email), std::move(completion)));
+  start(
+      completeWithError(dependencies_.accountManager->accountKit()->requestOneTimeCode(email), std::move(completion)));
 }
 
 void DynamicScreenDependencyAdapter::onSubmitOneTimeCode(const std::string& code, const std::string& email,
@@ -231,8 +231,7 @@ std::vector<std::string> DynamicScreenDependencyAdapter::getSurveyAnswersForSurv
   return dependencies_.surveyRepository->savedAnswersForSurveyWithId(surveyId);
 }
 
-void DynamicScreenDependencyAdapter::saveAnswers(const std::vector<std::string>& answers,
-                                                 const std::string& surveyId) {
+void DynamicScreenDependencyAdapter::saveAnswers(const std::vector<std::string>& answers, const std::string& surveyId) {
   dependencies_.surveyRepository->saveAnswers(answers, surveyId);
 }
 
@@ -240,7 +239,8 @@ void DynamicScreenDependencyAdapter::addSurveyAnswerObserver(std::weak_ptr<Surve
   auto live = observer.lock();
   if (!live) return;
   // One registration with the store serves every renderer observer.
-  if (surveyObservers_.allObjects().empty()) dependencies_.surveyRepository->addSurveyAnswerObserver(shared_from_this());
+  if (surveyObservers_.allObjects().empty())
+    dependencies_.surveyRepository->addSurveyAnswerObserver(shared_from_this());
   surveyObservers_.add(live);
 }
 

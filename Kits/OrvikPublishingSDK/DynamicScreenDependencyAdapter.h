@@ -36,8 +36,9 @@ class OrvikErrorLogReporter;
 class OrvikProfileDelegate {
  public:
   virtual ~OrvikProfileDelegate() = default;
-  virtual void onRequestCreateProfileWithDisplayName(const std::optional<std::string>& displayName,
-                                                     std::function<void(bool success, std::string message)> completion) = 0;
+  virtual void onRequestCreateProfileWithDisplayName(
+      const std::optional<std::string>& displayName,
+      std::function<void(bool success, std::string message)> completion) = 0;
 };
 
 class DynamicScreenDependencyAdapter final : public DynamicViewTrackingInfoDelegate,
@@ -82,7 +83,9 @@ class DynamicScreenDependencyAdapter final : public DynamicViewTrackingInfoDeleg
   void shutdown();
 
   /// The facade's setter; none removes the delegate.
-  void setProfileDelegate(std::shared_ptr<OrvikProfileDelegate> delegate) { profileDelegate_.write(std::move(delegate)); }
+  void setProfileDelegate(std::shared_ptr<OrvikProfileDelegate> delegate) {
+    profileDelegate_.write(std::move(delegate));
+  }
 
   // DynamicViewTrackingInfoDelegate
   std::optional<std::string> getInstallationID() override;

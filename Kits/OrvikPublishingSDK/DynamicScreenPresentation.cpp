@@ -61,7 +61,8 @@ std::shared_ptr<platform::ui::ViewController> buildScreen(const std::string& pla
                                                           bool prefersHomeIndicatorAutoHidden, bool allowDismiss,
                                                           std::shared_ptr<LaunchSequence> launchSequence,
                                                           DynamicScreenEndCallback end) {
-  DynamicScreenSetup setup = presentation::dynamicScreenSetup(prefersHomeIndicatorAutoHidden, std::move(launchSequence));
+  DynamicScreenSetup setup = presentation::dynamicScreenSetup(prefersHomeIndicatorAutoHidden,
+                                                              std::move(launchSequence));
   return DynamicScreenWireframe::createModule(DynamicScreenModuleRequest{
       .placementKey = Orvik::overrideIfNeeded(placementKey),
       .loader = std::move(loader),
@@ -77,7 +78,8 @@ std::shared_ptr<platform::ui::ViewController> buildScreen(const std::string& pla
 /// Runs the sequence under a splash loader, then hands control to `finish` on the main loop once
 /// the loader has finished its exit.
 platform::Task<void> runUnderLoader(std::shared_ptr<LaunchSequence> sequence,
-                                    std::shared_ptr<platform::ui::ViewController> loader, std::function<void()> finish) {
+                                    std::shared_ptr<platform::ui::ViewController> loader,
+                                    std::function<void()> finish) {
   auto run = presentation::runLaunchSequence(sequence, loader);
   co_await std::move(run);
   auto splash = std::dynamic_pointer_cast<OrvikPublishingSDKSplashLoader>(loader);
@@ -92,7 +94,8 @@ platform::Task<void> runUnderLoader(std::shared_ptr<LaunchSequence> sequence,
 
 namespace presentation {
 
-DynamicScreenSetup dynamicScreenSetup(bool prefersHomeIndicatorAutoHidden, std::shared_ptr<LaunchSequence> launchSequence) {
+DynamicScreenSetup dynamicScreenSetup(bool prefersHomeIndicatorAutoHidden,
+                                      std::shared_ptr<LaunchSequence> launchSequence) {
   auto app = OrvikApp::sharedPointer();
   auto assets = app->distantAssetProvider();
   if (!assets) {
@@ -101,14 +104,18 @@ DynamicScreenSetup dynamicScreenSetup(bool prefersHomeIndicatorAutoHidden, std::
         "implement a RemoteImageLoader and register it with Orvik.setRemoteImageLoader.");
   }
   const OrvikCore* core = OrvikCore::shared();
-  if (!core) platform::fatal("Trying to access uninitialized OrvikCore. OrvikCore should not be accessed before `Orvik.initialize`");
+  if (!core)
+    platform::fatal(
+        "Trying to access uninitialized OrvikCore. OrvikCore should not be accessed before `Orvik.initialize`");
   const bool prod = core->environment() == OrvikCoreEnvironment::prod;
   DynamicScreenSetup setup;
   if (prod) {
-    setup.hostParameters.dynamicScreenPerformanceTrackingProject = std::make_shared<DynamicScreenPerformanceTrackingProjectProd>();
+    setup.hostParameters.dynamicScreenPerformanceTrackingProject =
+        std::make_shared<DynamicScreenPerformanceTrackingProjectProd>();
     setup.hostParameters.assetPerformanceTrackingProject = std::make_shared<AssetPerformanceTrackingProjectProd>();
   } else {
-    setup.hostParameters.dynamicScreenPerformanceTrackingProject = std::make_shared<DynamicScreenPerformanceTrackingProjectDev>();
+    setup.hostParameters.dynamicScreenPerformanceTrackingProject =
+        std::make_shared<DynamicScreenPerformanceTrackingProjectDev>();
     setup.hostParameters.assetPerformanceTrackingProject = std::make_shared<AssetPerformanceTrackingProjectDev>();
   }
   setup.hostParameters.appToken = core->orvikUniversalAppToken();
@@ -125,10 +132,12 @@ DynamicScreenSetup dynamicScreenSetup(bool prefersHomeIndicatorAutoHidden, std::
       .networkAccessProvider = app,
       .operationObserver = app,
       .eventSender = app,
-      .dynamicScreenMetricsManager = std::make_shared<DynamicScreenMetricsManager>(DynamicScreenMetricsManager{app->metricsKit()}),
+      .dynamicScreenMetricsManager = std::make_shared<DynamicScreenMetricsManager>(
+          DynamicScreenMetricsManager{app->metricsKit()}),
   };
   setup.showHomeIndicator = !prefersHomeIndicatorAutoHidden;
-  if (launchSequence) setup.additionalLoadingSteps.push_back(std::make_shared<DynamicScreenLaunchSequence>(launchSequence));
+  if (launchSequence)
+    setup.additionalLoadingSteps.push_back(std::make_shared<DynamicScreenLaunchSequence>(launchSequence));
   return setup;
 }
 
@@ -138,7 +147,8 @@ platform::Uuid startMetric(const char* category) {
   return id;
 }
 
-void completeOnboarding(const platform::Uuid& metricId, bool didDisplay, const std::function<void(bool)>& continuation) {
+void completeOnboarding(const platform::Uuid& metricId, bool didDisplay,
+                        const std::function<void(bool)>& continuation) {
   auto& app = OrvikApp::shared();
   app.metricsKit()->sendMetric(metrics::MetricType::end(metricId), kOnboardingMetricCategory, kMetricSubsystem);
   if (didDisplay) {
@@ -195,7 +205,8 @@ void presentFromTop(const std::string& placementKey, platform::ui::ViewControlle
 
 /// Dismisses `screen` from its presenter, then calls `after`. A screen no longer presented is
 /// logged and `after` still runs, so whoever waits on the dismissal is never left hanging.
-void dismissScreen(const std::shared_ptr<platform::ui::ViewController>& screen, bool animated, std::function<void()> after) {
+void dismissScreen(const std::shared_ptr<platform::ui::ViewController>& screen, bool animated,
+                   std::function<void()> after) {
   platform::ui::ViewController* presenting = screen ? screen->presentingViewController() : nullptr;
   screenLog(logger::LogLevel::debug, "dismissing " + describe(screen.get()) + " from " + describe(presenting) + ")",
             "presentDynamicScreen", __LINE__);
@@ -203,7 +214,8 @@ void dismissScreen(const std::shared_ptr<platform::ui::ViewController>& screen, 
     presenting->dismiss(animated, std::move(after));
     return;
   }
-  screenLog(logger::LogLevel::error, "dismissing dynamic view " + describe(screen.get()) + " that is no longer presented",
+  screenLog(logger::LogLevel::error,
+            "dismissing dynamic view " + describe(screen.get()) + " that is no longer presented",
             "presentDynamicScreen", __LINE__);
   if (after) after();
 }
@@ -239,7 +251,8 @@ std::shared_ptr<platform::ui::ViewController> OrvikPresentation::dynamicScreenVi
                      allowDismiss, nullptr, std::move(end));
 }
 
-void OrvikPresentation::presentOnboardingIfNeeded(const std::string& placementKey, platform::ui::ViewController& presenter,
+void OrvikPresentation::presentOnboardingIfNeeded(const std::string& placementKey,
+                                                  platform::ui::ViewController& presenter,
                                                   std::shared_ptr<platform::ui::ViewController> loaderViewController,
                                                   bool prefersHomeIndicatorAutoHidden,
                                                   std::shared_ptr<LaunchSequence> launchSequence, bool animated,
@@ -264,8 +277,8 @@ void OrvikPresentation::presentOnboardingIfNeeded(const std::string& placementKe
     return;
   }
   const platform::Uuid metricId = presentation::startMetric(kOnboardingMetricCategory);
-  auto end = [metricId, animated, onDismiss = std::move(onDismiss)](std::shared_ptr<platform::ui::ViewController> screen,
-                                                                     bool didDisplay, bool) {
+  auto end = [metricId, animated, onDismiss = std::move(onDismiss)](
+                 std::shared_ptr<platform::ui::ViewController> screen, bool didDisplay, bool) {
     presentation::completeOnboarding(metricId, didDisplay, [screen, animated, onDismiss](bool displayed) {
       dismissScreen(screen, animated, [onDismiss, displayed] {
         if (onDismiss) onDismiss(true, displayed);
@@ -311,7 +324,8 @@ void OrvikPresentation::displayOnboardingIfNeeded(const std::string& placementKe
 
 void OrvikPresentation::showSplashScreen(platform::ui::Window& window,
                                          std::shared_ptr<platform::ui::ViewController> loaderViewController,
-                                         std::shared_ptr<LaunchSequence> launchSequence, std::function<void()> completion) {
+                                         std::shared_ptr<LaunchSequence> launchSequence,
+                                         std::function<void()> completion) {
   platform::assertOnMainLoop();
   auto loader = splashLoaderController(std::move(loaderViewController));
   window.setRootViewController(loader);

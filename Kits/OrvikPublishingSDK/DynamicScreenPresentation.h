@@ -20,7 +20,7 @@
 namespace platform::ui {
 class ViewController;
 class Window;
-}
+}  // namespace platform::ui
 
 namespace orvik {
 
@@ -41,7 +41,8 @@ struct DynamicScreenSetup {
 namespace presentation {
 
 /// The shared set-up; stops the program without a remote image loader.
-DynamicScreenSetup dynamicScreenSetup(bool prefersHomeIndicatorAutoHidden, std::shared_ptr<LaunchSequence> launchSequence);
+DynamicScreenSetup dynamicScreenSetup(bool prefersHomeIndicatorAutoHidden,
+                                      std::shared_ptr<LaunchSequence> launchSequence);
 
 /// The end of every onboarding screen: the metric's end, and when a page container was displayed
 /// the onboarding recorded as shown and a new configuration synchronisation requested.
@@ -83,13 +84,14 @@ class OrvikPresentation {
   /// sequence (when given) runs under the loader. `onDismiss` gets (ran, displayed).
   static void presentOnboardingIfNeeded(const std::string& placementKey, platform::ui::ViewController& presenter,
                                         std::shared_ptr<platform::ui::ViewController> loaderViewController,
-                                        bool prefersHomeIndicatorAutoHidden, std::shared_ptr<LaunchSequence> launchSequence,
-                                        bool animated, std::function<void()> completion,
-                                        std::function<void(bool, bool)> onDismiss);
+                                        bool prefersHomeIndicatorAutoHidden,
+                                        std::shared_ptr<LaunchSequence> launchSequence, bool animated,
+                                        std::function<void()> completion, std::function<void(bool, bool)> onDismiss);
   /// The same as the window's root; `completion` gets (ran, displayed).
   static void displayOnboardingIfNeeded(const std::string& placementKey, platform::ui::Window& window,
                                         std::shared_ptr<platform::ui::ViewController> loaderViewController,
-                                        bool prefersHomeIndicatorAutoHidden, std::shared_ptr<LaunchSequence> launchSequence,
+                                        bool prefersHomeIndicatorAutoHidden,
+                                        std::shared_ptr<LaunchSequence> launchSequence,
                                         std::function<void(bool, bool)> completion);
   /// The loader (or the default one) as the window's root while the sequence runs.
   static void showSplashScreen(platform::ui::Window& window,

@@ -12,7 +12,6 @@ namespace orvik {
 
 namespace {
 
-
 // Runs on the main run loop. `self` keeps the merged sequence alive for the whole run.
 platform::Task<void> runSteps(std::shared_ptr<MergedLaunchSequence> self,
                               std::shared_ptr<platform::ui::ViewController> viewController) {

@@ -45,7 +45,6 @@ std::shared_ptr<platform::ui::ViewController> strongController(platform::ui::Vie
   return presenter ? presenter->shared_from_this() : nullptr;
 }
 
-
 /// The app's Facebook login as the renderer's token provider.
 class FacebookLoginDelegateAdapter final : public DynamicViewFacebookTokenProvider {
  public:
@@ -82,14 +81,15 @@ class GoogleLoginDelegateAdapter final : public DynamicViewGoogleTokenProvider {
     auto controller = strongController(presenter);
     auto delegate = googleDelegate_;
     platform::post(platform::ioPool(), [delegate, controller, callback = std::move(callback)]() mutable {
-      delegate->loginFrom(controller, [callback](std::shared_ptr<OrvikGoogleLoginToken> token, std::exception_ptr error) {
-        if (token && !error) {
-          callback(DynamicViewAccessToken{token->value()}, nullptr);
-          return;
-        }
-        if (!error) error = std::make_exception_ptr(std::runtime_error("Google sign-in ended without a token"));
-        callback(std::nullopt, error);
-      });
+      delegate->loginFrom(
+          controller, [callback](std::shared_ptr<OrvikGoogleLoginToken> token, std::exception_ptr error) {
+            if (token && !error) {
+              callback(DynamicViewAccessToken{token->value()}, nullptr);
+              return;
+            }
+            if (!error) error = std::make_exception_ptr(std::runtime_error("Google sign-in ended without a token"));
+            callback(std::nullopt, error);
+          });
     });
   }
 
@@ -215,12 +215,12 @@ std::shared_ptr<PushEventDelegate> Orvik::pushEventsForwarder() {
 std::shared_ptr<DynamicLinkEventSender> Orvik::dynamicLinkEventSender() {
   return OrvikApp::shared().fields().dynamicLinkEventSender;
 }
-int Orvik::environment() {
-  return PublishingDataBundle::shared().environment() == OrvikCoreEnvironment::prod ? 0 : 1;
-}
+int Orvik::environment() { return PublishingDataBundle::shared().environment() == OrvikCoreEnvironment::prod ? 0 : 1; }
 std::string Orvik::installationId() {
   const OrvikCore* core = OrvikCore::shared();
-  if (!core) platform::fatal("Trying to access uninitialized OrvikCore. OrvikCore should not be accessed before `Orvik.initialize`");
+  if (!core)
+    platform::fatal(
+        "Trying to access uninitialized OrvikCore. OrvikCore should not be accessed before `Orvik.initialize`");
   return core->installationId();
 }
 std::string Orvik::sdkVersion() { return PublishingDataBundle::sdkVersion(); }

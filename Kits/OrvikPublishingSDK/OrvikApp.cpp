@@ -122,8 +122,8 @@ void OrvikApp::configureDynamicView() {
   dynamicView.setUserPermissionDelegate(adapter);
   dynamicView.setSurveyRepository(adapter);
   if (fields_.startupParameter) {
-    dynamicView.setOrientationMask(fields_.startupParameter->forceDynamicViewOrientation().value_or(
-        OrvikStartupParameter::OrientationTable{}));
+    dynamicView.setOrientationMask(
+        fields_.startupParameter->forceDynamicViewOrientation().value_or(OrvikStartupParameter::OrientationTable{}));
   }
 }
 
@@ -156,7 +156,8 @@ platform::Task<void> OrvikApp::runSetupFlow(std::shared_ptr<OrvikApp> self) {
   }
   runtimeLog(logger::LogLevel::debug, kFacadeCategory, "User info refreshed", "startSetupFlow()", __LINE__);
   self->userInfoRefreshProcessCompleted_.store(true);
-  for (const auto& listener : self->userStatusListeners_.allObjects()) listener->onUserRegistrationInitialStatusChecked();
+  for (const auto& listener : self->userStatusListeners_.allObjects())
+    listener->onUserRegistrationInitialStatusChecked();
   try {
     auto inventory = self->fields_.accountManager->refreshLedgerInventory(AccountManagerRefreshOrigin::appStart);
     co_await std::move(inventory);
@@ -210,9 +211,7 @@ platform::Task<void> OrvikApp::requestTrackingAuthorization() {
   co_await std::move(request);
 }
 
-void OrvikApp::requestTracking() {
-  tasks_.launch(requestTrackingAuthorization());
-}
+void OrvikApp::requestTracking() { tasks_.launch(requestTrackingAuthorization()); }
 
 void OrvikApp::notifyNotificationPermissionGranted() {
   for (const auto& observer : permissionObservers_.allObjects()) observer->onNotificationPermissionGranted();
@@ -243,7 +242,8 @@ void OrvikApp::eventWillBeSent(const analytics::Event& event) {
 
 void OrvikApp::onCurrentUserDidChange(const OrvikCurrentUser& user, const std::optional<OrvikCurrentUser>&) {
   const auto level = user.authenticationLevel();
-  const bool isRegistered = level == OrvikAuthenticationLevel::registered || level == OrvikAuthenticationLevel::validated;
+  const bool isRegistered = level == OrvikAuthenticationLevel::registered ||
+                            level == OrvikAuthenticationLevel::validated;
   const bool isValidated = level == OrvikAuthenticationLevel::validated;
   for (const auto& listener : userStatusListeners_.allObjects()) {
     listener->onUserRegisteredStatusChanged(isRegistered, isValidated);
@@ -257,8 +257,8 @@ EmbeddedUIElement OrvikApp::viewForIdentifier(const std::string& identifier,
     const sdk::OrvikEmbeddedUIElement element = fields_.uiElementsProvider->viewForIdentifier(identifier, adapter);
     return element.dynamicViewElement();
   }
-  runtimeLog(logger::LogLevel::critical, kFacadeCategory, "Failed to retrieve embedded UI element for id: " + identifier,
-             __func__, __LINE__);
+  runtimeLog(logger::LogLevel::critical, kFacadeCategory,
+             "Failed to retrieve embedded UI element for id: " + identifier, __func__, __LINE__);
   // The renderer expects an element for every identifier: an empty view keeps the page whole.
   return EmbeddedUIElement(0, std::monostate{});
 }

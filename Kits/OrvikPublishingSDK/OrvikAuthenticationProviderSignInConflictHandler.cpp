@@ -10,7 +10,8 @@ namespace {
 
 platform::Task<void> noAnswer() { co_return; }
 
-platform::Task<void> refuseDropped(OrvikAuthenticationProviderSignInConflictHandler::OnConflictAnswer onConflictAnswer) {
+platform::Task<void> refuseDropped(
+    OrvikAuthenticationProviderSignInConflictHandler::OnConflictAnswer onConflictAnswer) {
   try {
     auto work = onConflictAnswer(false);
     co_await std::move(work);

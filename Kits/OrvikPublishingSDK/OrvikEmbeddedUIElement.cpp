@@ -25,7 +25,8 @@ Task<void> runSlideFlow(std::function<void(EmbeddedUIElementActionHandler::Login
             done.resumeThrowing(error);
           } else if (!success) {
             // Without this, a flow that failed quietly would reach the app as a success.
-            done.resumeThrowing(std::make_exception_ptr(OrvikError("OrvikPublishingSDK", 1, std::string(kUnsuccessfulFlow))));
+            done.resumeThrowing(
+                std::make_exception_ptr(OrvikError("OrvikPublishingSDK", 1, std::string(kUnsuccessfulFlow))));
           } else {
             done.resume();
           }
@@ -182,8 +183,7 @@ void EmbeddedUIElementActionHandlerAdapter::requestOneTimeCodeWithEmail(const st
           std::move(completionHandler));
 }
 
-void EmbeddedUIElementActionHandlerAdapter::submitOneTimeCodeWithCode(const std::string& code,
-                                                                      const std::string& email,
+void EmbeddedUIElementActionHandlerAdapter::submitOneTimeCodeWithCode(const std::string& code, const std::string& email,
                                                                       ErrorCompletion completionHandler) {
   runFlow([adaptee = adaptee_, code, email](auto done) { adaptee->submitOneTimeCode(code, email, std::move(done)); },
           std::move(completionHandler));
@@ -223,8 +223,7 @@ void EmbeddedUIElementActionHandlerAdapter::loginFacebookWithCompletion(SuccessC
 }
 
 void EmbeddedUIElementActionHandlerAdapter::loginGoogleWithCompletion(SuccessCompletion completion) {
-  runFlowWithSuccess([adaptee = adaptee_](auto done) { adaptee->loginGoogle(std::move(done)); },
-                     std::move(completion));
+  runFlowWithSuccess([adaptee = adaptee_](auto done) { adaptee->loginGoogle(std::move(done)); }, std::move(completion));
 }
 
 void EmbeddedUIElementActionHandlerAdapter::loginAppleWithCompletion(SuccessCompletion completion) {

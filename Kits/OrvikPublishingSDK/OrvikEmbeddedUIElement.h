@@ -83,8 +83,7 @@ class OrvikEmbeddedUIElementActionHandler {
   virtual void loginFacebookWithCompletionHandler(ErrorCompletion completionHandler) = 0;
   virtual void loginAppleWithCompletionHandler(ErrorCompletion completionHandler) = 0;
   virtual void loginGoogleWithCompletionHandler(ErrorCompletion completionHandler) = 0;
-  virtual void loginEmail(const std::string& email, const std::string& password,
-                          ErrorCompletion completionHandler) = 0;
+  virtual void loginEmail(const std::string& email, const std::string& password, ErrorCompletion completionHandler) = 0;
   virtual void requestMagicLinkWithUrl(const platform::net::URL& url, const std::string& email,
                                        ErrorCompletion completionHandler) = 0;
   virtual void submitConnectionCodeWithCode(const std::string& code, ErrorCompletion completionHandler) = 0;

@@ -35,9 +35,8 @@ OrvikEventPayload::OrvikEventPayload(const analytics::Event& event,
                                      std::shared_ptr<SupplementaryFields> supplementaryFields)
     : eventType_(event.eventType),
       value_(event.value),
-      localEventIndex_(static_cast<std::int32_t>(
-          std::clamp<std::int64_t>(event.localEventIndex, std::numeric_limits<std::int32_t>::min(),
-                                   std::numeric_limits<std::int32_t>::max()))),
+      localEventIndex_(static_cast<std::int32_t>(std::clamp<std::int64_t>(
+          event.localEventIndex, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()))),
       localTsMillis_(event.localTsMillis),
       online_(event.online),
       vendorId_(event.vendorId.value_or(std::string())),

@@ -247,9 +247,9 @@ void Orvik::initializeWithLaunchOptionsAllowingAbsentLists(
     std::shared_ptr<sdk::OrvikEmbeddedUIElementsProvider> uiElementsProvider,
     std::optional<std::vector<std::string>> uiElementIDs, std::optional<std::vector<std::string>> capabilities,
     std::vector<PlacementRequest> placements, std::shared_ptr<OrvikLogsDelegate> logsHandler) {
-  initializeWithLaunchOptions(launchOptions, std::move(uiElementsProvider), std::move(uiElementIDs).value_or(std::vector<std::string>{}),
-                              std::move(capabilities).value_or(std::vector<std::string>{}), std::move(placements),
-                              std::move(logsHandler));
+  initializeWithLaunchOptions(
+      launchOptions, std::move(uiElementsProvider), std::move(uiElementIDs).value_or(std::vector<std::string>{}),
+      std::move(capabilities).value_or(std::vector<std::string>{}), std::move(placements), std::move(logsHandler));
 }
 
 void Orvik::initialize(OrvikInitializeArguments arguments, OrvikKitFactories factories) {
@@ -265,16 +265,17 @@ void Orvik::initialize(OrvikInitializeArguments arguments, OrvikKitFactories fac
   DynamicViewResources::registerClass();
   // 3. The store.
   std::shared_ptr<platform::UserDefaults> store = factories.userDefaults;
-  if (!store) store = std::shared_ptr<platform::UserDefaults>(std::shared_ptr<void>(), &platform::UserDefaults::standard());
+  if (!store)
+    store = std::shared_ptr<platform::UserDefaults>(std::shared_ptr<void>(), &platform::UserDefaults::standard());
   const PublishingDataBundle& bundle = factories.dataBundle ? *factories.dataBundle : PublishingDataBundle::shared();
   // 4. The placement list: the app's, the arbitration table's missing ones, the overriding one.
-  auto arbitrationTable =
-      PromotionalPlacementArbitrationLoader::loadTable(bundle.promotionalPlacementArbitrationFileURL(), logger);
+  auto arbitrationTable = PromotionalPlacementArbitrationLoader::loadTable(
+      bundle.promotionalPlacementArbitrationFileURL(), logger);
   auto placements = overrideIfNeeded(extendedPlacementRequests(arguments.placements, arbitrationTable));
   // 5. The first line.
   const std::string sdkVersionText = PublishingDataBundle::sdkVersion();
-  initLog("Init Orvik SDK: version " + sdkVersionText + ", environment: " +
-          (bundle.environment() == OrvikCoreEnvironment::prod ? "PROD" : "DEV"));
+  initLog("Init Orvik SDK: version " + sdkVersionText +
+          ", environment: " + (bundle.environment() == OrvikCoreEnvironment::prod ? "PROD" : "DEV"));
   // 6. The installation id.
   installation::Logger::setDelegate(logger);
   const std::string installationId = InstallationIdStorage(*store).installationId();
@@ -337,7 +338,8 @@ void Orvik::initialize(OrvikInitializeArguments arguments, OrvikKitFactories fac
   sdk::ABTestEngine::setup(abTestEngine);
   // 13-15. The device and the app manifest.
   const auto& device = platform::DeviceProfile::current();
-  const auto idiom = device.idiom == platform::DeviceProfile::Idiom::Pad ? UserInterfaceIdiom::pad : UserInterfaceIdiom::phone;
+  const auto idiom = device.idiom == platform::DeviceProfile::Idiom::Pad ? UserInterfaceIdiom::pad
+                                                                         : UserInterfaceIdiom::phone;
   const ScreenBounds bounds{0, 0, device.screenWidth, device.screenHeight};
   std::vector<DynamicScreenPlacementRequest> screenPlacements;
   for (const auto& placement : placements) screenPlacements.push_back(placement.dynamicScreenPlacementRequest());
@@ -347,17 +349,17 @@ void Orvik::initialize(OrvikInitializeArguments arguments, OrvikKitFactories fac
   // 16. Surveys.
   auto surveyRepository = std::make_shared<SurveyRepository>(std::make_shared<SurveyAnswerStorageImpl>(*store));
   // 17. The network access check.
-  auto networkAccessChecker =
-      factories.networkAccessChecker
-          ? factories.networkAccessChecker(store, eventAdapter, platform::Clock::shared().now())
-          : std::make_shared<NetworkAccessCheckerImpl>(store, eventAdapter, platform::Clock::shared().now());
+  auto networkAccessChecker = factories.networkAccessChecker
+                                  ? factories.networkAccessChecker(store, eventAdapter, platform::Clock::shared().now())
+                                  : std::make_shared<NetworkAccessCheckerImpl>(store, eventAdapter,
+                                                                               platform::Clock::shared().now());
   // 18-19. Attribution and the Apple app id.
   auto attribution = makeAttributionService();
   const std::string appleAppId = bundle.appleAppID();
   // 20. The runtime's fields.
   OrvikApp::Fields fields;
-  fields.eventPayloadInjectorForwarder =
-      std::make_shared<EventPayloadInjectorForwarder>(std::make_shared<sdk::ABTestDefaultPayloadInjector>());
+  fields.eventPayloadInjectorForwarder = std::make_shared<EventPayloadInjectorForwarder>(
+      std::make_shared<sdk::ABTestDefaultPayloadInjector>());
   fields.gcpId = core->gcpID();
   fields.environment = core->environment();
   fields.installationId = core->installationId();
@@ -403,13 +405,13 @@ void Orvik::initialize(OrvikInitializeArguments arguments, OrvikKitFactories fac
                                              core->orvikRegionalizedAppToken(), core->appVersion(),
                                              core->installationId());
   auto metricsSender = std::make_shared<MetricsEventSenderAdapter>(eventSender);
-  fields.metricsKit = factories.metricsKit ? factories.metricsKit(logger, metricsSender, metricsConfig)
-                                           : std::make_shared<metrics::MetricsKitImpl>(logger, metricsSender, metricsConfig);
+  fields.metricsKit = factories.metricsKit
+                          ? factories.metricsKit(logger, metricsSender, metricsConfig)
+                          : std::make_shared<metrics::MetricsKitImpl>(logger, metricsSender, metricsConfig);
   // 24. Event forwarders.
   fields.dynamicLinkEventSender = std::make_shared<DynamicLinkEventSender>(eventSender, logger);
-  fields.adEventsForwarder = std::make_shared<AdsEventDelegate>(eventSender, logger, [] {
-    return OrvikApp::shared().fields().appsFlyerDelegate;
-  });
+  fields.adEventsForwarder = std::make_shared<AdsEventDelegate>(
+      eventSender, logger, [] { return OrvikApp::shared().fields().appsFlyerDelegate; });
   fields.pushEventsForwarder = std::make_shared<PushEventDelegate>(eventSender, logger);
   // 25. Dynamic configuration.
   {
@@ -430,21 +432,21 @@ void Orvik::initialize(OrvikInitializeArguments arguments, OrvikKitFactories fac
         .sdkVersion = core->publishingSDKVersion(),
         .unarchiver = std::make_shared<DynamicConfigurationUnarchiverAdapter>(makeUnarchiver()),
     };
-    fields.dynamicConfigurationSynchronizer =
-        factories.synchronizer ? factories.synchronizer(options) : makeDynamicConfigurationSynchronizer(options);
+    fields.dynamicConfigurationSynchronizer = factories.synchronizer ? factories.synchronizer(options)
+                                                                     : makeDynamicConfigurationSynchronizer(options);
   }
   // 26-29. Arbitration, the configuration provider, the network checker, remote images.
   fields.promotionalPlacementArbitrationEngine = std::make_shared<PromotionalPlacementArbitrationEngine>(
       std::move(arbitrationTable), std::make_shared<PromotionalPlacementFactsResolver>(surveyRepository), eventSender,
       logger);
-  fields.dynamicConfigurationProvider =
-      std::make_shared<DynamicConfigurationProviderImpl>(fields.dynamicConfigurationSynchronizer);
+  fields.dynamicConfigurationProvider = std::make_shared<DynamicConfigurationProviderImpl>(
+      fields.dynamicConfigurationSynchronizer);
   fields.networkAccessChecker = networkAccessChecker;
   if (imageLoader) fields.distantAssetProvider = std::make_shared<RemoteImageLoaderAdapter>(imageLoader);
   // 30. Startup parameters; any error means none.
   try {
-    fields.startupParameter =
-        StartupParameterParser::parseStartupParameterFile(bundle.startupParameterFileURL(), core->environment(), logger);
+    fields.startupParameter = StartupParameterParser::parseStartupParameterFile(bundle.startupParameterFileURL(),
+                                                                                core->environment(), logger);
   } catch (const std::exception&) {
     fields.startupParameter = nullptr;
   }

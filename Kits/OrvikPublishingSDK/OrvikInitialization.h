@@ -39,14 +39,14 @@ struct DynamicConfigurationSynchronizerOptions;
 namespace metrics {
 class MetricsEventSender;
 struct MetricsConfig;
-}
+}  // namespace metrics
 namespace account {
 class AccountKitEventDelegate;
 }
 namespace ledger {
 class LedgerKitEventDelegate;
 class LedgerKitCredentialsProvider;
-}
+}  // namespace ledger
 
 /// The app's arguments, in the order the facade takes them.
 struct OrvikInitializeArguments {
@@ -129,9 +129,8 @@ struct OrvikKitFactories {
   /// The default centre when null.
   platform::system::NotificationCenter* notificationCenter = nullptr;
 
-  std::function<std::shared_ptr<analytics::EventSender>(std::shared_ptr<platform::UserDefaults>,
-                                                        analytics::AnalyticsKitConfiguration,
-                                                        std::shared_ptr<PSDKLogger>)>
+  std::function<std::shared_ptr<analytics::EventSender>(
+      std::shared_ptr<platform::UserDefaults>, analytics::AnalyticsKitConfiguration, std::shared_ptr<PSDKLogger>)>
       eventSender{};
   std::function<OrvikBackendKits(const OrvikBackendSetup&)> backend{};
   std::function<std::shared_ptr<ABTestEngine>(std::string installationId, std::string appVersion,
@@ -146,9 +145,8 @@ struct OrvikKitFactories {
                                              std::shared_ptr<TrackingKitEventDelegate>, std::shared_ptr<PSDKLogger>,
                                              std::shared_ptr<platform::UserDefaults>)>
       trackingKit{};
-  std::function<std::shared_ptr<metrics::MetricsKit>(std::shared_ptr<PSDKLogger>,
-                                                     std::shared_ptr<metrics::MetricsEventSender>,
-                                                     const metrics::MetricsConfig&)>
+  std::function<std::shared_ptr<metrics::MetricsKit>(
+      std::shared_ptr<PSDKLogger>, std::shared_ptr<metrics::MetricsEventSender>, const metrics::MetricsConfig&)>
       metricsKit{};
   std::function<std::shared_ptr<DynamicConfigurationSynchronizer>(const DynamicConfigurationSynchronizerOptions&)>
       synchronizer{};

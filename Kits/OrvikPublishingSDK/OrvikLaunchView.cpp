@@ -76,7 +76,8 @@ OrvikLoaderViewModel::OrvikLoaderViewModel() : state(LoadStarted{}), closeButton
 
 std::optional<OrvikLaunchView::Content> OrvikLaunchView::chooseContent(
     const std::optional<std::string>& onboardingPlacementKey, const std::shared_ptr<LaunchSequence>& launchSequence) {
-  if (onboardingPlacementKey && !presentation::isOnboardingShown()) return Onboarding{*onboardingPlacementKey, launchSequence};
+  if (onboardingPlacementKey && !presentation::isOnboardingShown())
+    return Onboarding{*onboardingPlacementKey, launchSequence};
   if (launchSequence) return Splash{launchSequence};
   return std::nullopt;
 }
@@ -109,11 +110,12 @@ decl::AnyView OrvikLaunchView::body() const {
                 .preference<LaunchSchemePreferenceKey>(OrvikLaunchScheme::launchSequence);
   }
   auto pathState = path;
-  return phase.ignoresSafeArea().onPreferenceChange<LaunchSchemePreferenceKey>([pathState](const OrvikLaunchScheme& scheme) {
-    platform::assertOnMainLoop();
-    // After the current update of the tree, never during it.
-    platform::post(platform::mainExecutor(), [pathState, scheme] { pathState.set(scheme); });
-  });
+  return phase.ignoresSafeArea().onPreferenceChange<LaunchSchemePreferenceKey>(
+      [pathState](const OrvikLaunchScheme& scheme) {
+        platform::assertOnMainLoop();
+        // After the current update of the tree, never during it.
+        platform::post(platform::mainExecutor(), [pathState, scheme] { pathState.set(scheme); });
+      });
 }
 
 OrvikLaunchSequenceView::OrvikLaunchSequenceView(std::shared_ptr<LaunchSequence> sequence,
@@ -168,24 +170,26 @@ decl::AnyView OnboardingView::body() const {
   auto sequence = launchSequence;
   auto builder = loader;
   const bool hideHomeIndicator = !showHomeIndicator;
-  return decl::ViewControllerView([shown, key, sequence, builder, hideHomeIndicator]() -> std::shared_ptr<ViewController> {
-    auto screenLoader = chooseLoader(builder);
-    const platform::Uuid metricId = presentation::startMetric(kOnboardingMetricCategory);
-    DynamicScreenSetup setup = presentation::dynamicScreenSetup(hideHomeIndicator, sequence);
-    return DynamicScreenWireframe::createModule(DynamicScreenModuleRequest{
-        .placementKey = Orvik::overrideIfNeeded(key),
-        .loader = std::move(screenLoader),
-        .showHomeIndicator = setup.showHomeIndicator,
-        .allowDismiss = false,
-        .hostParameters = std::move(setup.hostParameters),
-        .dependencies = std::move(setup.dependencies),
-        .additionalLoadingSteps = std::move(setup.additionalLoadingSteps),
-        .dismissHandler = [shown, metricId](std::shared_ptr<ViewController>, bool didDisplay, bool) {
-          presentation::completeOnboarding(metricId, didDisplay, [shown](bool) { shown.set(false); });
-          return didDisplay ? DynamicScreenExitStatus::finishedOnboarding() : DynamicScreenExitStatus{};
-        },
-    });
-  });
+  return decl::ViewControllerView(
+      [shown, key, sequence, builder, hideHomeIndicator]() -> std::shared_ptr<ViewController> {
+        auto screenLoader = chooseLoader(builder);
+        const platform::Uuid metricId = presentation::startMetric(kOnboardingMetricCategory);
+        DynamicScreenSetup setup = presentation::dynamicScreenSetup(hideHomeIndicator, sequence);
+        return DynamicScreenWireframe::createModule(DynamicScreenModuleRequest{
+            .placementKey = Orvik::overrideIfNeeded(key),
+            .loader = std::move(screenLoader),
+            .showHomeIndicator = setup.showHomeIndicator,
+            .allowDismiss = false,
+            .hostParameters = std::move(setup.hostParameters),
+            .dependencies = std::move(setup.dependencies),
+            .additionalLoadingSteps = std::move(setup.additionalLoadingSteps),
+            .dismissHandler =
+                [shown, metricId](std::shared_ptr<ViewController>, bool didDisplay, bool) {
+                  presentation::completeOnboarding(metricId, didDisplay, [shown](bool) { shown.set(false); });
+                  return didDisplay ? DynamicScreenExitStatus::finishedOnboarding() : DynamicScreenExitStatus{};
+                },
+        });
+      });
 }
 
 decl::AnyView DynamicScreenView::body() const {
@@ -204,23 +208,23 @@ decl::AnyView DynamicScreenView::body() const {
         .hostParameters = std::move(setup.hostParameters),
         .dependencies = std::move(setup.dependencies),
         .additionalLoadingSteps = {},
-        .dismissHandler = [shown](std::shared_ptr<ViewController> ended, bool, bool) {
-          facadeLog(logger::LogLevel::debug, kDynamicScreenCategory,
-                    "hiding the view backed by " + controllerText(ended.get()), "DynamicScreenView", __LINE__);
-          shown.set(false);
-          return DynamicScreenExitStatus{};
-        },
+        .dismissHandler =
+            [shown](std::shared_ptr<ViewController> ended, bool, bool) {
+              facadeLog(logger::LogLevel::debug, kDynamicScreenCategory,
+                        "hiding the view backed by " + controllerText(ended.get()), "DynamicScreenView", __LINE__);
+              shown.set(false);
+              return DynamicScreenExitStatus{};
+            },
     });
-    facadeLog(logger::LogLevel::debug, kDynamicScreenCategory, "showing a view backed by " + controllerText(screen.get()),
-              "DynamicScreenView", __LINE__);
+    facadeLog(logger::LogLevel::debug, kDynamicScreenCategory,
+              "showing a view backed by " + controllerText(screen.get()), "DynamicScreenView", __LINE__);
     return screen;
   });
 }
 
 DynamicScreenLoaderViewAdapter::DynamicScreenLoaderViewAdapter(const OrvikLoaderBuilder& loader)
     : viewModel_(std::make_shared<OrvikLoaderViewModel>()) {
-  viewController_ = std::make_shared<decl::HostingController>(
-      decl::AnyView(OnboardingLoaderView(viewModel_, loader)));
+  viewController_ = std::make_shared<decl::HostingController>(decl::AnyView(OnboardingLoaderView(viewModel_, loader)));
 }
 
 void DynamicScreenLoaderViewAdapter::onLoadStarted() {
@@ -241,9 +245,8 @@ void DynamicScreenLoaderViewAdapter::showCloseButtonWithCloseAction(std::functio
 }
 
 decl::AnyView ViewControllerResolver(std::function<void(ViewController&)> onResolve) {
-  return decl::ViewControllerView([onResolve]() -> std::shared_ptr<ViewController> {
-           return std::make_shared<ResolverVC>(onResolve);
-         })
+  return decl::ViewControllerView(
+             [onResolve]() -> std::shared_ptr<ViewController> { return std::make_shared<ResolverVC>(onResolve); })
       .frame(0, 0);
 }
 
@@ -257,10 +260,10 @@ decl::AnyView DynamicScreenViewModifier::body() const {
   });
 }
 
-decl::AnyView dynamicScreen(decl::AnyView content, decl::Binding<bool> isPresented, std::string placementKey, bool showHomeIndicator,
-                            OrvikLoaderBuilder loader) {
-  return DynamicScreenViewModifier(std::move(content), std::move(isPresented), std::move(placementKey), showHomeIndicator,
-                                   std::move(loader));
+decl::AnyView dynamicScreen(decl::AnyView content, decl::Binding<bool> isPresented, std::string placementKey,
+                            bool showHomeIndicator, OrvikLoaderBuilder loader) {
+  return DynamicScreenViewModifier(std::move(content), std::move(isPresented), std::move(placementKey),
+                                   showHomeIndicator, std::move(loader));
 }
 
 decl::AnyView ViewControllerReaderModifier::body() const {

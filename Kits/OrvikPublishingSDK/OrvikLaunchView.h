@@ -102,7 +102,8 @@ struct OrvikLaunchView : platform::ui::decl::View<OrvikLaunchView> {
 };
 
 struct OrvikLaunchSequenceView : platform::ui::decl::View<OrvikLaunchSequenceView> {
-  OrvikLaunchSequenceView(std::shared_ptr<LaunchSequence> launchSequence, std::function<platform::ui::decl::AnyView()> loader,
+  OrvikLaunchSequenceView(std::shared_ptr<LaunchSequence> launchSequence,
+                          std::function<platform::ui::decl::AnyView()> loader,
                           std::function<platform::ui::decl::AnyView()> content);
   OrvikLaunchSequenceView(std::shared_ptr<LaunchSequence> launchSequence,
                           std::function<platform::ui::decl::AnyView()> content);
@@ -149,7 +150,9 @@ struct OnboardingView : platform::ui::decl::View<OnboardingView> {
 struct DynamicScreenView : platform::ui::decl::View<DynamicScreenView> {
   DynamicScreenView(platform::ui::decl::Binding<bool> shown, std::string key, bool showIndicator,
                     OrvikLoaderBuilder loaderBuilder)
-      : isShown(std::move(shown)), placementKey(std::move(key)), showHomeIndicator(showIndicator),
+      : isShown(std::move(shown)),
+        placementKey(std::move(key)),
+        showHomeIndicator(showIndicator),
         loader(std::move(loaderBuilder)) {}
   platform::ui::decl::Binding<bool> isShown;
   std::string placementKey;
@@ -161,9 +164,12 @@ struct DynamicScreenView : platform::ui::decl::View<DynamicScreenView> {
 /// Presents a placement's screen over `content` as a full-screen cover while `isShown` holds; the
 /// screen's end sets it back to false and the cover goes. Presenting again makes a new screen.
 struct DynamicScreenViewModifier : platform::ui::decl::View<DynamicScreenViewModifier> {
-  DynamicScreenViewModifier(platform::ui::decl::AnyView modified, platform::ui::decl::Binding<bool> shown, std::string key,
-                            bool showIndicator, OrvikLoaderBuilder loaderBuilder)
-      : content(std::move(modified)), isShown(std::move(shown)), placementKey(std::move(key)), showHomeIndicator(showIndicator),
+  DynamicScreenViewModifier(platform::ui::decl::AnyView modified, platform::ui::decl::Binding<bool> shown,
+                            std::string key, bool showIndicator, OrvikLoaderBuilder loaderBuilder)
+      : content(std::move(modified)),
+        isShown(std::move(shown)),
+        placementKey(std::move(key)),
+        showHomeIndicator(showIndicator),
         loader(std::move(loaderBuilder)) {}
   platform::ui::decl::AnyView content;
   platform::ui::decl::Binding<bool> isShown;
@@ -175,8 +181,9 @@ struct DynamicScreenViewModifier : platform::ui::decl::View<DynamicScreenViewMod
 
 /// The view operation: `content` with `DynamicScreenViewModifier`; without a loader builder the
 /// screen shows the presenter's default loader.
-platform::ui::decl::AnyView dynamicScreen(platform::ui::decl::AnyView content, platform::ui::decl::Binding<bool> isPresented,
-                                          std::string placementKey, bool showHomeIndicator, OrvikLoaderBuilder loader = {});
+platform::ui::decl::AnyView dynamicScreen(platform::ui::decl::AnyView content,
+                                          platform::ui::decl::Binding<bool> isPresented, std::string placementKey,
+                                          bool showHomeIndicator, OrvikLoaderBuilder loader = {});
 
 /// The app's loader view as a server-driven screen's loader.
 class DynamicScreenLoaderViewAdapter final : public DynamicScreenLoader {
@@ -200,7 +207,8 @@ platform::ui::decl::AnyView ViewControllerResolver(std::function<void(platform::
 /// `content` with a zero-sized `ViewControllerResolver` behind it: `callback` hears, once, the
 /// view controller that hosts `content`.
 struct ViewControllerReaderModifier : platform::ui::decl::View<ViewControllerReaderModifier> {
-  ViewControllerReaderModifier(platform::ui::decl::AnyView modified, std::function<void(platform::ui::ViewController&)> onRead)
+  ViewControllerReaderModifier(platform::ui::decl::AnyView modified,
+                               std::function<void(platform::ui::ViewController&)> onRead)
       : content(std::move(modified)), callback(std::move(onRead)) {}
   platform::ui::decl::AnyView content;
   std::function<void(platform::ui::ViewController&)> callback;

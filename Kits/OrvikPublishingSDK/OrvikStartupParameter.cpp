@@ -18,10 +18,14 @@ constexpr std::string_view kParseFunction = "parseStartupParameterFile(withEnv:l
 const char* startupErrorText(StartupParameterParser::ErrorCase kase) {
   using Case = StartupParameterParser::ErrorCase;
   switch (kase) {
-    case Case::configurationFileUrlError: return "configurationFileUrlError";
-    case Case::jsonFormatError: return "jsonFormatError";
-    case Case::missingVersionKeyError: return "missingVersionKeyError";
-    case Case::missingParametersKeyError: return "missingParametersKeyError";
+    case Case::configurationFileUrlError:
+      return "configurationFileUrlError";
+    case Case::jsonFormatError:
+      return "jsonFormatError";
+    case Case::missingVersionKeyError:
+      return "missingVersionKeyError";
+    case Case::missingParametersKeyError:
+      return "missingParametersKeyError";
   }
   return "unknown";
 }
@@ -56,7 +60,7 @@ std::optional<OrvikStartupParameter::OrientationTable> orientationTable(const nl
 }
 
 std::optional<OrvikStartupParameter::URLOverrides> urlOverrides(const nlohmann::json& parameters,
-                                                               OrvikCore::Environment environment) {
+                                                                OrvikCore::Environment environment) {
   const auto found = parameters.find("urlOverride");
   if (found == parameters.end() || !found->is_object()) return std::nullopt;
   const std::string environmentName = environment == OrvikCore::Environment::prod ? "prod" : "dev";

@@ -72,7 +72,12 @@ class StartupParameterParser {
   static constexpr std::size_t kMaxFileBytes = 256 * 1024;
 
   /// The error cases, in their order.
-  enum class ErrorCase { configurationFileUrlError, jsonFormatError, missingVersionKeyError, missingParametersKeyError };
+  enum class ErrorCase {
+    configurationFileUrlError,
+    jsonFormatError,
+    missingVersionKeyError,
+    missingParametersKeyError
+  };
 
   /// What the parser throws for its own cases.
   class StartupParameterParserError : public std::runtime_error {
@@ -90,8 +95,8 @@ class StartupParameterParser {
   };
 
   /// The data bundle's file.
-  static std::shared_ptr<const OrvikStartupParameter> parseStartupParameterFile(OrvikCore::Environment environment,
-                                                                                const std::shared_ptr<PSDKLogger>& logger);
+  static std::shared_ptr<const OrvikStartupParameter> parseStartupParameterFile(
+      OrvikCore::Environment environment, const std::shared_ptr<PSDKLogger>& logger);
   /// The file at `url` (none: no file).
   static std::shared_ptr<const OrvikStartupParameter> parseStartupParameterFile(
       const std::optional<std::filesystem::path>& url, OrvikCore::Environment environment,

@@ -36,8 +36,8 @@ struct ConditionCheck {
   }
   bool operator()(const SurveyAnswerContainsCondition& condition) const {
     const auto* answers = answersIn(facts, condition.surveyId);
-    return answers && std::includes(answers->begin(), answers->end(), condition.answerIds.begin(),
-                                    condition.answerIds.end());
+    return answers &&
+           std::includes(answers->begin(), answers->end(), condition.answerIds.begin(), condition.answerIds.end());
   }
   bool operator()(const SurveyNotAnsweredCondition& condition) const {
     const auto* answers = answersIn(facts, condition.surveyId);
@@ -94,8 +94,8 @@ PromotionalPlacementArbitrationEngine::PromotionalPlacementArbitrationEngine(
 void PromotionalPlacementArbitrationEngine::log(logger::LogLevel level, const std::string& message,
                                                 std::exception_ptr error, int line) const {
   if (logger_) {
-    logger_->log(level, message, std::move(error), PSDKLogger::kSDKSubsystem, PSDKLogger::kSDKCategory, kArbitrateFunction,
-                 kEngineSourceFile, line);
+    logger_->log(level, message, std::move(error), PSDKLogger::kSDKSubsystem, PSDKLogger::kSDKCategory,
+                 kArbitrateFunction, kEngineSourceFile, line);
   }
 }
 
@@ -141,8 +141,8 @@ Task<std::optional<PromotionalPlacementRule>> PromotionalPlacementArbitrationEng
   } catch (...) {
     if (platform::isCancellation(failure)) {
       log(logger::LogLevel::warning,
-          "[OrvikPromotionalPlacementArbitration.json] Arbitration cancelled, no placement will be arbitrated",
-          nullptr, __LINE__);
+          "[OrvikPromotionalPlacementArbitration.json] Arbitration cancelled, no placement will be arbitrated", nullptr,
+          __LINE__);
       report({Event::ArbitrationSkipped{"cancelled"}});
     } else {
       log(logger::LogLevel::error,

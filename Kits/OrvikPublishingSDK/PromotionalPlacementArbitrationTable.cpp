@@ -18,7 +18,9 @@ using nlohmann::json;
 constexpr std::string_view kUnusable =
     "[OrvikPromotionalPlacementArbitration.json] Unusable file, promotional placements are disabled";
 
-std::string at(std::string_view path, std::size_t index) { return std::string(path) + "[" + std::to_string(index) + "]"; }
+std::string at(std::string_view path, std::size_t index) {
+  return std::string(path) + "[" + std::to_string(index) + "]";
+}
 
 const json& requireArray(const json& object, std::string_view key, std::string_view path) {
   const auto found = object.find(std::string(key));
@@ -218,7 +220,8 @@ std::vector<PlacementRequest> extendedPlacementRequests(
   auto keys = table->placementKeys();
   for (const auto& request : requests) keys.erase(request.placementKey());
   auto extended = requests;
-  for (const auto& key : keys) extended.emplace_back(key, PlacementOrientation::portrait, std::vector<std::string>{}, std::vector<std::string>{});
+  for (const auto& key : keys)
+    extended.emplace_back(key, PlacementOrientation::portrait, std::vector<std::string>{}, std::vector<std::string>{});
   return extended;
 }
 

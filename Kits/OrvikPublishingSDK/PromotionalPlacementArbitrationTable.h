@@ -86,7 +86,13 @@ struct PromotionalPlacementArbitrationTable {
 /// Why a file is unusable.
 class PromotionalPlacementArbitrationError : public std::runtime_error {
  public:
-  enum class Case { decodingFailed, unsupportedVersion, duplicateRuleId, unreachableRulesAfterCatchAll, emptyAnswerIds };
+  enum class Case {
+    decodingFailed,
+    unsupportedVersion,
+    duplicateRuleId,
+    unreachableRulesAfterCatchAll,
+    emptyAnswerIds
+  };
 
   static PromotionalPlacementArbitrationError decodingFailed(std::string description);
   static PromotionalPlacementArbitrationError unsupportedVersion(std::string found, std::string expected);

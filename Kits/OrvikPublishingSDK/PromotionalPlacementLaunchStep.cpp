@@ -40,7 +40,8 @@ platform::Task<bool> checkOffMain(PromotionalPlacementLaunchStep::EnableCheck ch
 
 PromotionalPlacementLaunchStep::PromotionalPlacementLaunchStep(double timeout,
                                                                std::shared_ptr<platform::ui::ViewController> loader,
-                                                               EnableCheck checkIfEnabled, platform::Executor checkExecutor)
+                                                               EnableCheck checkIfEnabled,
+                                                               platform::Executor checkExecutor)
     : timeout_(timeout),
       loaderViewController_(std::move(loader)),
       checkIfEnabled_(std::move(checkIfEnabled)),
@@ -52,7 +53,8 @@ void PromotionalPlacementLaunchStep::startOn(std::shared_ptr<platform::ui::ViewC
                   runPromotionalStep(shared_from_this(), std::move(viewController), std::move(completionHandler)));
 }
 
-platform::Task<void> PromotionalPlacementLaunchStep::start(std::shared_ptr<platform::ui::ViewController> viewController) {
+platform::Task<void> PromotionalPlacementLaunchStep::start(
+    std::shared_ptr<platform::ui::ViewController> viewController) {
   auto& clock = platform::Clock::shared();
   const auto deadline = clock.now() + std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(
                                           std::clamp(timeout_, 0.0, detail::kMaxTimeoutSeconds)));

@@ -25,7 +25,8 @@ class PromotionalPlacementLaunchStep final : public LaunchSequence,
 
   /// `loaderViewController` also adopts OrvikPublishingSDKLoader (none: no loader).
   PromotionalPlacementLaunchStep(double timeout, std::shared_ptr<platform::ui::ViewController> loaderViewController,
-                                 EnableCheck checkIfEnabled = nullptr, platform::Executor checkExecutor = platform::ioPool());
+                                 EnableCheck checkIfEnabled = nullptr,
+                                 platform::Executor checkExecutor = platform::ioPool());
 
   void startOn(std::shared_ptr<platform::ui::ViewController> viewController,
                std::function<void()> completionHandler) override;

@@ -114,8 +114,8 @@ std::shared_ptr<const PublishingDataBundle::InfoCache> PublishingDataBundle::inf
   }
   auto dictionary = readDictionary(path);
   if (!dictionary) return nullptr;
-  auto parsed =
-      std::make_shared<const InfoCache>(InfoCache{stamp.value_or(DataBundleFileStamp{}), std::move(*dictionary)});
+  auto parsed = std::make_shared<const InfoCache>(
+      InfoCache{stamp.value_or(DataBundleFileStamp{}), std::move(*dictionary)});
   if (stamp) {
     std::lock_guard lock(infoMutex_);
     info_ = parsed;
@@ -125,14 +125,15 @@ std::shared_ptr<const PublishingDataBundle::InfoCache> PublishingDataBundle::inf
 
 const PublishingDataBundle& PublishingDataBundle::shared() {
   // Made once, thread-safely, and never destroyed: kits may still read it while statics go away.
-  static const PublishingDataBundle* instance =
-      new PublishingDataBundle(platform::Bundle::main().resourcePath() / kBundleName);
+  static const PublishingDataBundle* instance = new PublishingDataBundle(platform::Bundle::main().resourcePath() /
+                                                                         kBundleName);
   return *instance;
 }
 
 PublishingDataBundle::PublishingDataBundle(const fs::path& bundleRoot) {
   std::error_code ec;
-  if (!fs::is_directory(bundleRoot, ec)) platform::fatal("File OrvikPublishingData.bundle is missing from app resources.");
+  if (!fs::is_directory(bundleRoot, ec))
+    platform::fatal("File OrvikPublishingData.bundle is missing from app resources.");
   dataBundle_ = std::make_unique<platform::Bundle>(bundleRoot);
 }
 

@@ -82,8 +82,7 @@ WalletManager::~WalletManager() { operations_.cancelAndJoin(); }
 
 void WalletManager::purchaseItemWithCoinsWithItem(std::string item, std::string currency, std::int64_t amount,
                                                   PurchaseCompletion completionHandler) {
-  operations_.launch(purchase(ledgerKit_, std::move(item), std::move(currency), amount,
-                                               std::move(completionHandler)));
+  operations_.launch(purchase(ledgerKit_, std::move(item), std::move(currency), amount, std::move(completionHandler)));
 }
 
 void WalletManager::claimFreeCoinsWithCurrency(std::string currency, ClaimCompletion completionHandler) {

@@ -81,17 +81,16 @@ class OrvikWalletManagerObserver {
 class OrvikWalletManager {
  public:
   using PurchaseCompletion = std::function<void(OrvikPurchaseWithCoinsResult result, std::exception_ptr error)>;
-  using ClaimCompletion = std::function<void(std::shared_ptr<const OrvikClaimFreeCoinsResult> result,
-                                             std::exception_ptr error)>;
-  using AvailabilityCompletion = std::function<void(std::shared_ptr<const OrvikFreeCoinsAvailability> availability,
-                                                    std::exception_ptr error)>;
+  using ClaimCompletion =
+      std::function<void(std::shared_ptr<const OrvikClaimFreeCoinsResult> result, std::exception_ptr error)>;
+  using AvailabilityCompletion =
+      std::function<void(std::shared_ptr<const OrvikFreeCoinsAvailability> availability, std::exception_ptr error)>;
 
   virtual ~OrvikWalletManager() = default;
   virtual void purchaseItemWithCoinsWithItem(std::string item, std::string currency, std::int64_t amount,
                                              PurchaseCompletion completionHandler) = 0;
   virtual void claimFreeCoinsWithCurrency(std::string currency, ClaimCompletion completionHandler) = 0;
-  virtual void getFreeCoinsAvailabilityWithCurrency(std::string currency,
-                                                    AvailabilityCompletion completionHandler) = 0;
+  virtual void getFreeCoinsAvailabilityWithCurrency(std::string currency, AvailabilityCompletion completionHandler) = 0;
   /// One entry per currency, in no order callers may rely on.
   virtual std::vector<OrvikInventory::Currency> wallet() const = 0;
   virtual void addWalletManagerObserver(const std::shared_ptr<OrvikWalletManagerObserver>& observer) = 0;

@@ -21,7 +21,8 @@ class GoogleLoginTokenWrapper final : public OrvikGoogleLoginToken {
 }  // namespace
 
 void OrvikGoogleLoginHelper::registerClass() {
-  platform::ClassRegistry::shared().registerClass(kClassName, [] { return std::make_shared<OrvikGoogleLoginHelper>(); });
+  platform::ClassRegistry::shared().registerClass(kClassName,
+                                                  [] { return std::make_shared<OrvikGoogleLoginHelper>(); });
 }
 
 OrvikGoogleLoginHelper::OrvikGoogleLoginHelper()
@@ -64,7 +65,8 @@ platform::Task<std::shared_ptr<OrvikGoogleLoginToken>> OrvikGoogleLoginHelper::l
   co_return std::make_shared<GoogleLoginTokenWrapper>(user->idToken()->tokenString);
 }
 
-void OrvikGoogleLoginHelper::loginFrom(std::shared_ptr<platform::ui::ViewController> presenting, Completion completion) {
+void OrvikGoogleLoginHelper::loginFrom(std::shared_ptr<platform::ui::ViewController> presenting,
+                                       Completion completion) {
   tasks_.launch([](OrvikGoogleLoginHelper* self, std::shared_ptr<platform::ui::ViewController> from,
                    Completion done) -> platform::Task<void> {
     std::shared_ptr<OrvikGoogleLoginToken> token;

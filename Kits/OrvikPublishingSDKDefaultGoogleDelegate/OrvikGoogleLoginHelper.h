@@ -15,7 +15,9 @@
 
 namespace orvik {
 
-class OrvikGoogleLoginHelper final : public platform::RegisteredClass, public OrvikOAuthDelegate, public OrvikGoogleLoginDelegate {
+class OrvikGoogleLoginHelper final : public platform::RegisteredClass,
+                                     public OrvikOAuthDelegate,
+                                     public OrvikGoogleLoginDelegate {
  public:
   static constexpr const char* kClassName = "OrvikGoogleLoginHelper";
 
@@ -43,7 +45,8 @@ class OrvikGoogleLoginHelper final : public platform::RegisteredClass, public Or
   bool onApplicationOpenURL(const std::string& url, const std::map<std::string, std::string>& options) override;
 
   /// The ID token; throws the SDK's error or OrvikGoogleLoginError.
-  platform::Task<std::shared_ptr<OrvikGoogleLoginToken>> login(std::shared_ptr<platform::ui::ViewController> presenting);
+  platform::Task<std::shared_ptr<OrvikGoogleLoginToken>> login(
+      std::shared_ptr<platform::ui::ViewController> presenting);
   void loginFrom(std::shared_ptr<platform::ui::ViewController> presenting, Completion completion) override;
 
  private:

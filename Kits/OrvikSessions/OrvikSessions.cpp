@@ -104,7 +104,8 @@ std::optional<Environment> Configuration::environmentFromInfoPlist(const std::fi
     if (text == "dev") return Environment::development;
   }
   if (const auto found = dictionary->find("DebugMode"); found != dictionary->end()) {
-    if (const auto debug = found->second.boolValue()) return *debug ? Environment::development : Environment::production;
+    if (const auto debug = found->second.boolValue())
+      return *debug ? Environment::development : Environment::production;
   }
   return std::nullopt;
 }
@@ -117,8 +118,9 @@ HeartbeatEmitterError::HeartbeatEmitterError(HealthStatus expected, HealthStatus
 
 PingRequestSender::PingRequestSender(Configuration configuration, Logger logger)
     : PingRequestSender(configuration, logger,
-                        configuration.environment() == Environment::production ? std::string(kProductionRoot)
-                                                                          : platform::LocalServices::url(kDevelopmentPath)) {}
+                        configuration.environment() == Environment::production
+                            ? std::string(kProductionRoot)
+                            : platform::LocalServices::url(kDevelopmentPath)) {}
 
 PingRequestSender::PingRequestSender(Configuration configuration, Logger logger, std::string rootUrl)
     : logger_(logger), configuration_(std::move(configuration)) {
@@ -167,13 +169,15 @@ void PingRequestSender::sendPing(const SessionType& session) {
         } else if (response->statusCode() >= 200 && response->statusCode() <= 299) {
           self->logger_.debug("Ping sent with success " + url);
         } else {
-          self->logger_.error("Error: The response status from the server is invalid: " + std::to_string(response->statusCode()));
+          self->logger_.error("Error: The response status from the server is invalid: " +
+                              std::to_string(response->statusCode()));
         }
       },
       platform::ioPool());
 }
 
-HeartbeatEmitter::HeartbeatEmitter(SessionType sessionType, std::shared_ptr<PingRequestSenderInterface> pingSender, Logger logger)
+HeartbeatEmitter::HeartbeatEmitter(SessionType sessionType, std::shared_ptr<PingRequestSenderInterface> pingSender,
+                                   Logger logger)
     : sessionType_(std::move(sessionType)), pingSender_(std::move(pingSender)), logger_(logger) {}
 
 HeartbeatEmitter::~HeartbeatEmitter() {
@@ -264,7 +268,8 @@ void OrvikSessions::setup(const Configuration& configuration, LogLevel logLevel)
   }
   auto& center = platform::system::NotificationCenter::defaultCenter();
   observations_.push_back(center.addObserver(kDidBecomeActive, [this](const auto&) { applicationDidBecomeActive(); }));
-  observations_.push_back(center.addObserver(kDidEnterBackground, [this](const auto&) { applicationDidEnterBackground(); }));
+  observations_.push_back(
+      center.addObserver(kDidEnterBackground, [this](const auto&) { applicationDidEnterBackground(); }));
 }
 
 void OrvikSessions::applicationDidBecomeActive() { moveForegroundEmitter(&HeartbeatEmitterInterface::start); }

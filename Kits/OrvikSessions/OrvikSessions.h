@@ -100,7 +100,8 @@ class PingRequestSenderInterface {
 };
 
 /// POSTs one ping per call with the five identity headers; logs the outcome.
-class PingRequestSender final : public PingRequestSenderInterface, public std::enable_shared_from_this<PingRequestSender> {
+class PingRequestSender final : public PingRequestSenderInterface,
+                                public std::enable_shared_from_this<PingRequestSender> {
  public:
   static constexpr const char* kSdkVersion = "ios-1.01.01";
   static constexpr const char* kProductionRoot = "https://sessions.orvik.com";

@@ -18,7 +18,8 @@ PerformanceRequestHandlerError PerformanceRequestHandlerError::sendRequest(const
 }
 
 PerformanceTrackingRequestHandlerImpl::PerformanceTrackingRequestHandlerImpl(
-    std::string appToken, std::shared_ptr<const PerformanceTrackingProject> project, platform::net::HTTPClient& urlSession)
+    std::string appToken, std::shared_ptr<const PerformanceTrackingProject> project,
+    platform::net::HTTPClient& urlSession)
     : appToken_(std::move(appToken)), project_(std::move(project)), urlSession_(urlSession) {}
 
 std::string PerformanceTrackingRequestHandlerImpl::body(const std::vector<AnyEncodable>& events) {
@@ -158,8 +159,8 @@ ServerSidePerformanceTracker::ServerSidePerformanceTracker(std::shared_ptr<const
                                                            std::string appToken, platform::net::HTTPClient& urlSession,
                                                            platform::Executor executor, platform::Clock& clock,
                                                            std::size_t maxPendingEvents) {
-  auto handler =
-      std::make_shared<PerformanceTrackingRequestHandlerImpl>(std::move(appToken), std::move(project), urlSession);
+  auto handler = std::make_shared<PerformanceTrackingRequestHandlerImpl>(std::move(appToken), std::move(project),
+                                                                         urlSession);
   eventBatcher_ = EventBatcher::make(
       [handler](std::vector<AnyEncodable> events) -> platform::Task<void> {
         if (handler->hasRequestInFlight()) throw ServerSidePerformanceTrackerError();

@@ -140,7 +140,8 @@ class EventBatcher : public std::enable_shared_from_this<EventBatcher> {
   void shutdown();
 
  private:
-  EventBatcher(SendBatch onSendBatch, platform::Executor executor, platform::Clock& clock, std::size_t maxPendingEvents);
+  EventBatcher(SendBatch onSendBatch, platform::Executor executor, platform::Clock& clock,
+               std::size_t maxPendingEvents);
   void schedule();
   void dropOldestBeyondLimit();
   void sendNow();

@@ -45,7 +45,8 @@ class KitLogger {
   /// Hands one line to the delegate, if any, under the kit's subsystem, with the caller's source
   /// file name (without its folders) and line.
   static void log(LogLevel level, std::string_view message, std::string_view category, std::string_view function,
-                  std::exception_ptr error = nullptr, platform::SourceLocation location = platform::SourceLocation::current()) {
+                  std::exception_ptr error = nullptr,
+                  platform::SourceLocation location = platform::SourceLocation::current()) {
     if (auto target = delegate()) {
       target->log(level, message, std::move(error), kSubsystem, category, function,
                   detail::sourceFileName(location.file_name()), static_cast<int>(location.line()));

@@ -18,7 +18,7 @@ enum class LogLevel : int {
 
 /// Every level, in order of severity.
 inline constexpr std::array<LogLevel, 5> kAllLogLevels{LogLevel::debug, LogLevel::info, LogLevel::warning,
-                                                      LogLevel::error, LogLevel::critical};
+                                                       LogLevel::error, LogLevel::critical};
 
 constexpr int rawValue(LogLevel level) { return static_cast<int>(level); }
 /// The level with that raw value; nothing for any other integer.

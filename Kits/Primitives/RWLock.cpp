@@ -13,7 +13,8 @@ namespace {
 void check(int result, const char* what) {
   // Failing here means the lock was misused (taken twice by one thread, say): a programming
   // error the process must not run past.
-  if (result != 0) platform::fatal(std::string("reader-writer lock: ") + what + " failed with error " + std::to_string(result));
+  if (result != 0)
+    platform::fatal(std::string("reader-writer lock: ") + what + " failed with error " + std::to_string(result));
 }
 }  // namespace
 

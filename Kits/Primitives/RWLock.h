@@ -84,10 +84,9 @@ class RWLock {
   }
 
   /// For a collection: whether it holds no element, read as `read()` reads.
-  bool isEmpty() const
-    requires requires(const Value& v) {
-      { v.empty() } -> std::convertible_to<bool>;
-    }
+  bool isEmpty() const requires requires(const Value& v) {
+    { v.empty() } -> std::convertible_to<bool>;
+  }
   {
     detail::SharedGuard guard(mutex_);
     return value_.empty();

@@ -51,7 +51,9 @@ class WeakTable {
 
  private:
   // Entries of destroyed objects are dropped on the next write; until then they are skipped.
-  void pruneLocked() { std::erase_if(members_, [](const std::weak_ptr<Element>& m) { return m.expired(); }); }
+  void pruneLocked() {
+    std::erase_if(members_, [](const std::weak_ptr<Element>& m) { return m.expired(); });
+  }
 
   mutable detail::SharedMutex mutex_;
   std::set<std::weak_ptr<Element>, std::owner_less<>> members_;

@@ -40,8 +40,8 @@ platform::Task<void> raceAgainstTimer(platform::Nanoseconds limit, platform::Tas
   // A bare clock timer rather than a sleeping task: most limits are cancelled long before they
   // run out, and cancelling a timer costs a map erase where stopping a task costs a hop.
   auto& clock = platform::Clock::shared();
-  const platform::TimerId timer =
-      clock.schedule(limit, executor, [outcomes]() mutable { outcomes.trySend(std::make_exception_ptr(TimeoutError())); });
+  const platform::TimerId timer = clock.schedule(
+      limit, executor, [outcomes]() mutable { outcomes.trySend(std::make_exception_ptr(TimeoutError())); });
   std::exception_ptr first;
   try {
     first = co_await outcomes.receive();

@@ -31,9 +31,9 @@ platform::Task<void> postAppTransaction(TrackingKitSettings settings, nlohmann::
   const auto base = platform::net::URL::parse(settings.appTransactionServiceURL);
   const auto url = base ? platform::net::URLBuilder(*base).appendingPathSegment("app-transaction").build().string()
                         : settings.appTransactionServiceURL;
-  const auto status =
-      co_await tracking::postForStatus(settings.httpClient, url, std::nullopt, platform::json::write(body),
-                                       TrackingEventSenderImpl::kTimeout, "app-store attribution service");
+  const auto status = co_await tracking::postForStatus(settings.httpClient, url, std::nullopt,
+                                                       platform::json::write(body), TrackingEventSenderImpl::kTimeout,
+                                                       "app-store attribution service");
   if (status < 200 || status > 299) throw TrackingEventSenderImpl::Errors(status);
 }
 

@@ -39,10 +39,10 @@ void sendTrackingEvent(const TrackingPermissionImpl& self, std::string_view name
 platform::Task<AttBugCheckResult> checkForAttBug(TrackingAuthorizationStatus returned) {
   const auto recorded = platformStatus();
   if (returned == recorded) co_return AttBugCheckResult::none;
-  const auto pending =
-      returned == TrackingAuthorizationStatus::Denied && recorded == TrackingAuthorizationStatus::NotDetermined
-          ? AttBugCheckResult::retry
-          : AttBugCheckResult::resolved;
+  const auto pending = returned == TrackingAuthorizationStatus::Denied &&
+                               recorded == TrackingAuthorizationStatus::NotDetermined
+                           ? AttBugCheckResult::retry
+                           : AttBugCheckResult::resolved;
   int waits = 0;
   if (platformStatus() != TrackingAuthorizationStatus::NotDetermined) co_return pending;
   for (;;) {

@@ -16,15 +16,10 @@ namespace murra::core {
 inline std::string textOf(const std::string& value) { return value; }
 inline std::string textOf(bool value) { return value ? "true" : "false"; }
 template <std::integral T>
-  requires(!std::same_as<T, bool>)
-std::string textOf(T value) {
-  return std::to_string(value);
-}
+requires(!std::same_as<T, bool>) std::string textOf(T value) { return std::to_string(value); }
 template <class T>
-  requires requires(const T& v) { toString(v); }
-std::string textOf(const T& value) {
-  return std::string(toString(value));
-}
+requires requires(const T& v) { toString(v); }
+std::string textOf(const T& value) { return std::string(toString(value)); }
 template <class T>
 std::string textOf(const std::optional<T>& value) {
   return value ? textOf(*value) : std::string("null");

@@ -33,10 +33,10 @@ SqlStatement ActivityQueries::selectWhere(const char* name, const char* column, 
 }
 
 Query<std::string> ActivityQueries::selectAllActivitiesIds() const {
-  return makeQuery(
-      driver_, {kTable},
-      {kActivityGroup, "selectAllActivitiesIds", "SELECT local_id\nFROM storedActivity\nORDER BY created_at DESC", nullptr},
-      columnMapper<std::string>([](std::string id) { return id; }));
+  return makeQuery(driver_, {kTable},
+                   {kActivityGroup, "selectAllActivitiesIds",
+                    "SELECT local_id\nFROM storedActivity\nORDER BY created_at DESC", nullptr},
+                   columnMapper<std::string>([](std::string id) { return id; }));
 }
 
 Query<StoredActivity> ActivityQueries::selectActivityWithLocalId(const std::string& local_id) const {

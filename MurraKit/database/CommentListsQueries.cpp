@@ -50,8 +50,8 @@ std::int64_t CommentListsQueries::insertOrReplaceCommentListEntry(const std::str
 }
 
 std::int64_t CommentListsQueries::clearAllCommentEntries(const std::string& list_id) {
-  return driver_->execute({kCommentListsGroup, "clearAllCommentEntries", "DELETE FROM storedCommentListEntries\nWHERE list_id = ?",
-                           bindValues(list_id)},
+  return driver_->execute({kCommentListsGroup, "clearAllCommentEntries",
+                           "DELETE FROM storedCommentListEntries\nWHERE list_id = ?", bindValues(list_id)},
                           {kTable});
 }
 

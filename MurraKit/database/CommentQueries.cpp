@@ -14,11 +14,11 @@ constexpr const char* kCommentColumns =
     "storedComment.updated_at, storedComment.liked, storedComment.postId, storedComment.nb_likes, "
     "storedComment.reported, storedComment.status, storedComment.tagged_profiles_ids\nFROM storedComment\n";
 
-StoredComment makeCommentRow(std::string local_id, std::string remote_id, std::string author_profile_id, std::string content,
-                      std::optional<std::string> parent_post_comment_id, std::int64_t count_reply,
-                      std::int64_t created_at, std::int64_t updated_at, std::int64_t liked, std::string postId,
-                      std::int64_t nb_likes, std::int64_t reported, std::string status,
-                      std::string tagged_profiles_ids) {
+StoredComment makeCommentRow(std::string local_id, std::string remote_id, std::string author_profile_id,
+                             std::string content, std::optional<std::string> parent_post_comment_id,
+                             std::int64_t count_reply, std::int64_t created_at, std::int64_t updated_at,
+                             std::int64_t liked, std::string postId, std::int64_t nb_likes, std::int64_t reported,
+                             std::string status, std::string tagged_profiles_ids) {
   return StoredComment{std::move(local_id),
                        std::move(remote_id),
                        std::move(author_profile_id),
@@ -72,13 +72,13 @@ std::int64_t CommentQueries::insertOrReplaceComment(
                                     columnMapper<std::string>([](std::string id) { return id; }))
                               .executeAsOneOrNull();
     if (replaced) {
-      const std::int64_t moved =
-          driver_->execute({kCommentGroup, "insertOrReplaceComment",
-                            "UPDATE storedCommentListEntries\nSET local_comment_id = ?\nWHERE local_comment_id = ?",
-                            bindValues(local_id, *replaced)},
-                           {"storedCommentListEntries"});
-      databaseLog().notice("storedComment: local id {} takes over remote id {} from {} ({} list entries moved)", local_id,
-                      remote_id, *replaced, moved);
+      const std::int64_t moved = driver_->execute(
+          {kCommentGroup, "insertOrReplaceComment",
+           "UPDATE storedCommentListEntries\nSET local_comment_id = ?\nWHERE local_comment_id = ?",
+           bindValues(local_id, *replaced)},
+          {"storedCommentListEntries"});
+      databaseLog().notice("storedComment: local id {} takes over remote id {} from {} ({} list entries moved)",
+                           local_id, remote_id, *replaced, moved);
     }
     return driver_->execute(
         {kCommentGroup, "insertOrReplaceComment",

@@ -86,7 +86,8 @@ platform::sql::Database& MurraDriver::openLocked() {
 }
 
 void MurraDriver::setDamagedFileAside(const std::string& damage) {
-  databaseLog().error("[MurraDatabase] the community database cannot be used ({}); it is set aside and made anew", damage);
+  databaseLog().error("[MurraDatabase] the community database cannot be used ({}); it is set aside and made anew",
+                      damage);
   platform::setAsideDamaged(file_, damage);
   // What SQLite kept beside it belongs to the damaged file, never to the new one.
   for (const char* suffix : {"-wal", "-shm", "-journal"}) {
@@ -106,7 +107,8 @@ void MurraDriver::select(const SqlStatement& statement, const std::function<void
   selectBorrowed(refOf(statement), onRow);
 }
 
-void MurraDriver::selectBorrowed(const SqlStatementRef& statement, const std::function<void(const platform::sql::Row&)>& onRow) {
+void MurraDriver::selectBorrowed(const SqlStatementRef& statement,
+                                 const std::function<void(const platform::sql::Row&)>& onRow) {
   std::lock_guard lock(mutex_);
   platform::sql::Database& db = openLocked();
   platform::sql::Statement prepared = db.prepare(statement.sql);
@@ -126,7 +128,8 @@ std::int64_t MurraDriver::execute(const SqlStatement& statement, std::initialize
   return executeBorrowed(refOf(statement), keys);
 }
 
-std::int64_t MurraDriver::executeBorrowed(const SqlStatementRef& statement, std::initializer_list<std::string_view> keys) {
+std::int64_t MurraDriver::executeBorrowed(const SqlStatementRef& statement,
+                                          std::initializer_list<std::string_view> keys) {
   std::unique_lock lock(mutex_);
   platform::sql::Database& db = openLocked();
   std::int64_t changed = 0;

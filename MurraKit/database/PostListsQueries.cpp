@@ -47,9 +47,9 @@ std::int64_t PostListsQueries::insertOrReplacePostListEntry(const std::string& l
 }
 
 std::int64_t PostListsQueries::clearAllPostEntries(const std::string& list_id) {
-  return driver_->execute(
-      {kPostListsGroup, "clearAllPostEntries", "DELETE FROM storedPostListEntries\nWHERE list_id = ?", bindValues(list_id)},
-      {kTable});
+  return driver_->execute({kPostListsGroup, "clearAllPostEntries",
+                           "DELETE FROM storedPostListEntries\nWHERE list_id = ?", bindValues(list_id)},
+                          {kTable});
 }
 
 std::int64_t PostListsQueries::deletePostListEntries(const std::string& local_post_id) {
@@ -59,10 +59,10 @@ std::int64_t PostListsQueries::deletePostListEntries(const std::string& local_po
 }
 
 std::int64_t PostListsQueries::deletePostListEntry(const std::string& list_id, const std::string& local_post_id) {
-  return driver_->execute(
-      {kPostListsGroup, "deletePostListEntry", "DELETE FROM storedPostListEntries\nWHERE list_id = ?\nAND local_post_id = ?",
-       bindValues(list_id, local_post_id)},
-      {kTable});
+  return driver_->execute({kPostListsGroup, "deletePostListEntry",
+                           "DELETE FROM storedPostListEntries\nWHERE list_id = ?\nAND local_post_id = ?",
+                           bindValues(list_id, local_post_id)},
+                          {kTable});
 }
 
 std::int64_t PostListsQueries::deleteAll() {

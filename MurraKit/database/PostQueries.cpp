@@ -19,11 +19,11 @@ constexpr const char* kPostColumns =
     "storedPost.is_bookmarked, storedPost.is_reported, storedPost.nb_likes, storedPost.nb_comments, "
     "storedPost.nb_forks, storedPost.author_profile_id\nFROM storedPost\n";
 
-StoredPost makePostRow(std::string local_id, std::string remote_id, std::optional<std::string> related_remote_project_ids,
-                   std::string status, std::string json_data, std::string type, std::int64_t created_at,
-                   std::int64_t updated_at, std::int64_t is_liked, std::int64_t is_bookmarked, std::int64_t is_reported,
-                   std::int64_t nb_likes, std::int64_t nb_comments, std::int64_t nb_forks,
-                   std::string author_profile_id) {
+StoredPost makePostRow(std::string local_id, std::string remote_id,
+                       std::optional<std::string> related_remote_project_ids, std::string status, std::string json_data,
+                       std::string type, std::int64_t created_at, std::int64_t updated_at, std::int64_t is_liked,
+                       std::int64_t is_bookmarked, std::int64_t is_reported, std::int64_t nb_likes,
+                       std::int64_t nb_comments, std::int64_t nb_forks, std::string author_profile_id) {
   return StoredPost{std::move(local_id),
                     std::move(remote_id),
                     std::move(related_remote_project_ids),
@@ -76,8 +76,8 @@ std::int64_t PostQueries::insertOrReplacePost(const std::string& local_id, const
   // enough for std::function to keep without allocating).
   const auto holder = std::tie(remote_id, local_id);
   const auto columns = std::tie(local_id, remote_id, related_remote_project_ids, status, json_data, type, created_at,
-                            updated_at, is_liked, is_bookmarked, is_reported, nb_likes, nb_comments, nb_forks,
-                            author_profile_id);
+                                updated_at, is_liked, is_bookmarked, is_reported, nb_likes, nb_comments, nb_forks,
+                                author_profile_id);
   const auto binderOf = [](const auto& values) -> std::function<void(platform::sql::Statement&)> {
     return [&values](platform::sql::Statement& statement) {
       std::apply([&](const auto&... value) { statement.bindAll(value...); }, values);
@@ -116,18 +116,18 @@ std::int64_t PostQueries::insertOrReplacePost(const std::string& local_id, const
     // remote entity, so the new values supersede it, but lists naming the old local id would be
     // left pointing at nothing: they are moved to the new local id first, keeping their places.
     std::optional<std::string> replaced;
-    driver_->selectBorrowed(SqlStatementRef{kPostGroup, "insertOrReplacePost",
-                                    "SELECT local_id\nFROM storedPost\nWHERE remote_id = ?\nAND local_id <> ?",
-                                    &bindHolder},
-                    [&](const platform::sql::Row& row) { replaced = row.get<std::string>(0); });
+    driver_->selectBorrowed(
+        SqlStatementRef{kPostGroup, "insertOrReplacePost",
+                        "SELECT local_id\nFROM storedPost\nWHERE remote_id = ?\nAND local_id <> ?", &bindHolder},
+        [&](const platform::sql::Row& row) { replaced = row.get<std::string>(0); });
     if (replaced) {
-      const std::int64_t moved =
-          driver_->execute({kPostGroup, "insertOrReplacePost",
-                            "UPDATE storedPostListEntries\nSET local_post_id = ?\nWHERE local_post_id = ?",
-                            bindValues(local_id, *replaced)},
-                           {"storedPostListEntries"});
+      const std::int64_t moved = driver_->execute(
+          {kPostGroup, "insertOrReplacePost",
+           "UPDATE storedPostListEntries\nSET local_post_id = ?\nWHERE local_post_id = ?",
+           bindValues(local_id, *replaced)},
+          {"storedPostListEntries"});
       databaseLog().notice("storedPost: local id {} takes over remote id {} from {} ({} list entries moved)", local_id,
-                      remote_id, *replaced, moved);
+                           remote_id, *replaced, moved);
     }
     return driver_->executeBorrowed(
         SqlStatementRef{

@@ -35,13 +35,13 @@ std::int64_t ProfileListsQueries::insertOrReplaceProfileListEntry(const std::str
 }
 
 std::int64_t ProfileListsQueries::clearAllProfileEntries(const std::string& list_id) {
-  return driver_->execute({kProfileListsGroup, "clearAllProfileEntries", "DELETE FROM storedProfileListEntries\nWHERE list_id = ?",
-                           bindValues(list_id)},
+  return driver_->execute({kProfileListsGroup, "clearAllProfileEntries",
+                           "DELETE FROM storedProfileListEntries\nWHERE list_id = ?", bindValues(list_id)},
                           {kTable});
 }
 
 std::int64_t ProfileListsQueries::moveProfileEntries(const std::string& from_local_profile_id,
-                                                    const std::string& to_local_profile_id) {
+                                                     const std::string& to_local_profile_id) {
   return driver_->execute({kProfileListsGroup, "moveProfileEntries",
                            "UPDATE storedProfileListEntries\nSET local_profile_id = ?\nWHERE local_profile_id = ?",
                            bindValues(to_local_profile_id, from_local_profile_id)},

@@ -13,10 +13,10 @@ constexpr const char* kProfileColumns =
     "storedProfile.nb_likes, storedProfile.is_followed, storedProfile.is_reported, storedProfile.nb_posts\nFROM "
     "storedProfile\n";
 
-StoredProfile makeProfileRow(std::string local_id, std::string remote_id, std::string username, std::string display_name,
-                      std::string picture_file_id, std::string biography, std::int64_t nb_follows,
-                      std::int64_t nb_followers, std::int64_t nb_likes, std::int64_t is_followed,
-                      std::int64_t is_reported, std::int64_t nb_posts) {
+StoredProfile makeProfileRow(std::string local_id, std::string remote_id, std::string username,
+                             std::string display_name, std::string picture_file_id, std::string biography,
+                             std::int64_t nb_follows, std::int64_t nb_followers, std::int64_t nb_likes,
+                             std::int64_t is_followed, std::int64_t is_reported, std::int64_t nb_posts) {
   return StoredProfile{std::move(local_id),
                        std::move(remote_id),
                        std::move(username),
@@ -71,7 +71,8 @@ std::int64_t ProfileQueries::insertOrReplaceProfile(const std::string& local_id,
 
 std::int64_t ProfileQueries::deleteProfileWithId(const std::string& local_id) {
   return driver_->execute(
-      {kProfileGroup, "deleteProfileWithId", "DELETE FROM storedProfile\nWHERE local_id = ?", bindValues(local_id)}, {kTable});
+      {kProfileGroup, "deleteProfileWithId", "DELETE FROM storedProfile\nWHERE local_id = ?", bindValues(local_id)},
+      {kTable});
 }
 
 std::int64_t ProfileQueries::deleteAll() {

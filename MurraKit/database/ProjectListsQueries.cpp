@@ -50,8 +50,8 @@ std::int64_t ProjectListsQueries::insertOrReplaceProjectListEntry(const std::str
 }
 
 std::int64_t ProjectListsQueries::clearAllProjectEntries(const std::string& list_id) {
-  return driver_->execute({kProjectListsGroup, "clearAllProjectEntries", "DELETE FROM storedProjectListEntries\nWHERE list_id = ?",
-                           bindValues(list_id)},
+  return driver_->execute({kProjectListsGroup, "clearAllProjectEntries",
+                           "DELETE FROM storedProjectListEntries\nWHERE list_id = ?", bindValues(list_id)},
                           {kTable});
 }
 

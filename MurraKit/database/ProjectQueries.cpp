@@ -14,8 +14,8 @@ constexpr const char* kProjectColumns =
     "storedProject.orignal_remote_post_id\nFROM storedProject\n";
 
 StoredProject makeProjectRow(std::string local_id, std::string remote_id, std::string json_data, std::string type,
-                      std::int64_t created_at, std::int64_t updated_at, std::string status,
-                      std::optional<std::string> orignal_remote_post_id) {
+                             std::int64_t created_at, std::int64_t updated_at, std::string status,
+                             std::optional<std::string> orignal_remote_post_id) {
   return StoredProject{
       std::move(local_id), std::move(remote_id), std::move(json_data), std::move(type),
       created_at,          updated_at,           std::move(status),    std::move(orignal_remote_post_id)};
@@ -60,13 +60,13 @@ std::int64_t ProjectQueries::insertOrReplaceProject(const std::string& local_id,
                                     columnMapper<std::string>([](std::string id) { return id; }))
                               .executeAsOneOrNull();
     if (replaced) {
-      const std::int64_t moved =
-          driver_->execute({kProjectGroup, "insertOrReplaceProject",
-                            "UPDATE storedProjectListEntries\nSET local_project_id = ?\nWHERE local_project_id = ?",
-                            bindValues(local_id, *replaced)},
-                           {"storedProjectListEntries"});
-      databaseLog().notice("storedProject: local id {} takes over remote id {} from {} ({} list entries moved)", local_id,
-                      remote_id, *replaced, moved);
+      const std::int64_t moved = driver_->execute(
+          {kProjectGroup, "insertOrReplaceProject",
+           "UPDATE storedProjectListEntries\nSET local_project_id = ?\nWHERE local_project_id = ?",
+           bindValues(local_id, *replaced)},
+          {"storedProjectListEntries"});
+      databaseLog().notice("storedProject: local id {} takes over remote id {} from {} ({} list entries moved)",
+                           local_id, remote_id, *replaced, moved);
     }
     return driver_->execute(
         {kProjectGroup, "insertOrReplaceProject",

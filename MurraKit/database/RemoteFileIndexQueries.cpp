@@ -22,8 +22,8 @@ StoredRemoteFileIndex indexRow(std::string id, std::string extension, std::optio
 RemoteFileIndexQueries::RemoteFileIndexQueries(std::shared_ptr<MurraDriver> driver) : driver_(std::move(driver)) {}
 
 SqlStatement RemoteFileIndexQueries::withLocalFileEntryIdStatement(const std::string& local_file_entry_id) const {
-  return {kRemoteFileIndexGroup, "selectRemoteFileIndexWithLocalFileEntryId", fmt::format("{}WHERE local_file_entry_id = ?", kRemoteFileIndexColumns),
-          bindValues(local_file_entry_id)};
+  return {kRemoteFileIndexGroup, "selectRemoteFileIndexWithLocalFileEntryId",
+          fmt::format("{}WHERE local_file_entry_id = ?", kRemoteFileIndexColumns), bindValues(local_file_entry_id)};
 }
 
 SqlStatement RemoteFileIndexQueries::withRemoteFileIdStatement(

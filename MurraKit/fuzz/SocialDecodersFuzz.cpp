@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using murra::v2::comment::RemoteComment;
   const std::string text(reinterpret_cast<const char*>(data), size);
   try {
-    const auto comments =
-        network::wirePageParser<RemoteComment>(&RemoteComment::fromJson, network::BadItem::FailPage, "comment")(text);
+    const auto comments = network::wirePageParser<RemoteComment>(&RemoteComment::fromJson, network::BadItem::FailPage,
+                                                                 "comment")(text);
     if (comments && comments->data) {
       for (const auto& comment : *comments->data) {
         if (!(RemoteComment::fromJson(comment.toJson()) == comment)) std::abort();

@@ -27,7 +27,6 @@ using models::LocalId;
 using models::RemoteId;
 using C = models::MurraEntityCollection;
 
-
 struct FamilyCase {
   ActionPtr action;
   std::string type;
@@ -42,8 +41,10 @@ std::vector<FamilyCase> allFamilyCases() {
   return {
       // posts
       {std::make_shared<PostAction::Archive>(L("p")), "post_action_archive", R"({"post_id":"p"})", true, "", ""},
-      {std::make_shared<PostAction::Like>(L("p")), "post_action_like", R"({"post_id":"p"})", true, "p", "is_liked_property"},
-      {std::make_shared<PostAction::Unlike>(L("p")), "post_action_unlike", R"({"post_id":"p"})", true, "p", "is_liked_property"},
+      {std::make_shared<PostAction::Like>(L("p")), "post_action_like", R"({"post_id":"p"})", true, "p",
+       "is_liked_property"},
+      {std::make_shared<PostAction::Unlike>(L("p")), "post_action_unlike", R"({"post_id":"p"})", true, "p",
+       "is_liked_property"},
       {std::make_shared<PostAction::Bookmark>(L("p")), "post_action_bookmark", R"({"post_id":"p"})", true, "p",
        "is_bookmarked_property"},
       {std::make_shared<PostAction::UnBookmark>(L("p")), "post_action_unbookmark", R"({"post_id":"p"})", true, "p",
@@ -56,16 +57,17 @@ std::vector<FamilyCase> allFamilyCases() {
        R"({"remote_post_id":"r","nb_comments":null})", false, "", ""},
       {std::make_shared<PostAction::GetPostForLocalId>(L("p"), 3), "post_action_get_post_for_local_id",
        R"({"local_post_id":"p","nb_comments":3})", false, "", ""},
-      {std::make_shared<PostAction::GetCollection>(C::Post::Recent{}, 20, false), "post_action_get_collection_post_recent",
+      {std::make_shared<PostAction::GetCollection>(C::Post::Recent{}, 20, false),
+       "post_action_get_collection_post_recent",
        R"({"collection_key":"post_recent","size":20,"append":false,"nb_comments":null})", false, "", ""},
       // comments
       {std::make_shared<CommentAction::GetCollection>(C::Comment::ForPost{L("p")}, 10, true),
-       "comment_action_get_collection_comment_for_post_p", R"({"collection_key":"comment_for_post_p","size":10,"append":true})",
-       false, "", ""},
+       "comment_action_get_collection_comment_for_post_p",
+       R"({"collection_key":"comment_for_post_p","size":10,"append":true})", false, "", ""},
       {std::make_shared<CommentAction::Create>(L("c"), L("p"), "hi", std::vector<LocalId>{}, std::nullopt),
        "comment_action_create",
-       R"({"generated_comment_id":"c","post_id":"p","text":"hi","parent_comment_id":null,"tagged_profile_ids":[]})", true,
-       "", ""},
+       R"({"generated_comment_id":"c","post_id":"p","text":"hi","parent_comment_id":null,"tagged_profile_ids":[]})",
+       true, "", ""},
       {std::make_shared<CommentAction::Update>(L("c"), "new", std::vector<LocalId>{L("u1"), L("u2")}),
        "comment_action_update", R"({"comment_id":"c","text":"new","tagged_profile_ids":["u1","u2"]})", true, "c",
        "comment_text_and_tagged_profile_property"},
@@ -85,34 +87,39 @@ std::vector<FamilyCase> allFamilyCases() {
        false, "", ""},
       {std::make_shared<ProfileAction::Report>(L("u"), "r", "d"), "profile_action_report",
        R"({"profile_id":"u","reason_type":"r","details":"d"})", false, "", ""},
-      {std::make_shared<ProfileAction::Follow>(L("u")), "profile_action_follow", R"({"profile_id":"u"})", false, "", ""},
-      {std::make_shared<ProfileAction::Unfollow>(L("u")), "profile_action_unfollow", R"({"profile_id":"u"})", false, "", ""},
+      {std::make_shared<ProfileAction::Follow>(L("u")), "profile_action_follow", R"({"profile_id":"u"})", false, "",
+       ""},
+      {std::make_shared<ProfileAction::Unfollow>(L("u")), "profile_action_unfollow", R"({"profile_id":"u"})", false, "",
+       ""},
       {std::make_shared<ProfileAction::GetProfileForLocalId>(L("u")), "profile_action_get_profile_for_local_id",
        R"({"local_profile_id":"u"})", false, "", ""},
       {std::make_shared<ProfileAction::GetProfileForRemoteId>(RemoteId{"r"}),
        "profile_action_get_profile_for_local_id_for_remote_id", R"({"remote_profile_id":"r"})", false, "", ""},
-      {std::make_shared<ProfileAction::GetCollection>(C::Profile::Top{}, 5, false), "profile_action_get_collection_profile_top",
-       R"({"collection_key":"profile_top","size":5,"append":false})", false, "", ""},
+      {std::make_shared<ProfileAction::GetCollection>(C::Profile::Top{}, 5, false),
+       "profile_action_get_collection_profile_top", R"({"collection_key":"profile_top","size":5,"append":false})",
+       false, "", ""},
       // projects
-      {std::make_shared<ProjectAction::Archive>(L("j")), "project_action_archive", R"({"project_id":"j"})", true, "", ""},
+      {std::make_shared<ProjectAction::Archive>(L("j")), "project_action_archive", R"({"project_id":"j"})", true, "",
+       ""},
       {std::make_shared<ProjectAction::Create>("{\"a\":1}", "drawing", L("j"), files), "project_action_create",
        R"({"data":"{\"a\":1}","type":"drawing","project_id":"j","remote_file_entry_ids":{"image":"f2","thumbnail":"f1"}})",
        true, "", ""},
       {std::make_shared<ProjectAction::CreateFromPost>(L("p"), L("j"), ProjectAction::RemoteFileEntryIds{}),
-       "project_action_create_from_post", R"({"post_id":"p","generated_project_id":"j","remote_file_entry_ids":{}})", false,
-       "", ""},
-      {std::make_shared<ProjectAction::CreateFromMlResult>(RemoteId{"m"}, "{}", "ai", L("j")),
-       "project_action_create_from_ml_result", R"({"ml_result_id":"m","data":"{}","type":"ai","generated_project_id":"j"})",
+       "project_action_create_from_post", R"({"post_id":"p","generated_project_id":"j","remote_file_entry_ids":{}})",
        false, "", ""},
-      {std::make_shared<ProjectAction::Update>(L("j"), "{}", ProjectAction::RemoteFileEntryIds{}), "project_action_update",
-       R"({"project_id":"j","data":"{}","remote_file_entry_ids":{}})", true, "j", "data_property"},
+      {std::make_shared<ProjectAction::CreateFromMlResult>(RemoteId{"m"}, "{}", "ai", L("j")),
+       "project_action_create_from_ml_result",
+       R"({"ml_result_id":"m","data":"{}","type":"ai","generated_project_id":"j"})", false, "", ""},
+      {std::make_shared<ProjectAction::Update>(L("j"), "{}", ProjectAction::RemoteFileEntryIds{}),
+       "project_action_update", R"({"project_id":"j","data":"{}","remote_file_entry_ids":{}})", true, "j",
+       "data_property"},
       {std::make_shared<ProjectAction::Publish>(L("j"), L("p")), "project_action_publish",
        R"({"project_id":"j","generated_post_id":"p"})", true, "", ""},
       {std::make_shared<ProjectAction::GetCollection>(C::Project::MyProjects{}, 30, true),
        "project_action_get_collection_project_my_projects",
        R"({"collection_key":"project_my_projects","size":30,"append":true})", false, "", ""},
-      {std::make_shared<ProjectAction::GetProject>(L("j")), "project_action_get_project", R"({"project_id":"j"})", false,
-       "", ""},
+      {std::make_shared<ProjectAction::GetProject>(L("j")), "project_action_get_project", R"({"project_id":"j"})",
+       false, "", ""},
       // activities, feedback, maintenance
       {std::make_shared<ActivitiesAction::GetCollection>(C::Activity::MyActivities{}, 15, false),
        "activity_action_get_collection_activity_my_activities",
@@ -192,8 +199,9 @@ TEST(ActionFamilies, TextFormsNameEveryFieldInOrder) {
             "Create(id=LocalId(value=id), generatedCommentId=LocalId(value=c), postId=LocalId(value=p), text=t, "
             "taggedProfileIds=[LocalId(value=u)], parentCommentId=LocalId(value=parent))");
   EXPECT_EQ(ProfileAction::DeleteMyProfile(L("id")).toString(), "DeleteMyProfile(id=LocalId(value=id))");
-  EXPECT_EQ(ProjectAction::Update(L("id"), L("j"), "d", {{"k", L("f")}}).toString(),
-            "Update(id=LocalId(value=id), projectId=LocalId(value=j), data=d, remoteFileEntryIds={k=LocalId(value=f)})");
+  EXPECT_EQ(
+      ProjectAction::Update(L("id"), L("j"), "d", {{"k", L("f")}}).toString(),
+      "Update(id=LocalId(value=id), projectId=LocalId(value=j), data=d, remoteFileEntryIds={k=LocalId(value=f)})");
 }
 
 TEST(ActionFamilies, DecodersRebuildTheirOwnBodies) {

@@ -39,8 +39,7 @@ TEST_F(ActionJobDispatchTest, PostActionsReachTheirEndpoints) {
   http->answer = [](const RecordingHttpClient::Request& r) {
     if (r.method == "POST" && r.url == "http://social.test/posts") return okText("[" + postJson("r-p").dump() + "]");
     const bool endsWithMightLike = r.url.size() > 11 && r.url.compare(r.url.size() - 11, 11, "/might-like") == 0;
-    if (r.url.find("post-play") != std::string::npos || endsWithMightLike)
-      return okText("[]");
+    if (r.url.find("post-play") != std::string::npos || endsWithMightLike) return okText("[]");
     return okText(pageJson({}, ""));
   };
   struct Case {
@@ -55,12 +54,18 @@ TEST_F(ActionJobDispatchTest, PostActionsReachTheirEndpoints) {
       {std::make_shared<PA::UpdateStatus>(LocalId{"p"}, "private"), "PUT http://social.test/posts/r-p/status"},
       {std::make_shared<PA::GetPostForRemoteId>(RemoteId{"r-p"}), "POST http://social.test/posts"},
       {std::make_shared<PA::GetPostForLocalId>(LocalId{"p"}, 2), "POST http://social.test/posts"},
-      {std::make_shared<PA::GetCollection>(PostCollection::MyPosts{}, 3, false), "GET http://social.test/profiles/me/posts?size=3"},
-      {std::make_shared<PA::GetCollection>(PostCollection::ForYou{}, 3, false), "GET http://reco.test/posts/for-you?size=3"},
-      {std::make_shared<PA::GetCollection>(PostCollection::DailyPosts{}, 3, false), "GET http://reco.test/posts/daily?size=3"},
-      {std::make_shared<PA::GetCollection>(PostCollection::Recent{}, 3, false), "GET http://reco.test/posts/recent?size=3"},
-      {std::make_shared<PA::GetCollection>(PostCollection::UserMightLike{}, 3, false), "GET http://reco.test/posts/might-like?size=3"},
-      {std::make_shared<PA::GetCollection>(PostCollection::FromMyFollows{}, 3, false), "GET http://reco.test/posts/following?size=3"},
+      {std::make_shared<PA::GetCollection>(PostCollection::MyPosts{}, 3, false),
+       "GET http://social.test/profiles/me/posts?size=3"},
+      {std::make_shared<PA::GetCollection>(PostCollection::ForYou{}, 3, false),
+       "GET http://reco.test/posts/for-you?size=3"},
+      {std::make_shared<PA::GetCollection>(PostCollection::DailyPosts{}, 3, false),
+       "GET http://reco.test/posts/daily?size=3"},
+      {std::make_shared<PA::GetCollection>(PostCollection::Recent{}, 3, false),
+       "GET http://reco.test/posts/recent?size=3"},
+      {std::make_shared<PA::GetCollection>(PostCollection::UserMightLike{}, 3, false),
+       "GET http://reco.test/posts/might-like?size=3"},
+      {std::make_shared<PA::GetCollection>(PostCollection::FromMyFollows{}, 3, false),
+       "GET http://reco.test/posts/following?size=3"},
       {std::make_shared<PA::GetCollection>(PostCollection::MostLiked{models::DateFilter::LastDays(3)}, 3, false),
        "GET http://reco.test/posts/most-liked?size=3&last_days=3"},
       {std::make_shared<PA::GetCollection>(PostCollection::ForProfile{LocalId{"u"}}, 3, false),

@@ -75,8 +75,8 @@ TEST(ActionModel, ActionsBuiltSeparatelyAreDifferentActions) {
 TEST(ActionModel, PointerHelpersKeyByValue) {
   const auto like = std::make_shared<const FakeLike>(models::LocalId{"p"});
   const ActionPtr copy = std::make_shared<const FakeLike>(like->id(), models::LocalId{"p"}, false);
-  std::unordered_set<ActionPtr, ActionPtrHash, ActionPtrEqual> set{like, copy,
-                                                                    std::make_shared<const FakeLike>(models::LocalId{"p"})};
+  std::unordered_set<ActionPtr, ActionPtrHash, ActionPtrEqual> set{
+      like, copy, std::make_shared<const FakeLike>(models::LocalId{"p"})};
   EXPECT_EQ(set.size(), 2u);
 }
 

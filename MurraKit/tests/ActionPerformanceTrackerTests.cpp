@@ -43,8 +43,8 @@ class CountingUuids final : public core::UuidManager {
 
 struct TrackerHarness : test::ExecutorHarness {
   std::shared_ptr<RecordingSender> sender = std::make_shared<RecordingSender>();
-  std::shared_ptr<ActionPerformanceTracker> tracker =
-      std::make_shared<ActionPerformanceTracker>(sender, std::make_shared<CountingUuids>(), loop.executor());
+  std::shared_ptr<ActionPerformanceTracker> tracker = std::make_shared<ActionPerformanceTracker>(
+      sender, std::make_shared<CountingUuids>(), loop.executor());
   TrackerHarness() {
     listener = tracker;
     restart();
@@ -77,8 +77,9 @@ TEST(ActionPerformanceTracker, ThreeEventsPerRunWithElapsedTimes) {
   };
   EXPECT_EQ(keys(enq.details), "action_id;timestamp;action_type;action_data;");
   EXPECT_EQ(keys(deq.details), "action_id;timestamp;action_type;action_data;elapsed_time_since_enqueued;");
-  EXPECT_EQ(keys(exe.details),
-            "action_id;timestamp;action_type;action_data;result;elapsed_time_since_enqueued;elapsed_time_since_dequeued;");
+  EXPECT_EQ(
+      keys(exe.details),
+      "action_id;timestamp;action_type;action_data;result;elapsed_time_since_enqueued;elapsed_time_since_dequeued;");
   EXPECT_EQ(enq.details["action_id"], like->id().value);
   EXPECT_EQ(enq.details["action_type"], "post_action_like");
   EXPECT_EQ(enq.details["action_data"].dump(), R"({"post_id":"p"})");

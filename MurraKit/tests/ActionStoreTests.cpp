@@ -28,12 +28,11 @@ namespace {
 
 using models::LocalId;
 
-
 class ActionStore : public ::testing::Test {
  protected:
   platform::test::TempDir dir;
-  std::shared_ptr<database::MurraDatabase> db =
-      std::make_shared<database::MurraDatabase>(dir / "databases" / "murra_database.db");
+  std::shared_ptr<database::MurraDatabase> db = std::make_shared<database::MurraDatabase>(dir / "databases" /
+                                                                                          "murra_database.db");
   ActionRepositoryImplDatabase store{std::make_shared<core::RepositoryDevToolImpl>(), db};
 
   std::vector<std::string> storedIds() {
@@ -58,7 +57,8 @@ std::vector<PersistableActionPtr> everyPersistableClass() {
       std::make_shared<CommentAction::Like>(L("c")),
       std::make_shared<CommentAction::Unlike>(L("c")),
       std::make_shared<ProjectAction::Archive>(L("j")),
-      std::make_shared<ProjectAction::Create>(data, "drawing", L("j"), ProjectAction::RemoteFileEntryIds{{"image", L("f")}}),
+      std::make_shared<ProjectAction::Create>(data, "drawing", L("j"),
+                                              ProjectAction::RemoteFileEntryIds{{"image", L("f")}}),
       std::make_shared<ProjectAction::Update>(L("j"), data, ProjectAction::RemoteFileEntryIds{}),
       std::make_shared<ProjectAction::Publish>(L("j"), L("p2")),
       std::make_shared<ActivitiesAction::MarkAsRead>(L("a")),
@@ -155,8 +155,9 @@ TEST_F(ActionStore, CommentWithoutParentStoresNullAndReadsBackWithout) {
   store.writeAction(create);
   const auto row = db->actionQueries().selectAll().executeAsList().at(0);
   EXPECT_EQ(row.action_type, "comment_action_create");
-  EXPECT_EQ(row.action_json_body,
-            R"({"generated_comment_id":"c","post_id":"p","text":"t","parent_comment_id":null,"tagged_profile_ids":[]})");
+  EXPECT_EQ(
+      row.action_json_body,
+      R"({"generated_comment_id":"c","post_id":"p","text":"t","parent_comment_id":null,"tagged_profile_ids":[]})");
   const auto actions = store.readActions();
   const auto& read = static_cast<const CommentAction::Create&>(*actions.at(0));
   EXPECT_FALSE(read.parentCommentId().has_value());

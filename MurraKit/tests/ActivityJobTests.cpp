@@ -19,17 +19,18 @@ const action::ActionStatus kActivityJobDone = action::ActionStatusSucceeded{};
 
 nlohmann::ordered_json activityJson(const std::string& id, nlohmann::ordered_json post, nlohmann::ordered_json comment,
                                     nlohmann::ordered_json profile, std::int64_t createdAt = 10) {
-  return {{"activity_id", id},        {"profile_id", "someone"}, {"key", "comment_reply"}, {"is_read", false},
-          {"related_post", post},     {"related_comment", comment}, {"related_profile", profile},
-          {"created_at", createdAt}};
+  return {{"activity_id", id},          {"profile_id", "someone"}, {"key", "comment_reply"},
+          {"is_read", false},           {"related_post", post},    {"related_comment", comment},
+          {"related_profile", profile}, {"created_at", createdAt}};
 }
 
 class ActivityJobTest : public SocialDatabaseTest {
  protected:
-  std::shared_ptr<activities::ActivitiesApiImpl> api = std::make_shared<activities::ActivitiesApiImpl>("http://h/social", client);
+  std::shared_ptr<activities::ActivitiesApiImpl> api = std::make_shared<activities::ActivitiesApiImpl>(
+      "http://h/social", client);
   std::shared_ptr<post::RemotePostWriter> postWriter = makeRemotePostWriter();
-  activities::GetActivitiesJobFactory fetch{api,    activityStore, comments, commentWriter, postWriter,
-                                            posts,  profileWriter, uuids,    inTransaction};
+  activities::GetActivitiesJobFactory fetch{api,   activityStore, comments, commentWriter, postWriter,
+                                            posts, profileWriter, uuids,    inTransaction};
   activities::MarkAsReadActivitiesJobFactory mark{api, activityStore};
 
   std::vector<std::string> storedIds() { return values(activityStore->readActivityIds()); }
@@ -45,9 +46,9 @@ TEST_F(ActivityJobTest, APageStoresRelatedEntitiesOnceAndItsActivities) {
   storePost("stored", 0);  // r-stored: a post known from before
   const auto post = socialPostJson("rp1");
   client->answer(socialPage({activityJson("a1", post, commentJson("c1", "rp1"), profileJson("u1"), 30),
-                           activityJson("a2", post, commentJson("c2", "r-stored"), nullptr, 20),
-                           activityJson("a3", nullptr, commentJson("c3", "unknown-post"), nullptr, 10)},
-                          "next 1&2"));
+                             activityJson("a2", post, commentJson("c2", "r-stored"), nullptr, 20),
+                             activityJson("a3", nullptr, commentJson("c3", "unknown-post"), nullptr, 10)},
+                            "next 1&2"));
   EXPECT_EQ(run(fetch.getActivities(20, false)()), kActivityJobDone);
   EXPECT_EQ(client->urls(), (std::vector<std::string>{"GET http://h/social/me/activities?size=20"}));
   EXPECT_EQ(postRows(), 2) << "one post row for the page's post, written once";
@@ -92,7 +93,8 @@ TEST_F(ActivityJobTest, APageFailingMidWayLeavesTheDatabaseAndCursorUnchanged) {
     void conditionWrite(const core::Repository&) override { throw std::runtime_error("disk full"); }
   };
   activityStore->repositoryDevTool()->installRepositoryConditioner(std::make_shared<FailingWrites>());
-  client->answer(socialPage({activityJson("a1", socialPostJson("rp9"), commentJson("c1", "rp9"), profileJson("u1"))}, "cursor-2"));
+  client->answer(
+      socialPage({activityJson("a1", socialPostJson("rp9"), commentJson("c1", "rp9"), profileJson("u1"))}, "cursor-2"));
   EXPECT_EQ(action::toString(run(fetch.getActivities(20, true)())), "Failed(error=disk full)");
   activityStore->repositoryDevTool()->installRepositoryConditioner(std::make_shared<core::RepositoryConditionerNoOp>());
   EXPECT_EQ(storedIds().size(), 1u);

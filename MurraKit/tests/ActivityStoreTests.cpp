@@ -58,10 +58,11 @@ TEST_F(ActivityStoreTest, StatesShowPendingFetchesAndMarks) {
 TEST_F(ActivityStoreTest, ObservedActivityFollowsItsRowEvenInABurst) {
   activities::ActivityObservableState state(LocalId{"a"}, activityStore, executor, t.executor());
   std::vector<activities::ActivityState> seen;
-  auto observer = platform::spawn(t.executor(), state.observe().collect([&](activities::ActivityState s) -> platform::Task<void> {
-    seen.push_back(std::move(s));
-    co_return;
-  }));
+  auto observer = platform::spawn(t.executor(),
+                                  state.observe().collect([&](activities::ActivityState s) -> platform::Task<void> {
+                                    seen.push_back(std::move(s));
+                                    co_return;
+                                  }));
   t.advance(std::chrono::milliseconds(200));
   std::vector<RawActivity> burst{rawActivity("a", 5, true)};
   for (int i = 0; i < 10; ++i) burst.push_back(rawActivity("x" + std::to_string(i), i));

@@ -66,7 +66,9 @@ TEST(CacheLru, EvictsTheLeastRecentlyUsed) {
 TEST(CacheDiskUsage, CountsEachFileInWholeKiloOctets) {
   platform::test::TempDir dir;
   std::filesystem::create_directories(dir / "tree" / "nested" / "empty");
-  auto write = [](const std::filesystem::path& p, std::size_t n) { std::ofstream(p, std::ios::binary) << std::string(n, 'x'); };
+  auto write = [](const std::filesystem::path& p, std::size_t n) {
+    std::ofstream(p, std::ios::binary) << std::string(n, 'x');
+  };
   write(dir / "tree" / "a", 999);
   write(dir / "tree" / "b", 1000);
   write(dir / "tree" / "nested" / "c", 2500);

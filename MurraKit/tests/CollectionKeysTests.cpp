@@ -74,11 +74,14 @@ TEST(CollectionKeys, EqualityIsByValueNotByKey) {
   EXPECT_NE(plain, filtered);
   EXPECT_EQ(key(plain), key(filtered));
 
-  EXPECT_EQ(MurraEntityCollection(C::Post::MostLiked{}), MurraEntityCollection(C::Post::MostLiked{DateFilter::AllTime{}}));
+  EXPECT_EQ(MurraEntityCollection(C::Post::MostLiked{}),
+            MurraEntityCollection(C::Post::MostLiked{DateFilter::AllTime{}}));
   EXPECT_EQ(MurraEntityCollection(C::Profile::Top{}), MurraEntityCollection(C::Profile::Top{}));
   // Same parameters in different groups or kinds are different collections.
-  EXPECT_NE(MurraEntityCollection(C::Comment::ForPost{LocalId{"p"}}), MurraEntityCollection(C::Post::MightLike{LocalId{"p"}}));
-  EXPECT_NE(MurraEntityCollection(C::Post::MightLike{LocalId{"p"}}), MurraEntityCollection(C::Post::PostPlay{LocalId{"p"}}));
+  EXPECT_NE(MurraEntityCollection(C::Comment::ForPost{LocalId{"p"}}),
+            MurraEntityCollection(C::Post::MightLike{LocalId{"p"}}));
+  EXPECT_NE(MurraEntityCollection(C::Post::MightLike{LocalId{"p"}}),
+            MurraEntityCollection(C::Post::PostPlay{LocalId{"p"}}));
 
   std::unordered_set<MurraEntityCollection> set{C::Post::Recent{}, C::Post::Recent{}, C::Profile::Top{}};
   EXPECT_EQ(set.size(), 2u);
@@ -94,7 +97,8 @@ TEST(CollectionKeys, TextForms) {
       {C::Post::MostLiked{}, "MostLiked(dateFilter=AllTime)"},
       {C::Post::Bookmarked{}, "Bookmarked(dataTypeFilter=null, authorFilter=null)"},
       {C::Post::Bookmarked{"pixel", AuthorFilter::Me{}}, "Bookmarked(dataTypeFilter=pixel, authorFilter=Me)"},
-      {C::Post::CustomList{LocalId{"l"}, {RemoteId{"1"}}}, "CustomList(id=LocalId(value=l), postIds=[RemoteId(value=1)])"},
+      {C::Post::CustomList{LocalId{"l"}, {RemoteId{"1"}}},
+       "CustomList(id=LocalId(value=l), postIds=[RemoteId(value=1)])"},
       {C::Post::Query{SearchQuery{"cat"}}, "Query(query=SearchQuery(input=cat, dataTypeFilter=null))"},
       {C::Profile::Query{"ann"}, "Query(query=ann)"},
       {C::Activity::MyActivities{}, "MyActivities"},

@@ -40,7 +40,8 @@ TEST_F(CommentJobTest, AReplyRaisesItsParentsCountAndThePostsAndComesFirst) {
   comments->insertComment(LocalId{"p"}, rawComment("older", "p", "x"));
   storeProfile("t1", "remote-t1");
   client->answer(commentJson("new-remote", "r-p", std::string("r-x")));
-  const CommentAction::Create action(LocalId{"gen"}, LocalId{"p"}, "hello", {LocalId{"t1"}, LocalId{"t1"}}, LocalId{"x"});
+  const CommentAction::Create action(LocalId{"gen"}, LocalId{"p"}, "hello", {LocalId{"t1"}, LocalId{"t1"}},
+                                     LocalId{"x"});
   EXPECT_EQ(run(create.invoke(action)()), kCommentJobDone);
 
   ASSERT_EQ(client->requests.size(), 1u);
@@ -59,7 +60,8 @@ TEST_F(CommentJobTest, DeletingKeepsTheCommentInPlaceAndCountsStopAtZero) {
   auto post = *posts->readPost(LocalId{"p"});
   post.nbComments = 1;
   posts->writePost(post);
-  for (const char* id : {"r", "x"}) EXPECT_EQ(run(remove.invoke(CommentAction::Delete(LocalId{id}, LocalId{"p"}))()), kCommentJobDone);
+  for (const char* id : {"r", "x"})
+    EXPECT_EQ(run(remove.invoke(CommentAction::Delete(LocalId{id}, LocalId{"p"}))()), kCommentJobDone);
   EXPECT_EQ(client->urls(), (std::vector<std::string>{"DELETE http://h/social/posts/r-p/comments/r-r",
                                                       "DELETE http://h/social/posts/r-p/comments/r-x"}));
   EXPECT_EQ(stored("r").status, "removed_by_user");
@@ -91,7 +93,8 @@ TEST_F(CommentJobTest, LikesFollowTheServiceAnd409CountsAsDone) {
     x.nbLikes = 3;
     comments->replaceComment(x.postId, x);
     if (c.answer) client->fail(*c.answer, "conflict", "already so");
-    const auto job = c.like ? likes.invoke(CommentAction::Like(LocalId{"x"})) : likes.invoke(CommentAction::Unlike(LocalId{"x"}));
+    const auto job = c.like ? likes.invoke(CommentAction::Like(LocalId{"x"}))
+                            : likes.invoke(CommentAction::Unlike(LocalId{"x"}));
     EXPECT_EQ(run(job()), kCommentJobDone);
     EXPECT_EQ(stored("x").liked, c.liked);
     EXPECT_EQ(stored("x").nbLikes, c.nbLikes);
@@ -124,9 +127,11 @@ TEST_F(CommentJobTest, MissingRecordsAndErrorAnswersFailWithoutWriting) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"create on an unknown post", create.invoke(CommentAction::Create(LocalId{"g"}, LocalId{"nope"}, "t", {}, std::nullopt)),
+      {"create on an unknown post",
+       create.invoke(CommentAction::Create(LocalId{"g"}, LocalId{"nope"}, "t", {}, std::nullopt)),
        "No post known for local id LocalId(value=nope)"},
-      {"reply to an unknown comment", create.invoke(CommentAction::Create(LocalId{"g"}, LocalId{"p"}, "t", {}, LocalId{"nope"})),
+      {"reply to an unknown comment",
+       create.invoke(CommentAction::Create(LocalId{"g"}, LocalId{"p"}, "t", {}, LocalId{"nope"})),
        "No parent comment id found for action.parentCommentId LocalId(value=nope)"},
       {"tagging an unknown profile", update.invoke(CommentAction::Update(LocalId{"x"}, "t", {LocalId{"ghost"}})),
        "No profile found for local id LocalId(value=ghost)"},
@@ -152,9 +157,10 @@ TEST_F(CommentJobTest, MissingRecordsAndErrorAnswersFailWithoutWriting) {
   EXPECT_EQ(nbComments(), 4);
 
   client->answer("", network::Status::SUCCESS);  // a success without the created comment
-  EXPECT_EQ(networkErrorOf(run(create.invoke(CommentAction::Create(LocalId{"g"}, LocalId{"p"}, "t", {}, std::nullopt))()))
-                .httpCode(),
-            -1);
+  EXPECT_EQ(
+      networkErrorOf(run(create.invoke(CommentAction::Create(LocalId{"g"}, LocalId{"p"}, "t", {}, std::nullopt))()))
+          .httpCode(),
+      -1);
   EXPECT_FALSE(comments->readComment(LocalId{"g"}));
 }
 
@@ -166,9 +172,10 @@ TEST_F(CommentJobTest, PagingFollowsTheCursorAndRestartsWithoutIt) {
   EXPECT_EQ(run(rootPages.invoke(LocalId{"p"}, 1, true)()), kCommentJobDone) << "after the last page: no request";
   client->answer(socialPage({commentJson("c1", "r-p")}, "again"));
   EXPECT_EQ(run(rootPages.invoke(LocalId{"p"}, 1, false)()), kCommentJobDone);
-  EXPECT_EQ(client->urls(), (std::vector<std::string>{"GET http://h/social/posts/r-p/comments?size=1",
-                                                      "GET http://h/social/posts/r-p/comments?size=1&page_cursor=cur%20sor%262",
-                                                      "GET http://h/social/posts/r-p/comments?size=1"}));
+  EXPECT_EQ(client->urls(),
+            (std::vector<std::string>{"GET http://h/social/posts/r-p/comments?size=1",
+                                      "GET http://h/social/posts/r-p/comments?size=1&page_cursor=cur%20sor%262",
+                                      "GET http://h/social/posts/r-p/comments?size=1"}));
   EXPECT_EQ(rootIds().size(), 1u) << "the first page replaced the list";
 }
 
@@ -180,7 +187,8 @@ TEST_F(CommentJobTest, AFailedPageKeepsTheCursorAndTheDatabase) {
   client->fail(network::Status::INTERNAL_SERVER_ERROR, "server", "boom");
   EXPECT_EQ(networkErrorOf(run(rootPages.invoke(LocalId{"p"}, 1, false)())).httpCode(), 500);
   client->answer(R"({"next_page_cursor":"page-9","total":3})");  // no "data"
-  EXPECT_EQ(action::toString(run(rootPages.invoke(LocalId{"p"}, 1, true)())), "Failed(error=Success response but null data.)");
+  EXPECT_EQ(action::toString(run(rootPages.invoke(LocalId{"p"}, 1, true)())),
+            "Failed(error=Success response but null data.)");
   // A page whose tagged id has no profile object cannot be filed: nothing of it stays.
   auto orphan = commentJson("c9", "r-p");
   orphan["tagged_profiles_ids"] = {"nobody"};
@@ -197,13 +205,17 @@ TEST_F(CommentJobTest, AFailedPageKeepsTheCursorAndTheDatabase) {
 TEST_F(CommentJobTest, RepliesAreFiledUnderTheirParentWhereverItIs) {
   // r1 replies to c1, earlier in the page; r2 to c2, later in the page; r3 to c3, not known yet.
   client->answer(socialPage({commentJson("c1", "r-p"), commentJson("r1", "r-p", std::string("c1")),
-                           commentJson("r2", "r-p", std::string("c2")), commentJson("c2", "r-p"),
-                           commentJson("r3", "r-p", std::string("c3"))},
-                          ""));
+                             commentJson("r2", "r-p", std::string("c2")), commentJson("c2", "r-p"),
+                             commentJson("r3", "r-p", std::string("c3"))},
+                            ""));
   EXPECT_EQ(run(rootPages.invoke(LocalId{"p"}, 20, false)()), kCommentJobDone);
-  auto localOf = [&](const char* remote) { return comments->readCommentFromRemoteId(models::RemoteId{remote})->commentId; };
-  EXPECT_EQ(values(comments->readCommentIdsForParentComment(localOf("c1"))), (std::vector<std::string>{localOf("r1").value}));
-  EXPECT_EQ(values(comments->readCommentIdsForParentComment(localOf("c2"))), (std::vector<std::string>{localOf("r2").value}));
+  auto localOf = [&](const char* remote) {
+    return comments->readCommentFromRemoteId(models::RemoteId{remote})->commentId;
+  };
+  EXPECT_EQ(values(comments->readCommentIdsForParentComment(localOf("c1"))),
+            (std::vector<std::string>{localOf("r1").value}));
+  EXPECT_EQ(values(comments->readCommentIdsForParentComment(localOf("c2"))),
+            (std::vector<std::string>{localOf("r2").value}));
   const auto placeholder = *comments->readCommentFromRemoteId(models::RemoteId{"c3"});
   EXPECT_EQ(placeholder.authorProfileId, LocalId{"invalid_local_id"});
   EXPECT_EQ(values(comments->readCommentIdsForParentComment(placeholder.commentId)),

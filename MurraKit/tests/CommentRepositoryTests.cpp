@@ -23,7 +23,9 @@ class CommentRepositoryTest : public SocialDatabaseTest {
         [&](const platform::sql::Row& row) { out.push_back(row.get<std::int64_t>(0)); });
     return out;
   }
-  std::vector<std::string> rootIds(const std::string& post) { return values(comments->readCommentIds(models::LocalId{post})); }
+  std::vector<std::string> rootIds(const std::string& post) {
+    return values(comments->readCommentIds(models::LocalId{post}));
+  }
   std::vector<std::string> replyIds(const std::string& parent) {
     return values(comments->readCommentIdsForParentComment(models::LocalId{parent}));
   }
@@ -136,7 +138,8 @@ TEST_F(CommentRepositoryTest, ClearEmptiesRowsAndLists) {
 TEST_F(CommentRepositoryTest, IdStreamEmitsAgainAfterEachCommittedListChange) {
   std::vector<std::vector<std::string>> seen;
   auto collecting = platform::spawn(
-      t.executor(), comments->commentIds(models::LocalId{"p"}).collect([&](std::vector<models::LocalId> ids) -> platform::Task<void> {
+      t.executor(),
+      comments->commentIds(models::LocalId{"p"}).collect([&](std::vector<models::LocalId> ids) -> platform::Task<void> {
         seen.push_back(values(ids));
         co_return;
       }));

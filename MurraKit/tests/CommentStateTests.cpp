@@ -32,9 +32,14 @@ TEST(CommentStateFolds, PendingActionsShowOnTheComment) {
   };
   const std::vector<Case> cases = {
       {"nothing pending", true, {}, [](auto&) {}, StateStatus::SYNCED},
-      {"a report", true, {pendingAction<CommentAction::Report>(LocalId{"c"}, "spam", "details")}, [](auto& c) { c.reported = true; },
+      {"a report",
+       true,
+       {pendingAction<CommentAction::Report>(LocalId{"c"}, "spam", "details")},
+       [](auto& c) { c.reported = true; },
        StateStatus::SYNCED},
-      {"an edit", true, {pendingAction<CommentAction::Update>(LocalId{"c"}, "edited", std::vector<LocalId>{LocalId{"t"}})},
+      {"an edit",
+       true,
+       {pendingAction<CommentAction::Update>(LocalId{"c"}, "edited", std::vector<LocalId>{LocalId{"t"}})},
        [](auto& c) {
          c.content = "edited";
          c.taggedProfilesIds = {LocalId{"t"}};
@@ -42,19 +47,25 @@ TEST(CommentStateFolds, PendingActionsShowOnTheComment) {
        StateStatus::SYNCED},
       {"a pending reply to it",
        true,
-       {pendingAction<CommentAction::Create>(LocalId{"g"}, LocalId{"p"}, "reply", std::vector<LocalId>{}, LocalId{"c"})},
+       {pendingAction<CommentAction::Create>(LocalId{"g"}, LocalId{"p"}, "reply", std::vector<LocalId>{},
+                                             LocalId{"c"})},
        [](auto& c) { c.countReply = 1; },
        StateStatus::SYNCING},
       {"like, unlike, like: the last counts",
        true,
-       {pendingAction<CommentAction::Like>(LocalId{"c"}), pendingAction<CommentAction::Unlike>(LocalId{"c"}), pendingAction<CommentAction::Like>(LocalId{"c"})},
+       {pendingAction<CommentAction::Like>(LocalId{"c"}), pendingAction<CommentAction::Unlike>(LocalId{"c"}),
+        pendingAction<CommentAction::Like>(LocalId{"c"})},
        [](auto& c) {
          c.liked = true;
          c.nbLikes = 3;
        },
        StateStatus::SYNCED},
-      {"another comment's actions", true, {pendingAction<CommentAction::Like>(LocalId{"other"}), pendingAction<CommentAction::Delete>(LocalId{"c"}, LocalId{"p"})},
-       [](auto&) {}, StateStatus::SYNCED},
+      {"another comment's actions",
+       true,
+       {pendingAction<CommentAction::Like>(LocalId{"other"}),
+        pendingAction<CommentAction::Delete>(LocalId{"c"}, LocalId{"p"})},
+       [](auto&) {},
+       StateStatus::SYNCED},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,8 +95,10 @@ TEST(CommentStateFolds, PendingCreatesComeFirstAndFetchesMakeTheListSyncing) {
   const auto a = createOn("A", std::nullopt);
   const auto b = createOn("B", std::nullopt);
   const auto reply = createOn("R", LocalId{"s1"});
-  const auto fetchPost = pendingAction<CommentAction::GetCollection>(Collection(Collection::ForPost{LocalId{"p"}}), 20, true);
-  const auto fetchReplies = pendingAction<CommentAction::GetCollection>(Collection(Collection::Replies{LocalId{"s1"}}), 20, false);
+  const auto fetchPost = pendingAction<CommentAction::GetCollection>(Collection(Collection::ForPost{LocalId{"p"}}), 20,
+                                                                     true);
+  const auto fetchReplies = pendingAction<CommentAction::GetCollection>(Collection(Collection::Replies{LocalId{"s1"}}),
+                                                                        20, false);
   const comment::CommentIdsStateFactory factory;
 
   auto post = factory.createStateForPost(LocalId{"p"}, storedIds, {a, b, reply});
@@ -144,7 +157,8 @@ TEST_F(CommentObservableStateTest, TheListShowsAPendingCommentAtOnceThenTheStore
   std::vector<comment::CommentIdsState> seen;
   auto observer = observe(state.observe(), seen);
   t.advance(std::chrono::milliseconds(200));
-  const auto create = pendingAction<CommentAction::Create>(LocalId{"g"}, LocalId{"p"}, "t", std::vector<LocalId>{}, std::nullopt);
+  const auto create = pendingAction<CommentAction::Create>(LocalId{"g"}, LocalId{"p"}, "t", std::vector<LocalId>{},
+                                                           std::nullopt);
   executor->execute(create);
   t.advance(std::chrono::milliseconds(200));
   EXPECT_EQ(values(seen.back().data), (std::vector<std::string>{"g"}));
@@ -164,8 +178,10 @@ TEST_F(CommentObservableStateTest, ReadersComputeTheSameStatesOnce) {
   const comment::CommentStateReader reader(comments, executor);
   EXPECT_TRUE(reader.read(LocalId{"c"}).data.reported);
   const comment::CommentIdsStateReader idsReader(comments, executor);
-  EXPECT_EQ(values(idsReader.read(Collection(Collection::Replies{LocalId{"c"}})).data), (std::vector<std::string>{"r"}));
-  EXPECT_EQ(values(idsReader.read(Collection(Collection::ForPost{LocalId{"p"}})).data), (std::vector<std::string>{"c"}));
+  EXPECT_EQ(values(idsReader.read(Collection(Collection::Replies{LocalId{"c"}})).data),
+            (std::vector<std::string>{"r"}));
+  EXPECT_EQ(values(idsReader.read(Collection(Collection::ForPost{LocalId{"p"}})).data),
+            (std::vector<std::string>{"c"}));
 }
 
 }  // namespace

@@ -328,11 +328,11 @@ TEST_F(DatabaseQueryTests, APostBatchLeavesTheRowsOrderAndListsAReplaceWould) {
   const std::vector<StoredPost> seed = {version("a", "ra", 1), version("b", "rb", 2), version("c", "rc", 3),
                                         version("d", "rd", 4)};
   const std::vector<StoredPost> batch = {
-      version("e", "re", 5),  // new
-      version("b", "rb", 6),  // written again
-      version("x", "rc", 7),  // takes over c's remote id
-      version("a", "ra", 8),  // written again, the first row
-      version("e", "re", 9),  // the new one again
+      version("e", "re", 5),   // new
+      version("b", "rb", 6),   // written again
+      version("x", "rc", 7),   // takes over c's remote id
+      version("a", "ra", 8),   // written again, the first row
+      version("e", "re", 9),   // the new one again
       version("d", "rb", 10),  // a stored post whose remote id moves to one b holds
       version("f", "rf", 11),  // new, last
   };

@@ -31,7 +31,9 @@ namespace fs = std::filesystem;
 using platform::sql::Database;
 using platform::sql::Row;
 
-fs::path fixture(const std::string& name) { return platform::test::sourceFolder(__FILE__) / "fixtures" / "database" / name; }
+fs::path fixture(const std::string& name) {
+  return platform::test::sourceFolder(__FILE__) / "fixtures" / "database" / name;
+}
 
 std::string bytesOf(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -170,9 +172,7 @@ TEST_F(DatabaseSchemaTests, ADamagedFileIsSetAsideAndMadeAnew) {
     const char* name;
     std::function<void(const fs::path&)> damage;
   };
-  const auto truncatedTo = [](std::size_t bytes) {
-    return [bytes](const fs::path& f) { fs::resize_file(f, bytes); };
-  };
+  const auto truncatedTo = [](std::size_t bytes) { return [bytes](const fs::path& f) { fs::resize_file(f, bytes); }; };
   const auto garbage = [](const fs::path& f) {
     std::ofstream(f, std::ios::binary | std::ios::trunc) << std::string(8192, '\x5a');
   };
@@ -188,7 +188,8 @@ TEST_F(DatabaseSchemaTests, ADamagedFileIsSetAsideAndMadeAnew) {
       {"empty", truncatedTo(0)},
       {"garbage", garbage},
       {"damaged pages", damagedPage},
-      {"a folder", [](const fs::path& f) {
+      {"a folder",
+       [](const fs::path& f) {
          fs::remove(f);
          fs::create_directories(f / "inner");
        }},

@@ -82,8 +82,8 @@ TEST(Entities, TextFormsListFieldsInDeclaredOrder) {
             "createdAt=0, liked=false, nbLikes=0, postId=, reported=false, status=, "
             "taggedProfilesIds=[LocalId(value=t1), LocalId(value=t2)], updatedAt=0)");
 
-  MurraProject project{LocalId{"j"}, RemoteId{"r"}, "t", "{\"a\":1}", {{"image", LocalId{"f"}}}, 1, 2, "ready",
-                       std::nullopt};
+  MurraProject project{LocalId{"j"}, RemoteId{"r"}, "t", "{\"a\":1}", {{"image", LocalId{"f"}}}, 1, 2,
+                       "ready",      std::nullopt};
   EXPECT_EQ(toString(project),
             "MurraProject(projectId=LocalId(value=j), remoteId=RemoteId(value=r), type=t, data={\"a\":1}, "
             "remoteFileEntryIds={image=LocalId(value=f)}, createdAt=1, updatedAt=2, status=ready, "

@@ -54,8 +54,8 @@ TEST(EntityIds, DecodingTakesThePrimitiveTextAndRefusesContainers) {
     const char* expected;  // null: refused
   };
   const Case cases[] = {
-      {R"("a")", "a"},    {"12", "12"},     {"-3", "-3"},  {"true", "true"},
-      {"null", "null"},   {"[]", nullptr},  {"{}", nullptr}, {R"({"value":"a"})", nullptr},
+      {R"("a")", "a"},  {"12", "12"},    {"-3", "-3"},    {"true", "true"},
+      {"null", "null"}, {"[]", nullptr}, {"{}", nullptr}, {R"({"value":"a"})", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);

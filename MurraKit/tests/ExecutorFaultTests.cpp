@@ -20,7 +20,6 @@ namespace {
 using models::LocalId;
 using C = models::MurraEntityCollection;
 
-
 /// A store that refuses writes while `failWrites` is set.
 class RefusingStore final : public ActionRepository {
  public:
@@ -92,7 +91,7 @@ TEST(ExecutorFaults, AnErrorEndsOnlyItsActionAsFailed) {
     const auto next = std::make_shared<PostAction::Archive>(L("next"), L("q"));
     bool jobRan = false;
     h.jobs->override = [&](const ActionPtr& a) -> ActionJob {
-      if (a != faulty) return [] () -> platform::Task<ActionStatus> { co_return ActionStatusSucceeded{}; };
+      if (a != faulty) return []() -> platform::Task<ActionStatus> { co_return ActionStatusSucceeded{}; };
       if (c.fault == "no job") throw std::runtime_error("dispatcher exploded");
       return [&jobRan, fault = c.fault]() -> platform::Task<ActionStatus> {
         jobRan = true;
@@ -175,7 +174,6 @@ TEST(ExecutorMemory, FinishedActionsNobodyHoldsAreDroppedYetStillAnswer) {
   EXPECT_EQ(h.executor->observeStatus(watched).value(), ActionStatus(ActionStatusSucceeded{}));
 }
 
-
 // An action run again after it was dropped is remembered again: a later observer reads the end of
 // its last run, never that of an earlier one still within the bound.
 TEST(ExecutorMemory, AnActionRunAgainAnswersItsLastFinalStatus) {
@@ -230,7 +228,6 @@ TEST(ExecutorMemory, TheLastFinishedStatusesStayAnswerableAsOlderOnesAgeOut) {
   }
 }
 
-
 TEST(ExecutorStop, QueuedActionsEndUnrunAndUnstoredWhileTheRunningJobFinishes) {
   test::ExecutorHarness h;
   h.restart();
@@ -263,12 +260,16 @@ TEST(ExecutorStop, QueuedActionsEndUnrunAndUnstoredWhileTheRunningJobFinishes) {
 // the next process as before.
 TEST(ExecutorFaults, AStoredActionFailedUnansweredRunsAgainWhenTheServiceAnswers) {
   using namespace std::chrono_literals;
-  const ActionStatus unanswered = ActionStatusFailed{std::make_shared<const network::NetworkException>(-1, "unknown", "cannot connect")};
-  const ActionStatus refused = ActionStatusFailed{std::make_shared<const network::NetworkException>(400, "bad_request", "no")};
+  const ActionStatus unanswered = ActionStatusFailed{
+      std::make_shared<const network::NetworkException>(-1, "unknown", "cannot connect")};
+  const ActionStatus refused = ActionStatusFailed{
+      std::make_shared<const network::NetworkException>(400, "bad_request", "no")};
   test::ExecutorHarness h;
   h.restart();
-  const auto update = std::make_shared<ProjectAction::Update>(L("upd"), L("j"), R"({"v":1})", ProjectAction::RemoteFileEntryIds{});
-  const auto fetch = std::make_shared<PostAction::GetCollection>(L("fetch"), C::Post::Recent{}, 10, false, std::nullopt);
+  const auto update = std::make_shared<ProjectAction::Update>(L("upd"), L("j"), R"({"v":1})",
+                                                              ProjectAction::RemoteFileEntryIds{});
+  const auto fetch = std::make_shared<PostAction::GetCollection>(L("fetch"), C::Post::Recent{}, 10, false,
+                                                                 std::nullopt);
   h.executor->execute(update);
   h.loop.runUntilIdle();
   h.jobs->finish("upd", unanswered);
@@ -280,7 +281,8 @@ TEST(ExecutorFaults, AStoredActionFailedUnansweredRunsAgainWhenTheServiceAnswers
   h.loop.runUntilIdle();
   h.jobs->finish("fetch", ActionStatusSucceeded{});
   h.loop.runUntilIdle();
-  EXPECT_EQ(h.jobs->started, (std::vector<std::string>{"upd", "fetch", "upd"})) << "run again once the service answered";
+  EXPECT_EQ(h.jobs->started, (std::vector<std::string>{"upd", "fetch", "upd"}))
+      << "run again once the service answered";
   ASSERT_EQ(h.executor->observePendingActions().value().size(), 1u) << "still one pending action";
   h.jobs->finish("upd", ActionStatusSucceeded{});
   h.loop.runUntilIdle();

@@ -19,7 +19,6 @@ namespace {
 using models::LocalId;
 using C = models::MurraEntityCollection;
 
-
 struct Step {
   std::string op;  // exec, ok, fail, restart, seed (store without executing), poison (an undecodable row)
   std::string name;
@@ -119,8 +118,10 @@ std::map<std::string, ActionPtr> namedActions() {
       {"likeB", std::make_shared<PostAction::Like>(L("likeB"), L("b"))},
       {"bookA", std::make_shared<PostAction::Bookmark>(L("bookA"), L("a"))},
       {"archA", std::make_shared<PostAction::Archive>(L("archA"), L("a"))},
-      {"upd1", std::make_shared<ProjectAction::Update>(L("upd1"), L("j"), R"({"v":1})", ProjectAction::RemoteFileEntryIds{})},
-      {"upd2", std::make_shared<ProjectAction::Update>(L("upd2"), L("j"), R"({"v":2})", ProjectAction::RemoteFileEntryIds{})},
+      {"upd1",
+       std::make_shared<ProjectAction::Update>(L("upd1"), L("j"), R"({"v":1})", ProjectAction::RemoteFileEntryIds{})},
+      {"upd2",
+       std::make_shared<ProjectAction::Update>(L("upd2"), L("j"), R"({"v":2})", ProjectAction::RemoteFileEntryIds{})},
       {"fetch", std::make_shared<PostAction::GetCollection>(L("fetch"), C::Post::Recent{}, 10, false, std::nullopt)},
   };
 }
@@ -196,7 +197,8 @@ TEST(ExecutorScenarios, ActionsBuiltSeparatelyBothRunInCallOrder) {
   EXPECT_EQ(ran, (std::vector<std::string>{first->id().value, second->id().value}));
   EXPECT_EQ(h.executor->observeStatus(second).value(), ActionStatus(ActionStatusSucceeded{}));
   // A never-executed action reads Idle.
-  EXPECT_EQ(h.executor->observeStatus(std::make_shared<PostAction::Like>(L("p"))).value(), ActionStatus(ActionStatusIdle{}));
+  EXPECT_EQ(h.executor->observeStatus(std::make_shared<PostAction::Like>(L("p"))).value(),
+            ActionStatus(ActionStatusIdle{}));
 }
 
 // Actions that are not stored may skip the storing stage; none may overtake a stored action
@@ -219,7 +221,8 @@ TEST(ExecutorScenarios, ABurstOfStoredAndUnstoredActionsRunsInCallOrder) {
       } else if (i % 3 == 1) {
         action = std::make_shared<PostAction::Archive>(L(id), L("b"));
       } else {
-        action = std::make_shared<ProjectAction::Update>(L(id), L("j"), R"({"v":1})", ProjectAction::RemoteFileEntryIds{});
+        action = std::make_shared<ProjectAction::Update>(L(id), L("j"), R"({"v":1})",
+                                                         ProjectAction::RemoteFileEntryIds{});
       }
       accepted.push_back(id);
       h.executor->execute(action);

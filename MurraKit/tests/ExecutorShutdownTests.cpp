@@ -56,7 +56,8 @@ TEST(ExecutorShutdown, TheRunningJobIsCancelledAndNoPersistableActionIsLost) {
   h.executor->execute(late);
   h.jobs->finish("running", ActionStatusSucceeded{});
   h.loop.runUntilIdle();
-  EXPECT_EQ(toString(h.executor->observeStatus(late).value()), "Failed(error=Not run: the action executor was shut down)");
+  EXPECT_EQ(toString(h.executor->observeStatus(late).value()),
+            "Failed(error=Not run: the action executor was shut down)");
   EXPECT_EQ(h.jobs->started, std::vector<std::string>{"running"});
   EXPECT_EQ(listener->calls, callsBefore) << "no listener call once shut down";
   EXPECT_EQ(h.storedIds(), (std::vector<std::string>{"running", "stored", "unstored", "late"}));

@@ -63,10 +63,10 @@ class ScriptedJobs final : public ActionJobFactory {
 struct ExecutorHarness {
   platform::test::TestLoop loop;
   platform::test::TempDir dir;
-  std::shared_ptr<database::MurraDatabase> db =
-      std::make_shared<database::MurraDatabase>(dir / "databases" / "murra_database.db");
-  std::shared_ptr<ActionRepository> repository =
-      std::make_shared<ActionRepositoryImplDatabase>(std::make_shared<core::RepositoryDevToolImpl>(), db);
+  std::shared_ptr<database::MurraDatabase> db = std::make_shared<database::MurraDatabase>(dir / "databases" /
+                                                                                          "murra_database.db");
+  std::shared_ptr<ActionRepository> repository = std::make_shared<ActionRepositoryImplDatabase>(
+      std::make_shared<core::RepositoryDevToolImpl>(), db);
   std::shared_ptr<ScriptedJobs> jobs = std::make_shared<ScriptedJobs>();
   std::shared_ptr<ActionExecutorImpl::Listener> listener;
   std::unique_ptr<ActionExecutorImpl> executor;

@@ -32,18 +32,31 @@ class AppConfigurator final : public MurraKitRemoteFileConfigurator {
 
 class AppUrls final : public MurraKitMurraConfigNetworkUrlProvider {
  public:
-  std::string base(const MurraKitMurraConfigAppEnvironment& e) { return e == MurraKitMurraConfigAppEnvironment::production() ? "https://prod" : "http://dev"; }
-  std::string getCreationBaseUrlEnvironment(const MurraKitMurraConfigAppEnvironment& e) override { return base(e) + "/creation"; }
-  std::string getFeedbacksBaseUrlEnvironment(const MurraKitMurraConfigAppEnvironment& e) override { return base(e) + "/feedbacks"; }
-  std::string getPerformanceTrackingBaseUrlEnvironment(const MurraKitMurraConfigAppEnvironment& e) override { return base(e) + "/perf"; }
-  std::string getRecommendationBaseUrlEnvironment(const MurraKitMurraConfigAppEnvironment& e) override { return base(e) + "/reco"; }
-  std::string getSocialBaseUrlEnvironment(const MurraKitMurraConfigAppEnvironment& e) override { return base(e) + "/social"; }
+  std::string base(const MurraKitMurraConfigAppEnvironment& e) {
+    return e == MurraKitMurraConfigAppEnvironment::production() ? "https://prod" : "http://dev";
+  }
+  std::string getCreationBaseUrlEnvironment(const MurraKitMurraConfigAppEnvironment& e) override {
+    return base(e) + "/creation";
+  }
+  std::string getFeedbacksBaseUrlEnvironment(const MurraKitMurraConfigAppEnvironment& e) override {
+    return base(e) + "/feedbacks";
+  }
+  std::string getPerformanceTrackingBaseUrlEnvironment(const MurraKitMurraConfigAppEnvironment& e) override {
+    return base(e) + "/perf";
+  }
+  std::string getRecommendationBaseUrlEnvironment(const MurraKitMurraConfigAppEnvironment& e) override {
+    return base(e) + "/reco";
+  }
+  std::string getSocialBaseUrlEnvironment(const MurraKitMurraConfigAppEnvironment& e) override {
+    return base(e) + "/social";
+  }
 };
 
 /// Answers from its own thread, later, as an app answering from its main thread does.
 class AppAsyncTokens final : public MurraKitMurraAsyncTokenProvider {
  public:
-  std::optional<MurraKitMurraConfigNetworkAccessToken> token{MurraKitMurraConfigNetworkAccessToken("secret-1", "Bearer")};
+  std::optional<MurraKitMurraConfigNetworkAccessToken> token{
+      MurraKitMurraConfigNetworkAccessToken("secret-1", "Bearer")};
   std::exception_ptr error;
   bool answerTwice = false;
   std::atomic<int> calls{0};
@@ -103,8 +116,8 @@ TEST(ExportedConfig, BuiltThroughTheExportedClassesIsTheLibrarysConfiguration) {
   expected.app = {MurraConfig::App::BuildType::DEBUG, MurraConfig::App::DeviceType::IOS,
                   MurraConfig::App::Environment::DEVELOPMENT, "com.velloro.dotwell", "3.1.0"};
   expected.data = {p.configurator, nullptr, nullptr, true};
-  expected.network = {MurraConfig::Network::LogLevel::HEADERS, MurraKitMurraConfigNetworkTokenProvider::libraryProvider(p.tokens),
-                      p.urls, 4};
+  expected.network = {MurraConfig::Network::LogLevel::HEADERS,
+                      MurraKitMurraConfigNetworkTokenProvider::libraryProvider(p.tokens), p.urls, 4};
   expected.storage = {"/data/murra-kit"};
 
   EXPECT_EQ(exported.config(), expected);
@@ -250,7 +263,7 @@ TEST_F(ExportedTokenProviderTests, TheAppsTokenAuthorizesTheLibrarysRequests) {
                                           MurraConfig::Network::LogLevel::NONE, config.network.tokenProvider, options);
   const auto response = ask(client.get(server.baseURL() + "/api/me", std::nullopt));
   EXPECT_EQ(response, (v2::network::Response<std::string>(v2::network::Success<std::string>{
-                         v2::network::Status::SUCCESS, std::string("Bearer secret-1")})));
+                          v2::network::Status::SUCCESS, std::string("Bearer secret-1")})));
   EXPECT_EQ(server.requests().at(0).header("User-Agent"), "ios/com.velloro.dotwell/3.1.0");
 }
 

@@ -24,8 +24,8 @@ using Ids = std::vector<std::string>;
 class ExportedDatabaseTests : public ::testing::Test {
  protected:
   platform::test::TempDir dir;
-  std::shared_ptr<murra::database::MurraDriver> driver =
-      std::make_shared<murra::database::MurraDriver>(dir / "databases" / "murra_database.db");
+  std::shared_ptr<murra::database::MurraDriver> driver = std::make_shared<murra::database::MurraDriver>(
+      dir / "databases" / "murra_database.db");
   MurraKitMURRADatabase db = MurraKitMURRADatabaseCompanion::shared().invokeDriver(driver);
 };
 

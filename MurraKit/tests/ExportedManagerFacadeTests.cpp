@@ -117,18 +117,14 @@ TEST_F(ManagerFacadeTest, ActionStatusesAndPendingActionsStreamThroughTheExecuto
 TEST(ExportedManagerSymbols, TheManagerFacadeClassesAreInTheDynamicTable) {
   const auto& symbols = murra::test::dynamicSymbols();
   ASSERT_FALSE(symbols.empty());
-  for (const char* member : {"MurraKitMurraManagerWrapper::deleteAllLocalData()",
-                             "MurraKitStateObserversWrapper::postPostId(",
-                             "MurraKitStateReadersWrapper::idsCollection(",
-                             "MurraKitActionExecutorWrapper::statusForAction(",
-                             "MurraKitAdvancedFeaturesWrapper::MurraKitAdvancedFeaturesWrapper(",
-                             "MurraKitMurraManagerWrapperStateLocalIdArray::isEqual(",
-                             "MurraKitMurraActionArray::isEqual(",
-                             "MurraKitObservation::close()",
-                             "typeinfo for MurraKitCloseable",
-                             "MurraKitMurraGraph::getMurraManagerOrThrowAndReturnError(",
-                             "MurraKitMurraGraphCompanion::createMurraConfig(",
-                             "MurraKitMurraGraphCompanion::shared()"}) {
+  for (const char* member :
+       {"MurraKitMurraManagerWrapper::deleteAllLocalData()", "MurraKitStateObserversWrapper::postPostId(",
+        "MurraKitStateReadersWrapper::idsCollection(", "MurraKitActionExecutorWrapper::statusForAction(",
+        "MurraKitAdvancedFeaturesWrapper::MurraKitAdvancedFeaturesWrapper(",
+        "MurraKitMurraManagerWrapperStateLocalIdArray::isEqual(", "MurraKitMurraActionArray::isEqual(",
+        "MurraKitObservation::close()", "typeinfo for MurraKitCloseable",
+        "MurraKitMurraGraph::getMurraManagerOrThrowAndReturnError(", "MurraKitMurraGraphCompanion::createMurraConfig(",
+        "MurraKitMurraGraphCompanion::shared()"}) {
     EXPECT_TRUE(murra::test::anyStartsWith(symbols, member)) << "not exported: " << member;
   }
 }

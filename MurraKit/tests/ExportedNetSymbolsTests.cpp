@@ -14,19 +14,27 @@ TEST(ExportedNetSymbols, PrefixedClassesAreInTheDynamicTable) {
   const auto& dynamic = dynamicSymbols();
   ASSERT_FALSE(dynamic.empty());
   for (const char* member : {
-           "MurraKitMurraConfig::config() const", "MurraKitMurraConfigApp::description",
-           "MurraKitMurraConfigAppDeviceType::type", "MurraKitMurraConfigAppBuildType::release_()",
-           "MurraKitMurraConfigAppEnvironment::production()", "MurraKitMurraConfigData::hash() const",
-           "MurraKitMurraConfigNetwork::hash() const", "MurraKitMurraConfigNetworkLogLevel::headers()",
+           "MurraKitMurraConfig::config() const",
+           "MurraKitMurraConfigApp::description",
+           "MurraKitMurraConfigAppDeviceType::type",
+           "MurraKitMurraConfigAppBuildType::release_()",
+           "MurraKitMurraConfigAppEnvironment::production()",
+           "MurraKitMurraConfigData::hash() const",
+           "MurraKitMurraConfigNetwork::hash() const",
+           "MurraKitMurraConfigNetworkLogLevel::headers()",
            "MurraKitMurraConfigNetworkAccessToken::description",
            "MurraKitMurraConfigNetworkTokenProvider::libraryProvider(",
-           "MurraKitMurraConfigNetworkUrlProvider::getSocialBaseUrl", "MurraKitMurraConfigStorage::hash() const",
-           "MurraKitMurraAsyncTokenProvider::getToken()", "MurraKitRemoteFileEntry::description",
-           "MurraKitRemoteFileConfig::hash() const", "MurraKitRemoteFileConfigurator::getPostConfig",
+           "MurraKitMurraConfigNetworkUrlProvider::getSocialBaseUrl",
+           "MurraKitMurraConfigStorage::hash() const",
+           "MurraKitMurraAsyncTokenProvider::getToken()",
+           "MurraKitRemoteFileEntry::description",
+           "MurraKitRemoteFileConfig::hash() const",
+           "MurraKitRemoteFileConfigurator::getPostConfig",
            "MurraKitRemoteFileSystemCompanion::EMPTY_FILE_HASH",
            "MurraKitRemoteFileSystemWrapper::peekFileEntryLocalId",
            "MurraKitRemoteFileUploaderWrapper::uploadRemoteFileEntryFileEntryId(",
-           "MurraKitRemoteImageUrlProviderWrapper::getUrlRemoteFileEntry", "MurraKitHttpClientWrapper::getBytesUrl(",
+           "MurraKitRemoteImageUrlProviderWrapper::getUrlRemoteFileEntry",
+           "MurraKitHttpClientWrapper::getBytesUrl(",
        }) {
     EXPECT_TRUE(anyHas(dynamic, member)) << "not exported: " << member;
   }

@@ -58,7 +58,8 @@ TEST_F(ExportedNetworkTests, AnswersReachTheAppAsExportedResponses) {
       {"not found", 404, R"({"message":"gone","kind":"not_found","extra":1})", false,
        "Error(status=NOT_FOUND, kind=not_found, message=gone)", 404, std::pair{404, std::string("not_found")}},
       {"still unauthorized after the refresh", 401, R"({"message":"expired","kind":"unauthorized"})", false,
-       "Error(status=UNAUTHORIZED, kind=unauthorized, message=expired)", 401, std::pair{401, std::string("unauthorized")}},
+       "Error(status=UNAUTHORIZED, kind=unauthorized, message=expired)", 401,
+       std::pair{401, std::string("unauthorized")}},
       {"conflict", 409, R"({"message":"taken","kind":"conflict"})", false,
        "Error(status=CONFLICT, kind=conflict, message=taken)", 409, std::pair{409, std::string("conflict")}},
       {"bytes", 200, std::string("\0\1\2", 3), true, "Success(status=SUCCESS, data=[3 bytes])", 200, {}},
@@ -81,14 +82,14 @@ TEST_F(ExportedNetworkTests, AnswersReachTheAppAsExportedResponses) {
     const MurraNetworkException exception = error->asNetworkException();
     EXPECT_EQ(exception.httpCode(), c.exception->first);
     EXPECT_EQ(exception.errorKind(), c.exception->second);
-    EXPECT_EQ(std::string(exception.what()),
-              "Network exception. code " + std::to_string(c.exception->first) + " | kind " + error->kind() +
-                  " | message " + error->message());
+    EXPECT_EQ(std::string(exception.what()), "Network exception. code " + std::to_string(c.exception->first) +
+                                                 " | kind " + error->kind() + " | message " + error->message());
   }
 }
 
 TEST_F(ExportedNetworkTests, EveryRequestKindAnswersOnce) {
-  server.setFallback([](const platform::test::LoopbackRequest& r) { return LoopbackAnswer::text(r.method + " " + r.body); });
+  server.setFallback(
+      [](const platform::test::LoopbackRequest& r) { return LoopbackAnswer::text(r.method + " " + r.body); });
   const std::string url = server.baseURL() + "/api/echo";
   using Handler = MurraKitMurraHttpClient::CompletionHandler;
   MurraKitMurraHttpClient& client = wrapper;  // the app holds the protocol
@@ -136,10 +137,14 @@ TEST_F(ExportedNetworkTests, DestroyingTheWrapperEndsItsRequestInFlight) {
 
 TEST(ExportedNetworkValues, StatusesAndTheirLookUp) {
   const std::vector<std::pair<MurraNetworkStatus, std::int32_t>> table = {
-      {MurraNetworkStatus::success(), 200},           {MurraNetworkStatus::badRequest(), 400},
-      {MurraNetworkStatus::unauthorized(), 401},      {MurraNetworkStatus::forbidden(), 403},
-      {MurraNetworkStatus::notFound(), 404},          {MurraNetworkStatus::conflict(), 409},
-      {MurraNetworkStatus::unprocessableEntity(), 422}, {MurraNetworkStatus::internalServerError(), 500},
+      {MurraNetworkStatus::success(), 200},
+      {MurraNetworkStatus::badRequest(), 400},
+      {MurraNetworkStatus::unauthorized(), 401},
+      {MurraNetworkStatus::forbidden(), 403},
+      {MurraNetworkStatus::notFound(), 404},
+      {MurraNetworkStatus::conflict(), 409},
+      {MurraNetworkStatus::unprocessableEntity(), 422},
+      {MurraNetworkStatus::internalServerError(), 500},
       {MurraNetworkStatus::unknown(), -1},
   };
   const auto values = MurraNetworkStatus::values();

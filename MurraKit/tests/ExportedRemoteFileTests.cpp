@@ -54,8 +54,8 @@ TEST(ExportedRemoteFileValues, ImageUrlOptionsRoundTrip) {
                          .withHeight(200)
                          .withFormat(RemoteImageUrlConfigFormat::webpLossless())
                          .build();
-  const RemoteImageUrlConfig full(1.5f, RemoteImageUrlConfigFormat::webpLossless(), RemoteImageUrlConfigFit::crop(), 300,
-                                  200, RemoteImageUrlConfigOptimization::high(), 80);
+  const RemoteImageUrlConfig full(1.5f, RemoteImageUrlConfigFormat::webpLossless(), RemoteImageUrlConfigFit::crop(),
+                                  300, 200, RemoteImageUrlConfigOptimization::high(), 80);
   EXPECT_EQ(built, full);
   EXPECT_EQ(built.hash(), full.hash());
   EXPECT_EQ(RemoteImageUrlConfig(full.config()), full);
@@ -96,9 +96,11 @@ TEST(ExportedRemoteFileValues, ImageUrlsThroughTheWrapper) {
                            .withFormat(RemoteImageUrlConfigFormat::webp())
                            .withWidth(300)
                            .build();
-  EXPECT_EQ(provider.getUrlRemoteFileEntry(entry, options), "https://cdn.test/raw_files/abc?width=300&format=webp&dpr=2.0&");
+  EXPECT_EQ(provider.getUrlRemoteFileEntry(entry, options),
+            "https://cdn.test/raw_files/abc?width=300&format=webp&dpr=2.0&");
   EXPECT_EQ(wrapper.getUrlRemoteFileEntry(entry), "https://cdn.test/raw_files/abc");
-  EXPECT_EQ(provider.getUrlRemoteFileEntry(entry, RemoteImageUrlConfigBuilder().build()), "https://cdn.test/raw_files/abc?");
+  EXPECT_EQ(provider.getUrlRemoteFileEntry(entry, RemoteImageUrlConfigBuilder().build()),
+            "https://cdn.test/raw_files/abc?");
   EXPECT_EQ(wrapper.getUrlRemoteFileEntry(entry.doCopyLocalId(LocalId{"l"}, std::nullopt, std::nullopt), options),
             std::nullopt);
   EXPECT_EQ(wrapper.getUrlRemoteFileEntry(entry.doCopyLocalId(LocalId{"l"}, RemoteId::INVALID(), std::nullopt)),
@@ -145,7 +147,7 @@ class RaisingApi : public v2::remote_file::RemoteFileApi {
     throw std::logic_error("no download here");
   }
   platform::Task<v2::network::Response<std::string>> upload(std::shared_ptr<v2::network::ByteSource>, std::int64_t,
-                                                           std::string, std::string) override {
+                                                            std::string, std::string) override {
     ++uploads;
     throw std::runtime_error("create-file answer did not decode");
   }
@@ -164,7 +166,8 @@ TEST_F(ExportedRemoteFileTests, UploaderWrapperAnswersOnceWithoutRaising) {
     auto future = promise->get_future();
     wrapper.uploadRemoteFileFileEntryId(id, "avatar.jpg", "image/jpeg",
                                         [promise, calls](std::optional<RemoteId> remoteId, std::exception_ptr error) {
-                                          if (calls->fetch_add(1) == 0) promise->set_value({remoteId, error != nullptr});
+                                          if (calls->fetch_add(1) == 0)
+                                            promise->set_value({remoteId, error != nullptr});
                                         });
     EXPECT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     const auto answer = future.get();
@@ -195,7 +198,7 @@ TEST_F(ExportedRemoteFileTests, UploaderWrapperAnswersOnceWithoutRaising) {
 class StallingApi final : public RaisingApi {
  public:
   platform::Task<v2::network::Response<std::string>> upload(std::shared_ptr<v2::network::ByteSource>, std::int64_t,
-                                                           std::string, std::string) override {
+                                                            std::string, std::string) override {
     ++uploads;
     co_await platform::sleep(std::chrono::hours(1));
     throw std::runtime_error("the upload was never meant to end");
@@ -263,7 +266,8 @@ TEST_F(ExportedRemoteFileTests, SharedRemoteIdIsLookedUpNotFailed) {
   class Configurator final : public MurraKitRemoteFileConfigurator {
    public:
     ConfigMap getProjectConfigProjectType(const std::string&) override {
-      return {{"image", MurraKitRemoteFileConfig(v2::json_path::JsonPath::RootBuilder().value("image"), "png", "image/png")}};
+      return {{"image",
+               MurraKitRemoteFileConfig(v2::json_path::JsonPath::RootBuilder().value("image"), "png", "image/png")}};
     }
     ConfigMap getPostConfigPostType(const std::string&) override { return {}; }
   };

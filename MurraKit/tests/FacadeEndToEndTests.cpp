@@ -91,8 +91,7 @@ class FacadeEndToEndTest : public ::testing::Test {
     startServices();
     // Signing up belongs to the account service, outside the library.
     platform::net::HTTPClient plain;
-    platform::net::URLRequest signUp(*platform::net::URL::parse(urls->base() + "/account/anonymous/register"),
-                                     "POST");
+    platform::net::URLRequest signUp(*platform::net::URL::parse(urls->base() + "/account/anonymous/register"), "POST");
     signUp.headers.set("Content-Type", "application/json");
     signUp.body = R"({"app_key":"dotwell-dev","device_language":"en","device_type":"ios","installation_id":"facade"})";
     const auto registered = run(t, plain.data(std::move(signUp)));
@@ -218,7 +217,8 @@ TEST_F(FacadeEndToEndTest, FetchObserveLikeReplayFilesAndWipeThroughTheFacade) {
 TEST_F(FacadeEndToEndTest, CreatePublishAndEditTheProfileThroughTheFacade) {
   ASSERT_NO_FATAL_FAILURE(openProcess());
   const auto succeeded = [this](const MurraKitAction& action) { return execute(action).rfind("Succeeded", 0) == 0; };
-  ASSERT_TRUE(succeeded(MurraKitActionPostActionGetCollection(MurraKitMurraEntityCollectionPostForYou::shared(), 3, false)));
+  ASSERT_TRUE(
+      succeeded(MurraKitActionPostActionGetCollection(MurraKitMurraEntityCollectionPostForYou::shared(), 3, false)));
   const auto samples = facade->stateReaders()->idsCollection(MurraKitMurraEntityCollectionPostForYou::shared()).ids();
   ASSERT_FALSE(samples.empty());
 
@@ -226,8 +226,10 @@ TEST_F(FacadeEndToEndTest, CreatePublishAndEditTheProfileThroughTheFacade) {
   const MurraLocalId project("facade-project");
   const auto& myProjects = MurraKitMurraEntityCollectionProjectMyProjects::shared();
   std::optional<MurraKitStateLocalIdArray> observedProjects;
-  auto observing = facade->stateObservers()->idsCollection(myProjects)->observeBlock(
-      [&observedProjects](const MurraKitStateLocalIdArray& ids) { observedProjects = ids; });
+  auto observing = facade->stateObservers()
+                       ->idsCollection(myProjects)
+                       ->observeBlock(
+                           [&observedProjects](const MurraKitStateLocalIdArray& ids) { observedProjects = ids; });
   ASSERT_TRUE(succeeded(MurraKitActionProjectActionCreateFromPost(samples.front(), project, {})));
   EXPECT_EQ(facade->stateReaders()->idsCollection(myProjects).ids(), std::vector<MurraLocalId>{project});
   t.runUntil([&] { return observedProjects && observedProjects->ids() == std::vector<MurraLocalId>{project}; }, true);
@@ -244,8 +246,8 @@ TEST_F(FacadeEndToEndTest, CreatePublishAndEditTheProfileThroughTheFacade) {
   std::ofstream(avatarFile) << "jpeg bytes";
   const auto avatar = facade->remoteFileSystem()->createFileEntryLocalPath(avatarFile.string(), "jpg");
   const MurraLocalId me(models::MurraProfile::MY_PROFILE_LOCAL_ID());
-  ASSERT_TRUE(succeeded(MurraKitActionProfileActionUpdateMyProfile("facade_user", "Facade",
-                                                                   MurraLocalId(avatar.localId()), "hi", "en")));
+  ASSERT_TRUE(succeeded(
+      MurraKitActionProfileActionUpdateMyProfile("facade_user", "Facade", MurraLocalId(avatar.localId()), "hi", "en")));
   const auto mine = facade->stateReaders()->profileProfileId(me).data();
   EXPECT_EQ(mine.displayName(), "Facade");
   const auto uploadedAvatar = facade->remoteFileSystem()->peekFileEntryLocalId(avatar.localId());
@@ -253,10 +255,12 @@ TEST_F(FacadeEndToEndTest, CreatePublishAndEditTheProfileThroughTheFacade) {
   EXPECT_EQ(platform::test::fileText(dir / "services-state" / "murra_files" / uploadedAvatar->remoteId()->value),
             "jpeg bytes");
   ASSERT_TRUE(mine.jpgPictureRemoteFileEntryId());
-  const auto pictureEntry = facade->remoteFileSystem()->peekFileEntryLocalId(models::LocalId{mine.jpgPictureRemoteFileEntryId()->value_()});
+  const auto pictureEntry = facade->remoteFileSystem()->peekFileEntryLocalId(
+      models::LocalId{mine.jpgPictureRemoteFileEntryId()->value_()});
   ASSERT_TRUE(pictureEntry);
   EXPECT_EQ(pictureEntry->remoteId(), uploadedAvatar->remoteId()) << "the profile names the uploaded picture";
-  ASSERT_TRUE(succeeded(MurraKitActionProfileActionGetCollection(MurraKitMurraEntityCollectionProfileTop::shared(), 5, false)));
+  ASSERT_TRUE(
+      succeeded(MurraKitActionProfileActionGetCollection(MurraKitMurraEntityCollectionProfileTop::shared(), 5, false)));
   const auto top = facade->stateReaders()->idsCollection(MurraKitMurraEntityCollectionProfileTop::shared()).ids();
   ASSERT_FALSE(top.empty());
   EXPECT_EQ(facade->stateReaders()->profileProfileId(top.front()).data().displayName(), "Dotwell Studio");

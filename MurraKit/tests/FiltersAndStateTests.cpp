@@ -47,7 +47,8 @@ TEST(DateFilter, EqualityAndTextForms) {
   EXPECT_NE(DateFilter(DateFilter::AllTime{}), DateFilter(DateFilter::LastDays(1)));
   EXPECT_EQ(DateFilter(DateFilter::LastDays(7)), DateFilter(DateFilter::LastDays(7)));
   EXPECT_NE(DateFilter(DateFilter::LastDays(7)), DateFilter(DateFilter::LastDaysFrom(7, 1)));
-  EXPECT_EQ(std::hash<DateFilter>{}(DateFilter::LastDaysFrom(7, 9)), std::hash<DateFilter>{}(DateFilter::LastDaysFrom(7, 9)));
+  EXPECT_EQ(std::hash<DateFilter>{}(DateFilter::LastDaysFrom(7, 9)),
+            std::hash<DateFilter>{}(DateFilter::LastDaysFrom(7, 9)));
   EXPECT_EQ(toString(DateFilter::AllTime{}), "AllTime");
   EXPECT_EQ(toString(DateFilter::LastDays(30)), "LastDays(nbDays=30)");
   EXPECT_EQ(toString(DateFilter::LastDaysFrom(7, 1000)), "LastDaysFrom(nbDays=7, fromUnixTimestampSeconds=1000)");

@@ -36,10 +36,12 @@ class HttpApiTests : public ::testing::Test {
 TEST_F(HttpApiTests, PagingFollowsCursorsThroughThreePages) {
   // The second cursor holds characters that would change the URL if sent unescaped.
   server.on("GET", "/posts/a%2Fb/likes", [](const LoopbackRequest& r) {
-    if (r.query == "size=2") return LoopbackAnswer::text(R"({"data":[{"id":"1"},{"id":"2"}],"next_page_cursor":"c/2&x=1","total":5})");
+    if (r.query == "size=2")
+      return LoopbackAnswer::text(R"({"data":[{"id":"1"},{"id":"2"}],"next_page_cursor":"c/2&x=1","total":5})");
     if (r.query == "size=2&page_cursor=c%2F2%26x%3D1")
       return LoopbackAnswer::text(R"({"data":[{"id":"3"},{"id":"4"}],"next_page_cursor":"c3","total":5,"more":true})");
-    if (r.query == "size=2&page_cursor=c3") return LoopbackAnswer::text(R"({"data":[{"id":"5"}],"next_page_cursor":"","total":5})");
+    if (r.query == "size=2&page_cursor=c3")
+      return LoopbackAnswer::text(R"({"data":[{"id":"5"}],"next_page_cursor":"","total":5})");
     return LoopbackAnswer::text(R"({"message":"bad cursor","kind":"bad_request"})", 400);
   });
   std::vector<std::string> ids;
@@ -86,14 +88,16 @@ TEST_F(HttpApiTests, BadPagesAndBodiesBecomeUnknownErrorsOrReachTheListener) {
     EXPECT_EQ(error.kind, "unknown");
     EXPECT_FALSE(error.message.empty());
     // A debug build's listener raises the failure to the caller instead.
-    EXPECT_THROW(run(loop, getPage<Item>(*client, ExceptionListener::RETHROW(), server.baseURL() + "/page", decodeItem)),
-                 DecodingError);
+    EXPECT_THROW(
+        run(loop, getPage<Item>(*client, ExceptionListener::RETHROW(), server.baseURL() + "/page", decodeItem)),
+        DecodingError);
   }
 }
 
 TEST_F(HttpApiTests, ErrorAnswersPassThroughWithoutTheListener) {
   server.on("GET", "/missing", LoopbackAnswer::text(R"({"message":"no post","kind":"not_found"})", 404));
-  const auto response = run(loop, getPage<Item>(*client, ExceptionListener::RETHROW(), server.baseURL() + "/missing", decodeItem));
+  const auto response = run(
+      loop, getPage<Item>(*client, ExceptionListener::RETHROW(), server.baseURL() + "/missing", decodeItem));
   EXPECT_EQ(std::get<Error>(response), (Error{Status::NOT_FOUND, "not_found", "no post"}));
 }
 
@@ -101,7 +105,8 @@ TEST_F(HttpApiTests, NothingResponseIgnoresTheBody) {
   server.on("POST", "/ok", LoopbackAnswer::text("anything"));
   server.on("POST", "/empty", LoopbackAnswer::text("", 204));
   auto call = [this](std::string path) {
-    return safeNothingResponse(nullptr, [this, path] { return client->post(server.baseURL() + path, std::string("{}")); });
+    return safeNothingResponse(nullptr,
+                               [this, path] { return client->post(server.baseURL() + path, std::string("{}")); });
   };
   EXPECT_EQ(run(loop, call("/ok")), (Response<Nothing>{Success<Nothing>{Status::SUCCESS, std::nullopt}}));
   EXPECT_EQ(run(loop, call("/empty")), (Response<Nothing>{Success<Nothing>{Status::UNKNOWN, std::nullopt}}));

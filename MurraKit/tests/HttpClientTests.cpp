@@ -44,12 +44,24 @@ TEST_F(HttpClientTests, AnswersMapToResponses) {
       {"ok", 200, "hello", {}, Success<std::string>{Status::SUCCESS, "hello"}},
       {"created is not SUCCESS", 201, "{}", {}, Success<std::string>{Status::UNKNOWN, "{}"}},
       {"no content", 204, "", {}, Success<std::string>{Status::UNKNOWN, ""}},
-      {"error body", 404, R"({"message":"gone","kind":"not_found","extra":1})", {},
+      {"error body",
+       404,
+       R"({"message":"gone","kind":"not_found","extra":1})",
+       {},
        Error{Status::NOT_FOUND, "not_found", "gone"}},
       {"error body without kind", 400, R"({"message":"x"})", {}, Error{Status::BAD_REQUEST, "unknown", ""}, true},
-      {"null kind", 422, R"({"message":"m","kind":null})", {}, Error{Status::UNPROCESSABLE_ENTITY, "unknown", ""}, true},
-      {"html page keeps its status", 500, "<html><body>oops</body></html>", {},
-       Error{Status::INTERNAL_SERVER_ERROR, "unknown", ""}, true},
+      {"null kind",
+       422,
+       R"({"message":"m","kind":null})",
+       {},
+       Error{Status::UNPROCESSABLE_ENTITY, "unknown", ""},
+       true},
+      {"html page keeps its status",
+       500,
+       "<html><body>oops</body></html>",
+       {},
+       Error{Status::INTERNAL_SERVER_ERROR, "unknown", ""},
+       true},
       {"unlisted status", 502, "<html>bad gateway</html>", {}, Error{Status::UNKNOWN, "unknown", ""}, true},
       {"truncated body", 200, std::string(4000, 'x'), std::size_t{100}, Error{Status::UNKNOWN, "unknown", ""}, true},
   };
@@ -185,12 +197,14 @@ TEST_F(HttpClientTests, GetBytesSucceedsOnlyForExactly200) {
   server.on("GET", "/api/empty", LoopbackAnswer::text(""));
   server.on("GET", "/api/partial", LoopbackAnswer::text("abc", 206));
   server.on("GET", "/api/bin", LoopbackAnswer::text(std::string("\0\1\2", 3)));
-  EXPECT_EQ(run(loop, client->getBytes(url("/api/empty"))), (Response<Bytes>{Success<Bytes>{Status::SUCCESS, Bytes{}}}));
+  EXPECT_EQ(run(loop, client->getBytes(url("/api/empty"))),
+            (Response<Bytes>{Success<Bytes>{Status::SUCCESS, Bytes{}}}));
   const auto bin = run(loop, client->getBytes(url("/api/bin")));
   EXPECT_EQ(std::get<Success<Bytes>>(bin).data->size(), 3u);
   const auto partial = run(loop, client->getBytes(url("/api/partial")));
-  EXPECT_EQ(partial, (Response<Bytes>{Error{Status::UNKNOWN, "unknown",
-                                            "Error while getting bytes for url " + url("/api/partial")}}));
+  EXPECT_EQ(
+      partial,
+      (Response<Bytes>{Error{Status::UNKNOWN, "unknown", "Error while getting bytes for url " + url("/api/partial")}}));
 }
 
 class RecordingConditioner final : public core::NetworkConditioner {
@@ -235,16 +249,19 @@ TEST_F(HttpClientTests, StreamedUploadSendsExactlyTheDeclaredBytes) {
   platform::test::TempDir dir;
   const std::string content(100000, 'q');
   { std::ofstream(dir / "big.bin", std::ios::binary) << content; }
-  server.on("PUT", "/api/upload", [](const LoopbackRequest& r) { return LoopbackAnswer::text(std::to_string(r.body.size())); });
+  server.on("PUT", "/api/upload",
+            [](const LoopbackRequest& r) { return LoopbackAnswer::text(std::to_string(r.body.size())); });
 
-  const auto ok = run(loop, client->putSource(url("/api/upload"), std::make_shared<FileByteSource>(dir / "big.bin"), 100000));
+  const auto ok = run(loop,
+                      client->putSource(url("/api/upload"), std::make_shared<FileByteSource>(dir / "big.bin"), 100000));
   EXPECT_EQ(ok, (Response<std::string>{Success<std::string>{Status::SUCCESS, "100000"}}));
   EXPECT_FALSE(server.requests().at(0).header("Content-Type").has_value());
 
   // A source shorter or longer than declared fails instead of storing a different body.
   for (std::int64_t declared : {100001, 99999}) {
     SCOPED_TRACE(declared);
-    const auto bad = run(loop, client->putSource(url("/api/upload"), std::make_shared<FileByteSource>(dir / "big.bin"), declared));
+    const auto bad = run(
+        loop, client->putSource(url("/api/upload"), std::make_shared<FileByteSource>(dir / "big.bin"), declared));
     EXPECT_FALSE(isSuccess(bad)) << toString(bad);
   }
   EXPECT_EQ(server.requests().size(), 1u);

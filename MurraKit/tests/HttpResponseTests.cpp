@@ -9,11 +9,20 @@ namespace {
 
 TEST(HttpResponse, StatusFromCodeTakesExactCodesOnly) {
   const std::vector<std::pair<int, Status>> cases = {
-      {200, Status::SUCCESS},      {400, Status::BAD_REQUEST},          {401, Status::UNAUTHORIZED},
-      {403, Status::FORBIDDEN},    {404, Status::NOT_FOUND},            {409, Status::CONFLICT},
-      {422, Status::UNPROCESSABLE_ENTITY}, {500, Status::INTERNAL_SERVER_ERROR}, {201, Status::UNKNOWN},
-      {204, Status::UNKNOWN},      {302, Status::UNKNOWN},              {429, Status::UNKNOWN},
-      {503, Status::UNKNOWN},      {-1, Status::UNKNOWN},
+      {200, Status::SUCCESS},
+      {400, Status::BAD_REQUEST},
+      {401, Status::UNAUTHORIZED},
+      {403, Status::FORBIDDEN},
+      {404, Status::NOT_FOUND},
+      {409, Status::CONFLICT},
+      {422, Status::UNPROCESSABLE_ENTITY},
+      {500, Status::INTERNAL_SERVER_ERROR},
+      {201, Status::UNKNOWN},
+      {204, Status::UNKNOWN},
+      {302, Status::UNKNOWN},
+      {429, Status::UNKNOWN},
+      {503, Status::UNKNOWN},
+      {-1, Status::UNKNOWN},
   };
   for (const auto& [code, status] : cases) {
     EXPECT_EQ(fromStatusCode(code), status) << code;

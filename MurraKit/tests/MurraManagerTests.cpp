@@ -68,18 +68,20 @@ TEST_F(ManagerStateTest, SharedStatesAreTheSameObjectAndOthersAreNewPerCall) {
   auto& observe = *manager->stateObservers();
   EXPECT_EQ(observe.post(action::L("p1")), observe.post(action::L("p1")));
   EXPECT_NE(observe.post(models::RemoteId{"r1"}), observe.post(models::RemoteId{"r1"}));
-  EXPECT_NE(observe.profile(action::L("x")), observe.profile(models::RemoteId{"x"})) << "a local and a remote id: two entries";
+  EXPECT_NE(observe.profile(action::L("x")), observe.profile(models::RemoteId{"x"}))
+      << "a local and a remote id: two entries";
   EXPECT_EQ(observe.collection(C::Post::Category{models::RemoteId{"a"}}),
             observe.collection(C::Post::Category{models::RemoteId{"a"}}));
   EXPECT_EQ(observe.collection(C::Post::Bookmarked{}), observe.collection(C::Post::Bookmarked{}));
   EXPECT_NE(observe.collection(C::Post::Bookmarked{"drawing", std::nullopt}),
             observe.collection(C::Post::Bookmarked{"drawing", std::nullopt}));
-  for (const C& prebuilt : std::vector<C>{C::Post::DailyPosts{}, C::Post::ForYou{}, C::Post::MyPosts{}, C::Post::Recent{},
-                                          C::Post::FromMyFollows{}, C::Project::MyProjects{}}) {
+  for (const C& prebuilt : std::vector<C>{C::Post::DailyPosts{}, C::Post::ForYou{}, C::Post::MyPosts{},
+                                          C::Post::Recent{}, C::Post::FromMyFollows{}, C::Project::MyProjects{}}) {
     EXPECT_EQ(observe.collection(prebuilt), observe.collection(prebuilt)) << models::toString(prebuilt);
   }
-  for (const C& fresh : std::vector<C>{C::Post::MostLiked{}, C::Post::UserMightLike{}, C::Comment::ForPost{action::L("p")},
-                                       C::Activity::MyActivities{}, C::Profile::Top{}}) {
+  for (const C& fresh :
+       std::vector<C>{C::Post::MostLiked{}, C::Post::UserMightLike{}, C::Comment::ForPost{action::L("p")},
+                      C::Activity::MyActivities{}, C::Profile::Top{}}) {
     EXPECT_NE(observe.collection(fresh), observe.collection(fresh)) << models::toString(fresh);
   }
   EXPECT_NE(observe.comment(action::L("c")), observe.comment(action::L("c")));
@@ -172,9 +174,9 @@ TEST_F(ManagerStateTest, TheWipeStopsQueuedActionsThenClearsEveryStoreInOrder) {
     graph->database()->driver().addListener({table}, listeners.back());
   }
   manager->deleteAllLocalData();
-  EXPECT_EQ(cleared, (std::vector<std::string>{"storedAction", "storedActivity", "storedComment", "storedPost",
-                                               "storedAction", "storedProfile", "storedProject",
-                                               "storedRemoteFileIndex"}));
+  EXPECT_EQ(cleared,
+            (std::vector<std::string>{"storedAction", "storedActivity", "storedComment", "storedPost", "storedAction",
+                                      "storedProfile", "storedProject", "storedRemoteFileIndex"}));
 
   for (auto* status : {&likeStatus, &waitStatus}) {
     const auto final = awaitFinal(*status);
@@ -214,9 +216,10 @@ TEST(LiveStateUpstream, AFailingStoreLeavesTheStateAtItsLastValue) {
     throw std::runtime_error("disk I/O error");
   });
   platform::CoroutineScope scope(t.executor());
-  auto state = action::stateWithPendingActions(*executor, failing,
-                                               [](int stored, const std::vector<action::ActionPtr>&) { return stored; })
-                   .stateIn(scope, action::ObservableStateWhileSubscribed(), 0);
+  auto state =
+      action::stateWithPendingActions(*executor, failing, [](int stored, const std::vector<action::ActionPtr>&) {
+        return stored;
+      }).stateIn(scope, action::ObservableStateWhileSubscribed(), 0);
   std::vector<int> seen;
   platform::FlowCollector<int> keep = [&seen](int v) -> platform::Task<void> {
     seen.push_back(v);

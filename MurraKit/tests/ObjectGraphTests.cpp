@@ -73,7 +73,8 @@ TEST_F(GraphBuildTest, StartUpActionsQueueAfterTheReplayedOnesAndAPoisonRowIsSki
     {
       // What the previous process left: a like to replay and a row no library version decodes.
       auto previous = std::make_shared<database::MurraDatabase>(databaseFile);
-      action::ActionRepositoryImplDatabase(std::make_shared<core::RepositoryDevToolImpl>(), previous).writeAction(*like);
+      action::ActionRepositoryImplDatabase(std::make_shared<core::RepositoryDevToolImpl>(), previous)
+          .writeAction(*like);
       previous->actionQueries().upsertAction("action_from_the_future", "{}", "poison");
     }
     graph = create(makeConfig(collectGarbage));
@@ -111,9 +112,8 @@ TEST_F(GraphBuildTest, TheConsoleLoggerIsInstalledOncePerThreadForDebugOrLogging
     Level level;
     bool installed;
   };
-  const std::vector<Case> cases = {{Build::RELEASE, Level::NONE, false},
-                                   {Build::DEBUG, Level::NONE, true},
-                                   {Build::RELEASE, Level::INFO, true}};
+  const std::vector<Case> cases = {
+      {Build::RELEASE, Level::NONE, false}, {Build::DEBUG, Level::NONE, true}, {Build::RELEASE, Level::INFO, true}};
   for (const auto& c : cases) {
     bool installed = false;
     // A thread of its own: the companion, and its flag, are per thread.

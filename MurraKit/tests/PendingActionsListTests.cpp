@@ -55,13 +55,14 @@ std::vector<ScriptCase> scripts() {
   return {
       // Lists longer than the pieces the actions are kept in, removed from the front, from the
       // middle (what was passed over stays, oldest first) and past the pieces' ends.
-      {"AcrossChunks", concat({adds(0, 40), removes(0, 17), adds(40, 50), removes(30, 33), removes(17, 30),
-                               removes(33, 50)})},
+      {"AcrossChunks",
+       concat({adds(0, 40), removes(0, 17), adds(40, 50), removes(30, 33), removes(17, 30), removes(33, 50)})},
       {"MiddleFirstThenFront", concat({adds(0, 33), removes(20, 21), removes(0, 16), adds(33, 40), removes(16, 40)})},
       {"FirstInFirstOut", {{'a', 0}, {'a', 1}, {'a', 2}, {'r', 0}, {'r', 1}, {'a', 3}, {'r', 2}, {'r', 3}}},
       // Removals from the middle and from the newest end, with the oldest left in place (a
       // persistable action that failed stays pending while the later ones finish).
-      {"OutOfOrder", {{'a', 0}, {'a', 1}, {'a', 2}, {'a', 3}, {'r', 2}, {'r', 3}, {'a', 4}, {'r', 1}, {'a', 5}, {'r', 5}}},
+      {"OutOfOrder",
+       {{'a', 0}, {'a', 1}, {'a', 2}, {'a', 3}, {'r', 2}, {'r', 3}, {'a', 4}, {'r', 1}, {'a', 5}, {'r', 5}}},
       // The same action twice (executed again while its failed run is pending): the older leaves.
       {"Duplicates", {{'a', 0}, {'a', 1}, {'a', 0}, {'r', 0}, {'a', 2}, {'r', 0}, {'r', 2}, {'r', 1}}},
       // Removing what is not there changes nothing; neither does emptying an empty list.

@@ -52,18 +52,22 @@ TEST_F(PostApiTest, RequestShapes) {
       {[&] { call(api->getBookmarkedPosts(std::string("book"), RemoteId{"not_me"}, 4, std::string("c"), 1)); }, "GET",
        "http://social.test/bookmarks/posts?size=4&page_cursor=c&nb_comments=1&post_type=book&post_author=not_me",
        std::nullopt},
-      {[&] { call(api->getPostsForQuery(SearchQuery{"cats & dogs", "book"}, 4, std::string("c"), 1)); }, "GET",
-       "http://reco.test/posts/search?q=cats%20%26%20dogs&size=4&page_cursor=c&post_type=book&nb_comments=1",
+      {[&] {
+         call(api->getPostsForQuery(SearchQuery{"cats & dogs", "book"}, 4, std::string("c"), 1));
+       },
+       "GET", "http://reco.test/posts/search?q=cats%20%26%20dogs&size=4&page_cursor=c&post_type=book&nb_comments=1",
        std::nullopt},
-      {[&] { call(api->getMightLikePosts(RemoteId{"p"}, 0)); }, "GET", "http://reco.test/posts/p/might-like?nb_comments=0",
-       std::nullopt},
+      {[&] { call(api->getMightLikePosts(RemoteId{"p"}, 0)); }, "GET",
+       "http://reco.test/posts/p/might-like?nb_comments=0", std::nullopt},
       {[&] { call(api->getPostPlayPosts(RemoteId{"p"}, std::nullopt)); }, "GET", "http://reco.test/posts/p/post-play",
        std::nullopt},
       {[&] { call(api->getMostLikedPosts(7, std::nullopt, std::nullopt, 30, 1700000000)); }, "GET",
        "http://reco.test/posts/most-liked?size=7&last_days=30&from=1700000000", std::nullopt},
       {[&] { call(api->getPosts({}, std::nullopt)); }, "POST", "http://social.test/posts", R"({"ids":[]})"},
-      {[&] { call(api->getPosts({RemoteId{"a"}, RemoteId{"a"}}, 3)); }, "POST", "http://social.test/posts",
-       R"({"ids":["a","a"],"nb_comments":3})"},
+      {[&] {
+         call(api->getPosts({RemoteId{"a"}, RemoteId{"a"}}, 3));
+       },
+       "POST", "http://social.test/posts", R"({"ids":["a","a"],"nb_comments":3})"},
   };
   for (const auto& c : cases) {
     c.call();

@@ -46,7 +46,8 @@ class PostEndToEndTest : public PostDatabaseTest {
     // Signing up is the account service's, outside the library: a plain JSON request. Real network
     // waits: virtual time stands still meanwhile.
     platform::net::HTTPClient plain;
-    platform::net::URLRequest signUp(*platform::net::URL::parse(services.baseUrl() + "/account/anonymous/register"), "POST");
+    platform::net::URLRequest signUp(*platform::net::URL::parse(services.baseUrl() + "/account/anonymous/register"),
+                                     "POST");
     signUp.headers.set("Content-Type", "application/json");
     signUp.body = R"({"app_key":"dotwell-dev","device_language":"en","device_type":"ios","installation_id":"e2e"})";
     const auto registered = murra::test::run(t, plain.data(std::move(signUp)));
@@ -68,7 +69,8 @@ class PostEndToEndTest : public PostDatabaseTest {
         .uuidManager = uuids,
     });
     executor = std::make_shared<action::ActionExecutorImpl>(
-        std::make_shared<action::ActionRepositoryImplDatabase>(std::make_shared<core::RepositoryDevToolImpl>(), database),
+        std::make_shared<action::ActionRepositoryImplDatabase>(std::make_shared<core::RepositoryDevToolImpl>(),
+                                                               database),
         jobs, nullptr, t.executor());
   }
   void TearDown() override {
@@ -91,8 +93,8 @@ class PostEndToEndTest : public PostDatabaseTest {
 TEST_F(PostEndToEndTest, ForYouFillsTheListThenBookmarksAndLikesReachTheService) {
   platform::CoroutineScope scope(t.executor());
   post::ForYouPostsObservableState forYou(posts, executor, scope);
-  auto observer =
-      platform::spawn(t.executor(), forYou.observe().collect([](post::PostIdsState) -> platform::Task<void> { co_return; }));
+  auto observer = platform::spawn(
+      t.executor(), forYou.observe().collect([](post::PostIdsState) -> platform::Task<void> { co_return; }));
 
   ASSERT_TRUE(std::holds_alternative<action::ActionStatusSucceeded>(
       execute(std::make_shared<PA::GetCollection>(PostCollection::ForYou{}, 5, false))));

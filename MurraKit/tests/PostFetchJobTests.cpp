@@ -64,7 +64,12 @@ TEST_F(PostFetchJobTest, FailedPagesChangeNeitherListNorCursor) {
     std::string message;
   };
   const Case cases[] = {
-      {"error answer", [&] { http->answer = [](const auto&) { return errorAnswer(network::Status::INTERNAL_SERVER_ERROR, "server", "boom"); }; },
+      {"error answer",
+       [&] {
+         http->answer = [](const auto&) {
+           return errorAnswer(network::Status::INTERNAL_SERVER_ERROR, "server", "boom");
+         };
+       },
        "Network exception. code 500 | kind server | message boom"},
       {"no page", [&] { http->answer = [](const auto&) { return okText(R"({"next_page_cursor":"zz","total":0})"); }; },
        "Success response but null data."},
@@ -110,7 +115,9 @@ TEST_F(PostFetchJobTest, ProfilePostsAndMostLikedKeepOneCursorPerKey) {
 
 TEST_F(PostFetchJobTest, BookmarkAuthorsAndKeys) {
   profiles->updateProfile(profile::ProfileRepository::RawProfile::makeDefault(LocalId{"other"}, RemoteId{"r-other"}));
-  http->answer = [](const RecordingHttpClient::Request& r) { return okText(pageJson({}, "k" + std::to_string(r.url.size()))); };
+  http->answer = [](const RecordingHttpClient::Request& r) {
+    return okText(pageJson({}, "k" + std::to_string(r.url.size())));
+  };
   post::GetBookmarkedPostsActionJobFactory factory(api, profiles, writer);
   struct Case {
     std::optional<AuthorFilter> author;
@@ -127,17 +134,19 @@ TEST_F(PostFetchJobTest, BookmarkAuthorsAndKeys) {
     run(factory.invoke(std::nullopt, c.author, 3, false, std::nullopt));
     EXPECT_EQ(lastUrl(), "http://social.test/bookmarks/posts?" + c.query);
   }
-  const auto firstMeCursor = "k" + std::to_string(std::string("http://social.test/bookmarks/posts?size=3&post_author=me").size());
+  const auto firstMeCursor = "k" + std::to_string(
+                                       std::string("http://social.test/bookmarks/posts?size=3&post_author=me").size());
   run(factory.invoke(std::nullopt, AuthorFilter::Me{}, 3, true, std::nullopt));
-  EXPECT_EQ(lastUrl(), "http://social.test/bookmarks/posts?size=3&page_cursor=" + firstMeCursor +
-                           "&post_author=me")
+  EXPECT_EQ(lastUrl(), "http://social.test/bookmarks/posts?size=3&page_cursor=" + firstMeCursor + "&post_author=me")
       << "my own profile shares the key of Me";
-  EXPECT_EQ(errorTextOf(run(factory.invoke(std::nullopt, AuthorFilter::Profile{LocalId{"gone"}}, 3, false, std::nullopt))),
-            "No profile found for author id gone");
+  EXPECT_EQ(
+      errorTextOf(run(factory.invoke(std::nullopt, AuthorFilter::Profile{LocalId{"gone"}}, 3, false, std::nullopt))),
+      "No profile found for author id gone");
 }
 
 TEST_F(PostFetchJobTest, CustomListAdvancesByPostsReceived) {
-  const PostCollection::CustomList list{LocalId{"list"}, {RemoteId{"p0"}, RemoteId{"p1"}, RemoteId{"p2"}, RemoteId{"p3"}, RemoteId{"p4"}}};
+  const PostCollection::CustomList list{
+      LocalId{"list"}, {RemoteId{"p0"}, RemoteId{"p1"}, RemoteId{"p2"}, RemoteId{"p3"}, RemoteId{"p4"}}};
   std::vector<std::string> asked;
   http->answer = [&](const RecordingHttpClient::Request& r) {
     asked.push_back(*r.body);
@@ -154,14 +163,15 @@ TEST_F(PostFetchJobTest, CustomListAdvancesByPostsReceived) {
   run(factory.invoke(list, 2, true, std::nullopt));
   run(factory.invoke(list, 2, true, std::nullopt));
   run(factory.invoke(list, 2, true, std::nullopt));
-  EXPECT_EQ(asked, (std::vector<std::string>{R"({"ids":["p0","p1"]})", R"({"ids":["p2","p3"]})", R"({"ids":["p3","p4"]})",
-                                             R"({"ids":["p4"]})"}));
+  EXPECT_EQ(asked, (std::vector<std::string>{R"({"ids":["p0","p1"]})", R"({"ids":["p2","p3"]})",
+                                             R"({"ids":["p3","p4"]})", R"({"ids":["p4"]})"}));
   EXPECT_EQ(remoteIds(L::CustomList{LocalId{"list"}}), (std::vector<std::string>{"p0", "p1", "p2", "p4"}));
 }
 
 TEST_F(PostFetchJobTest, ListsOfOnePostAndSinglePosts) {
   post::GetMightLikePostActionJobFactory mightLike(api, posts, writer);
-  EXPECT_EQ(errorTextOf(run(mightLike.invoke(LocalId{"x"}, std::nullopt))), "Post not found for local id LocalId(value=x)");
+  EXPECT_EQ(errorTextOf(run(mightLike.invoke(LocalId{"x"}, std::nullopt))),
+            "Post not found for local id LocalId(value=x)");
   EXPECT_TRUE(http->requests.empty());
 
   posts->writePost(rawPost("seed", "r-seed"));
@@ -169,7 +179,8 @@ TEST_F(PostFetchJobTest, ListsOfOnePostAndSinglePosts) {
   run(mightLike.invoke(LocalId{"seed"}, std::nullopt));
   http->answer = [](const auto&) { return okText("[" + postJson("m2").dump() + "]"); };
   run(mightLike.invoke(LocalId{"seed"}, std::nullopt));
-  EXPECT_EQ(remoteIds(L::MightLike{LocalId{"seed"}}), (std::vector<std::string>{"m2"})) << "each fetch replaces the list";
+  EXPECT_EQ(remoteIds(L::MightLike{LocalId{"seed"}}), (std::vector<std::string>{"m2"}))
+      << "each fetch replaces the list";
 
   post::GetPostActionJobFactory one(api, posts, writer);
   http->answer = [](const auto&) { return okText("[]"); };

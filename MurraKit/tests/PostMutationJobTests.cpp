@@ -62,7 +62,8 @@ TEST_F(PostMutationJobTest, LikesAndUnlikes) {
     storePost(c.storedLiked, c.postLikes);
     storeAuthor(10);
     answer(c.answer);
-    const auto result = c.unlikeIt ? run(unlike.invoke(PA::Unlike(LocalId{"p"}))) : run(like.invoke(PA::Like(LocalId{"p"})));
+    const auto result = c.unlikeIt ? run(unlike.invoke(PA::Unlike(LocalId{"p"})))
+                                   : run(like.invoke(PA::Like(LocalId{"p"})));
     EXPECT_TRUE(std::holds_alternative<action::ActionStatusSucceeded>(result)) << c.name;
     const auto stored = posts->readPost(LocalId{"p"});
     EXPECT_EQ(stored->isLiked, c.expectLiked) << c.name;
@@ -72,7 +73,8 @@ TEST_F(PostMutationJobTest, LikesAndUnlikes) {
 }
 
 TEST_F(PostMutationJobTest, FailuresChangeNothing) {
-  EXPECT_EQ(errorTextOf(run(like.invoke(PA::Like(LocalId{"missing"})))), "No post known for local id LocalId(value=missing)");
+  EXPECT_EQ(errorTextOf(run(like.invoke(PA::Like(LocalId{"missing"})))),
+            "No post known for local id LocalId(value=missing)");
   EXPECT_EQ(errorTextOf(run(archive.invoke(PA::Archive(LocalId{"missing"})))), "No post known for local post id.");
   EXPECT_TRUE(http->requests.empty());
 

@@ -31,7 +31,8 @@ TEST(PostListIdentifierTest, ListIds) {
       {L::MostLiked{DateFilter::LastDays(7)}, "most_liked_last_days_7"},
       {L::MostLiked{DateFilter::LastDaysFrom(7, 1700000000)}, "most_liked_last_days_7_1700000000"},
       {L::BookmarkedPosts{}, "my_bookmarks"},
-      {L::BookmarkedPosts{"drawing", AuthorFilter::NotMe{}}, "my_bookmarks_data_type_filter_drawing_author_filter_not_me"},
+      {L::BookmarkedPosts{"drawing", AuthorFilter::NotMe{}},
+       "my_bookmarks_data_type_filter_drawing_author_filter_not_me"},
       {L::BookmarkedPosts{std::nullopt, AuthorFilter::Me{}}, "my_bookmarks_author_filter_me"},
       {L::BookmarkedPosts{std::nullopt, AuthorFilter::Profile{LocalId{"p1"}}}, "my_bookmarks_author_filter_id_p1"},
       {L::CategoryPosts{RemoteId{"cat 1"}}, "category_cat 1"},
@@ -70,8 +71,8 @@ TEST(PostListIdentifierTest, CollectionsMapToTheirLists) {
 }
 
 TEST(RawPostTest, CopyWithOneChangedFlagIsUnequal) {
-  RawPost post{LocalId{"p"}, RemoteId{"r"}, std::nullopt, "published", "{}", "drawing", 1, 2,
-               false, false, false, 0, 0, 0, LocalId{"a"}};
+  RawPost post{LocalId{"p"}, RemoteId{"r"}, std::nullopt, "published", "{}", "drawing", 1,           2,
+               false,        false,         false,        0,           0,    0,         LocalId{"a"}};
   RawPost liked = post;
   liked.isLiked = true;
   EXPECT_NE(post, liked);

@@ -69,7 +69,8 @@ TEST_F(PostRepositoryTest, BookmarkedListsFollowTheFlag) {
   EXPECT_EQ(ids(all), (std::vector<std::string>{"new", "old"})) << "a post already listed does not move";
 
   posts->writePosts(all, {rawPost("plain")}, true);
-  EXPECT_EQ(ids(all), (std::vector<std::string>{"new", "old"})) << "an unbookmarked post written into the list leaves it";
+  EXPECT_EQ(ids(all), (std::vector<std::string>{"new", "old"}))
+      << "an unbookmarked post written into the list leaves it";
 
   posts->writePost(rawPost("new", "", false));
   EXPECT_EQ(ids(all), (std::vector<std::string>{"old"}));

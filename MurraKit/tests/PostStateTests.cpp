@@ -38,8 +38,8 @@ class PostStateTest : public PostWorldTest {
  protected:
   std::shared_ptr<InMemoryProjectRepository> projects = std::make_shared<InMemoryProjectRepository>();
   post::PostIdsStateFactoryImpl idsFactory{posts};
-  post::PostStateFactoryImpl postFactory{
-      projects, std::make_shared<remote_file::RemoteFileMapperImpl>(std::make_shared<DrawingFilesConfigurator>(), indexes)};
+  post::PostStateFactoryImpl postFactory{projects, std::make_shared<remote_file::RemoteFileMapperImpl>(
+                                                       std::make_shared<DrawingFilesConfigurator>(), indexes)};
 };
 
 TEST_F(PostStateTest, ListStatesFoldPendingActions) {
@@ -53,26 +53,46 @@ TEST_F(PostStateTest, ListStatesFoldPendingActions) {
   };
   const auto stored = idsOf({"s1", "s2"});
   const Case cases[] = {
-      {"bookmarks go on top, newest first", PostCollection::Bookmarked{},
+      {"bookmarks go on top, newest first",
+       PostCollection::Bookmarked{},
        {act<PA::Bookmark>(LocalId{"A"}), act<PA::Bookmark>(LocalId{"B"}), act<PA::Bookmark>(LocalId{"s2"})},
-       idsOf({"B", "A", "s1", "s2"}), StateStatus::SYNCED},
-      {"an unbookmark removes the first occurrence", PostCollection::Bookmarked{}, {act<PA::UnBookmark>(LocalId{"s1"})},
-       idsOf({"s2"}), StateStatus::SYNCED},
-      {"a filtered list takes only stored posts of its type", PostCollection::Bookmarked{std::string("book"), std::nullopt},
-       {act<PA::Bookmark>(LocalId{"book-post"}), act<PA::Bookmark>(LocalId{"unknown"})}, idsOf({"book-post", "s1", "s2"}),
+       idsOf({"B", "A", "s1", "s2"}),
        StateStatus::SYNCED},
-      {"a fetch with the same type filter, any author, is syncing", PostCollection::Bookmarked{std::string("book"), std::nullopt},
-       {act<PA::GetCollection>(PostCollection::Bookmarked{std::string("book"), models::AuthorFilter::Me{}}, 10, false)}, stored,
+      {"an unbookmark removes the first occurrence",
+       PostCollection::Bookmarked{},
+       {act<PA::UnBookmark>(LocalId{"s1"})},
+       idsOf({"s2"}),
+       StateStatus::SYNCED},
+      {"a filtered list takes only stored posts of its type",
+       PostCollection::Bookmarked{std::string("book"), std::nullopt},
+       {act<PA::Bookmark>(LocalId{"book-post"}), act<PA::Bookmark>(LocalId{"unknown"})},
+       idsOf({"book-post", "s1", "s2"}),
+       StateStatus::SYNCED},
+      {"a fetch with the same type filter, any author, is syncing",
+       PostCollection::Bookmarked{std::string("book"), std::nullopt},
+       {act<PA::GetCollection>(PostCollection::Bookmarked{std::string("book"), models::AuthorFilter::Me{}}, 10, false)},
+       stored,
        StateStatus::SYNCING},
-      {"a fetch with another type filter is not", PostCollection::Bookmarked{},
-       {act<PA::GetCollection>(PostCollection::Bookmarked{std::string("book"), std::nullopt}, 10, false)}, stored,
+      {"a fetch with another type filter is not",
+       PostCollection::Bookmarked{},
+       {act<PA::GetCollection>(PostCollection::Bookmarked{std::string("book"), std::nullopt}, 10, false)},
+       stored,
        StateStatus::SYNCED},
-      {"publications go on top of my posts", PostCollection::MyPosts{}, {act<PJ::Publish>(LocalId{"proj"}, LocalId{"new-post"})},
-       idsOf({"new-post", "s1", "s2"}), StateStatus::SYNCED},
-      {"another category's fetch", PostCollection::Category{models::RemoteId{"c1"}},
-       {act<PA::GetCollection>(PostCollection::Category{models::RemoteId{"c2"}}, 10, true)}, stored, StateStatus::SYNCED},
-      {"this category's fetch", PostCollection::Category{models::RemoteId{"c1"}},
-       {act<PA::GetCollection>(PostCollection::Category{models::RemoteId{"c1"}}, 10, true)}, stored, StateStatus::SYNCING},
+      {"publications go on top of my posts",
+       PostCollection::MyPosts{},
+       {act<PJ::Publish>(LocalId{"proj"}, LocalId{"new-post"})},
+       idsOf({"new-post", "s1", "s2"}),
+       StateStatus::SYNCED},
+      {"another category's fetch",
+       PostCollection::Category{models::RemoteId{"c1"}},
+       {act<PA::GetCollection>(PostCollection::Category{models::RemoteId{"c2"}}, 10, true)},
+       stored,
+       StateStatus::SYNCED},
+      {"this category's fetch",
+       PostCollection::Category{models::RemoteId{"c1"}},
+       {act<PA::GetCollection>(PostCollection::Category{models::RemoteId{"c1"}}, 10, true)},
+       stored,
+       StateStatus::SYNCING},
   };
   for (const auto& c : cases) {
     const auto state = idsFactory.createPostsState(c.collection, stored, c.pending);
@@ -99,9 +119,16 @@ TEST_F(PostStateTest, PostStatesFoldPendingActions) {
   const Case cases[] = {
       {"a like of a liked post changes nothing", {act<PA::Like>(LocalId{"p"})}, true, 5, false, StateStatus::SYNCED},
       {"only the last of like and unlike counts",
-       {act<PA::Unlike>(LocalId{"p"}), act<PA::Like>(LocalId{"p"}), act<PA::Unlike>(LocalId{"p"})}, false, 4, false,
+       {act<PA::Unlike>(LocalId{"p"}), act<PA::Like>(LocalId{"p"}), act<PA::Unlike>(LocalId{"p"})},
+       false,
+       4,
+       false,
        StateStatus::SYNCING},
-      {"a report marks without syncing", {act<PA::ReportPost>(LocalId{"p"}, "spam", "")}, true, 5, true,
+      {"a report marks without syncing",
+       {act<PA::ReportPost>(LocalId{"p"}, "spam", "")},
+       true,
+       5,
+       true,
        StateStatus::SYNCED},
       {"another post's actions do not count", {act<PA::Unlike>(LocalId{"other"})}, true, 5, false, StateStatus::SYNCED},
   };
@@ -129,7 +156,8 @@ TEST_F(PostStateTest, UnstoredPublicationTakesItsContentFromQueuedProjectActions
   EXPECT_EQ(state.data.authorProfileId.value, "my_profile_id");
   EXPECT_EQ(state.status, StateStatus::SYNCED);
 
-  projects->rows["proj"] = project::ProjectRepository::RawProject{LocalId{"proj"}, models::RemoteId{"rp"}, "{}", "drawing", std::nullopt, 0, "active", 0};
+  projects->rows["proj"] = project::ProjectRepository::RawProject{
+      LocalId{"proj"}, models::RemoteId{"rp"}, "{}", "drawing", std::nullopt, 0, "active", 0};
   EXPECT_EQ(postFactory.createPostState(LocalId{"new-post"}, std::nullopt, pending).status, StateStatus::SYNCING);
 }
 
@@ -137,14 +165,16 @@ TEST_F(PostStateTest, ObservableListFollowsTheStoreAndPendingArchives) {
   auto executor = std::make_shared<PendingActionsExecutor>();
   platform::CoroutineScope scope(t.executor());
   post::ForYouPostsObservableState list(posts, executor, scope);
-  post::PostObservableStateForRemoteId byRemote(models::RemoteId{"r-b"}, posts,
-                                                std::make_shared<post::PostStateFactoryImpl>(postFactory), executor, scope);
+  post::PostObservableStateForRemoteId byRemote(
+      models::RemoteId{"r-b"}, posts, std::make_shared<post::PostStateFactoryImpl>(postFactory), executor, scope);
   std::vector<post::PostIdsState> seen;
-  auto observer = platform::spawn(t.executor(), list.observe().collect([&](post::PostIdsState s) -> platform::Task<void> {
-    seen.push_back(std::move(s));
-    co_return;
-  }));
-  auto postObserver = platform::spawn(t.executor(), byRemote.observe().collect([](post::PostState) -> platform::Task<void> { co_return; }));
+  auto observer = platform::spawn(t.executor(),
+                                  list.observe().collect([&](post::PostIdsState s) -> platform::Task<void> {
+                                    seen.push_back(std::move(s));
+                                    co_return;
+                                  }));
+  auto postObserver = platform::spawn(
+      t.executor(), byRemote.observe().collect([](post::PostState) -> platform::Task<void> { co_return; }));
   t.runUntil([&] { return !seen.empty(); });
   EXPECT_EQ(list.observe().value(), (post::PostIdsState{{}, StateStatus::SYNCED}));
   EXPECT_EQ(byRemote.observe().value().data.postId, LocalId::INVALID());

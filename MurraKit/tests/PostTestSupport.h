@@ -40,9 +40,10 @@ class PostDatabaseTest : public database::test::DatabaseTest {
   }
   std::vector<std::int64_t> positions(const std::string& listId) {
     std::vector<std::int64_t> out;
-    db.driver().select({"test", "positions", "SELECT position FROM storedPostListEntries WHERE list_id = ? ORDER BY position",
-                        database::bindValues(listId)},
-                       [&](const platform::sql::Row& row) { out.push_back(row.get<std::int64_t>(0)); });
+    db.driver().select(
+        {"test", "positions", "SELECT position FROM storedPostListEntries WHERE list_id = ? ORDER BY position",
+         database::bindValues(listId)},
+        [&](const platform::sql::Row& row) { out.push_back(row.get<std::int64_t>(0)); });
     return out;
   }
 };
@@ -125,16 +126,16 @@ class DrawingFilesConfigurator final : public remote_file::RemoteFileConfigurato
   remote_file::RemoteFileConfigMap getPostConfig(const std::string& type) override {
     if (type != "drawing") return {};
     return {{"image", remote_file::RemoteFileConfig{json_path::JsonPath::path([](json_path::JsonPath::RootBuilder& b) {
-                                                       return b.obj("image").value("file_id");
-                                                     }),
-                                                     "png", "image/png"}}};
+                                                      return b.obj("image").value("file_id");
+                                                    }),
+                                                    "png", "image/png"}}};
   }
 };
 
 inline nlohmann::ordered_json authorJson(const std::string& id, bool isMe = false) {
-  return {{"profile_id", id},  {"username", "u-" + id}, {"display_name", "U"}, {"profile_picture_file_id", ""},
-          {"bio", ""},         {"nb_follows", 0},       {"nb_followers", 0},   {"nb_likes", 10},
-          {"nb_posts", 2},     {"followed", false},     {"reported", false},   {"is_me", isMe}};
+  return {{"profile_id", id}, {"username", "u-" + id}, {"display_name", "U"}, {"profile_picture_file_id", ""},
+          {"bio", ""},        {"nb_follows", 0},       {"nb_followers", 0},   {"nb_likes", 10},
+          {"nb_posts", 2},    {"followed", false},     {"reported", false},   {"is_me", isMe}};
 }
 
 inline nlohmann::ordered_json postJson(const std::string& id, const std::string& author = "author-1",
@@ -185,8 +186,8 @@ inline std::shared_ptr<post::RemotePostWriterImpl> makePostWriter(
 class PostWorldTest : public PostDatabaseTest {
  protected:
   std::shared_ptr<RecordingHttpClient> http = std::make_shared<RecordingHttpClient>();
-  std::shared_ptr<post::PostApiImpl> api =
-      std::make_shared<post::PostApiImpl>("http://social.test", "http://reco.test", http);
+  std::shared_ptr<post::PostApiImpl> api = std::make_shared<post::PostApiImpl>("http://social.test", "http://reco.test",
+                                                                               http);
   std::shared_ptr<InMemoryProfileRepository> profiles = std::make_shared<InMemoryProfileRepository>();
   std::shared_ptr<remote_file::IndexRepositoryImplDatabase> indexes =
       std::make_shared<remote_file::IndexRepositoryImplDatabase>(std::make_shared<core::RepositoryDevToolImpl>(),

@@ -39,24 +39,89 @@ TEST_F(ProjectProfileApis, EveryOperationAddressesItsEndpoint) {
     std::function<std::string()> send;
   };
   const std::vector<Case> cases{
-      {"GET http://creation.test/projects?size=20", [&] { return requestOf<network::Response<project::ProjectPage>>([&] { return projectApi.getMyProjects(20, std::nullopt); }); }},
-      {"GET http://creation.test/projects?size=20&page_cursor=c2", [&] { return requestOf<network::Response<project::ProjectPage>>([&] { return projectApi.getMyProjects(20, "c2"); }); }},
-      {"GET http://creation.test/projects?size=20&page_cursor=a%26size%3D1", [&] { return requestOf<network::Response<project::ProjectPage>>([&] { return projectApi.getMyProjects(20, "a&size=1"); }); }},
-      {"POST http://creation.test/projects/p1/publish", [&] { return requestOf<network::Response<post::RemotePost>>([&] { return projectApi.publishProject(RemoteId{"p1"}); }); }},
-      {"DELETE http://creation.test/projects/p%2F1", [&] { return requestOf<network::Response<network::Nothing>>([&] { return projectApi.archiveProject(RemoteId{"p/1"}); }); }},
-      {"POST http://creation.test/projects/from-post/x1", [&] { return requestOf<network::Response<project::RemoteProject>>(ProjectCall([&] { return projectApi.createProjectFromPost(RemoteId{"x1"}); })); }},
-      {"POST http://creation.test/projects/from-ml-result/m1", [&] { return requestOf<network::Response<project::RemoteProject>>(ProjectCall([&] { return projectApi.createProjectFromMlResult(RemoteId{"m1"}); })); }},
-      {"GET http://creation.test/projects/p1", [&] { return requestOf<network::Response<project::RemoteProject>>(ProjectCall([&] { return projectApi.getProject(RemoteId{"p1"}); })); }},
-      {"GET http://social.test/profiles/p1/followers?size=20&page_cursor=c2", [&] { return requestOf<network::Response<profile::ProfilePage>>([&] { return profileApi.getFollowers(RemoteId{"p1"}, 20, "c2"); }); }},
-      {"GET http://social.test/profiles/p1/follows?size=20&page_cursor=c2", [&] { return requestOf<network::Response<profile::ProfilePage>>([&] { return profileApi.getFollowings(RemoteId{"p1"}, 20, "c2"); }); }},
-      {"GET http://social.test/posts/q1/likes?size=5", [&] { return requestOf<network::Response<profile::ProfilePage>>([&] { return profileApi.getPostLikers(RemoteId{"q1"}, 5, std::nullopt); }); }},
-      {"GET http://recommendation.test/profiles/top?size=10", [&] { return requestOf<network::Response<profile::ProfilePage>>([&] { return profileApi.getTopProfiles(10, std::nullopt); }); }},
-      {"GET http://social.test/profiles?query=anna&size=20&next_page_cursor=c2", [&] { return requestOf<network::Response<profile::ProfilePage>>([&] { return profileApi.getProfilesForQuery("anna", 20, "c2"); }); }},
-      {"GET http://social.test/profiles?query=a%20b%26c%3Dd&size=20", [&] { return requestOf<network::Response<profile::ProfilePage>>([&] { return profileApi.getProfilesForQuery("a b&c=d", 20, std::nullopt); }); }},
-      {"GET http://social.test/profiles/me", [&] { return requestOf<network::Response<profile::RemoteProfile>>([&] { return profileApi.getMyProfile(); }); }},
-      {"POST http://social.test/profiles/p1/followers", [&] { return requestOf<network::Response<network::Nothing>>([&] { return profileApi.followProfile(RemoteId{"p1"}); }); }},
-      {"DELETE http://social.test/profiles/p1/followers", [&] { return requestOf<network::Response<network::Nothing>>([&] { return profileApi.unfollowProfile(RemoteId{"p1"}); }); }},
-      {"DELETE http://social.test/profiles/me", [&] { return requestOf<network::Response<network::Nothing>>([&] { return profileApi.deleteMyProfile(); }); }},
+      {"GET http://creation.test/projects?size=20",
+       [&] {
+         return requestOf<network::Response<project::ProjectPage>>(
+             [&] { return projectApi.getMyProjects(20, std::nullopt); });
+       }},
+      {"GET http://creation.test/projects?size=20&page_cursor=c2",
+       [&] {
+         return requestOf<network::Response<project::ProjectPage>>([&] { return projectApi.getMyProjects(20, "c2"); });
+       }},
+      {"GET http://creation.test/projects?size=20&page_cursor=a%26size%3D1",
+       [&] {
+         return requestOf<network::Response<project::ProjectPage>>(
+             [&] { return projectApi.getMyProjects(20, "a&size=1"); });
+       }},
+      {"POST http://creation.test/projects/p1/publish",
+       [&] {
+         return requestOf<network::Response<post::RemotePost>>(
+             [&] { return projectApi.publishProject(RemoteId{"p1"}); });
+       }},
+      {"DELETE http://creation.test/projects/p%2F1",
+       [&] {
+         return requestOf<network::Response<network::Nothing>>(
+             [&] { return projectApi.archiveProject(RemoteId{"p/1"}); });
+       }},
+      {"POST http://creation.test/projects/from-post/x1",
+       [&] {
+         return requestOf<network::Response<project::RemoteProject>>(
+             ProjectCall([&] { return projectApi.createProjectFromPost(RemoteId{"x1"}); }));
+       }},
+      {"POST http://creation.test/projects/from-ml-result/m1",
+       [&] {
+         return requestOf<network::Response<project::RemoteProject>>(
+             ProjectCall([&] { return projectApi.createProjectFromMlResult(RemoteId{"m1"}); }));
+       }},
+      {"GET http://creation.test/projects/p1",
+       [&] {
+         return requestOf<network::Response<project::RemoteProject>>(
+             ProjectCall([&] { return projectApi.getProject(RemoteId{"p1"}); }));
+       }},
+      {"GET http://social.test/profiles/p1/followers?size=20&page_cursor=c2",
+       [&] {
+         return requestOf<network::Response<profile::ProfilePage>>(
+             [&] { return profileApi.getFollowers(RemoteId{"p1"}, 20, "c2"); });
+       }},
+      {"GET http://social.test/profiles/p1/follows?size=20&page_cursor=c2",
+       [&] {
+         return requestOf<network::Response<profile::ProfilePage>>(
+             [&] { return profileApi.getFollowings(RemoteId{"p1"}, 20, "c2"); });
+       }},
+      {"GET http://social.test/posts/q1/likes?size=5",
+       [&] {
+         return requestOf<network::Response<profile::ProfilePage>>(
+             [&] { return profileApi.getPostLikers(RemoteId{"q1"}, 5, std::nullopt); });
+       }},
+      {"GET http://recommendation.test/profiles/top?size=10",
+       [&] {
+         return requestOf<network::Response<profile::ProfilePage>>(
+             [&] { return profileApi.getTopProfiles(10, std::nullopt); });
+       }},
+      {"GET http://social.test/profiles?query=anna&size=20&next_page_cursor=c2",
+       [&] {
+         return requestOf<network::Response<profile::ProfilePage>>(
+             [&] { return profileApi.getProfilesForQuery("anna", 20, "c2"); });
+       }},
+      {"GET http://social.test/profiles?query=a%20b%26c%3Dd&size=20",
+       [&] {
+         return requestOf<network::Response<profile::ProfilePage>>(
+             [&] { return profileApi.getProfilesForQuery("a b&c=d", 20, std::nullopt); });
+       }},
+      {"GET http://social.test/profiles/me",
+       [&] { return requestOf<network::Response<profile::RemoteProfile>>([&] { return profileApi.getMyProfile(); }); }},
+      {"POST http://social.test/profiles/p1/followers",
+       [&] {
+         return requestOf<network::Response<network::Nothing>>(
+             [&] { return profileApi.followProfile(RemoteId{"p1"}); });
+       }},
+      {"DELETE http://social.test/profiles/p1/followers",
+       [&] {
+         return requestOf<network::Response<network::Nothing>>(
+             [&] { return profileApi.unfollowProfile(RemoteId{"p1"}); });
+       }},
+      {"DELETE http://social.test/profiles/me",
+       [&] { return requestOf<network::Response<network::Nothing>>([&] { return profileApi.deleteMyProfile(); }); }},
   };
   for (const auto& c : cases) EXPECT_EQ(c.send(), c.expected);
 }
@@ -77,8 +142,9 @@ TEST_F(ProjectProfileApis, BodiesAreSentAsTheServiceReadsThem) {
     const auto expected = picture == RemoteId::INVALID() ? "" : "f9";
     EXPECT_EQ(nlohmann::json::parse(*client->requests.back().body)["profile_picture_file_id"], expected);
   }
-  EXPECT_EQ(*client->requests.back().body,
-            R"({"username":"u","display_name":"U","profile_picture_file_id":"f9","bio":"b","preferred_language":"fr"})");
+  EXPECT_EQ(
+      *client->requests.back().body,
+      R"({"username":"u","display_name":"U","profile_picture_file_id":"f9","bio":"b","preferred_language":"fr"})");
 
   // Data that is not a JSON object goes nowhere.
   const auto sent = client->requests.size();
@@ -181,16 +247,18 @@ TEST(ProjectPageEventsTest, ReadsEveryPageAsTheTreeDecoderDoes) {
        page(projectWith(R"(,"status":"archived","data":{"k":2},"data":{"k":3})")), 1},
       {"a repeated key inside the data", page(projectWith(R"(,"data":{"k":1,"j":2,"k":3})")), 1},
       {"a palette larger than a handful of keys",
-       page(projectWith(R"(,"data":{"colors":{"1":"a","2":"b","3":"c","4":"d","5":"e","6":"f","7":"g","8":"h",)"
-                        R"("9":"i","10":"j","11":"k","12":"l","13":"m","14":"n","15":"o","16":"p","17":"q","3":"r"}})")),
+       page(
+           projectWith(R"(,"data":{"colors":{"1":"a","2":"b","3":"c","4":"d","5":"e","6":"f","7":"g","8":"h",)"
+                       R"("9":"i","10":"j","11":"k","12":"l","13":"m","14":"n","15":"o","16":"p","17":"q","3":"r"}})")),
        1},
       {"elements that are not projects are left out", page(R"(null,[1,{"a":2}],3,"p",)" + projectWith("")), 1},
       {"faults of a project, each alone",
        page(projectWith(R"(,"project_id":null)") + "," + projectWith(R"(,"original_post_id":5)") + "," +
             projectWith(R"(,"status":{"a":1})") + "," + projectWith(R"(,"type":["t"])") + "," +
-            projectWith(R"(,"data":"{}")") + "," + projectWith(R"(,"data":[1])") + "," + projectWith(R"(,"data":null)") +
-            "," + projectWith(R"(,"created_at":1.5)") + "," + projectWith(R"(,"created_at":"1")") + "," +
-            projectWith(R"(,"updated_at":9223372036854775808)") + "," + projectWith(R"(,"profile_id":true)")),
+            projectWith(R"(,"data":"{}")") + "," + projectWith(R"(,"data":[1])") + "," +
+            projectWith(R"(,"data":null)") + "," + projectWith(R"(,"created_at":1.5)") + "," +
+            projectWith(R"(,"created_at":"1")") + "," + projectWith(R"(,"updated_at":9223372036854775808)") + "," +
+            projectWith(R"(,"profile_id":true)")),
        0},
       {"missing members", page(R"({"project_id":"a"},{"original_post_id":null,"project_id":"b"},{})"), 0},
       {"several faults report the first in reading order",
@@ -204,12 +272,14 @@ TEST(ProjectPageEventsTest, ReadsEveryPageAsTheTreeDecoderDoes) {
       {"a null total", page("", R"("next_page_cursor":"","total":null)"), -1},
       {"a real total", page("", R"("next_page_cursor":"","total":1.0)"), -1},
       {"a total past 32 bits", page("", R"("next_page_cursor":"","total":2147483648)"), -1},
-      {"a total past 64 bits, wrapped as the tree reads it", page("", R"("next_page_cursor":"","total":18446744073709551615)"), 0},
+      {"a total past 64 bits, wrapped as the tree reads it",
+       page("", R"("next_page_cursor":"","total":18446744073709551615)"), 0},
       {"null data", R"({"next_page_cursor":"","total":0,"data":null})", 0},
       {"no data", R"({"next_page_cursor":"","total":0})", 0},
       {"data that is not an array", R"({"next_page_cursor":"","total":0,"data":{"a":[]}})", -1},
       {"the last data wins", R"({"data":[)" + projectWith("") + R"(],"next_page_cursor":"","total":0,"data":null})", 0},
-      {"a later data array replaces the first", R"({"data":[1,2],"next_page_cursor":"","total":0,"data":[)" + projectWith("") + "]}", 1},
+      {"a later data array replaces the first",
+       R"({"data":[1,2],"next_page_cursor":"","total":0,"data":[)" + projectWith("") + "]}", 1},
       {"a page that is an array", "[]", -1},
       {"a page that is a number", "12", -1},
   };
@@ -233,7 +303,8 @@ TEST(ProjectPageEventsTest, ReadsEveryPageAsTheTreeDecoderDoes) {
     EXPECT_TRUE(std::get<std::string>(events).starts_with("answer is not JSON: ")) << std::get<std::string>(events);
   }
   // The event reader holds the text to the platform's nesting limit; the tree has none.
-  const std::string deep = R"({"next_page_cursor":"","total":0,"x":)" + std::string(600, '[') + std::string(600, ']') + "}";
+  const std::string deep = R"({"next_page_cursor":"","total":0,"x":)" + std::string(600, '[') + std::string(600, ']') +
+                           "}";
   EXPECT_TRUE(std::holds_alternative<std::string>(projectPageOutcome(project::decodeProjectPage, deep)));
   EXPECT_TRUE(std::holds_alternative<project::ProjectPage>(projectPageOutcome(project::decodeProjectPageTree, deep)));
 }

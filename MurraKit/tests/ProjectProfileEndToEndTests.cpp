@@ -44,7 +44,8 @@ using models::LocalId;
 /// One patch per call: the new data's drawing with its progress, as the app sends it.
 class DrawingPatches final : public project::UpdatePatchGenerator {
  public:
-  std::vector<std::string> generateUpdatePatches(const std::string&, const std::string&, const std::string& newData) override {
+  std::vector<std::string> generateUpdatePatches(const std::string&, const std::string&,
+                                                 const std::string& newData) override {
     const auto data = nlohmann::json::parse(newData);
     nlohmann::json patch;
     patch["data"] = {{"pixel_drawing_id", data.value("pixel_drawing_id", "")},
@@ -75,7 +76,8 @@ class ProjectProfileEndToEndTest : public ::testing::Test {
   /// A new anonymous account's access token.
   std::string signUp(const std::string& installation) {
     platform::net::HTTPClient plain;
-    platform::net::URLRequest request(*platform::net::URL::parse(services.baseUrl() + "/account/anonymous/register"), "POST");
+    platform::net::URLRequest request(*platform::net::URL::parse(services.baseUrl() + "/account/anonymous/register"),
+                                      "POST");
     request.headers.set("Content-Type", "application/json");
     request.body = R"({"app_key":"dotwell-dev","device_language":"en","device_type":"ios","installation_id":")" +
                    installation + R"("})";
@@ -108,7 +110,8 @@ class ProjectProfileEndToEndTest : public ::testing::Test {
     auto uuids = std::make_shared<core::UuidManagerImpl>();
     auto profileWriter = std::make_shared<profile::RemoteProfileWriterImpl>(uuids, profiles, files->index);
     auto commentWriter = std::make_shared<comment::RemoteCommentWriter>(
-        comments, posts, uuids, profileWriter, [database](const std::function<void()>& body) { database->transaction(body); });
+        comments, posts, uuids, profileWriter,
+        [database](const std::function<void()>& body) { database->transaction(body); });
     auto jobs = action::ActionJobFactoryModule::createActionJobFactory({
         .database = database,
         .postApi = std::make_shared<post::PostApiImpl>(social, recommendation, client),
@@ -156,11 +159,13 @@ class ProjectProfileEndToEndTest : public ::testing::Test {
 };
 
 TEST_F(ProjectProfileEndToEndTest, AProjectFromASamplePostIsColouredThenPublished) {
-  expectSucceeded(std::make_shared<action::PostAction::GetCollection>(models::MurraEntityCollection::Post::ForYou{}, 3, false));
+  expectSucceeded(
+      std::make_shared<action::PostAction::GetCollection>(models::MurraEntityCollection::Post::ForYou{}, 3, false));
   const auto samples = posts->readPostsIds(post::PostListIdentifier::ForYouPosts{});
   ASSERT_FALSE(samples.empty());
 
-  expectSucceeded(std::make_shared<PJ::CreateFromPost>(samples.front(), LocalId{"my-project"}, PJ::RemoteFileEntryIds{}));
+  expectSucceeded(
+      std::make_shared<PJ::CreateFromPost>(samples.front(), LocalId{"my-project"}, PJ::RemoteFileEntryIds{}));
   EXPECT_EQ(projects->readMyProjectIds(), std::vector<LocalId>{LocalId{"my-project"}});
   const auto created = projects->readProject(LocalId{"my-project"});
   ASSERT_TRUE(created);
@@ -177,7 +182,8 @@ TEST_F(ProjectProfileEndToEndTest, AProjectFromASamplePostIsColouredThenPublishe
 
   expectSucceeded(std::make_shared<PJ::Publish>(LocalId{"my-project"}, LocalId{"my-post"}));
   EXPECT_EQ(posts->readPostsIds(post::PostListIdentifier::MyPosts{}).front(), LocalId{"my-post"});
-  expectSucceeded(std::make_shared<action::PostAction::GetCollection>(models::MurraEntityCollection::Post::Recent{}, 3, false));
+  expectSucceeded(
+      std::make_shared<action::PostAction::GetCollection>(models::MurraEntityCollection::Post::Recent{}, 3, false));
   EXPECT_EQ(posts->readPostsIds(post::PostListIdentifier::RecentPosts{}).front(), LocalId{"my-post"})
       << "the service serves the publication first";
 
@@ -189,7 +195,8 @@ TEST_F(ProjectProfileEndToEndTest, AProjectFromASamplePostIsColouredThenPublishe
 TEST_F(ProjectProfileEndToEndTest, MyProfileWithAnAvatarThenAFollowAnswered409) {
   murra::test::writeFixture(files->dir / "avatar.jpg", std::string(2048, '\x7f'));
   const auto avatar = files->files->createFileEntry((files->dir / "avatar.jpg").string(), "jpg", std::nullopt);
-  expectSucceeded(std::make_shared<PF::UpdateMyProfile>("e2e_user", "E2E", std::optional<LocalId>(avatar.localId), "hello", "en"));
+  expectSucceeded(
+      std::make_shared<PF::UpdateMyProfile>("e2e_user", "E2E", std::optional<LocalId>(avatar.localId), "hello", "en"));
   const auto& me = models::MurraProfile::MY_PROFILE_LOCAL_ID();
   const auto mine = profiles->readProfile(me);
   ASSERT_TRUE(mine);
@@ -218,7 +225,8 @@ TEST_F(ProjectProfileEndToEndTest, MyProfileWithAnAvatarThenAFollowAnswered409) 
 TEST_F(ProjectProfileEndToEndTest, SocialActionsReachTheCommunityServiceAndShowInTheStore) {
   const std::string reader = tokens->token.value_or("");
   const std::string author = signUp("e2e-author");
-  expectSucceeded(std::make_shared<action::PostAction::GetCollection>(models::MurraEntityCollection::Post::ForYou{}, 3, false));
+  expectSucceeded(
+      std::make_shared<action::PostAction::GetCollection>(models::MurraEntityCollection::Post::ForYou{}, 3, false));
   const auto forYou = posts->readPostsIds(post::PostListIdentifier::ForYouPosts{});
   ASSERT_FALSE(forYou.empty());
   const auto post = forYou.front();
@@ -231,8 +239,8 @@ TEST_F(ProjectProfileEndToEndTest, SocialActionsReachTheCommunityServiceAndShowI
   expectSucceeded(std::make_shared<action::CommentAction::Create>(LocalId{"root"}, post, "nice", std::vector<LocalId>{},
                                                                   std::nullopt));
   tokens->token = reader;
-  expectSucceeded(std::make_shared<action::CommentAction::Create>(LocalId{"reply"}, post, "thanks", std::vector<LocalId>{},
-                                                                  std::optional<LocalId>(LocalId{"root"})));
+  expectSucceeded(std::make_shared<action::CommentAction::Create>(
+      LocalId{"reply"}, post, "thanks", std::vector<LocalId>{}, std::optional<LocalId>(LocalId{"root"})));
   EXPECT_EQ(comments->readCommentIdsForParentComment(LocalId{"root"}), std::vector<LocalId>{LocalId{"reply"}});
 
   tokens->token = author;

@@ -33,7 +33,8 @@ class ScriptedPatches final : public project::UpdatePatchGenerator {
  public:
   std::vector<std::string> patches;
   std::vector<std::string> newData;
-  std::vector<std::string> generateUpdatePatches(const std::string&, const std::string&, const std::string& data) override {
+  std::vector<std::string> generateUpdatePatches(const std::string&, const std::string&,
+                                                 const std::string& data) override {
     newData.push_back(data);
     return patches;
   }
@@ -52,9 +53,10 @@ nlohmann::ordered_json projectsPage(int from, int count, const std::string& curs
 
 class ProjectProfileJobs : public ProjectProfileStoreTest {
  protected:
-  std::shared_ptr<project::ProjectApiImpl> projectApi = std::make_shared<project::ProjectApiImpl>("http://creation.test", client);
-  std::shared_ptr<profile::ProfileApiImpl> profileApi =
-      std::make_shared<profile::ProfileApiImpl>("http://social.test", "http://recommendation.test", client);
+  std::shared_ptr<project::ProjectApiImpl> projectApi = std::make_shared<project::ProjectApiImpl>(
+      "http://creation.test", client);
+  std::shared_ptr<profile::ProfileApiImpl> profileApi = std::make_shared<profile::ProfileApiImpl>(
+      "http://social.test", "http://recommendation.test", client);
   std::shared_ptr<ScriptedPatches> patches = std::make_shared<ScriptedPatches>();
   std::shared_ptr<remote_file::RemoteFileUploader> uploader = std::make_shared<remote_file::RemoteFileUploader>(
       indexes, std::make_shared<remote_file::RemoteFileApiImpl>(client, "http://files.test"));
@@ -155,10 +157,11 @@ TEST_F(ProjectProfileJobs, UpdatesSendEachPatchAndStoreEachAnswer) {
        "project data is not a JSON object"},
       {"publishing an unknown project", make<PJ::Publish>(LocalId{"q"}, LocalId{"post"}),
        "No project known for local id LocalId(value=q)"},
-      {"a creation from an unknown post", make<PJ::CreateFromPost>(LocalId{"x"}, LocalId{"n"}, PJ::RemoteFileEntryIds{}),
+      {"a creation from an unknown post",
+       make<PJ::CreateFromPost>(LocalId{"x"}, LocalId{"n"}, PJ::RemoteFileEntryIds{}),
        "Unknown local post id: LocalId(value=x)"},
-      {"a creation whose data is not an object", make<PJ::Create>("not json", "t", LocalId{"n"}, PJ::RemoteFileEntryIds{}),
-       "project data is not JSON"},
+      {"a creation whose data is not an object",
+       make<PJ::Create>("not json", "t", LocalId{"n"}, PJ::RemoteFileEntryIds{}), "project data is not JSON"},
   };
   for (const auto& c : cases) {
     const auto result = execute(c.action);
@@ -234,7 +237,8 @@ TEST_F(ProjectProfileJobs, AFollowAnswered409MirrorsTheServiceOnce) {
     EXPECT_TRUE(succeeded(execute(action))) << c.name;
     EXPECT_EQ(profiles->readProfile(LocalId{"t"})->nbFollowers, c.followers) << c.name;
     EXPECT_EQ(profiles->readProfile(LocalId{"my_profile_id"})->nbFollows, c.myFollows) << c.name;
-    EXPECT_EQ(values(profiles->readProfileIds({profile::ProfileRepository::ListIdentifier::Followings{LocalId{"my_profile_id"}}})),
+    EXPECT_EQ(values(profiles->readProfileIds(
+                  {profile::ProfileRepository::ListIdentifier::Followings{LocalId{"my_profile_id"}}})),
               c.myFollowings)
         << c.name;
   }
@@ -257,14 +261,16 @@ TEST_F(ProjectProfileJobs, MyProfileUpdateKeepsCountersAndNeverLosesThePicture) 
   profiles->updateProfile(mine);
 
   // A picture that cannot be uploaded: nothing is sent, the old picture stays.
-  const auto failed = execute(make<PF::UpdateMyProfile>("u", "U", std::optional<LocalId>(LocalId{"no-entry"}), "b", "fr"));
+  const auto failed = execute(
+      make<PF::UpdateMyProfile>("u", "U", std::optional<LocalId>(LocalId{"no-entry"}), "b", "fr"));
   EXPECT_EQ(failureMessage(failed), "Failed to upload remote file.");
   EXPECT_TRUE(client->requests.empty());
   EXPECT_EQ(profiles->readProfile(LocalId{"my_profile_id"})->pictureFileId, RemoteId{"old-pic"});
 
   // A creation answered 201 with a body is accepted.
-  client->answer(R"({"profile_id":"rme","username":"u2","display_name":"U2","profile_picture_file_id":"f9","bio":"b2"})",
-                 network::Status::UNKNOWN);
+  client->answer(
+      R"({"profile_id":"rme","username":"u2","display_name":"U2","profile_picture_file_id":"f9","bio":"b2"})",
+      network::Status::UNKNOWN);
   ASSERT_TRUE(succeeded(execute(make<PF::UpdateMyProfile>("u2", "U2", std::nullopt, "b2", "fr"))));
   const auto stored = profiles->readProfile(LocalId{"my_profile_id"});
   EXPECT_EQ(stored->username, "u2");

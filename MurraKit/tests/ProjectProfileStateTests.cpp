@@ -32,7 +32,8 @@ LocalId id(const char* value) { return LocalId{value}; }
 
 TEST(MyProjectsStateFold, PendingCreationsAndArchivesChangeTheListNotItsStatus) {
   project::ProjectIdsStateFactoryImpl factory;
-  const auto fetch = makeStateAction<PJ::GetCollection>(models::MurraEntityCollection::Project::MyProjects{}, 20, false);
+  const auto fetch = makeStateAction<PJ::GetCollection>(models::MurraEntityCollection::Project::MyProjects{}, 20,
+                                                        false);
   struct Case {
     const char* name;
     Actions pending;
@@ -47,8 +48,10 @@ TEST(MyProjectsStateFold, PendingCreationsAndArchivesChangeTheListNotItsStatus) 
        {"n2", "n1", "a", "b"},
        StateStatus::SYNCED},
       {"archive takes the first occurrence out", {makeStateAction<PJ::Archive>(id("a"))}, {"b"}, StateStatus::SYNCED},
-      {"a my-projects fetch is SYNCING", {fetch, makeStateAction<PJ::Update>(id("a"), "{}", PJ::RemoteFileEntryIds{})},
-       {"a", "b"}, StateStatus::SYNCING},
+      {"a my-projects fetch is SYNCING",
+       {fetch, makeStateAction<PJ::Update>(id("a"), "{}", PJ::RemoteFileEntryIds{})},
+       {"a", "b"},
+       StateStatus::SYNCING},
   };
   for (const auto& c : cases) {
     const auto state = factory.createMyProjectsState({id("a"), id("b")}, c.pending);
@@ -77,15 +80,32 @@ TEST(ProjectStateFold, PendingActionsOnTopOfTheStoredRow) {
   const std::vector<Case> cases{
       {"stored, nothing pending", true, {}, R"({"k":1})", "active", StateStatus::SYNCED},
       {"unknown id: the default project", false, {}, "", "", StateStatus::SYNCED},
-      {"a creation not yet stored", false, {makeStateAction<PJ::Create>("{\"c\":1}", "pixel_drawing", id("p"), files)},
-       "{\"c\":1}", "", StateStatus::SYNCING},
-      {"a creation from a post neither changes nor counts", false,
-       {makeStateAction<PJ::CreateFromPost>(id("post"), id("p"), files)}, "", "", StateStatus::SYNCED},
-      {"the later of two updates wins", true,
-       {makeStateAction<PJ::Update>(id("p"), "{\"u\":1}", files), makeStateAction<PJ::Update>(id("p"), "{\"u\":2}", files)}, "{\"u\":2}",
-       "active", StateStatus::SYNCING},
+      {"a creation not yet stored",
+       false,
+       {makeStateAction<PJ::Create>("{\"c\":1}", "pixel_drawing", id("p"), files)},
+       "{\"c\":1}",
+       "",
+       StateStatus::SYNCING},
+      {"a creation from a post neither changes nor counts",
+       false,
+       {makeStateAction<PJ::CreateFromPost>(id("post"), id("p"), files)},
+       "",
+       "",
+       StateStatus::SYNCED},
+      {"the later of two updates wins",
+       true,
+       {makeStateAction<PJ::Update>(id("p"), "{\"u\":1}", files),
+        makeStateAction<PJ::Update>(id("p"), "{\"u\":2}", files)},
+       "{\"u\":2}",
+       "active",
+       StateStatus::SYNCING},
       {"archive", true, {makeStateAction<PJ::Archive>(id("p"))}, R"({"k":1})", "removed", StateStatus::SYNCING},
-      {"another project's actions", true, {makeStateAction<PJ::Archive>(id("q"))}, R"({"k":1})", "active", StateStatus::SYNCED},
+      {"another project's actions",
+       true,
+       {makeStateAction<PJ::Archive>(id("q"))},
+       R"({"k":1})",
+       "active",
+       StateStatus::SYNCED},
   };
   for (const auto& c : cases) {
     std::optional<project::ProjectRepository::RawProject> row;
@@ -124,15 +144,53 @@ TEST_F(ProfileStateFolds, PendingActionsOnTopOfTheStoredProfile) {
   const auto plain = rawProfile("my_profile_id", "rme");
   const std::vector<Case> cases{
       {"nothing pending", plain, {}, 0, false, 0, 0, StateStatus::SYNCED},
-      {"follow then unfollow acts as the unfollow alone", plain,
-       {makeStateAction<PF::Follow>(me), makeStateAction<PF::Unfollow>(me)}, 0, false, 0, 0, StateStatus::SYNCED},
-      {"a follow of a followed profile changes nothing", followed, {makeStateAction<PF::Follow>(me)}, 0, true, 0, 0,
+      {"follow then unfollow acts as the unfollow alone",
+       plain,
+       {makeStateAction<PF::Follow>(me), makeStateAction<PF::Unfollow>(me)},
+       0,
+       false,
+       0,
+       0,
        StateStatus::SYNCED},
-      {"an unfollow stops at 0 followers", followed, {makeStateAction<PF::Unfollow>(me)}, 0, false, 0, 0, StateStatus::SYNCING},
-      {"a like of my post", plain, {makeStateAction<action::PostAction::Like>(id("post"))}, 0, false, 1, 0, StateStatus::SYNCING},
-      {"an unlike stops at 0 likes", plain, {makeStateAction<action::PostAction::Unlike>(id("post"))}, 0, false, 0, 0,
+      {"a follow of a followed profile changes nothing",
+       followed,
+       {makeStateAction<PF::Follow>(me)},
+       0,
+       true,
+       0,
+       0,
+       StateStatus::SYNCED},
+      {"an unfollow stops at 0 followers",
+       followed,
+       {makeStateAction<PF::Unfollow>(me)},
+       0,
+       false,
+       0,
+       0,
        StateStatus::SYNCING},
-      {"a publication counts a post", plain, {makeStateAction<PJ::Publish>(id("p"), id("new-post"))}, 0, false, 0, 1,
+      {"a like of my post",
+       plain,
+       {makeStateAction<action::PostAction::Like>(id("post"))},
+       0,
+       false,
+       1,
+       0,
+       StateStatus::SYNCING},
+      {"an unlike stops at 0 likes",
+       plain,
+       {makeStateAction<action::PostAction::Unlike>(id("post"))},
+       0,
+       false,
+       0,
+       0,
+       StateStatus::SYNCING},
+      {"a publication counts a post",
+       plain,
+       {makeStateAction<PJ::Publish>(id("p"), id("new-post"))},
+       0,
+       false,
+       0,
+       1,
        StateStatus::SYNCING},
   };
   for (const auto& c : cases) {
@@ -146,7 +204,8 @@ TEST_F(ProfileStateFolds, PendingActionsOnTopOfTheStoredProfile) {
 }
 
 TEST_F(ProfileStateFolds, AProfileEditShowsOnMyProfileOnly) {
-  const Actions pending{makeStateAction<PF::UpdateMyProfile>("new", "New", std::optional<LocalId>(id("pic")), "bio", "fr")};
+  const Actions pending{
+      makeStateAction<PF::UpdateMyProfile>("new", "New", std::optional<LocalId>(id("pic")), "bio", "fr")};
   const auto mine = factory.createProfileState(models::MurraProfile::MY_PROFILE_LOCAL_ID(), std::nullopt, pending);
   EXPECT_EQ(mine.data.username, "new");
   EXPECT_EQ(mine.data.jpgPictureRemoteFileEntryId, id("pic"));
@@ -179,7 +238,8 @@ TEST(ProfileIdsStateFold, ListsAreSyncingWhileTheirPageIsFetchedAndLikersFollowM
   const std::vector<Case> cases{
       {"a like puts me first", {makeStateAction<action::PostAction::Like>(id("post"))}, {"my_profile_id", "a"}},
       {"the last of like and unlike decides",
-       {makeStateAction<action::PostAction::Like>(id("post")), makeStateAction<action::PostAction::Unlike>(id("post"))}, {"a"}},
+       {makeStateAction<action::PostAction::Like>(id("post")), makeStateAction<action::PostAction::Unlike>(id("post"))},
+       {"a"}},
       {"another post's like", {makeStateAction<action::PostAction::Like>(id("other"))}, {"a"}},
   };
   for (const auto& c : cases) {
@@ -192,20 +252,23 @@ TEST(ProfileIdsStateFold, ListsAreSyncingWhileTheirPageIsFetchedAndLikersFollowM
 TEST_F(ProfileStateFolds, AnObservedProjectFollowsItsRowAndTheListItsEntries) {
   auto executor = std::make_shared<PendingActionsExecutor>();
   platform::CoroutineScope scope(t.executor());
-  project::ProjectObservableState projectState(id("p"), std::make_shared<project::ProjectStateFactoryImpl>(std::make_shared<NoFilesMapper>()),
-                                               projects, executor, scope);
+  project::ProjectObservableState projectState(
+      id("p"), std::make_shared<project::ProjectStateFactoryImpl>(std::make_shared<NoFilesMapper>()), projects,
+      executor, scope);
   project::MyProjectsObservableState listState(std::make_shared<project::ProjectIdsStateFactoryImpl>(), projects,
                                                executor, scope);
   std::vector<project::ProjectState> seen;
   std::vector<project::ProjectIdsState> lists;
-  auto projectObserver = platform::spawn(t.executor(), projectState.observe().collect([&](project::ProjectState s) -> platform::Task<void> {
-    seen.push_back(std::move(s));
-    co_return;
-  }));
-  auto listObserver = platform::spawn(t.executor(), listState.observe().collect([&](project::ProjectIdsState s) -> platform::Task<void> {
-    lists.push_back(std::move(s));
-    co_return;
-  }));
+  auto projectObserver = platform::spawn(
+      t.executor(), projectState.observe().collect([&](project::ProjectState s) -> platform::Task<void> {
+        seen.push_back(std::move(s));
+        co_return;
+      }));
+  auto listObserver = platform::spawn(
+      t.executor(), listState.observe().collect([&](project::ProjectIdsState s) -> platform::Task<void> {
+        lists.push_back(std::move(s));
+        co_return;
+      }));
   t.advance(std::chrono::milliseconds(10));
   projects->insertMyProject(rawProject("p", "rp"));
   t.advance(std::chrono::milliseconds(200));

@@ -16,8 +16,8 @@ class ProjectProfileStores : public ProjectProfileStoreTest {};
 
 TEST_F(ProjectProfileStores, MyProjectsPagesAndInsertsKeepTheirPositions) {
   // Appending after a list that starts below 0 continues after its largest position.
-  projects->insertMyProject(rawProject("b", "rb"));  // -1
-  projects->insertMyProject(rawProject("a", "ra"));  // -2
+  projects->insertMyProject(rawProject("b", "rb"));                                 // -1
+  projects->insertMyProject(rawProject("a", "ra"));                                 // -2
   projects->writeMyProjects({rawProject("c", "rc"), rawProject("a", "ra")}, true);  // 0, 1: "a" listed twice
   EXPECT_EQ(values(projects->readMyProjectIds()), (Strings{"a", "b", "c", "a"}));
 

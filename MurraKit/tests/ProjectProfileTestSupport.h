@@ -20,8 +20,9 @@ namespace murra::v2::test {
 
 /// A project object as the service sends it.
 inline nlohmann::ordered_json projectJson(const std::string& id, nlohmann::ordered_json data = {{"k", 1}}) {
-  return {{"project_id", id}, {"original_post_id", nullptr}, {"status", "active"}, {"type", "pixel_drawing"},
-          {"data", std::move(data)}, {"created_at", 10}, {"updated_at", 20}, {"profile_id", "me-remote"}};
+  return {{"project_id", id},        {"original_post_id", nullptr}, {"status", "active"},
+          {"type", "pixel_drawing"}, {"data", std::move(data)},     {"created_at", 10},
+          {"updated_at", 20},        {"profile_id", "me-remote"}};
 }
 
 inline project::ProjectRepository::RawProject rawProject(const std::string& local, const std::string& remote,
@@ -52,17 +53,17 @@ class ProjectProfileStoreTest : public database::test::DatabaseTest {
       std::make_shared<project::ProjectRepositoryImpDatabase>(std::make_shared<core::RepositoryDevToolImpl>(), database,
                                                               t.executor());
   std::shared_ptr<profile::ProfileRepositoryImplDatabase> profiles =
-      std::make_shared<profile::ProfileRepositoryImplDatabase>(std::make_shared<core::RepositoryDevToolImpl>(), database,
-                                                               t.executor());
-  std::shared_ptr<post::PostRepositoryImplDatabase> posts =
-      std::make_shared<post::PostRepositoryImplDatabase>(std::make_shared<core::RepositoryDevToolImpl>(), database, t.executor());
+      std::make_shared<profile::ProfileRepositoryImplDatabase>(std::make_shared<core::RepositoryDevToolImpl>(),
+                                                               database, t.executor());
+  std::shared_ptr<post::PostRepositoryImplDatabase> posts = std::make_shared<post::PostRepositoryImplDatabase>(
+      std::make_shared<core::RepositoryDevToolImpl>(), database, t.executor());
   std::shared_ptr<remote_file::IndexRepositoryImplDatabase> indexes =
-      std::make_shared<remote_file::IndexRepositoryImplDatabase>(std::make_shared<core::RepositoryDevToolImpl>(), database,
-                                                                 t.executor());
+      std::make_shared<remote_file::IndexRepositoryImplDatabase>(std::make_shared<core::RepositoryDevToolImpl>(),
+                                                                 database, t.executor());
   std::shared_ptr<NumberedUuids> uuids = std::make_shared<NumberedUuids>();
   std::shared_ptr<ScriptedHttpClient> client = std::make_shared<ScriptedHttpClient>();
-  std::shared_ptr<profile::RemoteProfileWriterImpl> profileWriter =
-      std::make_shared<profile::RemoteProfileWriterImpl>(uuids, profiles, indexes);
+  std::shared_ptr<profile::RemoteProfileWriterImpl> profileWriter = std::make_shared<profile::RemoteProfileWriterImpl>(
+      uuids, profiles, indexes);
 
   template <class T>
   T run(platform::Task<T> task) {

@@ -25,10 +25,11 @@ class QueryStreamTest : public DatabaseTest {
 
   void startCollecting(const std::string& listId) {
     auto flow = asListFlow(db.postListsQueries().selectAllPostEntries(listId), t.executor());
-    collecting = platform::spawn(t.executor(), flow.collect([this](std::vector<std::string> ids) -> platform::Task<void> {
-      seen.push_back(std::move(ids));
-      co_return;
-    }));
+    collecting = platform::spawn(t.executor(),
+                                 flow.collect([this](std::vector<std::string> ids) -> platform::Task<void> {
+                                   seen.push_back(std::move(ids));
+                                   co_return;
+                                 }));
     t.runUntil([&] { return !seen.empty(); });
   }
   void settle() { t.runUntilIdle(); }

@@ -22,7 +22,8 @@ class RemoteFileGarbageTests : public ::testing::Test {
     return h.files->createFileEntry((h.dir / "src").string(), "png", RemoteId{remoteId});
   }
   bool collect() {
-    CollectGarbageRemoteFileActionJobFactory factory(h.index, [this] { return v2::remote_file::storedActionBodies(*h.database); });
+    CollectGarbageRemoteFileActionJobFactory factory(
+        h.index, [this] { return v2::remote_file::storedActionBodies(*h.database); });
     return std::holds_alternative<v2::action::ActionStatusSucceeded>(run(loop, factory.invoke()()));
   }
 
@@ -36,7 +37,8 @@ TEST_F(RemoteFileGarbageTests, PendingStoredActionKeepsItsFilesUntilItIsGone) {
   const auto unnamed = downloaded("remote-unnamed");
   auto& actions = h.database->actionQueries();
   actions.upsertAction("project_action_update",
-                       R"({"project_id":"p","remote_file_entry_ids":{"picture":")" + named.localId.value + R"("}})", "a1");
+                       R"({"project_id":"p","remote_file_entry_ids":{"picture":")" + named.localId.value + R"("}})",
+                       "a1");
   actions.upsertAction("profile_action_update", R"({"picture_file_id":"remote-in-body"})", "a2");
 
   ASSERT_TRUE(collect());

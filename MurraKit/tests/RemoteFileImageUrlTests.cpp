@@ -26,8 +26,15 @@ TEST(RemoteFileImageUrl, OptionsAreWrittenInTheirFixedOrder) {
       {"some", Builder().devicePixelRatio(2).format(Config::Format::WEBP).width(300).build(),
        base + "?width=300&format=webp&dpr=2.0&"},
       {"all, set in reverse",
-       Builder().quality(80).optimization(Config::Optimization::HIGH).height(-5).fit(Config::Fit::COVER)
-           .format(Config::Format::WEBP_LOSSLESS).devicePixelRatio(1.5f).width(0).build(),
+       Builder()
+           .quality(80)
+           .optimization(Config::Optimization::HIGH)
+           .height(-5)
+           .fit(Config::Fit::COVER)
+           .format(Config::Format::WEBP_LOSSLESS)
+           .devicePixelRatio(1.5f)
+           .width(0)
+           .build(),
        base + "?width=0&height=-5&optimize=high&quality=80&format=webpll&fit=cover&dpr=1.5&"},
       {"lossy", Builder().format(Config::Format::WEBP_LOSSY).build(), base + "?format=webply&"},
   };

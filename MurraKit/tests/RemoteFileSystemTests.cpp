@@ -45,7 +45,8 @@ TEST_F(RemoteFileSystemTests, BadInputLeavesNothingBehind) {
                                     platform::ioPool(), 1),
                std::invalid_argument);
   try {
-    RemoteFileSystemImpl("relative/root", h.index, std::make_shared<core::UuidManagerImpl>(), nullptr, platform::ioPool(), 1);
+    RemoteFileSystemImpl("relative/root", h.index, std::make_shared<core::UuidManagerImpl>(), nullptr,
+                         platform::ioPool(), 1);
   } catch (const std::invalid_argument& e) {
     EXPECT_STREQ(e.what(), "Root dir should be absolute. Found relative/root");
   }
@@ -71,7 +72,8 @@ TEST_F(RemoteFileSystemTests, HashesAndDiskUsage) {
   EXPECT_EQ(h.files->computeFileHash(remoteOnly.localId), RemoteFileSystem::NOT_EXISTING_FILE_HASH);
 
   // Each file counts its own size / 1000, rounded down: 999 -> 0, 1000 -> 1, 2500 -> 2.
-  for (const auto& [name, size] : std::vector<std::pair<std::string, std::size_t>>{{"a", 999}, {"b", 1000}, {"c", 2500}}) {
+  for (const auto& [name, size] :
+       std::vector<std::pair<std::string, std::size_t>>{{"a", 999}, {"b", 1000}, {"c", 2500}}) {
     writeFixture(h.dir / name, std::string(size, 'x'));
     h.files->createFileEntry((h.dir / name).string(), "bin", std::nullopt);
   }
@@ -99,13 +101,15 @@ TEST_F(RemoteFileSystemTests, ObserveEmitsChangesAndNeverDownloads) {
   // The index is written once, after the first value: every write re-runs the stream, so writing
   // on each check could deliver two values before the next check looks.
   bool written = false;
-  const auto seen = collectUntil<RemoteFileEntry>(loop, h.files->observeFileEntry(entry.localId), [&](const auto& values) {
-    if (values.size() == 1 && !written) {
-      written = true;
-      h.index->writeIndex({entry.localId, "png", RemoteId{"r1"}, (h.dir / "root" / (entry.localId.value + ".png")).string()});
-    }
-    return values.size() >= 2;
-  });
+  const auto seen = collectUntil<RemoteFileEntry>(
+      loop, h.files->observeFileEntry(entry.localId), [&](const auto& values) {
+        if (values.size() == 1 && !written) {
+          written = true;
+          h.index->writeIndex(
+              {entry.localId, "png", RemoteId{"r1"}, (h.dir / "root" / (entry.localId.value + ".png")).string()});
+        }
+        return values.size() >= 2;
+      });
   EXPECT_FALSE(seen[0].readOnlyFilePath);
   EXPECT_TRUE(seen[1].readOnlyFilePath);
 }

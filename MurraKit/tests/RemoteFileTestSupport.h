@@ -28,12 +28,13 @@ inline std::string readFixture(const std::filesystem::path& path) {
 }
 
 struct RemoteFileHarness {
-  explicit RemoteFileHarness(std::shared_ptr<v2::remote_file::RemoteFileApi> api = nullptr, std::int32_t parallelism = 4)
+  explicit RemoteFileHarness(std::shared_ptr<v2::remote_file::RemoteFileApi> api = nullptr,
+                             std::int32_t parallelism = 4)
       : database(std::make_shared<database::MurraDatabase>(dir / "murra.db")),
         devTool(std::make_shared<core::RepositoryDevToolImpl>()),
         stored(std::make_shared<v2::remote_file::IndexRepositoryImplDatabase>(devTool, database, platform::ioPool())),
         index(std::make_shared<v2::remote_file::IndexRepositoryPathFixer>(core::createNoopRepositoryDevTool(),
-                                                                         dir / "root", stored)),
+                                                                          dir / "root", stored)),
         files(std::make_shared<v2::remote_file::RemoteFileSystemImpl>(
             (dir / "root").string(), index, std::make_shared<core::UuidManagerImpl>(), std::move(api),
             platform::limitedParallelism(platform::ioPool(), static_cast<std::size_t>(std::max(parallelism, 1))),

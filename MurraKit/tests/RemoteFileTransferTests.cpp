@@ -33,7 +33,8 @@ TEST(RemoteFileTransfer, UploadThenDownloadThroughTheLocalServicesKeepsTheBytes)
   platform::test::TestLoop loop;
   platform::test::TempDir servicesDir;
   std::filesystem::create_directories(servicesDir / "content");
-  dotwell::services::ServicesServer services({.port = 0, .contentDir = servicesDir / "content", .stateDir = servicesDir / "state"});
+  dotwell::services::ServicesServer services(
+      {.port = 0, .contentDir = servicesDir / "content", .stateDir = servicesDir / "state"});
   services.start();
   const std::string fileService = services.baseUrl() + "/murra-files";
   auto tokens = std::make_shared<FakeTokenProvider>();
@@ -45,14 +46,17 @@ TEST(RemoteFileTransfer, UploadThenDownloadThroughTheLocalServicesKeepsTheBytes)
   std::string content(300000, '\0');
   for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>((i * 7919) % 251);
   writeFixture(uploaderSide.dir / "drawing.bin", content);
-  const auto entry = uploaderSide.files->createFileEntry((uploaderSide.dir / "drawing.bin").string(), "bin", std::nullopt);
+  const auto entry = uploaderSide.files->createFileEntry((uploaderSide.dir / "drawing.bin").string(), "bin",
+                                                         std::nullopt);
   const auto expectedHash = platform::hex(platform::sha256(content));
   EXPECT_EQ(uploaderSide.files->computeFileHash(entry.localId), expectedHash);
 
   RemoteFileUploader uploader(uploaderSide.index, api);
-  const auto remoteId = run(loop, uploader.uploadRemoteFileEntry(entry.localId, "drawing.bin", "application/octet-stream"));
+  const auto remoteId = run(loop,
+                            uploader.uploadRemoteFileEntry(entry.localId, "drawing.bin", "application/octet-stream"));
   ASSERT_TRUE(remoteId);  // the storage host refuses any request carrying a token: none was sent
-  EXPECT_EQ(uploaderSide.files->peekFileEntry(entry.localId), (RemoteFileEntry{entry.localId, remoteId, entry.readOnlyFilePath}));
+  EXPECT_EQ(uploaderSide.files->peekFileEntry(entry.localId),
+            (RemoteFileEntry{entry.localId, remoteId, entry.readOnlyFilePath}));
   const int tokensAsked = tokens->getCalls;
   EXPECT_EQ(tokensAsked, 1);  // the create-file request only
   // Uploaded once: a second upload of the entry sends nothing.
@@ -85,11 +89,15 @@ TEST(RemoteFileTransfer, UploadFailuresGiveNoIdAndChangeNothing) {
   };
   const std::string uploadUrl = storage.baseURL() + "/u/1";
   const std::vector<Case> cases = {
-      {"create refused", LoopbackAnswer::text(R"({"message":"quota","kind":"forbidden"})", 403), LoopbackAnswer::text("")},
+      {"create refused", LoopbackAnswer::text(R"({"message":"quota","kind":"forbidden"})", 403),
+       LoopbackAnswer::text("")},
       {"create answer without upload_url", LoopbackAnswer::text(R"({"id":"x"})"), LoopbackAnswer::text("")},
-      {"upload url not http", LoopbackAnswer::text(R"({"id":"x","upload_url":"file:///etc/passwd"})"), LoopbackAnswer::text("")},
-      {"storage answers 201", LoopbackAnswer::text(R"({"id":"x","upload_url":")" + uploadUrl + R"("})"), LoopbackAnswer::text("", 201)},
-      {"storage answers 500", LoopbackAnswer::text(R"({"id":"x","upload_url":")" + uploadUrl + R"("})"), LoopbackAnswer::text("<html>", 500)},
+      {"upload url not http", LoopbackAnswer::text(R"({"id":"x","upload_url":"file:///etc/passwd"})"),
+       LoopbackAnswer::text("")},
+      {"storage answers 201", LoopbackAnswer::text(R"({"id":"x","upload_url":")" + uploadUrl + R"("})"),
+       LoopbackAnswer::text("", 201)},
+      {"storage answers 500", LoopbackAnswer::text(R"({"id":"x","upload_url":")" + uploadUrl + R"("})"),
+       LoopbackAnswer::text("<html>", 500)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -98,7 +106,8 @@ TEST(RemoteFileTransfer, UploadFailuresGiveNoIdAndChangeNothing) {
     EXPECT_FALSE(run(loop, uploader.uploadRemoteFileEntry(entry.localId, "avatar.jpg", "image/jpeg")));
     EXPECT_FALSE(h.files->peekFileEntry(entry.localId)->remoteId);
   }
-  EXPECT_EQ(files.requests().back().body, R"({"mime_type":"image/jpeg","name":"avatar.jpg","size":2048,"expire_in":0})");
+  EXPECT_EQ(files.requests().back().body,
+            R"({"mime_type":"image/jpeg","name":"avatar.jpg","size":2048,"expire_in":0})");
   EXPECT_FALSE(run(loop, uploader.uploadRemoteFile(std::nullopt, "n", "m")));
   EXPECT_FALSE(run(loop, uploader.uploadRemoteFileEntry(LocalId::INVALID(), "n", "m")));
   const auto remoteOnly = h.files->createEmptyFileEntry("jpg", RemoteId{"r"});
@@ -165,7 +174,8 @@ TEST_F(DownloadQueueTests, ManyCollectorsOfOneEntryDownloadItOnce) {
   std::vector<platform::TaskHandle<void>> collectors;
   for (int i = 0; i < 10; ++i) {
     platform::FlowCollector<RemoteFileEntry> ignore = [](RemoteFileEntry) -> platform::Task<void> { co_return; };
-    collectors.push_back(platform::spawn(loop.executor(), h.files->getFileEntry(entry.localId).collect(std::move(ignore))));
+    collectors.push_back(
+        platform::spawn(loop.executor(), h.files->getFileEntry(entry.localId).collect(std::move(ignore))));
   }
   loop.runUntil([&] { return h.files->peekFileEntry(entry.localId)->readOnlyFilePath.has_value(); });
   for (auto& c : collectors) c.cancel();
@@ -181,17 +191,20 @@ TEST_F(DownloadQueueTests, ParallelismIsBoundedAndEveryFileArrives) {
     api->maxInFlight = 0;
     RemoteFileHarness h(api, configured);
     std::vector<LocalId> ids;
-    for (int i = 0; i < 10; ++i) ids.push_back(h.files->createEmptyFileEntry("bin", RemoteId{"r" + std::to_string(i)}).localId);
+    for (int i = 0; i < 10; ++i)
+      ids.push_back(h.files->createEmptyFileEntry("bin", RemoteId{"r" + std::to_string(i)}).localId);
     std::vector<platform::TaskHandle<void>> collectors;
     for (const auto& id : ids) {
       platform::FlowCollector<RemoteFileEntry> ignore = [](RemoteFileEntry) -> platform::Task<void> { co_return; };
       collectors.push_back(platform::spawn(loop.executor(), h.files->getFileEntry(id).collect(std::move(ignore))));
     }
     loop.runUntil([&] {
-      return std::all_of(ids.begin(), ids.end(), [&](const LocalId& id) { return h.files->peekFileEntry(id)->readOnlyFilePath.has_value(); });
+      return std::all_of(ids.begin(), ids.end(),
+                         [&](const LocalId& id) { return h.files->peekFileEntry(id)->readOnlyFilePath.has_value(); });
     });
     for (auto& c : collectors) c.cancel();
-    loop.runUntil([&] { return std::all_of(collectors.begin(), collectors.end(), [](auto& c) { return c.isDone(); }); });
+    loop.runUntil(
+        [&] { return std::all_of(collectors.begin(), collectors.end(), [](auto& c) { return c.isDone(); }); });
     // A parallelism below 1 is raised to 1 instead of leaving the queue without processors.
     EXPECT_LE(api->maxInFlight.load(), std::max(configured, 1));
     EXPECT_EQ(h.files->downloadQueue().processorCount(), std::max(configured, 1));
@@ -226,7 +239,8 @@ TEST_F(DownloadQueueTests, FailedAttemptsLeaveNoPathAndAreRetriedWhenOfferedAgai
   RemoteFileHarness h(api);
   const auto entry = h.files->createEmptyFileEntry("png", RemoteId{"flaky"});
   failStorage = true;
-  collectUntil<RemoteFileEntry>(loop, h.files->getFileEntry(entry.localId), [&](const auto&) { return api->calls >= 1 && api->inFlight == 0; });
+  collectUntil<RemoteFileEntry>(loop, h.files->getFileEntry(entry.localId),
+                                [&](const auto&) { return api->calls >= 1 && api->inFlight == 0; });
   EXPECT_FALSE(h.files->peekFileEntry(entry.localId)->readOnlyFilePath);
   EXPECT_FALSE(capture.contains("Error while writing file on disk."));
 
@@ -234,8 +248,10 @@ TEST_F(DownloadQueueTests, FailedAttemptsLeaveNoPathAndAreRetriedWhenOfferedAgai
   failStorage = false;
   std::filesystem::remove_all(h.dir / "root");
   const int before = api->calls;
-  collectUntil<RemoteFileEntry>(loop, h.files->getFileEntry(entry.localId), [&](const auto&) { return api->calls > before && api->inFlight == 0; });
-  loop.runUntil([&] { return capture.contains("Error while writing file on disk. (remote file id RemoteId(value=flaky))"); });
+  collectUntil<RemoteFileEntry>(loop, h.files->getFileEntry(entry.localId),
+                                [&](const auto&) { return api->calls > before && api->inFlight == 0; });
+  loop.runUntil(
+      [&] { return capture.contains("Error while writing file on disk. (remote file id RemoteId(value=flaky))"); });
   EXPECT_FALSE(h.files->peekFileEntry(entry.localId)->readOnlyFilePath);
 
   std::filesystem::create_directory(h.dir / "root");
@@ -246,7 +262,8 @@ TEST_F(DownloadQueueTests, FailedAttemptsLeaveNoPathAndAreRetriedWhenOfferedAgai
 TEST_F(DownloadQueueTests, InvalidRemoteIdIsNeverDownloaded) {
   RemoteFileHarness h(api);
   const auto entry = h.files->createEmptyFileEntry("png", RemoteId::INVALID());
-  const auto seen = collectUntil<RemoteFileEntry>(loop, h.files->getFileEntry(entry.localId), [](const auto& v) { return !v.empty(); });
+  const auto seen = collectUntil<RemoteFileEntry>(loop, h.files->getFileEntry(entry.localId),
+                                                  [](const auto& v) { return !v.empty(); });
   EXPECT_FALSE(seen.front().readOnlyFilePath);
   EXPECT_EQ(api->calls, 0);
 }

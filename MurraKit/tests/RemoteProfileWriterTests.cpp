@@ -26,17 +26,17 @@ class RemoteProfileWriterTest : public database::test::DatabaseTest {
  protected:
   std::shared_ptr<InMemoryProfileRepository> profiles = std::make_shared<InMemoryProfileRepository>();
   std::shared_ptr<remote_file::IndexRepositoryImplDatabase> indexes =
-      std::make_shared<remote_file::IndexRepositoryImplDatabase>(std::make_shared<core::RepositoryDevToolImpl>(),
-                                                                 std::shared_ptr<database::MurraDatabase>(&db, [](auto*) {}),
-                                                                 platform::Executor{});
+      std::make_shared<remote_file::IndexRepositoryImplDatabase>(
+          std::make_shared<core::RepositoryDevToolImpl>(), std::shared_ptr<database::MurraDatabase>(&db, [](auto*) {}),
+          platform::Executor{});
   profile::RemoteProfileWriterImpl writer{std::make_shared<NumberedUuids>(), profiles, indexes};
 };
 
 TEST_F(RemoteProfileWriterTest, LocalIdIsStoredOnesThenMineThenFresh) {
-  profiles->updateProfile(profile::ProfileRepository::RawProfile::makeDefault(models::LocalId{"known"},
-                                                                             models::RemoteId{"r-known"}));
-  const auto rows = writer.write({remoteProfile("r-known"), remoteProfile("r-me", "", true), remoteProfile("r-new"),
-                                  remoteProfile("r-new")});
+  profiles->updateProfile(
+      profile::ProfileRepository::RawProfile::makeDefault(models::LocalId{"known"}, models::RemoteId{"r-known"}));
+  const auto rows = writer.write(
+      {remoteProfile("r-known"), remoteProfile("r-me", "", true), remoteProfile("r-new"), remoteProfile("r-new")});
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows.at(models::RemoteId{"r-known"}).profileId.value, "known");
   EXPECT_EQ(rows.at(models::RemoteId{"r-me"}).profileId, models::MurraProfile::MY_PROFILE_LOCAL_ID());

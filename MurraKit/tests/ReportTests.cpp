@@ -29,7 +29,8 @@ class ReportTest : public SocialDatabaseTest {
   }
   action::ActionJob job(const std::string& kind, const std::string& id, std::string details) {
     if (kind == "post") return factory.invoke(action::PostAction::ReportPost(LocalId{id}, "spam", std::move(details)));
-    if (kind == "comment") return factory.invoke(action::CommentAction::Report(LocalId{id}, "spam", std::move(details)));
+    if (kind == "comment")
+      return factory.invoke(action::CommentAction::Report(LocalId{id}, "spam", std::move(details)));
     return factory.invoke(action::ProfileAction::Report(LocalId{id}, "spam", std::move(details)));
   }
 };
@@ -51,7 +52,8 @@ TEST_F(ReportTest, EachEntityIsReportedByItsRemoteIdAndFlaggedAfterwards) {
     client->fail(network::Status::INTERNAL_SERVER_ERROR, "server", "try later");
     EXPECT_EQ(networkErrorOf(run(job(c.kind, c.id, "it is \"bad\"")())).httpCode(), 500);
     EXPECT_FALSE(flags(c.kind)) << "a refused report changes nothing";
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(run(job(c.kind, c.id, "")()), action::ActionStatus(action::ActionStatusSucceeded{}));
+    for (int i = 0; i < 2; ++i)
+      EXPECT_EQ(run(job(c.kind, c.id, "")()), action::ActionStatus(action::ActionStatusSucceeded{}));
     EXPECT_TRUE(flags(c.kind));
     ASSERT_EQ(client->requests.size(), 3u) << "reporting twice sends twice";
     EXPECT_EQ(client->urls()[1], c.url);
@@ -62,8 +64,10 @@ TEST_F(ReportTest, EachEntityIsReportedByItsRemoteIdAndFlaggedAfterwards) {
 
 TEST_F(ReportTest, UnknownEntitiesFailWithoutARequest) {
   EXPECT_EQ(action::toString(run(job("post", "x", "")())), "Failed(error=No post known for local id LocalId(value=x))");
-  EXPECT_EQ(action::toString(run(job("comment", "x", "")())), "Failed(error=No comment known for local id LocalId(value=x))");
-  EXPECT_EQ(action::toString(run(job("profile", "x", "")())), "Failed(error=No profile known for local id LocalId(value=x))");
+  EXPECT_EQ(action::toString(run(job("comment", "x", "")())),
+            "Failed(error=No comment known for local id LocalId(value=x))");
+  EXPECT_EQ(action::toString(run(job("profile", "x", "")())),
+            "Failed(error=No profile known for local id LocalId(value=x))");
   EXPECT_TRUE(client->requests.empty());
 }
 

@@ -133,10 +133,18 @@ class NoRemoteFilesConfigurator final : public remote_file::RemoteFileConfigurat
 
 /// A profile object as the service sends it.
 inline nlohmann::ordered_json profileJson(const std::string& id) {
-  return {{"profile_id", id},    {"username", "user " + id}, {"display_name", "User " + id},
-          {"profile_picture_file_id", ""}, {"bio", ""},      {"nb_follows", 0},
-          {"nb_followers", 0},   {"nb_likes", 0},            {"nb_posts", 0},
-          {"followed", false},   {"reported", false},        {"is_me", false}};
+  return {{"profile_id", id},
+          {"username", "user " + id},
+          {"display_name", "User " + id},
+          {"profile_picture_file_id", ""},
+          {"bio", ""},
+          {"nb_follows", 0},
+          {"nb_followers", 0},
+          {"nb_likes", 0},
+          {"nb_posts", 0},
+          {"followed", false},
+          {"reported", false},
+          {"is_me", false}};
 }
 
 /// A comment object as the service sends it.
@@ -157,9 +165,18 @@ inline nlohmann::ordered_json commentJson(const std::string& id, const std::stri
 
 /// A post object as the service sends it.
 inline nlohmann::ordered_json socialPostJson(const std::string& id) {
-  return {{"post_id", id},          {"status", "published"}, {"type", "drawing"},   {"data", {{"title", "t-" + id}}},
-          {"created_at", 1},        {"updated_at", 2},       {"reported", false},   {"liked", false},
-          {"bookmarked", false},    {"nb_likes", 3},         {"nb_comments", 0},    {"nb_forked", 0},
+  return {{"post_id", id},
+          {"status", "published"},
+          {"type", "drawing"},
+          {"data", {{"title", "t-" + id}}},
+          {"created_at", 1},
+          {"updated_at", 2},
+          {"reported", false},
+          {"liked", false},
+          {"bookmarked", false},
+          {"nb_likes", 3},
+          {"nb_comments", 0},
+          {"nb_forked", 0},
           {"author", profileJson("author-" + id)}};
 }
 
@@ -179,24 +196,24 @@ class SocialDatabaseTest : public database::test::DatabaseTest {
   platform::test::TestLoop t;
   std::shared_ptr<database::MurraDatabase> database{&db, [](database::MurraDatabase*) {}};
   std::shared_ptr<comment::CommentRepositoryImplDatabase> comments =
-      std::make_shared<comment::CommentRepositoryImplDatabase>(std::make_shared<core::RepositoryDevToolImpl>(), database,
-                                                               t.executor());
+      std::make_shared<comment::CommentRepositoryImplDatabase>(std::make_shared<core::RepositoryDevToolImpl>(),
+                                                               database, t.executor());
   std::shared_ptr<activities::ActivitiesRepositoryImplDatabase> activityStore =
       std::make_shared<activities::ActivitiesRepositoryImplDatabase>(std::make_shared<core::RepositoryDevToolImpl>(),
                                                                      database, t.executor());
   std::shared_ptr<InMemoryProfileRepository> profiles = std::make_shared<InMemoryProfileRepository>();
   std::shared_ptr<NumberedUuids> uuids = std::make_shared<NumberedUuids>();
   std::shared_ptr<ScriptedHttpClient> client = std::make_shared<ScriptedHttpClient>();
-  std::shared_ptr<post::PostRepositoryImplDatabase> posts =
-      std::make_shared<post::PostRepositoryImplDatabase>(std::make_shared<core::RepositoryDevToolImpl>(), database, t.executor());
+  std::shared_ptr<post::PostRepositoryImplDatabase> posts = std::make_shared<post::PostRepositoryImplDatabase>(
+      std::make_shared<core::RepositoryDevToolImpl>(), database, t.executor());
   std::shared_ptr<remote_file::IndexRepositoryImplDatabase> indexes =
-      std::make_shared<remote_file::IndexRepositoryImplDatabase>(std::make_shared<core::RepositoryDevToolImpl>(), database,
-                                                                 t.executor());
-  std::shared_ptr<profile::RemoteProfileWriterImpl> profileWriter =
-      std::make_shared<profile::RemoteProfileWriterImpl>(uuids, profiles, indexes);
+      std::make_shared<remote_file::IndexRepositoryImplDatabase>(std::make_shared<core::RepositoryDevToolImpl>(),
+                                                                 database, t.executor());
+  std::shared_ptr<profile::RemoteProfileWriterImpl> profileWriter = std::make_shared<profile::RemoteProfileWriterImpl>(
+      uuids, profiles, indexes);
   comment::TransactionRunner inTransaction = [this](const std::function<void()>& body) { db.transaction(body); };
-  std::shared_ptr<comment::RemoteCommentWriter> commentWriter =
-      std::make_shared<comment::RemoteCommentWriter>(comments, posts, uuids, profileWriter, inTransaction);
+  std::shared_ptr<comment::RemoteCommentWriter> commentWriter = std::make_shared<comment::RemoteCommentWriter>(
+      comments, posts, uuids, profileWriter, inTransaction);
 
   /// The post writer over these stores, with the comment writer for the comments nested in posts.
   std::shared_ptr<post::RemotePostWriterImpl> makeRemotePostWriter() {
@@ -218,7 +235,8 @@ class SocialDatabaseTest : public database::test::DatabaseTest {
   }
 
   void storeProfile(const std::string& local, const std::string& remote) {
-    profiles->updateProfile(profile::ProfileRepository::RawProfile::makeDefault(models::LocalId{local}, models::RemoteId{remote}));
+    profiles->updateProfile(
+        profile::ProfileRepository::RawProfile::makeDefault(models::LocalId{local}, models::RemoteId{remote}));
   }
   template <class T>
   T run(platform::Task<T> task) {

@@ -218,13 +218,12 @@ struct MurraGraph::Components {
   std::shared_ptr<activities::ActivitiesRepository> activitiesRepository() {
     return activitiesRepositoryCell.get([&] {
       return std::make_shared<activities::ActivitiesRepositoryImplDatabase>(repositoryTool(), database(),
-                                                                           dispatchers()->io());
+                                                                            dispatchers()->io());
     });
   }
   std::shared_ptr<remote_file::RemoteFileApiImpl> remoteFileApi() {
-    return remoteFileApiCell.get([&] {
-      return std::make_shared<remote_file::RemoteFileApiImpl>(httpClient(), fileServiceBaseUrl());
-    });
+    return remoteFileApiCell.get(
+        [&] { return std::make_shared<remote_file::RemoteFileApiImpl>(httpClient(), fileServiceBaseUrl()); });
   }
   std::shared_ptr<comment::CommentApi> commentApi() {
     return commentApiCell.get([&] {
@@ -235,7 +234,7 @@ struct MurraGraph::Components {
   std::shared_ptr<comment::CommentRepository> commentRepository() {
     return commentRepositoryCell.get([&] {
       return std::make_shared<comment::CommentRepositoryImplDatabase>(repositoryTool(), database(),
-                                                                     dispatchers()->io());
+                                                                      dispatchers()->io());
     });
   }
   std::shared_ptr<feedback::FeedbackApi> feedbackApi() {
@@ -277,7 +276,7 @@ struct MurraGraph::Components {
   std::shared_ptr<profile::ProfileRepository> profileRepository() {
     return profileRepositoryCell.get([&] {
       return std::make_shared<profile::ProfileRepositoryImplDatabase>(repositoryTool(), database(),
-                                                                     dispatchers()->io());
+                                                                      dispatchers()->io());
     });
   }
   std::shared_ptr<project::ProjectApi> projectApi() {
@@ -288,8 +287,7 @@ struct MurraGraph::Components {
   }
   std::shared_ptr<project::ProjectRepository> projectRepository() {
     return projectRepositoryCell.get([&] {
-      return std::make_shared<project::ProjectRepositoryImpDatabase>(repositoryTool(), database(),
-                                                                    dispatchers()->io());
+      return std::make_shared<project::ProjectRepositoryImpDatabase>(repositoryTool(), database(), dispatchers()->io());
     });
   }
   std::shared_ptr<report::ReportApi> reportApi() {
@@ -384,21 +382,21 @@ struct MurraGraph::Components {
       }
       std::filesystem::create_directories(root);
       const auto parallelism = config.network.nbMaxDownloadInParallel;
-      return std::make_shared<remote_file::RemoteFileSystemImpl>(config.storage.rootDirPath, indexRepository(),
-                                                                 uuidManager(), remoteFileApi(),
-                                                                 dispatchers()->remoteFileDownloading(parallelism),
-                                                                 parallelism);
+      return std::make_shared<remote_file::RemoteFileSystemImpl>(
+          config.storage.rootDirPath, indexRepository(), uuidManager(), remoteFileApi(),
+          dispatchers()->remoteFileDownloading(parallelism), parallelism);
     });
   }
   std::shared_ptr<remote_file::RemoteFileMapper> mapper() {
     return mapperCell.get([&] {
-      return std::make_shared<remote_file::RemoteFileMapperImpl>(config.data.remoteFileConfigurator,
-                                                                 indexRepository());
+      return std::make_shared<remote_file::RemoteFileMapperImpl>(config.data.remoteFileConfigurator, indexRepository());
     });
   }
   std::shared_ptr<remote_file::RemoteImageUrlProvider> imageUrlProvider() {
-    return imageUrlCell.get(
-        [&] { return std::make_shared<remote_file::RemoteImageUrlProviderImpl>(config::imageCdnBaseUrl(environment(), config.network.developmentServicesBaseUrl)); });
+    return imageUrlCell.get([&] {
+      return std::make_shared<remote_file::RemoteImageUrlProviderImpl>(
+          config::imageCdnBaseUrl(environment(), config.network.developmentServicesBaseUrl));
+    });
   }
   std::shared_ptr<ProfileStates> profileStates() {
     return profileStatesCell.get([&] {

@@ -181,13 +181,13 @@ struct MurraManagerImpl::Core {
           using G = std::decay_t<decltype(group)>;
           if constexpr (std::is_same_v<G, C::Activity>) {
             return std::make_shared<HeldDomainState<Ids, activities::ActivityIdsObservableState>>(
-                std::make_shared<activities::ActivityIdsObservableState>(deps.activitiesRepository,
-                                                                         deps.actionExecutor, deps.io));
+                std::make_shared<activities::ActivityIdsObservableState>(deps.activitiesRepository, deps.actionExecutor,
+                                                                         deps.io));
           } else if constexpr (std::is_same_v<G, C::Comment>) {
             if (const auto* forPost = group.template as<C::Comment::ForPost>()) {
               return std::make_shared<HeldDomainState<Ids, comment::CommentIdsForPostObservableState>>(
-                  std::make_shared<comment::CommentIdsForPostObservableState>(
-                      forPost->postId, deps.commentRepository, deps.actionExecutor, deps.io));
+                  std::make_shared<comment::CommentIdsForPostObservableState>(forPost->postId, deps.commentRepository,
+                                                                              deps.actionExecutor, deps.io));
             }
             const auto& replies = std::get<C::Comment::Replies>(group.kind());
             return std::make_shared<HeldDomainState<Ids, comment::CommentIdsForParentCommentObservableState>>(
@@ -261,8 +261,8 @@ class StateObserversImpl final : public MurraManager::StateObservers {
   }
   ObservableStatePtr<models::MurraComment> comment(const models::LocalId& id) override {
     return std::make_shared<HeldDomainState<models::MurraComment, comment::CommentObservableState>>(
-        std::make_shared<comment::CommentObservableState>(id, core_->deps.commentRepository,
-                                                          core_->deps.actionExecutor, core_->deps.io));
+        std::make_shared<comment::CommentObservableState>(id, core_->deps.commentRepository, core_->deps.actionExecutor,
+                                                          core_->deps.io));
   }
   ObservableStatePtr<models::MurraPost> post(const models::MurraEntityId& id) override {
     if (const auto* local = std::get_if<models::LocalId>(&id)) return core_->getPost(*local);
@@ -271,9 +271,7 @@ class StateObserversImpl final : public MurraManager::StateObservers {
   ObservableStatePtr<models::MurraProfile> profile(const models::MurraEntityId& id) override {
     return core_->getProfile(id);
   }
-  ObservableStatePtr<models::MurraProject> project(const models::LocalId& id) override {
-    return core_->getProject(id);
-  }
+  ObservableStatePtr<models::MurraProject> project(const models::LocalId& id) override { return core_->getProject(id); }
 
  private:
   std::shared_ptr<MurraManagerImpl::Core> core_;

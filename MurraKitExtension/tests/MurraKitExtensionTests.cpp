@@ -100,7 +100,8 @@ TEST(MurraCollectionTests, EachPostCaseBuildsItsLibraryCollection) {
       {P::category("c9"), std::make_shared<MurraKitMurraEntityCollectionPostCategory>(MurraKitMurraRemoteId("c9"))},
       {P::customList("cl_1", {"r1", "r2"}),
        std::make_shared<MurraKitMurraEntityCollectionPostCustomList>(
-           MurraLocalId("cl_1"), std::vector<MurraKitMurraRemoteId>{MurraKitMurraRemoteId("r1"), MurraKitMurraRemoteId("r2")})},
+           MurraLocalId("cl_1"),
+           std::vector<MurraKitMurraRemoteId>{MurraKitMurraRemoteId("r1"), MurraKitMurraRemoteId("r2")})},
       {P::mightLike("p"), std::make_shared<MurraKitMurraEntityCollectionPostMightLike>(MurraLocalId("p"))},
       {P::mostLiked(MurraDateFilter::lastDaysFrom(7, 1700000000)),
        std::make_shared<MurraKitMurraEntityCollectionPostMostLiked>(MurraDateFilterLastDaysFrom(7, 1700000000))},
@@ -137,7 +138,8 @@ TEST(MurraCollectionTests, GetCollectionActionsCarryTheirCollectionAndCount) {
   const auto projects = getCollectionAction(MurraCollection::Project::myProjects(), 20, false);
   EXPECT_TRUE(projects->projectCollection()->isEqual(MurraKitMurraEntityCollectionProjectMyProjects::shared()));
   const auto followers = getCollectionAction(MurraCollection::Profile::followers("pr"), 10, false);
-  EXPECT_TRUE(followers->profileCollection()->isEqual(MurraKitMurraEntityCollectionProfileFollowers(MurraLocalId("pr"))));
+  EXPECT_TRUE(
+      followers->profileCollection()->isEqual(MurraKitMurraEntityCollectionProfileFollowers(MurraLocalId("pr"))));
   const auto replies = getCollectionAction(MurraCollection::Comment::replies("c1"), 10, true);
   EXPECT_TRUE(replies->commentCollection()->isEqual(MurraKitMurraEntityCollectionCommentReplies(MurraLocalId("c1"))));
 }
@@ -192,7 +194,8 @@ class CountingExtensionFlow final : public MurraKitCStateFlow<T> {
 
 using IdsFlow = CountingExtensionFlow<MurraKitStateLocalIdArray>;
 
-MurraKitStateLocalIdArray extensionIds(std::vector<std::string> ids, MurraKitStateStatus status = MurraKitStateStatus::synced()) {
+MurraKitStateLocalIdArray extensionIds(std::vector<std::string> ids,
+                                       MurraKitStateStatus status = MurraKitStateStatus::synced()) {
   std::vector<MurraLocalId> out;
   for (auto& id : ids) out.emplace_back(std::move(id));
   return MurraKitStateLocalIdArray(std::move(out), status);

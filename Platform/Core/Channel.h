@@ -55,7 +55,7 @@ struct ChannelCore {
   const std::size_t capacity;
   const BufferOverflow overflow;
   std::deque<T> buffer;
-  std::deque<std::shared_ptr<Sender>> senders;   // waiting for room, in the order they came
+  std::deque<std::shared_ptr<Sender>> senders;    // waiting for room, in the order they came
   std::vector<std::shared_ptr<Event>> receivers;  // waiting for a value
   bool closed = false;
 

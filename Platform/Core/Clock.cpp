@@ -13,9 +13,7 @@
 
 namespace platform {
 
-double Clock::mediaTime() const {
-  return std::chrono::duration<double>(monotonicNow().time_since_epoch()).count();
-}
+double Clock::mediaTime() const { return std::chrono::duration<double>(monotonicNow().time_since_epoch()).count(); }
 
 namespace {
 std::atomic<Clock*> gShared{nullptr};
@@ -63,13 +61,13 @@ struct SystemClock::Impl {
 
   std::mutex mutex;
   std::condition_variable wake;
-  bool stopping = false;                                  // guarded by mutex
+  bool stopping = false;  // guarded by mutex
   std::atomic<TimerId> nextId{1};
-  std::unordered_map<TimerId, Pending> pending;           // guarded by mutex
-  std::vector<Entry> heap;                                // guarded by mutex; min-heap on deadline
+  std::unordered_map<TimerId, Pending> pending;  // guarded by mutex
+  std::vector<Entry> heap;                       // guarded by mutex; min-heap on deadline
   // When the thread will wake by itself: the deadline it sleeps towards, the far future while it
   // waits for work, the far past while it is awake (it looks at the heap before it sleeps again).
-  MonotonicTime wakeAt = MonotonicTime::min();            // guarded by mutex
+  MonotonicTime wakeAt = MonotonicTime::min();  // guarded by mutex
   std::thread thread;
 
   void push(Entry entry) {
@@ -215,8 +213,7 @@ WallTime VirtualClock::defaultStart() {
 
 WallTime VirtualClock::now() const {
   std::lock_guard lock(impl_->mutex);
-  return impl_->wallStart +
-         std::chrono::duration_cast<WallTime::duration>(impl_->elapsed + impl_->wallOffset);
+  return impl_->wallStart + std::chrono::duration_cast<WallTime::duration>(impl_->elapsed + impl_->wallOffset);
 }
 
 MonotonicTime VirtualClock::monotonicNow() const {

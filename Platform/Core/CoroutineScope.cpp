@@ -44,8 +44,7 @@ bool CoroutineScope::cancelAndJoin(std::chrono::milliseconds timeout) {
   std::size_t running = 0;
   for (const auto& job : jobs)
     if (!job.join(timeout)) ++running;
-  if (running > 0)
-    coreLog().error("{} cancelled job(s) still running after {} ms", running, timeout.count());
+  if (running > 0) coreLog().error("{} cancelled job(s) still running after {} ms", running, timeout.count());
   return running == 0;
 }
 

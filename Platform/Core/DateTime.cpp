@@ -60,8 +60,7 @@ std::optional<Date> toDate(date::sys_seconds s, Nanos extra = Nanos{0}) {
 
 date::sys_days toSysDays(CalendarDay day) {
   const date::year_month_day ymd{date::year{day.year}, date::month{day.month}, date::day{day.day}};
-  if (day.year < static_cast<int>(date::year::min()) || day.year > static_cast<int>(date::year::max()) ||
-      !ymd.ok()) {
+  if (day.year < static_cast<int>(date::year::min()) || day.year > static_cast<int>(date::year::max()) || !ymd.ok()) {
     throw std::invalid_argument(fmt::format("no such calendar day: {}-{}-{}", day.year, day.month, day.day));
   }
   return date::sys_days{ymd};
@@ -87,8 +86,7 @@ const date::time_zone* zoneNamed(std::string_view zone) {
 std::optional<Date> parseISO8601(std::string_view text) {
   Scanner in(text);
   int year = 0, month = 0, day = 0;
-  if (!in.number(4, year) || !in.literal('-') || !in.number(2, month) || !in.literal('-') ||
-      !in.number(2, day)) {
+  if (!in.number(4, year) || !in.literal('-') || !in.number(2, month) || !in.literal('-') || !in.number(2, day)) {
     return std::nullopt;
   }
   const date::year_month_day ymd{date::year{year}, date::month{static_cast<unsigned>(month)},
@@ -98,8 +96,8 @@ std::optional<Date> parseISO8601(std::string_view text) {
   if (in.atEnd()) return toDate(days);
 
   int hour = 0, minute = 0, second = 0;
-  if (!in.literal('T') || !in.number(2, hour) || !in.literal(':') || !in.number(2, minute) ||
-      !in.literal(':') || !in.number(2, second)) {
+  if (!in.literal('T') || !in.number(2, hour) || !in.literal(':') || !in.number(2, minute) || !in.literal(':') ||
+      !in.number(2, second)) {
     return std::nullopt;
   }
   if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
@@ -135,8 +133,7 @@ std::optional<Date> parseISO8601(std::string_view text) {
   }
   if (!in.atEnd()) return std::nullopt;
 
-  const date::sys_seconds local =
-      days + std::chrono::hours{hour} + std::chrono::minutes{minute} + Seconds{second};
+  const date::sys_seconds local = days + std::chrono::hours{hour} + std::chrono::minutes{minute} + Seconds{second};
   return toDate(local - offset, fraction);
 }
 
@@ -164,13 +161,9 @@ Date fromUnixMillis(std::int64_t millis) {
   return Date(duration_cast<Date::duration>(milliseconds{millis}));
 }
 
-std::int64_t unixMillis(Date date) {
-  return floor<std::chrono::milliseconds>(date.time_since_epoch()).count();
-}
+std::int64_t unixMillis(Date date) { return floor<std::chrono::milliseconds>(date.time_since_epoch()).count(); }
 
-double unixSeconds(Date date) {
-  return std::chrono::duration<double>(date.time_since_epoch()).count();
-}
+double unixSeconds(Date date) { return std::chrono::duration<double>(date.time_since_epoch()).count(); }
 
 CalendarDay calendarDay(Date date, std::string_view zone) {
   const auto local = zoneNamed(zone)->to_local(date);
@@ -194,21 +187,17 @@ Date startOfDay(CalendarDay day, std::string_view zone) {
   }
   const auto result = toDate(start);
   if (!result) {
-    throw std::invalid_argument(fmt::format("calendar day {}-{}-{} is outside the range of a date",
-                                            day.year, day.month, day.day));
+    throw std::invalid_argument(
+        fmt::format("calendar day {}-{}-{} is outside the range of a date", day.year, day.month, day.day));
   }
   return *result;
 }
 
-int daysBetween(CalendarDay a, CalendarDay b) {
-  return static_cast<int>((toSysDays(b) - toSysDays(a)).count());
-}
+int daysBetween(CalendarDay a, CalendarDay b) { return static_cast<int>((toSysDays(b) - toSysDays(a)).count()); }
 
 CalendarDay addDays(CalendarDay day, int days) { return fromDays(toSysDays(day) + date::days{days}); }
 
-int weekday(CalendarDay day) {
-  return static_cast<int>(date::weekday{toSysDays(day)}.c_encoding()) + 1;
-}
+int weekday(CalendarDay day) { return static_cast<int>(date::weekday{toSysDays(day)}.c_encoding()) + 1; }
 
 int daysInMonth(int year, unsigned month) {
   if (month < 1 || month > 12) throw std::invalid_argument(fmt::format("no such month: {}", month));

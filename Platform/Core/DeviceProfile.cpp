@@ -105,8 +105,8 @@ DeviceProfile DeviceProfile::fromEnvironment() {
   locale = locale.substr(0, locale.find_first_of(".@"));
   const auto underscore = locale.find('_');
   const std::string_view language = locale.substr(0, underscore);
-  const std::string_view region =
-      underscore == std::string_view::npos ? std::string_view{} : locale.substr(underscore + 1);
+  const std::string_view region = underscore == std::string_view::npos ? std::string_view{}
+                                                                       : locale.substr(underscore + 1);
 
   const bool languageOk = (language.size() == 2 || language.size() == 3) && isLetters(language);
   const bool regionOk = region.empty() || (region.size() == 2 && isLetters(region)) ||
@@ -115,10 +115,10 @@ DeviceProfile DeviceProfile::fromEnvironment() {
 
   profile.languageCode = lowered(language);
   profile.regionCode = raised(region);
-  profile.localeIdentifier =
-      profile.regionCode.empty() ? profile.languageCode : profile.languageCode + "_" + profile.regionCode;
-  profile.preferredLanguages = {
-      profile.regionCode.empty() ? profile.languageCode : profile.languageCode + "-" + profile.regionCode};
+  profile.localeIdentifier = profile.regionCode.empty() ? profile.languageCode
+                                                        : profile.languageCode + "_" + profile.regionCode;
+  profile.preferredLanguages = {profile.regionCode.empty() ? profile.languageCode
+                                                           : profile.languageCode + "-" + profile.regionCode};
   return profile;
 }
 

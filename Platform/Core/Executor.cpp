@@ -23,7 +23,7 @@ bool runsOneJobAtATime(const Executor& executor);
 Executor oneJobAtATime(const Executor& executor);  // for Task.cpp
 Executor taskExecutor(const Executor& executor);   // for Task.cpp
 bool isInOwnStrand(const Executor& executor);      // for Task.cpp
-}
+}  // namespace detail
 
 namespace {
 
@@ -137,9 +137,7 @@ class LimitedExecutor {
   }
   LimitedExecutor require(asio::execution::blocking_t::never_t) const { return *this; }
 
-  friend bool operator==(const LimitedExecutor& a, const LimitedExecutor& b) noexcept {
-    return a.state_ == b.state_;
-  }
+  friend bool operator==(const LimitedExecutor& a, const LimitedExecutor& b) noexcept { return a.state_ == b.state_; }
 
   const std::shared_ptr<LimitedState>& state() const { return state_; }
 
@@ -199,7 +197,8 @@ bool detail::isInOwnStrand(const Executor& executor) {
 }
 
 Executor detail::taskExecutor(const Executor& executor) {
-  if (const auto* strand = executorTarget<asio::strand<Executor>>(executor)) return oneJobAtATime(strand->get_inner_executor());
+  if (const auto* strand = executorTarget<asio::strand<Executor>>(executor))
+    return oneJobAtATime(strand->get_inner_executor());
   return oneJobAtATime(executor);
 }
 

@@ -130,8 +130,8 @@ class Flow {
   }
   /// As above, with a timeout chosen per value; a zero timeout emits the value at once.
   template <typename F>
-    requires std::is_invocable_r_v<Nanoseconds, F&, const T&>
-  Flow debounce(F timeoutFor) const;
+  requires std::is_invocable_r_v<Nanoseconds, F&, const T&> Flow debounce(F timeoutFor)
+  const;
 
   /// The first value; the collection stops there. Throws NoSuchElementError for an empty flow.
   Task<T> first() const;
@@ -317,12 +317,12 @@ Task<void> combineFlow(Flow<A> flowA, Flow<B> flowB, F combiner, FlowCollector<R
       });
     };
   };
-  CancelOnExit pumpA(spawn(executor, pump<A>(
-                                         flowA, [slots](A v) { slots->change([&](Slots& s) { s.a = std::move(v); }); },
-                                         ended(true))));
-  CancelOnExit pumpB(spawn(executor, pump<B>(
-                                         flowB, [slots](B v) { slots->change([&](Slots& s) { s.b = std::move(v); }); },
-                                         ended(false))));
+  CancelOnExit pumpA(
+      spawn(executor, pump<A>(
+                          flowA, [slots](A v) { slots->change([&](Slots& s) { s.a = std::move(v); }); }, ended(true))));
+  CancelOnExit pumpB(spawn(
+      executor, pump<B>(
+                    flowB, [slots](B v) { slots->change([&](Slots& s) { s.b = std::move(v); }); }, ended(false))));
   std::uint64_t seen = 0;
   for (;;) {
     std::shared_ptr<Event> event;
@@ -385,7 +385,8 @@ Flow<U> Flow<T>::map(F transform) const {
 template <typename T>
 template <typename P>
 Flow<T> Flow<T>::filter(P predicate) const {
-  return Flow([up = *this, predicate](Collector down) { return detail::filterFlow<T, P>(up, predicate, std::move(down)); });
+  return Flow(
+      [up = *this, predicate](Collector down) { return detail::filterFlow<T, P>(up, predicate, std::move(down)); });
 }
 
 template <typename T>
@@ -395,11 +396,10 @@ Flow<T> Flow<T>::distinctUntilChanged() const {
 
 template <typename T>
 template <typename F>
-  requires std::is_invocable_r_v<Nanoseconds, F&, const T&>
-Flow<T> Flow<T>::debounce(F timeoutFor) const {
-  return Flow([up = *this, timeoutFor](Collector down) {
-    return detail::debounceFlow<T, F>(up, timeoutFor, std::move(down));
-  });
+requires std::is_invocable_r_v<Nanoseconds, F&, const T&> Flow<T> Flow<T>::debounce(F timeoutFor)
+const {
+  return Flow(
+      [up = *this, timeoutFor](Collector down) { return detail::debounceFlow<T, F>(up, timeoutFor, std::move(down)); });
 }
 
 template <typename T>

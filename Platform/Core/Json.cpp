@@ -29,40 +29,46 @@ std::string keyPath(std::string_view path, std::string_view key) {
 
 std::string_view typeName(value_t type) {
   switch (type) {
-    case value_t::null: return "null";
-    case value_t::boolean: return "a boolean";
+    case value_t::null:
+      return "null";
+    case value_t::boolean:
+      return "a boolean";
     case value_t::number_integer:
-    case value_t::number_unsigned: return "an integer";
-    case value_t::number_float: return "a real number";
-    case value_t::string: return "a string";
-    case value_t::array: return "an array";
-    case value_t::object: return "an object";
-    case value_t::binary: return "binary data";
-    case value_t::discarded: return "a discarded value";
+    case value_t::number_unsigned:
+      return "an integer";
+    case value_t::number_float:
+      return "a real number";
+    case value_t::string:
+      return "a string";
+    case value_t::array:
+      return "an array";
+    case value_t::object:
+      return "an object";
+    case value_t::binary:
+      return "binary data";
+    case value_t::discarded:
+      return "a discarded value";
   }
   return "an unknown value";
 }
 
 std::string_view typeName(const json& v) { return typeName(v.type()); }
 
-[[noreturn]] void wrongType(std::string_view path, std::string_view key, std::string_view expected,
-                            const json& found) {
-  throw JsonError(fmt::format("JSON key \"{}\": expected {}, found {}", keyPath(path, key), expected,
-                              typeName(found)));
+[[noreturn]] void wrongType(std::string_view path, std::string_view key, std::string_view expected, const json& found) {
+  throw JsonError(fmt::format("JSON key \"{}\": expected {}, found {}", keyPath(path, key), expected, typeName(found)));
 }
 
 /// The member at `key`, or nullptr when missing. `obj` itself must be an object.
 const json* member(const json& obj, std::string_view key, std::string_view path) {
   if (!obj.is_object()) {
-    throw JsonError(fmt::format("JSON key \"{}\": expected an object to read it from, found {}",
-                                keyPath(path, key), typeName(obj)));
+    throw JsonError(fmt::format("JSON key \"{}\": expected an object to read it from, found {}", keyPath(path, key),
+                                typeName(obj)));
   }
   const auto it = obj.find(key);
   return it == obj.end() ? nullptr : &*it;
 }
 
-const json& required(const json& obj, std::string_view key, std::string_view path,
-                     std::string_view expected) {
+const json& required(const json& obj, std::string_view key, std::string_view path, std::string_view expected) {
   const json* v = member(obj, key, path);
   if (v == nullptr) {
     throw JsonError(fmt::format("JSON key \"{}\": missing, expected {}", keyPath(path, key), expected));
@@ -85,9 +91,10 @@ std::int64_t asInt(const json& v, std::string_view path, std::string_view key) {
   if (v.is_number_unsigned()) {
     const auto u = v.get<std::uint64_t>();
     if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-      throw JsonError(fmt::format("JSON key \"{}\": expected an integer, found {} which is beyond "
-                                  "the signed 64-bit range",
-                                  keyPath(path, key), u));
+      throw JsonError(
+          fmt::format("JSON key \"{}\": expected an integer, found {} which is beyond "
+                      "the signed 64-bit range",
+                      keyPath(path, key), u));
     }
     return static_cast<std::int64_t>(u);
   }
@@ -133,8 +140,7 @@ J convertKeys(const J& value, Convert convert) {
     std::string key = convert(it.key());
     const auto inserted = out.emplace(key, convertKeys(it.value(), convert)).second;
     if (!inserted) {
-      throw JsonError(fmt::format("JSON keys convert to the same key \"{}\" (one of them is \"{}\")",
-                                  key, it.key()));
+      throw JsonError(fmt::format("JSON keys convert to the same key \"{}\" (one of them is \"{}\")", key, it.key()));
     }
   }
   return out;
@@ -179,16 +185,33 @@ class Writer {
   template <class J>
   void value(const J& v, std::size_t depth) {
     switch (v.type()) {
-      case value_t::null: out_ += "null"; return;
-      case value_t::boolean: out_ += v.template get<bool>() ? "true" : "false"; return;
-      case value_t::number_integer: integer(v.template get<std::int64_t>()); return;
-      case value_t::number_unsigned: integer(v.template get<std::uint64_t>()); return;
-      case value_t::number_float: real(v.template get<double>()); return;
-      case value_t::string: string(v.template get_ref<const std::string&>()); return;
-      case value_t::array: array(v, depth); return;
-      case value_t::object: object(v, depth); return;
+      case value_t::null:
+        out_ += "null";
+        return;
+      case value_t::boolean:
+        out_ += v.template get<bool>() ? "true" : "false";
+        return;
+      case value_t::number_integer:
+        integer(v.template get<std::int64_t>());
+        return;
+      case value_t::number_unsigned:
+        integer(v.template get<std::uint64_t>());
+        return;
+      case value_t::number_float:
+        real(v.template get<double>());
+        return;
+      case value_t::string:
+        string(v.template get_ref<const std::string&>());
+        return;
+      case value_t::array:
+        array(v, depth);
+        return;
+      case value_t::object:
+        object(v, depth);
+        return;
       case value_t::binary:
-      case value_t::discarded: break;
+      case value_t::discarded:
+        break;
     }
     throw JsonError(fmt::format("cannot write {} as JSON", typeName(v.type())));
   }
@@ -214,8 +237,7 @@ class Writer {
     }
     const auto e = text.find('e');
     int exponent = 0;
-    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(),
-                    exponent);
+    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
     // The significant digits without the decimal point; at most 17 of them.
     char digitBuffer[24];
     std::size_t digitCount = 0;
@@ -274,14 +296,30 @@ class Writer {
         continue;
       }
       switch (c) {
-        case '"': out_ += "\\\""; break;
-        case '\\': out_ += "\\\\"; break;
-        case '/': out_ += options_.escapeSlashes ? "\\/" : "/"; break;
-        case '\b': out_ += "\\b"; break;
-        case '\f': out_ += "\\f"; break;
-        case '\n': out_ += "\\n"; break;
-        case '\r': out_ += "\\r"; break;
-        case '\t': out_ += "\\t"; break;
+        case '"':
+          out_ += "\\\"";
+          break;
+        case '\\':
+          out_ += "\\\\";
+          break;
+        case '/':
+          out_ += options_.escapeSlashes ? "\\/" : "/";
+          break;
+        case '\b':
+          out_ += "\\b";
+          break;
+        case '\f':
+          out_ += "\\f";
+          break;
+        case '\n':
+          out_ += "\\n";
+          break;
+        case '\r':
+          out_ += "\\r";
+          break;
+        case '\t':
+          out_ += "\\t";
+          break;
         default:
           if (byte < 0x20) {
             out_ += "\\u00";
@@ -341,8 +379,7 @@ class Writer {
       std::vector<std::pair<const std::string*, const J*>> members;
       members.reserve(v.size());
       for (auto it = v.begin(); it != v.end(); ++it) members.emplace_back(&it.key(), &it.value());
-      std::sort(members.begin(), members.end(),
-                [](const auto& a, const auto& b) { return *a.first < *b.first; });
+      std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
       for (const auto& [key, element] : members) member(*key, *element);
     } else {
       for (auto it = v.begin(); it != v.end(); ++it) member(it.key(), it.value());
@@ -352,7 +389,9 @@ class Writer {
   }
 
   /// A byte written as itself: printable ASCII other than the quote, the backslash and the slash.
-  static bool isPlain(unsigned char byte) { return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\' && byte != '/'; }
+  static bool isPlain(unsigned char byte) {
+    return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\' && byte != '/';
+  }
 
   std::string& out_;
   const WriteOptions& options_;
@@ -427,8 +466,8 @@ std::string toSnakeCase(std::string_view camel) {
     // A word starts at an upper-case letter after a lower-case letter or digit ("userId"), and
     // at the last capital of an acronym that a lower-case word follows ("URLString").
     // Bytes of non-ASCII letters count as lower case: "caféName" -> "café_name".
-    const bool afterLowerOrDigit =
-        i > 0 && (isLower(camel[i - 1]) || isDigit(camel[i - 1]) || static_cast<unsigned char>(camel[i - 1]) >= 0x80);
+    const bool afterLowerOrDigit = i > 0 && (isLower(camel[i - 1]) || isDigit(camel[i - 1]) ||
+                                             static_cast<unsigned char>(camel[i - 1]) >= 0x80);
     const bool endsAcronym = i > 0 && isUpper(camel[i - 1]) && i + 1 < camel.size() && isLower(camel[i + 1]);
     if ((afterLowerOrDigit || endsAcronym) && !out.empty() && out.back() != '_') out += '_';
     out += lower(c);
@@ -524,9 +563,7 @@ void appendIntegerRows(std::string& out, const std::vector<std::vector<std::int6
   out += ']';
 }
 
-std::string write(const nlohmann::ordered_json& value, WriteOptions options) {
-  return writeAny(value, options);
-}
+std::string write(const nlohmann::ordered_json& value, WriteOptions options) { return writeAny(value, options); }
 
 void appendValue(std::string& out, const nlohmann::ordered_json& value) {
   const WriteOptions options;
@@ -554,12 +591,15 @@ void checkShape(std::string_view text, const ShapeLimits& limits) {
       continue;
     }
     switch (c) {
-      case '"': inString = true; break;
+      case '"':
+        inString = true;
+        break;
       case '[':
       case '{':
         if (open.size() >= limits.maxDepth) {
-          throw JsonShapeError(Bound::depth, limits.maxDepth,
-                               fmt::format("invalid JSON: nested deeper than {} levels at byte {}", limits.maxDepth, i));
+          throw JsonShapeError(
+              Bound::depth, limits.maxDepth,
+              fmt::format("invalid JSON: nested deeper than {} levels at byte {}", limits.maxDepth, i));
         }
         open.push_back(0);
         isObject.push_back(c == '{');
@@ -574,8 +614,9 @@ void checkShape(std::string_view text, const ShapeLimits& limits) {
       case ':':
         if (!isObject.empty() && isObject.back()) {
           if (++open.back() > limits.maxObjectMembers) {
-            throw JsonShapeError(Bound::objectMembers, limits.maxObjectMembers,
-                                 fmt::format("invalid JSON: an object has more than {} members", limits.maxObjectMembers));
+            throw JsonShapeError(
+                Bound::objectMembers, limits.maxObjectMembers,
+                fmt::format("invalid JSON: an object has more than {} members", limits.maxObjectMembers));
           }
           if (++members > limits.maxMembers) {
             throw JsonShapeError(Bound::members, limits.maxMembers,
@@ -583,7 +624,8 @@ void checkShape(std::string_view text, const ShapeLimits& limits) {
           }
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
 }

@@ -38,14 +38,10 @@ double requireReal(const nlohmann::json& obj, std::string_view key, std::string_
 std::string requireString(const nlohmann::json& obj, std::string_view key, std::string_view path = {});
 bool requireBool(const nlohmann::json& obj, std::string_view key, std::string_view path = {});
 
-std::optional<std::int64_t> optionalInt(const nlohmann::json& obj, std::string_view key,
-                                        std::string_view path = {});
-std::optional<double> optionalReal(const nlohmann::json& obj, std::string_view key,
-                                   std::string_view path = {});
-std::optional<std::string> optionalString(const nlohmann::json& obj, std::string_view key,
-                                          std::string_view path = {});
-std::optional<bool> optionalBool(const nlohmann::json& obj, std::string_view key,
-                                 std::string_view path = {});
+std::optional<std::int64_t> optionalInt(const nlohmann::json& obj, std::string_view key, std::string_view path = {});
+std::optional<double> optionalReal(const nlohmann::json& obj, std::string_view key, std::string_view path = {});
+std::optional<std::string> optionalString(const nlohmann::json& obj, std::string_view key, std::string_view path = {});
+std::optional<bool> optionalBool(const nlohmann::json& obj, std::string_view key, std::string_view path = {});
 
 /// "userId" -> "user_id", "URLString" -> "url_string", "appleID" -> "apple_id"; digits stay
 /// with the word before them ("value2x" is unchanged). Leading and trailing underscores are kept.
@@ -89,7 +85,8 @@ struct ShapeLimits {
 class JsonShapeError : public JsonError {
  public:
   enum class Bound { depth, members, objectMembers };
-  JsonShapeError(Bound bound, std::size_t limit, const std::string& what) : JsonError(what), bound(bound), limit(limit) {}
+  JsonShapeError(Bound bound, std::size_t limit, const std::string& what)
+      : JsonError(what), bound(bound), limit(limit) {}
   Bound bound;
   std::size_t limit;
 };

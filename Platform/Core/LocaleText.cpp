@@ -58,7 +58,8 @@ std::string formatDatePattern(Date date, std::string_view pattern, std::string_v
   const UDate when = static_cast<UDate>(unixMillis(date));
   std::vector<UChar> buffer(64);
   status = U_ZERO_ERROR;
-  int32_t length = udat_format(format.get(), when, buffer.data(), static_cast<int32_t>(buffer.size()), nullptr, &status);
+  int32_t length = udat_format(format.get(), when, buffer.data(), static_cast<int32_t>(buffer.size()), nullptr,
+                               &status);
   if (status == U_BUFFER_OVERFLOW_ERROR) {
     buffer.resize(static_cast<std::size_t>(length) + 1);
     status = U_ZERO_ERROR;
@@ -71,7 +72,8 @@ std::string formatDatePattern(Date date, std::string_view pattern, std::string_v
 std::string monthName(int year, int month, std::string_view language) {
   if (month < 1 || month > 12) return std::to_string(month);
   try {
-    const auto name = formatDatePattern(noonUtc(CalendarDay{year, static_cast<unsigned>(month), 1}), "MMMM", language, "UTC");
+    const auto name = formatDatePattern(noonUtc(CalendarDay{year, static_cast<unsigned>(month), 1}), "MMMM", language,
+                                        "UTC");
     return name.empty() ? std::to_string(month) : name;
   } catch (const std::exception&) {
     return std::to_string(month);
@@ -93,13 +95,15 @@ std::string upperCased(std::string_view text, std::string_view language) {
   // Upper-casing can lengthen a text (ß → SS): one retry with the size ICU asks for.
   std::vector<UChar> buffer(source.size() + 8);
   UErrorCode status = U_ZERO_ERROR;
-  int32_t length = u_strToUpper(buffer.data(), static_cast<int32_t>(buffer.size()), reinterpret_cast<const UChar*>(source.data()),
-                                static_cast<int32_t>(source.size()), locale.c_str(), &status);
+  int32_t length = u_strToUpper(buffer.data(), static_cast<int32_t>(buffer.size()),
+                                reinterpret_cast<const UChar*>(source.data()), static_cast<int32_t>(source.size()),
+                                locale.c_str(), &status);
   if (status == U_BUFFER_OVERFLOW_ERROR) {
     buffer.resize(static_cast<std::size_t>(length) + 1);
     status = U_ZERO_ERROR;
-    length = u_strToUpper(buffer.data(), static_cast<int32_t>(buffer.size()), reinterpret_cast<const UChar*>(source.data()),
-                          static_cast<int32_t>(source.size()), locale.c_str(), &status);
+    length = u_strToUpper(buffer.data(), static_cast<int32_t>(buffer.size()),
+                          reinterpret_cast<const UChar*>(source.data()), static_cast<int32_t>(source.size()),
+                          locale.c_str(), &status);
   }
   if (U_FAILURE(status)) return std::string(text);
   return toUtf8(buffer.data(), length);

@@ -16,7 +16,8 @@ namespace platform {
 
 /// `date` as the ICU date pattern gives it in `language`, in `zone` (IANA; empty: the device's).
 /// Empty when ICU cannot format it (an unknown zone formats in GMT, as ICU does).
-std::string formatDatePattern(Date date, std::string_view pattern, std::string_view language, std::string_view zone = {});
+std::string formatDatePattern(Date date, std::string_view pattern, std::string_view language,
+                              std::string_view zone = {});
 
 /// The name of `month` (1 … 12) of `year` in `language` ("MMMM"); the month's number as text when
 /// no date can be made of it.

@@ -42,13 +42,20 @@ SinkState& sinkState() {
 
 spdlog::level::level_enum toSpd(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return spdlog::level::debug;
-    case LogLevel::Info: return spdlog::level::info;
-    case LogLevel::Notice: return spdlog::level::info;
-    case LogLevel::Warning: return spdlog::level::warn;
-    case LogLevel::Error: return spdlog::level::err;
-    case LogLevel::Fault: return spdlog::level::critical;
-    case LogLevel::Off: return spdlog::level::off;
+    case LogLevel::Debug:
+      return spdlog::level::debug;
+    case LogLevel::Info:
+      return spdlog::level::info;
+    case LogLevel::Notice:
+      return spdlog::level::info;
+    case LogLevel::Warning:
+      return spdlog::level::warn;
+    case LogLevel::Error:
+      return spdlog::level::err;
+    case LogLevel::Fault:
+      return spdlog::level::critical;
+    case LogLevel::Off:
+      return spdlog::level::off;
   }
   return spdlog::level::info;
 }
@@ -57,13 +64,20 @@ spdlog::level::level_enum toSpd(LogLevel level) {
 
 std::string_view toString(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Notice: return "notice";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
-    case LogLevel::Fault: return "fault";
-    case LogLevel::Off: return "off";
+    case LogLevel::Debug:
+      return "debug";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Notice:
+      return "notice";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
+    case LogLevel::Fault:
+      return "fault";
+    case LogLevel::Off:
+      return "off";
   }
   return "info";
 }
@@ -86,8 +100,8 @@ void Logger::log(LogLevel level, std::string_view message) const {
   if (!state.stderrLogger) {
     // Not registered by name: the community library carries its own copy of this layer, and
     // the two would otherwise meet in spdlog's one registry and refuse the second "dotwell".
-    state.stderrLogger =
-        std::make_shared<spdlog::logger>("dotwell", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+    state.stderrLogger = std::make_shared<spdlog::logger>("dotwell",
+                                                          std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
     state.stderrLogger->set_pattern("%Y-%m-%d %H:%M:%S.%e %^%l%$ %v");
     state.stderrLogger->set_level(spdlog::level::trace);
   }

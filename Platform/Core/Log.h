@@ -84,9 +84,8 @@ void setLogSink(LogSink sink);
 /// Defines a module's one logger, `name()`, made on first use; each module defines it once, in a
 /// header of its own (the scheme is in Platform/Core/README.md, "Logging"). It lives for the whole
 /// process, so a pool thread still logging while the exit handlers run finds it whole.
-#define PLATFORM_MODULE_LOGGER(name, subsystem, category)                \
-  inline const ::platform::Logger& name() {                              \
-    static const ::platform::Logger* const moduleLogger =                \
-        new ::platform::Logger{subsystem, category};                     \
-    return *moduleLogger;                                                \
+#define PLATFORM_MODULE_LOGGER(name, subsystem, category)                                              \
+  inline const ::platform::Logger& name() {                                                            \
+    static const ::platform::Logger* const moduleLogger = new ::platform::Logger{subsystem, category}; \
+    return *moduleLogger;                                                                              \
   }

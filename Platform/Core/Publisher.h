@@ -263,7 +263,8 @@ class Subject {
   }
 
   Publisher<T> publisher() const {
-    return Publisher<T>([state = state_](typename Publisher<T>::Sink receive) { return subscribe(state, std::move(receive)); });
+    return Publisher<T>(
+        [state = state_](typename Publisher<T>::Sink receive) { return subscribe(state, std::move(receive)); });
   }
 
   std::size_t subscriberCount() const {

@@ -46,7 +46,7 @@ struct SharedCore {
   const std::size_t capacity;
   const BufferOverflow overflow;
   std::deque<Slot> slots;
-  std::uint64_t head = 0;  // the index of slots.front()
+  std::uint64_t head = 0;                                    // the index of slots.front()
   std::unordered_map<std::uint64_t, std::uint64_t> cursors;  // collector id -> next index to take
   std::uint64_t nextCollector = 1;
   std::vector<std::shared_ptr<Event>> waiters;  // collectors waiting for a value
@@ -67,7 +67,8 @@ struct SharedCore {
     for (std::uint64_t i = head; i < tail() && i < roomEnd; ++i) {
       if (auto& emitter = slots[i - head].emitter) release.push_back(std::exchange(emitter, nullptr));
     }
-    const std::uint64_t keepFrom = std::min<std::uint64_t>(least, tail() - std::min<std::uint64_t>(replay, slots.size()));
+    const std::uint64_t keepFrom = std::min<std::uint64_t>(least,
+                                                           tail() - std::min<std::uint64_t>(replay, slots.size()));
     while (head < keepFrom && !slots.front().emitter) {
       slots.pop_front();
       ++head;
@@ -198,7 +199,8 @@ class SharedFlow {
   Task<void> collect(FlowCollector<T> collector) const { return detail::collectShared<T>(core_, std::move(collector)); }
 
   Flow<T> asFlow() const {
-    return Flow<T>([core = core_](FlowCollector<T> collector) { return detail::collectShared<T>(core, std::move(collector)); });
+    return Flow<T>(
+        [core = core_](FlowCollector<T> collector) { return detail::collectShared<T>(core, std::move(collector)); });
   }
 
   /// The values a new collector would receive first, oldest first.

@@ -297,7 +297,8 @@ class StateFlow {
   }
 
   Flow<T> asFlow() const {
-    return Flow<T>([core = core_](FlowCollector<T> collector) { return detail::collectState<T>(core, std::move(collector)); });
+    return Flow<T>(
+        [core = core_](FlowCollector<T> collector) { return detail::collectState<T>(core, std::move(collector)); });
   }
 
   /// Collectors running now.

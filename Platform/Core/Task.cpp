@@ -59,8 +59,7 @@ CancellationError::CancellationError()
 
 TimeoutError::TimeoutError() : std::runtime_error("timed out") {}
 
-BrokenContinuationError::BrokenContinuationError()
-    : std::logic_error("continuation dropped without being resumed") {}
+BrokenContinuationError::BrokenContinuationError() : std::logic_error("continuation dropped without being resumed") {}
 
 std::string describeError(const std::exception_ptr& error) {
   if (!error) return "no error";
@@ -75,8 +74,7 @@ std::string describeError(const std::exception_ptr& error) {
 
 bool isCancellation(const std::exception& error) {
   if (const auto* se = dynamic_cast<const std::system_error*>(&error))
-    return se->code() == std::errc::operation_canceled ||
-           se->code() == std::error_code(asio::error::operation_aborted);
+    return se->code() == std::errc::operation_canceled || se->code() == std::error_code(asio::error::operation_aborted);
   return false;
 }
 
@@ -113,23 +111,23 @@ struct SleepState {
 
 Task<void> sleep(Clock& clock, Nanoseconds duration) {
   auto initiation = [&clock, duration](auto handler) {
-        auto state = std::make_shared<SleepState>();
-        auto slot = asio::get_associated_cancellation_slot(handler);
-        auto executor = asio::get_associated_executor(handler);
-        state->completion = postingCompletion(std::move(handler));
-        if (slot.is_connected()) {
-          slot.assign([state, &clock](asio::cancellation_type) {
-            if (auto c = state->take()) {
-              clock.cancel(state->timer);
-              c(std::make_exception_ptr(CancellationError()));
-            }
-          });
+    auto state = std::make_shared<SleepState>();
+    auto slot = asio::get_associated_cancellation_slot(handler);
+    auto executor = asio::get_associated_executor(handler);
+    state->completion = postingCompletion(std::move(handler));
+    if (slot.is_connected()) {
+      slot.assign([state, &clock](asio::cancellation_type) {
+        if (auto c = state->take()) {
+          clock.cancel(state->timer);
+          c(std::make_exception_ptr(CancellationError()));
         }
-        std::lock_guard lock(state->mutex);
-        state->timer = clock.schedule(duration, executor, [state] {
-          if (auto c = state->take()) c(nullptr);
-        });
-      };
+      });
+    }
+    std::lock_guard lock(state->mutex);
+    state->timer = clock.schedule(duration, executor, [state] {
+      if (auto c = state->take()) c(nullptr);
+    });
+  };
   co_await asio::async_initiate<decltype(asio::use_awaitable), void(std::exception_ptr)>(std::move(initiation),
                                                                                          asio::use_awaitable);
 }
@@ -186,40 +184,40 @@ Task<void> awaitEvent(std::shared_ptr<Event> event, std::function<void()> forwar
   }
   // Named, not a temporary inside the co_await: GCC 12 destroys such temporaries twice.
   auto initiation = [event, forward = std::move(forwardCancellation)](auto handler) mutable {
-        auto slot = asio::get_associated_cancellation_slot(handler);
-        auto completion = postingCompletion(std::move(handler));
-        if (forward && slot.is_connected()) {
-          slot.assign([forward = std::move(forward)](asio::cancellation_type) { forward(); });
-          slot = {};
-        }
-        std::unique_lock lock(event->mutex);
-        if (event->set) {
-          auto error = event->error;
-          lock.unlock();
-          completion(error);
-          return;
-        }
-        const auto id = event->nextWaiter++;
-        event->waiters.emplace_back(id, std::move(completion));
-        if (slot.is_connected()) {
-          slot.assign([weak = std::weak_ptr<Event>(event), id](asio::cancellation_type) {
-            auto e = weak.lock();
-            if (!e) return;
-            Completion c;
-            {
-              std::lock_guard l(e->mutex);
-              for (auto it = e->waiters.begin(); it != e->waiters.end(); ++it) {
-                if (it->first == id) {
-                  c = std::move(it->second);
-                  e->waiters.erase(it);
-                  break;
-                }
-              }
+    auto slot = asio::get_associated_cancellation_slot(handler);
+    auto completion = postingCompletion(std::move(handler));
+    if (forward && slot.is_connected()) {
+      slot.assign([forward = std::move(forward)](asio::cancellation_type) { forward(); });
+      slot = {};
+    }
+    std::unique_lock lock(event->mutex);
+    if (event->set) {
+      auto error = event->error;
+      lock.unlock();
+      completion(error);
+      return;
+    }
+    const auto id = event->nextWaiter++;
+    event->waiters.emplace_back(id, std::move(completion));
+    if (slot.is_connected()) {
+      slot.assign([weak = std::weak_ptr<Event>(event), id](asio::cancellation_type) {
+        auto e = weak.lock();
+        if (!e) return;
+        Completion c;
+        {
+          std::lock_guard l(e->mutex);
+          for (auto it = e->waiters.begin(); it != e->waiters.end(); ++it) {
+            if (it->first == id) {
+              c = std::move(it->second);
+              e->waiters.erase(it);
+              break;
             }
-            if (c) c(std::make_exception_ptr(CancellationError()));
-          });
+          }
         }
-      };
+        if (c) c(std::make_exception_ptr(CancellationError()));
+      });
+    }
+  };
   co_await asio::async_initiate<decltype(asio::use_awaitable), void(std::exception_ptr)>(std::move(initiation),
                                                                                          asio::use_awaitable);
 }
@@ -323,9 +321,9 @@ bool joinTask(const std::shared_ptr<TaskControl>& control, std::chrono::millisec
     if (isEventSet(*control->done)) return true;
     const auto now = std::chrono::steady_clock::now();
     if (now >= giveUp) return false;
-    const auto slice = std::min(std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - now) +
-                                    std::chrono::milliseconds(1),
-                                std::chrono::milliseconds(10));
+    const auto slice = std::min(
+        std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - now) + std::chrono::milliseconds(1),
+        std::chrono::milliseconds(10));
     if (loop.isCurrent()) {
       // This thread is the main loop's: the task may need the loop's jobs (its cancellation, a hop
       // back) to reach its end, so they run meanwhile.
@@ -370,10 +368,11 @@ Task<void> raceTimeout(Clock& clock, Nanoseconds timeout, Task<void> task) {
   // it: on a thread pool the timer's start could race the task's completion, the cancellation was
   // lost, and the race waited for the whole timeout although the task had long finished.
   auto executor = oneJobAtATime(co_await asio::this_coro::executor);
-  auto [order, taskError, timerError] =
-      co_await asio::experimental::make_parallel_group(asio::co_spawn(executor, std::move(task), asio::experimental::deferred),
-                                                       asio::co_spawn(executor, sleep(clock, timeout), asio::experimental::deferred))
-          .async_wait(asio::experimental::wait_for_one(), asio::use_awaitable);
+  auto [order, taskError, timerError] = co_await asio::experimental::make_parallel_group(
+                                            asio::co_spawn(executor, std::move(task), asio::experimental::deferred),
+                                            asio::co_spawn(executor, sleep(clock, timeout),
+                                                           asio::experimental::deferred))
+                                            .async_wait(asio::experimental::wait_for_one(), asio::use_awaitable);
   if (order[0] == 1 && !timerError) {
     // The time ran out first; the task has been cancelled and has ended. A task that finished
     // regardless keeps its value.

@@ -73,7 +73,6 @@ Task<void> sleep(Clock& clock, Nanoseconds duration);
 /// Lets other jobs on the calling task's executor run before it continues.
 Task<void> yield();
 
-
 namespace detail {
 
 /// A one-shot completion that any number of tasks await. Thread-safe.
@@ -145,8 +144,7 @@ class TaskHandle {
   template <typename U>
   friend TaskHandle<U> spawn(const Executor& executor, Task<U> task);
 
-  TaskHandle(std::shared_ptr<detail::TaskControl> control,
-             std::shared_ptr<std::optional<detail::Slot<T>>> result)
+  TaskHandle(std::shared_ptr<detail::TaskControl> control, std::shared_ptr<std::optional<detail::Slot<T>>> result)
       : control_(std::move(control)), result_(std::move(result)) {}
 
   // Static, with its state by value: the handle a caller awaits through may be a temporary.
@@ -240,17 +238,13 @@ bool claimResume(std::atomic<bool>& resumed, const char* what);
 template <typename T>
 class Continuation {
  public:
-  bool resume(detail::Slot<T> value) const
-    requires(!std::is_void_v<T>)
-  {
+  bool resume(detail::Slot<T> value) const requires(!std::is_void_v<T>) {
     if (!detail::claimResume(token_->core->resumed, "resume")) return false;
     token_->core->value.emplace(std::move(value));
     detail::setEvent(token_->core->event);
     return true;
   }
-  bool resume() const
-    requires std::is_void_v<T>
-  {
+  bool resume() const requires std::is_void_v<T> {
     if (!detail::claimResume(token_->core->resumed, "resume")) return false;
     detail::setEvent(token_->core->event);
     return true;

@@ -29,10 +29,14 @@ namespace {
 
 GLenum glFactor(BlendFactor f) {
   switch (f) {
-    case BlendFactor::Zero: return GL_ZERO;
-    case BlendFactor::One: return GL_ONE;
-    case BlendFactor::SourceAlpha: return GL_SRC_ALPHA;
-    case BlendFactor::OneMinusSourceAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case BlendFactor::Zero:
+      return GL_ZERO;
+    case BlendFactor::One:
+      return GL_ONE;
+    case BlendFactor::SourceAlpha:
+      return GL_SRC_ALPHA;
+    case BlendFactor::OneMinusSourceAlpha:
+      return GL_ONE_MINUS_SRC_ALPHA;
   }
   return GL_ONE;
 }
@@ -131,12 +135,18 @@ std::string replay(detail::DeviceCore& core, const detail::CommandList& list) {
         if (s.area) applyScissor(*s.area, s.targetHeight);
         break;
       }
-      case detail::CommandKind::SetPipeline: s.pipeline = c.pipeline; break;
+      case detail::CommandKind::SetPipeline:
+        s.pipeline = c.pipeline;
+        break;
       case detail::CommandKind::SetBytes:
         (c.fragment ? s.fragmentBytes : s.vertexBytes)[static_cast<std::size_t>(c.index)] = c.bytes;
         break;
-      case detail::CommandKind::SetTexture: s.textures[static_cast<std::size_t>(c.index)] = c.texture; break;
-      case detail::CommandKind::SetSampler: s.samplers[static_cast<std::size_t>(c.index)] = c.sampler; break;
+      case detail::CommandKind::SetTexture:
+        s.textures[static_cast<std::size_t>(c.index)] = c.texture;
+        break;
+      case detail::CommandKind::SetSampler:
+        s.samplers[static_cast<std::size_t>(c.index)] = c.sampler;
+        break;
       case detail::CommandKind::SetScissor:
         applyScissor(s.area ? within(c.scissor, *s.area) : c.scissor, s.targetHeight);
         break;

@@ -156,8 +156,7 @@ namespace {
 // would otherwise cost a new screen-sized buffer, zeroed and faulted in).
 template <class Pixels>
 Pixels& reusedStorage(std::shared_ptr<Pixels>& storage, const Texture& front) {
-  if (!storage || storage.use_count() != 1 || storage->width() != front.width() ||
-      storage->height() != front.height())
+  if (!storage || storage.use_count() != 1 || storage->width() != front.width() || storage->height() != front.height())
     storage = std::make_shared<Pixels>(front.width(), front.height());
   return *storage;
 }
@@ -192,8 +191,8 @@ std::shared_ptr<const ui::FrameBuffer> GPUView::currentFrameBuffer() {
   if (!front || count == frameOfPixels_) return pixels_;
   pixels_.reset();
   ui::FrameBuffer& pixels = reusedStorage(pixelsStorage_, *front);
-  front->readPixelWordsTopFirst(
-      std::span<std::uint32_t>(pixels.data(), static_cast<std::size_t>(pixels.width()) * static_cast<std::size_t>(pixels.height())));
+  front->readPixelWordsTopFirst(std::span<std::uint32_t>(
+      pixels.data(), static_cast<std::size_t>(pixels.width()) * static_cast<std::size_t>(pixels.height())));
   pixels_ = pixelsStorage_;
   frameOfPixels_ = count;
   return pixels_;

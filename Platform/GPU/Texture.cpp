@@ -53,8 +53,8 @@ void Texture::replace(const Region& region, const void* bytes, std::size_t bytes
     std::memcpy(rows.data(), source, rows.size());
   } else {
     for (int y = 0; y < region.height; ++y)
-      std::memcpy(rows.data() + rowBytes * static_cast<std::size_t>(y), source + bytesPerRow * static_cast<std::size_t>(y),
-                  rowBytes);
+      std::memcpy(rows.data() + rowBytes * static_cast<std::size_t>(y),
+                  source + bytesPerRow * static_cast<std::size_t>(y), rowBytes);
   }
   core_->post([name = name_, region, type = glType(format_), rows = std::move(rows)] {
     glBindTexture(GL_TEXTURE_2D, name);

@@ -92,9 +92,10 @@ Task<std::optional<ui::Image>> loadUnbounded(std::string url, double scale) {
     bytes = co_await fetch(std::move(url));
   }
   if (!bytes || bytes->empty() || bytes->size() > AsyncImage::kMaxBytes) co_return std::nullopt;
-  auto decode = runOn<std::optional<ui::Image>>(ioPool(), [](std::string data, double s) -> Task<std::optional<ui::Image>> {
-    co_return decodeBytes(data, s);
-  }(std::move(*bytes), scale));
+  auto decode = runOn<std::optional<ui::Image>>(ioPool(),
+                                                [](std::string data, double s) -> Task<std::optional<ui::Image>> {
+                                                  co_return decodeBytes(data, s);
+                                                }(std::move(*bytes), scale));
   co_return co_await std::move(decode);
 }
 
@@ -131,7 +132,9 @@ AnyView AsyncImage::body() const {
   const AsyncImagePhase shown = current ? *phase : AsyncImagePhase{};
   // The task's closure may be replaced while the load is under way, so the load keeps its own
   // copies (a coroutine's parameters live in its frame; a lambda's captures do not).
-  auto job = [url = url, scale = scale, phase = phase, loadedURL = loadedURL] { return runAsyncImageLoad(url, scale, phase, loadedURL); };
+  auto job = [url = url, scale = scale, phase = phase, loadedURL = loadedURL] {
+    return runAsyncImageLoad(url, scale, phase, loadedURL);
+  };
   return content(shown).task(url.value_or(std::string()), std::move(job));
 }
 

@@ -94,8 +94,10 @@ void DataCache::storeData(std::string_view key, std::string_view data) {
   }
   std::lock_guard lock(mutex_);
   if (folderMadeAgain) knownSize_.reset();
-  if (!knownSize_) knownSize_ = measureFolder(folder_);
-  else *knownSize_ += data.size();
+  if (!knownSize_)
+    knownSize_ = measureFolder(folder_);
+  else
+    *knownSize_ += data.size();
   if (*knownSize_ > sizeLimit_) sweepLocked();
 }
 

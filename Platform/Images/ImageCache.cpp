@@ -4,7 +4,8 @@
 
 namespace platform::images {
 
-ImageCache::ImageCache(std::size_t costLimit, std::size_t countLimit) : costLimit_(costLimit), countLimit_(countLimit) {}
+ImageCache::ImageCache(std::size_t costLimit, std::size_t countLimit)
+    : costLimit_(costLimit), countLimit_(countLimit) {}
 
 std::size_t ImageCache::cost(const ui::Image& image) {
   const ui::Bitmap& bitmap = image.bitmap();

@@ -80,7 +80,8 @@ ImageContainer decodeAndProcess(const ImageRequest& request, const Data& data, s
     case ImageType::Unknown:
       break;
   }
-  if (!bitmap) throw ImagePipelineError(ImagePipelineError::Kind::DecodingFailed, "The image data could not be decoded");
+  if (!bitmap)
+    throw ImagePipelineError(ImagePipelineError::Kind::DecodingFailed, "The image data could not be decoded");
   ImageContainer container{std::make_shared<const ui::Image>(std::move(*bitmap)), type, false, data, {}};
   return applyProcessors(std::move(container), request, true);
 }
@@ -168,7 +169,8 @@ struct ImagePipeline::Impl {
     if (status < 200 || status > 299)
       throw ImagePipelineError(ImagePipelineError::Kind::DataLoadingFailed,
                                "The image could not be downloaded: status " + std::to_string(status), status);
-    if (response.body.empty()) throw ImagePipelineError(ImagePipelineError::Kind::DataIsEmpty, "The image data is empty");
+    if (response.body.empty())
+      throw ImagePipelineError(ImagePipelineError::Kind::DataIsEmpty, "The image data is empty");
     if (response.body.size() > self->configuration.maxDataSize)
       throw ImagePipelineError(ImagePipelineError::Kind::DataDownloadExceededMaximumSize,
                                "The image is larger than the pipeline allows");
@@ -184,9 +186,8 @@ struct ImagePipeline::Impl {
       if (closed) throw CancellationError();
       if (const auto found = downloads.find(key); found != downloads.end()) return found->second.task;
       const std::uint64_t id = nextDownload++;
-      SharedTask<Data> created(ioPool(), [this, key, id, urlRequest = request.urlRequest] {
-        return fetchData(this, key, id, urlRequest);
-      });
+      SharedTask<Data> created(
+          ioPool(), [this, key, id, urlRequest = request.urlRequest] { return fetchData(this, key, id, urlRequest); });
       downloads.emplace(key, Download{id, created});
       return created;
     }();
@@ -222,14 +223,16 @@ std::string ImagePipeline::version() { return "1.0.0"; }
 namespace {
 
 // The decoded pixels are what the memory cache is for: the bytes are not kept with them.
-void keepInMemory(const ImagePipelineConfiguration& configuration, const std::string& key, const ImageContainer& container) {
+void keepInMemory(const ImagePipelineConfiguration& configuration, const std::string& key,
+                  const ImageContainer& container) {
   if (!configuration.imageCache) return;
   auto kept = std::make_shared<ImageContainer>(container);
   kept->data = nullptr;
   configuration.imageCache->store(key, std::move(kept));
 }
 
-Task<ImageContainer> decodeOn(ImageRequest request, Data data, std::size_t maxPixels, ImagePipeline::PreviewHandler onPreview) {
+Task<ImageContainer> decodeOn(ImageRequest request, Data data, std::size_t maxPixels,
+                              ImagePipeline::PreviewHandler onPreview) {
   co_return decodeAndProcess(request, data, maxPixels, onPreview ? &onPreview : nullptr);
 }
 
@@ -247,7 +250,8 @@ Task<ImageContainer> ImagePipeline::image(ImageRequest request, PreviewHandler o
   if (!impl->configuration.isProgressiveDecodingEnabled) onPreview = nullptr;
   ImageContainer container;
   try {
-    container = co_await runOn(impl->decoding, decodeOn(request, data, impl->configuration.maxPixels, std::move(onPreview)));
+    container = co_await runOn(impl->decoding,
+                               decodeOn(request, data, impl->configuration.maxPixels, std::move(onPreview)));
   } catch (const ImagePipelineError& error) {
     // Bytes that do not decode would fail every later load too.
     if (error.kind() == ImagePipelineError::Kind::DecodingFailed && impl->configuration.dataCache)
@@ -269,9 +273,11 @@ std::optional<ImageContainer> ImagePipeline::cachedImage(const ImageRequest& req
   if (!bytes) return std::nullopt;
   ImageContainer container;
   try {
-    container = decodeAndProcess(request, std::make_shared<const std::string>(std::move(*bytes)), configuration.maxPixels, nullptr);
+    container = decodeAndProcess(request, std::make_shared<const std::string>(std::move(*bytes)),
+                                 configuration.maxPixels, nullptr);
   } catch (const ImagePipelineError& error) {
-    if (error.kind() == ImagePipelineError::Kind::DecodingFailed) configuration.dataCache->removeData(request.dataCacheKey());
+    if (error.kind() == ImagePipelineError::Kind::DecodingFailed)
+      configuration.dataCache->removeData(request.dataCacheKey());
     imagesLog().debug("[ImagePipeline] cached data not usable: {}", error.what());
     return std::nullopt;
   }

@@ -6,7 +6,8 @@
 
 namespace platform::images {
 
-ImagePrefetcher::ImagePrefetcher(ImagePipeline& pipeline, std::size_t maxConcurrentRequestCount, Executor completionExecutor)
+ImagePrefetcher::ImagePrefetcher(ImagePipeline& pipeline, std::size_t maxConcurrentRequestCount,
+                                 Executor completionExecutor)
     : pipeline_(pipeline),
       maxConcurrent_(std::max<std::size_t>(1, maxConcurrentRequestCount)),
       completionExecutor_(std::move(completionExecutor)),

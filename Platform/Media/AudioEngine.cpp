@@ -38,8 +38,10 @@ void addScaled(float* out, const float* in, std::size_t n, float gain) {
 
 void addScaled(float* out, const float* in, std::size_t n, float gain, std::size_t stride) {
   switch (stride) {
-    case 1: return addScaled<1>(out, in, n, gain);
-    case 2: return addScaled<2>(out, in, n, gain);
+    case 1:
+      return addScaled<1>(out, in, n, gain);
+    case 2:
+      return addScaled<2>(out, in, n, gain);
     default:
       for (std::size_t i = 0; i < n; ++i) out[i * stride] += in[i] * gain;
   }
@@ -108,7 +110,8 @@ struct AudioEngine::Impl {
         if (std::getenv("SDL_AUDIODRIVER")) throw MediaError("audio driver unavailable: " + why);
         mediaLog().warning("no audio output ({}); using the silent driver", why);
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) throw MediaError(std::string("audio init failed: ") + SDL_GetError());
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+          throw MediaError(std::string("audio init failed: ") + SDL_GetError());
       }
       subsystemUp = true;
     }
@@ -153,7 +156,8 @@ struct AudioEngine::Impl {
   }
 
   void checkVoice(int voice) const {
-    if (voice < 0 || voice >= static_cast<int>(voices.size())) throw std::invalid_argument("AudioEngine: no such voice");
+    if (voice < 0 || voice >= static_cast<int>(voices.size()))
+      throw std::invalid_argument("AudioEngine: no such voice");
   }
 };
 
@@ -200,8 +204,8 @@ void AudioEngine::scheduleBuffer(int voice, std::shared_ptr<const AudioBuffer> b
   impl_->checkVoice(voice);
   if (!buffer) throw std::invalid_argument("AudioEngine: no buffer");
   if (buffer->format() != impl_->options.format) {
-    throw std::invalid_argument("AudioEngine: buffer format " + describe(buffer->format()) +
-                                " is not the engine's " + describe(impl_->options.format));
+    throw std::invalid_argument("AudioEngine: buffer format " + describe(buffer->format()) + " is not the engine's " +
+                                describe(impl_->options.format));
   }
   const bool empty = buffer->frameLength() == 0;
   {

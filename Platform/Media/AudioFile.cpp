@@ -26,8 +26,8 @@ AudioFile::AudioFile(const std::filesystem::path& path) : handle_(std::make_uniq
   format_ = AudioFormat{static_cast<double>(info.samplerate), info.channels};
   length_ = info.frames;
   if (!format_.isValid()) {
-    throw MediaError("audio file " + path.filename().string() + " has an unsupported format (" +
-                     describe(format_) + ")");
+    throw MediaError("audio file " + path.filename().string() + " has an unsupported format (" + describe(format_) +
+                     ")");
   }
 }
 

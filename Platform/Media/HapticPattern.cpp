@@ -8,9 +8,12 @@ namespace platform::media {
 
 std::string_view toString(ImpactStyle style) {
   switch (style) {
-    case ImpactStyle::Light: return "light";
-    case ImpactStyle::Medium: return "medium";
-    case ImpactStyle::Heavy: return "heavy";
+    case ImpactStyle::Light:
+      return "light";
+    case ImpactStyle::Medium:
+      return "medium";
+    case ImpactStyle::Heavy:
+      return "heavy";
   }
   return "light";
 }

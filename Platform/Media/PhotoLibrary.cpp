@@ -5,7 +5,6 @@
 #include <Platform/Storage/Bundle.h>
 #include <Platform/Storage/PictureFolder.h>
 
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -130,12 +129,12 @@ Task<std::optional<PhotoLibrary::Data>> PhotoLibrary::loadData(PhotosPickerItem 
   co_return co_await runOn(ioPool(), read(this, std::move(item)));
 }
 
-void PhotoLibrary::loadDataThen(const PhotosPickerItem& item, std::function<void(std::optional<Data>)> completion) const {
+void PhotoLibrary::loadDataThen(const PhotosPickerItem& item,
+                                std::function<void(std::optional<Data>)> completion) const {
   post(ioPool(), [this, item, completion = std::move(completion)]() mutable {
     auto data = read(item);
-    post(mainExecutor(), [completion = std::move(completion), data = std::move(data)]() mutable {
-      completion(std::move(data));
-    });
+    post(mainExecutor(),
+         [completion = std::move(completion), data = std::move(data)]() mutable { completion(std::move(data)); });
   });
 }
 

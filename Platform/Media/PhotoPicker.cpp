@@ -59,18 +59,21 @@ struct PhotoPickerCell : decl::View<PhotoPickerCell> {
     if (shown.image) {
       picture = decl::Image(*shown.image).resizable().aspectRatio(std::nullopt, decl::AspectMode::Fill);
     } else if (shown.failed) {
-      picture = decl::Image::system("exclamationmark.triangle.fill").font(ui::Font::system(22)).foregroundColor(
-          Color::white(0.6));
+      picture = decl::Image::system("exclamationmark.triangle.fill")
+                    .font(ui::Font::system(22))
+                    .foregroundColor(Color::white(0.6));
     } else {
       picture = decl::ProgressView();
     }
-    const decl::AnyView label =
-        decl::VStack({decl::ZStack({decl::AnyView(Color::white(0.93)), picture})
-                          .frame(104, 104)
-                          .clipShape(decl::RoundedRectangle(6)),
-                      decl::Text(item.name).font(ui::Font::system(11)).foregroundColor(Color::white(0.35)).lineLimit(1)
-                          .frame(104, 16)},
-                     4);
+    const decl::AnyView label = decl::VStack({decl::ZStack({decl::AnyView(Color::white(0.93)), picture})
+                                                  .frame(104, 104)
+                                                  .clipShape(decl::RoundedRectangle(6)),
+                                              decl::Text(item.name)
+                                                  .font(ui::Font::system(11))
+                                                  .foregroundColor(Color::white(0.35))
+                                                  .lineLimit(1)
+                                                  .frame(104, 16)},
+                                             4);
     return decl::Button(pick, label)
         .buttonStyle(decl::plainButtonStyle())
         .accessibilityIdentifier("photo-picker-item-" + item.name)
@@ -79,7 +82,7 @@ struct PhotoPickerCell : decl::View<PhotoPickerCell> {
 };
 
 Task<void> listItems(decl::State<std::optional<std::vector<PhotosPickerItem>>> items) {
-  auto list = [] () -> Task<std::vector<PhotosPickerItem>> { co_return PhotoLibrary::shared().items(); };
+  auto list = []() -> Task<std::vector<PhotosPickerItem>> { co_return PhotoLibrary::shared().items(); };
   items.set(co_await runOn(ioPool(), list()));
 }
 
@@ -91,7 +94,8 @@ decl::AnyView PhotoPickerView::body() const {
   if (!items->has_value()) {
     content = decl::ProgressView().frame(std::nullopt, 200);
   } else if ((*items)->empty()) {
-    content = decl::Text(text("photo_picker_empty", "No photos")).font(ui::Font::system(17, ui::FontWeight::Semibold))
+    content = decl::Text(text("photo_picker_empty", "No photos"))
+                  .font(ui::Font::system(17, ui::FontWeight::Semibold))
                   .foregroundColor(Color::white(0.5))
                   .frame(std::nullopt, 200);
   } else {
@@ -102,16 +106,19 @@ decl::AnyView PhotoPickerView::body() const {
                         close();
                       })).id(item.itemIdentifier));
     }
-    content = decl::ScrollView(decl::LazyVGrid({decl::GridItem::adaptive(104, 140, 12)}, std::move(cells), 12)
-                                   .padding(16));
+    content = decl::ScrollView(
+        decl::LazyVGrid({decl::GridItem::adaptive(104, 140, 12)}, std::move(cells), 12).padding(16));
   }
-  const decl::AnyView header = decl::HStack({
-      decl::Button(text("photo_picker_cancel", "Cancel"), close).accessibilityIdentifier("photo-picker-cancel"),
-      decl::Spacer(),
-      decl::Text(text("photo_picker_title", "Photos")).font(ui::Font::system(17, ui::FontWeight::Bold)),
-      decl::Spacer(),
-      decl::AnyView(Color::clear()).frame(56, 1),
-  }).padding(16);
+  const decl::AnyView header =
+      decl::HStack(
+          {
+              decl::Button(text("photo_picker_cancel", "Cancel"), close).accessibilityIdentifier("photo-picker-cancel"),
+              decl::Spacer(),
+              decl::Text(text("photo_picker_title", "Photos")).font(ui::Font::system(17, ui::FontWeight::Bold)),
+              decl::Spacer(),
+              decl::AnyView(Color::clear()).frame(56, 1),
+          })
+          .padding(16);
   return decl::VStack({header, decl::AnyView(Color::white(0.9)).frame(std::nullopt, 1), content, decl::Spacer(0)}, 0)
       .background(decl::AnyView(Color::whiteColor()))
       .task([items = items] { return listItems(items); });
@@ -119,9 +126,8 @@ decl::AnyView PhotoPickerView::body() const {
 
 decl::AnyView photosPicker(const decl::AnyView& content, decl::Binding<bool> isPresented,
                            decl::Binding<std::optional<PhotosPickerItem>> selection) {
-  return content.sheet(isPresented, [isPresented, selection] {
-    return decl::AnyView(PhotoPickerView(isPresented, selection));
-  });
+  return content.sheet(isPresented,
+                       [isPresented, selection] { return decl::AnyView(PhotoPickerView(isPresented, selection)); });
 }
 
 }  // namespace platform::media

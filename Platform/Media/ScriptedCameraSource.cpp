@@ -2,7 +2,8 @@
 
 namespace platform::media {
 
-std::shared_ptr<const CameraFrame> ScriptedCameraSource::frameFrom(const ui::Bitmap& picture, Nanoseconds presentationTime) {
+std::shared_ptr<const CameraFrame> ScriptedCameraSource::frameFrom(const ui::Bitmap& picture,
+                                                                   Nanoseconds presentationTime) {
   auto frame = std::make_shared<CameraFrame>();
   frame->width = picture.width();
   frame->height = picture.height();

@@ -119,8 +119,8 @@ class V4L2CameraSource final : public CameraSource {
 
   std::shared_ptr<const CameraFrame> convert(const AVFrame* frame, AVRational timeBase) {
     if (frame->width <= 0 || frame->height <= 0 || frame->width > 8192 || frame->height > 8192) return nullptr;
-    scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
-                                   frame->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+    scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                   frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
     if (scaler_ == nullptr) return nullptr;
     auto out = std::make_shared<CameraFrame>();
     out->width = frame->width;
@@ -128,7 +128,8 @@ class V4L2CameraSource final : public CameraSource {
     out->bgra.resize(static_cast<std::size_t>(frame->width) * static_cast<std::size_t>(frame->height) * 4);
     std::uint8_t* planes[4] = {out->bgra.data(), nullptr, nullptr, nullptr};
     int strides[4] = {frame->width * 4, 0, 0, 0};
-    if (sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, planes, strides) != frame->height) return nullptr;
+    if (sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, planes, strides) != frame->height)
+      return nullptr;
     const std::int64_t pts = frame->best_effort_timestamp == AV_NOPTS_VALUE ? 0 : frame->best_effort_timestamp;
     out->presentationTime = Nanoseconds(av_rescale_q(pts, timeBase, AVRational{1, 1'000'000'000}));
     return out;

@@ -60,8 +60,8 @@ struct VideoAsset::State {
 VideoAsset::VideoAsset(net::URL url, VideoAssetOptions options) : state_(std::make_shared<State>()) {
   state_->url = std::move(url);
   state_->options = std::move(options);
-  const fs::path folder =
-      state_->options.cacheFolder.empty() ? Container::shared().caches() / "Videos" : state_->options.cacheFolder;
+  const fs::path folder = state_->options.cacheFolder.empty() ? Container::shared().caches() / "Videos"
+                                                              : state_->options.cacheFolder;
   const auto digest = sha256(state_->url.string());
   state_->file = folder / (hex(digest) + ".mp4");
 }
@@ -77,7 +77,8 @@ VideoAsset::~VideoAsset() {
   if (!fetch || !fetch->hasStarted() || fetch->isDone()) return;
   const auto handle = fetch->start();
   handle.cancel();
-  if (!handle.join(kFetchJoinTimeout)) mediaLog().error("a cancelled video fetch of {} is still running", state_->url.string());
+  if (!handle.join(kFetchJoinTimeout))
+    mediaLog().error("a cancelled video fetch of {} is still running", state_->url.string());
 }
 
 const net::URL& VideoAsset::url() const { return state_->url; }

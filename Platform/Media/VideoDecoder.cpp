@@ -187,8 +187,8 @@ struct VideoDecoder::Impl {
     const std::size_t before = out.size();
     out.resize(before + static_cast<std::size_t>(capacity) * static_cast<std::size_t>(channels));
     auto* target = reinterpret_cast<std::uint8_t*>(out.data() + before);
-    const int made = swr_convert(resampler.get(), &target, capacity, const_cast<const std::uint8_t**>(frame->extended_data),
-                                 frame->nb_samples);
+    const int made = swr_convert(resampler.get(), &target, capacity,
+                                 const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
     out.resize(before + static_cast<std::size_t>(std::max(made, 0)) * static_cast<std::size_t>(channels));
   }
 };
@@ -222,7 +222,9 @@ VideoDecoder::VideoDecoder(const std::filesystem::path& file, std::optional<Audi
   impl_->video = openVideoCodec(stream);
   if (!impl_->video) throw MediaError("the video's codec is not supported");
   impl_->videoTimeBase = av_q2d(stream.time_base);
-  impl_->startTime = stream.start_time == AV_NOPTS_VALUE ? 0 : static_cast<double>(stream.start_time) * impl_->videoTimeBase;
+  impl_->startTime = stream.start_time == AV_NOPTS_VALUE
+                         ? 0
+                         : static_cast<double>(stream.start_time) * impl_->videoTimeBase;
   if (audioFormat && audioFormat->isValid()) {
     impl_->audioFormat = audioFormat;
     impl_->audioIndex = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, impl_->videoIndex, nullptr, 0);
@@ -249,7 +251,8 @@ VideoDecoder::Step VideoDecoder::next() {
       step.end = true;
       return step;
     }
-    if (received != AVERROR(EAGAIN)) throw MediaError(fmt::format("the video cannot be decoded ({})", videoAvError(received)));
+    if (received != AVERROR(EAGAIN))
+      throw MediaError(fmt::format("the video cannot be decoded ({})", videoAvError(received)));
     if (d.draining) {
       step.end = true;
       return step;
@@ -264,7 +267,8 @@ VideoDecoder::Step VideoDecoder::next() {
     if (d.packet->stream_index == d.videoIndex) {
       const int sent = avcodec_send_packet(d.video.get(), d.packet.get());
       av_packet_unref(d.packet.get());
-      if (sent < 0 && sent != AVERROR(EAGAIN)) throw MediaError(fmt::format("the video cannot be decoded ({})", videoAvError(sent)));
+      if (sent < 0 && sent != AVERROR(EAGAIN))
+        throw MediaError(fmt::format("the video cannot be decoded ({})", videoAvError(sent)));
       continue;
     }
     if (d.audio && d.packet->stream_index == d.audioIndex) {
@@ -285,10 +289,10 @@ VideoDecoder::Step VideoDecoder::next() {
 
 void VideoDecoder::rewind() {
   Impl& d = *impl_;
-  const int sought = av_seek_frame(d.format.get(), d.videoIndex, d.format->streams[d.videoIndex]->start_time == AV_NOPTS_VALUE
-                                                                    ? 0
-                                                                    : d.format->streams[d.videoIndex]->start_time,
-                                   AVSEEK_FLAG_BACKWARD);
+  const int sought = av_seek_frame(
+      d.format.get(), d.videoIndex,
+      d.format->streams[d.videoIndex]->start_time == AV_NOPTS_VALUE ? 0 : d.format->streams[d.videoIndex]->start_time,
+      AVSEEK_FLAG_BACKWARD);
   if (sought < 0) throw MediaError(fmt::format("the video cannot go back to its start ({})", videoAvError(sought)));
   avcodec_flush_buffers(d.video.get());
   if (d.audio) {

@@ -38,7 +38,8 @@ class VideoSoundStream final : public AudioStream {
   void push(const std::vector<float>& samples) {
     std::lock_guard lock(mutex_);
     samples_.insert(samples_.end(), samples.begin(), samples.end());
-    if (samples_.size() > capacity_) samples_.erase(samples_.begin(), samples_.begin() + static_cast<std::ptrdiff_t>(samples_.size() - capacity_));
+    if (samples_.size() > capacity_)
+      samples_.erase(samples_.begin(), samples_.begin() + static_cast<std::ptrdiff_t>(samples_.size() - capacity_));
   }
   void clear() {
     std::lock_guard lock(mutex_);
@@ -161,7 +162,9 @@ void runVideoDecoding(const std::shared_ptr<VideoDecodeWork>& work) {
 
 VideoPlayerItem::VideoPlayerItem(std::shared_ptr<VideoAsset> asset) : asset_(std::move(asset)) {}
 
-Publisher<std::shared_ptr<VideoPlayerItem>> VideoPlayerItem::didPlayToEndTime() { return videoEndSubject().publisher(); }
+Publisher<std::shared_ptr<VideoPlayerItem>> VideoPlayerItem::didPlayToEndTime() {
+  return videoEndSubject().publisher();
+}
 
 void VideoPlayerItem::setStatus(VideoItemStatus status, std::string error) {
   error_ = std::move(error);
@@ -260,7 +263,9 @@ struct VideoPlayer::Impl : std::enable_shared_from_this<Impl> {
         item->setStatus(VideoItemStatus::ReadyToPlay);
         pump();
         break;
-      case DecodeNotice::Failed: fail(message); break;
+      case DecodeNotice::Failed:
+        fail(message);
+        break;
       case DecodeNotice::FrameReady:
         // A frame already timed keeps its timer; only a player waiting for one moves on.
         if (!timer) pump();
@@ -357,11 +362,11 @@ struct VideoPlayer::Impl : std::enable_shared_from_this<Impl> {
         const auto delay = Nanoseconds(static_cast<Nanoseconds::rep>(std::ceil((due - now) * 1e9)));
         std::weak_ptr<Impl> weak = weak_from_this();
         timer = Clock::shared().schedule(delay, mainExecutor(), [weak] {
-              if (auto self = weak.lock()) {
-                self->timer.reset();
-                self->pump();
-              }
-            });
+          if (auto self = weak.lock()) {
+            self->timer.reset();
+            self->pump();
+          }
+        });
         return;
       }
       if (due < now - kDueTolerance) {

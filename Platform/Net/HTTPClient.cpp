@@ -23,7 +23,6 @@
 #include <unordered_map>
 #include <vector>
 
-
 namespace platform::net {
 
 namespace {
@@ -131,8 +130,8 @@ struct Transfer {
     auto pattern = (destination.parent_path() / ("." + destination.filename().string() + ".download-XXXXXX")).string();
     fd = ::mkstemp(pattern.data());
     if (fd < 0) {
-      failure = std::make_exception_ptr(
-          URLError(URLError::CannotCreateFile, fmt::format("cannot create the download file: {}", std::strerror(errno))));
+      failure = std::make_exception_ptr(URLError(
+          URLError::CannotCreateFile, fmt::format("cannot create the download file: {}", std::strerror(errno))));
       return false;
     }
     tempPath = pattern;
@@ -153,8 +152,8 @@ struct Transfer {
       const auto n = ::write(fd, data, size);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
-        failure = std::make_exception_ptr(
-            URLError(URLError::CannotWriteToFile, fmt::format("cannot write the download file: {}", std::strerror(errno))));
+        failure = std::make_exception_ptr(URLError(
+            URLError::CannotWriteToFile, fmt::format("cannot write the download file: {}", std::strerror(errno))));
         return false;
       }
       data += n;
@@ -285,7 +284,9 @@ URLError mapCurlError(CURLcode code, const Transfer& t) {
 // dropped there) is not freed under its loop.
 class Engine : public std::enable_shared_from_this<Engine> {
  public:
-  static std::shared_ptr<Engine> make(int maxConnectionsPerHost) { return std::make_shared<Engine>(maxConnectionsPerHost); }
+  static std::shared_ptr<Engine> make(int maxConnectionsPerHost) {
+    return std::make_shared<Engine>(maxConnectionsPerHost);
+  }
 
   explicit Engine(int maxConnectionsPerHost) {
     initCurlOnce();
@@ -423,7 +424,8 @@ class Engine : public std::enable_shared_from_this<Engine> {
       if (deadline <= now) {
         expired.push_back(t);
       } else {
-        next = std::min<long>(next, static_cast<long>(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count()));
+        next = std::min<long>(next,
+                              static_cast<long>(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count()));
       }
     }
     for (auto& t : expired) {
@@ -432,7 +434,8 @@ class Engine : public std::enable_shared_from_this<Engine> {
       release(*t);
       t->discardFile();
       if (auto c = t->takeCompletion())
-        c(std::make_exception_ptr(URLError(URLError::TimedOut, "the request timed out (no data within its timeout interval)")));
+        c(std::make_exception_ptr(
+            URLError(URLError::TimedOut, "the request timed out (no data within its timeout interval)")));
     }
     return next;
   }
@@ -507,8 +510,8 @@ class Engine : public std::enable_shared_from_this<Engine> {
     release(*t);
     if (!error && t->toFile) {
       if (::fsync(t->fd) != 0 || ::close(t->fd) != 0) {
-        error = std::make_exception_ptr(URLError(URLError::CannotWriteToFile,
-                                                 fmt::format("cannot write the download file: {}", std::strerror(errno))));
+        error = std::make_exception_ptr(URLError(
+            URLError::CannotWriteToFile, fmt::format("cannot write the download file: {}", std::strerror(errno))));
       }
       t->fd = -1;
     }
@@ -532,8 +535,8 @@ class Engine : public std::enable_shared_from_this<Engine> {
   CURLM* multi_ = nullptr;
   std::thread thread_;
   std::mutex mutex_;
-  bool stopping_ = false;                                                // guarded by mutex_
-  bool polling_ = false;  // guarded by mutex_: in (or about to enter) curl_multi_poll, so a command must wake it
+  bool stopping_ = false;  // guarded by mutex_
+  bool polling_ = false;   // guarded by mutex_: in (or about to enter) curl_multi_poll, so a command must wake it
   std::vector<std::pair<Command, std::shared_ptr<Transfer>>> pending_;  // guarded by mutex_
   std::unordered_map<CURL*, std::shared_ptr<Transfer>> active_;         // engine thread
   std::vector<CURL*> spare_;                                            // engine thread
@@ -601,14 +604,14 @@ bool hasInvalidTopLevelDomain(const std::string& host) { return host == "invalid
 }  // namespace
 
 struct HTTPClient::Impl {
-  explicit Impl(HTTPClientConfiguration c)
-      : config(std::move(c)), engine(Engine::make(config.maxConnectionsPerHost)) {}
+  explicit Impl(HTTPClientConfiguration c) : config(std::move(c)), engine(Engine::make(config.maxConnectionsPerHost)) {}
 
   std::shared_ptr<Transfer> makeTransfer(const URLRequest& request, const std::filesystem::path& destination,
                                          Nanoseconds resourceLeft) const {
     auto t = std::make_shared<Transfer>();
     const auto& u = request.url;
-    t->url = u.string().substr(0, u.string().size() - (u.percentEncodedFragment() ? u.percentEncodedFragment()->size() + 1 : 0));
+    t->url = u.string().substr(
+        0, u.string().size() - (u.percentEncodedFragment() ? u.percentEncodedFragment()->size() + 1 : 0));
     t->method = request.method;
     t->idleTimeout = request.timeoutInterval.value_or(config.timeoutIntervalForRequest);
     t->resourceTimeout = resourceLeft;

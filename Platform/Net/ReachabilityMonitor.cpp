@@ -95,8 +95,8 @@ std::shared_ptr<ReachabilityMonitor> ReachabilityMonitor::sharedPointer() {
   // It probes the real interfaces for the whole process, so it polls on a real clock of its own
   // (not on whichever clock a test has installed) and is never destroyed.
   static auto* clock = new SystemClock();
-  static auto* monitor =
-      new std::shared_ptr<ReachabilityMonitor>(std::make_shared<ReachabilityMonitor>(ioPool(), Probe(), std::chrono::seconds(3), *clock));
+  static auto* monitor = new std::shared_ptr<ReachabilityMonitor>(
+      std::make_shared<ReachabilityMonitor>(ioPool(), Probe(), std::chrono::seconds(3), *clock));
   return *monitor;
 }
 

@@ -44,7 +44,8 @@ bool validQuery(std::string_view s) {
 }
 bool validScheme(std::string_view s) {
   if (s.empty() || !isAlpha(s[0])) return false;
-  return std::all_of(s.begin(), s.end(), [](char c) { return isAlpha(c) || isDigit(c) || c == '+' || c == '-' || c == '.'; });
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return isAlpha(c) || isDigit(c) || c == '+' || c == '-' || c == '.'; });
 }
 bool validHost(std::string_view h) {
   if (h.empty()) return false;
@@ -199,15 +200,14 @@ std::optional<URL> URL::parse(std::string_view text) {
     if (!digits.empty()) {
       unsigned value = 0;
       auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-      if (ec != std::errc() || end != digits.data() + digits.size() || digits.size() > 5 || value == 0 ||
-          value > 65535)
+      if (ec != std::errc() || end != digits.data() + digits.size() || digits.size() > 5 || value == 0 || value > 65535)
         return std::nullopt;
       port = static_cast<std::uint16_t>(value);
     }
   }
   const auto ref = splitReference(rest.substr(authorityEnd));
-  return fromParts(std::string(text.substr(0, colon)), std::string(host), port, std::string(ref.path),
-                   opt(ref.query), opt(ref.fragment));
+  return fromParts(std::string(text.substr(0, colon)), std::string(host), port, std::string(ref.path), opt(ref.query),
+                   opt(ref.fragment));
 }
 
 std::uint16_t URL::effectivePort() const {
@@ -254,9 +254,7 @@ std::string URL::redacted() const {
   return out + path_;
 }
 
-bool URL::isLoopback() const {
-  return host_ == "localhost" || host_.starts_with("127.") || host_ == "[::1]";
-}
+bool URL::isLoopback() const { return host_ == "localhost" || host_.starts_with("127.") || host_ == "[::1]"; }
 
 std::optional<URL> URL::resolve(std::string_view reference) const {
   const auto colon = reference.find(':');

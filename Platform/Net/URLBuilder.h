@@ -38,8 +38,8 @@ class URLBuilder {
   std::string scheme_;
   std::string host_;
   std::optional<std::uint16_t> port_;
-  std::string path_;                   // encoded, without a trailing "/" unless it is "/"
-  std::optional<std::string> query_;   // encoded
+  std::string path_;                  // encoded, without a trailing "/" unless it is "/"
+  std::optional<std::string> query_;  // encoded
 };
 
 }  // namespace platform::net

@@ -43,7 +43,7 @@ void Database::executeScript(std::string_view sql) {
   while (true) {
     std::string_view tail;
     auto prepared = connection_->compile(rest, 0, &tail);
-    if (!prepared->stmt) break;  // only blanks or comments left
+    if (!prepared->stmt) break;                                // only blanks or comments left
     prepared->sql.resize(prepared->sql.size() - tail.size());  // this statement alone, for messages
     if (!prepared->bound.empty())
       throw SQLError(SQLITE_MISUSE, fmt::format("executeScript takes no parameters; \"{}\" has {}", prepared->sql,
@@ -132,14 +132,16 @@ AnyCancellable Database::observeChanges(std::function<void(const std::set<std::s
 }
 
 bool Database::tableExists(std::string_view table) {
-  return queryOne("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE",
-                  [](const Row&) { return true; }, table)
+  return queryOne(
+             "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE",
+             [](const Row&) { return true; }, table)
       .has_value();
 }
 
 std::vector<std::string> Database::columnNames(std::string_view table) {
-  return query("SELECT name FROM pragma_table_info(?) ORDER BY cid", [](const Row& row) { return row.get<std::string>(0); },
-               table);
+  return query(
+      "SELECT name FROM pragma_table_info(?) ORDER BY cid", [](const Row& row) { return row.get<std::string>(0); },
+      table);
 }
 
 int Database::userVersion() {
@@ -155,10 +157,18 @@ void Database::checkpoint(CheckpointMode mode) {
   detail::Connection::Use use(*connection_, "checkpoint");
   int sqliteMode = SQLITE_CHECKPOINT_PASSIVE;
   switch (mode) {
-    case CheckpointMode::Passive: sqliteMode = SQLITE_CHECKPOINT_PASSIVE; break;
-    case CheckpointMode::Full: sqliteMode = SQLITE_CHECKPOINT_FULL; break;
-    case CheckpointMode::Restart: sqliteMode = SQLITE_CHECKPOINT_RESTART; break;
-    case CheckpointMode::Truncate: sqliteMode = SQLITE_CHECKPOINT_TRUNCATE; break;
+    case CheckpointMode::Passive:
+      sqliteMode = SQLITE_CHECKPOINT_PASSIVE;
+      break;
+    case CheckpointMode::Full:
+      sqliteMode = SQLITE_CHECKPOINT_FULL;
+      break;
+    case CheckpointMode::Restart:
+      sqliteMode = SQLITE_CHECKPOINT_RESTART;
+      break;
+    case CheckpointMode::Truncate:
+      sqliteMode = SQLITE_CHECKPOINT_TRUNCATE;
+      break;
   }
   const int rc = sqlite3_wal_checkpoint_v2(connection_->handle(), nullptr, sqliteMode, nullptr, nullptr);
   if (rc != SQLITE_OK) connection_->fail("checkpoint");

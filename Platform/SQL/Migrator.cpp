@@ -35,12 +35,15 @@ int Migrator::migrate(Database& db) const {
   const int current = db.userVersion();
   const int latest = latestVersion();
   if (current > latest)
-    throw SQLError(SQLITE_ERROR, fmt::format("the database is at schema version {}, newer than this build's newest ({})",
-                                             current, latest));
+    throw SQLError(
+        SQLITE_ERROR,
+        fmt::format("the database is at schema version {}, newer than this build's newest ({})", current, latest));
   if (current == latest) return current;
 
   // PRAGMA foreign_keys cannot change inside a transaction, so it is switched around the steps.
-  const bool enforcing = db.queryOne("PRAGMA foreign_keys", [](const Row& row) { return row.get<bool>(0); }).value_or(false);
+  const bool enforcing = db.queryOne("PRAGMA foreign_keys", [](const Row& row) {
+                             return row.get<bool>(0);
+                           }).value_or(false);
   if (enforcing) db.executeScript("PRAGMA foreign_keys = OFF");
   struct Restore {
     Database& db;
@@ -61,7 +64,8 @@ int Migrator::migrate(Database& db) const {
     db.transaction([&] {
       migration.step(db);
       if (enforcing) {
-        const auto broken = db.queryOne("PRAGMA foreign_key_check", [](const Row& row) { return row.get<std::string>(0); });
+        const auto broken = db.queryOne("PRAGMA foreign_key_check",
+                                        [](const Row& row) { return row.get<std::string>(0); });
         if (broken)
           throw SQLError(SQLITE_CONSTRAINT_FOREIGNKEY,
                          fmt::format("migration to version {} leaves rows in {} that break a foreign key",

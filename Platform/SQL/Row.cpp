@@ -12,11 +12,16 @@ namespace {
 
 std::string_view typeName(ColumnType type) {
   switch (type) {
-    case ColumnType::Integer: return "INTEGER";
-    case ColumnType::Real: return "REAL";
-    case ColumnType::Text: return "TEXT";
-    case ColumnType::Blob: return "BLOB";
-    case ColumnType::Null: return "NULL";
+    case ColumnType::Integer:
+      return "INTEGER";
+    case ColumnType::Real:
+      return "REAL";
+    case ColumnType::Text:
+      return "TEXT";
+    case ColumnType::Blob:
+      return "BLOB";
+    case ColumnType::Null:
+      return "NULL";
   }
   return "?";
 }
@@ -45,17 +50,23 @@ ColumnType Row::type(int index) const {
   if (index < 0 || index >= columnCount())
     throw SQLError(SQLITE_RANGE, fmt::format("\"{}\" has no column {}", prepared_->sql, index));
   switch (sqlite3_column_type(prepared_->stmt, index)) {
-    case SQLITE_INTEGER: return ColumnType::Integer;
-    case SQLITE_FLOAT: return ColumnType::Real;
-    case SQLITE_TEXT: return ColumnType::Text;
-    case SQLITE_BLOB: return ColumnType::Blob;
-    default: return ColumnType::Null;
+    case SQLITE_INTEGER:
+      return ColumnType::Integer;
+    case SQLITE_FLOAT:
+      return ColumnType::Real;
+    case SQLITE_TEXT:
+      return ColumnType::Text;
+    case SQLITE_BLOB:
+      return ColumnType::Blob;
+    default:
+      return ColumnType::Null;
   }
 }
 
 namespace {
 
-[[noreturn]] void throwMismatch(const detail::Prepared& prepared, int index, ColumnType found, std::string_view wanted) {
+[[noreturn]] void throwMismatch(const detail::Prepared& prepared, int index, ColumnType found,
+                                std::string_view wanted) {
   const char* name = sqlite3_column_name(prepared.stmt, index);
   if (found == ColumnType::Null)
     throw SQLError(SQLITE_MISMATCH, fmt::format("column {} ({}) is NULL; read it as std::optional<{}>", index,
@@ -96,8 +107,8 @@ Blob Row::blobAt(int index) const {
 
 void Row::throwOutOfRange(int index, std::string_view typeName) const {
   const char* name = sqlite3_column_name(prepared_->stmt, index);
-  throw SQLError(SQLITE_MISMATCH,
-                 fmt::format("column {} ({}) holds an integer that does not fit {}", index, name ? name : "?", typeName));
+  throw SQLError(SQLITE_MISMATCH, fmt::format("column {} ({}) holds an integer that does not fit {}", index,
+                                              name ? name : "?", typeName));
 }
 
 }  // namespace platform::sql

@@ -44,8 +44,7 @@ int Statement::parameterIndex(std::string_view name) const {
   int index = sqlite3_bind_parameter_index(prepared_->stmt, text.c_str());
   if (index == 0 && !text.empty() && text.front() != ':' && text.front() != '@' && text.front() != '$')
     index = sqlite3_bind_parameter_index(prepared_->stmt, (":" + text).c_str());
-  if (index == 0)
-    throw SQLError(SQLITE_RANGE, fmt::format("\"{}\" has no parameter named {}", prepared_->sql, name));
+  if (index == 0) throw SQLError(SQLITE_RANGE, fmt::format("\"{}\" has no parameter named {}", prepared_->sql, name));
   return index;
 }
 
@@ -82,9 +81,9 @@ Statement& Statement::bindDouble(int index, double value) {
 Statement& Statement::bindText(int index, std::string_view value) {
   detail::Connection::Use use(*connection_, "bind");
   // Copied (SQLITE_TRANSIENT): the caller's string may be gone before the statement runs.
-  connection_->bindFailed(sqlite3_bind_text64(prepared_->stmt, index, value.data(), value.size(), SQLITE_TRANSIENT,
-                                              SQLITE_UTF8),
-                          *prepared_, index);
+  connection_->bindFailed(
+      sqlite3_bind_text64(prepared_->stmt, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8),
+      *prepared_, index);
   markBound(*prepared_, index);
   return *this;
 }
@@ -102,8 +101,8 @@ Statement& Statement::bindBlob(int index, std::span<const std::uint8_t> value) {
 }
 
 void Statement::throwOutOfRange(int index) const {
-  throw SQLError(SQLITE_RANGE,
-                 fmt::format("\"{}\": the value for parameter {} does not fit a 64-bit integer", prepared_->sql, index));
+  throw SQLError(SQLITE_RANGE, fmt::format("\"{}\": the value for parameter {} does not fit a 64-bit integer",
+                                           prepared_->sql, index));
 }
 
 bool Statement::step() {

@@ -81,7 +81,8 @@ SlotState readSlot(const std::filesystem::path& path, std::size_t maxPayloadByte
   readExactly(file.get(), header, sizeof header, 0, path);
   if (std::string_view(header, kSlotMagic.size()) != kSlotMagic) return SlotState::damaged;
   const auto length = getLittleEndian<std::uint32_t>(header + kLengthAt);
-  if (length > maxPayloadBytes || AlternatingSlots::kHeaderBytes + std::uint64_t{length} > size) return SlotState::damaged;
+  if (length > maxPayloadBytes || AlternatingSlots::kHeaderBytes + std::uint64_t{length} > size)
+    return SlotState::damaged;
   record.payload.resize(length);
   readExactly(file.get(), record.payload.data(), length, AlternatingSlots::kHeaderBytes, path);
   if (slotChecksum(header, record.payload) != getLittleEndian<std::uint32_t>(header + kChecksumAt)) {

@@ -52,23 +52,21 @@ void syncFolder(const std::filesystem::path& folder) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     storageLog().warning("could not open {} to flush a rename: {}", folder.string(),
-                  std::generic_category().message(errno));
+                         std::generic_category().message(errno));
     return;
   }
   FileDescriptor guard{fd};
   // The new content is already in place: a failed folder flush only weakens durability across a
   // power loss, so it is reported, not thrown as if the write had not happened.
   if (::fsync(fd) != 0 && errno != EINVAL) {
-    storageLog().warning("could not flush folder {}: {}", folder.string(),
-                  std::generic_category().message(errno));
+    storageLog().warning("could not flush folder {}: {}", folder.string(), std::generic_category().message(errno));
   }
 }
 
 void writeAtomically(const std::filesystem::path& path, std::span<const std::byte> data, std::filesystem::perms mode,
                      AtomicWriteFlush flush) {
   if (path.filename().empty()) throw StorageError("atomic write", path, EINVAL, "no file name");
-  const std::filesystem::path folder =
-      path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+  const std::filesystem::path folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
   const auto rawMode = static_cast<mode_t>(mode & std::filesystem::perms::mask);
 
   std::filesystem::path temp;
@@ -110,8 +108,8 @@ void writeFileAtomically(const std::filesystem::path& path, std::span<const std:
   StorageFull::noteWriteSucceeded();
 }
 
-void writeFileAtomically(const std::filesystem::path& path, std::string_view data,
-                         std::filesystem::perms mode, AtomicWriteFlush flush) {
+void writeFileAtomically(const std::filesystem::path& path, std::string_view data, std::filesystem::perms mode,
+                         AtomicWriteFlush flush) {
   writeFileAtomically(path, std::as_bytes(std::span<const char>(data.data(), data.size())), mode, flush);
 }
 

@@ -19,8 +19,8 @@ namespace platform {
 
 /// rw-------: the mode of ordinary app files. The app's files are its own, as in a phone's
 /// sandbox, whatever the umask it was started with.
-inline constexpr std::filesystem::perms kDefaultFileMode =
-    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+inline constexpr std::filesystem::perms kDefaultFileMode = std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::owner_write;
 
 /// When an atomic write reaches the disk.
 enum class AtomicWriteFlush {

@@ -53,8 +53,7 @@ fs::path Bundle::resourcePath() const {
   return root_;
 }
 
-std::optional<fs::path> Bundle::url(std::string_view name, std::string_view ext,
-                                    std::string_view subdirectory) const {
+std::optional<fs::path> Bundle::url(std::string_view name, std::string_view ext, std::string_view subdirectory) const {
   if (name.empty()) return std::nullopt;
   std::string relative;
   if (!subdirectory.empty()) {

@@ -61,7 +61,6 @@ class Container {
 /// already exist keep their mode, as they may not be ours. Throws StorageError.
 void createPrivateFolder(const std::filesystem::path& folder);
 
-std::optional<std::filesystem::path> confined(const std::filesystem::path& base,
-                                              std::string_view relative);
+std::optional<std::filesystem::path> confined(const std::filesystem::path& base, std::string_view relative);
 
 }  // namespace platform

@@ -61,8 +61,7 @@ fs::path CredentialStore::itemPath(std::string_view service, std::string_view ac
   return folder_ / (servicePrefix(service) + hex(account));
 }
 
-void CredentialStore::write(std::string_view service, std::string_view account,
-                            std::span<const std::byte> value) {
+void CredentialStore::write(std::string_view service, std::string_view account, std::span<const std::byte> value) {
   if (value.size() > kMaxValueBytes) throw std::invalid_argument("credential value is too large");
   const fs::path path = itemPath(service, account);
   std::lock_guard lock(mutex_);
@@ -70,14 +69,13 @@ void CredentialStore::write(std::string_view service, std::string_view account,
     writeFileAtomically(path, value, kItemMode);
   } catch (const StorageError& error) {
     storageLog().error("could not store credential for service {} account {}: {}", service, account,
-                error.code().message());
+                       error.code().message());
     throw;
   }
   storageLog().debug("stored credential for service {} account {}", service, account);
 }
 
-void CredentialStore::set(std::string_view service, std::string_view account,
-                          std::span<const std::uint8_t> value) {
+void CredentialStore::set(std::string_view service, std::string_view account, std::span<const std::uint8_t> value) {
   write(service, account, std::as_bytes(value));
 }
 
@@ -92,15 +90,14 @@ std::optional<std::vector<std::uint8_t>> CredentialStore::get(std::string_view s
   return std::vector<std::uint8_t>(text->begin(), text->end());
 }
 
-std::optional<std::string> CredentialStore::getString(std::string_view service,
-                                                      std::string_view account) const {
+std::optional<std::string> CredentialStore::getString(std::string_view service, std::string_view account) const {
   const fs::path path = itemPath(service, account);
   std::lock_guard lock(mutex_);
   try {
     return readFile(path, kMaxValueBytes);
   } catch (const StorageError& error) {
     storageLog().error("could not read credential for service {} account {}: {}", service, account,
-                error.code().message());
+                       error.code().message());
     throw;
   }
 }

@@ -63,8 +63,8 @@ std::optional<fs::path> setAsideDamaged(const fs::path& path, std::string_view r
     const auto newest = damagedCopyKey(prefix, copies.back());
     if (newest.first == time) counter = newest.second + 1;
   }
-  const fs::path target =
-      path.parent_path() / (prefix + time + (counter == 0 ? std::string() : "-" + std::to_string(counter)));
+  const fs::path target = path.parent_path() /
+                          (prefix + time + (counter == 0 ? std::string() : "-" + std::to_string(counter)));
   fs::rename(path, target, ec);
   if (ec) {
     storageLog().error("{} cannot be read ({}) nor moved aside ({}); removed", path.filename().string(), reason,

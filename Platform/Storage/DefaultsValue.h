@@ -24,8 +24,7 @@ class DefaultsValue {
   DefaultsValue() : value_(false) {}
   DefaultsValue(bool value) : value_(value) {}
   template <std::integral T>
-    requires(!std::same_as<T, bool>)
-  DefaultsValue(T value) : value_(static_cast<std::int64_t>(value)) {}
+  requires(!std::same_as<T, bool>) DefaultsValue(T value) : value_(static_cast<std::int64_t>(value)) {}
   template <std::floating_point T>
   DefaultsValue(T value) : value_(static_cast<double>(value)) {}
   DefaultsValue(std::string value) : value_(std::move(value)) {}

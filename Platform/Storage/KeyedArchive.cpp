@@ -31,8 +31,8 @@ ArchivedValue::Date dateFromSeconds(double seconds) {
   if (!std::isfinite(seconds) || std::fabs(seconds) > 1e11) fail("date out of range");
   const auto sinceReference = std::chrono::duration_cast<std::chrono::system_clock::duration>(
       std::chrono::duration<double>(seconds));
-  return ArchivedValue::Date{std::chrono::duration_cast<std::chrono::system_clock::duration>(kArchiveReferenceDateOffset) +
-                             sinceReference};
+  return ArchivedValue::Date{
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(kArchiveReferenceDateOffset) + sinceReference};
 }
 
 template <class F>
@@ -201,7 +201,8 @@ class Decoder {
     if (info.is("NSDictionary")) {
       plist_t keys = field(node, "NS.keys", PLIST_ARRAY, info);
       plist_t values = field(node, "NS.objects", PLIST_ARRAY, info);
-      if (plist_array_get_size(keys) != plist_array_get_size(values)) fail(info.name + " with unequal keys and objects");
+      if (plist_array_get_size(keys) != plist_array_get_size(values))
+        fail(info.name + " with unequal keys and objects");
       ArchivedValue::Array resolvedKeys = references(keys, depth);
       ArchivedValue::Array resolvedValues = references(values, depth);
       ArchivedValue::Dictionary dictionary;

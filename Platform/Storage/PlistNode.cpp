@@ -46,8 +46,7 @@ void checkBinaryStructure(const std::uint8_t* data, std::size_t size, std::size_
   if (offsetWidth < 1 || offsetWidth > 8 || refWidth < 1 || refWidth > 8) malformed("bad widths");
   if (objectCount == 0 || objectCount > size) malformed("bad object count");
   if (topObject >= objectCount) malformed("top object out of range");
-  if (tableOffset < kHeader || tableOffset > tableEnd ||
-      objectCount > (tableEnd - tableOffset) / offsetWidth) {
+  if (tableOffset < kHeader || tableOffset > tableEnd || objectCount > (tableEnd - tableOffset) / offsetWidth) {
     malformed("offset table out of range");
   }
 
@@ -89,9 +88,7 @@ void checkBinaryStructure(const std::uint8_t* data, std::size_t size, std::size_
     return static_cast<std::size_t>(ref);
   };
 
-  auto tooDeep = [&] {
-    throw PropertyListError("property list nested deeper than " + std::to_string(maxDepth));
-  };
+  auto tooDeep = [&] { throw PropertyListError("property list nested deeper than " + std::to_string(maxDepth)); };
   auto tooLarge = [&] { throw PropertyListError("property list expands to too many objects"); };
 
   // height[i]: 0 not seen, kOnStack being visited, else 1 + the tallest child.
@@ -171,8 +168,8 @@ void checkXmlDepth(std::string_view text, std::size_t maxDepth) {
     const bool selfClosing = !tag.empty() && tag.back() == '/';
     auto named = [&](std::string_view t, std::string_view name) {
       return t.substr(0, name.size()) == name &&
-             (t.size() == name.size() || t[name.size()] == ' ' || t[name.size()] == '/' ||
-              t[name.size()] == '\t' || t[name.size()] == '\n' || t[name.size()] == '\r');
+             (t.size() == name.size() || t[name.size()] == ' ' || t[name.size()] == '/' || t[name.size()] == '\t' ||
+              t[name.size()] == '\n' || t[name.size()] == '\r');
     };
     if (!tag.empty() && tag.front() == '/') {
       const std::string_view name = tag.substr(1);

@@ -61,8 +61,7 @@ DefaultsValue toValue(plist_t node, std::size_t depth) {
       std::uint64_t length = 0;
       const char* bytes = plist_get_data_ptr(node, &length);
       const auto* begin = reinterpret_cast<const std::uint8_t*>(bytes);
-      return DefaultsValue(bytes != nullptr ? DefaultsValue::Data(begin, begin + length)
-                                            : DefaultsValue::Data{});
+      return DefaultsValue(bytes != nullptr ? DefaultsValue::Data(begin, begin + length) : DefaultsValue::Data{});
     }
     case PLIST_ARRAY: {
       DefaultsValue::Array array;
@@ -84,8 +83,7 @@ DefaultsValue toValue(plist_t node, std::size_t depth) {
         plist_dict_next_item(node, iter, &key, &item);
         std::unique_ptr<char, decltype(&std::free)> keyGuard(key, &std::free);
         if (item == nullptr) break;
-        dictionary.insert_or_assign(key != nullptr ? std::string(key) : std::string(),
-                                    toValue(item, depth + 1));
+        dictionary.insert_or_assign(key != nullptr ? std::string(key) : std::string(), toValue(item, depth + 1));
       }
       return DefaultsValue(std::move(dictionary));
     }
@@ -105,8 +103,8 @@ void checkText(std::string_view text, std::string_view what) {
 // The date as the format holds it: whole seconds and microseconds since its reference date.
 std::pair<std::int32_t, std::int32_t> plistDate(const DefaultsValue::Date& date) {
   using namespace std::chrono;
-  const auto sinceReference =
-      floor<microseconds>(date.time_since_epoch()) - duration_cast<microseconds>(kPlistReferenceDateOffset);
+  const auto sinceReference = floor<microseconds>(date.time_since_epoch()) -
+                              duration_cast<microseconds>(kPlistReferenceDateOffset);
   const auto seconds = floor<std::chrono::seconds>(sinceReference);
   const auto micros = sinceReference - seconds;
   if (seconds.count() < std::numeric_limits<std::int32_t>::min() ||

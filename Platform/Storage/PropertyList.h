@@ -41,9 +41,7 @@ class PropertyList {
   /// `key`, without building or encoding anything: for a store that refuses a value when it is
   /// set and writes it later.
   static void checkWritable(std::string_view key, const DefaultsValue& value);
-  static std::string toBinary(const DefaultsValue& value) {
-    return write(value, PropertyListFormat::Binary);
-  }
+  static std::string toBinary(const DefaultsValue& value) { return write(value, PropertyListFormat::Binary); }
 };
 
 }  // namespace platform

@@ -12,8 +12,7 @@ class StorageError : public std::runtime_error {
  public:
   /// `operation` says what was attempted ("rename", "read"...); `errnoValue` 0 when the failure
   /// is not a system call's (then `reason` says why).
-  StorageError(std::string_view operation, std::filesystem::path path, int errnoValue,
-               std::string_view reason = {});
+  StorageError(std::string_view operation, std::filesystem::path path, int errnoValue, std::string_view reason = {});
 
   const std::filesystem::path& path() const { return path_; }
   /// The system error; empty (value 0) when the failure was not a system call's.

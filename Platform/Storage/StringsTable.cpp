@@ -131,10 +131,18 @@ class StringsTableReader {
       if (pos_ >= text_.size()) fail("unterminated string");
       const char e = text_[pos_++];
       switch (e) {
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case '0': out += '\0'; break;
+        case 'n':
+          out += '\n';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case '0':
+          out += '\0';
+          break;
         case 'U':
         case 'u': {
           std::uint32_t cp = hex4();
@@ -150,7 +158,9 @@ class StringsTableReader {
           appendUtf8(out, cp);
           break;
         }
-        default: out += e; break;  // \" \\ \' and any other character stand for themselves
+        default:
+          out += e;
+          break;  // \" \\ \' and any other character stand for themselves
       }
     }
   }
@@ -180,7 +190,8 @@ class StringsTableReader {
 }  // namespace
 
 std::map<std::string, std::string> parseStringsTable(std::string_view bytes, std::size_t maxBytes) {
-  if (bytes.size() > maxBytes) throw StringsTableError("strings table larger than " + std::to_string(maxBytes) + " bytes");
+  if (bytes.size() > maxBytes)
+    throw StringsTableError("strings table larger than " + std::to_string(maxBytes) + " bytes");
   return StringsTableReader(toUtf8(bytes)).read();
 }
 

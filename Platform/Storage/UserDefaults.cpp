@@ -38,8 +38,8 @@ namespace fs = std::filesystem;
 void checkSuiteName(const std::string& name) {
   bool valid = !name.empty() && name.size() <= 200 && name.front() != '.';
   for (char c : name) {
-    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                         c == '.' || c == '-' || c == '_';
+    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                         c == '-' || c == '_';
     valid = valid && allowed;
   }
   if (!valid) throw std::invalid_argument("invalid user-defaults suite name");

@@ -95,8 +95,8 @@ timespec zipEntryTime(const tm_unz& date) {
 
 // Streams the current entry into a new file beside `target` and puts it in place by rename, so an
 // existing file (or a link planted where the entry goes) is replaced, never written through.
-void zipWriteEntry(unzFile zip, const fs::path& target, mode_t mode, const timespec& modified,
-                   std::uint64_t& written, const ZipLimits& limits, std::vector<char>& buffer) {
+void zipWriteEntry(unzFile zip, const fs::path& target, mode_t mode, const timespec& modified, std::uint64_t& written,
+                   const ZipLimits& limits, std::vector<char>& buffer) {
   std::string temp = (target.parent_path() / ("." + target.filename().string() + ".unzip-XXXXXX")).string();
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) zipFail(ZipError::Kind::writeFailed, "cannot write " + target.string() + ": " + std::strerror(errno));
@@ -110,7 +110,8 @@ void zipWriteEntry(unzFile zip, const fs::path& target, mode_t mode, const times
     }
   } cleanup{fd, temp};
 
-  if (unzOpenCurrentFile(zip) != UNZ_OK) zipFail(ZipError::Kind::corrupt, "damaged entry " + target.filename().string());
+  if (unzOpenCurrentFile(zip) != UNZ_OK)
+    zipFail(ZipError::Kind::corrupt, "damaged entry " + target.filename().string());
   for (;;) {
     const int read = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
     if (read == 0) break;
@@ -122,7 +123,8 @@ void zipWriteEntry(unzFile zip, const fs::path& target, mode_t mode, const times
     written += static_cast<std::uint64_t>(read);
     if (written > limits.maxTotalBytes) {
       unzCloseCurrentFile(zip);
-      zipFail(ZipError::Kind::tooLarge, "the archive holds more than " + std::to_string(limits.maxTotalBytes) + " bytes");
+      zipFail(ZipError::Kind::tooLarge,
+              "the archive holds more than " + std::to_string(limits.maxTotalBytes) + " bytes");
     }
     for (int offset = 0; offset < read;) {
       const ssize_t n = ::write(fd, buffer.data() + offset, static_cast<std::size_t>(read - offset));
@@ -164,9 +166,11 @@ void zipCheck(int status, const char* what) {
 
 void extractZip(const fs::path& archive, const fs::path& destination, const ZipLimits& limits) {
   ZipReader reader{unzOpen64(archive.c_str())};
-  if (reader.handle == nullptr) zipFail(ZipError::Kind::cannotOpen, "cannot open " + archive.string() + " as a ZIP archive");
+  if (reader.handle == nullptr)
+    zipFail(ZipError::Kind::cannotOpen, "cannot open " + archive.string() + " as a ZIP archive");
   unz_global_info64 global{};
-  if (unzGetGlobalInfo64(reader.handle, &global) != UNZ_OK) zipFail(ZipError::Kind::corrupt, "damaged archive directory");
+  if (unzGetGlobalInfo64(reader.handle, &global) != UNZ_OK)
+    zipFail(ZipError::Kind::corrupt, "damaged archive directory");
   if (global.number_entry > limits.maxEntries) {
     zipFail(ZipError::Kind::tooLarge, "the archive holds more than " + std::to_string(limits.maxEntries) + " entries");
   }
@@ -181,7 +185,8 @@ void extractZip(const fs::path& archive, const fs::path& destination, const ZipL
   int status = unzGoToFirstFile(reader.handle);
   for (; status == UNZ_OK; status = unzGoToNextFile(reader.handle)) {
     if (++entries > limits.maxEntries) {
-      zipFail(ZipError::Kind::tooLarge, "the archive holds more than " + std::to_string(limits.maxEntries) + " entries");
+      zipFail(ZipError::Kind::tooLarge,
+              "the archive holds more than " + std::to_string(limits.maxEntries) + " entries");
     }
     unz_file_info64 info{};
     char name[kZipMaxNameBytes + 1] = {};
@@ -239,9 +244,9 @@ void ZipWriter::add(std::string_view name, std::string_view bytes, const EntryOp
   ::localtime_r(&seconds, &local);
   // ZIP dates start in 1980.
   if (local.tm_year < 80) local = std::tm{0, 0, 0, 1, 0, 80, 0, 0, 0, 0, nullptr};
-  info.tmz_date = {static_cast<uInt>(local.tm_sec), static_cast<uInt>(local.tm_min), static_cast<uInt>(local.tm_hour),
-                   static_cast<uInt>(local.tm_mday), static_cast<uInt>(local.tm_mon),
-                   static_cast<uInt>(local.tm_year + 1900)};
+  info.tmz_date = {static_cast<uInt>(local.tm_sec),  static_cast<uInt>(local.tm_min),
+                   static_cast<uInt>(local.tm_hour), static_cast<uInt>(local.tm_mday),
+                   static_cast<uInt>(local.tm_mon),  static_cast<uInt>(local.tm_year + 1900)};
   std::uint32_t mode = options.mode;
   if ((mode & 0170000) == 0) mode |= name.ends_with('/') ? 0040000 : 0100000;
   info.external_fa = static_cast<uLong>(mode) << 16;

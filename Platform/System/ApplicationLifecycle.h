@@ -20,8 +20,10 @@ namespace platform::system {
 /// Posted on the default notice board as the app becomes active, as it stops being active (before
 /// the notice of where it went) and as it enters the background.
 inline constexpr std::string_view kApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
-inline constexpr std::string_view kApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
-inline constexpr std::string_view kApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+inline constexpr std::string_view kApplicationWillResignActiveNotification =
+    "UIApplicationWillResignActiveNotification";
+inline constexpr std::string_view kApplicationDidEnterBackgroundNotification =
+    "UIApplicationDidEnterBackgroundNotification";
 
 enum class ApplicationState {
   Active,

@@ -34,7 +34,8 @@ struct ScriptedPrompts {
       std::lock_guard lock(self->mutex);
       auto it = self->statuses.find(key);
       if (it != self->statuses.end() && it->second != Status::NotDetermined) {
-        post(self->completionExecutor, [deliver = std::move(deliver), current = it->second]() mutable { deliver(current); });
+        post(self->completionExecutor,
+             [deliver = std::move(deliver), current = it->second]() mutable { deliver(current); });
         return;
       }
       ++self->prompts;
@@ -44,15 +45,16 @@ struct ScriptedPrompts {
     }
     const Status recorded = decided(script);
     std::weak_ptr<ScriptedPrompts> weak = self;
-    Clock::shared().schedule(script.delay, executor, [weak, key, recorded, gen, deliver = std::move(deliver)]() mutable {
-      auto impl = weak.lock();
-      if (!impl) return;
-      {
-        std::lock_guard lock(impl->mutex);
-        if (gen == impl->generation) impl->statuses[key] = recorded;
-      }
-      deliver(recorded);
-    });
+    Clock::shared().schedule(script.delay, executor,
+                             [weak, key, recorded, gen, deliver = std::move(deliver)]() mutable {
+                               auto impl = weak.lock();
+                               if (!impl) return;
+                               {
+                                 std::lock_guard lock(impl->mutex);
+                                 if (gen == impl->generation) impl->statuses[key] = recorded;
+                               }
+                               deliver(recorded);
+                             });
   }
 
   void setExecutor(Executor executor) {
@@ -82,7 +84,8 @@ struct ScriptedPrompts {
 
 }  // namespace
 
-struct PhotoLibraryAuthorization::Impl : ScriptedPrompts<PhotoAccessLevel, PhotoAuthorizationStatus, PhotoPromptScript> {};
+struct PhotoLibraryAuthorization::Impl
+    : ScriptedPrompts<PhotoAccessLevel, PhotoAuthorizationStatus, PhotoPromptScript> {};
 
 PhotoLibraryAuthorization::PhotoLibraryAuthorization() : impl_(std::make_shared<Impl>()) {}
 PhotoLibraryAuthorization::~PhotoLibraryAuthorization() = default;
@@ -142,7 +145,9 @@ void CaptureDeviceAuthorization::requestAccess(CaptureMediaType type, Completion
   std::shared_ptr<Base> base = impl_;
   Base::request(
       base, type,
-      [](const CapturePromptScript& s) { return s.granted ? CaptureAuthorizationStatus::Authorized : CaptureAuthorizationStatus::Denied; },
+      [](const CapturePromptScript& s) {
+        return s.granted ? CaptureAuthorizationStatus::Authorized : CaptureAuthorizationStatus::Denied;
+      },
       [completion = std::move(completion)](CaptureAuthorizationStatus s) {
         if (completion) completion(s == CaptureAuthorizationStatus::Authorized);
       });

@@ -17,7 +17,13 @@
 namespace platform::system {
 
 /// The photo library's statuses, with the phone's numbers.
-enum class PhotoAuthorizationStatus : int { NotDetermined = 0, Restricted = 1, Denied = 2, Authorized = 3, Limited = 4 };
+enum class PhotoAuthorizationStatus : int {
+  NotDetermined = 0,
+  Restricted = 1,
+  Denied = 2,
+  Authorized = 3,
+  Limited = 4
+};
 enum class PhotoAccessLevel : int { AddOnly = 1, ReadWrite = 2 };
 
 /// The capture devices' statuses, with the phone's numbers.

@@ -21,17 +21,19 @@ std::string MemoryPressureWatch::triggerText(const Trigger& trigger) {
   return fmt::format("some {} {}", trigger.stall.count(), trigger.window.count());
 }
 
-std::unique_ptr<MemoryPressureWatch> MemoryPressureWatch::start(const std::filesystem::path& pressureFile, Trigger trigger,
-                                                                std::function<void()> onPressure) {
+std::unique_ptr<MemoryPressureWatch> MemoryPressureWatch::start(const std::filesystem::path& pressureFile,
+                                                                Trigger trigger, std::function<void()> onPressure) {
   const int fd = ::open(pressureFile.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    systemLog().info("no memory pressure file at {} ({}): no memory warnings", pressureFile.string(), std::strerror(errno));
+    systemLog().info("no memory pressure file at {} ({}): no memory warnings", pressureFile.string(),
+                     std::strerror(errno));
     return nullptr;
   }
   // The trigger lives as long as this descriptor; the text goes in one write with its final NUL.
   const auto text = triggerText(trigger);
   if (::write(fd, text.c_str(), text.size() + 1) < 0) {
-    systemLog().info("the memory pressure file refused the trigger \"{}\" ({}): no memory warnings", text, std::strerror(errno));
+    systemLog().info("the memory pressure file refused the trigger \"{}\" ({}): no memory warnings", text,
+                     std::strerror(errno));
     ::close(fd);
     return nullptr;
   }
@@ -59,7 +61,8 @@ MemoryPressureWatch::~MemoryPressureWatch() {
 
 void MemoryPressureWatch::run() {
   for (;;) {
-    pollfd fds[2] = {{.fd = pressureFd_, .events = POLLPRI, .revents = 0}, {.fd = stopFd_, .events = POLLIN, .revents = 0}};
+    pollfd fds[2] = {{.fd = pressureFd_, .events = POLLPRI, .revents = 0},
+                     {.fd = stopFd_, .events = POLLIN, .revents = 0}};
     const int ready = ::poll(fds, 2, -1);
     if (ready < 0) {
       if (errno == EINTR) continue;

@@ -44,7 +44,8 @@ struct NotificationCenter::Impl {
     {
       std::lock_guard lock(mutex);
       id = nextId++;
-      entries.push_back({id, std::move(name), delivery, std::move(queue), std::make_shared<Observer>(std::move(observer))});
+      entries.push_back(
+          {id, std::move(name), delivery, std::move(queue), std::make_shared<Observer>(std::move(observer))});
     }
     return AnyCancellable([weak = std::weak_ptr<Impl>(self), id] {
       const auto impl = weak.lock();
@@ -63,9 +64,10 @@ struct NotificationCenter::Impl {
       for (const auto& entry : entries) {
         if (entry.name != notification.name) continue;
         if (entry.delivery == CenterDelivery::queue && delivery == CenterDelivery::postingThread) {
-          platform::post(*entry.queue, [weak = std::weak_ptr<Impl>(self), id = entry.id, observer = entry.observer, notification] {
-            if (const auto impl = weak.lock(); impl && impl->isLive(id)) (*observer)(notification);
-          });
+          platform::post(*entry.queue,
+                         [weak = std::weak_ptr<Impl>(self), id = entry.id, observer = entry.observer, notification] {
+                           if (const auto impl = weak.lock(); impl && impl->isLive(id)) (*observer)(notification);
+                         });
         } else if (entry.delivery == delivery) {
           targets.emplace_back(entry.id, entry.observer);
         }
@@ -97,7 +99,8 @@ AnyCancellable NotificationCenter::addObserver(std::string name, std::optional<E
 
 AnyCancellable NotificationCenter::addEntry(std::string name, int delivery, std::optional<Executor> queue,
                                             Observer observer) {
-  return impl_->add(impl_, std::move(name), static_cast<CenterDelivery>(delivery), std::move(queue), std::move(observer));
+  return impl_->add(impl_, std::move(name), static_cast<CenterDelivery>(delivery), std::move(queue),
+                    std::move(observer));
 }
 
 Publisher<Notification> NotificationCenter::publisher(std::string name) const {

@@ -27,7 +27,8 @@ namespace platform::system {
 inline constexpr std::string_view kKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
 inline constexpr std::string_view kKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
 /// Posted by the application when the system warns that memory runs low: caches empty themselves.
-inline constexpr std::string_view kDidReceiveMemoryWarningNotification = "UIApplicationDidReceiveMemoryWarningNotification";
+inline constexpr std::string_view kDidReceiveMemoryWarningNotification =
+    "UIApplicationDidReceiveMemoryWarningNotification";
 
 struct Notification {
   std::string name;

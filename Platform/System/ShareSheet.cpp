@@ -12,7 +12,7 @@ namespace platform::system {
 namespace {
 constexpr std::size_t kMaxShareItemNameBytes = 120;
 constexpr std::size_t kMaxShareFileBytes = std::size_t{64} << 20;
-}
+}  // namespace
 
 ShareSheet& ShareSheet::shared() {
   static ShareSheet sheet;
@@ -42,7 +42,8 @@ std::optional<std::filesystem::path> ShareSheet::share(std::span<const std::uint
   return exportItem(std::as_bytes(pngBytes), std::string(itemName) + ".png", completion);
 }
 
-std::optional<std::filesystem::path> ShareSheet::share(const std::filesystem::path& file, const Completion& completion) {
+std::optional<std::filesystem::path> ShareSheet::share(const std::filesystem::path& file,
+                                                       const Completion& completion) {
   assertOnMainLoop();
   const std::string name = file.filename().string();
   std::optional<std::string> bytes;

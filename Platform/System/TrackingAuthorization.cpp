@@ -81,9 +81,11 @@ struct TrackingAuthorization::Impl {
 // then, so that nothing waits on a prompt that is no longer on screen.
 class TrackingAuthorization::Impl::PromptAnswer {
  public:
-  PromptAnswer(std::weak_ptr<Impl> impl, std::size_t generation, Executor executor,
-                       Completion completion)
-      : impl_(std::move(impl)), generation_(generation), executor_(std::move(executor)), completion_(std::move(completion)) {}
+  PromptAnswer(std::weak_ptr<Impl> impl, std::size_t generation, Executor executor, Completion completion)
+      : impl_(std::move(impl)),
+        generation_(generation),
+        executor_(std::move(executor)),
+        completion_(std::move(completion)) {}
   PromptAnswer(const PromptAnswer&) = delete;
   PromptAnswer& operator=(const PromptAnswer&) = delete;
   ~PromptAnswer() {

@@ -49,14 +49,10 @@ nlohmann::json encodeRequest(const PendingNotification& pending) {
   nlohmann::json attachments = nlohmann::json::array();
   for (const auto& attachment : request.content.attachments)
     attachments.push_back({{"identifier", attachment.identifier}, {"file", attachment.file.filename().string()}});
-  return {{"identifier", request.identifier},
-          {"title", request.content.title},
-          {"subtitle", request.content.subtitle},
-          {"body", request.content.body},
-          {"sound", request.content.playsDefaultSound},
-          {"seconds", request.trigger.seconds},
-          {"fireDate", unixMillis(pending.fireDate)},
-          {"attachments", attachments}};
+  return {{"identifier", request.identifier},           {"title", request.content.title},
+          {"subtitle", request.content.subtitle},       {"body", request.content.body},
+          {"sound", request.content.playsDefaultSound}, {"seconds", request.trigger.seconds},
+          {"fireDate", unixMillis(pending.fireDate)},   {"attachments", attachments}};
 }
 
 PendingNotification decodeRequest(const nlohmann::json& entry, const fs::path& attachmentsFolder) {

@@ -39,7 +39,8 @@ enum class NotificationAuthorizationStatus { NotDetermined, Denied, Authorized }
 
 /// What a permission request asks to use (the phone's option bits).
 enum class NotificationAuthorizationOptions : unsigned { None = 0, Badge = 1u << 0, Sound = 1u << 1, Alert = 1u << 2 };
-constexpr NotificationAuthorizationOptions operator|(NotificationAuthorizationOptions a, NotificationAuthorizationOptions b) {
+constexpr NotificationAuthorizationOptions operator|(NotificationAuthorizationOptions a,
+                                                     NotificationAuthorizationOptions b) {
   return static_cast<NotificationAuthorizationOptions>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
 }
 

@@ -97,11 +97,11 @@ inline std::vector<std::uint8_t> withExifOrientation(const std::vector<std::uint
   tiff.push_back(bigEndian ? 'M' : 'I');
   tiff.push_back(bigEndian ? 'M' : 'I');
   u16(42);
-  u32(8);                                  // the first directory follows the header
-  u16(1);                                  // one entry
-  u16(0x0112);                             // orientation
-  u16(3);                                  // SHORT
-  u32(1);                                  // one value
+  u32(8);                                   // the first directory follows the header
+  u16(1);                                   // one entry
+  u16(0x0112);                              // orientation
+  u16(3);                                   // SHORT
+  u32(1);                                   // one value
   u16(static_cast<unsigned>(orientation));  // the value, padded to four bytes
   u16(0);
   u32(0);  // no further directory

@@ -141,8 +141,10 @@ struct LoopbackServer::Impl {
       requests.push_back(r);
       ports.insert(req.remote_port);
       auto it = routes.find(r.method + " " + r.path);
-      if (it != routes.end()) handler = it->second;
-      else handler = fallback;
+      if (it != routes.end())
+        handler = it->second;
+      else
+        handler = fallback;
     }
     LoopbackAnswer answer = handler ? handler(r) : LoopbackAnswer::text("not found", 404);
     if (answer.delay.count() > 0 && !stop.waitFor(answer.delay)) return;
@@ -171,11 +173,13 @@ struct LoopbackServer::Impl {
       return true;
     };
     if (shared->chunked) {
-      res.set_chunked_content_provider(shared->contentType.c_str(),
-                                       [write](std::size_t offset, httplib::DataSink& sink) { return write(offset, sink); });
+      res.set_chunked_content_provider(
+          shared->contentType.c_str(),
+          [write](std::size_t offset, httplib::DataSink& sink) { return write(offset, sink); });
     } else {
-      res.set_content_provider(shared->body.size(), shared->contentType.c_str(),
-                               [write](std::size_t offset, std::size_t, httplib::DataSink& sink) { return write(offset, sink); });
+      res.set_content_provider(
+          shared->body.size(), shared->contentType.c_str(),
+          [write](std::size_t offset, std::size_t, httplib::DataSink& sink) { return write(offset, sink); });
     }
   }
 };

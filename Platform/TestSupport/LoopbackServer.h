@@ -38,9 +38,9 @@ struct LoopbackRequest {
   std::string path;   // as sent: percent-encoded, without the query
   std::string query;  // as sent, without "?"
   std::vector<std::pair<std::string, std::string>> headers;
-  std::string body;  // empty for multipart/form-data: those arrive parsed in `formParts`
+  std::string body;                 // empty for multipart/form-data: those arrive parsed in `formParts`
   std::vector<FormPart> formParts;  // ordered by name
-  int remotePort = 0;  // the client's port: one port per connection
+  int remotePort = 0;               // the client's port: one port per connection
 
   /// The first value of the header `name` (case-insensitive).
   std::optional<std::string> header(std::string_view name) const;

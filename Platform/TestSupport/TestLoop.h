@@ -40,8 +40,7 @@ class TestLoop {
   /// `realTimeout` of real time in all); virtual time moves only when `advanceTime` is set,
   /// timer by timer. Throws std::runtime_error when it never holds.
   template <typename Pred>
-  void runUntil(Pred done, bool advanceTime = false,
-                std::chrono::milliseconds realTimeout = std::chrono::seconds(20)) {
+  void runUntil(Pred done, bool advanceTime = false, std::chrono::milliseconds realTimeout = std::chrono::seconds(20)) {
     const auto giveUp = std::chrono::steady_clock::now() + realTimeout;
     for (;;) {
       loop_->runUntilIdle();

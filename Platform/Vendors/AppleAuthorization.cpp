@@ -38,8 +38,8 @@ void AuthorizationController::performRequests() {
     for (const auto& scope : request.requestedScopes) wantsEmail = wantsEmail || scope == "email";
     if (request.nonce) nonce = request.nonce;
   }
-  platform::post(platform::ioPool(), [self = shared_from_this(), configuration = std::move(configuration),
-                                      wantsEmail, nonce = std::move(nonce)] {
+  platform::post(platform::ioPool(), [self = shared_from_this(), configuration = std::move(configuration), wantsEmail,
+                                      nonce = std::move(nonce)] {
     auto delegate = self->delegate_.lock();
     if (!delegate) return;
     switch (configuration.outcome) {

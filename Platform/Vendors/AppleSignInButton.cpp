@@ -19,9 +19,12 @@ void AppleSignInButton::setCornerRadius(double radius) {
 
 std::string AppleSignInButton::title() const {
   switch (type_) {
-    case AppleIDButtonType::Continue: return "Continue with Apple";
-    case AppleIDButtonType::SignUp: return "Sign up with Apple";
-    case AppleIDButtonType::SignIn: break;
+    case AppleIDButtonType::Continue:
+      return "Continue with Apple";
+    case AppleIDButtonType::SignUp:
+      return "Sign up with Apple";
+    case AppleIDButtonType::SignIn:
+      break;
   }
   return "Sign in with Apple";
 }
@@ -39,7 +42,8 @@ void AppleSignInButton::draw(ui::Canvas& canvas, const ui::Rect&) {
   if (style_ == AppleIDButtonStyle::WhiteOutline) {
     ui::StrokeStyle stroke;
     stroke.width = 1;
-    canvas.strokePath(ui::Path::roundedRect(b.insetBy(0.5, 0.5), std::max(0.0, radius - 0.5)), ui::Color::black(), stroke);
+    canvas.strokePath(ui::Path::roundedRect(b.insetBy(0.5, 0.5), std::max(0.0, radius - 0.5)), ui::Color::black(),
+                      stroke);
   }
   ui::TextStyle style;
   style.font = ui::Font::system(std::clamp(b.height() * 0.43, 8.0, 24.0), ui::FontWeight::Medium, false);

@@ -75,7 +75,8 @@ std::shared_ptr<AppsFlyerDeepLinkDelegate> AppsFlyerLib::deepLinkDelegate() cons
   return impl_->deepLinkDelegate.lock();
 }
 
-void AppsFlyerLib::interceptDeepLinkDelegate(std::weak_ptr<AppsFlyerDeepLinkDelegate> delegate, DeepLinkDelegateSetter hook) {
+void AppsFlyerLib::interceptDeepLinkDelegate(std::weak_ptr<AppsFlyerDeepLinkDelegate> delegate,
+                                             DeepLinkDelegateSetter hook) {
   std::lock_guard lock(impl_->mutex);
   impl_->deepLinkDelegate = std::move(delegate);
   impl_->hook = std::move(hook);

@@ -54,7 +54,8 @@ ScriptedConsentPlatform::Presenter ConsentFormPanel::presenter() {
   };
 }
 
-ConsentFormPanel::ConsentFormPanel(bool privacyOptions, Done done) : privacyOptions_(privacyOptions), done_(std::move(done)) {}
+ConsentFormPanel::ConsentFormPanel(bool privacyOptions, Done done)
+    : privacyOptions_(privacyOptions), done_(std::move(done)) {}
 
 Button* ConsentFormPanel::button(const std::string& identifier) const {
   for (const auto& b : buttons_)
@@ -75,8 +76,9 @@ void ConsentFormPanel::show() {
   card_->setFrame(Rect{(screen.size.width - width) / 2, std::max(24.0, screen.size.height - 440), width, 400});
   window_->addSubview(card_);
 
-  auto title = consentLabel(privacyOptions_ ? "Privacy options" : "Dotwell asks for your consent to use your personal data", 20,
-                            FontWeight::Bold, 3);
+  auto title = consentLabel(
+      privacyOptions_ ? "Privacy options" : "Dotwell asks for your consent to use your personal data", 20,
+      FontWeight::Bold, 3);
   title->setFrame(Rect{20, 20, width - 40, 60});
   auto body = consentLabel(
       "We and our partners store and access information on your device and process personal data, such as unique "
@@ -90,7 +92,8 @@ void ConsentFormPanel::show() {
   const struct {
     const char* identifier;
     const char* title;
-  } answers[] = {{"consent.accept", "Consent"}, {"consent.reject", "Do not consent"}, {"consent.purposes", "Manage options"}};
+  } answers[] = {
+      {"consent.accept", "Consent"}, {"consent.reject", "Do not consent"}, {"consent.purposes", "Manage options"}};
   double y = 256;
   std::weak_ptr<ConsentFormPanel> weak = weak_from_this();
   for (const auto& answer : answers) {
@@ -106,9 +109,12 @@ void ConsentFormPanel::show() {
     b->addAction(ControlEvent::TouchUpInside, [weak, id](Control&) {
       auto self = weak.lock();
       if (!self) return;
-      if (id == "consent.accept") self->finish(ConsentChoice::acceptAll);
-      else if (id == "consent.reject") self->finish(ConsentChoice::rejectAll);
-      else self->showPurposes();
+      if (id == "consent.accept")
+        self->finish(ConsentChoice::acceptAll);
+      else if (id == "consent.reject")
+        self->finish(ConsentChoice::rejectAll);
+      else
+        self->showPurposes();
     });
     card_->addSubview(b);
     buttons_.push_back(b);

@@ -51,10 +51,11 @@ platform::Task<void> ScriptedConsentPlatform::askConsentInfoServer(std::string b
     auto exchange = platform::net::HTTPClient::shared().data(std::move(request));
     const auto response = co_await std::move(exchange);
     if (response.statusCode() != 200) {
-      std::string message = "The consent information could not be updated (" + std::to_string(response.statusCode()) + ").";
-      if (auto body = platform::json::tryParse(response.body, 64 * 1024); body && body->is_object() && body->contains("error") &&
-                                                                          (*body)["error"].is_object() &&
-                                                                          (*body)["error"].value("message", nlohmann::json()).is_string())
+      std::string message = "The consent information could not be updated (" + std::to_string(response.statusCode()) +
+                            ").";
+      if (auto body = platform::json::tryParse(response.body, 64 * 1024);
+          body && body->is_object() && body->contains("error") && (*body)["error"].is_object() &&
+          (*body)["error"].value("message", nlohmann::json()).is_string())
         message = (*body)["error"]["message"].get<std::string>();
       throw ConsentPlatformError(kConsentServerFailureCode, message);
     }
@@ -107,7 +108,8 @@ ScriptedConsentPlatform::ScriptedConsentPlatform(UserDefaults& defaults, Consent
 void ScriptedConsentPlatform::requestConsentInfoUpdate(bool underAge, ConsentCompletion completion) {
   std::weak_ptr<ScriptedConsentPlatform> weak = weak_from_this();
   if (configuration_.infoServerUrl) {
-    platform::spawn(RunLoop::main().executor(), askConsentInfoServer(*configuration_.infoServerUrl, underAge, weak, std::move(completion)));
+    platform::spawn(RunLoop::main().executor(),
+                    askConsentInfoServer(*configuration_.infoServerUrl, underAge, weak, std::move(completion)));
     return;
   }
   later(configuration_.infoUpdateDelay, [weak, completion = std::move(completion)] {
@@ -132,15 +134,20 @@ void ScriptedConsentPlatform::finishInfoUpdate(bool gdprApplies, ConsentStatus s
 
 ScriptedConsentPlatform::ServerAnswer ScriptedConsentPlatform::decodeServerAnswer(std::string_view body) {
   const auto answer = platform::json::tryParse(body, 64 * 1024);
-  if (!answer || !answer->is_object()) throw ConsentPlatformError(kConsentMalformedAnswerCode, "The consent information is malformed.");
+  if (!answer || !answer->is_object())
+    throw ConsentPlatformError(kConsentMalformedAnswerCode, "The consent information is malformed.");
   ServerAnswer decoded;
   try {
     decoded.gdprApplies = platform::json::requireBool(*answer, "gdpr_applies");
     const std::string status = platform::json::requireString(*answer, "status");
-    if (status == "required") decoded.statusWhenUnanswered = ConsentStatus::required;
-    else if (status == "not_required") decoded.statusWhenUnanswered = ConsentStatus::notRequired;
-    else if (status == "obtained") decoded.statusWhenUnanswered = ConsentStatus::obtained;
-    else throw std::runtime_error("unknown status");
+    if (status == "required")
+      decoded.statusWhenUnanswered = ConsentStatus::required;
+    else if (status == "not_required")
+      decoded.statusWhenUnanswered = ConsentStatus::notRequired;
+    else if (status == "obtained")
+      decoded.statusWhenUnanswered = ConsentStatus::obtained;
+    else
+      throw std::runtime_error("unknown status");
     const double delayMs = platform::json::optionalReal(*answer, "delay_ms").value_or(0);
     if (!std::isfinite(delayMs) || delayMs < 0 || delayMs > 60'000) throw std::runtime_error("bad delay");
     decoded.delay = std::chrono::duration_cast<Nanoseconds>(std::chrono::duration<double, std::milli>(delayMs));
@@ -152,7 +159,8 @@ ScriptedConsentPlatform::ServerAnswer ScriptedConsentPlatform::decodeServerAnswe
 
 PrivacyOptionsRequirementStatus ScriptedConsentPlatform::privacyOptionsRequirementStatus() const {
   if (status_ == ConsentStatus::unknown) return PrivacyOptionsRequirementStatus::unknown;
-  return configuration_.gdprApplies ? PrivacyOptionsRequirementStatus::required : PrivacyOptionsRequirementStatus::notRequired;
+  return configuration_.gdprApplies ? PrivacyOptionsRequirementStatus::required
+                                    : PrivacyOptionsRequirementStatus::notRequired;
 }
 
 void ScriptedConsentPlatform::loadForm(
@@ -171,8 +179,8 @@ void ScriptedConsentPlatform::presentPrivacyOptionsForm(std::shared_ptr<platform
   showForm(std::move(viewController), true, std::move(completion));
 }
 
-void ScriptedConsentPlatform::showForm(std::shared_ptr<platform::ui::ViewController> viewController, bool privacyOptions,
-                                       ConsentCompletion completion) {
+void ScriptedConsentPlatform::showForm(std::shared_ptr<platform::ui::ViewController> viewController,
+                                       bool privacyOptions, ConsentCompletion completion) {
   if (configuration_.formPresentError) {
     auto error = configuration_.formPresentError;
     later(Nanoseconds(0), [completion = std::move(completion), error] { completion(error); });
@@ -199,8 +207,12 @@ void ScriptedConsentPlatform::showForm(std::shared_ptr<platform::ui::ViewControl
 void ScriptedConsentPlatform::store(ConsentChoice choice, const std::string& purposes) {
   std::string flags;
   switch (choice) {
-    case ConsentChoice::acceptAll: flags.assign(kPurposeCount, '1'); break;
-    case ConsentChoice::rejectAll: flags.assign(kPurposeCount, '0'); break;
+    case ConsentChoice::acceptAll:
+      flags.assign(kPurposeCount, '1');
+      break;
+    case ConsentChoice::rejectAll:
+      flags.assign(kPurposeCount, '0');
+      break;
     case ConsentChoice::choosePurposes:
       for (std::size_t i = 0; i < kPurposeCount; ++i) flags += (i < purposes.size() && purposes[i] == '1') ? '1' : '0';
       break;

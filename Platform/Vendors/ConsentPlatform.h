@@ -56,7 +56,8 @@ class ConsentPlatform {
   virtual void requestConsentInfoUpdate(bool tagForUnderAgeOfConsent, ConsentCompletion completion) = 0;
   virtual ConsentStatus consentStatus() const = 0;
   virtual PrivacyOptionsRequirementStatus privacyOptionsRequirementStatus() const = 0;
-  virtual void loadForm(std::function<void(std::shared_ptr<ConsentForm>, std::optional<ConsentPlatformError>)> completion) = 0;
+  virtual void loadForm(
+      std::function<void(std::shared_ptr<ConsentForm>, std::optional<ConsentPlatformError>)> completion) = 0;
   virtual void presentPrivacyOptionsForm(std::shared_ptr<platform::ui::ViewController> viewController,
                                          ConsentCompletion completion) = 0;
 
@@ -88,11 +89,13 @@ struct ConsentPlatformConfiguration {
   std::optional<std::string> infoServerUrl{};
 };
 
-class ScriptedConsentPlatform final : public ConsentPlatform, public std::enable_shared_from_this<ScriptedConsentPlatform> {
+class ScriptedConsentPlatform final : public ConsentPlatform,
+                                      public std::enable_shared_from_this<ScriptedConsentPlatform> {
  public:
   /// Shows a form on `viewController` and reports the choice (and purposes) when it closes.
-  using Presenter = std::function<void(std::shared_ptr<platform::ui::ViewController> viewController, bool privacyOptions,
-                                       std::function<void(ConsentChoice, std::string purposes)> done)>;
+  using Presenter =
+      std::function<void(std::shared_ptr<platform::ui::ViewController> viewController, bool privacyOptions,
+                         std::function<void(ConsentChoice, std::string purposes)> done)>;
 
   ScriptedConsentPlatform(platform::UserDefaults& defaults, ConsentPlatformConfiguration configuration = {});
 
@@ -104,7 +107,8 @@ class ScriptedConsentPlatform final : public ConsentPlatform, public std::enable
   void requestConsentInfoUpdate(bool tagForUnderAgeOfConsent, ConsentCompletion completion) override;
   ConsentStatus consentStatus() const override { return status_; }
   PrivacyOptionsRequirementStatus privacyOptionsRequirementStatus() const override;
-  void loadForm(std::function<void(std::shared_ptr<ConsentForm>, std::optional<ConsentPlatformError>)> completion) override;
+  void loadForm(
+      std::function<void(std::shared_ptr<ConsentForm>, std::optional<ConsentPlatformError>)> completion) override;
   void presentPrivacyOptionsForm(std::shared_ptr<platform::ui::ViewController> viewController,
                                  ConsentCompletion completion) override;
 
@@ -122,9 +126,11 @@ class ScriptedConsentPlatform final : public ConsentPlatform, public std::enable
 
  private:
   class Form;
-  void showForm(std::shared_ptr<platform::ui::ViewController> viewController, bool privacyOptions, ConsentCompletion completion);
+  void showForm(std::shared_ptr<platform::ui::ViewController> viewController, bool privacyOptions,
+                ConsentCompletion completion);
   void finishInfoUpdate(bool gdprApplies, ConsentStatus statusWhenUnanswered);
-  static platform::Task<void> askConsentInfoServer(std::string baseUrl, bool underAge, std::weak_ptr<ScriptedConsentPlatform> weak,
+  static platform::Task<void> askConsentInfoServer(std::string baseUrl, bool underAge,
+                                                   std::weak_ptr<ScriptedConsentPlatform> weak,
                                                    ConsentCompletion completion);
 
   platform::UserDefaults& defaults_;

@@ -20,15 +20,15 @@ constexpr const char* kRedacted = "<redacted>";
 
 const std::set<std::string, std::less<>>& secretWords() {
   static const std::set<std::string, std::less<>> words = {
-      "token",  "password", "passwd",     "pwd",    "secret", "passcode",      "pin",
-      "otp",    "bearer",   "credential", "cookie", "apikey", "authorization", "credentials"};
+      "token", "password", "passwd",     "pwd",    "secret", "passcode",      "pin",
+      "otp",   "bearer",   "credential", "cookie", "apikey", "authorization", "credentials"};
   return words;
 }
 
 // Words before "code" that make it a secret code (a bare "code" is an error code or a country).
 const std::set<std::string, std::less<>>& secretCodePrefixes() {
-  static const std::set<std::string, std::less<>> words = {"verification", "auth", "reset", "confirmation",
-                                                            "login", "access", "otp", "sms", "one", "admin"};
+  static const std::set<std::string, std::less<>> words = {"verification", "auth", "reset", "confirmation", "login",
+                                                           "access",       "otp",  "sms",   "one",          "admin"};
   return words;
 }
 
@@ -126,7 +126,8 @@ struct CrashReporter::Impl {
   void setLocked(const std::string& rawKey, CrashValue value) {
     const auto key = cut(rawKey);
     if (!keys.contains(key) && keys.size() >= kMaxCrashKeys) {
-      if (!warnedKeyLimit) vendorsLog().warning("crash report holds {} keys already; new keys are dropped", kMaxCrashKeys);
+      if (!warnedKeyLimit)
+        vendorsLog().warning("crash report holds {} keys already; new keys are dropped", kMaxCrashKeys);
       warnedKeyLimit = true;
       return;
     }

@@ -45,9 +45,12 @@ platform::Task<GoogleSignInResult> GoogleSignIn::signIn(std::shared_ptr<platform
     standIn = impl_->standIn;
   }
   switch (standIn.outcome) {
-    case SignInOutcome::cancelled: throw GoogleSignInError(GoogleSignInError::kCanceled, "The user canceled the sign-in flow.");
-    case SignInOutcome::failed: throw GoogleSignInError(GoogleSignInError::kUnknown, standIn.errorDescription);
-    case SignInOutcome::token: break;
+    case SignInOutcome::cancelled:
+      throw GoogleSignInError(GoogleSignInError::kCanceled, "The user canceled the sign-in flow.");
+    case SignInOutcome::failed:
+      throw GoogleSignInError(GoogleSignInError::kUnknown, standIn.errorDescription);
+    case SignInOutcome::token:
+      break;
   }
   auto user = std::make_shared<GoogleUser>(standIn.subject, GoogleIDToken{identityTokenOf(standIn, "google")});
   {

@@ -30,13 +30,15 @@ platform::Task<void> fetchMediationAd(AdRequest request, std::shared_ptr<bool> a
   }
   if (auto* ad = std::get_if<Ad>(&result)) {
     ad->id = MediationSdk::shared().nextAdId();
-    const auto latency = std::chrono::duration_cast<Nanoseconds>(std::chrono::duration<double>(ad->waterfall.latencySeconds));
+    const auto latency = std::chrono::duration_cast<Nanoseconds>(
+        std::chrono::duration<double>(ad->waterfall.latencySeconds));
     if (latency.count() > 0) co_await platform::sleep(latency);
   }
   if (*alive) deliver(std::move(result));
 }
 
-platform::TaskHandle<void> startMediationFetch(AdRequest request, const std::shared_ptr<bool>& alive, MediationDelivery deliver) {
+platform::TaskHandle<void> startMediationFetch(AdRequest request, const std::shared_ptr<bool>& alive,
+                                               MediationDelivery deliver) {
   return platform::spawn(platform::mainExecutor(), fetchMediationAd(std::move(request), alive, std::move(deliver)));
 }
 
@@ -79,7 +81,9 @@ std::map<const void*, MediationPendingFetches>& mediationPendingFetches() {
   return *fetches;
 }
 
-void trackMediationFetch(const void* owner, platform::TaskHandle<void> handle) { mediationPendingFetches()[owner].add(std::move(handle)); }
+void trackMediationFetch(const void* owner, platform::TaskHandle<void> handle) {
+  mediationPendingFetches()[owner].add(std::move(handle));
+}
 
 void cancelMediationFetches(const void* owner) {
   auto& all = mediationPendingFetches();
@@ -110,15 +114,15 @@ void FullScreenAd::load() {
   ++loadCount_;
   AdRequest request{adUnitId_, format_, MediationSdk::shared().settings().userIdentifier, std::nullopt};
   trackMediationFetch(this, startMediationFetch(std::move(request), alive_, [this](AdServerResult result) {
-               loading_ = false;
-               auto delegate = this->delegate();
-               if (auto* ad = std::get_if<Ad>(&result)) {
-                 loaded_ = std::make_shared<const Ad>(std::move(*ad));
-                 if (delegate) delegate->didLoadAd(loaded_);
-               } else if (delegate) {
-                 delegate->didFailToLoadAd(adUnitId_, std::get<AdError>(result));
-               }
-             }));
+                        loading_ = false;
+                        auto delegate = this->delegate();
+                        if (auto* ad = std::get_if<Ad>(&result)) {
+                          loaded_ = std::make_shared<const Ad>(std::move(*ad));
+                          if (delegate) delegate->didLoadAd(loaded_);
+                        } else if (delegate) {
+                          delegate->didFailToLoadAd(adUnitId_, std::get<AdError>(result));
+                        }
+                      }));
 }
 
 void FullScreenAd::show(const std::optional<std::string>& placement, const std::optional<std::string>& customData) {
@@ -128,7 +132,8 @@ void FullScreenAd::show(const std::optional<std::string>& placement, const std::
     const AdRef ad = loaded_ ? loaded_ : std::make_shared<const Ad>(Ad{.adUnitId = adUnitId_, .format = format_});
     onMediationMain(alive_, [this, ad] {
       if (auto delegate = this->delegate())
-        delegate->didFailToDisplayAd(ad, AdError{kDisplayFailedCode, presentation_ ? "An ad is already showing" : "The ad is not ready"});
+        delegate->didFailToDisplayAd(
+            ad, AdError{kDisplayFailedCode, presentation_ ? "An ad is already showing" : "The ad is not ready"});
     });
     return;
   }
@@ -281,24 +286,24 @@ void BannerAdView::loadAd() {
   ++loadCount_;
   AdRequest request{adUnitId_, format_, MediationSdk::shared().settings().userIdentifier, customData_};
   trackMediationFetch(this, startMediationFetch(std::move(request), alive_, [this](AdServerResult result) {
-               auto delegate = delegate_.lock();
-               if (auto* ad = std::get_if<Ad>(&result)) {
-                 current_ = std::make_shared<const Ad>(std::move(*ad));
-                 if (creativeView_) creativeView_->removeFromSuperview();
-                 creativeView_ = mediationCreativeView(*current_);
-                 creativeView_->setFrame(bounds());
-                 addSubview(creativeView_);
-                 if (delegate) delegate->didLoadAd(current_);
-                 // The impression counts once the creative is on a visible banner.
-                 if (delegate && !isHidden()) {
-                   delegate->didDisplayAd(current_);
-                   delegate->didPayRevenue(current_);
-                 }
-               } else if (delegate) {
-                 delegate->didFailToLoadAd(adUnitId_, std::get<AdError>(result));
-               }
-               loadEnded();
-             }));
+                        auto delegate = delegate_.lock();
+                        if (auto* ad = std::get_if<Ad>(&result)) {
+                          current_ = std::make_shared<const Ad>(std::move(*ad));
+                          if (creativeView_) creativeView_->removeFromSuperview();
+                          creativeView_ = mediationCreativeView(*current_);
+                          creativeView_->setFrame(bounds());
+                          addSubview(creativeView_);
+                          if (delegate) delegate->didLoadAd(current_);
+                          // The impression counts once the creative is on a visible banner.
+                          if (delegate && !isHidden()) {
+                            delegate->didDisplayAd(current_);
+                            delegate->didPayRevenue(current_);
+                          }
+                        } else if (delegate) {
+                          delegate->didFailToLoadAd(adUnitId_, std::get<AdError>(result));
+                        }
+                        loadEnded();
+                      }));
 }
 
 void BannerAdView::loadEnded() {
@@ -361,18 +366,18 @@ void NativeAdLoader::loadAd(std::shared_ptr<NativeAdView> into) {
   platform::assertOnMainLoop();
   AdRequest request{adUnitId_, AdFormat::native, MediationSdk::shared().settings().userIdentifier, customData_};
   trackMediationFetch(this, startMediationFetch(std::move(request), alive_, [this, into](AdServerResult result) {
-               auto delegate = delegate_.lock();
-               if (auto* ad = std::get_if<Ad>(&result)) {
-                 AdRef loaded = std::make_shared<const Ad>(std::move(*ad));
-                 if (into) into->fill(*loaded);
-                 if (delegate) {
-                   delegate->didLoadNativeAd(into, loaded);
-                   delegate->didPayRevenue(loaded);
-                 }
-               } else if (delegate) {
-                 delegate->didFailToLoadNativeAd(adUnitId_, std::get<AdError>(result));
-               }
-             }));
+                        auto delegate = delegate_.lock();
+                        if (auto* ad = std::get_if<Ad>(&result)) {
+                          AdRef loaded = std::make_shared<const Ad>(std::move(*ad));
+                          if (into) into->fill(*loaded);
+                          if (delegate) {
+                            delegate->didLoadNativeAd(into, loaded);
+                            delegate->didPayRevenue(loaded);
+                          }
+                        } else if (delegate) {
+                          delegate->didFailToLoadNativeAd(adUnitId_, std::get<AdError>(result));
+                        }
+                      }));
 }
 
 void NativeAdLoader::destroy(const AdRef& ad) {

@@ -62,41 +62,59 @@ NetworkResponse decodeMediationNetworkResponse(const nlohmann::json& item) {
 
 std::string_view formatLabel(AdFormat format) {
   switch (format) {
-    case AdFormat::banner: return "BANNER";
-    case AdFormat::leaderboard: return "LEADER";
-    case AdFormat::interstitial: return "INTER";
-    case AdFormat::rewarded: return "REWARDED";
-    case AdFormat::appOpen: return "APPOPEN";
-    case AdFormat::native: return "NATIVE";
+    case AdFormat::banner:
+      return "BANNER";
+    case AdFormat::leaderboard:
+      return "LEADER";
+    case AdFormat::interstitial:
+      return "INTER";
+    case AdFormat::rewarded:
+      return "REWARDED";
+    case AdFormat::appOpen:
+      return "APPOPEN";
+    case AdFormat::native:
+      return "NATIVE";
   }
   return "";
 }
 
 std::string_view serverName(AdFormat format) {
   switch (format) {
-    case AdFormat::banner: return "banner";
-    case AdFormat::leaderboard: return "leaderboard";
-    case AdFormat::interstitial: return "interstitial";
-    case AdFormat::rewarded: return "rewarded";
-    case AdFormat::appOpen: return "app_open";
-    case AdFormat::native: return "native";
+    case AdFormat::banner:
+      return "banner";
+    case AdFormat::leaderboard:
+      return "leaderboard";
+    case AdFormat::interstitial:
+      return "interstitial";
+    case AdFormat::rewarded:
+      return "rewarded";
+    case AdFormat::appOpen:
+      return "app_open";
+    case AdFormat::native:
+      return "native";
   }
   return "";
 }
 
 AdSize standardSize(AdFormat format) {
   switch (format) {
-    case AdFormat::banner: return {320, 50};
-    case AdFormat::leaderboard: return {728, 90};
-    default: return {};
+    case AdFormat::banner:
+      return {320, 50};
+    case AdFormat::leaderboard:
+      return {728, 90};
+    default:
+      return {};
   }
 }
 
 AdSize adaptiveSize(AdFormat format, double width) {
   switch (format) {
-    case AdFormat::banner: return {width, std::clamp(std::round(width * 0.15), 50.0, 90.0)};
-    case AdFormat::leaderboard: return {width, std::clamp(std::round(width * 0.11), 90.0, 120.0)};
-    default: return {};
+    case AdFormat::banner:
+      return {width, std::clamp(std::round(width * 0.15), 50.0, 90.0)};
+    case AdFormat::leaderboard:
+      return {width, std::clamp(std::round(width * 0.11), 90.0, 120.0)};
+    default:
+      return {};
   }
 }
 
@@ -126,11 +144,13 @@ std::pair<Ad, std::string> HttpAdServer::decodeAnswer(std::string_view body, con
     if (!it->is_array()) throw std::runtime_error("waterfall is not an array");
     for (const auto& item : *it) ad.waterfall.networkResponses.push_back(decodeMediationNetworkResponse(item));
   }
-  if (auto it = answer.find("display_error"); it != answer.end() && !it->is_null()) ad.displayError = decodeMediationError(*it);
+  if (auto it = answer.find("display_error"); it != answer.end() && !it->is_null())
+    ad.displayError = decodeMediationError(*it);
   const auto width = platform::json::optionalReal(answer, "width");
   const auto height = platform::json::optionalReal(answer, "height");
   if (width && height) {
-    if (!(*width > 0 && *width <= 4096 && *height > 0 && *height <= 4096)) throw std::runtime_error("the ad size is out of range");
+    if (!(*width > 0 && *width <= 4096 && *height > 0 && *height <= 4096))
+      throw std::runtime_error("the ad size is out of range");
     ad.size = {*width, *height};
   } else {
     ad.size = standardSize(request.format);
@@ -186,7 +206,8 @@ platform::Task<AdServerResult> HttpAdServer::serve(AdRequest request) {
     auto fetch = client.data(std::move(get));
     const auto response = co_await std::move(fetch);
     if (response.statusCode() != 200)
-      co_return AdError{response.statusCode(), "The creative could not be fetched (" + std::to_string(response.statusCode()) + ")"};
+      co_return AdError{response.statusCode(),
+                        "The creative could not be fetched (" + std::to_string(response.statusCode()) + ")"};
     if (response.body.size() > kMaxCreativeBytes) co_return AdError{kBadAnswerCode, "The creative is too large"};
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(response.body.data());
     auto bitmap = platform::ui::Bitmap::decodePNG({bytes, response.body.size()}, kMaxCreativePixels);
@@ -260,12 +281,15 @@ void MediationSdk::initialize(SdkInitializationConfiguration configuration, std:
   platform::assertOnMainLoop();
   ++initializationCount_;
   const bool succeeds = !configuration_.initializationFails && !configuration.sdkKey.empty();
-  Clock::shared().schedule(configuration_.initializationDelay, RunLoop::main().executor(),
-                           [initialized = initialized_, succeeds, completion = std::move(completion)] {
-                             if (succeeds) *initialized = true;
-                             else vendorsLog().warning("[Mediation] the SDK did not initialise (invalid SDK key or setup)");
-                             if (completion) completion();
-                           });
+  Clock::shared().schedule(
+      configuration_.initializationDelay, RunLoop::main().executor(),
+      [initialized = initialized_, succeeds, completion = std::move(completion)] {
+        if (succeeds)
+          *initialized = true;
+        else
+          vendorsLog().warning("[Mediation] the SDK did not initialise (invalid SDK key or setup)");
+        if (completion) completion();
+      });
 }
 
 }  // namespace platform::vendors::mediation

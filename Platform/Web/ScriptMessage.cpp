@@ -43,8 +43,7 @@ bool SecurityOrigin::isLoopback() const {
 std::optional<nlohmann::json> parseScriptMessageBody(std::string_view json, const ScriptMessageLimits& limits) {
   if (json.size() > limits.maxBodyBytes) return std::nullopt;
   bool tooDeep = false;
-  const nlohmann::json::parser_callback_t checkDepth = [&](int depth, nlohmann::json::parse_event_t,
-                                                             nlohmann::json&) {
+  const nlohmann::json::parser_callback_t checkDepth = [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
     if (static_cast<std::size_t>(depth) > limits.maxDepth) tooDeep = true;
     return !tooDeep;
   };

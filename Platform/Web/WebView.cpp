@@ -203,9 +203,7 @@ std::shared_ptr<const ui::Bitmap> bitmapFromShm(wl_shm_buffer* shm) {
   return bitmap;
 }
 
-std::uint32_t eventTime() {
-  return static_cast<std::uint32_t>(g_get_monotonic_time() / 1000);
-}
+std::uint32_t eventTime() { return static_cast<std::uint32_t>(g_get_monotonic_time() / 1000); }
 
 }  // namespace
 
@@ -258,7 +256,8 @@ struct WebView::Engine : ui::GPUContentSource, std::enable_shared_from_this<WebV
     pendingMessages.erase(it);
     std::string resultJSON;
     if (result && !result->is_null()) resultJSON = result->dump();
-    GVariant* parameters = g_variant_new("(bss)", error ? FALSE : TRUE, resultJSON.c_str(), error ? error->c_str() : "");
+    GVariant* parameters = g_variant_new("(bss)", error ? FALSE : TRUE, resultJSON.c_str(),
+                                         error ? error->c_str() : "");
     webkit_user_message_send_reply(message, webkit_user_message_new(kScriptReplyName, parameters));
     g_object_unref(message);
   }
@@ -266,7 +265,8 @@ struct WebView::Engine : ui::GPUContentSource, std::enable_shared_from_this<WebV
   ~Engine() override {
     cancelLoadTimer();
     for (auto& [id, message] : pendingMessages) {
-      GVariant* parameters = g_variant_new("(bss)", FALSE, "", std::string(ScriptReply::kScriptReplyDroppedText).c_str());
+      GVariant* parameters = g_variant_new("(bss)", FALSE, "",
+                                           std::string(ScriptReply::kScriptReplyDroppedText).c_str());
       webkit_user_message_send_reply(message, webkit_user_message_new(kScriptReplyName, parameters));
       g_object_unref(message);
     }
@@ -291,7 +291,8 @@ void onExportShmBuffer(void* data, wpe_fdo_shm_exported_buffer* buffer) {
   wl_shm_buffer* shm = wpe_fdo_shm_exported_buffer_get_shm_buffer(buffer);
   if (shm != nullptr) engine->frame = bitmapFromShm(shm);
   if (engine->frame) {
-    engine->pixels = ui::Size{static_cast<double>(engine->frame->width()), static_cast<double>(engine->frame->height())};
+    engine->pixels = ui::Size{static_cast<double>(engine->frame->width()),
+                              static_cast<double>(engine->frame->height())};
   }
   wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(engine->exportable, buffer);
   wpe_view_backend_exportable_fdo_dispatch_frame_complete(engine->exportable);
@@ -439,19 +440,22 @@ WebView::WebView(const ui::Rect& frame, WebViewConfiguration configuration)
   static const wpe_view_backend_exportable_fdo_client kClient = {nullptr, nullptr, onExportShmBuffer, nullptr, nullptr};
   engine_->width = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::lround(frame.width())));
   engine_->height = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::lround(frame.height())));
-  engine_->exportable = wpe_view_backend_exportable_fdo_create(&kClient, engine_->target, engine_->width, engine_->height);
+  engine_->exportable = wpe_view_backend_exportable_fdo_create(&kClient, engine_->target, engine_->width,
+                                                               engine_->height);
   // The engine's view owns the backend: when it lets go, the exportable and the callback target
   // go with it (the target outlives this object if the engine holds its view a little longer).
-  WebKitWebViewBackend* backend =
-      webkit_web_view_backend_new(engine_->backend(), onBackendDestroyed, new BackendResources{engine_->exportable, engine_->target});
+  WebKitWebViewBackend* backend = webkit_web_view_backend_new(
+      engine_->backend(), onBackendDestroyed, new BackendResources{engine_->exportable, engine_->target});
 
   // The channel's extension learns the handler names with the context's set-up data.
   GVariantBuilder names;
   g_variant_builder_init(&names, G_VARIANT_TYPE("as"));
-  for (const auto& [name, handler] : configuration_.scriptMessageHandlers) g_variant_builder_add(&names, "s", name.c_str());
+  for (const auto& [name, handler] : configuration_.scriptMessageHandlers)
+    g_variant_builder_add(&names, "s", name.c_str());
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(process.dataManager());
   const char* extensions = g_getenv("DOTWELL_WEB_EXTENSIONS_DIR");
-  webkit_web_context_set_web_extensions_directory(context, extensions != nullptr ? extensions : DOTWELL_WEB_EXTENSIONS_DIR);
+  webkit_web_context_set_web_extensions_directory(context,
+                                                  extensions != nullptr ? extensions : DOTWELL_WEB_EXTENSIONS_DIR);
   webkit_web_context_set_web_extensions_initialization_user_data(
       context, g_variant_new("(asts)", &names, static_cast<guint64>(configuration_.messageLimits.maxBodyBytes),
                              kChannelFailureText));
@@ -462,7 +466,7 @@ WebView::WebView(const ui::Rect& frame, WebViewConfiguration configuration)
         script.source.c_str(),
         script.forMainFrameOnly ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
         script.injectionTime == UserScript::InjectionTime::AtDocumentStart ? WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START
-                                                                          : WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END,
+                                                                           : WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END,
         nullptr, nullptr);
     webkit_user_content_manager_add_script(engine_->contentManager, user);
     webkit_user_script_unref(user);
@@ -487,9 +491,7 @@ WebView::WebView(const ui::Rect& frame, WebViewConfiguration configuration)
   syncSize();
 }
 
-WebView::~WebView() {
-  engine_->owner = nullptr;
-}
+WebView::~WebView() { engine_->owner = nullptr; }
 
 void WebView::load(const net::URLRequest& request) {
   assertOnMainLoop();

@@ -13,10 +13,10 @@ namespace dotwell::services::test {
 namespace {
 
 const HeaderList kABTestHeaders{{"Content-Type", "application/json; charset=utf-8"},
-                          {"Accept", "application/json; charset=utf-8"},
-                          {"X-Device-Type", "ios"},
-                          {"X-App-Key", "regional-token"},
-                          {"X-App-Version", "2.4.0"}};
+                                {"Accept", "application/json; charset=utf-8"},
+                                {"X-Device-Type", "ios"},
+                                {"X-App-Key", "regional-token"},
+                                {"X-App-Version", "2.4.0"}};
 
 std::string body(std::string_view installationId, std::string_view key) {
   return nlohmann::json{{"installation_id", installationId}, {"abtest_key", key}}.dump();
@@ -26,9 +26,10 @@ class ABTestServiceTest : public ServicesFixture {
  protected:
   void SetUp() override {
     ServicesFixture::SetUp();
-    state().write(ABTestModule::kTestsFile,
-                  {{"palette", {{"variations", {"control", "warm", "cool"}}, {"overrides", {{"pinned-install", "cool"}}}}},
-                   {"single", {{"variations", {"only"}}}}});
+    state().write(
+        ABTestModule::kTestsFile,
+        {{"palette", {{"variations", {"control", "warm", "cool"}}, {"overrides", {{"pinned-install", "cool"}}}}},
+         {"single", {{"variations", {"only"}}}}});
   }
 
   HttpReply resolve(std::string_view installationId, std::string_view key) {
@@ -117,11 +118,13 @@ TEST_F(ABTestServiceTest, RefusesMalformedRequests) {
       {"no app key", good, without("X-App-Key"), 400},
       {"no app version", good, without("X-App-Version"), 400},
       {"no device type", good, without("X-Device-Type"), 400},
-      {"form body", good, [&] {
+      {"form body", good,
+       [&] {
          HeaderList headers = without("Content-Type");
          headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
          return headers;
-       }(), 415},
+       }(),
+       415},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -27,8 +27,9 @@ class AccountCodesAndRestartTests : public LedgerAccountTestRig {
  protected:
   /// Asks for a one-time code for `email` and returns the mailed code.
   std::string oneTimeCode(const std::string& email) {
-    EXPECT_EQ(send("POST", "/account/mail/one-time-code/request", {{"app_key", "dotwell-dev"}, {"email", email}}).status,
-              200);
+    EXPECT_EQ(
+        send("POST", "/account/mail/one-time-code/request", {{"app_key", "dotwell-dev"}, {"email", email}}).status,
+        200);
     return mailbox_->latest(email, "one_time_code").value().code;
   }
   Response submitOneTimeCode(const std::string& email, const std::string& code) {
@@ -43,7 +44,8 @@ TEST_F(AccountCodesAndRestartTests, FiveWrongOneTimeCodesSpendTheCodeAndAFreshOn
   for (int attempt = 1; attempt <= AccountModule::kMaxWrongCodeAttempts; ++attempt) {
     const Response wrong = submitOneTimeCode(email, wrongCode(code));
     EXPECT_EQ(wrong.status, 404) << "the status the client reads as an invalid code";
-    EXPECT_EQ(parsed(wrong)["kind"], attempt < AccountModule::kMaxWrongCodeAttempts ? "invalid_code" : "too_many_attempts");
+    EXPECT_EQ(parsed(wrong)["kind"],
+              attempt < AccountModule::kMaxWrongCodeAttempts ? "invalid_code" : "too_many_attempts");
   }
   const Response late = submitOneTimeCode(email, code);
   EXPECT_EQ(late.status, 404);
@@ -66,24 +68,27 @@ TEST_F(AccountCodesAndRestartTests, WrongCodesCountPerAddressNotPerConnectionOrO
 
 TEST_F(AccountCodesAndRestartTests, CodesWithoutAnAddressAreSpentByWrongGuessesToo) {
   // A password-reset code: the request names no address, so every guess counts against it.
-  ASSERT_EQ(send("POST", "/account/mail/register",
-                 withIdentity({{"email", "dee@example.com"}, {"password", "password-1"}}))
-                .status,
-            200);
-  ASSERT_EQ(send("POST", "/account/mail/reset-password/request", {{"app_key", "dotwell-dev"}, {"email", "dee@example.com"}})
-                .status,
-            200);
+  ASSERT_EQ(
+      send("POST", "/account/mail/register", withIdentity({{"email", "dee@example.com"}, {"password", "password-1"}}))
+          .status,
+      200);
+  ASSERT_EQ(
+      send("POST", "/account/mail/reset-password/request", {{"app_key", "dotwell-dev"}, {"email", "dee@example.com"}})
+          .status,
+      200);
   const std::string code = mailbox_->latest("dee@example.com", "password_reset").value().code;
   auto reset = [&](const std::string& text) {
-    return send("POST", "/account/mail/reset-password/submit", withIdentity({{"code", text}, {"password", "password-2"}}));
+    return send("POST", "/account/mail/reset-password/submit",
+                withIdentity({{"code", text}, {"password", "password-2"}}));
   };
-  for (int attempt = 0; attempt < AccountModule::kMaxWrongCodeAttempts; ++attempt) EXPECT_EQ(reset("guess").status, 404);
+  for (int attempt = 0; attempt < AccountModule::kMaxWrongCodeAttempts; ++attempt)
+    EXPECT_EQ(reset("guess").status, 404);
   EXPECT_EQ(parsed(reset(code))["kind"], "too_many_attempts");
 }
 
 TEST_F(AccountCodesAndRestartTests, RestartKeepsAccountsTokensAndCodesAsDigestsOnly) {
-  const Response signUp =
-      send("POST", "/account/mail/register", withIdentity({{"email", "eve@example.com"}, {"password", "password-1"}}));
+  const Response signUp = send("POST", "/account/mail/register",
+                               withIdentity({{"email", "eve@example.com"}, {"password", "password-1"}}));
   ASSERT_EQ(signUp.status, 200);
   const std::string access = parsed(signUp)["access_token"];
   const std::string refresh = parsed(signUp)["refresh_token"];
@@ -103,9 +108,10 @@ TEST_F(AccountCodesAndRestartTests, RestartKeepsAccountsTokensAndCodesAsDigestsO
   const Response state = send("GET", "/account/state", nullptr, access);
   ASSERT_EQ(state.status, 200) << state.body;
   EXPECT_EQ(parsed(state)["email"]["email"], "eve@example.com");
-  EXPECT_EQ(send("POST", "/account/mail/login", withIdentity({{"email", "eve@example.com"}, {"password", "password-1"}}))
-                .status,
-            200);
+  EXPECT_EQ(
+      send("POST", "/account/mail/login", withIdentity({{"email", "eve@example.com"}, {"password", "password-1"}}))
+          .status,
+      200);
   EXPECT_EQ(send("POST", "/account/token/refresh", {{"refresh_token", refresh}}).status, 200);
   for (int attempt = 1; attempt < AccountModule::kMaxWrongCodeAttempts - 1; ++attempt) {
     EXPECT_EQ(parsed(submitOneTimeCode("eve@example.com", wrongCode(code)))["kind"], "invalid_code");
@@ -117,9 +123,7 @@ TEST_F(AccountCodesAndRestartTests, RestartKeepsAccountsTokensAndCodesAsDigestsO
 TEST_F(AccountCodesAndRestartTests, UnreadableKeptStateIsLeftAloneAndTheServiceStartsEmpty) {
   anonymousToken();
   const auto file = dir_ / "state" / AccountModule::kStateFile;
-  {
-    std::ofstream(file, std::ios::trunc) << R"({"accounts": "not a list"})";
-  }
+  { std::ofstream(file, std::ios::trunc) << R"({"accounts": "not a list"})"; }
   restart();
   anonymousToken();
   EXPECT_EQ(platform::test::fileText(file), R"({"accounts": "not a list"})");
@@ -221,19 +225,25 @@ TEST_F(AccountCodesAndRestartTests, WrongPasswordsLockTheAddressAndTheRightOneWa
 TEST_F(AccountCodesAndRestartTests, PasswordsAreSlowSaltedHashesAndEarlierDigestsMoveToThem) {
   // An account of an earlier folder (all accounts in one record), with the old salted SHA-256 digest.
   const std::string salt = "legacy-salt";
-  const json earlier = {
-      {"accounts", {{{"user_id", "u-legacy"}, {"status", "active"}, {"verified", true}, {"email", "old@example.com"},
-                     {"password_salt", salt}, {"password_digest", platform::hex(platform::sha256(salt + ":password-1"))},
-                     {"providers", json::array()}, {"partner_identities", json::array()}}}},
-      {"connections", json::array()},
-      {"codes", json::array()},
-      {"migrated_tokens", json::object()}};
+  const json earlier = {{"accounts",
+                         {{{"user_id", "u-legacy"},
+                           {"status", "active"},
+                           {"verified", true},
+                           {"email", "old@example.com"},
+                           {"password_salt", salt},
+                           {"password_digest", platform::hex(platform::sha256(salt + ":password-1"))},
+                           {"providers", json::array()},
+                           {"partner_identities", json::array()}}}},
+                        {"connections", json::array()},
+                        {"codes", json::array()},
+                        {"migrated_tokens", json::object()}};
   store_->write(AccountModule::kStateFile, earlier);
   restart();
 
-  ASSERT_EQ(send("POST", "/account/mail/register", withIdentity({{"email", "ida@example.com"}, {"password", "password-1"}}))
-                .status,
-            200);
+  ASSERT_EQ(
+      send("POST", "/account/mail/register", withIdentity({{"email", "ida@example.com"}, {"password", "password-1"}}))
+          .status,
+      200);
   EXPECT_NE(storedBytes(dir_ / "state").find("$argon2id$"), std::string::npos);
   const json login = withIdentity({{"email", "old@example.com"}, {"password", "password-1"}});
   const Response first = send("POST", "/account/mail/login", login);
@@ -244,9 +254,10 @@ TEST_F(AccountCodesAndRestartTests, PasswordsAreSlowSaltedHashesAndEarlierDigest
   EXPECT_EQ(account["password_hash"].get<std::string>().rfind("$argon2id$", 0), 0u);
   restart();
   EXPECT_EQ(send("POST", "/account/mail/login", login).status, 200);
-  EXPECT_EQ(send("POST", "/account/mail/login", withIdentity({{"email", "ida@example.com"}, {"password", "password-1"}}))
-                .status,
-            200)
+  EXPECT_EQ(
+      send("POST", "/account/mail/login", withIdentity({{"email", "ida@example.com"}, {"password", "password-1"}}))
+          .status,
+      200)
       << "both kept, one member each";
 }
 

@@ -36,12 +36,15 @@ TEST_F(AdsServiceTest, WithoutAScriptEveryUnitFillsWithItsFormatsCreative) {
 }
 
 TEST_F(AdsServiceTest, ScriptedListsPlayOnePerRequestThenKeepTheLast) {
-  state().write(AdsModule::kScriptFile,
-                {{"units",
-                  {{"u", nlohmann::json::array({{{"outcome", "no_fill"}},
-                                                {{"outcome", "error"}, {"status", 503}, {"code", -7}, {"message", "down"}},
-                                                {{"outcome", "fill"}, {"creative", "rewarded.png"}, {"revenue", 0.5},
-                                                 {"display_error", {{"code", -23}, {"message", "cannot show"}}}}})}}}});
+  state().write(
+      AdsModule::kScriptFile,
+      {{"units",
+        {{"u", nlohmann::json::array({{{"outcome", "no_fill"}},
+                                      {{"outcome", "error"}, {"status", 503}, {"code", -7}, {"message", "down"}},
+                                      {{"outcome", "fill"},
+                                       {"creative", "rewarded.png"},
+                                       {"revenue", 0.5},
+                                       {"display_error", {{"code", -23}, {"message", "cannot show"}}}}})}}}});
   EXPECT_EQ(serve(adRequestBody("u")).status, 204);
   const auto error = serve(adRequestBody("u"));
   EXPECT_EQ(error.status, 503);
@@ -83,7 +86,8 @@ TEST_F(AdsServiceTest, CreativesAreTheContentFoldersPngs) {
   EXPECT_EQ(found.header("Content-Type"), "image/png");
   EXPECT_EQ(found.body, "\x89PNG-bytes");
   EXPECT_EQ(client().get("/ads/creatives/missing.png").status, 404);
-  for (const char* bad : {"/ads/creatives/.hidden.png", "/ads/creatives/banner.txt"}) EXPECT_EQ(client().get(bad).status, 400) << bad;
+  for (const char* bad : {"/ads/creatives/.hidden.png", "/ads/creatives/banner.txt"})
+    EXPECT_EQ(client().get(bad).status, 400) << bad;
   writeFile(contentDir() / "manifest.png", "outside");
   EXPECT_NE(client().get("/ads/creatives/..%2Fmanifest.png").status, 200);
 }
@@ -92,7 +96,8 @@ TEST_F(AdsServiceTest, ConsentInformationFollowsTheScript) {
   auto answer = client().postJson("/consent/info", R"({"under_age": false})");
   ASSERT_EQ(answer.status, 200);
   EXPECT_EQ(answer.json(), (nlohmann::json{{"gdpr_applies", true}, {"status", "required"}, {"delay_ms", 0.0}}));
-  state().write(AdsModule::kScriptFile, {{"consent", {{"gdpr_applies", false}, {"status", "not_required"}, {"delay_ms", 250}}}});
+  state().write(AdsModule::kScriptFile,
+                {{"consent", {{"gdpr_applies", false}, {"status", "not_required"}, {"delay_ms", 250}}}});
   answer = client().postJson("/consent/info", "{}");
   EXPECT_EQ(answer.json()["gdpr_applies"], false);
   EXPECT_EQ(answer.json()["delay_ms"], 250.0);
@@ -105,7 +110,8 @@ TEST_F(AdsServiceTest, ConsentInformationFollowsTheScript) {
 
 TEST_F(AdsServiceTest, TrackingBatchesAreRecordedPerEvent) {
   const std::string path = "/ads-tracking/mediation/max/app/dotwell-dev/device-type/ios/events";
-  const auto reply = client().postJson(path, R"([{"event_type": "loaded", "ad_unit_id": "u"}, {"event_type": "paid"}])");
+  const auto reply = client().postJson(path,
+                                       R"([{"event_type": "loaded", "ad_unit_id": "u"}, {"event_type": "paid"}])");
   EXPECT_EQ(reply.status, 200);
   const auto records = state().records(AdsModule::kTrackingFile);
   ASSERT_EQ(records.size(), 2u);

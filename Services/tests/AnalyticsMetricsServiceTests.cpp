@@ -14,20 +14,31 @@ namespace {
 using ::testing::HasSubstr;
 
 nlohmann::json event(int index) {
-  return {{"event_type", "level_complete"}, {"value", "{\"level\":3}"}, {"local_event_index", index},
-          {"local_ts_millis", 1700000000000}, {"online", true}, {"vendor_id", nullptr}, {"os_name", "iOS"},
+  return {{"event_type", "level_complete"},
+          {"value", "{\"level\":3}"},
+          {"local_event_index", index},
+          {"local_ts_millis", 1700000000000},
+          {"online", true},
+          {"vendor_id", nullptr},
+          {"os_name", "iOS"},
           {"installation_id", "inst-1"}};
 }
 
 nlohmann::json metricBody() {
-  return {{"event_type", "mx_metric_payload"}, {"value", "{\"cpu\":1}"}, {"local_ts_millis", 1700000000000},
-          {"os_version", "17.2"}, {"os_name", "iOS"}, {"screen_density", "3"}, {"emitting_app_version", "2.4.0"},
+  return {{"event_type", "mx_metric_payload"},
+          {"value", "{\"cpu\":1}"},
+          {"local_ts_millis", 1700000000000},
+          {"os_version", "17.2"},
+          {"os_name", "iOS"},
+          {"screen_density", "3"},
+          {"emitting_app_version", "2.4.0"},
           {"installation_id", "inst-1"}};
 }
 
-const std::vector<std::pair<std::string, std::string>> kAnalyticsHeaders = {
-    {"Content-Type", "application/json"}, {"X-Device-Type", "ios"}, {"X-App-Version", "2.4.0"},
-    {"X-App-Key", "app-token-secret"}};
+const std::vector<std::pair<std::string, std::string>> kAnalyticsHeaders = {{"Content-Type", "application/json"},
+                                                                            {"X-Device-Type", "ios"},
+                                                                            {"X-App-Version", "2.4.0"},
+                                                                            {"X-App-Key", "app-token-secret"}};
 
 class AnalyticsMetricsServiceTests : public ServicesFixture {};
 
@@ -65,7 +76,10 @@ TEST_F(AnalyticsMetricsServiceTests, MalformedBatchesAreRefusedAndNotRecorded) {
   const Case cases[] = {
       {"no app key", {{"events", {event(0)}}}, without("X-App-Key"), 400},
       {"no device type", {{"events", {event(0)}}}, without("X-Device-Type"), 400},
-      {"not json content", {{"events", {event(0)}}}, {{"Content-Type", "text/plain"}, {"X-Device-Type", "ios"}, {"X-App-Version", "1"}, {"X-App-Key", "k"}}, 415},
+      {"not json content",
+       {{"events", {event(0)}}},
+       {{"Content-Type", "text/plain"}, {"X-Device-Type", "ios"}, {"X-App-Version", "1"}, {"X-App-Key", "k"}},
+       415},
       {"events not an array", {{"events", "x"}}, kAnalyticsHeaders, 400},
       {"extra member", {{"events", nlohmann::json::array()}, {"more", 1}}, kAnalyticsHeaders, 400},
       {"index as text", {{"events", {badIndex}}}, kAnalyticsHeaders, 400},

@@ -23,14 +23,17 @@ using ::testing::Not;
 using platform::test::fileText;
 
 nlohmann::json tokenBody() {
-  return {{"token", "ATTRIBUTION-TOKEN-TEXT"}, {"device_type", "ios"}, {"app_key", "app-17"}, {"installation_id", "install-1"}};
+  return {{"token", "ATTRIBUTION-TOKEN-TEXT"},
+          {"device_type", "ios"},
+          {"app_key", "app-17"},
+          {"installation_id", "install-1"}};
 }
 
 nlohmann::json deviceInfo() {
-  return {{"manufacturer", "Apple"},     {"device_model", "iPhone15,2"}, {"device_category", "phone"},
-          {"system_name", "iOS"},        {"system_version", "17.2"},     {"screen_width", "1179"},
-          {"screen_height", "2556"},     {"screen_density", "3"},        {"country", "FR"},
-          {"language", "fr_FR"},         {"timezone", "Europe/Paris"},   {"memory", "6.00"},
+  return {{"manufacturer", "Apple"},       {"device_model", "iPhone15,2"}, {"device_category", "phone"},
+          {"system_name", "iOS"},          {"system_version", "17.2"},     {"screen_width", "1179"},
+          {"screen_height", "2556"},       {"screen_density", "3"},        {"country", "FR"},
+          {"language", "fr_FR"},           {"timezone", "Europe/Paris"},   {"memory", "6.00"},
           {"current_system_theme", "dark"}};
 }
 
@@ -102,8 +105,9 @@ TEST_F(AttributionServiceTest, AcceptsAnAppTransactionWithOrWithoutCountryAndRec
   EXPECT_EQ(client().send("POST", AppTransactionModule::kPath, {}, transactionBody().dump()).status, 200);
   nlohmann::json noCountry = transactionBody();
   noCountry["device_info"].erase("country");
-  EXPECT_EQ(client().send("POST", AppTransactionModule::kPath,
-                          {{"Content-Type", "application/x-www-form-urlencoded"}}, noCountry.dump())
+  EXPECT_EQ(client()
+                .send("POST", AppTransactionModule::kPath, {{"Content-Type", "application/x-www-form-urlencoded"}},
+                      noCountry.dump())
                 .status,
             200);
 

@@ -17,7 +17,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kProjectsManifest = R"({"posts_folder": "posts", "post_ids": ["p1"], "shortlist_post_ids": ["p1"]})";
+constexpr const char* kProjectsManifest =
+    R"({"posts_folder": "posts", "post_ids": ["p1"], "shortlist_post_ids": ["p1"]})";
 constexpr const char* kPost = R"({"post_id":"p1","status":"published","type":"pixel_drawing",
   "data":{"title":"Cat","pixel_drawing_id":"d1","colors":{"1":"#FFFFFF"},"matrix":[[1]]},"created_at":5,"updated_at":5,
   "reported":false,"liked":false,"bookmarked":false,"nb_likes":3,"nb_comments":0,"nb_forked":0,
@@ -36,9 +37,9 @@ class ProjectsAndProfilesTest : public ServicesFixture {
   }
 
   std::string signUp(const std::string& installation) {
-    const HttpReply reply = client().postJson("/account/anonymous/register",
-                                              R"({"app_key":"dotwell-dev","device_type":"ios","installation_id":")" +
-                                                  installation + R"("})");
+    const HttpReply reply = client().postJson(
+        "/account/anonymous/register",
+        R"({"app_key":"dotwell-dev","device_type":"ios","installation_id":")" + installation + R"("})");
     EXPECT_EQ(reply.status, 200) << reply.body;
     return reply.json().value("access_token", "");
   }
@@ -88,7 +89,8 @@ TEST_F(ProjectsAndProfilesTest, AProjectGoesFromAPostThroughAPatchToAPublishedPo
 }
 
 TEST_F(ProjectsAndProfilesTest, BadProjectRequestsAreRefusedNamingTheMember) {
-  const std::string id = call(alice_, "POST", "/projects", R"({"type":"pixel_drawing","data":{"pixel_drawing_id":"d"}})")
+  const std::string id = call(alice_, "POST", "/projects",
+                              R"({"type":"pixel_drawing","data":{"pixel_drawing_id":"d"}})")
                              .json()["project_id"];
   struct Case {
     const char* name;
@@ -125,7 +127,8 @@ TEST_F(ProjectsAndProfilesTest, ProfilesFollowSearchAndRankTheStudioFirst) {
   ASSERT_EQ(unnamed.status, 200) << "a new account's profile has no name yet";
   EXPECT_EQ(unnamed.json()["username"], "");
   EXPECT_EQ(unnamed.json()["is_me"], true);
-  const std::string profile = R"({"username":"alice","display_name":"Alice","profile_picture_file_id":"","bio":"hi","preferred_language":"en"})";
+  const std::string profile =
+      R"({"username":"alice","display_name":"Alice","profile_picture_file_id":"","bio":"hi","preferred_language":"en"})";
   EXPECT_EQ(call(alice_, "PUT", "/social/profiles/me", profile).status, 201);
   EXPECT_EQ(call(alice_, "PUT", "/social/profiles/me", profile).status, 200);
   EXPECT_EQ(call(bob_, "PUT", "/social/profiles/me", std::string(profile)).status, 409) << "alice is taken";
@@ -134,10 +137,11 @@ TEST_F(ProjectsAndProfilesTest, ProfilesFollowSearchAndRankTheStudioFirst) {
       R"({"username":"bob","display_name":"","profile_picture_file_id":"0000","bio":"","preferred_language":"en"})");
   EXPECT_EQ(unknownPicture.status, 400);
   EXPECT_NE(unknownPicture.body.find("profile_picture_file_id"), std::string::npos);
-  ASSERT_EQ(call(bob_, "PUT", "/social/profiles/me",
-                 R"({"username":"bob","display_name":"Bob","profile_picture_file_id":"","bio":"","preferred_language":"en"})")
-                .status,
-            201);
+  ASSERT_EQ(
+      call(bob_, "PUT", "/social/profiles/me",
+           R"({"username":"bob","display_name":"Bob","profile_picture_file_id":"","bio":"","preferred_language":"en"})")
+          .status,
+      201);
 
   const std::string aliceId = call(alice_, "GET", "/social/profiles/me").json()["profile_id"];
   EXPECT_EQ(call(bob_, "POST", "/social/profiles/" + aliceId + "/followers").status, 204);
@@ -147,7 +151,8 @@ TEST_F(ProjectsAndProfilesTest, ProfilesFollowSearchAndRankTheStudioFirst) {
   EXPECT_EQ(seen["nb_followers"], 1);
   EXPECT_EQ(seen["followed"], true);
   EXPECT_EQ(seen["is_me"], false);
-  EXPECT_EQ(call(alice_, "GET", "/social/profiles/" + aliceId + "/followers?size=5").json()["data"][0]["username"], "bob");
+  EXPECT_EQ(call(alice_, "GET", "/social/profiles/" + aliceId + "/followers?size=5").json()["data"][0]["username"],
+            "bob");
   EXPECT_EQ(call(bob_, "GET", "/social/profiles/me/follows?size=5").json()["data"].size(), 2u);
 
   const json found = call(bob_, "GET", "/social/profiles?query=ALI&size=5").json();
@@ -156,7 +161,10 @@ TEST_F(ProjectsAndProfilesTest, ProfilesFollowSearchAndRankTheStudioFirst) {
   const json top = call(bob_, "GET", "/recommendation/profiles/top?size=1").json();
   EXPECT_EQ(top["data"][0]["display_name"], "Dotwell Studio");
   EXPECT_EQ(top["data"][0]["nb_followers"], 1201);
-  const json next = call(bob_, "GET", "/recommendation/profiles/top?size=5&page_cursor=" + top["next_page_cursor"].get<std::string>()).json();
+  const json next = call(
+                        bob_, "GET",
+                        "/recommendation/profiles/top?size=5&page_cursor=" + top["next_page_cursor"].get<std::string>())
+                        .json();
   EXPECT_EQ(next["data"][0]["username"], "alice") << "then the users by followers";
 
   EXPECT_EQ(call(alice_, "DELETE", "/social/profiles/me").status, 204);

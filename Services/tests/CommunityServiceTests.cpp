@@ -48,8 +48,8 @@ class CommunityServiceTest : public ServicesFixture {
   }
 
   std::string signUp() {
-    const HttpReply reply = client().postJson(
-        "/account/anonymous/register", R"({"app_key":"dotwell-dev","device_type":"ios","installation_id":"i"})");
+    const HttpReply reply = client().postJson("/account/anonymous/register",
+                                              R"({"app_key":"dotwell-dev","device_type":"ios","installation_id":"i"})");
     EXPECT_EQ(reply.status, 200) << reply.body;
     return reply.json().value("access_token", "");
   }
@@ -190,14 +190,17 @@ TEST_F(CommunityServiceTest, CommentsRepliesAndLikesReachTheirAuthorsAsActivitie
     EXPECT_TRUE(created.json().contains(key)) << key;
   }
 
-  const HttpReply reply = call("POST", "/social/posts/p1/comments", other,
-                               R"({"text":"Thanks & more","tagged_profiles":[],"parent_comment_id":")" + mine + R"("})");
+  const HttpReply reply = call(
+      "POST", "/social/posts/p1/comments", other,
+      R"({"text":"Thanks & more","tagged_profiles":[],"parent_comment_id":")" + mine + R"("})");
   ASSERT_EQ(reply.status, 200) << reply.body;
   EXPECT_EQ(call("POST", "/social/comments/" + mine + "/likes", other).status, 204);
   EXPECT_EQ(call("POST", "/social/comments/" + mine + "/likes", other).status, 409);
   EXPECT_EQ(call("POST", "/social/posts/p2/comments", other,
-                 R"({"text":"x","tagged_profiles":[],"parent_comment_id":")" + mine + R"("})").status,
-            404) << "a reply belongs to the parent's post";
+                 R"({"text":"x","tagged_profiles":[],"parent_comment_id":")" + mine + R"("})")
+                .status,
+            404)
+      << "a reply belongs to the parent's post";
 
   const json roots = call("GET", "/social/posts/p1/comments?size=10").json();
   ASSERT_EQ(roots["data"].size(), 1u);
@@ -216,7 +219,8 @@ TEST_F(CommunityServiceTest, CommentsRepliesAndLikesReachTheirAuthorsAsActivitie
   EXPECT_EQ(activities["data"][1]["related_post"]["post_id"], "p1");
   EXPECT_EQ(activities["data"][1]["related_comment"]["content"], "Thanks & more");
   EXPECT_EQ(activities["data"][1]["related_profile"]["profile_id"], replies["data"][0]["profile_id"]);
-  EXPECT_TRUE(call("GET", "/social/me/activities?size=10", other).json()["data"].empty()) << "nothing of one's own doing";
+  EXPECT_TRUE(call("GET", "/social/me/activities?size=10", other).json()["data"].empty())
+      << "nothing of one's own doing";
 
   const std::string activity = activities["data"][1]["activity_id"];
   EXPECT_EQ(call("POST", "/social/activities/" + activity + "/read").status, 204);
@@ -244,10 +248,11 @@ TEST_F(CommunityServiceTest, ReportsFeedbackAndPerformanceAreRecorded) {
   EXPECT_EQ(call("POST", "/social/post/p2/report", "", R"({"reason_type":"spam"})").status, 400);
   EXPECT_EQ(state().records(community::kReportsFile).size(), 2u);
 
-  EXPECT_EQ(call("POST", "/feedbacks/feedback", "",
-                 R"({"event_type":"view_post","value":"{\"post_id\":\"p1\"}","app_version":"1.0","local_ts_millis":-5})")
-                .status,
-            204);
+  EXPECT_EQ(
+      call("POST", "/feedbacks/feedback", "",
+           R"({"event_type":"view_post","value":"{\"post_id\":\"p1\"}","app_version":"1.0","local_ts_millis":-5})")
+          .status,
+      204);
   EXPECT_EQ(call("POST", "/feedbacks/feedback", "", R"({"event_type":"view_post"})").status, 400);
   EXPECT_EQ(call("POST", "/performance-tracking/performance", "",
                  R"({"application_version":"1","murra_sdk_version":"0.32.00","event_type":"murra_disk_usage_report",)"
@@ -268,11 +273,11 @@ TEST(CommunitySampleContentTest, TheSamplePostsFillTheForYouFeed) {
   ServicesServer server(options);
   server.start();
   TestHttpClient client(server.port());
-  const HttpReply account = client.postJson(
-      "/account/anonymous/register", R"({"app_key":"dotwell-dev","device_type":"ios","installation_id":"i"})");
+  const HttpReply account = client.postJson("/account/anonymous/register",
+                                            R"({"app_key":"dotwell-dev","device_type":"ios","installation_id":"i"})");
   const std::string token = account.json().value("access_token", "");
-  const HttpReply page =
-      client.send("GET", "/recommendation/posts/for-you?size=100", {{"Authorization", "Bearer " + token}}, {});
+  const HttpReply page = client.send("GET", "/recommendation/posts/for-you?size=100",
+                                     {{"Authorization", "Bearer " + token}}, {});
   ASSERT_EQ(page.status, 200) << page.body;
   EXPECT_GT(page.json()["data"].size(), 0u);
   EXPECT_EQ(page.json()["data"].size(), page.json()["total"].get<std::size_t>()) << "every shortlisted post decodes";

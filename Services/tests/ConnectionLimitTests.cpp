@@ -38,7 +38,9 @@ class RawConnection {
   RawConnection& operator=(const RawConnection&) = delete;
 
   bool connected() const { return connected_; }
-  bool send(std::string_view bytes) { return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size()); }
+  bool send(std::string_view bytes) {
+    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+  }
 
   /// Everything the server sends until it closes the connection (or the guard runs out).
   std::string readUntilClosed() {
@@ -124,13 +126,15 @@ TEST_F(ConnectionLimitTest, MalformedRequestsGetTheDocumentedStatus) {
   };
   const std::string abtest = "POST /abtest/v1 HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n";
   const auto post = [](std::string_view path, const std::string& body) {
-    return "POST " + std::string(path) + " HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\n\r\n" + body;
+    return "POST " + std::string(path) +
+           " HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
   };
   const Case cases[] = {
       {"two different lengths", abtest + "Content-Length: 2\r\nContent-Length: 3\r\n\r\n{}", 400},
       {"invalid UTF-8 in a JSON string",
-       post("/attribution/token", "{\"token\":\"a\xff\",\"device_type\":\"ios\",\"app_key\":\"k\",\"installation_id\":\"i\"}"),
+       post("/attribution/token",
+            "{\"token\":\"a\xff\",\"device_type\":\"ios\",\"app_key\":\"k\",\"installation_id\":\"i\"}"),
        400},
       {"invalid UTF-8 in a sign-in body",
        post("/account/anonymous/register", "{\"app_key\":\"k\xc3\",\"device_type\":\"ios\",\"installation_id\":\"i\"}"),

@@ -86,8 +86,8 @@ TEST_F(ContentTest, RangesOfBytesAreServedPartially) {
 
 TEST(ContentByteRange, WhatIsNotOnePlainRangeAsksForTheWholeFile) {
   using Kind = ContentModule::ByteRange::Kind;
-  for (const char* header : {"bytes=5-2", "items=0-3", "bytes=x-3", "bytes=3", "bytes=-", "bytes=1-2,5-6",
-                             "bytes=99999999999999999999-"}) {
+  for (const char* header :
+       {"bytes=5-2", "items=0-3", "bytes=x-3", "bytes=3", "bytes=-", "bytes=1-2,5-6", "bytes=99999999999999999999-"}) {
     SCOPED_TRACE(header);
     EXPECT_EQ(ContentModule::byteRange(header, 10).kind, Kind::Whole);
   }

@@ -77,7 +77,9 @@ TEST_F(CreationServiceTest, RefusesRequestsWithoutATokenOrWithABadBody) {
       {"both engines", R"({"prompt":"p","use_dall_e":true,"use_gemini":true})", kAuth, 400},
       {"no engine", R"({"prompt":"p","use_dall_e":false,"use_gemini":false})", kAuth, 400},
       {"empty prompt", R"({"prompt":"","use_dall_e":true,"use_gemini":false})", kAuth, 400},
-      {"prompt too long", nlohmann::json{{"prompt", std::string(2001, 'a')}, {"use_dall_e", true}, {"use_gemini", false}}.dump(), kAuth, 400},
+      {"prompt too long",
+       nlohmann::json{{"prompt", std::string(2001, 'a')}, {"use_dall_e", true}, {"use_gemini", false}}.dump(), kAuth,
+       400},
       {"flag as text", R"({"prompt":"p","use_dall_e":"true","use_gemini":false})", kAuth, 400},
       {"extra member", R"({"prompt":"p","use_dall_e":true,"use_gemini":false,"n":2})", kAuth, 400},
   };
@@ -102,14 +104,16 @@ TEST_F(CreationServiceTest, SummariesAreTheStoredProjects) {
 }
 
 TEST_F(CreationServiceTest, AnotherUsersGenerationIsNotFound) {
-  const std::string id = request(R"({"prompt":"a secret fox","use_dall_e":true,"use_gemini":false})").json()["ml_request_id"];
+  const std::string id =
+      request(R"({"prompt":"a secret fox","use_dall_e":true,"use_gemini":false})").json()["ml_request_id"];
   for (int i = 0; i <= CreationModule::kPollsBeforeDone; ++i) ASSERT_EQ(poll(id).status, 200);
   const HeaderList other = bearer(anonymousToken());
   EXPECT_EQ(poll(id, other).status, 404);
   const HttpReply fork = client().send("POST", "/projects/from-ml-result/" + id, other, "");
   EXPECT_EQ(fork.status, 404) << fork.body;
   EXPECT_THAT(fork.body, ::testing::Not(::testing::HasSubstr("secret fox")));
-  EXPECT_EQ(client().send("POST", "/projects/from-ml-result/" + id, kAuth, "").status, 200) << "the owner's own fork works";
+  EXPECT_EQ(client().send("POST", "/projects/from-ml-result/" + id, kAuth, "").status, 200)
+      << "the owner's own fork works";
 }
 
 }  // namespace

@@ -80,8 +80,11 @@ TEST_F(DynamicScreenServiceTest, RefusalsNameWhatIsWrong) {
   const Case cases[] = {
       {"no token", "/dynamic-screen/dynamic-configuration", sampleManifest().dump(), {}, 401},
       {"no locale", "/dynamic-screen/dynamic-configuration", noLocale.dump(), {{"X-APP-TOKEN", "t"}}, 400},
-      {"capabilities not a list", "/dynamic-screen/dynamic-configuration", badCapabilities.dump(),
-       {{"X-APP-TOKEN", "t"}}, 400},
+      {"capabilities not a list",
+       "/dynamic-screen/dynamic-configuration",
+       badCapabilities.dump(),
+       {{"X-APP-TOKEN", "t"}},
+       400},
       {"events not an array", "/dynamic-screen/performance-tracking", R"({"a":1})", {{"X-APP-TOKEN", "t"}}, 400},
       {"events without token", "/asset-events/event", "[]", {}, 401},
       {"ping without headers", "/sessions/ping", "", {{"X-App-Version", "1"}}, 400},
@@ -96,8 +99,11 @@ TEST_F(DynamicScreenServiceTest, RefusalsNameWhatIsWrong) {
 TEST_F(DynamicScreenServiceTest, EventsAndPingsAreRecorded) {
   EXPECT_EQ(post("/dynamic-screen/performance-tracking", R"([{"event_name":"a"},{"event_name":"b"}])").status, 204);
   EXPECT_EQ(post("/asset-events/event", R"([{"asset":"x"}])").status, 204);
-  const HeaderList pingHeaders{{"X-Installation-ID", "i"}, {"X-Server-App-Key", "k"}, {"X-Device-Type", "ios"},
-                               {"X-App-Version", "1.0"}, {"X-Sdk-Version", "ios-1.01.01"}};
+  const HeaderList pingHeaders{{"X-Installation-ID", "i"},
+                               {"X-Server-App-Key", "k"},
+                               {"X-Device-Type", "ios"},
+                               {"X-App-Version", "1.0"},
+                               {"X-Sdk-Version", "ios-1.01.01"}};
   EXPECT_EQ(post("/sessions/ping", "", pingHeaders).status, 204);
   EXPECT_EQ(post("/sessions/ping/level_3", "", pingHeaders).status, 204);
 

@@ -69,19 +69,38 @@ TEST_F(HostileRequestTest, DeepAndWideBodiesAreRefusedAndNothingIsStored) {
   };
   const Case cases[] = {
       // Once a stack overflow of every service.
-      {"a project 300,000 levels deep", "POST", "/projects", R"({"type":"t","data":{"a":)" + nested(300'000) + "}}", {}, 400},
-      {"a patch with a deep matrix", "PUT", "/projects/" + project,
-       R"({"data":{"pixel_drawing_id":"d","completion":0,"completion_status":"x","progression_matrix":)" + nested(100'000) + "}}",
-       {}, 400},
+      {"a project 300,000 levels deep",
+       "POST",
+       "/projects",
+       R"({"type":"t","data":{"a":)" + nested(300'000) + "}}",
+       {},
+       400},
+      {"a patch with a deep matrix",
+       "PUT",
+       "/projects/" + project,
+       R"({"data":{"pixel_drawing_id":"d","completion":0,"completion_status":"x","progression_matrix":)" +
+           nested(100'000) + "}}",
+       {},
+       400},
       // Once stored whole and then unreadable for every later request.
-      {"events just under the old parse limit", "POST", "/asset-events/event", "[{\"a\":" + nested(510) + "}]", appToken, 400},
-      {"screen events too deep", "POST", "/dynamic-screen/performance-tracking", "[{\"a\":" + nested(100) + "}]", appToken, 400},
+      {"events just under the old parse limit", "POST", "/asset-events/event", "[{\"a\":" + nested(510) + "}]",
+       appToken, 400},
+      {"screen events too deep", "POST", "/dynamic-screen/performance-tracking", "[{\"a\":" + nested(100) + "}]",
+       appToken, 400},
       {"feedback too deep", "POST", "/feedbacks/feedback", "{\"event_type\":" + nested(65) + "}", {}, 400},
       // Once a quadratic parse of many seconds.
-      {"a project with 100,000 keys", "POST", "/projects", R"({"type":"t","data":)" + wideObject(100'000) + "}", {}, 400},
+      {"a project with 100,000 keys",
+       "POST",
+       "/projects",
+       R"({"type":"t","data":)" + wideObject(100'000) + "}",
+       {},
+       400},
       // A route's own size limit, below the connection's.
-      {"feedback over its size", "POST", "/feedbacks/feedback",
-       R"({"event_type":"e","value":")" + std::string(1100 * 1024, 'v') + R"(","app_version":"1","local_ts_millis":1})", {},
+      {"feedback over its size",
+       "POST",
+       "/feedbacks/feedback",
+       R"({"event_type":"e","value":")" + std::string(1100 * 1024, 'v') + R"(","app_version":"1","local_ts_millis":1})",
+       {},
        413},
   };
   for (const auto& c : cases) {
@@ -164,11 +183,10 @@ TEST_F(HostileRequestTest, LinksInTheStateFolderAreNeverFollowed) {
   fs::create_directories(outside);
   writeFile(outside / "secret", "SECRET-BYTES");
   auto upload = [&](const std::string& bytes) {
-    const HttpReply made = call("POST", "/murra-files/file",
-                                nlohmann::json{{"mime_type", "image/png"}, {"name", "a.png"}, {"size", bytes.size()},
-                                               {"expire_in", 60}}
-                                    .dump(),
-                                token_, {{"Host", "127.0.0.1:" + std::to_string(server().port())}});
+    const HttpReply made = call(
+        "POST", "/murra-files/file",
+        nlohmann::json{{"mime_type", "image/png"}, {"name", "a.png"}, {"size", bytes.size()}, {"expire_in", 60}}.dump(),
+        token_, {{"Host", "127.0.0.1:" + std::to_string(server().port())}});
     EXPECT_EQ(made.status, 200) << made.body;
     const std::string url = made.json()["upload_url"];
     const std::string target = url.substr(url.find("/murra-storage/"));

@@ -45,9 +45,14 @@ class ServicesProcess {
     const std::string executable = DOTWELL_SERVICES_EXECUTABLE;
     const std::string contentArg = content.string();
     const std::string stateArg = state.string();
-    std::vector<char*> argv = {const_cast<char*>(executable.c_str()), const_cast<char*>("--port"), const_cast<char*>("0"),
-                               const_cast<char*>("--content"), const_cast<char*>(contentArg.c_str()),
-                               const_cast<char*>("--state"), const_cast<char*>(stateArg.c_str()), nullptr};
+    std::vector<char*> argv = {const_cast<char*>(executable.c_str()),
+                               const_cast<char*>("--port"),
+                               const_cast<char*>("0"),
+                               const_cast<char*>("--content"),
+                               const_cast<char*>(contentArg.c_str()),
+                               const_cast<char*>("--state"),
+                               const_cast<char*>(stateArg.c_str()),
+                               nullptr};
     if (posix_spawn(&pid_, executable.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
@@ -107,12 +112,16 @@ TEST(KillDuringWritesTest, EveryAcknowledgedWriteIsThereAfterAKill) {
         const std::string value = "w" + std::to_string(writer) + "-" + std::to_string(n);
         nlohmann::json events = nlohmann::json::array();
         for (int i = 0; i < 5; ++i) {
-          events.push_back({{"event_type", "burst"}, {"value", value + "." + std::to_string(i)}, {"local_event_index", i},
-                            {"local_ts_millis", 1}, {"online", true}});
+          events.push_back({{"event_type", "burst"},
+                            {"value", value + "." + std::to_string(i)},
+                            {"local_event_index", i},
+                            {"local_ts_millis", 1},
+                            {"online", true}});
         }
         try {
-          const HttpReply reply = client.postJson("/analytics/p/ios/insert", nlohmann::json{{"events", events}}.dump(),
-                                                  {{"X-Device-Type", "ios"}, {"X-App-Version", "1"}, {"X-App-Key", "k"}});
+          const HttpReply reply = client.postJson(
+              "/analytics/p/ios/insert", nlohmann::json{{"events", events}}.dump(),
+              {{"X-Device-Type", "ios"}, {"X-App-Version", "1"}, {"X-App-Key", "k"}});
           if (reply.status != 200) continue;
         } catch (const std::exception&) {
           return;  // the process is gone
@@ -137,7 +146,8 @@ TEST(KillDuringWritesTest, EveryAcknowledgedWriteIsThereAfterAKill) {
 
   StateStore reopened(state);
   std::set<std::string> kept;
-  for (const auto& record : reopened.records(AnalyticsModule::kRecordsFile)) kept.insert(record["event"]["value"].get<std::string>());
+  for (const auto& record : reopened.records(AnalyticsModule::kRecordsFile))
+    kept.insert(record["event"]["value"].get<std::string>());
   for (const auto& value : acknowledged) EXPECT_TRUE(kept.count(value)) << value << " was acknowledged and lost";
 }
 

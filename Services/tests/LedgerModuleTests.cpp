@@ -12,7 +12,9 @@ using nlohmann::json;
 
 class LedgerModuleTests : public LedgerAccountTestRig {
  protected:
-  Response purchase(const json& body, const std::string& token) { return send("POST", "/ledger/wallet/purchase", body, token); }
+  Response purchase(const json& body, const std::string& token) {
+    return send("POST", "/ledger/wallet/purchase", body, token);
+  }
   Response claim(const std::string& token, const std::string& appKey = "dotwell-dev",
                  const std::string& currency = "dot_well_coin") {
     return send("POST", "/ledger/wallet/rules/" + appKey + "/free-coins/claim", {{"currency", currency}}, token);
@@ -80,8 +82,8 @@ TEST_F(LedgerModuleTests, ClaimCreditsThenAnswersTheWaitUntilTheNextOne) {
   EXPECT_EQ(parsed(timeRemaining(token)), (json{{"can_claim", true}, {"sec_to_wait_before_next_claim", 0}}));
 
   EXPECT_EQ(parsed(claim(token)), (json{{"claim_succeed", true},
-                                      {"sec_to_wait_before_next_claim", LedgerModule::kDefaultIntervalSeconds},
-                                      {"balance", {{"dot_well_coin", 110}}}}));
+                                        {"sec_to_wait_before_next_claim", LedgerModule::kDefaultIntervalSeconds},
+                                        {"balance", {{"dot_well_coin", 110}}}}));
   clock_->advance(1h);
   const json early = parsed(claim(token));
   EXPECT_EQ(early["claim_succeed"], false);
@@ -92,7 +94,8 @@ TEST_F(LedgerModuleTests, ClaimCreditsThenAnswersTheWaitUntilTheNextOne) {
   // The access token has lived its day by now: the same user signs in again by refreshing.
   const Response refreshed = send("POST", "/account/token/refresh", {{"refresh_token", refreshToken_}});
   ASSERT_EQ(refreshed.status, 200);
-  EXPECT_EQ(parsed(claim(parsed(refreshed)["access_token"].get<std::string>()))["balance"], (json{{"dot_well_coin", 120}}))
+  EXPECT_EQ(parsed(claim(parsed(refreshed)["access_token"].get<std::string>()))["balance"],
+            (json{{"dot_well_coin", 120}}))
       << "due again after the interval";
 }
 

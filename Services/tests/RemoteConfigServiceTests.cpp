@@ -10,10 +10,8 @@
 namespace dotwell::services::test {
 namespace {
 
-const HeaderList kRemoteConfigHeaders{{"Content-Type", "application/json"},
-                          {"X-App-Version", "2.4.0"},
-                          {"X-App-Key", ""},
-                          {"X-Device-Type", "ios"}};
+const HeaderList kRemoteConfigHeaders{
+    {"Content-Type", "application/json"}, {"X-App-Version", "2.4.0"}, {"X-App-Key", ""}, {"X-Device-Type", "ios"}};
 constexpr const char* kBody = R"({"installation_id":"3f2504e0-4f89-11d3-9a0c-0305e82c3301","remote_key":"catalog"})";
 
 class RemoteConfigServiceTest : public ServicesFixture {
@@ -62,7 +60,10 @@ TEST_F(RemoteConfigServiceTest, RefusesMalformedRequests) {
       {"no version", kBody, without("X-App-Version"), 400},
       {"no app key", kBody, without("X-App-Key"), 200},
       {"another device", kBody, android, 400},
-      {"not JSON content", kBody, {{"Content-Type", "text/plain"}, {"X-App-Version", "1"}, {"X-App-Key", ""}, {"X-Device-Type", "ios"}}, 415},
+      {"not JSON content",
+       kBody,
+       {{"Content-Type", "text/plain"}, {"X-App-Version", "1"}, {"X-App-Key", ""}, {"X-Device-Type", "ios"}},
+       415},
       {"extra member", R"({"installation_id":"i","remote_key":"catalog","x":1})", kRemoteConfigHeaders, 400},
       {"empty installation id", R"({"installation_id":"","remote_key":"catalog"})", kRemoteConfigHeaders, 400},
       {"unknown key", R"({"installation_id":"i","remote_key":"music"})", kRemoteConfigHeaders, 404},

@@ -59,8 +59,8 @@ TEST_F(RouterTest, MatchesPatternsAndExtractsParameters) {
       {"GET", "/items/a/parts/b", 200, {{"route", "part"}, {"params", {{"id", "a"}, {"part", "b"}}}}},
       {"GET", "/files/a/b/c.png", 200, {{"route", "files"}, {"params", {{"rest", "a/b/c.png"}}}}},
       {"GET", "/files/", 200, {{"route", "files"}, {"params", {{"rest", ""}}}}},
-      {"GET", "/health/", 404, nullptr},      // a trailing slash is another path
-      {"GET", "/items/", 404, nullptr},       // a parameter is never empty
+      {"GET", "/health/", 404, nullptr},  // a trailing slash is another path
+      {"GET", "/items/", 404, nullptr},   // a parameter is never empty
       {"GET", "/items/1/parts", 404, nullptr},
       {"GET", "/items/1/2", 404, nullptr},
       {"GET", "/nothing", 404, nullptr},

@@ -166,7 +166,8 @@ class SampleContentTest : public ::testing::Test {
     EXPECT_EQ(platform::json::requireString(post, "status"), "published");
     for (const char* key : {"created_at", "updated_at", "nb_likes", "nb_comments", "nb_forked"})
       EXPECT_TRUE(post.value(key, json()).is_number_integer()) << key;
-    for (const char* key : {"reported", "liked", "bookmarked"}) EXPECT_TRUE(post.value(key, json()).is_boolean()) << key;
+    for (const char* key : {"reported", "liked", "bookmarked"})
+      EXPECT_TRUE(post.value(key, json()).is_boolean()) << key;
     EXPECT_TRUE(post.value("author", json()).is_object() && post["author"].contains("profile_id"));
     const std::string type = platform::json::requireString(post, "type");
     const json& data = post.at("data");
@@ -175,7 +176,8 @@ class SampleContentTest : public ::testing::Test {
       const json& pages = data.at("pages");
       // A book counts as finished after eight pages, so a sample book has exactly eight.
       EXPECT_EQ(pages.size(), 8u);
-      for (std::size_t i = 0; i < pages.size(); ++i) drawings.push_back(checkDrawing(pages[i], "page " + std::to_string(i)));
+      for (std::size_t i = 0; i < pages.size(); ++i)
+        drawings.push_back(checkDrawing(pages[i], "page " + std::to_string(i)));
     } else {
       EXPECT_EQ(type, "pixel_drawing");
       EXPECT_TRUE(data.value("title", json()).is_string());
@@ -233,7 +235,8 @@ TEST_F(SampleContentTest, CatalogConfigurationHasEveryReaderKeyInItsFormat) {
   }
   for (const json& event : catalog_.at("short_events")) {
     SCOPED_TRACE(event.dump().substr(0, 80));
-    for (const char* key : {"event_id", "event_title", "foreground_thumbnail_post_id", "background_color", "reward_post_id"})
+    for (const char* key :
+         {"event_id", "event_title", "foreground_thumbnail_post_id", "background_color", "reward_post_id"})
       EXPECT_TRUE(event.value(key, json()).is_string()) << key;
     EXPECT_TRUE(isHexColour(event["background_color"]));
     EXPECT_TRUE(isStringArray(event.at("post_ids")));
@@ -262,7 +265,8 @@ TEST_F(SampleContentTest, EveryReferencedPostHasAFileThatDecodes) {
   for (const json& event : catalog_["short_events"]) {
     addAll(event["post_ids"]);
     referenced.insert(event["foreground_thumbnail_post_id"].get<std::string>());
-    if (!event["reward_post_id"].get<std::string>().empty()) referenced.insert(event["reward_post_id"].get<std::string>());
+    if (!event["reward_post_id"].get<std::string>().empty())
+      referenced.insert(event["reward_post_id"].get<std::string>());
   }
   for (const json& month : catalog_["daily_drawings"]["months"]) addAll(month["post_ids"]);
   addAll(manifest_.at("book_post_ids"));
@@ -272,8 +276,7 @@ TEST_F(SampleContentTest, EveryReferencedPostHasAFileThatDecodes) {
 
   // The manifest lists exactly the post files there are, so nothing stale lingers.
   std::set<std::string> files;
-  for (const auto& entry : fs::directory_iterator(contentDir_ / "posts"))
-    files.insert(entry.path().stem().string());
+  for (const auto& entry : fs::directory_iterator(contentDir_ / "posts")) files.insert(entry.path().stem().string());
   std::set<std::string> listed;
   for (const json& id : manifest_.at("post_ids")) listed.insert(id.get<std::string>());
   EXPECT_EQ(files, listed);
@@ -326,7 +329,8 @@ TEST_F(SampleContentTest, CatalogSpansTheSizesAndPalettesItPromises) {
   for (const json& id : catalog_["recommended_drawings"]["post_ids"]) shortlist.insert(id.get<std::string>());
   for (const char* key : {"secret_drawings", "rewarded_locked_drawings"})
     for (const json& id : catalog_[key]) EXPECT_TRUE(catalog.count(id.get<std::string>())) << key << " " << id;
-  for (const json& id : catalog_["rewarded_locked_drawings"]) EXPECT_FALSE(shortlist.count(id.get<std::string>())) << id;
+  for (const json& id : catalog_["rewarded_locked_drawings"])
+    EXPECT_FALSE(shortlist.count(id.get<std::string>())) << id;
 }
 
 TEST_F(SampleContentTest, EventsAndDailyMonthsFollowTheReferenceMonth) {
@@ -371,7 +375,8 @@ TEST_F(SampleContentTest, TheRunningEventOpensWithQuickPicturesAndHasItsReward) 
   const Ymd midMonth{std::stoi(reference.substr(0, 4)), std::stoi(reference.substr(5, 2)), 16};
   int running = 0;
   for (const json& event : catalog_["short_events"]) {
-    if (!(dateOf(event["inclusive_start_date"]) <= midMonth && midMonth < dateOf(event["exclusive_end_date"]))) continue;
+    if (!(dateOf(event["inclusive_start_date"]) <= midMonth && midMonth < dateOf(event["exclusive_end_date"])))
+      continue;
     ++running;
     ASSERT_GE(event["post_ids"].size(), kQuickPictures);
     for (std::size_t i = 0; i < kQuickPictures; ++i) {

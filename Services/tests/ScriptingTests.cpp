@@ -16,8 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string kTokenPath = AttributionTokenModule::kPath;
-const std::string kTokenBody =
-    R"({"token":"t","device_type":"ios","app_key":"a","installation_id":"i"})";
+const std::string kTokenBody = R"({"token":"t","device_type":"ios","app_key":"a","installation_id":"i"})";
 
 class ScriptingTest : public ServicesFixture {};
 
@@ -52,9 +51,8 @@ TEST_F(ScriptingTest, ClearedScriptsAreForgotten) {
 
 TEST_F(ScriptingTest, AStalledRequestWaitsUntilReleased) {
   server().script("POST", kTokenPath, {.status = 504, .body = R"({"error":"late"})", .times = 1, .stall = true});
-  auto pending = std::async(std::launch::async, [port = server().port()] {
-    return TestHttpClient(port).postJson(kTokenPath, kTokenBody);
-  });
+  auto pending = std::async(std::launch::async,
+                            [port = server().port()] { return TestHttpClient(port).postJson(kTokenPath, kTokenBody); });
   ASSERT_TRUE(server().waitForStalled(1, 10s));
   EXPECT_EQ(pending.wait_for(0s), std::future_status::timeout);
   // Other requests are still answered meanwhile.
@@ -68,7 +66,8 @@ TEST_F(ScriptingTest, AStalledRequestWaitsUntilReleased) {
 
 TEST_F(ScriptingTest, StoppingReleasesStalledRequests) {
   server().script("GET", "/health", {.status = 200, .body = "{}", .times = 1, .stall = true});
-  auto pending = std::async(std::launch::async, [port = server().port()] { return TestHttpClient(port).get("/health"); });
+  auto pending = std::async(std::launch::async,
+                            [port = server().port()] { return TestHttpClient(port).get("/health"); });
   ASSERT_TRUE(server().waitForStalled(1, 10s));
   server().stop();
   EXPECT_EQ(pending.get().status, 200);

@@ -70,7 +70,8 @@ TEST(StateStoreTest, UpdatesStoreEachKindOfChangeAndReadBackTheSame) {
       {"remove the last", json::parse("[1,2,3]"), json::parse("[1,2]")},
       {"empty", json::parse("[1,2,3]"), json::array()},
       {"nothing like before", json::parse("[1,2,3]"), json::parse("[7,8]")},
-      {"members added, changed and removed", json::parse(R"({"a":1,"b":2,"c":3})"), json::parse(R"({"a":1,"b":20,"d":4})")},
+      {"members added, changed and removed", json::parse(R"({"a":1,"b":2,"c":3})"),
+       json::parse(R"({"a":1,"b":20,"d":4})")},
       {"a list becomes an object", json::parse("[1]"), json::parse(R"({"a":1})")},
       {"a single value", json(5), json("five")},
   };
@@ -146,8 +147,12 @@ TEST(StateStoreTest, RowLevelReadsAndChangesTouchOnlyTheirRecords) {
   StateStore store(dir.path());
   using nlohmann::json;
   store.appendRecords("items.json",
-                      {{{"owner", "a"}, {"id", "1"}}, {{"owner", "b"}, {"id", "2"}}, {{"owner", "a"}, {"id", "3"}},
-                       {{"owner", "a.b"}, {"id", "4"}}, {{"owner\"", "a"}, {"id", "5"}}, {{"owner", 7}, {"id", "6"}}},
+                      {{{"owner", "a"}, {"id", "1"}},
+                       {{"owner", "b"}, {"id", "2"}},
+                       {{"owner", "a"}, {"id", "3"}},
+                       {{"owner", "a.b"}, {"id", "4"}},
+                       {{"owner\"", "a"}, {"id", "5"}},
+                       {{"owner", 7}, {"id", "6"}}},
                       100);
   const auto ids = [](const json& records) {
     std::vector<std::string> out;
@@ -227,7 +232,9 @@ TEST(StateStoreTest, ACollectionPastTheOldFileCapStillReadsBack) {
 
 TEST(StateStoreTest, AnEarlierFolderOfJsonFilesIsImportedOnce) {
   platform::test::TempDir dir;
-  const auto put = [&](const char* name, std::string_view text) { std::ofstream(dir / name, std::ios::binary) << text; };
+  const auto put = [&](const char* name, std::string_view text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+  };
   put("analytics_events.json", R"([{"event_type":"a"},{"event_type":"b"}])");
   put("ledger_wallets.json", R"({"u1":{"balance":{"dot_well_coin":40}}})");
   put("community_feedback.json", "[{\"half\": ");
@@ -270,7 +277,8 @@ TEST(StateStoreTest, LinksInTheFolderAreNeverFollowedAndEverythingIsPrivate) {
   ::umask(previous);
   using std::filesystem::perms;
   EXPECT_EQ(platform::test::modeOf(state) & perms::all, perms::owner_all);
-  EXPECT_EQ(platform::test::modeOf(state / StateStore::kDatabaseFile) & perms::all, perms::owner_read | perms::owner_write);
+  EXPECT_EQ(platform::test::modeOf(state / StateStore::kDatabaseFile) & perms::all,
+            perms::owner_read | perms::owner_write);
 
   std::filesystem::create_symlink(dir / "outside.json", state / "ads_script.json");
   StateStore store(state);

@@ -31,8 +31,7 @@ class TestHttpClient {
   HttpReply get(std::string_view target) { return send("GET", target, {}, {}); }
   /// POSTs with "Content-Type: application/json" unless `headers` names another.
   HttpReply postJson(std::string_view target, std::string_view body, HeaderList headers = {});
-  HttpReply send(std::string_view method, std::string_view target, const HeaderList& headers,
-                 std::string_view body);
+  HttpReply send(std::string_view method, std::string_view target, const HeaderList& headers, std::string_view body);
   /// Writes `request` as it is and reads the answer until the server closes the connection.
   HttpReply sendRaw(std::string_view request);
 

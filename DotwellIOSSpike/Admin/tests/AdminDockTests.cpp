@@ -190,7 +190,8 @@ TEST_F(AdminDockTest, OnlyTouchesOnTheDockOrWithinEightPointsOfItStopAtItsWindow
     appTaps = 0;
     driver->tap(p);
     settle();
-    EXPECT_EQ(appTaps, 1) << "without a dock every touch passes, the corner at the origin too (" << p.x << ", " << p.y << ")";
+    EXPECT_EQ(appTaps, 1) << "without a dock every touch passes, the corner at the origin too (" << p.x << ", " << p.y
+                          << ")";
   }
 }
 
@@ -205,8 +206,15 @@ TEST_F(AdminDockTest, TheDockStartsWhereItWasStoredKeptInsideTheWindow) {
       {"nothing stored", std::nullopt, std::nullopt, 390, {360, 300}},
       {"nothing stored, narrow window", std::nullopt, std::nullopt, 375, {345, 300}},
       {"x 0, y 500: used, then clamped", platform::DefaultsValue(0.0), platform::DefaultsValue(500.0), 390, {30, 500}},
-      {"stored integers", platform::DefaultsValue(std::int64_t{200}), platform::DefaultsValue(std::int64_t{400}), 390, {200, 400}},
-      {"texts read as absent", platform::DefaultsValue(std::string("120")), platform::DefaultsValue(std::string("400")), 390,
+      {"stored integers",
+       platform::DefaultsValue(std::int64_t{200}),
+       platform::DefaultsValue(std::int64_t{400}),
+       390,
+       {200, 400}},
+      {"texts read as absent",
+       platform::DefaultsValue(std::string("120")),
+       platform::DefaultsValue(std::string("400")),
+       390,
        {360, 300}},
       {"both 0", platform::DefaultsValue(0.0), platform::DefaultsValue(0.0), 390, {360, 300}},
       {"beyond the bottom right", platform::DefaultsValue(5000.0), platform::DefaultsValue(5000.0), 390, {360, 804}},
@@ -426,7 +434,8 @@ ui::Bitmap crop(const ui::Bitmap& full, ui::Rect frame, double scale, double mar
   ui::Bitmap part(x1 - x0, y1 - y0);
   for (int y = y0; y < y1; ++y) {
     std::memcpy(part.data() + static_cast<std::size_t>(y - y0) * part.stride(),
-                full.data() + static_cast<std::size_t>(y) * full.stride() + static_cast<std::size_t>(x0) * 4, part.stride());
+                full.data() + static_cast<std::size_t>(y) * full.stride() + static_cast<std::size_t>(x0) * 4,
+                part.stride());
   }
   return part;
 }
@@ -451,7 +460,8 @@ TEST_F(AdminDockTest, GoldenDockCollapsedAndExpandedOnPhoneAndPad) {
     fakes.flag = true;
     placeDock(150, 300);
     driver.emplace(loop, c.device);
-    auto below = std::make_shared<decl::HostingController>(decl::AnyView(decl::Rectangle().fill(ui::Color::rgb(240, 236, 228))));
+    auto below = std::make_shared<decl::HostingController>(
+        decl::AnyView(decl::Rectangle().fill(ui::Color::rgb(240, 236, 228))));
     driver->install(std::static_pointer_cast<ui::ViewController>(below));
     showDock();
     pin({"fake_toggle", "fake_counter", "fake_action"});

@@ -132,7 +132,9 @@ class AdminEntryFixture : public ::testing::Test {
   }
   bool shows(std::string_view identifier) const { return lookup(identifier, false).second != nullptr; }
   bool showsText(std::string_view text) const { return lookup(text, true).second != nullptr; }
-  Point centerOf(std::string_view key, bool byText = false) const { return dotwell::test::shownFrame(key, byText).center(); }
+  Point centerOf(std::string_view key, bool byText = false) const {
+    return dotwell::test::shownFrame(key, byText).center();
+  }
   void tap(std::string_view identifier) {
     driver->tap(centerOf(identifier));
     settle();

@@ -14,8 +14,8 @@ namespace {
 class AdminEntryTest : public AdminEntryFixture {
  public:
   platform::ui::TextField* codeField() const {
-    const auto fields =
-        driver->findAll([](const platform::ui::View& v) { return dynamic_cast<const platform::ui::TextField*>(&v) != nullptr; });
+    const auto fields = driver->findAll(
+        [](const platform::ui::View& v) { return dynamic_cast<const platform::ui::TextField*>(&v) != nullptr; });
     return fields.empty() ? nullptr : static_cast<platform::ui::TextField*>(fields.front());
   }
   /// What a person types (or pastes, all at once) into the code field.
@@ -217,7 +217,10 @@ TEST_F(AdminEntryTest, BothClosePathsTellThePinStore) {
   const Case cases[] = {
       {"Done", [](AdminEntryTest& t) { t.tap("admin.done"); }},
       {"closePanel from code", [](AdminEntryTest&) { closePanel(); }},
-      {"swiped down by its bar", [](AdminEntryTest& t) { t.driver->drag({195, 80}, {195, 600}, 0.3); }},
+      {"swiped down by its bar",
+       [](AdminEntryTest& t) {
+         t.driver->drag({195, 80}, {195, 600}, 0.3);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

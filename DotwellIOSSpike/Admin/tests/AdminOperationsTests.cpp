@@ -58,11 +58,18 @@ TEST_F(AdminOperationsTest, BoardToolStocksStartAtTheInitialQuantityAndAreStored
 
 TEST_F(AdminOperationsTest, DiscoverAllMarksEveryToolAndTutorialAndSavesAgainTheSecondTime) {
   int saves = 0;
-  auto watch = defaults().observe(BonusInventory::discoveryKey, [&saves](const std::optional<platform::DefaultsValue>&) { ++saves; });
+  auto watch = defaults().observe(BonusInventory::discoveryKey,
+                                  [&saves](const std::optional<platform::DefaultsValue>&) { ++saves; });
   discoverAll();
-  const std::set<std::string> expected{"BonusTutorialBucket", "BonusTutorialBomb", "BonusTutorialMagicFinger",
-                                       "BonusTutorialFireworks", "FirstDrawingTutorialCompleted", "FirstDrawingStarted",
-                                       "PixelTextureMenu", "PixelTextureMenuSelect", "PixelTextureWand"};
+  const std::set<std::string> expected{"BonusTutorialBucket",
+                                       "BonusTutorialBomb",
+                                       "BonusTutorialMagicFinger",
+                                       "BonusTutorialFireworks",
+                                       "FirstDrawingTutorialCompleted",
+                                       "FirstDrawingStarted",
+                                       "PixelTextureMenu",
+                                       "PixelTextureMenuSelect",
+                                       "PixelTextureWand"};
   EXPECT_EQ(BonusInventory::shared().discoveredFeatures.get(), expected);
   const int firstSaves = saves;
   EXPECT_EQ(firstSaves, 9) << "one save after each insertion";

@@ -54,14 +54,41 @@ class AdminOptionTest : public ::testing::Test {
 
 TEST_F(AdminOptionTest, TheCatalogueListsEveryPinnableOptionInItsFixedOrder) {
   const auto catalogue = AdminOption::catalog();
-  const std::vector<std::string> expected = {
-      "no_rvs", "ml_credits", "daily_future_dates", "daily_short_rewards", "short_event_override",
-      "short_event_short_rewards", "ua_quick_clear", "ua_color_fade_preview", "complete_drawing", "complete_color",
-      "coins", "streak", "pixels_today", "open_wheel", "show_streak",
-      "bonus_bucket", "bonus_bomb", "bonus_magicFinger", "bonus_fireworks",
-      "discover_all", "extract_drawing", "mediation_debugger", "sign_out", "psdk_validation",
-      "achievements", "freeze", "simulate_lost_streak", "collect_all_rewards", "reset_streak",
-      "reset_coins", "reset_coins_zero", "fetch_balance", "reset_collected", "use_longest_loc", "clear_files"};
+  const std::vector<std::string> expected = {"no_rvs",
+                                             "ml_credits",
+                                             "daily_future_dates",
+                                             "daily_short_rewards",
+                                             "short_event_override",
+                                             "short_event_short_rewards",
+                                             "ua_quick_clear",
+                                             "ua_color_fade_preview",
+                                             "complete_drawing",
+                                             "complete_color",
+                                             "coins",
+                                             "streak",
+                                             "pixels_today",
+                                             "open_wheel",
+                                             "show_streak",
+                                             "bonus_bucket",
+                                             "bonus_bomb",
+                                             "bonus_magicFinger",
+                                             "bonus_fireworks",
+                                             "discover_all",
+                                             "extract_drawing",
+                                             "mediation_debugger",
+                                             "sign_out",
+                                             "psdk_validation",
+                                             "achievements",
+                                             "freeze",
+                                             "simulate_lost_streak",
+                                             "collect_all_rewards",
+                                             "reset_streak",
+                                             "reset_coins",
+                                             "reset_coins_zero",
+                                             "fetch_balance",
+                                             "reset_collected",
+                                             "use_longest_loc",
+                                             "clear_files"};
   EXPECT_EQ(ids(catalogue), expected);
 
   struct Case {
@@ -70,9 +97,10 @@ TEST_F(AdminOptionTest, TheCatalogueListsEveryPinnableOptionInItsFixedOrder) {
     int kind;  // the variant's index: toggle, counter, action
     std::int64_t step;
   };
-  for (const auto& c : {Case{"no_rvs", "No RVs", 0, 0}, Case{"coins", "Coins", 1, 100}, Case{"pixels_today", "Pixels today", 1, 100},
-                        Case{"bonus_magicFinger", "Magicfinger", 1, 1}, Case{"bonus_bucket", "Bucket", 1, 1},
-                        Case{"use_longest_loc", "Use longest localizations", 0, 0}, Case{"clear_files", "Clear local files", 2, 0}}) {
+  for (const auto& c :
+       {Case{"no_rvs", "No RVs", 0, 0}, Case{"coins", "Coins", 1, 100}, Case{"pixels_today", "Pixels today", 1, 100},
+        Case{"bonus_magicFinger", "Magicfinger", 1, 1}, Case{"bonus_bucket", "Bucket", 1, 1},
+        Case{"use_longest_loc", "Use longest localizations", 0, 0}, Case{"clear_files", "Clear local files", 2, 0}}) {
     const auto& o = option(catalogue, c.id);
     EXPECT_EQ(o.title, c.title) << c.id;
     EXPECT_EQ(static_cast<int>(o.kind.index()), c.kind) << c.id;
@@ -107,8 +135,9 @@ TEST_F(AdminOptionTest, AStepDownNeverGoesBelowZero) {
   struct Case {
     std::int64_t value, step, expected;
   };
-  for (const auto& c : {Case{50, 100, 0}, Case{100, 100, 0}, Case{250, 100, 150}, Case{0, 1, 0},
-                        Case{std::numeric_limits<std::int64_t>::min(), 1, 0}, Case{7, std::numeric_limits<std::int64_t>::max(), 0}}) {
+  for (const auto& c :
+       {Case{50, 100, 0}, Case{100, 100, 0}, Case{250, 100, 150}, Case{0, 1, 0},
+        Case{std::numeric_limits<std::int64_t>::min(), 1, 0}, Case{7, std::numeric_limits<std::int64_t>::max(), 0}}) {
     EXPECT_EQ(AdminOption::stepDown(c.value, c.step), c.expected) << c.value << " - " << c.step;
   }
 }
@@ -119,10 +148,11 @@ TEST_F(AdminOptionTest, SwitchesChangeTheirStoresAndSurviveARestart) {
     const char* id;
     const char* key;
   };
-  for (const auto& c : {Case{"no_rvs", "admin_no_rvs"}, Case{"daily_short_rewards", "admin_short_daily_rewards"},
-                        Case{"short_event_short_rewards", "admin_short_event_rewards"},
-                        Case{"ua_quick_clear", "admin_ua_quick_clear_button"},
-                        Case{"ua_color_fade_preview", "admin_ua_color_fade_preview"}, Case{"use_longest_loc", "loc_debug_longest"}}) {
+  for (const auto& c :
+       {Case{"no_rvs", "admin_no_rvs"}, Case{"daily_short_rewards", "admin_short_daily_rewards"},
+        Case{"short_event_short_rewards", "admin_short_event_rewards"},
+        Case{"ua_quick_clear", "admin_ua_quick_clear_button"},
+        Case{"ua_color_fade_preview", "admin_ua_color_fade_preview"}, Case{"use_longest_loc", "loc_debug_longest"}}) {
     SCOPED_TRACE(c.id);
     const auto catalogue = AdminOption::catalog();
     const auto& toggle = std::get<AdminOption::Toggle>(option(catalogue, c.id).kind);
@@ -130,7 +160,8 @@ TEST_F(AdminOptionTest, SwitchesChangeTheirStoresAndSurviveARestart) {
     EXPECT_TRUE(toggle.get());
     EXPECT_EQ(defaults.object(c.key), platform::DefaultsValue(true));
     resetStores();  // as at the next start
-    EXPECT_TRUE(std::get<AdminOption::Toggle>(option(AdminOption::catalog(), c.id).kind).get()) << "read again at start";
+    EXPECT_TRUE(std::get<AdminOption::Toggle>(option(AdminOption::catalog(), c.id).kind).get())
+        << "read again at start";
     toggle.set(false);
     EXPECT_EQ(defaults.object(c.key), platform::DefaultsValue(false));
   }

@@ -19,10 +19,11 @@ TEST_F(AdminRowTest, CountersStepWithinZeroToAMillion) {
     const char* button;
     std::int64_t expected;
   };
-  for (const Case c : {Case{0, 100, "stepper.decrement", 0}, Case{50, 100, "stepper.decrement", 0},
-                       Case{300, 100, "stepper.decrement", 200}, Case{300, 100, "stepper.increment", 400},
-                       Case{999'950, 100, "stepper.increment", 1'000'000}, Case{1'000'000, 100, "stepper.increment", 1'000'000},
-                       Case{1'000'000, 1, "stepper.decrement", 999'999}}) {
+  for (const Case c :
+       {Case{0, 100, "stepper.decrement", 0}, Case{50, 100, "stepper.decrement", 0},
+        Case{300, 100, "stepper.decrement", 200}, Case{300, 100, "stepper.increment", 400},
+        Case{999'950, 100, "stepper.increment", 1'000'000}, Case{1'000'000, 100, "stepper.increment", 1'000'000},
+        Case{1'000'000, 1, "stepper.decrement", 999'999}}) {
     auto value = std::make_shared<std::int64_t>(c.start);
     int sets = 0;
     show(counterRow(
@@ -53,7 +54,10 @@ TEST_F(AdminRowTest, ACounterShowsTheValueItsStoreKeptNotTheOneAskedFor) {
 
 TEST_F(AdminRowTest, BoardButtonsAreDisabledWhileNoGameIsOpen) {
   int runs = 0;
-  auto row = [&runs] { return boardButtonRow("Complete drawing", [&runs] { ++runs; }, "complete_drawing"); };
+  auto row = [&runs] {
+    return boardButtonRow(
+        "Complete drawing", [&runs] { ++runs; }, "complete_drawing");
+  };
   show(row());
   tap("admin.row.complete_drawing");
   EXPECT_EQ(runs, 0) << "no board: the button is disabled";
@@ -73,8 +77,10 @@ TEST_F(AdminRowTest, BoardButtonsAreDisabledWhileNoGameIsOpen) {
 
 TEST_F(AdminRowTest, ASwitchWithoutAPinIdHasNoPinButton) {
   bool on = false;
-  show(decl::VStack({toggleRow("Pinned", [&on] { return on; }, [&on](bool v) { on = v; }, "disable_music"),
-                     toggleRow("Plain", [] { return false; }, [](bool) {}, std::nullopt)}));
+  show(decl::VStack({toggleRow(
+                         "Pinned", [&on] { return on; }, [&on](bool v) { on = v; }, "disable_music"),
+                     toggleRow(
+                         "Plain", [] { return false; }, [](bool) {}, std::nullopt)}));
   EXPECT_TRUE(host->findNode("admin.pin.disable_music"));
   int pins = 0;
   std::function<void(const decl::Node&)> count = [&](const decl::Node& n) {

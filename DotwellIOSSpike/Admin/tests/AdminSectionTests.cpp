@@ -65,11 +65,13 @@ TEST_F(AdminSectionTest, TheEventPickerShowsLoadingNothingOrOneButtonPerEvent) {
   EXPECT_EQ(overrides.selectedShortEvent().get()->id, "h25");
   showShortEvents(events, true);
   const auto check = host->windowFrame(node("admin.events.checkmark"));
-  EXPECT_TRUE(host->windowFrame(node("admin.event.h25")).contains(check.center())) << "the checkmark is on the chosen event";
+  EXPECT_TRUE(host->windowFrame(node("admin.event.h25")).contains(check.center()))
+      << "the checkmark is on the chosen event";
 
   tap("admin.event.h24");
   showShortEvents(events, true);
-  EXPECT_TRUE(host->windowFrame(node("admin.event.h24")).contains(host->windowFrame(node("admin.events.checkmark")).center()));
+  EXPECT_TRUE(
+      host->windowFrame(node("admin.event.h24")).contains(host->windowFrame(node("admin.events.checkmark")).center()));
 
   // Off clears the selection: on again, the list comes back without a checkmark.
   flip("admin.row.short_event_override");
@@ -97,8 +99,8 @@ TEST_F(AdminSectionTest, TheEventLoadRunsOnceAndAFailureEndsInAnEmptyList) {
       if (c.fails) throw std::runtime_error("no catalog");
       co_return c.answer;
     };
-    decl::Binding<std::vector<ShortEvent>> eventsBinding([&events] { return events; },
-                                                         [&events](std::vector<ShortEvent> v) { events = std::move(v); });
+    decl::Binding<std::vector<ShortEvent>> eventsBinding(
+        [&events] { return events; }, [&events](std::vector<ShortEvent> v) { events = std::move(v); });
     decl::Binding<bool> loadedBinding([&loaded] { return loaded; }, [&loaded](bool v) { loaded = v; });
     loop.await(loadShortEvents(eventsBinding, loadedBinding, fetch));
     EXPECT_TRUE(loaded) << c.name;
@@ -118,7 +120,8 @@ TEST_F(AdminSectionTest, TheBannerPickerForcesOrFreesTheBanner) {
   show(decl::VStack(adsRows()));
   EXPECT_TRUE(showsText("Banner"));
   EXPECT_LE(host->windowFrame(node("admin.banner")).size.width, 220);
-  for (const Case c : {Case{2, false, false}, Case{1, true, true}, Case{2, false, false}, Case{0, std::nullopt, true}}) {
+  for (const Case c :
+       {Case{2, false, false}, Case{1, true, true}, Case{2, false, false}, Case{0, std::nullopt, true}}) {
     tap("picker.segment." + std::to_string(c.segment));
     driver.advance(0.3);
     settle();

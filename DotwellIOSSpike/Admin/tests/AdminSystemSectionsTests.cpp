@@ -53,7 +53,8 @@ TEST_F(AdminSystemSectionsTest, WipeEmptiesDocumentsWithoutFollowingLinksOut) {
 TEST_F(AdminSystemSectionsTest, WipeClearsTheDefaultsDomainSoNothingWritesItBack) {
   auto other = platform::UserDefaults("other-suite", dir / "prefs");
   other.setBool("kept", true);
-  defaults().set(AdminPinStore::kPinsKey, platform::DefaultsValue(platform::DefaultsValue::Array{platform::DefaultsValue("coins")}));
+  defaults().set(AdminPinStore::kPinsKey,
+                 platform::DefaultsValue(platform::DefaultsValue::Array{platform::DefaultsValue("coins")}));
   defaults().setBool(Localization::kDebugLongestKey, true);
   defaults().setInteger("some_counter", 12);
   defaults().flush();
@@ -146,9 +147,9 @@ TEST_F(AdminSystemSectionsTest, InfoRowsReadTheBuildAndDeviceAndCopyTheInstallat
   for (const auto& v : versions) {
     SCOPED_TRACE(v.name);
     if (v.plist) {
-      platform::writeFileAtomically(dir / "package" / "Info.plist",
-                                    std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">") +
-                                        *v.plist + "</plist>\n");
+      platform::writeFileAtomically(
+          dir / "package" / "Info.plist",
+          std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">") + *v.plist + "</plist>\n");
     }
     EXPECT_EQ(versionText(), v.version);
   }

@@ -41,11 +41,13 @@ class FlowMediation final : public ads_test::InstantAdsMediation {
     presentation = std::move(p);
     dismiss = std::move(d);
   }
-  void loadRewardedVideo(const std::string& name, std::optional<double>, orvik::MediationCompletion completion) override {
+  void loadRewardedVideo(const std::string& name, std::optional<double>,
+                         orvik::MediationCompletion completion) override {
     loads.push_back(name);
     completion(std::nullopt);
   }
-  void showRewardedVideo(const std::optional<std::string>&, orvik::MediationPresentation p, std::function<void(bool)> d) override {
+  void showRewardedVideo(const std::optional<std::string>&, orvik::MediationPresentation p,
+                         std::function<void(bool)> d) override {
     shows.push_back("rewarded");
     presentation = std::move(p);
     rewardedDismiss = std::move(d);
@@ -62,7 +64,9 @@ class FlowMediation final : public ads_test::InstantAdsMediation {
 
 class FlowReports final : public ActivityReportSender {
  public:
-  void sendActivityReport(const std::string& kind, const std::string& content) override { reports.emplace_back(kind, content); }
+  void sendActivityReport(const std::string& kind, const std::string& content) override {
+    reports.emplace_back(kind, content);
+  }
   std::vector<std::string> kinds() const {
     std::vector<std::string> out;
     for (const auto& r : reports) out.push_back(r.first);
@@ -143,8 +147,9 @@ TEST(AdsInterstitials, GapThenPlacementOrderWithFallbackAndReload) {
   EXPECT_FALSE(f.loop.await(Ads::showInterstitialIfEligible("ingame_back", std::nullopt, false)));
   const auto lines = f.adLines();
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "[Ads] format=interstitial phase=presentation_requested placement=QRZ_fullscreen_high_cpm "
-                      "origin=drawing_started error=none");
+  EXPECT_EQ(lines[0],
+            "[Ads] format=interstitial phase=presentation_requested placement=QRZ_fullscreen_high_cpm "
+            "origin=drawing_started error=none");
   EXPECT_EQ(lines[1].rfind("[Ads] format=interstitial phase=presentation_failed placement=QRZ_fullscreen_high_cpm "
                            "origin=drawing_started error=OrvikAdvertisingSDK.OrvikAdvertisingError:",
                            0),
@@ -260,10 +265,12 @@ TEST(AdsRewarded, EarlyCloseFailsWithRewardNotGranted) {
                             {"drawing_id", "d"}}));
   const auto lines = f.adLines();
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 2],
-            "[Ads] format=rewarded phase=dismissed_unrewarded placement=QRZ_rewarded_regular origin=unlock_drawing error=none");
-  EXPECT_EQ(lines.back(), "[Ads] format=rewarded phase=failed placement=QRZ_rewarded_regular origin=unlock_drawing "
-                          "error=DotwellIOSSpike.Ads.RewardedVideoError:3");
+  EXPECT_EQ(
+      lines[lines.size() - 2],
+      "[Ads] format=rewarded phase=dismissed_unrewarded placement=QRZ_rewarded_regular origin=unlock_drawing error=none");
+  EXPECT_EQ(lines.back(),
+            "[Ads] format=rewarded phase=failed placement=QRZ_rewarded_regular origin=unlock_drawing "
+            "error=DotwellIOSSpike.Ads.RewardedVideoError:3");
   EXPECT_TRUE(LoadingPanel::shared().showIds().empty());
 }
 
@@ -291,7 +298,8 @@ TEST(AdsRewarded, RefusalsAndTheAdminSwitch) {
   {
     FlowFixture f(false);
     EXPECT_FALSE(f.loop.await(Ads::showRewarded(Analytics::RewardedVideoOrigin::bonusRefill, std::nullopt)));
-    EXPECT_EQ(nlohmann::json::parse(f.reports->reports.at(0).second)["error_message"], "Advertising SDK is unavailable");
+    EXPECT_EQ(nlohmann::json::parse(f.reports->reports.at(0).second)["error_message"],
+              "Advertising SDK is unavailable");
     Ads::setAdminNoRvs([] { return true; });
     EXPECT_TRUE(f.loop.await(Ads::showRewarded(Analytics::RewardedVideoOrigin::bonusRefill, std::nullopt)));
     EXPECT_EQ(f.reports->reports.size(), 1u);

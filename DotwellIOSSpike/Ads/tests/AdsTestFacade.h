@@ -26,19 +26,26 @@ class InstantAdsMediation : public orvik::AdsMediation {
   bool isAppOpenReady() const override { return false; }
   std::optional<std::string> lastLoadedInterstitialPlacementName() const override { return std::nullopt; }
   std::vector<std::string> placementNames(orvik::AdType) const override { return {}; }
-  void loadInterstitial(const std::string&, orvik::MediationCompletion completion) override { completion(std::nullopt); }
+  void loadInterstitial(const std::string&, orvik::MediationCompletion completion) override {
+    completion(std::nullopt);
+  }
   bool isInterstitialReady(const std::string&) const override { return true; }
-  void showInterstitial(const std::optional<std::string>&, const std::optional<std::string>&, orvik::MediationPresentation presented,
-                        std::function<void()> dismissed) override {
+  void showInterstitial(const std::optional<std::string>&, const std::optional<std::string>&,
+                        orvik::MediationPresentation presented, std::function<void()> dismissed) override {
     presented(std::nullopt);
     dismissed();
   }
-  void loadRewardedVideo(const std::string&, std::optional<double>, orvik::MediationCompletion c) override { c(std::nullopt); }
-  void showRewardedVideo(const std::optional<std::string>&, orvik::MediationPresentation p, std::function<void(bool)> d) override {
+  void loadRewardedVideo(const std::string&, std::optional<double>, orvik::MediationCompletion c) override {
+    c(std::nullopt);
+  }
+  void showRewardedVideo(const std::optional<std::string>&, orvik::MediationPresentation p,
+                         std::function<void(bool)> d) override {
     p(std::nullopt);
     d(true);
   }
-  void loadAppOpen(const std::string&, std::optional<double>, orvik::MediationCompletion c) override { c(std::nullopt); }
+  void loadAppOpen(const std::string&, std::optional<double>, orvik::MediationCompletion c) override {
+    c(std::nullopt);
+  }
   void showAppOpen(const std::optional<std::string>&, orvik::MediationPresentation p, std::function<void()>) override {
     p(std::nullopt);
   }
@@ -47,12 +54,15 @@ class InstantAdsMediation : public orvik::AdsMediation {
     c(std::nullopt);
   }
   void setBannerVisibility(const std::string&, bool) override {}
-  void initialize(const std::string&, std::shared_ptr<orvik::AdLifecycleObserver>, std::function<void()> c) override { c(); }
+  void initialize(const std::string&, std::shared_ptr<orvik::AdLifecycleObserver>, std::function<void()> c) override {
+    c();
+  }
   void setConsent(orvik::UserConsent, orvik::UserConsent) override {}
 };
 
 inline void startScriptedFacade(std::shared_ptr<orvik::AdsMediation> mediation, platform::UserDefaults& defaults,
-                                std::optional<std::function<bool(orvik::AdsKitAdType)>> advertisingSwitch, int attStatus) {
+                                std::optional<std::function<bool(orvik::AdsKitAdType)>> advertisingSwitch,
+                                int attStatus) {
   orvik::AdvertisingEnvironment e;
   e.readConfiguration = [] { return std::optional<std::string>("{}"); };
   e.makeMediation = [mediation](const orvik::AdvertisingConfiguration&) { return mediation; };

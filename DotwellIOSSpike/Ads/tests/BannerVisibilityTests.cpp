@@ -27,12 +27,13 @@ namespace {
 class BannerMediation final : public ads_test::InstantAdsMediation {
  public:
   bool isInterstitialReady(const std::string&) const override { return false; }
-  void showInterstitial(const std::optional<std::string>&, const std::optional<std::string>&, orvik::MediationPresentation,
-                        std::function<void()>) override {}
-  void showRewardedVideo(const std::optional<std::string>&, orvik::MediationPresentation, std::function<void(bool)>) override {}
+  void showInterstitial(const std::optional<std::string>&, const std::optional<std::string>&,
+                        orvik::MediationPresentation, std::function<void()>) override {}
+  void showRewardedVideo(const std::optional<std::string>&, orvik::MediationPresentation,
+                         std::function<void(bool)>) override {}
   void showAppOpen(const std::optional<std::string>&, orvik::MediationPresentation, std::function<void()>) override {}
-  void showBanner(const std::string&, const std::optional<std::string>&, std::shared_ptr<platform::ui::View> container, bool,
-                  orvik::MediationCompletion c) override {
+  void showBanner(const std::string&, const std::optional<std::string>&, std::shared_ptr<platform::ui::View> container,
+                  bool, orvik::MediationCompletion c) override {
     containers.push_back(container);
     completions.push_back(std::move(c));
   }
@@ -97,13 +98,15 @@ TEST(BannerVisibility, NewestLiveHostTakesTheBannerAndGetsItBack) {
   EXPECT_EQ(center.hostOrder(), (std::vector<platform::Uuid>{game, root}));
   center.uninstallHost(game);  // not attached any more: the banner stays
   EXPECT_EQ(center.attachedHost(), root);
-  EXPECT_EQ(f.bannerLines(), (std::vector<std::string>{
-                                 "phase=presentation_requested placement=QRZ_banner origin= error=none",
-                                 "phase=visible placement=QRZ_banner origin= error=none",
-                                 "phase=presentation_requested placement=QRZ_banner origin= error=none",
-                                 "phase=presentation_failed placement=QRZ_banner origin= error=OrvikAdvertisingSDK.OrvikAdvertisingError:3",
-                                 "phase=presentation_requested placement=QRZ_banner origin= error=none",
-                             }));
+  EXPECT_EQ(
+      f.bannerLines(),
+      (std::vector<std::string>{
+          "phase=presentation_requested placement=QRZ_banner origin= error=none",
+          "phase=visible placement=QRZ_banner origin= error=none",
+          "phase=presentation_requested placement=QRZ_banner origin= error=none",
+          "phase=presentation_failed placement=QRZ_banner origin= error=OrvikAdvertisingSDK.OrvikAdvertisingError:3",
+          "phase=presentation_requested placement=QRZ_banner origin= error=none",
+      }));
   // setBanner goes out on every update; "visible" was logged once.
   EXPECT_GE(f.mediation->visibility.size(), 4u);
 }
@@ -155,7 +158,8 @@ TEST(BannerVisibility, SlotsHostTheBannerAndSuppressedPanelsEmptyThemOnPhoneNotP
     double slotHeight;
   };
   const auto saved = platform::DeviceProfile::current();
-  for (const auto& c : {Case{platform::DeviceProfile::Idiom::Phone, true, 50}, Case{platform::DeviceProfile::Idiom::Pad, false, 90}}) {
+  for (const auto& c :
+       {Case{platform::DeviceProfile::Idiom::Phone, true, 50}, Case{platform::DeviceProfile::Idiom::Pad, false, 90}}) {
     auto profile = saved;
     profile.idiom = c.idiom;
     platform::DeviceProfile::setCurrent(profile);
@@ -205,8 +209,10 @@ TEST(BannerVisibility, AFailedDisplayFoldsTheSlotUntilAHostIsAttachedAgain) {
   BannerFixture f;
   auto& center = BannerVisibilityCenter::shared();
   const auto screen = [](bool panel) {
-    std::vector<decl::AnyView> column{decl::AnyView(decl::Text("screen")), decl::AnyView(BannerSlot()).accessibilityIdentifier("slot")};
-    if (panel) column.push_back(bannerSuppressed(decl::Text("panel"), BannerSuppressionReason::confirmation, true, false));
+    std::vector<decl::AnyView> column{decl::AnyView(decl::Text("screen")),
+                                      decl::AnyView(BannerSlot()).accessibilityIdentifier("slot")};
+    if (panel)
+      column.push_back(bannerSuppressed(decl::Text("panel"), BannerSuppressionReason::confirmation, true, false));
     return decl::AnyView(decl::VStack(std::move(column)));
   };
   auto host = std::make_shared<decl::HostingView>(screen(false));

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t cells = 0;
   for (const auto& row : drawing.matrix) cells += row.size();
   if (cells > 4096) return 0;
-  static platform::UserDefaults defaults("fuzz.drawing", std::filesystem::temp_directory_path() / "dotwell-fuzz-defaults");
+  static platform::UserDefaults defaults("fuzz.drawing",
+                                         std::filesystem::temp_directory_path() / "dotwell-fuzz-defaults");
   dotwell::BoardModel board(drawing, false, nullptr, defaults);
   (void)board.remaining();
   return 0;

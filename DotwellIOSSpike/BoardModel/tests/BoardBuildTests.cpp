@@ -24,8 +24,7 @@ using BoardBuild = BoardTest;
 TEST_F(BoardBuild, RenumbersColoursInCentreRingOrder) {
   // The centre is background; the rings then meet 2 (left side first), 6, 1, 3, 4, 5; colour 7
   // is only pre-coloured and comes last.
-  const std::vector<std::string> colours{"#000001", "#000002", "#000003", "#000004",
-                                         "#000005", "#000006", "#000007"};
+  const std::vector<std::string> colours{"#000001", "#000002", "#000003", "#000004", "#000005", "#000006", "#000007"};
   auto b = board(drawing({{5, 4, 3}, {2, 0, 1}, {6, 6, -7}}, colours));
   EXPECT_EQ(b->matrix(), flatMatrix({{6, 5, 4}, {1, 0, 3}, {2, 2, -7}}));
   const std::vector<int> oldOf{2, 6, 1, 3, 4, 5, 7};  // record colour of board colour 1 ... 7
@@ -79,7 +78,7 @@ TEST_F(BoardBuild, UnusablePaletteKeysLeaveBlackSwatches) {
 
   DrawingRaw odd;
   odd.id = "odd";
-  odd.colors = {{"0", "#111111"}, {"-1", "#222222"}, {"3", "#333333"}, {"99999999999999999999999", "#444444"},
+  odd.colors = {{"0", "#111111"},  {"-1", "#222222"}, {"3", "#333333"}, {"99999999999999999999999", "#444444"},
                 {"1 ", "#555555"}, {"02", "#666666"}};
   odd.matrix = {{1, 2}};
   auto o = board(odd);
@@ -90,8 +89,9 @@ TEST_F(BoardBuild, UnusablePaletteKeysLeaveBlackSwatches) {
 }
 
 TEST_F(BoardBuild, OutOfRangeValuesBecomeBackground) {
-  auto b = board(drawing({{1, 3, -3, 0, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), -2}},
-                         {"#111111", "#222222"}));
+  auto b = board(
+      drawing({{1, 3, -3, 0, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), -2}},
+              {"#111111", "#222222"}));
   EXPECT_EQ(b->foreground(), 1);
   EXPECT_EQ(b->value(6, 0), -2);
   for (std::int64_t col : {1, 2, 3, 4, 5}) EXPECT_EQ(b->value(col, 0), 0) << col;
@@ -149,8 +149,9 @@ TEST_F(BoardBuild, PlaceholderBoards) {
   DrawingRaw empty = drawing({}, {"#ffffff"}, "empty");
   DrawingRaw emptyFirstRow = drawing({{}, {1, 1}}, {"#ffffff"}, "first-row-empty");
   // More cells than a board takes; the short rows would otherwise be padded out to millions.
-  DrawingRaw huge = drawing({std::vector<std::int64_t>(static_cast<std::size_t>(BoardModel::kMaxCells / 4 + 1), 1), {}, {}, {}},
-                            {"#ffffff"}, "huge");
+  DrawingRaw huge = drawing(
+      {std::vector<std::int64_t>(static_cast<std::size_t>(BoardModel::kMaxCells / 4 + 1), 1), {}, {}, {}}, {"#ffffff"},
+      "huge");
   const Case cases[] = {
       {"no record", std::nullopt, "bundle"},
       {"empty matrix", empty, "empty"},
@@ -193,7 +194,7 @@ TEST_F(BoardBuild, UnevenRowsArePaddedWithBackgroundAndTrimmed) {
   EXPECT_EQ(b->bytes().size(), 36u);
   EXPECT_EQ(b->foreground(), 7);
   EXPECT_EQ(b->colorTotal(), (std::vector<std::int64_t>{0, 7, 0}));
-  EXPECT_EQ(b->paintedCount.get(), 1);  // 4 and 5 are padding, 8 is paintable
+  EXPECT_EQ(b->paintedCount.get(), 1);         // 4 and 5 are padding, 8 is paintable
   EXPECT_EQ(b->bucketWaves(0, 0).size(), 4u);  // distances 0 ... 3; the painted cell at 4 adds none
   b->paintCells(b->unpaintedCells(0));
   EXPECT_TRUE(b->didFinish());
@@ -207,10 +208,12 @@ TEST_F(BoardBuild, DifficultyTiers) {
     std::int64_t tier;
   };
   // v = √(√cells × colours): tier 0 up to 15.5, tier 2 above 26.
-  const Case cases[] = {{100, 24, 0}, {100, 25, 1}, {10000, 6, 1}, {10000, 7, 2}, {676, 26, 1}, {676, 27, 2}, {1, 1, 0}};
+  const Case cases[] = {{100, 24, 0}, {100, 25, 1}, {10000, 6, 1}, {10000, 7, 2},
+                        {676, 26, 1}, {676, 27, 2}, {1, 1, 0}};
   for (const Case& c : cases) {
     std::vector<std::int64_t> row(static_cast<std::size_t>(c.cells));
-    for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::int64_t>(i % static_cast<std::size_t>(c.colours)) + 1;
+    for (std::size_t i = 0; i < row.size(); ++i)
+      row[i] = static_cast<std::int64_t>(i % static_cast<std::size_t>(c.colours)) + 1;
     auto b = board(drawing({row}, std::vector<std::string>(static_cast<std::size_t>(c.colours), "#abcdef")));
     EXPECT_EQ(b->difficultyTier(), c.tier) << c.cells << " cells, " << c.colours << " colours";
   }
@@ -231,7 +234,7 @@ TEST_F(BoardBuild, SwatchColours) {
   const double light = 0.96875;
   EXPECT_EQ(swatchOf("#ffffff"), (SwatchColor{light, light, light, 1}));
   EXPECT_EQ(swatchOf("#f8f8f8"), (SwatchColor{light, light, light, 1}));  // all three above the limit
-  const BoardRGB keep = rgb("#fff7ff");  // green 247/255 is below the limit: unchanged
+  const BoardRGB keep = rgb("#fff7ff");                                   // green 247/255 is below the limit: unchanged
   EXPECT_EQ(swatchOf("#fff7ff"), (SwatchColor{keep.red, keep.green, keep.blue, 1}));
   const BoardRGB blue = rgb("#336699");
   EXPECT_EQ(swatchOf("#336699"), (SwatchColor{blue.red, blue.green, blue.blue, 1}));

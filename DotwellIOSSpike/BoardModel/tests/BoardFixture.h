@@ -60,8 +60,8 @@ inline DrawingRaw drawing(std::vector<std::vector<std::int64_t>> matrix, std::ve
 /// A rows × cols drawing of colour `value` everywhere.
 inline DrawingRaw filled(std::int64_t rows, std::int64_t cols, std::int64_t value = 1, std::size_t colourCount = 1) {
   std::vector<std::string> colours(colourCount, "#808080");
-  return drawing(std::vector<std::vector<std::int64_t>>(static_cast<std::size_t>(rows),
-                                                        std::vector<std::int64_t>(static_cast<std::size_t>(cols), value)),
+  return drawing(std::vector<std::vector<std::int64_t>>(
+                     static_cast<std::size_t>(rows), std::vector<std::int64_t>(static_cast<std::size_t>(cols), value)),
                  colours);
 }
 

@@ -48,8 +48,8 @@ TEST_F(BoardPainting, FinishingTheSelectedColourMovesTheSelection) {
   const std::int64_t two = b->value(0, 0);
   b->selectColor(two);
   b->paintCells({{0, 0}, {1, 0}});
-  EXPECT_EQ(b->selectedIndex.get(), 1);  // the smallest colour with cells left
-  EXPECT_EQ(b->previousColorGroup(), 1);   // a plain move: previousColorGroup is from selectColor
+  EXPECT_EQ(b->selectedIndex.get(), 1);   // the smallest colour with cells left
+  EXPECT_EQ(b->previousColorGroup(), 1);  // a plain move: previousColorGroup is from selectColor
 
   // With no colour left the selection stays on the finished colour.
   b->selectColor(b->value(0, 2));

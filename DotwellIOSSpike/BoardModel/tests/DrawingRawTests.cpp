@@ -69,7 +69,8 @@ TEST(DrawingRawJson, RefusesMissingKeysAndOtherTypes) {
 
 TEST(DrawingRawJson, KeepsColourTextsAndRaggedRowsAsWritten) {
   // Colours are not judged here and rows of other lengths are kept: the board decides.
-  const auto d = DrawingRaw::fromJsonText(R"({"id":"a","colors":{"x":"nonsense","1":"#12"},"matrix":[[1,1,1],[1],[]]})");
+  const auto d = DrawingRaw::fromJsonText(
+      R"({"id":"a","colors":{"x":"nonsense","1":"#12"},"matrix":[[1,1,1],[1],[]]})");
   EXPECT_EQ(d.colors.at("x"), "nonsense");
   ASSERT_EQ(d.matrix.size(), 3u);
   EXPECT_EQ(d.matrix[1].size(), 1u);

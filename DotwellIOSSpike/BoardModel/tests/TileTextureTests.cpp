@@ -11,10 +11,11 @@ using TileTextures = BoardTest;
 TEST(TileTextureTable, RowsAndParameters) {
   const auto& all = TileTextureDef::all();
   ASSERT_EQ(all.size(), 20u);
-  const char* ids[] = {"origami",       "jelly_bubble", "puzzle_piece",  "gems_ruby",      "cross_stitch",
-                       "mediterranean", "classic",      "water",         "gems_diamond",   "classic_sparkle",
-                       "parquet",       "pool_tile",    "gems_heart",    "spinning_star",  "flower",
-                       "gems_wall",     "honeycomb",    "exploding_hearts", "building_block", "weave"};
+  const char* ids[] = {"origami",      "jelly_bubble",     "puzzle_piece",   "gems_ruby",
+                       "cross_stitch", "mediterranean",    "classic",        "water",
+                       "gems_diamond", "classic_sparkle",  "parquet",        "pool_tile",
+                       "gems_heart",   "spinning_star",    "flower",         "gems_wall",
+                       "honeycomb",    "exploding_hearts", "building_block", "weave"};
   for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].id, ids[i]) << i;
 
   EXPECT_EQ(all[4].file, "tile_cross-stitch4");

@@ -59,12 +59,13 @@ TEST(RingOffsets, RingsOneToThreeAndTheWhole) {
   const auto& offsets = BoardModel::ringOffsets();
   ASSERT_EQ(offsets.size(), 50617u);
   const std::vector<RingOffset> first{
-      {0, 0},                                                                   // centre
-      {0, 1},  {-1, 0}, {0, -1}, {1, 0},                                        // ring 1
-      {0, 2},  {-1, 1}, {-2, 0}, {-1, -1}, {0, -2}, {1, -1}, {2, 0}, {1, 1},    // ring 2
-      {0, 3},  {-1, 2}, {-2, 2}, {-2, 1},                                       // quarter of ring 3
+      {0, 0},                                                                // centre
+      {0, 1}, {-1, 0}, {0, -1}, {1, 0},                                      // ring 1
+      {0, 2}, {-1, 1}, {-2, 0}, {-1, -1}, {0, -2}, {1, -1}, {2, 0}, {1, 1},  // ring 2
+      {0, 3}, {-1, 2}, {-2, 2}, {-2, 1},                                     // quarter of ring 3
   };
-  EXPECT_EQ(std::vector<RingOffset>(offsets.begin(), offsets.begin() + static_cast<std::ptrdiff_t>(first.size())), first);
+  EXPECT_EQ(std::vector<RingOffset>(offsets.begin(), offsets.begin() + static_cast<std::ptrdiff_t>(first.size())),
+            first);
 
   // Ring by ring, each offset once: ring i holds (i − 1)² < d² ≤ i², and rings never go back.
   std::set<std::pair<int, int>> seen;
@@ -95,9 +96,9 @@ TEST_F(ToolCells, BucketSpreadsThroughTheTappedRegionFirst) {
 
 TEST_F(ToolCells, BucketFindsNothingOffPaintableCells) {
   auto b = board(drawing({{1, 0, -1}}, {"#111111"}));
-  EXPECT_TRUE(b->bucketWaves(1, 0).empty());   // background
-  EXPECT_TRUE(b->bucketWaves(2, 0).empty());   // pre-coloured
-  EXPECT_TRUE(b->bucketWaves(3, 0).empty());   // off the board
+  EXPECT_TRUE(b->bucketWaves(1, 0).empty());  // background
+  EXPECT_TRUE(b->bucketWaves(2, 0).empty());  // pre-coloured
+  EXPECT_TRUE(b->bucketWaves(3, 0).empty());  // off the board
   EXPECT_TRUE(b->bucketWaves(0, -1).empty());
 }
 
@@ -157,8 +158,10 @@ TEST_F(ToolCells, BombRadiusGrowsWithTheBoard) {
     std::int64_t rows, cols;
     float radius;
   };
-  const Case cases[] = {{10, 10, 5.5f}, {25, 25, 5.5f}, {24, 1, 5.5f}, {50, 20, 7.0f}, {100, 100, 10.0f}, {1, 300, 10.0f}};
-  for (const Case& c : cases) EXPECT_FLOAT_EQ(board(filled(c.rows, c.cols))->bombRadius(), c.radius) << c.rows << "x" << c.cols;
+  const Case cases[] = {{10, 10, 5.5f}, {25, 25, 5.5f},    {24, 1, 5.5f},
+                        {50, 20, 7.0f}, {100, 100, 10.0f}, {1, 300, 10.0f}};
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(board(filled(c.rows, c.cols))->bombRadius(), c.radius) << c.rows << "x" << c.cols;
 }
 
 TEST_F(ToolCells, FireworksFollowTheirDraws) {

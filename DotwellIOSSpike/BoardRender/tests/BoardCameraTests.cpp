@@ -49,13 +49,10 @@ TEST(BoardCameraTest, ZoomLevelsAndTheirLimits) {
     bool zoomedIn;
     double zoomedOutFactor;
   } cases[] = {
-      {20, 0.85f, 2, false, 1},
-      {20, 1.3f, 2, false, 0.6087},    // just under √(2 × 0.85) = 1.3038
-      {20, 1.31f, 2, true, 0.6},
-      {20, 1.425f, 2, true, 0.5},      // half way between 0.85 and 2
-      {20, 2, 2, true, 0},
-      {8, 1, 1, true, 0},              // under 10 columns the limit is 1
-      {40, 1.8f, 4, false, 0.6984},    // just under √(4 × 0.85) = 1.8439
+      {20, 0.85f, 2, false, 1},     {20, 1.3f, 2, false, 0.6087},  // just under √(2 × 0.85) = 1.3038
+      {20, 1.31f, 2, true, 0.6},    {20, 1.425f, 2, true, 0.5},    // half way between 0.85 and 2
+      {20, 2, 2, true, 0},          {8, 1, 1, true, 0},            // under 10 columns the limit is 1
+      {40, 1.8f, 4, false, 0.6984},                                // just under √(4 × 0.85) = 1.8439
       {40, 2.425f, 4, true, 0.5},
   };
   for (const auto& c : cases) {

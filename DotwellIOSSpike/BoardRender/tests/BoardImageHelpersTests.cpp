@@ -135,9 +135,10 @@ TEST(AppFontFaces, WeightsPickTheirFace) {
   struct Case {
     double weight;
     std::string_view face;
-  } cases[] = {{AppFont::kWeightRegular, "SFCompactRounded-Medium"}, {AppFont::kWeightMedium, "SFCompactRounded-Medium"},
-               {AppFont::kWeightSemibold, "SFCompactRounded-Bold"},  {AppFont::kWeightBold, "SFCompactRounded-Bold"},
-               {AppFont::kWeightHeavy, "SFCompactRounded-Black"},    {AppFont::kWeightBlack, "SFCompactRounded-Black"}};
+  } cases[] = {
+      {AppFont::kWeightRegular, "SFCompactRounded-Medium"}, {AppFont::kWeightMedium, "SFCompactRounded-Medium"},
+      {AppFont::kWeightSemibold, "SFCompactRounded-Bold"},  {AppFont::kWeightBold, "SFCompactRounded-Bold"},
+      {AppFont::kWeightHeavy, "SFCompactRounded-Black"},    {AppFont::kWeightBlack, "SFCompactRounded-Black"}};
   for (const auto& c : cases) EXPECT_EQ(AppFont::faceName(c.weight), c.face) << c.weight;
   // Without the package faces the rounded system font stands in at the requested size.
   const auto font = AppFont::rounded(70.4, AppFont::kWeightBold);
@@ -147,9 +148,9 @@ TEST(AppFontFaces, WeightsPickTheirFace) {
   // The screens' form picks by named weight: medium and lighter Medium, semibold and bold Bold.
   using W = platform::ui::FontWeight;
   const std::pair<W, std::string_view> named[] = {
-      {W::Light, "SFCompactRounded-Medium"}, {W::Medium, "SFCompactRounded-Medium"},
+      {W::Light, "SFCompactRounded-Medium"},  {W::Medium, "SFCompactRounded-Medium"},
       {W::Semibold, "SFCompactRounded-Bold"}, {W::Bold, "SFCompactRounded-Bold"},
-      {W::Heavy, "SFCompactRounded-Black"},  {W::Black, "SFCompactRounded-Black"}};
+      {W::Heavy, "SFCompactRounded-Black"},   {W::Black, "SFCompactRounded-Black"}};
   for (const auto& [weight, face] : named) EXPECT_EQ(AppFont::faceName(weight), face);
   const auto screenFont = AppFont::appRounded(17, W::Semibold);
   EXPECT_EQ(screenFont.size, 17);
@@ -169,9 +170,7 @@ TEST_F(BoardTest, TheStoredTexturesOverlayIsClampedIntoTheTable) {
   struct Case {
     std::int64_t stored;
     BoardImageHelpers::TextureOverlay expected;
-  } cases[] = {{-3, {"tile_origami", 1, 0.25}},
-               {99, {"tiles_weave", 2, 0.0}},
-               {3, {"tile_gems_ruby", 4, 1.0}}};
+  } cases[] = {{-3, {"tile_origami", 1, 0.25}}, {99, {"tiles_weave", 2, 0.0}}, {3, {"tile_gems_ruby", 4, 1.0}}};
   for (const auto& c : cases) {
     defaults->setInteger(TileTextureDef::kStoredIndexKey, c.stored);
     const auto o = BoardImageHelpers::currentTextureOverlay(*defaults);
@@ -200,7 +199,8 @@ TEST_F(BoardTest, TextureTilesAreCroppedGreyAndCached) {
 }
 
 TEST(BoardImageHelpers, SnapshotsDrawColourGreyAndWhiteCells) {
-  const std::map<std::int64_t, BoardImageHelpers::RGB8> palette{{1, {0, 0, 0}}, {2, {255, 255, 255}}, {3, {200, 10, 10}}};
+  const std::map<std::int64_t, BoardImageHelpers::RGB8> palette{
+      {1, {0, 0, 0}}, {2, {255, 255, 255}}, {3, {200, 10, 10}}};
   // Row 0 is shorter than the columns; row 1 longer (cut at 3).
   const std::vector<std::vector<std::int64_t>> matrix{{1, -3}, {2, 3, 0, 3}};
   struct Case {
@@ -208,9 +208,14 @@ TEST(BoardImageHelpers, SnapshotsDrawColourGreyAndWhiteCells) {
     std::optional<std::set<std::int64_t>> painted;
     std::vector<std::pair<std::pair<int, int>, Bitmap::RGBA>> cells;  // (col, row) → colour
   } cases[] = {
-      {true, false, std::nullopt,
-       {{{0, 0}, {0, 0, 0, 255}}, {{1, 0}, {200, 10, 10, 255}}, {{2, 0}, {255, 255, 255, 255}},
-        {{1, 1}, {200, 10, 10, 255}}, {{2, 1}, {255, 255, 255, 255}}}},
+      {true,
+       false,
+       std::nullopt,
+       {{{0, 0}, {0, 0, 0, 255}},
+        {{1, 0}, {200, 10, 10, 255}},
+        {{2, 0}, {255, 255, 255, 255}},
+        {{1, 1}, {200, 10, 10, 255}},
+        {{2, 1}, {255, 255, 255, 255}}}},
       {false, false, std::nullopt, {{{1, 0}, {255, 255, 255, 255}}}},
       {true, true, std::nullopt, {{{0, 0}, {191, 191, 191, 255}}, {{0, 1}, {255, 255, 255, 255}}}},
       {true, false, std::set<std::int64_t>{4}, {{{1, 1}, {200, 10, 10, 255}}, {{0, 0}, {191, 191, 191, 255}}}},

@@ -29,8 +29,8 @@ TEST_F(BoardRendererTest, LayoutFollowsTheViewsAspect) {
     Size view;
     double boardW, originY;
   } cases[] = {
-      {{375, 812}, 375, 812 * 0.4 - 375.0 / 4},                   // tall phone: half scale, full width
-      {{768, 1024}, 768 * 0.85, 1024 * 0.4 - 768 * 0.85 / 4},     // 4:3 pad: 15 % smaller
+      {{375, 812}, 375, 812 * 0.4 - 375.0 / 4},                          // tall phone: half scale, full width
+      {{768, 1024}, 768 * 0.85, 1024 * 0.4 - 768 * 0.85 / 4},            // 4:3 pad: 15 % smaller
       {{400, 600}, 400 * 2 * 0.453125, 600 * 0.4 - 400 * 0.453125 / 2},  // between the two
   };
   for (const auto& c : cases) {
@@ -60,14 +60,35 @@ TEST_F(BoardRendererTest, UniformBlockCarriesTheCameraAndTheTile) {
       {"at creation, nothing selected",
        [&] { model->selectedIndex.set(0); },
        {375, 812},
-       {{FIELD(half), 0.5f}, {FIELD(oneMinusViewCenterY), 0.6f}, {FIELD(aspect), 812.0f / 375},
-        {FIELD(boardScale), 0.5f}, {FIELD(panX), 0}, {FIELD(panY), 0}, {FIELD(unused1z), 0}, {FIELD(unused1w), 0},
-        {FIELD(tileGrid), 1}, {FIELD(tileFrames), 1}, {FIELD(one), 1}, {FIELD(selectedSlot), -1},
-        {FIELD(columns), 20}, {FIELD(zoom), 0.85f}, {FIELD(randomness), 0.05f}, {FIELD(zoomFraction), 0},
-        {FIELD(zoomedOutTileStrength), 0.25f}, {FIELD(saturation), 1}, {FIELD(independentZoom), 1},
-        {FIELD(displace), 0.05f}, {FIELD(noiseScale), 2}, {FIELD(noiseSpeed), 0}, {FIELD(gyroFactor), 0},
-        {FIELD(sparkle), 0}, {FIELD(sheenStrength), 0.5f}, {FIELD(sheenPeriod), 3}, {FIELD(secretStrength), 0},
-        {FIELD(overlayOpacity), 0.9f}, {FIELD(offsetFlag), 0}}},
+       {{FIELD(half), 0.5f},
+        {FIELD(oneMinusViewCenterY), 0.6f},
+        {FIELD(aspect), 812.0f / 375},
+        {FIELD(boardScale), 0.5f},
+        {FIELD(panX), 0},
+        {FIELD(panY), 0},
+        {FIELD(unused1z), 0},
+        {FIELD(unused1w), 0},
+        {FIELD(tileGrid), 1},
+        {FIELD(tileFrames), 1},
+        {FIELD(one), 1},
+        {FIELD(selectedSlot), -1},
+        {FIELD(columns), 20},
+        {FIELD(zoom), 0.85f},
+        {FIELD(randomness), 0.05f},
+        {FIELD(zoomFraction), 0},
+        {FIELD(zoomedOutTileStrength), 0.25f},
+        {FIELD(saturation), 1},
+        {FIELD(independentZoom), 1},
+        {FIELD(displace), 0.05f},
+        {FIELD(noiseScale), 2},
+        {FIELD(noiseSpeed), 0},
+        {FIELD(gyroFactor), 0},
+        {FIELD(sparkle), 0},
+        {FIELD(sheenStrength), 0.5f},
+        {FIELD(sheenPeriod), 3},
+        {FIELD(secretStrength), 0},
+        {FIELD(overlayOpacity), 0.9f},
+        {FIELD(offsetFlag), 0}}},
       {"zoomed in to the limit, off centre, secret, sparkle texture",
        [&] {
          model->selectedIndex.set(2);
@@ -78,9 +99,17 @@ TEST_F(BoardRendererTest, UniformBlockCarriesTheCameraAndTheTile) {
        {768, 1024},
        // A 4:3 view shows the board 15 % smaller (0.5 × 0.85); the centre a quarter in from the left
        // and three quarters down is 5 columns off the middle each way (y up in the shader).
-       {{FIELD(oneMinusViewCenterY), 0.7f}, {FIELD(aspect), 1024.0f / 768}, {FIELD(boardScale), 0.425f},
-        {FIELD(panX), -5}, {FIELD(panY), -5}, {FIELD(selectedSlot), 1}, {FIELD(zoom), 2}, {FIELD(zoomFraction), 1},
-        {FIELD(sparkle), 0.85f}, {FIELD(secretStrength), 1}, {FIELD(offsetFlag), 0}}},
+       {{FIELD(oneMinusViewCenterY), 0.7f},
+        {FIELD(aspect), 1024.0f / 768},
+        {FIELD(boardScale), 0.425f},
+        {FIELD(panX), -5},
+        {FIELD(panY), -5},
+        {FIELD(selectedSlot), 1},
+        {FIELD(zoom), 2},
+        {FIELD(zoomFraction), 1},
+        {FIELD(sparkle), 0.85f},
+        {FIELD(secretStrength), 1},
+        {FIELD(offsetFlag), 0}}},
       {"animated gems and an interlocking texture",
        [&] {
          // The geometric middle of 0.85 ... 2 is half way on the log scale of the zoom fraction.
@@ -91,8 +120,14 @@ TEST_F(BoardRendererTest, UniformBlockCarriesTheCameraAndTheTile) {
          renderer->setTilt(-0.25f, 0.5f);
        },
        {375, 812},
-       {{FIELD(tileGrid), 4}, {FIELD(tileFrames), 16}, {FIELD(tileMinFps), 0.4f}, {FIELD(tileMaxFps), 0.6f},
-        {FIELD(zoomFraction), 0.5f}, {FIELD(gyroFactor), 5}, {FIELD(gyroSigned), -0.25f}, {FIELD(gyroUnsigned), 0.5f}}},
+       {{FIELD(tileGrid), 4},
+        {FIELD(tileFrames), 16},
+        {FIELD(tileMinFps), 0.4f},
+        {FIELD(tileMaxFps), 0.6f},
+        {FIELD(zoomFraction), 0.5f},
+        {FIELD(gyroFactor), 5},
+        {FIELD(gyroSigned), -0.25f},
+        {FIELD(gyroUnsigned), 0.5f}}},
       {"weave",
        [&] { model->setTileTextureIndex(19); },
        {375, 812},

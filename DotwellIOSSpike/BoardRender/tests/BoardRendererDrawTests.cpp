@@ -78,7 +78,8 @@ TEST_F(BoardRendererTest, CellsShowTheirStateAtTheirCentres) {
 
   // Pre-coloured: its colour, flat.
   const auto pre = pixelAt(cellCentre(3, 1));
-  EXPECT_TRUE(near(pre.r, 0) && near(pre.g, 192) && near(pre.b, 0)) << int(pre.r) << "," << int(pre.g) << "," << int(pre.b);
+  EXPECT_TRUE(near(pre.r, 0) && near(pre.g, 192) && near(pre.b, 0))
+      << int(pre.r) << "," << int(pre.g) << "," << int(pre.b);
 
   // Painted red: red under the tile's shading.
   const auto painted = pixelAt(cellCentre(0, 1));
@@ -98,7 +99,8 @@ TEST_F(BoardRendererTest, CellsShowTheirStateAtTheirCentres) {
   EXPECT_TRUE(near(selectedBackground.r, 158, 4)) << int(selectedBackground.r);
   int darkest = 255;
   for (double fy = 0.3; fy <= 0.7; fy += 0.02)
-    for (double fx = 0.3; fx <= 0.7; fx += 0.02) darkest = std::min<int>(darkest, pixelAt(inCell(blueCell.col, blueCell.row, fx, fy)).r);
+    for (double fx = 0.3; fx <= 0.7; fx += 0.02)
+      darkest = std::min<int>(darkest, pixelAt(inCell(blueCell.col, blueCell.row, fx, fy)).r);
   EXPECT_LT(darkest, 90);
   // A red cell (not selected) shows its label fainter than the selected one.
   (void)red;
@@ -206,7 +208,8 @@ TEST_F(BoardRendererTest, ARendererThatCannotBeMadeSaysWhyAndLeavesAFallbackPict
   view->setPaused(true);
   view->setDrawableSize({200, 400});
   std::filesystem::create_directories(dir / "broken");
-  std::ofstream(dir / "broken" / "pixel_unity_vert.glsl") << "#version 300 es\nvoid main() { gl_Position = vec4(0); }\n";
+  std::ofstream(dir / "broken" / "pixel_unity_vert.glsl")
+      << "#version 300 es\nvoid main() { gl_Position = vec4(0); }\n";
   std::ofstream(dir / "broken" / "dot_well_frag.glsl") << "#version 300 es\nthis does not compile\n";
   struct Case {
     std::filesystem::path shaders;

@@ -34,15 +34,15 @@ class RecordingCues final : public BoardCues {
 /// The board shader's uniform block, field by field as the fragment shader names its nine std140
 /// vec4 (u0 ... u8), so a test reads `zoom` instead of a byte offset.
 struct BoardUniformBlock {
-  float half, oneMinusViewCenterY, aspect, boardScale;                  // u0
-  float panX, panY, unused1z, unused1w;                                 // u1: pan in columns
-  float tileGrid, tileFrames, tileMinFps, tileMaxFps;                   // u2
-  float time, gyroSigned, gyroUnsigned, unused3w;                       // u3
-  float one, selectedSlot, columns, zoom;                               // u4
-  float randomness, zoomFraction, zoomedOutTileStrength, saturation;    // u5
-  float independentZoom, displace, noiseScale, noiseSpeed;              // u6
-  float gyroFactor, sparkle, sheenStrength, sheenPeriod;                // u7
-  float secretStrength, overlayOpacity, offsetFlag, unused8w;           // u8
+  float half, oneMinusViewCenterY, aspect, boardScale;                // u0
+  float panX, panY, unused1z, unused1w;                               // u1: pan in columns
+  float tileGrid, tileFrames, tileMinFps, tileMaxFps;                 // u2
+  float time, gyroSigned, gyroUnsigned, unused3w;                     // u3
+  float one, selectedSlot, columns, zoom;                             // u4
+  float randomness, zoomFraction, zoomedOutTileStrength, saturation;  // u5
+  float independentZoom, displace, noiseScale, noiseSpeed;            // u6
+  float gyroFactor, sparkle, sheenStrength, sheenPeriod;              // u7
+  float secretStrength, overlayOpacity, offsetFlag, unused8w;         // u8
 
   static BoardUniformBlock from(const std::array<float, BoardRenderer::kUniformFloats>& floats) {
     BoardUniformBlock block;

@@ -145,7 +145,8 @@ std::int64_t tileIndex(std::string_view id) {
 // A picture of `colours` colours in diagonal bands over `n` × `n` cells (of `block` × `block`
 // cells of one colour), with background and pre-coloured cells in its corners.
 DrawingRaw banded(int n, int colours, int block = 1) {
-  std::vector<std::vector<std::int64_t>> matrix(static_cast<std::size_t>(n), std::vector<std::int64_t>(static_cast<std::size_t>(n)));
+  std::vector<std::vector<std::int64_t>> matrix(static_cast<std::size_t>(n),
+                                                std::vector<std::int64_t>(static_cast<std::size_t>(n)));
   for (int r = 0; r < n; ++r)
     for (int c = 0; c < n; ++c) {
       std::int64_t v = 1 + (r / block + 2 * (c / block)) % colours;
@@ -297,7 +298,7 @@ TEST_F(BoardShaderGoldenTest, EveryVisualStateMatchesTheReferenceShader) {
          loop.advance(std::chrono::milliseconds(260));
          frame();  // the fade ends
          loop.advance(std::chrono::milliseconds(260));
-         frame();  // the pause ends
+         frame();                                      // the pause ends
          loop.advance(std::chrono::milliseconds(75));  // half way through the pulse: its height
          frame();
          EXPECT_EQ(uniforms().saturation, 0.0f);

@@ -24,7 +24,6 @@ namespace {
 
 namespace decl = platform::ui::decl;
 
-
 CatalogPost bookOfPages(const std::string& id, int pages) {
   CatalogPost book;
   book.post_id = id;
@@ -94,7 +93,8 @@ TEST(CatalogBookRules, LockTextsTitlesColumnsAndPageLaunches) {
 class CatalogBookViewTest : public ::testing::Test {
  protected:
   platform::test::TestLoop t;
-  std::shared_ptr<dotwell::test::ScriptedProjectStore> projects = std::make_shared<dotwell::test::ScriptedProjectStore>();
+  std::shared_ptr<dotwell::test::ScriptedProjectStore> projects =
+      std::make_shared<dotwell::test::ScriptedProjectStore>();
 
   CatalogBookViewTest() { ProjectStore::setShared(projects); }
   ~CatalogBookViewTest() override {

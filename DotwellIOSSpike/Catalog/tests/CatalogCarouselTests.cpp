@@ -12,8 +12,8 @@ TEST(CatalogCarouselTest, EventColoursReadLikeDrawingColours) {
     const char* text;
     std::uint32_t colour;
   };
-  for (const auto& c : {Case{"58CC00", 0x58CC00}, Case{"#58CC00", 0x58CC00}, Case{"#FFF", 0xFFFFFF}, Case{"#1a2", 0x11AA22},
-                        Case{"", 0}, Case{"#", 0}, Case{"zz", 0}, Case{"#12345678", 0x123456}})
+  for (const auto& c : {Case{"58CC00", 0x58CC00}, Case{"#58CC00", 0x58CC00}, Case{"#FFF", 0xFFFFFF},
+                        Case{"#1a2", 0x11AA22}, Case{"", 0}, Case{"#", 0}, Case{"zz", 0}, Case{"#12345678", 0x123456}})
     EXPECT_EQ(parseCarouselColor(c.text), c.colour) << c.text;
 }
 

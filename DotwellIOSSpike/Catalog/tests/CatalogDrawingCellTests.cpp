@@ -66,8 +66,10 @@ class DrawingCellMarksTest : public ::testing::Test {
 
   platform::test::TestLoop t;
   platform::test::TempDir dir;
-  std::shared_ptr<progress_test::ScriptedProgressContent> content = std::make_shared<progress_test::ScriptedProgressContent>();
-  std::shared_ptr<progress_test::ProgressFakeProjectStore> projects = std::make_shared<progress_test::ProgressFakeProjectStore>();
+  std::shared_ptr<progress_test::ScriptedProgressContent> content =
+      std::make_shared<progress_test::ScriptedProgressContent>();
+  std::shared_ptr<progress_test::ProgressFakeProjectStore> projects =
+      std::make_shared<progress_test::ProgressFakeProjectStore>();
   std::shared_ptr<decl::HostingView> host;
 };
 
@@ -81,8 +83,8 @@ TEST_F(DrawingCellMarksTest, MarksFollowTheSecretAndUnlockRules) {
   };
   const Case cases[] = {
       {"forced", false, false, true, true},
-      {"forced", true, false, false, false},   // a bare preview shows no marks
-      {"forced", false, true, false, false},   // a finished drawing is neither secret nor locked
+      {"forced", true, false, false, false},  // a bare preview shows no marks
+      {"forced", false, true, false, false},  // a finished drawing is neither secret nor locked
       {"listed", false, false, false, false},
   };
   loadLists();

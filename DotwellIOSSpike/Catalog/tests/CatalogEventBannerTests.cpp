@@ -69,8 +69,9 @@ class CatalogEventBannerTest : public CatalogScreenTest {
     hooks.gameScreen = [](const CatalogGameLaunch&) { return decl::Group({}).accessibilityIdentifier("game"); };
     followCatalogTab(hooks);
     if (!standIn)
-      hooks.shortEventRewardBanner = [p = probe](const ShortEvent& event, const std::optional<platform::ui::Image>& thumb,
-                                                 bool isActive, std::function<void()> reveal) {
+      hooks.shortEventRewardBanner = [p = probe](const ShortEvent& event,
+                                                 const std::optional<platform::ui::Image>& thumb, bool isActive,
+                                                 std::function<void()> reveal) {
         ++p->builds;
         p->event = event;
         p->hadThumb = thumb.has_value();

@@ -65,7 +65,9 @@ class CatalogGiftCountdownTest : public CatalogScreenTest {
   void show() {
     CatalogProgress::setShared(gifts);
     model = CatalogModel::create(fake);
-    install(decl::AnyView(CatalogView(model, [] {}, gifts)), 0.5);
+    install(decl::AnyView(CatalogView(
+                model, [] {}, gifts)),
+            0.5);
   }
 };
 

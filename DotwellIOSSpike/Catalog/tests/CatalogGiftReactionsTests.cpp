@@ -45,9 +45,13 @@ class FakeGiftProgress final : public NeutralCatalogProgress {
 
   platform::Publisher<std::optional<CatalogPost>> giftPlayRequest() const override { return playRequest.publisher(); }
   void clearGiftPlayRequest() override { playRequest.set(std::nullopt); }
-  platform::Publisher<std::optional<CatalogPost>> giftCatalogInjection() const override { return injection.publisher(); }
+  platform::Publisher<std::optional<CatalogPost>> giftCatalogInjection() const override {
+    return injection.publisher();
+  }
   void clearGiftCatalogInjection() override { injection.set(std::nullopt); }
-  platform::Publisher<std::vector<CatalogPost>> unlockedUncompletedGiftPosts() const override { return unlocked.publisher(); }
+  platform::Publisher<std::vector<CatalogPost>> unlockedUncompletedGiftPosts() const override {
+    return unlocked.publisher();
+  }
   platform::Task<void> refreshUnlockedGifts() override {
     ++refreshes;
     co_return;
@@ -91,7 +95,10 @@ class CatalogGiftReactionsTest : public CatalogScreenTest {
     CatalogView::setScreenHooks(std::move(hooks));
   }
 
-  decl::AnyView screen() { return decl::AnyView(CatalogView(model, [] {}, gifts)); }
+  decl::AnyView screen() {
+    return decl::AnyView(CatalogView(
+        model, [] {}, gifts));
+  }
   // Installs the screen and lets it settle for `seconds`.
   void show(double seconds = 0.5) {
     if (!model) model = CatalogModel::create(fake);
@@ -136,8 +143,8 @@ TEST_F(CatalogGiftReactionsTest, GiftDrawingsArePinnedInForYouAndTheUnfinishedOn
     const char* name;
     std::vector<std::string> unlocked;
     std::optional<std::string> injected;
-    std::vector<std::string> pinned;         // the front of For You once handed over
-    std::vector<std::string> afterReload;    // the front of For You after the feed loaded again
+    std::vector<std::string> pinned;       // the front of For You once handed over
+    std::vector<std::string> afterReload;  // the front of For You after the feed loaded again
   };
   const Case cases[] = {
       {"a gift just unlocked", {}, "g1", {"g1", "p0"}, {"p0"}},
@@ -249,7 +256,9 @@ class CatalogDailyArtTest : public ::testing::Test {
     model->shutdown();
     t.runUntilIdle();
   }
-  platform::TaskHandle<void> start() { return platform::spawn(t.executor(), loadCatalogDailyArt(model, image, postId, isLoading)); }
+  platform::TaskHandle<void> start() {
+    return platform::spawn(t.executor(), loadCatalogDailyArt(model, image, postId, isLoading));
+  }
 };
 
 TEST_F(CatalogDailyArtTest, ThreeFailedAttemptsAtOnceAfterAQuarterAndAfterThreeQuartersOfASecond) {

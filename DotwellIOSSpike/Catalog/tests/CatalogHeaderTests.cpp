@@ -80,8 +80,9 @@ TEST(CatalogMilestoneGauge, FillIsAtLeastAPillAndAtMostNinetyFivePercent) {
     double ds;
     double width;
   };
-  for (const auto& c : {Case{0, 1, 0}, Case{-0.5, 1, 0}, Case{0.01, 1, 12}, Case{0.01, 2, 24}, Case{0.5, 1, 0.475 * 59},
-                        Case{0.99, 1, 0.9405 * 59}, Case{3, 1, 59}, Case{std::numeric_limits<double>::quiet_NaN(), 1, 0}})
+  for (const auto& c :
+       {Case{0, 1, 0}, Case{-0.5, 1, 0}, Case{0.01, 1, 12}, Case{0.01, 2, 24}, Case{0.5, 1, 0.475 * 59},
+        Case{0.99, 1, 0.9405 * 59}, Case{3, 1, 59}, Case{std::numeric_limits<double>::quiet_NaN(), 1, 0}})
     EXPECT_NEAR(milestoneGaugeFillWidth(c.progress, c.ds), c.width, 1e-9) << c.progress;
 }
 

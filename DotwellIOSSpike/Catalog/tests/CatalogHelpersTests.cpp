@@ -43,7 +43,7 @@ TEST_F(CatalogHelpersTest, TilePicturePaintsOnePixelPerCell) {
   const Bitmap::RGBA white{255, 255, 255, 255}, red{255, 0, 0, 255};
   EXPECT_EQ(bitmap.pixel(0, 0), white);
   EXPECT_EQ(bitmap.pixel(1, 0), red);
-  EXPECT_EQ(bitmap.pixel(0, 1), red);  // a negative index paints its absolute value
+  EXPECT_EQ(bitmap.pixel(0, 1), red);    // a negative index paints its absolute value
   EXPECT_EQ(bitmap.pixel(1, 1), white);  // index 2 has no colour
 }
 
@@ -79,9 +79,10 @@ TEST_F(CatalogHelpersTest, DailyPostOfADate) {
     unsigned day;
     std::optional<std::string> id;
   };
-  for (const auto& c : {Case{3, 1, "a"}, Case{3, 3, "c"}, Case{3, 31, "c"}, Case{4, 2, std::nullopt},
-                        Case{5, 1, std::nullopt}}) {
-    const auto date = platform::startOfDay({2026, static_cast<unsigned>(c.month), c.day}, "UTC") + std::chrono::hours(12);
+  for (const auto& c :
+       {Case{3, 1, "a"}, Case{3, 3, "c"}, Case{3, 31, "c"}, Case{4, 2, std::nullopt}, Case{5, 1, std::nullopt}}) {
+    const auto date = platform::startOfDay({2026, static_cast<unsigned>(c.month), c.day}, "UTC") +
+                      std::chrono::hours(12);
     EXPECT_EQ(dailyPostId(months, date, "UTC"), c.id) << c.month << "/" << c.day;
   }
 }
@@ -90,7 +91,8 @@ TEST_F(CatalogHelpersTest, ForYouFilterAndMerge) {
   const std::vector<CatalogPost> posts = {catalogPost("A"), catalogPost("B"), catalogPost("C")};
   const std::map<std::string, SummaryStatus> summaries = {{"B", SummaryStatus::done}, {"C", SummaryStatus::inProgress}};
   EXPECT_EQ(postIds(forYouVisiblePosts(posts, "__for_you__", summaries)), (std::vector<std::string>{"A", "C"}));
-  EXPECT_EQ(postIds(forYouVisiblePosts(posts, "__short_event__", summaries)), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(postIds(forYouVisiblePosts(posts, "__short_event__", summaries)),
+            (std::vector<std::string>{"A", "B", "C"}));
 
   const std::vector<CatalogPost> front = {catalogPost("A"), catalogPost("B")};
   const std::vector<CatalogPost> back = {catalogPost("C"), catalogPost("A"), catalogPost("D")};
@@ -134,9 +136,9 @@ TEST_F(CatalogHelpersTest, CategoryIcons) {
 
 TEST_F(CatalogHelpersTest, PieWedge) {
   const platform::ui::Rect rect{{0, 0}, {20, 20}};
-  EXPECT_TRUE(PieShape(0.25).path(rect).contains({14, 6}));   // between 12 and 3 o'clock
-  EXPECT_FALSE(PieShape(0.25).path(rect).contains({6, 6}));   // before 12 o'clock
-  EXPECT_TRUE(PieShape(1.5).path(rect).contains({6, 14}));    // the whole disc
+  EXPECT_TRUE(PieShape(0.25).path(rect).contains({14, 6}));  // between 12 and 3 o'clock
+  EXPECT_FALSE(PieShape(0.25).path(rect).contains({6, 6}));  // before 12 o'clock
+  EXPECT_TRUE(PieShape(1.5).path(rect).contains({6, 14}));   // the whole disc
   EXPECT_FALSE(PieShape(-1).path(rect).contains({14, 6}));
 }
 
@@ -179,9 +181,9 @@ TEST_F(CatalogHelpersTest, FloatingBlockSlides) {
   offset = trackCatalogHeaderOffset(tracker, 300, offset, 200, 1);
   EXPECT_DOUBLE_EQ(offset, 152);  // far from the top: stays
   offset = trackCatalogHeaderOffset(tracker, 200, offset, 200, 1);
-  EXPECT_DOUBLE_EQ(offset, 92);   // within 230 points: back at 60% of the delta
+  EXPECT_DOUBLE_EQ(offset, 92);  // within 230 points: back at 60% of the delta
   offset = trackCatalogHeaderOffset(tracker, 200.0005, offset, 200, 1);
-  EXPECT_DOUBLE_EQ(offset, 92);   // below the noise floor
+  EXPECT_DOUBLE_EQ(offset, 92);  // below the noise floor
   offset = trackCatalogHeaderOffset(tracker, 0.0005, offset, 200, 1);
   EXPECT_DOUBLE_EQ(offset, 0);
 }
@@ -231,9 +233,9 @@ TEST_F(CatalogHelpersTest, ProgressShownIsFiniteAndClamped) {
     double progress;
     std::string text;
   };
-  for (const auto& c : {Case{0.004, "0%"}, Case{0.999, "99%"}, Case{0.45, "45%"}, Case{1.7, "100%"}, Case{-0.3, "0%"},
-                        Case{std::numeric_limits<double>::quiet_NaN(), "0%"},
-                        Case{std::numeric_limits<double>::infinity(), "0%"}})
+  for (const auto& c :
+       {Case{0.004, "0%"}, Case{0.999, "99%"}, Case{0.45, "45%"}, Case{1.7, "100%"}, Case{-0.3, "0%"},
+        Case{std::numeric_limits<double>::quiet_NaN(), "0%"}, Case{std::numeric_limits<double>::infinity(), "0%"}})
     EXPECT_EQ(drawingProgressPercentText(c.progress), c.text) << c.progress;
 }
 

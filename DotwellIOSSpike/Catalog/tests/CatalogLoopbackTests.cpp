@@ -46,7 +46,8 @@ class CatalogLoopbackTest : public ::testing::Test {
         .stateDir = dir.path() / "services-state"});
     services->start();
     platform::net::HTTPClient plain;
-    platform::net::URLRequest signUp(*platform::net::URL::parse(services->baseUrl() + "/account/anonymous/register"), "POST");
+    platform::net::URLRequest signUp(*platform::net::URL::parse(services->baseUrl() + "/account/anonymous/register"),
+                                     "POST");
     signUp.headers.set("Content-Type", "application/json");
     signUp.body = R"({"app_key":"dotwell-dev","device_language":"en","device_type":"ios","installation_id":"catalog"})";
     const auto registered = loop.await(plain.data(std::move(signUp)));

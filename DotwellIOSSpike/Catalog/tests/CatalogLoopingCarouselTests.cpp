@@ -34,12 +34,13 @@ TEST(CatalogLoopingCarousel, SettlingNearAnEndRecentresOnTheSamePage) {
     std::int64_t item;
     std::int64_t settled;
   };
-  for (const auto& c : {Case{7, 10001}, Case{8, 8}, Case{19992, 19992}, Case{19993, 10001}, Case{0, 10000}, Case{20000, 10000},
-                        Case{10000, 10000}}) {
+  for (const auto& c : {Case{7, 10001}, Case{8, 8}, Case{19992, 19992}, Case{19993, 10001}, Case{0, 10000},
+                        Case{20000, 10000}, Case{10000, 10000}}) {
     EXPECT_EQ(g.recentered(c.item), c.settled) << c.item;
     EXPECT_EQ(carouselPageIndex(g.recentered(c.item), 2), carouselPageIndex(c.item, 2)) << c.item;
   }
-  const LoopingCarouselGeometry single{.itemCount = 1, .pageCount = 1, .midpoint = 10000, .cardWidth = 343, .spacing = 16};
+  const LoopingCarouselGeometry single{
+      .itemCount = 1, .pageCount = 1, .midpoint = 10000, .cardWidth = 343, .spacing = 16};
   EXPECT_EQ(single.recentered(0), 0);
 }
 
@@ -51,7 +52,8 @@ TEST(CatalogLoopingCarousel, PositionsAreClampedToTheItems) {
   EXPECT_EQ(g.currentItem(359 * 3 + 179), 3);
   EXPECT_EQ(g.currentItem(359 * 3 + 180), 4);
   EXPECT_EQ(g.currentItem(-1000), 0);
-  const LoopingCarouselGeometry single{.itemCount = 1, .pageCount = 1, .midpoint = 10000, .cardWidth = 343, .spacing = 16};
+  const LoopingCarouselGeometry single{
+      .itemCount = 1, .pageCount = 1, .midpoint = 10000, .cardWidth = 343, .spacing = 16};
   EXPECT_DOUBLE_EQ(single.offset(10000), 0);
   EXPECT_EQ(single.currentItem(5000), 0);
   const LoopingCarouselGeometry none{.itemCount = 0, .pageCount = 0, .midpoint = 0, .cardWidth = 343, .spacing = 16};

@@ -37,8 +37,8 @@ class CatalogModelTest : public ::testing::Test {
     return n;
   }
   std::size_t reportsOf(const std::string& kind) const {
-    return static_cast<std::size_t>(std::count_if(fake->reports.begin(), fake->reports.end(),
-                                                  [&](const auto& r) { return r.first == kind; }));
+    return static_cast<std::size_t>(
+        std::count_if(fake->reports.begin(), fake->reports.end(), [&](const auto& r) { return r.first == kind; }));
   }
 };
 
@@ -176,7 +176,8 @@ TEST_F(CatalogModelTest, AShortFirstPageAsksForTheNextAtOnceAFullOneDoesNot) {
     fake = std::make_shared<FakeCatalogSources>();
     fake->remote["__for_you__"] = communityPosts("p", count);
     start();
-    const bool appended = std::any_of(fake->fetches.begin(), fake->fetches.end(), [](const auto& f) { return f.second; });
+    const bool appended = std::any_of(fake->fetches.begin(), fake->fetches.end(),
+                                      [](const auto& f) { return f.second; });
     EXPECT_EQ(appended, count == 7) << count;
     model->shutdown();
   }
@@ -280,9 +281,9 @@ TEST_F(CatalogModelTest, CategoryTitles) {
     std::string id;
     std::string title;
   };
-  for (const auto& c : {Case{"__for_you__", "L:category_for_you"}, Case{"__short_event__", "L:event_title"},
-                        Case{"category_books", "L:category_books"},
-                        Case{"category_community", "L:category_category_community"}})
+  for (const auto& c :
+       {Case{"__for_you__", "L:category_for_you"}, Case{"__short_event__", "L:event_title"},
+        Case{"category_books", "L:category_books"}, Case{"category_community", "L:category_category_community"}})
     EXPECT_EQ(model->categoryTitle(c.id), c.title) << c.id;
 }
 

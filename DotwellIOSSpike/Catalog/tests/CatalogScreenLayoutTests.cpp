@@ -34,7 +34,9 @@ class CatalogScreenLayoutTest : public ::testing::TestWithParam<bool> {
     if (model) model->shutdown();
   }
 
-  platform::DeviceProfile device() const { return GetParam() ? platform::DeviceProfile::pad() : platform::DeviceProfile::phone(); }
+  platform::DeviceProfile device() const {
+    return GetParam() ? platform::DeviceProfile::pad() : platform::DeviceProfile::phone();
+  }
 
   std::shared_ptr<decl::HostingView> show(platform::ui::TestDriver& driver) {
     fake->remote["__for_you__"] = communityPosts("p", 20);

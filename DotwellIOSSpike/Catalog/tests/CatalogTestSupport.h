@@ -23,7 +23,8 @@ inline DotwellPost communityPost(const std::string& id, std::int64_t colour = 1)
   post.localId = "local_" + id;
   post.remoteId = id;
   post.type = "pixel_drawing";
-  post.drawings = {DrawingRaw{.id = id, .difficulty = std::nullopt, .colors = {{"1", "#FF0000"}}, .matrix = {{colour, 0}}}};
+  post.drawings = {
+      DrawingRaw{.id = id, .difficulty = std::nullopt, .colors = {{"1", "#FF0000"}}, .matrix = {{colour, 0}}}};
   return post;
 }
 
@@ -43,7 +44,8 @@ inline std::vector<std::string> postIds(const std::vector<CatalogPost>& posts) {
 
 inline std::string collectionKey(const MurraCollection::Post& collection) {
   if (std::holds_alternative<MurraCollection::Post::ForYou>(collection.value)) return "__for_you__";
-  if (const auto* category = std::get_if<MurraCollection::Post::Category>(&collection.value)) return category->categoryId;
+  if (const auto* category = std::get_if<MurraCollection::Post::Category>(&collection.value))
+    return category->categoryId;
   return "?";
 }
 
@@ -53,7 +55,7 @@ class FakeCatalogSources final : public CatalogSources {
   std::map<std::string, std::vector<DotwellPost>> device;
   std::map<std::string, std::vector<DotwellPost>> remote;
   std::map<std::string, platform::Nanoseconds> fetchDelay;
-  std::map<std::string, std::size_t> held;  // how many posts each collection holds after fetches
+  std::map<std::string, std::size_t> held;            // how many posts each collection holds after fetches
   std::vector<std::pair<std::string, bool>> fetches;  // (category, append)
   bool fetchHangs = false;
 
@@ -99,7 +101,7 @@ class FakeCatalogSources final : public CatalogSources {
     co_return out;
   }
   platform::Task<std::vector<DotwellPost>> fetchPostCollection(MurraCollection::Post collection, std::int32_t size,
-                                                              bool append, double) override {
+                                                               bool append, double) override {
     const auto key = collectionKey(collection);
     fetches.emplace_back(key, append);
     if (fetchHangs) co_await platform::sleep(platform::Clock::shared(), std::chrono::hours(1));

@@ -48,24 +48,27 @@ struct CarouselHarness : decl::View<CarouselHarness> {
     script->position = position.binding();
     script->interacting = interacting.binding();
     const int pages = script->pages;
-    NativeCarouselConfiguration values{.itemCount = pages > 1 ? 20001 : pages,
-                                       .pageCount = pages,
-                                       .midpoint = 10000,
-                                       .cardSize = {kCard, 100},
-                                       .spacing = kSpacing,
-                                       .designScale = 1,
-                                       .contentRevision = script->revision,
-                                       .position = position.binding(),
-                                       .isUserInteracting = interacting.binding(),
-                                       .card = [script = script, label = script->label, pages](std::int64_t item) {
-                                         return decl::AnyView(decl::Button([script] { ++script->taps; },
-                                                                           decl::Text(label + std::to_string(carouselPageIndex(item, std::max(pages, 1))))
-                                                                               .frame(decl::FrameBounds{.maxWidth = decl::kInfinity,
-                                                                                                        .maxHeight = decl::kInfinity})));
-                                       }};
-    return decl::VStack({decl::AnyView(NativeCarousel(std::move(values), {.horizontal = (375 - kCard) / 2, .vertical = 8})).frame(375, 116),
-                         decl::Spacer()},
-                        0);
+    NativeCarouselConfiguration values{
+        .itemCount = pages > 1 ? 20001 : pages,
+        .pageCount = pages,
+        .midpoint = 10000,
+        .cardSize = {kCard, 100},
+        .spacing = kSpacing,
+        .designScale = 1,
+        .contentRevision = script->revision,
+        .position = position.binding(),
+        .isUserInteracting = interacting.binding(),
+        .card = [script = script, label = script->label, pages](std::int64_t item) {
+          return decl::AnyView(
+              decl::Button([script] { ++script->taps; },
+                           decl::Text(label + std::to_string(carouselPageIndex(item, std::max(pages, 1))))
+                               .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .maxHeight = decl::kInfinity})));
+        }};
+    return decl::VStack(
+        {decl::AnyView(NativeCarousel(std::move(values), {.horizontal = (375 - kCard) / 2, .vertical = 8}))
+             .frame(375, 116),
+         decl::Spacer()},
+        0);
   }
 };
 
@@ -87,7 +90,8 @@ class NativeCarouselTest : public ::testing::Test {
     driver.advance(0.05);
   }
   platform::ui::ScrollView& strip() const {
-    auto* view = dynamic_cast<platform::ui::ScrollView*>(driver.find(NativeCarouselCoordinator::kAccessibilityIdentifier));
+    auto* view = dynamic_cast<platform::ui::ScrollView*>(
+        driver.find(NativeCarouselCoordinator::kAccessibilityIdentifier));
     if (!view) throw std::runtime_error("no carousel");
     return *view;
   }

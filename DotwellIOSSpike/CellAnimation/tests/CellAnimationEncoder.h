@@ -26,7 +26,9 @@ class PayloadWriter {
     bytes_.push_back(static_cast<char>(v));
     return *this;
   }
-  PayloadWriter& u16(std::uint16_t v) { return u8(static_cast<std::uint8_t>(v & 0xFF)).u8(static_cast<std::uint8_t>(v >> 8)); }
+  PayloadWriter& u16(std::uint16_t v) {
+    return u8(static_cast<std::uint8_t>(v & 0xFF)).u8(static_cast<std::uint8_t>(v >> 8));
+  }
   PayloadWriter& varint(std::uint32_t v) {
     while (v >= 0x80) {
       u8(static_cast<std::uint8_t>(v | 0x80));

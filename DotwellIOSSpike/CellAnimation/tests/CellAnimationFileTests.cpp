@@ -76,16 +76,17 @@ TEST(CellAnimationFileTest, EveryMalformedFileEndsInItsError) {
       {"inflates to nothing", pxcaFile(""), Case::truncated},
       {"flags and width only", pxcaFile(PayloadWriter().u8(0).u16(0).bytes()), Case::truncated},
       {"flags and one width byte", pxcaFile(PayloadWriter().u8(0).u8(4).bytes()), Case::truncated},
-      {"width 0", pxcaFile(PayloadWriter().u8(0).u16(0).u16(3).varint(0).varint(0).varint(0).bytes()),
-       Case::widthZero},
+      {"width 0", pxcaFile(PayloadWriter().u8(0).u16(0).u16(3).varint(0).varint(0).varint(0).bytes()), Case::widthZero},
       {"source longer than the bytes left", pxcaFile(PayloadWriter().u8(0).u16(2).u16(2).varint(10).raw("abc").bytes()),
        Case::truncated},
-      {"source bytes C3 28", pxcaFile(PayloadWriter().u8(0).u16(2).u16(2).varint(2).raw("\xc3\x28").varint(0).varint(0).bytes()),
+      {"source bytes C3 28",
+       pxcaFile(PayloadWriter().u8(0).u16(2).u16(2).varint(2).raw("\xc3\x28").varint(0).varint(0).bytes()),
        Case::invalidUTF8},
       {"source is an encoded surrogate",
        pxcaFile(PayloadWriter().u8(0).u16(2).u16(2).varint(3).raw("\xed\xa0\x80").varint(0).varint(0).bytes()),
        Case::invalidUTF8},
-      {"source is an overlong slash", pxcaFile(PayloadWriter().u8(0).u16(2).u16(2).varint(2).raw("\xc0\xaf").varint(0).varint(0).bytes()),
+      {"source is an overlong slash",
+       pxcaFile(PayloadWriter().u8(0).u16(2).u16(2).varint(2).raw("\xc0\xaf").varint(0).varint(0).bytes()),
        Case::invalidUTF8},
       {"fifth varint byte continues", pxcaFile(PayloadWriter().u8(0).u16(2).u16(2).raw("\x80\x80\x80\x80\x80").bytes()),
        Case::varintTooLong},
@@ -150,14 +151,28 @@ TEST(CellAnimationFileTest, ZigZagColoursAndPaletteKeys) {
     std::uint32_t stored;
     std::int32_t read;
   };
-  const Row rows[] = {{0, 0}, {1, -1}, {2, 1}, {3, -2}, {4, 2}, {0xFFFFFFFE, std::numeric_limits<std::int32_t>::max()},
+  const Row rows[] = {{0, 0},
+                      {1, -1},
+                      {2, 1},
+                      {3, -2},
+                      {4, 2},
+                      {0xFFFFFFFE, std::numeric_limits<std::int32_t>::max()},
                       {0xFFFFFFFF, std::numeric_limits<std::int32_t>::min()}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.stored);
     const auto animation = decodeFile(pxcaFile(PayloadWriter()
-                                                   .u8(0).u16(4).u16(4).varint(0)
-                                                   .varint(1).varint(row.stored).raw("\x01\x02\x03")
-                                                   .varint(1).varint(0).varint(1).varint(0).varint(row.stored)
+                                                   .u8(0)
+                                                   .u16(4)
+                                                   .u16(4)
+                                                   .varint(0)
+                                                   .varint(1)
+                                                   .varint(row.stored)
+                                                   .raw("\x01\x02\x03")
+                                                   .varint(1)
+                                                   .varint(0)
+                                                   .varint(1)
+                                                   .varint(0)
+                                                   .varint(row.stored)
                                                    .bytes()));
     EXPECT_EQ(animation.colorsAdded.count(row.read), 1u);
     EXPECT_EQ(animation.frames.at(0).diffs.at(0).color, row.read);
@@ -166,11 +181,17 @@ TEST(CellAnimationFileTest, ZigZagColoursAndPaletteKeys) {
 
 TEST(CellAnimationFileTest, PaletteEntriesBecomeLowerCaseHexAndLaterEntriesWin) {
   const auto animation = decodeFile(pxcaFile(PayloadWriter()
-                                                 .u8(0).u16(4).u16(4).varint(0)
+                                                 .u8(0)
+                                                 .u16(4)
+                                                 .u16(4)
+                                                 .varint(0)
                                                  .varint(3)
-                                                 .zigzag(7).raw("\x01\x02\x03")
-                                                 .zigzag(7).raw(std::string_view("\xff\x00\x80", 3))
-                                                 .u8(0x03).raw("\xAB\xcd\xEF")  // key bytes 0x03 read -2
+                                                 .zigzag(7)
+                                                 .raw("\x01\x02\x03")
+                                                 .zigzag(7)
+                                                 .raw(std::string_view("\xff\x00\x80", 3))
+                                                 .u8(0x03)
+                                                 .raw("\xAB\xcd\xEF")  // key bytes 0x03 read -2
                                                  .varint(0)
                                                  .bytes()));
   const std::map<std::int32_t, std::string> expected{{7, "#ff0080"}, {-2, "#abcdef"}};
@@ -180,8 +201,20 @@ TEST(CellAnimationFileTest, PaletteEntriesBecomeLowerCaseHexAndLaterEntriesWin) 
 TEST(CellAnimationFileTest, StepsTurnIntoRowsAndColumnsAndEachFrameStartsAfresh) {
   const auto animation = decodeFile(pxcaFile(header(0, 4, 3)
                                                  .varint(2)
-                                                 .varint(10).varint(3).varint(5).zigzag(1).varint(0).zigzag(2).varint(3).zigzag(-3)
-                                                 .varint(20).varint(2).varint(2).zigzag(0).varint(4).zigzag(1)
+                                                 .varint(10)
+                                                 .varint(3)
+                                                 .varint(5)
+                                                 .zigzag(1)
+                                                 .varint(0)
+                                                 .zigzag(2)
+                                                 .varint(3)
+                                                 .zigzag(-3)
+                                                 .varint(20)
+                                                 .varint(2)
+                                                 .varint(2)
+                                                 .zigzag(0)
+                                                 .varint(4)
+                                                 .zigzag(1)
                                                  .bytes()));
   ASSERT_EQ(animation.frames.size(), 2u);
   const std::vector<PixelCellAnimationDiff> first{{1, 1, 1}, {1, 1, 2}, {2, 0, -3}};
@@ -246,7 +279,8 @@ TEST(CellAnimationFileTest, CommonDurationAndIgnoredFlagBits) {
 
 TEST(CellAnimationFileTest, EmptyPartsAndTrailingBytes) {
   // Height 0, empty source, no palette, a frame with no diffs, then bytes after the last frame.
-  const auto animation = decodeFile(pxcaFile(header(0, 9, 0).varint(1).varint(5).varint(0).raw("trailing junk").bytes()));
+  const auto animation = decodeFile(
+      pxcaFile(header(0, 9, 0).varint(1).varint(5).varint(0).raw("trailing junk").bytes()));
   EXPECT_EQ(animation.width, 9);
   EXPECT_EQ(animation.height, 0);
   EXPECT_FALSE(animation.source.has_value());
@@ -257,7 +291,8 @@ TEST(CellAnimationFileTest, EmptyPartsAndTrailingBytes) {
   const auto none = decodeFile(pxcaFile(header().varint(0).bytes()));
   EXPECT_TRUE(none.frames.empty());
 
-  const auto named = decodeFile(pxcaFile(PayloadWriter().u8(0).u16(2).u16(2).text("héllo").varint(0).varint(0).bytes()));
+  const auto named = decodeFile(
+      pxcaFile(PayloadWriter().u8(0).u16(2).u16(2).text("héllo").varint(0).varint(0).bytes()));
   EXPECT_EQ(named.source, "héllo");
 }
 
@@ -301,7 +336,8 @@ TEST(CellAnimationFileTest, DenseRunsAcrossRowsRoundTripForEveryWidth) {
         if (i > 0) index += step;
         const std::int32_t color = kind == 5 ? static_cast<std::int32_t>(next(5000)) - 2500
                                              : static_cast<std::int32_t>(next(60)) - 30;
-        frame.diffs.push_back({static_cast<std::int32_t>(index / width), static_cast<std::int32_t>(index % width), color});
+        frame.diffs.push_back(
+            {static_cast<std::int32_t>(index / width), static_cast<std::int32_t>(index % width), color});
       }
     }
     EXPECT_EQ(decodeFile(test::encodeAnimation(animation)), animation);
@@ -323,9 +359,8 @@ TEST(CellAnimationFileTest, LongRunsOfOneByteDiffsLandOnTheirCells) {
       {"small", [](std::uint32_t, std::uint32_t, std::uint32_t r) { return r % 4; }},
       {"up to 127", [](std::uint32_t, std::uint32_t, std::uint32_t r) { return r % 128; }},
       {"an eighth of a row", [](std::uint32_t, std::uint32_t width, std::uint32_t) { return std::max(1u, width / 8); }},
-      {"a row at times", [](std::uint32_t i, std::uint32_t width, std::uint32_t r) {
-         return i % 37 == 36 ? std::min(width, 127u) : r % 3;
-       }},
+      {"a row at times", [](std::uint32_t i, std::uint32_t width,
+                            std::uint32_t r) { return i % 37 == 36 ? std::min(width, 127u) : r % 3; }},
   };
   std::uint32_t rng = 11;
   auto next = [&rng] {
@@ -346,7 +381,8 @@ TEST(CellAnimationFileTest, LongRunsOfOneByteDiffsLandOnTheirCells) {
         for (std::uint32_t i = 0; i < count; ++i) {
           if (i > 0) index += pattern.step(i, static_cast<std::uint32_t>(width), next());
           const auto color = static_cast<std::int32_t>(next() % 128) - 64;
-          frame.diffs.push_back({static_cast<std::int32_t>(index / width), static_cast<std::int32_t>(index % width), color});
+          frame.diffs.push_back(
+              {static_cast<std::int32_t>(index / width), static_cast<std::int32_t>(index % width), color});
         }
       }
       ASSERT_EQ(decodeFile(test::encodeAnimation(animation)), animation);
@@ -375,7 +411,8 @@ TEST(CellAnimationFileTest, ARunIntoTheRowAfterTheLastThatFitsIsRefused) {
     return pxcaFile(w.bytes());
   };
   const auto fits = decodeFile(run(width / 2 + width - 1)).frames.at(0).diffs;
-  EXPECT_EQ(fits.back(), (PixelCellAnimationDiff{std::numeric_limits<std::int32_t>::max(), static_cast<std::int32_t>(width) - 1, 2}));
+  EXPECT_EQ(fits.back(), (PixelCellAnimationDiff{std::numeric_limits<std::int32_t>::max(),
+                                                 static_cast<std::int32_t>(width) - 1, 2}));
   EXPECT_EQ(fits[fits.size() - width], (PixelCellAnimationDiff{std::numeric_limits<std::int32_t>::max(), 0, 2}));
   // Ten blocks of sixteen, the last ones wholly past the last row.
   for (const std::uint32_t length : {width / 2 + 2 * width, width / 2 + width + 1}) {

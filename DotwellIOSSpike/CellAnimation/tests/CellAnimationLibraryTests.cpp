@@ -161,12 +161,8 @@ TEST_F(CellAnimationLibraryTest, CacheFileNamesAreUrlSafeBase64OfTheId) {
     std::optional<std::string> name;
   };
   const Row rows[] = {
-      {"abc", "YWJj.pxca"},
-      {"~~~", "fn5-.pxca"},
-      {"???", "Pz8_.pxca"},
-      {"ab", "YWI=.pxca"},
-      {"../x", "Li4veA==.pxca"},
-      {"", std::nullopt},
+      {"abc", "YWJj.pxca"}, {"~~~", "fn5-.pxca"},      {"???", "Pz8_.pxca"},
+      {"ab", "YWI=.pxca"},  {"../x", "Li4veA==.pxca"}, {"", std::nullopt},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.id);
@@ -284,8 +280,10 @@ TEST_F(CellAnimationLibraryTest, TheStoredSwitchIsOnUnlessItsIntegerIsOne) {
     std::optional<platform::DefaultsValue> stored;
     bool on;
   };
-  const Row rows[] = {{std::nullopt, true}, {platform::DefaultsValue(std::int64_t{1}), true},
-                      {platform::DefaultsValue(true), true}, {platform::DefaultsValue(std::int64_t{0}), false},
+  const Row rows[] = {{std::nullopt, true},
+                      {platform::DefaultsValue(std::int64_t{1}), true},
+                      {platform::DefaultsValue(true), true},
+                      {platform::DefaultsValue(std::int64_t{0}), false},
                       {platform::DefaultsValue(std::int64_t{2}), false}};
   for (const auto& row : rows) {
     if (row.stored) {
@@ -318,7 +316,8 @@ TEST_F(CellAnimationLibraryTest, AfterAMemoryWarningTheDiskFileIsDecodedAgain) {
   EXPECT_EQ(get("post", "abc"), first);  // from memory: the same object
 
   // The system's notice, as the application posts it on a warning.
-  platform::system::NotificationCenter::defaultCenter().post(std::string(platform::system::kDidReceiveMemoryWarningNotification));
+  platform::system::NotificationCenter::defaultCenter().post(
+      std::string(platform::system::kDidReceiveMemoryWarningNotification));
   EXPECT_TRUE(library_->order().empty());
   fs::remove(served("abc"));
   const AnimationPtr again = get("post", "abc");

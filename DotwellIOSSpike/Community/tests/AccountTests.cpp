@@ -44,7 +44,9 @@ class ScriptedAccountManager final : public AccountManager {
   void accessToken(Completion completion) override { completion(std::nullopt, nullptr); }
   void refreshAccessToken(Completion completion) override { completion(std::nullopt, nullptr); }
   bool isCurrentUserRegistered() const override { return registered; }
-  void addCurrentUserObserver(const std::shared_ptr<CurrentUserObserver>& observer) override { observers.push_back(observer); }
+  void addCurrentUserObserver(const std::shared_ptr<CurrentUserObserver>& observer) override {
+    observers.push_back(observer);
+  }
   void signInFrom(Provider provider, std::string identityToken, SignInCompletion completion) override {
     signIns.emplace_back(provider, identityToken);
     switch (answer.kind) {
@@ -93,7 +95,8 @@ class ScriptedGoogle final : public orvik::OrvikGoogleLoginDelegate {
  public:
   explicit ScriptedGoogle(ProviderAnswer a) : answer(std::move(a)) {}
   void loginFrom(std::shared_ptr<platform::ui::ViewController>, Completion completion) override {
-    if (const auto* token = std::get_if<std::string>(&answer)) return completion(std::make_shared<TokenValue>(*token), nullptr);
+    if (const auto* token = std::get_if<std::string>(&answer))
+      return completion(std::make_shared<TokenValue>(*token), nullptr);
     completion(nullptr, std::make_exception_ptr(std::get<AccountTestFailure>(answer)));
   }
   ProviderAnswer answer;
@@ -162,24 +165,96 @@ TEST_F(AccountTest, ProviderAndManagerAnswersSetTheFieldsAndLines) {
     std::optional<AccountManager::Provider> sentProvider;
   };
   const Case cases[] = {
-      {"google signs in", Flow::google, std::string("g-token"), ManagerAnswer::signedIn, true, true, false, 0, {},
+      {"google signs in",
+       Flow::google,
+       std::string("g-token"),
+       ManagerAnswer::signedIn,
+       true,
+       true,
+       false,
+       0,
+       {},
        AccountManager::kGoogle},
-      {"google login fails", Flow::google, AccountTestFailure("no network"), ManagerAnswer::signedIn, true, false, false,
-       1, {"[Account] google sign-in failed: no network"}, std::nullopt},
-      {"account service fails after google", Flow::google, std::string("g-token"), ManagerAnswer::error, true, false,
-       false, 1, {"[Account] google sign-in failed: service down"}, AccountManager::kGoogle},
-      {"google meets another account", Flow::google, std::string("g-token"), ManagerAnswer::conflict, true, false, true,
-       0, {}, AccountManager::kGoogle},
-      {"google without a screen", Flow::google, std::string("g-token"), ManagerAnswer::signedIn, false, false, false, 1,
-       {"[Account] google sign-in failed: no presenting view controller"}, std::nullopt},
-      {"facebook signs in", Flow::facebook, std::string("f-token"), ManagerAnswer::signedIn, true, true, false, 0, {},
+      {"google login fails",
+       Flow::google,
+       AccountTestFailure("no network"),
+       ManagerAnswer::signedIn,
+       true,
+       false,
+       false,
+       1,
+       {"[Account] google sign-in failed: no network"},
+       std::nullopt},
+      {"account service fails after google",
+       Flow::google,
+       std::string("g-token"),
+       ManagerAnswer::error,
+       true,
+       false,
+       false,
+       1,
+       {"[Account] google sign-in failed: service down"},
+       AccountManager::kGoogle},
+      {"google meets another account",
+       Flow::google,
+       std::string("g-token"),
+       ManagerAnswer::conflict,
+       true,
+       false,
+       true,
+       0,
+       {},
+       AccountManager::kGoogle},
+      {"google without a screen",
+       Flow::google,
+       std::string("g-token"),
+       ManagerAnswer::signedIn,
+       false,
+       false,
+       false,
+       1,
+       {"[Account] google sign-in failed: no presenting view controller"},
+       std::nullopt},
+      {"facebook signs in",
+       Flow::facebook,
+       std::string("f-token"),
+       ManagerAnswer::signedIn,
+       true,
+       true,
+       false,
+       0,
+       {},
        AccountManager::kFacebook},
-      {"facebook cancelled", Flow::facebook, std::monostate{}, ManagerAnswer::signedIn, true, false, false, 1,
-       {"[Account] facebook sign-in cancelled or returned no token"}, std::nullopt},
-      {"facebook fails", Flow::facebook, AccountTestFailure("denied"), ManagerAnswer::signedIn, true, false, false, 1,
-       {"[Account] facebook sign-in failed: denied"}, std::nullopt},
-      {"facebook without a screen", Flow::facebook, std::string("f-token"), ManagerAnswer::signedIn, false, false,
-       false, 1, {"[Account] facebook sign-in failed: no presenting view controller"}, std::nullopt},
+      {"facebook cancelled",
+       Flow::facebook,
+       std::monostate{},
+       ManagerAnswer::signedIn,
+       true,
+       false,
+       false,
+       1,
+       {"[Account] facebook sign-in cancelled or returned no token"},
+       std::nullopt},
+      {"facebook fails",
+       Flow::facebook,
+       AccountTestFailure("denied"),
+       ManagerAnswer::signedIn,
+       true,
+       false,
+       false,
+       1,
+       {"[Account] facebook sign-in failed: denied"},
+       std::nullopt},
+      {"facebook without a screen",
+       Flow::facebook,
+       std::string("f-token"),
+       ManagerAnswer::signedIn,
+       false,
+       false,
+       false,
+       1,
+       {"[Account] facebook sign-in failed: no presenting view controller"},
+       std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -221,7 +296,10 @@ TEST_F(AccountTest, AppleRequestCarriesANonceThatTheTokenMustEcho) {
        {.identityToken = std::string("local.apple.ada~someone-elses")},
        false,
        {"[Account] apple sign-in failed: the identity token does not answer this request"}},
-      {"the player cancels", {.outcome = SignInOutcome::cancelled}, false, {"[Account] apple sign-in failed: The user canceled."}},
+      {"the player cancels",
+       {.outcome = SignInOutcome::cancelled},
+       false,
+       {"[Account] apple sign-in failed: The user canceled."}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -351,7 +429,7 @@ TEST_F(AccountTest, TheLastUserLettingGoEndsTheFlowUnderWay) {
   ASSERT_TRUE(account->signInInProgress());
 
   account.reset();
-  loop.runUntilIdle();  // the ended flow's frame is let go on the loop
+  loop.runUntilIdle();              // the ended flow's frame is let go on the loop
   EXPECT_TRUE(observed.expired());  // no flow keeps it
   EXPECT_TRUE(manager->signIns.empty());
 

@@ -175,8 +175,10 @@ TEST_F(BridgeEndToEndTest, BootstrapFetchCreateReportAndFeedbackOverLoopback) {
 // pages of 20), then the bridge pages through both, and the id publishers follow what arrives.
 TEST_F(BridgeEndToEndTest, ProjectAndBookmarkPagesAreFetchedToTheEndAndTheIdPublishersFollow) {
   std::vector<std::string> postIds;
-  const auto postsFolder = platform::test::sourceFolder(__FILE__) / ".." / ".." / ".." / "Resources" / "content" / "posts";
-  for (const auto& entry : std::filesystem::directory_iterator(postsFolder)) postIds.push_back(entry.path().stem().string());
+  const auto postsFolder = platform::test::sourceFolder(__FILE__) / ".." / ".." / ".." / "Resources" / "content" /
+                           "posts";
+  for (const auto& entry : std::filesystem::directory_iterator(postsFolder))
+    postIds.push_back(entry.path().stem().string());
   std::sort(postIds.begin(), postIds.end());
   ASSERT_GE(postIds.size(), 25u);
   for (std::size_t i = 0; i < 25; ++i) {
@@ -190,7 +192,8 @@ TEST_F(BridgeEndToEndTest, ProjectAndBookmarkPagesAreFetchedToTheEndAndTheIdPubl
   ASSERT_TRUE(bridge);
   std::vector<std::string> projectIds;
   std::vector<std::string> bookmarkIds;
-  auto projectsSubscription = bridge->myProjectIdsPublisher().sink([&](std::vector<std::string> ids) { projectIds = std::move(ids); });
+  auto projectsSubscription = bridge->myProjectIdsPublisher().sink(
+      [&](std::vector<std::string> ids) { projectIds = std::move(ids); });
   auto bookmarksSubscription = bridge->postCollectionIdsPublisher(MurraCollection::Post::bookmarked())
                                    .sink([&](std::vector<std::string> ids) { bookmarkIds = std::move(ids); });
 
@@ -219,9 +222,8 @@ TEST_F(BridgeEndToEndTest, AFailedBootstrapLeavesNoBridgeAndTheNextOneBuildsAnew
   // The documents folder cannot be made: a file stands where it would be.
   std::filesystem::create_directories(dir / "blocked");
   { std::ofstream(dir / "blocked" / "Documents") << "not a folder"; }
-  EXPECT_ANY_THROW(MurraBridgeImpl::bootstrap({.documentsPath = (dir / "blocked" / "Documents").string(),
-                                               .defaults = &defaults,
-                                               .services = nullptr}));
+  EXPECT_ANY_THROW(MurraBridgeImpl::bootstrap(
+      {.documentsPath = (dir / "blocked" / "Documents").string(), .defaults = &defaults, .services = nullptr}));
   EXPECT_FALSE(MurraBridge::shared());
   ASSERT_TRUE(bootstrap());
   const auto lines = reporter->logLines();
@@ -327,7 +329,8 @@ TEST_F(BridgeEndToEndTest, AProfileWithAnAvatarIsMadeAndItsNameIsTakenForTheNext
   EXPECT_EQ(served.body, std::string(jpeg.begin(), jpeg.end()));
 
   // Another account asks for the same name, in another case.
-  platform::net::URLRequest signUp(*platform::net::URL::parse(services->baseUrl() + "/account/anonymous/register"), "POST");
+  platform::net::URLRequest signUp(*platform::net::URL::parse(services->baseUrl() + "/account/anonymous/register"),
+                                   "POST");
   signUp.headers.set("Content-Type", "application/json");
   signUp.body = R"({"app_key":"dotwell-dev","device_language":"en","device_type":"ios","installation_id":"second"})";
   const auto registered = loop.await(plain.data(std::move(signUp)));

@@ -102,13 +102,12 @@ TEST(BridgePollingTest, PostWaitsReturnTheLastPollsPosts) {
   };
   const Case cases[] = {
       {"every wanted post at once", {{{pollingPost("a"), pollingPost("b")}, true}}, 10, 0ms, 2},
-      {"the last wanted post arrives", {{{pollingPost("a")}, true}, {{pollingPost("a"), pollingPost("b")}, true}}, 10,
-       120ms, 2},
-      {"settled 2 s after syncing, one post missing",
-       {{{}, true}, {{pollingPost("a")}, false}},
+      {"the last wanted post arrives",
+       {{{pollingPost("a")}, true}, {{pollingPost("a"), pollingPost("b")}, true}},
        10,
-       2160ms,
-       1},
+       120ms,
+       2},
+      {"settled 2 s after syncing, one post missing", {{{}, true}, {{pollingPost("a")}, false}}, 10, 2160ms, 1},
       {"the time-out", {{{pollingPost("b")}, true}}, 0.5, 600ms, 1},
   };
   for (const auto& c : cases) {

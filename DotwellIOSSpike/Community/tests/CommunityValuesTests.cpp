@@ -59,12 +59,20 @@ TEST(CommunityValuesTests, ProjectsAndProfilesKeepOptionalLinksAbsent) {
                                     "ready", MurraKitMurraRemoteId("parent"));
   EXPECT_EQ(fromCommunityProject(forked).parentPostId, "parent");
 
-  const MurraKitMurraProfile plain(MurraLocalId("me"), MurraKitMurraRemoteId("r"), "ana", "Ana", "bio", std::nullopt,
-                                   4, 5, 6, 7, true, false);
+  const MurraKitMurraProfile plain(MurraLocalId("me"), MurraKitMurraRemoteId("r"), "ana", "Ana", "bio", std::nullopt, 4,
+                                   5, 6, 7, true, false);
   const DotwellProfile profile = fromCommunityProfile(plain);
-  EXPECT_EQ(profile, (DotwellProfile{.localId = "me", .remoteId = "r", .username = "ana", .displayName = "Ana",
-                                     .biography = "bio", .pictureFileId = std::nullopt, .isFollowedByMe = true,
-                                     .isReportedByMe = false, .nbFollowers = 4, .nbFollows = 5, .nbPosts = 7}));
+  EXPECT_EQ(profile, (DotwellProfile{.localId = "me",
+                                     .remoteId = "r",
+                                     .username = "ana",
+                                     .displayName = "Ana",
+                                     .biography = "bio",
+                                     .pictureFileId = std::nullopt,
+                                     .isFollowedByMe = true,
+                                     .isReportedByMe = false,
+                                     .nbFollowers = 4,
+                                     .nbFollows = 5,
+                                     .nbPosts = 7}));
   const MurraKitMurraProfile pictured(MurraLocalId("me"), MurraKitMurraRemoteId("r"), "ana", "Ana", "bio",
                                       MurraLocalId("pic"), 0, 0, 0, 0, false, false);
   EXPECT_EQ(fromCommunityProfile(pictured).pictureFileId, "pic");

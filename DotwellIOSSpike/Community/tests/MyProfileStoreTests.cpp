@@ -220,7 +220,8 @@ TEST_F(MyProfileStoreTest, CreateAndEditSendWhatTheyShould) {
   loop.runUntilIdle();
 
   bridge->uploadResult = std::nullopt;
-  EXPECT_EQ(loop.await(store->createProfile("RozudOvezidAB12CD", std::string("/tmp/a.jpg"))), ProfileUpdateResult::updated);
+  EXPECT_EQ(loop.await(store->createProfile("RozudOvezidAB12CD", std::string("/tmp/a.jpg"))),
+            ProfileUpdateResult::updated);
   ASSERT_EQ(bridge->updates.size(), 1u);
   EXPECT_EQ(bridge->updates[0].picture, std::nullopt) << "created without the picture that failed";
   EXPECT_EQ(bridge->updates[0].biography, "");

@@ -21,7 +21,8 @@ TEST(PublishingDataFlagsTest, ReadLenientlyWithTheirDefaults) {
     bool production;
     std::string token;
   };
-  const Dictionary tokens{{"Default", DefaultsValue(std::string("universal"))}, {"FR", DefaultsValue(std::string("french"))}};
+  const Dictionary tokens{{"Default", DefaultsValue(std::string("universal"))},
+                          {"FR", DefaultsValue(std::string("french"))}};
   const Case cases[] = {
       {"no bundle", std::nullopt, false, ""},
       {"empty", Dictionary{}, false, ""},
@@ -47,10 +48,11 @@ TEST(PublishingDataFlagsTest, ReadLenientlyWithTheirDefaults) {
 TEST(PixelMurraUrlProviderTest, BaseUrlsFollowTheEnvironment) {
   const auto production = MurraKitMurraConfigAppEnvironment::production();
   const auto development = MurraKitMurraConfigAppEnvironment::development();
-  PixelMurraUrlProvider remote(CommunityServiceSettings{.domainSuffix = ".dotwell.example",
-                                                        .productionPerformanceTrackingBaseUrl = "https://perf.example",
-                                                        .developmentPerformanceTrackingBaseUrl = "https://perf-dev.example",
-                                                        .developmentServicesBaseUrl = std::nullopt});
+  PixelMurraUrlProvider remote(
+      CommunityServiceSettings{.domainSuffix = ".dotwell.example",
+                               .productionPerformanceTrackingBaseUrl = "https://perf.example",
+                               .developmentPerformanceTrackingBaseUrl = "https://perf-dev.example",
+                               .developmentServicesBaseUrl = std::nullopt});
   EXPECT_EQ(remote.getSocialBaseUrlEnvironment(production), "https://prod.social.dotwell.example");
   EXPECT_EQ(remote.getSocialBaseUrlEnvironment(development), "https://dev.social.dotwell.example");
   EXPECT_EQ(remote.getCreationBaseUrlEnvironment(production), "https://prod.creation.dotwell.example");

@@ -81,7 +81,9 @@ class FakeGenerator {
  public:
   platform::Task<DrawingRaw> generate(std::string prompt) {
     platform::UniqueFunction<void(platform::Continuation<DrawingRaw>)> body =
-        [this, prompt](platform::Continuation<DrawingRaw> c) { calls.push_back({prompt, std::move(c)}); };
+        [this, prompt](platform::Continuation<DrawingRaw> c) {
+          calls.push_back({prompt, std::move(c)});
+        };
     co_return co_await platform::withContinuation<DrawingRaw>(std::move(body));
   }
   void succeed(std::size_t i, DrawingRaw drawing) { calls.at(i).continuation.resume(std::move(drawing)); }
@@ -285,8 +287,8 @@ TEST_F(AIGenerationModelTest, WithoutABridgeAFinishedDrawingStaysPending) {
 TEST_F(AIGenerationModelTest, LegacyDrawingsBecomeProjectsOnce) {
   const std::string legacy = "[" + picture("old1").toJsonText() + "," + picture("saved").toJsonText() + "]";
   defaults_.setData(Model::kCreatedKey, platform::DefaultsValue::Data(legacy.begin(), legacy.end()));
-  defaults_.setData(Model::kPromptKey, platform::DefaultsValue::Data({'{', '"', 'o', 'l', 'd', '1', '"', ':', '"',
-                                                                       'c', 'a', 't', '"', '}'}));
+  defaults_.setData(Model::kPromptKey, platform::DefaultsValue::Data(
+                                           {'{', '"', 'o', 'l', 'd', '1', '"', ':', '"', 'c', 'a', 't', '"', '}'}));
   store_->add(picture("saved"), loop_.clock().now());
 
   // Without the bridge the list waits for the next start.

@@ -21,7 +21,9 @@ namespace {
 
 class CatalogueRecordingSender final : public ActivityReportSender {
  public:
-  void sendActivityReport(const std::string& kind, const std::string& content) override { reports.emplace_back(kind, content); }
+  void sendActivityReport(const std::string& kind, const std::string& content) override {
+    reports.emplace_back(kind, content);
+  }
   std::vector<std::pair<std::string, std::string>> reports;
 };
 
@@ -45,32 +47,54 @@ TEST(AnalyticsCatalogue, OperationsToNameAndPayload) {
     nlohmann::json payload;
   };
   const Case cases[] = {
-      {[] { Analytics::interstitialDisplayed("ingame_120_seconds", std::nullopt); }, "interstitial_displayed",
+      {[] { Analytics::interstitialDisplayed("ingame_120_seconds", std::nullopt); },
+       "interstitial_displayed",
        {{"source", "ingame_120_seconds"}}},
       {[] { Analytics::rewardedVideoDisplayed(Analytics::RewardedVideoOrigin::dailyStreakRestore, "d1"); },
-       "rewarded_video_displayed", {{"source", "daily_streak_restore"}, {"drawing_id", "d1"}}},
-      {[] { Analytics::rewardedInterstitialFailed(Analytics::RewardedVideoOrigin::aiGeneration, "closed", std::nullopt); },
-       "rewarded_interstitial_failed", {{"source", "ai_generation"}, {"error_message", "closed"}}},
-      {[] { Analytics::pixelEditorDraftCreated("duplicate", 32, std::string()); }, "pixel_editor_draft_created",
+       "rewarded_video_displayed",
+       {{"source", "daily_streak_restore"}, {"drawing_id", "d1"}}},
+      {[] {
+         Analytics::rewardedInterstitialFailed(Analytics::RewardedVideoOrigin::aiGeneration, "closed", std::nullopt);
+       },
+       "rewarded_interstitial_failed",
+       {{"source", "ai_generation"}, {"error_message", "closed"}}},
+      {[] { Analytics::pixelEditorDraftCreated("duplicate", 32, std::string()); },
+       "pixel_editor_draft_created",
        {{"source", "duplicate"}, {"drawing_size", 32}}},
-      {[] { Analytics::drawingBookmark("d", false); }, "drawing_bookmark",
+      {[] { Analytics::drawingBookmark("d", false); },
+       "drawing_bookmark",
        {{"drawing_id", "d"}, {"origin", "drawing_preview"}, {"enabled", false}}},
-      {[] { Analytics::notificationAuthorization(false); }, "notification_authorization", {{"user_response", "refused"}}},
-      {[] { Analytics::carouselClicked(Analytics::CarouselButton::shortEvent); }, "carousel_clicked",
+      {[] { Analytics::notificationAuthorization(false); },
+       "notification_authorization",
+       {{"user_response", "refused"}}},
+      {[] { Analytics::carouselClicked(Analytics::CarouselButton::shortEvent); },
+       "carousel_clicked",
        {{"button_id", "short_event"}}},
-      {[] { Analytics::pixelTextureChanged("t", false); }, "pixel_texture_changed", {{"texture_id", "t"}, {"source", "magic_wand"}}},
-      {[] { Analytics::postVisibilityStatusChanged(true, false); }, "post_visibility_status_changed",
+      {[] { Analytics::pixelTextureChanged("t", false); },
+       "pixel_texture_changed",
+       {{"texture_id", "t"}, {"source", "magic_wand"}}},
+      {[] { Analytics::postVisibilityStatusChanged(true, false); },
+       "post_visibility_status_changed",
        {{"source", "result_screen"}, {"status", "public"}}},
-      {[] { Analytics::bonusClicked("b", "d", true, 0.25); }, "bonus_clicked",
+      {[] { Analytics::bonusClicked("b", "d", true, 0.25); },
+       "bonus_clicked",
        {{"bonus_id", "b"}, {"drawing_id", "d"}, {"current_completion", 0.25}, {"used_free_bonus", true}}},
-      {[] { Analytics::milestoneRewardCollected(1, 2, 3); }, "milestone_reward_collected",
+      {[] { Analytics::milestoneRewardCollected(1, 2, 3); },
+       "milestone_reward_collected",
        {{"milestones_reached_today", 1}, {"milestones_collected_today", 2}, {"milestones_collected_total", 3}}},
-      {[] { Analytics::aiGenerationCompleted(AIGenerationSource::previousSession, false, 2.5); }, "ai_generation_completed",
+      {[] { Analytics::aiGenerationCompleted(AIGenerationSource::previousSession, false, 2.5); },
+       "ai_generation_completed",
        {{"source", "previous_session"}, {"duration", 2.5}, {"success", false}}},
-      {[] { Analytics::achievementCollected("a\"b", 100, 2); }, "achievement_collected",
+      {[] { Analytics::achievementCollected("a\"b", 100, 2); },
+       "achievement_collected",
        {{"achievement_id", "a\"b"}, {"milestone", 100}, {"level", 2}}},
-      {[] { Analytics::giftCollected(true, "daily_wheel", "bonus", 3, "bonus_bomb"); }, "gift_collected",
-       {{"collect_more", true}, {"source", "daily_wheel"}, {"gift_type", "bonus"}, {"count", 3}, {"bonus_type", "bonus_bomb"}}},
+      {[] { Analytics::giftCollected(true, "daily_wheel", "bonus", 3, "bonus_bomb"); },
+       "gift_collected",
+       {{"collect_more", true},
+        {"source", "daily_wheel"},
+        {"gift_type", "bonus"},
+        {"count", 3},
+        {"bonus_type", "bonus_bomb"}}},
   };
   for (const auto& c : cases) {
     c.call();
@@ -98,15 +122,18 @@ TEST(AnalyticsCatalogue, PresenterPairMeasuresFromTheLatestDisplay) {
   Analytics::presenterDisplayed("report_panel", {{"draft_id", std::string("x")}});
   EXPECT_EQ(f.lastPayload(), (nlohmann::json{{"draft_id", "x"}}));
   f.loop.clock().advance(12500ms);
-  Analytics::presenterClosed("report_panel", "send_report", {{"close_reason", std::string("old")}, {"k", std::int64_t{1}}});
+  Analytics::presenterClosed("report_panel", "send_report",
+                             {{"close_reason", std::string("old")}, {"k", std::int64_t{1}}});
   EXPECT_EQ(f.last().first, "report_panel_closed");
   EXPECT_EQ(f.lastPayload(),
-            (nlohmann::json{{"close_reason", "send_report"}, {"k", 1}, {"opened_time", "12.5"}, {"opened_real_time", "12.5"}}));
+            (nlohmann::json{
+                {"close_reason", "send_report"}, {"k", 1}, {"opened_time", "12.5"}, {"opened_real_time", "12.5"}}));
   Analytics::presenterClosed("report_panel", "close", {});
   EXPECT_EQ(f.lastPayload()["opened_time"], "0.0");
   Analytics::presenterClosed("never_shown", "close", {});
   EXPECT_EQ(f.last().first, "never_shown_closed");
-  EXPECT_EQ(f.lastPayload(), (nlohmann::json{{"close_reason", "close"}, {"opened_time", "0.0"}, {"opened_real_time", "0.0"}}));
+  EXPECT_EQ(f.lastPayload(),
+            (nlohmann::json{{"close_reason", "close"}, {"opened_time", "0.0"}, {"opened_real_time", "0.0"}}));
 }
 
 TEST(AnalyticsCatalogue, DailyMonthIsSentOncePerYearAndMonth) {

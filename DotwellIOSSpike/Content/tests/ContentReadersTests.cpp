@@ -159,11 +159,9 @@ TEST_F(ContentReadersTest, CurrentEventIsTheFirstRunningOneStartInclusiveEndExcl
     std::optional<std::string> expected;
   };
   const Case cases[] = {
-      {berlinMidnight(2026, 11, 30), std::nullopt},
-      {berlinMidnight(2026, 12, 1), "snow"},
+      {berlinMidnight(2026, 11, 30), std::nullopt},  {berlinMidnight(2026, 12, 1), "snow"},
       {berlinMidnight(2026, 12, 10), "winter"},  // both run: the first in the file wins
-      {berlinMidnight(2026, 12, 17) - 1s, "winter"},
-      {berlinMidnight(2026, 12, 17), "snow"},
+      {berlinMidnight(2026, 12, 17) - 1s, "winter"}, {berlinMidnight(2026, 12, 17), "snow"},
       {berlinMidnight(2027, 1, 1), std::nullopt},
   };
   for (const auto& c : cases) {
@@ -210,13 +208,26 @@ DrawingRaw drawing(std::string id, std::int64_t cell) {
 TEST_F(ContentReadersTest, PostsComeFromTheBridgeInIdOrderAsCatalogPosts) {
   auto bridge = std::make_shared<ReaderBridge>();
   bridge->posts = {
-      DotwellPost{.localId = "l-book", .remoteId = "book", .type = "book", .isBook = true, .title = "A book",
-                  .drawings = {drawing("pg1", 1), drawing("pg2", 2)}, .animationFileId = "anim",
+      DotwellPost{.localId = "l-book",
+                  .remoteId = "book",
+                  .type = "book",
+                  .isBook = true,
+                  .title = "A book",
+                  .drawings = {drawing("pg1", 1), drawing("pg2", 2)},
+                  .animationFileId = "anim",
                   .authorProfileId = "author-b"},
-      DotwellPost{.localId = "l-one", .remoteId = "one", .type = "pixel_drawing", .title = "One",
-                  .drawings = {drawing("d1", 3), drawing("ignored", 4)}, .animationFileId = "anim-1",
-                  .authorProfileId = "author-a", .isReported = true},
-      DotwellPost{.localId = "l-empty", .remoteId = "empty", .type = "pixel_drawing", .title = "Nothing",
+      DotwellPost{.localId = "l-one",
+                  .remoteId = "one",
+                  .type = "pixel_drawing",
+                  .title = "One",
+                  .drawings = {drawing("d1", 3), drawing("ignored", 4)},
+                  .animationFileId = "anim-1",
+                  .authorProfileId = "author-a",
+                  .isReported = true},
+      DotwellPost{.localId = "l-empty",
+                  .remoteId = "empty",
+                  .type = "pixel_drawing",
+                  .title = "Nothing",
                   .authorProfileId = "author-c"},
   };
   auto c = configuration();

@@ -77,7 +77,8 @@ TEST(ContentRecordsTest, StrictDecodingRules) {
       {"daily absent", daily, R"({})", false},
       {"daily null", daily, R"({"daily_drawings":null})", false},
       {"months absent", daily, R"({"daily_drawings":{}})", false},
-      {"month year as text", daily, R"({"daily_drawings":{"months":[{"year":"2025","month":3,"post_ids":[]}]}})", false},
+      {"month year as text", daily, R"({"daily_drawings":{"months":[{"year":"2025","month":3,"post_ids":[]}]}})",
+       false},
       {"month without post_ids", daily, R"({"daily_drawings":{"months":[{"year":2025,"month":3}]}})", false},
       // recommended drawings
       {"catalog valid", catalog, R"({"recommended_drawings":{"categories":[],"post_ids":["a"]}})", true},
@@ -209,12 +210,19 @@ TEST(ContentRecordsTest, ProjectSummariesFold) {
       {"book 9 done", book(9, ""), SummaryStatus::inProgress},
       {"book 7 done, one absent", book(7, "{}"), SummaryStatus::inProgress},
       {"book without entries", book(0, ""), SummaryStatus::inProgress},
-      {"book not started", R"([{"original_post_id":"b","type":"book","user_progression":[{"completion_status":"not_started"}]}])", SummaryStatus::inProgress},
-      {"single in progress then done", R"([{"original_post_id":"b","user_progression":[{"completion_status":"in_progress"},{"completion_status":"done"}]}])", SummaryStatus::inProgress},
-      {"single Done", R"([{"original_post_id":"b","user_progression":[{"completion_status":"Done"}]}])", SummaryStatus::none},
+      {"book not started",
+       R"([{"original_post_id":"b","type":"book","user_progression":[{"completion_status":"not_started"}]}])",
+       SummaryStatus::inProgress},
+      {"single in progress then done",
+       R"([{"original_post_id":"b","user_progression":[{"completion_status":"in_progress"},{"completion_status":"done"}]}])",
+       SummaryStatus::inProgress},
+      {"single Done", R"([{"original_post_id":"b","user_progression":[{"completion_status":"Done"}]}])",
+       SummaryStatus::none},
       {"single without entries", R"([{"original_post_id":"b","type":"pixel_drawing"}])", SummaryStatus::none},
       {"no post id", R"([{"type":"book"}])", std::nullopt},
-      {"later replaces earlier", R"([{"original_post_id":"b","user_progression":[{"completion_status":"done"}]},{"original_post_id":"b"}])", SummaryStatus::none},
+      {"later replaces earlier",
+       R"([{"original_post_id":"b","user_progression":[{"completion_status":"done"}]},{"original_post_id":"b"}])",
+       SummaryStatus::none},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,7 +246,8 @@ TEST(ContentRecordsTest, GenerationResultNeedsAFirstResultWithRows) {
   const Case cases[] = {
       {"empty results", R"({"results":[]})", "req", std::nullopt},
       {"no results", R"({"ml_request_id":"req"})", "req", std::nullopt},
-      {"first empty, second complete", R"({"results":[{"colors":{},"matrix":[]},{"colors":{},"matrix":[[1]]}]})", "req", std::nullopt},
+      {"first empty, second complete", R"({"results":[{"colors":{},"matrix":[]},{"colors":{},"matrix":[[1]]}]})", "req",
+       std::nullopt},
       {"own id", R"({"results":[{"colors":{},"matrix":[[1]],"pixel_drawing_id":"d"}]})", "req", "d"},
       {"request id", R"({"results":[{"colors":{},"matrix":[[1]]}]})", "req", "req"},
       {"neither", R"({"results":[{"colors":{},"matrix":[[1]]}]})", std::nullopt, "ai"},

@@ -125,8 +125,8 @@ TEST_F(CreationClientTest, GivesUpAfterNinetyStatusRequests) {
   EXPECT_EQ(urlErrorOf(client_->generateDrawing("p")), URLError::TimedOut);
   EXPECT_EQ(loop_.clock().now() - start, 180s);
   // The 91st answer is still there: no 91st status request was sent.
-  const auto left = await(session_->data(platform::net::URLRequest(
-      *platform::net::URL::parse(server_->baseUrl() + "/img-gen/request/slow"))));
+  const auto left = await(session_->data(
+      platform::net::URLRequest(*platform::net::URL::parse(server_->baseUrl() + "/img-gen/request/slow"))));
   EXPECT_EQ(left.body, R"({"status":"91st"})");
 }
 
@@ -150,14 +150,15 @@ TEST_F(CreationClientTest, WithoutATokenNothingIsSent) {
 TEST_F(CreationClientTest, ProjectSummariesFoldTheUsersProjects) {
   nlohmann::json eightDone = nlohmann::json::array();
   for (int i = 0; i < 8; ++i) eightDone.push_back({{"completion_status", "done"}});
-  server_->state().write(services::CreationModule::kProjectsFile,
-                         {{{"original_post_id", "book"}, {"type", "book"}, {"user_progression", eightDone}},
-                          {{"original_post_id", "single"}, {"user_progression", {{{"completion_status", "done"}}}}},
-                          {{"type", "pixel_drawing"}},
-                          {{"original_post_id", "single"}, {"user_progression", {{{"completion_status", "in_progress"}}}}}});
+  server_->state().write(
+      services::CreationModule::kProjectsFile,
+      {{{"original_post_id", "book"}, {"type", "book"}, {"user_progression", eightDone}},
+       {{"original_post_id", "single"}, {"user_progression", {{{"completion_status", "done"}}}}},
+       {{"type", "pixel_drawing"}},
+       {{"original_post_id", "single"}, {"user_progression", {{{"completion_status", "in_progress"}}}}}});
   const auto summaries = await(client_->projectSummaries());
   EXPECT_EQ(summaries, (std::map<std::string, SummaryStatus>{{"book", SummaryStatus::done},
-                                                              {"single", SummaryStatus::inProgress}}));
+                                                             {"single", SummaryStatus::inProgress}}));
 
   server_->state().write(services::CreationModule::kProjectsFile, nlohmann::json::array());
   EXPECT_TRUE(await(client_->projectSummaries()).empty());

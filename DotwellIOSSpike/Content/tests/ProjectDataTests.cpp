@@ -87,8 +87,8 @@ TEST(ProjectDataTests, DataTextsReadIntoContent) {
        R"("completion_status":5,"origin_type":false,"prompt_used":{},"animation_file_id":null})",
        "pixel_drawing", wrongTypes},
       {"ragged matrix rows of the wrong type", R"({"matrix":[[1,2],3]})", "pixel_drawing", oneBlankDrawing},
-      {"integral reals are integers, fractions are not", R"({"pixel_drawing_id":"r","matrix":[[3.0,4]],"progression":[[1.5]]})",
-       "pixel_drawing", integralReal},
+      {"integral reals are integers, fractions are not",
+       R"({"pixel_drawing_id":"r","matrix":[[3.0,4]],"progression":[[1.5]]})", "pixel_drawing", integralReal},
       {"not JSON", "{not json", "pixel_drawing", emptyContent},
       {"top level not an object", "[1,2]", "book", emptyContent},
       {"text that is not UTF-8", "{\"title\":\"\xff\"}", "pixel_drawing", emptyContent},
@@ -123,7 +123,8 @@ TEST(ProjectDataTests, OversizedInputReadsAsEmpty) {
       {"a row of 2049 cells", rowsOf(1, 2049), false},
   };
   for (const auto& c : cases) {
-    const std::string text = nlohmann::json{{"pixel_drawing_id", "d"}, {"matrix", c.matrix}, {"progression", c.matrix}}.dump();
+    const std::string text =
+        nlohmann::json{{"pixel_drawing_id", "d"}, {"matrix", c.matrix}, {"progression", c.matrix}}.dump();
     const auto content = decodeProjectData(text, "pixel_drawing");
     ASSERT_EQ(content.drawings.size(), 1u) << c.name;
     EXPECT_EQ(content.drawings[0].id, "d") << c.name;
@@ -171,15 +172,16 @@ TEST(ProjectDataTests, BookEncodingCarriesSavesByIndexAndReadsBack) {
 }
 
 TEST(ProjectDataTests, GeneratedDrawingWritesTheFormatsKeys) {
-  const auto text = MurraDrawingData::generated(projectDataDrawing("g", {{"1", "#ABCDEF"}}, {{1}}), "Title", "a prompt")
-                        .toJsonText();
+  const auto text =
+      MurraDrawingData::generated(projectDataDrawing("g", {{"1", "#ABCDEF"}}, {{1}}), "Title", "a prompt").toJsonText();
   ASSERT_TRUE(text);
   EXPECT_EQ(nlohmann::json::parse(*text),
             nlohmann::json::parse(R"({"title":"Title","colors":{"1":"#ABCDEF"},"matrix":[[1]],"categories":[],)"
                                   R"("pixel_drawing_id":"g","prompt_used":"a prompt","origin_type":"ml"})"));
   const auto back = MurraDrawingData::fromJsonText(*text);
   ASSERT_TRUE(back);
-  EXPECT_EQ(*back, MurraDrawingData::generated(projectDataDrawing("g", {{"1", "#ABCDEF"}}, {{1}}), "Title", "a prompt"));
+  EXPECT_EQ(*back,
+            MurraDrawingData::generated(projectDataDrawing("g", {{"1", "#ABCDEF"}}, {{1}}), "Title", "a prompt"));
 }
 
 TEST(ProjectDataTests, StreamedTextIsThePlatformWritersText) {
@@ -199,12 +201,20 @@ TEST(ProjectDataTests, StreamedTextIsThePlatformWritersText) {
   d.completionStatus = "in_progress";
   d.availability = "free";
   d.animationFileId = "anim";
-  nlohmann::ordered_json expected = {
-      {"title", *d.title},           {"colors", d.colors},       {"matrix", d.matrix},
-      {"categories", d.categories},  {"tags", *d.tags},          {"progression", *d.progression},
-      {"completion", *d.completion}, {"availability", "free"},   {"description", "desc"},
-      {"pixel_drawing_id", "id/1"},  {"prompt_used", "prompt"},  {"origin_type", "ml"},
-      {"completion_status", "in_progress"}, {"animation_file_id", "anim"}};
+  nlohmann::ordered_json expected = {{"title", *d.title},
+                                     {"colors", d.colors},
+                                     {"matrix", d.matrix},
+                                     {"categories", d.categories},
+                                     {"tags", *d.tags},
+                                     {"progression", *d.progression},
+                                     {"completion", *d.completion},
+                                     {"availability", "free"},
+                                     {"description", "desc"},
+                                     {"pixel_drawing_id", "id/1"},
+                                     {"prompt_used", "prompt"},
+                                     {"origin_type", "ml"},
+                                     {"completion_status", "in_progress"},
+                                     {"animation_file_id", "anim"}};
   EXPECT_EQ(d.toJsonText(), platform::json::write(expected));
   d.completion = 1e-7;
   expected["completion"] = 1e-7;
@@ -269,8 +279,15 @@ TEST(ProjectDataTests, CommunityPostsBecomeCatalogPosts) {
   const DrawingRaw a = projectDataDrawing("a", {{"1", "#000001"}}, {{1}});
   const DrawingRaw b = projectDataDrawing("b", {{"2", "#000002"}}, {{2}});
   const DrawingRaw c = projectDataDrawing("c", {{"3", "#000003"}}, {{3}});
-  DotwellPost bookPost{.localId = "l", .remoteId = "r", .type = "book", .isBook = true, .title = "Three",
-                       .drawings = {a, b, c}, .animationFileId = "anim", .authorProfileId = "au", .isReported = true};
+  DotwellPost bookPost{.localId = "l",
+                       .remoteId = "r",
+                       .type = "book",
+                       .isBook = true,
+                       .title = "Three",
+                       .drawings = {a, b, c},
+                       .animationFileId = "anim",
+                       .authorProfileId = "au",
+                       .isReported = true};
   const auto book = CatalogPost::fromCommunityPost(bookPost);
   ASSERT_TRUE(book);
   EXPECT_EQ(book->post_id, "r");

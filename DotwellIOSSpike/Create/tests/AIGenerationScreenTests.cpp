@@ -45,7 +45,8 @@ class Store final : public ProjectStore {
   platform::Publisher<Records> recordsPublisher() const override { return records_.publisher(); }
   void add(const DrawingRaw& drawing) {
     Records next = records_.get();
-    next[drawing.id] = std::make_shared<const GameSaveRecord>(GameSaveRecord{.drawingId = drawing.id, .drawing = drawing, .origin = "ml"});
+    next[drawing.id] = std::make_shared<const GameSaveRecord>(
+        GameSaveRecord{.drawingId = drawing.id, .drawing = drawing, .origin = "ml"});
     records_.set(std::move(next));
   }
 
@@ -70,7 +71,9 @@ class Bridge final : public MurraBridge {
 
 class Reports final : public ActivityReportSender {
  public:
-  void sendActivityReport(const std::string& kind, const std::string& content) override { sent.emplace_back(kind, content); }
+  void sendActivityReport(const std::string& kind, const std::string& content) override {
+    sent.emplace_back(kind, content);
+  }
   std::vector<std::pair<std::string, std::string>> sent;
 };
 
@@ -89,7 +92,9 @@ class Pending {
   std::vector<platform::Continuation<T>> waiting;
 };
 
-DrawingRaw picture(std::string id) { return DrawingRaw{std::move(id), std::nullopt, {{"1", "#1CB0F6"}, {"2", "#58CC02"}}, {{1, 2}, {2, 1}}}; }
+DrawingRaw picture(std::string id) {
+  return DrawingRaw{std::move(id), std::nullopt, {{"1", "#1CB0F6"}, {"2", "#58CC02"}}, {{1, 2}, {2, 1}}};
+}
 
 class AIScreenTest : public ContentFixture {
  protected:
@@ -105,24 +110,30 @@ class AIScreenTest : public ContentFixture {
     bridge_->store = store_;
     ProjectStore::setShared(store_);
     setAIGenerationServices({
-        .spendCoins = [this](std::int64_t amount, std::string) {
-          spends_.push_back(amount);
-          return coins_.wait();
-        },
+        .spendCoins =
+            [this](std::int64_t amount, std::string) {
+              spends_.push_back(amount);
+              return coins_.wait();
+            },
         .showRewarded = [this] { return videos_.wait(); },
         .surprisePrompts = [this]() -> platform::Task<std::vector<std::string>> { co_return examples_; },
-        .gameScreen = [](const DrawingRaw& d, std::optional<std::string> prompt, DrawingStartInterstitialPolicy policy) {
-          const std::string text = d.id + "|" + prompt.value_or("-") + "|" + (policy == DrawingStartInterstitialPolicy::always ? "always" : "none");
-          return decl::Text(text).accessibilityIdentifier("game");
-        },
+        .gameScreen =
+            [](const DrawingRaw& d, std::optional<std::string> prompt, DrawingStartInterstitialPolicy policy) {
+              const std::string text = d.id + "|" + prompt.value_or("-") + "|" +
+                                       (policy == DrawingStartInterstitialPolicy::always ? "always" : "none");
+              return decl::Text(text).accessibilityIdentifier("game");
+            },
         .coinShop = [] { return decl::Text("shop").accessibilityIdentifier("shop"); },
-        .drawingPreview = [](const CatalogPost&, std::function<void(bool)> onPlay, std::function<void()>) {
-          return decl::VStack({decl::Button("play", [onPlay] { onPlay(false); }).accessibilityIdentifier("preview.play"),
-                               decl::Button("restart", [onPlay] { onPlay(true); }).accessibilityIdentifier("preview.restart")});
-        },
-        .header = [](std::string, std::optional<std::string>, std::function<void()> back) {
-          return decl::Button("back", std::move(back)).accessibilityIdentifier("back");
-        },
+        .drawingPreview =
+            [](const CatalogPost&, std::function<void(bool)> onPlay, std::function<void()>) {
+              return decl::VStack(
+                  {decl::Button("play", [onPlay] { onPlay(false); }).accessibilityIdentifier("preview.play"),
+                   decl::Button("restart", [onPlay] { onPlay(true); }).accessibilityIdentifier("preview.restart")});
+            },
+        .header =
+            [](std::string, std::optional<std::string>, std::function<void()> back) {
+              return decl::Button("back", std::move(back)).accessibilityIdentifier("back");
+            },
     });
   }
   void TearDown() override {
@@ -162,9 +173,10 @@ class AIScreenTest : public ContentFixture {
     if (pad) profile.idiom = platform::DeviceProfile::Idiom::Pad;
     driver_ = std::make_unique<platform::ui::TestDriver>(loop_, profile);
     platform::DeviceProfile::setCurrent(profile);
-    host_ = std::make_shared<decl::HostingView>(decl::AnyView(AIGenerationView(std::move(onBack)))
-                                                    .environment<decl::ScreenSizeKey>(size)
-                                                    .environment<decl::DesignScaleKey>(AIGenerationView::screenFactor()));
+    host_ = std::make_shared<decl::HostingView>(
+        decl::AnyView(AIGenerationView(std::move(onBack)))
+            .environment<decl::ScreenSizeKey>(size)
+            .environment<decl::DesignScaleKey>(AIGenerationView::screenFactor()));
     driver_->install(host_);
     settle();
   }
@@ -287,7 +299,12 @@ TEST_F(AIScreenTest, BadPromptsAreRefusedBeforeAnyPayment) {
     std::string prompt;
     bool accepted;
   };
-  const Case cases[] = {{"", false}, {"   ", false}, {" ab \n", false}, {"abc", true}, {"  é ü ö  ", true}, {tooLong, false},
+  const Case cases[] = {{"", false},
+                        {"   ", false},
+                        {" ab \n", false},
+                        {"abc", true},
+                        {"  é ü ö  ", true},
+                        {tooLong, false},
                         {std::string(AIGenerationView::kMaxPromptBytes, 'a'), true}};
   for (const auto& c : cases) EXPECT_EQ(AIGenerationView::promptIsAcceptable(c.prompt), c.accepted) << c.prompt.size();
 
@@ -491,7 +508,8 @@ TEST_F(AIScreenTest, TheShimmerChangesEveryTenthOfASecondOfTheSharedClock) {
   const auto differs = [&](const platform::ui::Bitmap& a, const platform::ui::Bitmap& b) {
     for (double y = cell.minY() + 4; y < cell.maxY() - 4; y += cell.height() / 16)
       for (double x = cell.minX() + 4; x < cell.maxX() - 4; x += cell.width() / 16)
-        if (a.pixel(static_cast<int>(x), static_cast<int>(y)) != b.pixel(static_cast<int>(x), static_cast<int>(y))) return true;
+        if (a.pixel(static_cast<int>(x), static_cast<int>(y)) != b.pixel(static_cast<int>(x), static_cast<int>(y)))
+          return true;
     return false;
   };
   EXPECT_FALSE(differs(before, soon)) << "no change within a tick";
@@ -531,14 +549,16 @@ TEST_F(AIScreenTest, EndToEndOverLoopbackTheShimmerBecomesATileThatOpens) {
 
 TEST_F(AIScreenTest, ACreationServiceThatFailsLeavesTheCellFailedAndLosesNoCredit) {
   platform::test::LoopbackServer broken;
-  broken.on("POST", "/img-gen/request", platform::test::LoopbackAnswer::text("{\"ml_request_id\":\"r1\",\"status\":\"queued\"}"));
+  broken.on("POST", "/img-gen/request",
+            platform::test::LoopbackAnswer::text("{\"ml_request_id\":\"r1\",\"status\":\"queued\"}"));
   struct Case {
     const char* name;
     platform::test::LoopbackAnswer status;
   };
   const Case cases[] = {{"500", platform::test::LoopbackAnswer::text("oops", 500)},
                         {"garbage", platform::test::LoopbackAnswer::text("<html>not json")},
-                        {"failed", platform::test::LoopbackAnswer::text(R"({"ml_request_id":"r1","status":"failed","error_message":"x"})")}};
+                        {"failed", platform::test::LoopbackAnswer::text(
+                                       R"({"ml_request_id":"r1","status":"failed","error_message":"x"})")}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     broken.on("GET", "/img-gen/request/r1", c.status);
@@ -582,7 +602,8 @@ class AIScreenGoldenTest : public AIScreenTest {
     AIScreenTest::TearDown();
   }
   ::testing::AssertionResult matchesGolden(const std::string& name) {
-    return platform::test::matchesGoldenImage(driver_->render(), platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
+    return platform::test::matchesGoldenImage(driver_->render(),
+                                              platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
                                               std::filesystem::path(DOTWELL_CREATE_ACTUAL_DIR) / (name + ".png"),
                                               {.pixel = 2, .looseShare = 0.004, .block = 3});
   }

@@ -23,7 +23,11 @@ using namespace std::chrono_literals;
 ui::Bitmap marked(int w, int h) {
   ui::Bitmap b(w, h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) b.setPixel(x, y, y == 0 ? ui::Bitmap::RGBA{0, 255, 0, 255} : x < w / 2 ? ui::Bitmap::RGBA{255, 0, 0, 255} : ui::Bitmap::RGBA{0, 0, 255, 255});
+    for (int x = 0; x < w; ++x)
+      b.setPixel(x, y,
+                 y == 0      ? ui::Bitmap::RGBA{0, 255, 0, 255}
+                 : x < w / 2 ? ui::Bitmap::RGBA{255, 0, 0, 255}
+                             : ui::Bitmap::RGBA{0, 0, 255, 255});
   return b;
 }
 
@@ -34,10 +38,11 @@ class CameraModelTest : public ::testing::Test {
     CaptureDeviceAuthorization::shared().setCompletionExecutor(loop.executor());
     CaptureDeviceAuthorization::shared().setStatus(CaptureMediaType::Video, CaptureAuthorizationStatus::Authorized);
     media::CameraDevices::shared().reset();
-    media::CameraDevices::shared().setFactory([this](media::CameraPosition position) -> std::unique_ptr<media::CameraSource> {
-      positions.push_back(position);
-      return std::make_unique<media::ScriptedCameraSource>(script);
-    });
+    media::CameraDevices::shared().setFactory(
+        [this](media::CameraPosition position) -> std::unique_ptr<media::CameraSource> {
+          positions.push_back(position);
+          return std::make_unique<media::ScriptedCameraSource>(script);
+        });
   }
   void TearDown() override {
     model.reset();
@@ -76,9 +81,15 @@ TEST(CameraModelRender, AnglesPickTheOrientationByNearestQuarter) {
     double angle;
     ui::PhotoOrientation orientation;
   };
-  for (const Case c : {Case{0, ui::PhotoOrientation::Up}, {90, ui::PhotoOrientation::Right}, {180, ui::PhotoOrientation::Down},
-                       {270, ui::PhotoOrientation::Left}, {269, ui::PhotoOrientation::Left}, {-90, ui::PhotoOrientation::Left},
-                       {45, ui::PhotoOrientation::Right}, {44, ui::PhotoOrientation::Up}, {360, ui::PhotoOrientation::Up}})
+  for (const Case c : {Case{0, ui::PhotoOrientation::Up},
+                       {90, ui::PhotoOrientation::Right},
+                       {180, ui::PhotoOrientation::Down},
+                       {270, ui::PhotoOrientation::Left},
+                       {269, ui::PhotoOrientation::Left},
+                       {-90, ui::PhotoOrientation::Left},
+                       {45, ui::PhotoOrientation::Right},
+                       {44, ui::PhotoOrientation::Up},
+                       {360, ui::PhotoOrientation::Up}})
     EXPECT_EQ(CameraModel::imageOrientation(c.angle), c.orientation) << c.angle;
 }
 

@@ -23,8 +23,8 @@ class CreateFlowRouterTest : public ::testing::Test {
     CreateFlowRouter::resetShared();
     CreateFlowRouter::setNavBarHiddenSink([this](bool hidden) { log.push_back(hidden ? "bar hidden" : "bar shown"); });
     auto& router = CreateFlowRouter::shared();
-    subscriptions.push_back(router.forward.publisher().dropFirst().sink(
-        [this](const bool& f) { log.push_back(f ? "forward" : "back"); }));
+    subscriptions.push_back(
+        router.forward.publisher().dropFirst().sink([this](const bool& f) { log.push_back(f ? "forward" : "back"); }));
     subscriptions.push_back(router.screen.publisher().dropFirst().sink(
         [this](const CreateSubScreen& s) { log.push_back("screen " + std::to_string(static_cast<int>(s))); }));
   }

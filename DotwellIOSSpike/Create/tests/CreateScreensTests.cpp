@@ -67,8 +67,15 @@ TEST(ResSliderValue, TouchesSnapToWholeGridSizes) {
     double x;
     double value;
   };
-  const Case cases[] = {{-20, 32}, {0, 32}, {12.5, 32}, {12.5 + 137.5, 80}, {12.5 + 275, 128}, {400, 128},
-                        {12.5 + 275 * 0.5 / 96, 33}, {12.5 + 275 * 0.49 / 96, 32}, {12.5 + 275 * (95.5 / 96), 128}};
+  const Case cases[] = {{-20, 32},
+                        {0, 32},
+                        {12.5, 32},
+                        {12.5 + 137.5, 80},
+                        {12.5 + 275, 128},
+                        {400, 128},
+                        {12.5 + 275 * 0.5 / 96, 33},
+                        {12.5 + 275 * 0.49 / 96, 32},
+                        {12.5 + 275 * (95.5 / 96), 128}};
   for (const Case& c : cases) EXPECT_EQ(ResSlider::valueAt(c.x, 300, 1), c.value) << c.x;
   // A slider narrower than its thumb keeps a track of 1.
   EXPECT_EQ(ResSlider::valueAt(13.5 * 2, 10, 2), 128);
@@ -81,9 +88,10 @@ TEST(CreateHubLayout, CardsSpanWideScreensAndKeepTheirWidthOnPhones) {
     double width;
   };
   const Case cases[] = {{{375, 812}, 1, 343}, {{100, 170}, 1, 343}, {{1024, 1366}, 1, 960},
-                        {{1, 1}, 2, 1 - 128}, {{0, 500}, 1, 343}, {{1000, 1699}, 1, 936}};
+                        {{1, 1}, 2, 1 - 128}, {{0, 500}, 1, 343},   {{1000, 1699}, 1, 936}};
   for (const Case& c : cases)
-    EXPECT_DOUBLE_EQ(CreateSelectionHubView::cardWidth(c.screen, c.ds), c.width) << c.screen.width << "x" << c.screen.height;
+    EXPECT_DOUBLE_EQ(CreateSelectionHubView::cardWidth(c.screen, c.ds), c.width)
+        << c.screen.width << "x" << c.screen.height;
 }
 
 TEST(PhotoScreenLayout, DesignScaleFollowsTheScreenShape) {
@@ -115,13 +123,15 @@ class CreateScreensTest : public ::testing::Test {
     CaptureDeviceAuthorization::shared().setCompletionExecutor(loop.executor());
     CaptureDeviceAuthorization::shared().setStatus(CaptureMediaType::Video, CaptureAuthorizationStatus::Authorized);
     platform::media::CameraDevices::shared().reset();  // no camera: the placeholder shows
-    setCreateScreenHooks({.localized = english,
-                          .openAppSettings = nullptr,
-                          .gameScreen = [this](const DrawingRaw& drawing) {
-                            games.push_back(drawing.id);
-                            return decl::Text("game " + drawing.id).accessibilityIdentifier("game");
-                          },
-                          .openPixelEditor = [this](PixelEditorArgs args) { editorOpenings.push_back(std::move(args)); }});
+    setCreateScreenHooks(
+        {.localized = english,
+         .openAppSettings = nullptr,
+         .gameScreen =
+             [this](const DrawingRaw& drawing) {
+               games.push_back(drawing.id);
+               return decl::Text("game " + drawing.id).accessibilityIdentifier("game");
+             },
+         .openPixelEditor = [this](PixelEditorArgs args) { editorOpenings.push_back(std::move(args)); }});
   }
   ~CreateScreensTest() override {
     host.reset();
@@ -267,9 +277,10 @@ TEST_F(CreateScreensTest, ImportedPhotoTurnsAndPlaysAndRetakeReturnsToTheCamera)
 TEST_F(CreateScreensTest, UnreadablePhotosShowTheImportErrorAndChangeNothing) {
   std::vector<std::uint8_t> truncated = photoPNG(60, 40);
   truncated.resize(truncated.size() / 2);
-  platform::media::PhotoLibrary::shared().setScripted(
-      {{"gone.png", std::nullopt}, {"empty.png", std::vector<std::uint8_t>{}}, {"half.png", truncated},
-       {"text.png", std::vector<std::uint8_t>{'h', 'i'}}});
+  platform::media::PhotoLibrary::shared().setScripted({{"gone.png", std::nullopt},
+                                                       {"empty.png", std::vector<std::uint8_t>{}},
+                                                       {"half.png", truncated},
+                                                       {"text.png", std::vector<std::uint8_t>{'h', 'i'}}});
   install(decl::AnyView(PhotoToPixelView(true, nullptr)));
   for (const char* name : {"gone.png", "empty.png", "half.png", "text.png"}) {
     SCOPED_TRACE(name);
@@ -316,9 +327,10 @@ TEST_F(CreateScreensTest, GoldensOfTheHubThePhotoScreenAndTheNewDraftSheetOnPhon
           for (int x = static_cast<int>(blank->x()); x < static_cast<int>(blank->x() + blank->width()); ++x)
             if (x >= 0 && y >= 0 && x < shown.width() && y < shown.height()) shown.setPixel(x, y, {255, 255, 255, 255});
       }
-      EXPECT_TRUE(platform::test::matchesGoldenImage(
-          shown, platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
-          std::filesystem::path(DOTWELL_CREATE_ACTUAL_DIR) / (name + ".png"), {.pixel = 2, .looseShare = 0.01, .block = 4}));
+      EXPECT_TRUE(
+          platform::test::matchesGoldenImage(shown, platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
+                                             std::filesystem::path(DOTWELL_CREATE_ACTUAL_DIR) / (name + ".png"),
+                                             {.pixel = 2, .looseShare = 0.01, .block = 4}));
     };
     CreateFlowRouter::shared().show(CreateSubScreen::hub);
     install(decl::AnyView(CreateFlowView(true)), screen.size, screen.ds, screen.pad);
@@ -342,8 +354,18 @@ TEST(NewDraftSize, ReferencePicturesAndSnapping) {
     int size;
     int reference;
   };
-  for (const Case c : {Case{10, 10}, {15, 10}, {16, 20}, {25, 20}, {26, 30}, {35, 30}, {36, 40}, {95, 90}, {96, 100},
-                       {100, 100}, {0, 10}, {140, 100}})
+  for (const Case c : {Case{10, 10},
+                       {15, 10},
+                       {16, 20},
+                       {25, 20},
+                       {26, 30},
+                       {35, 30},
+                       {36, 40},
+                       {95, 90},
+                       {96, 100},
+                       {100, 100},
+                       {0, 10},
+                       {140, 100}})
     EXPECT_EQ(referenceImageSize(c.size), c.reference) << c.size;
   struct Drag {
     double x;
@@ -351,8 +373,14 @@ TEST(NewDraftSize, ReferencePicturesAndSnapping) {
     double settled;
   };
   // A slider 300 wide: the finger's place maps onto 10 … 100; letting go rounds to a ten.
-  for (const Drag d : {Drag{-5, 10, 10}, {0, 10, 10}, {90, 37, 40}, {85, 35.5, 40}, {300, 100, 100}, {420, 100, 100},
-                       {17, 15.1, 20}, {16, 14.8, 10}}) {
+  for (const Drag d : {Drag{-5, 10, 10},
+                       {0, 10, 10},
+                       {90, 37, 40},
+                       {85, 35.5, 40},
+                       {300, 100, 100},
+                       {420, 100, 100},
+                       {17, 15.1, 20},
+                       {16, 14.8, 10}}) {
     EXPECT_NEAR(NewDraftSizeSlider::valueAt(d.x, 300), d.during, 1e-9) << d.x;
     EXPECT_EQ(NewDraftSizeSlider::settled(NewDraftSizeSlider::valueAt(d.x, 300)), d.settled) << d.x;
   }
@@ -381,7 +409,8 @@ TEST_F(CreateScreensTest, NewDraftStartsTheEditorWithTheSheetsChoices) {
   const std::string first = draft->name;
   // The slider dragged to 37 and let go settles on 40.
   const auto frame = host->windowFrame(*host->findNode("new-draft-size-slider"));
-  driver->drag({frame.x() + frame.width() / 2, frame.center().y}, {frame.x() + frame.width() * 27 / 90, frame.center().y});
+  driver->drag({frame.x() + frame.width() / 2, frame.center().y},
+               {frame.x() + frame.width() * 27 / 90, frame.center().y});
   settle();
   tap("new-draft-start");
   ASSERT_EQ(editorOpenings.size(), 2u);

@@ -25,8 +25,8 @@ TEST(PhotoToPixelSizes, GridAndTargetFollowTheResolution) {
   struct Case {
     int resolution, grid, target;
   };
-  const Case cases[] = {{10, 32, 15}, {32, 32, 15}, {33, 33, 15}, {40, 40, 18}, {48, 48, 22}, {56, 56, 26},
-                        {64, 64, 30}, {72, 72, 33}, {80, 80, 37}, {88, 88, 41}, {96, 96, 45}, {104, 104, 48},
+  const Case cases[] = {{10, 32, 15},   {32, 32, 15},   {33, 33, 15},   {40, 40, 18},  {48, 48, 22}, {56, 56, 26},
+                        {64, 64, 30},   {72, 72, 33},   {80, 80, 37},   {88, 88, 41},  {96, 96, 45}, {104, 104, 48},
                         {112, 112, 52}, {120, 120, 56}, {128, 128, 60}, {500, 128, 60}};
   for (const Case& c : cases) {
     EXPECT_EQ(photoGridSize(c.resolution), c.grid) << c.resolution;
@@ -45,9 +45,18 @@ TEST(PhotoToPixelClusters, SeedsToleranceAndMeansDecideEachCell) {
   };
   const Case cases[] = {
       {"a difference of exactly 10 joins", {{100, 100, 100}, {110, 90, 100}}, 15, {{105, 95, 100}}, {0, 0}, 1},
-      {"11 on one channel opens a cluster", {{100, 100, 100}, {100, 100, 111}}, 15, {{100, 100, 100}, {100, 100, 111}}, {0, 1}, 1},
+      {"11 on one channel opens a cluster",
+       {{100, 100, 100}, {100, 100, 111}},
+       15,
+       {{100, 100, 100}, {100, 100, 111}},
+       {0, 1},
+       1},
       {"the first cluster within reach wins over a closer later one",
-       {{0, 0, 0}, {15, 0, 0}, {9, 0, 0}}, 15, {{4, 0, 0}, {15, 0, 0}}, {0, 1, 0}, 1},
+       {{0, 0, 0}, {15, 0, 0}, {9, 0, 0}},
+       15,
+       {{4, 0, 0}, {15, 0, 0}},
+       {0, 1, 0},
+       1},
       {"the palette is the mean, not the seed", {{10, 0, 0}, {13, 0, 0}}, 15, {{11, 0, 0}}, {0, 0}, 1},
       // Two clusters against a target of one: the tolerance grows until 0 and 25 merge (pass 16, t = 25).
       {"passes go on until the target is met", {{0, 0, 0}, {25, 0, 0}}, 1, {{12, 0, 0}}, {0, 0}, 16},
@@ -83,7 +92,8 @@ TEST(PhotoToPixelSampling, TakesTheCentreSquareWithHalvesRoundedDown) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     ui::Bitmap b(c.width, c.height);
     for (int y = 0; y < c.height; ++y)
-      for (int x = 0; x < c.width; ++x) b.setPixel(x, y, {static_cast<std::uint8_t>(x == c.firstColumn ? 255 : 0), 0, 0, 255});
+      for (int x = 0; x < c.width; ++x)
+        b.setPixel(x, y, {static_cast<std::uint8_t>(x == c.firstColumn ? 255 : 0), 0, 0, 255});
     const auto sample = samplePhotoPixels(ui::Image(std::move(b), 1), std::min(c.width, c.height));
     ASSERT_EQ(sample.size(), static_cast<std::size_t>(std::min(c.width, c.height)) * std::min(c.width, c.height));
     EXPECT_EQ(sample[0].r, 255);
@@ -96,7 +106,8 @@ TEST(PhotoToPixelDrawing, NumbersEveryCellFromAGaplessPalette) {
   // Left half red, right half a translucent blue (premultiplied: darker), a transparent corner.
   ui::Bitmap b(64, 64);
   for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) b.setPixel(x, y, x < 32 ? ui::Bitmap::RGBA{240, 20, 20, 255} : ui::Bitmap::RGBA{0, 0, 200, 128});
+    for (int x = 0; x < 64; ++x)
+      b.setPixel(x, y, x < 32 ? ui::Bitmap::RGBA{240, 20, 20, 255} : ui::Bitmap::RGBA{0, 0, 200, 128});
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) b.setPixel(x, y, {0, 0, 0, 0});
   const DrawingRaw drawing = makePhotoDrawing(ui::Image(std::move(b), 1), 32);
@@ -152,7 +163,8 @@ TEST(PhotoToPixelImages, PreviewRotationAndLoading) {
   ASSERT_TRUE(big);
   EXPECT_EQ(big->bitmap().width(), 1024);
   EXPECT_EQ(big->bitmap().height(), 512);
-  const auto upright = loadDownsampledPhoto(platform::test::withExifOrientation(encodeTestJPEG(JPEGKind::Baseline, 64, 48), 6));
+  const auto upright = loadDownsampledPhoto(
+      platform::test::withExifOrientation(encodeTestJPEG(JPEGKind::Baseline, 64, 48), 6));
   ASSERT_TRUE(upright);
   EXPECT_EQ(upright->bitmap().width(), 48);
   const std::vector<std::uint8_t> garbage = {1, 2, 3, 4};

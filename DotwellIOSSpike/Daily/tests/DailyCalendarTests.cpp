@@ -35,7 +35,8 @@ TEST(DailyCalendar, DaysShownPerSection) {
       {"six days collapsed: all six", 6, false, false, false, 15, range(6, 1)},
       {"no ids", 0, true, true, true, 15, {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(dailyDaysShown(c.ids, c.current, c.expanded, c.future, c.today), c.days) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(dailyDaysShown(c.ids, c.current, c.expanded, c.future, c.today), c.days) << c.name;
 }
 
 TEST(DailyCalendar, EachDayShowsItsOwnIdsPost) {

@@ -30,13 +30,24 @@ TEST_F(DailyModelTest, MonthsAreNewestFirstAndFutureMonthsFollowTheSwitch) {
     std::vector<std::string> expanded;
     std::optional<std::string> current;
   };
-  const std::vector<DailyMonth> oldestFirst{{2025, 1, ids("a", 31)}, {2025, 3, ids("c", 31)}, {2025, 4, ids("d", 30)}, {2026, 1, ids("e", 31)}};
+  const std::vector<DailyMonth> oldestFirst{
+      {2025, 1, ids("a", 31)}, {2025, 3, ids("c", 31)}, {2025, 4, ids("d", 30)}, {2026, 1, ids("e", 31)}};
   const Case cases[] = {
       {"future dropped", oldestFirst, false, {"2025-3", "2025-1"}, {"2025-3"}, "2025-3"},
       {"future kept", oldestFirst, true, {"2026-1", "2025-4", "2025-3", "2025-1"}, {"2025-3"}, "2025-3"},
-      {"calendar month missing", {{2024, 11, ids("x", 30)}, {2025, 1, ids("a", 31)}}, false, {"2025-1", "2024-11"}, {"2025-1"}, "2025-1"},
+      {"calendar month missing",
+       {{2024, 11, ids("x", 30)}, {2025, 1, ids("a", 31)}},
+       false,
+       {"2025-1", "2024-11"},
+       {"2025-1"},
+       "2025-1"},
       {"empty feed", {}, false, {}, {}, std::nullopt},
-      {"a month listed twice keeps its first entry", {{2025, 2, ids("old", 28)}, {2025, 2, ids("new", 28)}}, false, {"2025-2"}, {"2025-2"}, "2025-2"},
+      {"a month listed twice keeps its first entry",
+       {{2025, 2, ids("old", 28)}, {2025, 2, ids("new", 28)}},
+       false,
+       {"2025-2"},
+       {"2025-2"},
+       "2025-2"},
   };
   setToday(t, 2025, 3, 15);
   for (const auto& c : cases) {
@@ -175,9 +186,8 @@ TEST_F(DailyModelTest, TodaysPostFollowsTheCalendarDay) {
   fake->feed = {{2025, 4, ids("d", 30)}, {2025, 5, {}}};
   fake->future = true;
   const Case cases[] = {
-      {4, 1, "d1"}, {4, 15, "d15"}, {4, 30, "d30"},
-      {5, 3, std::nullopt},  // a month without ids
-      {6, 1, std::nullopt},  // a month not listed: no fallback
+      {4, 1, "d1"},         {4, 15, "d15"}, {4, 30, "d30"}, {5, 3, std::nullopt},  // a month without ids
+      {6, 1, std::nullopt},                                                        // a month not listed: no fallback
   };
   for (const auto& c : cases) {
     setToday(t, 2025, c.month, c.day);

@@ -21,23 +21,21 @@ TEST(DailyMedals, LevelsThresholdsAndTotals) {
     DailyMonthProgressPresentation expected;
   };
   const Case cases[] = {
-      {0, 0, false, {0, 7, 0, 0}},     // no ids: total 1, 0/7
-      {1, 1, false, {1, 7, 0, 0}},     // 1/7 with its one id complete
-      {31, 6, false, {6, 7, 0, 0}},
-      {31, 7, false, {7, 15, 1, 1}},   // bronze
-      {31, 15, false, {15, 31, 2, 2}}, // silver
-      {31, 30, false, {30, 31, 2, 2}}, // two medals, 30/31
-      {31, 31, false, {31, 31, 2, 3}}, // gold stays beside the bar
-      {10, 10, false, {10, 15, 1, 1}}, // gold needs both 15 and the total
-      {31, 0, true, {0, 1, 0, 0}},
-      {31, 1, true, {1, 2, 1, 1}},
-      {31, 2, true, {2, 3, 2, 2}},
-      {31, 3, true, {3, 3, 2, 3}},
+      {0, 0, false, {0, 7, 0, 0}},                                     // no ids: total 1, 0/7
+      {1, 1, false, {1, 7, 0, 0}},                                     // 1/7 with its one id complete
+      {31, 6, false, {6, 7, 0, 0}},    {31, 7, false, {7, 15, 1, 1}},  // bronze
+      {31, 15, false, {15, 31, 2, 2}},                                 // silver
+      {31, 30, false, {30, 31, 2, 2}},                                 // two medals, 30/31
+      {31, 31, false, {31, 31, 2, 3}},                                 // gold stays beside the bar
+      {10, 10, false, {10, 15, 1, 1}},                                 // gold needs both 15 and the total
+      {31, 0, true, {0, 1, 0, 0}},     {31, 1, true, {1, 2, 1, 1}},
+      {31, 2, true, {2, 3, 2, 2}},     {31, 3, true, {3, 3, 2, 3}},
   };
   for (const auto& c : cases) {
     const DailyMonth month{2025, 3, ids("c", static_cast<int>(c.ids))};
     const auto total = daily_medals::medalTotal(month, c.shortMode);
-    EXPECT_EQ(daily_medals::presentation(c.completed, total, c.shortMode), c.expected) << c.ids << " ids, " << c.completed;
+    EXPECT_EQ(daily_medals::presentation(c.completed, total, c.shortMode), c.expected)
+        << c.ids << " ids, " << c.completed;
   }
 }
 
@@ -59,7 +57,10 @@ TEST(DailyMedals, FlyingMedalFollowsItsArc) {
     double y;
   };
   const Case cases[] = {
-      {1, 0, 1, 100, 42}, {1, 1, 1, 47, 11}, {2, 1, 1, 74, 11}, {3, 1, 2, 202, 22},
+      {1, 0, 1, 100, 42},
+      {1, 1, 1, 47, 11},
+      {2, 1, 1, 74, 11},
+      {3, 1, 2, 202, 22},
       {1, 0.5, 1, 73.5, 42 - 15.5 - 13},  // 13 above the chord at mid-flight
   };
   for (const auto& c : cases) {
@@ -88,10 +89,16 @@ class DailyProgressRunTest : public ::testing::Test {
     progress->cancel(false);
     t.runUntilIdle();
   }
-  const DailyMonthProgressPresentation& shown(const std::string& key = "2025-3") { return progress->presentations().at(key); }
-  std::int64_t count(const std::string& key = "2025-3") { return static_cast<std::int64_t>(shown(key).completedDrawings); }
+  const DailyMonthProgressPresentation& shown(const std::string& key = "2025-3") {
+    return progress->presentations().at(key);
+  }
+  std::int64_t count(const std::string& key = "2025-3") {
+    return static_cast<std::int64_t>(shown(key).completedDrawings);
+  }
   void step(std::chrono::milliseconds by) { t.advance(by); }
-  std::size_t countOf(const std::string& effect) const { return static_cast<std::size_t>(std::count(effects.begin(), effects.end(), effect)); }
+  std::size_t countOf(const std::string& effect) const {
+    return static_cast<std::size_t>(std::count(effects.begin(), effects.end(), effect));
+  }
 };
 
 TEST_F(DailyProgressRunTest, FiveToSixteenRunsThreeSegmentsWithBronzeAndSilver) {

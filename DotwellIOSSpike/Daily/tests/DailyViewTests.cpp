@@ -102,9 +102,8 @@ class DailyViewTest : public ::testing::Test {
   /// A tall phone, so every section is laid out.
   void install(platform::ui::Size size = {390, 3200}, double ds = 1) {
     driver = std::make_unique<platform::ui::TestDriver>(t, platform::ui::TestDriver::customDevice(size, 1));
-    host = std::make_shared<decl::HostingView>(decl::AnyView(DailyView(model))
-                                                   .environment<decl::DesignScaleKey>(ds)
-                                                   .environment<decl::ScreenSizeKey>(size));
+    host = std::make_shared<decl::HostingView>(
+        decl::AnyView(DailyView(model)).environment<decl::DesignScaleKey>(ds).environment<decl::ScreenSizeKey>(size));
     driver->install(host);
     driver->settle();
     driver->advance(1.0);
@@ -204,7 +203,8 @@ TEST_F(DailyViewTest, GoldensOnPhoneAndPad) {
     install(screen.size, screen.ds);
     driver->advance(1.0);
     const auto name = std::string("daily_tab_") + screen.name;
-    EXPECT_TRUE(platform::test::matchesGoldenImage(driver->render(), platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
+    EXPECT_TRUE(platform::test::matchesGoldenImage(driver->render(),
+                                                   platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
                                                    std::filesystem::path(DOTWELL_DAILY_ACTUAL_DIR) / (name + ".png"),
                                                    {.pixel = 2, .looseShare = 0.01, .block = 4}));
     host.reset();

@@ -114,7 +114,8 @@ int period(const std::vector<double>& u, const std::vector<int>& peaks) {
 
 std::vector<int> uniformLines(int side, int cells) {
   std::vector<int> lines;
-  for (int i = 0; i <= cells; ++i) lines.push_back(static_cast<int>(roundHalfAway(static_cast<double>(side - 1) * i / cells)));
+  for (int i = 0; i <= cells; ++i)
+    lines.push_back(static_cast<int>(roundHalfAway(static_cast<double>(side - 1) * i / cells)));
   return lines;
 }
 
@@ -139,7 +140,8 @@ void blurRowsThenColumns(std::vector<float>& plane, int c) {
       float sum = 0;
       for (int k = -2; k <= 2; ++k)
         sum += kKernel[static_cast<std::size_t>(k + 2)] *
-               tmp[static_cast<std::size_t>(clampIndex(y + k)) * static_cast<std::size_t>(c) + static_cast<std::size_t>(x)];
+               tmp[static_cast<std::size_t>(clampIndex(y + k)) * static_cast<std::size_t>(c) +
+                   static_cast<std::size_t>(x)];
       out[x] = sum;
     }
   }
@@ -241,7 +243,9 @@ std::vector<std::uint8_t> edgeMap(const WorkingSquare& square) {
   }
   std::vector<double> magnitude(count, 0.0);
   std::vector<std::uint8_t> bin(count, 0);
-  const auto idx = [c](int y, int x) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(c) + static_cast<std::size_t>(x); };
+  const auto idx = [c](int y, int x) {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(c) + static_cast<std::size_t>(x);
+  };
   for (int y = 1; y < c - 1; ++y)
     for (int x = 1; x < c - 1; ++x) {
       double bestSq = 0, bestGx = 0, bestGy = 0;
@@ -265,13 +269,15 @@ std::vector<std::uint8_t> edgeMap(const WorkingSquare& square) {
       bin[idx(y, x)] = angle < 22.5 || angle >= 157.5 ? 0 : angle < 67.5 ? 1 : angle < 112.5 ? 2 : 3;
     }
   std::vector<double> thinned(count, 0.0);
-  static constexpr int kOffsets[4][2][2] = {{{0, -1}, {0, 1}}, {{-1, 1}, {1, -1}}, {{-1, 0}, {1, 0}}, {{-1, -1}, {1, 1}}};
+  static constexpr int kOffsets[4][2][2] = {
+      {{0, -1}, {0, 1}}, {{-1, 1}, {1, -1}}, {{-1, 0}, {1, 0}}, {{-1, -1}, {1, 1}}};
   for (int y = 1; y < c - 1; ++y)
     for (int x = 1; x < c - 1; ++x) {
       const double d = magnitude[idx(y, x)];
       if (d <= 0) continue;
       const auto& o = kOffsets[bin[idx(y, x)]];
-      if (d >= magnitude[idx(y + o[0][0], x + o[0][1])] && d >= magnitude[idx(y + o[1][0], x + o[1][1])]) thinned[idx(y, x)] = d;
+      if (d >= magnitude[idx(y + o[0][0], x + o[0][1])] && d >= magnitude[idx(y + o[1][0], x + o[1][1])])
+        thinned[idx(y, x)] = d;
     }
   const double high = positiveQuantile(thinned, 0.9);
   if (high <= 0) return edges;
@@ -394,14 +400,16 @@ std::optional<PixelizedImageResult> detected(const PremultipliedRGBA& image, int
       std::uint64_t members = 0;
       for (int y = yStart; y < yEnd; ++y)
         for (int x = xStart; x < xEnd; ++x) {
-          const auto* p = square.pixels.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(c) + static_cast<std::size_t>(x)) * 4;
+          const auto* p = square.pixels.data() +
+                          (static_cast<std::size_t>(y) * static_cast<std::size_t>(c) + static_cast<std::size_t>(x)) * 4;
           for (std::size_t ch = 0; ch < 4; ++ch) sum[ch] += p[ch];
           ++members;
         }
       if (members == 0) continue;
       const RGBA32 mean{static_cast<std::uint8_t>(sum[0] / members), static_cast<std::uint8_t>(sum[1] / members),
                         static_cast<std::uint8_t>(sum[2] / members), static_cast<std::uint8_t>(sum[3] / members)};
-      if (mean.a > 7) cells[static_cast<std::size_t>(i) * static_cast<std::size_t>(n) + static_cast<std::size_t>(j)] = mean;
+      if (mean.a > 7)
+        cells[static_cast<std::size_t>(i) * static_cast<std::size_t>(n) + static_cast<std::size_t>(j)] = mean;
     }
   std::vector<std::int64_t> values;
   const auto palette = quantizeCells(cells, kDetectedMaxColors, values);

@@ -92,13 +92,13 @@ std::vector<PixelCell> floodRegion(const PixelRows& pixels, std::int64_t row, st
   const auto n = static_cast<std::int64_t>(pixels.size());
   // A ragged row (not expected of a square matrix) ends where its cells end.
   const auto inside = [&pixels, n](std::int64_t r, std::int64_t c) {
-    return r >= 0 && r < n && c >= 0 && c < n && c < static_cast<std::int64_t>(pixels[static_cast<std::size_t>(r)].size());
+    return r >= 0 && r < n && c >= 0 && c < n &&
+           c < static_cast<std::int64_t>(pixels[static_cast<std::size_t>(r)].size());
   };
   std::vector<PixelCell> region;
   if (!inside(row, col)) return region;
-  const bool square = n <= 1024 && std::all_of(pixels.begin(), pixels.end(), [n](const auto& r) {
-                        return static_cast<std::int64_t>(r.size()) == n;
-                      });
+  const bool square = n <= 1024 && std::all_of(pixels.begin(), pixels.end(),
+                                               [n](const auto& r) { return static_cast<std::int64_t>(r.size()) == n; });
   if (square) return floodSquareRegion(pixels, static_cast<std::int32_t>(row), static_cast<std::int32_t>(col));
   const std::int64_t target = pixels[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
   std::vector<bool> visited(static_cast<std::size_t>(n * n), false);

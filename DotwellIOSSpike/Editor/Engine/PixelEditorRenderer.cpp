@@ -56,7 +56,8 @@ const std::vector<std::uint8_t>& PixelEditorRenderer::render(const PixelEditorSe
     const auto& colours = overlay ? overlay->sourceColors : palette;
     for (const auto& cell : preview->cells)
       if (session.grid.contains(cell.row, cell.col))
-        put(at(cell.row, cell.col), cell.value == 0 ? Pixel{0, 0, 0, 0} : colourOf(pixel_cell::magnitude(cell.value), colours));
+        put(at(cell.row, cell.col),
+            cell.value == 0 ? Pixel{0, 0, 0, 0} : colourOf(pixel_cell::magnitude(cell.value), colours));
   }
 
   if (!session.selection.isEmpty()) {

@@ -259,7 +259,9 @@ void PixelEditorSession::computePreviewCells(PreviewState& state) {
         }
         // A row shorter than the matrix reads its missing cells as empty.
         const auto& sourceRow = overlay->sourcePixels[static_cast<std::size_t>(sr)];
-        const std::int64_t v = sc < static_cast<std::int64_t>(sourceRow.size()) ? sourceRow[static_cast<std::size_t>(sc)] : 0;
+        const std::int64_t v = sc < static_cast<std::int64_t>(sourceRow.size())
+                                   ? sourceRow[static_cast<std::size_t>(sc)]
+                                   : 0;
         if (v == 0 || (v < 0 && overlay->foregroundOnly)) continue;
         const std::int64_t r = overlay->minRow + d;
         const std::int64_t c = overlay->minCol + i;
@@ -365,8 +367,9 @@ bool PixelEditorSession::applyResize(ResizePreview& resize) {
       const std::int64_t oldRow = resize.minRow + r;
       const std::int64_t oldCol = resize.minCol + c;
       resized[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] =
-          grid.contains(oldRow, oldCol) ? grid.pixels[static_cast<std::size_t>(oldRow)][static_cast<std::size_t>(oldCol)]
-                                        : pixel_cell::background(white);
+          grid.contains(oldRow, oldCol)
+              ? grid.pixels[static_cast<std::size_t>(oldRow)][static_cast<std::size_t>(oldCol)]
+              : pixel_cell::background(white);
     }
   }
   grid.pixels = std::move(resized);
@@ -403,10 +406,12 @@ void PixelEditorSession::moveOverlay(std::int64_t dRow, std::int64_t dCol) {
 void PixelEditorSession::resizeOverlay(PreviewHandleType corner, std::int64_t row, std::int64_t col) {
   auto* overlay = pendingPreview<OverlayPreview>();
   if (!overlay) return;
-  const auto box = dragSquareCorner({overlay->minRow, overlay->minCol, overlay->maxRow, overlay->maxCol}, corner, row,
-                                    col, [](std::int64_t side) { return std::clamp<std::int64_t>(side, 1, kMaxOverlaySide); });
+  const auto box = dragSquareCorner(
+      {overlay->minRow, overlay->minCol, overlay->maxRow, overlay->maxCol}, corner, row, col,
+      [](std::int64_t side) { return std::clamp<std::int64_t>(side, 1, kMaxOverlaySide); });
   if (!box) return;
-  overlay->minRow = box->minRow, overlay->minCol = box->minCol, overlay->maxRow = box->maxRow, overlay->maxCol = box->maxCol;
+  overlay->minRow = box->minRow, overlay->minCol = box->minCol, overlay->maxRow = box->maxRow,
+  overlay->maxCol = box->maxCol;
   refresh();
 }
 
@@ -435,10 +440,12 @@ void PixelEditorSession::resizeCanvas(PreviewHandleType corner, std::int64_t row
     resizeLimitActive = false;
     return side;
   };
-  const auto box = dragSquareCorner({resize->minRow, resize->minCol, resize->maxRow, resize->maxCol}, corner, row, col, limit);
+  const auto box = dragSquareCorner({resize->minRow, resize->minCol, resize->maxRow, resize->maxCol}, corner, row, col,
+                                    limit);
   if (!box) return;
   if (reached) onResizeLimitReached.emit(*reached);
-  resize->minRow = box->minRow, resize->minCol = box->minCol, resize->maxRow = box->maxRow, resize->maxCol = box->maxCol;
+  resize->minRow = box->minRow, resize->minCol = box->minCol, resize->maxRow = box->maxRow,
+  resize->maxCol = box->maxCol;
   onPreviewChanged.emit();
 }
 
@@ -561,8 +568,8 @@ void PixelEditorSession::moveSelectionToLayer(PixelEditorLayer layer) {
     auto& stored = grid.pixels[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
     if (stored == 0) continue;
     const std::int64_t index = pixel_cell::paletteIndex(stored);
-    const std::int64_t value =
-        layer == PixelEditorLayer::foreground ? pixel_cell::foreground(index) : pixel_cell::background(index);
+    const std::int64_t value = layer == PixelEditorLayer::foreground ? pixel_cell::foreground(index)
+                                                                     : pixel_cell::background(index);
     if (stored == value) continue;
     stored = value;
     changed = true;

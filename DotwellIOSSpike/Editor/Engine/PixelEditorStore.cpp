@@ -152,7 +152,8 @@ void PixelEditorStore::loadAll() {
     }
     auto& draft = *read.value;
     // Two files claiming one id would both be written through one file name.
-    const bool taken = std::any_of(loaded.begin(), loaded.end(), [&draft](const auto& d) { return d->id == draft->id; });
+    const bool taken = std::any_of(loaded.begin(), loaded.end(),
+                                   [&draft](const auto& d) { return d->id == draft->id; });
     if (taken) {
       logUnreadableDraft(path, "the id " + draft->id + " is already loaded from another file");
       continue;
@@ -192,7 +193,8 @@ std::shared_ptr<PixelEditorDraft> PixelEditorStore::stamped(const std::string& i
   return draft;
 }
 
-std::shared_ptr<PixelEditorDraft> PixelEditorStore::createDraft(std::string name, std::int64_t side, RGBA32 background) {
+std::shared_ptr<PixelEditorDraft> PixelEditorStore::createDraft(std::string name, std::int64_t side,
+                                                                RGBA32 background) {
   platform::assertOnMainLoop();
   // Held to what the reader accepts, so the store never writes a file it would refuse.
   side = std::clamp<std::int64_t>(side, 1, kMaxSide);

@@ -13,7 +13,9 @@ class ShapeTool final : public PixelEditorTool {
  public:
   explicit ShapeTool(bool isEllipse) : isEllipse(isEllipse) {}
 
-  PixelEditorToolType type() const override { return isEllipse ? PixelEditorToolType::ellipse : PixelEditorToolType::rect; }
+  PixelEditorToolType type() const override {
+    return isEllipse ? PixelEditorToolType::ellipse : PixelEditorToolType::rect;
+  }
   void tap(PixelEditorSession& session, std::int64_t row, std::int64_t col) override;
   void touchBegan(PixelEditorSession& session, std::int64_t row, std::int64_t col) override;
   void touchMoved(PixelEditorSession& session, std::int64_t row, std::int64_t col) override;

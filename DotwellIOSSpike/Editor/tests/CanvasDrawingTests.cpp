@@ -32,7 +32,8 @@ TEST(CanvasGridLines, MajorLinesRepeatEveryEightCellsFromTheCentre) {
     const auto lines = PixelEditorCanvasUIView::gridLines(c.n, 30);
     EXPECT_EQ(majorIndices(lines), c.majors) << c.n;
     std::vector<std::int64_t> last;
-    for (auto it = lines.end() - static_cast<std::ptrdiff_t>(c.centre.size()); it != lines.end(); ++it) last.push_back(it->index);
+    for (auto it = lines.end() - static_cast<std::ptrdiff_t>(c.centre.size()); it != lines.end(); ++it)
+      last.push_back(it->index);
     EXPECT_EQ(last, c.centre) << c.n << ": the centre lines are drawn again last";
   }
 }
@@ -62,9 +63,11 @@ class CanvasGoldenTest : public ::testing::Test {
  protected:
   void show(double scale, const std::function<void(PixelEditorSession&)>& setUp) {
     driver.emplace(loop, platform::ui::TestDriver::customDevice({200, 200}, scale));
-    session = std::make_shared<PixelEditorSession>(PixelRows(10, std::vector<std::int64_t>(10, 0)),
-                                                   std::vector<RGBA32>{{255, 255, 255, 255}, {30, 30, 30, 255}, {230, 60, 60, 255}});
-    for (std::int64_t i = 0; i < 10; ++i) session->grid.pixels[static_cast<std::size_t>(i)][static_cast<std::size_t>(i)] = 3;
+    session = std::make_shared<PixelEditorSession>(
+        PixelRows(10, std::vector<std::int64_t>(10, 0)),
+        std::vector<RGBA32>{{255, 255, 255, 255}, {30, 30, 30, 255}, {230, 60, 60, 255}});
+    for (std::int64_t i = 0; i < 10; ++i)
+      session->grid.pixels[static_cast<std::size_t>(i)][static_cast<std::size_t>(i)] = 3;
     session->grid.pixels[2][7] = -2;
     canvas = PixelEditorCanvasUIView::make(session);
     driver->install(canvas);
@@ -100,7 +103,8 @@ TEST_F(CanvasGoldenTest, HandlesKeepTheirDevicePixelSizeAtScalesTwoAndThree) {
       s.selectTool(PixelEditorToolType::line);
       s.setPreview(std::make_unique<LinePreview>(1, 1, 8, 6));
     });
-    EXPECT_TRUE(matchesEditorGolden(driver->render(), "canvas_handles_scale" + std::to_string(static_cast<int>(scale))));
+    EXPECT_TRUE(
+        matchesEditorGolden(driver->render(), "canvas_handles_scale" + std::to_string(static_cast<int>(scale))));
   }
 }
 

@@ -14,11 +14,12 @@ namespace {
 class EditorControlsTest : public EditorModelFixture {
  protected:
   void showRows() {
-    show(pixelEditorTooltipLayer(decl::VStack({decl::AnyView(PixelEditorTopBar(model, chromeBinding)),
-                                              decl::AnyView(PixelEditorLayerControls(model)), decl::Spacer(),
-                                              decl::AnyView(PixelEditorToolOptionRow(model)), decl::AnyView(PixelEditorToolRow(model))},
-                                             0),
-                                 model));
+    show(pixelEditorTooltipLayer(
+        decl::VStack(
+            {decl::AnyView(PixelEditorTopBar(model, chromeBinding)), decl::AnyView(PixelEditorLayerControls(model)),
+             decl::Spacer(), decl::AnyView(PixelEditorToolOptionRow(model)), decl::AnyView(PixelEditorToolRow(model))},
+            0),
+        model));
   }
   std::optional<PixelEditorTooltip> tooltip() const { return model->tooltip.get(); }
 };
@@ -53,7 +54,8 @@ TEST_F(EditorControlsTest, UndoAndRedoFollowTheHistory) {
   showRows();
   const auto enabled = [&](const char* id) {
     const Rect f = frameOf(id);
-    return driver.pixel(f.midX(), f.maxY() - 4) == Bitmap::RGBA{255, 255, 255, 255};  // a disabled undo key's face is grey
+    return driver.pixel(f.midX(), f.maxY() - 4) ==
+           Bitmap::RGBA{255, 255, 255, 255};  // a disabled undo key's face is grey
   };
   EXPECT_FALSE(enabled("pixelEditor.undo"));
   EXPECT_FALSE(enabled("pixelEditor.redo"));
@@ -72,7 +74,8 @@ TEST_F(EditorControlsTest, UndoAndRedoFollowTheHistory) {
 TEST_F(EditorControlsTest, GridAndImportKeysWriteTheModel) {
   showRows();
   const Rect grid = frameOf("pixelEditor.grid");
-  EXPECT_EQ(driver.pixel(grid.midX(), grid.maxY() - 4), (Bitmap::RGBA{28, 176, 246, 255})) << "selected while the grid shows";
+  EXPECT_EQ(driver.pixel(grid.midX(), grid.maxY() - 4), (Bitmap::RGBA{28, 176, 246, 255}))
+      << "selected while the grid shows";
   tap("pixelEditor.grid");
   EXPECT_FALSE(model->gridVisible.get());
   EXPECT_EQ(driver.pixel(grid.midX(), grid.maxY() - 4), (Bitmap::RGBA{255, 255, 255, 255}));
@@ -100,11 +103,26 @@ TEST_F(EditorControlsTest, ToolKeysSelectTheirToolAndTheOptionRowFollows) {
     std::vector<const char*> present, absent;
   };
   for (const auto& c : std::vector<Case>{
-           {"pixelEditor.tool.line", PixelEditorToolType::line, {"pixelEditor.brushSize.value"}, {"pixelEditor.fill.filled"}},
-           {"pixelEditor.tool.rect", PixelEditorToolType::rect, {"pixelEditor.fill.filled", "pixelEditor.thickness.value"}, {"pixelEditor.brushSize.value"}},
-           {"pixelEditor.tool.bucket", PixelEditorToolType::bucket, {}, {"pixelEditor.brushSize.value", "pixelEditor.preview.confirm"}},
-           {"pixelEditor.tool.select", PixelEditorToolType::select, {"pixelEditor.scope.zone", "pixelEditor.selectionLayer.background"}, {"pixelEditor.selection.confirm"}},
-           {"pixelEditor.tool.resize", PixelEditorToolType::resize, {"pixelEditor.preview.cancel", "pixelEditor.preview.confirm"}, {"pixelEditor.brushSize.value"}},
+           {"pixelEditor.tool.line",
+            PixelEditorToolType::line,
+            {"pixelEditor.brushSize.value"},
+            {"pixelEditor.fill.filled"}},
+           {"pixelEditor.tool.rect",
+            PixelEditorToolType::rect,
+            {"pixelEditor.fill.filled", "pixelEditor.thickness.value"},
+            {"pixelEditor.brushSize.value"}},
+           {"pixelEditor.tool.bucket",
+            PixelEditorToolType::bucket,
+            {},
+            {"pixelEditor.brushSize.value", "pixelEditor.preview.confirm"}},
+           {"pixelEditor.tool.select",
+            PixelEditorToolType::select,
+            {"pixelEditor.scope.zone", "pixelEditor.selectionLayer.background"},
+            {"pixelEditor.selection.confirm"}},
+           {"pixelEditor.tool.resize",
+            PixelEditorToolType::resize,
+            {"pixelEditor.preview.cancel", "pixelEditor.preview.confirm"},
+            {"pixelEditor.brushSize.value"}},
        }) {
     tap(c.key);
     EXPECT_EQ(model->activeTool.get(), c.tool) << c.key;
@@ -164,7 +182,8 @@ TEST_F(EditorControlsTest, RotateKeysTurnAPendingOverlayByQuarterTurns) {
   settle();
   ASSERT_EQ(model->activeTool.get(), PixelEditorToolType::overlay);
   const Rect brush = frameOf("pixelEditor.tool.brush");
-  EXPECT_EQ(driver.pixel(brush.midX(), brush.maxY() - 4), (Bitmap::RGBA{255, 255, 255, 255})) << "no tool key is selected";
+  EXPECT_EQ(driver.pixel(brush.midX(), brush.maxY() - 4), (Bitmap::RGBA{255, 255, 255, 255}))
+      << "no tool key is selected";
   const auto rotation = [&] { return model->session->pendingPreview<OverlayPreview>()->rotation; };
   for (int i = 1; i <= 4; ++i) {
     tap("pixelEditor.rotate.clockwise");

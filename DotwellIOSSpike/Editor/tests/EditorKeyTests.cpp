@@ -51,7 +51,8 @@ class EditorKeyTest : public EditorViewFixture {
 
   decl::AnyView key(EditorKeyStyle style, std::function<void()> action = {}) {
     if (!action) action = [this] { ++taps; };
-    return decl::AnyView(EditorKey(EditorKeyIcon::shape(EditorKeyIcon::Kind::squareFilled, 10, 10), 40, 40, style, action))
+    return decl::AnyView(
+               EditorKey(EditorKeyIcon::shape(EditorKeyIcon::Kind::squareFilled, 10, 10), 40, 40, style, action))
         .accessibilityIdentifier("key");
   }
   Bitmap::RGBA at(double x, double y) { return driver.pixel(x, y); }
@@ -102,8 +103,8 @@ TEST_F(EditorKeyTest, OneHapticPerTapWhateverTheActionPlays) {
     std::vector<platform::media::ImpactStyle> felt;
   };
   using platform::media::ImpactStyle;
-  for (const auto& c : {Case{true, false, {ImpactStyle::Light}}, Case{true, true, {ImpactStyle::Medium}},
-                        Case{false, false, {}}}) {
+  for (const auto& c :
+       {Case{true, false, {ImpactStyle::Light}}, Case{true, true, {ImpactStyle::Medium}}, Case{false, false, {}}}) {
     settings->setHaptics(c.hapticsOn);
     show(key({}, [&] {
       ++taps;
@@ -118,15 +119,17 @@ TEST_F(EditorKeyTest, OneHapticPerTapWhateverTheActionPlays) {
 
 TEST_F(EditorKeyTest, SegmentKeysTintTheirGlyphAndTakeTouchesOverTheirWholeFrame) {
   int pressed[2] = {0, 0};
-  show(decl::AnyView(EditorGroupContainer(
-                         86, 40,
-                         decl::HStack({decl::AnyView(EditorSegmentKey(EditorKeyIcon::shape(EditorKeyIcon::Kind::squareFilled, 8, 8),
-                                                                      35, 40, true, [&] { ++pressed[0]; }))
-                                           .accessibilityIdentifier("on"),
-                                       decl::AnyView(EditorSegmentKey(EditorKeyIcon::shape(EditorKeyIcon::Kind::squareFilled, 8, 8),
-                                                                      35, 40, false, [&] { ++pressed[1]; }))
-                                           .accessibilityIdentifier("off")},
-                                      0)))
+  show(decl::AnyView(
+           EditorGroupContainer(
+               86, 40,
+               decl::HStack(
+                   {decl::AnyView(EditorSegmentKey(EditorKeyIcon::shape(EditorKeyIcon::Kind::squareFilled, 8, 8), 35,
+                                                   40, true, [&] { ++pressed[0]; }))
+                        .accessibilityIdentifier("on"),
+                    decl::AnyView(EditorSegmentKey(EditorKeyIcon::shape(EditorKeyIcon::Kind::squareFilled, 8, 8), 35,
+                                                   40, false, [&] { ++pressed[1]; }))
+                        .accessibilityIdentifier("off")},
+                   0)))
            .accessibilityIdentifier("tray"));
   const Rect on = frameOf("on"), off = frameOf("off");
   EXPECT_EQ(on.size, (Size{35, 40}));

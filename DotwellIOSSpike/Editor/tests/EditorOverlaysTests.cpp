@@ -50,11 +50,13 @@ TEST_F(EditorSettingsTest, TheSwitchStoresTheChoiceAndTurningItOnSchedulesOneSav
   ASSERT_TRUE(model->autoSaveEnabled);
   tap("pixelEditor.settings.autoSave");
   EXPECT_FALSE(model->autoSaveEnabled);
-  EXPECT_EQ(platform::UserDefaults::standard().object(PixelEditorScreenModel::kAutoSaveKey), platform::DefaultsValue(false));
+  EXPECT_EQ(platform::UserDefaults::standard().object(PixelEditorScreenModel::kAutoSaveKey),
+            platform::DefaultsValue(false));
   EXPECT_EQ(store.pendingSaveCount(), 0u) << "turning it off saves nothing";
   tap("pixelEditor.settings.autoSave");
   EXPECT_TRUE(model->autoSaveEnabled);
-  EXPECT_EQ(platform::UserDefaults::standard().object(PixelEditorScreenModel::kAutoSaveKey), platform::DefaultsValue(true));
+  EXPECT_EQ(platform::UserDefaults::standard().object(PixelEditorScreenModel::kAutoSaveKey),
+            platform::DefaultsValue(true));
   EXPECT_EQ(store.pendingSaveCount(), 1u) << "edits made while it was off are saved shortly";
   // A new editor reads the stored choice.
   PixelEditorSettingsPanel::setAutoSave(*model, false);
@@ -75,10 +77,10 @@ TEST(EditorTooltipPlacement, CentredOnItsControlAndKeptTwelveInsideTheEdges) {
   for (const auto& c : {
            Case{Rect(150, 500, 40, 40), false, 1, {170, 500 - 14 - 20}},   // above, centred
            Case{Rect(150, 100, 40, 40), true, 1, {170, 140 + 14 + 20}},    // below
-           Case{Rect(0, 500, 40, 40), false, 1, {12 + 110, 466}},           // held off the left edge
+           Case{Rect(0, 500, 40, 40), false, 1, {12 + 110, 466}},          // held off the left edge
            Case{Rect(340, 500, 40, 40), false, 1, {375 - 12 - 110, 466}},  // and the right
-           Case{Rect(150, 10, 40, 40), false, 1, {170, 12 + 20}},           // pushed down, over its control
-           Case{Rect(150, 640, 40, 20), true, 1, {170, 667 - 12 - 20}},     // pushed up
+           Case{Rect(150, 10, 40, 40), false, 1, {170, 12 + 20}},          // pushed down, over its control
+           Case{Rect(150, 640, 40, 20), true, 1, {170, 667 - 12 - 20}},    // pushed up
        }) {
     const auto at = PixelEditorTooltipBubble::center(c.anchor, screen, c.below, c.ds);
     EXPECT_DOUBLE_EQ(at.x, c.expected.x) << c.anchor.minX() << "," << c.anchor.minY();
@@ -97,7 +99,8 @@ class EditorTooltipTest : public EditorModelFixture {};
 TEST_F(EditorTooltipTest, ShownOnlyWhileItsControlIsOnScreenAndATapHidesIt) {
   const auto anchorA = PixelEditorTooltipAnchor::tool(PixelEditorToolType::brush);
   show(pixelEditorTooltipLayer(
-      decl::VStack({tooltipAnchor(decl::AnyView(Color::black()).frame(40, 40), anchorA).accessibilityIdentifier("control")})
+      decl::VStack(
+          {tooltipAnchor(decl::AnyView(Color::black()).frame(40, 40), anchorA).accessibilityIdentifier("control")})
           .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .maxHeight = decl::kInfinity}),
       model));
   model->showTooltip("Not here", false, PixelEditorTooltipAnchor::tool(PixelEditorToolType::bucket));
@@ -173,7 +176,8 @@ TEST_F(SafeAreaProbeTest, AReleasedProbeReportsNothingAndARemovedOneStillReports
 }
 
 TEST_F(SafeAreaProbeTest, TheDeclarativeProbeHostsOneViewAndFollowsNewActions) {
-  auto host = std::make_shared<decl::HostingView>(decl::AnyView(PixelEditorSafeAreaProbe([this](double c) { reports.push_back(c); })));
+  auto host = std::make_shared<decl::HostingView>(
+      decl::AnyView(PixelEditorSafeAreaProbe([this](double c) { reports.push_back(c); })));
   driver.install(host);
   driver.settle();
   ASSERT_FALSE(reports.empty());

@@ -34,11 +34,11 @@ class EditorViewFixture : public OverlayFixture {
 /// Compares `actual` with tests/golden/<name>.png (text edges may move: a small share of pixels
 /// may differ more); writes what was rendered under the build folder, and
 /// DOTWELL_UPDATE_GOLDEN=1 rewrites the reference.
-inline ::testing::AssertionResult matchesEditorGolden(const Bitmap& actual, const std::string& name, double looseShare = 0.02) {
-  return platform::test::matchesGoldenImage(
-      actual, platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
-      std::filesystem::path(DOTWELL_EDITOR_ACTUAL_DIR) / (name + ".png"),
-      {.pixel = 2, .looseShare = looseShare, .alwaysWriteActual = true});
+inline ::testing::AssertionResult matchesEditorGolden(const Bitmap& actual, const std::string& name,
+                                                      double looseShare = 0.02) {
+  return platform::test::matchesGoldenImage(actual, platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
+                                            std::filesystem::path(DOTWELL_EDITOR_ACTUAL_DIR) / (name + ".png"),
+                                            {.pixel = 2, .looseShare = looseShare, .alwaysWriteActual = true});
 }
 
 }  // namespace dotwell::test

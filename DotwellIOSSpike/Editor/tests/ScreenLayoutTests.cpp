@@ -18,7 +18,9 @@ namespace {
 
 class ScreenReportSender final : public ActivityReportSender {
  public:
-  void sendActivityReport(const std::string& kind, const std::string& content) override { reports.emplace_back(kind, content); }
+  void sendActivityReport(const std::string& kind, const std::string& content) override {
+    reports.emplace_back(kind, content);
+  }
   std::vector<std::pair<std::string, std::string>> reports;
 };
 
@@ -40,9 +42,11 @@ class EditorScreenTest : public ::testing::Test {
   }
   void show(platform::ui::Size size) {
     driver.emplace(loop, platform::ui::TestDriver::customDevice(size, 1));
-    screen.emplace(PixelEditorArgs{platform::Uuid::random(), PixelEditorOpenMode::newDraft("Cat", 20, RGBA32::opaque(255, 255, 255))});
-    host = std::make_shared<decl::HostingView>(
-        decl::AnyView(*screen).environment<decl::DesignScaleKey>(scaleForScreen(size)).environment<ScreenSizeKey>(size));
+    screen.emplace(PixelEditorArgs{platform::Uuid::random(),
+                                   PixelEditorOpenMode::newDraft("Cat", 20, RGBA32::opaque(255, 255, 255))});
+    host = std::make_shared<decl::HostingView>(decl::AnyView(*screen)
+                                                   .environment<decl::DesignScaleKey>(scaleForScreen(size))
+                                                   .environment<ScreenSizeKey>(size));
     driver->install(host);
     for (int i = 0; i < 4; ++i) {
       driver->settle();
@@ -81,7 +85,8 @@ TEST_F(EditorScreenTest, ReportsItsDisplayWithTheDraftAndSavesInTheBackground) {
   const auto before = std::filesystem::last_write_time(file);
   const auto stamped = model->draft->updatedAt;
   driver->advance(0.1);
-  platform::system::NotificationCenter::defaultCenter().post(std::string(platform::system::kApplicationDidEnterBackgroundNotification));
+  platform::system::NotificationCenter::defaultCenter().post(
+      std::string(platform::system::kApplicationDidEnterBackgroundNotification));
   driver->settle();
   ASSERT_TRUE(PixelEditorStore::shared().waitForFileOperations(std::chrono::seconds(5)));
   EXPECT_NE(model->draft->updatedAt, stamped);
@@ -90,7 +95,8 @@ TEST_F(EditorScreenTest, ReportsItsDisplayWithTheDraftAndSavesInTheBackground) {
 
 TEST(EditorScreenSafeArea, ReportsWithinHalfAPointAreIgnored) {
   double correction = 0;
-  for (const auto& [reported, expected] : std::vector<std::pair<double, double>>{{20, 20}, {20.4, 20}, {20.6, 20.6}, {20.1, 20.6}})
+  for (const auto& [reported, expected] :
+       std::vector<std::pair<double, double>>{{20, 20}, {20.4, 20}, {20.6, 20.6}, {20.1, 20.6}})
     EXPECT_DOUBLE_EQ(correction = PixelEditorScreenView::correctedTop(correction, reported), expected) << reported;
 }
 

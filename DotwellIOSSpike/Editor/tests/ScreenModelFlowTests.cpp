@@ -19,7 +19,9 @@ namespace {
 
 class FlowReportSender final : public ActivityReportSender {
  public:
-  void sendActivityReport(const std::string& kind, const std::string& content) override { reports.emplace_back(kind, content); }
+  void sendActivityReport(const std::string& kind, const std::string& content) override {
+    reports.emplace_back(kind, content);
+  }
   std::vector<std::pair<std::string, std::string>> reports;
   std::vector<std::string> kinds() const {
     std::vector<std::string> out;
@@ -30,7 +32,9 @@ class FlowReportSender final : public ActivityReportSender {
 
 class FlowBridge final : public MurraBridge {
  public:
-  void executeProjectCreate(const std::string&, const std::string& type, const std::string&) override { types.push_back(type); }
+  void executeProjectCreate(const std::string&, const std::string& type, const std::string&) override {
+    types.push_back(type);
+  }
   void rememberNativeCreatedProject(const std::string&) override {}
   std::vector<std::string> types;
 };
@@ -76,8 +80,10 @@ TEST_F(ModelFlowTest, EachOpenModeMakesItsDraftFlagAndEvent) {
   const Case cases[] = {
       {PixelEditorOpenMode::newDraft("Cat", 20, RGBA32::opaque(0, 0, 0)), 20, true,
        nlohmann::json{{"source", "from_scratch"}, {"drawing_size", 20}}},
-      {PixelEditorOpenMode::newFromImage(picture, "Photo"), 2, true, nlohmann::json{{"source", "image"}, {"drawing_size", 2}}},
-      {PixelEditorOpenMode::newFromDrawing({{1, 2, 3}}, {RGBA32::opaque(1, 1, 1), RGBA32::opaque(2, 2, 2)}, std::nullopt, "catalog"),
+      {PixelEditorOpenMode::newFromImage(picture, "Photo"), 2, true,
+       nlohmann::json{{"source", "image"}, {"drawing_size", 2}}},
+      {PixelEditorOpenMode::newFromDrawing({{1, 2, 3}}, {RGBA32::opaque(1, 1, 1), RGBA32::opaque(2, 2, 2)},
+                                           std::nullopt, "catalog"),
        3, true, nlohmann::json{{"source", "catalog"}, {"drawing_size", 3}}},
       {PixelEditorOpenMode::openExisting(stored->id), 12, false, std::nullopt},
       // A draft that is gone: a blank 30 × 30 stand-in made by this opening, so it counts as new.

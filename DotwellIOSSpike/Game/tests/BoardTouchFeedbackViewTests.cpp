@@ -58,7 +58,8 @@ class BoardTouchFeedbackViewTest : public ::testing::Test {
     return driver.render();
   }
   ::testing::AssertionResult matchesGolden(const Bitmap& actual, const std::string& name) {
-    return platform::test::matchesGoldenImage(actual, platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
+    return platform::test::matchesGoldenImage(actual,
+                                              platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
                                               std::filesystem::path(DOTWELL_GAME_ACTUAL_DIR) / (name + ".png"),
                                               {.pixel = 2, .looseShare = 0.002, .block = 3});
   }
@@ -76,7 +77,9 @@ TEST_F(BoardTouchFeedbackViewTest, TheGaugesColourRisesWithTheClampedProgress) {
   } cases[] = {{0, 81}, {0.5, 43}, {1, 5}, {-1, 81}, {2, 5}};
   for (const auto& c : cases) {
     const Bitmap b = render(ZStack({AnyView(Color::whiteColor()), AnyView(MagicFingerGauge(c.progress))}));
-    const auto coloured = [](Bitmap::RGBA px) { return std::abs(int{px.r} - int{px.g}) > 40 || std::abs(int{px.g} - int{px.b}) > 40; };
+    const auto coloured = [](Bitmap::RGBA px) {
+      return std::abs(int{px.r} - int{px.g}) > 40 || std::abs(int{px.g} - int{px.b}) > 40;
+    };
     // Scale 2: pixel = point × 2. Sample on the axis a little above and below the colour's edge.
     const auto at = [&b](double designY) { return b.pixel(38 * 2, static_cast<int>((60 + designY) * 2)); };
     if (c.colourTop < 81) {
@@ -97,15 +100,15 @@ TEST_F(BoardTouchFeedbackViewTest, TheGaugeNeverTakesATouch) {
 }
 
 TEST_F(BoardTouchFeedbackViewTest, Goldens) {
-  const auto on = [](decl::AnyView v) {
-    return ZStack({AnyView(Color::rgb(60, 60, 70)), std::move(v)});
-  };
+  const auto on = [](decl::AnyView v) { return ZStack({AnyView(Color::rgb(60, 60, 70)), std::move(v)}); };
   EXPECT_TRUE(matchesGolden(render(on(MagicFingerGauge(0.5))), "magic_finger_gauge_half"));
   EXPECT_TRUE(matchesGolden(render(on(PaintTouchCircle(Color::rgb(224, 16, 16), 0))), "paint_touch_circle"));
-  EXPECT_TRUE(matchesGolden(render(on(PaintTouchCircle(Color::rgb(16, 16, 224), 0.5))), "paint_touch_circle_zoomed_out"));
+  EXPECT_TRUE(
+      matchesGolden(render(on(PaintTouchCircle(Color::rgb(16, 16, 224), 0.5))), "paint_touch_circle_zoomed_out"));
   // The ring as it appears, before its turn has moved it.
   EXPECT_TRUE(matchesGolden(render(on(MagicTouchCircle(0))), "magic_touch_circle"));
-  EXPECT_TRUE(matchesGolden(render(on(GaugeDropShape().fill(Color::rgb(28, 176, 246)).frame(44, 88))), "gauge_drop_shape"));
+  EXPECT_TRUE(
+      matchesGolden(render(on(GaugeDropShape().fill(Color::rgb(28, 176, 246)).frame(44, 88))), "gauge_drop_shape"));
 }
 
 }  // namespace

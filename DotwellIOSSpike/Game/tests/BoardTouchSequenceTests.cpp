@@ -45,7 +45,8 @@ class BoardTouchTest : public BoardTest {
     PixelBoardViewOptions options;
     options.onRendererReady = [this](const std::shared_ptr<BoardRenderer>& r) { renderer = r; };
     // Full screen, as the game screen lays the board out.
-    host = std::make_shared<platform::ui::decl::HostingView>(platform::ui::decl::AnyView(PixelBoardView(model, options)).ignoresSafeArea());
+    host = std::make_shared<platform::ui::decl::HostingView>(
+        platform::ui::decl::AnyView(PixelBoardView(model, options)).ignoresSafeArea());
     driver.install(host);
     driver.settle();
     host->updateNow();
@@ -130,48 +131,83 @@ struct SequenceCase {
 TEST_F(BoardTouchTest, TouchSequencesGiveTheirTokensPaintAndMoves) {
   const Point b = {100, 300};  // the board's centre
   const std::vector<SequenceCase> cases = {
-      {"StrokeOnTheSelectedColourPaintsAlongItsPath", {},
+      {"StrokeOnTheSelectedColourPaintsAlongItsPath",
+       {},
        [](BoardTouchTest& t) {
-         return std::vector<Step>{{0, Phase::Down, t.cell(0, 0)}, {0, Phase::Move, t.cell(0, 1)},
-                                  {0, Phase::Move, t.cell(0, 2)}, {0, Phase::Up, t.cell(0, 2)}};
+         return std::vector<Step>{{0, Phase::Down, t.cell(0, 0)},
+                                  {0, Phase::Move, t.cell(0, 1)},
+                                  {0, Phase::Move, t.cell(0, 2)},
+                                  {0, Phase::Up, t.cell(0, 2)}};
        },
-       1, 1, true, false},
-      {"DragFromAnotherColourPansTheBoard", {},
+       1,
+       1,
+       true,
+       false},
+      {"DragFromAnotherColourPansTheBoard",
+       {},
        [](BoardTouchTest& t) {
          const Point s = t.cell(15, 5);
-         return std::vector<Step>{{0, Phase::Down, s}, {0, Phase::Move, s + Point{0, 40}}, {0, Phase::Up, s + Point{0, 40}}};
+         return std::vector<Step>{
+             {0, Phase::Down, s}, {0, Phase::Move, s + Point{0, 40}}, {0, Phase::Up, s + Point{0, 40}}};
        },
-       1, 1, false, true},
-      {"AMoveOfExactlyTheSlopIsStillATap", {},
+       1,
+       1,
+       false,
+       true},
+      {"AMoveOfExactlyTheSlopIsStillATap",
+       {},
        [](BoardTouchTest& t) {
          const Point s = t.cell(15, 5);
-         return std::vector<Step>{{0, Phase::Down, s}, {0, Phase::Move, s + Point{3, 4}}, {0, Phase::Up, s + Point{3, 4}}};
+         return std::vector<Step>{
+             {0, Phase::Down, s}, {0, Phase::Move, s + Point{3, 4}}, {0, Phase::Up, s + Point{3, 4}}};
        },
-       1, 0, false, false},
+       1,
+       0,
+       false,
+       false},
       {"ATapWithTheBucketFillsAtTheLiftPoint", [](BoardTouchTest& t) { t.model->tool.set(BoardTool::bucket); },
        [](BoardTouchTest& t) {
          return std::vector<Step>{{0, Phase::Down, t.cell(1, 1)}, {0, Phase::Up, t.cell(1, 1)}};
        },
        1, 0, false, false},
-      {"ATouchJustAboveTheTopBandNeverReachesTheBoard", {},
+      {"ATouchJustAboveTheTopBandNeverReachesTheBoard",
+       {},
        [](BoardTouchTest&) {
          return std::vector<Step>{{0, Phase::Down, {100, kTopEdge - 0.5}}, {0, Phase::Up, {100, kTopEdge - 0.5}}};
        },
-       0, 0, false, false},
-      {"ATouchOnTheTopBandEdgeReachesTheBoard", {},
-       [](BoardTouchTest&) { return std::vector<Step>{{0, Phase::Down, {100, kTopEdge}}, {0, Phase::Up, {100, kTopEdge}}}; },
-       1, 0, false, false},
-      {"ATouchOnTheBottomBandEdgeReachesTheBoard", {},
+       0,
+       0,
+       false,
+       false},
+      {"ATouchOnTheTopBandEdgeReachesTheBoard",
+       {},
+       [](BoardTouchTest&) {
+         return std::vector<Step>{{0, Phase::Down, {100, kTopEdge}}, {0, Phase::Up, {100, kTopEdge}}};
+       },
+       1,
+       0,
+       false,
+       false},
+      {"ATouchOnTheBottomBandEdgeReachesTheBoard",
+       {},
        [](BoardTouchTest&) {
          return std::vector<Step>{{0, Phase::Down, {100, kBottomEdge}}, {0, Phase::Up, {100, kBottomEdge}}};
        },
-       1, 0, false, false},
-      {"ATouchJustBelowTheBottomBandNeverReachesTheBoard", {},
+       1,
+       0,
+       false,
+       false},
+      {"ATouchJustBelowTheBottomBandNeverReachesTheBoard",
+       {},
        [](BoardTouchTest&) {
          return std::vector<Step>{{0, Phase::Down, {100, kBottomEdge + 0.5}}, {0, Phase::Up, {100, kBottomEdge + 0.5}}};
        },
-       0, 0, false, false},
-      {"ASecondFingerEndsTheStrokeAsCompletedOnce", {},
+       0,
+       0,
+       false,
+       false},
+      {"ASecondFingerEndsTheStrokeAsCompletedOnce",
+       {},
        [b](BoardTouchTest&) {
          // The first finger lands on the selected colour (left half) and paints; the second
          // comes down in an event of its own.
@@ -179,9 +215,17 @@ TEST_F(BoardTouchTest, TouchSequencesGiveTheirTokensPaintAndMoves) {
          steps[1].together = false;
          return steps;
        },
-       1, 0, true, true},
-      {"TwoFingersTogetherEndNothingAndPanTheBoard", {}, [b](BoardTouchTest&) { return twoFingerDrag(b, 0); }, 0, 0,
-       false, true},
+       1,
+       0,
+       true,
+       true},
+      {"TwoFingersTogetherEndNothingAndPanTheBoard",
+       {},
+       [b](BoardTouchTest&) { return twoFingerDrag(b, 0); },
+       0,
+       0,
+       false,
+       true},
       {"ACompleteBoardStartsNoStrokeAndIgnoresTwoFingers",
        [](BoardTouchTest& t) {
          // Opened complete (a finished save): the board does not play its finish, so whatever
@@ -191,11 +235,9 @@ TEST_F(BoardTouchTest, TouchSequencesGiveTheirTokensPaintAndMoves) {
          t.saveStore().records["d1"] = done;
          t.SetUp();
        },
-       [b](BoardTouchTest& t) { return dragThenTwoFingerDrag(t.cell(0, 0), b); },
-       0, 0, false, false},
+       [b](BoardTouchTest& t) { return dragThenTwoFingerDrag(t.cell(0, 0), b); }, 0, 0, false, false},
       {"BlockedInputIgnoresTouchesAndGestures", [](BoardTouchTest& t) { t.model->fireworksInputBlocked.set(true); },
-       [b](BoardTouchTest& t) { return dragThenTwoFingerDrag(t.cell(0, 0), b); },
-       0, 0, false, false},
+       [b](BoardTouchTest& t) { return dragThenTwoFingerDrag(t.cell(0, 0), b); }, 0, 0, false, false},
   };
 
   for (const auto& c : cases) {
@@ -275,7 +317,8 @@ TEST_F(BoardTouchTest, TheWheelAndATouchpadPinchZoomAboutThePointer) {
     std::function<void(Desktop&, Point)> zoomIn;
   } cases[] = {
       {"wheel", [](Desktop& d, Point p) { d.wheel(p, 3); }},
-      {"touchpad", [](Desktop& d, Point p) {
+      {"touchpad",
+       [](Desktop& d, Point p) {
          for (int i = 0; i < 4; ++i) d.touchpadPinch(p, 0.03);
        }},
   };

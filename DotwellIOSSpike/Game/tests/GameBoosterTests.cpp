@@ -27,7 +27,7 @@ class GameBoosterTest : public GameTest {
 
 struct TapCase {
   std::string name;
-  std::uint8_t state = 0;          // what the progress store reports
+  std::uint8_t state = 0;  // what the progress store reports
   std::int64_t stock = 0;
   std::int64_t balance = 0;
   bool blocked = false;
@@ -110,8 +110,14 @@ TEST_F(GameBoosterTest, ClosingTheRefillPanelArmsTheWaitingBoosterOrFallsBackToP
       {.name = "refilled while waiting: armed", .pending = true, .stock = 4, .expectedTool = BoardTool::bomb},
       {.name = "coins enough while waiting: armed", .pending = true, .balance = 10, .expectedTool = BoardTool::bomb},
       {.name = "nothing gained while waiting", .pending = true, .balance = 9, .expectedTool = BoardTool::paint},
-      {.name = "armed, none left, too poor", .boardTool = BoardTool::bomb, .balance = 9, .expectedTool = BoardTool::paint},
-      {.name = "armed, coins enough: unchanged", .boardTool = BoardTool::bomb, .balance = 10, .expectedTool = BoardTool::bomb},
+      {.name = "armed, none left, too poor",
+       .boardTool = BoardTool::bomb,
+       .balance = 9,
+       .expectedTool = BoardTool::paint},
+      {.name = "armed, coins enough: unchanged",
+       .boardTool = BoardTool::bomb,
+       .balance = 10,
+       .expectedTool = BoardTool::bomb},
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.name);
@@ -313,10 +319,10 @@ struct FitCase {
 
 TEST(GameToolRowLayout, TheRowShrinksAsAWholeWhenTheBarIsNarrowerThanItsDesignWidth) {
   const FitCase cases[] = {
-      {3, false, 375, 812, 368, 1},                  // a phone: 368 design points fit
-      {3, false, 300, 812, 368, 300.0 / 368},        // narrower: scaled
-      {4, false, 375, 812, 411, 375.0 / 411},        // quick clear adds a button
-      {3, true, 375, 812, 140, 1},                   // boosters hidden
+      {3, false, 375, 812, 368, 1},            // a phone: 368 design points fit
+      {3, false, 300, 812, 368, 300.0 / 368},  // narrower: scaled
+      {4, false, 375, 812, 411, 375.0 / 411},  // quick clear adds a button
+      {3, true, 375, 812, 140, 1},             // boosters hidden
       {4, true, 100, 812, 183, 100.0 / 183},
       {3, false, 1024, 1366, 368, 1024 / (368 * 1366 / 812.0)},
   };
@@ -361,15 +367,17 @@ TEST_F(GameToolRowGoldenTest, ToolRowStates) {
   auto c = content();
   c->model()->tool.set(BoardTool::bucket);
   namespace decl = platform::ui::decl;
-  const auto frame = render(decl::ZStack({decl::AnyView(platform::ui::Color::whiteColor()),
-                                          decl::VStack({decl::Spacer(), decl::AnyView(GameToolRow(c, 375, 60)).frame(375, 60)}, 0)}));
+  const auto frame = render(
+      decl::ZStack({decl::AnyView(platform::ui::Color::whiteColor()),
+                    decl::VStack({decl::Spacer(), decl::AnyView(GameToolRow(c, 375, 60)).frame(375, 60)}, 0)}));
   // Cropped to the row's band at the bottom.
   platform::ui::Bitmap band(375, 80);
   for (int y = 0; y < 80; ++y)
     for (int x = 0; x < 375; ++x) band.setPixel(x, y, frame.pixel(x, 812 - 80 + y));
-  EXPECT_TRUE(platform::test::matchesGoldenImage(band, platform::test::sourceFolder(__FILE__) / "golden" / "tool_row_states.png",
-                                                 std::filesystem::path(DOTWELL_GAME_ACTUAL_DIR) / "tool_row_states.png",
-                                                 {.pixel = 2, .looseShare = 0.002, .block = 3}));
+  EXPECT_TRUE(platform::test::matchesGoldenImage(
+      band, platform::test::sourceFolder(__FILE__) / "golden" / "tool_row_states.png",
+      std::filesystem::path(DOTWELL_GAME_ACTUAL_DIR) / "tool_row_states.png",
+      {.pixel = 2, .looseShare = 0.002, .block = 3}));
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ class GameCompletionTest : public GameTest {
   }
   /// A book project holding drawing "g1" at position 0 among `pages` pages, every other page done.
   void bookOf(std::size_t pages, const std::string& projectId = "book-1") {
-    GameCommunityProject project{.isBook = true, .drawingIds = {}, .saveStatuses = {}, .parentPostId = std::nullopt,
-                                 .originType = std::nullopt};
+    GameCommunityProject project{
+        .isBook = true, .drawingIds = {}, .saveStatuses = {}, .parentPostId = std::nullopt, .originType = std::nullopt};
     for (std::size_t i = 0; i < pages; ++i) {
       project.drawingIds.push_back(i == 0 ? "g1" : "page-" + std::to_string(i));
       project.saveStatuses.emplace_back(i == 0 ? std::nullopt : std::optional<std::string>("done"));
@@ -155,8 +155,8 @@ TEST_F(GameCompletionTest, GeneratedDrawingsArePostedOnlyWithAProfileAndNoParent
     result->published.clear();
     result->profile = c.profile;
     projects->projectIds["g1"] = "p1";
-    result->projects["p1"] = {.isBook = false, .drawingIds = {"g1"}, .saveStatuses = {}, .parentPostId = c.parent,
-                              .originType = c.origin};
+    result->projects["p1"] = {
+        .isBook = false, .drawingIds = {"g1"}, .saveStatuses = {}, .parentPostId = c.parent, .originType = c.origin};
     const auto postedBefore = reportsOf("drawing_posted");
     auto game = appeared();
     finish(*game);
@@ -174,8 +174,8 @@ TEST_F(GameCompletionTest, GeneratedDrawingsArePostedOnlyWithAProfileAndNoParent
 
 TEST_F(GameCompletionTest, ChoosingPrivateTwiceChangesTheStatusOnce) {
   projects->projectIds["g1"] = "p1";
-  result->projects["p1"] = {.isBook = false, .drawingIds = {"g1"}, .saveStatuses = {}, .parentPostId = std::nullopt,
-                            .originType = "ml"};
+  result->projects["p1"] = {
+      .isBook = false, .drawingIds = {"g1"}, .saveStatuses = {}, .parentPostId = std::nullopt, .originType = "ml"};
   auto game = appeared();
   finish(*game);
   game->setPostVisibility(false);
@@ -203,7 +203,11 @@ TEST_F(GameCompletionTest, OnlyACompletedShareCountsTowardsTheAchievement) {
   // A share that cannot be written (the export folder is a file) is cancelled: the event is sent,
   // the achievement does not move.
   std::filesystem::remove_all(platform::system::ShareSheet::exportFolder());
-  { std::FILE* f = std::fopen(platform::system::ShareSheet::exportFolder().c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen(platform::system::ShareSheet::exportFolder().c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
   game->share(game->resultImage.get());
   EXPECT_EQ(reportsOf("drawing_shared"), 2u);
   EXPECT_EQ(progress->achievements["AchievementShare"], 1);
@@ -356,8 +360,13 @@ TEST_F(GameCompletionTest, TheAnimationPostComesFromANonBookPostElseTheSaveRecor
   auto bridge = std::make_shared<FakeBridge>();
   MurraBridge::setShared(bridge);
   DrawingRaw page = gameDrawing("page");
-  bridge->posts["book-local"] = {.localId = "book-local", .remoteId = "book", .isBook = true, .title = "Book",
-                                 .drawings = {page, page}, .animationFileId = "book-anim", .authorProfileId = "a",
+  bridge->posts["book-local"] = {.localId = "book-local",
+                                 .remoteId = "book",
+                                 .isBook = true,
+                                 .title = "Book",
+                                 .drawings = {page, page},
+                                 .animationFileId = "book-anim",
+                                 .authorProfileId = "a",
                                  .isReported = false};
   GameSaveRecord record;
   record.drawingId = "g1";

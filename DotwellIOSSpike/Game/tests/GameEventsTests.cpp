@@ -20,18 +20,38 @@ TEST(GameEventPayloads, StartedAndEndedCarryTheirKeys) {
   };
   const Case cases[] = {
       {"half done, medium, for you",
-       {.drawingId = "d1", .initialCompletion = 0.25, .paintedCount = 5, .foreground = 10, .difficultyTier = 1,
-        .source = DrawingStartedSource::forYou, .isSecret = true, .durationSeconds = 12.5,
-        .bonusUsedCounts = {{BoardTool::bucket, 2}, {BoardTool::fireworks, 1}}, .pixelsColoredToday = 40},
-       0.5, "medium", "for_you"},
+       {.drawingId = "d1",
+        .initialCompletion = 0.25,
+        .paintedCount = 5,
+        .foreground = 10,
+        .difficultyTier = 1,
+        .source = DrawingStartedSource::forYou,
+        .isSecret = true,
+        .durationSeconds = 12.5,
+        .bonusUsedCounts = {{BoardTool::bucket, 2}, {BoardTool::fireworks, 1}},
+        .pixelsColoredToday = 40},
+       0.5,
+       "medium",
+       "for_you"},
       {"no foreground cells: completions are 0",
-       {.drawingId = "empty", .initialCompletion = 0, .paintedCount = 0, .foreground = 0, .difficultyTier = 0,
+       {.drawingId = "empty",
+        .initialCompletion = 0,
+        .paintedCount = 0,
+        .foreground = 0,
+        .difficultyTier = 0,
         .source = DrawingStartedSource::profilePixelEditor},
-       0.0, "easy", "profile_pixel_editor"},
+       0.0,
+       "easy",
+       "profile_pixel_editor"},
       {"hard and recommended",
-       {.drawingId = "d3", .paintedCount = 10, .foreground = 10, .difficultyTier = 2,
+       {.drawingId = "d3",
+        .paintedCount = 10,
+        .foreground = 10,
+        .difficultyTier = 2,
         .source = DrawingStartedSource::resultRecommended},
-       1.0, "hard", "result_recommended"},
+       1.0,
+       "hard",
+       "result_recommended"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,7 +116,8 @@ TEST_F(GameStartTest, StartInterstitialFollowsThePolicy) {
     SCOPED_TRACE(c.name);
     progress->features.set(c.startedBefore ? std::set<std::string>{"FirstDrawingStarted"} : std::set<std::string>{});
     ads->interstitials.clear();
-    auto game = content({.drawing = gameDrawing(), .startInterstitialPolicy = c.policy,
+    auto game = content({.drawing = gameDrawing(),
+                         .startInterstitialPolicy = c.policy,
                          .onboardingDone = c.onboarding ? std::function<void()>([] {}) : nullptr});
     EXPECT_EQ(game->adGate.get(), c.gateAtFirst);
     start(*game);
@@ -151,14 +172,17 @@ TEST_F(GameStartTest, ColoringStartedFeedbackOnlyForAFirstStartFromTheFeed) {
     bridge->started.clear();
     saves->records.clear();
     if (c.begun) saves->records["g1"] = {.paintedIndices = {0}, .complete = false};
-    auto game = content({.drawing = gameDrawing(), .source = c.source, .fromCatalog = true, .sourcePostLocalId = "local-1"});
+    auto game = content(
+        {.drawing = gameDrawing(), .source = c.source, .fromCatalog = true, .sourcePostLocalId = "local-1"});
     start(*game);
     EXPECT_EQ(bridge->started, c.sent ? std::vector<std::string>{"remote-1"} : std::vector<std::string>{});
   }
 }
 
 TEST_F(GameStartTest, MissingCommunityBridgeSkipsTheFeedbackAndStillStarts) {
-  auto game = content({.drawing = gameDrawing(), .source = DrawingStartedSource::forYou, .sourcePostLocalId = "local-1",
+  auto game = content({.drawing = gameDrawing(),
+                       .source = DrawingStartedSource::forYou,
+                       .sourcePostLocalId = "local-1",
                        .startInterstitialPolicy = DrawingStartInterstitialPolicy::always});
   start(*game);
   EXPECT_FALSE(game->adGate.get());

@@ -8,7 +8,8 @@ namespace dotwell::test {
 namespace {
 
 TEST(GameLayout, GiftCountdownText) {
-  const std::pair<std::int64_t, const char*> cases[] = {{3725, "62:05"}, {5, "0:05"}, {60, "1:00"}, {0, "0:00"}, {-4, "0:00"}};
+  const std::pair<std::int64_t, const char*> cases[] = {
+      {3725, "62:05"}, {5, "0:05"}, {60, "1:00"}, {0, "0:00"}, {-4, "0:00"}};
   for (const auto& [seconds, text] : cases) EXPECT_EQ(giftCountdownText(seconds), text) << seconds;
 }
 
@@ -18,8 +19,9 @@ TEST(GameLayout, PaletteSizesOnPhoneAndPad) {
     bool pad;
     double swatch, disc, ring, line, font;
   };
-  const Case cases[] = {{390, false, 65, 52, 48.75, 4.0 / 75.0 * 65, 24.96},
-                        {1024, true, 1024.0 / 9, 0.8 * 1024 / 9, 0.75 * 1024 / 9, 4.0 / 75.0 * 1024 / 9, 0.448 * 1024 / 9}};
+  const Case cases[] = {
+      {390, false, 65, 52, 48.75, 4.0 / 75.0 * 65, 24.96},
+      {1024, true, 1024.0 / 9, 0.8 * 1024 / 9, 0.75 * 1024 / 9, 4.0 / 75.0 * 1024 / 9, 0.448 * 1024 / 9}};
   for (const auto& c : cases) {
     const auto m = paletteMetrics(c.width, c.pad);
     EXPECT_DOUBLE_EQ(m.swatch, c.swatch);

@@ -32,7 +32,7 @@ TEST_F(GameLifecycleTest, AppearingTwiceRunsTheAppearStepsOnce) {
 TEST_F(GameLifecycleTest, AutosaveSavesOnlyWhenCellsChangedAndNothingHoldsIt) {
   struct Case {
     const char* name;
-    int paint;          // cells painted before the ticks
+    int paint;  // cells painted before the ticks
     bool showResult;
     bool timelapse;
     std::size_t saves;  // within a second

@@ -69,7 +69,8 @@ TEST_F(GameScreenTest, PaintsSavesAndComesBackRestored) {
     EXPECT_EQ(board->selectedIndex.get(), 1);
 
     // Drag along the middle row across the cells of colour 1, from its first cell to its last.
-    const auto boards = driver.findAll([](const platform::ui::View& v) { return dynamic_cast<const BoardMTKView*>(&v) != nullptr; });
+    const auto boards = driver.findAll(
+        [](const platform::ui::View& v) { return dynamic_cast<const BoardMTKView*>(&v) != nullptr; });
     ASSERT_EQ(boards.size(), 1u);
     auto* surface = boards[0];
     const auto renderer = game->renderer.lock();
@@ -202,7 +203,8 @@ TEST_F(GameScreenTest, TheBoardIsDrawnOnlyBetweenTheHudBarsWhileTheHudShows) {
   driver.advance(0.5);
   // Found again at each step, so a board made anew would show.
   const auto boardView = [&]() -> BoardMTKView* {
-    const auto boards = driver.findAll([](const platform::ui::View& v) { return dynamic_cast<const BoardMTKView*>(&v) != nullptr; });
+    const auto boards = driver.findAll(
+        [](const platform::ui::View& v) { return dynamic_cast<const BoardMTKView*>(&v) != nullptr; });
     EXPECT_EQ(boards.size(), 1u);
     return boards.empty() ? nullptr : static_cast<BoardMTKView*>(boards[0]);
   };

@@ -31,7 +31,7 @@ TEST_F(GameSessionTest, EverySaveOfTheBoardCarriesTheStamp) {
   board.paintCells({{0, 1}});
   s.saveIfChanged();  // the autosave
   board.paintCells({{1, 1}});
-  s.saveProgress();  // leaving the drawing
+  s.saveProgress();       // leaving the drawing
   board.clearProgress();  // a restart saves from the board itself
   ASSERT_EQ(saves->saves.size(), 3u);
   for (const auto& p : saves->saves) {

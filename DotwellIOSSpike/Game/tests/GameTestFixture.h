@@ -80,7 +80,9 @@ class RecordingProgress final : public GameProgressServices {
   int giftTicks = 0;
 
   std::set<std::string> discoveredFeatures() const override { return features.get(); }
-  platform::Publisher<std::set<std::string>> discoveredFeaturesPublisher() const override { return features.publisher(); }
+  platform::Publisher<std::set<std::string>> discoveredFeaturesPublisher() const override {
+    return features.publisher();
+  }
   void insertDiscoveredFeature(const std::string& id) override {
     auto next = features.get();
     next.insert(id);
@@ -165,7 +167,8 @@ class RecordingBoosters final : public GameBoosterServices {
   platform::ui::decl::AnyView bonusTutorialOverlay(BonusTutorialOverlayInputs) const override {
     return platform::ui::decl::AnyView(platform::ui::Color::clear()).allowsHitTesting(false);
   }
-  platform::ui::decl::AnyView tutorialSpotlightScrim(platform::ui::Color, double, platform::ui::Rect, double) const override {
+  platform::ui::decl::AnyView tutorialSpotlightScrim(platform::ui::Color, double, platform::ui::Rect,
+                                                     double) const override {
     return platform::ui::Color::clear();
   }
   platform::ui::decl::AnyView outlinedTitle(std::string text, double) const override {
@@ -194,7 +197,9 @@ class RecordingProjects final : public ProjectStore {
     return it->second;
   }
   platform::Publisher<Records> recordsPublisher() const override { return published.publisher(); }
-  void prepareProjectForPlay(const std::string& id, const std::optional<std::string>&) override { prepared.push_back(id); }
+  void prepareProjectForPlay(const std::string& id, const std::optional<std::string>&) override {
+    prepared.push_back(id);
+  }
   void archiveProject(const std::string& id) override { archived.push_back(id); }
 };
 
@@ -255,9 +260,13 @@ class RecordingResultServices final : public GameResultServices {
     return "post-of-" + id;
   }
   void sendColoringEndedFeedback(const std::string& postId) override { endedFeedback.push_back(postId); }
-  void updatePostStatus(const std::string& postId, bool isPublic) override { statusUpdates.emplace_back(postId, isPublic); }
+  void updatePostStatus(const std::string& postId, bool isPublic) override {
+    statusUpdates.emplace_back(postId, isPublic);
+  }
   bool profileComplete() const override { return profile; }
-  void presentReceivedCoins(std::int64_t count, bool animate, bool grant) override { receivedCoins.emplace_back(count, animate, grant); }
+  void presentReceivedCoins(std::int64_t count, bool animate, bool grant) override {
+    receivedCoins.emplace_back(count, animate, grant);
+  }
   void addLocalCoins(std::int64_t amount) override { localCoins += amount; }
   void addBonus(BoardTool tool, std::int64_t count) override { bonuses[tool] += count; }
   std::optional<CatalogPost> giftPost() const override { return gift; }
@@ -295,12 +304,15 @@ class RecordingResultServices final : public GameResultServices {
   }
   /// The posts whose detail sheet was built, in order (rebuilt on every update while it shows).
   mutable std::vector<std::string> previewedPosts;
-  platform::ui::decl::AnyView giftCollectView(GiftCollectOptions) const override { return platform::ui::Color::clear(); }
+  platform::ui::decl::AnyView giftCollectView(GiftCollectOptions) const override {
+    return platform::ui::Color::clear();
+  }
 };
 
 /// Ten paintable cells in three colours (colour 1: 4 cells, 2: 4 cells, 3: 2 cells).
 inline DrawingRaw gameDrawing(std::string id = "g1") {
-  return drawing({{1, 1, 2, 2, 0}, {1, 1, 2, 2, 0}, {3, 3, 0, 0, -1}}, {"#FF0000", "#00FF00", "#FFFFFF"}, std::move(id));
+  return drawing({{1, 1, 2, 2, 0}, {1, 1, 2, 2, 0}, {3, 3, 0, 0, -1}}, {"#FF0000", "#00FF00", "#FFFFFF"},
+                 std::move(id));
 }
 
 class GameTest : public BoardTest {
@@ -313,9 +325,13 @@ class GameTest : public BoardTest {
     ActivityReportSender::setShared(sender);
     ProjectStore::setShared(projects);
     MurraBridge::setShared(nullptr);
-    GameServices::setShared(
-        {.shell = shell, .admin = nullptr, .progress = progress, .ads = ads, .panels = nullptr, .result = result,
-         .boosters = boosters});
+    GameServices::setShared({.shell = shell,
+                             .admin = nullptr,
+                             .progress = progress,
+                             .ads = ads,
+                             .panels = nullptr,
+                             .result = result,
+                             .boosters = boosters});
   }
   ~GameTest() override {
     GameServices::reset();

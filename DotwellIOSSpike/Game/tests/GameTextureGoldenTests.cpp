@@ -35,29 +35,33 @@ class GameTextureGoldenTest : public GameTest {
     return driver.render();
   }
   void expectGolden(const platform::ui::Bitmap& frame, const std::string& name) {
-    EXPECT_TRUE(platform::test::matchesGoldenImage(frame, platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
-                                                   std::filesystem::path(DOTWELL_GAME_ACTUAL_DIR) / (name + ".png"),
-                                                   {.pixel = 2, .looseShare = 0.01, .block = 4}))
+    EXPECT_TRUE(platform::test::matchesGoldenImage(
+        frame, platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
+        std::filesystem::path(DOTWELL_GAME_ACTUAL_DIR) / (name + ".png"), {.pixel = 2, .looseShare = 0.01, .block = 4}))
         << name;
   }
-  platform::ui::TestDriver driver{loop, platform::ui::TestDriver::customDevice({375, 812}, 1, {.top = 47, .bottom = 34})};
+  platform::ui::TestDriver driver{loop,
+                                  platform::ui::TestDriver::customDevice({375, 812}, 1, {.top = 47, .bottom = 34})};
   std::shared_ptr<decl::HostingView> host;
 };
 
 TEST_F(GameTextureGoldenTest, TexturePanelInItsSheet) {
   auto c = content();
   auto model = c->model();
-  expectGolden(render(IngameBottomSheetOverlay(true, [] {},
-                                               [model](std::function<void()> close) {
-                                                 return decl::AnyView(TexturePanel(model, false, [] {}, std::move(close)));
-                                               })),
+  expectGolden(render(IngameBottomSheetOverlay(
+                   true, [] {},
+                   [model](std::function<void()> close) {
+                     return decl::AnyView(TexturePanel(
+                         model, false, [] {}, std::move(close)));
+                   })),
                "texture_panel_sheet");
 }
 
 TEST_F(GameTextureGoldenTest, ToolbarAndPanelSpotlights) {
   // The menu button where the tool row puts it on this phone, and a row button of the panel.
-  expectGolden(render(TextureToolbarTutorialOverlay(Rect{233, 622, 38, 38}, 0.5, "Try a new look for your cells", [] {})),
-               "texture_spotlight_toolbar");
+  expectGolden(
+      render(TextureToolbarTutorialOverlay(Rect{233, 622, 38, 38}, 0.5, "Try a new look for your cells", [] {})),
+      "texture_spotlight_toolbar");
   expectGolden(render(TexturePanelTutorialOverlay(Rect{260, 420, 92, 40}, "Tap to use this texture", [] {})),
                "texture_spotlight_panel");
 }

@@ -29,7 +29,8 @@ TEST_F(GameTexturePanelTest, ChoosingATextureAppliesItReportsItMarksBothMenuStep
   auto c = content();
   std::vector<std::string> order;
   const auto last = static_cast<std::int64_t>(TileTextureDef::all().size()) - 1;
-  TexturePanel::select(*c->model(), last, [&] { order.push_back("selected"); }, [&] { order.push_back("close"); });
+  TexturePanel::select(
+      *c->model(), last, [&] { order.push_back("selected"); }, [&] { order.push_back("close"); });
   EXPECT_EQ(c->model()->tileTextureIndex.get(), last);
   ASSERT_EQ(boosters->textureEvents.size(), 1u);
   EXPECT_EQ(boosters->textureEvents[0],
@@ -40,10 +41,12 @@ TEST_F(GameTexturePanelTest, ChoosingATextureAppliesItReportsItMarksBothMenuStep
   EXPECT_EQ(order, (std::vector<std::string>{"selected", "close"}));
 
   // The row in use chosen again: the same steps again. An index off the list: nothing.
-  TexturePanel::select(*c->model(), last, [&] { order.push_back("selected"); }, [&] { order.push_back("close"); });
+  TexturePanel::select(
+      *c->model(), last, [&] { order.push_back("selected"); }, [&] { order.push_back("close"); });
   EXPECT_EQ(order.size(), 4u);
   for (const std::int64_t bad : {std::int64_t{-1}, last + 1}) {
-    TexturePanel::select(*c->model(), bad, [&] { order.push_back("selected"); }, [&] { order.push_back("close"); });
+    TexturePanel::select(
+        *c->model(), bad, [&] { order.push_back("selected"); }, [&] { order.push_back("close"); });
   }
   EXPECT_EQ(order.size(), 4u);
   EXPECT_EQ(boosters->textureEvents.size(), 2u);
@@ -117,8 +120,16 @@ TEST(GameTextureTutorialLayout, CalloutsSitAboveTheirHoleInsideTheScreenWithTheA
       // A reader narrower than the callout's cap: kept 8 inside, the arrow held 14 from its end.
       {"narrow", false, {171, 500, 38, 38}, 200, 1, {167, 496, 46, 46}, 184, 100, 465, 170},
       // The panel's row button on a 390-point phone: centred over the button, kept inside.
-      {"panel", true, {260, 300, 92, 40}, 390, p, {260 - 6 * p, 300 - 6 * p, 92 + 12 * p, 40 + 12 * p}, 233 * p,
-       390 - 116.5 * p - 8 * p, 300 - 6 * p - 6 * p - 35 * p, 116.5 * p + 306 - (390 - 116.5 * p - 8 * p)},
+      {"panel",
+       true,
+       {260, 300, 92, 40},
+       390,
+       p,
+       {260 - 6 * p, 300 - 6 * p, 92 + 12 * p, 40 + 12 * p},
+       233 * p,
+       390 - 116.5 * p - 8 * p,
+       300 - 6 * p - 6 * p - 35 * p,
+       116.5 * p + 306 - (390 - 116.5 * p - 8 * p)},
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.name);

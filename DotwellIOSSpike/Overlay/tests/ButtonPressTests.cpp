@@ -11,7 +11,7 @@ namespace {
 
 const Color kBackdrop = Color::rgb(255, 0, 255);
 constexpr double kCenterX = 100, kCenterY = 100;  // a 100 × 40 label: x 50…150, y 80…120
-constexpr int kColumn = 100;  // above and below the label's small rectangle
+constexpr int kColumn = 100;                      // above and below the label's small rectangle
 
 struct ButtonLookFixture : OverlayFixture {
   /// A 100 × 40 label whose middle is a small rectangle in the foreground colour.
@@ -19,8 +19,7 @@ struct ButtonLookFixture : OverlayFixture {
     return decl::Rectangle().frame(20, 10).padding(platform::ui::EdgeInsets{15, 40, 15, 40});
   }
   void showButton(decl::AnyView button, double ds = 1) {
-    show(decl::ZStack({decl::AnyView(kBackdrop), button.position(kCenterX, kCenterY)})
-             .environment<DesignScaleKey>(ds));
+    show(decl::ZStack({decl::AnyView(kBackdrop), button.position(kCenterX, kCenterY)}).environment<DesignScaleKey>(ds));
   }
   struct Column {
     int faceTop = -1;  // first row of the face's own colour
@@ -78,15 +77,16 @@ TEST_F(ButtonLookFixture, FaceMovesByThePressOffsetAndTheLipStays) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     int taps = 0;
-    showButton(decl::AnyView(PixelButton({.variant = c.variant,
-                                          .fontSize = 17,
-                                          .radius = 8,
-                                          .labelColor = c.labelColor,
-                                          .lipDrop = c.lipDrop,
-                                          .pressOffset = c.pressOffset,
-                                          .playsSFX = false,
-                                          .playsHaptics = false},
-                                         [&] { ++taps; }, label()))
+    showButton(decl::AnyView(PixelButton(
+                                 {.variant = c.variant,
+                                  .fontSize = 17,
+                                  .radius = 8,
+                                  .labelColor = c.labelColor,
+                                  .lipDrop = c.lipDrop,
+                                  .pressOffset = c.pressOffset,
+                                  .playsSFX = false,
+                                  .playsHaptics = false},
+                                 [&] { ++taps; }, label()))
                    .disabled(!c.enabled),
                c.ds);
     const Column up = read(c.face);
@@ -135,7 +135,8 @@ TEST_F(ButtonLookFixture, CustomButtonBorderLiesInsideTheFaceAndNeedsAWidth) {
 
 TEST_F(ButtonLookFixture, ReleasingOutsideResetsThePressWithoutTheAction) {
   int taps = 0;
-  showButton(PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 8}, [&] { ++taps; }, label()));
+  showButton(PixelButton(
+      {.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 8}, [&] { ++taps; }, label()));
   const Color face = Color::rgb(28, 176, 246);
   press({kCenterX, kCenterY});
   EXPECT_EQ(read(face).faceTop, 83);
@@ -150,25 +151,26 @@ TEST_F(ButtonLookFixture, ReleasingOutsideResetsThePressWithoutTheAction) {
 TEST_F(ButtonLookFixture, PressStylesMoveOrFadeTheLabelWhileHeld) {
   // Two overlapping squares: faded as one layer, the blue one never shows the red one through.
   const Color red = Color::rgb(252, 72, 72), blue = Color::rgb(28, 176, 246);
-  const decl::AnyView squares = decl::ZStack({decl::Rectangle().fill(red).frame(40, 40),
-                                              decl::Rectangle().fill(blue).frame(20, 20)});
-  show(decl::ZStack({decl::AnyView(Color::whiteColor()),
-                     decl::Button([] {}, squares)
-                         .buttonStyle(std::make_shared<const CompositeFadeStyle>())
-                         .position(kCenterX, kCenterY)}));
+  const decl::AnyView squares = decl::ZStack(
+      {decl::Rectangle().fill(red).frame(40, 40), decl::Rectangle().fill(blue).frame(20, 20)});
+  show(decl::ZStack({decl::AnyView(Color::whiteColor()), decl::Button([] {}, squares)
+                                                             .buttonStyle(std::make_shared<const CompositeFadeStyle>())
+                                                             .position(kCenterX, kCenterY)}));
   press({kCenterX, kCenterY});
   const Bitmap held = driver.render();
-  const auto faded = [](const Color& c) { return Color{c.red * 0.55 + 0.45, c.green * 0.55 + 0.45, c.blue * 0.55 + 0.45, 1}; };
+  const auto faded = [](const Color& c) {
+    return Color{c.red * 0.55 + 0.45, c.green * 0.55 + 0.45, c.blue * 0.55 + 0.45, 1};
+  };
   EXPECT_TRUE(near(held.pixel(100, 100), faded(blue)));
   EXPECT_TRUE(near(held.pixel(85, 85), faded(red)));
   release({kCenterX, kCenterY});
   EXPECT_TRUE(near(driver.render().pixel(100, 100), blue));
 
   // The visual press style moves the label down by pressOffset·ds.
-  show(decl::ZStack({decl::AnyView(Color::whiteColor()),
-                     decl::Button([] {}, decl::Rectangle().fill(red).frame(40, 40))
-                         .buttonStyle(std::make_shared<const PixelPressEffectVisualStyle>(3))
-                         .position(kCenterX, kCenterY)})
+  show(decl::ZStack(
+           {decl::AnyView(Color::whiteColor()), decl::Button([] {}, decl::Rectangle().fill(red).frame(40, 40))
+                                                    .buttonStyle(std::make_shared<const PixelPressEffectVisualStyle>(3))
+                                                    .position(kCenterX, kCenterY)})
            .environment<DesignScaleKey>(2));
   EXPECT_TRUE(near(driver.render().pixel(100, 80), red));
   press({kCenterX, kCenterY});

@@ -27,13 +27,15 @@ TEST(ColorMarkupTest, RunsAndColoursAsTheMarkupSays) {
   const Color green = Color::rgb(88, 204, 0);
   const Case cases[] = {
       {"No tags at all", {{"No tags at all", std::nullopt}}},
-      {"Paint <color=#58CC00>pixels</color> today", {{"Paint ", std::nullopt}, {"pixels", green}, {" today", std::nullopt}}},
+      {"Paint <color=#58CC00>pixels</color> today",
+       {{"Paint ", std::nullopt}, {"pixels", green}, {" today", std::nullopt}}},
       {"<color=#58CC00ff>x</color>", {{"x", green}}},  // only the first six digits count
       {"<color=#zz>x</color>", {{"x", Color::whiteColor()}}},
       {"<color=#>x</color>", {{"x", Color::whiteColor()}}},
       {"<color=#FF0000>a</color> and <color=#0000FF>b</color>",
        {{"a", Color::rgb(255, 0, 0)}, {" and ", std::nullopt}, {"b", Color::rgb(0, 0, 255)}}},
-      {"Before <color=#58CC00 never closed", {{"Before ", std::nullopt}, {"<color=#58CC00 never closed", std::nullopt}}},
+      {"Before <color=#58CC00 never closed",
+       {{"Before ", std::nullopt}, {"<color=#58CC00 never closed", std::nullopt}}},
       {"Before <color=#58CC00>no end tag", {{"Before ", std::nullopt}, {"<color=#58CC00>no end tag", std::nullopt}}},
       {"<COLOR=#58CC00>upper</COLOR>", {{"<COLOR=#58CC00>upper</COLOR>", std::nullopt}}},  // tags are case-sensitive
       {"", {}},

@@ -71,7 +71,8 @@ TEST_F(OverlayFixture, RhombusPatternIsOneTranslucentLayer) {
 
 TEST_F(OverlayFixture, RhombusPatternTakesNoTouches) {
   int taps = 0;
-  show(decl::ZStack({decl::AnyView(Color::whiteColor()).onTapGesture([&] { ++taps; }), RhombusPattern(6, 0.1, 0, 0.2)}));
+  show(
+      decl::ZStack({decl::AnyView(Color::whiteColor()).onTapGesture([&] { ++taps; }), RhombusPattern(6, 0.1, 0, 0.2)}));
   tap({187, 300});
   EXPECT_EQ(taps, 1);
 }

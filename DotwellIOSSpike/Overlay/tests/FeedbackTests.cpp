@@ -81,15 +81,16 @@ TEST_F(FeedbackFixture, PressActionPlaysTheClickThenWrapsTheActionInTheDefaultTa
 }
 
 TEST_F(FeedbackFixture, IconButtonAlwaysClicksAndTaps) {
-  tapButton(PixelIconButton({.width = 44,
-                             .height = 44,
-                             .radius = 12,
-                             .fill = Color::whiteColor(),
-                             .chrome = Color::rgb(229, 229, 229),
-                             .strokeWidth = 2,
-                             .lipDrop = 4,
-                             .pressOffset = 3},
-                            [this] { log.push_back("action"); }, decl::Image::system("plus")));
+  tapButton(PixelIconButton(
+      {.width = 44,
+       .height = 44,
+       .radius = 12,
+       .fill = Color::whiteColor(),
+       .chrome = Color::rgb(229, 229, 229),
+       .strokeWidth = 2,
+       .lipDrop = 4,
+       .pressOffset = 3},
+      [this] { log.push_back("action"); }, decl::Image::system("plus")));
   EXPECT_EQ(log, (Log{"click", "default-tap", "action"}));
   EXPECT_EQ(impacts(), (Impacts{ImpactStyle::Light}));
 }
@@ -97,8 +98,9 @@ TEST_F(FeedbackFixture, IconButtonAlwaysClicksAndTaps) {
 TEST_F(FeedbackFixture, WithHapticsOffNothingIsFeltButEveryRequestIsCounted) {
   settings->setHaptics(false);
   const auto before = HapticsPlayer::shared().requestSequence();
-  tapButton(PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12},
-                        [this] { log.push_back("action"); }, label()));
+  tapButton(PixelButton(
+      {.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12}, [this] { log.push_back("action"); },
+      label()));
   EXPECT_EQ(log, (Log{"click", "default-tap", "action"}));
   EXPECT_TRUE(impacts().empty());
   EXPECT_EQ(HapticsPlayer::shared().requestSequence(), before + 1);
@@ -140,8 +142,9 @@ TEST_F(FeedbackFixture, HapticFadeStyleTapsWithoutSound) {
 }
 
 TEST_F(FeedbackFixture, ADisabledButtonGivesNoFeedback) {
-  tapButton(decl::AnyView(PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12},
-                                      [this] { log.push_back("action"); }, label()))
+  tapButton(decl::AnyView(PixelButton(
+                              {.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12},
+                              [this] { log.push_back("action"); }, label()))
                 .disabled(true));
   EXPECT_TRUE(log.empty());
   EXPECT_TRUE(impacts().empty());
@@ -151,7 +154,8 @@ TEST_F(FeedbackFixture, TheClickIsTheClickEffectAtPitchOneAndVolumePointFourWhil
   using platform::media::AudioEngine;
   std::shared_ptr<AudioEngine> engine;
   SFXPlayer::setShared(std::make_unique<SFXPlayer>(*settings, platform::Bundle::main(), [&](const auto& format) {
-    engine = std::make_shared<AudioEngine>(platform::media::AudioEngineOptions{format, SFXPlayer::kVoiceCount, 512, true});
+    engine = std::make_shared<AudioEngine>(
+        platform::media::AudioEngineOptions{format, SFXPlayer::kVoiceCount, 512, true});
     return engine;
   }));
   KitFeedback::setShared(std::make_unique<KitFeedback>());  // the real route to the players

@@ -62,9 +62,7 @@ decl::AnyView onPaper(decl::AnyView content) {
   return decl::ZStack({decl::AnyView(Color::rgb(246, 246, 246)), std::move(content)});
 }
 
-decl::AnyView buttonLabel(const std::string& text) {
-  return decl::Text(text).padding(EdgeInsets{10, 18, 10, 18});
-}
+decl::AnyView buttonLabel(const std::string& text) { return decl::Text(text).padding(EdgeInsets{10, 18, 10, 18}); }
 
 TEST(OverlayGoldenTest, PixelButtonsByVariantAndState) {
   const PixelButtonVariant variants[] = {PixelButtonVariant::main, PixelButtonVariant::secondary,
@@ -72,13 +70,10 @@ TEST(OverlayGoldenTest, PixelButtonsByVariantAndState) {
   const char* names[] = {"main", "secondary", "white"};
   for (int i = 0; i < 3; ++i) {
     const auto button = [&](bool enabled) {
-      return decl::AnyView(PixelButton(
-                                   {.variant = variants[i],
-                                    .fontSize = 17,
-                                    .radius = 12,
-                                    .playsSFX = false,
-                                    .playsHaptics = false},
-                                   {}, buttonLabel("Play")))
+      return decl::AnyView(
+                 PixelButton(
+                     {.variant = variants[i], .fontSize = 17, .radius = 12, .playsSFX = false, .playsHaptics = false},
+                     {}, buttonLabel("Play")))
           .disabled(!enabled);
     };
     const std::string name = names[i];
@@ -90,51 +85,56 @@ TEST(OverlayGoldenTest, PixelButtonsByVariantAndState) {
 }
 
 TEST(OverlayGoldenTest, CustomIconAndBackgroundButtons) {
-  const auto sheet = decl::HStack({
-      PixelCustomButton({.fill = palette::red(),
-                         .lip = palette::redLip(),
-                         .outline = Color::rgb(255, 220, 0),
-                         .outlineWidth = 2,
-                         .radius = 12,
-                         .lipDrop = 4,
-                         .pressOffset = 3,
-                         .playsSFX = false,
-                         .playsHaptics = false},
-                        {}, buttonLabel("Go").foregroundColor(palette::white())),
-      PixelIconButton({.width = 44,
-                       .height = 44,
-                       .radius = 12,
-                       .fill = palette::white(),
-                       .chrome = palette::borderGrey(),
-                       .strokeWidth = 2,
-                       .lipDrop = 4,
-                       .pressOffset = 3},
-                      {},
-                      decl::Image::system("plus").font(platform::ui::Font::system(20, platform::ui::FontWeight::Bold))
-                          .foregroundColor(palette::blue())),
-      ThreeDButtonBackground({.fill = palette::blue(),
-                              .lip = Color::rgb(23, 152, 213),
-                              .outline = palette::white(),
-                              .radius = 12,
-                              .lipDrop = 4})
-          .frame(60, 40),
-      NavBackButton(palette::ink(), {}),
-      NavCloseButton(palette::ink(), {}),
-      PixelPressButton({.playsSFX = false, .playsHaptics = false}, {}, [](bool pressed) {
-        return decl::Circle().fill(pressed ? palette::green() : palette::blue()).frame(30, 30);
-      }),
-  }, 8);
+  const auto sheet = decl::HStack(
+      {
+          PixelCustomButton({.fill = palette::red(),
+                             .lip = palette::redLip(),
+                             .outline = Color::rgb(255, 220, 0),
+                             .outlineWidth = 2,
+                             .radius = 12,
+                             .lipDrop = 4,
+                             .pressOffset = 3,
+                             .playsSFX = false,
+                             .playsHaptics = false},
+                            {}, buttonLabel("Go").foregroundColor(palette::white())),
+          PixelIconButton({.width = 44,
+                           .height = 44,
+                           .radius = 12,
+                           .fill = palette::white(),
+                           .chrome = palette::borderGrey(),
+                           .strokeWidth = 2,
+                           .lipDrop = 4,
+                           .pressOffset = 3},
+                          {},
+                          decl::Image::system("plus")
+                              .font(platform::ui::Font::system(20, platform::ui::FontWeight::Bold))
+                              .foregroundColor(palette::blue())),
+          ThreeDButtonBackground({.fill = palette::blue(),
+                                  .lip = Color::rgb(23, 152, 213),
+                                  .outline = palette::white(),
+                                  .radius = 12,
+                                  .lipDrop = 4})
+              .frame(60, 40),
+          NavBackButton(palette::ink(), {}),
+          NavCloseButton(palette::ink(), {}),
+          PixelPressButton({.playsSFX = false, .playsHaptics = false}, {},
+                           [](bool pressed) {
+                             return decl::Circle().fill(pressed ? palette::green() : palette::blue()).frame(30, 30);
+                           }),
+      },
+      8);
   EXPECT_TRUE(matchesGolden(render({{360, 80}, 2, std::nullopt, 0}, onPaper(sheet)), "buttons_custom", kTextShare));
 }
 
 TEST(OverlayGoldenTest, Toasts) {
   const Shot shot{{375, 667}, 1, std::nullopt, 1.0};  // a phone shape: design scale 1
-  EXPECT_TRUE(matchesGolden(render(shot, onPaper(decl::EmptyView()),
-                                   [] { PanelCenter::shared().presentValidationToast("Drawing saved"); }),
-                            "toast_validation", kTextShare));
-  EXPECT_TRUE(matchesGolden(render(shot, onPaper(decl::EmptyView()),
-                                   [] { PanelCenter::shared().presentErrorToast("Download failed", "Try again later"); }),
-                            "toast_error", kTextShare));
+  EXPECT_TRUE(matchesGolden(
+      render(shot, onPaper(decl::EmptyView()), [] { PanelCenter::shared().presentValidationToast("Drawing saved"); }),
+      "toast_validation", kTextShare));
+  EXPECT_TRUE(
+      matchesGolden(render(shot, onPaper(decl::EmptyView()),
+                           [] { PanelCenter::shared().presentErrorToast("Download failed", "Try again later"); }),
+                    "toast_error", kTextShare));
 }
 
 TEST(OverlayGoldenTest, Panels) {
@@ -153,32 +153,34 @@ TEST(OverlayGoldenTest, Panels) {
                 {ConfirmStyle::blue, "confirmation_blue"},
                 {ConfirmStyle::white, "confirmation_white"}};
   for (const auto& s : styles) {
-    EXPECT_TRUE(matchesGolden(
-        render(shot, onPaper(decl::EmptyView()),
-               presenting(ConfirmationView("Leave the editor without saving your drawing?", "Leave", "Stay", s.style, {}))),
-        s.name, kTextShare));
+    EXPECT_TRUE(matchesGolden(render(shot, onPaper(decl::EmptyView()),
+                                     presenting(ConfirmationView("Leave the editor without saving your drawing?",
+                                                                 "Leave", "Stay", s.style, {}))),
+                              s.name, kTextShare));
   }
-  EXPECT_TRUE(matchesGolden(render(shot, onPaper(decl::EmptyView()),
-                                   [] { PanelCenter::shared().presentRetryPanel({}); }),
-                            "retry_panel", kTextShare));
+  EXPECT_TRUE(
+      matchesGolden(render(shot, onPaper(decl::EmptyView()), [] { PanelCenter::shared().presentRetryPanel({}); }),
+                    "retry_panel", kTextShare));
 }
 
 TEST(OverlayGoldenTest, LoadingPanel) {
   BufferingArc::resetReferenceInstant();
-  EXPECT_TRUE(matchesGolden(render({{375, 667}, 1, std::nullopt, 0.4}, onPaper(decl::Text("Behind").font(
-                                                                              platform::ui::Font::system(40))),
-                                   [] { LoadingPanel::shared().show("golden"); }),
-                            "loading_panel", kTextShare));
+  EXPECT_TRUE(matchesGolden(
+      render({{375, 667}, 1, std::nullopt, 0.4}, onPaper(decl::Text("Behind").font(platform::ui::Font::system(40))),
+             [] { LoadingPanel::shared().show("golden"); }),
+      "loading_panel", kTextShare));
 }
 
 TEST(OverlayGoldenTest, DecorAndPanelShapes) {
-  const auto sheet = decl::HStack({
-      decl::ZStack({decl::AnyView(palette::blue()), RhombusPattern(5, 0.08, 0.6, 0.15)}).frame(120, 140),
-      decl::VStack({CompletedCheck(36, 18, false), CompletedCheck(36, 18, true)}, 12),
-      decl::VStack({AdaptivePanelShape(false, 18).fill(palette::green()).frame(90, 60),
-                    AdaptivePanelShape(true, 18).fill(palette::green()).frame(90, 60)},
-                   12),
-  }, 16);
+  const auto sheet = decl::HStack(
+      {
+          decl::ZStack({decl::AnyView(palette::blue()), RhombusPattern(5, 0.08, 0.6, 0.15)}).frame(120, 140),
+          decl::VStack({CompletedCheck(36, 18, false), CompletedCheck(36, 18, true)}, 12),
+          decl::VStack({AdaptivePanelShape(false, 18).fill(palette::green()).frame(90, 60),
+                        AdaptivePanelShape(true, 18).fill(palette::green()).frame(90, 60)},
+                       12),
+      },
+      16);
   EXPECT_TRUE(matchesGolden(render({{320, 160}, 2, std::nullopt, 0}, onPaper(sheet)), "decor"));
 }
 

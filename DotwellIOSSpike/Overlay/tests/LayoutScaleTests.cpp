@@ -75,7 +75,8 @@ TEST(LayoutScaleTest, TheSlotRootScalesItsItemsByTheAreaInsideTheSafeArea) {
     PanelCenter::hostWindow()->hostingView()->updateNow();
     driver.settle();
     EXPECT_NEAR(seen->first, c.scale, 1e-4) << c.screen.width << "x" << c.screen.height;
-    const Size inside{c.screen.width - c.unsafe.left - c.unsafe.right, c.screen.height - c.unsafe.top - c.unsafe.bottom};
+    const Size inside{c.screen.width - c.unsafe.left - c.unsafe.right,
+                      c.screen.height - c.unsafe.top - c.unsafe.bottom};
     EXPECT_EQ(seen->second, inside);
     PanelCenter::resetShared();
   }

@@ -186,8 +186,8 @@ TEST(BufferingArcTest, AngleFollowsItsTwoSecondCycle) {
   const struct {
     double t, degrees, tolerance;
   } cases[] = {
-      {0, 0, 1e-9},        {0.5, 125.74375, 1e-6}, {1, 360, 1e-9}, {1.0166667, 549, 1e-3},
-      {1.9999999, 900.34, 1e-3}, {2, 0, 1e-9},       {3, 360, 1e-9},
+      {0, 0, 1e-9}, {0.5, 125.74375, 1e-6}, {1, 360, 1e-9}, {1.0166667, 549, 1e-3}, {1.9999999, 900.34, 1e-3},
+      {2, 0, 1e-9}, {3, 360, 1e-9},
   };
   for (const auto& c : cases) EXPECT_NEAR(BufferingArc::angleDegrees(c.t), c.degrees, c.tolerance) << c.t;
   // It turns forwards all through the cycle.

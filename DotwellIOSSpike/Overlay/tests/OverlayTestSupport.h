@@ -31,7 +31,8 @@ using platform::ui::Size;
 class OverlayFixture : public ScreenTestFixture {
  protected:
   OverlayFixture()
-      : ScreenTestFixture("overlay-test", platform::ui::TestDriver::customDevice({375, 667}, 1), Feedback::ClicksAndDefaultTaps) {}
+      : ScreenTestFixture("overlay-test", platform::ui::TestDriver::customDevice({375, 667}, 1),
+                          Feedback::ClicksAndDefaultTaps) {}
 
   /// "click" and "default-tap" in the order asked.
   std::vector<std::string>& log = feedbackLog;
@@ -76,18 +77,16 @@ inline bool near(const Bitmap::RGBA& a, const Color& c, int tolerance = 3) {
          std::abs(int{a.b} - channel(c.blue)) <= tolerance;
 }
 
-inline std::filesystem::path goldenDirectory() {
-  return platform::test::sourceFolder(__FILE__) / "golden";
-}
+inline std::filesystem::path goldenDirectory() { return platform::test::sourceFolder(__FILE__) / "golden"; }
 
 /// Compares `actual` with tests/golden/<name>.png, per channel within `tolerance`; up to
 /// `looseShare` of the pixels may differ more (text, whose edges move with font hinting). Always
 /// writes the actual image under the build folder; DOTWELL_UPDATE_GOLDEN=1 rewrites the reference.
 inline ::testing::AssertionResult matchesGolden(const Bitmap& actual, const std::string& name, double looseShare = 0,
                                                 int tolerance = 2) {
-  return platform::test::matchesGoldenImage(
-      actual, goldenDirectory() / (name + ".png"), std::filesystem::path(DOTWELL_OVERLAY_ACTUAL_DIR) / (name + ".png"),
-      {.pixel = tolerance, .looseShare = looseShare, .alwaysWriteActual = true});
+  return platform::test::matchesGoldenImage(actual, goldenDirectory() / (name + ".png"),
+                                            std::filesystem::path(DOTWELL_OVERLAY_ACTUAL_DIR) / (name + ".png"),
+                                            {.pixel = tolerance, .looseShare = looseShare, .alwaysWriteActual = true});
 }
 
 }  // namespace dotwell::test

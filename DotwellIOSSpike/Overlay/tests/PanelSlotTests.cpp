@@ -174,8 +174,10 @@ TEST_F(SlotFixture, ToastsAskForTheirImpactWhateverTheSwitch) {
     settings->setHaptics(c.haptics);
     impacts();
     const auto before = HapticsPlayer::shared().requestSequence();
-    if (c.error) PanelCenter::shared().presentErrorToast("Failed");
-    else PanelCenter::shared().presentValidationToast("Saved");
+    if (c.error)
+      PanelCenter::shared().presentErrorToast("Failed");
+    else
+      PanelCenter::shared().presentValidationToast("Saved");
     settle();
     EXPECT_EQ(impacts(), c.felt);
     EXPECT_EQ(HapticsPlayer::shared().requestSequence(), before + 1);
@@ -211,8 +213,8 @@ TEST_F(SlotFixture, ALongToastWrapsInsideTheCard) {
 }
 
 TEST_F(SlotFixture, MiddleNotificationClosesItselfAfterTwoSeconds) {
-  PanelCenter::shared().present(OverlayItem::make(true, MiddleNotificationView(NotifType::error, "Failed", std::nullopt,
-                                                                               false, true)));
+  PanelCenter::shared().present(
+      OverlayItem::make(true, MiddleNotificationView(NotifType::error, "Failed", std::nullopt, false, true)));
   settle();
   advance(2.1);
   EXPECT_EQ(slotText(), "Failed");
@@ -221,8 +223,8 @@ TEST_F(SlotFixture, MiddleNotificationClosesItselfAfterTwoSeconds) {
 }
 
 TEST_F(SlotFixture, AnAutoClosingNotificationLeavesItsSuccessorAlone) {
-  PanelCenter::shared().present(OverlayItem::make(true, MiddleNotificationView(NotifType::error, "Failed", std::nullopt,
-                                                                               false, true)));
+  PanelCenter::shared().present(
+      OverlayItem::make(true, MiddleNotificationView(NotifType::error, "Failed", std::nullopt, false, true)));
   settle();
   advance(1.0);
   PanelCenter::shared().present(OverlayItem::make(true, panel("Panel")));
@@ -234,7 +236,8 @@ TEST_F(SlotFixture, AnAutoClosingNotificationLeavesItsSuccessorAlone) {
 TEST_F(SlotFixture, MiddleNotificationCloseButtonAndActionButton) {
   int actions = 0;
   PanelCenter::shared().present(OverlayItem::make(
-      true, MiddleNotificationView(NotifType::success, "Saved", std::string("Other"), true, false, [&] { ++actions; })));
+      true,
+      MiddleNotificationView(NotifType::success, "Saved", std::string("Other"), true, false, [&] { ++actions; })));
   settle();
   advance(0.5);
   tap(slotTextCenter("Other"));
@@ -244,8 +247,8 @@ TEST_F(SlotFixture, MiddleNotificationCloseButtonAndActionButton) {
   EXPECT_FALSE(PanelCenter::shared().item());
 
   // The close button (top-leading corner of the card) closes it, also during the appear spring.
-  PanelCenter::shared().present(OverlayItem::make(true, MiddleNotificationView(NotifType::success, "Saved",
-                                                                               std::nullopt, true, false)));
+  PanelCenter::shared().present(
+      OverlayItem::make(true, MiddleNotificationView(NotifType::success, "Saved", std::nullopt, true, false)));
   settle();
   advance(0.1);
   auto& h = slotHost();
@@ -262,8 +265,8 @@ TEST_F(SlotFixture, MiddleNotificationCloseButtonAndActionButton) {
 TEST_F(SlotFixture, CloseableNotificationLeavesRoomForItsCloseButton) {
   double titleTop[2] = {0, 0};
   for (int closeable = 0; closeable < 2; ++closeable) {
-    PanelCenter::shared().present(
-        OverlayItem::make(true, MiddleNotificationView(NotifType::error, "Failed", std::nullopt, closeable == 1, false)));
+    PanelCenter::shared().present(OverlayItem::make(
+        true, MiddleNotificationView(NotifType::error, "Failed", std::nullopt, closeable == 1, false)));
     settle();
     titleTop[closeable] = slotHost().windowFrame(*slotHost().findText("Failed")).minY();
   }
@@ -273,8 +276,8 @@ TEST_F(SlotFixture, CloseableNotificationLeavesRoomForItsCloseButton) {
 
 TEST_F(SlotFixture, ConfirmationRunsItsActionAtOnceAndClosesAfterTheSlide) {
   int confirmed = 0;
-  PanelCenter::shared().present(OverlayItem::make(
-      true, ConfirmationView("Delete?", "Delete", "Keep", ConfirmStyle::red, [&] { ++confirmed; })));
+  PanelCenter::shared().present(
+      OverlayItem::make(true, ConfirmationView("Delete?", "Delete", "Keep", ConfirmStyle::red, [&] { ++confirmed; })));
   settle();
   advance(0.6);
   tap(slotTextCenter("Delete"));
@@ -284,8 +287,8 @@ TEST_F(SlotFixture, ConfirmationRunsItsActionAtOnceAndClosesAfterTheSlide) {
   EXPECT_FALSE(PanelCenter::shared().item());
 
   // Without a cancel action the cancel button only closes the panel.
-  PanelCenter::shared().present(OverlayItem::make(
-      true, ConfirmationView("Delete?", "Delete", "Keep", ConfirmStyle::blue, [&] { ++confirmed; })));
+  PanelCenter::shared().present(
+      OverlayItem::make(true, ConfirmationView("Delete?", "Delete", "Keep", ConfirmStyle::blue, [&] { ++confirmed; })));
   settle();
   advance(0.6);
   tap(slotTextCenter("Keep"));

@@ -22,20 +22,14 @@ TEST(PhaseCycleTest, ValuesAlongTheCycle) {
     double value;
   };
   const Case cases[] = {
-      {&chest, 0, 0},
-      {&chest, 0.09, 1.5},    // half way into 3, eased symmetrically
-      {&chest, 0.18, 3},
-      {&chest, 0.27, 0},      // half way from 3 to -3
-      {&chest, 1.8, 0},       // ten moves of 0.18 s: the cycle starts again
-      {&chest, 1.8 + 0.18, 3},
-      {&icon, 0.025, 4},      // linear: half way into 8
-      {&icon, 0.05, 8},
-      {&icon, 0.45, 0.8},     // the wobble ends on its last swing
-      {&icon, 0.5125, 0.4},   // half way back to rest over 0.125 s
-      {&icon, 0.7, 0},
-      {&icon, 0.825 + 0.05, 8},  // 0.45 s of wobble and 0.375 s at rest make one cycle
-      {&icon, -1, 0},
-      {&icon, std::numeric_limits<double>::quiet_NaN(), 0},
+      {&chest, 0, 0},          {&chest, 0.09, 1.5},       // half way into 3, eased symmetrically
+      {&chest, 0.18, 3},       {&chest, 0.27, 0},         // half way from 3 to -3
+      {&chest, 1.8, 0},                                   // ten moves of 0.18 s: the cycle starts again
+      {&chest, 1.8 + 0.18, 3}, {&icon, 0.025, 4},         // linear: half way into 8
+      {&icon, 0.05, 8},        {&icon, 0.45, 0.8},        // the wobble ends on its last swing
+      {&icon, 0.5125, 0.4},                               // half way back to rest over 0.125 s
+      {&icon, 0.7, 0},         {&icon, 0.825 + 0.05, 8},  // 0.45 s of wobble and 0.375 s at rest make one cycle
+      {&icon, -1, 0},          {&icon, std::numeric_limits<double>::quiet_NaN(), 0},
   };
   for (const auto& c : cases) EXPECT_NEAR(c.cycle->at(c.t).value(), c.value, 1e-6) << c.t;
 }

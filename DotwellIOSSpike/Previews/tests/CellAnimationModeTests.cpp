@@ -55,15 +55,16 @@ TEST_F(CellAnimationModeTest, ModeSwitchesFollowTheAnimation) {
     std::optional<CellAnimationInput> animation;
     bool showsAnimation;
     bool paused;
-    int fps;               // checked while running
-    bool sameRenderer;     // as the previous step's
+    int fps;            // checked while running
+    bool sameRenderer;  // as the previous step's
   };
   const std::vector<Step> steps = {
       {"still, static tile", kModeStaticTile, false, true, std::nullopt, false, true, 0, true},
       {"animation arrives", kModeStaticTile, false, true, playing("d|f|false"), true, false, 60, false},
       {"tile changes while playing", kModeAnimatedTile, false, true, playing("d|f|false"), true, false, 60, true},
       {"secret changes while playing", kModeAnimatedTile, true, true, playing("d|f|false"), true, false, 60, true},
-      {"drawing completes: a new key", kModeAnimatedTile, true, true, playing("d|f|true", true), true, false, 60, false},
+      {"drawing completes: a new key", kModeAnimatedTile, true, true, playing("d|f|true", true), true, false, 60,
+       false},
       {"inactive", kModeAnimatedTile, true, false, playing("d|f|true", true), true, true, 0, true},
       {"active again", kModeAnimatedTile, true, true, playing("d|f|true", true), true, false, 60, true},
       {"animation goes: animated tile at 30", kModeAnimatedTile, false, true, std::nullopt, false, false, 30, true},

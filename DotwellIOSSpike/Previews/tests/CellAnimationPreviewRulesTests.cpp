@@ -40,7 +40,8 @@ TEST(CellAnimationPreviewRules, TaskAndRendererKeys) {
   EXPECT_EQ(animatedPreviewTaskId(animatedPost("f9"), PreviewSaveState::unstarted(), true), "q12|f9|u|true");
   std::vector<std::int64_t> twelve(12);
   for (std::size_t i = 0; i < twelve.size(); ++i) twelve[i] = static_cast<std::int64_t>(i);
-  EXPECT_EQ(animatedPreviewTaskId(animatedPost(std::nullopt), PreviewSaveState::inProgress(twelve), false), "q12|-|p12|false");
+  EXPECT_EQ(animatedPreviewTaskId(animatedPost(std::nullopt), PreviewSaveState::inProgress(twelve), false),
+            "q12|-|p12|false");
   EXPECT_EQ(animatedPreviewTaskId(animatedPost("f9"), PreviewSaveState::complete(), true), "q12|f9|c|true");
   EXPECT_EQ(cellAnimationRendererKey(animatedPost("f9"), true), "q12|f9|true");
   EXPECT_EQ(cellAnimationRendererKey(animatedPost(""), false), "q12|-|false");

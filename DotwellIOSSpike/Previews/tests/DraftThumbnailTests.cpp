@@ -70,10 +70,10 @@ TEST(DraftCell, SquareTileScaledWithoutSmoothingOverTheGreyTile) {
   platform::ui::TestDriver driver(loop, platform::ui::TestDriver::customDevice({200, 260}, 1));
   const auto draft = draftOf({{1, 0}, {0, 2}}, {RGBA32::opaque(255, 0, 0), RGBA32::opaque(0, 0, 255)}, "Named");
   const auto empty = draftOf({}, {});
-  auto host = std::make_shared<decl::HostingView>(
-      decl::HStack({decl::AnyView(PixelEditorDraftCell(draft, true)).frame(100, std::nullopt).accessibilityIdentifier("cell"),
-                    decl::AnyView(PixelEditorDraftCell(empty, false)).frame(100, std::nullopt).accessibilityIdentifier("empty")},
-                   0));
+  auto host = std::make_shared<decl::HostingView>(decl::HStack(
+      {decl::AnyView(PixelEditorDraftCell(draft, true)).frame(100, std::nullopt).accessibilityIdentifier("cell"),
+       decl::AnyView(PixelEditorDraftCell(empty, false)).frame(100, std::nullopt).accessibilityIdentifier("empty")},
+      0));
   driver.install(host);
   driver.advance(0.1);
   const auto cell = host->findNode("cell")->frame();

@@ -19,7 +19,7 @@ class DrawingPreviewRenderTest : public ::testing::Test {
  protected:
   // Draws one frame of `post` in `state` into an 8 × 8 view and returns it, rows top first.
   std::shared_ptr<const platform::ui::Bitmap> render(const PreviewPost& post, const PreviewSaveState& state,
-                                                      PreviewGPU& gpu, std::int64_t textureIndex = kClassic) {
+                                                     PreviewGPU& gpu, std::int64_t textureIndex = kClassic) {
     auto renderer = std::make_shared<DrawingPreviewRenderer>(post, state, textureIndex, false, gpu);
     view = platform::gpu::GPUView::make(&gpu.device());
     view->setDelegate(renderer);
@@ -50,7 +50,10 @@ TEST_F(DrawingPreviewRenderTest, CellsShowInColourGreyOrWashedOutByState) {
       {"complete", PreviewSaveState::complete(), {255, 0, 0, 255}, {0, 0, 255, 255}, {255, 0, 0, 255}},
       {"unstarted", PreviewSaveState::unstarted(), {76, 76, 76, 255}, {29, 29, 29, 255}, {76, 76, 76, 255}},
       // The painted red cell in colour; cells still to paint are washed-out grey.
-      {"top left painted", PreviewSaveState::inProgress({0}), {255, 0, 0, 255}, {153, 153, 153, 255},
+      {"top left painted",
+       PreviewSaveState::inProgress({0}),
+       {255, 0, 0, 255},
+       {153, 153, 153, 255},
        {174, 174, 174, 255}},
   };
   for (const auto& c : cases) {

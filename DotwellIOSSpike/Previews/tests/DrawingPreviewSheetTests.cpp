@@ -111,7 +111,8 @@ class SheetBridge final : public MurraBridge {
   double reportSeconds = 1;
   platform::Task<bool> reportPost(std::string postId, std::string reasonType, std::string details) override {
     calls.push_back("report " + postId + " " + reasonType + " [" + details + "]");
-    co_await platform::sleep(std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(reportSeconds)));
+    co_await platform::sleep(
+        std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(reportSeconds)));
     co_return reportAccepted;
   }
   platform::Task<bool> updatePostStatusAndWait(std::string postId, bool publish, double) override {
@@ -123,9 +124,12 @@ class SheetBridge final : public MurraBridge {
 class SheetReports final : public ActivityReportSender {
  public:
   std::vector<std::string> kinds;
-  void sendActivityReport(const std::string& kind, const std::string& content) override { kinds.push_back(kind + " " + content); }
+  void sendActivityReport(const std::string& kind, const std::string& content) override {
+    kinds.push_back(kind + " " + content);
+  }
   bool sent(std::string_view event) const {
-    return std::any_of(kinds.begin(), kinds.end(), [&](const std::string& k) { return k.find(event) != std::string::npos; });
+    return std::any_of(kinds.begin(), kinds.end(),
+                       [&](const std::string& k) { return k.find(event) != std::string::npos; });
   }
 };
 
@@ -429,7 +433,10 @@ class ReportPanelTest : public DrawingPreviewSheetTest {
     auto post = drawing("d1");
     post.authorId = "author-1";
     bridge->profiles["author-1"] = DotwellProfile{.localId = "author-1", .remoteId = "author-remote"};
-    bridge->posts["remote-d1"] = DotwellPost{.localId = "local-d1", .remoteId = "remote-d1", .drawings = {DrawingRaw{.id = "drawing-7", .difficulty = std::nullopt, .colors = {}, .matrix = {}}}};
+    bridge->posts["remote-d1"] = DotwellPost{
+        .localId = "local-d1",
+        .remoteId = "remote-d1",
+        .drawings = {DrawingRaw{.id = "drawing-7", .difficulty = std::nullopt, .colors = {}, .matrix = {}}}};
     show(std::move(post));
     tap("preview.more");
     ASSERT_TRUE(has("report.panel"));
@@ -486,9 +493,21 @@ TEST_F(ReportPanelTest, ASendReportsTheChosenReasonOnceAndTellsTheOutcome) {
   };
   const std::vector<Case> cases = {
       {"spam, accepted", {"report.reason.spam"}, nullptr, true, 1, "report local-d1 spam []", "send_report"},
-      {"other with its text, refused", {"report.reason.other"}, "rude", false, 1, "report local-d1 other [rude]", "failure"},
+      {"other with its text, refused",
+       {"report.reason.other"},
+       "rude",
+       false,
+       1,
+       "report local-d1 other [rude]",
+       "failure"},
       {"other, empty text", {"report.reason.other"}, nullptr, true, 1, "report local-d1 other []", "send_report"},
-      {"the text of other stays out of spam", {"report.reason.other", "report.reason.spam"}, "rude", true, 1, "report local-d1 spam []", "send_report"},
+      {"the text of other stays out of spam",
+       {"report.reason.other", "report.reason.spam"},
+       "rude",
+       true,
+       1,
+       "report local-d1 spam []",
+       "send_report"},
       {"no outcome in time", {"report.reason.violence"}, nullptr, false, 30, "report local-d1 violence []", "failure"},
   };
   for (const auto& c : cases) {
@@ -519,7 +538,8 @@ TEST_F(ReportPanelTest, ASendReportsTheChosenReasonOnceAndTellsTheOutcome) {
     const auto events = panelEvents();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_NE(events[0].find("report_panel_displayed {\"drawing_id\":\"drawing-7\"}"), std::string::npos) << events[0];
-    EXPECT_NE(events[1].find(std::string("\"close_reason\":\"") + c.closeReason + "\""), std::string::npos) << events[1];
+    EXPECT_NE(events[1].find(std::string("\"close_reason\":\"") + c.closeReason + "\""), std::string::npos)
+        << events[1];
     EXPECT_NE(events[1].find("\"report_reason\""), std::string::npos) << events[1];
     const auto& item = PanelCenter::shared().item();
     ASSERT_TRUE(item.has_value());
@@ -535,8 +555,10 @@ TEST_F(ReportPanelTest, CloseButtonAndBackdropCloseWithoutSending) {
     reports->kinds.clear();
     openReport();
     tap("report.reason.spam");
-    if (backdrop) driver->tap({20, 40});
-    else tap("report.close");
+    if (backdrop)
+      driver->tap({20, 40});
+    else
+      tap("report.close");
     driver->advance(0.3);
     EXPECT_FALSE(has("report.panel")) << backdrop;
     EXPECT_TRUE(bridge->calls.empty()) << backdrop;
@@ -552,8 +574,8 @@ TEST(ReportReasons, WireStringsAndTitlesFollowTheDeclarationOrder) {
     wires.emplace_back(wireString(reason));
     titles.emplace_back(titleKey(reason));
   }
-  EXPECT_EQ(wires, (std::vector<std::string>{"spam", "sexual-activity", "hate-speech", "violence", "harassment", "intellectual-property",
-                                             "self-harm", "do-not-like", "other"}));
+  EXPECT_EQ(wires, (std::vector<std::string>{"spam", "sexual-activity", "hate-speech", "violence", "harassment",
+                                             "intellectual-property", "self-harm", "do-not-like", "other"}));
   EXPECT_EQ(titles[1], "drawing_report_nudity");
   EXPECT_EQ(titles[8], "drawing_report_other");
 }
@@ -595,15 +617,20 @@ TEST(DrawingPreviewHelpers, DraftNamesAreTrimmedOfSpacesAndCappedAtAHundredChara
     std::optional<std::string> out;
   };
   const std::vector<Case> cases = {
-      {"  Cat  ", "Cat"},       {"\tCat", "Cat"},          {"   ", std::nullopt}, {"", std::nullopt},
-      {"Cat\n", "Cat\n"},       {hundredAndTen, std::string(100, 'a')},
+      {"  Cat  ", "Cat"},
+      {"\tCat", "Cat"},
+      {"   ", std::nullopt},
+      {"", std::nullopt},
+      {"Cat\n", "Cat\n"},
+      {hundredAndTen, std::string(100, 'a')},
       {accented, accented.substr(0, 200)},
   };
   for (const auto& c : cases) EXPECT_EQ(DrawingPreviewView::cleanedDraftName(c.in), c.out) << c.in;
 }
 
 TEST(DrawingPreviewHelpers, OnlyPlainDraftIdsAreHandedOn) {
-  for (const char* ok : {"draft-1", "5f0c6a0e-2b1d-4c1e-9a53-0b8f6f3b8e11", "A_b"}) EXPECT_TRUE(isSafeDraftId(ok)) << ok;
+  for (const char* ok : {"draft-1", "5f0c6a0e-2b1d-4c1e-9a53-0b8f6f3b8e11", "A_b"})
+    EXPECT_TRUE(isSafeDraftId(ok)) << ok;
   for (const char* bad : {"", "../x", "a/b", "a.json", "a b", "\xC3\xA9"}) EXPECT_FALSE(isSafeDraftId(bad)) << bad;
   EXPECT_FALSE(isSafeDraftId(std::string(65, 'a')));
 }

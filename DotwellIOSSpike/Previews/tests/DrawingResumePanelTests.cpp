@@ -22,7 +22,6 @@
 namespace dotwell {
 namespace {
 
-
 TEST(DrawingResumePanel, PendingRecordIsTheLastOpenedUnfinishedDrawing) {
   platform::test::TestLoop loop;
   auto store = std::make_shared<dotwell::test::ScriptedProjectStore>();
@@ -65,7 +64,8 @@ TEST(DrawingResumePanel, ContinueHandsOnTheDrawingAndTheBackdropPostpones) {
   platform::test::TestLoop loop;
   GameSaveRecord record;
   record.drawingId = "d1";
-  record.drawing = DrawingRaw{.id = "d1", .difficulty = std::nullopt, .colors = {{"1", "#FF0000"}}, .matrix = {{1, 0}, {0, 1}}};
+  record.drawing = DrawingRaw{
+      .id = "d1", .difficulty = std::nullopt, .colors = {{"1", "#FF0000"}}, .matrix = {{1, 0}, {0, 1}}};
   record.progress = 0.4;
   std::vector<std::string> continued;
   int later = 0;

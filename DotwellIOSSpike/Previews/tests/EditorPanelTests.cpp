@@ -76,8 +76,8 @@ struct PanelScreen {
 
 struct Outcomes {
   std::vector<std::string> log;
-  ColorPickerRequest request(RGBA32 initial, bool canDelete, bool canMigrate, std::optional<std::vector<RGBA32>> palette = std::nullopt,
-                             std::int64_t edited = -1) {
+  ColorPickerRequest request(RGBA32 initial, bool canDelete, bool canMigrate,
+                             std::optional<std::vector<RGBA32>> palette = std::nullopt, std::int64_t edited = -1) {
     ColorPickerRequest r;
     r.initial = initial;
     r.palette = std::move(palette);
@@ -97,7 +97,8 @@ struct Outcomes {
 
 TEST(ColorPickerPanel, EachOutcomeCallsItsActionThenCloses) {
   const RGBA32 translucent{10, 20, 30, 128};
-  const std::vector<RGBA32> palette{RGBA32::opaque(1, 1, 1), RGBA32::opaque(2, 2, 2), RGBA32::opaque(3, 3, 3), RGBA32::opaque(4, 4, 4)};
+  const std::vector<RGBA32> palette{RGBA32::opaque(1, 1, 1), RGBA32::opaque(2, 2, 2), RGBA32::opaque(3, 3, 3),
+                                    RGBA32::opaque(4, 4, 4)};
   struct Case {
     const char* name;
     bool canDelete, canMigrate;
@@ -113,7 +114,8 @@ TEST(ColorPickerPanel, EachOutcomeCallsItsActionThenCloses) {
        }) {
     Outcomes outcomes;
     PanelScreen screen;
-    screen.show(ColorPickerPanelView(outcomes.request(translucent, c.canDelete, c.canMigrate, palette, 1), outcomes.onClose()));
+    screen.show(
+        ColorPickerPanelView(outcomes.request(translucent, c.canDelete, c.canMigrate, palette, 1), outcomes.onClose()));
     EXPECT_EQ(screen.has("colorPicker.delete"), c.canDelete) << c.name;
     EXPECT_EQ(screen.has("colorPicker.merge.0"), c.canMigrate) << c.name;
     EXPECT_FALSE(screen.has("colorPicker.merge.1")) << "the edited colour is left out of the merge row";
@@ -141,13 +143,16 @@ TEST(ColorPickerPanel, AnEditInTheControlMakesTheColourOpaque) {
 TEST(ColorPickerPanel, MergeSectionNeedsAPaletteAndMayBeEmpty) {
   Outcomes outcomes;
   PanelScreen screen;
-  screen.show(ColorPickerPanelView(outcomes.request(RGBA32::opaque(9, 9, 9), false, true, std::vector<RGBA32>{RGBA32::opaque(9, 9, 9)}, 0),
-                                   outcomes.onClose()));
-  EXPECT_TRUE(screen.host->findText(ColorPickerPanelView::mergeTitle(OverlayStrings::localized("pixel_editor_merge_color"), 12)));
+  screen.show(ColorPickerPanelView(
+      outcomes.request(RGBA32::opaque(9, 9, 9), false, true, std::vector<RGBA32>{RGBA32::opaque(9, 9, 9)}, 0),
+      outcomes.onClose()));
+  EXPECT_TRUE(screen.host->findText(
+      ColorPickerPanelView::mergeTitle(OverlayStrings::localized("pixel_editor_merge_color"), 12)));
   EXPECT_FALSE(screen.has("colorPicker.merge.0"));
   PanelScreen other;
   other.show(ColorPickerPanelView(outcomes.request(RGBA32::opaque(9, 9, 9), false, true), outcomes.onClose()));
-  EXPECT_FALSE(other.host->findText(ColorPickerPanelView::mergeTitle(OverlayStrings::localized("pixel_editor_merge_color"), 12)))
+  EXPECT_FALSE(
+      other.host->findText(ColorPickerPanelView::mergeTitle(OverlayStrings::localized("pixel_editor_merge_color"), 12)))
       << "no palette, no merge section";
 }
 
@@ -159,7 +164,8 @@ TEST(EditorPanels, TabletBelowRatioOnePointSevenPhoneFromIt) {
   for (const auto& c : {Case{{1000, 1699}, true}, Case{{1000, 1700}, false}, Case{{375, 667}, false}}) {
     Outcomes outcomes;
     PanelScreen screen;
-    screen.show(ColorPickerPanelView(outcomes.request(RGBA32::opaque(9, 9, 9), false, false), outcomes.onClose()), c.screen);
+    screen.show(ColorPickerPanelView(outcomes.request(RGBA32::opaque(9, 9, 9), false, false), outcomes.onClose()),
+                c.screen);
     const Rect card = screen.frameOf("colorPicker.card");
     if (c.tablet) {
       EXPECT_EQ(card.width(), 375);
@@ -179,7 +185,10 @@ TEST(EditorPanels, TabletBelowRatioOnePointSevenPhoneFromIt) {
 std::vector<std::uint8_t> pngOf(int width, int height) {
   platform::ui::Bitmap bitmap(width, height);
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) bitmap.setPixel(x, y, x < width / 2 ? platform::ui::Bitmap::RGBA{200, 40, 40, 255} : platform::ui::Bitmap::RGBA{40, 40, 200, 255});
+    for (int x = 0; x < width; ++x)
+      bitmap.setPixel(
+          x, y,
+          x < width / 2 ? platform::ui::Bitmap::RGBA{200, 40, 40, 255} : platform::ui::Bitmap::RGBA{40, 40, 200, 255});
   return bitmap.encodePNG();
 }
 
@@ -199,7 +208,8 @@ class ImportPanelTest : public ::testing::Test {
     PixelEditorStore::resetShared();
   }
   std::shared_ptr<PixelEditorDraft> addDraft(PixelRows pixels) {
-    return PixelEditorStore::shared().createDraft("d", static_cast<std::int64_t>(pixels.size()), RGBA32::opaque(255, 255, 255));
+    return PixelEditorStore::shared().createDraft("d", static_cast<std::int64_t>(pixels.size()),
+                                                  RGBA32::opaque(255, 255, 255));
   }
   decl::AnyView panel(std::optional<std::string> exclude) {
     return PixelEditorImportPanelView(
@@ -296,8 +306,9 @@ TEST_F(ImportPanelTest, APickedPhotoIsConvertedAndHandedOn) {
 }
 
 TEST_F(ImportPanelTest, ABrokenPhotoGivesNothingAndCanBePickedAgain) {
-  platform::media::PhotoLibrary::shared().setScripted(
-      {{"broken.png", std::vector<std::uint8_t>{9, 9, 9}}, {"empty.png", std::vector<std::uint8_t>{}}, {"gone.png", std::nullopt}});
+  platform::media::PhotoLibrary::shared().setScripted({{"broken.png", std::vector<std::uint8_t>{9, 9, 9}},
+                                                       {"empty.png", std::vector<std::uint8_t>{}},
+                                                       {"gone.png", std::nullopt}});
   screen.show(panel(std::nullopt));
   for (const char* name : {"broken.png", "broken.png", "gone.png"}) {
     pick(name);

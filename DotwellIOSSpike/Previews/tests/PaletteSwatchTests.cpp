@@ -22,10 +22,10 @@ TEST(PaletteSwatch, CountTexts) {
     std::int64_t count;
     const char* text;
   };
-  for (const auto& c : {Case{-3, ""}, Case{0, ""}, Case{1, "1"}, Case{7, "7"}, Case{999, "999"}, Case{1000, "1k"},
-                        Case{1049, "1k"}, Case{1050, "1.1k"}, Case{2500, "2.5k"}, Case{9950, "9.9k"}, Case{9951, "10k"},
-                        Case{10000, "10k"}, Case{10499, "10k"}, Case{10500, "11k"}, Case{12000, "12k"},
-                        Case{250000, "250k"}}) {
+  for (const auto& c :
+       {Case{-3, ""}, Case{0, ""}, Case{1, "1"}, Case{7, "7"}, Case{999, "999"}, Case{1000, "1k"}, Case{1049, "1k"},
+        Case{1050, "1.1k"}, Case{2500, "2.5k"}, Case{9950, "9.9k"}, Case{9951, "10k"}, Case{10000, "10k"},
+        Case{10499, "10k"}, Case{10500, "11k"}, Case{12000, "12k"}, Case{250000, "250k"}}) {
     EXPECT_EQ(PaletteSwatch::countText(c.count), c.text) << c.count;
   }
 }
@@ -46,8 +46,10 @@ TEST(PaletteSwatch, SelectedSwatchIsTenPointsWiderAndTapsReachTheAction) {
   platform::ui::TestDriver driver(loop, platform::ui::TestDriver::customDevice({300, 100}, 2));
   int taps[2] = {0, 0};
   auto host = std::make_shared<decl::HostingView>(
-      decl::HStack({decl::AnyView(PaletteSwatch(RGBA32::opaque(255, 0, 0), true, 12, [&] { ++taps[0]; })).accessibilityIdentifier("a"),
-                    decl::AnyView(PaletteSwatch(RGBA32::opaque(0, 0, 255), false, 0, [&] { ++taps[1]; })).accessibilityIdentifier("b")},
+      decl::HStack({decl::AnyView(PaletteSwatch(RGBA32::opaque(255, 0, 0), true, 12, [&] { ++taps[0]; }))
+                        .accessibilityIdentifier("a"),
+                    decl::AnyView(PaletteSwatch(RGBA32::opaque(0, 0, 255), false, 0, [&] { ++taps[1]; }))
+                        .accessibilityIdentifier("b")},
                    0)
           .environment<decl::DesignScaleKey>(2));
   driver.install(host);

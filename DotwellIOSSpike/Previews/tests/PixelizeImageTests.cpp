@@ -29,7 +29,9 @@ TEST(PixelizeImageData, RefusesWhatItCannotTakeAndConvertsASmallPicture) {
 
   platform::ui::Bitmap picture(8, 6);
   for (int y = 0; y < 6; ++y)
-    for (int x = 0; x < 8; ++x) picture.setPixel(x, y, x < 4 ? platform::ui::Bitmap::RGBA{250, 0, 0, 255} : platform::ui::Bitmap::RGBA{0, 0, 250, 255});
+    for (int x = 0; x < 8; ++x)
+      picture.setPixel(x, y,
+                       x < 4 ? platform::ui::Bitmap::RGBA{250, 0, 0, 255} : platform::ui::Bitmap::RGBA{0, 0, 250, 255});
   const auto result = loop.await(pixelizeImageData(picture.encodePNG(), 30));
   ASSERT_TRUE(result);
   EXPECT_EQ(result->pixels.size(), 6u);  // the centred 6 × 6 square, columns 1 … 6

@@ -31,17 +31,29 @@ TEST(PreviewCellTexture, AlphaCodesFollowTheSaveState) {
     PreviewSaveState state;
     Texel red, redBackground, green;
   } cases[] = {
-      {"unstarted", PreviewSaveState::unstarted(), {kRedGrey, kRedGrey, kRedGrey, 191},
-       {kRedGrey, kRedGrey, kRedGrey, 63}, {kGreenGrey, kGreenGrey, kGreenGrey, 191}},
+      {"unstarted",
+       PreviewSaveState::unstarted(),
+       {kRedGrey, kRedGrey, kRedGrey, 191},
+       {kRedGrey, kRedGrey, kRedGrey, 63},
+       {kGreenGrey, kGreenGrey, kGreenGrey, 191}},
       // Nothing painted looks exactly like unstarted.
-      {"p0", PreviewSaveState::inProgress({}), {kRedGrey, kRedGrey, kRedGrey, 191},
-       {kRedGrey, kRedGrey, kRedGrey, 63}, {kGreenGrey, kGreenGrey, kGreenGrey, 191}},
+      {"p0",
+       PreviewSaveState::inProgress({}),
+       {kRedGrey, kRedGrey, kRedGrey, 191},
+       {kRedGrey, kRedGrey, kRedGrey, 63},
+       {kGreenGrey, kGreenGrey, kGreenGrey, 191}},
       // Cells 0 and 1 painted: in colour; the unpainted green cell is dimmed grey.
-      {"painted 0 and 1", PreviewSaveState::inProgress({1, 0}), {255, 0, 0, 191}, {255, 0, 0, 63},
+      {"painted 0 and 1",
+       PreviewSaveState::inProgress({1, 0}),
+       {255, 0, 0, 191},
+       {255, 0, 0, 63},
        {kGreenGrey, kGreenGrey, kGreenGrey, 127}},
       // Only cell 3 painted: the others are dimmed; a background cell dims to alpha 0.
-      {"painted 3", PreviewSaveState::inProgress({3}), {kRedGrey, kRedGrey, kRedGrey, 127},
-       {kRedGrey, kRedGrey, kRedGrey, 0}, {0, 255, 0, 191}},
+      {"painted 3",
+       PreviewSaveState::inProgress({3}),
+       {kRedGrey, kRedGrey, kRedGrey, 127},
+       {kRedGrey, kRedGrey, kRedGrey, 0},
+       {0, 255, 0, 191}},
       {"complete", PreviewSaveState::complete(), {255, 0, 0, 191}, {255, 0, 0, 63}, {0, 255, 0, 191}},
   };
   for (const auto& c : cases) {
@@ -88,8 +100,8 @@ TEST(PreviewCellTexture, DrawingsWithoutCellsOrBeyondTheCapGetNone) {
   const auto beyondCap = test::makePost("d", std::move(wide), {{"1", "#ffffff"}});
   for (const PreviewPost* post : std::vector<const PreviewPost*>{&noMatrix, &emptyFirstRow, &noRows, &beyondCap})
     EXPECT_FALSE(DrawingPreviewRenderer::cellImage(*post, PreviewSaveState::complete())) << post->postId;
-  EXPECT_FALSE(DrawingPreviewRenderer::buildTexture(noMatrix, PreviewSaveState::complete(),
-                                                    platform::gpu::Device::shared()));
+  EXPECT_FALSE(
+      DrawingPreviewRenderer::buildTexture(noMatrix, PreviewSaveState::complete(), platform::gpu::Device::shared()));
 }
 
 TEST(PreviewCellTexture, TwoProgressStatesWithTheSameCountGetTheirOwnTextures) {

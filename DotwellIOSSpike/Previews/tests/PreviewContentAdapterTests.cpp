@@ -77,7 +77,6 @@ TEST(PreviewContentAdapters, ABookPreviewsItsFirstTwoPagesUnderTheirOwnIds) {
   }
 }
 
-
 // The board's saved records, held in memory. Main loop.
 class FakeBoardSaves final : public BoardSaveStore {
  public:
@@ -104,7 +103,8 @@ class PreviewSaveRecordsFromProjects : public ::testing::Test {
   ~PreviewSaveRecordsFromProjects() override { PreviewSaveRecords::setShared(nullptr); }
 
   platform::test::TestLoop loop;
-  std::shared_ptr<dotwell::test::ScriptedProjectStore> projects = std::make_shared<dotwell::test::ScriptedProjectStore>();
+  std::shared_ptr<dotwell::test::ScriptedProjectStore> projects =
+      std::make_shared<dotwell::test::ScriptedProjectStore>();
   std::shared_ptr<FakeBoardSaves> boardSaves = std::make_shared<FakeBoardSaves>();
 };
 

@@ -123,7 +123,7 @@ TEST(GyroSource, IntegratesRotationSinceTheLastUpdate) {
   GyroSource gyro(motion);
   EXPECT_DOUBLE_EQ(motion->startedAt, 1.0 / 60.0);
 
-  gyro.update();  // no sample yet: nothing, not even the time
+  gyro.update();                          // no sample yet: nothing, not even the time
   motion->rate = RotationRate{0, 3, -4};  // magnitude 5, turning the negative way about z
   loop.advance(1s);
   gyro.update();  // the first sample only records the time
@@ -152,8 +152,14 @@ TEST(GyroSource, IntegratesRotationSinceTheLastUpdate) {
 class PipelineDelegate : public platform::gpu::GPUViewDelegate {
  public:
   PipelineDelegate(PreviewGPU& gpu, const TileTextureDef& tile, const TileUniforms& uniforms, bool secret,
-                   std::shared_ptr<platform::gpu::Texture> cells, std::shared_ptr<platform::gpu::RenderPipelineState> pipeline)
-      : gpu_(gpu), tile_(tile), uniforms_(uniforms), secret_(secret), cells_(std::move(cells)), pipeline_(std::move(pipeline)) {}
+                   std::shared_ptr<platform::gpu::Texture> cells,
+                   std::shared_ptr<platform::gpu::RenderPipelineState> pipeline)
+      : gpu_(gpu),
+        tile_(tile),
+        uniforms_(uniforms),
+        secret_(secret),
+        cells_(std::move(cells)),
+        pipeline_(std::move(pipeline)) {}
   void drawableSizeWillChange(platform::gpu::GPUView&, platform::ui::Size) override {}
   void draw(platform::gpu::GPUView& view) override {
     const auto pass = view.currentRenderPassDescriptor();
@@ -216,7 +222,8 @@ TEST(PreviewGPU, TheImagePipelineOfATileDrawsWhatTheFullShaderDraws) {
   for (int r = 0; r < 12; ++r)
     for (int c = 0; c < 12; ++c) matrix[r][c] = (r + 2 * c) % 4 == 0 ? -1 : 1 + (r * 5 + c) % 3;
   const auto post = test::makePost("variants", matrix, {{"1", "#e63946"}, {"2", "#2a9d8f"}, {"3", "#f4a261"}});
-  const auto cells = DrawingPreviewRenderer::buildTexture(post, PreviewSaveState::inProgress({0, 5, 13, 40, 77}), gpu.device());
+  const auto cells = DrawingPreviewRenderer::buildTexture(post, PreviewSaveState::inProgress({0, 5, 13, 40, 77}),
+                                                          gpu.device());
   ASSERT_TRUE(cells);
   const auto render = [&](const TileTextureDef& tile, const TileUniforms& u, bool secret,
                           std::shared_ptr<platform::gpu::RenderPipelineState> pipeline) {
@@ -239,7 +246,8 @@ TEST(PreviewGPU, TheImagePipelineOfATileDrawsWhatTheFullShaderDraws) {
   const auto& plainTile = TileTextureDef::all()[0];
   const auto plain = TileUniforms::forDrawingPreview(plainTile, 12, false, {});
   EXPECT_NE(gpu.imagePipelineFor(plain), gpu.imagePipeline());
-  EXPECT_EQ(gpu.imagePipelineFor(plain), gpu.imagePipelineFor(TileUniforms::forDrawingPreview(plainTile, 30, false, {})));
+  EXPECT_EQ(gpu.imagePipelineFor(plain),
+            gpu.imagePipelineFor(TileUniforms::forDrawingPreview(plainTile, 30, false, {})));
   auto everything = TileUniforms::forDrawingPreview(plainTile, 12, true, {});
   everything.atByte(32) = 2;   // an atlas of four tiles
   everything.atByte(136) = 1;  // every other row shifted
@@ -262,7 +270,8 @@ TEST(PreviewGPU, DrawingsSharingTheTileLayerDrawWhatTheFullShaderDraws) {
   for (int r = 0; r < 7; ++r)
     for (int c = 0; c < 12; ++c) matrix[r][c] = (r + 2 * c) % 5 == 0 ? -1 : 1 + (r * 5 + c) % 3;
   const auto post = test::makePost("layer", matrix, {{"1", "#ffffff"}, {"2", "#2a9d8f"}, {"3", "#f4a261"}});
-  const auto cells = DrawingPreviewRenderer::buildTexture(post, PreviewSaveState::inProgress({0, 5, 13, 40, 77}), gpu.device());
+  const auto cells = DrawingPreviewRenderer::buildTexture(post, PreviewSaveState::inProgress({0, 5, 13, 40, 77}),
+                                                          gpu.device());
   ASSERT_TRUE(cells);
   const auto render = [&](const TileTextureDef& tile, const TileUniforms& u, bool secret,
                           std::shared_ptr<platform::gpu::RenderPipelineState> pipeline) {
@@ -339,8 +348,8 @@ TEST(PreviewGPU, TileLayersAreKeptPerViewDrawingAndInputsAndComputedOnlyWhenShar
     const auto made = gpu.tileLayer(c.tile, at(c.tile, 1.1f), c.cells, c.view);
     ASSERT_TRUE(made);
     EXPECT_NE(made, layer);
-    EXPECT_EQ(made->pixelFormat(), c.tile.sparkle ? platform::gpu::PixelFormat::RGBA32Float
-                                                  : platform::gpu::PixelFormat::RGBA8Unorm);
+    EXPECT_EQ(made->pixelFormat(),
+              c.tile.sparkle ? platform::gpu::PixelFormat::RGBA32Float : platform::gpu::PixelFormat::RGBA8Unorm);
   }
 
   // A drawing alone: each frame's inputs are seen once, and no layer is computed for them.
@@ -361,9 +370,9 @@ TEST(PreviewGPU, CellValuesAreSharedPerSizeAndInputsAndHoldTheTilesMotion) {
   platform::test::TestLoop loop;
   PreviewGPU gpu(platform::gpu::Device::shared(), PreviewGPU::Sources{nullptr, PreviewGPU::packageImagesDirectory()});
   ASSERT_TRUE(gpu.computesCellValues());
-  const auto& still = TileTextureDef::all()[0];    // origami: no displacement, one frame
-  const auto& moving = TileTextureDef::all()[1];   // jelly bubble: displaced by noise over time
-  const auto& gems = TileTextureDef::all()[3];     // 16 frames played at 0.4 to 0.6 a second
+  const auto& still = TileTextureDef::all()[0];   // origami: no displacement, one frame
+  const auto& moving = TileTextureDef::all()[1];  // jelly bubble: displaced by noise over time
+  const auto& gems = TileTextureDef::all()[3];    // 16 frames played at 0.4 to 0.6 a second
   const GyroReading now{2.7f, 0, 0}, later{2.8f, 0, 0};
 
   const auto first = gpu.cellValues(TileUniforms::forDrawingPreview(moving, 9, false, now), 7, 9);

@@ -131,9 +131,11 @@ TEST(DrawingPreviewPrefetch, BuildsTheFirstTwoPagesOfBooksAndEveryOtherPostWithI
   PreviewSaveRecords::setShared(records);
 
   auto page = [](std::string id) { return DrawingRaw{std::move(id), std::nullopt, {{"1", "#ff0000"}}, {{1, 1}}}; };
-  PreviewPost book{"book", std::nullopt, std::nullopt, std::vector<DrawingRaw>{page("page-1"), page("page-2"), page("page-3")}, std::nullopt};
+  PreviewPost book{"book", std::nullopt, std::nullopt,
+                   std::vector<DrawingRaw>{page("page-1"), page("page-2"), page("page-3")}, std::nullopt};
   PreviewPost onePageBook{"single", std::map<std::string, std::string>{{"1", "#00ff00"}},
-                          std::vector<std::vector<std::int64_t>>{{1}}, std::vector<DrawingRaw>{page("only")}, std::nullopt};
+                          std::vector<std::vector<std::int64_t>>{{1}}, std::vector<DrawingRaw>{page("only")},
+                          std::nullopt};
 
   const auto list = DrawingPreviewRenderer::prefetchList({book, onePageBook});
   ASSERT_EQ(list.size(), 3u);

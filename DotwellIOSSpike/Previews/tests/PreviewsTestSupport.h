@@ -28,7 +28,8 @@ struct PlainPreviewGPU {
 using Texel = std::array<int, 4>;
 
 inline Texel texelAt(const std::vector<std::uint8_t>& texels, int width, int x, int y) {
-  const auto* p = texels.data() + 4 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x));
+  const auto* p = texels.data() +
+                  4 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x));
   return {p[0], p[1], p[2], p[3]};
 }
 
@@ -51,7 +52,7 @@ class CountingDelegate : public platform::gpu::GPUViewDelegate {
 
 /// Puts a counter between `view` and `delegate` and returns it.
 inline std::shared_ptr<CountingDelegate> countFrames(platform::gpu::GPUView& view,
-                                                    std::shared_ptr<platform::gpu::GPUViewDelegate> delegate) {
+                                                     std::shared_ptr<platform::gpu::GPUViewDelegate> delegate) {
   auto counter = std::make_shared<CountingDelegate>(std::move(delegate));
   view.setDelegate(counter);
   return counter;

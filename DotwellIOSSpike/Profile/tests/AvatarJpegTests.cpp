@@ -49,7 +49,8 @@ TEST_F(AvatarJpegTest, PicturesBecomeAtMost1024PixelsOnTheirLongerSide) {
     EXPECT_EQ(written->first.scale(), 1);
     const auto bytes = platform::readFile(written->second, 16 << 20);
     ASSERT_TRUE(bytes);
-    const auto decoded = platform::ui::decodeJPEG(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+    const auto decoded = platform::ui::decodeJPEG(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
     ASSERT_TRUE(decoded) << "the file is a JPEG";
     EXPECT_EQ(decoded->width(), c.expectedWidth);
     EXPECT_EQ(decoded->height(), c.expectedHeight);

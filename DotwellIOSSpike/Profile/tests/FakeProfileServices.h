@@ -27,7 +27,8 @@ class FakeProfileServices final : public ProfileServices {
   bool baby = false;
   bool signedIn = true;
   MyProfileStore::ProfileState state = MyProfileStore::ProfileState::complete;
-  std::optional<DotwellProfile> shownProfile = DotwellProfile{.localId = "my_profile_id", .remoteId = "u1", .username = "Rozud1234"};
+  std::optional<DotwellProfile> shownProfile = DotwellProfile{
+      .localId = "my_profile_id", .remoteId = "u1", .username = "Rozud1234"};
   std::vector<ProfileProjectRecord> inProgress, completed;
   std::vector<CatalogPost> saved;
   std::vector<std::shared_ptr<PixelEditorDraft>> draftList;
@@ -57,11 +58,13 @@ class FakeProfileServices final : public ProfileServices {
   bool isSignedIn() const override { return signedIn; }
   MyProfileStore::ProfileState profileState() const override { return state; }
   std::optional<DotwellProfile> profile() const override { return shownProfile; }
-  platform::Task<ProfileUpdateResult> createProfile(std::string username, std::optional<std::string> jpegPath) override {
+  platform::Task<ProfileUpdateResult> createProfile(std::string username,
+                                                    std::optional<std::string> jpegPath) override {
     calls.push_back("createProfile " + username + " " + (jpegPath ? "jpeg" : "-"));
     co_return nextResult;
   }
-  platform::Task<ProfileUpdateResult> saveEdits(std::optional<std::string> username, std::optional<std::string> jpegPath) override {
+  platform::Task<ProfileUpdateResult> saveEdits(std::optional<std::string> username,
+                                                std::optional<std::string> jpegPath) override {
     calls.push_back("saveEdits " + username.value_or("-") + " " + (jpegPath ? "jpeg" : "-"));
     co_return nextResult;
   }
@@ -84,8 +87,12 @@ class FakeProfileServices final : public ProfileServices {
     calls.push_back("game " + (inputs.drawing ? inputs.drawing->id : std::string("-")));
     return decl::AnyView(decl::EmptyView()).accessibilityIdentifier("fake.game");
   }
-  decl::AnyView settingsScreen() override { return decl::AnyView(decl::EmptyView()).accessibilityIdentifier("fake.settings"); }
-  decl::AnyView signUpPanel() override { return decl::AnyView(decl::EmptyView()).accessibilityIdentifier("fake.signUp"); }
+  decl::AnyView settingsScreen() override {
+    return decl::AnyView(decl::EmptyView()).accessibilityIdentifier("fake.settings");
+  }
+  decl::AnyView signUpPanel() override {
+    return decl::AnyView(decl::EmptyView()).accessibilityIdentifier("fake.signUp");
+  }
 
   std::optional<GameInputs> lastGame;
 };

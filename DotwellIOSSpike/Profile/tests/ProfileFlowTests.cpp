@@ -23,7 +23,9 @@ using platform::ui::ImagePickerController;
 struct EditHost : decl::View<EditHost> {
   decl::State<bool> shown{true};
   decl::AnyView body() const {
-    return decl::AnyView(platform::ui::Color::whiteColor()).fullScreenCover(shown.binding(), [] { return decl::AnyView(EditProfileView()); });
+    return decl::AnyView(platform::ui::Color::whiteColor()).fullScreenCover(shown.binding(), [] {
+      return decl::AnyView(EditProfileView());
+    });
   }
 };
 
@@ -157,7 +159,10 @@ TEST_F(ProfileFlowTest, SaveSendsOnlyWhatChanged) {
     if (!c.typed.empty()) {
       tap("editProfile.username");
       for (const char ch : c.typed) {
-        if (ch == '\b') driver->deleteBackward(); else driver->typeText(std::string(1, ch));
+        if (ch == '\b')
+          driver->deleteBackward();
+        else
+          driver->typeText(std::string(1, ch));
       }
       settle();
     }

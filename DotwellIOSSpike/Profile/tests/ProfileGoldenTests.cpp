@@ -12,7 +12,9 @@ namespace {
 GameSaveRecord goldenSave(const std::string& id, int shade) {
   GameSaveRecord r;
   r.drawingId = id;
-  r.drawing = DrawingRaw{id, std::nullopt, {{"1", "#E84A5F"}, {"2", "#2A9D8F"}, {"3", "#F4D35E"}},
+  r.drawing = DrawingRaw{id,
+                         std::nullopt,
+                         {{"1", "#E84A5F"}, {"2", "#2A9D8F"}, {"3", "#F4D35E"}},
                          {{1, 1, 2, 2}, {1, 3, 3, 2}, {2, 3, 3, 1}, {2, 2, 1, 1}}};
   r.paintedIndices = {0, 1, 4, static_cast<std::int64_t>(shade % 16)};
   r.progress = 0.25;

@@ -90,7 +90,8 @@ class ProfileLoopbackTest : public ProfileFixture {
 
   std::string registerAccount(const std::string& installation) {
     platform::net::HTTPClient plain;
-    platform::net::URLRequest signUp(*platform::net::URL::parse(services_->baseUrl() + "/account/anonymous/register"), "POST");
+    platform::net::URLRequest signUp(*platform::net::URL::parse(services_->baseUrl() + "/account/anonymous/register"),
+                                     "POST");
     signUp.headers.set("Content-Type", "application/json");
     signUp.body = R"({"app_key":"dotwell-dev","device_language":"en","device_type":"ios","installation_id":")" +
                   installation + R"("})";
@@ -116,9 +117,13 @@ class ProfileLoopbackTest : public ProfileFixture {
     platform::net::URLRequest put(*platform::net::URL::parse(services_->baseUrl() + "/social/profiles/me"), "PUT");
     put.headers.set("Content-Type", "application/json");
     put.headers.set("Authorization", "Bearer " + registerAccount("profile-loopback-other"));
-    put.body = nlohmann::json{{"username", name}, {"display_name", ""}, {"profile_picture_file_id", ""}, {"bio", ""},
-                              {"preferred_language", "en"}}
-                   .dump();
+    put.body = nlohmann::json{
+        {"username", name},
+        {"display_name", ""},
+        {"profile_picture_file_id", ""},
+        {"bio", ""},
+        {"preferred_language",
+         "en"}}.dump();
     const auto created = loop.await(plain.data(std::move(put)));
     ASSERT_EQ(created.statusCode(), 201) << created.body;
   }
@@ -132,11 +137,12 @@ class ProfileLoopbackTest : public ProfileFixture {
 
 TEST_F(ProfileLoopbackTest, ACommunityProfileIsCreatedWithAPhotoPastATakenNameAndItsNameEdited) {
   show(decl::AnyView(ProfileView()));
-  pacedUntil([] {
-    return !MyProfileStore::shared().isFetching() &&
-           ProfileServices::shared()->profileState() == MyProfileStore::ProfileState::noProfile;
-  },
-             "the signed-in player's missing profile");
+  pacedUntil(
+      [] {
+        return !MyProfileStore::shared().isFetching() &&
+               ProfileServices::shared()->profileState() == MyProfileStore::ProfileState::noProfile;
+      },
+      "the signed-in player's missing profile");
   advance(1);
   ASSERT_TRUE(shows("profile.card"));
 

@@ -55,7 +55,8 @@ CatalogPost bookmark(const std::string& id, int pages) {
 TEST(ProfileTabTest, TabsTextsSourcesAndColumns) {
   for (const auto tab : visibleProfileTabs(false)) EXPECT_EQ(profileTabFromString(toString(tab)), tab);
   EXPECT_EQ(profileTabFromString("Drafts"), std::nullopt);
-  EXPECT_EQ(visibleProfileTabs(true), (std::vector<ProfileTab>{ProfileTab::inProgress, ProfileTab::completed, ProfileTab::saved}));
+  EXPECT_EQ(visibleProfileTabs(true),
+            (std::vector<ProfileTab>{ProfileTab::inProgress, ProfileTab::completed, ProfileTab::saved}));
   EXPECT_EQ(profileTabSource(ProfileTab::saved), Analytics::DrawingStartedSource::profileBookmarked);
   EXPECT_EQ(profileTabSource(ProfileTab::drafts), Analytics::DrawingStartedSource::profilePixelEditor);
 
@@ -63,8 +64,10 @@ TEST(ProfileTabTest, TabsTextsSourcesAndColumns) {
     Size screen;
     int columns;
   };
-  const Case cases[] = {{{390, 844}, 2}, {{820, 1180}, 4}, {{1000, 1700}, 2}, {{1000, 1699}, 4}, {{0, 1}, 4}, {{0.5, 3}, 2}};
-  for (const auto& c : cases) EXPECT_EQ(profileGridColumnCount(c.screen), c.columns) << c.screen.width << "x" << c.screen.height;
+  const Case cases[] = {{{390, 844}, 2},   {{820, 1180}, 4}, {{1000, 1700}, 2},
+                        {{1000, 1699}, 4}, {{0, 1}, 4},      {{0.5, 3}, 2}};
+  for (const auto& c : cases)
+    EXPECT_EQ(profileGridColumnCount(c.screen), c.columns) << c.screen.width << "x" << c.screen.height;
 }
 
 TEST(ProfileTabTest, UserNamesCountWhatAPersonSees) {
@@ -76,10 +79,10 @@ TEST(ProfileTabTest, UserNamesCountWhatAPersonSees) {
                         {"abcd", true},
                         {std::string(30, 'x'), true},
                         {std::string(31, 'x'), false},
-                        {"\U0001F600\U0001F600\U0001F600\U0001F600", true},            // four emoji
-                        {"\U0001F600\U0001F600\U0001F600", false},                     // three
-                        {"e\u0301e\u0301e\u0301", false},                              // three accented letters
-                        {"\U0001F468\u200D\U0001F469\u200D\U0001F467abc", true},       // a family and three letters
+                        {"\U0001F600\U0001F600\U0001F600\U0001F600", true},       // four emoji
+                        {"\U0001F600\U0001F600\U0001F600", false},                // three
+                        {"e\u0301e\u0301e\u0301", false},                         // three accented letters
+                        {"\U0001F468\u200D\U0001F469\u200D\U0001F467abc", true},  // a family and three letters
                         {"", false}};
   for (const auto& c : cases) EXPECT_EQ(isValidProfileUsername(c.name), c.valid) << c.name;
 }
@@ -109,7 +112,8 @@ class ProfileScreenTest : public ProfileFixture {
 };
 
 TEST_F(ProfileScreenTest, TwoColumnsOnAPhoneAndFourOnATablet) {
-  for (int i = 0; i < 8; ++i) services->inProgress.push_back(project("p" + std::to_string(i), {save("d" + std::to_string(i), 0.4, false, {0})}));
+  for (int i = 0; i < 8; ++i)
+    services->inProgress.push_back(project("p" + std::to_string(i), {save("d" + std::to_string(i), 0.4, false, {0})}));
   services->inProgress.push_back(project("empty", {}));
   show(decl::AnyView(ProfileView()));
   advance(0.6);
@@ -208,9 +212,15 @@ TEST_F(ProfileScreenTest, RestartHandsAlwaysAndPlayAfterFirstDrawing) {
     Analytics::DrawingStartedSource source;
   };
   const Case cases[] = {
-      {"profile.tab.inProgress", "profile.cell.p1", {"preview.play"}, DrawingStartInterstitialPolicy::afterFirstDrawing,
+      {"profile.tab.inProgress",
+       "profile.cell.p1",
+       {"preview.play"},
+       DrawingStartInterstitialPolicy::afterFirstDrawing,
        Analytics::DrawingStartedSource::profileOngoing},
-      {"profile.tab.completed", "profile.cell.p2", {"preview.restart", "preview.restart.confirm"}, DrawingStartInterstitialPolicy::always,
+      {"profile.tab.completed",
+       "profile.cell.p2",
+       {"preview.restart", "preview.restart.confirm"},
+       DrawingStartInterstitialPolicy::always,
        Analytics::DrawingStartedSource::profileCompleted},
   };
   for (const auto& c : cases) {
@@ -270,7 +280,8 @@ TEST_F(ProfileScreenTest, TheAvatarShowsItsPictureAndThePlaceholderWhenItDoesNot
   const Case cases[] = {
       {"loaded", "file://" + picture.string(), "profile.avatar.picture"},
       {"no URL", std::nullopt, "profile.avatar.placeholder"},
-      {"not a picture", "file://" + (platform::Container::shared().documents() / "missing.jpg").string(), "profile.avatar.placeholder"},
+      {"not a picture", "file://" + (platform::Container::shared().documents() / "missing.jpg").string(),
+       "profile.avatar.placeholder"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

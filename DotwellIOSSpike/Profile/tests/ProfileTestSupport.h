@@ -33,7 +33,8 @@ using platform::ui::Size;
 
 class ProfileFixture : public ScreenTestFixture {
  protected:
-  ProfileFixture() : ScreenTestFixture("profile-test", platform::ui::TestDriver::customDevice({390, 844}, 1), Feedback::Players) {}
+  ProfileFixture()
+      : ScreenTestFixture("profile-test", platform::ui::TestDriver::customDevice({390, 844}, 1), Feedback::Players) {}
 
   std::shared_ptr<FakeProfileServices> services = std::make_shared<FakeProfileServices>();
 
@@ -49,7 +50,8 @@ class ProfileFixture : public ScreenTestFixture {
 
   Size screenSize() const { return {driver->device().screenWidth, driver->device().screenHeight}; }
   decl::AnyView scaled(decl::AnyView view) const {
-    return view.environment<decl::DesignScaleKey>(scaleForScreen(screenSize())).environment<decl::ScreenSizeKey>(screenSize());
+    return view.environment<decl::DesignScaleKey>(scaleForScreen(screenSize()))
+        .environment<decl::ScreenSizeKey>(screenSize());
   }
   /// Shows `root` at the design scale of the driver's screen.
   decl::HostingView& show(decl::AnyView root) { return ScreenTestFixture::show(scaled(std::move(root))); }
@@ -71,11 +73,14 @@ class ProfileFixture : public ScreenTestFixture {
     advance(1);
   }
   /// A notification (a panel that blocks input) shows.
-  bool notificationShown() const { return PanelCenter::shared().item().has_value() && PanelCenter::shared().item()->blocksInput; }
+  bool notificationShown() const {
+    return PanelCenter::shared().item().has_value() && PanelCenter::shared().item()->blocksInput;
+  }
 };
 
 inline ::testing::AssertionResult matchesProfileGolden(const platform::ui::Bitmap& actual, const std::string& name) {
-  return matchesScreenGolden(actual, platform::test::sourceFolder(__FILE__) / "golden", DOTWELL_PROFILE_ACTUAL_DIR, name);
+  return matchesScreenGolden(actual, platform::test::sourceFolder(__FILE__) / "golden", DOTWELL_PROFILE_ACTUAL_DIR,
+                             name);
 }
 
 }  // namespace dotwell::test

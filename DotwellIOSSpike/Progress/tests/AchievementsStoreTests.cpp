@@ -84,7 +84,8 @@ TEST_F(AchievementsTest, CollectingTiersOneAtATime) {
   EXPECT_EQ(presented, (std::vector<std::int64_t>{5, 5}));
   const auto collectedEvents = sender_->ofKind("achievement_collected");
   ASSERT_EQ(collectedEvents.size(), 2u);
-  EXPECT_EQ(reportJson(collectedEvents[1]), nlohmann::json::parse(R"({"achievement_id":"AchievementBook","milestone":3,"level":2})"));
+  EXPECT_EQ(reportJson(collectedEvents[1]),
+            nlohmann::json::parse(R"({"achievement_id":"AchievementBook","milestone":3,"level":2})"));
   const auto gifts = sender_->ofKind("gift_collected");
   ASSERT_EQ(gifts.size(), 2u);
   EXPECT_EQ(gifts[0].content,

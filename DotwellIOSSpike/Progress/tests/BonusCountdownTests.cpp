@@ -33,7 +33,8 @@ class BonusCountdownTest : public ::testing::Test {
   void SetUp() override {
     inventory = BonusInventory::make({.defaults = &defaults, .wallet = nullptr, .unlocksAllTools = false});
     BonusInventory::setShared(inventory);
-    std::set<std::string> seen(BonusInventory::allTutorialFeatureIds().begin(), BonusInventory::allTutorialFeatureIds().end());
+    std::set<std::string> seen(BonusInventory::allTutorialFeatureIds().begin(),
+                               BonusInventory::allTutorialFeatureIds().end());
     inventory->discoveredFeatures.set(seen);
   }
   void TearDown() override {
@@ -53,7 +54,7 @@ TEST_F(BonusCountdownTest, OffersEvery61SecondsFor16) {
     std::chrono::milliseconds at;
     bool visible;
   };
-  const Mark marks[] = {{44'900ms, false}, {45'100ms, true}, {60'900ms, true}, {61'100ms, false},
+  const Mark marks[] = {{44'900ms, false},  {45'100ms, true},  {60'900ms, true},  {61'100ms, false},
                         {105'900ms, false}, {106'100ms, true}, {122'100ms, false}};
   auto now = 0ms;
   for (const auto& m : marks) {

@@ -35,14 +35,16 @@ class BonusInventoryTest : public ::testing::Test {
   std::shared_ptr<BonusInventory> makeInventory(bool uaBuild = false) {
     if (!wallet) {
       auto manager = service;
-      wallet = Wallet::make({.defaults = &defaults, .manager = [manager] { return std::static_pointer_cast<WalletManager>(manager); }});
+      wallet = Wallet::make(
+          {.defaults = &defaults, .manager = [manager] { return std::static_pointer_cast<WalletManager>(manager); }});
     }
     auto w = wallet;
     return BonusInventory::make({.defaults = &defaults, .wallet = [w] { return w; }, .unlocksAllTools = uaBuild});
   }
   std::vector<std::string> featureList() const {
     std::vector<std::string> out;
-    for (const auto& v : defaults.array(BonusInventory::discoveryKey).value_or(DefaultsValue::Array{})) out.push_back(*v.stringValue());
+    for (const auto& v : defaults.array(BonusInventory::discoveryKey).value_or(DefaultsValue::Array{}))
+      out.push_back(*v.stringValue());
     return out;
   }
 };
@@ -53,7 +55,8 @@ TEST_F(BonusInventoryTest, FreshStockStoredOnlyWhenSet) {
   EXPECT_FALSE(defaults.object(BonusInventory::saveKey));
 
   inventory->add(BoardTool::bomb, 0);  // stores the current quantity
-  EXPECT_EQ(defaults.dictionary(BonusInventory::saveKey), (DefaultsValue::Dictionary{{"bonus_bomb", DefaultsValue(std::int64_t{3})}}));
+  EXPECT_EQ(defaults.dictionary(BonusInventory::saveKey),
+            (DefaultsValue::Dictionary{{"bonus_bomb", DefaultsValue(std::int64_t{3})}}));
   inventory->add(BoardTool::bucket, -5);  // no clamping
   EXPECT_EQ(inventory->quantity(BoardTool::bucket), -2);
 
@@ -72,7 +75,8 @@ TEST_F(BonusInventoryTest, FreshStockStoredOnlyWhenSet) {
 TEST_F(BonusInventoryTest, BadStoredValuesAreIgnored) {
   defaults.set(BonusInventory::saveKey, DefaultsValue::Dictionary{{"bonus_bomb", DefaultsValue(std::int64_t{9})},
                                                                   {"bonus_bucket", DefaultsValue(std::string("7"))}});
-  defaults.set(BonusInventory::discoveryKey, DefaultsValue::Array{DefaultsValue(std::string("BonusTutorialBomb")), DefaultsValue(true)});
+  defaults.set(BonusInventory::discoveryKey,
+               DefaultsValue::Array{DefaultsValue(std::string("BonusTutorialBomb")), DefaultsValue(true)});
   auto inventory = makeInventory();
   EXPECT_EQ(inventory->quantity(BoardTool::bomb), 3);  // one text value: the whole dictionary goes
   EXPECT_TRUE(inventory->discoveredFeatures.get().empty());

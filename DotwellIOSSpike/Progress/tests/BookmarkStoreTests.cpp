@@ -32,7 +32,8 @@ class BookmarkFakeBridge final : public MurraBridge {
     DotwellPost post;
     post.localId = localId;
     post.remoteId = remoteId;
-    if (withDrawing) post.drawings.push_back(DrawingRaw{.id = remoteId, .difficulty = {}, .colors = {}, .matrix = {{1}}});
+    if (withDrawing)
+      post.drawings.push_back(DrawingRaw{.id = remoteId, .difficulty = {}, .colors = {}, .matrix = {{1}}});
     posts[localId] = post;
   }
 

@@ -57,7 +57,13 @@ TEST_F(GiftsTest, DayRolloverAtLocalMidnight) {
       {"same day resumes", "Europe/Berlin", {2026, 12, 17}, 9h, {2026, 12, 17}, 23h + 59min, false},
       {"local midnight starts a new day", "Europe/Berlin", {2026, 12, 17}, 23h + 59min, {2026, 12, 18}, 1min, true},
       {"Tokyo midnight, still the same UTC day", "Asia/Tokyo", {2026, 12, 17}, 23h, {2026, 12, 18}, 0min, true},
-      {"New York evening crosses UTC midnight only", "America/New_York", {2026, 12, 17}, 18h, {2026, 12, 17}, 21h, false},
+      {"New York evening crosses UTC midnight only",
+       "America/New_York",
+       {2026, 12, 17},
+       18h,
+       {2026, 12, 17},
+       21h,
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,7 +141,8 @@ TEST_F(GiftsTest, RefreshWithFailingReadersOrBadStoredValues) {
          t.defaults_.set(G::UNLOCKED_GIFTS_KEY, platform::DefaultsValue::Array{"g1", std::int64_t{2}});
        },
        2, 0, "g1"},
-      {"every gift unlocked", [](auto& t) {
+      {"every gift unlocked",
+       [](auto& t) {
          t.scriptGifts({"g1"});
          t.projects_->save("g1", 1, true);
          t.defaults_.set(G::UNLOCKED_GIFTS_KEY, platform::DefaultsValue::Array{"g1"});
@@ -152,7 +159,8 @@ TEST_F(GiftsTest, RefreshWithFailingReadersOrBadStoredValues) {
     loop_.await(store.refreshUnlockedGifts());
     EXPECT_EQ(store.remainingGiftCount.get(), c.remaining);
     EXPECT_EQ(store.unlockedUncompletedPosts.get().size(), c.uncompleted);
-    EXPECT_EQ(store.giftPost.get() ? std::optional<std::string>(store.giftPost.get()->post_id) : std::nullopt, c.giftPost);
+    EXPECT_EQ(store.giftPost.get() ? std::optional<std::string>(store.giftPost.get()->post_id) : std::nullopt,
+              c.giftPost);
     projects_->summaryMap["p"] = SummaryStatus::done;
     EXPECT_EQ(store.showsCountdown(), c.giftPost.has_value());
   }
@@ -203,8 +211,8 @@ TEST_F(MilestonesTest, ThresholdsAndProgress) {
     std::int64_t reached;
     double progress;
   };
-  const Case cases[] = {{0, 0, 0}, {249, 0, 0.996}, {250, 1, 0}, {500, 1, 0.5}, {750, 2, 0}, {1749, 2, 0.999},
-                        {1750, 3, 0}, {90000, 3, 0}};
+  const Case cases[] = {{0, 0, 0},   {249, 0, 0.996},  {250, 1, 0},  {500, 1, 0.5},
+                        {750, 2, 0}, {1749, 2, 0.999}, {1750, 3, 0}, {90000, 3, 0}};
   GiftsStore gifts(defaults_, &unlocked_);
   MilestoneStore store(defaults_, &gifts);
   for (const auto& c : cases) {
@@ -282,7 +290,8 @@ TEST_F(MilestonesTest, CollectingCoinsOrTheNextGiftDrawing) {
   const auto events = sender_->ofKind("milestone_reward_collected");
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(reportJson(events[1]),
-            nlohmann::json::parse(R"({"milestones_reached_today":2,"milestones_collected_today":2,"milestones_collected_total":2})"));
+            nlohmann::json::parse(
+                R"({"milestones_reached_today":2,"milestones_collected_today":2,"milestones_collected_total":2})"));
   EXPECT_EQ(defaults_.integer(M::TOTAL_COLLECTED_KEY), 2);
   EXPECT_EQ(defaults_.integer(M::DAILY_COLLECTED_KEY), 2);
 }

@@ -19,7 +19,8 @@ namespace dotwell::test {
 
 class PanelScreenHost {
  protected:
-  void showPanel(platform::test::TestLoop& loop, platform::ui::decl::AnyView panel, platform::ui::Size size, double ds) {
+  void showPanel(platform::test::TestLoop& loop, platform::ui::decl::AnyView panel, platform::ui::Size size,
+                 double ds) {
     loop_ = &loop;
     driver = std::make_unique<platform::ui::TestDriver>(loop, platform::ui::TestDriver::customDevice(size, 1));
     auto profile = platform::DeviceProfile::current();

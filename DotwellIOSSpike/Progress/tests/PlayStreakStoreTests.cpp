@@ -53,14 +53,16 @@ TEST_F(PlayStreakTest, DayEvaluationOverStoredDays) {
        },
        0, true, false, 0, false, 0, 0, -9, 0},
       {"same day", [](auto& t) { t.storeDays(-4, 0, 5); }, 5, false, false, 0, false, 0, 5, -4, 0},
-      {"same day without a streak", [](auto& t) { t.storeDays(std::nullopt, 0); }, 0, false, false, 0, false, 0, 0, std::nullopt, 0},
+      {"same day without a streak", [](auto& t) { t.storeDays(std::nullopt, 0); }, 0, false, false, 0, false, 0, 0,
+       std::nullopt, 0},
       {"next day", [](auto& t) { t.storeDays(-5, -1, 3); }, 6, true, false, 0, false, 5, 6, -5, 0},
       {"next day below the best", [](auto& t) { t.storeDays(-1, -1, 9); }, 2, true, false, 0, false, 1, 9, -1, 0},
       {"one day missed", [](auto& t) { t.storeDays(-6, -2); }, 6, true, true, 1, false, 5, 0, -6, -2},
       {"two days missed", [](auto& t) { t.storeDays(-6, -3); }, 5, true, true, 2, false, 4, 0, -6, -3},
       {"three days missed", [](auto& t) { t.storeDays(-6, -4, 7); }, 0, true, false, 0, true, 3, 7, std::nullopt, 0},
       {"clock went back a day", [](auto& t) { t.storeDays(-2, 1, 4); }, 0, true, false, 0, true, 4, 4, std::nullopt, 0},
-      {"new day without a streak", [](auto& t) { t.storeDays(std::nullopt, -9, 2); }, 1, true, false, 0, false, 0, 2, 0, 0},
+      {"new day without a streak", [](auto& t) { t.storeDays(std::nullopt, -9, 2); }, 1, true, false, 0, false, 0, 2, 0,
+       0},
       {"last login of another type reads as today",
        [](auto& t) {
          t.storeDays(-2, std::nullopt);
@@ -95,8 +97,10 @@ TEST_F(PlayStreakTest, TheStreakDayChangesAtMidnightUtcWhateverTheLocalZone) {
     bool newDay;
   };
   const Case cases[] = {
-      {"Tokyo passes local midnight, UTC does not", "Asia/Tokyo", "2026-12-17T10:00:00Z", "2026-12-17T16:00:00Z", false},
-      {"Los Angeles stays on its day, UTC moves on", "America/Los_Angeles", "2026-12-17T20:00:00Z", "2026-12-18T01:00:00Z", true},
+      {"Tokyo passes local midnight, UTC does not", "Asia/Tokyo", "2026-12-17T10:00:00Z", "2026-12-17T16:00:00Z",
+       false},
+      {"Los Angeles stays on its day, UTC moves on", "America/Los_Angeles", "2026-12-17T20:00:00Z",
+       "2026-12-18T01:00:00Z", true},
       {"Berlin, both move on", "Europe/Berlin", "2026-12-17T22:30:00Z", "2026-12-18T00:30:00Z", true},
   };
   for (const auto& c : cases) {
@@ -185,33 +189,66 @@ TEST_F(PlayStreakTest, CalendarRows) {
   };
   // Today is Thursday 17 December in Berlin (weekday 5), already Friday in Tokyo at 23:30 UTC.
   const Case cases[] = {
-      {"no streak: seven days from tomorrow", [](auto&) {}, "Europe/Berlin",
-       {{{D::empty, R::none, 6}, {D::empty, R::none, 7}, {D::empty, R::notCollectable, 1}, {D::empty, R::none, 2},
-         {D::empty, R::none, 3}, {D::empty, R::notCollectable, 4}, {D::empty, R::none, 5}}}},
+      {"no streak: seven days from tomorrow",
+       [](auto&) {},
+       "Europe/Berlin",
+       {{{D::empty, R::none, 6},
+         {D::empty, R::none, 7},
+         {D::empty, R::notCollectable, 1},
+         {D::empty, R::none, 2},
+         {D::empty, R::none, 3},
+         {D::empty, R::notCollectable, 4},
+         {D::empty, R::none, 5}}}},
       {"a week running, day 3 collected",
        [](auto& t) {
          t.storeDays(-6, -1);
          t.defaults_.setInteger(S::LAST_COLLECTED_REWARD_KEY, 3);
        },
        "Europe/Berlin",
-       {{{D::active, R::none, 6}, {D::active, R::none, 7}, {D::active, R::collected, 1}, {D::active, R::none, 2},
-         {D::active, R::none, 3}, {D::active, R::collectable, 4}, {D::today, R::none, 5}}}},
-      {"the second week of a streak", [](auto& t) { t.storeDays(-8, -1); }, "Europe/Berlin",
-       {{{D::active, R::none, 4}, {D::today, R::collectable, 5}, {D::empty, R::none, 6}, {D::empty, R::none, 7},
-         {D::empty, R::notCollectable, 1}, {D::empty, R::none, 2}, {D::empty, R::none, 3}}}},
-      {"two missed days pending a restore", [](auto& t) { t.storeDays(-6, -3); }, "Europe/Berlin",
-       {{{D::active, R::none, 6}, {D::active, R::none, 7}, {D::active, R::collectable, 1}, {D::active, R::none, 2},
-         {D::freeze, R::none, 3}, {D::freeze, R::collectable, 4}, {D::empty, R::none, 5}}}},
-      {"weekdays follow the local calendar", [](auto&) {}, "Asia/Tokyo",
-       {{{D::empty, R::none, 7}, {D::empty, R::none, 1}, {D::empty, R::notCollectable, 2}, {D::empty, R::none, 3},
-         {D::empty, R::none, 4}, {D::empty, R::notCollectable, 5}, {D::empty, R::none, 6}}}},
+       {{{D::active, R::none, 6},
+         {D::active, R::none, 7},
+         {D::active, R::collected, 1},
+         {D::active, R::none, 2},
+         {D::active, R::none, 3},
+         {D::active, R::collectable, 4},
+         {D::today, R::none, 5}}}},
+      {"the second week of a streak",
+       [](auto& t) { t.storeDays(-8, -1); },
+       "Europe/Berlin",
+       {{{D::active, R::none, 4},
+         {D::today, R::collectable, 5},
+         {D::empty, R::none, 6},
+         {D::empty, R::none, 7},
+         {D::empty, R::notCollectable, 1},
+         {D::empty, R::none, 2},
+         {D::empty, R::none, 3}}}},
+      {"two missed days pending a restore",
+       [](auto& t) { t.storeDays(-6, -3); },
+       "Europe/Berlin",
+       {{{D::active, R::none, 6},
+         {D::active, R::none, 7},
+         {D::active, R::collectable, 1},
+         {D::active, R::none, 2},
+         {D::freeze, R::none, 3},
+         {D::freeze, R::collectable, 4},
+         {D::empty, R::none, 5}}}},
+      {"weekdays follow the local calendar",
+       [](auto&) {},
+       "Asia/Tokyo",
+       {{{D::empty, R::none, 7},
+         {D::empty, R::none, 1},
+         {D::empty, R::notCollectable, 2},
+         {D::empty, R::none, 3},
+         {D::empty, R::none, 4},
+         {D::empty, R::notCollectable, 5},
+         {D::empty, R::none, 6}}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     defaults_.removeDomain();
     setZone(c.zone);
-    loop_.clock().setWallTime(*platform::parseISO8601(std::string(c.zone) == "Asia/Tokyo" ? "2026-12-17T23:30:00Z"
-                                                                                            : "2026-12-17T12:00:00Z"));
+    loop_.clock().setWallTime(
+        *platform::parseISO8601(std::string(c.zone) == "Asia/Tokyo" ? "2026-12-17T23:30:00Z" : "2026-12-17T12:00:00Z"));
     c.store(*this);
     PlayStreakStore store(defaults_);
     const auto row = store.calendarDays();

@@ -78,7 +78,8 @@ TEST(BonusRewardPanelLook, SubtitleAndIllustration) {
   EXPECT_EQ(BonusRewardPanelView(BoardTool::bomb, "T", "Given", nullptr).shownSubtitle(), "Given");
   EXPECT_EQ(BonusRewardPanelView(BoardTool::bomb, "T", std::nullopt, nullptr).shownSubtitle(),
             OverlayStrings::localized("bonus_unlocked_bomb_subtitle"));
-  EXPECT_EQ(BonusRewardPanelView(BoardTool::paint, "T", std::nullopt, nullptr).shownSubtitle(), OverlayStrings::localized(""));
+  EXPECT_EQ(BonusRewardPanelView(BoardTool::paint, "T", std::nullopt, nullptr).shownSubtitle(),
+            OverlayStrings::localized(""));
   EXPECT_EQ(BonusRewardPanelView::illustration(BoardTool::paint), "");
   EXPECT_EQ(BonusRewardPanelView::illustration(BoardTool::magicFinger), "bonus_magic_finger_illustration");
 }
@@ -145,7 +146,8 @@ class CoinShopTest : public ::testing::Test {
 
   void SetUp() override {
     auto manager = service;
-    Wallet::setShared(Wallet::make({.defaults = &defaults, .manager = [manager] { return std::static_pointer_cast<WalletManager>(manager); }}));
+    Wallet::setShared(Wallet::make(
+        {.defaults = &defaults, .manager = [manager] { return std::static_pointer_cast<WalletManager>(manager); }}));
   }
   void TearDown() override {
     CoinsReceivedCenter::resetShared();
@@ -165,11 +167,12 @@ TEST_F(CoinShopTest, ButtonTitles) {
 
 TEST_F(CoinShopTest, GrantedClaimShowsTenCoinsWithoutCreditingThem) {
   service->setCoins(30);
-  service->claimAnswer = ClaimFreeCoinsResult{.type = ClaimFreeCoinsResult::ResultType::success, .availabilityDate = {}};
+  service->claimAnswer = ClaimFreeCoinsResult{.type = ClaimFreeCoinsResult::ResultType::success,
+                                              .availabilityDate = {}};
   service->holdClaim = true;
   decl::State<std::int64_t> freeSecs(0);
   CoinShopContent::claim(freeSecs);
-  EXPECT_EQ(*freeSecs, 86'400);  // at once
+  EXPECT_EQ(*freeSecs, 86'400);      // at once
   CoinShopContent::claim(freeSecs);  // a second tap while it runs does nothing
   loop.runUntilIdle();
   EXPECT_EQ(service->claims, 1);
@@ -177,7 +180,8 @@ TEST_F(CoinShopTest, GrantedClaimShowsTenCoinsWithoutCreditingThem) {
   EXPECT_EQ(LoadingPanel::shared().showIds().begin()->rfind("free-coins-claim-", 0), 0u);
 
   service->setCoins(40);
-  service->heldClaim(ClaimFreeCoinsResult{.type = ClaimFreeCoinsResult::ResultType::success, .availabilityDate = {}}, nullptr);
+  service->heldClaim(ClaimFreeCoinsResult{.type = ClaimFreeCoinsResult::ResultType::success, .availabilityDate = {}},
+                     nullptr);
   loop.runUntil([&] { return !reports->ofKind("claim_gift_succeeded").empty(); }, true);
   EXPECT_TRUE(LoadingPanel::shared().showIds().empty());
   EXPECT_EQ(*freeSecs, 86'400);
@@ -193,8 +197,10 @@ TEST_F(CoinShopTest, GrantedClaimShowsTenCoinsWithoutCreditingThem) {
 }
 
 TEST_F(CoinShopTest, RefusedClaimReadsTheCountdownFromTheLedger) {
-  service->claimAnswer = ClaimFreeCoinsResult{.type = ClaimFreeCoinsResult::ResultType::tooSoon, .availabilityDate = {}};
-  service->availabilityAnswer = FreeCoinsAvailability{.available = false, .availabilityDate = platform::Clock::shared().now() + 90s};
+  service->claimAnswer = ClaimFreeCoinsResult{.type = ClaimFreeCoinsResult::ResultType::tooSoon,
+                                              .availabilityDate = {}};
+  service->availabilityAnswer = FreeCoinsAvailability{.available = false,
+                                                      .availabilityDate = platform::Clock::shared().now() + 90s};
   decl::State<std::int64_t> freeSecs(0);
   CoinShopContent::claim(freeSecs);
   loop.runUntil([&] { return !reports->ofKind("claim_gift_failed").empty(); }, true);
@@ -236,11 +242,14 @@ class ProgressGoldenTest : public CoinShopTest {
     return driver.render();
   }
   ::testing::AssertionResult matchesGolden(const platform::ui::Bitmap& actual, const std::string& name) {
-    return platform::test::matchesGoldenImage(actual, platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
+    return platform::test::matchesGoldenImage(actual,
+                                              platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
                                               std::filesystem::path(DOTWELL_PROGRESS_ACTUAL_DIR) / (name + ".png"),
                                               {.pixel = 2, .looseShare = 0.004, .block = 3});
   }
-  static decl::AnyView onWhite(decl::AnyView v) { return decl::ZStack({decl::AnyView(Color::rgb(242, 247, 252)), std::move(v)}); }
+  static decl::AnyView onWhite(decl::AnyView v) {
+    return decl::ZStack({decl::AnyView(Color::rgb(242, 247, 252)), std::move(v)});
+  }
 
   platform::ui::TestDriver driver{loop, platform::ui::TestDriver::customDevice({240, 200}, 2)};
   std::shared_ptr<decl::HostingView> host;
@@ -249,9 +258,10 @@ class ProgressGoldenTest : public CoinShopTest {
 TEST_F(ProgressGoldenTest, TheSpotlightHoleIsCutWhereTheVeilLies) {
   // A veil below an 80-point band (as a panel's veil lies below the screen's top): its hole at
   // (20, 20) of the veil is at (20, 100) of the screen, where the tap area and outline are placed.
-  const auto frame = render(onWhite(decl::VStack({decl::AnyView(Color::clear()).frame(240, 80),
-                                                  decl::AnyView(TutorialSpotlightScrim(Color::black(), 1, Rect(20, 20, 60, 40), 8)).frame(240, 120)},
-                                                 0)));
+  const auto frame = render(onWhite(
+      decl::VStack({decl::AnyView(Color::clear()).frame(240, 80),
+                    decl::AnyView(TutorialSpotlightScrim(Color::black(), 1, Rect(20, 20, 60, 40), 8)).frame(240, 120)},
+                   0)));
   struct Probe {
     double x, y;  // points
     bool clear;
@@ -267,13 +277,18 @@ TEST_F(ProgressGoldenTest, PillTileBadgeAndPanel) {
   Wallet::shared().addLocalCoins(1'234);
   EXPECT_TRUE(matchesGolden(render(onWhite(CoinPill())), "coin_pill"));
   EXPECT_TRUE(matchesGolden(render(onWhite(CoinPill(false, false, nullptr))), "coin_pill_display_only"));
-  EXPECT_TRUE(matchesGolden(render(onWhite(CoinShopContent(nullptr).freeCoinsTile().frame(164, std::nullopt))), "free_coins_tile_waiting"));
+  EXPECT_TRUE(matchesGolden(render(onWhite(CoinShopContent(nullptr).freeCoinsTile().frame(164, std::nullopt))),
+                            "free_coins_tile_waiting"));
   CoinShopContent available(nullptr);
   available.freeSecs = decl::State<std::int64_t>(0);
-  EXPECT_TRUE(matchesGolden(render(onWhite(available.freeCoinsTile().frame(164, std::nullopt))), "free_coins_tile_available"));
-  EXPECT_TRUE(matchesGolden(render(onWhite(decl::VStack({decl::AnyView(OutlinedTitle("10", 24)), decl::AnyView(SecretMultiplierBadge(40, 1))}))),
+  EXPECT_TRUE(
+      matchesGolden(render(onWhite(available.freeCoinsTile().frame(164, std::nullopt))), "free_coins_tile_available"));
+  EXPECT_TRUE(matchesGolden(render(onWhite(decl::VStack({decl::AnyView(OutlinedTitle("10", 24)),
+                                                         decl::AnyView(SecretMultiplierBadge(40, 1))}))),
                             "outlined_title_and_badge"));
-  EXPECT_TRUE(matchesGolden(render(onWhite(BonusRewardPanelView(BoardTool::bucket, "NEW TOOL", "Bucket", nullptr)), 1.5), "bonus_reward_panel"));
+  EXPECT_TRUE(
+      matchesGolden(render(onWhite(BonusRewardPanelView(BoardTool::bucket, "NEW TOOL", "Bucket", nullptr)), 1.5),
+                    "bonus_reward_panel"));
 }
 
 }  // namespace
@@ -289,7 +304,8 @@ class CoinsOverlayWindowTest : public CoinShopTest {
 };
 
 TEST_F(CoinsOverlayWindowTest, FliesCreditsAndCloses) {
-  auto host = std::make_shared<decl::HostingView>(decl::VStack({decl::HStack({decl::Spacer(), decl::AnyView(CoinPill())}), decl::Spacer()}));
+  auto host = std::make_shared<decl::HostingView>(
+      decl::VStack({decl::HStack({decl::Spacer(), decl::AnyView(CoinPill())}), decl::Spacer()}));
   driver.install(host);
   driver.settle();
   const auto pillFrame = CoinPillAnchor::shared().frame.get();

@@ -14,8 +14,12 @@ namespace {
 //   "abc" 96354 (mod 6 = 0)              "post-0" -982452669 (mod 3 = 0)
 //   "post-1" -982452668 (mod 3 = -2)     "post-4" -982452665 (mod 6 = -5: floored it would be 1)
 //   U+1F3A8 "b" 54972150 (mod 3 = 0, mod 6 = 0), U+1F3A8 "c" 54972151 (mod 3 = 1, mod 6 = 1)
-const std::string kPaletteB = "\xF0\x9F\x8E\xA8" "b";
-const std::string kPaletteC = "\xF0\x9F\x8E\xA8" "c";
+const std::string kPaletteB =
+    "\xF0\x9F\x8E\xA8"
+    "b";
+const std::string kPaletteC =
+    "\xF0\x9F\x8E\xA8"
+    "c";
 
 DailyMonth unlockTestMonth(std::vector<std::string> ids) {
   DailyMonth month;
@@ -76,12 +80,13 @@ TEST_F(UnlockRuleTest, UnlockRuleTable) {
     U after;
   };
   const Case cases[] = {
-      {"c", true, U::unlocked, U::unlocked},                // free wins
-      {"started", false, U::unlocked, U::unlocked},         // progress above 0
-      {"done", false, U::unlocked, U::unlocked},            // complete
-      {"earlier", false, U::unlocked, U::unlocked},         // stored unlock
-      {"opened-1", false, U::pending, U::rewardedLocked},  // a save without progress counts for nothing: the hash locks it
-      {"locked-event", false, U::pending, U::unlocked},     // events win over the rewarded-locked list
+      {"c", true, U::unlocked, U::unlocked},         // free wins
+      {"started", false, U::unlocked, U::unlocked},  // progress above 0
+      {"done", false, U::unlocked, U::unlocked},     // complete
+      {"earlier", false, U::unlocked, U::unlocked},  // stored unlock
+      {"opened-1", false, U::pending,
+       U::rewardedLocked},  // a save without progress counts for nothing: the hash locks it
+      {"locked-event", false, U::pending, U::unlocked},  // events win over the rewarded-locked list
       {"locked-short", false, U::pending, U::rewardedLocked},
       {"locked-community", false, U::pending, U::rewardedLocked},
       {"daily", false, U::pending, U::unlocked},
@@ -172,17 +177,17 @@ TEST_F(UnlockRuleTest, SecretRuleTable) {
   // "a" and U+1F3A8 "c" hash to 1 modulo 6; both are secret when nothing else rules them out.
   const Case cases[] = {
       {"forced", 30, true},
-      {"forced-small", 10, true},        // forced wins over size
-      {"forced-elsewhere", 30, true},    // ... and over origin
-      {"forced-gift", 30, true},         // ... and over the gift list
-      {"forced-done", 30, false},        // completion wins over forced
+      {"forced-small", 10, true},      // forced wins over size
+      {"forced-elsewhere", 30, true},  // ... and over origin
+      {"forced-gift", 30, true},       // ... and over the gift list
+      {"forced-done", 30, false},      // completion wins over forced
       {"a", 25, true},
-      {"a", 24, false},                  // small
-      {"a", 0, false},                   // no matrix counts as small
+      {"a", 24, false},  // small
+      {"a", 0, false},   // no matrix counts as small
       {kPaletteC, 40, true},
       {kPaletteB, 40, false},
-      {"abc", 25, false},                // 96354 modulo 6 is 0
-      {"post-4", 40, false},             // negative hash: remainder -5
+      {"abc", 25, false},     // 96354 modulo 6 is 0
+      {"post-4", 40, false},  // negative hash: remainder -5
       {"secret-short", 40, false},
       {"secret-daily", 40, false},
       {"secret-event", 40, false},

@@ -32,7 +32,8 @@ class WalletTest : public ::testing::Test {
 
   std::shared_ptr<Wallet> makeWallet(bool withService = true) {
     auto manager = withService ? service : nullptr;
-    return Wallet::make({.defaults = &defaults, .manager = [manager] { return std::static_pointer_cast<WalletManager>(manager); }});
+    return Wallet::make(
+        {.defaults = &defaults, .manager = [manager] { return std::static_pointer_cast<WalletManager>(manager); }});
   }
   SpendResult spend(Wallet& wallet, std::int64_t amount, std::string operationId = "op-1", bool isRetry = false) {
     return loop.await(wallet.spend(amount, "bonus_bomb", std::move(operationId), isRetry));
@@ -60,7 +61,8 @@ TEST_F(WalletTest, SpendTable) {
   const auto credits = SpendFailureReason::notEnoughCredits;
   const Case cases[] = {
       {"local coins pay past zero", 5, 100, 0, 30, "op", false, Answer::success, true, std::nullopt, "", 75, -25, 0},
-      {"short balance refused", 0, 20, 0, 30, "op", false, Answer::success, false, credits, "Not enough credits", 20, std::nullopt, 0},
+      {"short balance refused", 0, 20, 0, 30, "op", false, Answer::success, false, credits, "Not enough credits", 20,
+       std::nullopt, 0},
       {"empty operation id skips the balance test", 0, 20, 0, 30, "", false, Answer::notEnoughCoins, false, other,
        "notEnoughCoins", -10, std::nullopt, 1},
       {"overdraft at the limit still spends", 0, 200, 100, 30, "op", false, Answer::success, true, std::nullopt, "", 70,
@@ -71,12 +73,15 @@ TEST_F(WalletTest, SpendTable) {
        "Not enough credits", 20, std::nullopt, 0},
       {"ledger refuses: deduction kept", 0, 100, 0, 30, "op", false, Answer::notEnoughCoins, false, other,
        "notEnoughCoins", 70, std::nullopt, 1},
-      {"unknown ledger result", 0, 100, 0, 30, "op", false, Answer::otherValue, false, other, "unknown", 70, std::nullopt, 1},
-      {"service error", 0, 100, 0, 30, "op", false, Answer::error, false, other, "ledger offline", 70, std::nullopt, 1},
-      {"no answer within 30 s", 0, 100, 0, 30, "op", false, Answer::hold, false, other, "timed out", 70, std::nullopt, 1},
-      {"retry deducts nothing more", 0, 100, 30, 30, "op", true, Answer::success, true, std::nullopt, "", 70, std::nullopt, 1},
-      {"failed retry keeps one deduction", 0, 100, 30, 30, "op", true, Answer::error, false, other, "ledger offline", 70,
+      {"unknown ledger result", 0, 100, 0, 30, "op", false, Answer::otherValue, false, other, "unknown", 70,
        std::nullopt, 1},
+      {"service error", 0, 100, 0, 30, "op", false, Answer::error, false, other, "ledger offline", 70, std::nullopt, 1},
+      {"no answer within 30 s", 0, 100, 0, 30, "op", false, Answer::hold, false, other, "timed out", 70, std::nullopt,
+       1},
+      {"retry deducts nothing more", 0, 100, 30, 30, "op", true, Answer::success, true, std::nullopt, "", 70,
+       std::nullopt, 1},
+      {"failed retry keeps one deduction", 0, 100, 30, 30, "op", true, Answer::error, false, other, "ledger offline",
+       70, std::nullopt, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -204,11 +209,14 @@ TEST_F(WalletTest, FreeCoinsClaimAndAvailability) {
   auto wallet = makeWallet();
   const auto now = platform::Clock::shared().now();
 
-  service->claimAnswer = ClaimFreeCoinsResult{.type = ClaimFreeCoinsResult::ResultType::success, .availabilityDate = now};
-  EXPECT_EQ(loop.await(wallet->claimFreeCoins()), (FreeCoinsClaim{.success = true, .balance = 15, .failure = std::nullopt}));
+  service->claimAnswer = ClaimFreeCoinsResult{.type = ClaimFreeCoinsResult::ResultType::success,
+                                              .availabilityDate = now};
+  EXPECT_EQ(loop.await(wallet->claimFreeCoins()),
+            (FreeCoinsClaim{.success = true, .balance = 15, .failure = std::nullopt}));
   EXPECT_EQ(wallet->localCoins(), 0);  // the grant is the ledger's
   service->claimAnswer->type = ClaimFreeCoinsResult::ResultType::tooSoon;
-  EXPECT_EQ(loop.await(wallet->claimFreeCoins()), (FreeCoinsClaim{.success = false, .balance = 15, .failure = FreeCoinsClaimFailure::tooSoon}));
+  EXPECT_EQ(loop.await(wallet->claimFreeCoins()),
+            (FreeCoinsClaim{.success = false, .balance = 15, .failure = FreeCoinsClaimFailure::tooSoon}));
   service->claimAnswer->type = static_cast<ClaimFreeCoinsResult::ResultType>(4);
   EXPECT_EQ(loop.await(wallet->claimFreeCoins()).failure, FreeCoinsClaimFailure::otherFailure);
   service->claimAnswer.reset();

@@ -42,9 +42,10 @@ TEST_F(CelebrationTest, SixBurstsFollowTheFirstDelayInTurnWithTheirColoursAndHap
   loop.advance(751ms);
   const auto bursts = fireworks->bursts.get();
   ASSERT_EQ(bursts.size(), 6u) << "the sixth by 1.35 s";
-  const std::vector<platform::ui::Color> expected = {platform::ui::Color::rgb(255, 216, 0), platform::ui::Color::rgb(0, 255, 255),
-                                                     platform::ui::Color::rgb(88, 204, 2), platform::ui::Color::rgb(206, 130, 255),
-                                                     platform::ui::Color::rgb(255, 75, 75), platform::ui::Color::rgb(255, 216, 0)};
+  const std::vector<platform::ui::Color> expected = {
+      platform::ui::Color::rgb(255, 216, 0), platform::ui::Color::rgb(0, 255, 255),
+      platform::ui::Color::rgb(88, 204, 2),  platform::ui::Color::rgb(206, 130, 255),
+      platform::ui::Color::rgb(255, 75, 75), platform::ui::Color::rgb(255, 216, 0)};
   for (std::size_t i = 0; i < bursts.size(); ++i) {
     EXPECT_EQ(bursts[i].color, expected[i]) << i;
     EXPECT_GE(bursts[i].center.x, 0);
@@ -104,7 +105,8 @@ TEST_F(CelebrationTest, TheConfettiStartsAboveTheScreenAndLeavesNothing) {
   profile.screenHeight = 300;
   platform::DeviceProfile::setCurrent(profile);
   auto host = std::make_shared<platform::ui::decl::HostingView>(
-      platform::ui::decl::ZStack({platform::ui::decl::AnyView(platform::ui::Color::whiteColor()).ignoresSafeArea(), ResultConfetti(confettiPalette())}));
+      platform::ui::decl::ZStack({platform::ui::decl::AnyView(platform::ui::Color::whiteColor()).ignoresSafeArea(),
+                                  ResultConfetti(confettiPalette())}));
   driver.install(host);
   driver.settle();
   auto colouredPixels = [&] {

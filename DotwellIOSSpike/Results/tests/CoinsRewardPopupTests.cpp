@@ -12,8 +12,10 @@ using namespace std::chrono_literals;
 class CoinsRewardPopupTest : public GameTest {
  protected:
   std::shared_ptr<CoinsRewardModel> raised(std::int64_t coins) {
-    auto m = CoinsRewardModel::make({.coins = coins, .secret = false, .drawingId = std::string("d1"),
-                                     .onClaim = [this](std::int64_t amount) { claims.push_back(amount); }});
+    auto m = CoinsRewardModel::make(
+        {.coins = coins, .secret = false, .drawingId = std::string("d1"), .onClaim = [this](std::int64_t amount) {
+           claims.push_back(amount);
+         }});
     m->show();
     loop.advance(400ms);
     return m;

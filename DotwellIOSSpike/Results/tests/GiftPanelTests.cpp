@@ -32,8 +32,10 @@ TEST(GiftBoxShakeTest, BurstsEveryTwoSecondsAndDiesAway) {
   const Case cases[] = {
       {0, 0, 0},
       {2, 0, 0},
-      {0.05, 3 * (1 - w) * std::sin(2 * std::numbers::pi * 9 * w), 15 * (1 - w) * std::sin(2 * std::numbers::pi * 10 * w)},
-      {4.05, 3 * (1 - w) * std::sin(2 * std::numbers::pi * 9 * w), 15 * (1 - w) * std::sin(2 * std::numbers::pi * 10 * w)},
+      {0.05, 3 * (1 - w) * std::sin(2 * std::numbers::pi * 9 * w),
+       15 * (1 - w) * std::sin(2 * std::numbers::pi * 10 * w)},
+      {4.05, 3 * (1 - w) * std::sin(2 * std::numbers::pi * 9 * w),
+       15 * (1 - w) * std::sin(2 * std::numbers::pi * 10 * w)},
   };
   for (const auto& c : cases) {
     const auto shake = GiftBoxShake::at(c.t);
@@ -45,7 +47,8 @@ TEST(GiftBoxShakeTest, BurstsEveryTwoSecondsAndDiesAway) {
 class GiftPanelTest : public GameTest {
  protected:
   GiftPanelTest() {
-    ProgressHooks::shared().showRewarded = [this](std::string origin, std::optional<std::string>) -> platform::Task<bool> {
+    ProgressHooks::shared().showRewarded = [this](std::string origin,
+                                                  std::optional<std::string>) -> platform::Task<bool> {
       videos.push_back(origin);
       co_await platform::sleep(std::chrono::seconds(1));
       const bool granted = !answers.empty() && answers.front();
@@ -60,9 +63,9 @@ class GiftPanelTest : public GameTest {
     ProgressHooks::resetShared();
   }
   void show(platform::ui::TestDriver& driver) {
-    host = std::make_shared<platform::ui::decl::HostingView>(platform::ui::decl::AnyView(GiftPanelView())
-                                                                 .environment<platform::ui::decl::DismissKey>(
-                                                                     platform::ui::decl::DismissAction{[this] { ++dismissals; }}));
+    host = std::make_shared<platform::ui::decl::HostingView>(
+        platform::ui::decl::AnyView(GiftPanelView())
+            .environment<platform::ui::decl::DismissKey>(platform::ui::decl::DismissAction{[this] { ++dismissals; }}));
     driver.install(host);
     driver.advance(0.5);
   }
@@ -95,7 +98,10 @@ TEST_F(GiftPanelTest, OneCollectionAtATimeAndARefusedVideoMayBeTriedAgain) {
   EXPECT_EQ(videos.size(), 2u);
   const auto reports = sender->payloads("gift_collected");
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0], (nlohmann::json{{"collect_more", false}, {"source", "secret_gift"}, {"gift_type", "coins"}, {"count", 50},
+  EXPECT_EQ(reports[0], (nlohmann::json{{"collect_more", false},
+                                        {"source", "secret_gift"},
+                                        {"gift_type", "coins"},
+                                        {"count", 50},
                                         {"bonus_type", ""}}));
   EXPECT_EQ(GiftsStore::shared().secondsRemaining.get(), 0);
   EXPECT_EQ(dismissals, 1) << "a coin gift closes the panel";
@@ -104,8 +110,9 @@ TEST_F(GiftPanelTest, OneCollectionAtATimeAndARefusedVideoMayBeTriedAgain) {
 TEST_F(GameTest, AWonDrawingsTitleAndSubtitleDoNotOverlap) {
   // The English subtitle is wider than the panel at its size: it must shrink onto its line.
   platform::ui::TestDriver driver(loop, platform::DeviceProfile::phone());
-  auto host = std::make_shared<platform::ui::decl::HostingView>(platform::ui::decl::AnyView(
-      GiftCollectView(resultsPost("won"), "You earned", "A new picture is waiting for you", "Color now", "Not now", false, [] {}, [] {})));
+  auto host = std::make_shared<platform::ui::decl::HostingView>(platform::ui::decl::AnyView(GiftCollectView(
+      resultsPost("won"), "You earned", "A new picture is waiting for you", "Color now", "Not now", false, [] {},
+      [] {})));
   driver.install(host);
   driver.advance(0.5);
   auto* title = host->findText("You earned");

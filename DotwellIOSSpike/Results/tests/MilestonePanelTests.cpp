@@ -47,7 +47,7 @@ TEST(MilestonePanelLookTest, FillMarkersAndActionFollowTheCounts) {
   };
   const Case cases[] = {
       {0, 0, 0, Action::waiting, 0},
-      {250, 0, 0.21, Action::collect, 1},         // exactly on the first threshold
+      {250, 0, 0.21, Action::collect, 1},  // exactly on the first threshold
       {500, 0, 0.21 + 0.38 * 0.5, Action::collect, 1},
       {600, 1, 0.21 + 0.38 * 0.7, Action::waiting, 0},
       {750, 1, 0.59, Action::collect, 2},
@@ -97,8 +97,10 @@ class MilestonePanelTest : public GameTest, protected PanelScreenHost {
   }
   void show(platform::ui::Size size = {375, 812}, double ds = 1) {
     showPanel(loop,
-              decl::AnyView(decl::ZStack({decl::AnyView(platform::ui::Color::rgb(120, 160, 200)).ignoresSafeArea(),
-                                          decl::AnyView(MilestonePanelView([this] { ++closes; }, [this](const CatalogPost& p) { played.push_back(p.post_id); }))})),
+              decl::AnyView(decl::ZStack(
+                  {decl::AnyView(platform::ui::Color::rgb(120, 160, 200)).ignoresSafeArea(),
+                   decl::AnyView(MilestonePanelView([this] { ++closes; },
+                                                    [this](const CatalogPost& p) { played.push_back(p.post_id); }))})),
               size, ds);
     driver->advance(0.5);
   }
@@ -110,12 +112,14 @@ class MilestonePanelTest : public GameTest, protected PanelScreenHost {
   }
   void tap(const std::string& id) { PanelScreenHost::tap(id, 0.5); }
   ::testing::AssertionResult matchesGolden(const std::string& name) {
-    return platform::test::matchesGoldenImage(driver->render(), platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
+    return platform::test::matchesGoldenImage(driver->render(),
+                                              platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
                                               std::filesystem::path(DOTWELL_RESULTS_ACTUAL_DIR) / (name + ".png"),
                                               {.pixel = 2, .looseShare = 0.01, .block = 4});
   }
 
-  std::shared_ptr<progress_test::ScriptedProgressContent> progressContent = std::make_shared<progress_test::ScriptedProgressContent>();
+  std::shared_ptr<progress_test::ScriptedProgressContent> progressContent =
+      std::make_shared<progress_test::ScriptedProgressContent>();
   std::vector<std::int64_t> credited;
   std::vector<std::string> played;
   int closes = 0;
@@ -170,7 +174,8 @@ TEST_F(MilestonePanelTest, TheInfoOverlayOpensByItselfOnlyOnTheFirstAppearanceEv
   show();
   EXPECT_TRUE(shows("milestone.info"));
   EXPECT_TRUE(sender->reports.empty()) << "no report for the automatic opening";
-  EXPECT_TRUE(BonusInventory::shared().discoveredFeatures.get().contains(std::string(MilestonePanelLook::kInfoFeature)));
+  EXPECT_TRUE(
+      BonusInventory::shared().discoveredFeatures.get().contains(std::string(MilestonePanelLook::kInfoFeature)));
   driver->tap({10, 120});  // the dimmed backdrop, while the steps still grow in
   driver->advance(0.5);
   EXPECT_FALSE(shows("milestone.info"));
@@ -211,15 +216,18 @@ TEST_F(MilestonePanelTest, PhoneAndTabletFormsAndGoldens) {
     double ds;
     double maxWidth;
   };
-  for (const Form& form : {Form{"phone", {375, 812}, 1, 375}, Form{"pad", {1024, 1366}, 1366.0 / 995, 375 * 1366.0 / 995}}) {
+  for (const Form& form :
+       {Form{"phone", {375, 812}, 1, 375}, Form{"pad", {1024, 1366}, 1366.0 / 995, 375 * 1366.0 / 995}}) {
     SCOPED_TRACE(form.name);
     show(form.size, form.ds);
     const auto panel = host->windowFrame(*host->findNode("milestone.panel"));
     EXPECT_NEAR(panel.width(), form.maxWidth, 1);
     // The profile keeps the phone's insets (47 top, 34 bottom): the panel's content ends at the
     // safe area's foot, its white reaches on under the home indicator (the golden shows it).
-    if (std::string(form.name) == "phone") EXPECT_NEAR(panel.maxY(), 812 - 34, 1) << "the phone panel sits at the bottom";
-    else EXPECT_NEAR(panel.midY(), 683, 1) << "the tablet panel is centred";
+    if (std::string(form.name) == "phone")
+      EXPECT_NEAR(panel.maxY(), 812 - 34, 1) << "the phone panel sits at the bottom";
+    else
+      EXPECT_NEAR(panel.midY(), 683, 1) << "the tablet panel is centred";
     driver->advance(0.3);
     EXPECT_TRUE(matchesGolden(std::string("milestone_panel_") + form.name));
   }
@@ -243,13 +251,15 @@ TEST_F(MilestonePanelTest, TheInfoOverlaysTextsGetTheLinesTheyNeed) {
   platform::DeviceProfile::setCurrent(platform::DeviceProfile::phone());
   OverlayStrings::setLookup([](std::string_view key) -> std::string {
     if (key == "milestone_info_popup_text_advance") return "Colour <color=#58CC00>pixels</color> to fill the bar";
-    if (key == "milestone_info_popup_text_collect") return "Reach a chest and tap <color=#1CB0F6>Collect</color> to get your reward";
+    if (key == "milestone_info_popup_text_collect")
+      return "Reach a chest and tap <color=#1CB0F6>Collect</color> to get your reward";
     if (key == "milestone_rewards_title") return "Rewards";
     if (key == "achievements_collect") return "Collect";
     return "OK";
   });
   infoSeen();
-  for (const auto& [size, ds] : {std::pair{platform::ui::Size{375, 812}, 1.0}, std::pair{platform::ui::Size{1024, 1366}, 1366.0 / 995}}) {
+  for (const auto& [size, ds] :
+       {std::pair{platform::ui::Size{375, 812}, 1.0}, std::pair{platform::ui::Size{1024, 1366}, 1366.0 / 995}}) {
     SCOPED_TRACE(size.width);
     show(size, ds);
     tap("milestone.info.open");

@@ -7,7 +7,6 @@
 
 #include <Platform/Core/DateTime.h>
 
-
 namespace dotwell::test {
 namespace {
 
@@ -50,7 +49,9 @@ TEST_F(RecommendationLoaderTest, MonthPostsWalkBackFromTodayOrFromAPastMonthsLas
   sources->months = {monthOf(2025, 12, 5, "dec"), monthOf(2026, 1, 31, "jan")};
   sources->summaryTable = {{"jan18", SummaryStatus::done}, {"jan17", SummaryStatus::inProgress}};
   const Case cases[] = {
-      {"day 15 on day 20", "jan15", {"jan20", "jan19", "jan17", "jan16", "jan14", "jan13", "jan12", "jan11", "jan10", "jan9"}},
+      {"day 15 on day 20",
+       "jan15",
+       {"jan20", "jan19", "jan17", "jan16", "jan14", "jan13", "jan12", "jan11", "jan10", "jan9"}},
       {"a past month from its last day", "dec2", {"dec5", "dec4", "dec3", "dec1"}},
       {"in no month", "elsewhere", {}},
   };
@@ -65,8 +66,14 @@ TEST_F(RecommendationLoaderTest, MonthPostsWalkBackFromTodayOrFromAPastMonthsLas
 TEST_F(RecommendationLoaderTest, AnEventRunsAfterItsStartInstantAndUntilItsEndInstant) {
   const auto start = platform::startOfDay({2026, 1, 10}, "UTC");
   const auto end = platform::startOfDay({2026, 1, 25}, "UTC");
-  sources->events = {{.id = "ev", .title = "Event", .postIds = {"e1", "parent", "e2"}, .thumbnailPostId = "e1",
-                      .rewardPostId = "", .bgHex = "#FFFFFF", .startDate = start, .endDate = end}};
+  sources->events = {{.id = "ev",
+                      .title = "Event",
+                      .postIds = {"e1", "parent", "e2"},
+                      .thumbnailPostId = "e1",
+                      .rewardPostId = "",
+                      .bgHex = "#FFFFFF",
+                      .startDate = start,
+                      .endDate = end}};
   sources->links["drawing"] = {.parentPostId = "parent", .isBook = false};
   struct Case {
     const char* name;
@@ -82,8 +89,8 @@ TEST_F(RecommendationLoaderTest, AnEventRunsAfterItsStartInstantAndUntilItsEndIn
     loop.clock().setWallTime(c.now);
     auto l = loader();
     const auto ids = idsOf(preload(*l, "drawing").posts);
-    const std::vector<std::string> expected =
-        c.running ? std::vector<std::string>{"e1", "parent", "e2"} : std::vector<std::string>{};
+    const std::vector<std::string> expected = c.running ? std::vector<std::string>{"e1", "parent", "e2"}
+                                                        : std::vector<std::string>{};
     EXPECT_EQ(ids, expected);
   }
 }
@@ -118,15 +125,16 @@ TEST_F(RecommendationLoaderTest, TheListIsCappedAndFinishedOrStartedPostsAreLeft
 
 TEST_F(RecommendationLoaderTest, BookmarksAreTheLastResortInASeededRandomOrder) {
   sources->links["drawing"] = {.parentPostId = "parent", .isBook = false};
-  sources->bookmarkList = {resultsPost("b1"), resultsPost("parent"), resultsPost("b2"), resultsPost("done"),
-                           resultsPost("b3"), resultsPost("b4")};
+  sources->bookmarkList = {resultsPost("b1"),   resultsPost("parent"), resultsPost("b2"),
+                           resultsPost("done"), resultsPost("b3"),     resultsPost("b4")};
   sources->flags["done"] = {.hasSave = true, .firstPageDone = true, .lastPageDone = true};
   sources->flags["parent"] = {.hasSave = true, .firstPageDone = false, .lastPageDone = false};
   auto first = idsOf(recommended(*loader(11), "drawing"));
   EXPECT_EQ(std::set<std::string>(first.begin(), first.end()), (std::set<std::string>{"b1", "b2", "b3", "b4"}));
   EXPECT_EQ(idsOf(recommended(*loader(11), "drawing")), first) << "the same seed, the same order";
   bool anotherOrder = false;
-  for (std::uint64_t seed = 1; seed < 20 && !anotherOrder; ++seed) anotherOrder = idsOf(recommended(*loader(seed), "drawing")) != first;
+  for (std::uint64_t seed = 1; seed < 20 && !anotherOrder; ++seed)
+    anotherOrder = idsOf(recommended(*loader(seed), "drawing")) != first;
   EXPECT_TRUE(anotherOrder) << "the order is shuffled";
 }
 
@@ -138,8 +146,8 @@ TEST_F(RecommendationLoaderTest, APreloadForAnOlderProjectIsComputedAgain) {
   loop.runUntilIdle();
   sources->links["drawing"] = {.parentPostId = "jan2", .isBook = false};
   const auto ids = idsOf(recommended(*l, "drawing"));
-  EXPECT_EQ(ids, (std::vector<std::string>{"jan20", "jan19", "jan18", "jan17", "jan16", "jan15", "jan14", "jan13", "jan12",
-                                           "jan11"}));
+  EXPECT_EQ(ids, (std::vector<std::string>{"jan20", "jan19", "jan18", "jan17", "jan16", "jan15", "jan14", "jan13",
+                                           "jan12", "jan11"}));
 }
 
 // The loader owns its preloads: the quit lets the shared loader go with a preload still waiting on
@@ -175,8 +183,14 @@ TEST_F(RecommendationLoaderTest, LettingGoOfTheSharedLoaderEndsItsPreloads) {
 TEST_F(RecommendationLoaderTest, OfflineTheCachesAnswerWithWhatIsStillWanted) {
   sources->months = {monthOf(2026, 1, 31, "jan")};
   const auto start = platform::startOfDay({2026, 1, 1}, "UTC");
-  sources->events = {{.id = "ev", .title = "Event", .postIds = {"e1", "jan15"}, .thumbnailPostId = "e1", .rewardPostId = "",
-                      .bgHex = "#FFFFFF", .startDate = start, .endDate = start + 24h * 40}};
+  sources->events = {{.id = "ev",
+                      .title = "Event",
+                      .postIds = {"e1", "jan15"},
+                      .thumbnailPostId = "e1",
+                      .rewardPostId = "",
+                      .bgHex = "#FFFFFF",
+                      .startDate = start,
+                      .endDate = start + 24h * 40}};
   sources->links["drawing"] = {.parentPostId = "jan15", .isBook = false};
   auto l = loader();
   preload(*l, "drawing");
@@ -185,8 +199,8 @@ TEST_F(RecommendationLoaderTest, OfflineTheCachesAnswerWithWhatIsStillWanted) {
   sources->summaryTable["jan19"] = SummaryStatus::done;
   sources->postsFail = true;
   const auto ids = idsOf(preload(*l, "drawing").posts);
-  EXPECT_EQ(ids, (std::vector<std::string>{"jan20", "jan18", "jan17", "jan16", "jan14", "jan13", "jan12", "jan11", "jan10",
-                                           "e1", "jan15"}));
+  EXPECT_EQ(ids, (std::vector<std::string>{"jan20", "jan18", "jan17", "jan16", "jan14", "jan13", "jan12", "jan11",
+                                           "jan10", "e1", "jan15"}));
   EXPECT_EQ(sources->postFetches, 3) << "the event's posts come from its cache without a fetch";
 }
 

@@ -69,7 +69,8 @@ TEST_F(ResultViewTest, ScrollingReportsWhereTheHeroCentreIsOnScreen) {
 TEST_F(ResultViewTest, RecommendationsShowInTheScrollViewAndDraggingReportsTheHeroCentre) {
   auto sources = std::make_shared<FakeRecommendationSources>();
   for (int i = 0; i < 7; ++i) sources->feed.push_back(resultsPost("next-" + std::to_string(i)));
-  RecommendationLoader::setShared(std::make_shared<RecommendationLoader>(sources, std::make_shared<platform::SeededRandom>(7)));
+  RecommendationLoader::setShared(
+      std::make_shared<RecommendationLoader>(sources, std::make_shared<platform::SeededRandom>(7)));
   platform::ui::TestDriver driver(loop, platform::DeviceProfile::phone());
   auto host = std::make_shared<platform::ui::decl::HostingView>(platform::ui::decl::AnyView(ResultView(inputs())));
   driver.install(host);
@@ -122,7 +123,8 @@ TEST_F(ResultViewTest, TheHerosCellAnimationIsFetchedAheadForEachFileId) {
   options.httpClient = client;
   PixelCellAnimationLibrary::shared().reconfigure(options);
   platform::ui::TestDriver driver(loop, platform::DeviceProfile::phone());
-  auto host = std::make_shared<platform::ui::decl::HostingView>(platform::ui::decl::AnyView(platform::ui::Color::clear()));
+  auto host = std::make_shared<platform::ui::decl::HostingView>(
+      platform::ui::decl::AnyView(platform::ui::Color::clear()));
   driver.install(host);
 
   auto withFile = [](std::optional<std::string> fileId) {
@@ -203,7 +205,8 @@ TEST_F(ResultViewTest, TheOnboardingsContinueButtonIsOnScreenAndEndsTheGame) {
   ASSERT_NE(button, nullptr);
   const auto frame = host->windowFrame(*button);
   EXPECT_GE(frame.y(), 0);
-  EXPECT_LE(frame.y() + frame.height(), driver.device().screenHeight) << "the button's foot at " << frame.y() + frame.height();
+  EXPECT_LE(frame.y() + frame.height(), driver.device().screenHeight)
+      << "the button's foot at " << frame.y() + frame.height();
   driver.tap(frame.center());
   driver.advance(0.3);
   EXPECT_EQ(events, std::vector<std::string>{"gallery"});

@@ -42,7 +42,8 @@ class ResultsGoldenTest : public GameTest {
     // The app's root gives every screen its design scale and its size; views that choose their
     // form by the size (the daily overlay's card on a pad) need both.
     host = std::make_shared<decl::HostingView>(
-        decl::AnyView(decl::ZStack({decl::AnyView(platform::ui::Color::rgb(120, 160, 200)).ignoresSafeArea(), std::move(view)}))
+        decl::AnyView(
+            decl::ZStack({decl::AnyView(platform::ui::Color::rgb(120, 160, 200)).ignoresSafeArea(), std::move(view)}))
             .environment<decl::DesignScaleKey>(screen.ds)
             .environment<decl::ScreenSizeKey>(screen.size));
     driver->install(host);
@@ -51,7 +52,8 @@ class ResultsGoldenTest : public GameTest {
     return driver->render();
   }
   ::testing::AssertionResult matchesGolden(const platform::ui::Bitmap& actual, const std::string& name) {
-    return platform::test::matchesGoldenImage(actual, platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
+    return platform::test::matchesGoldenImage(actual,
+                                              platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
                                               std::filesystem::path(DOTWELL_RESULTS_ACTUAL_DIR) / (name + ".png"),
                                               {.pixel = 2, .looseShare = 0.01, .block = 4});
   }
@@ -87,7 +89,8 @@ TEST_F(ResultsGoldenTest, ViewsOnPhoneAndPad) {
 TEST_F(ResultsGoldenTest, TheDailyTutorialClosesOnceWhereverItIsTapped) {
   on(kResultsPhone);
   render(kResultsPhone, DailyTutorialOverlay(), 0.3);
-  for (const platform::ui::Point p : {platform::ui::Point{187, 40}, platform::ui::Point{187, 500}, platform::ui::Point{187, 700}}) {
+  for (const platform::ui::Point p :
+       {platform::ui::Point{187, 40}, platform::ui::Point{187, 500}, platform::ui::Point{187, 700}}) {
     result->dailyTutorial.clear();
     driver->tap(p);
     driver->advance(0.1);

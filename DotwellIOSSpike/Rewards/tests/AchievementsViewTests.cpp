@@ -71,14 +71,17 @@ TEST_F(AchievementsLookTest, TilesFollowValuesAndCollectedTiers) {
   };
   const Case cases[] = {
       {"AchievementPixels", 0, 0, 1, 100, false, true, Tint::inProgress, true, "0/100", 0},
-      {"AchievementPixels", 600, 0, 3, 100, true, false, Tint::claimable, true, "600/100", 1},  // two reached, the first to collect
+      {"AchievementPixels", 600, 0, 3, 100, true, false, Tint::claimable, true, "600/100",
+       1},  // two reached, the first to collect
       {"AchievementPixels", 600, 1, 3, 500, true, false, Tint::claimable, true, "600/500", 1},
       {"AchievementPixels", 600, 2, 3, 1000, false, false, Tint::inProgress, true, "600/1000", 0.6},
       {"AchievementLogin", 10, 0, 4, 3, true, false, Tint::claimable, true, "10/3", 1},
-      {"AchievementBook", 6000, 17, 17, 5000, false, false, Tint::completed, false, "6000/5000", 1},  // the counter may pass the last tier
+      {"AchievementBook", 6000, 17, 17, 5000, false, false, Tint::completed, false, "6000/5000",
+       1},  // the counter may pass the last tier
       {"AchievementShare", 0, 0, 1, 1, false, true, Tint::inProgress, true, "0/1", 0},
       {"AchievementShare", 1, 0, 1, 1, true, false, Tint::claimable, true, "1/1", 1},
-      {"AchievementShare", 1, 40, 1, 1, false, false, Tint::completed, false, "1/1", 1},  // a stored count above the tiers
+      {"AchievementShare", 1, 40, 1, 1, false, false, Tint::completed, false, "1/1",
+       1},  // a stored count above the tiers
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.value) + "/" + std::to_string(c.collected));
@@ -153,9 +156,7 @@ TEST(AchievementsLayoutTest, TabletBelowAnAspectOf1Point7) {
     double scale;  // with a design scale of 1.5
   };
   const Case cases[] = {
-      {{375, 812}, false, 1.5},
-      {{1024, 1366}, true, 1366.0 / 812},
-      {{100, 170}, false, 1.5},  // exactly 1.7
+      {{375, 812}, false, 1.5},    {{1024, 1366}, true, 1366.0 / 812}, {{100, 170}, false, 1.5},  // exactly 1.7
       {{1, 1.5}, true, 1.5 / 812},  // a width of 1 compares the height itself
       {{0, 2}, false, 1.5},
   };
@@ -170,7 +171,10 @@ class AchievementsScreenTest : public ::testing::Test, protected PanelScreenHost
   AchievementsScreenTest() {
     platform::Container::setUp(dir / "container");
     installAchievementTexts();
-    ProgressRewards::setShared({.presentGrantedCoins = [this](std::int64_t coins) { presented.push_back({coins, now()}); },
+    ProgressRewards::setShared({.presentGrantedCoins =
+                                    [this](std::int64_t coins) {
+                                      presented.push_back({coins, now()});
+                                    },
                                 .addBonus = [this](BoardTool, std::int64_t units) { bonusUnits += units; }});
   }
   ~AchievementsScreenTest() override {
@@ -182,8 +186,10 @@ class AchievementsScreenTest : public ::testing::Test, protected PanelScreenHost
   }
   double now() const { return platform::Clock::shared().mediaTime(); }
   void show(platform::ui::Size size = {375, 812}, double ds = 1) {
-    showPanel(loop, decl::AnyView(AchievementsView()).environment<decl::DismissKey>(decl::DismissAction{[this] { ++dismissals; }}), size,
-              ds);
+    showPanel(
+        loop,
+        decl::AnyView(AchievementsView()).environment<decl::DismissKey>(decl::DismissAction{[this] { ++dismissals; }}),
+        size, ds);
   }
   AchievementsStore& store() { return AchievementsStore::shared(); }
 
@@ -287,7 +293,8 @@ TEST_F(AchievementsScreenTest, GoldensOnPhoneAndPad) {
     show(screen.size, screen.ds);
     driver->advance(1.0);
     const std::string name = std::string("achievements_") + screen.name;
-    EXPECT_TRUE(platform::test::matchesGoldenImage(driver->render(), platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
+    EXPECT_TRUE(platform::test::matchesGoldenImage(driver->render(),
+                                                   platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
                                                    std::filesystem::path(DOTWELL_REWARDS_ACTUAL_DIR) / (name + ".png"),
                                                    {.pixel = 2, .looseShare = 0.01, .block = 4}));
   }
@@ -295,4 +302,3 @@ TEST_F(AchievementsScreenTest, GoldensOnPhoneAndPad) {
 
 }  // namespace
 }  // namespace dotwell::test
-

@@ -57,7 +57,8 @@ class DrawingStreakPanelTest : public ::testing::Test {
     platform::Container::setUp(dir / "container");
     store = std::make_shared<PlayStreakStore>(defaults);
     PlayStreakStore::setShared(store);
-    ProgressHooks::shared().showRewarded = [this](std::string origin, std::optional<std::string>) -> platform::Task<bool> {
+    ProgressHooks::shared().showRewarded = [this](std::string origin,
+                                                  std::optional<std::string>) -> platform::Task<bool> {
       videos.push_back(origin);
       co_return grants;
     };
@@ -72,8 +73,10 @@ class DrawingStreakPanelTest : public ::testing::Test {
 
   /// Shows the panel as a cover's content whose dismissal is counted.
   void show(platform::ui::TestDriver& driver) {
-    host = std::make_shared<decl::HostingView>(decl::AnyView(DrawingStreakView()).environment<decl::DismissKey>(
-        decl::DismissAction{[this] { ++dismissals; }}));
+    host = std::make_shared<decl::HostingView>(
+        decl::AnyView(DrawingStreakView()).environment<decl::DismissKey>(decl::DismissAction{[this] {
+          ++dismissals;
+        }}));
     driver.install(host);
     driver.advance(1.5);
   }

@@ -102,7 +102,9 @@ class EventTierStoreTest : public ::testing::Test {
     return std::make_shared<EventTierStore>(std::move(s));
   }
 
-  void storeTiers(const std::string& id, DefaultsValue::Array tiers) { defaults.set("event_tiers_" + id, DefaultsValue(std::move(tiers))); }
+  void storeTiers(const std::string& id, DefaultsValue::Array tiers) {
+    defaults.set("event_tiers_" + id, DefaultsValue(std::move(tiers)));
+  }
   bool hasKey(const std::string& key) const { return defaults.object(key).has_value(); }
   void cleanUp(EventTierStore& store, std::optional<ShortEvent> current = std::nullopt) {
     loop.await(store.cleanUpEndedEvent(std::move(current)));
@@ -156,14 +158,48 @@ TEST_F(EventTierStoreTest, CleanUpOfTheLastPlayedEvent) {
   };
   const Case cases[] = {
       {.name = "four finished grant nothing", .finished = 4, .grants = {}, .toggles = 0, .keysRemain = false},
-      {.name = "twelve with tier 0 collected", .finished = 12, .stored = {DefaultsValue(0)}, .grants = {5}, .toggles = 0, .keysRemain = false},
+      {.name = "twelve with tier 0 collected",
+       .finished = 12,
+       .stored = {DefaultsValue(0)},
+       .grants = {5},
+       .toggles = 0,
+       .keysRemain = false},
       {.name = "twenty collect everything", .finished = 20, .grants = {2, 5}, .toggles = 1, .keysRemain = false},
-      {.name = "short thresholds at three", .finished = 3, .shortSwitch = true, .grants = {2, 5}, .toggles = 1, .keysRemain = false},
-      {.name = "no reward picture", .finished = 20, .rewardPostId = "", .grants = {2, 5}, .toggles = 0, .keysRemain = false},
-      {.name = "already bookmarked", .finished = 20, .alreadyBookmarked = true, .grants = {2, 5}, .toggles = 0, .keysRemain = false},
-      {.name = "empty answer gives up", .finished = 20, .fetch = Fetch::empty, .grants = {2, 5}, .toggles = 0, .keysRemain = false},
-      {.name = "failed fetch keeps the keys", .finished = 20, .fetch = Fetch::fails, .grants = {2, 5}, .toggles = 0, .keysRemain = true},
-      {.name = "bad stored tiers count as none", .finished = 10, .stored = {DefaultsValue(0.5)}, .grants = {2, 5}, .toggles = 0,
+      {.name = "short thresholds at three",
+       .finished = 3,
+       .shortSwitch = true,
+       .grants = {2, 5},
+       .toggles = 1,
+       .keysRemain = false},
+      {.name = "no reward picture",
+       .finished = 20,
+       .rewardPostId = "",
+       .grants = {2, 5},
+       .toggles = 0,
+       .keysRemain = false},
+      {.name = "already bookmarked",
+       .finished = 20,
+       .alreadyBookmarked = true,
+       .grants = {2, 5},
+       .toggles = 0,
+       .keysRemain = false},
+      {.name = "empty answer gives up",
+       .finished = 20,
+       .fetch = Fetch::empty,
+       .grants = {2, 5},
+       .toggles = 0,
+       .keysRemain = false},
+      {.name = "failed fetch keeps the keys",
+       .finished = 20,
+       .fetch = Fetch::fails,
+       .grants = {2, 5},
+       .toggles = 0,
+       .keysRemain = true},
+      {.name = "bad stored tiers count as none",
+       .finished = 10,
+       .stored = {DefaultsValue(0.5)},
+       .grants = {2, 5},
+       .toggles = 0,
        .keysRemain = false},
       {.name = "still running", .finished = 20, .ended = false, .grants = {}, .toggles = 0, .keysRemain = true},
       {.name = "not in the list", .finished = 20, .listed = false, .grants = {}, .toggles = 0, .keysRemain = true},

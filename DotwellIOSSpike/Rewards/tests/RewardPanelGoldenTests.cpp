@@ -76,7 +76,8 @@ class RewardPanelGoldenTest : public ::testing::Test {
     return driver->render();
   }
   void expectGolden(const platform::ui::Bitmap& frame, const std::string& name) {
-    EXPECT_TRUE(platform::test::matchesGoldenImage(frame, platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
+    EXPECT_TRUE(platform::test::matchesGoldenImage(frame,
+                                                   platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
                                                    std::filesystem::path(DOTWELL_REWARDS_ACTUAL_DIR) / (name + ".png"),
                                                    {.pixel = 2, .looseShare = 0.01, .block = 4}))
         << name;

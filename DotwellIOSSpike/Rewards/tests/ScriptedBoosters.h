@@ -63,12 +63,17 @@ class ScriptedBoosters final : public GameBoosterServices {
                                                std::function<void()>) const override {
     return platform::ui::Color::clear();
   }
-  platform::ui::decl::AnyView bonusTutorialOverlay(BonusTutorialOverlayInputs) const override { return platform::ui::Color::clear(); }
-  platform::ui::decl::AnyView tutorialSpotlightScrim(platform::ui::Color, double, platform::ui::Rect, double) const override {
+  platform::ui::decl::AnyView bonusTutorialOverlay(BonusTutorialOverlayInputs) const override {
+    return platform::ui::Color::clear();
+  }
+  platform::ui::decl::AnyView tutorialSpotlightScrim(platform::ui::Color, double, platform::ui::Rect,
+                                                     double) const override {
     return platform::ui::Color::clear();
   }
   platform::ui::decl::AnyView outlinedTitle(std::string, double) const override { return platform::ui::Color::clear(); }
-  platform::ui::decl::AnyView refillPanel(BoardTool, std::function<void()>) const override { return platform::ui::Color::clear(); }
+  platform::ui::decl::AnyView refillPanel(BoardTool, std::function<void()>) const override {
+    return platform::ui::Color::clear();
+  }
   platform::ui::decl::AnyView retryPanel(std::function<void()>, std::function<void()>) const override {
     return platform::ui::Color::clear();
   }

@@ -27,9 +27,21 @@ TEST(ShortEventBannerLook, OklabColoursMatchIndependentValues) {
     std::array<double, 3> light75, light40, dark15;
   };
   const Case cases[] = {
-      {"#BFE3FF", {0.89903, -0.02570, -0.04768}, {0.9377, 0.9729, 1.0}, {0.8465, 0.9352, 1.0}, {0.5960, 0.7172, 0.8113}},
-      {"F6C28B", {0.84802, 0.03521, 0.08548}, {0.9939, 0.9410, 0.8880}, {0.9871, 0.8563, 0.7225}, {0.7834, 0.6086, 0.4228}},
-      {"#58CC00", {0.74778, -0.16929, 0.15452}, {0.8481, 0.9564, 0.8103}, {0.6197, 0.8917, 0.5179}, {0.2500, 0.6467, 0.0}},
+      {"#BFE3FF",
+       {0.89903, -0.02570, -0.04768},
+       {0.9377, 0.9729, 1.0},
+       {0.8465, 0.9352, 1.0},
+       {0.5960, 0.7172, 0.8113}},
+      {"F6C28B",
+       {0.84802, 0.03521, 0.08548},
+       {0.9939, 0.9410, 0.8880},
+       {0.9871, 0.8563, 0.7225},
+       {0.7834, 0.6086, 0.4228}},
+      {"#58CC00",
+       {0.74778, -0.16929, 0.15452},
+       {0.8481, 0.9564, 0.8103},
+       {0.6197, 0.8917, 0.5179},
+       {0.2500, 0.6467, 0.0}},
       {"#FF00FF", {0.70167, 0.27456, -0.16927}, {1.0, 0.8308, 1.0}, {1.0, 0.5591, 1.0}, {0.8189, 0.0, 0.8206}},
       // Unreadable text is black, and the other three follow from black.
       {"not a colour", {0, 0, 0}, {0.6813, 0.6813, 0.6813}, {0.2806, 0.2806, 0.2806}, {0, 0, 0}},
@@ -65,12 +77,13 @@ TEST(ShortEventBannerLook, BarSegmentsEndAtTheMarkers) {
     double fraction;
   };
   const Case cases[] = {
-      {-2, false, 0},   {0, false, 0},       {3, false, 0.18}, {5, false, 0.3},  {7, false, 0.44},
+      {-2, false, 0},    {0, false, 0},      {3, false, 0.18}, {5, false, 0.3},  {7, false, 0.44},
       {10, false, 0.65}, {15, false, 0.825}, {20, false, 1.0}, {31, false, 1.0}, {1, true, 0.3},
       {2, true, 0.65},   {3, true, 1.0},     {9, true, 1.0},
   };
   for (const auto& c : cases) {
-    const std::array<std::int64_t, 3> t = c.shortThresholds ? std::array<std::int64_t, 3>{1, 2, 3} : std::array<std::int64_t, 3>{5, 10, 20};
+    const std::array<std::int64_t, 3> t = c.shortThresholds ? std::array<std::int64_t, 3>{1, 2, 3}
+                                                            : std::array<std::int64_t, 3>{5, 10, 20};
     EXPECT_NEAR(progressFraction(c.count, t), c.fraction, 1e-12) << c.count << (c.shortThresholds ? " short" : "");
   }
 }
@@ -84,11 +97,12 @@ TEST(ShortEventBannerLook, TiersAreCollectedInOrder) {
     bool can;
   };
   const Case cases[] = {
-      {0, 4, {}, false},         {0, 5, {}, true},       {0, 12, {0}, false},     {1, 12, {}, false},
-      {1, 12, {0}, true},        {1, 9, {0}, false},     {2, 20, {0}, false},     {2, 20, {0, 1}, true},
-      {2, 19, {0, 1}, false},    {2, 25, {0, 1, 2}, false}, {3, 99, {0, 1, 2}, false}, {-1, 99, {}, false},
+      {0, 4, {}, false},      {0, 5, {}, true},          {0, 12, {0}, false},       {1, 12, {}, false},
+      {1, 12, {0}, true},     {1, 9, {0}, false},        {2, 20, {0}, false},       {2, 20, {0, 1}, true},
+      {2, 19, {0, 1}, false}, {2, 25, {0, 1, 2}, false}, {3, 99, {0, 1, 2}, false}, {-1, 99, {}, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(canCollect(c.tier, c.completed, c.collected, t), c.can) << c.tier << " at " << c.completed;
+  for (const auto& c : cases)
+    EXPECT_EQ(canCollect(c.tier, c.completed, c.collected, t), c.can) << c.tier << " at " << c.completed;
 }
 
 TEST(ShortEventBannerLook, TimeLeftInWholeDaysAndHours) {

@@ -52,7 +52,9 @@ platform::ui::Image checkerThumb() {
   platform::ui::Bitmap bitmap(4, 4);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x)
-      bitmap.setPixel(x, y, (x + y) % 2 ? platform::ui::Bitmap::RGBA{40, 120, 200, 255} : platform::ui::Bitmap::RGBA{250, 250, 250, 255});
+      bitmap.setPixel(
+          x, y,
+          (x + y) % 2 ? platform::ui::Bitmap::RGBA{40, 120, 200, 255} : platform::ui::Bitmap::RGBA{250, 250, 250, 255});
   return platform::ui::Image(std::move(bitmap));
 }
 
@@ -114,7 +116,8 @@ class ShortEventBannerTest : public ::testing::Test {
     driver.reset();
     driver = std::make_unique<platform::ui::TestDriver>(loop, platform::ui::TestDriver::customDevice(screen, 1, {}));
     host = std::make_shared<decl::HostingView>(
-        decl::VStack({decl::AnyView(ShortEventRewardBanner(event, checkerThumb(), true, [] {})).padding(decl::Edges::only(decl::Edge::Top), 8 * ds),
+        decl::VStack({decl::AnyView(ShortEventRewardBanner(event, checkerThumb(), true, [] {}))
+                          .padding(decl::Edges::only(decl::Edge::Top), 8 * ds),
                       decl::Spacer()},
                      0)
             .background(platform::ui::Color::whiteColor())
@@ -141,7 +144,8 @@ class ShortEventBannerTest : public ::testing::Test {
     driver->advance(0.1);
   }
   void expectGolden(const std::string& name) {
-    EXPECT_TRUE(platform::test::matchesGoldenImage(driver->render(), platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
+    EXPECT_TRUE(platform::test::matchesGoldenImage(driver->render(),
+                                                   platform::test::sourceFolder(__FILE__) / "golden" / (name + ".png"),
                                                    std::filesystem::path(DOTWELL_REWARDS_ACTUAL_DIR) / (name + ".png"),
                                                    {.pixel = 2, .looseShare = 0.01, .block = 4}))
         << name;
@@ -178,7 +182,8 @@ TEST_F(ShortEventBannerTest, TiersAreCollectedFromTheirMarkersInOrder) {
 
 TEST_F(ShortEventBannerTest, TheRewardPictureLoadsBehindTheLoadingPanelAndIsKeptInTheProfile) {
   world->finished = 20;
-  defaults.set("event_tiers_winter", platform::DefaultsValue(platform::DefaultsValue::Array{platform::DefaultsValue(0), platform::DefaultsValue(1)}));
+  defaults.set("event_tiers_winter", platform::DefaultsValue(platform::DefaultsValue::Array{
+                                         platform::DefaultsValue(0), platform::DefaultsValue(1)}));
   world->fetchFails = true;
   show(winter());
   ASSERT_TRUE(shows("shortEvent.completeEvent"));
@@ -210,7 +215,8 @@ TEST_F(ShortEventBannerTest, TheRewardPictureLoadsBehindTheLoadingPanelAndIsKept
 
 TEST_F(ShortEventBannerTest, AnEventWithoutARewardPictureOffersNoCompleteButton) {
   world->finished = 20;
-  defaults.set("event_tiers_winter", platform::DefaultsValue(platform::DefaultsValue::Array{platform::DefaultsValue(0), platform::DefaultsValue(1)}));
+  defaults.set("event_tiers_winter", platform::DefaultsValue(platform::DefaultsValue::Array{
+                                         platform::DefaultsValue(0), platform::DefaultsValue(1)}));
   show(winter(""));
   EXPECT_FALSE(shows("shortEvent.completeEvent"));
   EXPECT_EQ(world->fetches, 0);
@@ -284,7 +290,8 @@ TEST_F(ShortEventBannerTest, TheTitlesColourMarkupIsReadAndAMalformedTagShowsAsT
 
 TEST_F(ShortEventBannerTest, GoldenOnPhoneAndPad) {
   world->finished = 12;
-  defaults.set("event_tiers_winter", platform::DefaultsValue(platform::DefaultsValue::Array{platform::DefaultsValue(0)}));
+  defaults.set("event_tiers_winter",
+               platform::DefaultsValue(platform::DefaultsValue::Array{platform::DefaultsValue(0)}));
   show(winter());
   expectGolden("short_event_banner_phone");
   show(winter(), {1024, 1366}, 1366.0 / 812);

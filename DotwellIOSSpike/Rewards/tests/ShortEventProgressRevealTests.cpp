@@ -27,10 +27,13 @@ class ShortEventRevealTest : public ::testing::Test {
   }
   std::shared_ptr<ShortEventProgressReveal> make() {
     return std::make_shared<ShortEventProgressReveal>(
-        [this] { return shortThresholds ? std::array<std::int64_t, 3>{1, 2, 3} : std::array<std::int64_t, 3>{5, 10, 20}; },
-        ShortEventProgressEffects{.playContinuous = [this](float, double) { effects.push_back("buzz"); },
-                                  .stopContinuous = [this] { effects.push_back("stop"); },
-                                  .playSFX = [this](const std::string& name, float, float) { effects.push_back(name); }});
+        [this] {
+          return shortThresholds ? std::array<std::int64_t, 3>{1, 2, 3} : std::array<std::int64_t, 3>{5, 10, 20};
+        },
+        ShortEventProgressEffects{
+            .playContinuous = [this](float, double) { effects.push_back("buzz"); },
+            .stopContinuous = [this] { effects.push_back("stop"); },
+            .playSFX = [this](const std::string& name, float, float) { effects.push_back(name); }});
   }
   std::int64_t shown() const { return reveal->displayedCompleted().value_or(-1); }
   std::size_t countOf(const std::string& effect) const {

@@ -296,7 +296,8 @@ std::optional<nlohmann::json> parseLegacyFile(const Environment& env, std::strin
   }
   if (!text) return std::nullopt;
   auto parsed = platform::json::tryParse(*text, kMaxLegacyFileBytes);
-  if (!parsed || !(parsed->is_object() || parsed->is_array())) throwError(1002, "Invalid JSON in " + std::string(fileName));
+  if (!parsed || !(parsed->is_object() || parsed->is_array()))
+    throwError(1002, "Invalid JSON in " + std::string(fileName));
   return parsed;
 }
 
@@ -380,7 +381,8 @@ void importAchievementPayload(const Environment& env, std::string_view achieveme
     throw platform::json::JsonError("JSON text did not start with array or object");
   if (!parsed.is_object()) throwError(1004, "Invalid achievement payload");
   const std::string prefix = "Achievements_" + std::string(achievementId);
-  if (const auto value = legacy_files::jsonInteger(parsed, "CurrentValue")) env.defaults->setInteger(prefix + "_Value", *value);
+  if (const auto value = legacy_files::jsonInteger(parsed, "CurrentValue"))
+    env.defaults->setInteger(prefix + "_Value", *value);
   const nlohmann::json* milestones = legacy_files::jsonMember(parsed, "Milestones");
   if (!milestones || !milestones->is_array()) return;
   for (const auto& milestone : *milestones)

@@ -69,7 +69,8 @@ std::optional<std::string> legacyColumnText(const platform::sql::Row& row, int i
 }
 
 bool isCompleted(const DotwellProject& project) {
-  return std::any_of(project.saves.begin(), project.saves.end(), [](const MurraSave& save) { return save.completion >= 1.0; });
+  return std::any_of(project.saves.begin(), project.saves.end(),
+                     [](const MurraSave& save) { return save.completion >= 1.0; });
 }
 
 // The texts of a stored list (other elements and other values read as nothing).
@@ -103,7 +104,7 @@ void rememberImportedOldId(platform::UserDefaults& defaults, const std::string& 
 
 // The data and type of the project an old drawing becomes; none when it cannot be written.
 std::optional<std::pair<std::string, std::string_view>> importedProjectData(const ProjectDataContent& decoded,
-                                                                          const std::string& origin) {
+                                                                            const std::string& origin) {
   if (decoded.drawings.size() >= 2) {
     auto data = DotwellProject::encodeData(decoded.drawings, decoded.title, origin, decoded.saves);
     if (!data) return std::nullopt;
@@ -194,7 +195,8 @@ void importProjects(const Environment& env) {
   std::map<std::string, std::string> drawingIdByOldId;
   std::int64_t unparsable = 0;
   for (const UnityProject& row : rows) {
-    const std::string_view kind = row.type == project_data::kBookType ? project_data::kBookType : project_data::kPixelDrawingType;
+    const std::string_view kind = row.type == project_data::kBookType ? project_data::kBookType
+                                                                      : project_data::kPixelDrawingType;
     const ProjectDataContent decoded = decodeProjectData(row.jsonData, kind);
     // A drawing without cells is what the lenient reader makes of an object of another shape.
     const bool hasDrawing = std::any_of(decoded.drawings.begin(), decoded.drawings.end(),
@@ -246,14 +248,16 @@ void backfillTutorials(const Environment& env) {
 
 void backfillTutorialsOnce(const Environment& env) {
   auto& defaults = *env.defaults;
-  if (defaults.boolValue(kTutorialsBackfilledKey) || !defaults.boolValue(kProjectsMigratedKey) || !hasLegacyData(env)) return;
+  if (defaults.boolValue(kTutorialsBackfilledKey) || !defaults.boolValue(kProjectsMigratedKey) || !hasLegacyData(env))
+    return;
   backfillTutorials(env);
   defaults.setBool(kTutorialsBackfilledKey, true);
 }
 
 void backfillTextureTutorialsOnce(const Environment& env) {
   auto& defaults = *env.defaults;
-  if (defaults.boolValue(kTextureTutorialsBackfilledKey) || !defaults.boolValue(kProjectsMigratedKey) || !hasLegacyData(env))
+  if (defaults.boolValue(kTextureTutorialsBackfilledKey) || !defaults.boolValue(kProjectsMigratedKey) ||
+      !hasLegacyData(env))
     return;
   const auto projects = requireBridge(env)->allProjects();
   if (std::any_of(projects.begin(), projects.end(), isCompleted)) {

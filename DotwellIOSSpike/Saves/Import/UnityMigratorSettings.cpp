@@ -64,8 +64,10 @@ bool endsWith(std::string_view text, std::string_view suffix) {
 
 // The size of a logged value, never its content.
 std::string describeShape(const nlohmann::json& value) {
-  if (value.is_object() || value.is_array()) return fmt::format("{}, {} entries", platform::json::kindOf(value), value.size());
-  if (value.is_string()) return fmt::format("{}, {} bytes", platform::json::kindOf(value), value.get_ref<const std::string&>().size());
+  if (value.is_object() || value.is_array())
+    return fmt::format("{}, {} entries", platform::json::kindOf(value), value.size());
+  if (value.is_string())
+    return fmt::format("{}, {} bytes", platform::json::kindOf(value), value.get_ref<const std::string&>().size());
   return std::string(platform::json::kindOf(value));
 }
 
@@ -103,7 +105,8 @@ void crashlyticsContext(const Environment& env) {
     if (auto text = jsonText(*file, entry)) env.defaults->setString(target, std::move(*text));
   }
   if (absent(env, CrashContext::kLaunchCountKey))
-    if (const auto launches = jsonInteger(*file, "nb_app_launch")) env.defaults->setInteger(CrashContext::kLaunchCountKey, *launches);
+    if (const auto launches = jsonInteger(*file, "nb_app_launch"))
+      env.defaults->setInteger(CrashContext::kLaunchCountKey, *launches);
 }
 
 void achievementsV1Repair(const Environment& env) {
@@ -168,15 +171,18 @@ void haptics(const Environment& env) {
 void identity(const Environment& env) {
   const auto file = loadLegacyJSON(env, kApplicationDataFile);
   if (!file) return;
-  if (auto installId = jsonText(*file, "install_id"); installId && !installId->empty() && !env.defaults->string(kInstallationIdKey))
+  if (auto installId = jsonText(*file, "install_id");
+      installId && !installId->empty() && !env.defaults->string(kInstallationIdKey))
     env.defaults->setString(kInstallationIdKey, std::move(*installId));
   if (const auto onboarded = jsonInteger(*file, "onboarding_completed_at"); onboarded && *onboarded > 0) {
     env.defaults->setBool(kOnboardingShownKey, true);
     env.defaults->setBool(kCatalogDisplayedOnceKey, true);
   }
   if (absent(env, CrashContext::kLaunchCountKey))
-    if (const auto launches = jsonInteger(*file, "nb_app_launch")) env.defaults->setInteger(CrashContext::kLaunchCountKey, *launches);
-  if (auto installDate = jsonText(*file, "install_date")) env.defaults->setString(CrashContext::kGiftsInstallDateKey, std::move(*installDate));
+    if (const auto launches = jsonInteger(*file, "nb_app_launch"))
+      env.defaults->setInteger(CrashContext::kLaunchCountKey, *launches);
+  if (auto installDate = jsonText(*file, "install_date"))
+    env.defaults->setString(CrashContext::kGiftsInstallDateKey, std::move(*installDate));
 }
 
 void account(const Environment& env) {
@@ -220,7 +226,8 @@ void coins(const Environment& env) {
     env.defaults->setInteger(kLocalCoinsKey, 0);
     return;
   }
-  env.defaults->setInteger(kLocalCoinsKey, std::max<std::int64_t>(jsonInteger(*file, "admin_currency_balance").value_or(0), 0));
+  env.defaults->setInteger(kLocalCoinsKey,
+                           std::max<std::int64_t>(jsonInteger(*file, "admin_currency_balance").value_or(0), 0));
   if (const nlohmann::json* overview = jsonMember(*file, "Overview"))
     importLog().info("[UnityMigrator] ledger overview snapshot: {}", describeShape(*overview));
 }
@@ -261,7 +268,8 @@ void gifts(const Environment& env) {
     if (const auto day = legacy_files::parseDay(*date); day && absent(env, kWheelLastShownKey))
       env.defaults->setDate(kWheelLastShownKey, platform::startOfDay(*day, env.timeZone));
   }
-  if (const auto remaining = jsonInteger(*file, "TimeRemaining")) env.defaults->setInteger(kGiftsTimeRemainingKey, *remaining);
+  if (const auto remaining = jsonInteger(*file, "TimeRemaining"))
+    env.defaults->setInteger(kGiftsTimeRemainingKey, *remaining);
   if (const nlohmann::json* unlocked = jsonMember(*file, "UnlockedGifts"); unlocked && unlocked->is_array()) {
     DefaultsValue::Array list;
     for (const auto& element : *unlocked) {
@@ -314,8 +322,10 @@ void aiPending(const Environment& env) {
 }
 
 void audioPrefs(const Environment& env) {
-  if (!absent(env, kOldMusicKey)) env.defaults->setBool(SettingsStore::kMusicKey.name, env.defaults->integer(kOldMusicKey) == 1);
-  if (!absent(env, kOldSfxKey)) env.defaults->setBool(SettingsStore::kSfxKey.name, env.defaults->integer(kOldSfxKey) == 1);
+  if (!absent(env, kOldMusicKey))
+    env.defaults->setBool(SettingsStore::kMusicKey.name, env.defaults->integer(kOldMusicKey) == 1);
+  if (!absent(env, kOldSfxKey))
+    env.defaults->setBool(SettingsStore::kSfxKey.name, env.defaults->integer(kOldSfxKey) == 1);
 }
 
 }  // namespace dotwell::UnityMigrator

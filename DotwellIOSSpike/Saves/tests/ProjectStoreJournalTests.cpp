@@ -48,12 +48,14 @@ TEST_P(ProjectStoreKill, ProgressIsRestoredAndNoProjectIsDuplicated) {
   std::optional<std::string> postId;
   if (c.path == "post") {
     // The screens open a post's picture under the post's id.
-    DotwellPost post{.localId = "post-k", .remoteId = drawing.id, .type = "pixel_drawing", .title = "K", .drawings = {drawing}};
+    DotwellPost post{
+        .localId = "post-k", .remoteId = drawing.id, .type = "pixel_drawing", .title = "K", .drawings = {drawing}};
     library->posts["post-k"] = post;
     postId = "post-k";
   }
   if (c.path == "located") {
-    library->putProject(savesProject("L", "pixel_drawing", savesSingleData(drawing, savesProgress(drawing, {0}, 1.0 / 6))));
+    library->putProject(
+        savesProject("L", "pixel_drawing", savesSingleData(drawing, savesProgress(drawing, {0}, 1.0 / 6))));
   }
   store = openStore();
 
@@ -93,10 +95,14 @@ TEST_F(ProjectStoreRestart, JournalEntriesReadBackAsWritten) {
   rich.colors["10"] = "#0A0B0C";
   rich.matrix.push_back({-1, 0, std::numeric_limits<std::int64_t>::max()});
   const std::vector<PendingSave> entries = {
-      {.save = savesSave(plain, {}, 0), .kind = PendingSaveKind::update, .targetProjectId = "P",
+      {.save = savesSave(plain, {}, 0),
+       .kind = PendingSaveKind::update,
+       .targetProjectId = "P",
        .savedAt = std::chrono::system_clock::time_point(std::chrono::milliseconds(1))},
-      {.save = savesSave(rich, {0, 5, 7}, 1.0 / 3, std::string("post-\u00e9")), .kind = PendingSaveKind::fork,
-       .targetProjectId = "F-1", .savedAt = std::chrono::system_clock::time_point(std::chrono::milliseconds(1'700'000'000'123))},
+      {.save = savesSave(rich, {0, 5, 7}, 1.0 / 3, std::string("post-\u00e9")),
+       .kind = PendingSaveKind::fork,
+       .targetProjectId = "F-1",
+       .savedAt = std::chrono::system_clock::time_point(std::chrono::milliseconds(1'700'000'000'123))},
   };
   auto withPrompt = entries[1];
   withPrompt.save.drawingId = "prompted";
@@ -162,7 +168,8 @@ TEST_F(ProjectStoreRestart, AJournaledCreationIsNotMadeAgainWhenTheDatabaseWasMa
 
   EXPECT_EQ(library->projectCountFor(drawing.id), 1u);
   for (std::size_t i = executedBefore; i < library->executed.size(); ++i)
-    EXPECT_NE(library->executed[i].kind, FakeAction::Kind::create) << "created again as " << library->executed[i].projectId;
+    EXPECT_NE(library->executed[i].kind, FakeAction::Kind::create)
+        << "created again as " << library->executed[i].projectId;
   ASSERT_TRUE(store->records().contains(drawing.id));
   EXPECT_EQ(store->records().at(drawing.id)->paintedIndices, (std::vector<std::int64_t>{0, 1, 2}));
   EXPECT_TRUE(store->pendingSaves().empty()) << "settled by the fetched project";
@@ -175,8 +182,10 @@ TEST_F(ProjectStoreRestart, AJournaledCreationIsNotMadeAgainWhenTheDatabaseWasMa
 TEST_F(ProjectStoreRestart, ChangesAgainstTheFullEntryLoadAsTheLatestSave) {
   const DrawingRaw drawing = savesDrawing("changes");
   const auto entryOf = [&](std::vector<std::int64_t> painted, double progress, std::int64_t at) {
-    PendingSave entry{.save = savesSave(drawing, std::move(painted), progress), .kind = PendingSaveKind::update,
-                      .targetProjectId = "P", .savedAt = std::chrono::system_clock::time_point(std::chrono::milliseconds(at))};
+    PendingSave entry{.save = savesSave(drawing, std::move(painted), progress),
+                      .kind = PendingSaveKind::update,
+                      .targetProjectId = "P",
+                      .savedAt = std::chrono::system_clock::time_point(std::chrono::milliseconds(at))};
     entry.save.aiPrompt = "a fox";
     return entry;
   };
@@ -262,13 +271,22 @@ TEST_F(ProjectStoreRestart, ChangesAgainstTheFullEntryLoadAsTheLatestSave) {
       {"changes in the newer slot", firstFull, std::nullopt, bothSlots, third},
       {"the newer slot torn: the older slot's changes", firstFull, std::nullopt, newerTorn, second, false, false, true},
       {"both slots torn: the full entry's save", firstFull, std::nullopt, bothTorn, first, false, false, true},
-      {"whole changes that do not fit: the older slot's", firstFull, std::nullopt, newerMisfit, second, false, true, true},
-      {"a kill after a new full entry, before the old slots were removed", restartedFull, std::nullopt, bothSlots, restarted},
+      {"whole changes that do not fit: the older slot's", firstFull, std::nullopt, newerMisfit, second, false, true,
+       true},
+      {"a kill after a new full entry, before the old slots were removed", restartedFull, std::nullopt, bothSlots,
+       restarted},
       {"a kill between removing the full entry and its slots", std::nullopt, std::nullopt, bothSlots, std::nullopt},
       {"changes over their full entry", firstFull, thirdDelta, {}, third},
       {"a kill after a new full entry, before the old changes were removed", restartedFull, thirdDelta, {}, restarted},
       {"a kill between removing the full entry and its changes", std::nullopt, thirdDelta, {}, std::nullopt},
-      {"unreadable changes keep the full entry's save", firstFull, std::string("{\"drawing_id\":"), {}, first, true, false, true},
+      {"unreadable changes keep the full entry's save",
+       firstFull,
+       std::string("{\"drawing_id\":"),
+       {},
+       first,
+       true,
+       false,
+       true},
       {"changes that do not fit the full entry", firstFull, misfit, {}, first, true, false, true},
       {"an entry written before changes were kept apart", oldFormat, std::nullopt, {}, first},
       {"changes next to an entry without an id", oldFormat, thirdDelta, {}, first},
@@ -335,7 +353,8 @@ TEST_F(ProjectStoreRestart, ASaveMadeBeforeTheLibraryWasReadKeepsTheStoredCells)
         {.bridge = library, .journalFolder = journalFolder(), .toolDiscovery = nullptr, .contentWorkers = 2});
   };
   const auto storedSingle = [&](Cells cells, double completion) {
-    library->putProject(savesProject("P", "pixel_drawing", savesSingleData(drawing, savesProgress(drawing, cells, completion))));
+    library->putProject(
+        savesProject("P", "pixel_drawing", savesSingleData(drawing, savesProgress(drawing, cells, completion))));
   };
   struct Case {
     std::string name;
@@ -349,29 +368,46 @@ TEST_F(ProjectStoreRestart, ASaveMadeBeforeTheLibraryWasReadKeepsTheStoredCells)
     bool complete = false;
   };
   const std::vector<Case> cases = {
-      {"saved this launch", [&] { storedSingle({0, 1}, 2.0 / 6); },
-       [&] { store->upsertSave(savesSave(drawing, {4}, 1.0 / 6)); }, "P", {{drawing.id, {0, 1, 4}}}},
-      {"journaled, then killed before the projection", [&] { storedSingle({0, 1}, 2.0 / 6); },
+      {"saved this launch",
+       [&] {
+         storedSingle({0, 1}, 2.0 / 6);
+       },
+       [&] { store->upsertSave(savesSave(drawing, {4}, 1.0 / 6)); },
+       "P",
+       {{drawing.id, {0, 1, 4}}}},
+      {"journaled, then killed before the projection",
+       [&] {
+         storedSingle({0, 1}, 2.0 / 6);
+       },
        [&] {
          store->upsertSave(savesSave(drawing, {4}, 1.0 / 6));
          store.reset();
          store = unprojected();
        },
-       "P", {{drawing.id, {0, 1, 4}}}},
+       "P",
+       {{drawing.id, {0, 1, 4}}}},
       {"opened from a post the library's project came from",
        [&] {
          storedSingle({0, 1}, 2.0 / 6);
-         library->posts["post-j"] = DotwellPost{.localId = "post-j", .remoteId = "remote-post-j", .type = "pixel_drawing",
-                                                .title = "J", .drawings = {drawing}};
+         library->posts["post-j"] = DotwellPost{.localId = "post-j",
+                                                .remoteId = "remote-post-j",
+                                                .type = "pixel_drawing",
+                                                .title = "J",
+                                                .drawings = {drawing}};
        },
-       [&] { store->upsertSave(savesSave(drawing, {4}, 1.0 / 6, std::string("post-j"))); }, "P",
+       [&] { store->upsertSave(savesSave(drawing, {4}, 1.0 / 6, std::string("post-j"))); },
+       "P",
        {{drawing.id, {0, 1, 4}}}},
       {"a page of a book",
        [&] {
-         const std::vector<MurraSave> saves = {savesProgress(pages[0], {2}, 1.0 / 6), savesProgress(pages[1], {0, 1}, 2.0 / 6)};
-         library->putProject(savesProject("B", "book", *DotwellProject::encodeData(pages, "Book", std::nullopt, saves)));
+         const std::vector<MurraSave> saves = {savesProgress(pages[0], {2}, 1.0 / 6),
+                                               savesProgress(pages[1], {0, 1}, 2.0 / 6)};
+         library->putProject(
+             savesProject("B", "book", *DotwellProject::encodeData(pages, "Book", std::nullopt, saves)));
        },
-       [&] { store->upsertSave(savesSave(pages[1], {4}, 1.0 / 6)); }, "B", {{pages[0].id, {2}}, {pages[1].id, {0, 1, 4}}}},
+       [&] { store->upsertSave(savesSave(pages[1], {4}, 1.0 / 6)); },
+       "B",
+       {{pages[0].id, {2}}, {pages[1].id, {0, 1, 4}}}},
       {"an earlier launch's save the library never stored",
        [&] {
          storedSingle({0}, 1.0 / 6);
@@ -381,15 +417,27 @@ TEST_F(ProjectStoreRestart, ASaveMadeBeforeTheLibraryWasReadKeepsTheStoredCells)
          library->losesActions = false;
          store.reset();
        },
-       [&] { store->upsertSave(savesSave(drawing, {4}, 1.0 / 6)); }, "P", {{drawing.id, {0, 1, 2, 4}}}},
-      {"stored complete", [&] { storedSingle({0, 1, 2, 3, 4, 5}, 1.0); },
-       [&] { store->upsertSave(savesSave(drawing, {4}, 1.0 / 6)); }, "P", {{drawing.id, {0, 1, 2, 3, 4, 5}}}, true},
-      {"restarted", [&] { storedSingle({0, 1}, 2.0 / 6); },
+       [&] { store->upsertSave(savesSave(drawing, {4}, 1.0 / 6)); },
+       "P",
+       {{drawing.id, {0, 1, 2, 4}}}},
+      {"stored complete",
+       [&] {
+         storedSingle({0, 1, 2, 3, 4, 5}, 1.0);
+       },
+       [&] { store->upsertSave(savesSave(drawing, {4}, 1.0 / 6)); },
+       "P",
+       {{drawing.id, {0, 1, 2, 3, 4, 5}}},
+       true},
+      {"restarted",
+       [&] {
+         storedSingle({0, 1}, 2.0 / 6);
+       },
        [&] {
          store->upsertSave(savesSave(drawing, {4}, 1.0 / 6));
          store->restartDrawing(drawing.id);
        },
-       "P", {{drawing.id, {}}}},
+       "P",
+       {{drawing.id, {}}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -410,9 +458,11 @@ TEST_F(ProjectStoreRestart, ASaveMadeBeforeTheLibraryWasReadKeepsTheStoredCells)
       SCOPED_TRACE(drawingId);
       EXPECT_EQ(library->projectCountFor(drawingId), 1u);
       const auto page = std::find_if(project.drawings.begin(), project.drawings.end(),
-                                     [&](const DrawingRaw& d) { return d.id == drawingId; }) - project.drawings.begin();
+                                     [&](const DrawingRaw& d) { return d.id == drawingId; }) -
+                        project.drawings.begin();
       ASSERT_LT(static_cast<std::size_t>(page), project.saves.size());
-      EXPECT_EQ(paintedIndices(project.saves[page].progression, project.drawings[page].matrix), cells) << "in the library";
+      EXPECT_EQ(paintedIndices(project.saves[page].progression, project.drawings[page].matrix), cells)
+          << "in the library";
       ASSERT_TRUE(store->records().contains(drawingId));
       EXPECT_EQ(store->records().at(drawingId)->paintedIndices, cells) << "shown";
     }

@@ -25,8 +25,8 @@ using ProjectStoreLibraryCopy = SavesFixture;
 TEST_F(ProjectStoreLibraryCopy, APictureFirstOpenedOfflineReachesTheAccountUnderItsDrawingsId) {
   DrawingRaw postDrawing = savesDrawing("pixel-o");
   const DrawingRaw board = savesDrawing("remote-o");
-  library->posts["post-o"] = DotwellPost{.localId = "post-o", .remoteId = "remote-o", .type = "pixel_drawing",
-                                         .title = "O", .drawings = {postDrawing}};
+  library->posts["post-o"] = DotwellPost{
+      .localId = "post-o", .remoteId = "remote-o", .type = "pixel_drawing", .title = "O", .drawings = {postDrawing}};
   store = openStore();
   // Offline: the fork and the updates wait in the library, unanswered.
   store->prepareProjectForPlay(board.id, std::string("post-o"));
@@ -66,10 +66,16 @@ TEST_F(ProjectStoreLibraryCopy, APictureFirstOpenedOfflineReachesTheAccountUnder
 TEST_F(ProjectStoreLibraryCopy, TwoPostsFinishedOneAfterTheOtherBothStayFinished) {
   const DrawingRaw boardA = savesDrawing("remote-a");
   const DrawingRaw boardB = savesDrawing("remote-b");
-  library->posts["post-a"] = DotwellPost{.localId = "post-a", .remoteId = "remote-a", .type = "pixel_drawing",
-                                         .title = "A", .drawings = {savesDrawing("pixel-a")}};
-  library->posts["post-b"] = DotwellPost{.localId = "post-b", .remoteId = "remote-b", .type = "pixel_drawing",
-                                         .title = "B", .drawings = {savesDrawing("pixel-b")}};
+  library->posts["post-a"] = DotwellPost{.localId = "post-a",
+                                         .remoteId = "remote-a",
+                                         .type = "pixel_drawing",
+                                         .title = "A",
+                                         .drawings = {savesDrawing("pixel-a")}};
+  library->posts["post-b"] = DotwellPost{.localId = "post-b",
+                                         .remoteId = "remote-b",
+                                         .type = "pixel_drawing",
+                                         .title = "B",
+                                         .drawings = {savesDrawing("pixel-b")}};
   store = openStore();
   const std::vector<std::int64_t> all{0, 1, 2, 3, 4, 5};
   store->prepareProjectForPlay(boardA.id, std::string("post-a"));
@@ -110,7 +116,8 @@ TEST_F(ProjectStoreLibraryCopy, TwoPostsFinishedOneAfterTheOtherBothStayFinished
 // service holds it, so a community database lost before then (damaged and set aside) loses nothing.
 TEST_F(ProjectStoreLibraryCopy, AnEntryStaysJournaledUntilTheServiceHoldsIt) {
   const DrawingRaw drawing = savesDrawing("d");
-  library->putProject(savesProject("L", "pixel_drawing", savesSingleData(drawing, savesProgress(drawing, {0}, 1.0 / 6))));
+  library->putProject(
+      savesProject("L", "pixel_drawing", savesSingleData(drawing, savesProgress(drawing, {0}, 1.0 / 6))));
   store = openStore();
   store->upsertSave(savesSave(drawing, {0, 1, 2}, 0.5));
   settle();
@@ -137,31 +144,41 @@ TEST_F(ProjectStoreLibraryCopy, AJournaledSaveNeverGoesOverMoreCellsOfTheLibrary
   const std::vector<Case> cases = {
       {"the newest slot damaged: the older changes give way",
        {{{0}, serviceTime - 30s}, {{0, 1, 2}, serviceTime - 20s}, {{0, 1, 2, 3, 4}, serviceTime - 10s}},
-       true, std::nullopt, {0, 1, 2, 3}},
+       true,
+       std::nullopt,
+       {0, 1, 2, 3}},
       {"older than the service's version, with fewer cells",
-       {{{0, 1}, serviceTime - 10s}}, false, std::nullopt, {0, 1, 2, 3}},
+       {{{0, 1}, serviceTime - 10s}},
+       false,
+       std::nullopt,
+       {0, 1, 2, 3}},
       {"older, but holding every cell of the service's version and more",
-       {{{0, 1, 2, 3, 4}, serviceTime - 10s}}, false, std::vector<std::int64_t>{0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}},
-      {"a restart made after the service's version",
-       {{{}, serviceTime + 10s}}, false, std::vector<std::int64_t>{}, {}},
+       {{{0, 1, 2, 3, 4}, serviceTime - 10s}},
+       false,
+       std::vector<std::int64_t>{0, 1, 2, 3, 4},
+       {0, 1, 2, 3, 4}},
+      {"a restart made after the service's version", {{{}, serviceTime + 10s}}, false, std::vector<std::int64_t>{}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     store.reset();
     library = std::make_shared<FakeLibrary>();
     std::filesystem::remove_all(journalFolder());
-    library->putProject(savesProject("L", "pixel_drawing", savesSingleData(drawing, savesProgress(drawing, {0, 1, 2, 3}, 4.0 / 6))));
+    library->putProject(
+        savesProject("L", "pixel_drawing", savesSingleData(drawing, savesProgress(drawing, {0, 1, 2, 3}, 4.0 / 6))));
     {
       PendingSaveJournal journal(journalFolder());
       for (const auto& [cells, at] : c.saves) {
         auto save = savesSave(drawing, cells, static_cast<double>(cells.size()) / 6);
-        ASSERT_TRUE(journal.write({.save = save, .kind = PendingSaveKind::update, .targetProjectId = "L", .savedAt = at}));
+        ASSERT_TRUE(
+            journal.write({.save = save, .kind = PendingSaveKind::update, .targetProjectId = "L", .savedAt = at}));
       }
     }
     if (c.damageNewestSlot) {
       auto base = PendingSaveJournal(journalFolder()).fileFor(drawing.id);
       base.replace_extension();
-      const auto newest = platform::AlternatingSlots::read(base, PendingSaveJournal::kMaxEntryBytes).records.front().path;
+      const auto newest =
+          platform::AlternatingSlots::read(base, PendingSaveJournal::kMaxEntryBytes).records.front().path;
       std::ofstream(newest, std::ios::binary | std::ios::trunc) << "DWS1 damaged by the disk";
     }
 

@@ -27,8 +27,9 @@ std::string crashKey(std::string_view key) {
 TEST_F(ProjectStoreProjection, FirstListPublishesEveryValidDrawingAfterTheContentPhase) {
   const DrawingRaw single = savesDrawing("s");
   library->putProject(savesProject("P1", "pixel_drawing", savesSingleData(single, savesProgress(single, {0, 1}, 1.0))));
-  library->putProject(savesProject("P2", "book", projectionBookData({savesProgress(kProjectionBook[0], {0}, 0.5),
-                                                                     savesProgress(kProjectionBook[1], {}, 0.0)})));
+  library->putProject(savesProject(
+      "P2", "book",
+      projectionBookData({savesProgress(kProjectionBook[0], {0}, 0.5), savesProgress(kProjectionBook[1], {}, 0.0)})));
   DrawingRaw invalid = savesDrawing("no-palette");
   invalid.colors.clear();
   library->putProject(savesProject("P3", "pixel_drawing", savesSingleData(invalid, std::nullopt), "post-3"));
@@ -45,7 +46,8 @@ TEST_F(ProjectStoreProjection, FirstListPublishesEveryValidDrawingAfterTheConten
   EXPECT_FALSE(records.at("b2")->complete);
   EXPECT_EQ(store->location().at("b2"), (ProjectStoreImpl::Location{"P2", 2}));
   EXPECT_EQ(store->summaryInputs().size(), 3u) << "every project gets a digest";
-  EXPECT_EQ(store->summaryInputs().at("P2").saveStatuses, (std::vector<std::string>{"in_progress", "not_started", "not_started"}));
+  EXPECT_EQ(store->summaryInputs().at("P2").saveStatuses,
+            (std::vector<std::string>{"in_progress", "not_started", "not_started"}));
 }
 
 TEST_F(ProjectStoreProjection, EmptyListPublishesAtOnceAndTheWaitEndsEarly) {
@@ -74,8 +76,8 @@ TEST_F(ProjectStoreProjection, OnlyTheNewestContentPhasePublishes) {
 
 TEST_F(ProjectStoreProjection, ProjectDiscardedDuringItsContentPhasePublishesNothing) {
   store = openStore();
-  library->posts["post-d"] = DotwellPost{.localId = "post-d", .remoteId = "r-post-d", .type = "pixel_drawing",
-                                         .drawings = {savesDrawing("d")}};
+  library->posts["post-d"] = DotwellPost{
+      .localId = "post-d", .remoteId = "r-post-d", .type = "pixel_drawing", .drawings = {savesDrawing("d")}};
   store->prepareProjectForPlay("d", std::string("post-d"));
   library->answerAll(false);
   store->rebuildProjection(library->myProjectIds().ids);

@@ -48,34 +48,71 @@ std::vector<SavePathCase> savePathCases() {
          lib.putProject(savesProject("P", "pixel_drawing", savesSingleData(kSingle, savesProgress(kSingle, {0}, 0.2))));
          lib.publish();
        },
-       savesSave(kSingle, {0, 1, 2}, 0.5), {Kind::update}, "P", 1, 0, {}},
+       savesSave(kSingle, {0, 1, 2}, 0.5),
+       {Kind::update},
+       "P",
+       1,
+       0,
+       {}},
       {"LocatedBookPageBeyondItsSaves",
        [](FakeLibrary& lib, ProjectStoreImpl&) {
          std::vector<MurraSave> two = {savesProgress(kBook[0], {0}, 0.25), savesProgress(kBook[1], {1}, 0.5)};
          lib.putProject(savesProject("B", "book", *DotwellProject::encodeData(kBook, "Book", std::nullopt, two)));
          lib.publish();
        },
-       savesSave(kBook[2], {3}, 0.4), {Kind::update}, "B", 3, 2, {{0, 0.25}, {1, 0.5}}},
+       savesSave(kBook[2], {3}, 0.4),
+       {Kind::update},
+       "B",
+       3,
+       2,
+       {{0, 0.25}, {1, 0.5}}},
       {"PendingForkNotFilledYet",
        [](FakeLibrary& lib, ProjectStoreImpl& store) {
          lib.posts["post-s"] = savePathsPost("post-s", {kSingle});
          store.prepareProjectForPlay(kSingle.id, std::string("post-s"));
        },
-       savesSave(kSingle, {0}, 0.2, "post-s"), {Kind::update}, "fork-1", 1, 0, {}},
+       savesSave(kSingle, {0}, 0.2, "post-s"),
+       {Kind::update},
+       "fork-1",
+       1,
+       0,
+       {}},
       {"PendingForkFilledBookPage",
        [](FakeLibrary& lib, ProjectStoreImpl& store) {
          lib.posts["post-b"] = savePathsPost("post-b", kBook);
          store.prepareProjectForPlay(kBook[1].id, std::string("post-b"));
          lib.answerAll(false);  // stored, but the store has not located it yet
        },
-       savesSave(kBook[2], {0}, 0.2, "post-b"), {Kind::update}, "fork-1", 3, 2, {}},
-      {"NewWithoutPost", [](FakeLibrary&, ProjectStoreImpl&) {}, savesSave(kSingle, {0, 1}, 0.3), {Kind::create}, "", 1, 0, {}},
+       savesSave(kBook[2], {0}, 0.2, "post-b"),
+       {Kind::update},
+       "fork-1",
+       3,
+       2,
+       {}},
+      {"NewWithoutPost",
+       [](FakeLibrary&, ProjectStoreImpl&) {},
+       savesSave(kSingle, {0, 1}, 0.3),
+       {Kind::create},
+       "",
+       1,
+       0,
+       {}},
       {"NewFromSinglePost",
        [](FakeLibrary& lib, ProjectStoreImpl&) { lib.posts["post-s"] = savePathsPost("post-s", {kSingle}); },
-       savesSave(kSingle, {0}, 0.2, "post-s"), {Kind::createFromPost, Kind::update}, "", 1, 0, {}},
+       savesSave(kSingle, {0}, 0.2, "post-s"),
+       {Kind::createFromPost, Kind::update},
+       "",
+       1,
+       0,
+       {}},
       {"NewFromBookPostAtTheDrawingsOwnPage",
        [](FakeLibrary& lib, ProjectStoreImpl&) { lib.posts["post-b"] = savePathsPost("post-b", kBook); },
-       savesSave(kBook[1], {0}, 0.2, "post-b"), {Kind::createFromPost, Kind::update}, "", 3, 1, {{0, 0}, {2, 0}}},
+       savesSave(kBook[1], {0}, 0.2, "post-b"),
+       {Kind::createFromPost, Kind::update},
+       "",
+       3,
+       1,
+       {{0, 0}, {2, 0}}},
   };
 }
 
@@ -154,7 +191,8 @@ TEST_F(ProjectStoreSaving, StatusFollowsProgressAndCompletion) {
 }
 
 TEST_F(ProjectStoreSaving, RestartClearsTheProgressAndKeepsTheOrigin) {
-  library->putProject(savesProject("P", "pixel_drawing", savesSingleData(kSingle, savesProgress(kSingle, {0, 1, 2, 3, 4, 5}, 1.0))));
+  library->putProject(
+      savesProject("P", "pixel_drawing", savesSingleData(kSingle, savesProgress(kSingle, {0, 1, 2, 3, 4, 5}, 1.0))));
   store = openStore();
   ASSERT_TRUE(store->records().at(kSingle.id)->complete);
   store->restartDrawing(kSingle.id);
@@ -191,7 +229,9 @@ TEST_F(ProjectStoreSaving, RecordChangesDeliverTheDrawingsRecordAsItNowStands) {
   store = ProjectStoreImpl::make(
       {.bridge = library, .journalFolder = journalFolder(), .toolDiscovery = nullptr, .contentWorkers = 2});
   std::vector<std::optional<BoardSaveStore::Record>> seen;
-  auto watch = store->recordChanges(kSingle.id).sink([&](const std::optional<BoardSaveStore::Record>& r) { seen.push_back(r); });
+  auto watch = store->recordChanges(kSingle.id).sink([&](const std::optional<BoardSaveStore::Record>& r) {
+    seen.push_back(r);
+  });
   ASSERT_FALSE(seen.empty());
   EXPECT_FALSE(seen.back()) << "nothing stored before the projection";
   loop.runUntil([&] { return store->projectedOnce(); });

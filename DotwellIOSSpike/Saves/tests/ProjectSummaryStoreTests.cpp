@@ -79,9 +79,9 @@ TEST_F(SummaryStoreTest, LocalStatusReplacesRemoteAndTheLaterProjectIdWins) {
              {"b", ProjectSummaryInput{.parentPostId = "p2", .isBook = true, .saveStatuses = {"not_started"}}},
              {"c", ProjectSummaryInput{.parentPostId = "p2", .isBook = true, .saveStatuses = {"done", "not_started"}}},
              {"d", ProjectSummaryInput{.parentPostId = std::nullopt, .saveStatuses = {"done"}}}});
-  EXPECT_EQ(store->summaries(), (Summaries{{"p1", SummaryStatus::inProgress},
-                                           {"p2", SummaryStatus::inProgress},
-                                           {"p9", SummaryStatus::done}}));
+  EXPECT_EQ(
+      store->summaries(),
+      (Summaries{{"p1", SummaryStatus::inProgress}, {"p2", SummaryStatus::inProgress}, {"p9", SummaryStatus::done}}));
   EXPECT_TRUE(store->hasAnyDone());
 }
 

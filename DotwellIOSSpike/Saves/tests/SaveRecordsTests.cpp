@@ -18,7 +18,8 @@ using TimePoint = std::chrono::system_clock::time_point;
 GameSaveRecord recordsFixtureRecord(std::string id, TimePoint lastEdit) {
   GameSaveRecord record;
   record.drawingId = std::move(id);
-  record.drawing = DrawingRaw{.id = record.drawingId, .difficulty = std::nullopt, .colors = {{"1", "#000000"}}, .matrix = {{1, 0}}};
+  record.drawing = DrawingRaw{
+      .id = record.drawingId, .difficulty = std::nullopt, .colors = {{"1", "#000000"}}, .matrix = {{1, 0}}};
   record.paintedIndices = {0};
   record.progress = 0.5;
   record.lastEdit = lastEdit;
@@ -31,7 +32,8 @@ TEST(SaveRecordCoding, WritesOnlyPresentOptionalsAndReadsBackEqual) {
   std::vector<std::string> keys;
   for (const auto& [key, value] : written.items()) keys.push_back(key);
   std::sort(keys.begin(), keys.end());
-  EXPECT_EQ(keys, (std::vector<std::string>{"complete", "drawing", "drawingId", "lastEdit", "paintedIndices", "progress"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"complete", "drawing", "drawingId", "lastEdit", "paintedIndices", "progress"}));
   EXPECT_EQ(written.get<GameSaveRecord>(), bare);
 
   GameSaveRecord full = bare;
@@ -90,7 +92,8 @@ TEST(SaveRecordOrder, ProfileProjectCompletedByItsLastStatus) {
 
 TEST(ProfileProjectPost, NamesTheParentPostElseTheProjectAndListsEveryPage) {
   ProfileProjectRecord project{.projectId = "proj", .title = "Mine"};
-  project.pages = {recordsFixtureRecord("d1", TimePoint(seconds(1))), recordsFixtureRecord("d2", TimePoint(seconds(2)))};
+  project.pages = {recordsFixtureRecord("d1", TimePoint(seconds(1))),
+                   recordsFixtureRecord("d2", TimePoint(seconds(2)))};
   const CatalogPost own = catalogPost(project);
   EXPECT_EQ(own.post_id, "proj");
   EXPECT_FALSE(own.data.colors.has_value());

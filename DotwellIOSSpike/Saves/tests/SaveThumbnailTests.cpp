@@ -22,7 +22,8 @@ TEST(SaveThumbnailGrey, MatchesTheLightGreyOfEachColour) {
 }
 
 TEST(SaveThumbnailRender, DrawsCellsByPaletteIndexAndLeavesTheRestWhite) {
-  const std::map<std::string, std::string> colors = {{"3", "#0000FF"}, {"+2", "#00FF00"}, {"a", "#FF0000"}, {"", "#FF0000"}};
+  const std::map<std::string, std::string> colors = {
+      {"3", "#0000FF"}, {"+2", "#00FF00"}, {"a", "#FF0000"}, {"", "#FF0000"}};
   // Row 1 is longer than the first row: its extra cell is cut. Row 2 is shorter: its gap stays white.
   const ThumbnailMatrix matrix = {{-3, 2, 0}, {1, 3, 2, 3}, {2}};
   const auto image = renderSaveThumbnail(colors, matrix, std::nullopt, false);
@@ -67,7 +68,9 @@ TEST(SaveThumbnailCacheTest, ReturnsTheCachedLookEvenForAnotherPalette) {
   const auto again = colorThumbnail("d42", {{"1", "#00FF00"}}, {{1}});
   EXPECT_EQ(first.sharedBitmap(), again.sharedBitmap());
   EXPECT_TRUE(SaveThumbnailCache::shared().find("d42_bg_color").has_value());
-  GameSaveRecord record{.drawingId = "d42", .drawing = {.id = "d42", .difficulty = std::nullopt, .colors = {{"1", "#FF0000"}}, .matrix = {{1, 1}}}};
+  GameSaveRecord record{
+      .drawingId = "d42",
+      .drawing = {.id = "d42", .difficulty = std::nullopt, .colors = {{"1", "#FF0000"}}, .matrix = {{1, 1}}}};
   record.paintedIndices = {1};
   (void)progressThumbnail(record);
   EXPECT_TRUE(SaveThumbnailCache::shared().find("d42_bg_p1").has_value());

@@ -58,8 +58,13 @@ class FakeLibrary final : public MurraBridge {
       serviceTime += std::chrono::seconds(1);
       switch (action.kind) {
         case FakeAction::Kind::create:
-          putProject({.id = action.projectId, .remoteId = "r-" + action.projectId, .type = action.type,
-                      .status = "active", .data = action.data, .parentPostId = std::nullopt, .updatedAt = serviceTime});
+          putProject({.id = action.projectId,
+                      .remoteId = "r-" + action.projectId,
+                      .type = action.type,
+                      .status = "active",
+                      .data = action.data,
+                      .parentPostId = std::nullopt,
+                      .updatedAt = serviceTime});
           break;
         case FakeAction::Kind::createFromPost: {
           const auto it = posts.find(action.postLocalId);
@@ -73,8 +78,12 @@ class FakeLibrary final : public MurraBridge {
                                              .matrix = post.drawings.front().matrix,
                                              .pixelDrawingId = post.drawings.front().id}
                                 .toJsonText();
-          putProject({.id = action.projectId, .remoteId = "r-" + action.projectId, .type = post.type,
-                      .status = "active", .data = data.value_or(""), .parentPostId = post.remoteId,
+          putProject({.id = action.projectId,
+                      .remoteId = "r-" + action.projectId,
+                      .type = post.type,
+                      .status = "active",
+                      .data = data.value_or(""),
+                      .parentPostId = post.remoteId,
                       .updatedAt = serviceTime});
           break;
         }

@@ -38,7 +38,8 @@ inline MurraSave savesProgress(const DrawingRaw& drawing, std::vector<std::int64
 }
 
 inline std::string savesSingleData(const DrawingRaw& drawing, const std::optional<MurraSave>& save) {
-  MurraDrawingData data{.title = drawing.id, .colors = drawing.colors, .matrix = drawing.matrix, .pixelDrawingId = drawing.id};
+  MurraDrawingData data{
+      .title = drawing.id, .colors = drawing.colors, .matrix = drawing.matrix, .pixelDrawingId = drawing.id};
   if (save) {
     data.progression = save->progression;
     data.completion = save->completion;
@@ -85,10 +86,8 @@ class SavesFixture : public ::testing::Test {
 
   /// A store over the library and the journal folder, after its first projection.
   std::shared_ptr<ProjectStoreImpl> openStore() {
-    auto made = ProjectStoreImpl::make({.bridge = library,
-                                        .journalFolder = dir_ / "journal",
-                                        .toolDiscovery = nullptr,
-                                        .contentWorkers = 2});
+    auto made = ProjectStoreImpl::make(
+        {.bridge = library, .journalFolder = dir_ / "journal", .toolDiscovery = nullptr, .contentWorkers = 2});
     loop.runUntil([&] { return made->projectedOnce() && !made->contentPhaseRunning(); });
     loop.runUntilIdle();
     return made;

@@ -46,7 +46,8 @@ platform::Task<void> runDeletion(ManageDataPanelView panel) {
   panel.working.set(false);
   if (deleted) {
     (*panel.dismiss)();
-    PanelCenter::shared().presentValidationToast(OverlayStrings::localized("settings_manage_data_delete_result_success"));
+    PanelCenter::shared().presentValidationToast(
+        OverlayStrings::localized("settings_manage_data_delete_result_success"));
     if (panel.onDeleted) panel.onDeleted();
   } else {
     PanelCenter::shared().presentRetryPanel([panel] { panel.startDeletion(); });
@@ -84,13 +85,14 @@ void ManageDataPanelView::startDeletion() const {
 decl::AnyView ManageDataPanelView::body() const {
   const double s = *ds;
   const auto panel = *this;
-  auto header = decl::ZStack({decl::Text(OverlayStrings::localized("settings_manage_data_delete_popup_title"))
-                                  .font(AppFont::appRounded(20 * s, FontWeight::Heavy))
-                                  .foregroundColor(manageDataLabel()),
-                              decl::HStack({decl::AnyView(NavCloseButton(manageDataLabel(), [panel] { (*panel.dismiss)(); }))
-                                                .padding(decl::Edges::only(decl::Edge::Leading), 8 * s)
-                                                .accessibilityIdentifier("manageData.close"),
-                                            decl::Spacer()})})
+  auto header = decl::ZStack(
+                    {decl::Text(OverlayStrings::localized("settings_manage_data_delete_popup_title"))
+                         .font(AppFont::appRounded(20 * s, FontWeight::Heavy))
+                         .foregroundColor(manageDataLabel()),
+                     decl::HStack({decl::AnyView(NavCloseButton(manageDataLabel(), [panel] { (*panel.dismiss)(); }))
+                                       .padding(decl::Edges::only(decl::Edge::Leading), 8 * s)
+                                       .accessibilityIdentifier("manageData.close"),
+                                   decl::Spacer()})})
                     .frame(std::nullopt, 56 * s);
   auto subtitle = decl::Text(OverlayStrings::localized("settings_manage_data_delete_popup_subtitle"))
                       .font(AppFont::appRounded(16 * s, FontWeight::Semibold))
@@ -108,8 +110,9 @@ decl::AnyView ManageDataPanelView::body() const {
                    .textCase(decl::TextCase::Uppercase)
                    .frame(decl::FrameBounds{.maxWidth = decl::kInfinity})
                    .frame(std::nullopt, 48 * s);
-  auto button = decl::AnyView(PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12},
-                                          [confirm = confirmDelete] { confirm.set(true); }, label))
+  auto button = decl::AnyView(PixelButton(
+                                  {.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12},
+                                  [confirm = confirmDelete] { confirm.set(true); }, label))
                     .disabled(*working)
                     .padding(decl::Edges::horizontal(), 16 * s)
                     .padding(decl::Edges::only(decl::Edge::Bottom), 24 * s)
@@ -117,17 +120,20 @@ decl::AnyView ManageDataPanelView::body() const {
 
   auto content = decl::VStack({header, subtitle, note, decl::Spacer(), button}, 0)
                      .background(decl::AnyView(Color::whiteColor()).ignoresSafeArea());
-  content = decl::alert(content, {.title = OverlayStrings::localized("settings_manage_data_delete_confirm_title"),
-                                  .message = {},
-                                  .isPresented = confirmDelete.binding(),
-                                  .text = std::nullopt,
-                                  .placeholder = {},
-                                  .buttons = {{OverlayStrings::localized("settings_manage_data_delete_confirm_action"),
-                                               platform::ui::AlertActionStyle::Destructive, [panel] { panel.startDeletion(); }},
-                                              {OverlayStrings::localized("settings_manage_data_delete_confirm_cancel"),
-                                               platform::ui::AlertActionStyle::Cancel, {}}}});
+  content = decl::alert(content,
+                        {.title = OverlayStrings::localized("settings_manage_data_delete_confirm_title"),
+                         .message = {},
+                         .isPresented = confirmDelete.binding(),
+                         .text = std::nullopt,
+                         .placeholder = {},
+                         .buttons = {{OverlayStrings::localized("settings_manage_data_delete_confirm_action"),
+                                      platform::ui::AlertActionStyle::Destructive, [panel] { panel.startDeletion(); }},
+                                     {OverlayStrings::localized("settings_manage_data_delete_confirm_cancel"),
+                                      platform::ui::AlertActionStyle::Cancel,
+                                      {}}}});
   content = decl::interactiveDismissDisabled(content, *working);
-  return bannerSuppressed(content, BannerSuppressionReason::manageData, true, true).accessibilityIdentifier("manageData.panel");
+  return bannerSuppressed(content, BannerSuppressionReason::manageData, true, true)
+      .accessibilityIdentifier("manageData.panel");
 }
 
 }  // namespace dotwell

@@ -43,7 +43,9 @@ Color musicInk() { return Color::rgb(75, 75, 75); }
 std::shared_ptr<ChangeWatch> musicWatch() {
   auto watch = std::make_shared<ChangeWatch>();
   const auto& player = MusicPlayer::shared();
-  watch->watch(player.currentId().publisher()).watch(player.previewingId().publisher()).watch(player.unlockedKeys().publisher());
+  watch->watch(player.currentId().publisher())
+      .watch(player.previewingId().publisher())
+      .watch(player.unlockedKeys().publisher());
   return watch;
 }
 
@@ -76,16 +78,19 @@ decl::AnyView inUseBadge(double s) {
 }
 
 decl::AnyView useButton(std::function<void()> action, double s) {
-  auto label = actionBox(decl::Text(OverlayStrings::localized("ingame_background_sound_use")).lineLimit(1).minimumScaleFactor(0.6), s);
+  auto label = actionBox(
+      decl::Text(OverlayStrings::localized("ingame_background_sound_use")).lineLimit(1).minimumScaleFactor(0.6), s);
   return PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12.67}, std::move(action), label);
 }
 
 decl::AnyView getButton(std::function<void()> action, double s) {
-  auto label = actionBox(decl::HStack({musicIcon("play", 13 * s, Color::whiteColor()),
-                                       decl::Text(OverlayStrings::localized("ingame_background_sound_get")).minimumScaleFactor(0.6)},
-                                      4 * s),
-                         s);
-  return PixelButton({.variant = PixelButtonVariant::secondary, .fontSize = 17, .radius = 12.67}, std::move(action), label);
+  auto label = actionBox(
+      decl::HStack({musicIcon("play", 13 * s, Color::whiteColor()),
+                    decl::Text(OverlayStrings::localized("ingame_background_sound_get")).minimumScaleFactor(0.6)},
+                   4 * s),
+      s);
+  return PixelButton({.variant = PixelButtonVariant::secondary, .fontSize = 17, .radius = 12.67}, std::move(action),
+                     label);
 }
 
 decl::AnyView musicRow(std::vector<decl::AnyView> items, bool inUse, double s, std::string id) {
@@ -151,10 +156,12 @@ decl::AnyView MusicSelectionView::body() const {
   auto content = decl::AnyView(MusicSelectionContent(onClose));
   if (layout.frame) content = content.frame(layout.frame->width, layout.frame->height);
   content = content.environment<decl::DesignScaleKey>(layout.ds).environment<decl::ScreenSizeKey>(screen);
-  return bannerSuppressed(content, BannerSuppressionReason::musicSelection, true, true).accessibilityIdentifier("music.panel");
+  return bannerSuppressed(content, BannerSuppressionReason::musicSelection, true, true)
+      .accessibilityIdentifier("music.panel");
 }
 
-MusicSelectionContent::MusicSelectionContent(std::function<void()> onClose) : onClose(std::move(onClose)), music(musicWatch()) {}
+MusicSelectionContent::MusicSelectionContent(std::function<void()> onClose)
+    : onClose(std::move(onClose)), music(musicWatch()) {}
 
 void MusicSelectionContent::preview(const MusicTrack& track) const {
   KitFeedback::shared().impact(platform::media::ImpactStyle::Light);
@@ -211,18 +218,22 @@ decl::AnyView MusicSelectionContent::body() const {
 
   std::vector<decl::AnyView> rows;
   const bool noMusic = !current.has_value();
-  rows.push_back(musicRow({musicIcon("no_music", 20 * s), rowTitle(OverlayStrings::localized("ingame_background_sound_no_sound"), s),
-                           decl::Spacer(),
-                           noMusic ? inUseBadge(s)
-                                   : decl::AnyView(useButton([panel] { panel.useNoMusic(); }, s)).accessibilityIdentifier("music.use.none")},
-                          noMusic, s, "music.row.none"));
+  rows.push_back(musicRow(
+      {musicIcon("no_music", 20 * s), rowTitle(OverlayStrings::localized("ingame_background_sound_no_sound"), s),
+       decl::Spacer(),
+       noMusic
+           ? inUseBadge(s)
+           : decl::AnyView(useButton([panel] { panel.useNoMusic(); }, s)).accessibilityIdentifier("music.use.none")},
+      noMusic, s, "music.row.none"));
   for (const auto& track : player.tracks()) {
     const bool inUse = current == track.id;
     const bool previewingThis = previewing == track.id;
     const bool playable = track.free || unlocked.contains(track.titleKey);
-    auto previewImage = previewingThis ? musicIcon("pause", 18 * s, musicInUse()) : musicIcon("play", 15 * s, musicInk()).offset(1.5 * s, 0);
+    auto previewImage = previewingThis ? musicIcon("pause", 18 * s, musicInUse())
+                                       : musicIcon("play", 15 * s, musicInk()).offset(1.5 * s, 0);
     auto previewButton = decl::Button([panel, track] { panel.preview(track); },
-                                      decl::ZStack({decl::RoundedRectangle(12 * s).fill(previewingThis ? musicInUse().withAlpha(0.2) : musicBase()),
+                                      decl::ZStack({decl::RoundedRectangle(12 * s).fill(
+                                                        previewingThis ? musicInUse().withAlpha(0.2) : musicBase()),
                                                     previewImage})
                                           .frame(40 * s, 40 * s))
                              .buttonStyle(decl::plainButtonStyle())
@@ -235,17 +246,24 @@ decl::AnyView MusicSelectionContent::body() const {
                    .background(decl::RoundedRectangle(12.67 * s).fill(Color::rgb(31, 177, 247)))
                    .accessibilityIdentifier("music.downloading");
     } else if (playable) {
-      action = decl::AnyView(useButton([panel, track] { panel.use(track); }, s)).accessibilityIdentifier("music.use." + track.titleKey);
+      action = decl::AnyView(useButton([panel, track] { panel.use(track); }, s))
+                   .accessibilityIdentifier("music.use." + track.titleKey);
     } else {
-      action = decl::AnyView(getButton([panel, track] { panel.get(track); }, s)).accessibilityIdentifier("music.get." + track.titleKey);
+      action = decl::AnyView(getButton([panel, track] { panel.get(track); }, s))
+                   .accessibilityIdentifier("music.get." + track.titleKey);
     }
-    rows.push_back(musicRow({musicIcon(track.icon, 20 * s), rowTitle(OverlayStrings::localized(track.titleKey), s), decl::Spacer(),
-                             previewButton, action},
+    rows.push_back(musicRow({musicIcon(track.icon, 20 * s), rowTitle(OverlayStrings::localized(track.titleKey), s),
+                             decl::Spacer(), previewButton, action},
                             inUse, s, "music.row." + track.titleKey));
   }
-  auto list = decl::ScrollView(decl::VStack(std::move(rows), 10 * s)
-                                   .padding(platform::ui::EdgeInsets{.top = 0, .left = 16 * s, .bottom = 24 * s, .right = 16 * s}),
-                               {.vertical = true, .horizontal = false, .showsIndicators = true, .offset = std::nullopt, .onPhaseChange = nullptr});
+  auto list = decl::ScrollView(
+      decl::VStack(std::move(rows), 10 * s)
+          .padding(platform::ui::EdgeInsets{.top = 0, .left = 16 * s, .bottom = 24 * s, .right = 16 * s}),
+      {.vertical = true,
+       .horizontal = false,
+       .showsIndicators = true,
+       .offset = std::nullopt,
+       .onPhaseChange = nullptr});
 
   return decl::VStack({header, decl::AnyView(Color::clear()).frame(std::nullopt, 20 * s), list}, 0)
       .background(decl::AnyView(Color::whiteColor()).ignoresSafeArea())

@@ -27,7 +27,8 @@ Color conflictGrey() { return Color::rgb(75, 75, 75); }
 Color conflictBorder() { return Color::rgb(229, 229, 229); }
 Color conflictWarning() { return Color::rgb(252, 72, 72); }
 
-decl::AnyView conflictButton(std::string_view key, Color labelColor, std::function<void()> action, double s, std::string id) {
+decl::AnyView conflictButton(std::string_view key, Color labelColor, std::function<void()> action, double s,
+                             std::string id) {
   auto label = decl::Text(OverlayStrings::localized(key))
                    .textCase(decl::TextCase::Uppercase)
                    .lineLimit(1)
@@ -38,8 +39,9 @@ decl::AnyView conflictButton(std::string_view key, Color labelColor, std::functi
     KitFeedback::shared().impact(platform::media::ImpactStyle::Light);
     if (action) action();
   };
-  return decl::AnyView(PixelButton({.variant = PixelButtonVariant::white, .fontSize = 16, .radius = 12, .labelColor = labelColor}, press,
-                                   label))
+  return decl::AnyView(
+             PixelButton({.variant = PixelButtonVariant::white, .fontSize = 16, .radius = 12, .labelColor = labelColor},
+                         press, label))
       .accessibilityIdentifier(std::move(id));
 }
 
@@ -63,12 +65,14 @@ decl::AnyView ProviderConflictPanelView::body() const {
                      .lineLimit(5)
                      .minimumScaleFactor(0.65)
                      .frame(285 * s, 107.4 * s);
-  auto content = decl::ZStack({place(warning, 187.5, 43.7), place(message, 187.5, 123.4),
-                               place(conflictButton("account_conflict_panel_confirm", conflictWarning(), onConfirm, s, "conflict.confirm"), 187.5,
-                                     219.6),
-                               place(conflictButton("button_cancel", conflictGrey(), onCancel, s, "conflict.cancel"), 187.5, 278.6)},
-                              decl::Alignment::topLeading())
-                     .frame(width, height, decl::Alignment::topLeading());
+  auto content =
+      decl::ZStack(
+          {place(warning, 187.5, 43.7), place(message, 187.5, 123.4),
+           place(conflictButton("account_conflict_panel_confirm", conflictWarning(), onConfirm, s, "conflict.confirm"),
+                 187.5, 219.6),
+           place(conflictButton("button_cancel", conflictGrey(), onCancel, s, "conflict.cancel"), 187.5, 278.6)},
+          decl::Alignment::topLeading())
+          .frame(width, height, decl::Alignment::topLeading());
   const AdaptivePanelShape shape(tablet, 18 * s);
   auto background = decl::ZStack({shape.fill(Color::whiteColor()), shape.strokeBorder(conflictBorder(), 2 * s)})
                         .frame(width, tablet ? height : height + 50 * s);
@@ -84,7 +88,8 @@ decl::AnyView ProviderConflictPanelView::body() const {
                    .onAppear([shown = shown] {
                      decl::withAnimation(decl::Animation::easeOut(0.3), [&] { shown.set(true); });
                    });
-  return bannerSuppressed(stack, BannerSuppressionReason::confirmation, true, true).accessibilityIdentifier("conflict.panel");
+  return bannerSuppressed(stack, BannerSuppressionReason::confirmation, true, true)
+      .accessibilityIdentifier("conflict.panel");
 }
 
 }  // namespace dotwell

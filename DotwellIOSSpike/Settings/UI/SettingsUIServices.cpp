@@ -53,7 +53,8 @@ platform::Task<std::optional<ActionStatus>> bridgeDeleteMyProfile(double timeout
 }
 
 std::string lowerCased(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
 
@@ -76,9 +77,8 @@ SettingsUIServices SettingsUIServices::defaults() {
   s.profileCompleteChanges = [] {
     const auto store = profileStoreIfAny();
     if (!store) return constantPublisher(false);
-    return store->state.publisher().map([](const MyProfileStore::ProfileState& state) {
-      return state == MyProfileStore::ProfileState::complete;
-    });
+    return store->state.publisher().map(
+        [](const MyProfileStore::ProfileState& state) { return state == MyProfileStore::ProfileState::complete; });
   };
   s.pagesOrigin = platform::LocalServices::url("/content");
   s.openPage = [](const std::string& url) { platform::system::URLOpener::shared().open(url); };

@@ -69,7 +69,9 @@ decl::AnyView linkRow(std::string_view key, std::function<void()> action, double
                    .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .alignment = decl::Alignment::leading()})
                    .frame(std::nullopt, 32 * ds)
                    .contentShape(decl::AnyShape(decl::Rectangle()));
-  return decl::Button(std::move(action), label).buttonStyle(decl::plainButtonStyle()).accessibilityIdentifier(std::move(id));
+  return decl::Button(std::move(action), label)
+      .buttonStyle(decl::plainButtonStyle())
+      .accessibilityIdentifier(std::move(id));
 }
 
 }  // namespace
@@ -134,29 +136,42 @@ decl::AnyView SettingsContent::body() const {
                     .frame(std::nullopt, 56 * s)
                     .background(Color::whiteColor());
 
-  const bool music = store.music(), sfx = store.sfx(), haptics = store.haptics(), animations = store.drawingAnimations();
+  const bool music = store.music(), sfx = store.sfx(), haptics = store.haptics(),
+             animations = store.drawingAnimations();
   std::vector<decl::AnyView> rows{
-      switchRow("settings_music", music, [](bool on) { SettingsStore::shared().setMusic(on); }, s, "settings.music"),
-      switchRow("settings_sounds", sfx, [](bool on) { SettingsStore::shared().setSfx(on); }, s, "settings.sounds"),
-      switchRow("settings_vibrations_text", haptics, [](bool on) { SettingsStore::shared().setHaptics(on); }, s,
-                "settings.vibrations"),
-      switchRow("settings_enable_drawing_animations", animations,
-                [](bool on) { SettingsStore::shared().setDrawingAnimations(on); }, s, "settings.animations"),
+      switchRow(
+          "settings_music", music, [](bool on) { SettingsStore::shared().setMusic(on); }, s, "settings.music"),
+      switchRow(
+          "settings_sounds", sfx, [](bool on) { SettingsStore::shared().setSfx(on); }, s, "settings.sounds"),
+      switchRow(
+          "settings_vibrations_text", haptics, [](bool on) { SettingsStore::shared().setHaptics(on); }, s,
+          "settings.vibrations"),
+      switchRow(
+          "settings_enable_drawing_animations", animations,
+          [](bool on) { SettingsStore::shared().setDrawingAnimations(on); }, s, "settings.animations"),
       decl::Text(OverlayStrings::localized("settings_confidentiality"))
           .font(AppFont::appRounded(15 * s, FontWeight::Bold))
           .foregroundColor(settingsGray())
           .padding(decl::Edges::only(decl::Edge::Top), 8 * s),
   };
   if (services.profileComplete()) {
-    rows.push_back(linkRow("settings_manage_data", [show = showManageData] { show.set(true); }, s, "settings.manageData"));
+    rows.push_back(linkRow(
+        "settings_manage_data", [show = showManageData] { show.set(true); }, s, "settings.manageData"));
   }
-  rows.push_back(linkRow("privacy_policy", [] { openPage(kPrivacyPolicyPath); }, s, "settings.privacy"));
-  rows.push_back(linkRow("settings_tos", [] { openPage(kTermsOfUsePath); }, s, "settings.terms"));
+  rows.push_back(linkRow(
+      "privacy_policy", [] { openPage(kPrivacyPolicyPath); }, s, "settings.privacy"));
+  rows.push_back(linkRow(
+      "settings_tos", [] { openPage(kTermsOfUsePath); }, s, "settings.terms"));
 
-  auto list = decl::ScrollView(decl::VStack(std::move(rows), 20 * s, decl::HorizontalAlignment::Leading)
-                                   .padding(platform::ui::EdgeInsets{.top = 8 * s, .left = 16 * s, .bottom = 24 * s, .right = 16 * s})
-                                   .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .alignment = decl::Alignment::topLeading()}),
-                               {.vertical = true, .horizontal = false, .showsIndicators = true, .offset = std::nullopt, .onPhaseChange = nullptr});
+  auto list = decl::ScrollView(
+      decl::VStack(std::move(rows), 20 * s, decl::HorizontalAlignment::Leading)
+          .padding(platform::ui::EdgeInsets{.top = 8 * s, .left = 16 * s, .bottom = 24 * s, .right = 16 * s})
+          .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .alignment = decl::Alignment::topLeading()}),
+      {.vertical = true,
+       .horizontal = false,
+       .showsIndicators = true,
+       .offset = std::nullopt,
+       .onPhaseChange = nullptr});
 
   const bool babyMode = services.babyMode();
   return decl::VStack({header, list}, 0)

@@ -32,11 +32,16 @@ namespace {
 Color signUpGrey() { return Color::rgb(75, 75, 75); }
 Color signUpBorder() { return Color::rgb(227, 227, 227); }
 
-decl::AnyView providerButton(std::string_view titleKey, const std::string& icon, std::function<void()> action, double s, std::string id) {
-  auto title = decl::Text(OverlayStrings::localized(titleKey)).lineLimit(1).minimumScaleFactor(0.7).padding(decl::Edges::horizontal(), 48 * s);
+decl::AnyView providerButton(std::string_view titleKey, const std::string& icon, std::function<void()> action, double s,
+                             std::string id) {
+  auto title = decl::Text(OverlayStrings::localized(titleKey))
+                   .lineLimit(1)
+                   .minimumScaleFactor(0.7)
+                   .padding(decl::Edges::horizontal(), 48 * s);
   auto iconView = decl::HStack({decl::AnyView(decl::Image(icon).resizable()).frame(24 * s, 24 * s), decl::Spacer()})
                       .padding(decl::Edges::only(decl::Edge::Leading), 20 * s);
-  auto label = decl::ZStack({title, iconView}).frame(decl::FrameBounds{.maxWidth = decl::kInfinity}).frame(std::nullopt, 48 * s);
+  auto label =
+      decl::ZStack({title, iconView}).frame(decl::FrameBounds{.maxWidth = decl::kInfinity}).frame(std::nullopt, 48 * s);
   return decl::AnyView(PixelButton({.variant = PixelButtonVariant::white,
                                     .fontSize = 18,
                                     .radius = 16,
@@ -66,10 +71,11 @@ decl::AnyView SignUpPanelView::body() const {
   const auto panel = *this;
   const auto acct = account.get();
 
-  auto tile = decl::ZStack({decl::RoundedRectangle(18 * s).fill(Color::whiteColor()),
-                            decl::AnyView(decl::Image("app_icon").resizable().interpolation(platform::ui::Interpolation::None))
-                                .frame(70 * s, 70 * s)
-                                .clipShape(decl::RoundedRectangle(15 * s))})
+  auto tile = decl::ZStack(
+                  {decl::RoundedRectangle(18 * s).fill(Color::whiteColor()),
+                   decl::AnyView(decl::Image("app_icon").resizable().interpolation(platform::ui::Interpolation::None))
+                       .frame(70 * s, 70 * s)
+                       .clipShape(decl::RoundedRectangle(15 * s))})
                   .frame(82 * s, 82 * s)
                   .shadow(Color::rgb(46, 46, 46, 0.3), 12 * s, 0, 6 * s)
                   .rotationEffect(10 * std::numbers::pi / 180);
@@ -85,12 +91,17 @@ decl::AnyView SignUpPanelView::body() const {
                       .foregroundColor(signUpGrey().withAlpha(0.4))
                       .multilineTextAlignment(platform::ui::TextAlignment::Center)
                       .frame(327 * s, 44 * s);
-  auto buttons = decl::VStack({providerButton("sign_up_apple_button", "signup_apple", [acct] { acct->startAppleSignIn(); }, s, "signup.apple"),
-                               providerButton("sign_up_google_button", "signup_google", [acct] { acct->startGoogleSignIn(); }, s, "signup.google"),
-                               providerButton("sign_up_facebook_button", "signup_facebook", [acct] { acct->startFacebookSignIn(); }, s,
-                                              "signup.facebook")},
-                              10 * s)
-                     .frame(343 * s, 164 * s);
+  auto buttons =
+      decl::VStack(
+          {providerButton(
+               "sign_up_apple_button", "signup_apple", [acct] { acct->startAppleSignIn(); }, s, "signup.apple"),
+           providerButton(
+               "sign_up_google_button", "signup_google", [acct] { acct->startGoogleSignIn(); }, s, "signup.google"),
+           providerButton(
+               "sign_up_facebook_button", "signup_facebook", [acct] { acct->startFacebookSignIn(); }, s,
+               "signup.facebook")},
+          10 * s)
+          .frame(343 * s, 164 * s);
   auto content = decl::VStack({tile, title, subtitle, buttons}, 12 * s)
                      .padding(decl::Edges::only(decl::Edge::Top), 36 * s)
                      .frame(refW * s, sheetH * s, decl::Alignment::top());
@@ -107,8 +118,9 @@ decl::AnyView SignUpPanelView::body() const {
   card = card.accessibilityIdentifier("signup.card");
 
   const bool conflict = account->hasPendingSignInConflict();
-  decl::AnyView conflictLayer = conflict ? decl::AnyView(ProviderConflictPanelView([panel] { panel.resolveConflict(true); },
-                                                                                   [panel] { panel.resolveConflict(false); }))
+  decl::AnyView conflictLayer = conflict ? decl::AnyView(
+                                               ProviderConflictPanelView([panel] { panel.resolveConflict(true); },
+                                                                         [panel] { panel.resolveConflict(false); }))
                                                .transition(decl::Transition::opacity())
                                          : decl::EmptyView();
 
@@ -122,16 +134,19 @@ decl::AnyView SignUpPanelView::body() const {
                    .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .maxHeight = decl::kInfinity})
                    .ignoresSafeArea()
                    .overlay(decl::ZStack({conflictLayer}).animation(decl::Animation::easeInOut(0.2), conflict))
-                   .onAppear([up = up] { decl::withAnimation(decl::Animation::easeOut(kAnimationSeconds), [&] { up.set(true); }); })
+                   .onAppear([up = up] {
+                     decl::withAnimation(decl::Animation::easeOut(kAnimationSeconds), [&] { up.set(true); });
+                   })
                    .onChange<bool>(account->isSignedIn(),
                                    [panel](const bool&, const bool& signedIn) {
                                      if (!signedIn) return;
                                      KitFeedback::shared().impact(platform::media::ImpactStyle::Light);
                                      panel.close();
                                    })
-                   .onChange<std::int64_t>(account->signInFailureSequence(), [](const std::int64_t&, const std::int64_t&) {
-                     KitFeedback::shared().impact(platform::media::ImpactStyle::Medium);
-                   });
+                   .onChange<std::int64_t>(account->signInFailureSequence(),
+                                           [](const std::int64_t&, const std::int64_t&) {
+                                             KitFeedback::shared().impact(platform::media::ImpactStyle::Medium);
+                                           });
   return bannerSuppressed(stack, BannerSuppressionReason::signUp, true, true).accessibilityIdentifier("signup.panel");
 }
 

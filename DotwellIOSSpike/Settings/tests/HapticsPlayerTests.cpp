@@ -54,7 +54,7 @@ TEST_F(HapticsTest, TransientFallsBackToATapByIntensity) {
   const struct {
     float intensity;
     ImpactStyle tap;
-  } cases[] = {{0.5f, ImpactStyle::Medium}, {0.51f, ImpactStyle::Heavy}, {0.3f, ImpactStyle::Light},
+  } cases[] = {{0.5f, ImpactStyle::Medium},  {0.51f, ImpactStyle::Heavy}, {0.3f, ImpactStyle::Light},
                {0.31f, ImpactStyle::Medium}, {2.0f, ImpactStyle::Heavy},  {-1.0f, ImpactStyle::Light},
                {0.4f, ImpactStyle::Medium}};
   for (const auto& c : cases) {

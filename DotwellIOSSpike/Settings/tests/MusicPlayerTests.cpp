@@ -18,7 +18,8 @@ namespace {
 const std::string kChill = "559e232b-c186-48d8-a426-a7d006726e10";
 const std::string kPiano = "e475e1a5-f97c-470d-9781-4cbb5e08fe11";
 
-LoopbackAnswer answer(std::string body, std::chrono::milliseconds delay = {}, std::optional<std::size_t> dropAfter = {}) {
+LoopbackAnswer answer(std::string body, std::chrono::milliseconds delay = {},
+                      std::optional<std::size_t> dropAfter = {}) {
   auto a = LoopbackAnswer::text(std::move(body));
   a.contentType = "audio/mpeg";
   a.delay = delay;
@@ -35,8 +36,8 @@ struct MusicTest : dotwell::test::SettingsFixture {
   platform::test::LoopbackServer cdn;
   platform::net::HTTPClient http;
   std::filesystem::path caches = dir / "Caches";
-  std::shared_ptr<platform::media::AudioEngine> engine =
-      std::make_shared<platform::media::AudioEngine>(platform::media::AudioEngineOptions{{8000, 1}, 0, 512, true});
+  std::shared_ptr<platform::media::AudioEngine> engine = std::make_shared<platform::media::AudioEngine>(
+      platform::media::AudioEngineOptions{{8000, 1}, 0, 512, true});
   std::unique_ptr<dotwell::SettingsStore> store = makeStore();
   std::unique_ptr<MusicPlayer> music;
 
@@ -47,11 +48,14 @@ struct MusicTest : dotwell::test::SettingsFixture {
   }
   std::unique_ptr<MusicPlayer> makePlayer() {
     return std::make_unique<MusicPlayer>(
-        *store, MusicPlayer::Configuration{cdn.baseURL() + "/raw_files", &defaults, &platform::Bundle::main(), caches, &http, engine});
+        *store, MusicPlayer::Configuration{cdn.baseURL() + "/raw_files", &defaults, &platform::Bundle::main(), caches,
+                                           &http, engine});
   }
   std::filesystem::path cached(const std::string& id) const { return caches / ("music_" + id + ".mp3"); }
   void serve(const std::string& id, LoopbackAnswer answer) { cdn.on("GET", "/raw_files/" + id, std::move(answer)); }
-  void waitForFetches() { loop.runUntil([&] { return music->pendingFetches() == 0; }); }
+  void waitForFetches() {
+    loop.runUntil([&] { return music->pendingFetches() == 0; });
+  }
   std::vector<std::string> cacheFolder() const {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(caches)) names.push_back(e.path().filename().string());

@@ -27,7 +27,8 @@ struct SFXFixture : dotwell::test::SettingsFixture {
 
   SFXPlayer::EngineFactory manual(std::optional<AudioFormat> format = std::nullopt) {
     return [this, format](const AudioFormat& pop) {
-      engine = std::make_shared<AudioEngine>(AudioEngineOptions{format.value_or(pop), SFXPlayer::kVoiceCount, 512, true});
+      engine = std::make_shared<AudioEngine>(
+          AudioEngineOptions{format.value_or(pop), SFXPlayer::kVoiceCount, 512, true});
       return engine;
     };
   }

@@ -26,14 +26,10 @@ TEST_F(SettingsStoreTest, StoredValuesReadByTheTypeRules) {
     bool animations;  // read under the drawing-animations key
   };
   const Case cases[] = {
-      {"absent", std::nullopt, true, true},
-      {"false", DefaultsValue(false), false, false},
-      {"true", DefaultsValue(true), true, true},
-      {"text", DefaultsValue("no"), true, false},
-      {"integer 0", DefaultsValue(0), false, false},
-      {"integer 1", DefaultsValue(1), true, true},
-      {"integer 2", DefaultsValue(2), true, false},
-      {"real 0.5", DefaultsValue(0.5), true, false},
+      {"absent", std::nullopt, true, true},          {"false", DefaultsValue(false), false, false},
+      {"true", DefaultsValue(true), true, true},     {"text", DefaultsValue("no"), true, false},
+      {"integer 0", DefaultsValue(0), false, false}, {"integer 1", DefaultsValue(1), true, true},
+      {"integer 2", DefaultsValue(2), true, false},  {"real 0.5", DefaultsValue(0.5), true, false},
   };
   for (const auto& c : cases) {
     defaults.removeDomain();

@@ -95,22 +95,25 @@ AnyView OnboardingLaunchLoader::body() const {
   auto content = decl::GeometryReader([fraction, side, retryAction](const decl::GeometryProxy& proxy) {
     const double scale = scaleForScreen(proxy.size());
     const double s = side * scale;
-    auto icon = decl::ZStack({greyLaunchIcon().resizable().aspectRatio(std::nullopt, decl::AspectMode::Fit).frame(s, s),
-                              decl::Image("launch_icon_color")
-                                  .resizable()
-                                  .aspectRatio(std::nullopt, decl::AspectMode::Fit)
-                                  .frame(s, s)
-                                  .mask(decl::HStack({decl::Rectangle().fill(Color::black()).frame(s * fraction, s), decl::Spacer(0)}, 0))})
+    auto icon = decl::ZStack(
+                    {greyLaunchIcon().resizable().aspectRatio(std::nullopt, decl::AspectMode::Fit).frame(s, s),
+                     decl::Image("launch_icon_color")
+                         .resizable()
+                         .aspectRatio(std::nullopt, decl::AspectMode::Fit)
+                         .frame(s, s)
+                         .mask(decl::HStack(
+                             {decl::Rectangle().fill(Color::black()).frame(s * fraction, s), decl::Spacer(0)}, 0))})
                     .accessibilityIdentifier("launchLoader.icon");
     std::vector<AnyView> layers{AnyView(Color::whiteColor()).ignoresSafeArea(), icon};
     if (retryAction) {
-      layers.push_back(AnyView(PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12}, retryAction,
-                                           decl::Text(Localization::localized("button_retry")).frame(200 * scale, 48 * scale)))
-                           .environment<DesignScaleKey>(scale)
-                           .accessibilityIdentifier("launchLoader.retry")
-                           // Centred with a top padding of twice the icon's side: its centre sits one side below
-                           // the screen's (an offset would move the drawing but not where the button takes taps).
-                           .padding(decl::Edges::only(decl::Edge::Top), 2 * s));
+      layers.push_back(
+          AnyView(PixelButton({.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12}, retryAction,
+                              decl::Text(Localization::localized("button_retry")).frame(200 * scale, 48 * scale)))
+              .environment<DesignScaleKey>(scale)
+              .accessibilityIdentifier("launchLoader.retry")
+              // Centred with a top padding of twice the icon's side: its centre sits one side below
+              // the screen's (an offset would move the drawing but not where the button takes taps).
+              .padding(decl::Edges::only(decl::Edge::Top), 2 * s));
     }
     return decl::ZStack(std::move(layers));
   });
@@ -123,23 +126,26 @@ AnyView OnboardingLaunchLoader::body() const {
         reportLoadError(model->state.get());
       })
       .onChange<bool>(isSuccess(state),
-                [fillState, model](const bool&, const bool& succeeded) {
-                  if (!succeeded) return;
-                  decl::withAnimation(decl::Animation::linear(kCompleteSeconds), [&] { fillState.set(1.0); });
-                  const auto delay = std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(kCompleteSeconds));
-                  platform::Clock::shared().schedule(delay, platform::mainExecutor(), [model] {
-                    // The state may have moved on meanwhile (a retry, a new load): only a success
-                    // still in place hands over.
-                    if (const auto* success = std::get_if<Loader::LoadSuccess>(&model->state.get()); success && success->completion) {
-                      auto completion = success->completion;
-                      completion();
-                    }
-                  });
-                })
-      .onChange<std::optional<std::string>>(errorText(state),
-                [model](const std::optional<std::string>&, const std::optional<std::string>& text) {
-                  if (text) reportLoadError(model->state.get());
-                })
+                      [fillState, model](const bool&, const bool& succeeded) {
+                        if (!succeeded) return;
+                        decl::withAnimation(decl::Animation::linear(kCompleteSeconds), [&] { fillState.set(1.0); });
+                        const auto delay = std::chrono::duration_cast<platform::Nanoseconds>(
+                            std::chrono::duration<double>(kCompleteSeconds));
+                        platform::Clock::shared().schedule(delay, platform::mainExecutor(), [model] {
+                          // The state may have moved on meanwhile (a retry, a new load): only a success
+                          // still in place hands over.
+                          if (const auto* success = std::get_if<Loader::LoadSuccess>(&model->state.get());
+                              success && success->completion) {
+                            auto completion = success->completion;
+                            completion();
+                          }
+                        });
+                      })
+      .onChange<std::optional<std::string>>(
+          errorText(state),
+          [model](const std::optional<std::string>&, const std::optional<std::string>& text) {
+            if (text) reportLoadError(model->state.get());
+          })
       .accessibilityIdentifier("launchLoader");
 }
 

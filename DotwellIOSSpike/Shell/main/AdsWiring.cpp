@@ -43,15 +43,21 @@ class RewardedBoosters final : public GameBoosterServices {
   void unlockForSession(BoardTool tool) override { base_->unlockForSession(tool); }
   std::set<std::string> sessionUnlocked() const override { return base_->sessionUnlocked(); }
   bool blockedDueToFailedCoinUse() const override { return base_->blockedDueToFailedCoinUse(); }
-  platform::Publisher<bool> blockedDueToFailedCoinUsePublisher() const override { return base_->blockedDueToFailedCoinUsePublisher(); }
+  platform::Publisher<bool> blockedDueToFailedCoinUsePublisher() const override {
+    return base_->blockedDueToFailedCoinUsePublisher();
+  }
   platform::Task<bool> retryFailedPurchases() override { return base_->retryFailedPurchases(); }
   void addLocalCoins(std::int64_t amount) override { base_->addLocalCoins(amount); }
-  void presentReceivedCoins(std::int64_t count, bool animate, bool grant) override { base_->presentReceivedCoins(count, animate, grant); }
+  void presentReceivedCoins(std::int64_t count, bool animate, bool grant) override {
+    base_->presentReceivedCoins(count, animate, grant);
+  }
   platform::Task<bool> showRewarded(std::string origin, std::optional<std::string> drawingId) override {
     return showRewardedVideo(std::move(origin), std::move(drawingId));
   }
   bool rewardedVideoRunning() const override { return Ads::isPresentingFullscreen(); }
-  void bonusUnlocked(const std::string& bonusId, const std::string& drawingId) override { base_->bonusUnlocked(bonusId, drawingId); }
+  void bonusUnlocked(const std::string& bonusId, const std::string& drawingId) override {
+    base_->bonusUnlocked(bonusId, drawingId);
+  }
   void pixelTextureChanged(const std::string& textureId, const std::string& source) override {
     base_->pixelTextureChanged(textureId, source);
   }
@@ -66,11 +72,14 @@ class RewardedBoosters final : public GameBoosterServices {
                                                      double cornerRadius) const override {
     return base_->tutorialSpotlightScrim(color, opacity, hole, cornerRadius);
   }
-  platform::ui::decl::AnyView outlinedTitle(std::string text, double size) const override { return base_->outlinedTitle(std::move(text), size); }
+  platform::ui::decl::AnyView outlinedTitle(std::string text, double size) const override {
+    return base_->outlinedTitle(std::move(text), size);
+  }
   platform::ui::decl::AnyView refillPanel(BoardTool tool, std::function<void()> onClose) const override {
     return base_->refillPanel(tool, std::move(onClose));
   }
-  platform::ui::decl::AnyView retryPanel(std::function<void()> onValidated, std::function<void()> onClose) const override {
+  platform::ui::decl::AnyView retryPanel(std::function<void()> onValidated,
+                                         std::function<void()> onClose) const override {
     return base_->retryPanel(std::move(onValidated), std::move(onClose));
   }
 
@@ -104,9 +113,9 @@ class AppGameAds final : public GameAdsServices {
   }
   platform::Task<void> showInterstitialIfEligible(Analytics::InterstitialOrigin origin, std::string drawingId,
                                                   bool showsLoader) override {
-    auto shown = Ads::showInterstitialIfEligible(std::string(Analytics::analyticsValue(origin)),
-                                                 drawingId.empty() ? std::nullopt : std::optional<std::string>(drawingId),
-                                                 showsLoader);
+    auto shown = Ads::showInterstitialIfEligible(
+        std::string(Analytics::analyticsValue(origin)),
+        drawingId.empty() ? std::nullopt : std::optional<std::string>(drawingId), showsLoader);
     co_await std::move(shown);
   }
   platform::ui::decl::AnyView bannerSlot() const override { return BannerSlot(); }
@@ -118,7 +127,9 @@ class AppGameAds final : public GameAdsServices {
     }
     found->second.sync(active, platform::DeviceProfile::current().idiom == platform::DeviceProfile::Idiom::Pad);
   }
-  void giftCountdownClicked(std::int64_t secondsRemaining) override { Analytics::giftCountdownClicked(secondsRemaining); }
+  void giftCountdownClicked(std::int64_t secondsRemaining) override {
+    Analytics::giftCountdownClicked(secondsRemaining);
+  }
 
  private:
   std::map<BannerSuppressionReason, BannerSuppression> suppressions_;
@@ -140,7 +151,8 @@ platform::Task<bool> showRewardedVideo(std::string origin, std::optional<std::st
 
 void composeAds(const std::string& servicesBase) {
   platform::vendors::mediation::MediationSdk::shared().setConfiguration({.adServerUrl = servicesBase});
-  if (auto consent = std::dynamic_pointer_cast<platform::vendors::ScriptedConsentPlatform>(platform::vendors::ConsentPlatform::shared())) {
+  if (auto consent = std::dynamic_pointer_cast<platform::vendors::ScriptedConsentPlatform>(
+          platform::vendors::ConsentPlatform::shared())) {
     consent->setConfiguration({.infoServerUrl = servicesBase});
     consent->setPresenter(platform::vendors::ConsentFormPanel::presenter());
   }

@@ -61,8 +61,8 @@ namespace {
 platform::Task<void> askPermissions() {
   if (orvik::OrvikAdvertising::isInitialized()) {
     // Consent first; its next step asks for tracking unless GDPR applies without full consent.
-    std::shared_ptr<orvik::LaunchSequence> consent =
-        std::make_shared<orvik::GDPRLaunchStep>()->then(std::make_shared<orvik::PostGDPRAttConsentLaunchStep>());
+    std::shared_ptr<orvik::LaunchSequence> consent = std::make_shared<orvik::GDPRLaunchStep>()->then(
+        std::make_shared<orvik::PostGDPRAttConsentLaunchStep>());
     co_await orvik::startAndWait(consent, nullptr);
   } else {
     platform::UniqueFunction<void(platform::Continuation<void>)> tracking = [](platform::Continuation<void> done) {
@@ -72,7 +72,8 @@ platform::Task<void> askPermissions() {
     co_await platform::withContinuation<void>(std::move(tracking));
   }
   platform::UniqueFunction<void(platform::Continuation<bool>)> notifications = [](platform::Continuation<bool> done) {
-    platform::system::UserNotificationCenter::current().requestAuthorization([done](bool granted) { done.resume(granted); });
+    platform::system::UserNotificationCenter::current().requestAuthorization(
+        [done](bool granted) { done.resume(granted); });
   };
   const bool granted = co_await platform::withContinuation<bool>(std::move(notifications));
   Analytics::notificationAuthorization(granted);

@@ -50,20 +50,28 @@ PixelEditorOpenMode editorMode(const DrawingEditorRequest& request) {
 
 Analytics::DrawingStartedSource gameSourceOf(CatalogDrawingSource source) {
   switch (source) {
-    case CatalogDrawingSource::forYou: return Analytics::DrawingStartedSource::forYou;
-    case CatalogDrawingSource::category: return Analytics::DrawingStartedSource::category;
-    case CatalogDrawingSource::shortEvent: return Analytics::DrawingStartedSource::shortEvent;
-    case CatalogDrawingSource::bookDetail: return Analytics::DrawingStartedSource::bookDetail;
-    case CatalogDrawingSource::giftCollectPlay: return Analytics::DrawingStartedSource::giftCollectPlay;
+    case CatalogDrawingSource::forYou:
+      return Analytics::DrawingStartedSource::forYou;
+    case CatalogDrawingSource::category:
+      return Analytics::DrawingStartedSource::category;
+    case CatalogDrawingSource::shortEvent:
+      return Analytics::DrawingStartedSource::shortEvent;
+    case CatalogDrawingSource::bookDetail:
+      return Analytics::DrawingStartedSource::bookDetail;
+    case CatalogDrawingSource::giftCollectPlay:
+      return Analytics::DrawingStartedSource::giftCollectPlay;
   }
   return Analytics::DrawingStartedSource::forYou;
 }
 
 DrawingStartInterstitialPolicy gamePolicyOf(CatalogInterstitialPolicy policy) {
   switch (policy) {
-    case CatalogInterstitialPolicy::none: return DrawingStartInterstitialPolicy::none;
-    case CatalogInterstitialPolicy::afterFirstDrawing: return DrawingStartInterstitialPolicy::afterFirstDrawing;
-    case CatalogInterstitialPolicy::always: return DrawingStartInterstitialPolicy::always;
+    case CatalogInterstitialPolicy::none:
+      return DrawingStartInterstitialPolicy::none;
+    case CatalogInterstitialPolicy::afterFirstDrawing:
+      return DrawingStartInterstitialPolicy::afterFirstDrawing;
+    case CatalogInterstitialPolicy::always:
+      return DrawingStartInterstitialPolicy::always;
   }
   return DrawingStartInterstitialPolicy::none;
 }
@@ -85,8 +93,10 @@ class PreviewSheetChanges final : public platform::ui::decl::ObservableObject {
  public:
   PreviewSheetChanges() {
     subscriptions_ = platform::ui::decl::forwardChanges(*this, *UnlockedDrawingsSignal::sharedPointer(),
-                                                        *SecretDrawingsSignal::sharedPointer(), BookmarkStore::shared());
-    subscriptions_.push_back(AppRouter::shared().babyMode.publisher().dropFirst().sink([this](const bool&) { sendChange(); }));
+                                                        *SecretDrawingsSignal::sharedPointer(),
+                                                        BookmarkStore::shared());
+    subscriptions_.push_back(
+        AppRouter::shared().babyMode.publisher().dropFirst().sink([this](const bool&) { sendChange(); }));
   }
 
  private:
@@ -105,9 +115,12 @@ class AppDrawingPreviewServices final : public DrawingPreviewServices {
   bool babyMode() const override { return AppRouter::shared().babyMode.get(); }
   DrawingPreviewUnlock unlockState(const std::string& postId, bool free) const override {
     switch (UnlockedDrawings::shared().isDrawingUnlocked(postId, free)) {
-      case DrawingUnlockState::pending: return DrawingPreviewUnlock::pending;
-      case DrawingUnlockState::unlocked: return DrawingPreviewUnlock::unlocked;
-      case DrawingUnlockState::rewardedLocked: return DrawingPreviewUnlock::locked;
+      case DrawingUnlockState::pending:
+        return DrawingPreviewUnlock::pending;
+      case DrawingUnlockState::unlocked:
+        return DrawingPreviewUnlock::unlocked;
+      case DrawingUnlockState::rewardedLocked:
+        return DrawingPreviewUnlock::locked;
     }
     return DrawingPreviewUnlock::pending;
   }
@@ -121,11 +134,13 @@ class AppDrawingPreviewServices final : public DrawingPreviewServices {
     return store ? store->profile.get() : std::nullopt;
   }
   bool colorFadePreview() const override { return AdminFeatureOverrides::shared().uaColorFadePreview.get(); }
-  std::optional<platform::ui::Image> postColorImage(const CatalogPost& post) const override { return tileColorImage(post); }
+  std::optional<platform::ui::Image> postColorImage(const CatalogPost& post) const override {
+    return tileColorImage(post);
+  }
 
   platform::Task<bool> showRewardedUnlock(std::string postId) override {
-    auto shown = showRewardedVideo(std::string(Analytics::analyticsValue(Analytics::RewardedVideoOrigin::unlockDrawing)),
-                                   std::move(postId));
+    auto shown = showRewardedVideo(
+        std::string(Analytics::analyticsValue(Analytics::RewardedVideoOrigin::unlockDrawing)), std::move(postId));
     co_return co_await std::move(shown);
   }
   void unlockDrawing(const std::string& postId) override { UnlockedDrawings::shared().unlockDrawing(postId); }
@@ -205,16 +220,20 @@ void composeCatalog() {
       .selectDailyTab = [] { AppRouter::shared().select(AppTab::daily); },
       .gameScreen = catalogGameScreen,
       .catalogTabSelected =
-          [] { return AppRouter::shared().tab.publisher().map([](const AppTab& tab) { return tab == AppTab::catalog; }); },
+          [] {
+            return AppRouter::shared().tab.publisher().map([](const AppTab& tab) { return tab == AppTab::catalog; });
+          },
       .shortEventRewardBanner =
           [](const ShortEvent& event, const std::optional<platform::ui::Image>& thumb, bool isActive,
              std::function<void()> onProgressNeedsReveal) {
-            return platform::ui::decl::AnyView(ShortEventRewardBanner(event, thumb, isActive, std::move(onProgressNeedsReveal)));
+            return platform::ui::decl::AnyView(
+                ShortEventRewardBanner(event, thumb, isActive, std::move(onProgressNeedsReveal)));
           },
   });
   RootView::setTabScreenFactory([](AppTab tab) {
     if (tab == AppTab::catalog)
-      return platform::ui::decl::AnyView(CatalogView(CatalogModel::sharedPointer(), [] { RootView::catalogRedisplayed(); }));
+      return platform::ui::decl::AnyView(
+          CatalogView(CatalogModel::sharedPointer(), [] { RootView::catalogRedisplayed(); }));
     if (tab == AppTab::daily) return platform::ui::decl::AnyView(DailyView(DailyModel::sharedPointer()));
     if (tab == AppTab::profile) return profileTabScreen();
     if (tab == AppTab::create) return createTabScreen();

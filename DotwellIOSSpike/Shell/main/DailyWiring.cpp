@@ -84,8 +84,8 @@ std::string dailyLanguage() {
 }  // namespace
 
 void composeDaily() {
-  DailyModel::installSources(
-      std::make_shared<DailySourcesImpl>([] { return AdminFeatureOverrides::shared().includeDailyFutureDates().get(); }));
+  DailyModel::installSources(std::make_shared<DailySourcesImpl>(
+      [] { return AdminFeatureOverrides::shared().includeDailyFutureDates().get(); }));
   DailyView::setScreenHooks({
       .localized = [](std::string_view key) { return Localization::localized(key); },
       .language = dailyLanguage,
@@ -121,7 +121,8 @@ void installDailyRoot(RootPresentations& presentations) {
   presentations.dailyDot = [dotChanges] {
     dotChanges->followSummaries();
     const auto summaries = ProjectSummaryStore::shared();
-    return dailyTabShowsDot(DailyModel::shared().todayPostId(), summaries ? summaries->summaries() : ProjectSummaryStore::Summaries{});
+    return dailyTabShowsDot(DailyModel::shared().todayPostId(),
+                            summaries ? summaries->summaries() : ProjectSummaryStore::Summaries{});
   };
   presentations.dailyDotChanges = dotChanges;
 }

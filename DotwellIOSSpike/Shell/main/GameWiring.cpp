@@ -49,7 +49,9 @@ class ShellForGame final : public GameShellServices {
   }
   bool showsBanner() const override { return AppRouter::shared().showsBanner(); }
   void recordCurrentDrawing(const std::string& drawingId) override { CrashContext::setCurrentDrawing(drawingId); }
-  void recordNavigation(const std::string& from, const std::string& to) override { CrashContext::recordNavigation(from, to); }
+  void recordNavigation(const std::string& from, const std::string& to) override {
+    CrashContext::recordNavigation(from, to);
+  }
   void setLatestDrawing(const std::optional<DrawingRaw>& drawing, GameDrawingState state) override {
     const auto reminders = LocalNotifications::shared();
     if (!reminders) return;
@@ -106,11 +108,11 @@ void installSaves() {
   BoardSaveStore::setShared(saves);
   ProjectStore::setShared(saves);
   PreviewSaveRecords::setShared(std::make_shared<ProjectStorePreviewRecords>(saves, saves));
-  ProjectSummaryStore::setShared(ProjectSummaryStore::make(
-      {.projects = saves,
-       .isSignedIn = [] { return Account::shared().isSignedIn(); },
-       .fetchRemote = [] { return ContentClient::shared().projectSummaries(); },
-       .profileChanges = bridge->profileChangePublisher()}));
+  ProjectSummaryStore::setShared(
+      ProjectSummaryStore::make({.projects = saves,
+                                 .isSignedIn = [] { return Account::shared().isSignedIn(); },
+                                 .fetchRemote = [] { return ContentClient::shared().projectSummaries(); },
+                                 .profileChanges = bridge->profileChangePublisher()}));
 }
 
 platform::Task<void> installSavesAndWait() {

@@ -24,7 +24,6 @@ void composeProfile() {
   if (platform::ui::ImagePickerController::photosFolder().empty()) {
     platform::ui::ImagePickerController::setPhotosFolder(platform::media::PhotoLibrary::shared().folder());
   }
-
 }
 
 platform::ui::decl::AnyView profileTabScreen() { return platform::ui::decl::AnyView(ProfileView()); }

@@ -83,9 +83,15 @@ class StoresCatalogProgress final : public CatalogProgress {
   }
   platform::Task<void> refreshUnlockedGifts() override { return GiftsStore::shared().refreshUnlockedGifts(); }
   std::optional<platform::ui::decl::AnyView> coinPill() override { return platform::ui::decl::AnyView(CoinPill()); }
-  std::optional<platform::ui::decl::AnyView> achievementsPanel() override { return platform::ui::decl::AnyView(AchievementsView()); }
-  std::optional<platform::ui::decl::AnyView> streakPanel() override { return platform::ui::decl::AnyView(DrawingStreakView()); }
-  std::optional<platform::ui::decl::AnyView> giftPanel() override { return platform::ui::decl::AnyView(GiftPanelView()); }
+  std::optional<platform::ui::decl::AnyView> achievementsPanel() override {
+    return platform::ui::decl::AnyView(AchievementsView());
+  }
+  std::optional<platform::ui::decl::AnyView> streakPanel() override {
+    return platform::ui::decl::AnyView(DrawingStreakView());
+  }
+  std::optional<platform::ui::decl::AnyView> giftPanel() override {
+    return platform::ui::decl::AnyView(GiftPanelView());
+  }
   std::optional<platform::ui::decl::AnyView> milestonePanel(std::function<void()> onClose,
                                                             std::function<void(const CatalogPost&)> onPlay) override {
     return platform::ui::decl::AnyView(MilestonePanelView(std::move(onClose), std::move(onPlay)));

@@ -56,34 +56,40 @@ class FacadeWalletService final : public WalletManager,
     }
     facade();
   }
-  void purchaseItemWithCoins(std::string item, std::string currency, std::int64_t amount, PurchaseCompletion completion) override {
+  void purchaseItemWithCoins(std::string item, std::string currency, std::int64_t amount,
+                             PurchaseCompletion completion) override {
     const auto sdk = facade();
     if (!sdk) return completion(PurchaseWithCoinsResult::success, walletServiceNotStarted());
-    sdk->purchaseItemWithCoinsWithItem(std::move(item), std::move(currency), amount,
-                                       [completion](orvik::OrvikPurchaseWithCoinsResult result, std::exception_ptr error) {
-                                         completion(static_cast<PurchaseWithCoinsResult>(static_cast<int>(result)), error);
-                                       });
+    sdk->purchaseItemWithCoinsWithItem(
+        std::move(item), std::move(currency), amount,
+        [completion](orvik::OrvikPurchaseWithCoinsResult result, std::exception_ptr error) {
+          completion(static_cast<PurchaseWithCoinsResult>(static_cast<int>(result)), error);
+        });
   }
   void claimFreeCoins(std::string currency, ClaimCompletion completion) override {
     const auto sdk = facade();
     if (!sdk) return completion({}, walletServiceNotStarted());
-    sdk->claimFreeCoinsWithCurrency(std::move(currency), [completion](std::shared_ptr<const orvik::OrvikClaimFreeCoinsResult> result,
-                                                                      std::exception_ptr error) {
-      if (!result && !error) error = std::make_exception_ptr(std::runtime_error("the claim came back empty"));
-      if (error) return completion({}, error);
-      completion({.type = static_cast<ClaimFreeCoinsResult::ResultType>(static_cast<int>(result->type())),
-                  .availabilityDate = result->availabilityDate()},
-                 nullptr);
-    });
+    sdk->claimFreeCoinsWithCurrency(
+        std::move(currency),
+        [completion](std::shared_ptr<const orvik::OrvikClaimFreeCoinsResult> result, std::exception_ptr error) {
+          if (!result && !error) error = std::make_exception_ptr(std::runtime_error("the claim came back empty"));
+          if (error) return completion({}, error);
+          completion({.type = static_cast<ClaimFreeCoinsResult::ResultType>(static_cast<int>(result->type())),
+                      .availabilityDate = result->availabilityDate()},
+                     nullptr);
+        });
   }
   void getFreeCoinsAvailability(std::string currency, AvailabilityCompletion completion) override {
     const auto sdk = facade();
     if (!sdk) return completion({}, walletServiceNotStarted());
     sdk->getFreeCoinsAvailabilityWithCurrency(
-        std::move(currency), [completion](std::shared_ptr<const orvik::OrvikFreeCoinsAvailability> availability, std::exception_ptr error) {
-          if (!availability && !error) error = std::make_exception_ptr(std::runtime_error("the availability came back empty"));
+        std::move(currency),
+        [completion](std::shared_ptr<const orvik::OrvikFreeCoinsAvailability> availability, std::exception_ptr error) {
+          if (!availability && !error)
+            error = std::make_exception_ptr(std::runtime_error("the availability came back empty"));
           if (error) return completion({}, error);
-          completion({.available = availability->available(), .availabilityDate = availability->availabilityDate()}, nullptr);
+          completion({.available = availability->available(), .availabilityDate = availability->availabilityDate()},
+                     nullptr);
         });
   }
 
@@ -130,13 +136,14 @@ void composeProgress() {
 
   auto& hooks = ProgressHooks::shared();
   hooks.languageCode = [] { return Localization::languageCode(); };
-  hooks.showRewarded = [](std::string origin, std::optional<std::string>) { return watchRewardedVideo(std::move(origin), "Countdown"); };
+  hooks.showRewarded = [](std::string origin, std::optional<std::string>) {
+    return watchRewardedVideo(std::move(origin), "Countdown");
+  };
   hooks.presentRefillMoreBonus = [](BoardTool tool, std::int64_t count) { presentRefillMore(tool, count); };
   babyModeFollower() = AppRouter::shared().babyMode.publisher().sink([](bool on) {
     auto& progress = ProgressHooks::shared();
     if (progress.babyMode.get() != on) progress.babyMode.set(on);
   });
-
 }
 
 void shutDownProgress() {

@@ -73,7 +73,8 @@ void composeRoot() {
                                       },
                                   .hideWindow =
                                       [] {
-                                        if (auto window = std::exchange(recoveryWindowSlot(), nullptr)) window->setHidden(true);
+                                        if (auto window = std::exchange(recoveryWindowSlot(), nullptr))
+                                          window->setHidden(true);
                                       },
                                   // Every cache of fetched responses (images, videos, web
                                   // pages, the screen configuration, downloads) lives under

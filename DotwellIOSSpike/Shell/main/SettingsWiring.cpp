@@ -37,10 +37,17 @@ class SettingsPanels final : public GamePanelFactories {
  public:
   explicit SettingsPanels(std::shared_ptr<GamePanelFactories> inner) : inner_(std::move(inner)) {}
   decl::AnyView settingsView(std::function<void()> onClose) const override { return SettingsView(std::move(onClose)); }
-  decl::AnyView musicSelectionView(std::function<void()> onClose) const override { return MusicSelectionView(std::move(onClose)); }
-  decl::AnyView giftPanel(std::function<void()> onClose) const override { return inner_->giftPanel(std::move(onClose)); }
-  decl::AnyView resultView(std::shared_ptr<GameContent> content) const override { return inner_->resultView(std::move(content)); }
-  decl::AnyView visibilityPanel(bool published, std::function<void(bool)> onChoose, std::function<void()> onClose) const override {
+  decl::AnyView musicSelectionView(std::function<void()> onClose) const override {
+    return MusicSelectionView(std::move(onClose));
+  }
+  decl::AnyView giftPanel(std::function<void()> onClose) const override {
+    return inner_->giftPanel(std::move(onClose));
+  }
+  decl::AnyView resultView(std::shared_ptr<GameContent> content) const override {
+    return inner_->resultView(std::move(content));
+  }
+  decl::AnyView visibilityPanel(bool published, std::function<void(bool)> onChoose,
+                                std::function<void()> onClose) const override {
     return inner_->visibilityPanel(published, std::move(onChoose), std::move(onClose));
   }
   platform::Task<void> preloadResultRecommendations(std::string drawingId) override {

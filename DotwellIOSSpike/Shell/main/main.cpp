@@ -415,18 +415,20 @@ int main(int argc, char** argv) {
         if (to == platform::system::ApplicationState::Background) platform::UserDefaults::flushAllSuites();
       });
   std::optional<platform::system::LaunchOptions> launchOptions;
-  if (options->openURL) launchOptions = platform::system::LaunchOptions{.url = options->openURL, .remoteNotification = std::nullopt};
+  if (options->openURL)
+    launchOptions = platform::system::LaunchOptions{.url = options->openURL, .remoteNotification = std::nullopt};
   application.finishLaunching(launchOptions);
   if (options->continueURL)
-    application.continueUserActivity({.activityType = platform::UserActivity::browsingWebType, .webpageURL = options->continueURL});
+    application.continueUserActivity(
+        {.activityType = platform::UserActivity::browsingWebType, .webpageURL = options->continueURL});
   // The tunes come from the content's CDN, which the publishing environment chose while launching:
   // a production build never asks the local services for them.
   dotwell::MusicPlayer::setShared(std::make_unique<dotwell::MusicPlayer>(
-      dotwell::SettingsStore::shared(), dotwell::MusicPlayer::Configuration{.cdn = dotwell::ContentClient::shared().fastly()}));
+      dotwell::SettingsStore::shared(),
+      dotwell::MusicPlayer::Configuration{.cdn = dotwell::ContentClient::shared().fastly()}));
   pointCellAnimationsAtContentCDN();
 
-  std::printf("Dotwell %s\ncontainer: %s\n", platform::build::kVersion,
-              platform::Container::shared().root().c_str());
+  std::printf("Dotwell %s\ncontainer: %s\n", platform::build::kVersion, platform::Container::shared().root().c_str());
   std::fflush(stdout);
 
   // The window's content: the publishing kits' launch view (the onboarding until it was shown,
@@ -462,7 +464,8 @@ int main(int argc, char** argv) {
       if (options->screenshotAfter && !options->once) {
         // The frame shown after that long, then the app ends as if closed.
         headlessHost->start();
-        const auto delay = std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(*options->screenshotAfter));
+        const auto delay = std::chrono::duration_cast<platform::Nanoseconds>(
+            std::chrono::duration<double>(*options->screenshotAfter));
         platform::Clock::shared().schedule(delay, loop.executor(), [writeShot, &loop, &log] {
           writeShot();
           log.info("[Lifecycle] state=terminating reason=screenshot-taken");

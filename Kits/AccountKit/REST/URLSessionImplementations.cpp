@@ -266,8 +266,8 @@ std::optional<std::string> URLSessionRequestBuilderFactory::fileName(std::string
 std::filesystem::path URLSessionRequestBuilderFactory::storeDownload(const RequestBuilderBase& builder,
                                                                      const RawAnswer& answer) {
   if (!answer.data) throw DownloadException(DownloadException::Case::responseDataMissing);
-  const std::filesystem::path caches =
-      cachesDirectory_.empty() ? platform::Container::shared().caches() : cachesDirectory_;
+  const std::filesystem::path caches = cachesDirectory_.empty() ? platform::Container::shared().caches()
+                                                                : cachesDirectory_;
   // The request path, decoded segment by segment; a segment that would climb or split is refused.
   std::string relative;
   for (const auto& segment : answer.request.url.pathSegments()) {
@@ -279,8 +279,8 @@ std::filesystem::path URLSessionRequestBuilderFactory::storeDownload(const Reque
   }
   auto disposition = answer.response.headers.value("Content-Disposition");
   auto name = disposition ? fileName(*disposition) : std::nullopt;
-  relative +=
-      name ? *name : "tmp." + builder.apiConfiguration()->clientName() + "." + platform::Uuid::random().toString();
+  relative += name ? *name
+                   : "tmp." + builder.apiConfiguration()->clientName() + "." + platform::Uuid::random().toString();
   auto target = platform::confined(caches, relative);
   if (!target) throw DownloadException(DownloadException::Case::requestMissingPath);
   std::filesystem::create_directories(target->parent_path());

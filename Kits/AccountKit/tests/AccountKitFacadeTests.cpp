@@ -178,8 +178,8 @@ TEST_F(AccountKitFacadeTests, ConflictHandlerAnswersOnce) {
   auto kit = makeKit(server_.baseURL());
   auto handler = loop_.await(kit->signInWithAuthenticationProvider(AuthenticationProvider::apple, "apple-identity"));
   ASSERT_TRUE(handler);
-  EXPECT_EQ(events_->names(), (std::vector<std::string>{"sign_in_operation_started",
-                                                        "sign_in_operation_conflict_raised"}));
+  EXPECT_EQ(events_->names(),
+            (std::vector<std::string>{"sign_in_operation_started", "sign_in_operation_conflict_raised"}));
   handler->onCancel();
   handler->onCancel();
   loop_.await(handler->onConfirmation());

@@ -51,8 +51,8 @@ class AccountKitFixture : public ::testing::Test {
         .eventSender = events_,
         .userDefaults = &defaults_,
         .credentialStore = &store_,
-        .requestBuilderFactory =
-            std::make_shared<URLSessionRequestBuilderFactory>(std::make_shared<platform::net::HTTPClient>()),
+        .requestBuilderFactory = std::make_shared<URLSessionRequestBuilderFactory>(
+            std::make_shared<platform::net::HTTPClient>()),
         .languageCode = "en-US",
     });
     kit->addAccountInfoObserver(observer_);

@@ -78,12 +78,8 @@ class RecordingLogger final : public AccountKitLoggerDelegate {
 
 inline std::string credentialAnswer(const std::string& access, const std::string& refresh, const std::string& user,
                                     long long expiry) {
-  return nlohmann::json{{"access_token", access},
-                        {"refresh_token", refresh},
-                        {"user_id", user},
-                        {"expiry", expiry},
-                        {"expires_in", 3600},
-                        {"token_type", "Bearer"}}
+  return nlohmann::json{{"access_token", access}, {"refresh_token", refresh}, {"user_id", user},
+                        {"expiry", expiry},       {"expires_in", 3600},       {"token_type", "Bearer"}}
       .dump();
 }
 

@@ -98,8 +98,8 @@ TEST_F(AccountServiceEndToEndTests, AnonymousAccountSignsUpSignsInAndRefreshes) 
 
   // Signing up from the anonymous account keeps its user.
   const std::string password = "correct horse battery";
-  auto signedUp =
-      loop_.await(MailAPI::registerMail(registerBody("ada@example.com", password, anonymous.accessToken), config_));
+  auto signedUp = loop_.await(
+      MailAPI::registerMail(registerBody("ada@example.com", password, anonymous.accessToken), config_));
   EXPECT_EQ(signedUp.userId, anonymous.userId);
   state = stateWith(*signedUp.accessToken);
   ASSERT_TRUE(state.email);
@@ -166,9 +166,9 @@ TEST_F(AccountServiceEndToEndTests, MailRefusalsCarryTheirStatusAndKind) {
     EXPECT_EQ(error.code(), c.status);
     EXPECT_EQ(kindOf(error), c.kind);
   }
-  auto reset =
-      expectError(loop_, MailAPI::requestMailResetPassword(
-                             ResetPasswordRequestBody{"dotwell", "nobody@example.com", std::nullopt}, config_));
+  auto reset = expectError(
+      loop_, MailAPI::requestMailResetPassword(ResetPasswordRequestBody{"dotwell", "nobody@example.com", std::nullopt},
+                                               config_));
   EXPECT_EQ(reset.code(), 404);
   loop_.await(
       MailAPI::requestMailResetPassword(ResetPasswordRequestBody{"dotwell", "bob@example.com", std::nullopt}, config_));
@@ -177,8 +177,8 @@ TEST_F(AccountServiceEndToEndTests, MailRefusalsCarryTheirStatusAndKind) {
 }
 
 TEST_F(AccountServiceEndToEndTests, PasswordChangeNeedsTheOldPassword) {
-  auto account =
-      loop_.await(MailAPI::registerMail(registerBody("cy@example.com", "first password", std::nullopt), config_));
+  auto account = loop_.await(
+      MailAPI::registerMail(registerBody("cy@example.com", "first password", std::nullopt), config_));
   bearer_->setToken(*account.accessToken);
   auto wrong = expectError(
       loop_,
@@ -214,18 +214,18 @@ TEST_F(AccountServiceEndToEndTests, PushTokenSignOutAndDeletion) {
 }
 
 TEST_F(AccountServiceEndToEndTests, ProviderSignInConflictsAndConnectionCode) {
-  auto viaGoogle =
-      loop_.await(ProviderAPI::submitProviderToken("google", providerBody("google-id-token", std::nullopt), config_));
+  auto viaGoogle = loop_.await(
+      ProviderAPI::submitProviderToken("google", providerBody("google-id-token", std::nullopt), config_));
   EXPECT_EQ(viaGoogle.conflict, false);
   ASSERT_TRUE(viaGoogle.userId);
-  auto again =
-      loop_.await(ProviderAPI::submitProviderToken("google", providerBody("google-id-token", std::nullopt), config_));
+  auto again = loop_.await(
+      ProviderAPI::submitProviderToken("google", providerBody("google-id-token", std::nullopt), config_));
   EXPECT_EQ(again.userId, viaGoogle.userId);
   EXPECT_EQ(stateWith(*again.accessToken).providers->size(), 1u);
 
   // Another signed-in account meets the same identity: a conflict with a connection code.
-  auto other =
-      loop_.await(MailAPI::registerMail(registerBody("dee@example.com", "long enough", std::nullopt), config_));
+  auto other = loop_.await(
+      MailAPI::registerMail(registerBody("dee@example.com", "long enough", std::nullopt), config_));
   auto conflict = loop_.await(
       ProviderAPI::submitProviderToken("google", providerBody("google-id-token", other.accessToken), config_));
   EXPECT_EQ(conflict.conflict, true);
@@ -235,8 +235,8 @@ TEST_F(AccountServiceEndToEndTests, ProviderSignInConflictsAndConnectionCode) {
       ConnectionCodeSubmitConnectionCodeBody{"dotwell", *conflict.connectionCode, "en", "ios", "install-1"}, config_));
   EXPECT_EQ(connected.userId, viaGoogle.userId);
 
-  auto unsupported =
-      expectError(loop_, ProviderAPI::submitProviderToken("myspace", providerBody("t", std::nullopt), config_));
+  auto unsupported = expectError(loop_,
+                                 ProviderAPI::submitProviderToken("myspace", providerBody("t", std::nullopt), config_));
   EXPECT_EQ(unsupported.code(), 501);
   expectNoSecretLogged({"google-id-token", *conflict.connectionCode, *viaGoogle.accessToken, *connected.accessToken});
 }
@@ -245,8 +245,8 @@ TEST_F(AccountServiceEndToEndTests, HostileProviderValuesDoNotReRoute) {
   auto account = loop_.await(AnonymousAPI::anonymousRegister(anonymousBody(), config_));
   for (const std::string provider : {"..", "../../state", "a/b", "../delete"}) {
     SCOPED_TRACE(provider);
-    auto error =
-        expectError(loop_, ProviderAPI::submitProviderToken(provider, providerBody("t", account.accessToken), config_));
+    auto error = expectError(
+        loop_, ProviderAPI::submitProviderToken(provider, providerBody("t", account.accessToken), config_));
     EXPECT_TRUE(error.code() == 501 || error.code() == 404) << error.code();
   }
   EXPECT_EQ(stateWith(*account.accessToken).status, "active");
@@ -268,13 +268,14 @@ TEST_F(AccountServiceEndToEndTests, MailedCodesAndLinksSignInOnceEach) {
   EXPECT_EQ(expectError(loop_, MailAPI::submitMailConfirmation(confirmation->code, std::nullopt, config_)).code(), 404);
 
   // One-time code: signs in to the same account.
-  loop_.await(OneTimeCodeAPI::postMailOnetimecodeRequest(OneTimeCodeRequestOneTimeCodeBody{"dotwell", "ada@example.com"},
-                                                         config_));
+  loop_.await(OneTimeCodeAPI::postMailOnetimecodeRequest(
+      OneTimeCodeRequestOneTimeCodeBody{"dotwell", "ada@example.com"}, config_));
   auto oneTime = mailbox.latest("ada@example.com", "one_time_code");
   ASSERT_TRUE(oneTime);
   EXPECT_EQ(oneTime->code.size(), 6u);
   auto viaCode = loop_.await(OneTimeCodeAPI::submitOneTimeCode(
-      OneTimeCodeSubmitOneTimeCodeBody{"dotwell", oneTime->code, "en", "ios", "ada@example.com", "install-1"}, config_));
+      OneTimeCodeSubmitOneTimeCodeBody{"dotwell", oneTime->code, "en", "ios", "ada@example.com", "install-1"},
+      config_));
   EXPECT_EQ(viaCode.userId, account.userId);
 
   // Password reset: the mailed code sets a new password.

@@ -116,8 +116,8 @@ TEST_F(AccountServiceLayerTests, StatusesBecomeTheOperationsErrors) {
       {"cross-auth 417 no body", crossAuth, "POST", "/cross-auth/connect", 417, "", EC::partnerTokenValidationFailure,
        "partnerTokenValidationFailure, unknown, unknown"},
       {"connection code 404", connectionCode, "POST", "/connection-code/submit", 404, "", EC::invalidCode, ""},
-      {"password 401 forbidden", password, "PUT", "/mail/password", 401,
-       R"({"kind":"access_forbidden","message":"m"})", EC::unauthorized, ""},
+      {"password 401 forbidden", password, "PUT", "/mail/password", 401, R"({"kind":"access_forbidden","message":"m"})",
+       EC::unauthorized, ""},
       {"password 401 other", password, "PUT", "/mail/password", 401, "", EC::invalidCredentials, ""},
       {"reset 404", reset, "POST", "/mail/reset-password/request", 404, "", EC::userNotFound, ""},
       {"one-time 406", oneTime, "POST", "/mail/one-time-code/submit", 406, "", EC::invalidCode, ""},
@@ -129,8 +129,7 @@ TEST_F(AccountServiceLayerTests, StatusesBecomeTheOperationsErrors) {
       {"wrong kind in answer", refresh, "POST", "/token/refresh", 200,
        R"({"access_token":"a","refresh_token":"r","user_id":"u","expiry":12.5})", EC::unknown, ""},
       {"missing expiry", refresh, "POST", "/token/refresh", 200,
-       R"({"access_token":"a","refresh_token":"r","user_id":"u"})", EC::internalServerError,
-       "internalServerError"},
+       R"({"access_token":"a","refresh_token":"r","user_id":"u"})", EC::internalServerError, "internalServerError"},
       {"conflict without code", provider, "POST", "/provider/apple/token", 200, R"({"conflict":true})",
        EC::internalServerError, ""},
       {"conflict of the wrong kind", provider, "POST", "/provider/apple/token", 200,
@@ -217,12 +216,15 @@ TEST_F(AccountServiceLayerTests, BodiesAndBearerTokens) {
   loop_.await(service_->submitOneTimeCode("123456", "a@b.c"));
   loop_.await(service_->anonymousRegister());
   const auto requests = server_.requests();
-  EXPECT_EQ(nlohmann::json::parse(requests[0].body),
-            (nlohmann::json{{"app_key", "app-key"}, {"code", "123456"}, {"device_type", "ios"}, {"email", "a@b.c"},
-                            {"installation_id", "install-1"}}));
-  EXPECT_EQ(nlohmann::json::parse(requests[1].body),
-            (nlohmann::json{{"app_key", "app-key"}, {"device_language", "en-US"}, {"device_type", "ios"},
-                            {"installation_id", "install-1"}}));
+  EXPECT_EQ(nlohmann::json::parse(requests[0].body), (nlohmann::json{{"app_key", "app-key"},
+                                                                     {"code", "123456"},
+                                                                     {"device_type", "ios"},
+                                                                     {"email", "a@b.c"},
+                                                                     {"installation_id", "install-1"}}));
+  EXPECT_EQ(nlohmann::json::parse(requests[1].body), (nlohmann::json{{"app_key", "app-key"},
+                                                                     {"device_language", "en-US"},
+                                                                     {"device_type", "ios"},
+                                                                     {"installation_id", "install-1"}}));
   EXPECT_FALSE(requests[1].header("Authorization")) << "no bearer on an open endpoint, even with a token set";
 
   // Concurrent bearer calls each send their own token, whatever the shared slot holds by then.

@@ -171,8 +171,8 @@ TEST_F(AccountStorageTests, IncompleteOrUnreadableItemsReadAsNone) {
 }
 
 TEST(AccountStorageExpiryText, ReadsBackTheSameInstant) {
-  for (const Date date : {Date{} + 1'700'000'000s, Date{} + 1'700'000'000s + 1ns, AccountKitStorageImpl::distantPast(),
-                          Date{} - 5s}) {
+  for (const Date date :
+       {Date{} + 1'700'000'000s, Date{} + 1'700'000'000s + 1ns, AccountKitStorageImpl::distantPast(), Date{} - 5s}) {
     const std::string text = AccountKitStorageImpl::formatExpirationDate(date);
     EXPECT_EQ(AccountKitStorageImpl::parseExpirationDate(text), date) << text;
   }

@@ -63,8 +63,8 @@ TEST(AccountStateJson, DecodesRequiredFlagsAndRejectsWrongKinds) {
                           R"({"isVerified":true,"hasProvider":false,"email":3})", "null", "[]", "{"}) {
     EXPECT_FALSE(decodeAccountState(bad)) << bad;
   }
-  const AccountState full{.isVerified = false, .hasProvider = true, .email = "m@n.o", .isDeleted = true,
-                          .userId = UserId{"u9"}};
+  const AccountState full{
+      .isVerified = false, .hasProvider = true, .email = "m@n.o", .isDeleted = true, .userId = UserId{"u9"}};
   EXPECT_EQ(decodeAccountState(encodeAccountState(full)), full);
   EXPECT_EQ(nlohmann::json::parse(encodeAccountState(AccountState{})),
             (nlohmann::json{{"isVerified", false}, {"hasProvider", false}, {"isDeleted", false}}));

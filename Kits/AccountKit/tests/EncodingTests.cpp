@@ -79,8 +79,8 @@ TEST(ParameterEncodingTests, QueryReplacesTheUrlsQuery) {
 }
 
 TEST(ParameterEncodingTests, FormBodyEscapesEverythingButLettersAndDigits) {
-  auto request =
-      FormURLEncoding().encode(requestFor("http://h/p"), Parameters{{"b", text("x y&z=+")}, {"a", integer(1)}});
+  auto request = FormURLEncoding().encode(requestFor("http://h/p"),
+                                          Parameters{{"b", text("x y&z=+")}, {"a", integer(1)}});
   EXPECT_EQ(request.body, "a=1&b=x%20y%26z%3D%2B");
   EXPECT_EQ(request.headers.value("Content-Type"), "application/x-www-form-urlencoded");
   auto empty = FormURLEncoding().encode(requestFor("http://h/p"), std::nullopt);
@@ -89,8 +89,8 @@ TEST(ParameterEncodingTests, FormBodyEscapesEverythingButLettersAndDigits) {
 }
 
 TEST(ParameterEncodingTests, OctetStreamTakesTheBodyParameter) {
-  auto request =
-      OctetStreamEncoding().encode(requestFor("http://h/p"), Parameters{{"body", ParameterScalar(Bytes{"\x01\x02"})}});
+  auto request = OctetStreamEncoding().encode(requestFor("http://h/p"),
+                                              Parameters{{"body", ParameterScalar(Bytes{"\x01\x02"})}});
   EXPECT_EQ(request.body, "\x01\x02");
   EXPECT_EQ(request.headers.value("Content-Type"), "application/octet-stream");
   auto untouched = OctetStreamEncoding().encode(requestFor("http://h/p"), Parameters{{"other", integer(1)}});

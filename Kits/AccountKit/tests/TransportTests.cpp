@@ -203,8 +203,8 @@ platform::Task<int> executeAfterCancellation(std::shared_ptr<RequestBuilder<Stat
 
 TEST_F(TransportTests, CancelledCallerSendsNothing) {
   server_.on("GET", "/state", jsonAnswer(R"({"status":"active","user_id":"u1"})"));
-  auto handle =
-      platform::spawn(loop_.executor(), executeAfterCancellation(StateAPI::getStateWithRequestBuilder(config_)));
+  auto handle = platform::spawn(loop_.executor(),
+                                executeAfterCancellation(StateAPI::getStateWithRequestBuilder(config_)));
   loop_.runUntilIdle();
   handle.cancel();
   loop_.runUntil([&] { return handle.isDone(); });
@@ -275,10 +275,9 @@ TEST_F(TransportTests, DownloadPathWithDotSegmentsIsRefused) {
   platform::test::TempDir caches;
   auto config = makeConfiguration(server_.baseURL(), interceptor_, caches.path());
   server_.setFallback([](const platform::test::LoopbackRequest&) { return LoopbackAnswer::text("bytes"); });
-  auto builder =
-      std::make_shared<RequestBuilder<DownloadedFile>>(HTTPMethod::get, server_.baseURL() + "/a/%2E%2E/%2E%2E/x",
-                                                       std::nullopt, std::map<std::string, std::string>{}, false,
-                                                       config);
+  auto builder = std::make_shared<RequestBuilder<DownloadedFile>>(
+      HTTPMethod::get, server_.baseURL() + "/a/%2E%2E/%2E%2E/x", std::nullopt, std::map<std::string, std::string>{},
+      false, config);
   auto error = expectError(loop_, builder->execute());
   EXPECT_EQ(error.code(), ErrorResponse::kDownloadFailed);
   EXPECT_TRUE(underlyingIs<DownloadException>(error));

@@ -43,10 +43,11 @@ TEST(AdsKitEvents, TelemetryEventsCarryTheirParameters) {
   EXPECT_EQ(events->events[0].parameters,
             (nlohmann::json{{"type", "REWARD"}, {"med_id", "max"}, {"med_placement", "U"}, {"orvik_placement", "P"}}));
   EXPECT_EQ(events->events[1].name, "adilrd_impression_data_v2");
-  EXPECT_EQ(events->events[1].parameters,
-            (nlohmann::json{{"type", "INTERSTITIAL"},
-                            {"med_id", "max"},
-                            {"max_content", {{"type", "INTERSTITIAL"}, {"revenue", 0.25}, {"revenue_precision", "exact"}}}}));
+  EXPECT_EQ(
+      events->events[1].parameters,
+      (nlohmann::json{{"type", "INTERSTITIAL"},
+                      {"med_id", "max"},
+                      {"max_content", {{"type", "INTERSTITIAL"}, {"revenue", 0.25}, {"revenue_precision", "exact"}}}}));
   EXPECT_EQ(events->events[2].parameters, (nlohmann::json{{"type", "APP_OPEN"}, {"med_id", "other"}}));
   EXPECT_EQ(revenue->received.size(), 1u);
   EXPECT_EQ(tracker->tracked, 2);
@@ -67,11 +68,11 @@ struct TrackerFixture {
 
   explicit TrackerFixture(bool dev = false) {
     AdsPerformanceTrackingHosts hosts{server.baseURL() + "/prod", server.baseURL() + "/dev"};
-    tracker = std::make_unique<AdsPerformanceTrackerImpl>("inst", AdsKitConfiguration::PerformanceTracking{"app 1", "max", dev},
-                                                          hosts, [this](const std::string& line) {
-                                                            std::lock_guard lock(mutex);
-                                                            lines.push_back(line);
-                                                          });
+    tracker = std::make_unique<AdsPerformanceTrackerImpl>(
+        "inst", AdsKitConfiguration::PerformanceTracking{"app 1", "max", dev}, hosts, [this](const std::string& line) {
+          std::lock_guard lock(mutex);
+          lines.push_back(line);
+        });
   }
   std::size_t requestCount() { return server.requests().size(); }
   void waitForRequests(std::size_t count) {
@@ -81,7 +82,8 @@ struct TrackerFixture {
 
 TEST(AdsPerformanceTracking, EventsWithinThePauseGoInOneBatchInOrder) {
   TrackerFixture f;
-  f.server.on("POST", "/prod/mediation/max/app/app%201/device-type/ios/events", platform::test::LoopbackAnswer::text("", 200));
+  f.server.on("POST", "/prod/mediation/max/app/app%201/device-type/ios/events",
+              platform::test::LoopbackAnswer::text("", 200));
   f.tracker->trackLoaded(AdsKitAdType::reward, "U1", {{"ad_type", "payload's"}, {"network_name", "N"}});
   f.loop.advance(500ms);
   f.tracker->trackImpression(AdsKitAdType::appOpen, "U2", nlohmann::json::object());
@@ -111,7 +113,8 @@ TEST(AdsPerformanceTracking, EventsWithinThePauseGoInOneBatchInOrder) {
 TEST(AdsPerformanceTracking, AFailedBatchIsPrintedWithACutBodyAndDropped) {
   TrackerFixture f(true);
   const std::string longBody(3000, 'x');
-  f.server.on("POST", "/dev/mediation/max/app/app%201/device-type/ios/events", platform::test::LoopbackAnswer::text(longBody, 500));
+  f.server.on("POST", "/dev/mediation/max/app/app%201/device-type/ios/events",
+              platform::test::LoopbackAnswer::text(longBody, 500));
   f.tracker->trackFailedToLoad(AdsKitAdType::banner, "U", {{"code", 204}});
   f.loop.advance(1500ms);
   f.waitForRequests(1);

@@ -118,8 +118,8 @@ TEST(AdsKitGate, WaitingLoadsStartInRequestOrderOnceAndLaterChangesDoNothing) {
   EXPECT_TRUE(f.mediation->calls.empty()) << "tracking answer still undetermined";
   f.att.send(Consent::granted);
   f.loop.runUntilIdle();
-  EXPECT_EQ(f.mediation->calls,
-            (std::vector<std::string>{"loadInterstitial:a", "loadRewardedVideo:r", "loadInterstitial:b", "loadAppOpen:launch"}));
+  EXPECT_EQ(f.mediation->calls, (std::vector<std::string>{"loadInterstitial:a", "loadRewardedVideo:r",
+                                                          "loadInterstitial:b", "loadAppOpen:launch"}));
   EXPECT_EQ(done, (std::vector<std::string>{"a", "r", "b"}));
   f.att.send(Consent::denied);
   f.cmp.send(Consent::granted);
@@ -139,12 +139,14 @@ TEST(AdsKitGate, RefusedFormatsFailAtOnceWithoutWaitingForTheGate) {
   EXPECT_STREQ(loadError->what(), "Advertising is disabled, the app should not try to load or display ads");
 
   std::optional<AdsKitError> showError;
-  f.kit->showInterstitialPlacement(std::string("QRZ_fullscreen"), std::nullopt, [&](auto error) { showError = error; }, [] {});
+  f.kit->showInterstitialPlacement(
+      std::string("QRZ_fullscreen"), std::nullopt, [&](auto error) { showError = error; }, [] {});
   ASSERT_TRUE(showError);
   EXPECT_EQ(showError->code(), AdsKitError::Code::advertisingDisabled);
   ASSERT_EQ(f.events->events.size(), 1u);
   EXPECT_EQ(f.events->events[0].name, "adsdk_interstitial_skipped_v2");
-  EXPECT_EQ(f.events->events[0].parameters, (nlohmann::json{{"orvik_placement", "QRZ_fullscreen"}, {"reason", "other"}}));
+  EXPECT_EQ(f.events->events[0].parameters,
+            (nlohmann::json{{"orvik_placement", "QRZ_fullscreen"}, {"reason", "other"}}));
 
   f.att.send(Consent::granted);
   f.sdkReady();
@@ -156,12 +158,14 @@ TEST(AdsKitShows, InterstitialCooldownAfterADismissal) {
   GateFixture f;
   int dismissed = 0;
   std::optional<AdsKitError> error;
-  f.kit->showInterstitialPlacement(std::string("p"), std::nullopt, [&](auto e) { error = e; }, [&] { ++dismissed; });
+  f.kit->showInterstitialPlacement(
+      std::string("p"), std::nullopt, [&](auto e) { error = e; }, [&] { ++dismissed; });
   EXPECT_FALSE(error);
   EXPECT_EQ(dismissed, 1);
 
   f.loop.advance(10s);
-  f.kit->showInterstitialPlacement(std::nullopt, std::nullopt, [&](auto e) { error = e; }, [&] { ++dismissed; });
+  f.kit->showInterstitialPlacement(
+      std::nullopt, std::nullopt, [&](auto e) { error = e; }, [&] { ++dismissed; });
   ASSERT_TRUE(error);
   EXPECT_EQ(error->code(), AdsKitError::Code::interstitialDelayNotRespected);
   EXPECT_EQ(dismissed, 1);
@@ -171,7 +175,8 @@ TEST(AdsKitShows, InterstitialCooldownAfterADismissal) {
 
   f.loop.advance(20s);  // exactly the delay: allowed
   error.reset();
-  f.kit->showInterstitialPlacement(std::string("p"), std::nullopt, [&](auto e) { error = e; }, [&] { ++dismissed; });
+  f.kit->showInterstitialPlacement(
+      std::string("p"), std::nullopt, [&](auto e) { error = e; }, [&] { ++dismissed; });
   EXPECT_FALSE(error);
   EXPECT_EQ(dismissed, 2);
 }
@@ -184,8 +189,8 @@ TEST(AdsKitShows, PresentationFailuresBecomeSkipAndAskedTooEarlyEvents) {
     bool askedTooEarly;
   };
   const Case cases[] = {
-      {R::loadErrorNoFill, "no_fill", true}, {R::loadErrorOther, "other", true},
-      {R::notLoaded, "not_loaded", true},    {R::loading, "still_loading", true},
+      {R::loadErrorNoFill, "no_fill", true},     {R::loadErrorOther, "other", true},
+      {R::notLoaded, "not_loaded", true},        {R::loading, "still_loading", true},
       {R::presenting, "already_showing", false}, {R::undetermined, nullptr, false},
   };
   for (const auto& c : cases) {
@@ -193,19 +198,22 @@ TEST(AdsKitShows, PresentationFailuresBecomeSkipAndAskedTooEarlyEvents) {
     f.mediation->lastInterstitial = "last";
     f.mediation->showFailure = PresentationFailure{std::make_exception_ptr(std::runtime_error("boom")), c.reason};
     std::optional<AdsKitError> error;
-    f.kit->showInterstitialPlacement(std::nullopt, std::nullopt, [&](auto e) { error = e; }, [] { FAIL(); });
+    f.kit->showInterstitialPlacement(
+        std::nullopt, std::nullopt, [&](auto e) { error = e; }, [] { FAIL(); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), AdsKitError::Code::mediation);
     EXPECT_STREQ(error->what(), "Mediation responded with error: boom");
     if (c.interstitialReason) {
       ASSERT_EQ(f.events->events.size(), 1u);
-      EXPECT_EQ(f.events->events[0].parameters, (nlohmann::json{{"orvik_placement", "last"}, {"reason", c.interstitialReason}}));
+      EXPECT_EQ(f.events->events[0].parameters,
+                (nlohmann::json{{"orvik_placement", "last"}, {"reason", c.interstitialReason}}));
     } else {
       EXPECT_TRUE(f.events->events.empty());
     }
 
     f.events->events.clear();
-    f.kit->showRewardedVideoPlacement(std::nullopt, [&](auto e) { error = e; }, [](bool) { FAIL(); });
+    f.kit->showRewardedVideoPlacement(
+        std::nullopt, [&](auto e) { error = e; }, [](bool) { FAIL(); });
     if (c.askedTooEarly) {
       ASSERT_EQ(f.events->events.size(), 1u);
       EXPECT_EQ(f.events->events[0].name, "ad_display_asked_too_early_v2");

@@ -46,7 +46,8 @@ class ScriptedMediation final : public Mediation {
   std::vector<std::string> placementNames(AdsKitAdType type) const override {
     return type == AdsKitAdType::appOpen ? appOpenNames : std::vector<std::string>{};
   }
-  void initialize(const std::string& userIdentifier, std::shared_ptr<MediationTelemetry>, std::function<void()> completion) override {
+  void initialize(const std::string& userIdentifier, std::shared_ptr<MediationTelemetry>,
+                  std::function<void()> completion) override {
     userId = userIdentifier;
     initCompletion = std::move(completion);
   }
@@ -60,8 +61,8 @@ class ScriptedMediation final : public Mediation {
       completion(nullptr);
   }
   bool isInterstitialReady(const std::string&) const override { return false; }
-  void showInterstitial(const std::optional<std::string>& name, const std::optional<std::string>&, PresentedCallback presented,
-                        std::function<void()> dismissed) override {
+  void showInterstitial(const std::optional<std::string>& name, const std::optional<std::string>&,
+                        PresentedCallback presented, std::function<void()> dismissed) override {
     calls.push_back("showInterstitial:" + name.value_or(""));
     presented(showFailure);
     if (!showFailure) dismissed();
@@ -81,7 +82,8 @@ class ScriptedMediation final : public Mediation {
     lastAppOpen = name;
     completion(loadFailure);
   }
-  void showAppOpen(const std::optional<std::string>&, PresentedCallback presented, std::function<void()> dismissed) override {
+  void showAppOpen(const std::optional<std::string>&, PresentedCallback presented,
+                   std::function<void()> dismissed) override {
     calls.push_back("showAppOpen");
     presented(showFailure);
     if (!showFailure) dismissed();

@@ -18,7 +18,9 @@ namespace {
 
 class ScriptedCooldowns final : public CooldownManager {
  public:
-  bool isInCooldown(AdvertisingPlacementType type) const override { return type == AdvertisingPlacementType::appOpen && appOpenInCooldown; }
+  bool isInCooldown(AdvertisingPlacementType type) const override {
+    return type == AdvertisingPlacementType::appOpen && appOpenInCooldown;
+  }
   void registerDisplay(AdvertisingPlacementType) override {}
   bool appOpenInCooldown = false;
 };

@@ -54,7 +54,9 @@ class RecordingLogger final : public AnalyticsKitLoggerDelegate {
   std::vector<LogLine> lines_;
 };
 
-inline DeviceFields testDeviceFields() { return DeviceFields{"0a1b2c3d-0000-4000-8000-00000000abcd", "17.2", "iOS", 3}; }
+inline DeviceFields testDeviceFields() {
+  return DeviceFields{"0a1b2c3d-0000-4000-8000-00000000abcd", "17.2", "iOS", 3};
+}
 
 inline platform::Task<DeviceFields> fixedDeviceFields() { co_return testDeviceFields(); }
 
@@ -71,7 +73,8 @@ class AnalyticsFixture : public ::testing::Test {
       : defaults(std::make_unique<platform::UserDefaults>("analytics-test", dir / "Preferences")),
         logger(std::make_shared<RecordingLogger>()) {
     AnalyticsKitLogger::setDelegate(logger);
-    server.setFallback([](const platform::test::LoopbackRequest&) { return platform::test::LoopbackAnswer::text("ok"); });
+    server.setFallback(
+        [](const platform::test::LoopbackRequest&) { return platform::test::LoopbackAnswer::text("ok"); });
   }
   ~AnalyticsFixture() override { AnalyticsKitLogger::setDelegate(nullptr); }
 

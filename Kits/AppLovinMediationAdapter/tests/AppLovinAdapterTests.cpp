@@ -33,7 +33,9 @@ struct LifecycleLine {
 
 class RecordingLifecycle final : public AdLifecycleObserver {
  public:
-  void didRequestAd(AdType t, const std::string& unit, const std::string& placement) override { add("request", t, unit, placement); }
+  void didRequestAd(AdType t, const std::string& unit, const std::string& placement) override {
+    add("request", t, unit, placement);
+  }
   void willTryToDisplayAd(AdType t, const std::string& unit, const std::string& placement) override {
     add("try_display", t, unit, placement);
   }
@@ -43,7 +45,9 @@ class RecordingLifecycle final : public AdLifecycleObserver {
   void didFailToLoadAd(AdType t, const std::string& unit, const AdErrorPayload& payload) override {
     add("load_failed", t, unit, payload.payload().at("message").get<std::string>());
   }
-  void didRecordImpression(AdType t, const std::string& unit, const AdPayload&) override { add("impression", t, unit, ""); }
+  void didRecordImpression(AdType t, const std::string& unit, const AdPayload&) override {
+    add("impression", t, unit, "");
+  }
   void didPayRevenue(AdType t, const std::string& unit, const AdPayload&, const AdRevenueInfo& revenue) override {
     add("revenue", t, unit, revenue.adType);
     revenues.push_back(revenue);
@@ -145,10 +149,16 @@ TEST(AppLovinValues, PayloadsAndRevenueRecord) {
   EXPECT_DOUBLE_EQ(empty.at("latency").get<double>(), 250);
   EXPECT_EQ(empty.at("value"), (nlohmann::json{{"revenue", 0.5}, {"revenue_precision", "exact"}}));
 
-  ad->waterfall.networkResponses = {{.adLoadState = 2, .latencySeconds = 0.1, .credentials = {{"placement_id", "p"}},
-                                     .mediatedNetwork = {"Net", "NetAdapter", "1.0", "2.0"}, .error = std::nullopt},
-                                    {.adLoadState = 3, .latencySeconds = 0, .credentials = {},
-                                     .mediatedNetwork = {"Other", "", "", ""}, .error = sdk::AdError{204, "No Fill"}}};
+  ad->waterfall.networkResponses = {{.adLoadState = 2,
+                                     .latencySeconds = 0.1,
+                                     .credentials = {{"placement_id", "p"}},
+                                     .mediatedNetwork = {"Net", "NetAdapter", "1.0", "2.0"},
+                                     .error = std::nullopt},
+                                    {.adLoadState = 3,
+                                     .latencySeconds = 0,
+                                     .credentials = {},
+                                     .mediatedNetwork = {"Other", "", "", ""},
+                                     .error = sdk::AdError{204, "No Fill"}}};
   const auto responses = AppLovinAdPayload(ad).payload().at("network_responses");
   ASSERT_EQ(responses.size(), 2u);
   EXPECT_FALSE(responses[0].contains("ad_error"));
@@ -169,7 +179,8 @@ TEST(AppLovinValues, PayloadsAndRevenueRecord) {
 TEST_F(AppLovinAdapterTest, PlacementNamesAndUnconfiguredNames) {
   EXPECT_THAT(adapter->placementNames(AdType::banner),
               ::testing::UnorderedElementsAre("QRZ_banner", "QRZ_banner_shared", "QRZ_banner_pad_only"));
-  EXPECT_THAT(adapter->placementNames(AdType::reward), ::testing::UnorderedElementsAre("QRZ_rewarded", "QRZ_rewarded_other"));
+  EXPECT_THAT(adapter->placementNames(AdType::reward),
+              ::testing::UnorderedElementsAre("QRZ_rewarded", "QRZ_rewarded_other"));
 
   EXPECT_EQ(loadInterstitial("QRZ_unknown"), AdsMediationError::of(Code::interstitialPlacementNotFound));
   EXPECT_EQ(adapter->lastLoadedInterstitialPlacementName(), "QRZ_unknown");
@@ -228,7 +239,8 @@ TEST_F(AppLovinAdapterTest, RewardIsGrantedOnlyAfterTheCountdown) {
     lifecycle->lines.clear();
     std::optional<std::optional<AdsMediationError>> presented;
     std::optional<bool> dismissed;
-    adapter->showRewardedVideo("booster", [&](auto e) { presented = e; }, [&](bool r) { dismissed = r; });
+    adapter->showRewardedVideo(
+        "booster", [&](auto e) { presented = e; }, [&](bool r) { dismissed = r; });
     t.runUntilIdle();
     ASSERT_TRUE(presented.has_value());
     EXPECT_EQ(*presented, std::nullopt);
@@ -244,10 +256,12 @@ TEST_F(AppLovinAdapterTest, RewardIsGrantedOnlyAfterTheCountdown) {
     EXPECT_EQ(lifecycle->revenues.back().adType, "REWARD");
     // The shown ad is used up.
     std::optional<AdsMediationError> again;
-    adapter->showRewardedVideo(std::nullopt, [&](auto e) { again = e; }, [](bool) {});
+    adapter->showRewardedVideo(
+        std::nullopt, [&](auto e) { again = e; }, [](bool) {});
     EXPECT_EQ(again, AdsMediationError::of(Code::rewardedVideoStillLoading));
   }
-  EXPECT_EQ(sdk::RewardedAd::shared("rv-1")->lastCustomData(), AppLovinCustomDataSerializerImpl().customData("booster"));
+  EXPECT_EQ(sdk::RewardedAd::shared("rv-1")->lastCustomData(),
+            AppLovinCustomDataSerializerImpl().customData("booster"));
 }
 
 TEST_F(AppLovinAdapterTest, FailedLoadsAreRetriedWithBackOffThenFail) {
@@ -256,22 +270,28 @@ TEST_F(AppLovinAdapterTest, FailedLoadsAreRetriedWithBackOffThenFail) {
   const auto start = t.clock().monotonicNow();
   std::vector<double> requestTimes;
   adapter->loadInterstitial("QRZ_interstitial_a", [&](auto e) { result = e; });
-  t.runUntil([&] {
-    while (requestTimes.size() < server->requests().size())
-      requestTimes.push_back(std::chrono::duration<double>(t.clock().monotonicNow() - start).count());
-    return result.has_value();
-  }, true);
+  t.runUntil(
+      [&] {
+        while (requestTimes.size() < server->requests().size())
+          requestTimes.push_back(std::chrono::duration<double>(t.clock().monotonicNow() - start).count());
+        return result.has_value();
+      },
+      true);
   // maxRetry 3: four loads, after 0, 2, 2 + 4 and 2 + 4 + 8 seconds.
   EXPECT_EQ(requestTimes, (std::vector<double>{0, 2, 6, 14}));
   EXPECT_EQ(*result, AdsMediationError::sdk("offline"));
   std::optional<AdsMediationError> shown;
-  adapter->showInterstitial("QRZ_interstitial_a", std::nullopt, [&](auto e) { shown = e; }, [] {});
-  EXPECT_EQ(shown, AdsMediationError::withLoadingError(Code::interstitialNotLoaded, AdsMediationError::InternalError::other(-1009)));
+  adapter->showInterstitial(
+      "QRZ_interstitial_a", std::nullopt, [&](auto e) { shown = e; }, [] {});
+  EXPECT_EQ(shown, AdsMediationError::withLoadingError(Code::interstitialNotLoaded,
+                                                       AdsMediationError::InternalError::other(-1009)));
 
   server->script("inter-b", {sdk::AdError{204, "No Fill"}});
   EXPECT_EQ(loadInterstitial("QRZ_interstitial_b"), AdsMediationError::sdk("No Fill"));
-  adapter->showInterstitial("QRZ_interstitial_b", std::nullopt, [&](auto e) { shown = e; }, [] {});
-  EXPECT_EQ(shown, AdsMediationError::withLoadingError(Code::interstitialNotLoaded, AdsMediationError::InternalError::noFill()));
+  adapter->showInterstitial(
+      "QRZ_interstitial_b", std::nullopt, [&](auto e) { shown = e; }, [] {});
+  EXPECT_EQ(shown, AdsMediationError::withLoadingError(Code::interstitialNotLoaded,
+                                                       AdsMediationError::InternalError::noFill()));
   EXPECT_EQ(lifecycle->lines[1], (LifecycleLine{"load_failed", AdType::interstitial, "inter-a", "offline"}));
 }
 
@@ -287,7 +307,8 @@ TEST_F(AppLovinAdapterTest, ARetryWhoseWaitIsCancelledStartsNoLoad) {
 
 TEST_F(AppLovinAdapterTest, InterstitialShowRefusalsAndDisplayFailure) {
   std::optional<AdsMediationError> shown;
-  adapter->showInterstitial(std::nullopt, std::nullopt, [&](auto e) { shown = e; }, [] {});
+  adapter->showInterstitial(
+      std::nullopt, std::nullopt, [&](auto e) { shown = e; }, [] {});
   EXPECT_EQ(shown, AdsMediationError::withLoadingError(Code::interstitialNotLoaded, std::nullopt));
 
   auto failing = scriptedAd();
@@ -299,14 +320,17 @@ TEST_F(AppLovinAdapterTest, InterstitialShowRefusalsAndDisplayFailure) {
   adapter->loadInterstitial("QRZ_interstitial_b", [](auto) {});
   adapter->loadInterstitial("QRZ_interstitial_b", [&](auto e) { second = e; });
   EXPECT_EQ(second, AdsMediationError::of(Code::interstitialAlreadyLoading));
-  adapter->showInterstitial(std::nullopt, std::nullopt, [&](auto e) { shown = e; }, [] {});
+  adapter->showInterstitial(
+      std::nullopt, std::nullopt, [&](auto e) { shown = e; }, [] {});
   EXPECT_EQ(shown, AdsMediationError::of(Code::interstitialPlacementNameNotProvided));
-  adapter->showInterstitial("QRZ_interstitial_b", std::nullopt, [&](auto e) { shown = e; }, [] {});
+  adapter->showInterstitial(
+      "QRZ_interstitial_b", std::nullopt, [&](auto e) { shown = e; }, [] {});
   EXPECT_EQ(shown, AdsMediationError::withLoadingError(Code::interstitialStillLoading, std::nullopt));
 
   bool dismissed = false;
   shown.reset();
-  adapter->showInterstitial("QRZ_interstitial_a", "result", [&](auto e) { shown = e; }, [&] { dismissed = true; });
+  adapter->showInterstitial(
+      "QRZ_interstitial_a", "result", [&](auto e) { shown = e; }, [&] { dismissed = true; });
   t.runUntilIdle();
   EXPECT_EQ(shown, AdsMediationError::sdk("display failed"));
   EXPECT_FALSE(dismissed);
@@ -325,7 +349,8 @@ TEST_F(AppLovinAdapterTest, AppOpenWaitsWithoutLimitAndUsesAFreshObjectPerLoad) 
   EXPECT_TRUE(adapter->isAppOpenReady());
   EXPECT_EQ(adapter->loadedAppOpenPlacementName(), "QRZ_app_open");
   bool dismissed = false;
-  adapter->showAppOpen(std::nullopt, [](auto) {}, [&] { dismissed = true; });
+  adapter->showAppOpen(
+      std::nullopt, [](auto) {}, [&] { dismissed = true; });
   t.runUntilIdle();
   sdk::MediationSdk::shared().presentedAd()->close();
   EXPECT_TRUE(dismissed);
@@ -398,7 +423,8 @@ TEST_F(AppLovinAdapterTest, BannerRefreshesResizesHidesAndCancelsAnEarlierCaller
 }
 
 TEST_F(AppLovinAdapterTest, NativeAdsReplaceAndDestroyTheirPredecessor) {
-  EXPECT_THROW(adapter->nativeAdLoader(nullptr, 0, "QRZ_unknown", std::nullopt, [](auto, auto) {}), AdsMediationException);
+  EXPECT_THROW(adapter->nativeAdLoader(nullptr, 0, "QRZ_unknown", std::nullopt, [](auto, auto) {}),
+               AdsMediationException);
   server->script("native-1", {scriptedAd()});
   auto view = std::make_shared<sdk::NativeAdView>();
   std::shared_ptr<sdk::NativeAdView> filled;

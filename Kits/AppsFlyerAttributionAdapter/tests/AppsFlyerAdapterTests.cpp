@@ -42,7 +42,8 @@ struct AppsFlyerFixture : ::testing::Test {
   platform::test::TempDir folder;
   vendors::AppsFlyerLib sdk;
   std::shared_ptr<RecordingSender> sender = std::make_shared<RecordingSender>();
-  std::shared_ptr<platform::UserDefaults> defaults = std::make_shared<platform::UserDefaults>("attribution", folder.path());
+  std::shared_ptr<platform::UserDefaults> defaults = std::make_shared<platform::UserDefaults>("attribution",
+                                                                                              folder.path());
   std::shared_ptr<AppsFlyerAdapter> adapter = std::make_shared<AppsFlyerAdapter>(sdk);
 
   AttributionServiceConfiguration configuration() const {
@@ -109,7 +110,8 @@ TEST_F(AppsFlyerFixture, TheInstallSuccessIsSentOncePerStoreAndEveryFailure) {
 TEST_F(AppsFlyerFixture, DeepLinkResultsBecomeEventsWithTheTimeSinceConfiguring) {
   adapter->configure(configuration());
   loop.advance(std::chrono::microseconds(1'234'500));
-  vendors::AppsFlyerDeepLink full{"summer_event", true, "https://ads.example/c", Json{{"deep_link_sub1", "a"}, {"deep_link_sub10", 7}, {"other", true}}};
+  vendors::AppsFlyerDeepLink full{"summer_event", true, "https://ads.example/c",
+                                  Json{{"deep_link_sub1", "a"}, {"deep_link_sub10", 7}, {"other", true}}};
   const struct {
     const char* name;
     vendors::AppsFlyerDeepLinkResult result;
@@ -138,20 +140,33 @@ TEST_F(AppsFlyerFixture, DeepLinkResultsBecomeEventsWithTheTimeSinceConfiguring)
        {1, vendors::AppsFlyerDeepLink{std::nullopt, false, std::nullopt, Json::object()}, std::nullopt},
        "event_kit#appsflyer#deep_link_resolution_found",
        [] {
-         Json p{{"elapsed_ms_since_app_launch", 1234}, {"deep_link_value", nullptr}, {"is_deferred", false},
-                {"click_http_referrer", nullptr}, {"appsflyer_raw_click_event", "{}"}};
+         Json p{{"elapsed_ms_since_app_launch", 1234},
+                {"deep_link_value", nullptr},
+                {"is_deferred", false},
+                {"click_http_referrer", nullptr},
+                {"appsflyer_raw_click_event", "{}"}};
          for (int i = 1; i <= 10; ++i) p["deep_link_sub" + std::to_string(i)] = nullptr;
          return p;
        }()},
-      {"not found", {0, std::nullopt, std::nullopt}, "event_kit#appsflyer#deep_link_resolution_not_found",
+      {"not found",
+       {0, std::nullopt, std::nullopt},
+       "event_kit#appsflyer#deep_link_resolution_not_found",
        Json{{"elapsed_ms_since_app_launch", 1234}}},
-      {"failed", {2, std::nullopt, "Timed out"}, "event_kit#appsflyer#deep_link_resolution_failed",
+      {"failed",
+       {2, std::nullopt, "Timed out"},
+       "event_kit#appsflyer#deep_link_resolution_failed",
        Json{{"elapsed_ms_since_app_launch", 1234}, {"error_message", "Timed out"}}},
-      {"failed without error", {2, std::nullopt, std::nullopt}, "event_kit#appsflyer#deep_link_resolution_failed",
+      {"failed without error",
+       {2, std::nullopt, std::nullopt},
+       "event_kit#appsflyer#deep_link_resolution_failed",
        Json{{"elapsed_ms_since_app_launch", 1234}, {"error_message", "Unknown error"}}},
-      {"found without a link", {1, std::nullopt, std::nullopt}, "event_kit#appsflyer#deep_link_resolution_failed",
+      {"found without a link",
+       {1, std::nullopt, std::nullopt},
+       "event_kit#appsflyer#deep_link_resolution_failed",
        Json{{"elapsed_ms_since_app_launch", 1234}, {"error_message", "Deep link found without its link"}}},
-      {"unknown status", {7, std::nullopt, std::nullopt}, "event_kit#appsflyer#deep_link_resolution_failed",
+      {"unknown status",
+       {7, std::nullopt, std::nullopt},
+       "event_kit#appsflyer#deep_link_resolution_failed",
        Json{{"elapsed_ms_since_app_launch", 1234}, {"error_message", "Unknown deep link status 7"}}},
   };
   for (const auto& c : cases) {
@@ -189,10 +204,10 @@ TEST_F(AppsFlyerFixture, TheHostsDeepLinkDelegatesGetEveryResultAfterTheAdapter)
 
 TEST_F(AppsFlyerFixture, RevenueURLsAndActivitiesReachTheSDK) {
   adapter->configure(configuration());
-  adapter->logAdRevenue({"admob", AttributionServiceAdRevenueEvent::MediationNetwork::appLovinMax, "EUR", 0.0125, "rewarded",
-                         std::nullopt, "unit-1"});
-  adapter->logAdRevenue({"unity", AttributionServiceAdRevenueEvent::MediationNetwork::appLovinMax, "USD", 0.5, "interstitial",
-                         "level_end", "unit-2"});
+  adapter->logAdRevenue({"admob", AttributionServiceAdRevenueEvent::MediationNetwork::appLovinMax, "EUR", 0.0125,
+                         "rewarded", std::nullopt, "unit-1"});
+  adapter->logAdRevenue({"unity", AttributionServiceAdRevenueEvent::MediationNetwork::appLovinMax, "USD", 0.5,
+                         "interstitial", "level_end", "unit-2"});
   EXPECT_FALSE(adapter->handleOpenURL("dotwell://open?x=1", Json{{"source", "com.example"}}));
   EXPECT_TRUE(adapter->continueUserActivity({platform::UserActivity::browsingWebType, "https://dotwell.app/p/1"}));
   EXPECT_FALSE(adapter->continueUserActivity({"com.example.other", std::nullopt}));
@@ -204,7 +219,8 @@ TEST_F(AppsFlyerFixture, RevenueURLsAndActivitiesReachTheSDK) {
   EXPECT_EQ(record.adRevenue[0].first.currencyIso4217Code, "EUR");
   EXPECT_EQ(record.adRevenue[0].first.eventRevenue, 0.0125);
   EXPECT_EQ(record.adRevenue[0].second, (Json{{"ad_type", "rewarded"}, {"ad_unit", "unit-1"}}));
-  EXPECT_EQ(record.adRevenue[1].second, (Json{{"ad_type", "interstitial"}, {"ad_unit", "unit-2"}, {"placement", "level_end"}}));
+  EXPECT_EQ(record.adRevenue[1].second,
+            (Json{{"ad_type", "interstitial"}, {"ad_unit", "unit-2"}, {"placement", "level_end"}}));
   ASSERT_EQ(record.openedURLs.size(), 1u);
   EXPECT_EQ(record.openedURLs[0].first, "dotwell://open?x=1");
   EXPECT_EQ(record.userActivities.size(), 2u);

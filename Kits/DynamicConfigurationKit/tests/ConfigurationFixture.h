@@ -31,7 +31,8 @@ struct ConfigurationFixture {
   std::string containerType = "single_page_container";
   std::string containerFile = "container.json";
   std::string pageFile = "page.json";
-  nlohmann::json containerJson = nlohmann::json::parse(R"({"orientation":"portrait","platform_dependant_properties":{}})");
+  nlohmann::json containerJson = nlohmann::json::parse(
+      R"({"orientation":"portrait","platform_dependant_properties":{}})");
 
   nlohmann::json document() const {
     nlohmann::json pack{{"uuid", kPackId}, {"placement_key_to_navigation_graph_uuid", nlohmann::json::object()}};
@@ -57,15 +58,15 @@ struct ConfigurationFixture {
     container["page_filename"] = pageFile;
     std::ofstream(folder / "container.json") << container.dump();
     std::ofstream(folder / "page.json") << nlohmann::json{{"portrait",
-                                                          {{"viewID", "welcome"},
-                                                           {"viewConstraints", nlohmann::json::array()},
-                                                           {"views", nlohmann::json::array()},
-                                                           {"isOverriden", false},
-                                                           {"scrollable", false},
-                                                           {"backgroundColor", "#FFFFFF"},
-                                                           {"requirements", nlohmann::json::array()},
-                                                           {"capabilities", nlohmann::json::array()}}}}
-                                                .dump();
+                                                           {{"viewID", "welcome"},
+                                                            {"viewConstraints", nlohmann::json::array()},
+                                                            {"views", nlohmann::json::array()},
+                                                            {"isOverriden", false},
+                                                            {"scrollable", false},
+                                                            {"backgroundColor", "#FFFFFF"},
+                                                            {"requirements", nlohmann::json::array()},
+                                                            {"capabilities", nlohmann::json::array()}}}}
+                                               .dump();
   }
 };
 
@@ -94,8 +95,8 @@ class RecordingConfigurationLogger final : public DynamicConfigurationSynchroniz
   void log(LogLevel level, std::string_view message, std::exception_ptr error, std::string_view subsystem,
            std::string_view category, std::string_view function, std::string_view file, int line) override {
     std::lock_guard lock(mutex_);
-    lines_.push_back({level, std::string(message), describe(error), std::string(subsystem),
-                      std::string(category), std::string(function), std::string(file), line});
+    lines_.push_back({level, std::string(message), describe(error), std::string(subsystem), std::string(category),
+                      std::string(function), std::string(file), line});
   }
   /// The error's description, and its reason for a DynamicScreenError.
   static std::string describe(const std::exception_ptr& error) {

@@ -60,7 +60,8 @@ TEST(ConfigurationBuilderTest, AContainerFailureIsLoggedOnceAndSurfacesAsInconsi
     c.change(fixture);
     const TempDir dir;
     fixture.write(dir.path());
-    const auto error = errorOf([&] { ConfigurationBuilderImpl(MemberNames::SnakeCase).buildConfiguration(dir.path()); });
+    const auto error = errorOf(
+        [&] { ConfigurationBuilderImpl(MemberNames::SnakeCase).buildConfiguration(dir.path()); });
     EXPECT_EQ(error.errorType(), ErrorType::inconsistentJSON);
     EXPECT_EQ(error.description(), std::optional<std::string>(c.description));
     const auto lines = logging.logger->lines();
@@ -80,15 +81,15 @@ TEST(ConfigurationBuilderTest, FileNamesThatLeaveTheFolderAreRefused) {
   const TempDir outside;
   std::ofstream(outside / "page.json") << "{}";
   const std::vector<std::string> names{"/etc/passwd", "../page.json", "sub/../../page.json",
-                                      (outside / "page.json").string()};
+                                       (outside / "page.json").string()};
   for (const auto& name : names) {
     SCOPED_TRACE(name);
     ConfigurationFixture fixture;
     fixture.pageFile = name;
     const TempDir dir;
     fixture.write(dir.path() / "config");
-    const auto error =
-        errorOf([&] { ConfigurationBuilderImpl(MemberNames::SnakeCase).buildConfiguration(dir.path() / "config"); });
+    const auto error = errorOf(
+        [&] { ConfigurationBuilderImpl(MemberNames::SnakeCase).buildConfiguration(dir.path() / "config"); });
     EXPECT_EQ(error.errorType(), ErrorType::inconsistentJSON);
   }
 }
@@ -178,11 +179,17 @@ TEST_F(FetcherTest, EveryFailureEndsInItsReasonAndLeavesNoFile) {
       {204, "", "Unzip Configuration error : ", {}},
       {200, "<html>maintenance</html>", "Unzip Configuration error : ", {}},
       {200, zipOf(ConfigurationFixture{}).substr(0, 100), "Unzip Configuration error : ", {}},
-      {200, zipOf(unknownType), "Unzip Configuration error : Unsupported PageContainer type",
+      {200,
+       zipOf(unknownType),
+       "Unzip Configuration error : Unsupported PageContainer type",
        {"Error during build page container"}},
-      {304, "", "Unexpected http status (304).",
+      {304,
+       "",
+       "Unexpected http status (304).",
        {"Unexpected http status during Dynamic Screen Configuration fetching: 304.", "Reason : "}},
-      {404, "no \xFF route", "Unexpected http status (404).",
+      {404,
+       "no \xFF route",
+       "Unexpected http status (404).",
        {"Unexpected http status during Dynamic Screen Configuration fetching: 404.", "Reason : no \xEF\xBF\xBD route"}},
   };
   for (const auto& c : cases) {

@@ -48,7 +48,8 @@ TEST(LocalServiceTest, AFreshContainerFetchesValidatesAndCachesTheOnboardingConf
 
   const std::string placement = "QRZ#app_launch_phone#onboarding";
   auto manifests = std::make_shared<InMemoryAppManifestProvider>(
-      "install-1", "1.0", "2.0", std::vector<DynamicScreenPlacementRequest>{{placement, DynamicScreenOrientation::portrait, {}, {}}},
+      "install-1", "1.0", "2.0",
+      std::vector<DynamicScreenPlacementRequest>{{placement, DynamicScreenOrientation::portrait, {}, {}}},
       std::vector<std::string>{}, ScreenBounds{0, 0, 390, 844}, std::vector<std::string>{"immersive_onboarding"},
       UserInterfaceIdiom::phone, [] { return std::vector<SurveyAnswer>{}; });
   platform::UserDefaults defaults("local-service-tests", dir / "prefs");

@@ -94,11 +94,41 @@ TEST(DynamicConfigurationValidatorTest, ChecksRequestedPlacementsFirstThenEveryG
   };
   const Case cases[] = {
       {"nothing asked, nothing required", {"onboarding"}, {}, {}, {}, {}, nullptr},
-      {"requirements met", {"onboarding"}, {"orientation_portrait", "x"}, {"web"}, {{"onboarding", {"x"}}}, {"web"}, nullptr},
-      {"requested placement without graph", {"other"}, {}, {}, {{"onboarding", {}}}, {}, "App requirements are not met"},
-      {"requirement missing from graph", {"onboarding"}, {"X"}, {}, {{"onboarding", {"x"}}}, {}, "App requirements are not met"},
-      {"unrequested graph needs more", {"other"}, {}, {"camera"}, {}, {"Camera"}, "NavigationGrapg requirements are not met"},
-      {"both broken: the first rule wins", {"other"}, {}, {"camera"}, {{"onboarding", {}}}, {}, "App requirements are not met"},
+      {"requirements met",
+       {"onboarding"},
+       {"orientation_portrait", "x"},
+       {"web"},
+       {{"onboarding", {"x"}}},
+       {"web"},
+       nullptr},
+      {"requested placement without graph",
+       {"other"},
+       {},
+       {},
+       {{"onboarding", {}}},
+       {},
+       "App requirements are not met"},
+      {"requirement missing from graph",
+       {"onboarding"},
+       {"X"},
+       {},
+       {{"onboarding", {"x"}}},
+       {},
+       "App requirements are not met"},
+      {"unrequested graph needs more",
+       {"other"},
+       {},
+       {"camera"},
+       {},
+       {"Camera"},
+       "NavigationGrapg requirements are not met"},
+      {"both broken: the first rule wins",
+       {"other"},
+       {},
+       {"camera"},
+       {{"onboarding", {}}},
+       {},
+       "App requirements are not met"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,8 +180,8 @@ TEST(LoadingListenerTest, EventsArriveWithSnakeCaseKeysAndTheirDetailsAsOneText)
   ASSERT_EQ(tracker->events.size(), 3U);
 
   // As the tracker's request writes them.
-  const auto body = nlohmann::json::parse(PerformanceTrackingRequestHandlerImpl::body(
-      {{tracker->events[0]}, {tracker->events[1]}, {tracker->events[2]}}));
+  const auto body = nlohmann::json::parse(
+      PerformanceTrackingRequestHandlerImpl::body({{tracker->events[0]}, {tracker->events[1]}, {tracker->events[2]}}));
   const auto& start = body[0];
   EXPECT_EQ(start["format_version"], 1);
   EXPECT_EQ(start["installation_id"], "install-1");

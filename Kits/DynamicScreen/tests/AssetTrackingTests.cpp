@@ -44,7 +44,8 @@ TEST_F(AssetListenerFixture, ReportsBecomeAssetEventsWithDetailsAsText) {
   listener.onAssetLoadSuccessForURL(url, 0.25, infoFor("att-1"), AssetLoadSuccessDataSource::cache);
   listener.onAssetLoadSuccessForURL(url, 0.5, infoFor("att-2"), AssetLoadSuccessDataSource::network);
   listener.onAssetLoadFailureForURL(url, 1.9996, nullptr, infoFor("att-3"));
-  listener.onAssetLoadFailureForURL(url, 0.001, std::make_exception_ptr(DynamicViewError(1, "offline")), infoFor("att-4"));
+  listener.onAssetLoadFailureForURL(url, 0.001, std::make_exception_ptr(DynamicViewError(1, "offline")),
+                                    infoFor("att-4"));
 
   const auto events = tracker->snapshot();
   ASSERT_EQ(events.size(), 5u);
@@ -63,10 +64,11 @@ TEST_F(AssetListenerFixture, ReportsBecomeAssetEventsWithDetailsAsText) {
     const char* eventType;
     const char* details;
   };
-  for (const auto& c : {DetailsCase{1, "distant_asset_loading_succeeded", R"({"elapsed_time":250,"data_source":"local"})"},
-                        DetailsCase{2, "distant_asset_loading_succeeded", R"({"elapsed_time":500,"data_source":"remote"})"},
-                        DetailsCase{3, "distant_asset_loading_failed", R"({"error_reason":"unkown","elapsed_time":1999})"},
-                        DetailsCase{4, "distant_asset_loading_failed", R"({"error_reason":"offline","elapsed_time":1})"}}) {
+  for (const auto& c :
+       {DetailsCase{1, "distant_asset_loading_succeeded", R"({"elapsed_time":250,"data_source":"local"})"},
+        DetailsCase{2, "distant_asset_loading_succeeded", R"({"elapsed_time":500,"data_source":"remote"})"},
+        DetailsCase{3, "distant_asset_loading_failed", R"({"error_reason":"unkown","elapsed_time":1999})"},
+        DetailsCase{4, "distant_asset_loading_failed", R"({"error_reason":"offline","elapsed_time":1})"}}) {
     SCOPED_TRACE(c.index);
     EXPECT_EQ(events[c.index]["eventType"], c.eventType);
     ASSERT_TRUE(events[c.index]["details"].is_string());
@@ -179,8 +181,8 @@ struct AssetLoaderFixture : ::testing::Test {
 
   platform::test::TestLoop loop;
   std::shared_ptr<RecordingTracker> tracker = std::make_shared<RecordingTracker>();
-  std::shared_ptr<DistantAssetActivityListenerImpl> listener =
-      std::make_shared<DistantAssetActivityListenerImpl>(tracker, "i", "a", "s");
+  std::shared_ptr<DistantAssetActivityListenerImpl> listener = std::make_shared<DistantAssetActivityListenerImpl>(
+      tracker, "i", "a", "s");
   std::shared_ptr<screen_test::ScriptedImageProvider> provider = std::make_shared<screen_test::ScriptedImageProvider>();
   AssetLoaderInteractor loader{provider, listener};
 };

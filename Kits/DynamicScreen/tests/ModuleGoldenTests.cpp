@@ -84,7 +84,8 @@ TEST(ModuleGoldenTest, SamplePlacementShowsItsFirstPageThroughTheRenderer) {
 
   auto screen = DynamicScreenWireframe::createModule(DynamicScreenModuleRequest{
       .placementKey = "sample_screen",
-      .hostParameters = {.appToken = "t", .installationId = "i", .appVersion = "1", .sdkVersion = "2", .userAgent = "ua"},
+      .hostParameters =
+          {.appToken = "t", .installationId = "i", .appVersion = "1", .sdkVersion = "2", .userAgent = "ua"},
       .dependencies = {.userStatusProviderDelegate = f.userStatus,
                        .distantAssetProvider = std::make_shared<LoopbackPNGProvider>(),
                        .dynamicConfigurationSynchronizer = f.synchronizer,
@@ -92,10 +93,11 @@ TEST(ModuleGoldenTest, SamplePlacementShowsItsFirstPageThroughTheRenderer) {
                        .networkAccessProvider = f.network,
                        .eventSender = f.events,
                        .dynamicScreenMetricsManager = f.metricsManager},
-      .dismissHandler = [&f](std::shared_ptr<platform::ui::ViewController> ended, bool didDisplay, bool animated) {
-        f.closureCalls.push_back({ended.get(), didDisplay, animated});
-        return DynamicScreenExitStatus{};
-      },
+      .dismissHandler =
+          [&f](std::shared_ptr<platform::ui::ViewController> ended, bool didDisplay, bool animated) {
+            f.closureCalls.push_back({ended.get(), didDisplay, animated});
+            return DynamicScreenExitStatus{};
+          },
   });
   driver.install(screen);
   f.loop.runUntil([&] { return server.requests().size() == 1; });
@@ -108,7 +110,8 @@ TEST(ModuleGoldenTest, SamplePlacementShowsItsFirstPageThroughTheRenderer) {
                                       "ds3_pgl_page_displayed", "ds3_nfl_navigation_flow_started",
                                       "ds3_pl_placement_request_succeeded"}));
   const fs::path golden = platform::test::sourceFolder(__FILE__) / "golden" / "module_sample_first.png";
-  EXPECT_TRUE(platform::test::matchesGoldenImage(driver.render(), golden, fs::path("golden-actual") / "module_sample_first.png",
+  EXPECT_TRUE(platform::test::matchesGoldenImage(driver.render(), golden,
+                                                 fs::path("golden-actual") / "module_sample_first.png",
                                                  {.pixel = 24, .looseShare = 0.03, .block = 24}));
 }
 

@@ -56,14 +56,14 @@ inline DynamicConfiguration makeScreenConfiguration(std::optional<std::string> i
       std::make_shared<NavigationAction>(std::make_shared<NavigationTarget>("third"), PageContainerId(fixedUuid(12))),
       std::make_shared<NavigationAction>(std::make_shared<NavigationTarget>("next"), PageContainerId(fixedUuid(12))),
   };
-  auto graph = std::make_shared<NavigationGraph>(fixedUuid(2), PageContainerId(fixedUuid(10)), std::vector<std::string>{},
-                                                 std::vector<std::string>{}, actions);
+  auto graph = std::make_shared<NavigationGraph>(fixedUuid(2), PageContainerId(fixedUuid(10)),
+                                                 std::vector<std::string>{}, std::vector<std::string>{}, actions);
   auto pack = std::make_shared<NavigationPack>(
       fixedUuid(1), std::map<std::string, std::shared_ptr<const NavigationGraph>>{{"onboarding", graph}});
-  return DynamicConfiguration(fixedUuid(3), pack,
-                              {container(10, Orientation::portrait), container(11, Orientation::both),
-                               container(12, Orientation::portrait)},
-                              {});
+  return DynamicConfiguration(
+      fixedUuid(3), pack,
+      {container(10, Orientation::portrait), container(11, Orientation::both), container(12, Orientation::portrait)},
+      {});
 }
 
 class ScriptedSynchronizer final : public DynamicConfigurationSynchronizer {
@@ -144,15 +144,18 @@ struct ScreenHarness {
           closureCalls.push_back({screen.get(), didDisplay, animated});
           return exitStatus;
         },
-        DynamicScreenHostParameters{.appToken = "secret-app-token", .installationId = "inst", .appVersion = "1.0",
-                                    .sdkVersion = "7.0", .userAgent = "agent/1"});
+        DynamicScreenHostParameters{.appToken = "secret-app-token",
+                                    .installationId = "inst",
+                                    .appVersion = "1.0",
+                                    .sdkVersion = "7.0",
+                                    .userAgent = "agent/1"});
     auto screen = assembleDynamicScreen(DynamicScreenAssembly{
         .router = wireframe,
         .destination = DynamicScreenDestination::placement("onboarding"),
         .synchronizer = synchronizer,
         .configuration = std::move(held),
         .navigationContext = std::make_shared<NavigationContextProvider>(fixedUuid(90), "onboarding", fixedUuid(91),
-                                                                          allowDismiss),
+                                                                         allowDismiss),
         .operationChainContextProvider = std::make_shared<OperationChainContextProviderInteractor>(),
         .userStatusProviderDelegate = userStatus,
         .distantAssetProvider = images,

@@ -30,7 +30,8 @@ TEST_F(PresenterLoadingTest, OutcomesAsEventsInOrder) {
   const std::vector<std::string> failed{"ds3_pl_placement_requested", "ds3_pl_placement_request_failed"};
   const std::vector<LoadingCase> cases{
       {"held configuration", [](ScreenHarness&) {}, true, shown, std::nullopt, "Page container successfully extracted"},
-      {"fetched configuration", [](ScreenHarness&) {}, false, shown, std::nullopt, "Page container successfully extracted"},
+      {"fetched configuration", [](ScreenHarness&) {}, false, shown, std::nullopt,
+       "Page container successfully extracted"},
       {"fetch error of the kit",
        [](ScreenHarness& f) {
          f.synchronizer->failure = std::make_exception_ptr(
@@ -43,10 +44,13 @@ TEST_F(PresenterLoadingTest, OutcomesAsEventsInOrder) {
       {"no container for the placement",
        [](ScreenHarness& f) {
          f.synchronizer->configuration = DynamicConfiguration(
-             fixedUuid(3), std::make_shared<NavigationPack>(fixedUuid(1), std::map<std::string, std::shared_ptr<const NavigationGraph>>{}),
+             fixedUuid(3),
+             std::make_shared<NavigationPack>(fixedUuid(1),
+                                              std::map<std::string, std::shared_ptr<const NavigationGraph>>{}),
              {}, {});
        },
-       false, failed, "invalid_configuration", "Cannot retrieve root page container in configuration for placement onboarding."},
+       false, failed, "invalid_configuration",
+       "Cannot retrieve root page container in configuration for placement onboarding."},
       {"failing step",
        [](ScreenHarness& f) { f.steps.push_back(std::make_shared<RecordingStep>("a", f.stepRuns, true)); }, false,
        failed, "other", "Dynamic screen additional loading steps failure"},
@@ -73,14 +77,11 @@ TEST_F(PresenterLoadingTest, FetchedScreenRecordsEverySampleAndShowsTheContainer
   auto screen = makeScreen();
   loop.runUntilIdle();
   ASSERT_EQ(metrics->samples.size(), 8u);
-  const std::vector<std::string> kinds{"event:display_loading_screen@dynamic_screen",
-                                       "start:request_configuration@dynamic_screen",
-                                       "end:request_configuration@dynamic_screen",
-                                       "start:additional_loading_steps@dynamic_screen",
-                                       "end:additional_loading_steps@dynamic_screen",
-                                       "start:user_registration_status@dynamic_screen",
-                                       "end:user_registration_status@dynamic_screen",
-                                       "event:display_page_container@dynamic_screen"};
+  const std::vector<std::string> kinds{
+      "event:display_loading_screen@dynamic_screen", "start:request_configuration@dynamic_screen",
+      "end:request_configuration@dynamic_screen",    "start:additional_loading_steps@dynamic_screen",
+      "end:additional_loading_steps@dynamic_screen", "start:user_registration_status@dynamic_screen",
+      "end:user_registration_status@dynamic_screen", "event:display_page_container@dynamic_screen"};
   for (const auto& kind : kinds) {
     EXPECT_NE(std::find(metrics->samples.begin(), metrics->samples.end(), kind), metrics->samples.end()) << kind;
   }
@@ -133,10 +134,9 @@ TEST_F(PresenterLoadingTest, ErrorsReachTheLoaderAndRetryContinuesBehindTheFaile
 
   userStatus->finishCheck();
   loop.runUntilIdle();
-  EXPECT_EQ(events->names(),
-            (std::vector<std::string>{"ds3_pl_placement_requested", "ds3_pl_placement_request_failed",
-                                      "ds3_pl_retry_btn_clicked", "ds3_nfl_navigation_flow_started",
-                                      "ds3_pl_placement_request_succeeded"}));
+  EXPECT_EQ(events->names(), (std::vector<std::string>{"ds3_pl_placement_requested", "ds3_pl_placement_request_failed",
+                                                       "ds3_pl_retry_btn_clicked", "ds3_nfl_navigation_flow_started",
+                                                       "ds3_pl_placement_request_succeeded"}));
   ASSERT_TRUE(screen->pageContainerViewController());
 }
 
@@ -148,7 +148,8 @@ TEST_F(PresenterLoadingTest, ReleasedScreenReportsCancelledThroughTheCapturedClo
   loop.runUntilIdle();
   platform::detail::setEvent(synchronizer->gate);
   loop.runUntilIdle();
-  EXPECT_EQ(events->names(), (std::vector<std::string>{"ds3_pl_placement_requested", "ds3_pl_placement_request_failed"}));
+  EXPECT_EQ(events->names(),
+            (std::vector<std::string>{"ds3_pl_placement_requested", "ds3_pl_placement_request_failed"}));
   EXPECT_EQ(events->named("ds3_pl_placement_request_failed").payload["failure_reason"], "cancelled");
   EXPECT_TRUE(scopedLog.log->contains("warning Placement 'onboarding' has been dismissed out-of-band."));
   EXPECT_TRUE(scopedLog.log->contains("DynamicScreenEventHandler has been deinitialized"));

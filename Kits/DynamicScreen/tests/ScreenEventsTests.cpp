@@ -33,7 +33,7 @@ std::set<std::string> keysOf(const DynamicScreenEvent& event) {
 }
 
 const std::set<std::string> kRootKeys{"placement_key", "placement_request_id"};
-const std::set<std::string> kFlowKeys{"placement_key", "placement_request_id", "navigation_pack_id",
+const std::set<std::string> kFlowKeys{"placement_key",       "placement_request_id",          "navigation_pack_id",
                                       "navigation_graph_id", "elapsed_ms_since_flow_started", "navigation_flow_id"};
 
 std::set<std::string> withKeys(std::set<std::string> base, std::initializer_list<const char*> more) {
@@ -50,13 +50,15 @@ struct EventKeysCase {
 
 TEST(ScreenEventsTest, EveryClassWritesItsKeysAndLeavesAbsentOptionalsOut) {
   const std::vector<EventKeysCase> cases{
-      {"placement requested", [] {
+      {"placement requested",
+       [] {
          auto e = std::make_unique<DynamicScreenPlacementEvent>();
          e->eventType = DynamicScreenPlacementEvent::EventType::requested;
          return e;
        },
        "ds3_pl_placement_requested", withKeys(kRootKeys, {"elapsed_ms_since_placement_requested"})},
-      {"placement failed", [] {
+      {"placement failed",
+       [] {
          auto e = std::make_unique<DynamicScreenPlacementEvent>();
          e->eventType = DynamicScreenPlacementEvent::EventType::failed;
          e->failureReason = "cancelled";
@@ -66,7 +68,8 @@ TEST(ScreenEventsTest, EveryClassWritesItsKeysAndLeavesAbsentOptionalsOut) {
        withKeys(kRootKeys, {"elapsed_ms_since_placement_requested", "failure_reason"})},
       {"flow started without containers", [] { return flowEvent<DynamicScreenNavigationFlowEvent>(); },
        "ds3_nfl_navigation_flow_started", kFlowKeys},
-      {"navigation action", [] {
+      {"navigation action",
+       [] {
          auto e = flowEvent<DynamicScreenNavigationFlowEvent>();
          e->eventType = DynamicScreenNavigationFlowEvent::EventType::actionDone;
          e->fromPageContainerId = kContainerId;
@@ -76,7 +79,8 @@ TEST(ScreenEventsTest, EveryClassWritesItsKeysAndLeavesAbsentOptionalsOut) {
        "ds3_nfl_navigation_action_done", withKeys(kFlowKeys, {"from_page_container_id", "to_page_container_id"})},
       {"container displayed", [] { return flowEvent<DynamicScreenPageContainerEvent>(); },
        "ds3_pcl_page_container_displayed", withKeys(kFlowKeys, {"page_container_id", "page_container_type"})},
-      {"page changed", [] {
+      {"page changed",
+       [] {
          auto e = flowEvent<DynamicScreenPageContainerEvent>();
          e->eventType = DynamicScreenPageContainerEvent::EventType::pageChanged;
          e->pageIndex = 1;
@@ -93,25 +97,29 @@ TEST(ScreenEventsTest, EveryClassWritesItsKeysAndLeavesAbsentOptionalsOut) {
        withKeys(kFlowKeys, {"page_container_id", "page_id", "page_capabilities"})},
       {"embedded action", [] { return flowEvent<DynamicScreenEmbeddedUIViewEvent>(); }, "ds3_evl_action_done",
        withKeys(kFlowKeys, {"page_container_id", "page_id", "embedded_view_id", "action_type", "action_value"})},
-      {"web close without retries or action", [] {
+      {"web close without retries or action",
+       [] {
          auto e = flowEvent<DynamicScreenWebPageEvent>();
          e->eventType = DynamicScreenWebPageEvent::EventType::close;
          return e;
        },
        "ds3_wpl_close_btn_clicked", withKeys(kFlowKeys, {"page_container_id", "page_id", "web_page_url"})},
-      {"web retry", [] {
+      {"web retry",
+       [] {
          auto e = flowEvent<DynamicScreenWebPageEvent>();
          e->eventType = DynamicScreenWebPageEvent::EventType::retryLoadUrl;
          e->retries = 3;
          return e;
        },
-       "ds3_wpl_reload_url_btn_clicked", withKeys(kFlowKeys, {"page_container_id", "page_id", "web_page_url", "retries"})},
+       "ds3_wpl_reload_url_btn_clicked",
+       withKeys(kFlowKeys, {"page_container_id", "page_id", "web_page_url", "retries"})},
       {"button clicked: chain keys only", [] { return flowEvent<DynamicScreenOperationEvent>(); },
        "ds3_operation_button_clicked",
        withKeys(kFlowKeys, {"operation_chain_origin", "operation_chain_id", "operation_chain_index",
                             "operation_chain_origin_page_container_id", "operation_chain_origin_page_id",
                             "operation_id", "operation_origin"})},
-      {"rating only started", [] {
+      {"rating only started",
+       [] {
          auto e = flowEvent<DynamicScreenRatingRequestOperationEvent>();
          e->eventType = DynamicScreenOperationEvent::EventType::ratingRequestStarted;
          return e;
@@ -120,16 +128,17 @@ TEST(ScreenEventsTest, EveryClassWritesItsKeysAndLeavesAbsentOptionalsOut) {
        withKeys(kFlowKeys, {"operation_chain_origin", "operation_chain_id", "operation_chain_index",
                             "operation_chain_origin_page_container_id", "operation_chain_origin_page_id",
                             "operation_id", "operation_origin"})},
-      {"survey answered", [] {
+      {"survey answered",
+       [] {
          auto e = flowEvent<DynamicScreenSurveyAnswerOperationEvent>();
          e->eventType = DynamicScreenOperationEvent::EventType::surveyAnswered;
          return e;
        },
        "ds3_operation_survey_answered",
-       withKeys(kFlowKeys, {"operation_chain_origin", "operation_chain_id", "operation_chain_index",
-                            "operation_chain_origin_page_container_id", "operation_chain_origin_page_id",
-                            "operation_id", "operation_origin", "survey_choice_question_id",
-                            "survey_choice_selected_answer_ids"})},
+       withKeys(kFlowKeys,
+                {"operation_chain_origin", "operation_chain_id", "operation_chain_index",
+                 "operation_chain_origin_page_container_id", "operation_chain_origin_page_id", "operation_id",
+                 "operation_origin", "survey_choice_question_id", "survey_choice_selected_answer_ids"})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

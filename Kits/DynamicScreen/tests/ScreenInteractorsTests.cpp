@@ -53,7 +53,8 @@ TEST(ScreenInteractorsTest, PageContainerLookupNeedsExactlyOneContainer) {
     EXPECT_EQ(error.errorType(), DynamicScreenError::ErrorType::missingPageContainer);
     EXPECT_FALSE(error.description());
   }
-  EXPECT_TRUE(scopedLog.log->contains("Cannot retrieve page container " + fixedUuid(10).uppercased() + " in configuration."));
+  EXPECT_TRUE(
+      scopedLog.log->contains("Cannot retrieve page container " + fixedUuid(10).uppercased() + " in configuration."));
   EXPECT_THROW(extractor.extractPageContainer("other", configuration), DynamicScreenError);
 }
 

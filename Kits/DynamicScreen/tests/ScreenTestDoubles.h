@@ -50,7 +50,8 @@ class RecordingEventSender final : public DynamicScreenEventDelegate {
 class RecordingMetricsKit final : public metrics::MetricsKit {
  public:
   void sendMetric(const metrics::MetricType& type, std::string_view category, std::string_view subsystem) override {
-    samples.push_back(std::string(metrics::toString(type)) + ":" + std::string(category) + "@" + std::string(subsystem));
+    samples.push_back(std::string(metrics::toString(type)) + ":" + std::string(category) + "@" +
+                      std::string(subsystem));
   }
   std::vector<std::string> samples;
 };
@@ -72,11 +73,16 @@ class RecordingTracker final : public PerformanceTracker {
 
 inline std::string levelName(LogLevel level) {
   switch (level) {
-    case LogLevel::debug: return "debug";
-    case LogLevel::info: return "info";
-    case LogLevel::warning: return "warning";
-    case LogLevel::error: return "error";
-    case LogLevel::critical: return "critical";
+    case LogLevel::debug:
+      return "debug";
+    case LogLevel::info:
+      return "info";
+    case LogLevel::warning:
+      return "warning";
+    case LogLevel::error:
+      return "error";
+    case LogLevel::critical:
+      return "critical";
   }
   return "?";
 }

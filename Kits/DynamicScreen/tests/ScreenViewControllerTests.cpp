@@ -63,7 +63,8 @@ TEST_F(ScreenFixture, DefaultLoaderKeepsOneRetryButtonAndTheLatestHandlers) {
   loader->showCloseButtonWithCloseAction([&] { ++closes; });
   loader->onLoadError(std::make_exception_ptr(std::runtime_error("two")), [&] { ++second; });
   std::size_t retryButtons = 0;
-  for (const auto& view : loader->view()->subviews()) retryButtons += dynamic_cast<DynamicScreenRetryButton*>(view.get()) != nullptr;
+  for (const auto& view : loader->view()->subviews())
+    retryButtons += dynamic_cast<DynamicScreenRetryButton*>(view.get()) != nullptr;
   EXPECT_EQ(retryButtons, 1u);
   EXPECT_EQ(loader->errorLabel()->text(), "two");
   loader->retryAction();

@@ -37,13 +37,26 @@ TEST(AppManifestTest, ScreenSizeTable) {
   const auto phone = UserInterfaceIdiom::phone;
   const auto pad = UserInterfaceIdiom::pad;
   const Case cases[] = {
-      {phone, 320, 480, C::iPhoneSmall},   {phone, 320, 568, C::iPhoneSmall},   {phone, 375, 667, C::iPhoneMedium},
-      {phone, 476, 847, C::iPhoneLarge},   {phone, 375, 812, C::iPhoneXMedium}, {phone, 390, 844, C::iPhoneXMedium},
-      {phone, 414, 896, C::iPhoneXLarge},  {phone, 428, 926, C::iPhoneXLarge},  {phone, 667, 375, C::iPhoneXMedium},
-      {phone, 1, 1, C::iPhoneXMedium},     {pad, 768, 1024, C::iPadStandard},   {pad, 810, 1080, C::iPadStandard},
-      {pad, 820, 1180, C::iPadStandard},   {pad, 744, 1133, C::iPadStandard},   {pad, 834, 1112, C::iPadPro},
-      {pad, 834, 1194, C::iPadPro},        {pad, 1024, 1366, C::iPadProLarge},  {pad, 1366, 1024, C::iPadStandard},
-      {pad, 375, 667, C::iPadStandard},    {UserInterfaceIdiom::other, 375, 667, C::iPadStandard},
+      {phone, 320, 480, C::iPhoneSmall},
+      {phone, 320, 568, C::iPhoneSmall},
+      {phone, 375, 667, C::iPhoneMedium},
+      {phone, 476, 847, C::iPhoneLarge},
+      {phone, 375, 812, C::iPhoneXMedium},
+      {phone, 390, 844, C::iPhoneXMedium},
+      {phone, 414, 896, C::iPhoneXLarge},
+      {phone, 428, 926, C::iPhoneXLarge},
+      {phone, 667, 375, C::iPhoneXMedium},
+      {phone, 1, 1, C::iPhoneXMedium},
+      {pad, 768, 1024, C::iPadStandard},
+      {pad, 810, 1080, C::iPadStandard},
+      {pad, 820, 1180, C::iPadStandard},
+      {pad, 744, 1133, C::iPadStandard},
+      {pad, 834, 1112, C::iPadPro},
+      {pad, 834, 1194, C::iPadPro},
+      {pad, 1024, 1366, C::iPadProLarge},
+      {pad, 1366, 1024, C::iPadStandard},
+      {pad, 375, 667, C::iPadStandard},
+      {UserInterfaceIdiom::other, 375, 667, C::iPadStandard},
       {UserInterfaceIdiom::other, 1024, 1366, C::iPadStandard},
   };
   for (const auto& c : cases) {

@@ -42,14 +42,17 @@ TEST(ButtonConversionTest, FlatContinueBecomesLeaveAfterSuccess) {
   EXPECT_TRUE(rule.conditions.empty());
   ASSERT_EQ(rule.value.size(), 1U);
   EXPECT_EQ(rule.value[0]->action, ButtonAction::actionLeave);
-  EXPECT_EQ(dynamic_cast<const orvik::LeaveButtonActionParameters&>(*rule.value[0]->actionParameters).transitionStyle, "slide");
+  EXPECT_EQ(dynamic_cast<const orvik::LeaveButtonActionParameters&>(*rule.value[0]->actionParameters).transitionStyle,
+            "slide");
   EXPECT_TRUE(made->actionsAfterCancelConditionalRules.empty());
   EXPECT_TRUE(made->isOverridden);
 }
 
 TEST(ButtonConversionTest, OpenViewRulesMostSpecificFirst) {
-  const auto made = flat(R"({"action":"open_view","actionParameter":"fade","view_to_open":"home","view_registered_to_open":"profile"})")
-                        ->makeButtonActionParameter();
+  const auto made =
+      flat(
+          R"({"action":"open_view","actionParameter":"fade","view_to_open":"home","view_registered_to_open":"profile"})")
+          ->makeButtonActionParameter();
   const auto& open = dynamic_cast<const orvik::OpenViewButtonActionParameters&>(*made->actionParameters);
   EXPECT_EQ(open.transitionStyle, "fade");
   ASSERT_EQ(open.navigationTargetConditionalRules.size(), 2U);
@@ -112,13 +115,15 @@ TEST(ButtonConversionTest, ParametersRoundTripPerAction) {
 }
 
 TEST(ButtonConversionTest, UntranslatableFlatButtons) {
-  for (const char* text : {R"({"action":"requestTrackingPermission"})", R"({"action":"answerSurvey","actionParameter":"a"})"}) {
+  for (const char* text :
+       {R"({"action":"requestTrackingPermission"})", R"({"action":"answerSurvey","actionParameter":"a"})"}) {
     EXPECT_THROW(flat(text)->makeButtonActionParameter(), orvik::ButtonParameterConversionError) << text;
   }
 }
 
 TEST(ButtonConversionTest, ApplyTakesOnlyTheThreeSituations) {
-  const std::string leave = R"({"action":"leave_page_container","actionParameters":{"transitionStyle":"s"},"actionsAfterSuccessConditionalRules":[],"isOverridden":false})";
+  const std::string leave =
+      R"({"action":"leave_page_container","actionParameters":{"transitionStyle":"s"},"actionsAfterSuccessConditionalRules":[],"isOverridden":false})";
   const std::string cont = R"({"action":"continue","actionsAfterSuccessConditionalRules":[],"isOverridden":false})";
   const std::string login = R"({"action":"login","actionsAfterSuccessConditionalRules":[],"isOverridden":false})";
   auto parameter = [](const std::string& rules) {
@@ -127,11 +132,13 @@ TEST(ButtonConversionTest, ApplyTakesOnlyTheThreeSituations) {
   const std::vector<std::tuple<const char*, std::string, std::optional<std::string>, std::optional<std::string>,
                                std::optional<std::string>>>
       cases = {
-          {"registered and not validated", parameter(R"([{"conditions":{"registered":"true","validated":"false"},"value":[)" + cont +
-                                                      R"(]},{"conditions":{},"value":[)" + leave + "]}]"),
+          {"registered and not validated",
+           parameter(R"([{"conditions":{"registered":"true","validated":"false"},"value":[)" + cont +
+                     R"(]},{"conditions":{},"value":[)" + leave + "]}]"),
            kLeaveContainer, std::nullopt, kContinue},
           {"a rule with one more condition is not carried",
-           parameter(R"([{"conditions":{"registered":"true","x":"1"},"value":[)" + cont + R"(]},{"conditions":{},"value":[)" + cont + "]}]"),
+           parameter(R"([{"conditions":{"registered":"true","x":"1"},"value":[)" + cont +
+                     R"(]},{"conditions":{},"value":[)" + cont + "]}]"),
            kContinue, std::nullopt, std::nullopt},
           {"an action without a legacy text gives the empty text",
            parameter(R"([{"conditions":{},"value":[)" + login + "]}]"), std::string(), std::nullopt, std::nullopt},
@@ -179,18 +186,23 @@ TEST(ButtonActionTest, DecodingRules) {
   const Case cases[] = {
       {R"({"action":"continue","actionsAfterSuccessConditionalRules":[],"isOverridden":false})", true},
       {R"({"action":"open_view","actionsAfterSuccessConditionalRules":[],"isOverridden":false})", false},
-      {R"({"action":"login","actionParameters":{"anything":1},"actionsAfterSuccessConditionalRules":[],"isOverridden":false})", true},
-      {R"({"action":"facebook_sign_in","actionParameters":{},"actionsAfterSuccessConditionalRules":[],"isOverridden":false})", false},
+      {R"({"action":"login","actionParameters":{"anything":1},"actionsAfterSuccessConditionalRules":[],"isOverridden":false})",
+       true},
+      {R"({"action":"facebook_sign_in","actionParameters":{},"actionsAfterSuccessConditionalRules":[],"isOverridden":false})",
+       false},
       {R"({"action":"Continue","actionsAfterSuccessConditionalRules":[],"isOverridden":false})", false},
       {R"({"action":"continue","isOverridden":false})", false},
-      {R"({"action":"continue","actionsAfterSuccessConditionalRules":[{"conditions":{},"value":[{"action":"bogus"}]}],"isOverridden":false})", false},
+      {R"({"action":"continue","actionsAfterSuccessConditionalRules":[{"conditions":{},"value":[{"action":"bogus"}]}],"isOverridden":false})",
+       false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ButtonActionParameter::fromJSON(json::parse(c.text)) != nullptr, c.decodes) << c.text;
   }
-  const auto decoded = structured(R"({"action":"continue","actionsAfterSuccessConditionalRules":[],"isOverridden":false})");
-  EXPECT_EQ(platform::json::write(decoded->toJson(orvik::emptyUserInfo())),
-            R"({"action":"continue","actionsAfterSuccessConditionalRules":[],"actionsAfterCancelConditionalRules":[],"isOverridden":false})");
+  const auto decoded = structured(
+      R"({"action":"continue","actionsAfterSuccessConditionalRules":[],"isOverridden":false})");
+  EXPECT_EQ(
+      platform::json::write(decoded->toJson(orvik::emptyUserInfo())),
+      R"({"action":"continue","actionsAfterSuccessConditionalRules":[],"actionsAfterCancelConditionalRules":[],"isOverridden":false})");
 }
 
 TEST(ButtonActionTest, DeeplyNestedFollowUpsAreRefused) {
@@ -225,13 +237,14 @@ TEST(ButtonActionTest, LegacyEncodingAndTargets) {
 }
 
 TEST(ButtonActionTest, AbstractParametersCannotBeWritten) {
-  const ButtonActionParameter parameter(ButtonAction::actionLogin, std::make_shared<orvik::DefaultButtonActionParameters>(),
-                                        {}, {}, false);
+  const ButtonActionParameter parameter(ButtonAction::actionLogin,
+                                        std::make_shared<orvik::DefaultButtonActionParameters>(), {}, {}, false);
   try {
     parameter.toJson(orvik::emptyUserInfo());
     ADD_FAILURE() << "written";
   } catch (const std::logic_error& error) {
-    EXPECT_STREQ(error.what(), "DefaultButtonActionParamaters is an abstract class, encoding should be overriden by subclass");
+    EXPECT_STREQ(error.what(),
+                 "DefaultButtonActionParamaters is an abstract class, encoding should be overriden by subclass");
   }
 }
 

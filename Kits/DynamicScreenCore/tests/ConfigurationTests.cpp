@@ -39,21 +39,30 @@ json pageJson(const std::string& viewID) {
 
 /// A configuration folder: the document and files as JSON, changed by each test, then written.
 struct Fixture {
-  json document = json::parse(std::string(R"({"uuid":")") + kConfigId + R"(",
-    "navigationPack":{"uuid":")" + kPackId + R"(","placementKeyToNavigationGraphUuid":{"app_launch_onboarding":")" + kGraphId +
-                              R"(","Other_Key":")" + kGraphId + R"("}},
-    "navigationGraphs":[{"uuid":")" + kGraphId + R"(","rootPageContainerUuid":")" + kHorizontalId + R"(",
+  json document = json::parse(
+      std::string(R"({"uuid":")") + kConfigId + R"(",
+    "navigationPack":{"uuid":")" +
+      kPackId + R"(","placementKeyToNavigationGraphUuid":{"app_launch_onboarding":")" + kGraphId +
+      R"(","Other_Key":")" + kGraphId + R"("}},
+    "navigationGraphs":[{"uuid":")" +
+      kGraphId + R"(","rootPageContainerUuid":")" + kHorizontalId + R"(",
       "requirements":["r1"],"capabilities":["orientation_portrait"],
-      "navigationTargetToPageContainerUuid":{"next_screen":")" + kSingleId + R"(","nowhere":"66666666-6666-6666-6666-666666666666"}}],
+      "navigationTargetToPageContainerUuid":{"next_screen":")" +
+      kSingleId + R"(","nowhere":"66666666-6666-6666-6666-666666666666"}}],
     "pageContainers":[
-      {"uuid":")" + kSingleId + R"(","type":"single_page_container","filename":"single.json"},
-      {"uuid":")" + kHorizontalId + R"(","title":"Steps","type":"horizontal_multi_page_container","filename":"steps/horizontal.json","requirements":["q"]}],
+      {"uuid":")" +
+      kSingleId + R"(","type":"single_page_container","filename":"single.json"},
+      {"uuid":")" +
+      kHorizontalId +
+      R"(","title":"Steps","type":"horizontal_multi_page_container","filename":"steps/horizontal.json","requirements":["q"]}],
     "extraKeys":{"tab_order":"[1]"}})");
   std::map<std::string, json> files{
-      {"single.json", json::parse(std::string(R"({"uuid":")") + kSingleId +
-                                  R"(","type":"single_page_container","orientation":"portrait","platformDependantProperties":{},"pageFilename":"p0.json"})")},
-      {"steps/horizontal.json",
-       json::parse(std::string(R"({"uuid":")") + kHorizontalId + R"(","type":"horizontal_multi_page_container","orientation":"both",
+      {"single.json",
+       json::parse(
+           std::string(R"({"uuid":")") + kSingleId +
+           R"(","type":"single_page_container","orientation":"portrait","platformDependantProperties":{},"pageFilename":"p0.json"})")},
+      {"steps/horizontal.json", json::parse(std::string(R"({"uuid":")") + kHorizontalId +
+                                            R"(","type":"horizontal_multi_page_container","orientation":"both",
          "platformDependantProperties":{"statusBarStyle":"dark","contextualStates":[{"identifier":"theme","values":["a","b"]}]},
          "swipeable":true,"foregroundPageFilename":"fg.json","backgroundPageFilename":"bg.json",
          "stepByStepPages":[{"movingPageFilename":"m1.json","staticPageFilename":"s1.json"},{"movingPageFilename":"m2.json","staticPageFilename":"s2.json"}]})")},
@@ -121,14 +130,16 @@ TEST(ConfigurationFolderTest, BuildsTheWholeConfiguration) {
   std::vector<std::string> order;
   for (const auto& page : root->allPages()) order.push_back(page->portrait()->viewID);
   EXPECT_EQ(order, (std::vector<std::string>{"m1", "s1", "m2", "s2", "fg", "bg"}));
-  EXPECT_EQ(horizontal.multiPageStepByStepPages()[0]->movingPageData(), horizontal.multiPageStepByStepPages()[0]->movingPage()->pageData());
+  EXPECT_EQ(horizontal.multiPageStepByStepPages()[0]->movingPageData(),
+            horizontal.multiPageStepByStepPages()[0]->movingPage()->pageData());
 
   const auto single = config.pageContainer(orvik::PageContainerId(*platform::Uuid::parse(kSingleId)));
   ASSERT_TRUE(single);
   EXPECT_EQ(single->title(), "unknow");
   EXPECT_TRUE(single->capabilities().empty());
   EXPECT_EQ(single->type(), orvik::PageContainerType::singlePageContainer);
-  EXPECT_EQ(dynamic_cast<const orvik::SinglePageContainer&>(*single).statusBarStyle(), orvik::StatusBarStyle::undefined);
+  EXPECT_EQ(dynamic_cast<const orvik::SinglePageContainer&>(*single).statusBarStyle(),
+            orvik::StatusBarStyle::undefined);
 
   const auto graph = config.navigationGraph("app_launch_onboarding");
   ASSERT_TRUE(graph);
@@ -164,8 +175,10 @@ TEST(ConfigurationFolderTest, SnakeCaseDocumentReadsLikeCamelCase) {
   EXPECT_TRUE(config.rootPageContainer("app_launch_onboarding"));
   EXPECT_TRUE(config.rootPageContainer("Other_Key"));
   // Page files are always read with their exact keys.
-  EXPECT_THROW(orvik::Page::fromJson(snakeDocument(json::parse(R"({"portrait":{"viewID":"x","viewConstraints":[],"views":[],"isOverriden":false,"scrollable":false,"backgroundColor":"#FFF","requirements":[],"capabilities":[],"hideIfRegistered":true}})"))),
-               orvik::ModelDecodingError);
+  EXPECT_THROW(
+      orvik::Page::fromJson(snakeDocument(json::parse(
+          R"({"portrait":{"viewID":"x","viewConstraints":[],"views":[],"isOverriden":false,"scrollable":false,"backgroundColor":"#FFF","requirements":[],"capabilities":[],"hideIfRegistered":true}})"))),
+      orvik::ModelDecodingError);
 }
 
 struct RuleCase {
@@ -180,40 +193,50 @@ TEST(ConfigurationFolderTest, ReferenceRules) {
   const std::string missing =
       "Missing mandatory RawSinglePageContainer property. uuid, orientation, statusBarStyle or contextualStates";
   const RuleCase cases[] = {
-      {"upper-case root UUID matches", [](Fixture& f) {
+      {"upper-case root UUID matches",
+       [](Fixture& f) {
          f.document["navigationGraphs"][0]["rootPageContainerUuid"] = "22222222-2222-2222-2222-222222222222";
-       }, std::nullopt, std::nullopt},
-      {"unparsable pack entry drops its placement only", [](Fixture& f) {
-         f.document["navigationPack"]["placementKeyToNavigationGraphUuid"]["broken"] = "nope";
-       }, std::nullopt, std::nullopt},
+       },
+       std::nullopt, std::nullopt},
+      {"unparsable pack entry drops its placement only",
+       [](Fixture& f) { f.document["navigationPack"]["placementKeyToNavigationGraphUuid"]["broken"] = "nope"; },
+       std::nullopt, std::nullopt},
       {"empty extra keys", [](Fixture& f) { f.document["extraKeys"] = json::object(); }, std::nullopt, std::nullopt},
       {"no extra keys", [](Fixture& f) { f.document.erase("extraKeys"); }, T::inconsistentJSON, std::nullopt},
-      {"configuration UUID", [](Fixture& f) { f.document["uuid"] = "x"; }, T::inconsistentJSON, "Missing configuration UUID"},
+      {"configuration UUID", [](Fixture& f) { f.document["uuid"] = "x"; }, T::inconsistentJSON,
+       "Missing configuration UUID"},
       {"graph UUID", [](Fixture& f) { f.document["navigationGraphs"][0]["uuid"] = "x"; }, T::inconsistentJSON,
        "Missing navigation graph UUID or can't find pageContainer with rootPageContainerUuid"},
-      {"root names no container", [](Fixture& f) {
+      {"root names no container",
+       [](Fixture& f) {
          f.document["navigationGraphs"][0]["rootPageContainerUuid"] = "77777777-7777-7777-7777-777777777777";
-       }, T::inconsistentJSON, "Missing navigation graph UUID or can't find pageContainer with rootPageContainerUuid"},
-      {"target UUID", [](Fixture& f) { f.document["navigationGraphs"][0]["navigationTargetToPageContainerUuid"]["bad"] = "zz"; },
+       },
+       T::inconsistentJSON, "Missing navigation graph UUID or can't find pageContainer with rootPageContainerUuid"},
+      {"target UUID",
+       [](Fixture& f) { f.document["navigationGraphs"][0]["navigationTargetToPageContainerUuid"]["bad"] = "zz"; },
        T::inconsistentJSON, "Invalid UUID format for navigation target : zz"},
       {"pack UUID", [](Fixture& f) { f.document["navigationPack"]["uuid"] = "p"; }, T::inconsistentJSON,
        "Invalid UUID format for navigationPack p"},
-      {"pack names no graph", [](Fixture& f) {
-         f.document["navigationPack"]["placementKeyToNavigationGraphUuid"]["x"] = "abcdefab-cdef-abcd-efab-cdefabcdefab";
-       }, T::inconsistentJSON, "No corresponding graph for UUID ABCDEFAB-CDEF-ABCD-EFAB-CDEFABCDEFAB"},
-      {"unknown container type", [](Fixture& f) { f.document["pageContainers"][0]["type"] = "grid"; }, T::inconsistentJSON,
+      {"pack names no graph",
+       [](Fixture& f) {
+         f.document["navigationPack"]["placementKeyToNavigationGraphUuid"]["x"] =
+             "abcdefab-cdef-abcd-efab-cdefabcdefab";
+       },
+       T::inconsistentJSON, "No corresponding graph for UUID ABCDEFAB-CDEF-ABCD-EFAB-CDEFABCDEFAB"},
+      {"unknown container type", [](Fixture& f) { f.document["pageContainers"][0]["type"] = "grid"; },
+       T::inconsistentJSON, std::nullopt},
+      {"container UUID", [](Fixture& f) { f.document["pageContainers"][0]["uuid"] = "u"; }, T::inconsistentJSON,
        std::nullopt},
-      {"container UUID", [](Fixture& f) { f.document["pageContainers"][0]["uuid"] = "u"; }, T::inconsistentJSON, std::nullopt},
-      {"container orientation", [](Fixture& f) { f.files["single.json"]["orientation"] = "Portrait"; }, T::inconsistentJSON,
-       std::nullopt},
+      {"container orientation", [](Fixture& f) { f.files["single.json"]["orientation"] = "Portrait"; },
+       T::inconsistentJSON, std::nullopt},
       {"null platform properties", [](Fixture& f) { f.files["single.json"]["platformDependantProperties"] = nullptr; },
        T::inconsistentJSON, std::nullopt},
       {"no steps", [](Fixture& f) { f.files["steps/horizontal.json"].erase("stepByStepPages"); }, T::inconsistentJSON,
        std::nullopt},
-      {"empty steps", [](Fixture& f) { f.files["steps/horizontal.json"]["stepByStepPages"] = json::array(); }, std::nullopt,
-       std::nullopt},
-      {"missing page file", [](Fixture& f) { f.files["single.json"]["pageFilename"] = "absent.json"; }, T::inconsistentJSON,
-       std::nullopt},
+      {"empty steps", [](Fixture& f) { f.files["steps/horizontal.json"]["stepByStepPages"] = json::array(); },
+       std::nullopt, std::nullopt},
+      {"missing page file", [](Fixture& f) { f.files["single.json"]["pageFilename"] = "absent.json"; },
+       T::inconsistentJSON, std::nullopt},
       {"page file that escapes", [](Fixture& f) { f.files["single.json"]["pageFilename"] = "../p0.json"; },
        T::inconsistentJSON, std::nullopt},
   };
@@ -253,9 +276,16 @@ TEST(ConfigurationFolderTest, FileNamesStayInsideTheFolder) {
   fs::create_symlink(folder / "sub" / "ok.json", folder / "inner-link.json");
 
   const std::pair<std::string, bool> cases[] = {
-      {"sub/ok.json", true}, {"inner-link.json", true}, {"../outside.json", false}, {"sub/../../outside.json", false},
-      {"/etc/passwd", false}, {"a\\b", false},       {"", false},               {std::string("a\0b", 3), false},
-      {"link.json", false},   {"..", false},
+      {"sub/ok.json", true},
+      {"inner-link.json", true},
+      {"../outside.json", false},
+      {"sub/../../outside.json", false},
+      {"/etc/passwd", false},
+      {"a\\b", false},
+      {"", false},
+      {std::string("a\0b", 3), false},
+      {"link.json", false},
+      {"..", false},
   };
   for (const auto& [name, allowed] : cases) {
     if (allowed) {
@@ -300,7 +330,8 @@ TEST(PageContainerEnumsTest, TextConversions) {
   EXPECT_EQ(orvik::orientationFromRequirementValue("orientation_landscape"), orvik::Orientation::landscape);
   EXPECT_FALSE(orvik::orientationFromRequirementValue("landscape"));
   EXPECT_THROW(orvik::requirementValue(orvik::Orientation::both), std::logic_error);
-  for (const auto& text : {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>("Dark")}) {
+  for (const auto& text :
+       {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>("Dark")}) {
     EXPECT_EQ(orvik::statusBarStyleFromString(text), orvik::StatusBarStyle::undefined);
   }
   EXPECT_FALSE(orvik::pageContainerTypeFromString("single_page"));

@@ -35,7 +35,8 @@ TEST(ContextualStateTest, ValuesDefaultToTrueFalse) {
     EXPECT_EQ(state->initialValue(), c.initial) << c.json;
     EXPECT_EQ(state->rawIdentifierValue(), "theme");
   }
-  EXPECT_EQ(platform::json::write(orvik::ContextualState::fromJson(json::parse(cases[0].json), orvik::MemberNames::Exact)->toJson()),
+  EXPECT_EQ(platform::json::write(
+                orvik::ContextualState::fromJson(json::parse(cases[0].json), orvik::MemberNames::Exact)->toJson()),
             R"({"identifier":"theme","values":["true","false"]})");
   EXPECT_THROW(orvik::ContextualState::fromJson(json::parse(R"({"identifier":1})"), orvik::MemberNames::Exact),
                orvik::ModelDecodingError);

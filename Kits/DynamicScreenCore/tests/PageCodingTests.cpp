@@ -42,7 +42,8 @@ const TypeParameterCase kTypeParameterCases[] = {
     {"flat continue button", "button", R"({"action":"continue"})", "button",
      R"({"action":"continue","isOverridden":true,"actionParameter":"","insert_tracking":false,"next_action":"","view_to_open":"","contextual_state_actions":[]})",
      R"({"action":"continue","actionsAfterSuccessConditionalRules":[{"value":[{"action":"leave","actionParameters":{"transitionStyle":"slide"},"actionsAfterSuccessConditionalRules":[],"actionsAfterCancelConditionalRules":[],"isOverridden":false}],"conditions":{}}],"actionsAfterCancelConditionalRules":[],"isOverridden":true})"},
-    {"button action outside the table writes flat only", "button", R"({"action":"requestTrackingPermission"})", "button",
+    {"button action outside the table writes flat only", "button", R"({"action":"requestTrackingPermission"})",
+     "button",
      R"({"action":"requestTrackingPermission","isOverridden":true,"actionParameter":"","insert_tracking":false,"next_action":"","view_to_open":"","contextual_state_actions":[]})",
      ""},
     {"structured button is read from its structured form alone", "button",
@@ -51,26 +52,30 @@ const TypeParameterCase kTypeParameterCases[] = {
      R"({"action":"open_view","isOverridden":false,"actionParameter":"fade","next_action":"","view_to_open":"home","contextual_state_actions":[]})",
      R"({"action":"open_view","actionParameters":{"navigationTargetConditionalRules":[{"value":"home","conditions":{}}],"transitionStyle":"fade"},"actionsAfterSuccessConditionalRules":[{"value":[{"action":"leave","actionParameters":{"transitionStyle":"slide"},"actionsAfterSuccessConditionalRules":[],"actionsAfterCancelConditionalRules":[],"isOverridden":false}],"conditions":{}}],"actionsAfterCancelConditionalRules":[],"isOverridden":false})"},
     {"contextual state action without its value fails the button", "button",
-     R"({"action":"setContextualStates","contextual_state_actions":[{"contextualStateIdentifier":"theme"}]})", "", "", ""},
+     R"({"action":"setContextualStates","contextual_state_actions":[{"contextualStateIdentifier":"theme"}]})", "", "",
+     ""},
     {"video defaults are written back as values", "video", R"({"videoFileName":"v","contentMode":"fit"})", "video",
      R"({"videoFileName":"v","loop":-1,"contentMode":"fit","isOverridden":true})",
      R"({"videoFileName":"v","loop":-1,"contentMode":"fit","isOverridden":true})"},
     {"fractional loop is no integer", "video", R"({"videoFileName":"v","contentMode":"fit","loop":2.5})", "", "", ""},
-    {"smallest label", "textfield", R"({"text":"t","fontColor":"#000","fontSize":17,"alignment":"left","fontType":"system","isOverridden":false})",
+    {"smallest label", "textfield",
+     R"({"text":"t","fontColor":"#000","fontSize":17,"alignment":"left","fontType":"system","isOverridden":false})",
      "textfield",
      R"({"text":"t","fontColor":"#000","fontSize":17,"alignment":"left","isUnderlined":false,"isStrikedThrough":false,"fontType":"system","textfield_style":"plain","isOverriden":true,"tool_isTos":false})",
      R"({"text":"t","fontColor":"#000","fontSize":17,"alignment":"left","isUnderlined":false,"isStrikedThrough":false,"fontType":"system","textfield_style":"plain","isOverriden":true,"tool_isTos":false})"},
-    {"label font size as text fails", "label", R"({"text":"t","fontColor":"#000","fontSize":"17","alignment":"left","fontType":"system"})",
-     "", "", ""},
+    {"label font size as text fails", "label",
+     R"({"text":"t","fontColor":"#000","fontSize":"17","alignment":"left","fontType":"system"})", "", "", ""},
     {"label keeps a false name flag and drops a null translation key", "tos",
      R"({"text":"t","translation_key":null,"fontColor":"#000","fontSize":1.5,"alignment":"left","fontType":"system","tool_isTos":true,"is_name_modified":false})",
      "tos",
      R"({"text":"t","fontColor":"#000","fontSize":1.5,"alignment":"left","isUnderlined":false,"isStrikedThrough":false,"fontType":"system","textfield_style":"plain","isOverriden":true,"tool_isTos":true,"is_name_modified":false})",
      R"({"text":"t","fontColor":"#000","fontSize":1.5,"alignment":"left","isUnderlined":false,"isStrikedThrough":false,"fontType":"system","textfield_style":"plain","isOverriden":true,"tool_isTos":true,"is_name_modified":false})"},
-    {"image scale keys are integers", "image", R"({"imageName":"a","contentMode":"fill","iPhoneURLs":{"3":"y","2":"x"}})", "image",
+    {"image scale keys are integers", "image",
+     R"({"imageName":"a","contentMode":"fill","iPhoneURLs":{"3":"y","2":"x"}})", "image",
      R"({"imageName":"a","contentMode":"fill","isOverridden":true,"iPhoneURLs":{"2":"x","3":"y"}})",
      R"({"imageName":"a","contentMode":"fill","isOverridden":true,"iPhoneURLs":{"2":"x","3":"y"}})"},
-    {"image scale key that is no integer", "image", R"({"imageName":"a","contentMode":"fill","iPhoneURLs":{"large":"x"}})", "", "", ""},
+    {"image scale key that is no integer", "image",
+     R"({"imageName":"a","contentMode":"fill","iPhoneURLs":{"large":"x"}})", "", "", ""},
     {"image scale key beyond 64 bits", "image",
      R"({"imageName":"a","contentMode":"fill","iPadURLs":{"99999999999999999999":"x"}})", "", "", ""},
     {"custom view from an empty object", "customView", "{}", "customView", R"({"id":"","navigationTargetList":[]})",
@@ -135,9 +140,11 @@ const FailureCase kViewParameterFailures[] = {
     {"rule condition that is no text",
      R"({"cornerRadius":0,"backgroundColor":"#FFF","alpha":1,"borderWidth":0,"borderColor":"#000","animations":[],"conditionalDisplayRules":[{"displayed":true,"conditions":{"registered":true}}]})",
      "viewParameters.conditionalDisplayRules[0].conditions.registered"},
-    {"missing alpha", R"({"cornerRadius":0,"backgroundColor":"#FFF","borderWidth":0,"borderColor":"#000","animations":[]})",
+    {"missing alpha",
+     R"({"cornerRadius":0,"backgroundColor":"#FFF","borderWidth":0,"borderColor":"#000","animations":[]})",
      "viewParameters.alpha"},
-    {"missing animations", R"({"cornerRadius":0,"backgroundColor":"#FFF","alpha":1,"borderWidth":0,"borderColor":"#000"})",
+    {"missing animations",
+     R"({"cornerRadius":0,"backgroundColor":"#FFF","alpha":1,"borderWidth":0,"borderColor":"#000"})",
      "viewParameters.animations"},
     {"animation style written as its case name",
      R"({"cornerRadius":0,"backgroundColor":"#FFF","alpha":1,"borderWidth":0,"borderColor":"#000","animations":[{"style":"slideTop","duration":1,"initialDelay":0,"loopDelay":0,"loop":1,"curLoop":0}]})",
@@ -170,10 +177,11 @@ TEST(ViewParameterCodingTest, KeepsWhatItReadsAndNothingElse) {
       R"("conditionalDisplayRules":[{"displayed":true,"conditions":{"b":"2","a":"1"}},{"displayed":false,"conditions":{}}]})"));
   EXPECT_FALSE(params.shadowOpacity);
   EXPECT_FALSE(params.hidden);
-  EXPECT_EQ(written(params.toJson()),
-            R"({"size":[1,2],"margins":{"left":3},"cornerRadius":0.5,"backgroundColor":"#FFF","alpha":1,"borderWidth":1.5,"borderColor":"#000",)"
-            R"("animations":[{"style":"slideUp","duration":1,"initialDelay":0,"loopDelay":0,"loop":2,"curLoop":0}],)"
-            R"("conditionalDisplayRules":[{"displayed":true,"conditions":{"a":"1","b":"2"}},{"displayed":false,"conditions":{}}]})");
+  EXPECT_EQ(
+      written(params.toJson()),
+      R"({"size":[1,2],"margins":{"left":3},"cornerRadius":0.5,"backgroundColor":"#FFF","alpha":1,"borderWidth":1.5,"borderColor":"#000",)"
+      R"("animations":[{"style":"slideUp","duration":1,"initialDelay":0,"loopDelay":0,"loop":2,"curLoop":0}],)"
+      R"("conditionalDisplayRules":[{"displayed":true,"conditions":{"a":"1","b":"2"}},{"displayed":false,"conditions":{}}]})");
 }
 
 TEST(PageViewCodingTest, OverrideFlagsDefaultToTrueAndKeepFalse) {
@@ -185,9 +193,10 @@ TEST(PageViewCodingTest, OverrideFlagsDefaultToTrueAndKeepFalse) {
   EXPECT_TRUE(view.isAppearanceOverriden);
   EXPECT_FALSE(view.isAnimationsOverriden);
   const auto out = view.toJson(orvik::emptyUserInfo());
-  EXPECT_EQ(written(out),
-            std::string(R"({"viewParameters":)") + kMinimalViewParameters +
-                R"(,"typeParameters":{},"isPositionOverriden":true,"isAppearanceOverriden":true,"isAnimationsOverriden":false,"name":"n","id":"v1","type":"view","viewConstraints":[]})");
+  EXPECT_EQ(
+      written(out),
+      std::string(R"({"viewParameters":)") + kMinimalViewParameters +
+          R"(,"typeParameters":{},"isPositionOverriden":true,"isAppearanceOverriden":true,"isAnimationsOverriden":false,"name":"n","id":"v1","type":"view","viewConstraints":[]})");
 }
 
 constexpr const char* kOrientedPage =
@@ -200,10 +209,11 @@ TEST(PageCodingTest, OrientedPageRoundTrip) {
   ASSERT_FALSE(page->portrait());
   ASSERT_TRUE(page->landscape());
   EXPECT_FALSE(page->landscape()->locked);
-  EXPECT_EQ(page->pageData(),
-            R"({"landscape":{"viewID":"p1","viewConstraints":[{"firstViewID":"v1","firstViewAttribute":"centerY","secondViewID":"p1","secondViewAttribute":"top","relation":"greaterThanOrEqual","multiplier":1,"constant":0}],)"
-            R"("views":[],"isOverriden":false,"scrollable":true,"backgroundColor":"#FFF","slideShowParam":{"active":false,"loop":false,"timing":2},)"
-            R"("requirements":["a"],"capabilities":[]}})");
+  EXPECT_EQ(
+      page->pageData(),
+      R"({"landscape":{"viewID":"p1","viewConstraints":[{"firstViewID":"v1","firstViewAttribute":"centerY","secondViewID":"p1","secondViewAttribute":"top","relation":"greaterThanOrEqual","multiplier":1,"constant":0}],)"
+      R"("views":[],"isOverriden":false,"scrollable":true,"backgroundColor":"#FFF","slideShowParam":{"active":false,"loop":false,"timing":2},)"
+      R"("requirements":["a"],"capabilities":[]}})");
   EXPECT_EQ(orvik::Page::decode("{}")->pageData(), "{}");
 }
 
@@ -235,13 +245,15 @@ TEST(PageCodingTest, PageDataIsNoneWhenAButtonCannotBeWrittenWithoutTheFlag) {
 
 TEST(PageCodingTest, ImagesAndTargetsOfBothLayouts) {
   json portrait = json::parse(kOrientedPage);
-  portrait["views"] = {pageViewJson("image", R"({"imageName":"a","contentMode":"fill"})"),
-                       pageViewJson("label", R"({"text":"t","fontColor":"#000","fontSize":1,"alignment":"left","fontType":"s"})"),
-                       pageViewJson("image", R"({"imageName":"b","contentMode":"fill"})"),
-                       pageViewJson("webView", R"({"url":"https://example.com/a","navigationTargetList":["", "web", "web"]})")};
+  portrait["views"] = {
+      pageViewJson("image", R"({"imageName":"a","contentMode":"fill"})"),
+      pageViewJson("label", R"({"text":"t","fontColor":"#000","fontSize":1,"alignment":"left","fontType":"s"})"),
+      pageViewJson("image", R"({"imageName":"b","contentMode":"fill"})"),
+      pageViewJson("webView", R"({"url":"https://example.com/a","navigationTargetList":["", "web", "web"]})")};
   json landscape = json::parse(kOrientedPage);
-  landscape["views"] = {pageViewJson("image", R"({"imageName":"a","contentMode":"fill"})"),
-                        pageViewJson("customView", R"({"navigationTargetList":["custom","570a2506-d964-49ab-bbe1-0f1018314c30"]})")};
+  landscape["views"] = {
+      pageViewJson("image", R"({"imageName":"a","contentMode":"fill"})"),
+      pageViewJson("customView", R"({"navigationTargetList":["custom","570a2506-d964-49ab-bbe1-0f1018314c30"]})")};
   const auto page = orvik::Page::fromJson(json{{"portrait", portrait}, {"landscape", landscape}});
   std::vector<std::string> names;
   for (const auto& image : page->imageTypeParameters()) names.push_back(image->imageName);
@@ -257,7 +269,8 @@ struct ButtonTargetCase {
 TEST(PageViewTargetsTest, ButtonTargetsByAction) {
   const ButtonTargetCase cases[] = {
       {R"({"action":"open_view","view_to_open":"a","view_registered_to_open":"a","next_action":"ignored"})", {"a"}},
-      {R"({"action":"login","next_action":"570a2506-d964-49ab-bbe1-0f1018314c30","next_action_registered":"r"})", {"r"}},
+      {R"({"action":"login","next_action":"570a2506-d964-49ab-bbe1-0f1018314c30","next_action_registered":"r"})",
+       {"r"}},
       {R"({"action":"Login","next_action":"x","action_after_cancel":{"action":"open_view","actionParameters":{"navigationTargetConditionalRules":[{"value":"c","conditions":{}}],"transitionStyle":"s"},"actionsAfterSuccessConditionalRules":[],"isOverridden":false}})",
        {}},
       {R"({"action":"continue","next_action":"x","action_after_cancel":{"action":"open_view","actionParameters":{"navigationTargetConditionalRules":[{"value":"c","conditions":{}}],"transitionStyle":"s"},"actionsAfterSuccessConditionalRules":[],"isOverridden":false}})",

@@ -46,8 +46,8 @@ std::string orientedText(const std::vector<std::string>& views, const char* extr
   std::string list;
   for (const auto& view : views) list += (list.empty() ? "" : ",") + view;
   return R"({"viewID":"p","viewConstraints":[],"views":[)" + list +
-         R"(],"isOverriden":true,"scrollable":false,"backgroundColor":"#FFF","requirements":["b","a"],"capabilities":[])" + extra +
-         "}";
+         R"(],"isOverriden":true,"scrollable":false,"backgroundColor":"#FFF","requirements":["b","a"],"capabilities":[])" +
+         extra + "}";
 }
 
 struct WrittenPageCase {
@@ -74,14 +74,17 @@ std::vector<WrittenPageCase> madePages() {
       {"no layout", "{}"},
       {"views of every kind, every optional member",
        R"({"portrait":)" +
-           orientedText({viewText("l", "label", label, kFullViewParameters), viewText("i", "image", image),
-                         viewText("b", "button", flatButton), viewText("s", "button", structuredButton),
-                         viewText("v", "video", R"({"videoFileName":"v","videoURL":"https:\/\/v","loop":2,"contentMode":"fit"})"),
-                         viewText("c", "checkbox", R"({"imageSelected":"a","imageUnselected":"b","action":"accept"})"),
-                         viewText("d", "slideIndicator", "{}"), viewText("w", "webView", R"({"url":"https://example.com/p","navigationTargetList":["t1"]})"),
-                         viewText("x", "customView", R"({"id":"immersive","navigationTargetList":[]})"),
-                         viewText("u", "sparkle", R"({"ignored":1})"), viewText("t", "textfield", label)},
-                        R"(,"hideIfRegistered":false,"hideIfTrackingPermissionDetermined":true,"locked":true,"backgroundImage":"bg","transition":"fade","slideShowParam":{"active":true,"loop":false,"timing":2.5})") +
+           orientedText(
+               {viewText("l", "label", label, kFullViewParameters), viewText("i", "image", image),
+                viewText("b", "button", flatButton), viewText("s", "button", structuredButton),
+                viewText("v", "video",
+                         R"({"videoFileName":"v","videoURL":"https:\/\/v","loop":2,"contentMode":"fit"})"),
+                viewText("c", "checkbox", R"({"imageSelected":"a","imageUnselected":"b","action":"accept"})"),
+                viewText("d", "slideIndicator", "{}"),
+                viewText("w", "webView", R"({"url":"https://example.com/p","navigationTargetList":["t1"]})"),
+                viewText("x", "customView", R"({"id":"immersive","navigationTargetList":[]})"),
+                viewText("u", "sparkle", R"({"ignored":1})"), viewText("t", "textfield", label)},
+               R"(,"hideIfRegistered":false,"hideIfTrackingPermissionDetermined":true,"locked":true,"backgroundImage":"bg","transition":"fade","slideShowParam":{"active":true,"loop":false,"timing":2.5})") +
            "}"},
       {"both layouts, no views", R"({"portrait":)" + orientedText({}) + R"(,"landscape":)" + orientedText({}) + "}"},
       {"landscape only", R"({"landscape":)" + orientedText({viewText("l", "label", label)}) + "}"},
@@ -93,7 +96,8 @@ std::string fileText(const fs::path& path) {
   std::stringstream bytes;
   bytes << in.rdbuf();
   std::string text = bytes.str();
-  for (std::size_t at = 0; (at = text.find("${SERVICES}", at)) != std::string::npos;) text.replace(at, 11, "http://127.0.0.1:8080");
+  for (std::size_t at = 0; (at = text.find("${SERVICES}", at)) != std::string::npos;)
+    text.replace(at, 11, "http://127.0.0.1:8080");
   return text;
 }
 

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 /// Copies a sample folder, replacing "${SERVICES}" in its JSON files as the service does.
 fs::path servedCopy(const std::string& name, const fs::path& into) {
-  const fs::path source = platform::test::sourceFolder(__FILE__) / ".." / ".." / ".." / "Resources" / "dynamicscreens" / name;
+  const fs::path source = platform::test::sourceFolder(__FILE__) / ".." / ".." / ".." / "Resources" / "dynamicscreens" /
+                          name;
   for (const auto& entry : fs::recursive_directory_iterator(source)) {
     const fs::path target = into / fs::relative(entry.path(), source);
     if (entry.is_directory()) {
@@ -31,7 +32,8 @@ fs::path servedCopy(const std::string& name, const fs::path& into) {
     bytes << in.rdbuf();
     std::string text = bytes.str();
     if (entry.path().extension() == ".json") {
-      for (std::size_t at = 0; (at = text.find("${SERVICES}", at)) != std::string::npos;) text.replace(at, 11, "http://127.0.0.1:8080");
+      for (std::size_t at = 0; (at = text.find("${SERVICES}", at)) != std::string::npos;)
+        text.replace(at, 11, "http://127.0.0.1:8080");
     }
     std::ofstream(target, std::ios::binary) << text;
   }
@@ -40,7 +42,8 @@ fs::path servedCopy(const std::string& name, const fs::path& into) {
 
 TEST(SampleConfigurationTest, OnboardingServesBothLaunchPlacements) {
   const platform::test::TempDir dir;
-  const auto config = orvik::decodeConfigurationFolder(servedCopy("onboarding", dir.path()), orvik::MemberNames::SnakeCase);
+  const auto config = orvik::decodeConfigurationFolder(servedCopy("onboarding", dir.path()),
+                                                       orvik::MemberNames::SnakeCase);
   const auto phone = config.rootPageContainer("QRZ#app_launch_phone#onboarding");
   ASSERT_TRUE(phone);
   EXPECT_EQ(config.rootPageContainer("QRZ#app_launch_tablet#onboarding"), phone);
@@ -50,7 +53,8 @@ TEST(SampleConfigurationTest, OnboardingServesBothLaunchPlacements) {
   ASSERT_EQ(steps.size(), 3U);
   const auto& custom = steps[1]->movingPage()->portrait()->views.at(0);
   EXPECT_EQ(custom.type, orvik::PageSubviewType::customView);
-  EXPECT_EQ(dynamic_cast<const orvik::PageViewCustomViewTypeParameters&>(*custom.typeParameters).id, "immersive_onboarding");
+  EXPECT_EQ(dynamic_cast<const orvik::PageViewCustomViewTypeParameters&>(*custom.typeParameters).id,
+            "immersive_onboarding");
   const auto images = steps[0]->movingPage()->imageTypeParameters();
   ASSERT_EQ(images.size(), 1U);
   EXPECT_EQ(images[0]->iPhoneURLs->at(2), "http://127.0.0.1:8080/dynamic-screen/assets/onboarding_welcome.png");
@@ -110,7 +114,8 @@ TEST(SampleConfigurationTest, SampleUsesEveryElementAndBothForms) {
     if (view.id == "sign_in") {
       structuredButton = true;
       EXPECT_EQ(button.next_action, "steps");
-      EXPECT_EQ(button.next_action_registered_unvalidated, orvik::ButtonActionParameter::nextActionLegacyEncodingContinue());
+      EXPECT_EQ(button.next_action_registered_unvalidated,
+                orvik::ButtonActionParameter::nextActionLegacyEncodingContinue());
     }
     if (view.id == "dark_mode") flatButton = !button.contextual_state_actions.empty();
   }

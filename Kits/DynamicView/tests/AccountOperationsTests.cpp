@@ -87,7 +87,8 @@ struct ScriptedAccounts : DynamicViewLoginDelegate {
 
 struct ScriptedProfiles : DynamicViewProfileDelegate {
   std::vector<std::string> calls;
-  void onRequestCreateProfileWithDisplayName(const std::optional<std::string>& name, SuccessMessageCompletion c) override {
+  void onRequestCreateProfileWithDisplayName(const std::optional<std::string>& name,
+                                             SuccessMessageCompletion c) override {
     calls.push_back("profile " + name.value_or(""));
     answerElsewhere([c] { c(true, ""); });
   }
@@ -196,7 +197,9 @@ class AccountOperationsFixture : public ::testing::Test {
     loop_.advance(std::chrono::milliseconds(500));
     return text;
   }
-  void settle() { loop_.runUntil([] { return true; }); }
+  void settle() {
+    loop_.runUntil([] { return true; });
+  }
   std::shared_ptr<OrvikButton> buttonTo(const std::string& nextAction) {
     auto button = OrvikButton::make();
     button->next_action = nextAction;
@@ -225,36 +228,35 @@ TEST_F(AccountOperationsFixture, EmailSignUpAndSignIn) {
     std::string description;
   };
   const Case cases[] = {
-      {"sign-up with a flagged address",
-       true,
+      {"sign-up with a flagged address", true,
        [](DynamicViewVC& vc, OrvikButton& b, Outcome&) { vc.onRequestRegisterFromButton(&b, "not-mail", "pw", true); },
        "", "", "Error|Please enter a valid email address.|OK", 0, std::nullopt, ""},
-      {"sign-up refused by the host",
-       false,
-       [](DynamicViewVC& vc, OrvikButton& b, Outcome&) { vc.onRequestRegisterFromButton(&b, "ann@mail.test", "pw", false); },
+      {"sign-up refused by the host", false,
+       [](DynamicViewVC& vc, OrvikButton& b, Outcome&) {
+         vc.onRequestRegisterFromButton(&b, "ann@mail.test", "pw", false);
+       },
        "register ann@mail.test", "registerRequest 0 pageA,registerFailed 0", "Error|That address is taken|Ok", 0,
        std::nullopt, ""},
-      {"sign-up accepted runs the next action",
-       true,
-       [](DynamicViewVC& vc, OrvikButton& b, Outcome&) { vc.onRequestRegisterFromButton(&b, "ann@mail.test", "pw", false); },
+      {"sign-up accepted runs the next action", true,
+       [](DynamicViewVC& vc, OrvikButton& b, Outcome&) {
+         vc.onRequestRegisterFromButton(&b, "ann@mail.test", "pw", false);
+       },
        "register ann@mail.test", "registerRequest 0 pageA,registerSucceeded 0,target shop 0", "", 0, std::nullopt, ""},
-      {"inner sign-up refused carries the host's message",
-       false,
-       [](DynamicViewVC& vc, OrvikButton&, Outcome& o) { vc.signUpWithUsername("ann@mail.test", "pw", o.completion()); },
+      {"inner sign-up refused carries the host's message", false,
+       [](DynamicViewVC& vc, OrvikButton&, Outcome& o) {
+         vc.signUpWithUsername("ann@mail.test", "pw", o.completion());
+       },
        "register ann@mail.test", "registerRequest 0 pageA,registerFailed 0", "", 1, 6, "That address is taken"},
-      {"sign-in refused with a completion: no alert, one text whatever the host said",
-       false,
+      {"sign-in refused with a completion: no alert, one text whatever the host said", false,
        [](DynamicViewVC& vc, OrvikButton&, Outcome& o) {
          vc.onRequestLoginFromButton(nullptr, "ann@mail.test", "pw", o.completion());
        },
        "login ann@mail.test", "loginRequest 0 pageA,loginFailed 0", "", 1, 1, "Login with email/password failed"},
-      {"sign-in refused from a button shows the alert",
-       false,
+      {"sign-in refused from a button shows the alert", false,
        [](DynamicViewVC& vc, OrvikButton& b, Outcome&) { vc.onRequestLoginFromButton(&b, "ann@mail.test", "pw", {}); },
        "login ann@mail.test", "loginRequest 0 pageA,loginFailed 0", "Error|Login with email/password failed|Ok", 0,
        std::nullopt, ""},
-      {"sign-in accepted: next action, then the completion",
-       true,
+      {"sign-in accepted: next action, then the completion", true,
        [](DynamicViewVC& vc, OrvikButton& b, Outcome& o) {
          vc.onRequestLoginFromButton(&b, "ann@mail.test", "pw", o.completion());
        },
@@ -288,7 +290,8 @@ TEST_F(AccountOperationsFixture, WithoutAnAccountDelegateEveryFlowFailsWithCodeF
       [](DynamicViewVC& vc, Outcome& o) { vc.onPressAppleSignIn(nullptr, o.completion()); },
       [](DynamicViewVC& vc, Outcome& o) { vc.onPressFBSignIn(o.completion()); },
       [](DynamicViewVC& vc, Outcome& o) {
-        vc.onRequestMagicLinkFromButton(nullptr, *platform::net::URL::parse("https://x.test/l"), "bad", true, o.completion());
+        vc.onRequestMagicLinkFromButton(nullptr, *platform::net::URL::parse("https://x.test/l"), "bad", true,
+                                        o.completion());
       },
       [](DynamicViewVC& vc, Outcome& o) { vc.onSubmitConnectionCode("123", nullptr, o.completion()); },
       [](DynamicViewVC& vc, Outcome& o) { vc.requestOneTimeCodeWithEmail("a@b.co", o.completion()); },
@@ -329,13 +332,15 @@ TEST_F(AccountOperationsFixture, SignInWithApple) {
   };
   const Case cases[] = {
       {vendors::SignInOutcome::cancelled, false, ""},
-      {vendors::SignInOutcome::failed, false, "Error|An error has occured while trying to log-in, please try again later.|OK"},
+      {vendors::SignInOutcome::failed, false,
+       "Error|An error has occured while trying to log-in, please try again later.|OK"},
       {vendors::SignInOutcome::cancelled, true, ""},
   };
   for (const auto& c : cases) {
     vendors::AppleAuthorization::setConfiguration({.outcome = c.outcome});
     Outcome outcome;
-    vc_->onPressAppleSignIn(nullptr, c.withCompletion ? outcome.completion() : DynamicSlideDelegate::AccountCompletion{});
+    vc_->onPressAppleSignIn(nullptr,
+                            c.withCompletion ? outcome.completion() : DynamicSlideDelegate::AccountCompletion{});
     loop_.runUntil([&] { return !vc_->fullPageLoaderView(); });
     settle();
     EXPECT_EQ(takeAlert(), c.alert);
@@ -381,11 +386,13 @@ TEST_F(AccountOperationsFixture, FacebookAndGoogleTokens) {
       {"facebook cancelled", false, "fb", true, nullptr, -5, "The user canceled the sign-in flow",
        "registerRequest 3 pageA,registerFailed 3"},
       {"facebook without a token", false, std::nullopt, false, nullptr, 7,
-       "Could not connect with your Facebook account. Please try again later.", "registerRequest 3 pageA,registerFailed 3"},
+       "Could not connect with your Facebook account. Please try again later.",
+       "registerRequest 3 pageA,registerFailed 3"},
       {"facebook error wins", false, std::nullopt, true, hostError, 11, "Provider down",
        "registerRequest 3 pageA,registerFailed 3"},
       {"google without a token", true, std::nullopt, false, nullptr, 7,
-       "Could not connect with your Google account. Please try again later.", "registerRequest 2 pageA,registerFailed 2"},
+       "Could not connect with your Google account. Please try again later.",
+       "registerRequest 2 pageA,registerFailed 2"},
   };
   for (const auto& c : cases) {
     facebook->token.reset();
@@ -427,10 +434,12 @@ TEST_F(AccountOperationsFixture, CodesAndLinksUseUpperCaseOk) {
     std::string reports;
   };
   const Case cases[] = {
-      {"magic link", [&](DynamicViewVC& vc, OrvikButton& b) { vc.onRequestMagicLinkFromButton(&b, link, "a@b.co", false, {}); }, ""},
+      {"magic link",
+       [&](DynamicViewVC& vc, OrvikButton& b) { vc.onRequestMagicLinkFromButton(&b, link, "a@b.co", false, {}); }, ""},
       {"connection code", [](DynamicViewVC& vc, OrvikButton& b) { vc.onSubmitConnectionCode("778899", &b, {}); },
        "loginRequest 4 pageA,loginFailed 4"},
-      {"one-time code request", [](DynamicViewVC& vc, OrvikButton& b) { vc.onRequestOneTimeCodeFromButton(&b, "a@b.co", false, {}); }, ""},
+      {"one-time code request",
+       [](DynamicViewVC& vc, OrvikButton& b) { vc.onRequestOneTimeCodeFromButton(&b, "a@b.co", false, {}); }, ""},
       {"one-time code", [](DynamicViewVC& vc, OrvikButton& b) { vc.onSubmitOneTimeCode("112233", "a@b.co", &b, {}); },
        "loginRequest 5 pageA,loginFailed 5"},
   };
@@ -530,7 +539,8 @@ TEST_F(AccountOperationsFixture, PermissionsRatingTrackingAndSurveys) {
   vc_->requestRatingWithCompletion([&](DynamicViewErrorRef) { ++rated; });
   rating->error = std::make_exception_ptr(DynamicViewError(1, "No scene"));
   vc_->requestRatingWithCompletion([&](DynamicViewErrorRef) { ++rated; });
-  EXPECT_EQ(presenter_->all(), "ratingStarted pageA,ratingSucceeded 1234,ratingStarted pageA,ratingFailed 1234 No scene");
+  EXPECT_EQ(presenter_->all(),
+            "ratingStarted pageA,ratingSucceeded 1234,ratingStarted pageA,ratingFailed 1234 No scene");
   EXPECT_EQ(rated, 2);
 
   // Tracking moves on whatever the answer; on the last page it closes the container.

@@ -28,9 +28,13 @@ class ButtonClickFixture : public ::testing::Test {
   void build(const json& buttonParameters, const std::vector<std::pair<std::string, std::string>>& fields = {}) {
     json views = json::array();
     for (std::size_t i = 0; i < fields.size(); ++i)
-      views.push_back({{"id", "field" + std::to_string(i)}, {"type", "textfield"},
-                       {"viewParameters", {{"alpha", 1}}}, {"typeParameters", {{"textfield_style", fields[i].first}}}});
-    views.push_back({{"id", "button"}, {"type", "button"}, {"viewParameters", {{"alpha", 1}}},
+      views.push_back({{"id", "field" + std::to_string(i)},
+                       {"type", "textfield"},
+                       {"viewParameters", {{"alpha", 1}}},
+                       {"typeParameters", {{"textfield_style", fields[i].first}}}});
+    views.push_back({{"id", "button"},
+                     {"type", "button"},
+                     {"viewParameters", {{"alpha", 1}}},
                      {"typeParameters", buttonParameters}});
     json page = {{"viewID", "page-1"}, {"views", views}};
     context_ = DynamicViewContextManagerInteractor::makeWithJsonObject(json::object(), status_);
@@ -77,8 +81,13 @@ TEST_F(ButtonClickFixture, EveryActionCodeReachesItsReceiver) {
       {{{"action", "createProfile"}}, "createProfile button (none)", "", ""},
       {{{"action", "requestTrackingPermission"}}, "tracking button", "", ""},
       {{{"action", "answerSurvey"}, {"survey_identifier", "q1"}, {"actionParameter", "a2"}},
-       "saveAnswers q1 [a2] button", "", "survey q1 [a2] page-1"},
-      {{{"action", "answerSurvey"}, {"survey_identifier", "q1"}}, "saveAnswers q1 [] button", "", "survey q1 [] page-1"},
+       "saveAnswers q1 [a2] button",
+       "",
+       "survey q1 [a2] page-1"},
+      {{{"action", "answerSurvey"}, {"survey_identifier", "q1"}},
+       "saveAnswers q1 [] button",
+       "",
+       "survey q1 [] page-1"},
   };
   for (const auto& c : cases) {
     host_->calls.clear();
@@ -117,13 +126,16 @@ TEST_F(ButtonClickFixture, LoginAndRegisterReadTheTextFieldsByStyle) {
 }
 
 TEST_F(ButtonClickFixture, OpenViewPicksTheViewForTheUserState) {
-  const json parameters = {{"action", "open_view"}, {"view_to_open", "a"}, {"view_registered_to_open", "b"},
+  const json parameters = {{"action", "open_view"},
+                           {"view_to_open", "a"},
+                           {"view_registered_to_open", "b"},
                            {"view_registered_unvalidated_to_open", "c"}};
   struct Case {
     bool registered, validated;
     std::string expected;
   };
-  for (const Case& c : {Case{false, true, "navigate a 0"}, Case{true, true, "navigate b 0"}, Case{true, false, "navigate c 0"}}) {
+  for (const Case& c :
+       {Case{false, true, "navigate a 0"}, Case{true, true, "navigate b 0"}, Case{true, false, "navigate c 0"}}) {
     nav_->calls.clear();
     status_->setIsRegistered(c.registered);
     status_->setIsValidated(c.validated);
@@ -145,11 +157,10 @@ TEST_F(ButtonClickFixture, SetContextualStatesTellsTheListenerOncePerAction) {
   };
   auto listener = std::make_shared<Listener>();
   build({{"action", "setContextualStates"},
-         {"contextual_state_actions",
-          json::array({{{"contextualStateIdentifier", "step"}, {"targetValue", "1"}},
-                       {{"contextualStateIdentifier", "step"}},
-                       {{"contextualStateIdentifier", "step"}, {"targetValue", "2"}},
-                       {{"contextualStateIdentifier", "step"}, {"targetValue", "3"}}})}});
+         {"contextual_state_actions", json::array({{{"contextualStateIdentifier", "step"}, {"targetValue", "1"}},
+                                                   {{"contextualStateIdentifier", "step"}},
+                                                   {{"contextualStateIdentifier", "step"}, {"targetValue", "2"}},
+                                                   {{"contextualStateIdentifier", "step"}, {"targetValue", "3"}}})}});
   context_->setListener(listener);
   click();
   EXPECT_EQ(listener->seen, (std::vector<std::string>{"1", "2", "3"}));  // the malformed entry left out
@@ -167,9 +178,12 @@ TEST_F(ButtonClickFixture, OpenURLOpensOnlyWebLinksAndTracksOnlyOverHttps) {
       "https://shop.example/p?keep=1&pid=cross_promo&af_c_id=com.velloro.dotwell&af_sub1=install-42&af_adset=dynamic_view"
       "&af_adset_id=dynamic_view&af_ad=onboarding&c=com.velloro.dotwell";
   const std::vector<Case> cases = {
-      {{{"action", "open_url"}, {"actionParameter", "https://shop.example/p?pid=old&keep=1"}, {"insert_tracking", true}},
+      {{{"action", "open_url"},
+        {"actionParameter", "https://shop.example/p?pid=old&keep=1"},
+        {"insert_tracking", true}},
        tracked},
-      {{{"action", "open_url"}, {"actionParameter", "https://shop.example/p?pid=old"}}, "https://shop.example/p?pid=old"},
+      {{{"action", "open_url"}, {"actionParameter", "https://shop.example/p?pid=old"}},
+       "https://shop.example/p?pid=old"},
       {{{"action", "open_url"}, {"actionParameter", "http://shop.example/p"}, {"insert_tracking", true}},
        "http://shop.example/p"},
       {{{"action", "open_url"}, {"actionParameter", "javascript:alert(1)"}}, std::nullopt},
@@ -199,7 +213,9 @@ TEST(QueryMerge, KeepsOtherItemsInPlaceAndReplacesNamedOnes) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"https://x.test/a?pid=old&other=1", {{"pid", "cross_promo"}, {"c", "app"}}, "https://x.test/a?other=1&pid=cross_promo&c=app"},
+      {"https://x.test/a?pid=old&other=1",
+       {{"pid", "cross_promo"}, {"c", "app"}},
+       "https://x.test/a?other=1&pid=cross_promo&c=app"},
       {"https://x.test/a", {{"q", "a b&c"}}, "https://x.test/a?q=a%20b%26c"},
       {"https://x.test/a?x=%2F#frag", {{"y", "1"}}, "https://x.test/a?x=%2F&y=1#frag"},
       {"https://x.test/a?keep", {}, "https://x.test/a?keep"},
@@ -218,7 +234,8 @@ TEST(ButtonParameters, NextActionsFallBackOnlyWhenAbsent) {
   EXPECT_EQ(absent.next_action_registered, "n");
   EXPECT_EQ(absent.next_action_registered_unvalidated, "n");
   EXPECT_EQ(absent.view_registered_to_open, "v");
-  const ButtonTypeParameters present(json{{"next_action", "n"}, {"next_action_registered", "r"}, {"next_action_registered_unvalidated", nullptr}});
+  const ButtonTypeParameters present(
+      json{{"next_action", "n"}, {"next_action_registered", "r"}, {"next_action_registered_unvalidated", nullptr}});
   EXPECT_EQ(present.next_action_registered, "r");
   EXPECT_EQ(present.next_action_registered_unvalidated, std::nullopt);  // present with no text
 }
@@ -233,20 +250,38 @@ TEST(AppleSubButton, FillsItsButtonAfterLayout) {
   platform::test::TestLoop loop;
   auto status = std::make_shared<StatusHandler>();
   json page = {{"viewID", "p"},
-               {"views", json::array({{{"id", "b"}, {"type", "button"}, {"viewParameters", {{"alpha", 1}}},
+               {"views", json::array({{{"id", "b"},
+                                       {"type", "button"},
+                                       {"viewParameters", {{"alpha", 1}}},
                                        {"typeParameters", {{"action", "apple_sign_in"}}}}})},
-               {"viewConstraints",
-                json::array({{{"firstViewID", "b"}, {"firstViewAttribute", "top"}, {"secondViewID", "p"},
-                              {"secondViewAttribute", "bottom"}, {"relation", "equal"}, {"multiplier", 0.5}},
-                             {{"firstViewID", "b"}, {"firstViewAttribute", "left"}, {"secondViewID", "p"},
-                              {"secondViewAttribute", "right"}, {"relation", "equal"}, {"multiplier", 0.25}},
-                             {{"firstViewID", "b"}, {"firstViewAttribute", "width"}, {"secondViewID", "p"},
-                              {"secondViewAttribute", "width"}, {"relation", "equal"}, {"multiplier", 0.5}},
-                             {{"firstViewID", "b"}, {"firstViewAttribute", "height"}, {"secondViewID", "p"},
-                              {"secondViewAttribute", "height"}, {"relation", "equal"}, {"multiplier", 0.1}}})}};
-  auto slide = DynamicSlide::make({.page = page,
-                                   .statusHandler = status,
-                                   .contextManager = DynamicViewContextManagerInteractor::makeWithJsonObject({}, status)});
+               {"viewConstraints", json::array({{{"firstViewID", "b"},
+                                                 {"firstViewAttribute", "top"},
+                                                 {"secondViewID", "p"},
+                                                 {"secondViewAttribute", "bottom"},
+                                                 {"relation", "equal"},
+                                                 {"multiplier", 0.5}},
+                                                {{"firstViewID", "b"},
+                                                 {"firstViewAttribute", "left"},
+                                                 {"secondViewID", "p"},
+                                                 {"secondViewAttribute", "right"},
+                                                 {"relation", "equal"},
+                                                 {"multiplier", 0.25}},
+                                                {{"firstViewID", "b"},
+                                                 {"firstViewAttribute", "width"},
+                                                 {"secondViewID", "p"},
+                                                 {"secondViewAttribute", "width"},
+                                                 {"relation", "equal"},
+                                                 {"multiplier", 0.5}},
+                                                {{"firstViewID", "b"},
+                                                 {"firstViewAttribute", "height"},
+                                                 {"secondViewID", "p"},
+                                                 {"secondViewAttribute", "height"},
+                                                 {"relation", "equal"},
+                                                 {"multiplier", 0.1}}})}};
+  auto slide = DynamicSlide::make(
+      {.page = page,
+       .statusHandler = status,
+       .contextManager = DynamicViewContextManagerInteractor::makeWithJsonObject({}, status)});
   slide->prepareSlideUI();
   slide->setFrame({0, 0, 400, 800});
   slide->layoutIfNeeded();

@@ -86,10 +86,8 @@ TEST_F(CarouselFixture, FadeDragCurvesInPortraitAndLandscape) {
     double fraction, incoming, outgoing;
   };
   const Case cases[] = {
-      {{400, 800}, 0.3, 0, 0},      // the old slide is gone after a fifth, the new one not yet shown
-      {{400, 800}, 0.1, 0, 0.5},
-      {{400, 800}, 0.75, 0.5, 0},
-      {{800, 400}, 0.3, 0, 0.4},    // landscape: straight lines
+      {{400, 800}, 0.3, 0, 0},  // the old slide is gone after a fifth, the new one not yet shown
+      {{400, 800}, 0.1, 0, 0.5},  {{400, 800}, 0.75, 0.5, 0}, {{800, 400}, 0.3, 0, 0.4},  // landscape: straight lines
       {{800, 400}, 0.75, 0.5, 0},
   };
   for (const auto& c : cases) {
@@ -167,7 +165,7 @@ TEST_F(CarouselFixture, PansPastTheEdgesAndLockedSlidesMoveNothing) {
   vc_->handlePan(State::Began, {100, 100}, {});
   vc_->handlePan(State::Changed, {200, 100}, {});  // right on the first slide: nothing before it
   EXPECT_FALSE(vc_->isTransitioning());
-  vc_->handlePan(State::Changed, {50, 100}, {});   // the rest of that pan is ignored
+  vc_->handlePan(State::Changed, {50, 100}, {});  // the rest of that pan is ignored
   EXPECT_FALSE(vc_->transitionSlide());
   vc_->handlePan(State::Ended, {50, 100}, {-500, 0});
   EXPECT_EQ(current(), "a");

@@ -119,7 +119,8 @@ inline nlohmann::json samplePageJson(const std::string& name) {
 }
 
 /// A page made from the sample step page with its "viewID" and `portrait` keys changed.
-inline std::shared_ptr<const Page> stepPage(const std::string& viewID, nlohmann::json portrait = nlohmann::json::object()) {
+inline std::shared_ptr<const Page> stepPage(const std::string& viewID,
+                                            nlohmann::json portrait = nlohmann::json::object()) {
   nlohmann::json page = samplePageJson("step1");
   page["portrait"]["viewID"] = viewID;
   page["portrait"].update(portrait);
@@ -132,14 +133,15 @@ inline std::shared_ptr<const PageContainer> stepsContainerOf(std::vector<std::sh
   std::vector<std::shared_ptr<const MultiPageStepByStepPages>> steps;
   for (auto& page : moving) steps.push_back(std::make_shared<MultiPageStepByStepPages>(page, stepPage("static")));
   return std::make_shared<HorizontalMultiPageContainer>(
-      PageContainerId(*platform::Uuid::parse("A1B2C3D4-0002-4000-8000-0000000000AB")), "Steps", std::vector<std::string>{},
-      std::vector<std::string>{}, Orientation::portrait, style, ContextualStateList{}, true, nullptr, nullptr,
-      std::move(steps), std::vector<std::string>{});
+      PageContainerId(*platform::Uuid::parse("A1B2C3D4-0002-4000-8000-0000000000AB")), "Steps",
+      std::vector<std::string>{}, std::vector<std::string>{}, Orientation::portrait, style, ContextualStateList{}, true,
+      nullptr, nullptr, std::move(steps), std::vector<std::string>{});
 }
 
 /// A container of a bundled configuration ("sample", "onboarding"), read as the local services
 /// hand it out: with a loopback address in place of "${SERVICES}".
-inline std::shared_ptr<const PageContainer> bundledContainerTitled(const std::string& folder, const std::string& title) {
+inline std::shared_ptr<const PageContainer> bundledContainerTitled(const std::string& folder,
+                                                                   const std::string& title) {
   static std::map<std::string, platform::test::TempDir> copies;
   const platform::test::TempDir& copy = copies[folder];
   const auto sample = platform::Bundle::main().resourcePath() / "dynamicscreens" / folder;

@@ -118,16 +118,19 @@ TEST(ContextManagerUpdates, StateChangesNotifyStatusChangesDoNot) {
 }
 
 TEST(ContextManagerUpdates, StoresTextsComposed) {
-  auto manager = DynamicViewContextManagerInteractor::makeWithJsonObject(json::object(), std::make_shared<StatusHandler>());
+  auto manager = DynamicViewContextManagerInteractor::makeWithJsonObject(json::object(),
+                                                                         std::make_shared<StatusHandler>());
   manager->updateValue("cafe\xCC\x81", "drink");
   EXPECT_EQ(manager->currentContext().at("drink"), "caf\xC3\xA9");
   EXPECT_TRUE(ConditionalDisplayRule({{"drink", "cafe\xCC\x81"}}, true).matchWithContext(manager->currentContext()));
 }
 
 TEST(ContextualStateActionReading, NeedsBothTexts) {
-  EXPECT_TRUE(ContextualStateAction::initWithJson(json::parse(R"({"contextualStateIdentifier": "a", "targetValue": "b"})")));
+  EXPECT_TRUE(
+      ContextualStateAction::initWithJson(json::parse(R"({"contextualStateIdentifier": "a", "targetValue": "b"})")));
   EXPECT_FALSE(ContextualStateAction::initWithJson(json::parse(R"({"contextualStateIdentifier": "a"})")));
-  EXPECT_FALSE(ContextualStateAction::initWithJson(json::parse(R"({"contextualStateIdentifier": "a", "targetValue": 1})")));
+  EXPECT_FALSE(
+      ContextualStateAction::initWithJson(json::parse(R"({"contextualStateIdentifier": "a", "targetValue": 1})")));
 }
 
 }  // namespace

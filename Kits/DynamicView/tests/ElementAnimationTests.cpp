@@ -36,8 +36,8 @@ class AnimationFixture : public ::testing::Test {
 };
 
 TEST_F(AnimationFixture, ChainedStylesPlayLoopPlusOneTimes) {
-  for (const auto style : {AnimationStyle::slideRight, AnimationStyle::zoom, AnimationStyle::blink, AnimationStyle::fadeIn,
-                           AnimationStyle::shake}) {
+  for (const auto style : {AnimationStyle::slideRight, AnimationStyle::zoom, AnimationStyle::blink,
+                           AnimationStyle::fadeIn, AnimationStyle::shake}) {
     for (const std::int32_t loop : {0, 1, 3}) {
       auto p = animation(style, loop);
       p->prepareForAnimationOnView(*view_);
@@ -125,7 +125,8 @@ TEST_F(AnimationFixture, BounceUsesItsKeyAndRepeatsByItself) {
     std::int32_t loop;
     double repeatCount;
   };
-  for (const Case c : {Case{0, ui::Animation::kRepeatForever}, Case{1, 1}, Case{3, 3}, Case{-1, ui::Animation::kRepeatForever}}) {
+  for (const Case c :
+       {Case{0, ui::Animation::kRepeatForever}, Case{1, 1}, Case{3, 3}, Case{-1, ui::Animation::kRepeatForever}}) {
     auto p = animation(AnimationStyle::bounce, c.loop);
     p->setAnimationLoopDelay(0.5f);
     p->playAnimationOnView(*view_);

@@ -52,10 +52,9 @@ TEST(ViewParametersReading, DefaultsAnimationsAndRuleLists) {
   EXPECT_EQ(empty.alpha, 0);  // no "alpha": fully transparent
   EXPECT_FALSE(empty.hidden);
 
-  const ViewParameters animated(json{{"animations", json::array({{{"style", "fadeIn"}},
-                                                                  {{"duration", 2}},
-                                                                  {{"style", "wobble"}},
-                                                                  {{"style", "zoom"}}})}});
+  const ViewParameters animated(
+      json{{"animations",
+            json::array({{{"style", "fadeIn"}}, {{"duration", 2}}, {{"style", "wobble"}}, {{"style", "zoom"}}})}});
   ASSERT_EQ(animated.animations.size(), 1u);
   const auto& fade = *animated.animations.front();
   EXPECT_EQ(fade.animationStyle(), 7u);
@@ -80,8 +79,12 @@ TEST(ViewParametersReading, DefaultsAnimationsAndRuleLists) {
 }
 
 TEST(ViewParametersReading, WrongKindsGiveEmptyValues) {
-  const ViewParameters odd(json{{"alpha", "0.5"}, {"cornerRadius", json::object()}, {"hidden", "true"},
-                                {"borderWidth", 2.9}, {"shadowOffset", "3,4"}, {"backgroundColor", 7}});
+  const ViewParameters odd(json{{"alpha", "0.5"},
+                                {"cornerRadius", json::object()},
+                                {"hidden", "true"},
+                                {"borderWidth", 2.9},
+                                {"shadowOffset", "3,4"},
+                                {"backgroundColor", 7}});
   EXPECT_DOUBLE_EQ(odd.alpha, 0.5);  // a number as text reads the same
   EXPECT_EQ(odd.cornerRadius, 0);
   EXPECT_TRUE(odd.hidden);
@@ -92,9 +95,13 @@ TEST(ViewParametersReading, WrongKindsGiveEmptyValues) {
 
 TEST(ViewParametersApplying, RoundingAndShadowReplaceTheirLayersNeverStackThem) {
   platform::test::TestLoop loop;
-  ViewParameters parameters(json{{"cornerRadius", 0.5}, {"shadowOpacity", 0.3}, {"backgroundColor", "#336699"},
-                                 {"borderWidth", 2}, {"alpha", 1},
-                                 {"gradientParameter", {{"gradientColors", json::array({"#000000", "#FFFFFF"})}, {"angle", 90}}}});
+  ViewParameters parameters(
+      json{{"cornerRadius", 0.5},
+           {"shadowOpacity", 0.3},
+           {"backgroundColor", "#336699"},
+           {"borderWidth", 2},
+           {"alpha", 1},
+           {"gradientParameter", {{"gradientColors", json::array({"#000000", "#FFFFFF"})}, {"angle", 90}}}});
   auto view = ui::View::make(ui::Rect{0, 0, 100, 40});
   parameters.setupView(*view);
   const auto layersAfterOne = view->layer().sublayers().size();
@@ -145,10 +152,11 @@ TEST(ViewConstraintNames, AttributeAndRelationTables) {
     std::optional<std::string> text;
     std::int64_t attribute;
   };
-  const Case cases[] = {{"left", 1},   {"right", 2},   {"top", 3},      {"bottom", 4},   {"leading", 5},
-                        {"trailing", 6}, {"width", 7}, {"height", 8},   {"centerX", 9}, {"centerY", 10},
-                        {"lastBaseline", 11}, {"Top", 0}, {std::nullopt, 0}};
-  for (const auto& c : cases) EXPECT_EQ(ViewConstraint::attributeFromString(c.text), c.attribute) << c.text.value_or("-");
+  const Case cases[] = {{"left", 1},          {"right", 2}, {"top", 3},       {"bottom", 4},  {"leading", 5},
+                        {"trailing", 6},      {"width", 7}, {"height", 8},    {"centerX", 9}, {"centerY", 10},
+                        {"lastBaseline", 11}, {"Top", 0},   {std::nullopt, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ViewConstraint::attributeFromString(c.text), c.attribute) << c.text.value_or("-");
   EXPECT_EQ(ViewConstraint::relationFromString("lessThanOrEqual"), -1);
   EXPECT_EQ(ViewConstraint::relationFromString("greaterThanOrEqual"), 1);
   EXPECT_EQ(ViewConstraint::relationFromString("sideways"), 0);
@@ -159,12 +167,16 @@ TEST(ViewConstraintNames, AttributeAndRelationTables) {
   };
   const Read reads[] = {
       {{{"firstViewAttribute", "top"}, {"secondViewAttribute", "height"}, {"relation", "greaterThanOrEqual"}}, 3, 8, 1},
-      {{{"firstViewAttribute", 3}, {"secondViewAttribute", nullptr}, {"relation", json::array({"lessThanOrEqual"})}}, 0, 0, 0},
+      {{{"firstViewAttribute", 3}, {"secondViewAttribute", nullptr}, {"relation", json::array({"lessThanOrEqual"})}},
+       0,
+       0,
+       0},
       {json::object(), 0, 0, 0},
   };
   for (const auto& r : reads) {
     const ViewConstraint c(r.page);
-    EXPECT_EQ(std::tuple(c.firstViewAttribute, c.secondViewAttribute, c.relation), std::tuple(r.first, r.second, r.relation))
+    EXPECT_EQ(std::tuple(c.firstViewAttribute, c.secondViewAttribute, c.relation),
+              std::tuple(r.first, r.second, r.relation))
         << r.page.dump();
   }
 }
@@ -174,10 +186,10 @@ TEST(ContentModes, NamesGiveThePhonesNumbers) {
     const char* name;
     std::optional<int> mode;
   };
-  const Case cases[] = {{"scaleToFill", 0}, {"scaleAspectFit", 1}, {"scaleAspectFill", 2}, {"center", 4},
-                        {"top", 5},         {"bottom", 6},         {"left", 7},            {"right", std::nullopt},
-                        {"topLeft", 9},     {"topRight", 10},      {"bottomLeft", 11},     {"bottomRight", 12},
-                        {"redraw", std::nullopt}};
+  const Case cases[] = {
+      {"scaleToFill", 0}, {"scaleAspectFit", 1}, {"scaleAspectFill", 2},  {"center", 4},  {"top", 5},
+      {"bottom", 6},      {"left", 7},           {"right", std::nullopt}, {"topLeft", 9}, {"topRight", 10},
+      {"bottomLeft", 11}, {"bottomRight", 12},   {"redraw", std::nullopt}};
   for (const auto& c : cases) {
     const auto mode = contentModeFromName(std::string(c.name));
     ASSERT_EQ(mode.has_value(), c.mode.has_value()) << c.name;
@@ -223,8 +235,12 @@ TEST(TextFieldStyles, EachStyleSetsItsKeyboardAndMasking) {
 TEST(LabelSetup, CasingAndUnderlineOverTheWholeText) {
   platform::test::TestLoop loop;
   auto label = ui::View::make<OrvikLabel>();
-  LabelTypeParameter(json{{"text", "héllo wörld"}, {"capitalization", "uppercase"}, {"isUnderlined", true},
-                          {"alignment", "center"}, {"fontType", "system"}, {"fontSize", 20},
+  LabelTypeParameter(json{{"text", "héllo wörld"},
+                          {"capitalization", "uppercase"},
+                          {"isUnderlined", true},
+                          {"alignment", "center"},
+                          {"fontType", "system"},
+                          {"fontSize", 20},
                           {"systemFontWeight", "bold"}})
       .setupLabel(*label);
   EXPECT_EQ(label->text(), "HÉLLO WÖRLD");

@@ -62,7 +62,8 @@ struct RecordingScriptHandler : WebViewJavascriptHandler {
     calls.push_back("requestOneTimeCode " + email);
     answer(c, WebViewAccountResult(true, nullptr));
   }
-  void submitOneTimeCodeWithEmail(const std::string& email, const std::string& code, AccountResultCompletion c) override {
+  void submitOneTimeCodeWithEmail(const std::string& email, const std::string& code,
+                                  AccountResultCompletion c) override {
     calls.push_back("submitOneTimeCode " + email + " " + code);
     answer(c, WebViewAccountResult(true, nullptr));
   }
@@ -79,7 +80,8 @@ struct RecordingScriptHandler : WebViewJavascriptHandler {
     c(token);
   }
   void addAccountInfoListener(AccountInfoListener) override { calls.push_back("addAccountInfoListener"); }
-  void setAnswerIdsWithQuestionId(const std::string& q, const std::vector<std::string>& ids, DoneCompletion c) override {
+  void setAnswerIdsWithQuestionId(const std::string& q, const std::vector<std::string>& ids,
+                                  DoneCompletion c) override {
     calls.push_back("setAnswerIds " + q + " " + orvik::testing::joined(ids));
     c();
   }
@@ -145,50 +147,86 @@ TEST_F(JSBridgeDispatch, EachMessageReachesItsOperationAndGetsItsReply) {
       {{{"action", "getDeviceType"}}, "", "ios", {}},
       {{{"action", "executeNavigationAction"},
         {"navigationAction", {{"kind", "go_to_next_page_navigation_action"}, {"target", "ignored"}}}},
-       "proceedToNextSlide", noValue, {}},
+       "proceedToNextSlide",
+       noValue,
+       {}},
       {{{"action", "executeNavigationAction"}, {"navigationAction", {{"kind", "close_page_container_action"}}}},
-       "closePageContainer", noValue, {}},
+       "closePageContainer",
+       noValue,
+       {}},
       {{{"action", "executeNavigationAction"}, {"navigationAction", {{"kind", "close_navigation_graph_action"}}}},
-       "closeNavigationGraph", noValue, {}},
+       "closeNavigationGraph",
+       noValue,
+       {}},
       {{{"action", "executeNavigationAction"},
         {"navigationAction", {{"kind", "navigate_to_target_action"}, {"target", "shop"}}}},
-       "navigateToTarget shop", noValue, {}},
+       "navigateToTarget shop",
+       noValue,
+       {}},
       {{{"action", "executeNavigationAction"}, {"navigationAction", {{"kind", "navigate_to_target_action"}}}},
-       "", noValue, kBridgeGenericError},
+       "",
+       noValue,
+       kBridgeGenericError},
       {{{"action", "executeNavigationAction"}, {"navigationAction", "go_to_next_page_navigation_action"}},
-       "", noValue, kBridgeGenericError},
+       "",
+       noValue,
+       kBridgeGenericError},
       {{{"action", "executeNavigationAction"}, {"navigationAction", {{"kind", "GO_TO_NEXT_PAGE_NAVIGATION_ACTION"}}}},
-       "", noValue, kBridgeGenericError},
+       "",
+       noValue,
+       kBridgeGenericError},
       {{{"action", "sendActionDoneEvent"}, {"actionType", "quiz"}, {"actionValue", "3"}},
-       std::string("actionDone ") + kBridgePageURL + " quiz 3", noValue, {}},
-      {{{"action", "sendActionDoneEvent"}, {"actionType", "quiz"}, {"actionValue", 3}}, "", noValue, kBridgeGenericError},
+       std::string("actionDone ") + kBridgePageURL + " quiz 3",
+       noValue,
+       {}},
+      {{{"action", "sendActionDoneEvent"}, {"actionType", "quiz"}, {"actionValue", 3}},
+       "",
+       noValue,
+       kBridgeGenericError},
       {{{"action", "getAccountInfo"}}, "getAccountInfo", {{"hasAuthProvider", true}}, {}},
       {{{"action", "getAccessToken"}}, "getAccessToken", "token-1", {}},
       // Keys an action does not read are ignored; a refused sign-in resolves, it does not reject.
       {{{"action", "signIn"}, {"email", "ann@example.com"}, {"password", "pw"}, {"code", "9"}},
-       "signIn ann@example.com pw", {{"ok", false}, {"errorMessage", "Wrong password"}}, {}},
+       "signIn ann@example.com pw",
+       {{"ok", false}, {"errorMessage", "Wrong password"}},
+       {}},
       {{{"action", "signIn"}, {"email", "ann@example.com"}}, "", noValue, kBridgeGenericError},
-      {{{"action", "signUp"}, {"email", "ann@example.com"}, {"password", "pw"}}, "signUp ann@example.com pw",
-       {{"ok", true}}, {}},
+      {{{"action", "signUp"}, {"email", "ann@example.com"}, {"password", "pw"}},
+       "signUp ann@example.com pw",
+       {{"ok", true}},
+       {}},
       {{{"action", "signInWithThirdParty"}, {"thirdPartyAuthProvider", "google"}}, "thirdParty 1", {{"ok", true}}, {}},
-      {{{"action", "signInWithThirdParty"}, {"thirdPartyAuthProvider", "Apple"}}, "", noValue,
+      {{{"action", "signInWithThirdParty"}, {"thirdPartyAuthProvider", "Apple"}},
+       "",
+       noValue,
        "Unsupported third party provider"},
       {{{"action", "signInWithThirdParty"}}, "", noValue, kBridgeGenericError},
-      {{{"action", "requestOneTimeCode"}, {"email", "ann@example.com"}}, "requestOneTimeCode ann@example.com",
-       {{"ok", true}}, {}},
+      {{{"action", "requestOneTimeCode"}, {"email", "ann@example.com"}},
+       "requestOneTimeCode ann@example.com",
+       {{"ok", true}},
+       {}},
       {{{"action", "submitOneTimeCode"}, {"email", "ann@example.com"}, {"code", "123456"}},
-       "submitOneTimeCode ann@example.com 123456", {{"ok", true}}, {}},
+       "submitOneTimeCode ann@example.com 123456",
+       {{"ok", true}},
+       {}},
       {{{"action", "submitOneTimeCode"}, {"code", "123456"}}, "", noValue, kBridgeGenericError},
-      {{{"action", "requestResetPassword"}, {"email", "ann@example.com"}}, "resetPassword ann@example.com",
-       {{"ok", false}, {"errorMessage", ""}}, {}},
-      {{{"action", "setAnswerIds"}, {"questionId", "q1"}, {"answerIds", {"a", "b"}}}, "setAnswerIds q1 a,b", noValue,
+      {{{"action", "requestResetPassword"}, {"email", "ann@example.com"}},
+       "resetPassword ann@example.com",
+       {{"ok", false}, {"errorMessage", ""}},
+       {}},
+      {{{"action", "setAnswerIds"}, {"questionId", "q1"}, {"answerIds", {"a", "b"}}},
+       "setAnswerIds q1 a,b",
+       noValue,
        {}},
       {{{"action", "setAnswerIds"}, {"questionId", "q1"}, {"answerIds", {1, 2}}}, "", noValue, "Missing answer ids."},
       {{{"action", "setAnswerIds"}}, "", noValue, "Missing question id."},
       {{{"action", "getAnswerIds"}, {"questionId", "q1"}}, "getAnswerIds q1", {"a1", "a2"}, {}},
       {{{"action", "getAnswerIds"}, {"questionId", 7}}, "", noValue, "Missing question id."},
       {{{"action", "requestPermission"}, {"permissionType", "camera"}}, "permission 2", true, {}},
-      {{{"action", "requestPermission"}, {"permissionType", "Camera"}}, "", noValue, "Unsupported permission type Camera"},
+      {{{"action", "requestPermission"}, {"permissionType", "Camera"}},
+       "",
+       noValue,
+       "Unsupported permission type Camera"},
       {{{"action", "requestPermission"}, {"permissionType", 2}}, "", noValue, "Missing permission type"},
       {{{"action", "requestRating"}}, "rating", noValue, {}},
       // The member's name is not an action; malformed bodies.
@@ -222,12 +260,12 @@ TEST_F(JSBridgeDispatch, OnlyTheMainFrameOfTheSetUpOriginIsHeard) {
   const Case cases[] = {
       {kBridgePageURL, "https://pages.example.com:443/elsewhere?x=1", true, "orvikapi", true},
       {kBridgePageURL, "https://PAGES.example.com/", true, "orvikapi", true},
-      {kBridgePageURL, "https://pages.example.com/", false, "orvikapi", false},       // an embedded frame
-      {kBridgePageURL, "https://evil.example.com/", true, "orvikapi", false},         // moved to another site
-      {kBridgePageURL, "http://pages.example.com/", true, "orvikapi", false},         // scheme differs
-      {kBridgePageURL, "https://pages.example.com:8443/", true, "orvikapi", false},   // port differs
-      {kBridgePageURL, "about:blank", true, "orvikapi", false},                       // opaque origin
-      {kBridgePageURL, "https://pages.example.com/", true, "orvikApi", false},        // another handler
+      {kBridgePageURL, "https://pages.example.com/", false, "orvikapi", false},      // an embedded frame
+      {kBridgePageURL, "https://evil.example.com/", true, "orvikapi", false},        // moved to another site
+      {kBridgePageURL, "http://pages.example.com/", true, "orvikapi", false},        // scheme differs
+      {kBridgePageURL, "https://pages.example.com:8443/", true, "orvikapi", false},  // port differs
+      {kBridgePageURL, "about:blank", true, "orvikapi", false},                      // opaque origin
+      {kBridgePageURL, "https://pages.example.com/", true, "orvikApi", false},       // another handler
       {"http://127.0.0.1:8080/content/page.html", "http://127.0.0.1:8080/x", true, "orvikapi", true},
       {"http://pages.example.com/page.html", "http://pages.example.com/page.html", true, "orvikapi", false},
   };

@@ -102,9 +102,13 @@ TEST_F(PageContainerFixture, WhichPagesBecomeSlides) {
   };
   const std::vector<Case> cases = {
       {"a first page without views is left out",
-       {testing::stepPage("p1", {{"views", json::array()}}), testing::stepPage("p2")}, false, {"p2"}},
-      {"pages hidden once registered", {testing::stepPage("p1", {{"hideIfRegistered", true}}), testing::stepPage("p2")},
-       true, {"p2"}},
+       {testing::stepPage("p1", {{"views", json::array()}}), testing::stepPage("p2")},
+       false,
+       {"p2"}},
+      {"pages hidden once registered",
+       {testing::stepPage("p1", {{"hideIfRegistered", true}}), testing::stepPage("p2")},
+       true,
+       {"p2"}},
       {"every page hidden gives no controller", {testing::stepPage("p1", {{"hideIfRegistered", true}})}, true, {}},
   };
   for (const auto& c : cases) {
@@ -150,7 +154,8 @@ TEST_F(PageContainerFixture, DocumentsNeedContentSlidesAndViews) {
       {"no orientation key", json({{"square", {{"slides", {testing::plainSlideObject("a")}}}}}).dump()},
       {"no slides", json({{"portrait", {{"backgroundColor", "#000000"}}}}).dump()},
       {"empty slides", testing::plainDocument({})},
-      {"slides without views", testing::plainDocument({json({{"viewID", "a"}}), testing::plainSlideObject("b", {{"views", json::array()}})})},
+      {"slides without views",
+       testing::plainDocument({json({{"viewID", "a"}}), testing::plainSlideObject("b", {{"views", json::array()}})})},
   };
   auto status = std::make_shared<StatusHandler>();
   for (const auto& c : cases) EXPECT_FALSE(DynamicViewVC::initWithData(c.document, "doc", "", status)) << c.name;
@@ -206,7 +211,8 @@ TEST_F(PageContainerFixture, ContainerStatusBarStyles) {
       {StatusBarStyle::dark, ui::StatusBarStyle::Default},
   };
   for (const auto& [style, expected] : cases)
-    EXPECT_EQ(fromContainer(*testing::stepsContainerOf({testing::stepPage("p")}, style))->preferredStatusBarStyle(), expected);
+    EXPECT_EQ(fromContainer(*testing::stepsContainerOf({testing::stepPage("p")}, style))->preferredStatusBarStyle(),
+              expected);
 }
 
 TEST_F(PageContainerFixture, AutomaticAdvance) {
@@ -228,8 +234,8 @@ TEST_F(PageContainerFixture, AutomaticAdvance) {
     std::vector<json> slides;
     for (int i = 0; i < c.slides; ++i) slides.push_back(testing::plainSlideObject("s" + std::to_string(i)));
     auto vc = DynamicViewVC::initWithData(
-        testing::plainDocument(slides, {{"slideShowHolder", {{"active", true}, {"loop", c.loop}, {"timing", 2}}}}), "auto",
-        "", status);
+        testing::plainDocument(slides, {{"slideShowHolder", {{"active", true}, {"loop", c.loop}, {"timing", 2}}}}),
+        "auto", "", status);
     ASSERT_TRUE(vc);
     driver.install(vc);
     // Each page stays 2 s, then a 0.4 s transition; the next timer starts when it has finished.
@@ -302,10 +308,14 @@ TEST_F(PageContainerFixture, ATapOnALabelOverAButtonReachesTheButton) {
 
 TEST_F(PageContainerFixture, TheFirstPagesIndicatorGetsItsDotsAtOnce) {
   ui::TestDriver driver(loop_, ui::TestDriver::customDevice({390, 844}, 1));
-  const json dots = {{"id", "dots"}, {"type", "slideIndicator"}, {"viewParameters", {{"alpha", 1}}}, {"typeParameters", {{"style", "dark"}}}};
+  const json dots = {{"id", "dots"},
+                     {"type", "slideIndicator"},
+                     {"viewParameters", {{"alpha", 1}}},
+                     {"typeParameters", {{"style", "dark"}}}};
   const auto constraint = [](const char* first, const char* second, double multiplier) {
-    return json{{"firstViewID", "dots"},     {"firstViewAttribute", first}, {"secondViewID", "dots"},
-                {"secondViewAttribute", second}, {"relation", "equal"},       {"multiplier", multiplier},
+    return json{{"firstViewID", "dots"},  {"firstViewAttribute", first},
+                {"secondViewID", "dots"}, {"secondViewAttribute", second},
+                {"relation", "equal"},    {"multiplier", multiplier},
                 {"constant", 0}};
   };
   json first = testing::plainSlideObject("a");

@@ -134,10 +134,12 @@ TEST_F(PageDecoding, OddPagesDecodeAsTheirParsedTrees) {
   } cases[] = {
       {"page keys of every kind",
        R"({"portrait":{"viewID":"p","transition":"fade","hideIfRegistered":1,"hideIfTrackingPermissionDetermined":"no",
-          "locked":"Yes","backgroundColor":["#fff"],"backgroundImage":"bg","views":[)" + element + "]}}"},
+          "locked":"Yes","backgroundColor":["#fff"],"backgroundImage":"bg","views":[)" +
+           element + "]}}"},
       {"a later key replaces an earlier one",
        R"({"portrait":{"viewID":"a","viewID":"b","locked":true,"locked":null,"views":[{"id":"x","type":"view"}],
-          "views":[)" + element + R"(],"viewConstraints":[{"firstViewID":"a"}],"viewConstraints":5}})"},
+          "views":[)" +
+           element + R"(],"viewConstraints":[{"firstViewID":"a"}],"viewConstraints":5}})"},
       {"constraints of every kind",
        R"({"portrait":{"views":[{"id":"a","type":"view"}],"viewConstraints":[
           {"firstViewID":"a","firstViewAttribute":"centerX","relation":"greaterThanOrEqual","secondViewID":"page",

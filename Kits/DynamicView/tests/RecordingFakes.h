@@ -28,7 +28,8 @@ struct RecordingSlideHost : DynamicSlideDelegate {
   std::int64_t getCurrentSlideIDX() override { return 0; }
   std::int64_t getNextSlideIDX() override { return 1; }
   std::int64_t indexOfSlide(const DynamicSlide*) override { return 0; }
-  void onRequestLoginFromButton(OrvikButton* b, const std::string& u, const std::string& p, AccountCompletion c) override {
+  void onRequestLoginFromButton(OrvikButton* b, const std::string& u, const std::string& p,
+                                AccountCompletion c) override {
     rec("login " + who(b) + " [" + u + "] [" + p + "]" + (c ? " completion" : ""));
   }
   void signInWithUsername(const std::string&, const std::string&, AccountCompletion) override { rec("signIn"); }
@@ -52,7 +53,8 @@ struct RecordingSlideHost : DynamicSlideDelegate {
     rec("oneTimeCode " + who(b) + " " + email);
   }
   void requestOneTimeCodeWithEmail(const std::string&, AccountCompletion) override { rec("requestOneTimeCode"); }
-  void onSubmitOneTimeCode(const std::string& code, const std::string& email, OrvikButton* b, AccountCompletion) override {
+  void onSubmitOneTimeCode(const std::string& code, const std::string& email, OrvikButton* b,
+                           AccountCompletion) override {
     rec("submitOneTimeCode " + code + " " + email + " " + who(b));
   }
   void submitOneTimeCode(const std::string&, const std::string&, AccountCompletion) override { rec("submitOneTime"); }
@@ -89,14 +91,16 @@ struct RecordingNavigation : NavigationDelegate {
   void onPageContainerRequestReturnToAppWithTransitionStyle(std::uint64_t, const std::string&) override {}
   void onPageContainerDisplayed() override {}
   void onPageContainerDismissed(double) override {}
-  void onPageChanged(std::int32_t, std::int32_t, const std::string&, const std::string&, std::int64_t, double) override {}
+  void onPageChanged(std::int32_t, std::int32_t, const std::string&, const std::string&, std::int64_t,
+                     double) override {}
   void onPageDidAppear(const std::string&, const std::vector<std::string>&) override {}
   void onPageDidDisappear(const std::string&, const std::vector<std::string>&) override {}
   void onEmbeddedUIViewActionType(const std::string& type, const std::string& value, const std::string& page,
                                   const std::string& element, double) override {
     calls.push_back("embedded " + type + " " + value + " " + page + " " + element);
   }
-  void onWebPageActionType(const std::string&, const std::string&, const std::string&, const std::string&, double) override {}
+  void onWebPageActionType(const std::string&, const std::string&, const std::string&, const std::string&,
+                           double) override {}
 };
 
 struct RecordingOperations : DynamicViewOperationDelegate {

@@ -27,17 +27,18 @@ TEST(ColorFromHex, ReadsTheWayPagesAreAuthored) {
   const Case cases[] = {
       {"#FF000080", std::array{255, 0, 0, 128}},
       {"#00FF00", std::array{0, 255, 0, 255}},
-      {"FF0000", std::array{0x0F, 0, 0, 255}},     // first digit dropped: F0000
+      {"FF0000", std::array{0x0F, 0, 0, 255}},        // first digit dropped: F0000
       {"#FF00008", std::array{0x0F, 0xF0, 0, 0x08}},  // 8 characters: RRGGBBAA of the 7-digit 0FF00008
       {"#12345", std::array{0x01, 0x23, 0x45, 255}},
-      {"#00ff00zz", std::array{0, 0, 0xFF, 0}},    // longer than 7: RRGGBBAA of "00ff00"
+      {"#00ff00zz", std::array{0, 0, 0xFF, 0}},  // longer than 7: RRGGBBAA of "00ff00"
       {"#GHIJKL", std::nullopt},
       {"#", std::nullopt},
       {"", std::nullopt},
       {std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
-    const auto color = OrvikOnboardingUtils::UIColorFromHex(c.text ? std::optional<std::string_view>(*c.text) : std::nullopt);
+    const auto color = OrvikOnboardingUtils::UIColorFromHex(c.text ? std::optional<std::string_view>(*c.text)
+                                                                   : std::nullopt);
     ASSERT_EQ(color.has_value(), c.rgba.has_value()) << c.text.value_or("(none)");
     if (!color) continue;
     const auto& e = *c.rgba;

@@ -66,10 +66,12 @@ TEST(PermissionRequests, OutcomesFollowThePlatformsAnswers) {
       },
       true);
   std::lock_guard lock(mutex);
-  EXPECT_EQ(got, (std::map<std::string, bool>{{"photos", false},      // limited access is not full access
-                                               {"camera", true},       {"microphone", false},
-                                               {"location", false},    {"speech", false},
-                                               {"notification", false}}));  // a failing request reports false
+  EXPECT_EQ(got, (std::map<std::string, bool>{{"photos", false},  // limited access is not full access
+                                              {"camera", true},
+                                              {"microphone", false},
+                                              {"location", false},
+                                              {"speech", false},
+                                              {"notification", false}}));  // a failing request reports false
   EXPECT_EQ(center->lastRequestedOptions(), ps::NotificationAuthorizationOptions::Alert |
                                                 ps::NotificationAuthorizationOptions::Sound |
                                                 ps::NotificationAuthorizationOptions::Badge);
@@ -103,7 +105,8 @@ TEST(RatingRequest, NeedsAWindowScene) {
 TEST(TermsLabel, TheLastWordOpensTheLinkTheFirstDoesNot) {
   platform::test::TestLoop loop;
   auto label = ui::View::make<TOSLabel>();
-  TOSTypeParameters(json{{"url", "https://example.com/terms"}, {"fontSize", 14}, {"fontType", "system"}}).setupLabel(*label);
+  TOSTypeParameters(json{{"url", "https://example.com/terms"}, {"fontSize", 14}, {"fontType", "system"}})
+      .setupLabel(*label);
   label->setFrame({0, 0, 200, 120});
   const std::string shown = label->text();
   EXPECT_TRUE(shown.ends_with(TOSTypeParameters::kLinkText));
@@ -165,11 +168,9 @@ TEST(CustomViews, ProviderAnswersArePlacedOrRefused) {
   };
   auto controller = std::make_shared<ui::ViewController>();
   const std::vector<Case> cases = {
-      {0, ui::View::make(), true},
-      {1, controller, true},
-      {0, controller, false},          // announced a view, gave a controller: refused, page goes on
-      {1, ui::View::make(), false},
-      {7, ui::View::make(), false},
+      {0, ui::View::make(), true},  {1, controller, true},
+      {0, controller, false},  // announced a view, gave a controller: refused, page goes on
+      {1, ui::View::make(), false}, {7, ui::View::make(), false},
       {0, std::monostate{}, false},
   };
   for (const auto& c : cases) {

@@ -70,11 +70,12 @@ TEST(SamplePageGolden, PagesRenderAsTheirReferences) {
     auto loader = std::make_shared<SampleFolderLoader>();
     loader->folder = sample.images;
     auto host = std::make_shared<testing::RecordingSlideHost>();
-    auto slide = DynamicSlide::make({.page = portraitOf(sample.file),
-                                     .viewName = sample.name,
-                                     .statusHandler = status,
-                                     .contextManager = DynamicViewContextManagerInteractor::makeWithJsonObject({}, status),
-                                     .assetLoaderDelegate = loader});
+    auto slide = DynamicSlide::make(
+        {.page = portraitOf(sample.file),
+         .viewName = sample.name,
+         .statusHandler = status,
+         .contextManager = DynamicViewContextManagerInteractor::makeWithJsonObject({}, status),
+         .assetLoaderDelegate = loader});
     slide->setDelegate(host);
     slide->prepareSlideUI();
     ASSERT_FALSE(slide->animatableViews().empty()) << sample.name;

@@ -93,20 +93,26 @@ TEST_F(SlideHandlerFixture, WebAccountRequestsReachTheHostAndAnswerThePageOnce) 
   };
   const auto refused = std::make_exception_ptr(DynamicViewError(1, "Login with email/password failed"));
   const Case cases[] = {
-      {"sign-in refused", [](DynamicSlide& s, auto c) { s.signInEmailFromWebView("ann@mail.test", "hunter2", c); }, false,
-       "signIn ann@mail.test", R"({"errorMessage":"Login with email/password failed","ok":false})"},
+      {"sign-in refused", [](DynamicSlide& s, auto c) { s.signInEmailFromWebView("ann@mail.test", "hunter2", c); },
+       false, "signIn ann@mail.test", R"({"errorMessage":"Login with email/password failed","ok":false})"},
       {"sign-up", [](DynamicSlide& s, auto c) { s.signUpWithEmailFromWebView("ann@mail.test", "hunter2", c); }, true,
        "signUp ann@mail.test", R"({"ok":true})"},
-      {"apple", [](DynamicSlide& s, auto c) { s.signInWithThirdPartyFromWebViewWithProvider(0, c); }, true, "social 2", R"({"ok":true})"},
-      {"google", [](DynamicSlide& s, auto c) { s.signInWithThirdPartyFromWebViewWithProvider(1, c); }, true, "social 1", R"({"ok":true})"},
-      {"facebook", [](DynamicSlide& s, auto c) { s.signInWithThirdPartyFromWebViewWithProvider(2, c); }, true, "social 0", R"({"ok":true})"},
-      {"unknown provider asks for facebook", [](DynamicSlide& s, auto c) { s.signInWithThirdPartyFromWebViewWithProvider(9, c); },
-       true, "social 0", R"({"ok":true})"},
-      {"code request", [](DynamicSlide& s, auto c) { s.requestOneTimeCodeFromWebViewWithEmail("ann@mail.test", c); }, true,
-       "requestOneTimeCode ann@mail.test", R"({"ok":true})"},
-      {"code submission", [](DynamicSlide& s, auto c) { s.submitOneTimeCodeFromWebViewWithEmail("ann@mail.test", "482913", c); },
-       true, "submitOneTimeCode 482913 ann@mail.test", R"({"ok":true})"},
-      {"password reset", [](DynamicSlide& s, auto c) { s.requestResetPasswordFromWebViewWithEmail("ann@mail.test", c); }, true,
+      {"apple", [](DynamicSlide& s, auto c) { s.signInWithThirdPartyFromWebViewWithProvider(0, c); }, true, "social 2",
+       R"({"ok":true})"},
+      {"google", [](DynamicSlide& s, auto c) { s.signInWithThirdPartyFromWebViewWithProvider(1, c); }, true, "social 1",
+       R"({"ok":true})"},
+      {"facebook", [](DynamicSlide& s, auto c) { s.signInWithThirdPartyFromWebViewWithProvider(2, c); }, true,
+       "social 0", R"({"ok":true})"},
+      {"unknown provider asks for facebook",
+       [](DynamicSlide& s, auto c) { s.signInWithThirdPartyFromWebViewWithProvider(9, c); }, true, "social 0",
+       R"({"ok":true})"},
+      {"code request", [](DynamicSlide& s, auto c) { s.requestOneTimeCodeFromWebViewWithEmail("ann@mail.test", c); },
+       true, "requestOneTimeCode ann@mail.test", R"({"ok":true})"},
+      {"code submission",
+       [](DynamicSlide& s, auto c) { s.submitOneTimeCodeFromWebViewWithEmail("ann@mail.test", "482913", c); }, true,
+       "submitOneTimeCode 482913 ann@mail.test", R"({"ok":true})"},
+      {"password reset",
+       [](DynamicSlide& s, auto c) { s.requestResetPasswordFromWebViewWithEmail("ann@mail.test", c); }, true,
        "reset ann@mail.test", R"({"ok":true})"},
   };
   for (const auto& c : cases) {
@@ -134,14 +140,16 @@ TEST_F(SlideHandlerFixture, PermissionsRatingAndTokenFromPages) {
     std::int64_t web;
     std::string host;
   };
-  const Case cases[] = {{0, "permission 0"}, {3, "permission 3"}, {5, "permission 5"}, {7, "permission 0"}, {-1, "permission 0"}};
+  const Case cases[] = {
+      {0, "permission 0"}, {3, "permission 3"}, {5, "permission 5"}, {7, "permission 0"}, {-1, "permission 0"}};
   for (const auto& c : cases) {
     host_->calls.clear();
     slide_->requestPermissionFromWebView(c.web, [](bool) {});
     loop_.runUntilIdle();
     EXPECT_EQ(testing::joined(host_->calls), c.host) << c.web;
   }
-  EXPECT_EQ(logger_->lines.at(logger_->lines.size() - 2), "DynamicSlide WebViewActionHandler request permission for type -1");
+  EXPECT_EQ(logger_->lines.at(logger_->lines.size() - 2),
+            "DynamicSlide WebViewActionHandler request permission for type -1");
   EXPECT_EQ(logger_->lines.back(), "DynamicSlide EmbeddedUIElementActionHandler request permission 0");
 
   host_->calls.clear();
@@ -157,21 +165,25 @@ TEST_F(SlideHandlerFixture, PermissionsRatingAndTokenFromPages) {
 TEST_F(SlideHandlerFixture, AccountInfoFollowsTheRegisteredFlagOnly) {
   std::vector<std::string> heard;
   const std::size_t listenersBefore = status_->listenerCount();
-  slide_->addAccountInfoListenerFromWebView([&](const WebViewAccountInfo& i) { heard.push_back("1:" + i.jsonObject().dump()); });
-  slide_->addAccountInfoListenerFromWebView([&](const WebViewAccountInfo& i) { heard.push_back("2:" + i.jsonObject().dump()); });
+  slide_->addAccountInfoListenerFromWebView(
+      [&](const WebViewAccountInfo& i) { heard.push_back("1:" + i.jsonObject().dump()); });
+  slide_->addAccountInfoListenerFromWebView(
+      [&](const WebViewAccountInfo& i) { heard.push_back("2:" + i.jsonObject().dump()); });
   EXPECT_EQ(status_->listenerCount(), listenersBefore + 1);  // the slide, once
   status_->updateIsRegisteredStatusWithValue(true);
   status_->updateIsValidatedStatusWithValue(true);  // not an account-info change
   status_->updateIsRegisteredStatusWithValue(false);
   loop_.runUntilIdle();
-  EXPECT_EQ(testing::joined(heard),
-            R"(1:{"hasAuthProvider":true},2:{"hasAuthProvider":true},1:{"hasAuthProvider":false},2:{"hasAuthProvider":false})");
+  EXPECT_EQ(
+      testing::joined(heard),
+      R"(1:{"hasAuthProvider":true},2:{"hasAuthProvider":true},1:{"hasAuthProvider":false},2:{"hasAuthProvider":false})");
 
   // The query answers from the status handler, without the host.
   status_->updateIsRegisteredStatusWithValue(true);
   host_->calls.clear();
   std::string info;
-  slide_->getAccountInfoFromWebViewWithCompletionHandler([&](const WebViewAccountInfo& i) { info = i.jsonObject().dump(); });
+  slide_->getAccountInfoFromWebViewWithCompletionHandler(
+      [&](const WebViewAccountInfo& i) { info = i.jsonObject().dump(); });
   loop_.runUntilIdle();
   EXPECT_EQ(info, R"({"hasAuthProvider":true})");
   EXPECT_TRUE(host_->calls.empty());

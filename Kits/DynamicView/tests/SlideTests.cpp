@@ -22,8 +22,9 @@ json element(const std::string& id, json viewParameters = json::object(), const 
 
 json constraint(const std::string& first, const std::string& firstAttribute, const std::string& second,
                 const std::string& secondAttribute, double multiplier = 1, double constant = 0) {
-  return {{"firstViewID", first},   {"firstViewAttribute", firstAttribute}, {"secondViewID", second},
-          {"secondViewAttribute", secondAttribute}, {"relation", "equal"}, {"multiplier", multiplier},
+  return {{"firstViewID", first},   {"firstViewAttribute", firstAttribute},
+          {"secondViewID", second}, {"secondViewAttribute", secondAttribute},
+          {"relation", "equal"},    {"multiplier", multiplier},
           {"constant", constant}};
 }
 
@@ -90,9 +91,8 @@ TEST_F(SlideFixture, HiddenElementsGetNoViewAndUnknownTypesAreLeftOut) {
 
 TEST_F(SlideFixture, ConstraintsTieEachElementToTheContentViewTwice) {
   auto slide = make({{"views", json::array({element("a"), element("b")})},
-                     {"viewConstraints",
-                      json::array({constraint("a", "width", "b", "height", 0.5, 99),
-                                   constraint("a", "top", "a", "centerY", 1, 7)})}});
+                     {"viewConstraints", json::array({constraint("a", "width", "b", "height", 0.5, 99),
+                                                      constraint("a", "top", "a", "centerY", 1, 7)})}});
   slide->prepareSlideUI();
   ui::View& content = slide->contentView();
   ui::View* a = viewOf(*slide, "a");
@@ -109,22 +109,23 @@ TEST_F(SlideFixture, ConstraintsTieEachElementToTheContentViewTwice) {
   for (const auto& c : content.constraints())
     if (c->firstItem() != &content || c->secondItem() != slide.get())  // the content view's own pins
       if (c->secondItem() != nullptr && c->firstItem() != slide.get())
-        seen.push_back({c->firstItem(), c->firstAttribute(), c->secondItem(), c->secondAttribute(), c->multiplier(), c->constant()});
+        seen.push_back({c->firstItem(), c->firstAttribute(), c->secondItem(), c->secondAttribute(), c->multiplier(),
+                        c->constant()});
   const std::vector<Seen> expected = {
-      {a, ui::LayoutAttribute::Width, &content, ui::LayoutAttribute::Height, 0.5, 0},   // a against the content view
-      {a, ui::LayoutAttribute::Top, &content, ui::LayoutAttribute::CenterY, 1, 0},      // named twice: installed twice
+      {a, ui::LayoutAttribute::Width, &content, ui::LayoutAttribute::Height, 0.5, 0},  // a against the content view
+      {a, ui::LayoutAttribute::Top, &content, ui::LayoutAttribute::CenterY, 1, 0},     // named twice: installed twice
       {a, ui::LayoutAttribute::Top, &content, ui::LayoutAttribute::CenterY, 1, 0},
-      {&content, ui::LayoutAttribute::Width, b, ui::LayoutAttribute::Height, 0.5, 0},   // the content view against b
+      {&content, ui::LayoutAttribute::Width, b, ui::LayoutAttribute::Height, 0.5, 0},  // the content view against b
   };
   EXPECT_EQ(seen, expected);
 }
 
 TEST_F(SlideFixture, FramesFollowTheConstraintsAfterLayout) {
-  auto slide = make({{"views", json::array({element("a", {{"cornerRadius", 1}}), element("b")})},
-                     {"viewConstraints", json::array({constraint("a", "width", "a", "width", 0.5),
-                                                      constraint("a", "height", "a", "height", 0.25),
-                                                      constraint("a", "centerX", "a", "centerX"),
-                                                      constraint("a", "top", "a", "top")})}});
+  auto slide = make(
+      {{"views", json::array({element("a", {{"cornerRadius", 1}}), element("b")})},
+       {"viewConstraints",
+        json::array({constraint("a", "width", "a", "width", 0.5), constraint("a", "height", "a", "height", 0.25),
+                     constraint("a", "centerX", "a", "centerX"), constraint("a", "top", "a", "top")})}});
   slide->prepareSlideUI();
   slide->setFrame({0, 0, 400, 800});
   slide->layoutIfNeeded();
@@ -138,11 +139,11 @@ TEST_F(SlideFixture, FramesFollowTheConstraintsAfterLayout) {
 TEST_F(SlideFixture, SizeDependentLayersAreMadeAtLayoutOnceEach) {
   const json gradient = {{"gradientParameter", {{"gradientColors", json::array({"#000000", "#FFFFFF"})}}}};
   const json shadowed = {{"cornerRadius", 0.5}, {"shadowOpacity", 0.3}, {"backgroundColor", "#336699"}};
-  auto slide = make({{"views", json::array({element("g", gradient), element("s", shadowed)})},
-                     {"viewConstraints", json::array({constraint("g", "width", "g", "width", 0.5),
-                                                      constraint("g", "height", "g", "height", 0.25),
-                                                      constraint("s", "width", "s", "width", 0.5),
-                                                      constraint("s", "height", "s", "height", 0.25)})}});
+  auto slide = make(
+      {{"views", json::array({element("g", gradient), element("s", shadowed)})},
+       {"viewConstraints",
+        json::array({constraint("g", "width", "g", "width", 0.5), constraint("g", "height", "g", "height", 0.25),
+                     constraint("s", "width", "s", "width", 0.5), constraint("s", "height", "s", "height", 0.25)})}});
   slide->prepareSlideUI();
   ui::View* g = viewOf(*slide, "g");
   ui::View* s = viewOf(*slide, "s");
@@ -163,7 +164,8 @@ TEST_F(SlideFixture, SizeDependentLayersAreMadeAtLayoutOnceEach) {
 TEST_F(SlideFixture, DisplayRulesDecideAtBuildAndOnEveryContextChange) {
   json rules = json::array({{{"displayed", false}, {"conditions", {{"step", "1"}}}},
                             {{"displayed", true}, {"conditions", {{"step", "2"}}}}});
-  auto slide = make({{"views", json::array({element("ruled", {{"conditionalDisplayRules", rules}}), element("free")})}});
+  auto slide = make(
+      {{"views", json::array({element("ruled", {{"conditionalDisplayRules", rules}}), element("free")})}});
   context_->updateValue("1", "step");
   slide->prepareSlideUI();
   context_->setListener(std::static_pointer_cast<DynamicViewContextListener>(slide));
@@ -204,9 +206,14 @@ TEST(SlideEmailCheck, FindsAnAddressAnywhereInShortTexts) {
     bool valid;
   };
   const Case cases[] = {
-      {"ann.lee+1@mail.example.com", true}, {"ANN@EXAMPLE.ORG", true},      {"ann@example.c", false},
-      {"write to ann@example.com today", true}, {"", false},                {std::nullopt, false},
-      {"ann@example", false},               {std::string(320, 'a') + "@example.com", false},  // over 320 bytes: not checked
+      {"ann.lee+1@mail.example.com", true},
+      {"ANN@EXAMPLE.ORG", true},
+      {"ann@example.c", false},
+      {"write to ann@example.com today", true},
+      {"", false},
+      {std::nullopt, false},
+      {"ann@example", false},
+      {std::string(320, 'a') + "@example.com", false},  // over 320 bytes: not checked
   };
   for (const auto& c : cases) EXPECT_EQ(DynamicSlide::validEmail(c.text), c.valid) << c.text.value_or("(none)");
 }

@@ -64,8 +64,8 @@ struct RecordingAssetListener : DistantAssetActivityListener {
 };
 
 std::string videoElementClip() {
-  return platform::readFile(platform::test::sourceFolder(__FILE__) / "../../../Resources/content/dynamicscreen/sample.mp4",
-                            1 << 20)
+  return platform::readFile(
+             platform::test::sourceFolder(__FILE__) / "../../../Resources/content/dynamicscreen/sample.mp4", 1 << 20)
       .value();
 }
 
@@ -91,7 +91,8 @@ struct VideoElementFixture : ::testing::Test {
     server.on("GET", "/clip.mp4", videoElementAnswer(videoElementClip()));
   }
 
-  std::shared_ptr<OrvikVideoPlayerView> makeView(const std::string& path = "/clip.mp4", std::string userAgent = "Orvik/3") {
+  std::shared_ptr<OrvikVideoPlayerView> makeView(const std::string& path = "/clip.mp4",
+                                                 std::string userAgent = "Orvik/3") {
     auto view = platform::ui::View::make<OrvikVideoPlayerView>(server.baseURL() + path, std::move(userAgent), cache,
                                                                listener, "onboarding");
     view->setFrame({0, 0, 160, 90});
@@ -117,7 +118,9 @@ TEST_F(VideoElementFixture, ReplaysAsManyTimesAsAskedFromEachPlay) {
     waitForLoad(*view);
     int runs = 0;
     auto counting = media::VideoPlayerItem::didPlayToEndTime().sink(
-        [&, item = view->playerItem()](const std::shared_ptr<media::VideoPlayerItem>& ended) { runs += ended == item; });
+        [&, item = view->playerItem()](const std::shared_ptr<media::VideoPlayerItem>& ended) {
+          runs += ended == item;
+        });
     view->play();
     EXPECT_TRUE(view->isObservingPlayerDidReachEnd());
     loop.runUntil([&] { return runs == c.runsBeforeCheck; }, true);
@@ -232,7 +235,8 @@ TEST_F(VideoElementFixture, ContentModeSetsTheGravityAndNoURLMeansNoPlayer) {
     EXPECT_EQ(view->videoView()->videoGravity(), gravity);
   }
 
-  for (std::optional<std::string> url : {std::optional<std::string>(), std::optional<std::string>("file:///etc/passwd")}) {
+  for (std::optional<std::string> url :
+       {std::optional<std::string>(), std::optional<std::string>("file:///etc/passwd")}) {
     auto none = platform::ui::View::make<OrvikVideoPlayerView>(url, "ua", cache, listener, "s");
     EXPECT_EQ(none->player(), nullptr);
     none->play();

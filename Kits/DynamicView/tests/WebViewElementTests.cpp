@@ -280,9 +280,9 @@ TEST_F(WebViewElement, RetriesKeepTheFirstAttemptAndCloseIsOfferedOnlyWhereTheSc
     EXPECT_EQ(activity->lines, expected);
     EXPECT_EQ(std::set<std::string>(activity->attemptIds.begin(), activity->attemptIds.end()).size(), 1u);
     EXPECT_DOUBLE_EQ(activity->elapsed.back(), 3.0);  // since the first start, across retries
-    const std::vector<std::string> expectedCalls =
-        allowDismiss ? std::vector<std::string>{"addAccountInfoListener", "close"}
-                     : std::vector<std::string>{"addAccountInfoListener"};
+    const std::vector<std::string> expectedCalls = allowDismiss
+                                                       ? std::vector<std::string>{"addAccountInfoListener", "close"}
+                                                       : std::vector<std::string>{"addAccountInfoListener"};
     EXPECT_EQ(page->calls, expectedCalls);
     EXPECT_EQ(view->retries(), 2);
   }
@@ -308,7 +308,8 @@ TEST_F(WebViewElement, ASecondSetUpReplacesTheWebViewAndTheFirstListenerGoesQuie
 
 TEST_F(WebViewElement, TheSamplePageCallsEveryHostMemberOverLoopback) {
   platform::test::LoopbackServer server;
-  server.on("GET", "/content/dynamicscreen/bridge-sample.html", webElementHTML(webElementPageFile("bridge-sample.html")));
+  server.on("GET", "/content/dynamicscreen/bridge-sample.html",
+            webElementHTML(webElementPageFile("bridge-sample.html")));
   const std::string url = server.baseURL() + "/content/dynamicscreen/bridge-sample.html";
   auto view = makeElement(url, false);
   loop.runUntil([&] { return !activity->lines.empty() && activity->lines.back() == "finished " + url; }, false, 60s);
@@ -345,7 +346,8 @@ TEST_F(WebViewElement, TheSamplePageCallsEveryHostMemberOverLoopback) {
   EXPECT_EQ(results.size(), expected.size());
   EXPECT_EQ(orvik::testing::joined(page->calls),
             "addAccountInfoListener,getAccountInfo,getAccessToken,getSurveyAnswers sample_question,"
-            "getAccountInfo,getAccessToken,getSurveyAnswers sample_question,actionDone " + url +
+            "getAccountInfo,getAccessToken,getSurveyAnswers sample_question,actionDone " +
+                url +
                 " bridge_sample every_member,signUp sample@example.com,signIn sample@example.com,"
                 "resetPassword sample@example.com,thirdParty 1,requestOneTimeCode sample@example.com,"
                 "submitOneTimeCode sample@example.com 123456,saveAnswers answer_a,answer_b sample_question,"
@@ -355,9 +357,10 @@ TEST_F(WebViewElement, TheSamplePageCallsEveryHostMemberOverLoopback) {
 TEST_F(WebViewElement, FramesAndPagesOfAnotherOriginNeverReachThePage) {
   platform::test::LoopbackServer server;
   platform::test::LoopbackServer elsewhere;  // another port: another origin
-  server.on("GET", "/start.html",
-            webElementHTML("<html><body><iframe src='/inner.html'></iframe><script>"
-                           "OrvikWebViewHost.getDeviceType().then(v => window.deviceType = v);</script></body></html>"));
+  server.on(
+      "GET", "/start.html",
+      webElementHTML("<html><body><iframe src='/inner.html'></iframe><script>"
+                     "OrvikWebViewHost.getDeviceType().then(v => window.deviceType = v);</script></body></html>"));
   server.on("GET", "/inner.html", webElementHTML("<html><body>inner</body></html>"));
   elsewhere.on("GET", "/other.html",
                webElementHTML("<html><body><script>OrvikWebViewHost.accountExtension.getAccessToken()"
@@ -393,14 +396,16 @@ TEST_F(WebViewElement, ATapOnAPageButtonInsideAPageContainerRunsItsScriptAction)
   DynamicView::resetForTesting();
   OrvikDynamicViewManager::resetForTesting();
   platform::test::LoopbackServer server;
-  server.on("GET", "/content/dynamicscreen/bridge-sample.html", webElementHTML(webElementPageFile("bridge-sample.html")));
+  server.on("GET", "/content/dynamicscreen/bridge-sample.html",
+            webElementHTML(webElementPageFile("bridge-sample.html")));
   std::string media = testing::samplePageJson("media").dump();
   const std::string marker = "${SERVICES}";
   for (std::size_t at = 0; (at = media.find(marker, at)) != std::string::npos;)
     media.replace(at, marker.size(), server.baseURL());
   auto presenter = std::make_shared<testing::RecordingPresenter>();
   auto vc = OrvikDynamicViewManager::instance().viewControllerForPageContainer(
-      *testing::stepsContainerOf({Page::decode(media), testing::stepPage("after")}), presenter, {}, {}, {}, {}, presenter);
+      *testing::stepsContainerOf({Page::decode(media), testing::stepPage("after")}), presenter, {}, {}, {}, {},
+      presenter);
   ASSERT_TRUE(vc);
   platform::ui::TestDriver driver(loop, platform::ui::TestDriver::customDevice({390, 844}, 3));
   driver.install(vc);
@@ -409,14 +414,15 @@ TEST_F(WebViewElement, ATapOnAPageButtonInsideAPageContainerRunsItsScriptAction)
       [](const platform::ui::View& v) { return dynamic_cast<const platform::web::WebView*>(&v) != nullptr; });
   ASSERT_EQ(webViews.size(), 1u);
   auto& webView = *static_cast<platform::web::WebView*>(webViews.front());
-  ASSERT_EQ(platform::test::awaitScriptValue(loop, webView, "window.bridgeSampleReady === true ? true : null"), json(true));
+  ASSERT_EQ(platform::test::awaitScriptValue(loop, webView, "window.bridgeSampleReady === true ? true : null"),
+            json(true));
   const json centre = platform::test::awaitScriptValue(
       loop, webView,
       "(() => { const r = document.getElementById('next').getBoundingClientRect();"
       " return [r.x + r.width / 2, r.y + r.height / 2]; })()");
   // Page pixels are the view's points; the window's points are the screen's.
-  const platform::ui::Point onScreen =
-      webView.convert(platform::ui::Point{centre[0].get<double>(), centre[1].get<double>()}, nullptr);
+  const platform::ui::Point onScreen = webView.convert(
+      platform::ui::Point{centre[0].get<double>(), centre[1].get<double>()}, nullptr);
   presenter->clear();
   driver.tap(onScreen);
   const auto moved = [&] { return presenter->all().find("changed 1/2 media>after") != std::string::npos; };

@@ -80,13 +80,21 @@ TEST(ConsentRuns, EventSequencesAndResults) {
         T::gdprGoogleUMPConsentFormLoadSuccess, T::popupDisplay, T::gdprGoogleUMPConsentFormShowStart,
         T::gdprGoogleUMPConsentFormShowSuccess, T::popupDidntConsent},
        {true, false}},
-      {"obtained", {}, true, {T::gdprGoogleUMPInfoUpdateStart, T::gdprGoogleUMPInfoUpdateSuccess, T::popupAlreadyValidate}, {false, false}},
+      {"obtained",
+       {},
+       true,
+       {T::gdprGoogleUMPInfoUpdateStart, T::gdprGoogleUMPInfoUpdateSuccess, T::popupAlreadyValidate},
+       {false, false}},
       {"not required",
        notRequired,
        false,
        {T::gdprGoogleUMPInfoUpdateStart, T::gdprGoogleUMPInfoUpdateSuccess, T::popupMediationSkip},
        {false, true}},
-      {"update fails", updateFails, false, {T::gdprGoogleUMPInfoUpdateStart, T::gdprGoogleUMPInfoUpdateFailure}, {false, true}},
+      {"update fails",
+       updateFails,
+       false,
+       {T::gdprGoogleUMPInfoUpdateStart, T::gdprGoogleUMPInfoUpdateFailure},
+       {false, true}},
       {"show fails",
        showFails,
        false,
@@ -153,7 +161,8 @@ TEST(ConsentRuns, SettledFlagAtConstruction) {
     platform::UserDefaults defaults("consent", dir.path());
     if (c.gdprApplies) defaults.setInteger(kGdprAppliesKey, *c.gdprApplies);
     if (c.stored) defaults.setString(kPurposeConsentsKey, "1111");
-    GoogleCMPAdapter adapter(nullptr, "max", defaults, std::make_shared<platform::vendors::ScriptedConsentPlatform>(defaults));
+    GoogleCMPAdapter adapter(nullptr, "max", defaults,
+                             std::make_shared<platform::vendors::ScriptedConsentPlatform>(defaults));
     bool value = !c.settled;
     auto sub = adapter.gdprConsentPublisher().sink([&](bool v) { value = v; });
     EXPECT_EQ(value, c.settled);

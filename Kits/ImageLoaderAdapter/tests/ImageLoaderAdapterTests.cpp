@@ -22,7 +22,9 @@ using platform::test::LoopbackAnswer;
 std::shared_ptr<const platform::ui::Image> hardEdge() {
   platform::ui::Bitmap bitmap(40, 40);
   for (int y = 0; y < 40; ++y)
-    for (int x = 0; x < 40; ++x) bitmap.setPixel(x, y, x < 20 ? platform::ui::Bitmap::RGBA{0, 0, 0, 255} : platform::ui::Bitmap::RGBA{255, 255, 255, 255});
+    for (int x = 0; x < 40; ++x)
+      bitmap.setPixel(
+          x, y, x < 20 ? platform::ui::Bitmap::RGBA{0, 0, 0, 255} : platform::ui::Bitmap::RGBA{255, 255, 255, 255});
   return std::make_shared<const platform::ui::Image>(std::move(bitmap));
 }
 
@@ -85,7 +87,9 @@ struct AdapterFixture : ::testing::Test {
     return std::string(bytes.begin(), bytes.end());
   }();
 
-  platform::net::URL url(std::string_view path) const { return *platform::net::URL::parse(server.baseURL() + std::string(path)); }
+  platform::net::URL url(std::string_view path) const {
+    return *platform::net::URL::parse(server.baseURL() + std::string(path));
+  }
 
   void serveImage(const std::string& path) {
     LoopbackAnswer answer = LoopbackAnswer::text(progressive);
@@ -116,7 +120,8 @@ TEST_F(AdapterFixture, IsCreatedByNameWithItsOwnDiskCacheAndOneProcessor) {
   const auto& configuration = adapter.pipeline().configuration();
   EXPECT_TRUE(configuration.isProgressiveDecodingEnabled);
   ASSERT_TRUE(configuration.dataCache);
-  EXPECT_EQ(configuration.dataCache->folder(), platform::Container::shared().caches() / "com.orvik.image_assets.datacache");
+  EXPECT_EQ(configuration.dataCache->folder(),
+            platform::Container::shared().caches() / "com.orvik.image_assets.datacache");
   platform::ClassRegistry::shared().unregisterClass("PipelineRemoteImageLoader");
 }
 

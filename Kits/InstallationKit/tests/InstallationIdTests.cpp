@@ -80,10 +80,13 @@ std::string archive(const std::string& className, plist_t idObject) {
   return result;
 }
 
-std::string legacyArchive(const std::string& id) { return archive("InstallationIdContainer", plist_new_string(id.c_str())); }
+std::string legacyArchive(const std::string& id) {
+  return archive("InstallationIdContainer", plist_new_string(id.c_str()));
+}
 
 bool isLowerCaseUuid(const std::string& text) {
-  return text.size() == 36 && platform::Uuid::parse(text).has_value() && platform::Uuid::parse(text)->lowercased() == text;
+  return text.size() == 36 && platform::Uuid::parse(text).has_value() &&
+         platform::Uuid::parse(text)->lowercased() == text;
 }
 
 class InstallationIdTest : public ::testing::Test {
@@ -171,7 +174,8 @@ TEST_F(InstallationIdTest, UndecodableLegacyArchiveGivesANewIdAndIsKept) {
   };
   const Case cases[] = {
       {"not a property list", "this is not an archive"},
-      {"a plain property list", "<plist version=\"1.0\"><dict><key>installationId</key><string>x</string></dict></plist>"},
+      {"a plain property list",
+       "<plist version=\"1.0\"><dict><key>installationId</key><string>x</string></dict></plist>"},
       {"root of another class", archive("SomethingElse", plist_new_string("legacy-id"))},
       {"no installationId", archive("InstallationIdContainer", nullptr)},
       {"installationId not a string", archive("InstallationIdContainer", plist_new_uint(42))},

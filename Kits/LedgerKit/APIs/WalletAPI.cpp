@@ -19,8 +19,8 @@ platform::Task<T> bodyOf(WalletAPI::Builder<T> builder) {
 }  // namespace
 
 WalletAPI::Builder<Balance> WalletAPI::getWalletBalanceWithRequestBuilder(Configuration apiConfiguration) {
-  return makeRequestBuilder<Balance>({.method = HTTPMethod::get, .path = "/wallet/balance", .requiresAuthentication = true},
-                                     apiConfiguration);
+  return makeRequestBuilder<Balance>(
+      {.method = HTTPMethod::get, .path = "/wallet/balance", .requiresAuthentication = true}, apiConfiguration);
 }
 
 platform::Task<Balance> WalletAPI::getWalletBalance(Configuration apiConfiguration) {
@@ -29,32 +29,38 @@ platform::Task<Balance> WalletAPI::getWalletBalance(Configuration apiConfigurati
 
 WalletAPI::Builder<Balance> WalletAPI::postWalletPurchaseWithRequestBuilder(
     std::optional<WalletPurchaseWithCoinsBody> walletPurchaseWithCoinsBody, Configuration apiConfiguration) {
-  return makeRequestBuilder<Balance>({.method = HTTPMethod::post, .path = "/wallet/purchase", .hasBodyArgument = true,
+  return makeRequestBuilder<Balance>({.method = HTTPMethod::post,
+                                      .path = "/wallet/purchase",
+                                      .hasBodyArgument = true,
                                       .body = jsonBody(walletPurchaseWithCoinsBody, *apiConfiguration),
                                       .requiresAuthentication = true},
                                      apiConfiguration);
 }
 
-platform::Task<Balance> WalletAPI::postWalletPurchase(std::optional<WalletPurchaseWithCoinsBody> walletPurchaseWithCoinsBody,
-                                                      Configuration apiConfiguration) {
-  return bodyOf(postWalletPurchaseWithRequestBuilder(std::move(walletPurchaseWithCoinsBody), std::move(apiConfiguration)));
+platform::Task<Balance> WalletAPI::postWalletPurchase(
+    std::optional<WalletPurchaseWithCoinsBody> walletPurchaseWithCoinsBody, Configuration apiConfiguration) {
+  return bodyOf(
+      postWalletPurchaseWithRequestBuilder(std::move(walletPurchaseWithCoinsBody), std::move(apiConfiguration)));
 }
 
 WalletAPI::Builder<AppSpecificClaimFreeCoinsResponse> WalletAPI::postWalletRulesFreecoinsClaimWithRequestBuilder(
     std::string appKey, std::optional<AppSpecificClaimFreeCoinsBody> appSpecificClaimFreeCoinsBody,
     Configuration apiConfiguration) {
   return makeRequestBuilder<AppSpecificClaimFreeCoinsResponse>(
-      {.method = HTTPMethod::post, .path = "/wallet/rules/{appKey}/free-coins/claim",
-       .pathValues = {{"{appKey}", std::move(appKey)}}, .hasBodyArgument = true,
-       .body = jsonBody(appSpecificClaimFreeCoinsBody, *apiConfiguration), .requiresAuthentication = true},
+      {.method = HTTPMethod::post,
+       .path = "/wallet/rules/{appKey}/free-coins/claim",
+       .pathValues = {{"{appKey}", std::move(appKey)}},
+       .hasBodyArgument = true,
+       .body = jsonBody(appSpecificClaimFreeCoinsBody, *apiConfiguration),
+       .requiresAuthentication = true},
       apiConfiguration);
 }
 
 platform::Task<AppSpecificClaimFreeCoinsResponse> WalletAPI::postWalletRulesFreecoinsClaim(
     std::string appKey, std::optional<AppSpecificClaimFreeCoinsBody> appSpecificClaimFreeCoinsBody,
     Configuration apiConfiguration) {
-  return bodyOf(postWalletRulesFreecoinsClaimWithRequestBuilder(std::move(appKey), std::move(appSpecificClaimFreeCoinsBody),
-                                                                std::move(apiConfiguration)));
+  return bodyOf(postWalletRulesFreecoinsClaimWithRequestBuilder(
+      std::move(appKey), std::move(appSpecificClaimFreeCoinsBody), std::move(apiConfiguration)));
 }
 
 WalletAPI::Builder<AppSpecificRemainingTimeClaimResponse>
@@ -62,9 +68,12 @@ WalletAPI::postWalletRulesFreecoinsTimeremainingWithRequestBuilder(
     std::string appKey, std::optional<AppSpecificRemainingTimeClaimBody> appSpecificRemainingTimeClaimBody,
     Configuration apiConfiguration) {
   return makeRequestBuilder<AppSpecificRemainingTimeClaimResponse>(
-      {.method = HTTPMethod::post, .path = "/wallet/rules/{appKey}/free-coins/time-remaining",
-       .pathValues = {{"{appKey}", std::move(appKey)}}, .hasBodyArgument = true,
-       .body = jsonBody(appSpecificRemainingTimeClaimBody, *apiConfiguration), .requiresAuthentication = true},
+      {.method = HTTPMethod::post,
+       .path = "/wallet/rules/{appKey}/free-coins/time-remaining",
+       .pathValues = {{"{appKey}", std::move(appKey)}},
+       .hasBodyArgument = true,
+       .body = jsonBody(appSpecificRemainingTimeClaimBody, *apiConfiguration),
+       .requiresAuthentication = true},
       apiConfiguration);
 }
 

@@ -30,8 +30,8 @@ class WalletAPI {
   static Builder<Balance> getWalletBalanceWithRequestBuilder(Configuration apiConfiguration);
 
   /// POST "/wallet/purchase": the balance after the purchase.
-  static platform::Task<Balance> postWalletPurchase(std::optional<WalletPurchaseWithCoinsBody> walletPurchaseWithCoinsBody,
-                                                    Configuration apiConfiguration);
+  static platform::Task<Balance> postWalletPurchase(
+      std::optional<WalletPurchaseWithCoinsBody> walletPurchaseWithCoinsBody, Configuration apiConfiguration);
   static Builder<Balance> postWalletPurchaseWithRequestBuilder(
       std::optional<WalletPurchaseWithCoinsBody> walletPurchaseWithCoinsBody, Configuration apiConfiguration);
 

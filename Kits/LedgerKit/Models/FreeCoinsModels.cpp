@@ -30,7 +30,8 @@ std::optional<Balance> optionalBalance(const nlohmann::json& json, const char* w
 }  // namespace
 
 std::string_view AppSpecificClaimFreeCoinsBody::stringValue(CodingKeys) { return "currency"; }
-std::optional<AppSpecificClaimFreeCoinsBody::CodingKeys> AppSpecificClaimFreeCoinsBody::codingKey(std::string_view text) {
+std::optional<AppSpecificClaimFreeCoinsBody::CodingKeys> AppSpecificClaimFreeCoinsBody::codingKey(
+    std::string_view text) {
   return keyNamed<AppSpecificClaimFreeCoinsBody>(text);
 }
 std::size_t AppSpecificClaimFreeCoinsBody::hashValue() const {

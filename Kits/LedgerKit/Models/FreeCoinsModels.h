@@ -102,9 +102,9 @@ void from_json(const nlohmann::json& json, ErrorsHttpError& value);
 
 }  // namespace orvik::ledger
 
-#define ORVIK_LEDGER_MODEL_HASH(Type)                                                              \
-  template <>                                                                                      \
-  struct std::hash<orvik::ledger::Type> {                                                          \
+#define ORVIK_LEDGER_MODEL_HASH(Type)                                                             \
+  template <>                                                                                     \
+  struct std::hash<orvik::ledger::Type> {                                                         \
     std::size_t operator()(const orvik::ledger::Type& v) const noexcept { return v.hashValue(); } \
   };
 ORVIK_LEDGER_MODEL_HASH(AppSpecificClaimFreeCoinsBody)

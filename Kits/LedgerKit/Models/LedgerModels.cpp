@@ -41,7 +41,8 @@ void from_json(const nlohmann::json& json, ModelsLedgerOverview& value) {
   requireObject(json, "ModelsLedgerOverview");
   auto wallet = json.find("wallet");
   value.wallet = std::nullopt;
-  if (wallet != json.end() && !wallet->is_null()) value.wallet = balanceFromJson(*wallet, "ModelsLedgerOverview.wallet");
+  if (wallet != json.end() && !wallet->is_null())
+    value.wallet = balanceFromJson(*wallet, "ModelsLedgerOverview.wallet");
 }
 
 void to_json(nlohmann::json& json, const WalletPurchaseWithCoinsBody& value) {

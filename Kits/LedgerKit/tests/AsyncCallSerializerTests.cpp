@@ -102,12 +102,12 @@ TEST_P(AsyncCallSerializerRunTests, RunsInOrderAndWaitersGetTheLastOutcome) {
   EXPECT_EQ(loop.await(runner->lastestUpcomingResult()), std::nullopt) << "idle again";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outcomes, AsyncCallSerializerRunTests,
-    ::testing::Values(RunCase{"AllSucceed", 1, 2, 3, 3, "1,2,3"},
-                      RunCase{"LastFails", 1, 2, std::nullopt, std::nullopt, "1,2,error"},
-                      RunCase{"MiddleFailsAndTheNextStillRuns", 1, std::nullopt, 3, 3, "1,error,3"}),
-    [](const auto& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(Outcomes, AsyncCallSerializerRunTests,
+                         ::testing::Values(RunCase{"AllSucceed", 1, 2, 3, 3, "1,2,3"},
+                                           RunCase{"LastFails", 1, 2, std::nullopt, std::nullopt, "1,2,error"},
+                                           RunCase{"MiddleFailsAndTheNextStillRuns", 1, std::nullopt, 3, 3,
+                                                   "1,error,3"}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(AsyncCallSerializerTests, WaiterOfALoneOperationGetsItsValue) {
   TestLoop loop;

@@ -20,8 +20,8 @@ const platform::WallTime kStart = platform::WallTime(std::chrono::seconds(1'700'
 
 LedgerKitEvent eventOf(Case kase) {
   LedgerKitEvent event{.kase = kase, .operationId = *platform::Uuid::parse("0a1b2c3d-0000-4000-8000-00000000abcd")};
-  const bool started =
-      kase == Case::refreshInventoryStarted || kase == Case::purchaseProductWithCoinsStarted || kase == Case::claimFreeCoinsStarted;
+  const bool started = kase == Case::refreshInventoryStarted || kase == Case::purchaseProductWithCoinsStarted ||
+                       kase == Case::claimFreeCoinsStarted;
   if (!started) event.startTime = kStart;
   event.inventory = Internal::Inventory{{{{"dotWellCoin", 12}}}};
   event.origin = RefreshInventoryOrigin::appState;
@@ -84,24 +84,31 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LedgerEventPayloadTests,
     ::testing::Values(
         PayloadCase{Case::refreshInventoryStarted, "ledger_kit#sdk#refresh_inventory_operation_started_3", kRefresh},
-        PayloadCase{Case::refreshInventorySucceeded, "ledger_kit#sdk#refresh_inventory_operation_succeeded_3",
+        PayloadCase{Case::refreshInventorySucceeded,
+                    "ledger_kit#sdk#refresh_inventory_operation_succeeded_3",
                     {"sdk_operation_id", "elapsed_ms_since_started", "inventory", "p1_origin", "patch_version"}},
-        PayloadCase{Case::refreshInventoryFailed, "ledger_kit#sdk#refresh_inventory_operation_failed_3",
-                    {"sdk_operation_id", "elapsed_ms_since_started", "sdk_error_message", "p1_origin", "patch_version"}},
-        PayloadCase{Case::purchaseProductWithCoinsStarted, "ledger_kit#sdk#purchase_product_with_coins_operation_started",
-                    kPurchase},
-        PayloadCase{Case::purchaseProductWithCoinsSucceeded,
-                    "ledger_kit#sdk#purchase_product_with_coins_operation_succeeded",
-                    {"sdk_operation_id", "elapsed_ms_since_started", "balance", "purchase_product_name", "currency",
-                     "amount"}},
-        PayloadCase{Case::purchaseProductWithCoinsFailed, "ledger_kit#sdk#purchase_product_with_coins_operation_failed",
+        PayloadCase{
+            Case::refreshInventoryFailed,
+            "ledger_kit#sdk#refresh_inventory_operation_failed_3",
+            {"sdk_operation_id", "elapsed_ms_since_started", "sdk_error_message", "p1_origin", "patch_version"}},
+        PayloadCase{Case::purchaseProductWithCoinsStarted,
+                    "ledger_kit#sdk#purchase_product_with_coins_operation_started", kPurchase},
+        PayloadCase{
+            Case::purchaseProductWithCoinsSucceeded,
+            "ledger_kit#sdk#purchase_product_with_coins_operation_succeeded",
+            {"sdk_operation_id", "elapsed_ms_since_started", "balance", "purchase_product_name", "currency", "amount"}},
+        PayloadCase{Case::purchaseProductWithCoinsFailed,
+                    "ledger_kit#sdk#purchase_product_with_coins_operation_failed",
                     {"sdk_operation_id", "elapsed_ms_since_started", "purchase_product_name", "currency", "amount",
                      "sdk_error_message"}},
-        PayloadCase{Case::claimFreeCoinsStarted, "ledger_kit#sdk#claim_free_coins_operation_started",
+        PayloadCase{Case::claimFreeCoinsStarted,
+                    "ledger_kit#sdk#claim_free_coins_operation_started",
                     {"sdk_operation_id", "currency"}},
-        PayloadCase{Case::claimFreeCoinsSucceeded, "ledger_kit#sdk#claim_free_coins_operation_succeeded",
+        PayloadCase{Case::claimFreeCoinsSucceeded,
+                    "ledger_kit#sdk#claim_free_coins_operation_succeeded",
                     {"sdk_operation_id", "elapsed_ms_since_started", "balance", "currency"}},
-        PayloadCase{Case::claimFreeCoinsFailed, "ledger_kit#sdk#claim_free_coins_operation_failed",
+        PayloadCase{Case::claimFreeCoinsFailed,
+                    "ledger_kit#sdk#claim_free_coins_operation_failed",
                     {"sdk_operation_id", "elapsed_ms_since_started", "currency", "sdk_error_message"}}));
 
 TEST(LedgerEventTests, SolidusIsEscapedAndCurrencyIdsKeepTheirCase) {

@@ -58,7 +58,7 @@ class ScriptedService final : public LedgerKitService {
     return next(claims, token);
   }
   Task<LedgerKitServiceTimeBeforeNextFreeCoinsClaimResult> timeBeforeNextFreeCoinsClaim(std::string token,
-                                                                                         std::string) override {
+                                                                                        std::string) override {
     return next(times, token);
   }
 
@@ -235,7 +235,8 @@ TEST_F(LedgerKitFacadeTests, PurchaseStoresTheWalletAndTellsObserversBeforeItsSu
 
 TEST_F(LedgerKitFacadeTests, ClaimTooSoonStoresNothing) {
   const auto later = platform::Clock::shared().now() + std::chrono::hours(2);
-  service_->claims.push_back(ScriptedService::value(LedgerKitServiceClaimFreeCoinsResult(ClaimFreeCoinsTooSoon{later})));
+  service_->claims.push_back(
+      ScriptedService::value(LedgerKitServiceClaimFreeCoinsResult(ClaimFreeCoinsTooSoon{later})));
   auto kit = makeKit();
   const auto result = loop_.await(kit->claimFreeCoins("c"));
   EXPECT_EQ(result.kase, LedgerKitClaimFreeCoinsResult::Case::tooSoon);
@@ -250,7 +251,8 @@ TEST_F(LedgerKitFacadeTests, TimeQueryEmitsNothingAndStoresNothingEvenWhenItFail
   service_->times.push_back(ScriptedService::failing<LedgerKitServiceTimeBeforeNextFreeCoinsClaimResult>(
       LedgerKitServiceError::internalServerError()));
   auto kit = makeKit();
-  EXPECT_EQ(loop_.await(kit->getTimeBeforeNextFreeCoinsClaim("c")), (LedgerKitTimeBeforeNextFreeCoinsClaim{when, true}));
+  EXPECT_EQ(loop_.await(kit->getTimeBeforeNextFreeCoinsClaim("c")),
+            (LedgerKitTimeBeforeNextFreeCoinsClaim{when, true}));
   EXPECT_THROW(loop_.await(kit->getTimeBeforeNextFreeCoinsClaim("c")), LedgerKitServiceError);
   EXPECT_TRUE(events_->events().empty());
   EXPECT_EQ(storage().inventory(), std::nullopt);

@@ -196,7 +196,8 @@ TEST_F(LedgerServiceTests, SuccessfulAnswersMapToResults) {
   auto service = test::makeLedgerService(server_.baseURL());
 
   EXPECT_EQ(loop_.await(service->getOverview("t")).wallet.balance, (Balance{{"dotWellCoin", 120}}));
-  EXPECT_EQ(loop_.await(service->purchaseProductWithCoins("t", "a/b", "dotWellCoin", 50)), (Balance{{"dotWellCoin", 70}}));
+  EXPECT_EQ(loop_.await(service->purchaseProductWithCoins("t", "a/b", "dotWellCoin", 50)),
+            (Balance{{"dotWellCoin", 70}}));
   const auto now = platform::Clock::shared().now();
   const auto claim = loop_.await(service->claimFreeCoins("t", "c"));
   ASSERT_TRUE(std::holds_alternative<ClaimFreeCoinsTooSoon>(claim)) << "a balance with a refusal is dropped";
@@ -246,7 +247,9 @@ TEST_F(LedgerServiceTests, EmptyTokenStillSendsTheHeader) {
 }
 
 TEST_F(LedgerServiceTests, AppKeyIsOneEncodedPathSegment) {
-  server_.setFallback([](const platform::test::LoopbackRequest&) { return json(R"({"can_claim":false,"sec_to_wait_before_next_claim":1})"); });
+  server_.setFallback([](const platform::test::LoopbackRequest&) {
+    return json(R"({"can_claim":false,"sec_to_wait_before_next_claim":1})");
+  });
   auto service = test::makeLedgerService(server_.baseURL(), "my app/..");
   loop_.await(service->timeBeforeNextFreeCoinsClaim("t", "c"));
   EXPECT_EQ(server_.requests().at(0).path, "/wallet/rules/my%20app%2F../free-coins/time-remaining");

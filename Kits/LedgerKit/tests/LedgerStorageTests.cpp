@@ -46,8 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"EarlierVersionsExtraMembers", R"({"wallet":{"balance":{"c":1},"x":2},"user_id":"u","v":3})",
                      Balance{{"c", 1}}},
         DocumentCase{"EmptyBalanceIsAWallet", R"({"wallet":{"balance":{}}})", Balance{}},
-        DocumentCase{"Null", "null", std::nullopt},
-        DocumentCase{"NoWallet", R"({"balance":{"c":1}})", std::nullopt},
+        DocumentCase{"Null", "null", std::nullopt}, DocumentCase{"NoWallet", R"({"balance":{"c":1}})", std::nullopt},
         DocumentCase{"NoBalance", R"({"wallet":{}})", std::nullopt},
         DocumentCase{"FractionalBalance", R"({"wallet":{"balance":{"c":1.5}}})", std::nullopt},
         DocumentCase{"BalanceAsText", R"({"wallet":{"balance":{"c":"12"}}})", std::nullopt},
@@ -76,7 +75,8 @@ TEST_F(LedgerStorageTests, PublisherDeliversTheStoredValueThenEveryReadableWrite
   LedgerKitStorageImpl storage(defaults_, LedgerKitEnvironment::prod);
   storage.setInventory(Internal::Inventory{{{{"c", 1}}}});
   std::vector<Balance> seen;
-  auto subscription = storage.inventoryPublisher([&](const Internal::Inventory& i) { seen.push_back(i.wallet.balance); });
+  auto subscription = storage.inventoryPublisher(
+      [&](const Internal::Inventory& i) { seen.push_back(i.wallet.balance); });
   ASSERT_EQ(seen.size(), 1u) << "the stored value at once";
 
   storage.setInventory(Internal::Inventory{{{{"c", 2}}}});

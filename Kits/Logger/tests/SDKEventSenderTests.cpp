@@ -105,7 +105,9 @@ TEST_F(SDKEventSenderTests, AdEventNamesAreTheConsentFlowsTexts) {
 TEST_F(SDKEventSenderTests, AdRevenueGoesToTheAttributionServiceUnchanged) {
   AdsEventDelegate ads(sender, logger, [this] { return attribution; });
   AttributionServiceAdRevenueEvent revenue{"applovin", AttributionServiceAdRevenueEvent::MediationNetwork::appLovinMax,
-                                           "USD", 0.012, "rewarded", "level_end", "unit-1"};
+                                           "USD",      0.012,
+                                           "rewarded", "level_end",
+                                           "unit-1"};
   ads.sendAdRevenueEvent(revenue);
   EXPECT_EQ(attribution->revenues, (std::vector<AttributionServiceAdRevenueEvent>{revenue}));
   EXPECT_TRUE(sender->events.empty());

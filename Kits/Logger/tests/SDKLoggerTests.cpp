@@ -72,16 +72,16 @@ TEST_F(SDKLoggerTests, WithoutAHandlerKitLinesGoToTheSystemLogByLevel) {
     platform::LogLevel type;
   };
   const Case cases[] = {
-      {LogLevel::debug, false, platform::LogLevel::Debug},   {LogLevel::info, false, platform::LogLevel::Info},
+      {LogLevel::debug, false, platform::LogLevel::Debug},    {LogLevel::info, false, platform::LogLevel::Info},
       {LogLevel::warning, false, platform::LogLevel::Notice}, {LogLevel::error, false, platform::LogLevel::Error},
       {LogLevel::critical, false, platform::LogLevel::Fault}, {LogLevel::debug, true, platform::LogLevel::Error},
   };
   for (const auto& c : cases) {
     const auto before = systemLines().size();
     const auto error = c.withError ? std::make_exception_ptr(std::runtime_error("disk full")) : nullptr;
-    static_cast<analytics::AnalyticsKitLoggerDelegate&>(logger).log(
-        c.level, "a line", error, "com.orvik.OrvikPublishingSDK.AnalyticsKit", "AnalyticsKitManager", "f", "file.cpp",
-        3);
+    static_cast<analytics::AnalyticsKitLoggerDelegate&>(logger).log(c.level, "a line", error,
+                                                                    "com.orvik.OrvikPublishingSDK.AnalyticsKit",
+                                                                    "AnalyticsKitManager", "f", "file.cpp", 3);
     const auto lines = systemLines();
     ASSERT_EQ(lines.size(), before + 1);
     EXPECT_EQ(lines.back().level, c.type);
@@ -95,11 +95,10 @@ TEST_F(SDKLoggerTests, WithAHandlerEveryLineGoesToItAndNothingToTheSystemLog) {
   auto handler = std::make_shared<RecordingLogHandler>();
   setLogsHandler(handler);
   static_cast<metrics::MetricsLoggerDelegate&>(logger).log(LogLevel::debug, "m1", nullptr,
-                                                             "com.orvik.OrvikPublishingSDK.MXMetrics", "Metrics",
-                                                             "sendMetric(_:startMetric:)", "MetricsKitImpl.cpp", 77);
-  static_cast<TrackingKitLoggerDelegate&>(logger).log(LogLevel::critical, "m2",
-                                                      std::make_exception_ptr(std::runtime_error("x")), "s", "c",
-                                                      "f", "g", 1);
+                                                           "com.orvik.OrvikPublishingSDK.MXMetrics", "Metrics",
+                                                           "sendMetric(_:startMetric:)", "MetricsKitImpl.cpp", 77);
+  static_cast<TrackingKitLoggerDelegate&>(logger).log(
+      LogLevel::critical, "m2", std::make_exception_ptr(std::runtime_error("x")), "s", "c", "f", "g", 1);
   static_cast<logger::LoggerDelegate&>(logger).log(logger::LogLevel::verbose, "m3", nullptr, "s", "c", "f", "g", 2);
   static_cast<ledger::LedgerKitLoggerDelegate&>(logger).log(LogLevel::error, "m4", nullptr,
                                                             "com.orvik.OrvikPublishingSDK.LedgerKit", "LedgerKit",

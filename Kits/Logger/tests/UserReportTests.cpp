@@ -74,7 +74,8 @@ TEST_F(UserReportTests, UnknownUserAndRegionAreSaidSo) {
   EXPECT_EQ(payload.orvikUserId, "unknown");
   EXPECT_EQ(payload.region, "unknown");
   EXPECT_EQ(payload.language, "fr");
-  EXPECT_EQ(nlohmann::json::parse(payload.jsonText())["inventory"], (nlohmann::json{{"wallet", nlohmann::json::object()}}));
+  EXPECT_EQ(nlohmann::json::parse(payload.jsonText())["inventory"],
+            (nlohmann::json{{"wallet", nlohmann::json::object()}}));
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ class MetricsTimingTests : public ::testing::Test {
  protected:
   MetricsTimingTests()
       : sender(std::make_shared<RecordingSender>()),
-        kit(nullptr, sender, MetricsConfig(*platform::net::URL::parse("http://127.0.0.1:9/m"), std::nullopt, "tok",
-                                           "2.4.0", "inst"),
+        kit(nullptr, sender,
+            MetricsConfig(*platform::net::URL::parse("http://127.0.0.1:9/m"), std::nullopt, "tok", "2.4.0", "inst"),
             &payloads) {}
 
   platform::test::TestLoop t;
@@ -143,9 +143,7 @@ TEST_F(MetricsTimingTests, TheSenderMayCallBackIntoTheKit) {
   EXPECT_EQ(sender->sent.size(), 1u);
 }
 
-TEST_F(MetricsTimingTests, CreatingTheKitSubscribesItsForwarder) {
-  EXPECT_EQ(payloads.subscriberCount(), 1u);
-}
+TEST_F(MetricsTimingTests, CreatingTheKitSubscribesItsForwarder) { EXPECT_EQ(payloads.subscriberCount(), 1u); }
 
 TEST(MetricTypeText, TextFormsAndDescriptions) {
   const auto id = platform::Uuid::random();

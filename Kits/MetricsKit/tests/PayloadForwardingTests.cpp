@@ -76,8 +76,8 @@ class PayloadForwardingTests : public ::testing::Test {
 
 TEST_F(PayloadForwardingTests, EachPayloadIsPostedAsItsOwnTaggedEvent) {
   auto forwarder = subscribe();
-  payloads.deliver(MetricPayloadKind::Metric, {MetricPayload{R"({"cpu":1})"}, MetricPayload{R"({"cpu":2})"},
-                                               MetricPayload{R"({"cpu":3})"}});
+  payloads.deliver(MetricPayloadKind::Metric,
+                   {MetricPayload{R"({"cpu":1})"}, MetricPayload{R"({"cpu":2})"}, MetricPayload{R"({"cpu":3})"}});
   t.runUntil([&] { return server.requests().size() == 3; });
 
   std::set<std::string> values;
@@ -123,7 +123,8 @@ TEST_F(PayloadForwardingTests, FailuresAreLoggedAndThePayloadDropped) {
   server.setFallback([](const LoopbackRequest&) { return LoopbackAnswer::text("secret body", 400); });
   auto forwarder = subscribe();
   payloads.deliver(MetricPayloadKind::Metric, {MetricPayload{"{}"}});
-  const std::string statusLine = "Request to " + server.baseURL() + "/metrics/gcp-project/ios returned 400 status code.";
+  const std::string statusLine = "Request to " + server.baseURL() +
+                                 "/metrics/gcp-project/ios returned 400 status code.";
   t.runUntil([&] { return logger->has(statusLine); });
 
   server.setFallback([](const LoopbackRequest&) { return LoopbackAnswer::text("ok", 399); });
@@ -131,8 +132,8 @@ TEST_F(PayloadForwardingTests, FailuresAreLoggedAndThePayloadDropped) {
   t.runUntil([&] { return server.requests().size() == 2; });
 
   auto unreachable = MXMetrics::make(
-      MetricsConfig(*platform::net::URL::parse(platform::test::LoopbackServer::closedPortURL()), std::nullopt, "t",
-                    "1", "i"),
+      MetricsConfig(*platform::net::URL::parse(platform::test::LoopbackServer::closedPortURL()), std::nullopt, "t", "1",
+                    "i"),
       &client, readFields, t.executor());
   payloads.addSubscriber(unreachable);
   payloads.removeSubscriber(forwarder);

@@ -63,8 +63,8 @@ std::error_code errnoCode(int value) { return {value, std::generic_category()}; 
 TEST(UDPSendTest, LoopbackDatagramArrivesAndTheSendReturns) {
   platform::test::TestLoop loop;
   test::LoopbackUDPListener listener;
-  auto send =
-      platform::spawn(loop.executor(), NetworkUtils::UDPSend("127.0.0.1", listener.port(), std::string(1, '\0'), 2.0));
+  auto send = platform::spawn(loop.executor(),
+                              NetworkUtils::UDPSend("127.0.0.1", listener.port(), std::string(1, '\0'), 2.0));
   loop.runUntil([&] { return send.isDone(); });
   EXPECT_NO_THROW(loop.await(send.value()));
   loop.runUntil([&] { return !listener.datagrams().empty(); });

@@ -98,14 +98,25 @@ class AdvertisingEndToEndTest : public ::testing::Test {
     server = std::make_unique<dotwell::services::ServicesServer>(
         dotwell::services::ServicesOptions{.contentDir = content, .stateDir = dir.path() / "state"});
     server->start();
-    server->state().write(dotwell::services::AdsModule::kScriptFile, nlohmann::json{
-        {"consent", {{"gdpr_applies", true}, {"status", "required"}, {"delay_ms", 0}}},
-        {"units",
-         {{"local-rewarded", {{"outcome", "fill"}, {"creative", "rewarded.png"}, {"reward_seconds", 5}, {"latency_ms", 0}}},
-          {"local-interstitial", {{"outcome", "fill"}, {"creative", "interstitial.png"}, {"revenue", 0.01}, {"latency_ms", 0}}},
-          {"local-banner",
-           nlohmann::json::array({{{"outcome", "fill"}, {"creative", "banner.png"}, {"width", 320}, {"height", 50}, {"latency_ms", 0}},
-                                  {{"outcome", "fill"}, {"creative", "banner.png"}, {"width", 320}, {"height", 60}, {"latency_ms", 0}}})}}}});
+    server->state().write(
+        dotwell::services::AdsModule::kScriptFile,
+        nlohmann::json{
+            {"consent", {{"gdpr_applies", true}, {"status", "required"}, {"delay_ms", 0}}},
+            {"units",
+             {{"local-rewarded",
+               {{"outcome", "fill"}, {"creative", "rewarded.png"}, {"reward_seconds", 5}, {"latency_ms", 0}}},
+              {"local-interstitial",
+               {{"outcome", "fill"}, {"creative", "interstitial.png"}, {"revenue", 0.01}, {"latency_ms", 0}}},
+              {"local-banner", nlohmann::json::array({{{"outcome", "fill"},
+                                                       {"creative", "banner.png"},
+                                                       {"width", 320},
+                                                       {"height", 50},
+                                                       {"latency_ms", 0}},
+                                                      {{"outcome", "fill"},
+                                                       {"creative", "banner.png"},
+                                                       {"width", 320},
+                                                       {"height", 60},
+                                                       {"latency_ms", 0}}})}}}});
 
     sdk::MediationSdk::resetShared();
     sdk::RewardedAd::resetShared();
@@ -149,7 +160,8 @@ class AdvertisingEndToEndTest : public ::testing::Test {
     e.installationId = [] { return std::string("e2e-installation"); };
     e.appId = [] { return std::string("dotwell-dev"); };
     e.isDevEnv = true;
-    e.trackingHosts = AdsPerformanceTrackingHosts{server->baseUrl() + "/ads-tracking", server->baseUrl() + "/ads-tracking"};
+    e.trackingHosts = AdsPerformanceTrackingHosts{server->baseUrl() + "/ads-tracking",
+                                                  server->baseUrl() + "/ads-tracking"};
     return e;
   }
 
@@ -183,7 +195,8 @@ class AdvertisingEndToEndTest : public ::testing::Test {
 };
 
 TEST_F(AdvertisingEndToEndTest, ConsentGateRewardedInterstitialAndBannerOverLoopback) {
-  OrvikAdvertising::initialize(std::nullopt, [this] { ++readyCalls; }, environment());
+  OrvikAdvertising::initialize(
+      std::nullopt, [this] { ++readyCalls; }, environment());
   auto ads = OrvikAdvertising::shared();
   loop.runUntilIdle();
   EXPECT_FALSE(ads->isReady());  // the SDK is up, the consent and tracking answers are not
@@ -207,7 +220,8 @@ TEST_F(AdvertisingEndToEndTest, ConsentGateRewardedInterstitialAndBannerOverLoop
   settle(ads->loadRewardedVideoPlacement("QRZ_rewarded_regular"));
   std::optional<std::optional<OrvikAdvertisingError>> presented;
   std::optional<bool> rewarded;
-  ads->showRewardedVideoPlacement("refill", [&](auto e) { presented = e; }, [&](bool r) { rewarded = r; });
+  ads->showRewardedVideoPlacement(
+      "refill", [&](auto e) { presented = e; }, [&](bool r) { rewarded = r; });
   loop.runUntil([&] { return presented.has_value(); });
   ASSERT_EQ(*presented, std::nullopt);
   auto shown = sdk::MediationSdk::shared().presentedAd();
@@ -223,7 +237,8 @@ TEST_F(AdvertisingEndToEndTest, ConsentGateRewardedInterstitialAndBannerOverLoop
   settle(ads->loadInterstitialPlacement("QRZ_interstitial_regular"));
   bool dismissed = false;
   presented.reset();
-  ads->showInterstitialPlacement("QRZ_interstitial_regular", "result", [&](auto e) { presented = e; }, [&] { dismissed = true; });
+  ads->showInterstitialPlacement(
+      "QRZ_interstitial_regular", "result", [&](auto e) { presented = e; }, [&] { dismissed = true; });
   loop.runUntil([&] { return presented.has_value(); });
   ASSERT_EQ(*presented, std::nullopt);
   sdk::MediationSdk::shared().presentedAd()->close();
@@ -273,12 +288,12 @@ TEST_F(AdvertisingEndToEndTest, ConsentGateRewardedInterstitialAndBannerOverLoop
 // The consent server names how long its information update takes: the update completes only once
 // that time has passed on the shared clock, with what the server answered.
 TEST_F(AdvertisingEndToEndTest, TheConsentServersDelayHoldsTheInformationUpdate) {
-  server->state().write(dotwell::services::AdsModule::kScriptFile,
-                        nlohmann::json{{"consent", {{"gdpr_applies", false}, {"status", "required"}, {"delay_ms", 1500}}}});
+  server->state().write(
+      dotwell::services::AdsModule::kScriptFile,
+      nlohmann::json{{"consent", {{"gdpr_applies", false}, {"status", "required"}, {"delay_ms", 1500}}}});
   std::optional<std::optional<platform::vendors::ConsentPlatformError>> updated;
-  consent->requestConsentInfoUpdate(false, [&](std::optional<platform::vendors::ConsentPlatformError> error) {
-    updated = std::move(error);
-  });
+  consent->requestConsentInfoUpdate(
+      false, [&](std::optional<platform::vendors::ConsentPlatformError> error) { updated = std::move(error); });
   // The exchange runs in real time; the delay it names is then the next timer of the virtual clock.
   loop.runUntil([&] { return loop.clock().timeToNextTimer() == std::optional<platform::Nanoseconds>(1500ms); });
   loop.advance(1499ms);

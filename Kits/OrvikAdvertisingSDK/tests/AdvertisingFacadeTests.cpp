@@ -34,15 +34,17 @@ TEST(AdvertisingConfigurationFile, DefaultsNullsAndWrongTypes) {
   EXPECT_EQ(empty.rewardedVideoTimeout, 4.0);
   EXPECT_EQ(empty.maxRetry, 15);
 
-  const auto nulls = AdvertisingConfiguration::decode(R"({"maxRetry": null, "rewardedVideoIDs": {"QRZ_rewarded_regular": "u1"}})");
+  const auto nulls = AdvertisingConfiguration::decode(
+      R"({"maxRetry": null, "rewardedVideoIDs": {"QRZ_rewarded_regular": "u1"}})");
   EXPECT_EQ(nulls.maxRetry, 15);
   EXPECT_EQ(nulls.rewardedVideoIDs.at("QRZ_rewarded_regular"), "u1");
 
-  for (const char* bad : {R"({"maxRetry": "15"})", R"({"interstitialsIDs": ["a"]})", R"({"iPadBannerIDs": {"b": 3}})", "[]",
-                          "null", "{", R"({"minDelayBetweenInterstitials": true})"}) {
+  for (const char* bad : {R"({"maxRetry": "15"})", R"({"interstitialsIDs": ["a"]})", R"({"iPadBannerIDs": {"b": 3}})",
+                          "[]", "null", "{", R"({"minDelayBetweenInterstitials": true})"}) {
     EXPECT_THROW(AdvertisingConfiguration::decode(bad), std::runtime_error) << bad;
   }
-  EXPECT_THROW(AdvertisingConfiguration::decode(std::string(AdvertisingConfiguration::kMaxFileBytes + 1, ' ')), std::runtime_error);
+  EXPECT_THROW(AdvertisingConfiguration::decode(std::string(AdvertisingConfiguration::kMaxFileBytes + 1, ' ')),
+               std::runtime_error);
 }
 
 TEST(OrvikAdvertisingErrors, DescriptionsAndMapping) {
@@ -52,24 +54,28 @@ TEST(OrvikAdvertisingErrors, DescriptionsAndMapping) {
   };
   const Case cases[] = {
       {OrvikAdvertisingError(C::interstitialNotLoaded), "Interstitial not loaded.\n Last loading error code: nil"},
-      {OrvikAdvertisingError(C::interstitialStillLoading, {}, OrvikAdvertisingError::InternalMediationError{false, -1009}),
+      {OrvikAdvertisingError(C::interstitialStillLoading, {},
+                             OrvikAdvertisingError::InternalMediationError{false, -1009}),
        "Interstitial still loading.\n Last loading error code: other(rawErrorCode: -1009)"},
       {OrvikAdvertisingError(C::interstitialNotLoaded, {}, OrvikAdvertisingError::InternalMediationError{true, 0}),
        "Interstitial not loaded.\n Last loading error code: noFill"},
       {OrvikAdvertisingError(C::adsConfigFileIncorrect, "bad"),
        "AdsConfig.json is incorrect. Please refer to the AdvertisingSDK documentation.\n Error: bad"},
       {OrvikAdvertisingError(C::sdkNotInitialized), "Advertising SDK not initialized"},
-      {OrvikAdvertisingError(C::advertisingDisabled), "Advertising is disabled by main SDK, app should not load or display ads"},
+      {OrvikAdvertisingError(C::advertisingDisabled),
+       "Advertising is disabled by main SDK, app should not load or display ads"},
   };
   for (const auto& c : cases) EXPECT_STREQ(c.error.what(), c.text);
 
-  const auto timedOut = OrvikAdvertisingError::from(AdsKitError::mediation(std::make_exception_ptr(
-      AdsMediationException(AdsMediationError::timedOut(AdsMediationError::Code::rewardedVideoPlacementTimedOut, 4.0)))));
+  const auto timedOut = OrvikAdvertisingError::from(
+      AdsKitError::mediation(std::make_exception_ptr(AdsMediationException(
+          AdsMediationError::timedOut(AdsMediationError::Code::rewardedVideoPlacementTimedOut, 4.0)))));
   EXPECT_EQ(timedOut.code(), C::rewardedVideoPlacementTimedOut);
   const auto sdk = OrvikAdvertisingError::from(
       AdsKitError::mediation(std::make_exception_ptr(AdsMediationException(AdsMediationError::sdk("No fill")))));
   EXPECT_EQ(sdk, OrvikAdvertisingError(C::appLovinError, "No fill"));
-  const auto other = OrvikAdvertisingError::from(AdsKitError::mediation(std::make_exception_ptr(std::runtime_error("odd"))));
+  const auto other = OrvikAdvertisingError::from(
+      AdsKitError::mediation(std::make_exception_ptr(std::runtime_error("odd"))));
   EXPECT_EQ(other, OrvikAdvertisingError(C::appLovinError, "odd"));
   EXPECT_EQ(OrvikAdvertisingError::from(AdsKitError::of(AdsKitError::Code::interstitialDelayNotRespected)).code(),
             C::interstitialDelayNotRespected);
@@ -86,8 +92,10 @@ TEST(MediationWrapper, PresentationFailureReasons) {
   const Case cases[] = {
       {AdType::interstitial, M::of(M::Code::interstitialNotLoaded), R::notLoaded},
       {AdType::interstitial, M::of(M::Code::interstitialStillLoading), R::loading},
-      {AdType::interstitial, M::withLoadingError(M::Code::interstitialNotLoaded, M::InternalError::noFill()), R::loadErrorNoFill},
-      {AdType::interstitial, M::withLoadingError(M::Code::interstitialStillLoading, M::InternalError::other(7)), R::loadErrorOther},
+      {AdType::interstitial, M::withLoadingError(M::Code::interstitialNotLoaded, M::InternalError::noFill()),
+       R::loadErrorNoFill},
+      {AdType::interstitial, M::withLoadingError(M::Code::interstitialStillLoading, M::InternalError::other(7)),
+       R::loadErrorOther},
       {AdType::interstitial, M::of(M::Code::interstitialAlreadyPresenting), R::presenting},
       {AdType::reward, M::of(M::Code::rewardedVideoAlreadyLoading), R::undetermined},
       {AdType::reward, M::of(M::Code::rewardedVideoStillLoading), R::loading},
@@ -101,7 +109,8 @@ TEST(AdvertisingEvents, ConsentEventParametersHoldOnlyTheSetFields) {
   CMPEvent event{CMPEventType::gdprGoogleUMPInfoUpdateFailure};
   event.attemptId = "A";
   event.errorMessage = "manual_timeout_triggered";
-  EXPECT_EQ(AdvertisingEventHandler::parameters(event), (nlohmann::json{{"attempt_id", "A"}, {"message", "manual_timeout_triggered"}}));
+  EXPECT_EQ(AdvertisingEventHandler::parameters(event),
+            (nlohmann::json{{"attempt_id", "A"}, {"message", "manual_timeout_triggered"}}));
 }
 
 // A mediation that starts at once and records consent.
@@ -126,18 +135,24 @@ class InstantMediation final : public AdsMediation {
     else
       completion(std::nullopt);
   }
-  void showRewardedVideo(const std::optional<std::string>&, MediationPresentation p, std::function<void(bool)> d) override {
+  void showRewardedVideo(const std::optional<std::string>&, MediationPresentation p,
+                         std::function<void(bool)> d) override {
     p(std::nullopt);
     d(true);
   }
-  void loadAppOpen(const std::string&, std::optional<double>, MediationCompletion completion) override { completion(std::nullopt); }
-  void showAppOpen(const std::optional<std::string>&, MediationPresentation p, std::function<void()>) override { p(std::nullopt); }
+  void loadAppOpen(const std::string&, std::optional<double>, MediationCompletion completion) override {
+    completion(std::nullopt);
+  }
+  void showAppOpen(const std::optional<std::string>&, MediationPresentation p, std::function<void()>) override {
+    p(std::nullopt);
+  }
   void showBanner(const std::string&, const std::optional<std::string>&, std::shared_ptr<platform::ui::View>, bool,
                   MediationCompletion completion) override {
     completion(std::nullopt);
   }
   void setBannerVisibility(const std::string&, bool) override {}
-  void initialize(const std::string& userId, std::shared_ptr<AdLifecycleObserver>, std::function<void()> completion) override {
+  void initialize(const std::string& userId, std::shared_ptr<AdLifecycleObserver>,
+                  std::function<void()> completion) override {
     this->userId = userId;
     completion();
   }
@@ -203,7 +218,8 @@ struct FacadeFixture {
     return e;
   }
   void initialize() {
-    OrvikAdvertising::initialize(std::nullopt, [this] { ++readyCalls; }, environment());
+    OrvikAdvertising::initialize(
+        std::nullopt, [this] { ++readyCalls; }, environment());
   }
 };
 
@@ -232,9 +248,9 @@ TEST(AdvertisingRevenue, EachReportBecomesTheHostsRecordAndTheAttributionRecord)
     EXPECT_EQ(event, (AdRevenueEvent{"network", AdRevenueEvent::AdMediation::appLovinMax, "USD", 0.0125, "REWARDED",
                                      c.reported, "unit"}));
     const auto attribution = attributionRevenueEvent(event);
-    EXPECT_EQ(attribution, (AttributionServiceAdRevenueEvent{"network",
-                                                              AttributionServiceAdRevenueEvent::MediationNetwork::appLovinMax,
-                                                              "USD", 0.0125, "REWARDED", c.reported, "unit"}));
+    EXPECT_EQ(attribution, (AttributionServiceAdRevenueEvent{
+                               "network", AttributionServiceAdRevenueEvent::MediationNetwork::appLovinMax, "USD",
+                               0.0125, "REWARDED", c.reported, "unit"}));
   }
 }
 
@@ -279,8 +295,10 @@ TEST(OrvikAdvertisingFacade, LaunchStepsOpenTheGate) {
   };
   const Case cases[] = {
       {"accepted", platform::vendors::ConsentChoice::acceptAll, true, 1, UserConsent::granted, UserConsent::granted},
-      {"rejected: no tracking request", platform::vendors::ConsentChoice::rejectAll, true, 0, UserConsent::denied, UserConsent::denied},
-      {"not applicable", platform::vendors::ConsentChoice::acceptAll, false, 1, UserConsent::notApplicable, UserConsent::granted},
+      {"rejected: no tracking request", platform::vendors::ConsentChoice::rejectAll, true, 0, UserConsent::denied,
+       UserConsent::denied},
+      {"not applicable", platform::vendors::ConsentChoice::acceptAll, false, 1, UserConsent::notApplicable,
+       UserConsent::granted},
   };
   for (const auto& c : cases) {
     platform::vendors::ConsentPlatformConfiguration consent;
@@ -329,10 +347,12 @@ TEST(OrvikAdvertisingFacade, ShowsReportMappedErrorsAndRewards) {
   f.loop.await(ads->loadRewardedVideoPlacement("QRZ_rewarded_regular"));
   EXPECT_EQ(f.mediation->loads, std::vector<std::string>{"QRZ_rewarded_regular"});
   std::optional<bool> rewarded;
-  ads->showRewardedVideoPlacement("unlock_drawing", [](auto error) { EXPECT_FALSE(error); }, [&](bool r) { rewarded = r; });
+  ads->showRewardedVideoPlacement(
+      "unlock_drawing", [](auto error) { EXPECT_FALSE(error); }, [&](bool r) { rewarded = r; });
   EXPECT_EQ(rewarded, true);
   std::optional<OrvikAdvertisingError> error;
-  ads->showInterstitialPlacement(std::nullopt, std::nullopt, [&](auto e) { error = e; }, [] {});
+  ads->showInterstitialPlacement(
+      std::nullopt, std::nullopt, [&](auto e) { error = e; }, [] {});
   ASSERT_TRUE(error);
   EXPECT_EQ(error->code(), C::interstitialNotLoaded);
 }
@@ -352,7 +372,8 @@ TEST(OrvikAdvertisingFacade, NativeAdLoaderChecksPlacementReadinessAndTheSwitch)
   };
   const Case cases[] = {
       {"no placement and none configured", "{}", false, true, false, std::nullopt, C::nativePlacementNotFound},
-      {"core not ready", R"({"nativeAdIDs": {"QRZ_native": "n"}})", false, true, false, std::nullopt, C::sdkNotInitialized},
+      {"core not ready", R"({"nativeAdIDs": {"QRZ_native": "n"}})", false, true, false, std::nullopt,
+       C::sdkNotInitialized},
       {"native ads switched off", R"({"nativeAdIDs": {"QRZ_native": "n"}})", true, false, false, "QRZ_native",
        C::advertisingDisabled},
       {"placement the adapter does not know", R"({"nativeAdIDs": {"QRZ_native": "n"}})", true, true, true, "QRZ_other",
@@ -373,15 +394,15 @@ TEST(OrvikAdvertisingFacade, NativeAdLoaderChecksPlacementReadinessAndTheSwitch)
       };
     }
     const bool allowed = c.nativeAllowed;
-    OrvikAdvertising::initialize([allowed](AdsKitAdType type) { return type != AdsKitAdType::native || allowed; }, [] {},
-                                 environment);
+    OrvikAdvertising::initialize([allowed](AdsKitAdType type) { return type != AdsKitAdType::native || allowed; },
+                                 [] {}, environment);
     auto ads = OrvikAdvertising::shared();
     if (c.ready) f.loop.runUntilIdle();
     ASSERT_EQ(ads->isReady(), c.ready) << c.name;
     bool completed = false;
     try {
-      (void)ads->appLovinMaxNativeAdLoader(platform::ui::View::make<platform::vendors::mediation::NativeAdView>(), 0, c.placement, std::nullopt,
-                                           [&](auto, auto) { completed = true; });
+      (void)ads->appLovinMaxNativeAdLoader(platform::ui::View::make<platform::vendors::mediation::NativeAdView>(), 0,
+                                           c.placement, std::nullopt, [&](auto, auto) { completed = true; });
       ADD_FAILURE() << c.name << ": no error";
     } catch (const OrvikAdvertisingError& e) {
       EXPECT_EQ(e.code(), c.expected) << c.name;
@@ -439,11 +460,13 @@ TEST(OrvikAdvertisingFacade, PresentationModifiersShowOnATurnToTrueAndEndOnce) {
   const auto screen = [&] {
     decl::Binding<bool> rewardedBinding([&] { return rewardedShown; }, [&](bool v) { rewardedShown = v; });
     decl::Binding<bool> interstitialBinding([&] { return interstitialShown; }, [&](bool v) { interstitialShown = v; });
-    auto withRewarded = rewardedVideo(decl::Text("screen"), rewardedBinding, std::string("booster"), [&](RewardedVideoResult r) {
-      outcomes.push_back(std::holds_alternative<bool>(r) ? (std::get<bool>(r) ? "rewarded" : "not rewarded")
-                                                         : std::string("failed ") + std::get<OrvikAdvertisingError>(r).what());
-      EXPECT_FALSE(rewardedShown);
-    });
+    auto withRewarded = rewardedVideo(
+        decl::Text("screen"), rewardedBinding, std::string("booster"), [&](RewardedVideoResult r) {
+          outcomes.push_back(std::holds_alternative<bool>(r)
+                                 ? (std::get<bool>(r) ? "rewarded" : "not rewarded")
+                                 : std::string("failed ") + std::get<OrvikAdvertisingError>(r).what());
+          EXPECT_FALSE(rewardedShown);
+        });
     return interstitial(withRewarded, interstitialBinding, std::nullopt, [&](InterstitialResult r) {
       outcomes.push_back(r ? std::string("failed ") + r->what() : "dismissed");
       EXPECT_FALSE(interstitialShown);
@@ -461,7 +484,8 @@ TEST(OrvikAdvertisingFacade, PresentationModifiersShowOnATurnToTrueAndEndOnce) {
   host->setRootView(screen());
   host->updateNow();
   f.loop.runUntilIdle();
-  EXPECT_THAT(outcomes, ::testing::UnorderedElementsAre("rewarded", "failed Interstitial not loaded.\n Last loading error code: nil"));
+  EXPECT_THAT(outcomes, ::testing::UnorderedElementsAre(
+                            "rewarded", "failed Interstitial not loaded.\n Last loading error code: nil"));
   EXPECT_FALSE(rewardedShown);
   EXPECT_FALSE(interstitialShown);
 

@@ -109,7 +109,8 @@ TEST(OrvikCoreEnvironmentTest, RawValuesAndDescriptions) {
     std::int64_t raw;
     std::optional<OrvikCoreEnvironment> environment;
   };
-  const Case cases[] = {{0, OrvikCoreEnvironment::prod}, {1, OrvikCoreEnvironment::dev}, {2, std::nullopt}, {-1, std::nullopt}};
+  const Case cases[] = {
+      {0, OrvikCoreEnvironment::prod}, {1, OrvikCoreEnvironment::dev}, {2, std::nullopt}, {-1, std::nullopt}};
   for (const auto& c : cases) {
     EXPECT_EQ(environmentFromRawValue(c.raw), c.environment) << c.raw;
     if (c.environment) {

@@ -54,8 +54,8 @@ class ABTestFacadeTests : public ::testing::Test {
     store.save({"onboarding", "short", false});
     store.save({"layout", "grid", true});
     // Nothing here asks the service: every resolved test is stored.
-    ABTestEngine::setup(std::make_shared<orvik::ABTestEngine>(
-        "install-1", "1.0", "token", nullptr, *platform::net::URL::parse("http://127.0.0.1:9/abtest")));
+    ABTestEngine::setup(std::make_shared<orvik::ABTestEngine>("install-1", "1.0", "token", nullptr,
+                                                              *platform::net::URL::parse("http://127.0.0.1:9/abtest")));
   }
   ~ABTestFacadeTests() override { ABTestEngine::resetForTesting(); }
 
@@ -79,7 +79,8 @@ TEST_F(ABTestFacadeTests, LookupsKeepStoredValidVariationsAndFallBackToTheDefaul
        ABTestValue("button_color", "grey", true)},
       {"empty list accepts nothing", ABTestRequest("button_color", "grey", std::vector<std::string>{}),
        ABTestValue("button_color", "grey", true)},
-      {"nothing stored", ABTestRequest("missing", "a", std::vector<std::string>{"a"}), ABTestValue("missing", "a", true)},
+      {"nothing stored", ABTestRequest("missing", "a", std::vector<std::string>{"a"}),
+       ABTestValue("missing", "a", true)},
       {"stored local value keeps its flag", ABTestRequest("layout", "list", std::vector<std::string>{"grid"}),
        ABTestValue("layout", "grid", true)},
   };

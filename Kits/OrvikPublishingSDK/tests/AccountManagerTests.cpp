@@ -35,9 +35,7 @@ std::exception_ptr serviceError(account::AccountKitServiceError::Case kase) {
 
 class AccountManagerTests : public ::testing::Test {
  protected:
-  std::shared_ptr<AccountManager> makeManager() {
-    return AccountManager::create(kit_, ledger_, events_, log_);
-  }
+  std::shared_ptr<AccountManager> makeManager() { return AccountManager::create(kit_, ledger_, events_, log_); }
 
   /// Runs a completion-form call and waits for its one completion.
   Outcome<std::exception_ptr>& complete(const std::function<void(AccountManager::ErrorCompletion)>& call) {
@@ -49,8 +47,8 @@ class AccountManagerTests : public ::testing::Test {
   }
 
   platform::test::TestLoop loop_;
-  std::shared_ptr<sdktest::ScriptedAccountKit> kit_ =
-      std::make_shared<sdktest::ScriptedAccountKit>(accountInfo("anon-1", AuthenticationLevel::anonymous));
+  std::shared_ptr<sdktest::ScriptedAccountKit> kit_ = std::make_shared<sdktest::ScriptedAccountKit>(
+      accountInfo("anon-1", AuthenticationLevel::anonymous));
   std::shared_ptr<sdktest::ScriptedLedgerKit> ledger_ = std::make_shared<sdktest::ScriptedLedgerKit>();
   std::shared_ptr<sdktest::RecordingEvents> events_ = std::make_shared<sdktest::RecordingEvents>();
   std::shared_ptr<sdktest::RecordingLog> log_ = std::make_shared<sdktest::RecordingLog>();
@@ -67,32 +65,66 @@ TEST_F(AccountManagerTests, EachOperationReportsItsOutcomeRefreshesAndCompletesO
     bool refreshes;
   };
   const std::vector<Case> cases = {
-      {"sign-up", "signUp",
+      {"sign-up",
+       "signUp",
        [](AccountManager& m, auto c) { m.signUpWithEmail("a@b.c", "pw-secret", c); },
-       {{"user_register", outcome("mail", true)}}, {{"user_register", outcome("mail", false)}}, true},
-      {"e-mail sign-in", "signIn",
+       {{"user_register", outcome("mail", true)}},
+       {{"user_register", outcome("mail", false)}},
+       true},
+      {"e-mail sign-in",
+       "signIn",
        [](AccountManager& m, auto c) { m.signInEmail("a@b.c", "pw-secret", c); },
-       {{"user_login", outcome("mail", true)}}, {{"user_login", outcome("mail", false)}}, true},
-      {"connection code", "submitConnectionCode",
+       {{"user_login", outcome("mail", true)}},
+       {{"user_login", outcome("mail", false)}},
+       true},
+      {"connection code",
+       "submitConnectionCode",
        [](AccountManager& m, auto c) { m.submitConnectionCodeWithCode("code-123", c); },
        {{"user_login", outcome("orvik-connection-code", true)}},
-       {{"user_login", outcome("orvik-connection-code", false)}}, true},
-      {"one-time code", "submitOneTimeCode",
+       {{"user_login", outcome("orvik-connection-code", false)}},
+       true},
+      {"one-time code",
+       "submitOneTimeCode",
        [](AccountManager& m, auto c) { m.submitOneTimeCodeWithCode("code-456", "a@b.c", c); },
        {{"user_login", outcome("orvik-one-time-code", true)}},
-       {{"user_login", outcome("orvik-one-time-code", false)}}, true},
-      {"sign-out", "signOut", [](AccountManager& m, auto c) { m.signOutWithCompletionHandler(c); },
-       {{"user_logout", ""}}, {{"user_logout", ""}}, true},
-      {"deletion", "deleteAccount", [](AccountManager& m, auto c) { m.deleteAccountWithCompletionHandler(c); },
-       {{"user_delete", ""}}, {{"user_delete", ""}}, true},
-      {"magic link", "requestMagicLink",
-       [](AccountManager& m, auto c) { m.requestMagicLinkWithUrl("https://x/y", "a@b.c", c); }, {}, {}, false},
-      {"one-time code request", "requestOneTimeCode",
-       [](AccountManager& m, auto c) { m.requestOneTimeCodeWithEmail("a@b.c", c); }, {}, {}, false},
-      {"confirmation mail", "requestMailConfirmation",
-       [](AccountManager& m, auto c) { m.resendConfirmationEmailTo("a@b.c", c); }, {}, {}, false},
-      {"push token", "forwardPushToken",
-       [](AccountManager& m, auto c) { m.forwardFirebaseCloudMessagingToken("push-1", c); }, {}, {}, false},
+       {{"user_login", outcome("orvik-one-time-code", false)}},
+       true},
+      {"sign-out",
+       "signOut",
+       [](AccountManager& m, auto c) { m.signOutWithCompletionHandler(c); },
+       {{"user_logout", ""}},
+       {{"user_logout", ""}},
+       true},
+      {"deletion",
+       "deleteAccount",
+       [](AccountManager& m, auto c) { m.deleteAccountWithCompletionHandler(c); },
+       {{"user_delete", ""}},
+       {{"user_delete", ""}},
+       true},
+      {"magic link",
+       "requestMagicLink",
+       [](AccountManager& m, auto c) { m.requestMagicLinkWithUrl("https://x/y", "a@b.c", c); },
+       {},
+       {},
+       false},
+      {"one-time code request",
+       "requestOneTimeCode",
+       [](AccountManager& m, auto c) { m.requestOneTimeCodeWithEmail("a@b.c", c); },
+       {},
+       {},
+       false},
+      {"confirmation mail",
+       "requestMailConfirmation",
+       [](AccountManager& m, auto c) { m.resendConfirmationEmailTo("a@b.c", c); },
+       {},
+       {},
+       false},
+      {"push token",
+       "forwardPushToken",
+       [](AccountManager& m, auto c) { m.forwardFirebaseCloudMessagingToken("push-1", c); },
+       {},
+       {},
+       false},
   };
   for (const auto& c : cases) {
     for (const bool fails : {false, true}) {
@@ -114,8 +146,8 @@ TEST_F(AccountManagerTests, EachOperationReportsItsOutcomeRefreshesAndCompletesO
       if (!fails && c.refreshes) {
         EXPECT_EQ(ledger_->refreshes()[0], ledger::RefreshInventoryOrigin::account);
       }
-      EXPECT_EQ(accountErrorCode(*done.value), fails ? std::optional(AccountErrorCode::invalidCredentials)
-                                                     : std::nullopt);
+      EXPECT_EQ(accountErrorCode(*done.value),
+                fails ? std::optional(AccountErrorCode::invalidCredentials) : std::nullopt);
     }
   }
 }
@@ -138,8 +170,8 @@ TEST_F(AccountManagerTests, NoEventOrLogCarriesASecret) {
   std::vector<std::string> texts;
   for (const auto& [type, value] : events_->events()) texts.push_back(type + value);
   for (const auto& line : log_->messages()) texts.push_back(line);
-  for (const std::string secret : {"player@example.com", "pw-secret", "code-123", "cross-token", "identity-token",
-                                   "secret-access-token"}) {
+  for (const std::string secret :
+       {"player@example.com", "pw-secret", "code-123", "cross-token", "identity-token", "secret-access-token"}) {
     for (const auto& text : texts) EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in " << text;
   }
 }
@@ -150,8 +182,8 @@ TEST_F(AccountManagerTests, ConnectionTokenRefreshesOnlyWhenTheAccountChanged) {
     std::optional<std::string> after;
     bool refreshes;
   };
-  for (const auto& c : std::vector<Case>{{"u1", "u1", false}, {"u1", "u2", true}, {std::nullopt, "u2", true},
-                                         {std::nullopt, std::nullopt, false}}) {
+  for (const auto& c : std::vector<Case>{
+           {"u1", "u1", false}, {"u1", "u2", true}, {std::nullopt, "u2", true}, {std::nullopt, std::nullopt, false}}) {
     SCOPED_TRACE(c.before.value_or("none") + " -> " + c.after.value_or("none"));
     kit_ = std::make_shared<sdktest::ScriptedAccountKit>(accountInfo(c.before, AuthenticationLevel::authentified));
     kit_->afterSuccess("signInWitCrossAuth", accountInfo(c.after, AuthenticationLevel::authentified));
@@ -263,11 +295,21 @@ TEST_F(AccountManagerTests, ProviderConflictsThroughTheReturnedHandler) {
   };
   const std::vector<Case> cases = {
       {"accepted", Answer::accept, false, {{"user_login", outcome("apple", true)}}, 1, 0, std::nullopt},
-      {"accepted, confirmation fails", Answer::accept, true, {{"user_login", outcome("apple", false)}}, 1, 0,
+      {"accepted, confirmation fails",
+       Answer::accept,
+       true,
+       {{"user_login", outcome("apple", false)}},
+       1,
+       0,
        AccountErrorCode::userNotFound},
       {"refused", Answer::refuse, false, {}, 0, 1, std::nullopt},
-      {"answered twice: the second changes nothing", Answer::acceptTwice, false,
-       {{"user_login", outcome("apple", true)}}, 1, 0, std::nullopt},
+      {"answered twice: the second changes nothing",
+       Answer::acceptTwice,
+       false,
+       {{"user_login", outcome("apple", true)}},
+       1,
+       0,
+       std::nullopt},
       {"dropped unanswered: refused once", Answer::drop, false, {}, 0, 1, std::nullopt},
   };
   for (const auto& c : cases) {
@@ -363,8 +405,8 @@ TEST_F(AccountManagerTests, CurrentUserNotices) {
     bool authenticates;
   };
   const std::vector<Case> cases = {
-      {"empty id", accountInfo("u1", AuthenticationLevel::anonymous), accountInfo("", AuthenticationLevel::authentified),
-       false, false, false},
+      {"empty id", accountInfo("u1", AuthenticationLevel::anonymous),
+       accountInfo("", AuthenticationLevel::authentified), false, false, false},
       {"no id", accountInfo("u1", AuthenticationLevel::anonymous),
        accountInfo(std::nullopt, AuthenticationLevel::unknown), false, false, false},
       {"equal", accountInfo("u1", AuthenticationLevel::anonymous), accountInfo("u1", AuthenticationLevel::anonymous),
@@ -510,10 +552,11 @@ TEST(AccountTypesTests, ConversionsAndRawValues) {
     bool registered;
     bool validated;
   };
-  for (const auto& c : std::vector<Level>{{AuthenticationLevel::unknown, OrvikAuthenticationLevel::anonymous, false, false},
-                                          {AuthenticationLevel::anonymous, OrvikAuthenticationLevel::anonymous, false, false},
-                                          {AuthenticationLevel::authentified, OrvikAuthenticationLevel::registered, true, false},
-                                          {AuthenticationLevel::verified, OrvikAuthenticationLevel::validated, true, true}}) {
+  for (const auto& c :
+       std::vector<Level>{{AuthenticationLevel::unknown, OrvikAuthenticationLevel::anonymous, false, false},
+                          {AuthenticationLevel::anonymous, OrvikAuthenticationLevel::anonymous, false, false},
+                          {AuthenticationLevel::authentified, OrvikAuthenticationLevel::registered, true, false},
+                          {AuthenticationLevel::verified, OrvikAuthenticationLevel::validated, true, true}}) {
     const OrvikCurrentUser user(accountInfo("u1", c.kit));
     EXPECT_EQ(user.authenticationLevel(), c.level);
     EXPECT_EQ(user.isRegistered(), c.registered);

@@ -27,10 +27,10 @@ void reportEvent(BuildValidator& validator, const char* type, const char* fields
 }
 
 void completeIntegration(BuildValidator& validator) {
-  for (const char* type : {"att_tracking_authorization_requested", "att_tracking_authorization_completed",
-                           "ds3_pl_placement_requested", "ds3_pl_placement_request_succeeded",
-                           "ds3_nfl_navigation_flow_started", "ds3_nfl_navigation_flow_stopped",
-                           "ds3_pcl_page_container_displayed", "ds3_pcl_page_container_dismissed"}) {
+  for (const char* type :
+       {"att_tracking_authorization_requested", "att_tracking_authorization_completed", "ds3_pl_placement_requested",
+        "ds3_pl_placement_request_succeeded", "ds3_nfl_navigation_flow_started", "ds3_nfl_navigation_flow_stopped",
+        "ds3_pcl_page_container_displayed", "ds3_pcl_page_container_dismissed"}) {
     reportEvent(validator, type);
   }
   reportEvent(validator, "other", R"({"firebase_app_instance_id": "app-instance"})");

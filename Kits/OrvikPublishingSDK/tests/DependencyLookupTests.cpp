@@ -97,7 +97,9 @@ TEST(DependencyLookupDeathTest, MissingOrNonConformingAdaptersStopWithTheirMessa
   }
 }
 
-class LookupGoogleHelper final : public platform::RegisteredClass, public OrvikOAuthDelegate, public OrvikGoogleLoginDelegate {
+class LookupGoogleHelper final : public platform::RegisteredClass,
+                                 public OrvikOAuthDelegate,
+                                 public OrvikGoogleLoginDelegate {
  public:
   bool onApplicationDidFinishLaunching(const std::map<std::string, std::string>&) override {
     ++launches;
@@ -122,7 +124,8 @@ TEST(DependencyLookupTests, HelpersAreRegisteredOnceAndHandedTheLaunch) {
   EXPECT_EQ(LookupGoogleHelper::launches, 1);
   // A URL the helper handles never reaches the attribution service (no runtime needed).
   EXPECT_TRUE(helper.onApplicationOpen("dotwell://x", {}));
-  EXPECT_TRUE(helper.onApplicationOpen({OrvikOpenURLContext{.url = "dotwell://a"}, OrvikOpenURLContext{.url = "dotwell://b"}}));
+  EXPECT_TRUE(
+      helper.onApplicationOpen({OrvikOpenURLContext{.url = "dotwell://a"}, OrvikOpenURLContext{.url = "dotwell://b"}}));
   helper.resetForTesting();
   DynamicView::resetForTesting();
 }

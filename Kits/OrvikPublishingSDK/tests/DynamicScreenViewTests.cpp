@@ -35,7 +35,8 @@ class FailingScreens {
       loader->onLoadStarted();
       loader->onLoadError(std::make_exception_ptr(std::runtime_error("no page")), [this] { ++retries; });
       if (request.allowDismiss)
-        loader->showCloseButtonWithCloseAction([screen, handler = request.dismissHandler] { handler(screen, false, false); });
+        loader->showCloseButtonWithCloseAction(
+            [screen, handler = request.dismissHandler] { handler(screen, false, false); });
       return screen;
     });
   }
@@ -58,7 +59,8 @@ struct PresentingView : decl::View<PresentingView> {
   PresentingView(std::shared_ptr<PresentedFlag> f, OrvikLoaderBuilder l) : flag(std::move(f)), loader(std::move(l)) {}
   decl::AnyView body() const {
     auto model = flag.get();
-    const decl::Binding<bool> binding([model] { return model->on.get(); }, [model](bool value) { model->on.set(value); });
+    const decl::Binding<bool> binding([model] { return model->on.get(); },
+                                      [model](bool value) { model->on.set(value); });
     return dynamicScreen(decl::AnyView(decl::Text("under the cover")), binding, "QRZ#promo", true, loader);
   }
 };
@@ -112,8 +114,9 @@ TEST_F(DynamicScreenViewTest, ALoadErrorShowsTheCloseButtonAndClosingTakesTheCov
 TEST_F(DynamicScreenViewTest, TheReaderReportsOnlyTheFirstHostingController) {
   std::vector<platform::ui::ViewController*> resolved;
   const auto reader = [&resolved] {
-    return decl::AnyView(ViewControllerReaderModifier(decl::AnyView(decl::Text("read")),
-                                                      [&resolved](platform::ui::ViewController& host) { resolved.push_back(&host); }));
+    return decl::AnyView(
+        ViewControllerReaderModifier(decl::AnyView(decl::Text("read")),
+                                     [&resolved](platform::ui::ViewController& host) { resolved.push_back(&host); }));
   };
   auto first = std::make_shared<decl::HostingController>(reader());
   driver_->install(first);

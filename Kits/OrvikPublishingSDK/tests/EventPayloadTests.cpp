@@ -82,13 +82,17 @@ TEST(EventPayloadTests, ValidatorSetsTheFlagOfEachExpectedEvent) {
     std::function<bool(const BuildValidator&)> flag;
   };
   const Case cases[] = {
-      {"att_tracking_authorization_requested", [](auto& v) { return v.attAuthorizationValidator().attRequested.load(); }},
-      {"att_tracking_authorization_completed", [](auto& v) { return v.attAuthorizationValidator().attCompleted.load(); }},
+      {"att_tracking_authorization_requested",
+       [](auto& v) { return v.attAuthorizationValidator().attRequested.load(); }},
+      {"att_tracking_authorization_completed",
+       [](auto& v) { return v.attAuthorizationValidator().attCompleted.load(); }},
       {"ds3_pl_placement_requested", [](auto& v) { return v.dynamicScreenValidator().placementRequested.load(); }},
       {"ds3_pl_placement_request_succeeded",
        [](auto& v) { return v.dynamicScreenValidator().placementRequestSucceeded.load(); }},
-      {"ds3_nfl_navigation_flow_started", [](auto& v) { return v.dynamicScreenValidator().navigationFlowStarted.load(); }},
-      {"ds3_nfl_navigation_flow_stopped", [](auto& v) { return v.dynamicScreenValidator().navigationFlowStopped.load(); }},
+      {"ds3_nfl_navigation_flow_started",
+       [](auto& v) { return v.dynamicScreenValidator().navigationFlowStarted.load(); }},
+      {"ds3_nfl_navigation_flow_stopped",
+       [](auto& v) { return v.dynamicScreenValidator().navigationFlowStopped.load(); }},
       {"ds3_pcl_page_container_displayed",
        [](auto& v) { return v.dynamicScreenValidator().pageContainerDisplayed.load(); }},
       {"ds3_pcl_page_container_dismissed",

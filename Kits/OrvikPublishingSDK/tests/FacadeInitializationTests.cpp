@@ -106,9 +106,12 @@ TEST_F(FacadeInitializationTests, ApplicationStartCarriesTrackingStatusAndPushOr
   const Case cases[] = {
       {std::nullopt, "not_determined", {{"authorization_status", "not_determined"}}},
       {OrvikLaunchOptions{.remoteNotification = false}, "restricted", {{"authorization_status", "restricted"}}},
-      {OrvikLaunchOptions{.remoteNotification = true}, "authorized",
+      {OrvikLaunchOptions{.remoteNotification = true},
+       "authorized",
        {{"authorization_status", "authorized"}, {"origin", "push"}}},
-      {OrvikLaunchOptions{.remoteNotification = true}, "denied", {{"authorization_status", "denied"}, {"origin", "push"}}},
+      {OrvikLaunchOptions{.remoteNotification = true},
+       "denied",
+       {{"authorization_status", "denied"}, {"origin", "push"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status);
@@ -200,8 +203,8 @@ TEST_F(FacadeInitializationTests, LaunchViewChoosesItsPhaseAndTellsTheContentWhi
     store_->setBool(flagKey, c.onboardingShown);
     auto sequence = c.withSequence ? std::make_shared<LaunchRecordingSequence>() : nullptr;
     platform::ui::TestDriver driver(loop_);
-    auto root = std::make_shared<platform::ui::decl::HostingController>(platform::ui::decl::AnyView(OrvikLaunchView(
-        c.placementKey, sequence, true, [](OrvikLaunchScheme scheme) {
+    auto root = std::make_shared<platform::ui::decl::HostingController>(
+        platform::ui::decl::AnyView(OrvikLaunchView(c.placementKey, sequence, true, [](OrvikLaunchScheme scheme) {
           return platform::ui::decl::AnyView(platform::ui::decl::Text(launchSchemeText(scheme)));
         })));
     driver.install(root);
@@ -221,8 +224,8 @@ TEST_F(FacadeInitializationTests, SplashIsBlackUntilTheSequenceCompletes) {
   initializeWithDoubles("authorized");
   auto sequence = std::make_shared<LaunchRecordingSequence>(/*completes=*/false);
   platform::ui::TestDriver driver(loop_);
-  auto root = std::make_shared<platform::ui::decl::HostingController>(platform::ui::decl::AnyView(
-      OrvikLaunchView(std::nullopt, sequence, true, [](OrvikLaunchScheme scheme) {
+  auto root = std::make_shared<platform::ui::decl::HostingController>(
+      platform::ui::decl::AnyView(OrvikLaunchView(std::nullopt, sequence, true, [](OrvikLaunchScheme scheme) {
         return platform::ui::decl::AnyView(platform::ui::decl::Text(launchSchemeText(scheme)));
       })));
   driver.install(root);

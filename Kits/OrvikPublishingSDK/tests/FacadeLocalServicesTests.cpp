@@ -39,7 +39,8 @@ std::set<std::string> receivedEventTypes(const nlohmann::json& json) {
   std::set<std::string> types;
   std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
     if (node.is_object()) {
-      if (auto type = node.find("event_type"); type != node.end() && type->is_string()) types.insert(type->get<std::string>());
+      if (auto type = node.find("event_type"); type != node.end() && type->is_string())
+        types.insert(type->get<std::string>());
       for (const auto& item : node.items()) walk(item.value());
     } else if (node.is_array()) {
       for (const auto& item : node) walk(item);

@@ -111,7 +111,8 @@ TEST(FacadeServicesTests, ConsentStepAsksOnlyWhileUndeterminedAndPassesTheAnswer
 
 TEST(FacadeServicesTests, ConsentStepWithoutNextStepFinishesAtOnce) {
   platform::test::TestLoop loop;
-  auto permission = std::make_shared<ScriptedPermission>(TrackingPermissionStatus::granted, TrackingPermissionStatus::granted);
+  auto permission = std::make_shared<ScriptedPermission>(TrackingPermissionStatus::granted,
+                                                         TrackingPermissionStatus::granted);
   auto step = std::make_shared<ATTConsentLaunchStep>(std::make_shared<TrackingAuthorizationRequester>(permission));
   bool completed = false;
   step->startOn(nullptr, [&] { completed = true; });
@@ -122,8 +123,8 @@ TEST(FacadeServicesTests, ConsentStepWithoutNextStepFinishesAtOnce) {
 
 TEST(FacadeServicesTests, ReleasedAttObserverIsNotTold) {
   platform::test::TestLoop loop;
-  auto permission =
-      std::make_shared<ScriptedPermission>(TrackingPermissionStatus::notDetermined, TrackingPermissionStatus::granted);
+  auto permission = std::make_shared<ScriptedPermission>(TrackingPermissionStatus::notDetermined,
+                                                         TrackingPermissionStatus::granted);
   TrackingAuthorizationRequester requester(permission);
   auto kept = std::make_shared<RecordingAttObserver>();
   auto released = std::make_shared<RecordingAttObserver>();

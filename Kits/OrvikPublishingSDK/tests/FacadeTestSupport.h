@@ -219,9 +219,9 @@ class InitAttribution final : public platform::RegisteredClass, public Attributi
  public:
   static inline std::shared_ptr<InitRecorder> recorder;
   void configure(const AttributionServiceConfiguration& configuration) override {
-    recorder->record("attribution configure wait=" +
-                     std::to_string(configuration.waitForTrackingAuthorizationSeconds.value_or(0)) +
-                     " debug=" + std::to_string(configuration.isDebug) + " key=" + configuration.devKey);
+    recorder->record(
+        "attribution configure wait=" + std::to_string(configuration.waitForTrackingAuthorizationSeconds.value_or(0)) +
+        " debug=" + std::to_string(configuration.isDebug) + " key=" + configuration.devKey);
   }
   void start() override { recorder->record("attribution start"); }
   std::string attributionUserId() const override { return "AF-1"; }
@@ -311,8 +311,8 @@ class FacadeInitializationTests : public ::testing::Test {
 
   platform::test::TestLoop loop_;
   platform::test::TempDir dir_;
-  std::shared_ptr<platform::UserDefaults> store_ =
-      std::make_shared<platform::UserDefaults>("facade.tests", dir_.path() / "defaults");
+  std::shared_ptr<platform::UserDefaults> store_ = std::make_shared<platform::UserDefaults>("facade.tests",
+                                                                                            dir_.path() / "defaults");
   platform::system::NotificationCenter center_;
   std::shared_ptr<InitRecorder> recorder_ = std::make_shared<InitRecorder>();
   std::shared_ptr<InitEventSender> events_ = std::make_shared<InitEventSender>(recorder_);
@@ -353,9 +353,12 @@ class LaunchImageLoader final : public RemoteImageLoader {
 
 inline const char* launchSchemeText(OrvikLaunchScheme scheme) {
   switch (scheme) {
-    case OrvikLaunchScheme::onboarding: return "content after onboarding";
-    case OrvikLaunchScheme::launchSequence: return "content after launchSequence";
-    case OrvikLaunchScheme::appContent: return "content after appContent";
+    case OrvikLaunchScheme::onboarding:
+      return "content after onboarding";
+    case OrvikLaunchScheme::launchSequence:
+      return "content after launchSequence";
+    case OrvikLaunchScheme::appContent:
+      return "content after appContent";
   }
   return "";
 }

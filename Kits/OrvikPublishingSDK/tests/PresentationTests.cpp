@@ -28,7 +28,9 @@ class PresenterDouble {
       steps += request.additionalLoadingSteps.size();
       allowDismiss.push_back(request.allowDismiss);
       auto screen = std::make_shared<platform::ui::ViewController>();
-      end = [screen, handler = request.dismissHandler, didDisplay = didDisplay_] { handler(screen, didDisplay, false); };
+      end = [screen, handler = request.dismissHandler, didDisplay = didDisplay_] {
+        handler(screen, didDisplay, false);
+      };
       return screen;
     });
   }
@@ -46,7 +48,8 @@ class PresenterDouble {
 /// An enable check answering `answer` after `seconds` of the shared clock (at once for 0).
 platform::Task<bool> promotionalCheck(double seconds, bool answer) {
   if (seconds > 0) {
-    auto wait = platform::sleep(std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(seconds)));
+    auto wait = platform::sleep(
+        std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(seconds)));
     co_await std::move(wait);
   }
   co_return answer;
@@ -87,13 +90,16 @@ TEST_F(PresentationTests, OnboardingOverAPresenterRecordsOnlyADisplayedPage) {
     store_->setBool(flagKey(), false);
     PresenterDouble screens(c.didDisplay);
     const auto entriesBefore = recorder_->entries();
-    const auto synchronisationsBefore =
-        std::count(entriesBefore.begin(), entriesBefore.end(), std::string("synchronisation requested"));
+    const auto synchronisationsBefore = std::count(entriesBefore.begin(), entriesBefore.end(),
+                                                   std::string("synchronisation requested"));
     std::optional<std::pair<bool, bool>> dismissed;
     int completions = 0;
     OrvikPresentation::presentOnboardingIfNeeded(
         "onboarding", *presenter_, nullptr, false, std::make_shared<LaunchRecordingSequence>(), false,
-        [&] { ++completions; }, [&](bool ran, bool displayed) { dismissed = {ran, displayed}; });
+        [&] { ++completions; },
+        [&](bool ran, bool displayed) {
+          dismissed = {ran, displayed};
+        });
     driver_->advance(0.5);
     ASSERT_EQ(screens.requests, std::vector<std::string>{"onboarding"});
     EXPECT_EQ(screens.allowDismiss, std::vector<bool>{false});
@@ -119,13 +125,17 @@ TEST_F(PresentationTests, OnboardingAlreadyShownRunsOnlyTheSequence) {
   PresenterDouble screens(true);
   std::optional<std::pair<bool, bool>> withoutSequence;
   OrvikPresentation::presentOnboardingIfNeeded("onboarding", *presenter_, nullptr, false, nullptr, false, nullptr,
-                                               [&](bool ran, bool displayed) { withoutSequence = {ran, displayed}; });
+                                               [&](bool ran, bool displayed) {
+                                                 withoutSequence = {ran, displayed};
+                                               });
   EXPECT_EQ(withoutSequence, std::make_pair(false, false));
 
   auto sequence = std::make_shared<LaunchRecordingSequence>();
   std::optional<std::pair<bool, bool>> withSequence;
   OrvikPresentation::presentOnboardingIfNeeded("onboarding", *presenter_, nullptr, false, sequence, false, nullptr,
-                                               [&](bool ran, bool displayed) { withSequence = {ran, displayed}; });
+                                               [&](bool ran, bool displayed) {
+                                                 withSequence = {ran, displayed};
+                                               });
   loop_.runUntil([&] { return withSequence.has_value(); }, true);
   EXPECT_EQ(withSequence, std::make_pair(true, false));
   EXPECT_EQ(sequence->runs, 1);
@@ -165,7 +175,9 @@ TEST_F(PresentationTests, OnboardingAsTheWindowsRoot) {
     auto sequence = c.withSequence ? std::make_shared<LaunchRecordingSequence>() : nullptr;
     std::optional<std::pair<bool, bool>> completed;
     OrvikPresentation::displayOnboardingIfNeeded("onboarding", *window, nullptr, false, sequence,
-                                                 [&](bool ran, bool displayed) { completed = {ran, displayed}; });
+                                                 [&](bool ran, bool displayed) {
+                                                   completed = {ran, displayed};
+                                                 });
     driver_->advance(0.5);
     switch (c.root) {
       case Root::unchanged:

@@ -49,21 +49,20 @@ TEST(ArbitrationTableTests, FilesDecodeToATableOrTheirFirstError) {
       {"repeated answer id counts once",
        table(rule("a", R"({"type":"survey_answer_contains","surveyId":"s","answerIds":["x","x"]})", kPlacement)),
        std::nullopt, "", ""},
-      {"none outcome with a key", table(rule("a", "", R"({"type":"none","placementKey":"ignored"})")), std::nullopt,
-       "", ""},
-      {"not-answered ignores answerIds",
-       table(rule("a", R"({"type":"survey_not_answered","surveyId":"s","answerIds":7})", kNone)), std::nullopt, "",
+      {"none outcome with a key", table(rule("a", "", R"({"type":"none","placementKey":"ignored"})")), std::nullopt, "",
        ""},
+      {"not-answered ignores answerIds",
+       table(rule("a", R"({"type":"survey_not_answered","surveyId":"s","answerIds":7})", kNone)), std::nullopt, "", ""},
       {"unknown keys ignored", R"({"version":"1.0","extra":1,"rules":[]})", std::nullopt, "", ""},
       {"version 1.1", table("", "1.1"), Error::Case::unsupportedVersion, "1.1", "1.0"},
       {"version with a blank", table(rule("a", "", kNone), "1.0 "), Error::Case::unsupportedVersion, "1.0 ", "1.0"},
       {"version 1", table("", "1"), Error::Case::unsupportedVersion, "1", "1.0"},
       {"empty answer ids", table(rule("r", R"({"type":"survey_answer_is","surveyId":"s9","answerIds":[]})", kNone)),
        Error::Case::emptyAnswerIds, "r", "s9"},
-      {"duplicate ids", table(rule("a", kIsX, kNone) + "," + rule("a", kIsX, kNone)), Error::Case::duplicateRuleId,
-       "a", ""},
-      {"duplicate empty ids", table(rule("", kIsX, kNone) + "," + rule("", kIsX, kNone)),
-       Error::Case::duplicateRuleId, "", ""},
+      {"duplicate ids", table(rule("a", kIsX, kNone) + "," + rule("a", kIsX, kNone)), Error::Case::duplicateRuleId, "a",
+       ""},
+      {"duplicate empty ids", table(rule("", kIsX, kNone) + "," + rule("", kIsX, kNone)), Error::Case::duplicateRuleId,
+       "", ""},
       {"early catch-all", table(rule("all", "", kNone) + "," + rule("b", kIsX, kNone)),
        Error::Case::unreachableRulesAfterCatchAll, "all", ""},
       {"first problem in file order wins",
@@ -76,7 +75,8 @@ TEST(ArbitrationTableTests, FilesDecodeToATableOrTheirFirstError) {
       {"placement without key", table(rule("a", "", R"({"type":"placement"})")), Error::Case::decodingFailed, "", ""},
       {"number for a string", table(R"({"id":7,"conditions":[],"outcome":{"type":"none"}})"),
        Error::Case::decodingFailed, "", ""},
-      {"number among answer ids", table(rule("a", R"({"type":"survey_answer_is","surveyId":"s","answerIds":[1]})", kNone)),
+      {"number among answer ids",
+       table(rule("a", R"({"type":"survey_answer_is","surveyId":"s","answerIds":[1]})", kNone)),
        Error::Case::decodingFailed, "", ""},
       {"missing version", R"({"rules":[]})", Error::Case::decodingFailed, "", ""},
       {"not JSON", "{", Error::Case::decodingFailed, "", ""},
@@ -191,7 +191,8 @@ class SlowResolver final : public PromotionalPlacementFactsResolving {
   }
 
  private:
-  static platform::Task<PromotionalPlacementFacts> run(platform::Nanoseconds delay, bool fails, platform::WallTime now) {
+  static platform::Task<PromotionalPlacementFacts> run(platform::Nanoseconds delay, bool fails,
+                                                       platform::WallTime now) {
     co_await platform::sleep(delay);
     if (fails) throw std::runtime_error("survey store unreadable");
     co_return PromotionalPlacementFacts{now, {}};
@@ -202,8 +203,9 @@ class SlowResolver final : public PromotionalPlacementFactsResolving {
 
 class ArbitrationEngineTests : public ::testing::Test {
  protected:
-  PromotionalPlacementArbitrationEngine engine(std::optional<PromotionalPlacementArbitrationTable> t,
-                                               std::shared_ptr<const PromotionalPlacementFactsResolving> resolver = {}) {
+  PromotionalPlacementArbitrationEngine engine(
+      std::optional<PromotionalPlacementArbitrationTable> t,
+      std::shared_ptr<const PromotionalPlacementFactsResolving> resolver = {}) {
     if (!resolver) resolver = std::make_shared<PromotionalPlacementFactsResolver>(answers_);
     return PromotionalPlacementArbitrationEngine(std::move(t), std::move(resolver), events_, log_);
   }
@@ -223,8 +225,10 @@ const std::string kCompleted = "psdk#promotional_placement#arbitration_completed
 TEST_F(ArbitrationEngineTests, RulesMatchInOrderAndReportTheirOutcome) {
   answers_->answersById = {{"s1", {"y", "x", "x"}}, {"s2", {}}};
   const auto t = decodeArbitrationTable(table(
-      rule("first", R"({"type":"survey_answer_is","surveyId":"s1","answerIds":["x","y"]},{"type":"survey_not_answered","surveyId":"s2"})",
-           kPlacement) +
+      rule(
+          "first",
+          R"({"type":"survey_answer_is","surveyId":"s1","answerIds":["x","y"]},{"type":"survey_not_answered","surveyId":"s2"})",
+          kPlacement) +
       "," + rule("second", kIsX, R"({"type":"placement","placementKey":"promo_b"})") + "," + rule("rest", "", kNone)));
   const auto e = engine(t);
   const auto result = loop_.await(e.arbitrate(3.0, platform::Clock::shared().now()));
@@ -244,11 +248,17 @@ TEST_F(ArbitrationEngineTests, OutcomesWithoutAPlacement) {
   };
   const std::vector<Case> cases = {
       {"no table", std::nullopt, std::nullopt, {{kSkipped, R"({"reason":"no_table"})"}}},
-      {"no rule", decodeArbitrationTable(table("")), std::nullopt,
+      {"no rule",
+       decodeArbitrationTable(table("")),
+       std::nullopt,
        {{kStarted, "{}"}, {kCompleted, R"({"rule_id":null,"placement_key":null})"}}},
-      {"no rule matches", decodeArbitrationTable(table(rule("a", kIsX, kPlacement))), std::nullopt,
+      {"no rule matches",
+       decodeArbitrationTable(table(rule("a", kIsX, kPlacement))),
+       std::nullopt,
        {{kStarted, "{}"}, {kCompleted, R"({"rule_id":null,"placement_key":null})"}}},
-      {"catch-all with no placement", decodeArbitrationTable(table(rule("all", "", kNone))), "all",
+      {"catch-all with no placement",
+       decodeArbitrationTable(table(rule("all", "", kNone))),
+       "all",
        {{kStarted, "{}"}, {kCompleted, R"({"rule_id":"all","placement_key":null})"}}},
   };
   for (const auto& c : cases) {
@@ -319,7 +329,8 @@ TEST_F(ArbitrationEngineTests, ReportsThePlacementShown) {
 /// An enable check answering `answer` after `seconds` of the shared clock (at once for 0).
 platform::Task<bool> budgetedEnableCheck(double seconds, bool answer) {
   if (seconds > 0) {
-    auto wait = platform::sleep(std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(seconds)));
+    auto wait = platform::sleep(
+        std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(seconds)));
     co_await std::move(wait);
   }
   co_return answer;
@@ -349,7 +360,8 @@ TEST_F(ArbitrationEngineTests, TheLaunchStepGivesTheArbitrationWhatTheCheckLeftO
     events_ = std::make_shared<sdktest::RecordingEvents>();
     log_ = std::make_shared<sdktest::RecordingLog>();
     OrvikApp::Fields fields;
-    fields.trackingKit = std::make_shared<facadetest::InitTrackingKit>("denied", std::make_shared<facadetest::InitRecorder>());
+    fields.trackingKit = std::make_shared<facadetest::InitTrackingKit>("denied",
+                                                                       std::make_shared<facadetest::InitRecorder>());
     fields.promotionalPlacementArbitrationEngine = std::make_shared<PromotionalPlacementArbitrationEngine>(
         t, std::make_shared<SlowResolver>(60s), events_, log_);
     OrvikApp::setShared(OrvikApp::make(std::move(fields)));
@@ -365,8 +377,8 @@ TEST_F(ArbitrationEngineTests, TheLaunchStepGivesTheArbitrationWhatTheCheckLeftO
     EXPECT_EQ(std::chrono::duration<double>(platform::Clock::shared().now() - started).count(), c.endsAfter);
     if (c.waitLogged) {
       EXPECT_EQ(log_->messages(), std::vector<std::string>{"[OrvikPromotionalPlacementArbitration.json] Data still not "
-                                                           "ready after " + *c.waitLogged +
-                                                           "s, no placement will be arbitrated"});
+                                                           "ready after " +
+                                                           *c.waitLogged + "s, no placement will be arbitrated"});
       EXPECT_EQ(events(), (Events{{kStarted, "{}"}, {kSkipped, R"({"reason":"timeout"})"}}));
     } else {
       EXPECT_TRUE(events().empty()) << "no arbitration";
@@ -381,11 +393,10 @@ TEST_F(ArbitrationEngineTests, FactsComeFromTheSurveyStore) {
   auto repository = std::make_shared<SurveyRepository>(std::make_shared<SurveyAnswerStorageImpl>(defaults));
   repository->saveAnswers({"y", "x", "x"}, "s1");
   const PromotionalPlacementFactsResolver resolver(repository);
-  const auto t = decodeArbitrationTable(table(rule("a", kIsX, kNone) + "," +
-                                              rule("b", R"({"type":"survey_not_answered","surveyId":"s2"})", kNone)));
+  const auto t = decodeArbitrationTable(
+      table(rule("a", kIsX, kNone) + "," + rule("b", R"({"type":"survey_not_answered","surveyId":"s2"})", kNone)));
   const auto facts = loop_.await(resolver.resolve(t, platform::Clock::shared().now()));
-  EXPECT_EQ(facts.surveyAnswers,
-            (std::map<std::string, std::set<std::string>>{{"s1", {"x", "y"}}, {"s2", {}}}));
+  EXPECT_EQ(facts.surveyAnswers, (std::map<std::string, std::set<std::string>>{{"s1", {"x", "y"}}, {"s2", {}}}));
 }
 
 }  // namespace

@@ -81,13 +81,15 @@ TEST_F(PublishingDataBundleTest, EnvironmentFromEnvironmentOrDebugMode) {
   };
   const Case cases[] = {
       {"prod", {{"Environment", DefaultsValue("prod")}}, OrvikCore::Environment::prod},
-      {"dev wins over DebugMode false", {{"Environment", DefaultsValue("dev")}, {"DebugMode", DefaultsValue(false)}},
+      {"dev wins over DebugMode false",
+       {{"Environment", DefaultsValue("dev")}, {"DebugMode", DefaultsValue(false)}},
        OrvikCore::Environment::dev},
       {"DebugMode true", {{"DebugMode", DefaultsValue(true)}}, OrvikCore::Environment::dev},
       {"DebugMode false", {{"DebugMode", DefaultsValue(false)}}, OrvikCore::Environment::prod},
       {"DebugMode a text", {{"DebugMode", DefaultsValue("yes")}}, OrvikCore::Environment::prod},
       {"DebugMode an integer", {{"DebugMode", DefaultsValue(1)}}, OrvikCore::Environment::prod},
-      {"Environment not a text", {{"Environment", DefaultsValue(1)}, {"DebugMode", DefaultsValue(true)}},
+      {"Environment not a text",
+       {{"Environment", DefaultsValue(1)}, {"DebugMode", DefaultsValue(true)}},
        OrvikCore::Environment::dev},
   };
   for (const auto& c : cases) {
@@ -98,8 +100,8 @@ TEST_F(PublishingDataBundleTest, EnvironmentFromEnvironmentOrDebugMode) {
 }
 
 TEST_F(PublishingDataBundleTest, EnvironmentStopsOnAnotherTextOrWhenMissing) {
-  const std::string invalid =
-      literally("Invalid value for `Environment` flag in OrvikPublishingData.bundle - `prod` or `dev` expected");
+  const std::string invalid = literally(
+      "Invalid value for `Environment` flag in OrvikPublishingData.bundle - `prod` or `dev` expected");
   const std::string missing = literally("Missing `Environment` flag in OrvikPublishingData.bundle");
   EXPECT_DEATH(PublishingDataBundle(makeBundle(Dict{{"Environment", DefaultsValue("DEV")}})).environment(), invalid);
   EXPECT_DEATH(PublishingDataBundle(makeBundle(Dict{{"Environment", DefaultsValue(" dev")}})).environment(), invalid);
@@ -108,12 +110,13 @@ TEST_F(PublishingDataBundleTest, EnvironmentStopsOnAnotherTextOrWhenMissing) {
 }
 
 TEST_F(PublishingDataBundleTest, InfoStringResolvesTablesByEntry) {
-  Dict info{{"plain", DefaultsValue("same")},
-            {"table", DefaultsValue(Dict{{"FR", DefaultsValue("fr-value")}, {"Default", DefaultsValue("default-value")}})},
-            {"noDefault", DefaultsValue(Dict{{"FR", DefaultsValue("fr-value")}})},
-            {"numberEntry", DefaultsValue(Dict{{"FR", DefaultsValue(7)}, {"Default", DefaultsValue("default-value")}})},
-            {"numberDefault", DefaultsValue(Dict{{"Default", DefaultsValue(7)}})},
-            {"number", DefaultsValue(7)}};
+  Dict info{
+      {"plain", DefaultsValue("same")},
+      {"table", DefaultsValue(Dict{{"FR", DefaultsValue("fr-value")}, {"Default", DefaultsValue("default-value")}})},
+      {"noDefault", DefaultsValue(Dict{{"FR", DefaultsValue("fr-value")}})},
+      {"numberEntry", DefaultsValue(Dict{{"FR", DefaultsValue(7)}, {"Default", DefaultsValue("default-value")}})},
+      {"numberDefault", DefaultsValue(Dict{{"Default", DefaultsValue(7)}})},
+      {"number", DefaultsValue(7)}};
   PublishingDataBundle bundle(makeBundle(info));
   struct Case {
     const char* key;
@@ -170,8 +173,8 @@ TEST_F(PublishingDataBundleTest, AChangedInfoPlistIsSeenAtTheNextRead) {
   };
   const Case cases[] = {
       {"replaced atomically", [&] { platform::writeFileAtomically(info, xmlWith("replaced")); }, "replaced"},
-      {"rewritten in place, longer",
-       [&] { std::ofstream(info, std::ios::trunc) << xmlWith("rewritten-in-place"); }, "rewritten-in-place"},
+      {"rewritten in place, longer", [&] { std::ofstream(info, std::ios::trunc) << xmlWith("rewritten-in-place"); },
+       "rewritten-in-place"},
       {"removed", [&] { fs::remove(info); }, std::nullopt},
       {"back again", [&] { platform::writeFileAtomically(info, xmlWith("back")); }, "back"},
       {"no longer a property list", [&] { platform::writeFileAtomically(info, "not a property list"); }, std::nullopt},
@@ -200,7 +203,8 @@ TEST_F(PublishingDataBundleTest, RequiredValuesStopWithTheirOwnMessage) {
     fs::remove_all(dir / "OrvikPublishingData.bundle");
     const auto root = makeBundle(info);
     EXPECT_DEATH((PublishingDataBundle(root).*c.read)(),
-                 literally(std::string(c.key) + " missing on info.plist in OrvikPublishingData.bundle. Please check documentation."))
+                 literally(std::string(c.key) +
+                           " missing on info.plist in OrvikPublishingData.bundle. Please check documentation."))
         << c.key;
   }
 }
@@ -211,8 +215,9 @@ TEST_F(PublishingDataBundleTest, UniversalTokenNeedsTheDefaultEntry) {
   PublishingDataBundle bundle(makeBundle(info));
   setRegion("FR");
   EXPECT_EQ(bundle.orvikRegionalizedAppToken(), "token-fr");
-  EXPECT_DEATH(bundle.orvikUniversalAppToken(),
-               literally("orvikAppToken missing on info.plist in OrvikPublishingData.bundle. Please check documentation."));
+  EXPECT_DEATH(
+      bundle.orvikUniversalAppToken(),
+      literally("orvikAppToken missing on info.plist in OrvikPublishingData.bundle. Please check documentation."));
 }
 
 TEST_F(PublishingDataBundleTest, ARegionEntryThatIsNotATextStopsWithoutFallback) {
@@ -220,8 +225,9 @@ TEST_F(PublishingDataBundleTest, ARegionEntryThatIsNotATextStopsWithoutFallback)
   info["appleAppID"] = DefaultsValue(Dict{{"FR", DefaultsValue(42)}, {"Default", DefaultsValue("123")}});
   PublishingDataBundle bundle(makeBundle(info));
   setRegion("FR");
-  EXPECT_DEATH(bundle.appleAppID(),
-               literally("appleAppID missing on info.plist in OrvikPublishingData.bundle. Please check documentation."));
+  EXPECT_DEATH(
+      bundle.appleAppID(),
+      literally("appleAppID missing on info.plist in OrvikPublishingData.bundle. Please check documentation."));
 }
 
 TEST_F(PublishingDataBundleTest, GoogleClientIdFromTheBundleElseTheServiceFile) {
@@ -232,8 +238,9 @@ TEST_F(PublishingDataBundleTest, GoogleClientIdFromTheBundleElseTheServiceFile) 
   // Without it, the main package's GoogleService-Info.plist answers.
   const fs::path package = dir / "package";
   fs::create_directories(package);
-  platform::writeFileAtomically(package / "GoogleService-Info.plist",
-                                platform::PropertyList::toXml(DefaultsValue(Dict{{"CLIENT_ID", DefaultsValue("from-service")}})));
+  platform::writeFileAtomically(
+      package / "GoogleService-Info.plist",
+      platform::PropertyList::toXml(DefaultsValue(Dict{{"CLIENT_ID", DefaultsValue("from-service")}})));
   platform::Bundle::setMainRoot(package);
   fs::remove_all(dir / "OrvikPublishingData.bundle");
   PublishingDataBundle withoutKey(makeBundle(complete()));
@@ -259,11 +266,13 @@ TEST_F(PublishingDataBundleTest, AppVersionFromTheMainPackageElseOneZeroZero) {
   fs::create_directories(package);
   platform::Bundle::setMainRoot(package);
   EXPECT_EQ(PublishingDataBundle::appVersion(), "1.0.0");
-  platform::writeFileAtomically(package / "Info.plist",
-                                platform::PropertyList::toXml(DefaultsValue(Dict{{"CFBundleShortVersionString", DefaultsValue(3)}})));
+  platform::writeFileAtomically(
+      package / "Info.plist",
+      platform::PropertyList::toXml(DefaultsValue(Dict{{"CFBundleShortVersionString", DefaultsValue(3)}})));
   EXPECT_EQ(PublishingDataBundle::appVersion(), "1.0.0");
-  platform::writeFileAtomically(package / "Info.plist",
-                                platform::PropertyList::toXml(DefaultsValue(Dict{{"CFBundleShortVersionString", DefaultsValue("3.1")}})));
+  platform::writeFileAtomically(
+      package / "Info.plist",
+      platform::PropertyList::toXml(DefaultsValue(Dict{{"CFBundleShortVersionString", DefaultsValue("3.1")}})));
   EXPECT_EQ(PublishingDataBundle::appVersion(), "3.1");
 }
 

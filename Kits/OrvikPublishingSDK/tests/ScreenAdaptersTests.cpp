@@ -316,10 +316,10 @@ class DependencyAdapterTests : public ::testing::Test {
   platform::UserDefaults defaults_{"adapter", dir_.path()};
   std::shared_ptr<sdktest::ScriptedAccountKit> kit_ = std::make_shared<sdktest::ScriptedAccountKit>(
       sdktest::accountInfo("anon-1", account::AuthenticationLevel::anonymous));
-  std::shared_ptr<AccountManager> manager_ =
-      AccountManager::create(kit_, std::make_shared<sdktest::ScriptedLedgerKit>(), nullptr, nullptr);
-  std::shared_ptr<SurveyRepository> surveys_ =
-      std::make_shared<SurveyRepository>(std::make_shared<SurveyAnswerStorageImpl>(defaults_));
+  std::shared_ptr<AccountManager> manager_ = AccountManager::create(
+      kit_, std::make_shared<sdktest::ScriptedLedgerKit>(), nullptr, nullptr);
+  std::shared_ptr<SurveyRepository> surveys_ = std::make_shared<SurveyRepository>(
+      std::make_shared<SurveyAnswerStorageImpl>(defaults_));
   std::shared_ptr<DynamicScreenDependencyAdapter> adapter_;
 };
 
@@ -358,7 +358,9 @@ TEST_F(DependencyAdapterTests, ShutdownOrDestructionEndsTheOperationsUnderWay) {
 
 TEST_F(DependencyAdapterTests, LoginAndRegisterAnswerAFlagAndAMessage) {
   auto ok = std::make_shared<Outcome<std::pair<bool, std::string>>>();
-  adapter_->onRequestRegisterWithUsername("ada@example.com", "pw", [ok](bool s, const std::string& m) { ok->set({s, m}); });
+  adapter_->onRequestRegisterWithUsername("ada@example.com", "pw", [ok](bool s, const std::string& m) {
+    ok->set({s, m});
+  });
   loop_.runUntil([&] { return ok->done(); });
   EXPECT_EQ(*ok->value, std::make_pair(true, std::string()));
 
@@ -425,7 +427,9 @@ TEST_F(DependencyAdapterTests, TokenProfileAndAssets) {
   EXPECT_FALSE(*none->value);
 
   auto profile = std::make_shared<Outcome<std::pair<bool, std::string>>>();
-  adapter_->onRequestCreateProfileWithDisplayName("Ada", [profile](bool s, const std::string& m) { profile->set({s, m}); });
+  adapter_->onRequestCreateProfileWithDisplayName("Ada", [profile](bool s, const std::string& m) {
+    profile->set({s, m});
+  });
   loop_.runUntil([&] { return profile->done(); });
   EXPECT_EQ(*profile->value,
             std::make_pair(false, std::string(DynamicScreenDependencyAdapter::kNoProfileDelegateMessage)));

@@ -15,7 +15,8 @@ namespace {
 using Environment = OrvikCore::Environment;
 using ErrorCase = StartupParameterParser::ErrorCase;
 
-std::shared_ptr<const OrvikStartupParameter> parseStartupText(std::string_view text, Environment env = Environment::prod) {
+std::shared_ptr<const OrvikStartupParameter> parseStartupText(std::string_view text,
+                                                              Environment env = Environment::prod) {
   return StartupParameterParser::parseStartupParameterText(text, env, nullptr);
 }
 
@@ -86,8 +87,8 @@ TEST(StartupParameterTests, OrientationTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.masks);
-    auto parameters =
-        parseStartupText(std::string(R"({"version": 1, "parameters": {"dynamicViewOrientationMask": )") + c.masks + "}}");
+    auto parameters = parseStartupText(std::string(R"({"version": 1, "parameters": {"dynamicViewOrientationMask": )") +
+                                       c.masks + "}}");
     EXPECT_EQ(parameters->forceDynamicViewOrientation(), c.expected);
   }
 }
@@ -134,8 +135,9 @@ TEST(StartupParameterTests, ReadsTheFileFromDisk) {
   std::ofstream(path) << R"({"version": "1", "parameters": {"dynamicViewOrientationMask": {"x": "landscape"}}})";
   auto parameters = StartupParameterParser::parseStartupParameterFile(path, Environment::dev, nullptr);
   EXPECT_EQ(parameters->forceDynamicViewOrientation(), (OrvikStartupParameter::OrientationTable{{"x", 24}}));
-  EXPECT_THROW(StartupParameterParser::parseStartupParameterFile(dir.path() / "missing.json", Environment::dev, nullptr),
-               StartupParameterParser::ReadError);
+  EXPECT_THROW(
+      StartupParameterParser::parseStartupParameterFile(dir.path() / "missing.json", Environment::dev, nullptr),
+      StartupParameterParser::ReadError);
 }
 
 }  // namespace

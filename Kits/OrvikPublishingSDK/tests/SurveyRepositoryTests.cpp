@@ -28,8 +28,8 @@ class SurveyRepositoryTests : public ::testing::Test {
  protected:
   platform::test::TempDir dir_;
   platform::UserDefaults defaults_{"surveys", dir_.path()};
-  std::shared_ptr<SurveyRepository> repository_ =
-      std::make_shared<SurveyRepository>(std::make_shared<SurveyAnswerStorageImpl>(defaults_));
+  std::shared_ptr<SurveyRepository> repository_ = std::make_shared<SurveyRepository>(
+      std::make_shared<SurveyAnswerStorageImpl>(defaults_));
 };
 
 TEST_F(SurveyRepositoryTests, SavesNotifyOnlyOnChange) {
@@ -47,11 +47,10 @@ TEST_F(SurveyRepositoryTests, SavesNotifyOnlyOnChange) {
     bool notifies;
   };
   const std::vector<Step> steps = {
-      {{}, "s1", false},            // missing equals empty
-      {{"a", "b"}, "s1", true},
-      {{"a", "b"}, "s1", false},    // unchanged
-      {{"b", "a"}, "s1", true},     // order matters
-      {{}, "s1", true},             // an empty list replaces answers
+      {{}, "s1", false},                                    // missing equals empty
+      {{"a", "b"}, "s1", true}, {{"a", "b"}, "s1", false},  // unchanged
+      {{"b", "a"}, "s1", true},                             // order matters
+      {{}, "s1", true},                                     // an empty list replaces answers
       {{"x"}, "s3", true},
   };
   int expected = 0;

@@ -16,7 +16,8 @@ using namespace orvik::facadetest;
 std::vector<std::string> reportIds(const std::vector<std::pair<std::string, std::string>>& events) {
   std::vector<std::string> ids;
   for (const auto& [type, value] : events)
-    if (type == "event_kit#customer_support#user_report") ids.push_back(nlohmann::json::parse(value).at("id").get<std::string>());
+    if (type == "event_kit#customer_support#user_report")
+      ids.push_back(nlohmann::json::parse(value).at("id").get<std::string>());
   return ids;
 }
 

@@ -105,8 +105,9 @@ class UserServicesEndToEndTests : public ::testing::Test {
   }
   OrvikPurchaseWithCoinsResult spend(std::int64_t amount) {
     auto outcome = std::make_shared<Outcome<std::pair<OrvikPurchaseWithCoinsResult, std::exception_ptr>>>();
-    wallet_->purchaseItemWithCoinsWithItem("booster", "dot_well_coin", amount,
-                                           [outcome](auto result, auto error) { outcome->set({result, error}); });
+    wallet_->purchaseItemWithCoinsWithItem("booster", "dot_well_coin", amount, [outcome](auto result, auto error) {
+      outcome->set({result, error});
+    });
     loop_.runUntil([&] { return outcome->done(); });
     EXPECT_EQ(outcome->value->second, nullptr);
     return outcome->value->first;
@@ -180,11 +181,11 @@ TEST_F(UserServicesEndToEndTests, SignUpSeeTheWalletSpendAndClaim) {
   const auto outcome = [](const std::string& provider, bool ok) {
     return "{ \"provider\" : \"" + provider + "\", \"success\" : \"" + (ok ? "true" : "false") + "\" }";
   };
-  EXPECT_EQ(events_->events(), (std::vector<std::pair<std::string, std::string>>{
-                                   {"user_register", outcome("mail", true)},
-                                   {"user_logout", ""},
-                                   {"user_login", outcome("mail", false)},
-                                   {"user_login", outcome("mail", true)}}));
+  EXPECT_EQ(events_->events(),
+            (std::vector<std::pair<std::string, std::string>>{{"user_register", outcome("mail", true)},
+                                                              {"user_logout", ""},
+                                                              {"user_login", outcome("mail", false)},
+                                                              {"user_login", outcome("mail", true)}}));
   for (const auto& [type, value] : events_->events()) {
     EXPECT_EQ(value.find(password), std::string::npos);
     EXPECT_EQ(value.find(firstToken), std::string::npos);

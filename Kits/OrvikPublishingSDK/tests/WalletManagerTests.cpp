@@ -4,7 +4,6 @@
 
 #include <OrvikPublishingSDK/WalletManager.h>
 
-
 #include <Platform/TestSupport/TestLoop.h>
 
 #include <gtest/gtest.h>
@@ -52,10 +51,10 @@ TEST_F(WalletManagerTests, UpdatesTellObserversOfRealChangesOnly) {
     bool notifies;
   };
   const std::vector<Step> steps = {
-      {{{"dot_well_coin", 100}}, false},                  // the wallet current at construction
+      {{{"dot_well_coin", 100}}, false},  // the wallet current at construction
       {{{"dot_well_coin", 90}}, true},
       {{{"dot_well_coin", 90}}, false},
-      {{{"dot_well_coin", 90}, {"gem", 0}}, true},        // a zero balance is an entry
+      {{{"dot_well_coin", 90}, {"gem", 0}}, true},  // a zero balance is an entry
       {{{"dot_well_coin", 140}, {"gem", 0}}, true},
   };
   std::vector<std::vector<C>> expected;
@@ -115,16 +114,17 @@ TEST_F(WalletManagerTests, OperationsMapTheLedgersResults) {
             OrvikPurchaseWithCoinsResult::success},
            {"not enough coins", ledger::LedgerKitPurchaseProductWithCoinsResult::Case::notEnoughCoins, false,
             OrvikPurchaseWithCoinsResult::notEnoughCoins},
-           {"failed: raw 0 with the error", ledger::LedgerKitPurchaseProductWithCoinsResult::Case::notEnoughCoins,
-            true, OrvikPurchaseWithCoinsResult::success},
+           {"failed: raw 0 with the error", ledger::LedgerKitPurchaseProductWithCoinsResult::Case::notEnoughCoins, true,
+            OrvikPurchaseWithCoinsResult::success},
        }) {
     SCOPED_TRACE(c.name);
     ledger_->purchaseResult.kase = c.kase;
-    ledger_->operationFailure =
-        c.fails ? std::make_exception_ptr(std::runtime_error("ledger service unavailable")) : nullptr;
+    ledger_->operationFailure = c.fails ? std::make_exception_ptr(std::runtime_error("ledger service unavailable"))
+                                        : nullptr;
     auto done = std::make_shared<Outcome<std::pair<OrvikPurchaseWithCoinsResult, std::exception_ptr>>>();
-    manager->purchaseItemWithCoinsWithItem("booster", "dot_well_coin", 30,
-                                           [done](auto result, auto error) { done->set({result, error}); });
+    manager->purchaseItemWithCoinsWithItem("booster", "dot_well_coin", 30, [done](auto result, auto error) {
+      done->set({result, error});
+    });
     loop_.runUntil([&] { return done->done(); });
     EXPECT_FALSE(done->onMainLoop);
     EXPECT_EQ(done->value->first, c.result);

@@ -20,8 +20,8 @@ TEST(SessionsConfigurationTests, TheEnvironmentComesFromTheDataBundleOnly) {
   platform::test::TempDir folder;
   const auto plist = [&](const std::string& entries) {
     const auto path = folder / "Info.plist";
-    platform::writeFileAtomically(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + entries +
-                                            "</dict></plist>");
+    platform::writeFileAtomically(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" +
+                                            entries + "</dict></plist>");
     return Configuration::environmentFromInfoPlist(path);
   };
   const struct {
@@ -172,7 +172,10 @@ TEST_F(SessionsFixture, CustomSessionsPingTheirKindAndStartAfreshAfterAStop) {
   const std::string out = log.text();
   EXPECT_EQ(paths().back(), "POST /sessions/ping/a%2F..%2Fb%20c");
   EXPECT_THAT(out, HasSubstr("[OrvikSessions] Error: Expected health status to be dead but was alive\n"));
-  EXPECT_THAT(out, HasSubstr("[OrvikSessions] Trying to Stop an emitter, but not emitter was started for session kind never_started.\n"));
+  EXPECT_THAT(
+      out,
+      HasSubstr(
+          "[OrvikSessions] Trying to Stop an emitter, but not emitter was started for session kind never_started.\n"));
   EXPECT_THAT(out, HasSubstr("[OrvikSessions] Sending ping to " + server.baseURL() + "/sessions/ping/level_3\n"));
   EXPECT_THAT(out, HasSubstr("\U0001F37C\n"));
   EXPECT_THAT(out, HasSubstr("\U0001F497\n"));
@@ -217,8 +220,10 @@ TEST_F(SessionsFixture, StatusesOutsideTwoHundredsAreLoggedAsErrorsByLevel) {
 
 TEST(SessionsDeathTest, CustomSessionsBeforeSetupStopTheProgram) {
   OrvikSessions::shared().resetForTesting();
-  EXPECT_DEATH(OrvikSessions::startEmitterForSessionKind("x"), "Please call OrvikSessions.setup before starting an emitter");
-  EXPECT_DEATH(OrvikSessions::stopEmitterForSessionKind("x"), "Please call OrvikSessions.setup before stopping an emitter");
+  EXPECT_DEATH(OrvikSessions::startEmitterForSessionKind("x"),
+               "Please call OrvikSessions.setup before starting an emitter");
+  EXPECT_DEATH(OrvikSessions::stopEmitterForSessionKind("x"),
+               "Please call OrvikSessions.setup before stopping an emitter");
 }
 
 }  // namespace

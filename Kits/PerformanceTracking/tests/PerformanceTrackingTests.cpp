@@ -43,8 +43,8 @@ class PerformanceTrackingTest : public ::testing::Test {
   }
 
   std::unique_ptr<ServerSidePerformanceTracker> makeTracker() {
-    return std::make_unique<ServerSidePerformanceTracker>(std::make_shared<LoopbackProject>(server.baseURL()), "app-token",
-                                                          client, loop.executor(), loop.clock());
+    return std::make_unique<ServerSidePerformanceTracker>(std::make_shared<LoopbackProject>(server.baseURL()),
+                                                          "app-token", client, loop.executor(), loop.clock());
   }
 
   void track(ServerSidePerformanceTracker& tracker, const std::string& id) {
@@ -126,8 +126,8 @@ TEST_F(PerformanceTrackingTest, AFailingDestinationKeepsOnlyTheNewestPendingEven
   for (const char* id : {"c", "d"}) track(*tracker, id);
   loop.advance(1500ms);
   waitForRequests(2);
-  EXPECT_THAT(posted(), ::testing::ElementsAre(std::vector<std::string>{"a", "b"},
-                                               std::vector<std::string>{"b", "c", "d"}))
+  EXPECT_THAT(posted(),
+              ::testing::ElementsAre(std::vector<std::string>{"a", "b"}, std::vector<std::string>{"b", "c", "d"}))
       << "the oldest failed event made room";
 }
 

@@ -121,8 +121,7 @@ TEST_F(WithTimeoutTest, VoidOperationsAreSupported) {
 }
 
 TEST_F(WithTimeoutTest, HugeLimitsAreClampedInsteadOfOverflowing) {
-  const double limits[] = {1e12, 1e300, std::numeric_limits<double>::max(),
-                           std::numeric_limits<double>::infinity()};
+  const double limits[] = {1e12, 1e300, std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity()};
   for (double limit : limits) {
     auto probe = std::make_shared<Probe>();
     EXPECT_EQ(t.await(withTimeout(limit, work(1s, 7, probe))), 7) << limit;

@@ -88,8 +88,9 @@ TEST_F(AttributionTokenTest, FailedAttemptIsLoggedAndRetriedByTheNextRequest) {
     auto caseClient = std::make_shared<platform::net::HTTPClient>();
     auto caseSettings = settings;
     caseSettings.httpClient = caseClient;
-    caseSettings.attributionTokenServiceURL =
-        (c.answer ? caseServer.baseURL() : platform::test::LoopbackServer::closedPortURL()) + "/attribution/token";
+    caseSettings.attributionTokenServiceURL = (c.answer ? caseServer.baseURL()
+                                                        : platform::test::LoopbackServer::closedPortURL()) +
+                                              "/attribution/token";
     if (c.answer) caseServer.on("POST", "/attribution/token", *c.answer);
     platform::vendors::AdServices::shared().setConfiguration(
         c.platformHasToken ? platform::vendors::AdServicesConfiguration{kToken, ""}

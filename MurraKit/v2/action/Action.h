@@ -81,9 +81,7 @@ struct ActionPtrHash {
   std::size_t operator()(const ActionPtr& action) const noexcept { return action ? action->hash() : 0; }
 };
 struct ActionPtrEqual {
-  bool operator()(const ActionPtr& a, const ActionPtr& b) const {
-    return a == b || (a && b && *a == *b);
-  }
+  bool operator()(const ActionPtr& a, const ActionPtr& b) const { return a == b || (a && b && *a == *b); }
 };
 
 /// The common code of a concrete action class `Derived`, which provides

@@ -63,8 +63,7 @@ std::vector<models::LocalId> ids(const nlohmann::ordered_json& body, std::string
 std::map<std::string, models::LocalId> idMapOf(const nlohmann::ordered_json& body, std::string_view key) {
   const auto& object = member(body, key);
   if (!object.is_object()) {
-    throw platform::json::JsonError("Member '" + std::string(key) + "' is not a JSON object but " +
-                                    object.type_name());
+    throw platform::json::JsonError("Member '" + std::string(key) + "' is not a JSON object but " + object.type_name());
   }
   std::map<std::string, models::LocalId> out;
   for (const auto& [name, value] : object.items()) {

@@ -90,9 +90,15 @@ struct StatusKeyEqual {
   static bool same(const Action* a, std::size_t ha, const Action* b, std::size_t hb) {
     return a == b || (ha == hb && *a == *b);
   }
-  bool operator()(const StatusKey& a, const StatusKey& b) const { return same(a.action.get(), a.hash, b.action.get(), b.hash); }
-  bool operator()(const StatusProbe& a, const StatusKey& b) const { return same(a.action, a.hash, b.action.get(), b.hash); }
-  bool operator()(const StatusKey& a, const StatusProbe& b) const { return same(a.action.get(), a.hash, b.action, b.hash); }
+  bool operator()(const StatusKey& a, const StatusKey& b) const {
+    return same(a.action.get(), a.hash, b.action.get(), b.hash);
+  }
+  bool operator()(const StatusProbe& a, const StatusKey& b) const {
+    return same(a.action, a.hash, b.action.get(), b.hash);
+  }
+  bool operator()(const StatusKey& a, const StatusProbe& b) const {
+    return same(a.action.get(), a.hash, b.action, b.hash);
+  }
 };
 
 /// The final statuses of the last dropped actions, oldest overwritten first, each under what
@@ -357,7 +363,8 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
       return nullptr;
     } catch (...) {
       auto error = actionErrorFrom(std::current_exception());
-      actionLog().warning("[Actions] listener {} failed for {}: {}", what, action->getSerializedType(), errorText(error));
+      actionLog().warning("[Actions] listener {} failed for {}: {}", what, action->getSerializedType(),
+                          errorText(error));
       return error;
     }
   }
@@ -441,9 +448,9 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
             }
             status = ActionStatusFailed{actionErrorFrom(error)};
           } else if (!isFinished(*status)) {
-            status = ActionStatusFailed{std::make_shared<const MessageError>(
-                "The job of " + queued.action->getSerializedType() + " ended without a result (" +
-                toString(*status) + ")")};
+            status = ActionStatusFailed{
+                std::make_shared<const MessageError>("The job of " + queued.action->getSerializedType() +
+                                                     " ended without a result (" + toString(*status) + ")")};
           }
         }
         if (status) self->endExecution(queued, std::move(*status));
@@ -492,10 +499,10 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
                               platform::describeError(std::current_exception()));
         }
       }
-      setFinalStatus(queued,
-                     ActionStatusFailed{std::make_shared<const MessageError>(
-                         "Stopped before it ran: the local data was deleted")},
-                     true);
+      setFinalStatus(
+          queued,
+          ActionStatusFailed{std::make_shared<const MessageError>("Stopped before it ran: the local data was deleted")},
+          true);
       return false;
     }
     ActionError failure = queued.failure;
@@ -511,9 +518,10 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
   /// cancelled action stays stored (when persistable) for the next process.
   void endCancelledJob(const QueuedAction& queued) {
     if (!shutDown.load()) return;
-    setFinalStatus(queued,
-                   ActionStatusFailed{std::make_shared<const MessageError>("Cancelled: the action executor was shut down")},
-                   !queued.persistable);
+    setFinalStatus(
+        queued,
+        ActionStatusFailed{std::make_shared<const MessageError>("Cancelled: the action executor was shut down")},
+        !queued.persistable);
   }
 
   /// Stage two after the job: the end-of-job rules.
@@ -531,7 +539,7 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
       } catch (...) {
         status = ActionStatusFailed{actionErrorFrom(std::current_exception())};
         actionLog().warning("[Actions] deleting succeeded {} failed: {}", action->getSerializedType(),
-                         errorText(std::get<ActionStatusFailed>(status).error));
+                            errorText(std::get<ActionStatusFailed>(status).error));
       }
     }
     const bool leavesPending = !persistable || std::holds_alternative<ActionStatusSucceeded>(status);
@@ -564,13 +572,15 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
       appendPendingLocked(action, retried);
     }
     queued.generation = generation.load();
-    if (!shutDown.load()) queued.failure = notify("onActionEnqueued", action, [&](Listener& l) { l.onActionEnqueued(action); });
+    if (!shutDown.load())
+      queued.failure = notify("onActionEnqueued", action, [&](Listener& l) { l.onActionEnqueued(action); });
     // What a refusing queue (a shut-down executor) has taken is made again from these.
     const std::size_t hash = queued.hash;
     const bool persistable = queued.persistable;
     const std::uint64_t acceptedIn = queued.generation;
     ActionError failure = queued.failure;
-    if (!enqueue(std::move(queued))) endUnrun(QueuedAction{action, hash, persistable, std::move(failure), acceptedIn}, false);
+    if (!enqueue(std::move(queued)))
+      endUnrun(QueuedAction{action, hash, persistable, std::move(failure), acceptedIn}, false);
   }
 
   /// Every stored action again, oldest first, as a new process would replay them; those queued
@@ -591,7 +601,8 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
                           platform::describeError(std::current_exception()));
       return;
     }
-    if (!stored.empty()) actionLog().info("[Actions] the service answers again: {} stored action(s) run again", stored.size());
+    if (!stored.empty())
+      actionLog().info("[Actions] the service answers again: {} stored action(s) run again", stored.size());
     for (const auto& action : stored) accept(action, true);
   }
 
@@ -642,9 +653,9 @@ struct ActionExecutorImpl::State : std::enable_shared_from_this<State> {
                             platform::describeError(std::current_exception()));
       }
     }
-    setFinalStatus(queued,
-                   ActionStatusFailed{std::make_shared<const MessageError>("Not run: the action executor was shut down")},
-                   !queued.persistable || stopped);
+    setFinalStatus(
+        queued, ActionStatusFailed{std::make_shared<const MessageError>("Not run: the action executor was shut down")},
+        !queued.persistable || stopped);
   }
 
   // --- stages ---

@@ -91,9 +91,8 @@ class ActionJobFactoryImpl final : public ActionJobFactory {
         getPostsForCustomList_(d.postApi, d.remotePostWriter),
         getMightLikePosts_(d.postApi, d.postRepository, d.remotePostWriter),
         getPostPlayPosts_(d.postApi, d.postRepository, d.remotePostWriter),
-        collectGarbage_(d.indexRepository, [database = d.database]() {
-          return remote_file::storedActionBodies(*database);
-        }) {
+        collectGarbage_(d.indexRepository,
+                        [database = d.database]() { return remote_file::storedActionBodies(*database); }) {
     if (d.commentApi) {
       createComment_.emplace(d.commentApi, d.commentRepository, d.postRepository, d.profileRepository);
       deleteComment_.emplace(d.commentApi, d.commentRepository, d.postRepository);
@@ -148,7 +147,8 @@ class ActionJobFactoryImpl final : public ActionJobFactory {
       return noJobFor(action);
     }
     // Outside the library's family: refused before any job exists.
-    if (dynamic_cast<const PersistableAction*>(action.get()) || dynamic_cast<const PropertyMutatingAction*>(action.get()))
+    if (dynamic_cast<const PersistableAction*>(action.get()) ||
+        dynamic_cast<const PropertyMutatingAction*>(action.get()))
       throw std::logic_error("");
     throw std::invalid_argument("no matching case for " + action->getSerializedType());
   }
@@ -156,9 +156,11 @@ class ActionJobFactoryImpl final : public ActionJobFactory {
  private:
   void wireProjects(const ActionJobFactoryDependencies& d) {
     std::shared_ptr<project::CreatePatchGenerator> creation = d.createPatchGenerator;
-    if (!creation) creation = std::make_shared<project::DefaultCreatePatchGenerator>(d.remoteFileConfigurator, d.remoteFileUploader);
+    if (!creation)
+      creation = std::make_shared<project::DefaultCreatePatchGenerator>(d.remoteFileConfigurator, d.remoteFileUploader);
     // Archiving a project the service never created forgets its stored creation.
-    auto stored = std::make_shared<ActionRepositoryImplDatabase>(std::make_shared<core::RepositoryDevToolImpl>(), d.database);
+    auto stored = std::make_shared<ActionRepositoryImplDatabase>(std::make_shared<core::RepositoryDevToolImpl>(),
+                                                                 d.database);
     auto dropStoredCreate = [stored](const models::LocalId& projectId) {
       for (const auto& action : stored->readDecodableActions()) {
         const auto* create = dynamic_cast<const ProjectAction::Create*>(action.get());
@@ -166,7 +168,8 @@ class ActionJobFactoryImpl final : public ActionJobFactory {
       }
     };
     getProject_.emplace(d.projectRepository, d.projectApi);
-    getMyProjects_.emplace(d.indexRepository, d.remoteFileConfigurator, d.projectApi, d.projectRepository, d.uuidManager);
+    getMyProjects_.emplace(d.indexRepository, d.remoteFileConfigurator, d.projectApi, d.projectRepository,
+                           d.uuidManager);
     createProject_.emplace(creation, d.projectApi, d.projectRepository);
     createProjectFromMlResult_.emplace(d.projectApi, d.projectRepository);
     createProjectFromPost_.emplace(d.projectApi, d.projectRepository, d.postRepository);
@@ -217,11 +220,14 @@ class ActionJobFactoryImpl final : public ActionJobFactory {
     if (const auto* a = as<PF::DeleteMyProfile>(action)) return deleteMyProfile_->invoke(*a);
     if (const auto* a = as<PF::GetCollection>(action)) {
       const auto& c = a->profileCollection();
-      if (const auto* k = c.as<Collection::Followers>()) return getFollowers_->invoke(k->profileId, a->size(), a->append());
+      if (const auto* k = c.as<Collection::Followers>())
+        return getFollowers_->invoke(k->profileId, a->size(), a->append());
       if (const auto* k = c.as<Collection::Followings>())
         return getFollowings_->invoke(k->profileId, a->size(), a->append());
-      if (const auto* k = c.as<Collection::PostLikers>()) return getPostLikers_->invoke(k->postId, a->size(), a->append());
-      if (const auto* k = c.as<Collection::Query>()) return getProfilesForQuery_->invoke(k->query, a->size(), a->append());
+      if (const auto* k = c.as<Collection::PostLikers>())
+        return getPostLikers_->invoke(k->postId, a->size(), a->append());
+      if (const auto* k = c.as<Collection::Query>())
+        return getProfilesForQuery_->invoke(k->query, a->size(), a->append());
       if (c.as<Collection::Top>()) return getTopProfiles_->invoke(a->size(), a->append());
     }
     return std::nullopt;
@@ -250,7 +256,8 @@ class ActionJobFactoryImpl final : public ActionJobFactory {
       if (const auto* a = as<ProfileAction::Report>(action)) return report_->invoke(*a);
     }
     if (getActivities_) {
-      if (const auto* a = as<ActivitiesAction::GetCollection>(action)) return getActivities_->getActivities(a->size(), a->append());
+      if (const auto* a = as<ActivitiesAction::GetCollection>(action))
+        return getActivities_->getActivities(a->size(), a->append());
       if (const auto* a = as<ActivitiesAction::MarkAsRead>(action)) return markAsReadActivities_->invoke(*a);
     }
     if (feedback_) {

@@ -39,7 +39,7 @@ std::vector<PersistableActionPtr> ActionRepositoryImplDatabase::readDecodableAct
       std::lock_guard lock(reportedMutex_);
       if (reported_.insert(row.action_id).second) {
         actionLog().warning("[Actions] stored action id={} type={} is set aside, left in the store: {}", row.action_id,
-                         row.action_type, e.what());
+                            row.action_type, e.what());
       }
     }
   }

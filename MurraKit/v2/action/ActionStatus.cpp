@@ -17,10 +17,14 @@ std::string errorText(const ActionError& error) { return error ? std::string(err
 
 std::string toString(const ActionStatus& status) {
   switch (status.index()) {
-    case 0: return "Idle";
-    case 1: return "Executing";
-    case 2: return "Succeeded";
-    default: return "Failed(error=" + errorText(std::get<ActionStatusFailed>(status).error) + ")";
+    case 0:
+      return "Idle";
+    case 1:
+      return "Executing";
+    case 2:
+      return "Succeeded";
+    default:
+      return "Failed(error=" + errorText(std::get<ActionStatusFailed>(status).error) + ")";
   }
 }
 

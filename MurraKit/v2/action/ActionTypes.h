@@ -20,15 +20,13 @@ struct ActionTypeList {};
 using AppActionTypes = ActionTypeList<
     PostAction::Archive, PostAction::Like, PostAction::Unlike, PostAction::Bookmark, PostAction::UnBookmark,
     PostAction::UpdateStatus, PostAction::ReportPost, PostAction::GetPostForRemoteId, PostAction::GetPostForLocalId,
-    PostAction::GetCollection,
-    CommentAction::GetCollection, CommentAction::Create, CommentAction::Update, CommentAction::Delete,
-    CommentAction::Like, CommentAction::Unlike, CommentAction::Report,
+    PostAction::GetCollection, CommentAction::GetCollection, CommentAction::Create, CommentAction::Update,
+    CommentAction::Delete, CommentAction::Like, CommentAction::Unlike, CommentAction::Report,
     ProfileAction::DeleteMyProfile, ProfileAction::UpdateMyProfile, ProfileAction::Report, ProfileAction::Follow,
     ProfileAction::Unfollow, ProfileAction::GetProfileForLocalId, ProfileAction::GetProfileForRemoteId,
-    ProfileAction::GetCollection,
-    ProjectAction::Archive, ProjectAction::Create, ProjectAction::CreateFromPost, ProjectAction::CreateFromMlResult,
-    ProjectAction::Update, ProjectAction::Publish, ProjectAction::GetCollection, ProjectAction::GetProject,
-    ActivitiesAction::GetCollection, ActivitiesAction::MarkAsRead,
-    Feedback, CollectGarbageRemoteFiles, SendDiskUsageReport>;
+    ProfileAction::GetCollection, ProjectAction::Archive, ProjectAction::Create, ProjectAction::CreateFromPost,
+    ProjectAction::CreateFromMlResult, ProjectAction::Update, ProjectAction::Publish, ProjectAction::GetCollection,
+    ProjectAction::GetProject, ActivitiesAction::GetCollection, ActivitiesAction::MarkAsRead, Feedback,
+    CollectGarbageRemoteFiles, SendDiskUsageReport>;
 
 }  // namespace murra::v2::action

@@ -7,12 +7,12 @@
 #include <cstddef>
 #include <functional>
 
-#define MURRA_COLLECTION_GROUP_HASH(Group)                                                      \
-  template <>                                                                                   \
-  struct std::hash<murra::v2::models::MurraEntityCollection::Group> {                           \
-    std::size_t operator()(const murra::v2::models::MurraEntityCollection::Group& g) const noexcept { \
+#define MURRA_COLLECTION_GROUP_HASH(Group)                                                                       \
+  template <>                                                                                                    \
+  struct std::hash<murra::v2::models::MurraEntityCollection::Group> {                                            \
+    std::size_t operator()(const murra::v2::models::MurraEntityCollection::Group& g) const noexcept {            \
       return std::hash<murra::v2::models::MurraEntityCollection>{}(murra::v2::models::MurraEntityCollection(g)); \
-    }                                                                                           \
+    }                                                                                                            \
   };
 
 MURRA_COLLECTION_GROUP_HASH(Activity)

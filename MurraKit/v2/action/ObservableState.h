@@ -62,8 +62,7 @@ platform::Flow<T> endingQuietlyOnFailure(platform::Flow<T> upstream) {
   });
 }
 
-template <typename E, typename F,
-          typename R = std::decay_t<std::invoke_result_t<F&, const E&, const PendingActions&>>>
+template <typename E, typename F, typename R = std::decay_t<std::invoke_result_t<F&, const E&, const PendingActions&>>>
 platform::Flow<R> stateWithPendingActions(ActionExecutor& executor, platform::Flow<E> entity, F transform) {
   auto joined = platform::combine(std::move(entity), executor.observePendingActions().asFlow(), std::move(transform))
                     .distinctUntilChanged();

@@ -122,8 +122,8 @@ PendingActions PendingActions::appended(ActionPtr action) const {
     std::size_t end = body_->lastEnd;
     const bool inLast = end < Chunk::kSlots && last->used.compare_exchange_strong(end, end + 1);
     end = Chunk::kSlots;
-    const bool inNext =
-        !inLast && body_->lastEnd == Chunk::kSlots && last->used.compare_exchange_strong(end, Chunk::kSlots + 1);
+    const bool inNext = !inLast && body_->lastEnd == Chunk::kSlots &&
+                        last->used.compare_exchange_strong(end, Chunk::kSlots + 1);
     if (inLast || inNext) {
       body->first = body_->first;
       body->offset = body_->offset;
@@ -156,7 +156,8 @@ PendingActions PendingActions::withoutFirst(const std::function<bool(const Actio
   const Body& from = *body_;
   if (from.size == 1) {
     // Empty afterwards, or unchanged.
-    const bool found = (from.older && match(from.older->front())) || (!from.older && match(from.first->slots[from.offset]));
+    const bool found = (from.older && match(from.older->front())) ||
+                       (!from.older && match(from.first->slots[from.offset]));
     *removed = found;
     return found ? PendingActions() : *this;
   }

@@ -40,7 +40,8 @@ Decoder byCommentId() {
 
 template <class A>
 Decoder byFromJson() {
-  return [](models::LocalId id, const Json& body) { return std::make_shared<const A>(A::fromJson(std::move(id), body)); };
+  return
+      [](models::LocalId id, const Json& body) { return std::make_shared<const A>(A::fromJson(std::move(id), body)); };
 }
 
 PersistableActionPtr decodeCommentCreate(models::LocalId id, const Json& body) {

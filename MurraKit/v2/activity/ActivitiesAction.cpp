@@ -9,8 +9,7 @@
 
 namespace murra::v2::action::ActivitiesAction {
 
-GetCollection::GetCollection(models::MurraEntityCollection::Activity activityCollection, std::int32_t size,
-                             bool append)
+GetCollection::GetCollection(models::MurraEntityCollection::Activity activityCollection, std::int32_t size, bool append)
     : activityCollection_(std::move(activityCollection)), size_(size), append_(append) {}
 GetCollection::GetCollection(models::LocalId id, models::MurraEntityCollection::Activity activityCollection,
                              std::int32_t size, bool append)

@@ -40,7 +40,7 @@ class ByRemoteId {
 };
 
 std::optional<models::LocalId> writtenLocalId(const std::unordered_map<std::string, models::LocalId>& written,
-                                         const std::string& remoteId) {
+                                              const std::string& remoteId) {
   const auto it = written.find(remoteId);
   if (it == written.end()) return std::nullopt;
   return it->second;
@@ -134,7 +134,8 @@ platform::Task<action::ActionStatus> fetchActivities(GetActivitiesJobFactory::Pa
   }
   auto response = co_await parts.api->getActivities(size, cursor);
   if (const auto* error = std::get_if<network::Error>(&response)) co_return action::failedWithNetworkError(*error);
-  const auto& page = comment::requireData(std::get<network::Success<network::PagingResponse<RemoteActivity>>>(response));
+  const auto& page = comment::requireData(
+      std::get<network::Success<network::PagingResponse<RemoteActivity>>>(response));
   if (!page.data) throw action::MessageError("Success response but null data.");
   writePage(parts, *page.data, append);
   *parts.cursor = page.nextPageCursor;
@@ -161,15 +162,14 @@ GetActivitiesJobFactory::GetActivitiesJobFactory(
     std::shared_ptr<post::RemotePostWriter> postWriter, std::shared_ptr<post::PostRepository> posts,
     std::shared_ptr<profile::RemoteProfileWriter> profileWriter, std::shared_ptr<core::UuidManager> uuidManager,
     comment::TransactionRunner inTransaction)
-    : parts_{std::move(api),           std::move(activities),  std::move(comments),
-             std::move(commentWriter), std::move(postWriter),  std::move(posts),
-             std::move(profileWriter), std::move(uuidManager), std::move(inTransaction),
-             std::make_shared<std::optional<std::string>>()} {}
+    : parts_{std::move(api),           std::move(activities),
+             std::move(comments),      std::move(commentWriter),
+             std::move(postWriter),    std::move(posts),
+             std::move(profileWriter), std::move(uuidManager),
+             std::move(inTransaction), std::make_shared<std::optional<std::string>>()} {}
 
 action::ActionJob GetActivitiesJobFactory::getActivities(std::int32_t size, bool append) {
-  return [parts = parts_, size, append]() {
-    return action::endingWithStatus(fetchActivities(parts, size, append));
-  };
+  return [parts = parts_, size, append]() { return action::endingWithStatus(fetchActivities(parts, size, append)); };
 }
 
 MarkAsReadActivitiesJobFactory::MarkAsReadActivitiesJobFactory(std::shared_ptr<ActivitiesApi> api,

@@ -71,8 +71,9 @@ ActivitiesRepositoryImplDatabase::ActivitiesRepositoryImplDatabase(std::shared_p
 
 platform::Flow<std::vector<models::LocalId>> ActivitiesRepositoryImplDatabase::activitiesIdFlow() {
   conditionRead();
-  return database::asFlow(database_->activityQueries().selectAllActivitiesIds(), io_,
-                          [](const database::Query<std::string>& query) { return activityIdsOf(query.executeAsList()); });
+  return database::asFlow(
+      database_->activityQueries().selectAllActivitiesIds(), io_,
+      [](const database::Query<std::string>& query) { return activityIdsOf(query.executeAsList()); });
 }
 
 platform::Flow<RawActivity> ActivitiesRepositoryImplDatabase::activityFlow() { return changes_.asFlow(); }
@@ -93,7 +94,8 @@ std::optional<RawActivity> ActivitiesRepositoryImplDatabase::readActivity(const 
   return database_->activityQueries().selectActivityWithLocalId(localId.value, activityFromRow).executeAsOneOrNull();
 }
 
-std::optional<RawActivity> ActivitiesRepositoryImplDatabase::readActivityFromRemoteId(const models::RemoteId& remoteId) {
+std::optional<RawActivity> ActivitiesRepositoryImplDatabase::readActivityFromRemoteId(
+    const models::RemoteId& remoteId) {
   conditionRead();
   return database_->activityQueries().selectActivityWithRemoteId(remoteId.value, activityFromRow).executeAsOneOrNull();
 }

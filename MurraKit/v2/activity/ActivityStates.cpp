@@ -9,7 +9,8 @@ ActivityIdsState ActivityIdsStateFactory::createActivitiesState(const std::vecto
                                                                 const std::vector<action::ActionPtr>& pending) const {
   auto status = models::StateStatus::SYNCED;
   for (const auto& action : pending)
-    if (dynamic_cast<const action::ActivitiesAction::GetCollection*>(action.get())) status = models::StateStatus::SYNCING;
+    if (dynamic_cast<const action::ActivitiesAction::GetCollection*>(action.get()))
+      status = models::StateStatus::SYNCING;
   return {ids, status};
 }
 

@@ -73,7 +73,8 @@ class ActivityIdsStateReader {
 
 class ActivityStateReader {
  public:
-  ActivityStateReader(std::shared_ptr<ActivitiesRepository> repository, std::shared_ptr<action::ActionExecutor> executor);
+  ActivityStateReader(std::shared_ptr<ActivitiesRepository> repository,
+                      std::shared_ptr<action::ActionExecutor> executor);
   ActivityState read(const models::LocalId& activityId) const;
 
  private:

@@ -64,8 +64,8 @@ nlohmann::ordered_json Create::toSerializedJson() const {
   body["generated_comment_id"] = generatedCommentId_.value;
   body["post_id"] = postId_.value;
   body["text"] = text_;
-  body["parent_comment_id"] =
-      parentCommentId_ ? nlohmann::ordered_json(parentCommentId_->value) : nlohmann::ordered_json(nullptr);
+  body["parent_comment_id"] = parentCommentId_ ? nlohmann::ordered_json(parentCommentId_->value)
+                                               : nlohmann::ordered_json(nullptr);
   body["tagged_profile_ids"] = body::idList(taggedProfileIds_);
   return body;
 }

@@ -77,7 +77,8 @@ class Create final : public ActionOf<Create, PersistableAction> {
 class Update final : public ActionOf<Update, PropertyMutatingAction> {
  public:
   Update(models::LocalId commentId, std::string text, std::vector<models::LocalId> taggedProfileIds);
-  Update(models::LocalId id, models::LocalId commentId, std::string text, std::vector<models::LocalId> taggedProfileIds);
+  Update(models::LocalId id, models::LocalId commentId, std::string text,
+         std::vector<models::LocalId> taggedProfileIds);
 
   const models::LocalId& commentId() const { return commentId_; }
   const std::string& text() const { return text_; }

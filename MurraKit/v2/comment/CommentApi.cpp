@@ -35,8 +35,8 @@ CommentApi::Answer<network::Nothing> CommentApiImpl::nothingAnswer(TextCall call
 }
 
 CommentApi::Answer<RemoteComment> CommentApiImpl::createComment(models::RemoteId postId, std::string text,
-                                                               std::optional<models::RemoteId> parentCommentId,
-                                                               std::vector<models::RemoteId> taggedProfileIds) {
+                                                                std::optional<models::RemoteId> parentCommentId,
+                                                                std::vector<models::RemoteId> taggedProfileIds) {
   nlohmann::ordered_json body;
   body["text"] = std::move(text);
   body["tagged_profiles"] = idArray(taggedProfileIds);
@@ -47,7 +47,7 @@ CommentApi::Answer<RemoteComment> CommentApiImpl::createComment(models::RemoteId
 }
 
 CommentApi::Answer<network::Nothing> CommentApiImpl::deleteComment(models::RemoteId postId,
-                                                                  models::RemoteId commentId) {
+                                                                   models::RemoteId commentId) {
   TextCall call = [client = httpClient_,
                    url = network::endpointUrl(baseUrl_, {"posts", postId.value, "comments", commentId.value})]() {
     return client->del(url, std::nullopt);
@@ -66,28 +66,30 @@ CommentApi::Answer<network::PagingResponse<RemoteComment>> CommentApiImpl::getCo
     return client->get(url, std::nullopt);
   };
   auto parse = network::wirePageParser<RemoteComment>(&RemoteComment::fromJson, network::BadItem::FailPage, "comment");
-  auto response =
-      co_await network::safeResponse<network::PagingResponse<RemoteComment>>(listener_, std::move(call), std::move(parse));
+  auto response = co_await network::safeResponse<network::PagingResponse<RemoteComment>>(listener_, std::move(call),
+                                                                                         std::move(parse));
   co_return response;
 }
 
 CommentApi::Answer<network::Nothing> CommentApiImpl::likeComment(models::RemoteId commentId) {
-  TextCall call = [client = httpClient_, url = network::endpointUrl(baseUrl_, {"comments", commentId.value, "likes"})]() {
+  TextCall call = [client = httpClient_,
+                   url = network::endpointUrl(baseUrl_, {"comments", commentId.value, "likes"})]() {
     return client->post(url, std::nullopt);
   };
   return nothingAnswer(std::move(call));
 }
 
 CommentApi::Answer<network::Nothing> CommentApiImpl::unlikeComment(models::RemoteId commentId) {
-  TextCall call = [client = httpClient_, url = network::endpointUrl(baseUrl_, {"comments", commentId.value, "likes"})]() {
+  TextCall call = [client = httpClient_,
+                   url = network::endpointUrl(baseUrl_, {"comments", commentId.value, "likes"})]() {
     return client->del(url, std::nullopt);
   };
   return nothingAnswer(std::move(call));
 }
 
 CommentApi::Answer<RemoteComment> CommentApiImpl::updateComment(models::RemoteId postId, models::RemoteId commentId,
-                                                               std::string text,
-                                                               std::vector<models::RemoteId> taggedProfileIds) {
+                                                                std::string text,
+                                                                std::vector<models::RemoteId> taggedProfileIds) {
   nlohmann::ordered_json body;
   body["text"] = std::move(text);
   body["tagged_profiles"] = idArray(taggedProfileIds);

@@ -26,10 +26,12 @@ platform::Task<ActionStatus> createComment(std::shared_ptr<CommentApi> api, std:
   auto post = requireRecord(posts->readPost(action.postId()), kNoPostKnown, action.postId());
   std::optional<RawComment> parent;
   if (action.parentCommentId())
-    parent = requireRecord(comments->readComment(*action.parentCommentId()), kNoParentComment, *action.parentCommentId());
+    parent = requireRecord(comments->readComment(*action.parentCommentId()), kNoParentComment,
+                           *action.parentCommentId());
   auto tagged = resolveTaggedProfiles(*profiles, action.taggedProfileIds());
   auto parentRemoteId = parent ? std::optional<models::RemoteId>(parent->remoteCommentId) : std::nullopt;
-  auto response = co_await api->createComment(post.remotePostId, action.text(), std::move(parentRemoteId), std::move(tagged));
+  auto response = co_await api->createComment(post.remotePostId, action.text(), std::move(parentRemoteId),
+                                              std::move(tagged));
   if (const auto* error = std::get_if<network::Error>(&response)) co_return action::failedWithNetworkError(*error);
   const auto& created = requireData(std::get<network::Success<RemoteComment>>(response));
   const auto record = created.toRawComment(action.generatedCommentId(), action.postId(),
@@ -65,7 +67,8 @@ platform::Task<ActionStatus> updateComment(std::shared_ptr<CommentApi> api, std:
   auto comment = requireRecord(comments->readComment(action.commentId()), kNoCommentKnown, action.commentId());
   const auto post = requireRecord(posts->readPost(comment.postId), kNoPostKnown, comment.postId);
   auto tagged = resolveTaggedProfiles(*profiles, action.taggedProfileIds());
-  auto response = co_await api->updateComment(post.remotePostId, comment.remoteCommentId, action.text(), std::move(tagged));
+  auto response = co_await api->updateComment(post.remotePostId, comment.remoteCommentId, action.text(),
+                                              std::move(tagged));
   if (const auto* error = std::get_if<network::Error>(&response)) co_return action::failedWithNetworkError(*error);
   // The text the service kept, which may differ from the text sent; every other field stays.
   comment.content = requireData(std::get<network::Success<RemoteComment>>(response)).content;

@@ -35,12 +35,12 @@ CommentIdsForParentCommentObservableState::CommentIdsForParentCommentObservableS
     models::LocalId parentCommentId, std::shared_ptr<CommentRepository> repository,
     std::shared_ptr<action::ActionExecutor> executor, platform::Executor scopeExecutor)
     : scope_(std::make_unique<platform::CoroutineScope>(std::move(scopeExecutor))),
-      state_(action::stateWithPendingActions(
-                 *executor, repository->commentIdsByParentId(parentCommentId),
-                 [parentCommentId](const std::vector<models::LocalId>& ids,
-                                   const std::vector<action::ActionPtr>& pending) {
-                   return CommentIdsStateFactory().createStateForParentComment(parentCommentId, ids, pending);
-                 })
+      state_(action::stateWithPendingActions(*executor, repository->commentIdsByParentId(parentCommentId),
+                                             [parentCommentId](const std::vector<models::LocalId>& ids,
+                                                               const std::vector<action::ActionPtr>& pending) {
+                                               return CommentIdsStateFactory().createStateForParentComment(
+                                                   parentCommentId, ids, pending);
+                                             })
                  .stateIn(*scope_, action::ObservableStateWhileSubscribed(),
                           CommentIdsStateFactory().createStateForParentComment(parentCommentId, {}, {}))) {}
 

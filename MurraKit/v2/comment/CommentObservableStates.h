@@ -75,7 +75,8 @@ class CommentStateReader {
 
 class CommentIdsStateReader {
  public:
-  CommentIdsStateReader(std::shared_ptr<CommentRepository> repository, std::shared_ptr<action::ActionExecutor> executor);
+  CommentIdsStateReader(std::shared_ptr<CommentRepository> repository,
+                        std::shared_ptr<action::ActionExecutor> executor);
   CommentIdsState read(const models::MurraEntityCollection::Comment& collection) const;
 
  private:

@@ -39,8 +39,9 @@ std::string toString(const RawComment& c) {
       .field("commentId", models::toString(c.commentId))
       .field("remoteCommentId", models::toString(c.remoteCommentId))
       .field("authorProfileId", models::toString(c.authorProfileId))
-      .field("parentPostCommentId",
-             c.parentPostCommentId ? std::optional<std::string>(models::toString(*c.parentPostCommentId)) : std::nullopt)
+      .field("parentPostCommentId", c.parentPostCommentId
+                                        ? std::optional<std::string>(models::toString(*c.parentPostCommentId))
+                                        : std::nullopt)
       .field("countReply", c.countReply)
       .field("createdAt", c.createdAt)
       .field("liked", c.liked)
@@ -118,7 +119,8 @@ void CommentRepositoryImplDatabase::clear() {
 
 platform::Flow<RawComment> CommentRepositoryImplDatabase::commentFlow() { return changes_.asFlow(); }
 
-platform::Flow<std::optional<RawComment>> CommentRepositoryImplDatabase::observeComment(const models::LocalId& commentId) {
+platform::Flow<std::optional<RawComment>> CommentRepositoryImplDatabase::observeComment(
+    const models::LocalId& commentId) {
   conditionRead();
   return database::asFlow(database_->commentQueries().selectCommentWithId(commentId.value, commentFromRow), io_,
                           [](const database::Query<RawComment>& query) { return query.executeAsOneOrNull(); });
@@ -126,8 +128,9 @@ platform::Flow<std::optional<RawComment>> CommentRepositoryImplDatabase::observe
 
 platform::Flow<std::vector<models::LocalId>> CommentRepositoryImplDatabase::idsFlow(const std::string& listId) {
   conditionRead();
-  return database::asFlow(database_->commentListsQueries().selectAllCommentEntries(listId), io_,
-                          [](const database::Query<std::string>& query) { return commentIdsOf(query.executeAsList()); });
+  return database::asFlow(
+      database_->commentListsQueries().selectAllCommentEntries(listId), io_,
+      [](const database::Query<std::string>& query) { return commentIdsOf(query.executeAsList()); });
 }
 
 platform::Flow<std::vector<models::LocalId>> CommentRepositoryImplDatabase::commentIds(const models::LocalId& postId) {
@@ -179,8 +182,8 @@ void CommentRepositoryImplDatabase::replaceComment(const models::LocalId&, const
   insertOrReplaceComment(comment);
 }
 
-void CommentRepositoryImplDatabase::writeComments(const models::LocalId& postId, const std::vector<RawComment>& comments,
-                                                  bool append) {
+void CommentRepositoryImplDatabase::writeComments(const models::LocalId& postId,
+                                                  const std::vector<RawComment>& comments, bool append) {
   conditionWrite();
   // Groups by parent, in the order of each group's first member; members keep page order.
   std::vector<std::pair<std::optional<models::LocalId>, std::vector<const RawComment*>>> groups;
@@ -203,7 +206,8 @@ void CommentRepositoryImplDatabase::writeComments(const models::LocalId& postId,
       }
       for (std::size_t i = 0; i < members.size(); ++i) {
         insertOrReplaceComment(*members[i]);
-        lists.insertOrReplaceCommentListEntry(listId, members[i]->commentId.value, first + static_cast<std::int64_t>(i));
+        lists.insertOrReplaceCommentListEntry(listId, members[i]->commentId.value,
+                                              first + static_cast<std::int64_t>(i));
       }
     }
   });

@@ -32,9 +32,9 @@ class CommentIdsStateFactory {
       const models::LocalId& parentCommentId, const std::vector<models::LocalId>& storedIds,
       const std::vector<action::ActionPtr>& pendingActions) const;
   /// The same for the root comments of `postId`.
-  models::State<std::vector<models::LocalId>> createStateForPost(const models::LocalId& postId,
-                                                                 const std::vector<models::LocalId>& storedIds,
-                                                                 const std::vector<action::ActionPtr>& pendingActions) const;
+  models::State<std::vector<models::LocalId>> createStateForPost(
+      const models::LocalId& postId, const std::vector<models::LocalId>& storedIds,
+      const std::vector<action::ActionPtr>& pendingActions) const;
 };
 
 }  // namespace murra::v2::comment

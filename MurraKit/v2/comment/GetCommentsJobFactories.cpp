@@ -32,7 +32,8 @@ platform::Task<action::ActionStatus> fetchPage(FetchContext context, models::Loc
   std::optional<models::RemoteId> parentRemoteId;
   models::LocalId postId = listKey;
   if (parentCommentId) {
-    const auto parent = requireRecord(context.comments->readComment(*parentCommentId), kNoCommentKnown, *parentCommentId);
+    const auto parent = requireRecord(context.comments->readComment(*parentCommentId), kNoCommentKnown,
+                                      *parentCommentId);
     parentRemoteId = parent.remoteCommentId;
     postId = parent.postId;
   }

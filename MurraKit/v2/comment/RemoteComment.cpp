@@ -48,7 +48,8 @@ RemoteComment RemoteComment::fromJson(const nlohmann::ordered_json& json) {
   if (const auto* ids = presentMember(json, "tagged_profiles_ids")) {
     c.taggedProfilesIds.emplace();
     for (const auto& id : arrayMember(*ids, "tagged_profiles_ids")) {
-      if (!id.is_string()) throw core::WireJsonError("member \"tagged_profiles_ids\" holds a value that is not a string");
+      if (!id.is_string())
+        throw core::WireJsonError("member \"tagged_profiles_ids\" holds a value that is not a string");
       c.taggedProfilesIds->push_back(id.get<std::string>());
     }
   }

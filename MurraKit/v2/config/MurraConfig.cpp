@@ -30,10 +30,14 @@ std::string_view toString(MurraConfig::App::Environment value) {
 }
 std::string_view toString(MurraConfig::Network::LogLevel value) {
   switch (value) {
-    case MurraConfig::Network::LogLevel::NONE: return "NONE";
-    case MurraConfig::Network::LogLevel::INFO: return "INFO";
-    case MurraConfig::Network::LogLevel::HEADERS: return "HEADERS";
-    case MurraConfig::Network::LogLevel::ALL: return "ALL";
+    case MurraConfig::Network::LogLevel::NONE:
+      return "NONE";
+    case MurraConfig::Network::LogLevel::INFO:
+      return "INFO";
+    case MurraConfig::Network::LogLevel::HEADERS:
+      return "HEADERS";
+    case MurraConfig::Network::LogLevel::ALL:
+      return "ALL";
   }
   return "NONE";
 }
@@ -92,7 +96,8 @@ std::size_t hashOf(const MurraConfig::App& app) {
 std::size_t hashOf(const MurraConfig::Data& data) {
   return core::hashFields(static_cast<const void*>(data.remoteFileConfigurator.get()),
                           static_cast<const void*>(data.updatePatchGenerator.get()),
-                          static_cast<const void*>(data.createPatchGenerator.get()), data.autoCollectGarbageRemoteFiles);
+                          static_cast<const void*>(data.createPatchGenerator.get()),
+                          data.autoCollectGarbageRemoteFiles);
 }
 
 std::size_t hashOf(const MurraConfig::Network& network) {

@@ -6,7 +6,8 @@
 namespace murra::v2::config {
 
 std::string fileServiceBaseUrl(MurraConfig::App::Environment environment, std::string_view localServices) {
-  if (environment == MurraConfig::App::Environment::PRODUCTION) return remote_file::RemoteFileApiImpl::kProductionBaseUrl;
+  if (environment == MurraConfig::App::Environment::PRODUCTION)
+    return remote_file::RemoteFileApiImpl::kProductionBaseUrl;
   return std::string(localServices) + "/murra-files";
 }
 

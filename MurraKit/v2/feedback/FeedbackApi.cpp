@@ -22,9 +22,9 @@ std::string FeedbackApiImpl::feedbackBody(const std::string& eventType, const st
 }
 
 platform::Task<network::Response<network::Nothing>> FeedbackApiImpl::sendFeedback(std::string eventType,
-                                                                                   std::string value,
-                                                                                   std::string appVersion,
-                                                                                   std::int64_t localTsMillis) {
+                                                                                  std::string value,
+                                                                                  std::string appVersion,
+                                                                                  std::int64_t localTsMillis) {
   // The base URL is used as given, the path appended without a separator.
   std::function<platform::Task<network::Response<std::string>>()> call =
       [client = httpClient_, url = baseUrl_ + "/feedback",

@@ -16,8 +16,8 @@ namespace murra::v2::feedback {
 class FeedbackApi : public network::Api {
  public:
   virtual platform::Task<network::Response<network::Nothing>> sendFeedback(std::string eventType, std::string value,
-                                                                            std::string appVersion,
-                                                                            std::int64_t localTsMillis) = 0;
+                                                                           std::string appVersion,
+                                                                           std::int64_t localTsMillis) = 0;
 };
 
 class FeedbackApiImpl final : public FeedbackApi {
@@ -26,12 +26,12 @@ class FeedbackApiImpl final : public FeedbackApi {
 
   void setExceptionListener(std::shared_ptr<network::ExceptionListener> listener) override;
   platform::Task<network::Response<network::Nothing>> sendFeedback(std::string eventType, std::string value,
-                                                                    std::string appVersion,
-                                                                    std::int64_t localTsMillis) override;
+                                                                   std::string appVersion,
+                                                                   std::int64_t localTsMillis) override;
 
   /// The compact request body, members in the order the service reads them.
-  static std::string feedbackBody(const std::string& eventType, const std::string& value,
-                                  const std::string& appVersion, std::int64_t localTsMillis);
+  static std::string feedbackBody(const std::string& eventType, const std::string& value, const std::string& appVersion,
+                                  std::int64_t localTsMillis);
 
  private:
   std::string baseUrl_;

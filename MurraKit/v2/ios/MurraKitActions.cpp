@@ -46,17 +46,17 @@ namespace murra::v2::ios::murrakit_actions {
 template <class Lib>
 struct ExportedClass;
 
-#define MURRAKIT_EXPORTED_ACTION(Lib, Exported)                                                    \
-  template <>                                                                                      \
-  struct ExportedClass<action::Lib> {                                                              \
-    using Type = Exported;                                                                         \
-    static_assert(std::is_final_v<action::Lib>);                                                   \
-    static_assert(std::is_base_of_v<action::PersistableAction, action::Lib> ==                     \
-                  std::is_base_of_v<MurraKitPersistableAction, Exported>);                         \
-    static_assert(std::is_base_of_v<action::PropertyMutatingAction, action::Lib> ==                \
-                  std::is_base_of_v<MurraKitPropertyMutatingAction, Exported>);                    \
-    static_assert(std::is_base_of_v<action::ProfileAction, action::Lib> ==                         \
-                  std::is_base_of_v<MurraKitActionProfileAction, Exported>);                       \
+#define MURRAKIT_EXPORTED_ACTION(Lib, Exported)                                     \
+  template <>                                                                       \
+  struct ExportedClass<action::Lib> {                                               \
+    using Type = Exported;                                                          \
+    static_assert(std::is_final_v<action::Lib>);                                    \
+    static_assert(std::is_base_of_v<action::PersistableAction, action::Lib> ==      \
+                  std::is_base_of_v<MurraKitPersistableAction, Exported>);          \
+    static_assert(std::is_base_of_v<action::PropertyMutatingAction, action::Lib> == \
+                  std::is_base_of_v<MurraKitPropertyMutatingAction, Exported>);     \
+    static_assert(std::is_base_of_v<action::ProfileAction, action::Lib> ==          \
+                  std::is_base_of_v<MurraKitActionProfileAction, Exported>);        \
   };
 
 MURRAKIT_EXPORTED_ACTION(PostAction::Archive, MurraKitActionPostActionArchive)

@@ -17,7 +17,6 @@ MurraKitMemoryManager::~MurraKitMemoryManager() = default;
 std::int64_t MurraKitMemoryManager::collect() { return manager_->collect(); }
 std::string MurraKitMemoryManager::getInfo() const { return manager_->getInfo(); }
 
-MurraKitGetMurraManagerException::MurraKitGetMurraManagerException(const std::string& message,
-                                                                   std::exception_ptr cause)
+MurraKitGetMurraManagerException::MurraKitGetMurraManagerException(const std::string& message, std::exception_ptr cause)
     : std::runtime_error(message), cause_(std::move(cause)) {}
 MurraKitGetMurraManagerException::~MurraKitGetMurraManagerException() = default;

@@ -93,8 +93,8 @@ class MappedStateFlow final : public MurraKitCStateFlow<T> {
 template <typename S>
 std::shared_ptr<MurraKitCStateFlow<S>> unmappedStateFlow(platform::StateFlow<S> source,
                                                          std::shared_ptr<const void> keepAlive = nullptr) {
-  return std::make_shared<MappedStateFlow<S, S>>(std::move(source), [](const S& value) { return value; },
-                                                 std::move(keepAlive));
+  return std::make_shared<MappedStateFlow<S, S>>(
+      std::move(source), [](const S& value) { return value; }, std::move(keepAlive));
 }
 
 }  // namespace murra::v2::ios

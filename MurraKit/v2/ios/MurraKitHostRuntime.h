@@ -19,7 +19,8 @@ class MURRAKIT_EXPORT MurraKitHostRuntime {
   /// The library's main run loop becomes `mainLoop`, its shared clock `clock` and its container
   /// the one at `containerRoot` (created if needed; left alone when empty). The host keeps the
   /// loop and the clock alive until `release`.
-  static void adopt(platform::RunLoop* mainLoop, std::shared_ptr<platform::Clock> clock, const std::string& containerRoot);
+  static void adopt(platform::RunLoop* mainLoop, std::shared_ptr<platform::Clock> clock,
+                    const std::string& containerRoot);
   /// Back to the library's own loop and clock (before the host's go, as tests do).
   static void release();
 };

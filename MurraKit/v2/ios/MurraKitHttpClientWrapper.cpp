@@ -77,7 +77,8 @@ void MurraKitHttpClientWrapper::putBytesUrl(const std::string& url, Bytes body, 
 void MurraKitHttpClientWrapper::deleteUrl(const std::string& url, CompletionHandler completionHandler) {
   deleteUrl(url, std::nullopt, std::move(completionHandler));
 }
-void MurraKitHttpClientWrapper::deleteUrl(const std::string& url, const Body& body, CompletionHandler completionHandler) {
+void MurraKitHttpClientWrapper::deleteUrl(const std::string& url, const Body& body,
+                                          CompletionHandler completionHandler) {
   start<std::string>([url, body](MurraHttpClient& c) { return c.del(url, body); }, std::move(completionHandler));
 }
 

@@ -31,7 +31,8 @@ class MURRAKIT_EXPORT MurraKitHttpClientWrapper final : public MurraKitMurraHttp
   void postUrl(const std::string& url, const Body& body, CompletionHandler completionHandler) override;
   void putUrl(const std::string& url, CompletionHandler completionHandler);
   void putUrl(const std::string& url, const Body& body, CompletionHandler completionHandler) override;
-  void putBytesUrl(const std::string& url, murra::v2::network::Bytes body, CompletionHandler completionHandler) override;
+  void putBytesUrl(const std::string& url, murra::v2::network::Bytes body,
+                   CompletionHandler completionHandler) override;
   void deleteUrl(const std::string& url, CompletionHandler completionHandler);
   void deleteUrl(const std::string& url, const Body& body, CompletionHandler completionHandler) override;
 

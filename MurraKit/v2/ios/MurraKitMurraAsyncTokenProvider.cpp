@@ -44,5 +44,6 @@ MaybeToken MurraKitMurraAsyncTokenProvider::getToken() {
 }
 
 MaybeToken MurraKitMurraAsyncTokenProvider::refreshToken() {
-  return waitForAnswer([this](CompletionHandler handler) { refreshTokenAsyncWithCompletionHandler(std::move(handler)); });
+  return waitForAnswer(
+      [this](CompletionHandler handler) { refreshTokenAsyncWithCompletionHandler(std::move(handler)); });
 }

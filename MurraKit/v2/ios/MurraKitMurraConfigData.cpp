@@ -9,12 +9,13 @@ MurraKitMurraConfigData::MurraKitMurraConfigData(std::shared_ptr<MurraKitRemoteF
                                                  std::shared_ptr<CreatePatchGenerator> createPatchGenerator,
                                                  bool autoCollectGarbageRemoteFiles)
     : configurator_(std::move(remoteFileConfigurator)),
-      data_{configurator_, std::move(updatePatchGenerator), std::move(createPatchGenerator), autoCollectGarbageRemoteFiles} {}
+      data_{configurator_, std::move(updatePatchGenerator), std::move(createPatchGenerator),
+            autoCollectGarbageRemoteFiles} {}
 
 MurraKitMurraConfigData MurraKitMurraConfigData::doCopyRemoteFileConfigurator(
     std::shared_ptr<MurraKitRemoteFileConfigurator> remoteFileConfigurator,
-    std::shared_ptr<UpdatePatchGenerator> updatePatchGenerator, std::shared_ptr<CreatePatchGenerator> createPatchGenerator,
-    bool autoCollectGarbageRemoteFiles) const {
+    std::shared_ptr<UpdatePatchGenerator> updatePatchGenerator,
+    std::shared_ptr<CreatePatchGenerator> createPatchGenerator, bool autoCollectGarbageRemoteFiles) const {
   return MurraKitMurraConfigData(std::move(remoteFileConfigurator), std::move(updatePatchGenerator),
                                  std::move(createPatchGenerator), autoCollectGarbageRemoteFiles);
 }

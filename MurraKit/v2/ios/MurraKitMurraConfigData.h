@@ -23,12 +23,13 @@ class MURRAKIT_EXPORT MurraKitMurraConfigData {
   /// A null `createPatchGenerator` is none.
   MurraKitMurraConfigData(std::shared_ptr<MurraKitRemoteFileConfigurator> remoteFileConfigurator,
                           std::shared_ptr<UpdatePatchGenerator> updatePatchGenerator,
-                          std::shared_ptr<CreatePatchGenerator> createPatchGenerator, bool autoCollectGarbageRemoteFiles);
+                          std::shared_ptr<CreatePatchGenerator> createPatchGenerator,
+                          bool autoCollectGarbageRemoteFiles);
 
-  MurraKitMurraConfigData doCopyRemoteFileConfigurator(std::shared_ptr<MurraKitRemoteFileConfigurator> remoteFileConfigurator,
-                                                       std::shared_ptr<UpdatePatchGenerator> updatePatchGenerator,
-                                                       std::shared_ptr<CreatePatchGenerator> createPatchGenerator,
-                                                       bool autoCollectGarbageRemoteFiles) const;
+  MurraKitMurraConfigData doCopyRemoteFileConfigurator(
+      std::shared_ptr<MurraKitRemoteFileConfigurator> remoteFileConfigurator,
+      std::shared_ptr<UpdatePatchGenerator> updatePatchGenerator,
+      std::shared_ptr<CreatePatchGenerator> createPatchGenerator, bool autoCollectGarbageRemoteFiles) const;
 
   const std::shared_ptr<MurraKitRemoteFileConfigurator>& remoteFileConfigurator() const { return configurator_; }
   const std::shared_ptr<UpdatePatchGenerator>& updatePatchGenerator() const { return data_.updatePatchGenerator; }
@@ -41,7 +42,9 @@ class MURRAKIT_EXPORT MurraKitMurraConfigData {
 
   const murra::v2::config::MurraConfig::Data& config() const { return data_; }
 
-  friend bool operator==(const MurraKitMurraConfigData& a, const MurraKitMurraConfigData& b) { return a.data_ == b.data_; }
+  friend bool operator==(const MurraKitMurraConfigData& a, const MurraKitMurraConfigData& b) {
+    return a.data_ == b.data_;
+  }
 
  private:
   std::shared_ptr<MurraKitRemoteFileConfigurator> configurator_;

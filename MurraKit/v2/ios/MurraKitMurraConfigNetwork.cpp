@@ -117,25 +117,28 @@ std::string MurraKitMurraConfigNetworkUrlProvider::getSocialBaseUrl(Environment 
   return getSocialBaseUrlEnvironment(MurraKitMurraConfigAppEnvironment(environment));
 }
 
-MurraKitMurraConfigNetwork::MurraKitMurraConfigNetwork(const MurraKitMurraConfigNetworkLogLevel& logLevel,
-                                                       std::shared_ptr<MurraKitMurraConfigNetworkTokenProvider> tokenProvider,
-                                                       std::shared_ptr<MurraKitMurraConfigNetworkUrlProvider> urlProvider)
+MurraKitMurraConfigNetwork::MurraKitMurraConfigNetwork(
+    const MurraKitMurraConfigNetworkLogLevel& logLevel,
+    std::shared_ptr<MurraKitMurraConfigNetworkTokenProvider> tokenProvider,
+    std::shared_ptr<MurraKitMurraConfigNetworkUrlProvider> urlProvider)
     : MurraKitMurraConfigNetwork(logLevel, std::move(tokenProvider), std::move(urlProvider),
                                  kDefaultMaxDownloadInParallel) {}
 
-MurraKitMurraConfigNetwork::MurraKitMurraConfigNetwork(const MurraKitMurraConfigNetworkLogLevel& logLevel,
-                                                       std::shared_ptr<MurraKitMurraConfigNetworkTokenProvider> tokenProvider,
-                                                       std::shared_ptr<MurraKitMurraConfigNetworkUrlProvider> urlProvider,
-                                                       std::int32_t nbMaxDownloadInParallel)
+MurraKitMurraConfigNetwork::MurraKitMurraConfigNetwork(
+    const MurraKitMurraConfigNetworkLogLevel& logLevel,
+    std::shared_ptr<MurraKitMurraConfigNetworkTokenProvider> tokenProvider,
+    std::shared_ptr<MurraKitMurraConfigNetworkUrlProvider> urlProvider, std::int32_t nbMaxDownloadInParallel)
     : tokenProvider_(std::move(tokenProvider)),
       urlProvider_(std::move(urlProvider)),
       network_{logLevel.value(), MurraKitMurraConfigNetworkTokenProvider::libraryProvider(tokenProvider_), urlProvider_,
                nbMaxDownloadInParallel} {}
 
 MurraKitMurraConfigNetwork MurraKitMurraConfigNetwork::doCopyLogLevel(
-    const MurraKitMurraConfigNetworkLogLevel& logLevel, std::shared_ptr<MurraKitMurraConfigNetworkTokenProvider> tokenProvider,
+    const MurraKitMurraConfigNetworkLogLevel& logLevel,
+    std::shared_ptr<MurraKitMurraConfigNetworkTokenProvider> tokenProvider,
     std::shared_ptr<MurraKitMurraConfigNetworkUrlProvider> urlProvider, std::int32_t nbMaxDownloadInParallel) const {
-  auto copy = MurraKitMurraConfigNetwork(logLevel, std::move(tokenProvider), std::move(urlProvider), nbMaxDownloadInParallel);
+  auto copy = MurraKitMurraConfigNetwork(logLevel, std::move(tokenProvider), std::move(urlProvider),
+                                         nbMaxDownloadInParallel);
   copy.network_.developmentServicesBaseUrl = network_.developmentServicesBaseUrl;
   return copy;
 }

@@ -28,7 +28,8 @@ class TokenProviderFace;
 }
 
 class MURRAKIT_EXPORT MurraKitMurraConfigNetworkLogLevel
-    : public MurraKitEnumeration<MurraKitMurraConfigNetworkLogLevel, murra::v2::config::MurraConfig::Network::LogLevel> {
+    : public MurraKitEnumeration<MurraKitMurraConfigNetworkLogLevel,
+                                 murra::v2::config::MurraConfig::Network::LogLevel> {
  public:
   static constexpr std::array<const char*, 4> kNames{"NONE", "INFO", "HEADERS", "ALL"};
   explicit MurraKitMurraConfigNetworkLogLevel(Value value) : MurraKitEnumeration(value) {}
@@ -42,7 +43,8 @@ class MURRAKIT_EXPORT MurraKitMurraConfigNetworkLogLevel
 /// One access token as the app hands it out; the library sends "<type> <value>".
 class MURRAKIT_EXPORT MurraKitMurraConfigNetworkAccessToken {
  public:
-  MurraKitMurraConfigNetworkAccessToken(std::string value, std::string type) : token_{std::move(value), std::move(type)} {}
+  MurraKitMurraConfigNetworkAccessToken(std::string value, std::string type)
+      : token_{std::move(value), std::move(type)} {}
   explicit MurraKitMurraConfigNetworkAccessToken(murra::v2::config::MurraConfig::Network::AccessToken token)
       : token_(std::move(token)) {}
 
@@ -60,7 +62,8 @@ class MURRAKIT_EXPORT MurraKitMurraConfigNetworkAccessToken {
 
   const murra::v2::config::MurraConfig::Network::AccessToken& config() const { return token_; }
 
-  friend bool operator==(const MurraKitMurraConfigNetworkAccessToken& a, const MurraKitMurraConfigNetworkAccessToken& b) {
+  friend bool operator==(const MurraKitMurraConfigNetworkAccessToken& a,
+                         const MurraKitMurraConfigNetworkAccessToken& b) {
     return a.token_ == b.token_;
   }
 
@@ -94,7 +97,8 @@ class MURRAKIT_EXPORT MurraKitMurraConfigNetworkTokenProvider {
 
 /// Implemented by the app: the base URL of each community service for an environment. The
 /// library asks each once, when it builds the client of that service.
-class MURRAKIT_EXPORT MurraKitMurraConfigNetworkUrlProvider : public murra::v2::config::MurraConfig::Network::UrlProvider {
+class MURRAKIT_EXPORT MurraKitMurraConfigNetworkUrlProvider
+    : public murra::v2::config::MurraConfig::Network::UrlProvider {
  public:
   using Environment = murra::v2::config::MurraConfig::App::Environment;
 
@@ -102,7 +106,8 @@ class MURRAKIT_EXPORT MurraKitMurraConfigNetworkUrlProvider : public murra::v2::
 
   virtual std::string getCreationBaseUrlEnvironment(const MurraKitMurraConfigAppEnvironment& environment) = 0;
   virtual std::string getFeedbacksBaseUrlEnvironment(const MurraKitMurraConfigAppEnvironment& environment) = 0;
-  virtual std::string getPerformanceTrackingBaseUrlEnvironment(const MurraKitMurraConfigAppEnvironment& environment) = 0;
+  virtual std::string getPerformanceTrackingBaseUrlEnvironment(
+      const MurraKitMurraConfigAppEnvironment& environment) = 0;
   virtual std::string getRecommendationBaseUrlEnvironment(const MurraKitMurraConfigAppEnvironment& environment) = 0;
   virtual std::string getSocialBaseUrlEnvironment(const MurraKitMurraConfigAppEnvironment& environment) = 0;
 

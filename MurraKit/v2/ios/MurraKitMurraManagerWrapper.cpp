@@ -30,8 +30,8 @@ MurraKitStateLocalIdArray exportedIds(const murra::v2::IdsState& state) {
 /// A stream over an observable state, which it keeps alive.
 template <class E, class X>
 std::shared_ptr<MurraKitCStateFlow<MurraKitState<X>>> streamOf(murra::v2::ObservableStatePtr<E> state) {
-  return std::make_shared<MappedStateFlow<models::State<E>, MurraKitState<X>>>(state->observe(),
-                                                                                &exportedState<E, X>, state);
+  return std::make_shared<MappedStateFlow<models::State<E>, MurraKitState<X>>>(state->observe(), &exportedState<E, X>,
+                                                                               state);
 }
 
 }  // namespace
@@ -42,7 +42,8 @@ MurraKitMurraManagerWrapperStateLocalIdArray::MurraKitMurraManagerWrapperStateLo
     std::vector<MurraLocalId> ids, MurraKitStateStatus status)
     : ids_(std::move(ids)), status_(status) {}
 
-bool MurraKitMurraManagerWrapperStateLocalIdArray::isEqual(const MurraKitMurraManagerWrapperStateLocalIdArray& o) const {
+bool MurraKitMurraManagerWrapperStateLocalIdArray::isEqual(
+    const MurraKitMurraManagerWrapperStateLocalIdArray& o) const {
   return ids_ == o.ids_ && status_ == o.status_;
 }
 
@@ -87,8 +88,7 @@ std::shared_ptr<MurraKitCStateFlow<MurraKitPostState>> MurraKitStateObserversWra
 
 std::shared_ptr<MurraKitCStateFlow<MurraKitProfileState>> MurraKitStateObserversWrapper::profileProfileId(
     const MurraKitMurraEntityId& profileId) {
-  return streamOf<models::MurraProfile, MurraKitMurraProfile>(
-      observers_->profile(entityIdOf(profileId)));
+  return streamOf<models::MurraProfile, MurraKitMurraProfile>(observers_->profile(entityIdOf(profileId)));
 }
 
 std::shared_ptr<MurraKitCStateFlow<MurraKitProjectState>> MurraKitStateObserversWrapper::projectProjectId(
@@ -100,7 +100,7 @@ std::shared_ptr<MurraKitCStateFlow<MurraKitStateLocalIdArray>> MurraKitStateObse
     const MurraKitMurraEntityCollection& collection) {
   auto state = observers_->collection(collection.collection());
   return std::make_shared<MappedStateFlow<murra::v2::IdsState, MurraKitStateLocalIdArray>>(state->observe(),
-                                                                                          &exportedIds, state);
+                                                                                           &exportedIds, state);
 }
 
 // --- readers ---
@@ -118,8 +118,7 @@ MurraKitPostState MurraKitStateReadersWrapper::postPostId(const MurraKitMurraEnt
   return exportedState<models::MurraPost, MurraKitMurraPost>(readers_->post(entityIdOf(postId)));
 }
 MurraKitProfileState MurraKitStateReadersWrapper::profileProfileId(const MurraKitMurraEntityId& profileId) {
-  return exportedState<models::MurraProfile, MurraKitMurraProfile>(
-      readers_->profile(entityIdOf(profileId)));
+  return exportedState<models::MurraProfile, MurraKitMurraProfile>(readers_->profile(entityIdOf(profileId)));
 }
 MurraKitProjectState MurraKitStateReadersWrapper::projectProjectId(const MurraLocalId& projectId) {
   return exportedState<models::MurraProject, MurraKitMurraProject>(readers_->project(projectId));
@@ -155,7 +154,8 @@ std::shared_ptr<MurraKitCStateFlow<MurraKitMurraActionArray>> MurraKitActionExec
 
 // --- advanced features ---
 
-MurraKitAdvancedFeaturesWrapper::MurraKitAdvancedFeaturesWrapper(std::shared_ptr<MurraManager::AdvancedFeatures> features) {
+MurraKitAdvancedFeaturesWrapper::MurraKitAdvancedFeaturesWrapper(
+    std::shared_ptr<MurraManager::AdvancedFeatures> features) {
   devTool_ = std::make_shared<MurraKitDevToolWrapper>(features->devTool());
   httpClient_ = std::make_shared<MurraKitHttpClientWrapper>(features->httpClient());
   uploader_ = std::make_shared<MurraKitRemoteFileUploaderWrapper>(features->remoteFileUploader());
@@ -167,8 +167,8 @@ MurraKitAdvancedFeaturesWrapper::MurraKitAdvancedFeaturesWrapper(std::shared_ptr
 MurraKitMurraManagerWrapper::MurraKitMurraManagerWrapper(std::shared_ptr<MurraManager> manager)
     : manager_(std::move(manager)) {
   if (!manager_) throw std::invalid_argument("MurraKitMurraManagerWrapper needs a manager");
-  actionExecutor_ =
-      std::make_shared<MurraKitActionExecutorWrapper>(std::make_shared<MurraKitActionExecutor>(manager_->actionExecutor()));
+  actionExecutor_ = std::make_shared<MurraKitActionExecutorWrapper>(
+      std::make_shared<MurraKitActionExecutor>(manager_->actionExecutor()));
   remoteFileSystem_ = std::make_shared<MurraKitRemoteFileSystemWrapper>(manager_->remoteFileSystem());
   remoteImageUrlProvider_ = std::make_shared<MurraKitRemoteImageUrlProviderWrapper>(manager_->remoteImageUrlProvider());
   advancedFeatures_ = std::make_shared<MurraKitAdvancedFeaturesWrapper>(manager_->advancedFeatures());

@@ -12,7 +12,8 @@ murra::v2::remote_file::RemoteFileConfigMap library(const MurraKitRemoteFileConf
 
 MurraKitRemoteFileConfigurator::~MurraKitRemoteFileConfigurator() = default;
 
-murra::v2::remote_file::RemoteFileConfigMap MurraKitRemoteFileConfigurator::getProjectConfig(const std::string& projectType) {
+murra::v2::remote_file::RemoteFileConfigMap MurraKitRemoteFileConfigurator::getProjectConfig(
+    const std::string& projectType) {
   return library(getProjectConfigProjectType(projectType));
 }
 

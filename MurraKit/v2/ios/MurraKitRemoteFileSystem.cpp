@@ -4,7 +4,9 @@
 
 MurraKitRemoteFileSystem::~MurraKitRemoteFileSystem() = default;
 
-MurraKitRemoteFileSystemCompanion& MurraKitRemoteFileSystem::companion() { return MurraKitRemoteFileSystemCompanion::shared(); }
+MurraKitRemoteFileSystemCompanion& MurraKitRemoteFileSystem::companion() {
+  return MurraKitRemoteFileSystemCompanion::shared();
+}
 
 MurraKitRemoteFileSystemCompanion& MurraKitRemoteFileSystemCompanion::shared() {
   static MurraKitRemoteFileSystemCompanion companion;

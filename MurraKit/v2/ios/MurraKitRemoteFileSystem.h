@@ -20,12 +20,14 @@ class MURRAKIT_EXPORT MurraKitRemoteFileSystem {
 
   static MurraKitRemoteFileSystemCompanion& companion();
 
-  virtual MurraKitRemoteFileEntry createFileEntryLocalPath(const std::string& localPath, const std::string& extension,
-                                                           const std::optional<murra::v2::models::RemoteId>& remoteId) = 0;
+  virtual MurraKitRemoteFileEntry createFileEntryLocalPath(
+      const std::string& localPath, const std::string& extension,
+      const std::optional<murra::v2::models::RemoteId>& remoteId) = 0;
   virtual MurraKitRemoteFileEntry createEmptyFileEntryExtension(const std::string& extension,
                                                                 const murra::v2::models::RemoteId& remoteId) = 0;
   virtual platform::Flow<MurraKitRemoteFileEntry> getFileEntryLocalId(const murra::v2::models::LocalId& localId) = 0;
-  virtual platform::Flow<MurraKitRemoteFileEntry> observeFileEntryLocalId(const murra::v2::models::LocalId& localId) = 0;
+  virtual platform::Flow<MurraKitRemoteFileEntry> observeFileEntryLocalId(
+      const murra::v2::models::LocalId& localId) = 0;
   virtual std::optional<MurraKitRemoteFileEntry> peekFileEntryLocalId(const murra::v2::models::LocalId& localId) = 0;
   virtual bool deleteFileLocallyLocalId(const murra::v2::models::LocalId& localId) = 0;
   virtual std::string computeFileHashLocalId(const murra::v2::models::LocalId& localId) = 0;

@@ -30,9 +30,8 @@ MurraKitRemoteFileEntry MurraKitRemoteFileSystemWrapper::createFileEntryLocalPat
   return createFileEntryLocalPath(localPath, extension, std::nullopt);
 }
 
-MurraKitRemoteFileEntry MurraKitRemoteFileSystemWrapper::createFileEntryLocalPath(const std::string& localPath,
-                                                                                  const std::string& extension,
-                                                                                  const std::optional<RemoteId>& remoteId) {
+MurraKitRemoteFileEntry MurraKitRemoteFileSystemWrapper::createFileEntryLocalPath(
+    const std::string& localPath, const std::string& extension, const std::optional<RemoteId>& remoteId) {
   return MurraKitRemoteFileEntry(fileSystem_->createFileEntry(localPath, extension, remoteId));
 }
 
@@ -45,7 +44,8 @@ platform::Flow<MurraKitRemoteFileEntry> MurraKitRemoteFileSystemWrapper::getFile
   return exported(fileSystem_->getFileEntry(localId));
 }
 
-platform::Flow<MurraKitRemoteFileEntry> MurraKitRemoteFileSystemWrapper::observeFileEntryLocalId(const LocalId& localId) {
+platform::Flow<MurraKitRemoteFileEntry> MurraKitRemoteFileSystemWrapper::observeFileEntryLocalId(
+    const LocalId& localId) {
   return exported(fileSystem_->observeFileEntry(localId));
 }
 
@@ -113,7 +113,8 @@ MurraKitRemoteFileUploaderWrapper::~MurraKitRemoteFileUploaderWrapper() {
 }
 
 void MurraKitRemoteFileUploaderWrapper::uploadRemoteFileFileEntryId(const std::optional<LocalId>& fileEntryId,
-                                                                    const std::string& name, const std::string& mimeType,
+                                                                    const std::string& name,
+                                                                    const std::string& mimeType,
                                                                     CompletionHandler completionHandler) {
   if (!fileEntryId) {
     completionHandler(std::nullopt, nullptr);

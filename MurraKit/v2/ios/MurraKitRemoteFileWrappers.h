@@ -61,8 +61,9 @@ class MURRAKIT_EXPORT MurraKitRemoteFileUploaderWrapper final : public MurraKitR
   ~MurraKitRemoteFileUploaderWrapper() override;
 
   /// Without an entry id: answers none at once, on the calling thread, without uploading.
-  void uploadRemoteFileFileEntryId(const std::optional<murra::v2::models::LocalId>& fileEntryId, const std::string& name,
-                                   const std::string& mimeType, CompletionHandler completionHandler) override;
+  void uploadRemoteFileFileEntryId(const std::optional<murra::v2::models::LocalId>& fileEntryId,
+                                   const std::string& name, const std::string& mimeType,
+                                   CompletionHandler completionHandler) override;
   void uploadRemoteFileEntryFileEntryId(const murra::v2::models::LocalId& fileEntryId, const std::string& name,
                                         const std::string& mimeType, CompletionHandler completionHandler) override;
 

@@ -14,10 +14,10 @@ std::size_t hashOfData(const std::optional<MurraNetworkSuccess::Data>& data) {
       [](const auto& value) -> std::size_t {
         using V = std::decay_t<decltype(value)>;
         if constexpr (std::is_same_v<V, std::string>) {
-          return std::hash<std::string>{}(value) * 31 + 1;
+          return std::hash<std::string>{}(value)*31 + 1;
         } else {
           const std::string_view bytes(reinterpret_cast<const char*>(value.data()), value.size());
-          return std::hash<std::string_view>{}(bytes) * 31 + 2;
+          return std::hash<std::string_view>{}(bytes)*31 + 2;
         }
       },
       *data);
@@ -40,7 +40,8 @@ std::shared_ptr<const MurraNetworkResponse> MurraNetworkResponse::from(const net
   return exported(response);
 }
 
-std::shared_ptr<const MurraNetworkResponse> MurraNetworkResponse::from(const network::Response<network::Bytes>& response) {
+std::shared_ptr<const MurraNetworkResponse> MurraNetworkResponse::from(
+    const network::Response<network::Bytes>& response) {
   return exported(response);
 }
 
@@ -48,7 +49,8 @@ MurraNetworkSuccess::MurraNetworkSuccess(const MurraNetworkStatus& status, std::
     : success_{status.value(), std::move(data)} {}
 MurraNetworkSuccess::~MurraNetworkSuccess() = default;
 
-MurraNetworkSuccess MurraNetworkSuccess::doCopyStatus(const MurraNetworkStatus& status, std::optional<Data> data) const {
+MurraNetworkSuccess MurraNetworkSuccess::doCopyStatus(const MurraNetworkStatus& status,
+                                                      std::optional<Data> data) const {
   return MurraNetworkSuccess(status, std::move(data));
 }
 
@@ -67,7 +69,8 @@ std::size_t MurraNetworkSuccess::hash() const {
 
 std::string MurraNetworkSuccess::description() const {
   std::string data = "null";
-  if (success_.data) data = std::visit([](const auto& value) { return network::detail::dataText(value); }, *success_.data);
+  if (success_.data)
+    data = std::visit([](const auto& value) { return network::detail::dataText(value); }, *success_.data);
   return "Success(status=" + std::string(network::toString(success_.status)) + ", data=" + data + ")";
 }
 

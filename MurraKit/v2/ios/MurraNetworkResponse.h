@@ -33,7 +33,8 @@ class MURRAKIT_EXPORT MurraNetworkResponse {
 
   /// The exported form of the library's answers of text and of bytes.
   static std::shared_ptr<const MurraNetworkResponse> from(const murra::v2::network::Response<std::string>& response);
-  static std::shared_ptr<const MurraNetworkResponse> from(const murra::v2::network::Response<murra::v2::network::Bytes>& response);
+  static std::shared_ptr<const MurraNetworkResponse> from(
+      const murra::v2::network::Response<murra::v2::network::Bytes>& response);
 
  protected:
   MurraNetworkResponse() = default;
@@ -58,7 +59,9 @@ class MURRAKIT_EXPORT MurraNetworkSuccess final : public MurraNetworkResponse {
   /// "Success(status=SUCCESS, data=…)", "null" for no data, "[n bytes]" for bytes.
   std::string description() const override;
 
-  friend bool operator==(const MurraNetworkSuccess& a, const MurraNetworkSuccess& b) { return a.success_ == b.success_; }
+  friend bool operator==(const MurraNetworkSuccess& a, const MurraNetworkSuccess& b) {
+    return a.success_ == b.success_;
+  }
 
  private:
   murra::v2::network::Success<Data> success_;

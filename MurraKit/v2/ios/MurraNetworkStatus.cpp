@@ -8,8 +8,12 @@ MurraNetworkStatus MurraNetworkStatus::unauthorized() { return MurraNetworkStatu
 MurraNetworkStatus MurraNetworkStatus::forbidden() { return MurraNetworkStatus(Status::FORBIDDEN); }
 MurraNetworkStatus MurraNetworkStatus::notFound() { return MurraNetworkStatus(Status::NOT_FOUND); }
 MurraNetworkStatus MurraNetworkStatus::conflict() { return MurraNetworkStatus(Status::CONFLICT); }
-MurraNetworkStatus MurraNetworkStatus::unprocessableEntity() { return MurraNetworkStatus(Status::UNPROCESSABLE_ENTITY); }
-MurraNetworkStatus MurraNetworkStatus::internalServerError() { return MurraNetworkStatus(Status::INTERNAL_SERVER_ERROR); }
+MurraNetworkStatus MurraNetworkStatus::unprocessableEntity() {
+  return MurraNetworkStatus(Status::UNPROCESSABLE_ENTITY);
+}
+MurraNetworkStatus MurraNetworkStatus::internalServerError() {
+  return MurraNetworkStatus(Status::INTERNAL_SERVER_ERROR);
+}
 MurraNetworkStatus MurraNetworkStatus::unknown() { return MurraNetworkStatus(Status::UNKNOWN); }
 MurraNetworkStatusCompanion& MurraNetworkStatus::companion() { return MurraNetworkStatusCompanion::shared(); }
 

@@ -24,9 +24,15 @@ std::string nameText(const std::optional<E>& value) {
 
 }  // namespace
 
-RemoteImageUrlConfigOptimization RemoteImageUrlConfigOptimization::low() { return RemoteImageUrlConfigOptimization(Value::LOW); }
-RemoteImageUrlConfigOptimization RemoteImageUrlConfigOptimization::medium() { return RemoteImageUrlConfigOptimization(Value::MEDIUM); }
-RemoteImageUrlConfigOptimization RemoteImageUrlConfigOptimization::high() { return RemoteImageUrlConfigOptimization(Value::HIGH); }
+RemoteImageUrlConfigOptimization RemoteImageUrlConfigOptimization::low() {
+  return RemoteImageUrlConfigOptimization(Value::LOW);
+}
+RemoteImageUrlConfigOptimization RemoteImageUrlConfigOptimization::medium() {
+  return RemoteImageUrlConfigOptimization(Value::MEDIUM);
+}
+RemoteImageUrlConfigOptimization RemoteImageUrlConfigOptimization::high() {
+  return RemoteImageUrlConfigOptimization(Value::HIGH);
+}
 std::string RemoteImageUrlConfigOptimization::key() const { return std::string(murra::v2::remote_file::key(value())); }
 
 RemoteImageUrlConfigFormat RemoteImageUrlConfigFormat::avif() { return RemoteImageUrlConfigFormat(Value::AVIF); }
@@ -34,8 +40,12 @@ RemoteImageUrlConfigFormat RemoteImageUrlConfigFormat::jpg() { return RemoteImag
 RemoteImageUrlConfigFormat RemoteImageUrlConfigFormat::png() { return RemoteImageUrlConfigFormat(Value::PNG); }
 RemoteImageUrlConfigFormat RemoteImageUrlConfigFormat::pjpg() { return RemoteImageUrlConfigFormat(Value::PJPG); }
 RemoteImageUrlConfigFormat RemoteImageUrlConfigFormat::webp() { return RemoteImageUrlConfigFormat(Value::WEBP); }
-RemoteImageUrlConfigFormat RemoteImageUrlConfigFormat::webpLossless() { return RemoteImageUrlConfigFormat(Value::WEBP_LOSSLESS); }
-RemoteImageUrlConfigFormat RemoteImageUrlConfigFormat::webpLossy() { return RemoteImageUrlConfigFormat(Value::WEBP_LOSSY); }
+RemoteImageUrlConfigFormat RemoteImageUrlConfigFormat::webpLossless() {
+  return RemoteImageUrlConfigFormat(Value::WEBP_LOSSLESS);
+}
+RemoteImageUrlConfigFormat RemoteImageUrlConfigFormat::webpLossy() {
+  return RemoteImageUrlConfigFormat(Value::WEBP_LOSSY);
+}
 std::string RemoteImageUrlConfigFormat::key() const { return std::string(murra::v2::remote_file::key(value())); }
 
 RemoteImageUrlConfigFit RemoteImageUrlConfigFit::bounds() { return RemoteImageUrlConfigFit(Value::BOUNDS); }
@@ -45,8 +55,8 @@ std::string RemoteImageUrlConfigFit::key() const { return std::string(murra::v2:
 
 RemoteImageUrlConfig::RemoteImageUrlConfig(std::optional<float> devicePixelRatio,
                                            std::optional<RemoteImageUrlConfigFormat> format,
-                                           std::optional<RemoteImageUrlConfigFit> fit, std::optional<std::int32_t> width,
-                                           std::optional<std::int32_t> height,
+                                           std::optional<RemoteImageUrlConfigFit> fit,
+                                           std::optional<std::int32_t> width, std::optional<std::int32_t> height,
                                            std::optional<RemoteImageUrlConfigOptimization> optimization,
                                            std::optional<std::int32_t> quality)
     : config_{devicePixelRatio,
@@ -83,8 +93,8 @@ std::size_t RemoteImageUrlConfig::hash() const {
 }
 
 std::string RemoteImageUrlConfig::description() const {
-  const std::string ratio =
-      config_.devicePixelRatio ? murra::v2::remote_file::floatText(*config_.devicePixelRatio) : std::string("null");
+  const std::string ratio = config_.devicePixelRatio ? murra::v2::remote_file::floatText(*config_.devicePixelRatio)
+                                                     : std::string("null");
   return murra::core::TextForm("UrlConfig")
       .field("devicePixelRatio", ratio)
       .field("format", nameText(format()))
@@ -116,7 +126,8 @@ RemoteImageUrlConfigBuilder& RemoteImageUrlConfigBuilder::withHeight(std::int32_
   builder_.height(height);
   return *this;
 }
-RemoteImageUrlConfigBuilder& RemoteImageUrlConfigBuilder::withOptimization(const RemoteImageUrlConfigOptimization& optimization) {
+RemoteImageUrlConfigBuilder& RemoteImageUrlConfigBuilder::withOptimization(
+    const RemoteImageUrlConfigOptimization& optimization) {
   builder_.optimization(optimization.value());
   return *this;
 }

@@ -29,9 +29,11 @@ class MURRAKIT_EXPORT RemoteImageUrlConfigOptimization
 };
 
 class MURRAKIT_EXPORT RemoteImageUrlConfigFormat
-    : public MurraKitEnumeration<RemoteImageUrlConfigFormat, murra::v2::remote_file::RemoteImageUrlProvider::UrlConfig::Format> {
+    : public MurraKitEnumeration<RemoteImageUrlConfigFormat,
+                                 murra::v2::remote_file::RemoteImageUrlProvider::UrlConfig::Format> {
  public:
-  static constexpr std::array<const char*, 7> kNames{"AVIF", "JPG", "PNG", "PJPG", "WEBP", "WEBP_LOSSLESS", "WEBP_LOSSY"};
+  static constexpr std::array<const char*, 7> kNames{"AVIF", "JPG",           "PNG",       "PJPG",
+                                                     "WEBP", "WEBP_LOSSLESS", "WEBP_LOSSY"};
   explicit RemoteImageUrlConfigFormat(Value value) : MurraKitEnumeration(value) {}
 
   static RemoteImageUrlConfigFormat avif();
@@ -46,7 +48,8 @@ class MURRAKIT_EXPORT RemoteImageUrlConfigFormat
 };
 
 class MURRAKIT_EXPORT RemoteImageUrlConfigFit
-    : public MurraKitEnumeration<RemoteImageUrlConfigFit, murra::v2::remote_file::RemoteImageUrlProvider::UrlConfig::Fit> {
+    : public MurraKitEnumeration<RemoteImageUrlConfigFit,
+                                 murra::v2::remote_file::RemoteImageUrlProvider::UrlConfig::Fit> {
  public:
   static constexpr std::array<const char*, 3> kNames{"BOUNDS", "COVER", "CROP"};
   explicit RemoteImageUrlConfigFit(Value value) : MurraKitEnumeration(value) {}
@@ -70,8 +73,8 @@ class MURRAKIT_EXPORT RemoteImageUrlConfig {
 
   RemoteImageUrlConfig doCopyDevicePixelRatio(std::optional<float> devicePixelRatio,
                                               std::optional<RemoteImageUrlConfigFormat> format,
-                                              std::optional<RemoteImageUrlConfigFit> fit, std::optional<std::int32_t> width,
-                                              std::optional<std::int32_t> height,
+                                              std::optional<RemoteImageUrlConfigFit> fit,
+                                              std::optional<std::int32_t> width, std::optional<std::int32_t> height,
                                               std::optional<RemoteImageUrlConfigOptimization> optimization,
                                               std::optional<std::int32_t> quality) const;
 
@@ -90,7 +93,9 @@ class MURRAKIT_EXPORT RemoteImageUrlConfig {
 
   const UrlConfig& config() const { return config_; }
 
-  friend bool operator==(const RemoteImageUrlConfig& a, const RemoteImageUrlConfig& b) { return a.config_ == b.config_; }
+  friend bool operator==(const RemoteImageUrlConfig& a, const RemoteImageUrlConfig& b) {
+    return a.config_ == b.config_;
+  }
 
  private:
   UrlConfig config_;

@@ -26,13 +26,15 @@ class AuthorFilter {
   };
   using Kind = std::variant<Me, NotMe, Profile>;
 
-  AuthorFilter(Me me) : kind_(me) {}                                 // NOLINT: implicit by design
-  AuthorFilter(NotMe notMe) : kind_(notMe) {}                        // NOLINT: implicit by design
-  AuthorFilter(Profile profile) : kind_(std::move(profile)) {}       // NOLINT: implicit by design
+  AuthorFilter(Me me) : kind_(me) {}                            // NOLINT: implicit by design
+  AuthorFilter(NotMe notMe) : kind_(notMe) {}                   // NOLINT: implicit by design
+  AuthorFilter(Profile profile) : kind_(std::move(profile)) {}  // NOLINT: implicit by design
 
   const Kind& kind() const { return kind_; }
   template <class K>
-  const K* as() const { return std::get_if<K>(&kind_); }
+  const K* as() const {
+    return std::get_if<K>(&kind_);
+  }
 
   friend bool operator==(const AuthorFilter&, const AuthorFilter&) = default;
 

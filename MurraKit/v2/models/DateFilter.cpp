@@ -8,8 +8,7 @@ namespace murra::v2::models {
 namespace {
 
 std::string lastDaysFromText(std::int32_t nbDays, std::int64_t from) {
-  return "LastDaysFrom(nbDays=" + std::to_string(nbDays) + ", fromUnixTimestampSeconds=" + std::to_string(from) +
-         ")";
+  return "LastDaysFrom(nbDays=" + std::to_string(nbDays) + ", fromUnixTimestampSeconds=" + std::to_string(from) + ")";
 }
 
 }  // namespace
@@ -46,7 +45,8 @@ std::size_t std::hash<murra::v2::models::DateFilter>::operator()(
     const murra::v2::models::DateFilter& filter) const noexcept {
   using murra::v2::models::DateFilter;
   const std::size_t kind = filter.kind().index();
-  if (const auto* lastDays = filter.as<DateFilter::LastDays>()) return murra::core::hashFields(kind, lastDays->nbDays());
+  if (const auto* lastDays = filter.as<DateFilter::LastDays>())
+    return murra::core::hashFields(kind, lastDays->nbDays());
   if (const auto* from = filter.as<DateFilter::LastDaysFrom>()) {
     return murra::core::hashFields(kind, from->nbDays(), from->fromUnixTimestampSeconds());
   }

@@ -47,13 +47,15 @@ class DateFilter {
 
   using Kind = std::variant<AllTime, LastDays, LastDaysFrom>;
 
-  DateFilter(AllTime allTime) : kind_(allTime) {}           // NOLINT: implicit by design
-  DateFilter(LastDays lastDays) : kind_(lastDays) {}        // NOLINT: implicit by design
-  DateFilter(LastDaysFrom from) : kind_(from) {}            // NOLINT: implicit by design
+  DateFilter(AllTime allTime) : kind_(allTime) {}     // NOLINT: implicit by design
+  DateFilter(LastDays lastDays) : kind_(lastDays) {}  // NOLINT: implicit by design
+  DateFilter(LastDaysFrom from) : kind_(from) {}      // NOLINT: implicit by design
 
   const Kind& kind() const { return kind_; }
   template <class K>
-  const K* as() const { return std::get_if<K>(&kind_); }
+  const K* as() const {
+    return std::get_if<K>(&kind_);
+  }
 
   friend bool operator==(const DateFilter&, const DateFilter&) = default;
 

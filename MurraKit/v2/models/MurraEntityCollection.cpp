@@ -55,29 +55,28 @@ std::string key(const C::Comment& collection) {
 }
 
 std::string key(const C::Post& collection) {
-  return std::visit(
-      Overloaded{
-          [](const C::Post::MyPosts&) -> std::string { return "post_my_posts"; },
-          [](const C::Post::ForYou&) -> std::string { return "post_for_you"; },
-          [](const C::Post::DailyPosts&) -> std::string { return "post_daily_posts"; },
-          [](const C::Post::Recent&) -> std::string { return "post_recent"; },
-          [](const C::Post::UserMightLike&) -> std::string { return "post_user_might_like"; },
-          [](const C::Post::MostLiked& c) { return mostLikedKey(c.dateFilter); },
-          [](const C::Post::Bookmarked& c) { return bookmarkedKey(c); },
-          [](const C::Post::FromMyFollows&) -> std::string { return "post_from_my_follows"; },
-          [](const C::Post::Category& c) { return "post_category_" + c.categoryId.value; },
-          [](const C::Post::MightLike& c) { return "post_might_like_" + c.postId.value; },
-          [](const C::Post::PostPlay& c) { return "post_post_play_" + c.postId.value; },
-          [](const C::Post::SimilarPosts& c) { return "post_similar_posts_" + c.postId.value; },
-          [](const C::Post::ForProfile& c) { return "post_for_profile_" + c.profileId.value; },
-          [](const C::Post::Query& c) {
-            std::string key = "post_query_" + c.query.input;
-            if (c.query.dataTypeFilter) key += "_with_filter_" + *c.query.dataTypeFilter;
-            return key;
-          },
-          [](const C::Post::CustomList& c) { return "post_custom_list_" + c.id.value; },
-      },
-      collection.kind());
+  return std::visit(Overloaded{
+                        [](const C::Post::MyPosts&) -> std::string { return "post_my_posts"; },
+                        [](const C::Post::ForYou&) -> std::string { return "post_for_you"; },
+                        [](const C::Post::DailyPosts&) -> std::string { return "post_daily_posts"; },
+                        [](const C::Post::Recent&) -> std::string { return "post_recent"; },
+                        [](const C::Post::UserMightLike&) -> std::string { return "post_user_might_like"; },
+                        [](const C::Post::MostLiked& c) { return mostLikedKey(c.dateFilter); },
+                        [](const C::Post::Bookmarked& c) { return bookmarkedKey(c); },
+                        [](const C::Post::FromMyFollows&) -> std::string { return "post_from_my_follows"; },
+                        [](const C::Post::Category& c) { return "post_category_" + c.categoryId.value; },
+                        [](const C::Post::MightLike& c) { return "post_might_like_" + c.postId.value; },
+                        [](const C::Post::PostPlay& c) { return "post_post_play_" + c.postId.value; },
+                        [](const C::Post::SimilarPosts& c) { return "post_similar_posts_" + c.postId.value; },
+                        [](const C::Post::ForProfile& c) { return "post_for_profile_" + c.profileId.value; },
+                        [](const C::Post::Query& c) {
+                          std::string key = "post_query_" + c.query.input;
+                          if (c.query.dataTypeFilter) key += "_with_filter_" + *c.query.dataTypeFilter;
+                          return key;
+                        },
+                        [](const C::Post::CustomList& c) { return "post_custom_list_" + c.id.value; },
+                    },
+                    collection.kind());
 }
 
 std::string key(const C::Profile& collection) {

@@ -33,18 +33,18 @@ struct IsAlternative<K, std::variant<Kinds...>> : std::bool_constant<(std::is_sa
 // Each group is a value type named as the family names it (MurraEntityCollection::Post), whose
 // kinds are reached through it (MurraEntityCollection::Post::MostLiked); a group value is built
 // implicitly from any of its kinds. Kinds without parameters are equal to any instance.
-#define MURRA_COLLECTION_GROUP_BODY(Group)                                                 \
-  template <class K>                                                                       \
-    requires detail::IsAlternative<std::decay_t<K>, Kind>::value                           \
-  Group(K&& kind) : kind_(std::forward<K>(kind)) {} /* NOLINT: implicit by design */       \
-  const Kind& kind() const { return kind_; }                                               \
-  template <class K>                                                                       \
-  const K* as() const {                                                                    \
-    return std::get_if<K>(&kind_);                                                         \
-  }                                                                                        \
-  friend bool operator==(const Group&, const Group&) = default;                            \
-                                                                                           \
- private:                                                                                  \
+#define MURRA_COLLECTION_GROUP_BODY(Group)                                     \
+  template <class K>                                                           \
+  requires detail::IsAlternative<std::decay_t<K>, Kind>::value Group(K&& kind) \
+      : kind_(std::forward<K>(kind)) {} /* NOLINT: implicit by design */       \
+  const Kind& kind() const { return kind_; }                                   \
+  template <class K>                                                           \
+  const K* as() const {                                                        \
+    return std::get_if<K>(&kind_);                                             \
+  }                                                                            \
+  friend bool operator==(const Group&, const Group&) = default;                \
+                                                                               \
+ private:                                                                      \
   Kind kind_;
 
 class MurraEntityCollection {
@@ -132,9 +132,8 @@ class MurraEntityCollection {
       std::vector<RemoteId> postIds;
       friend bool operator==(const CustomList&, const CustomList&) = default;
     };
-    using Kind = std::variant<MyPosts, ForYou, DailyPosts, Recent, UserMightLike, MostLiked, Bookmarked,
-                              FromMyFollows, Category, MightLike, PostPlay, SimilarPosts, ForProfile, Query,
-                              CustomList>;
+    using Kind = std::variant<MyPosts, ForYou, DailyPosts, Recent, UserMightLike, MostLiked, Bookmarked, FromMyFollows,
+                              Category, MightLike, PostPlay, SimilarPosts, ForProfile, Query, CustomList>;
     MURRA_COLLECTION_GROUP_BODY(Post)
   };
 
@@ -176,8 +175,8 @@ class MurraEntityCollection {
 
   /// From a group, or directly from a kind of any group.
   template <class G>
-    requires std::is_constructible_v<Group, G&&>
-  MurraEntityCollection(G&& group) : group_(std::forward<G>(group)) {}  // NOLINT: implicit by design
+  requires std::is_constructible_v<Group, G&&> MurraEntityCollection(G&& group)
+      : group_(std::forward<G>(group)) {}  // NOLINT: implicit by design
 
   const Group& group() const { return group_; }
 

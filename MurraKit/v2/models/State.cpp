@@ -4,9 +4,12 @@ namespace murra::v2::models {
 
 std::string_view toString(StateStatus status) {
   switch (status) {
-    case StateStatus::SYNCED: return "SYNCED";
-    case StateStatus::TO_SYNC: return "TO_SYNC";
-    case StateStatus::SYNCING: return "SYNCING";
+    case StateStatus::SYNCED:
+      return "SYNCED";
+    case StateStatus::TO_SYNC:
+      return "TO_SYNC";
+    case StateStatus::SYNCING:
+      return "SYNCING";
   }
   return "SYNCED";
 }

@@ -89,7 +89,8 @@ PageHead decodePage(const nlohmann::json& json, const std::function<void(const n
   return decodePageOf<nlohmann::json>(json, false, onItem);
 }
 
-PageHead decodePage(const nlohmann::ordered_json& json, const std::function<void(const nlohmann::ordered_json&)>& onItem) {
+PageHead decodePage(const nlohmann::ordered_json& json,
+                    const std::function<void(const nlohmann::ordered_json&)>& onItem) {
   return decodePageOf<nlohmann::ordered_json>(json, true, onItem);
 }
 

@@ -100,9 +100,8 @@ nlohmann::json parseJsonText(const std::string& text);
 
 template <class T>
 std::function<std::optional<T>(const std::string&)> jsonParser(std::function<T(const nlohmann::json&)> decode) {
-  return [decode = std::move(decode)](const std::string& text) -> std::optional<T> {
-    return decode(parseJsonText(text));
-  };
+  return
+      [decode = std::move(decode)](const std::string& text) -> std::optional<T> { return decode(parseJsonText(text)); };
 }
 
 template <class T>
@@ -124,7 +123,8 @@ struct PageHead {
 PageHead decodePage(const nlohmann::json& json, const std::function<void(const nlohmann::json&)>& onItem);
 /// The same over ordered JSON, where a null or absent "next_page_cursor" reads as the empty cursor
 /// (the comment and activity pages end so).
-PageHead decodePage(const nlohmann::ordered_json& json, const std::function<void(const nlohmann::ordered_json&)>& onItem);
+PageHead decodePage(const nlohmann::ordered_json& json,
+                    const std::function<void(const nlohmann::ordered_json&)>& onItem);
 }  // namespace detail
 
 /// Decodes a page whose items are decoded by `decodeItem`. Throws DecodingError when
@@ -154,14 +154,17 @@ std::string pageUrl(const std::string& baseUrl, const std::vector<std::string>& 
 
 /// Fetches one page of an endpoint through `client` and decodes it with `decodeItem`.
 template <class T>
-platform::Task<Response<PagingResponse<T>>> getPage(MurraHttpClient& client, std::shared_ptr<ExceptionListener> listener,
-                                                    std::string url, std::function<T(const nlohmann::json&)> decodeItem) {
+platform::Task<Response<PagingResponse<T>>> getPage(MurraHttpClient& client,
+                                                    std::shared_ptr<ExceptionListener> listener, std::string url,
+                                                    std::function<T(const nlohmann::json&)> decodeItem) {
   std::function<std::optional<PagingResponse<T>>(const std::string&)> parse =
       [decodeItem = std::move(decodeItem)](const std::string& text) -> std::optional<PagingResponse<T>> {
     return decodePagingResponse<T>(parseJsonText(text), decodeItem);
   };
   // Named, not temporaries of the co_await expression: GCC 12 can destroy those twice.
-  std::function<platform::Task<Response<std::string>>()> call = [&client, url]() { return client.get(url, std::nullopt); };
+  std::function<platform::Task<Response<std::string>>()> call = [&client, url]() {
+    return client.get(url, std::nullopt);
+  };
   auto response = co_await safeResponse<PagingResponse<T>>(std::move(listener), std::move(call), std::move(parse));
   co_return response;
 }

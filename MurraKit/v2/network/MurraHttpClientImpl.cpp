@@ -85,10 +85,18 @@ struct MurraHttpClientImpl::Impl {
     const auto conditioner = devTool ? devTool->networkConditioner() : nullptr;
     if (!conditioner) return;
     switch (kind) {
-      case Conditioning::Get: conditioner->conditionGet(url, body); break;
-      case Conditioning::Post: conditioner->conditionPost(url, body); break;
-      case Conditioning::Put: conditioner->conditionPut(url, body); break;
-      case Conditioning::Delete: conditioner->conditionDelete(url, body); break;
+      case Conditioning::Get:
+        conditioner->conditionGet(url, body);
+        break;
+      case Conditioning::Post:
+        conditioner->conditionPost(url, body);
+        break;
+      case Conditioning::Put:
+        conditioner->conditionPut(url, body);
+        break;
+      case Conditioning::Delete:
+        conditioner->conditionDelete(url, body);
+        break;
     }
   }
 
@@ -164,7 +172,8 @@ platform::net::BodySource exactLengthBody(std::shared_ptr<ByteSource> source, st
         throw std::runtime_error("upload source is longer than its declared length");
       return 0;
     }
-    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(*remaining, static_cast<std::int64_t>(buffer.size())));
+    const auto want = static_cast<std::size_t>(
+        std::min<std::int64_t>(*remaining, static_cast<std::int64_t>(buffer.size())));
     const std::size_t n = source->read(buffer.first(want));
     if (n == 0) throw std::runtime_error("upload source ended before its declared length");
     *remaining -= static_cast<std::int64_t>(n);
@@ -233,8 +242,7 @@ Response<std::string> createResponse(const platform::net::Response& answer) {
 /// One text-answering exchange, every failure turned into an Error value.
 Task<Response<std::string>> textCall(std::shared_ptr<Impl> impl, std::string method, Conditioning conditioning,
                                      std::string url, MurraHttpClient::Body conditionBody, std::string body,
-                                     std::string contentType, std::shared_ptr<ByteSource> source,
-                                     std::int64_t length) {
+                                     std::string contentType, std::shared_ptr<ByteSource> source, std::int64_t length) {
   std::optional<Response<std::string>> result;
   try {
     impl->condition(conditioning, url, conditionBody);

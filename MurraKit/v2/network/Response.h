@@ -62,10 +62,8 @@ namespace detail {
 inline std::string dataText(const std::string& text) { return text; }
 inline std::string dataText(const Bytes& bytes) { return "[" + std::to_string(bytes.size()) + " bytes]"; }
 template <class T>
-  requires requires(const T& v) { toString(v); }
-std::string dataText(const T& value) {
-  return std::string(toString(value));
-}
+requires requires(const T& v) { toString(v); }
+std::string dataText(const T& value) { return std::string(toString(value)); }
 }  // namespace detail
 
 /// "Success(status=SUCCESS, data=...)", with "null" for no data.

@@ -12,7 +12,8 @@ namespace {
 std::string requireErrorText(const nlohmann::json& object, const char* key) {
   const auto it = object.find(key);
   if (it == object.end()) throw ResponseBodyDecodingError(std::string("error body: member \"") + key + "\" is missing");
-  if (!it->is_string()) throw ResponseBodyDecodingError(std::string("error body: member \"") + key + "\" is not a string");
+  if (!it->is_string())
+    throw ResponseBodyDecodingError(std::string("error body: member \"") + key + "\" is not a string");
   return it->get<std::string>();
 }
 

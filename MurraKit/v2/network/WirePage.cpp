@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 namespace murra::v2::network {
 
 void checkWireAnswerSize(const std::string& text) {

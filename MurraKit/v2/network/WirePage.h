@@ -47,8 +47,8 @@ PagingResponse<T> decodeWirePage(const nlohmann::ordered_json& json,
                                  const std::function<T(const nlohmann::ordered_json&)>& decodeItem, BadItem badItem,
                                  const char* what) {
   std::vector<T> items;
-  const auto head = detail::decodeWirePage(json, badItem, what,
-                                           [&](const nlohmann::ordered_json& item) { items.push_back(decodeItem(item)); });
+  const auto head = detail::decodeWirePage(
+      json, badItem, what, [&](const nlohmann::ordered_json& item) { items.push_back(decodeItem(item)); });
   PagingResponse<T> page;
   if (head.hasData) page.data = std::move(items);
   page.nextPageCursor = head.nextPageCursor;
@@ -68,7 +68,8 @@ std::function<std::optional<PagingResponse<T>>(const std::string&)> wirePagePars
 /// A parse function for `safeResponse` reading one object with `decode`.
 template <class T>
 std::function<std::optional<T>(const std::string&)> wireParser(std::function<T(const nlohmann::ordered_json&)> decode) {
-  return [decode = std::move(decode)](const std::string& text) { return std::optional<T>(decode(parseWireJson(text))); };
+  return
+      [decode = std::move(decode)](const std::string& text) { return std::optional<T>(decode(parseWireJson(text))); };
 }
 
 }  // namespace murra::v2::network

@@ -46,14 +46,14 @@ platform::Task<network::Response<std::string>> postWithin(std::shared_ptr<networ
 
 }  // namespace
 
-platform::Task<network::Response<network::Nothing>> PerformanceTrackingApiImpl::sendDataPoint(
-    models::LocalId attemptId, std::string eventType, std::string details) {
+platform::Task<network::Response<network::Nothing>> PerformanceTrackingApiImpl::sendDataPoint(models::LocalId attemptId,
+                                                                                              std::string eventType,
+                                                                                              std::string details) {
   // The clock is read last, when the body is built.
   std::function<platform::Task<network::Response<std::string>>()> call =
       [client = httpClient_, url = baseUrl_ + "/performance",
-       body = dataPointBody(attemptId, eventType, details, clock_()), timeout = requestTimeout_]() {
-        return postWithin(client, url, body, timeout);
-      };
+       body = dataPointBody(attemptId, eventType, details, clock_()),
+       timeout = requestTimeout_]() { return postWithin(client, url, body, timeout); };
   auto response = co_await network::safeNothingResponse(listener_, std::move(call));
   co_return response;
 }

@@ -43,8 +43,8 @@ class PerformanceTrackingApiImpl final : public PerformanceTrackingApi {
                                                                     std::string details) override;
 
   /// The data point's text, with `localTime` as its "local_time".
-  std::string dataPointBody(const models::LocalId& attemptId, const std::string& eventType,
-                            const std::string& details, std::int64_t localTime) const;
+  std::string dataPointBody(const models::LocalId& attemptId, const std::string& eventType, const std::string& details,
+                            std::int64_t localTime) const;
 
  private:
   std::string baseUrl_;

@@ -7,9 +7,10 @@
 
 namespace murra::v2::performance_tracking {
 
-SendDiskUsageReportActionJobFactory::SendDiskUsageReportActionJobFactory(
-    DatabasePath databasePath, DiskUsage diskUsage, std::string storageRootPath,
-    std::shared_ptr<PerformanceTrackingApi> api, std::shared_ptr<core::UuidManager> uuidManager)
+SendDiskUsageReportActionJobFactory::SendDiskUsageReportActionJobFactory(DatabasePath databasePath, DiskUsage diskUsage,
+                                                                         std::string storageRootPath,
+                                                                         std::shared_ptr<PerformanceTrackingApi> api,
+                                                                         std::shared_ptr<core::UuidManager> uuidManager)
     : databasePath_(std::move(databasePath)),
       diskUsage_(std::move(diskUsage)),
       storageRootPath_(std::move(storageRootPath)),

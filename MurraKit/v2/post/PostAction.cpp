@@ -92,7 +92,10 @@ std::string UpdateStatus::getPropertyKey() const { return "status_property"; }
 ReportPost::ReportPost(models::LocalId postId, std::string reasonType, std::string details)
     : postId_(std::move(postId)), reasonType_(std::move(reasonType)), details_(std::move(details)) {}
 ReportPost::ReportPost(models::LocalId id, models::LocalId postId, std::string reasonType, std::string details)
-    : ActionOf(std::move(id)), postId_(std::move(postId)), reasonType_(std::move(reasonType)), details_(std::move(details)) {}
+    : ActionOf(std::move(id)),
+      postId_(std::move(postId)),
+      reasonType_(std::move(reasonType)),
+      details_(std::move(details)) {}
 std::string ReportPost::getSerializedType() const { return "post_action_report"; }
 nlohmann::ordered_json ReportPost::toSerializedJson() const {
   auto body = postIdBody(postId_);

@@ -94,7 +94,9 @@ platform::Task<Response<network::Nothing>> PostApiImpl::send(std::string method,
 
 platform::Task<Response<PostPage>> PostApiImpl::page(std::string url) {
   auto client = client_;
-  std::function<platform::Task<Response<std::string>>()> call = [client, url]() { return client->get(url, std::nullopt); };
+  std::function<platform::Task<Response<std::string>>()> call = [client, url]() {
+    return client->get(url, std::nullopt);
+  };
   std::function<std::optional<PostPage>(const std::string&)> parse = [](const std::string& text) {
     return std::optional<PostPage>(decodePostPage(text));
   };
@@ -148,7 +150,8 @@ platform::Task<Response<PostPage>> PostApiImpl::getMyPosts(std::int32_t size, Cu
 
 platform::Task<Response<PostPage>> PostApiImpl::getPostsOfAProfile(models::RemoteId profileId, std::int32_t size,
                                                                    Cursor cursor, Count nbComments) {
-  return page(network::pageUrl(socialBaseUrl_, {"profiles", profileId.value, "posts"}, size, cursor, paging(nbComments)));
+  return page(
+      network::pageUrl(socialBaseUrl_, {"profiles", profileId.value, "posts"}, size, cursor, paging(nbComments)));
 }
 
 platform::Task<Response<PostPage>> PostApiImpl::getPostsForCategory(models::RemoteId categoryId, std::int32_t size,
@@ -194,8 +197,9 @@ platform::Task<Response<PostPage>> PostApiImpl::getPostsForQuery(models::SearchQ
 }
 
 platform::Task<Response<std::vector<RemotePost>>> PostApiImpl::getMightLikePosts(models::RemoteId postId,
-                                                                                Count nbComments) {
-  return list("GET", network::endpointUrl(recommendationBaseUrl_, {"posts", postId.value, "might-like"}, paging(nbComments)),
+                                                                                 Count nbComments) {
+  return list("GET",
+              network::endpointUrl(recommendationBaseUrl_, {"posts", postId.value, "might-like"}, paging(nbComments)),
               std::nullopt);
 }
 
@@ -205,15 +209,16 @@ platform::Task<Response<PostPage>> PostApiImpl::getUserMightLikePosts(std::int32
 }
 
 platform::Task<Response<std::vector<RemotePost>>> PostApiImpl::getPostPlayPosts(models::RemoteId postId,
-                                                                               Count nbComments) {
-  return list("GET", network::endpointUrl(recommendationBaseUrl_, {"posts", postId.value, "post-play"}, paging(nbComments)),
+                                                                                Count nbComments) {
+  return list("GET",
+              network::endpointUrl(recommendationBaseUrl_, {"posts", postId.value, "post-play"}, paging(nbComments)),
               std::nullopt);
 }
 
 platform::Task<Response<PostPage>> PostApiImpl::getSimilarPosts(models::RemoteId postId, std::int32_t size,
                                                                 Cursor cursor, Count nbComments) {
-  return page(network::pageUrl(recommendationBaseUrl_, {"posts", postId.value, "similar"}, size, cursor,
-                               paging(nbComments)));
+  return page(
+      network::pageUrl(recommendationBaseUrl_, {"posts", postId.value, "similar"}, size, cursor, paging(nbComments)));
 }
 
 platform::Task<Response<PostPage>> PostApiImpl::getMostLikedPosts(std::int32_t size, Cursor cursor, Count nbComments,
@@ -226,7 +231,7 @@ platform::Task<Response<PostPage>> PostApiImpl::getMostLikedPosts(std::int32_t s
 }
 
 platform::Task<Response<std::vector<RemotePost>>> PostApiImpl::getPosts(std::vector<models::RemoteId> postIds,
-                                                                       Count nbComments) {
+                                                                        Count nbComments) {
   nlohmann::ordered_json body;
   body["ids"] = nlohmann::ordered_json::array();
   for (const auto& id : postIds) body["ids"].push_back(id.value);

@@ -44,7 +44,8 @@ class PostApi : public network::Api {
                                                                 Cursor cursor, Count nbComments) = 0;
   virtual platform::Task<Response<PostPage>> getPostsForCategory(models::RemoteId categoryId, std::int32_t size,
                                                                  Cursor cursor, Count nbComments) = 0;
-  virtual platform::Task<Response<PostPage>> getPostsFromMyFollows(std::int32_t size, Cursor cursor, Count nbComments) = 0;
+  virtual platform::Task<Response<PostPage>> getPostsFromMyFollows(std::int32_t size, Cursor cursor,
+                                                                   Count nbComments) = 0;
   virtual platform::Task<Response<PostPage>> getRecentPosts(std::int32_t size, Cursor cursor, Count nbComments) = 0;
   virtual platform::Task<Response<PostPage>> getBookmarkedPosts(std::optional<std::string> postType,
                                                                 std::optional<models::RemoteId> postAuthor,
@@ -54,17 +55,18 @@ class PostApi : public network::Api {
   virtual platform::Task<Response<PostPage>> getPostsForQuery(models::SearchQuery query, std::int32_t size,
                                                               Cursor cursor, Count nbComments) = 0;
   virtual platform::Task<Response<std::vector<RemotePost>>> getMightLikePosts(models::RemoteId postId,
-                                                                             Count nbComments) = 0;
-  virtual platform::Task<Response<PostPage>> getUserMightLikePosts(std::int32_t size, Cursor cursor, Count nbComments) = 0;
+                                                                              Count nbComments) = 0;
+  virtual platform::Task<Response<PostPage>> getUserMightLikePosts(std::int32_t size, Cursor cursor,
+                                                                   Count nbComments) = 0;
   virtual platform::Task<Response<std::vector<RemotePost>>> getPostPlayPosts(models::RemoteId postId,
-                                                                            Count nbComments) = 0;
+                                                                             Count nbComments) = 0;
   virtual platform::Task<Response<PostPage>> getSimilarPosts(models::RemoteId postId, std::int32_t size, Cursor cursor,
                                                              Count nbComments) = 0;
   virtual platform::Task<Response<PostPage>> getMostLikedPosts(std::int32_t size, Cursor cursor, Count nbComments,
                                                                std::optional<std::int32_t> lastDays,
                                                                std::optional<std::int64_t> from) = 0;
   virtual platform::Task<Response<std::vector<RemotePost>>> getPosts(std::vector<models::RemoteId> postIds,
-                                                                    Count nbComments) = 0;
+                                                                     Count nbComments) = 0;
   /// `getPosts` of one id; NOT_FOUND ("internal", "No post returned for given remote id.") unless
   /// exactly one post comes back.
   virtual platform::Task<Response<RemotePost>> getPost(models::RemoteId postId, Count nbComments) = 0;
@@ -105,16 +107,18 @@ class PostApiImpl final : public PostApi {
   platform::Task<Response<PostPage>> getForYouPosts(std::int32_t size, Cursor cursor, Count nbComments) override;
   platform::Task<Response<PostPage>> getPostsForQuery(models::SearchQuery query, std::int32_t size, Cursor cursor,
                                                       Count nbComments) override;
-  platform::Task<Response<std::vector<RemotePost>>> getMightLikePosts(models::RemoteId postId, Count nbComments) override;
+  platform::Task<Response<std::vector<RemotePost>>> getMightLikePosts(models::RemoteId postId,
+                                                                      Count nbComments) override;
   platform::Task<Response<PostPage>> getUserMightLikePosts(std::int32_t size, Cursor cursor, Count nbComments) override;
-  platform::Task<Response<std::vector<RemotePost>>> getPostPlayPosts(models::RemoteId postId, Count nbComments) override;
+  platform::Task<Response<std::vector<RemotePost>>> getPostPlayPosts(models::RemoteId postId,
+                                                                     Count nbComments) override;
   platform::Task<Response<PostPage>> getSimilarPosts(models::RemoteId postId, std::int32_t size, Cursor cursor,
                                                      Count nbComments) override;
   platform::Task<Response<PostPage>> getMostLikedPosts(std::int32_t size, Cursor cursor, Count nbComments,
                                                        std::optional<std::int32_t> lastDays,
                                                        std::optional<std::int64_t> from) override;
   platform::Task<Response<std::vector<RemotePost>>> getPosts(std::vector<models::RemoteId> postIds,
-                                                            Count nbComments) override;
+                                                             Count nbComments) override;
   platform::Task<Response<RemotePost>> getPost(models::RemoteId postId, Count nbComments) override;
 
  private:

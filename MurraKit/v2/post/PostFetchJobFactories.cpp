@@ -37,8 +37,9 @@ std::function<void(Cursor)> writerOf(CursorMap<Key> cursors, Key key) {
 
 platform::Task<ActionStatus> fetchPostsOfProfile(std::shared_ptr<PostApi> api,
                                                  std::shared_ptr<profile::ProfileRepository> profiles,
-                                                 std::shared_ptr<PagedPostGetter> getter, CursorMap<models::LocalId> cursors,
-                                                 models::LocalId profileId, std::int32_t size, bool append,
+                                                 std::shared_ptr<PagedPostGetter> getter,
+                                                 CursorMap<models::LocalId> cursors, models::LocalId profileId,
+                                                 std::int32_t size, bool append,
                                                  std::optional<std::int32_t> nbComments) {
   const auto profile = profiles->readProfile(profileId);
   if (!profile) co_return action::failedWithMessage("No profile found for profile id " + toString(profileId));
@@ -114,7 +115,8 @@ platform::Task<ActionStatus> fetchCustomList(std::shared_ptr<PostApi> api, std::
   }
   const auto first = collection.postIds.begin() + std::min<std::size_t>(start, collection.postIds.size());
   const auto last = collection.postIds.begin() +
-                    std::min<std::size_t>(static_cast<std::size_t>(start) + std::max(size, 0), collection.postIds.size());
+                    std::min<std::size_t>(static_cast<std::size_t>(start) + std::max(size, 0),
+                                          collection.postIds.size());
   std::vector<models::RemoteId> slice(first, last);
   auto answer = co_await api->getPosts(std::move(slice), nbComments);
   if (auto* error = std::get_if<network::Error>(&answer)) co_return action::failedWithNetworkError(*error);
@@ -191,8 +193,8 @@ platform::Task<ActionStatus> SingleCursorPagedPostGetter::getPosts(PostListIdent
 }
 
 SingleCursorFeedJobFactory::SingleCursorFeedJobFactory(std::shared_ptr<PostApi> api,
-                                                       std::shared_ptr<RemotePostWriter> writer, PostListIdentifier list,
-                                                       Request request)
+                                                       std::shared_ptr<RemotePostWriter> writer,
+                                                       PostListIdentifier list, Request request)
     : api_(std::move(api)),
       getter_(std::make_shared<SingleCursorPagedPostGetter>(std::move(writer))),
       list_(std::move(list)),
@@ -208,11 +210,11 @@ action::ActionJob SingleCursorFeedJobFactory::invoke(std::int32_t size, bool app
   };
 }
 
-#define MURRA_FEED_FACTORY(Name, List, Operation)                                                              \
-  Name::Name(std::shared_ptr<PostApi> api, std::shared_ptr<RemotePostWriter> writer)                          \
-      : SingleCursorFeedJobFactory(std::move(api), std::move(writer), List,                                   \
+#define MURRA_FEED_FACTORY(Name, List, Operation)                                                                    \
+  Name::Name(std::shared_ptr<PostApi> api, std::shared_ptr<RemotePostWriter> writer)                                 \
+      : SingleCursorFeedJobFactory(std::move(api), std::move(writer), List,                                          \
                                    [](PostApi& a, std::int32_t size, Cursor cursor, std::optional<std::int32_t> n) { \
-                                     return a.Operation(size, std::move(cursor), n);                          \
+                                     return a.Operation(size, std::move(cursor), n);                                 \
                                    }) {}
 
 MURRA_FEED_FACTORY(GetMyPostActionJobFactory, L::MyPosts{}, getMyPosts)
@@ -232,20 +234,21 @@ GetMostLikedPostsActionJobFactory::GetMostLikedPostsActionJobFactory(std::shared
 action::ActionJob GetMostLikedPostsActionJobFactory::invoke(models::MurraEntityCollection::Post::MostLiked collection,
                                                             std::int32_t size, bool append,
                                                             std::optional<std::int32_t> nbComments) {
-  return [api = api_, getter = getter_, cursors = cursors_, filter = collection.dateFilter, size, append, nbComments]() {
-    std::optional<std::int32_t> lastDays;
-    std::optional<std::int64_t> from;
-    if (const auto* days = filter.as<models::DateFilter::LastDays>()) lastDays = days->nbDays();
-    if (const auto* since = filter.as<models::DateFilter::LastDaysFrom>()) {
-      lastDays = since->nbDays();
-      from = since->fromUnixTimestampSeconds();
-    }
-    PagedPostGetter::PageRequest request = [api, size, nbComments, lastDays, from](Cursor cursor) {
-      return api->getMostLikedPosts(size, std::move(cursor), nbComments, lastDays, from);
-    };
-    return action::endingWithStatus(getter->getPosts(L::MostLiked{filter}, append, readerOf(cursors, filter),
-                                                     writerOf(cursors, filter), std::move(request)));
-  };
+  return
+      [api = api_, getter = getter_, cursors = cursors_, filter = collection.dateFilter, size, append, nbComments]() {
+        std::optional<std::int32_t> lastDays;
+        std::optional<std::int64_t> from;
+        if (const auto* days = filter.as<models::DateFilter::LastDays>()) lastDays = days->nbDays();
+        if (const auto* since = filter.as<models::DateFilter::LastDaysFrom>()) {
+          lastDays = since->nbDays();
+          from = since->fromUnixTimestampSeconds();
+        }
+        PagedPostGetter::PageRequest request = [api, size, nbComments, lastDays, from](Cursor cursor) {
+          return api->getMostLikedPosts(size, std::move(cursor), nbComments, lastDays, from);
+        };
+        return action::endingWithStatus(getter->getPosts(L::MostLiked{filter}, append, readerOf(cursors, filter),
+                                                         writerOf(cursors, filter), std::move(request)));
+      };
 }
 
 GetPostsForProfileActionJobFactory::GetPostsForProfileActionJobFactory(
@@ -258,10 +261,11 @@ GetPostsForProfileActionJobFactory::GetPostsForProfileActionJobFactory(
 
 action::ActionJob GetPostsForProfileActionJobFactory::invoke(models::LocalId profileId, std::int32_t size, bool append,
                                                              std::optional<std::int32_t> nbComments) {
-  return [api = api_, profiles = profiles_, getter = getter_, cursors = cursors_, profileId, size, append, nbComments]() {
-    return action::endingWithStatus(
-        fetchPostsOfProfile(api, profiles, getter, cursors, profileId, size, append, nbComments));
-  };
+  return
+      [api = api_, profiles = profiles_, getter = getter_, cursors = cursors_, profileId, size, append, nbComments]() {
+        return action::endingWithStatus(
+            fetchPostsOfProfile(api, profiles, getter, cursors, profileId, size, append, nbComments));
+      };
 }
 
 GetBookmarkedPostsActionJobFactory::GetBookmarkedPostsActionJobFactory(
@@ -362,7 +366,8 @@ GetPostActionJobFactory::GetPostActionJobFactory(std::shared_ptr<PostApi> api, s
                                                  std::shared_ptr<RemotePostWriter> writer)
     : api_(std::move(api)), posts_(std::move(posts)), writer_(std::move(writer)) {}
 
-action::ActionJob GetPostActionJobFactory::invoke(models::RemoteId remotePostId, std::optional<std::int32_t> nbComments) {
+action::ActionJob GetPostActionJobFactory::invoke(models::RemoteId remotePostId,
+                                                  std::optional<std::int32_t> nbComments) {
   return [api = api_, posts = posts_, writer = writer_, remotePostId, nbComments]() {
     return action::endingWithStatus(fetchOnePost(api, posts, writer, std::nullopt, remotePostId, nbComments));
   };

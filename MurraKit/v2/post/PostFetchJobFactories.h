@@ -43,7 +43,8 @@ class PagedPostGetter {
 
   explicit PagedPostGetter(std::shared_ptr<RemotePostWriter> writer) : writer_(std::move(writer)) {}
 
-  platform::Task<action::ActionStatus> getPosts(PostListIdentifier list, bool append, std::function<Cursor()> readCursor,
+  platform::Task<action::ActionStatus> getPosts(PostListIdentifier list, bool append,
+                                                std::function<Cursor()> readCursor,
                                                 std::function<void(Cursor)> writeCursor, PageRequest request);
 
  private:
@@ -55,7 +56,8 @@ class SingleCursorPagedPostGetter : public std::enable_shared_from_this<SingleCu
  public:
   explicit SingleCursorPagedPostGetter(std::shared_ptr<RemotePostWriter> writer) : getter_(std::move(writer)) {}
 
-  platform::Task<action::ActionStatus> getPosts(PostListIdentifier list, bool append, PagedPostGetter::PageRequest request);
+  platform::Task<action::ActionStatus> getPosts(PostListIdentifier list, bool append,
+                                                PagedPostGetter::PageRequest request);
   const PagedPostGetter::Cursor& getNextPageCursor() const { return cursor_; }
   void setNextPageCursor(PagedPostGetter::Cursor cursor) { cursor_ = std::move(cursor); }
 
@@ -229,7 +231,6 @@ class GetPostPlayPostActionJobFactory final : public GetPostListOfPostJobFactory
                                   std::shared_ptr<RemotePostWriter> writer)
       : GetPostListOfPostJobFactory(std::move(api), std::move(posts), std::move(writer), true) {}
 };
-
 
 class GetPostActionJobFactory final {
  public:

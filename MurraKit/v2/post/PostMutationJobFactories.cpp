@@ -17,7 +17,6 @@ using action::ActionStatus;
 using action::ActionStatusSucceeded;
 using network::Nothing;
 
-
 ActionStatus noPost(const models::LocalId& postId) {
   return action::failedWithMessage("No post known for local id " + toString(postId));
 }

@@ -18,7 +18,8 @@ ListPostsObservableState::ListPostsObservableState(PostListIdentifier list, std:
                                                      const std::vector<action::ActionPtr>& pending) {
                    return withoutArchivedPosts(factory->createPostsState(collection, ids, pending), pending);
                  })
-                 .stateIn(scope, action::ObservableStateWhileSubscribed(), PostIdsState{{}, models::StateStatus::SYNCED})) {}
+                 .stateIn(scope, action::ObservableStateWhileSubscribed(),
+                          PostIdsState{{}, models::StateStatus::SYNCED})) {}
 
 PostObservableStateForLocalId::PostObservableStateForLocalId(models::LocalId postId,
                                                              std::shared_ptr<PostRepository> posts,
@@ -26,11 +27,11 @@ PostObservableStateForLocalId::PostObservableStateForLocalId(models::LocalId pos
                                                              std::shared_ptr<action::ActionExecutor> executor,
                                                              platform::CoroutineScope& scope)
     : PostObservableState(
-          action::stateWithPendingActions(*executor, posts->postFlow(postId),
-                                          [factory, postId](const std::optional<RawPost>& stored,
-                                                            const std::vector<action::ActionPtr>& pending) {
-                                            return factory->createPostState(postId, stored, pending);
-                                          })
+          action::stateWithPendingActions(
+              *executor, posts->postFlow(postId),
+              [factory, postId](const std::optional<RawPost>& stored, const std::vector<action::ActionPtr>& pending) {
+                return factory->createPostState(postId, stored, pending);
+              })
               .stateIn(scope, action::ObservableStateWhileSubscribed(),
                        factory->createPostState(postId, std::nullopt, {}))) {}
 
@@ -39,15 +40,14 @@ PostObservableStateForRemoteId::PostObservableStateForRemoteId(models::RemoteId 
                                                                std::shared_ptr<PostStateFactory> factory,
                                                                std::shared_ptr<action::ActionExecutor> executor,
                                                                platform::CoroutineScope& scope)
-    : PostObservableState(
-          action::stateWithPendingActions(
-              *executor, posts->postFlow(remotePostId),
-              [factory, current = std::make_shared<models::LocalId>(models::LocalId::INVALID())](
-                  const std::optional<RawPost>& stored, const std::vector<action::ActionPtr>& pending) {
-                if (stored) *current = stored->postId;
-                return factory->createPostState(*current, stored, pending);
-              })
-              .stateIn(scope, action::ObservableStateWhileSubscribed(),
-                       factory->createPostState(models::LocalId::INVALID(), std::nullopt, {}))) {}
+    : PostObservableState(action::stateWithPendingActions(
+                              *executor, posts->postFlow(remotePostId),
+                              [factory, current = std::make_shared<models::LocalId>(models::LocalId::INVALID())](
+                                  const std::optional<RawPost>& stored, const std::vector<action::ActionPtr>& pending) {
+                                if (stored) *current = stored->postId;
+                                return factory->createPostState(*current, stored, pending);
+                              })
+                              .stateIn(scope, action::ObservableStateWhileSubscribed(),
+                                       factory->createPostState(models::LocalId::INVALID(), std::nullopt, {}))) {}
 
 }  // namespace murra::v2::post

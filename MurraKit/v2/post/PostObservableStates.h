@@ -37,18 +37,19 @@ class ListPostsObservableState {
   platform::StateFlow<PostIdsState> state_;
 };
 
-#define MURRA_LIST_POSTS_STATE(Name, List, Collection)                                                          \
-  class Name final : public ListPostsObservableState {                                                          \
-   public:                                                                                                      \
-    Name(std::shared_ptr<PostRepository> posts, std::shared_ptr<action::ActionExecutor> executor,               \
-         platform::CoroutineScope& scope)                                                                       \
-        : ListPostsObservableState(List, std::move(posts), std::move(executor), scope, Collection) {}          \
+#define MURRA_LIST_POSTS_STATE(Name, List, Collection)                                                \
+  class Name final : public ListPostsObservableState {                                                \
+   public:                                                                                            \
+    Name(std::shared_ptr<PostRepository> posts, std::shared_ptr<action::ActionExecutor> executor,     \
+         platform::CoroutineScope& scope)                                                             \
+        : ListPostsObservableState(List, std::move(posts), std::move(executor), scope, Collection) {} \
   };
 MURRA_LIST_POSTS_STATE(DailyPostsObservableState, PostListIdentifier::DailyPosts{},
                        models::MurraEntityCollection::Post::DailyPosts{})
 MURRA_LIST_POSTS_STATE(ForYouPostsObservableState, PostListIdentifier::ForYouPosts{},
                        models::MurraEntityCollection::Post::ForYou{})
-MURRA_LIST_POSTS_STATE(MyPostsObservableState, PostListIdentifier::MyPosts{}, models::MurraEntityCollection::Post::MyPosts{})
+MURRA_LIST_POSTS_STATE(MyPostsObservableState, PostListIdentifier::MyPosts{},
+                       models::MurraEntityCollection::Post::MyPosts{})
 MURRA_LIST_POSTS_STATE(RecentPostsObservableState, PostListIdentifier::RecentPosts{},
                        models::MurraEntityCollection::Post::Recent{})
 MURRA_LIST_POSTS_STATE(PostsFromMyFollowsObservableState, PostListIdentifier::PostsFromMyFollows{},

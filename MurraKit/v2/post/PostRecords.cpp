@@ -20,10 +20,11 @@ template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
 std::string authorPart(const models::AuthorFilter& filter) {
-  return std::visit(Overloaded{[](const models::AuthorFilter::Me&) { return std::string("_author_filter_me"); },
-                               [](const models::AuthorFilter::NotMe&) { return std::string("_author_filter_not_me"); },
-                               [](const models::AuthorFilter::Profile& p) { return "_author_filter_id_" + p.profileId.value; }},
-                    filter.kind());
+  return std::visit(
+      Overloaded{[](const models::AuthorFilter::Me&) { return std::string("_author_filter_me"); },
+                 [](const models::AuthorFilter::NotMe&) { return std::string("_author_filter_not_me"); },
+                 [](const models::AuthorFilter::Profile& p) { return "_author_filter_id_" + p.profileId.value; }},
+      filter.kind());
 }
 
 std::string mostLikedId(const models::DateFilter& filter) {
@@ -38,34 +39,33 @@ std::string mostLikedId(const models::DateFilter& filter) {
 }  // namespace
 
 std::string PostListIdentifier::listIdOf(const Kind& kind) {
-  return std::visit(
-      Overloaded{
-          [](const MyPosts&) { return std::string("my_posts"); },
-          [](const ForYouPosts&) { return std::string("for_you"); },
-          [](const DailyPosts&) { return std::string("daily_posts"); },
-          [](const PostsFromMyFollows&) { return std::string("my_following_posts"); },
-          [](const RecentPosts&) { return std::string("recent_posts"); },
-          [](const UserMightLike&) { return std::string("post_user_might_like"); },
-          [](const MostLiked& l) { return mostLikedId(l.dateFilter); },
-          [](const BookmarkedPosts& l) {
-            std::string id = "my_bookmarks";
-            if (l.dataTypeFilter) id += "_data_type_filter_" + *l.dataTypeFilter;
-            if (l.authorFilter) id += authorPart(*l.authorFilter);
-            return id;
-          },
-          [](const CategoryPosts& l) { return "category_" + l.categoryId.value; },
-          [](const CustomList& l) { return "custom_list_" + l.listId.value; },
-          [](const QueryPosts& l) {
-            std::string id = "search_query_" + l.query.input;
-            if (l.query.dataTypeFilter) id += "_data_type_filter_" + *l.query.dataTypeFilter;
-            return id;
-          },
-          [](const MightLike& l) { return "might_like_" + l.postId.value; },
-          [](const PostPlay& l) { return "post_play_" + l.postId.value; },
-          [](const SimilarPosts& l) { return "similar_posts_" + l.postId.value; },
-          [](const PostsForProfile& l) { return "posts_for_profile_" + l.profileId.value; },
-      },
-      kind);
+  return std::visit(Overloaded{
+                        [](const MyPosts&) { return std::string("my_posts"); },
+                        [](const ForYouPosts&) { return std::string("for_you"); },
+                        [](const DailyPosts&) { return std::string("daily_posts"); },
+                        [](const PostsFromMyFollows&) { return std::string("my_following_posts"); },
+                        [](const RecentPosts&) { return std::string("recent_posts"); },
+                        [](const UserMightLike&) { return std::string("post_user_might_like"); },
+                        [](const MostLiked& l) { return mostLikedId(l.dateFilter); },
+                        [](const BookmarkedPosts& l) {
+                          std::string id = "my_bookmarks";
+                          if (l.dataTypeFilter) id += "_data_type_filter_" + *l.dataTypeFilter;
+                          if (l.authorFilter) id += authorPart(*l.authorFilter);
+                          return id;
+                        },
+                        [](const CategoryPosts& l) { return "category_" + l.categoryId.value; },
+                        [](const CustomList& l) { return "custom_list_" + l.listId.value; },
+                        [](const QueryPosts& l) {
+                          std::string id = "search_query_" + l.query.input;
+                          if (l.query.dataTypeFilter) id += "_data_type_filter_" + *l.query.dataTypeFilter;
+                          return id;
+                        },
+                        [](const MightLike& l) { return "might_like_" + l.postId.value; },
+                        [](const PostPlay& l) { return "post_play_" + l.postId.value; },
+                        [](const SimilarPosts& l) { return "similar_posts_" + l.postId.value; },
+                        [](const PostsForProfile& l) { return "posts_for_profile_" + l.profileId.value; },
+                    },
+                    kind);
 }
 
 PostListIdentifier PostListIdentifier::forCollection(const C& collection) {
@@ -77,7 +77,9 @@ PostListIdentifier PostListIdentifier::forCollection(const C& collection) {
                         [](const C::UserMightLike&) -> L { return L::UserMightLike{}; },
                         [](const C::FromMyFollows&) -> L { return L::PostsFromMyFollows{}; },
                         [](const C::MostLiked& c) -> L { return L::MostLiked{c.dateFilter}; },
-                        [](const C::Bookmarked& c) -> L { return L::BookmarkedPosts{c.dataTypeFilter, c.authorFilter}; },
+                        [](const C::Bookmarked& c) -> L {
+                          return L::BookmarkedPosts{c.dataTypeFilter, c.authorFilter};
+                        },
                         [](const C::Category& c) -> L { return L::CategoryPosts{c.categoryId}; },
                         [](const C::CustomList& c) -> L { return L::CustomList{c.id}; },
                         [](const C::Query& c) -> L { return L::QueryPosts{c.query}; },
@@ -101,7 +103,10 @@ std::string toString(const PostListIdentifier& identifier) {
           [](const L::UserMightLike&) { return std::string("UserMightLike"); },
           [](const L::MostLiked& l) { return T("MostLiked").field("dateFilter", l.dateFilter).str(); },
           [](const L::BookmarkedPosts& l) {
-            return T("BookmarkedPosts").field("dataTypeFilter", l.dataTypeFilter).field("authorFilter", l.authorFilter).str();
+            return T("BookmarkedPosts")
+                .field("dataTypeFilter", l.dataTypeFilter)
+                .field("authorFilter", l.authorFilter)
+                .str();
           },
           [](const L::CategoryPosts& l) { return T("CategoryPosts").field("categoryId", l.categoryId).str(); },
           [](const L::CustomList& l) { return T("CustomList").field("listId", l.listId).str(); },
@@ -139,9 +144,9 @@ std::string toString(const RawPost& p) {
 
 std::size_t std::hash<murra::v2::post::RawPost>::operator()(const murra::v2::post::RawPost& p) const noexcept {
   const std::size_t related = p.relatedRemoteProjectIds ? murra::core::hashOf(*p.relatedRemoteProjectIds) * 31 + 1 : 0;
-  return murra::core::hashFields(p.postId, p.remotePostId, related, p.status, p.data, p.type,
-                                 p.createdAt, p.updatedAt, p.isLiked, p.isBookmarked, p.isReported, p.nbLikes,
-                                 p.nbComments, p.nbForks, p.authorProfileId);
+  return murra::core::hashFields(p.postId, p.remotePostId, related, p.status, p.data, p.type, p.createdAt, p.updatedAt,
+                                 p.isLiked, p.isBookmarked, p.isReported, p.nbLikes, p.nbComments, p.nbForks,
+                                 p.authorProfileId);
 }
 
 std::size_t std::hash<murra::v2::post::PostListIdentifier>::operator()(
@@ -151,17 +156,23 @@ std::size_t std::hash<murra::v2::post::PostListIdentifier>::operator()(
   return std::visit(
       [index](const auto& kind) -> std::size_t {
         using K = std::decay_t<decltype(kind)>;
-        if constexpr (std::is_same_v<K, L::MostLiked>) return murra::core::hashFields(index, kind.dateFilter);
+        if constexpr (std::is_same_v<K, L::MostLiked>)
+          return murra::core::hashFields(index, kind.dateFilter);
         else if constexpr (std::is_same_v<K, L::BookmarkedPosts>)
           return murra::core::hashFields(index, kind.dataTypeFilter, kind.authorFilter);
-        else if constexpr (std::is_same_v<K, L::CategoryPosts>) return murra::core::hashFields(index, kind.categoryId);
-        else if constexpr (std::is_same_v<K, L::CustomList>) return murra::core::hashFields(index, kind.listId);
-        else if constexpr (std::is_same_v<K, L::QueryPosts>) return murra::core::hashFields(index, kind.query);
-        else if constexpr (std::is_same_v<K, L::PostsForProfile>) return murra::core::hashFields(index, kind.profileId);
+        else if constexpr (std::is_same_v<K, L::CategoryPosts>)
+          return murra::core::hashFields(index, kind.categoryId);
+        else if constexpr (std::is_same_v<K, L::CustomList>)
+          return murra::core::hashFields(index, kind.listId);
+        else if constexpr (std::is_same_v<K, L::QueryPosts>)
+          return murra::core::hashFields(index, kind.query);
+        else if constexpr (std::is_same_v<K, L::PostsForProfile>)
+          return murra::core::hashFields(index, kind.profileId);
         else if constexpr (std::is_same_v<K, L::MightLike> || std::is_same_v<K, L::PostPlay> ||
                            std::is_same_v<K, L::SimilarPosts>)
           return murra::core::hashFields(index, kind.postId);
-        else return murra::core::hashFields(index);
+        else
+          return murra::core::hashFields(index);
       },
       identifier.kind());
 }

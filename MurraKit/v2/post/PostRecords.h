@@ -113,8 +113,8 @@ class PostListIdentifier {
                             PostsForProfile>;
 
   template <class K>
-    requires std::is_constructible_v<Kind, K&&>
-  PostListIdentifier(K&& kind) : kind_(std::forward<K>(kind)), id_(listIdOf(kind_)) {}  // NOLINT: implicit by design
+  requires std::is_constructible_v<Kind, K&&> PostListIdentifier(K&& kind)
+      : kind_(std::forward<K>(kind)), id_(listIdOf(kind_)) {}  // NOLINT: implicit by design
 
   /// The identifier of the list that stores a post collection (a custom list by its id only).
   static PostListIdentifier forCollection(const models::MurraEntityCollection::Post& collection);

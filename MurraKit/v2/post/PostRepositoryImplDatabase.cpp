@@ -82,7 +82,8 @@ std::optional<std::vector<models::RemoteId>> PostRepositoryImplDatabase::parseRe
   std::size_t start = 0;
   for (;;) {
     const auto comma = text->find(',', start);
-    ids.push_back(models::RemoteId{text->substr(start, comma == std::string::npos ? std::string::npos : comma - start)});
+    ids.push_back(
+        models::RemoteId{text->substr(start, comma == std::string::npos ? std::string::npos : comma - start)});
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
@@ -91,9 +92,9 @@ std::optional<std::vector<models::RemoteId>> PostRepositoryImplDatabase::parseRe
 
 void PostRepositoryImplDatabase::replacePost(const RawPost& p) {
   database_->postQueries().insertOrReplacePost(
-      p.postId.value, p.remotePostId.value, serializeRelatedRemoteProjectIds(p.relatedRemoteProjectIds), p.status, p.data,
-      p.type, p.createdAt, p.updatedAt, p.isLiked ? 1 : 0, p.isBookmarked ? 1 : 0, p.isReported ? 1 : 0, p.nbLikes,
-      p.nbComments, p.nbForks, p.authorProfileId.value);
+      p.postId.value, p.remotePostId.value, serializeRelatedRemoteProjectIds(p.relatedRemoteProjectIds), p.status,
+      p.data, p.type, p.createdAt, p.updatedAt, p.isLiked ? 1 : 0, p.isBookmarked ? 1 : 0, p.isReported ? 1 : 0,
+      p.nbLikes, p.nbComments, p.nbForks, p.authorProfileId.value);
 }
 
 std::int64_t PostRepositoryImplDatabase::topPosition(const std::string& listId) {
@@ -101,7 +102,8 @@ std::int64_t PostRepositoryImplDatabase::topPosition(const std::string& listId) 
   return min ? *min - 1 : -1;
 }
 
-void PostRepositoryImplDatabase::writePosts(const ListIdentifier& list, const std::vector<RawPost>& posts, bool append) {
+void PostRepositoryImplDatabase::writePosts(const ListIdentifier& list, const std::vector<RawPost>& posts,
+                                            bool append) {
   conditionWrite();
   database_->transaction([&] {
     auto& lists = database_->postListsQueries();

@@ -28,7 +28,8 @@ const A* as(const action::ActionPtr& action) {
 /// Whether a pending fetch of `pending` fills the list of `collection`.
 bool fetches(const C& collection, const C& pending) {
   if (collection.kind().index() != pending.kind().index()) return false;
-  if (const auto* b = collection.as<C::Bookmarked>()) return b->dataTypeFilter == pending.as<C::Bookmarked>()->dataTypeFilter;
+  if (const auto* b = collection.as<C::Bookmarked>())
+    return b->dataTypeFilter == pending.as<C::Bookmarked>()->dataTypeFilter;
   if (const auto* c = collection.as<C::CustomList>()) return c->id == pending.as<C::CustomList>()->id;
   return collection == pending;  // every other kind: equal parameters (none for the plain feeds)
 }
@@ -37,7 +38,8 @@ void putFirst(std::vector<models::LocalId>& ids, const models::LocalId& id) { id
 
 }  // namespace
 
-PostIdsState PostIdsStateFactoryImpl::createPostsState(const C& collection, const std::vector<models::LocalId>& storedIds,
+PostIdsState PostIdsStateFactoryImpl::createPostsState(const C& collection,
+                                                       const std::vector<models::LocalId>& storedIds,
                                                        const std::vector<action::ActionPtr>& pendingActions) {
   bool syncing = false;
   for (const auto& action : pendingActions) {

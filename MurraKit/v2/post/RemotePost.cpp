@@ -15,7 +15,8 @@ RemotePost RemotePost::fromJson(const nlohmann::ordered_json& json) {
     std::vector<std::string> ids;
     ids.reserve(related->size());
     for (const auto& id : *related) {
-      if (!id.is_string()) throw core::WireJsonError("member \"related_project_ids\" holds a value that is not a string");
+      if (!id.is_string())
+        throw core::WireJsonError("member \"related_project_ids\" holds a value that is not a string");
       ids.push_back(id.get<std::string>());
     }
     p.relatedProjectIds = std::move(ids);

@@ -70,8 +70,8 @@ class RemotePostWriterImpl final : public RemotePostWriter {
 
  private:
   models::LocalId storeAuthor(const RemotePost& post);
-  void writeSinglePostIntoList(const PostListIdentifier& list, const RemotePost& post, const models::LocalId& proposedId,
-                               bool top);
+  void writeSinglePostIntoList(const PostListIdentifier& list, const RemotePost& post,
+                               const models::LocalId& proposedId, bool top);
   void insertRemoteFileIndexes(const RawPost& post);
   void insertNestedComments(const RemotePost& post, const models::LocalId& postId);
 

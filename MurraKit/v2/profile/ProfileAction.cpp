@@ -157,12 +157,12 @@ std::string ProfileAction::GetProfileForRemoteId::toString() const {
 
 // GetCollection
 
-ProfileAction::GetCollection::GetCollection(models::MurraEntityCollection::Profile profileCollection,
-                                            std::int32_t size, bool append)
+ProfileAction::GetCollection::GetCollection(models::MurraEntityCollection::Profile profileCollection, std::int32_t size,
+                                            bool append)
     : profileCollection_(std::move(profileCollection)), size_(size), append_(append) {}
 ProfileAction::GetCollection::GetCollection(models::LocalId id,
-                                            models::MurraEntityCollection::Profile profileCollection,
-                                            std::int32_t size, bool append)
+                                            models::MurraEntityCollection::Profile profileCollection, std::int32_t size,
+                                            bool append)
     : ActionOf(std::move(id)), profileCollection_(std::move(profileCollection)), size_(size), append_(append) {}
 std::string ProfileAction::GetCollection::getSerializedType() const {
   return "profile_action_get_collection_" + models::key(profileCollection_);

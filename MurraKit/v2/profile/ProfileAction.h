@@ -69,7 +69,9 @@ class ProfileAction::UpdateMyProfile final : public ActionOf<ProfileAction::Upda
   /// "bio" is written as "biography", the picture as "picture_remote_file_entry_id".
   nlohmann::ordered_json toSerializedJson() const override;
   std::string toString() const override;
-  auto fields() const { return std::tie(username_, displayName_, jpgPictureRemoteFileEntryId_, bio_, preferredLanguage_); }
+  auto fields() const {
+    return std::tie(username_, displayName_, jpgPictureRemoteFileEntryId_, bio_, preferredLanguage_);
+  }
 
  private:
   std::string username_;

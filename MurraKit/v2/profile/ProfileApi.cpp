@@ -71,11 +71,12 @@ platform::Task<Response<RemoteProfileCreationUpdateResponseBody>> ProfileApiImpl
     std::string username, std::string displayName, models::RemoteId picture, std::string bio,
     std::string preferredLanguage) {
   auto body = createUpdateProfileBody(username, displayName, picture, bio, preferredLanguage);
-  auto call = network::httpCall(client_, "PUT", network::endpointUrl(socialBaseUrl_, {"profiles", "me"}), std::move(body));
+  auto call = network::httpCall(client_, "PUT", network::endpointUrl(socialBaseUrl_, {"profiles", "me"}),
+                                std::move(body));
   auto parse = network::wireParser<RemoteProfileCreationUpdateResponseBody>(
       RemoteProfileCreationUpdateResponseBody::fromJson);
-  auto response =
-      co_await network::safeResponse<RemoteProfileCreationUpdateResponseBody>(listener_, std::move(call), std::move(parse));
+  auto response = co_await network::safeResponse<RemoteProfileCreationUpdateResponseBody>(listener_, std::move(call),
+                                                                                          std::move(parse));
   co_return response;
 }
 
@@ -121,7 +122,8 @@ platform::Task<Response<ProfilePage>> ProfileApiImpl::getProfilesForQuery(std::s
 platform::Task<Response<RemoteProfile>> ProfileApiImpl::getMyProfile() { return getProfile(models::RemoteId{"me"}); }
 
 platform::Task<Response<RemoteProfile>> ProfileApiImpl::getProfile(models::RemoteId profileId) {
-  auto call = network::httpCall(client_, "GET", network::endpointUrl(socialBaseUrl_, {"profiles", profileId.value}), std::nullopt);
+  auto call = network::httpCall(client_, "GET", network::endpointUrl(socialBaseUrl_, {"profiles", profileId.value}),
+                                std::nullopt);
   auto parse = network::wireParser<RemoteProfile>(RemoteProfile::fromJson);
   auto response = co_await network::safeResponse<RemoteProfile>(listener_, std::move(call), std::move(parse));
   co_return response;

@@ -84,11 +84,13 @@ class ProfileApiImpl final : public ProfileApi {
       std::string preferredLanguage) override;
   platform::Task<Response<network::Nothing>> deleteMyProfile() override;
   platform::Task<Response<network::Nothing>> followProfile(models::RemoteId profileId) override;
-  platform::Task<Response<ProfilePage>> getFollowers(models::RemoteId profileId, std::int32_t size, Cursor cursor) override;
+  platform::Task<Response<ProfilePage>> getFollowers(models::RemoteId profileId, std::int32_t size,
+                                                     Cursor cursor) override;
   platform::Task<Response<ProfilePage>> getFollowings(models::RemoteId profileId, std::int32_t size,
                                                       Cursor cursor) override;
   platform::Task<Response<RemoteProfile>> getMyProfile() override;
-  platform::Task<Response<ProfilePage>> getPostLikers(models::RemoteId postId, std::int32_t size, Cursor cursor) override;
+  platform::Task<Response<ProfilePage>> getPostLikers(models::RemoteId postId, std::int32_t size,
+                                                      Cursor cursor) override;
   platform::Task<Response<RemoteProfile>> getProfile(models::RemoteId profileId) override;
   platform::Task<Response<ProfilePage>> getProfilesForQuery(std::string query, std::int32_t size,
                                                             Cursor cursor) override;

@@ -30,7 +30,6 @@ ActionStatus noProfile(const models::LocalId& profileId) {
   return action::failedWithMessage("No profile found for profile id " + toString(profileId));
 }
 
-
 bool isBlank(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }
@@ -70,7 +69,8 @@ platform::Task<ActionStatus> storeFetched(Response<RemoteProfile> answer, std::s
 
 platform::Task<ActionStatus> getProfileForLocalId(std::shared_ptr<ProfileRepository> profiles,
                                                   std::shared_ptr<ProfileApi> api,
-                                                  std::shared_ptr<RemoteProfileWriter> writer, models::LocalId localId) {
+                                                  std::shared_ptr<RemoteProfileWriter> writer,
+                                                  models::LocalId localId) {
   const auto& me = models::MurraProfile::MY_PROFILE_LOCAL_ID();
   Response<RemoteProfile> answer = network::Error{};
   if (localId == me) {
@@ -86,7 +86,8 @@ platform::Task<ActionStatus> getProfileForLocalId(std::shared_ptr<ProfileReposit
 
 platform::Task<ActionStatus> getProfileForRemoteId(std::shared_ptr<ProfileRepository> profiles,
                                                    std::shared_ptr<ProfileApi> api,
-                                                   std::shared_ptr<RemoteProfileWriter> writer, models::RemoteId remoteId) {
+                                                   std::shared_ptr<RemoteProfileWriter> writer,
+                                                   models::RemoteId remoteId) {
   auto answer = co_await api->getProfile(remoteId);
   // The local id is chosen when the answer is stored: the stored row's, "my_profile_id" for mine,
   // else a new one.
@@ -118,8 +119,9 @@ void applyFollow(ProfileRepository& profiles, RawProfile target, RawProfile mine
   changeList(profiles, L{L::Followers{target.profileId}}, mine.profileId, follow);
 }
 
-platform::Task<ActionStatus> followOrUnfollow(std::shared_ptr<ProfileApi> api, std::shared_ptr<ProfileRepository> profiles,
-                                              models::LocalId profileId, bool follow) {
+platform::Task<ActionStatus> followOrUnfollow(std::shared_ptr<ProfileApi> api,
+                                              std::shared_ptr<ProfileRepository> profiles, models::LocalId profileId,
+                                              bool follow) {
   const auto target = profiles->readProfile(profileId);
   if (!target) co_return noProfile(profileId);
   const auto mine = profiles->readProfile(models::MurraProfile::MY_PROFILE_LOCAL_ID());
@@ -139,14 +141,16 @@ platform::Task<ActionStatus> followOrUnfollow(std::shared_ptr<ProfileApi> api, s
   co_return ActionStatusSucceeded{};
 }
 
-platform::Task<ActionStatus> deleteMyProfile(std::shared_ptr<ProfileApi> api, std::shared_ptr<ProfileRepository> profiles) {
+platform::Task<ActionStatus> deleteMyProfile(std::shared_ptr<ProfileApi> api,
+                                             std::shared_ptr<ProfileRepository> profiles) {
   auto answer = co_await api->deleteMyProfile();
   if (auto* error = std::get_if<network::Error>(&answer)) co_return action::failedWithNetworkError(*error);
   profiles->deleteProfile(models::MurraProfile::MY_PROFILE_LOCAL_ID());
   co_return ActionStatusSucceeded{};
 }
 
-platform::Task<ActionStatus> updateMyProfile(std::shared_ptr<ProfileRepository> profiles, std::shared_ptr<ProfileApi> api,
+platform::Task<ActionStatus> updateMyProfile(std::shared_ptr<ProfileRepository> profiles,
+                                             std::shared_ptr<ProfileApi> api,
                                              std::shared_ptr<remote_file::RemoteFileUploader> uploader,
                                              std::shared_ptr<RemoteProfileWriter> writer,
                                              std::shared_ptr<const action::ProfileAction::UpdateMyProfile> update) {
@@ -172,8 +176,8 @@ platform::Task<ActionStatus> updateMyProfile(std::shared_ptr<ProfileRepository> 
   row.username = body.username;
   row.displayName = body.displayName;
   row.biography = body.bio;
-  row.pictureFileId =
-      body.profilePictureFileId.empty() ? models::RemoteId::INVALID() : models::RemoteId{body.profilePictureFileId};
+  row.pictureFileId = body.profilePictureFileId.empty() ? models::RemoteId::INVALID()
+                                                        : models::RemoteId{body.profilePictureFileId};
   writer->insertProfilePictureFileIndex(row.pictureFileId);
   profiles->updateProfile(row);
   co_return ActionStatusSucceeded{};
@@ -198,8 +202,8 @@ action::ActionJob GetProfileActionJobFactory::invoke(const action::ProfileAction
   };
 }
 
-FollowUnfollowProfileActionJobFactory::FollowUnfollowProfileActionJobFactory(std::shared_ptr<ProfileApi> api,
-                                                                             std::shared_ptr<ProfileRepository> profiles)
+FollowUnfollowProfileActionJobFactory::FollowUnfollowProfileActionJobFactory(
+    std::shared_ptr<ProfileApi> api, std::shared_ptr<ProfileRepository> profiles)
     : api_(std::move(api)), profiles_(std::move(profiles)) {}
 
 action::ActionJob FollowUnfollowProfileActionJobFactory::invoke(const action::ProfileAction::Follow& action) {
@@ -214,11 +218,13 @@ action::ActionJob FollowUnfollowProfileActionJobFactory::invoke(const action::Pr
   };
 }
 
-UpdateMyProfileActionJobFactory::UpdateMyProfileActionJobFactory(std::shared_ptr<ProfileRepository> profiles,
-                                                                 std::shared_ptr<ProfileApi> api,
-                                                                 std::shared_ptr<remote_file::RemoteFileUploader> uploader,
-                                                                 std::shared_ptr<RemoteProfileWriter> writer)
-    : profiles_(std::move(profiles)), api_(std::move(api)), uploader_(std::move(uploader)), writer_(std::move(writer)) {}
+UpdateMyProfileActionJobFactory::UpdateMyProfileActionJobFactory(
+    std::shared_ptr<ProfileRepository> profiles, std::shared_ptr<ProfileApi> api,
+    std::shared_ptr<remote_file::RemoteFileUploader> uploader, std::shared_ptr<RemoteProfileWriter> writer)
+    : profiles_(std::move(profiles)),
+      api_(std::move(api)),
+      uploader_(std::move(uploader)),
+      writer_(std::move(writer)) {}
 
 action::ActionJob UpdateMyProfileActionJobFactory::invoke(const action::ProfileAction::UpdateMyProfile& action) {
   auto update = std::make_shared<const action::ProfileAction::UpdateMyProfile>(action);
@@ -238,7 +244,8 @@ action::ActionJob DeleteMyProfileActionJobFactory::invoke(const action::ProfileA
 namespace {
 
 /// The job of a page of a listed profile's followers or followings.
-platform::Task<ActionStatus> profileListPage(std::shared_ptr<ProfileApi> api, std::shared_ptr<ProfileRepository> profiles,
+platform::Task<ActionStatus> profileListPage(std::shared_ptr<ProfileApi> api,
+                                             std::shared_ptr<ProfileRepository> profiles,
                                              std::shared_ptr<RemoteProfileWriter> writer,
                                              std::shared_ptr<PageCursors> cursors, models::LocalId profileId,
                                              std::int32_t size, bool append, bool followers) {
@@ -258,8 +265,9 @@ platform::Task<ActionStatus> profileListPage(std::shared_ptr<ProfileApi> api, st
 }
 
 platform::Task<ActionStatus> likersPage(std::shared_ptr<ProfileApi> api, std::shared_ptr<post::PostRepository> posts,
-                                        std::shared_ptr<RemoteProfileWriter> writer, std::shared_ptr<PageCursors> cursors,
-                                        models::LocalId postId, std::int32_t size, bool append) {
+                                        std::shared_ptr<RemoteProfileWriter> writer,
+                                        std::shared_ptr<PageCursors> cursors, models::LocalId postId, std::int32_t size,
+                                        bool append) {
   if (append) {
     const auto kept = cursors->find(postId.value);
     if (kept == cursors->end() || isBlank(kept->second)) co_return ActionStatusSucceeded{};
@@ -280,7 +288,8 @@ GetFollowersActionJobFactory::GetFollowersActionJobFactory(std::shared_ptr<Profi
                                                            std::shared_ptr<RemoteProfileWriter> writer)
     : api_(std::move(api)), profiles_(std::move(profiles)), writer_(std::move(writer)) {}
 
-action::ActionJob GetFollowersActionJobFactory::invoke(const models::LocalId& profileId, std::int32_t size, bool append) {
+action::ActionJob GetFollowersActionJobFactory::invoke(const models::LocalId& profileId, std::int32_t size,
+                                                       bool append) {
   return [api = api_, profiles = profiles_, writer = writer_, cursors = cursors_, profileId, size, append]() {
     return action::endingWithStatus(profileListPage(api, profiles, writer, cursors, profileId, size, append, true));
   };
@@ -291,7 +300,8 @@ GetFollowingsActionJobFactory::GetFollowingsActionJobFactory(std::shared_ptr<Pro
                                                              std::shared_ptr<RemoteProfileWriter> writer)
     : api_(std::move(api)), profiles_(std::move(profiles)), writer_(std::move(writer)) {}
 
-action::ActionJob GetFollowingsActionJobFactory::invoke(const models::LocalId& profileId, std::int32_t size, bool append) {
+action::ActionJob GetFollowingsActionJobFactory::invoke(const models::LocalId& profileId, std::int32_t size,
+                                                        bool append) {
   return [api = api_, profiles = profiles_, writer = writer_, cursors = cursors_, profileId, size, append]() {
     return action::endingWithStatus(profileListPage(api, profiles, writer, cursors, profileId, size, append, false));
   };
@@ -312,7 +322,8 @@ GetProfilesForQueryActionJobFactory::GetProfilesForQueryActionJobFactory(std::sh
                                                                          std::shared_ptr<RemoteProfileWriter> writer)
     : api_(std::move(api)), writer_(std::move(writer)) {}
 
-action::ActionJob GetProfilesForQueryActionJobFactory::invoke(const std::string& query, std::int32_t size, bool append) {
+action::ActionJob GetProfilesForQueryActionJobFactory::invoke(const std::string& query, std::int32_t size,
+                                                              bool append) {
   PageRequest request = [api = api_, query, size](std::optional<std::string> cursor) {
     return api->getProfilesForQuery(query, size, std::move(cursor));
   };

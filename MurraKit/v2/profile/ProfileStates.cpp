@@ -25,7 +25,6 @@ const A* as(const action::ActionPtr& action) {
   return dynamic_cast<const A*>(action.get());
 }
 
-
 /// SYNCING while a fetch of `collection` is pending.
 models::StateStatus listStatus(const Collection& collection, const PendingActions& pending) {
   for (const auto& action : pending) {
@@ -39,7 +38,8 @@ models::StateStatus listStatus(const Collection& collection, const PendingAction
   return models::StateStatus::SYNCED;
 }
 
-ProfileIdsState idsState(const Collection& collection, std::vector<models::LocalId> ids, const PendingActions& pending) {
+ProfileIdsState idsState(const Collection& collection, std::vector<models::LocalId> ids,
+                         const PendingActions& pending) {
   return ProfileIdsState{std::move(ids), listStatus(collection, pending)};
 }
 
@@ -185,7 +185,8 @@ ProfileIdsState foldFor(ProfileIdsStateFactory& factory, const Collection& colle
     return factory.createStateForFollowings(c->profileId, ids, pending);
   if (const auto* c = collection.as<Collection::PostLikers>())
     return factory.createStateForPostLikers(c->postId, ids, pending);
-  if (const auto* c = collection.as<Collection::Query>()) return factory.createStateForSearchProfiles(c->query, ids, pending);
+  if (const auto* c = collection.as<Collection::Query>())
+    return factory.createStateForSearchProfiles(c->query, ids, pending);
   return factory.createStateForTopProfiles(ids, pending);
 }
 
@@ -214,11 +215,12 @@ ProfileObservableStateForLocalId::ProfileObservableStateForLocalId(models::Local
                                                                    std::shared_ptr<action::ActionExecutor> executor,
                                                                    platform::CoroutineScope& scope)
     : ProfileObservableState(
-          action::stateWithPendingActions(*executor, profiles->profileFlow(profileId),
-                                          [factory, profileId](const std::optional<ProfileRepository::RawProfile>& stored,
-                                                               const PendingActions& pending) {
-                                            return factory->createProfileState(profileId, stored, pending);
-                                          })
+          action::stateWithPendingActions(
+              *executor, profiles->profileFlow(profileId),
+              [factory, profileId](const std::optional<ProfileRepository::RawProfile>& stored,
+                                   const PendingActions& pending) {
+                return factory->createProfileState(profileId, stored, pending);
+              })
               .stateIn(scope, action::ObservableStateWhileSubscribed(),
                        ProfileState{models::MurraProfile::defaultProfile(profileId), models::StateStatus::SYNCED})) {}
 

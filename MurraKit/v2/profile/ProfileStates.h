@@ -43,14 +43,17 @@ using PendingActions = std::vector<action::ActionPtr>;
 class ProfileIdsStateFactory {
  public:
   virtual ~ProfileIdsStateFactory() = default;
-  virtual ProfileIdsState createStateForFollowers(const models::LocalId& profileId, const std::vector<models::LocalId>& ids,
+  virtual ProfileIdsState createStateForFollowers(const models::LocalId& profileId,
+                                                  const std::vector<models::LocalId>& ids,
                                                   const PendingActions& pendingActions) = 0;
   virtual ProfileIdsState createStateForFollowings(const models::LocalId& profileId,
                                                    const std::vector<models::LocalId>& ids,
                                                    const PendingActions& pendingActions) = 0;
-  virtual ProfileIdsState createStateForPostLikers(const models::LocalId& postId, const std::vector<models::LocalId>& ids,
+  virtual ProfileIdsState createStateForPostLikers(const models::LocalId& postId,
+                                                   const std::vector<models::LocalId>& ids,
                                                    const PendingActions& pendingActions) = 0;
-  virtual ProfileIdsState createStateForSearchProfiles(const std::string& query, const std::vector<models::LocalId>& ids,
+  virtual ProfileIdsState createStateForSearchProfiles(const std::string& query,
+                                                       const std::vector<models::LocalId>& ids,
                                                        const PendingActions& pendingActions) = 0;
   virtual ProfileIdsState createStateForTopProfiles(const std::vector<models::LocalId>& ids,
                                                     const PendingActions& pendingActions) = 0;
@@ -80,7 +83,8 @@ class ProfileStateFactory {
 
 class ProfileStateFactoryImpl final : public ProfileStateFactory {
  public:
-  ProfileStateFactoryImpl(std::shared_ptr<post::PostRepository> posts, std::shared_ptr<remote_file::IndexRepository> index)
+  ProfileStateFactoryImpl(std::shared_ptr<post::PostRepository> posts,
+                          std::shared_ptr<remote_file::IndexRepository> index)
       : posts_(std::move(posts)), index_(std::move(index)) {}
   ProfileState createProfileState(const models::LocalId& localId,
                                   const std::optional<ProfileRepository::RawProfile>& profile,
@@ -111,7 +115,8 @@ class ProfileIdsStateReader {
 /// The state of one profile collection; the named kinds below fix the collection.
 class ProfileIdsObservableState {
  public:
-  ProfileIdsObservableState(models::MurraEntityCollection::Profile collection, std::shared_ptr<ProfileRepository> profiles,
+  ProfileIdsObservableState(models::MurraEntityCollection::Profile collection,
+                            std::shared_ptr<ProfileRepository> profiles,
                             std::shared_ptr<action::ActionExecutor> executor, platform::CoroutineScope& scope);
   virtual ~ProfileIdsObservableState() = default;
   platform::StateFlow<ProfileIdsState> observe() const { return state_; }
@@ -155,8 +160,8 @@ class ProfileIdsForQueryObservableState final : public ProfileIdsObservableState
 
 class TopProfilesObservableState final : public ProfileIdsObservableState {
  public:
-  TopProfilesObservableState(std::shared_ptr<ProfileRepository> profiles, std::shared_ptr<action::ActionExecutor> executor,
-                             platform::CoroutineScope& scope)
+  TopProfilesObservableState(std::shared_ptr<ProfileRepository> profiles,
+                             std::shared_ptr<action::ActionExecutor> executor, platform::CoroutineScope& scope)
       : ProfileIdsObservableState(models::MurraEntityCollection::Profile::Top{}, std::move(profiles),
                                   std::move(executor), scope) {}
 };

@@ -74,7 +74,8 @@ ProfileRepository::RawProfile RemoteProfile::toRawProfile(const models::LocalId&
   raw.remoteProfileId = models::RemoteId{profileId};
   raw.username = username;
   raw.displayName = displayName;
-  raw.pictureFileId = profilePictureFileId.empty() ? models::RemoteId::INVALID() : models::RemoteId{profilePictureFileId};
+  raw.pictureFileId = profilePictureFileId.empty() ? models::RemoteId::INVALID()
+                                                   : models::RemoteId{profilePictureFileId};
   raw.biography = bio;
   raw.nbFollows = nbFollows;
   raw.nbFollowers = nbFollowers;

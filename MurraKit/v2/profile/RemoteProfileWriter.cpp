@@ -32,8 +32,8 @@ std::unordered_map<models::RemoteId, RemoteProfileWriter::RawProfile> RemoteProf
   return byRemoteId;
 }
 
-void RemoteProfileWriterImpl::write(const ProfileRepository::ListIdentifier& list, const std::vector<RemoteProfile>& page,
-                                    bool append) {
+void RemoteProfileWriterImpl::write(const ProfileRepository::ListIdentifier& list,
+                                    const std::vector<RemoteProfile>& page, bool append) {
   std::unordered_map<models::RemoteId, RawProfile> byRemoteId;
   for (const auto& profile : page) {
     models::RemoteId remoteId{profile.profileId};

@@ -34,7 +34,8 @@ platform::Task<Response<RemoteProject>> ProjectApiImpl::project(std::string meth
 }
 
 platform::Task<Response<network::Nothing>> ProjectApiImpl::archiveProject(models::RemoteId projectId) {
-  auto call = network::httpCall(client_, "DELETE", network::endpointUrl(baseUrl_, {"projects", projectId.value}), std::nullopt);
+  auto call = network::httpCall(client_, "DELETE", network::endpointUrl(baseUrl_, {"projects", projectId.value}),
+                                std::nullopt);
   auto response = co_await network::safeNothingResponse(listener_, std::move(call));
   co_return response;
 }
@@ -49,14 +50,16 @@ platform::Task<Response<RemoteProject>> ProjectApiImpl::createProject(std::strin
 }
 
 platform::Task<Response<RemoteProject>> ProjectApiImpl::createProjectFromMlResult(models::RemoteId mlResultId) {
-  return project("POST", network::endpointUrl(baseUrl_, {"projects", "from-ml-result", mlResultId.value}), std::nullopt);
+  return project("POST", network::endpointUrl(baseUrl_, {"projects", "from-ml-result", mlResultId.value}),
+                 std::nullopt);
 }
 
 platform::Task<Response<RemoteProject>> ProjectApiImpl::createProjectFromPost(models::RemoteId postId) {
   return project("POST", network::endpointUrl(baseUrl_, {"projects", "from-post", postId.value}), std::nullopt);
 }
 
-platform::Task<Response<ProjectPage>> ProjectApiImpl::getMyProjects(std::int32_t size, std::optional<std::string> cursor) {
+platform::Task<Response<ProjectPage>> ProjectApiImpl::getMyProjects(std::int32_t size,
+                                                                    std::optional<std::string> cursor) {
   auto call = network::httpCall(client_, "GET", network::pageUrl(baseUrl_, {"projects"}, size, cursor), std::nullopt);
   std::function<std::optional<ProjectPage>(const std::string&)> parse = [](const std::string& text) {
     return std::optional<ProjectPage>(decodeProjectPage(text));
@@ -70,8 +73,8 @@ platform::Task<Response<RemoteProject>> ProjectApiImpl::getProject(models::Remot
 }
 
 platform::Task<Response<post::RemotePost>> ProjectApiImpl::publishProject(models::RemoteId projectId) {
-  auto call = network::httpCall(client_, "POST", network::endpointUrl(baseUrl_, {"projects", projectId.value, "publish"}),
-                     std::nullopt);
+  auto call = network::httpCall(client_, "POST",
+                                network::endpointUrl(baseUrl_, {"projects", projectId.value, "publish"}), std::nullopt);
   std::function<std::optional<post::RemotePost>(const std::string&)> parse = [](const std::string& text) {
     return std::optional<post::RemotePost>(post::RemotePost::fromJson(network::parseWireJson(text)));
   };

@@ -166,13 +166,14 @@ platform::Task<ActionStatus> createProject(std::shared_ptr<CreatePatchGenerator>
 }
 
 platform::Task<ActionStatus> createFromMlResult(std::shared_ptr<ProjectApi> api,
-                                                std::shared_ptr<ProjectRepository> projects, models::RemoteId mlResultId,
-                                                models::LocalId generatedProjectId) {
+                                                std::shared_ptr<ProjectRepository> projects,
+                                                models::RemoteId mlResultId, models::LocalId generatedProjectId) {
   auto answer = co_await api->createProjectFromMlResult(mlResultId);
   co_return storeCreated(*projects, answer, generatedProjectId);
 }
 
-platform::Task<ActionStatus> createFromPost(std::shared_ptr<ProjectApi> api, std::shared_ptr<ProjectRepository> projects,
+platform::Task<ActionStatus> createFromPost(std::shared_ptr<ProjectApi> api,
+                                            std::shared_ptr<ProjectRepository> projects,
                                             std::shared_ptr<post::PostRepository> posts, models::LocalId postId,
                                             models::LocalId generatedProjectId) {
   const auto post = posts->readPost(postId);
@@ -204,7 +205,8 @@ platform::Task<ActionStatus> updateProject(std::shared_ptr<UpdatePatchGenerator>
   co_return ActionStatusSucceeded{};
 }
 
-platform::Task<ActionStatus> archiveProject(std::shared_ptr<ProjectApi> api, std::shared_ptr<ProjectRepository> projects,
+platform::Task<ActionStatus> archiveProject(std::shared_ptr<ProjectApi> api,
+                                            std::shared_ptr<ProjectRepository> projects,
                                             std::function<void(const models::LocalId&)> dropStoredCreate,
                                             models::LocalId projectId) {
   auto stored = projects->readProject(projectId);
@@ -221,7 +223,8 @@ platform::Task<ActionStatus> archiveProject(std::shared_ptr<ProjectApi> api, std
   co_return ActionStatusSucceeded{};
 }
 
-platform::Task<ActionStatus> publishProject(std::shared_ptr<ProjectApi> api, std::shared_ptr<ProjectRepository> projects,
+platform::Task<ActionStatus> publishProject(std::shared_ptr<ProjectApi> api,
+                                            std::shared_ptr<ProjectRepository> projects,
                                             std::shared_ptr<profile::ProfileRepository> profiles,
                                             std::shared_ptr<post::RemotePostWriter> postWriter,
                                             models::LocalId projectId, models::LocalId generatedPostId) {
@@ -247,7 +250,8 @@ DefaultCreatePatchGenerator::DefaultCreatePatchGenerator(
     std::shared_ptr<remote_file::RemoteFileUploader> uploader)
     : configurator_(std::move(configurator)), uploader_(std::move(uploader)) {}
 
-platform::Task<std::string> DefaultCreatePatchGenerator::generateCreatePatch(const action::ProjectAction::Create& action) {
+platform::Task<std::string> DefaultCreatePatchGenerator::generateCreatePatch(
+    const action::ProjectAction::Create& action) {
   auto configs = configurator_->getProjectConfig(action.type());
   if (configs.empty()) co_return action.data();
   auto json = dataObject(action.data());
@@ -267,8 +271,9 @@ action::ActionJob GetProjectActionJobFactory::invoke(const action::ProjectAction
 }
 
 GetMyProjectsActionJobFactory::GetMyProjectsActionJobFactory(
-    std::shared_ptr<remote_file::IndexRepository> index, std::shared_ptr<remote_file::RemoteFileConfigurator> configurator,
-    std::shared_ptr<ProjectApi> api, std::shared_ptr<ProjectRepository> projects, std::shared_ptr<core::UuidManager> uuids)
+    std::shared_ptr<remote_file::IndexRepository> index,
+    std::shared_ptr<remote_file::RemoteFileConfigurator> configurator, std::shared_ptr<ProjectApi> api,
+    std::shared_ptr<ProjectRepository> projects, std::shared_ptr<core::UuidManager> uuids)
     : index_(std::move(index)),
       configurator_(std::move(configurator)),
       api_(std::move(api)),
@@ -276,7 +281,8 @@ GetMyProjectsActionJobFactory::GetMyProjectsActionJobFactory(
       uuids_(std::move(uuids)) {}
 
 action::ActionJob GetMyProjectsActionJobFactory::invoke(std::int32_t size, bool append) {
-  auto job = std::make_shared<MyProjectsJob>(MyProjectsJob{index_, configurator_, api_, projects_, uuids_, cursor_, size, append});
+  auto job = std::make_shared<MyProjectsJob>(
+      MyProjectsJob{index_, configurator_, api_, projects_, uuids_, cursor_, size, append});
   return [job]() { return action::endingWithStatus(job->run()); };
 }
 
@@ -296,15 +302,17 @@ CreateProjectFromMlResultActionJobFactory::CreateProjectFromMlResultActionJobFac
     std::shared_ptr<ProjectApi> api, std::shared_ptr<ProjectRepository> projects)
     : api_(std::move(api)), projects_(std::move(projects)) {}
 
-action::ActionJob CreateProjectFromMlResultActionJobFactory::invoke(const action::ProjectAction::CreateFromMlResult& action) {
-  return [api = api_, projects = projects_, mlResultId = action.mlResultId(), generated = action.generatedProjectId()]() {
-    return action::endingWithStatus(createFromMlResult(api, projects, mlResultId, generated));
-  };
+action::ActionJob CreateProjectFromMlResultActionJobFactory::invoke(
+    const action::ProjectAction::CreateFromMlResult& action) {
+  return
+      [api = api_, projects = projects_, mlResultId = action.mlResultId(), generated = action.generatedProjectId()]() {
+        return action::endingWithStatus(createFromMlResult(api, projects, mlResultId, generated));
+      };
 }
 
-CreateProjectFromPostActionJobFactory::CreateProjectFromPostActionJobFactory(std::shared_ptr<ProjectApi> api,
-                                                                             std::shared_ptr<ProjectRepository> projects,
-                                                                             std::shared_ptr<post::PostRepository> posts)
+CreateProjectFromPostActionJobFactory::CreateProjectFromPostActionJobFactory(
+    std::shared_ptr<ProjectApi> api, std::shared_ptr<ProjectRepository> projects,
+    std::shared_ptr<post::PostRepository> posts)
     : api_(std::move(api)), projects_(std::move(projects)), posts_(std::move(posts)) {}
 
 action::ActionJob CreateProjectFromPostActionJobFactory::invoke(const action::ProjectAction::CreateFromPost& action) {
@@ -332,9 +340,9 @@ action::ActionJob UpdateProjectActionJobFactory::invoke(const action::ProjectAct
   };
 }
 
-ArchiveProjectActionJobFactory::ArchiveProjectActionJobFactory(std::shared_ptr<ProjectApi> api,
-                                                               std::shared_ptr<ProjectRepository> projects,
-                                                               std::function<void(const models::LocalId&)> dropStoredCreate)
+ArchiveProjectActionJobFactory::ArchiveProjectActionJobFactory(
+    std::shared_ptr<ProjectApi> api, std::shared_ptr<ProjectRepository> projects,
+    std::function<void(const models::LocalId&)> dropStoredCreate)
     : api_(std::move(api)), projects_(std::move(projects)), dropStoredCreate_(std::move(dropStoredCreate)) {}
 
 action::ActionJob ArchiveProjectActionJobFactory::invoke(const action::ProjectAction::Archive& action) {
@@ -347,7 +355,10 @@ PublishProjectActionJobFactory::PublishProjectActionJobFactory(std::shared_ptr<P
                                                                std::shared_ptr<ProjectRepository> projects,
                                                                std::shared_ptr<profile::ProfileRepository> profiles,
                                                                std::shared_ptr<post::RemotePostWriter> postWriter)
-    : api_(std::move(api)), projects_(std::move(projects)), profiles_(std::move(profiles)), postWriter_(std::move(postWriter)) {}
+    : api_(std::move(api)),
+      projects_(std::move(projects)),
+      profiles_(std::move(profiles)),
+      postWriter_(std::move(postWriter)) {}
 
 action::ActionJob PublishProjectActionJobFactory::invoke(const action::ProjectAction::Publish& action) {
   return [api = api_, projects = projects_, profiles = profiles_, writer = postWriter_, projectId = action.projectId(),

@@ -86,7 +86,8 @@ class CreateProjectActionJobFactory final {
 
 class CreateProjectFromMlResultActionJobFactory final {
  public:
-  CreateProjectFromMlResultActionJobFactory(std::shared_ptr<ProjectApi> api, std::shared_ptr<ProjectRepository> projects);
+  CreateProjectFromMlResultActionJobFactory(std::shared_ptr<ProjectApi> api,
+                                            std::shared_ptr<ProjectRepository> projects);
   action::ActionJob invoke(const action::ProjectAction::CreateFromMlResult& action);
 
  private:

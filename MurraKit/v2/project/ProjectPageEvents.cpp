@@ -74,35 +74,53 @@ std::variant<RemoteProject, std::string> finishProjectDraft(ProjectDraft& draft)
     const auto name = kProjectFieldNames[member];
     switch (draft.held[member]) {
       case ProjectWireValue::absent:
-      case ProjectWireValue::null: return projectMissingMember(name);
-      case ProjectWireValue::string: out = std::move(draft.text[member]); return std::nullopt;
-      default: return projectMemberIsNot(name, "a string");
+      case ProjectWireValue::null:
+        return projectMissingMember(name);
+      case ProjectWireValue::string:
+        out = std::move(draft.text[member]);
+        return std::nullopt;
+      default:
+        return projectMemberIsNot(name, "a string");
     }
   };
   const auto requiredInt64 = [&draft](ProjectField member, std::int64_t& out) -> std::optional<std::string> {
     const auto name = kProjectFieldNames[member];
     switch (draft.held[member]) {
       case ProjectWireValue::absent:
-      case ProjectWireValue::null: return projectMissingMember(name);
-      case ProjectWireValue::integer: out = draft.number[member]; return std::nullopt;
-      case ProjectWireValue::wideUnsigned: return projectMemberIsNot(name, "a 64-bit integer");
-      default: return projectMemberIsNot(name, "an integer");
+      case ProjectWireValue::null:
+        return projectMissingMember(name);
+      case ProjectWireValue::integer:
+        out = draft.number[member];
+        return std::nullopt;
+      case ProjectWireValue::wideUnsigned:
+        return projectMemberIsNot(name, "a 64-bit integer");
+      default:
+        return projectMemberIsNot(name, "an integer");
     }
   };
   if (auto fault = requiredString(kFieldProjectId, project.projectId)) return std::move(*fault);
   switch (draft.held[kFieldOriginalPostId]) {
-    case ProjectWireValue::absent: return std::string("member \"original_post_id\" is missing");
-    case ProjectWireValue::null: break;  // a project not made from a post
-    case ProjectWireValue::string: project.originalPostId = std::move(draft.text[kFieldOriginalPostId]); break;
-    default: return projectMemberIsNot("original_post_id", "a string");
+    case ProjectWireValue::absent:
+      return std::string("member \"original_post_id\" is missing");
+    case ProjectWireValue::null:
+      break;  // a project not made from a post
+    case ProjectWireValue::string:
+      project.originalPostId = std::move(draft.text[kFieldOriginalPostId]);
+      break;
+    default:
+      return projectMemberIsNot("original_post_id", "a string");
   }
   if (auto fault = requiredString(kFieldStatus, project.status)) return std::move(*fault);
   if (auto fault = requiredString(kFieldType, project.type)) return std::move(*fault);
   switch (draft.held[kFieldData]) {
     case ProjectWireValue::absent:
-    case ProjectWireValue::null: return projectMissingMember("data");
-    case ProjectWireValue::object: project.data = std::move(draft.text[kFieldData]); break;
-    default: return projectMemberIsNot("data", "an object");
+    case ProjectWireValue::null:
+      return projectMissingMember("data");
+    case ProjectWireValue::object:
+      project.data = std::move(draft.text[kFieldData]);
+      break;
+    default:
+      return projectMemberIsNot("data", "an object");
   }
   if (auto fault = requiredInt64(kFieldCreatedAt, project.createdAt)) return std::move(*fault);
   if (auto fault = requiredInt64(kFieldUpdatedAt, project.updatedAt)) return std::move(*fault);
@@ -147,13 +165,27 @@ void appendProjectDataText(std::string& out, std::string_view text) {
     out.append(text.data() + start, i - start);
     start = i + 1;
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
       default: {
         char escaped[8];
         const int length = std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
@@ -322,13 +354,18 @@ class ProjectPageEvents {
     ProjectPage page;
     switch (cursor_) {
       case ProjectWireValue::absent:
-      case ProjectWireValue::null: break;  // the last page
-      case ProjectWireValue::string: page.nextPageCursor = std::move(cursorText_); break;
-      default: throw DecodingError("page: member \"next_page_cursor\" is not a string");
+      case ProjectWireValue::null:
+        break;  // the last page
+      case ProjectWireValue::string:
+        page.nextPageCursor = std::move(cursorText_);
+        break;
+      default:
+        throw DecodingError("page: member \"next_page_cursor\" is not a string");
     }
     if (total_ == ProjectWireValue::absent) throw DecodingError("page: member \"total\" is missing");
     if (total_ != ProjectWireValue::integer) throw DecodingError("page: member \"total\" is not an integer");
-    if (totalValue_ < std::numeric_limits<std::int32_t>::min() || totalValue_ > std::numeric_limits<std::int32_t>::max())
+    if (totalValue_ < std::numeric_limits<std::int32_t>::min() ||
+        totalValue_ > std::numeric_limits<std::int32_t>::max())
       throw DecodingError("page: member \"total\" is out of range");
     page.totalItems = static_cast<std::int32_t>(totalValue_);
     if (items_ == ProjectWireValue::absent || items_ == ProjectWireValue::null) return page;
@@ -364,11 +401,20 @@ class ProjectPageEvents {
   void scalar(ProjectWireValue held, std::int64_t number = 0, std::string* text = nullptr) {
     if (skipping_ > 0) return;  // inside a value that is skipped whole
     switch (where_) {
-      case Where::root: where_ = Where::done; break;  // not an object: the page fails
-      case Where::page: pageValue(held, number, text); break;
-      case Where::items: dropItem(); break;
-      case Where::project: projectValue(held, number, text); break;
-      case Where::done: break;
+      case Where::root:
+        where_ = Where::done;
+        break;  // not an object: the page fails
+      case Where::page:
+        pageValue(held, number, text);
+        break;
+      case Where::items:
+        dropItem();
+        break;
+      case Where::project:
+        projectValue(held, number, text);
+        break;
+      case Where::done:
+        break;
     }
   }
 
@@ -413,7 +459,8 @@ class ProjectPageEvents {
         }
         projectValue(ProjectWireValue::other, 0, nullptr);
         break;
-      case Where::done: break;
+      case Where::done:
+        break;
     }
     skipping_ = 1;
   }
@@ -428,8 +475,11 @@ class ProjectPageEvents {
         total_ = held;
         totalValue_ = number;
         break;
-      case ProjectPageMember::data: items_ = held; break;
-      case ProjectPageMember::other: break;
+      case ProjectPageMember::data:
+        items_ = held;
+        break;
+      case ProjectPageMember::other:
+        break;
     }
   }
 
@@ -469,8 +519,8 @@ class ProjectPageEvents {
   std::uint8_t projectMember_ = kOtherProjectField;
   ProjectDraft draft_;
 
-  std::string* out_ = nullptr;    // the data text being written
-  std::vector<OpenData> data_;    // its open containers
+  std::string* out_ = nullptr;               // the data text being written
+  std::vector<OpenData> data_;               // its open containers
   std::vector<ProjectDataObjectKeys> keys_;  // one per open object of it
   bool repeatedDataKey_ = false;
 };

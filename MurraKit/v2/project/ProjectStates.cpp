@@ -30,8 +30,8 @@ models::MurraProject defaultProject(const models::LocalId& localId) {
   return project;
 }
 
-ProjectIdsState ProjectIdsStateFactoryImpl::createMyProjectsState(const std::vector<models::LocalId>& ids,
-                                                                  const std::vector<action::ActionPtr>& pendingActions) {
+ProjectIdsState ProjectIdsStateFactoryImpl::createMyProjectsState(
+    const std::vector<models::LocalId>& ids, const std::vector<action::ActionPtr>& pendingActions) {
   std::vector<models::LocalId> list = ids;
   bool syncing = false;
   for (const auto& action : pendingActions) {

@@ -55,7 +55,8 @@ class ProjectStateFactory {
 
 class ProjectStateFactoryImpl final : public ProjectStateFactory {
  public:
-  explicit ProjectStateFactoryImpl(std::shared_ptr<remote_file::RemoteFileMapper> mapper) : mapper_(std::move(mapper)) {}
+  explicit ProjectStateFactoryImpl(std::shared_ptr<remote_file::RemoteFileMapper> mapper)
+      : mapper_(std::move(mapper)) {}
   ProjectState createProjectState(const models::LocalId& localId,
                                   const std::optional<ProjectRepository::RawProject>& project,
                                   const std::vector<action::ActionPtr>& pendingActions) override;
@@ -71,7 +72,8 @@ models::MurraProject defaultProject(const models::LocalId& localId);
 /// The one state of the collection MyProjects.
 class MyProjectsObservableState {
  public:
-  MyProjectsObservableState(std::shared_ptr<ProjectIdsStateFactory> factory, std::shared_ptr<ProjectRepository> projects,
+  MyProjectsObservableState(std::shared_ptr<ProjectIdsStateFactory> factory,
+                            std::shared_ptr<ProjectRepository> projects,
                             std::shared_ptr<action::ActionExecutor> executor, platform::CoroutineScope& scope);
   platform::StateFlow<ProjectIdsState> observe() const { return state_; }
 

@@ -13,7 +13,8 @@ namespace {
 
 bool mentioned(const std::vector<std::string>& bodies, const std::string& id) {
   if (id.empty()) return false;
-  return std::any_of(bodies.begin(), bodies.end(), [&](const std::string& body) { return body.find(id) != std::string::npos; });
+  return std::any_of(bodies.begin(), bodies.end(),
+                     [&](const std::string& body) { return body.find(id) != std::string::npos; });
 }
 
 }  // namespace

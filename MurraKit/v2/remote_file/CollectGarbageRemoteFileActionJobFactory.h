@@ -31,7 +31,8 @@ class CollectGarbageRemoteFileActionJobFactory {
   using StoredActionBodies = std::function<std::vector<std::string>()>;
   using Job = std::function<platform::Task<action::ActionStatus>()>;
 
-  CollectGarbageRemoteFileActionJobFactory(std::shared_ptr<IndexRepository> index, StoredActionBodies storedActionBodies);
+  CollectGarbageRemoteFileActionJobFactory(std::shared_ptr<IndexRepository> index,
+                                           StoredActionBodies storedActionBodies);
 
   /// The job of one garbage-collection action.
   Job invoke() const;

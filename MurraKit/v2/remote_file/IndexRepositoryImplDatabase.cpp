@@ -35,8 +35,8 @@ void IndexRepositoryImplDatabase::writeIndex(const RawIndex& index) {
 
 std::optional<RawIndex> IndexRepositoryImplDatabase::readIndex(const models::LocalId& localId) {
   conditionRead();
-  const auto row = database_->remoteFileIndexQueries().selectRemoteFileIndexWithLocalFileEntryId(localId.value)
-                       .executeAsOneOrNull();
+  const auto row =
+      database_->remoteFileIndexQueries().selectRemoteFileIndexWithLocalFileEntryId(localId.value).executeAsOneOrNull();
   return row ? std::optional<RawIndex>(fromRow(*row)) : std::nullopt;
 }
 
@@ -90,7 +90,8 @@ void IndexRepositoryImplDatabase::clear() { database_->remoteFileIndexQueries().
 
 std::vector<std::string> storedActionBodies(const database::MurraDatabase& database) {
   std::vector<std::string> bodies;
-  for (const auto& action : database.actionQueries().selectAll().executeAsList()) bodies.push_back(action.action_json_body);
+  for (const auto& action : database.actionQueries().selectAll().executeAsList())
+    bodies.push_back(action.action_json_body);
   return bodies;
 }
 

@@ -58,7 +58,8 @@ std::string IndexRepositoryPathFixer::relativize(const std::string& path, const 
   while (k < p.parts.size() && k < r.parts.size() && p.parts[k] == r.parts[k]) ++k;
   if (k == p.parts.size() && k == r.parts.size()) return ".";
   for (std::size_t i = k; i < r.parts.size(); ++i) {
-    if (r.parts[i] == "..") throw std::invalid_argument("Impossible relative path to resolve: " + path + " and " + root);
+    if (r.parts[i] == "..")
+      throw std::invalid_argument("Impossible relative path to resolve: " + path + " and " + root);
   }
   std::string out;
   auto append = [&out](const std::string& part) {

@@ -38,8 +38,7 @@ void RemoteFileApiImpl::setExceptionListener(std::shared_ptr<network::ExceptionL
   listener_ = std::move(listener);
 }
 
-std::string RemoteFileApiImpl::createFileBody(const std::string& name, const std::string& mimeType,
-                                              std::int64_t size) {
+std::string RemoteFileApiImpl::createFileBody(const std::string& name, const std::string& mimeType, std::int64_t size) {
   nlohmann::ordered_json body;
   body["mime_type"] = mimeType;
   body["name"] = name;
@@ -80,7 +79,7 @@ platform::Task<Response<std::string>> RemoteFileApiImpl::upload(std::shared_ptr<
   std::function<std::optional<CreateFileResponseBody>(const std::string&)> parseCreated =
       [](const std::string& text) -> std::optional<CreateFileResponseBody> { return decodeCreateFile(text); };
   auto created = co_await network::safeResponse<CreateFileResponseBody>(listener_, std::move(createCall),
-                                                                         std::move(parseCreated));
+                                                                        std::move(parseCreated));
   if (auto* error = std::get_if<Error>(&created)) {
     if (source) source->close();
     co_return *error;
@@ -113,7 +112,7 @@ platform::Task<Response<network::Bytes>> RemoteFileApiImpl::download(models::Rem
   std::function<std::optional<GetDownloadUrlResponseBody>(const std::string&)> parseLocation =
       [](const std::string& text) -> std::optional<GetDownloadUrlResponseBody> { return decodeDownloadUrl(text); };
   auto located = co_await network::safeResponse<GetDownloadUrlResponseBody>(listener_, std::move(locateCall),
-                                                                             std::move(parseLocation));
+                                                                            std::move(parseLocation));
   if (auto* error = std::get_if<Error>(&located)) co_return *error;
   const std::string downloadUrl = std::get<Success<GetDownloadUrlResponseBody>>(located).data->downloadUrl;
   auto bytes = co_await client->getBytes(downloadUrl);

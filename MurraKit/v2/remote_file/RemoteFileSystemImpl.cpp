@@ -39,7 +39,8 @@ std::string computeFileSha256(const std::string& path) {
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(path, ec)) || ec) return RemoteFileSystem::NOT_EXISTING_FILE_HASH;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) throw fs::filesystem_error("cannot open file to hash", path, std::error_code(errno, std::generic_category()));
+  if (!file)
+    throw fs::filesystem_error("cannot open file to hash", path, std::error_code(errno, std::generic_category()));
   platform::Sha256 hasher;
   // One reused buffer: the file is never held whole in memory.
   std::vector<std::byte> buffer(std::size_t{1} << 18);

@@ -12,8 +12,8 @@ RemoteFileUploader::RemoteFileUploader(std::shared_ptr<IndexRepository> index, s
     : index_(std::move(index)), api_(std::move(api)) {}
 
 platform::Task<std::optional<models::RemoteId>> RemoteFileUploader::uploadRemoteFileEntry(models::LocalId fileEntryId,
-                                                                                           std::string name,
-                                                                                           std::string mimeType) {
+                                                                                          std::string name,
+                                                                                          std::string mimeType) {
   if (fileEntryId == models::LocalId::INVALID()) co_return std::nullopt;
   auto record = index_->readIndex(fileEntryId);
   if (!record) co_return std::nullopt;
@@ -22,7 +22,8 @@ platform::Task<std::optional<models::RemoteId>> RemoteFileUploader::uploadRemote
 
   const auto size = std::filesystem::file_size(*record->internalPath);
   auto source = std::make_shared<network::FileByteSource>(*record->internalPath);
-  const auto response = co_await api_->upload(source, static_cast<std::int64_t>(size), std::move(name), std::move(mimeType));
+  const auto response = co_await api_->upload(source, static_cast<std::int64_t>(size), std::move(name),
+                                              std::move(mimeType));
   source->close();
   const auto* success = std::get_if<network::Success<std::string>>(&response);
   if (!success || !success->data) co_return std::nullopt;

@@ -24,10 +24,10 @@ class RemoteFileUploader {
   RemoteFileUploader(std::shared_ptr<IndexRepository> index, std::shared_ptr<RemoteFileApi> api);
 
   platform::Task<std::optional<models::RemoteId>> uploadRemoteFileEntry(models::LocalId fileEntryId, std::string name,
-                                                                         std::string mimeType);
+                                                                        std::string mimeType);
   /// None without an id, else `uploadRemoteFileEntry`.
   platform::Task<std::optional<models::RemoteId>> uploadRemoteFile(std::optional<models::LocalId> fileEntryId,
-                                                                    std::string name, std::string mimeType);
+                                                                   std::string name, std::string mimeType);
 
  private:
   std::shared_ptr<IndexRepository> index_;

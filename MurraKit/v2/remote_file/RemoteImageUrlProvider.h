@@ -33,13 +33,34 @@ class RemoteImageUrlProvider {
   /// Collects the options one setter at a time; options never set stay absent.
   class UrlConfigBuilder {
    public:
-    UrlConfigBuilder& devicePixelRatio(float value) { config_.devicePixelRatio = value; return *this; }
-    UrlConfigBuilder& fit(UrlConfig::Fit value) { config_.fit = value; return *this; }
-    UrlConfigBuilder& format(UrlConfig::Format value) { config_.format = value; return *this; }
-    UrlConfigBuilder& height(std::int32_t value) { config_.height = value; return *this; }
-    UrlConfigBuilder& optimization(UrlConfig::Optimization value) { config_.optimization = value; return *this; }
-    UrlConfigBuilder& quality(std::int32_t value) { config_.quality = value; return *this; }
-    UrlConfigBuilder& width(std::int32_t value) { config_.width = value; return *this; }
+    UrlConfigBuilder& devicePixelRatio(float value) {
+      config_.devicePixelRatio = value;
+      return *this;
+    }
+    UrlConfigBuilder& fit(UrlConfig::Fit value) {
+      config_.fit = value;
+      return *this;
+    }
+    UrlConfigBuilder& format(UrlConfig::Format value) {
+      config_.format = value;
+      return *this;
+    }
+    UrlConfigBuilder& height(std::int32_t value) {
+      config_.height = value;
+      return *this;
+    }
+    UrlConfigBuilder& optimization(UrlConfig::Optimization value) {
+      config_.optimization = value;
+      return *this;
+    }
+    UrlConfigBuilder& quality(std::int32_t value) {
+      config_.quality = value;
+      return *this;
+    }
+    UrlConfigBuilder& width(std::int32_t value) {
+      config_.width = value;
+      return *this;
+    }
     UrlConfig build() const { return config_; }
 
    private:

@@ -10,31 +10,44 @@ using UrlConfig = RemoteImageUrlProvider::UrlConfig;
 
 std::string_view key(UrlConfig::Optimization value) {
   switch (value) {
-    case UrlConfig::Optimization::LOW: return "low";
-    case UrlConfig::Optimization::MEDIUM: return "medium";
-    case UrlConfig::Optimization::HIGH: return "high";
+    case UrlConfig::Optimization::LOW:
+      return "low";
+    case UrlConfig::Optimization::MEDIUM:
+      return "medium";
+    case UrlConfig::Optimization::HIGH:
+      return "high";
   }
   return "";
 }
 
 std::string_view key(UrlConfig::Format value) {
   switch (value) {
-    case UrlConfig::Format::AVIF: return "avif";
-    case UrlConfig::Format::JPG: return "jpg";
-    case UrlConfig::Format::PNG: return "png";
-    case UrlConfig::Format::PJPG: return "pjpg";
-    case UrlConfig::Format::WEBP: return "webp";
-    case UrlConfig::Format::WEBP_LOSSLESS: return "webpll";
-    case UrlConfig::Format::WEBP_LOSSY: return "webply";
+    case UrlConfig::Format::AVIF:
+      return "avif";
+    case UrlConfig::Format::JPG:
+      return "jpg";
+    case UrlConfig::Format::PNG:
+      return "png";
+    case UrlConfig::Format::PJPG:
+      return "pjpg";
+    case UrlConfig::Format::WEBP:
+      return "webp";
+    case UrlConfig::Format::WEBP_LOSSLESS:
+      return "webpll";
+    case UrlConfig::Format::WEBP_LOSSY:
+      return "webply";
   }
   return "";
 }
 
 std::string_view key(UrlConfig::Fit value) {
   switch (value) {
-    case UrlConfig::Fit::BOUNDS: return "bounds";
-    case UrlConfig::Fit::COVER: return "cover";
-    case UrlConfig::Fit::CROP: return "crop";
+    case UrlConfig::Fit::BOUNDS:
+      return "bounds";
+    case UrlConfig::Fit::COVER:
+      return "cover";
+    case UrlConfig::Fit::CROP:
+      return "crop";
   }
   return "";
 }

@@ -26,7 +26,8 @@ platform::Task<action::ActionStatus> reportEntity(std::shared_ptr<ReportApi> api
 
 }  // namespace
 
-ReportActionJobFactory::ReportActionJobFactory(std::shared_ptr<ReportApi> api, std::shared_ptr<post::PostRepository> posts,
+ReportActionJobFactory::ReportActionJobFactory(std::shared_ptr<ReportApi> api,
+                                               std::shared_ptr<post::PostRepository> posts,
                                                std::shared_ptr<comment::CommentRepository> comments,
                                                std::shared_ptr<profile::ProfileRepository> profiles)
     : api_(std::move(api)), posts_(std::move(posts)), comments_(std::move(comments)), profiles_(std::move(profiles)) {}

@@ -24,9 +24,8 @@ void ReportApiImpl::setExceptionListener(std::shared_ptr<network::ExceptionListe
 }
 
 platform::Task<network::Response<network::Nothing>> ReportApiImpl::report(EntityType entityType,
-                                                                           models::RemoteId remoteId,
-                                                                           std::string reasonType,
-                                                                           std::string details) {
+                                                                          models::RemoteId remoteId,
+                                                                          std::string reasonType, std::string details) {
   nlohmann::ordered_json body;
   body["reason_type"] = std::move(reasonType);
   body["details"] = std::move(details);

@@ -54,12 +54,18 @@ TEST_P(ChannelCapacityTest, TrySendFollowsCapacityAndPolicy) {
 INSTANTIATE_TEST_SUITE_P(
     ChannelCases, ChannelCapacityTest,
     ::testing::Values(
-        CapacityCase{"Rendezvous", Channel<int>::Rendezvous, BufferOverflow::Suspend, {false, false, false, false, false}, {}},
+        CapacityCase{
+            "Rendezvous", Channel<int>::Rendezvous, BufferOverflow::Suspend, {false, false, false, false, false}, {}},
         CapacityCase{"Bounded", 2, BufferOverflow::Suspend, {true, true, false, false, false}, {1, 2}},
         CapacityCase{"DropOldest", 2, BufferOverflow::DropOldest, {true, true, true, true, true}, {4, 5}},
         CapacityCase{"DropLatest", 2, BufferOverflow::DropLatest, {true, true, true, true, true}, {1, 2}},
-        CapacityCase{"Conflated", Channel<int>::Rendezvous, BufferOverflow::DropOldest, {true, true, true, true, true}, {5}},
-        CapacityCase{"Unlimited", Channel<int>::Unlimited, BufferOverflow::Suspend, {true, true, true, true, true}, {1, 2, 3, 4, 5}}),
+        CapacityCase{
+            "Conflated", Channel<int>::Rendezvous, BufferOverflow::DropOldest, {true, true, true, true, true}, {5}},
+        CapacityCase{"Unlimited",
+                     Channel<int>::Unlimited,
+                     BufferOverflow::Suspend,
+                     {true, true, true, true, true},
+                     {1, 2, 3, 4, 5}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 Task<void> sendAll(Channel<int> channel, int from, int to) {
@@ -158,7 +164,8 @@ TEST_F(ChannelTest, ManySendersAndReceiversOnThreadsLoseNothing) {
   };
   std::vector<TaskHandle<void>> senders, receivers;
   for (int r = 0; r < kReceivers; ++r) receivers.push_back(spawn(ioPool(), receive(channel, tally)));
-  for (int s = 0; s < kSenders; ++s) senders.push_back(spawn(ioPool(), sendAll(channel, s * kPerSender, (s + 1) * kPerSender - 1)));
+  for (int s = 0; s < kSenders; ++s)
+    senders.push_back(spawn(ioPool(), sendAll(channel, s * kPerSender, (s + 1) * kPerSender - 1)));
   auto allDone = [](const std::vector<TaskHandle<void>>& hs) {
     return std::all_of(hs.begin(), hs.end(), [](const auto& h) { return h.isDone(); });
   };

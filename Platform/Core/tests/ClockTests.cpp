@@ -19,9 +19,7 @@ TEST(ClockTests, VirtualTimersFireInOrderAtTheirTimes) {
   auto& clock = t.clock();
   const auto start = clock.monotonicNow();
   std::vector<std::pair<int, Nanoseconds>> fired;
-  auto record = [&](int tag) {
-    return [&, tag] { fired.emplace_back(tag, clock.monotonicNow() - start); };
-  };
+  auto record = [&](int tag) { return [&, tag] { fired.emplace_back(tag, clock.monotonicNow() - start); }; };
   clock.schedule(300ms, t.executor(), record(3));
   clock.schedule(100ms, t.executor(), record(1));
   clock.schedule(200ms, t.executor(), record(2));

@@ -131,9 +131,9 @@ TEST(DateTimeTests, StartOfDayAcrossClockChanges) {
       {"Europe/Berlin", {2026, 3, 30}, "2026-03-29T22:00:00Z", 24h},
       {"Europe/Berlin", {2026, 10, 25}, "2026-10-24T22:00:00Z", 25h},  // and back at 03:00
       {"America/New_York", {2026, 3, 8}, "2026-03-08T05:00:00Z", 23h},
-      {"America/Havana", {2026, 3, 8}, "2026-03-08T05:00:00Z", 23h},    // midnight skipped: 01:00
-      {"America/Santiago", {2026, 9, 6}, "2026-09-06T04:00:00Z", 23h},  // midnight skipped: 01:00
-      {"Atlantic/Azores", {2026, 10, 25}, "2026-10-25T00:00:00Z", 25h},  // midnight twice: the first
+      {"America/Havana", {2026, 3, 8}, "2026-03-08T05:00:00Z", 23h},               // midnight skipped: 01:00
+      {"America/Santiago", {2026, 9, 6}, "2026-09-06T04:00:00Z", 23h},             // midnight skipped: 01:00
+      {"Atlantic/Azores", {2026, 10, 25}, "2026-10-25T00:00:00Z", 25h},            // midnight twice: the first
       {"Australia/Lord_Howe", {2026, 4, 5}, "2026-04-04T13:00:00Z", 24h + 30min},  // half-hour change
   };
   for (const auto& c : cases) {
@@ -178,14 +178,9 @@ TEST(DateTimeTests, CalendarArithmetic) {
     CalendarDay to;
   };
   const Case cases[] = {
-      {{2026, 1, 31}, 1, {2026, 2, 1}},
-      {{2024, 2, 28}, 2, {2024, 3, 1}},  // leap year
-      {{2026, 2, 28}, 1, {2026, 3, 1}},
-      {{2026, 12, 31}, 1, {2027, 1, 1}},
-      {{2024, 3, 1}, -1, {2024, 2, 29}},
-      {{2026, 3, 29}, 0, {2026, 3, 29}},
-      {{2026, 1, 1}, 365, {2027, 1, 1}},
-      {{2000, 1, 1}, 10'000, {2027, 5, 19}},
+      {{2026, 1, 31}, 1, {2026, 2, 1}},  {{2024, 2, 28}, 2, {2024, 3, 1}},  // leap year
+      {{2026, 2, 28}, 1, {2026, 3, 1}},  {{2026, 12, 31}, 1, {2027, 1, 1}}, {{2024, 3, 1}, -1, {2024, 2, 29}},
+      {{2026, 3, 29}, 0, {2026, 3, 29}}, {{2026, 1, 1}, 365, {2027, 1, 1}}, {{2000, 1, 1}, 10'000, {2027, 5, 19}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(addDays(c.from, c.days), c.to) << c.days;

@@ -67,7 +67,7 @@ TEST_F(DeviceProfileTests, EnvironmentLocaleSetsLanguageAndRegion) {
   const Case cases[] = {
       {nullptr, "de_DE.UTF-8", "de_DE", "de", "DE", "de-DE"},
       {"fr_CA", "de_DE.UTF-8", "fr_CA", "fr", "CA", "fr-CA"},  // LC_ALL wins
-      {"", "pt_BR.UTF-8@euro", "pt_BR", "pt", "BR", "pt-BR"},   // empty LC_ALL is unset
+      {"", "pt_BR.UTF-8@euro", "pt_BR", "pt", "BR", "pt-BR"},  // empty LC_ALL is unset
       {nullptr, "es_419", "es_419", "es", "419", "es-419"},
       {nullptr, "JA", "ja", "ja", "", "ja"},
       {nullptr, "C.UTF-8", "en_US", "en", "US", "en"},

@@ -76,7 +76,8 @@ struct HeldJobs {
   // Waits (bounded) until every job has ended; true when they have.
   bool allFinished() {
     std::unique_lock lock(mutex);
-    return changed.wait_for(lock, std::chrono::seconds(20), [&] { return finished == static_cast<int>(released.size()); });
+    return changed.wait_for(lock, std::chrono::seconds(20),
+                            [&] { return finished == static_cast<int>(released.size()); });
   }
   // Waits (bounded) until `count` jobs have started; returns the starts seen.
   std::vector<int> startsOnce(std::size_t count) {

@@ -41,7 +41,8 @@ class FlowOperatorTest : public ::testing::Test {
     auto out = std::make_shared<std::vector<Timed>>();
     const MonotonicTime start = t.clock().monotonicNow();
     t.await(flow.collect([out, start, this](int v) -> Task<void> {
-      out->emplace_back(v, std::chrono::duration_cast<std::chrono::milliseconds>(t.clock().monotonicNow() - start).count());
+      out->emplace_back(
+          v, std::chrono::duration_cast<std::chrono::milliseconds>(t.clock().monotonicNow() - start).count());
       co_return;
     }));
     return *out;
@@ -80,20 +81,26 @@ TEST_P(FlowDebounceTest, EmitsAtTheRightVirtualTimes) {
 Nanoseconds firstThrough(const int& v) { return v == 1 ? Nanoseconds::zero() : Nanoseconds(100ms); }
 Nanoseconds fixed100(const int&) { return 100ms; }
 
-INSTANTIATE_TEST_SUITE_P(
-    FlowCases, FlowDebounceTest,
-    ::testing::Values(
-        // The first value has no timeout and goes out at once; the burst after it is coalesced
-        // to its last value, 100 ms after that value.
-        DebounceCase{"FirstValueThrough", firstThrough, {{1, 0}, {2, 30}, {3, 30}, {4, 30}, {5, 300}}, 500ms,
-                     {{1, 0}, {4, 190}, {5, 490}}},
-        DebounceCase{"FixedTimeoutHoldsTheFirstToo", fixed100, {{1, 0}, {2, 30}, {3, 30}, {4, 30}, {5, 300}}, 500ms,
-                     {{4, 190}, {5, 490}}},
-        // Completion lets the value still waiting out at once.
-        DebounceCase{"CompletionFlushesTheLast", fixed100, {{1, 0}, {2, 50}}, 20ms, {{2, 70}}},
-        // A burst that never pauses for the timeout gives nothing until it pauses.
-        DebounceCase{"ContinuousBurst", fixed100, {{1, 0}, {2, 90}, {3, 90}, {4, 90}}, 300ms, {{4, 370}}}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(FlowCases, FlowDebounceTest,
+                         ::testing::Values(
+                             // The first value has no timeout and goes out at once; the burst after it is coalesced
+                             // to its last value, 100 ms after that value.
+                             DebounceCase{"FirstValueThrough",
+                                          firstThrough,
+                                          {{1, 0}, {2, 30}, {3, 30}, {4, 30}, {5, 300}},
+                                          500ms,
+                                          {{1, 0}, {4, 190}, {5, 490}}},
+                             DebounceCase{"FixedTimeoutHoldsTheFirstToo",
+                                          fixed100,
+                                          {{1, 0}, {2, 30}, {3, 30}, {4, 30}, {5, 300}},
+                                          500ms,
+                                          {{4, 190}, {5, 490}}},
+                             // Completion lets the value still waiting out at once.
+                             DebounceCase{"CompletionFlushesTheLast", fixed100, {{1, 0}, {2, 50}}, 20ms, {{2, 70}}},
+                             // A burst that never pauses for the timeout gives nothing until it pauses.
+                             DebounceCase{
+                                 "ContinuousBurst", fixed100, {{1, 0}, {2, 90}, {3, 90}, {4, 90}}, 300ms, {{4, 370}}}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(FlowOperatorTest, FirstStopsTheUpstream) {
   auto produced = std::make_shared<int>(0);
@@ -118,10 +125,11 @@ TEST_F(FlowOperatorTest, UpstreamErrorsReachTheCollector) {
 
 TEST_F(FlowOperatorTest, CancellingADebouncedCollectionStopsItsTimersAndUpstream) {
   auto seen = std::make_shared<std::vector<int>>();
-  auto job = scope.launch(scripted({{1, 0}, {2, 10}, {3, 10}}, 10s).debounce(100ms).collect([seen](int v) -> Task<void> {
-    seen->push_back(v);
-    co_return;
-  }));
+  auto job = scope.launch(
+      scripted({{1, 0}, {2, 10}, {3, 10}}, 10s).debounce(100ms).collect([seen](int v) -> Task<void> {
+        seen->push_back(v);
+        co_return;
+      }));
   t.advance(50ms);
   job.cancel();
   t.runUntilIdle();

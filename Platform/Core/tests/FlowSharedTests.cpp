@@ -57,11 +57,12 @@ TEST_P(FlowSharedOverflowTest, FullBufferFollowsThePolicy) {
   EXPECT_EQ(*seen, GetParam().received);
 }
 
-INSTANTIATE_TEST_SUITE_P(FlowPolicies, FlowSharedOverflowTest,
-                         ::testing::Values(OverflowCase{"DropOldest", BufferOverflow::DropOldest, {true, true, true, true}, {1, 4, 5}},
-                                           OverflowCase{"DropLatest", BufferOverflow::DropLatest, {true, true, true, true}, {1, 2, 3}},
-                                           OverflowCase{"Suspend", BufferOverflow::Suspend, {true, true, false, false}, {1, 2, 3}}),
-                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    FlowPolicies, FlowSharedOverflowTest,
+    ::testing::Values(OverflowCase{"DropOldest", BufferOverflow::DropOldest, {true, true, true, true}, {1, 4, 5}},
+                      OverflowCase{"DropLatest", BufferOverflow::DropLatest, {true, true, true, true}, {1, 2, 3}},
+                      OverflowCase{"Suspend", BufferOverflow::Suspend, {true, true, false, false}, {1, 2, 3}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(FlowSharedTest, EmitWaitsForRoomInASuspendBuffer) {
   MutableSharedFlow<int> events(0, 1);
@@ -127,7 +128,7 @@ TEST_F(FlowSharedTest, CancelledCollectorLeavesAndReleasesWaitingEmitters) {
   t.runUntilIdle();
   EXPECT_EQ(events.subscriptionCount(), 1);
   EXPECT_TRUE(events.tryEmit(1));
-  t.runUntilIdle();                 // taken; the collector is busy with it
+  t.runUntilIdle();                // taken; the collector is busy with it
   EXPECT_TRUE(events.tryEmit(2));  // fills the buffer
   auto blocked = spawn(t.executor(), events.emit(3));
   t.runUntilIdle();

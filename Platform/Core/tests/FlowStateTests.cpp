@@ -112,8 +112,9 @@ TEST_F(FlowStateTest, CombineEmitsWhenEitherSideChanges) {
   MutableStateFlow<int> count(1);
   MutableStateFlow<std::string> unit("px");
   auto seen = std::make_shared<std::vector<std::string>>();
-  record(combine(count.asFlow(), unit.asFlow(), [](const int& c, const std::string& u) { return std::to_string(c) + u; }),
-         seen);
+  record(
+      combine(count.asFlow(), unit.asFlow(), [](const int& c, const std::string& u) { return std::to_string(c) + u; }),
+      seen);
   t.runUntilIdle();
   count.setValue(2);
   t.runUntilIdle();
@@ -127,7 +128,8 @@ TEST_F(FlowStateTest, CombineEmitsWhenEitherSideChanges) {
 
 TEST_F(FlowStateTest, CombineWaitsForBothAndCompletesWithThem) {
   auto seen = std::make_shared<std::vector<int>>();
-  auto done = record(combine(flowOf<int>({1, 2}), flowOf<int>({10}), [](const int& a, const int& b) { return a + b; }), seen);
+  auto done = record(combine(flowOf<int>({1, 2}), flowOf<int>({10}), [](const int& a, const int& b) { return a + b; }),
+                     seen);
   t.runUntilIdle();
   EXPECT_TRUE(done.isDone());
   ASSERT_FALSE(seen->empty());

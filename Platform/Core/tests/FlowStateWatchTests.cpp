@@ -85,7 +85,10 @@ std::vector<FollowCase> followCases() {
       {"ChangedAndChangedBackIsNotNews", {kRunLoop, setTo(1), setTo(0), kRunLoop}, {0}, 1},
       {"AnEqualValueIsNotNews", {kRunLoop, setTo(0), kRunLoop}, {0}, 1},
       {"NewerValuesAfterAnOlderDelivery", {kRunLoop, setTo(1), kRunLoop, setTo(2), setTo(1), kRunLoop}, {0, 1}, 1},
-      {"CancelledBeforeAChangeIsDelivered", {kRunLoop, setTo(1), kCancelFollower, kRunLoop, setTo(2), kRunLoop}, {0}, 0},
+      {"CancelledBeforeAChangeIsDelivered",
+       {kRunLoop, setTo(1), kCancelFollower, kRunLoop, setTo(2), kRunLoop},
+       {0},
+       0},
       {"CancelledBeforeTheFirstValue", {kCancelFollower, kRunLoop, setTo(1), kRunLoop}, {}, 0},
   };
 }
@@ -126,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(BothWays, FollowStateTest,
                          ::testing::Combine(::testing::Values(FollowMode::collectingTask, FollowMode::watch),
                                             ::testing::ValuesIn(followCases())),
                          [](const auto& paramInfo) {
-                           return followModeName(std::get<0>(paramInfo.param)) + "_" + std::get<1>(paramInfo.param).name;
+                           return followModeName(std::get<0>(paramInfo.param)) + "_" +
+                                  std::get<1>(paramInfo.param).name;
                          });
 
 class FollowStateEachWayTest : public ::testing::TestWithParam<FollowMode> {

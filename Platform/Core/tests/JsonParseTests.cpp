@@ -13,8 +13,8 @@ namespace {
 using ::testing::HasSubstr;
 
 TEST(JsonParseTests, MalformedTextIsAClearError) {
-  for (const auto* text : {"", "   ", "{", "[1,]", R"({"a":1} x)", "nul", "'a'", "// note\n1", "{a:1}",
-                           "[\"\xC3\"]", "1e400", "\"unterminated", "[01]"}) {
+  for (const auto* text : {"", "   ", "{", "[1,]", R"({"a":1} x)", "nul", "'a'", "// note\n1", "{a:1}", "[\"\xC3\"]",
+                           "1e400", "\"unterminated", "[01]"}) {
     SCOPED_TRACE(text);
     try {
       parse(text);

@@ -45,7 +45,9 @@ TEST(JsonWriteTests, RefusesStringsThatAreNotUtf8) {
 
 TEST(JsonWriteTests, IllFormedUtf8IsReplacedAndValidTextKept) {
   EXPECT_EQ(platform::replacingInvalidUtf8("ok \xC3\xA9"), "ok \xC3\xA9");
-  EXPECT_EQ(platform::replacingInvalidUtf8(std::string("a\xff") + "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(platform::replacingInvalidUtf8(std::string("a\xff") + "b"),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(platform::replacingInvalidUtf8(""), "");
 }
 
@@ -120,9 +122,8 @@ TEST(JsonWriteTests, AppendedIntegerListsReadBackAsWritten) {
 }
 
 TEST(JsonWriteTests, CompactFormHasNoSpaces) {
-  EXPECT_EQ(write(sample()),
-            R"({"name":"Dot","tags":["a","b"],"empty":{},"none":[],"nested":{"x":1,"url":"a\/b"},)"
-            R"("flag":false,"nothing":null})");
+  EXPECT_EQ(write(sample()), R"({"name":"Dot","tags":["a","b"],"empty":{},"none":[],"nested":{"x":1,"url":"a\/b"},)"
+                             R"("flag":false,"nothing":null})");
 }
 
 TEST(JsonWriteTests, PrettyFormIndentsTwoSpacesWithSpacedColons) {

@@ -17,10 +17,8 @@ TEST(LocaleText, MonthAndWeekdayNamesFollowTheLanguage) {
   };
   // 2025-03-01 was a Saturday, 2026-12-27 a Sunday.
   const Case cases[] = {
-      {"en", 3, "March", {2025, 3, 1}, "Saturday"},
-      {"de", 3, "März", {2025, 3, 1}, "Samstag"},
-      {"fr", 12, "décembre", {2026, 12, 27}, "dimanche"},
-      {"es", 1, "enero", {2026, 12, 27}, "domingo"},
+      {"en", 3, "March", {2025, 3, 1}, "Saturday"},       {"de", 3, "März", {2025, 3, 1}, "Samstag"},
+      {"fr", 12, "décembre", {2026, 12, 27}, "dimanche"}, {"es", 1, "enero", {2026, 12, 27}, "domingo"},
       {"ja", 3, "3月", {2025, 3, 1}, "土曜日"},
   };
   for (const auto& c : cases) {
@@ -61,15 +59,17 @@ TEST(LocaleText, GraphemeCountCountsWhatAPersonSees) {
       {"", 0},
       {"abc", 3},
       {"abcd", 4},
-      {"Zo\u00e9", 3},                                       // precomposed
-      {"Zoe\u0301", 3},                                      // e + combining acute
-      {"a\u0301\u0302\u0323", 1},                            // one letter, three marks
-      {"\U0001F600\U0001F600\U0001F600\U0001F600", 4},       // four emoji, 16 bytes
-      {"\U0001F44D\U0001F3FD", 1},                           // thumbs up, skin tone
+      {"Zo\u00e9", 3},                                                    // precomposed
+      {"Zoe\u0301", 3},                                                   // e + combining acute
+      {"a\u0301\u0302\u0323", 1},                                         // one letter, three marks
+      {"\U0001F600\U0001F600\U0001F600\U0001F600", 4},                    // four emoji, 16 bytes
+      {"\U0001F44D\U0001F3FD", 1},                                        // thumbs up, skin tone
       {"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466", 1},  // a joined family
-      {"\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA", 2},       // two flags
-      {"\xE6\x97\xA5\xE6\x9C\xAC", 2},                       // two ideographs
-      {"ab\xFF" "c", 4},                                     // a stray byte counts once
+      {"\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA", 2},                    // two flags
+      {"\xE6\x97\xA5\xE6\x9C\xAC", 2},                                    // two ideographs
+      {"ab\xFF"
+       "c",
+       4},  // a stray byte counts once
   };
   for (const auto& c : cases) EXPECT_EQ(platform::graphemeCount(c.text), c.expected) << c.text;
 }

@@ -103,7 +103,9 @@ TEST_F(PublishedTest, ReceiveOnKeepsOrderAndDefersToTheExecutor) {
 TEST_F(PublishedTest, DebounceDeliversAfterAQuietInterval) {
   Subject<int> subject;
   std::vector<std::pair<int, long long>> seen;
-  auto sub = subject.publisher().debounce(100ms, t.executor()).sink([&](const int& v) { seen.emplace_back(v, nowMs()); });
+  auto sub = subject.publisher().debounce(100ms, t.executor()).sink([&](const int& v) {
+    seen.emplace_back(v, nowMs());
+  });
   subject.send(1);
   t.advance(60ms);
   subject.send(2);  // restarts the interval
@@ -127,9 +129,9 @@ class PublishedThrottleTest : public PublishedTest, public ::testing::WithParamI
 TEST_P(PublishedThrottleTest, DeliversAtMostOnePerInterval) {
   Subject<int> subject;
   std::vector<std::pair<int, long long>> seen;
-  auto sub = subject.publisher()
-                 .throttle(100ms, t.executor(), GetParam().latest)
-                 .sink([&](const int& v) { seen.emplace_back(v, nowMs()); });
+  auto sub = subject.publisher().throttle(100ms, t.executor(), GetParam().latest).sink([&](const int& v) {
+    seen.emplace_back(v, nowMs());
+  });
   const std::vector<std::pair<int, long long>> sends = {{1, 0}, {2, 10}, {3, 40}, {4, 70}, {5, 130}, {6, 400}};
   for (const auto& [value, at] : sends) {
     t.advance(std::chrono::milliseconds(at - nowMs()));
@@ -140,11 +142,10 @@ TEST_P(PublishedThrottleTest, DeliversAtMostOnePerInterval) {
   EXPECT_EQ(seen, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PublishedModes, PublishedThrottleTest,
-    ::testing::Values(ThrottleCase{"Latest", true, {{1, 0}, {4, 100}, {5, 200}, {6, 400}}},
-                      ThrottleCase{"First", false, {{1, 0}, {2, 100}, {5, 200}, {6, 400}}}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(PublishedModes, PublishedThrottleTest,
+                         ::testing::Values(ThrottleCase{"Latest", true, {{1, 0}, {4, 100}, {5, 200}, {6, 400}}},
+                                           ThrottleCase{"First", false, {{1, 0}, {2, 100}, {5, 200}, {6, 400}}}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace platform

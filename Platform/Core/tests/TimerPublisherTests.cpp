@@ -15,7 +15,9 @@ namespace {
 
 class TimerPublisherTest : public ::testing::Test {
  protected:
-  long long msSinceStart(WallTime t) const { return std::chrono::duration_cast<std::chrono::milliseconds>(t - start_).count(); }
+  long long msSinceStart(WallTime t) const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t - start_).count();
+  }
 
   test::TestLoop t;
   WallTime start_ = t.clock().now();

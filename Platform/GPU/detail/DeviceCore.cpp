@@ -71,7 +71,7 @@ bool parseIndexed(std::string_view text, std::string_view prefix, int& index) {
   return ec == std::errc() && end == digits.data() + digits.size() && index >= 0;
 }
 
-constexpr int kMaxBufferIndex = 11;   // bindings 0…11 vertex, 12…23 fragment (ES 3 guarantees 24)
+constexpr int kMaxBufferIndex = 11;  // bindings 0…11 vertex, 12…23 fragment (ES 3 guarantees 24)
 constexpr int kMaxTextureIndex = 15;
 
 ProgramInfo introspect(GLuint program, const std::string& label) {
@@ -116,10 +116,9 @@ ProgramInfo introspect(GLuint program, const std::string& label) {
     ProgramInfo::Sampler s;
     s.unit = unit;
     const auto split = text.find("_s");
-    const bool indexed = split == std::string_view::npos
-                             ? parseIndexed(text, "tex", s.textureIndex)
-                             : parseIndexed(text.substr(0, split), "tex", s.textureIndex) &&
-                                   parseIndexed(text.substr(split), "_s", s.samplerIndex);
+    const bool indexed = split == std::string_view::npos ? parseIndexed(text, "tex", s.textureIndex)
+                                                         : parseIndexed(text.substr(0, split), "tex", s.textureIndex) &&
+                                                               parseIndexed(text.substr(split), "_s", s.samplerIndex);
     if (!indexed || s.textureIndex > kMaxTextureIndex || s.samplerIndex > kMaxTextureIndex)
       throw GPUError("pipeline " + label + ": sampler '" + std::string(text) +
                      "' must be named tex<n> or tex<n>_s<m> (n, m at most 15)");
@@ -200,8 +199,8 @@ struct DeviceCore::Impl {
   bool rendersToFloat = false;
 
   void open() {
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        eglGetProcAddress("eglGetPlatformDisplayEXT"));
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (getPlatformDisplay && hasExtension(clientExtensions, "EGL_MESA_platform_surfaceless"))
       display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
@@ -210,12 +209,18 @@ struct DeviceCore::Impl {
     if (!eglInitialize(display, nullptr, nullptr)) throw GPUError(eglErrorText("eglInitialize"));
     if (!eglBindAPI(EGL_OPENGL_ES_API)) throw GPUError(eglErrorText("eglBindAPI"));
     surfaceless = hasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
-    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT,
-                                       EGL_SURFACE_TYPE,    surfaceless ? 0 : EGL_PBUFFER_BIT,
-                                       EGL_RED_SIZE,        8,
-                                       EGL_GREEN_SIZE,      8,
-                                       EGL_BLUE_SIZE,       8,
-                                       EGL_ALPHA_SIZE,      8,
+    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_ES3_BIT,
+                                       EGL_SURFACE_TYPE,
+                                       surfaceless ? 0 : EGL_PBUFFER_BIT,
+                                       EGL_RED_SIZE,
+                                       8,
+                                       EGL_GREEN_SIZE,
+                                       8,
+                                       EGL_BLUE_SIZE,
+                                       8,
+                                       EGL_ALPHA_SIZE,
+                                       8,
                                        EGL_NONE};
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1)
@@ -390,7 +395,8 @@ void DeviceCore::prewarm(const std::string& vertexName, const std::string& verte
       eglReleaseThread();
     }
   } release{*impl_, worker, surface};
-  if (!eglMakeCurrent(impl_->display, surface, surface, worker)) throw GPUError(eglErrorText("eglMakeCurrent (worker)"));
+  if (!eglMakeCurrent(impl_->display, surface, surface, worker))
+    throw GPUError(eglErrorText("eglMakeCurrent (worker)"));
   program(vertexName, vertexSource, fragmentName, fragmentSource);
   // The GPU thread may use the program as soon as it is in the cache; finish it here first.
   glFinish();

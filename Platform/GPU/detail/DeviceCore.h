@@ -18,7 +18,7 @@ struct ProgramInfo {
   unsigned program = 0;
   struct Block {
     unsigned blockIndex = 0;
-    unsigned binding = 0;  // GL binding point
+    unsigned binding = 0;   // GL binding point
     bool fragment = false;  // which argument table: fragment or vertex buffers
     int bufferIndex = 0;
     int dataSize = 0;

@@ -122,8 +122,7 @@ TEST(GPUTextureTest, UploadsWholeAndPartialRegionsWithARowStrideAndReadsBackExac
   for (int row = 0; row < 2; ++row)
     std::copy_n(patch.begin() + row * 12, 8, expected.begin() + ((1 + row) * 4 + 1) * 4);
   EXPECT_EQ(texture->readBytes(), expected);
-  EXPECT_EQ(texture->readBytes({1, 2, 2, 1}),
-            (std::vector<std::uint8_t>{210, 211, 212, 213, 214, 215, 216, 217}));
+  EXPECT_EQ(texture->readBytes({1, 2, 2, 1}), (std::vector<std::uint8_t>{210, 211, 212, 213, 214, 215, 216, 217}));
 }
 
 // The words a canvas draws from equal what the bitmap route made of the same texels (rows read
@@ -144,7 +143,8 @@ TEST(GPUTextureTest, PixelWordsTopFirstEqualTheBitmapRouteByteForByte) {
   struct Case {
     bool bgraRead;
     int width, height;
-  } cases[] = {{true, 1, 1}, {true, 3, 5}, {true, 17, 2}, {true, 64, 33}, {false, 1, 1}, {false, 3, 5}, {false, 64, 33}};
+  } cases[] = {{true, 1, 1},  {true, 3, 5},  {true, 17, 2},  {true, 64, 33},
+               {false, 1, 1}, {false, 3, 5}, {false, 64, 33}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << (c.bgraRead ? "" : ", RGBA read"));
     core->sync([&] { core->setReadsBGRA(c.bgraRead && driverReadsBGRA); });
@@ -228,8 +228,8 @@ TEST(GPUTextureTest, RefusesRegionsOutsideTheTextureAndShortStrides) {
 TEST(GPUTextureTest, LoadsAPNGWithStraightAlphaAtEitherOrigin) {
   platform::test::TempDir dir;
   ui::Bitmap bitmap(1, 2);
-  bitmap.setPixel(0, 0, {255, 0, 0, 255});   // top: red
-  bitmap.setPixel(0, 1, {0, 0, 255, 128});   // bottom: half-transparent blue
+  bitmap.setPixel(0, 0, {255, 0, 0, 255});  // top: red
+  bitmap.setPixel(0, 1, {0, 0, 255, 128});  // bottom: half-transparent blue
   const auto file = dir.path() / "image.png";
   bitmap.writePNG(file);
 

@@ -128,7 +128,8 @@ TEST_F(GPUViewTest, AFrameIsDrawnOnlyInsideItsDrawnAreaAndClearedAround) {
   ASSERT_TRUE(frame);
   for (int y = 0; y < 4; ++y) {
     const bool shown = y == 1 || y == 2;
-    EXPECT_EQ(frame->pixel(3, y), shown ? (ui::Bitmap::RGBA{255, 0, 0, 255}) : (ui::Bitmap::RGBA{0, 0, 0, 0})) << "row " << y;
+    EXPECT_EQ(frame->pixel(3, y), shown ? (ui::Bitmap::RGBA{255, 0, 0, 255}) : (ui::Bitmap::RGBA{0, 0, 0, 0}))
+        << "row " << y;
   }
   // Back to the whole drawable.
   view->setDrawnArea(std::nullopt);
@@ -248,7 +249,7 @@ TEST_F(GPUViewTest, AContentViewComposesTheGPUFrameAtItsPlaceInTheTree) {
   struct Case {
     int x, y;
     ui::Bitmap::RGBA expected;
-  } cases[] = {{40, 20, {255, 0, 0, 255}}, {59, 29, {255, 0, 0, 255}}, {39, 20, {255, 255, 255, 255}},
+  } cases[] = {{40, 20, {255, 0, 0, 255}},     {59, 29, {255, 0, 0, 255}},     {39, 20, {255, 255, 255, 255}},
                {60, 25, {255, 255, 255, 255}}, {45, 19, {255, 255, 255, 255}}, {45, 30, {255, 255, 255, 255}}};
   for (const auto& c : cases) EXPECT_EQ(frame.pixel(c.x, c.y), c.expected) << c.x << ", " << c.y;
 }

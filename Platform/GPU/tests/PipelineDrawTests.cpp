@@ -105,8 +105,8 @@ TEST_F(GPUPipelineTest, RepeatAndClampAddressModesWrapOrHoldTheEdge) {
   source->replace({0, 0, 2, 1}, texels.data(), 8);
   // Offset 0.5: u runs 0.625…1.375, so a repeating sampler wraps back to black.
   const std::vector<float> uniforms = {1, 0, 0.5f, 0, 0, 0, 0, 1};
-  auto repeat = device.makeSamplerState({SamplerFilter::Nearest, SamplerFilter::Nearest, SamplerAddressMode::Repeat,
-                                         SamplerAddressMode::Repeat});
+  auto repeat = device.makeSamplerState(
+      {SamplerFilter::Nearest, SamplerFilter::Nearest, SamplerAddressMode::Repeat, SamplerAddressMode::Repeat});
   auto clamp = device.makeSamplerState({});
   auto target = device.makeTexture({4, 1});
   drawOnce(target, pipeline, uniforms, {}, source, repeat);
@@ -232,8 +232,8 @@ TEST_F(GPUPipelineTest, AScissorRectLimitsLaterDrawsOfThePassOnly) {
   commands->commit();
   commands->waitUntilCompleted();
   // Texture row 0 is the bottom row.
-  EXPECT_EQ(target->readBytes(), (Texels{0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 255, 0, 255,  //
-                                         0, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 0, 255}));
+  EXPECT_EQ(target->readBytes(), (Texels{0, 0, 0, 255, 0,   0, 0, 255, 0,   0, 0, 255, 0, 255, 0, 255,  //
+                                         0, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 0, 0,   0, 255}));
   // The next pass clears and draws the whole target again.
   EXPECT_EQ(drawOnce(target, pipeline, {0, 0, 1, 1})->status(), CommandBufferStatus::Completed);
   const auto blue = target->readBytes();
@@ -280,7 +280,8 @@ TEST_F(GPUPipelineTest, ARenderAreaConfinesEveryDrawOfThePassButNotItsClear) {
       for (int col = 0; col < 4; ++col) {
         // Texture row 0 is the bottom row.
         const std::size_t at = (static_cast<std::size_t>(1 - row) * 4 + static_cast<std::size_t>(col)) * 4;
-        EXPECT_EQ(bytes[at], c.redOf[static_cast<std::size_t>(row * 4 + col)]) << c.name << ", pixel " << col << ", " << row;
+        EXPECT_EQ(bytes[at], c.redOf[static_cast<std::size_t>(row * 4 + col)])
+            << c.name << ", pixel " << col << ", " << row;
         EXPECT_EQ(bytes[at + 2], 0) << c.name << ": the earlier picture is cleared, pixel " << col << ", " << row;
       }
   }
@@ -289,9 +290,8 @@ TEST_F(GPUPipelineTest, ARenderAreaConfinesEveryDrawOfThePassButNotItsClear) {
 TEST_F(GPUPipelineTest, APipelinePrewarmedOnAWorkerThreadIsNotBuiltAgain) {
   // A fragment source of its own, so no earlier test has cached the program.
   auto descriptor = pipelineDescriptor("color_frag", true);
-  descriptor.fragmentFunction = std::make_shared<Function>(
-      "prewarmed_frag", FunctionStage::Fragment,
-      descriptor.fragmentFunction->source() + "\n// prewarmed\n");
+  descriptor.fragmentFunction = std::make_shared<Function>("prewarmed_frag", FunctionStage::Fragment,
+                                                           descriptor.fragmentFunction->source() + "\n// prewarmed\n");
   std::exception_ptr error;
   std::thread worker([&] {
     try {

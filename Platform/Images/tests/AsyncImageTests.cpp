@@ -59,7 +59,8 @@ TEST_F(AsyncImageTest, LoadsWhatItMayAndRefusesTheRest) {
       {"http", server.baseURL() + "/a.jpg", true},
       {"file inside the container", "file://" + inside.string(), true},
       {"file outside the container", "file://" + outside.string(), false},
-      {"a way out through ..", "file://" + (Container::shared().documents() / ".." / ".." / "outside.jpg").string(), false},
+      {"a way out through ..", "file://" + (Container::shared().documents() / ".." / ".." / "outside.jpg").string(),
+       false},
       {"404", server.baseURL() + "/missing", false},
       {"HTML", server.baseURL() + "/page", false},
       {"larger than the limit", server.baseURL() + "/huge", false},
@@ -93,9 +94,12 @@ TEST_F(AsyncImageTest, TheViewShowsEmptyThenThePictureAndFollowsANewURL) {
   ui::TestDriver driver(loop, ui::TestDriver::customDevice({200, 200}, 1));
   auto describe = [](const AsyncImagePhase& phase) {
     switch (phase.kind) {
-      case AsyncImagePhase::Kind::empty: return Text("empty");
-      case AsyncImagePhase::Kind::success: return Text("picture " + std::to_string(phase.image->bitmap().width()));
-      case AsyncImagePhase::Kind::failure: return Text("failure");
+      case AsyncImagePhase::Kind::empty:
+        return Text("empty");
+      case AsyncImagePhase::Kind::success:
+        return Text("picture " + std::to_string(phase.image->bitmap().width()));
+      case AsyncImagePhase::Kind::failure:
+        return Text("failure");
     }
     return Text("?");
   };

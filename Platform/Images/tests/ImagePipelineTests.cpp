@@ -204,12 +204,13 @@ TEST_F(PipelineFixture, ProgressiveJPEGShowsNumberedPreviewsOnlyWhenEnabled) {
     ImagePipeline pipeline({.imageCache = nullptr, .isProgressiveDecodingEnabled = enabled});
     std::mutex mutex;
     std::vector<int> scans;
-    const auto final = loop.await(pipeline.image(plainRequest(urlOn(server, "/p.jpg")), [&](const ImageContainer& preview) {
-      std::lock_guard lock(mutex);
-      EXPECT_TRUE(preview.isPreview);
-      EXPECT_EQ(preview.image->bitmap().width(), 64);
-      scans.push_back(preview.userInfo.at(ImageContainer::scanNumberKey).get<int>());
-    }));
+    const auto final = loop.await(
+        pipeline.image(plainRequest(urlOn(server, "/p.jpg")), [&](const ImageContainer& preview) {
+          std::lock_guard lock(mutex);
+          EXPECT_TRUE(preview.isPreview);
+          EXPECT_EQ(preview.image->bitmap().width(), 64);
+          scans.push_back(preview.userInfo.at(ImageContainer::scanNumberKey).get<int>());
+        }));
     EXPECT_FALSE(final.isPreview);
     EXPECT_FALSE(final.userInfo.contains(ImageContainer::scanNumberKey));
     if (enabled) {
@@ -268,7 +269,7 @@ TEST(DataCacheTests, NamesFilesByDigestKeepsThemPrivateAndSweepsTheLeastRecently
     std::filesystem::last_write_time(folder / "c" / DataCache::fileName(k), now - std::chrono::hours(10 - i));
   }
   std::filesystem::last_write_time(file, now - std::chrono::hours(20));
-  ASSERT_TRUE(cache.cachedData("k0"));  // k0 is now the most recent
+  ASSERT_TRUE(cache.cachedData("k0"));           // k0 is now the most recent
   cache.storeData("k4", std::string(200, 'c'));  // 1100 bytes > 1000: down to 700 or less
   EXPECT_LE(cache.totalSize(), 700u);
   EXPECT_FALSE(cache.containsData(key));
@@ -336,7 +337,8 @@ TEST_F(PipelineFixture, PrefetcherFillsTheDiskCacheTwoAtATimeAndCompletesOnce) {
   EXPECT_EQ(completions, 1);
   EXPECT_EQ(server.requests().size(), 5u);
   EXPECT_LE(most.load(), 2);
-  for (const char* path : {"/1.jpg", "/4.jpg"}) EXPECT_TRUE(pipeline.configuration().dataCache->containsData(urlOn(server, path).string()));
+  for (const char* path : {"/1.jpg", "/4.jpg"})
+    EXPECT_TRUE(pipeline.configuration().dataCache->containsData(urlOn(server, path).string()));
   EXPECT_FALSE(pipeline.configuration().dataCache->containsData(urlOn(server, "/bad.jpg").string()));
   // Only the bytes: nothing decoded into memory.
   EXPECT_EQ(pipeline.configuration().imageCache->count(), 0u);

@@ -29,10 +29,12 @@ TEST(AudioBufferResample, LengthIsCeilingOfFramesOverPitch) {
     std::size_t expected;
   };
   const Case cases[] = {
-      {1000, 0.5, 2000}, {1000, 1.0, 1000}, {1000, 2.0, 500},
+      {1000, 0.5, 2000},
+      {1000, 1.0, 1000},
+      {1000, 2.0, 500},
       {1000, 1.6818, static_cast<std::size_t>(std::ceil(1000 / 1.6818))},  // 595
       {1000, 0.4204, static_cast<std::size_t>(std::ceil(1000 / 0.4204))},  // 2379
-      {1, 4.0, 1},  // never less than one frame
+      {1, 4.0, 1},                                                         // never less than one frame
   };
   for (const auto& c : cases) {
     auto out = ramp(c.frames).resampled(c.pitch);

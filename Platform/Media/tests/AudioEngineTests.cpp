@@ -31,7 +31,6 @@ std::vector<float> render(AudioEngine& engine, std::size_t frames) {
   return out;
 }
 
-
 }  // namespace
 
 TEST(AudioEngineMix, SumsVoicesAtTheirVolumesAndClips) {

@@ -73,7 +73,8 @@ TEST_F(PlayerFixture, CrossFadeFollowsTheClock) {
   const struct {
     std::chrono::milliseconds at;
     float in, out;
-  } samples[] = {{0ms, 0.0f, 0.6f}, {250ms, 0.15f, 0.45f}, {500ms, 0.3f, 0.3f}, {1000ms, 0.6f, 0.0f}, {1500ms, 0.6f, 0.0f}};
+  } samples[] = {
+      {0ms, 0.0f, 0.6f}, {250ms, 0.15f, 0.45f}, {500ms, 0.3f, 0.3f}, {1000ms, 0.6f, 0.0f}, {1500ms, 0.6f, 0.0f}};
   auto elapsed = 0ms;
   for (const auto& s : samples) {
     loop.advance(s.at - elapsed);

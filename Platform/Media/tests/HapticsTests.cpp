@@ -33,12 +33,9 @@ TEST_F(HapticsFixture, PatternsAreChecked) {
     HapticEvent event;
     bool valid;
   } cases[] = {
-      {{T::Transient, 0, 0, 0.4f, 0.8f}, true},
-      {{T::Continuous, 0, 0.5, 0.5f, 0.5f}, true},
-      {{T::Continuous, 0, 0, 0.5f, 0.5f}, false},
-      {{T::Transient, -0.1, 0, 0.5f, 0.5f}, false},
-      {{T::Transient, 0, 0, 1.2f, 0.5f}, false},
-      {{T::Transient, 0, 0, 0.5f, -0.1f}, false},
+      {{T::Transient, 0, 0, 0.4f, 0.8f}, true},   {{T::Continuous, 0, 0.5, 0.5f, 0.5f}, true},
+      {{T::Continuous, 0, 0, 0.5f, 0.5f}, false}, {{T::Transient, -0.1, 0, 0.5f, 0.5f}, false},
+      {{T::Transient, 0, 0, 1.2f, 0.5f}, false},  {{T::Transient, 0, 0, 0.5f, -0.1f}, false},
   };
   for (const auto& c : cases) {
     if (c.valid) {

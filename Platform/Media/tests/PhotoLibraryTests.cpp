@@ -39,8 +39,8 @@ class PhotoLibraryTest : public ::testing::Test {
     fs::remove_all(folder);
   }
   void write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                          static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   std::optional<PhotoLibrary::Data> load(const PhotosPickerItem& item) {
     return loop.await(PhotoLibrary::shared().loadData(item));

@@ -49,8 +49,9 @@ struct VideoFixture : ::testing::Test {
   std::shared_ptr<platform::net::HTTPClient> client = std::make_shared<platform::net::HTTPClient>();
 
   std::shared_ptr<VideoAsset> asset(const std::string& url, std::string userAgent = "DotwellTest/1") {
-    return std::make_shared<VideoAsset>(platform::net::URL::parse(url).value(),
-                                        VideoAssetOptions{.userAgent = std::move(userAgent), .cacheFolder = dir / "videos", .client = client});
+    return std::make_shared<VideoAsset>(
+        platform::net::URL::parse(url).value(),
+        VideoAssetOptions{.userAgent = std::move(userAgent), .cacheFolder = dir / "videos", .client = client});
   }
   /// An asset whose file is already in the cache: no request is made.
   std::shared_ptr<VideoAsset> cachedAsset(const std::string& name = "clip") {
@@ -92,8 +93,7 @@ TEST_F(VideoFixture, BadAnswersFailTheLoadAndLeaveNoCacheFile) {
   const Case cases[] = {
       {"not found", videoAnswer("no such file", "text/plain", 404)},
       {"server error", videoAnswer("oops", "text/plain", 500)},
-      {"an HTML page",
-       videoAnswer("<!doctype html><html><body>Sign in</body></html>", "text/html")},
+      {"an HTML page", videoAnswer("<!doctype html><html><body>Sign in</body></html>", "text/html")},
       {"a clip cut short", videoAnswer(clip.substr(0, clip.size() / 2))},
       {"an empty body", videoAnswer("")},
   };
@@ -112,8 +112,7 @@ TEST_F(VideoFixture, AFailedLoadIsTriedAgainAndADamagedCacheFileIsFetchedAgain) 
   int calls = 0;
   const std::string clip = videoSampleBytes();
   server.on("GET", "/flaky.mp4", [&](const platform::test::LoopbackRequest&) {
-    return ++calls == 1 ? platform::test::LoopbackAnswer::text("busy", 503)
-                        : videoAnswer(clip);
+    return ++calls == 1 ? platform::test::LoopbackAnswer::text("busy", 503) : videoAnswer(clip);
   });
   auto a = asset(server.baseURL() + "/flaky.mp4");
   EXPECT_THROW(loop.await(a->load()), MediaError);
@@ -178,7 +177,8 @@ struct PlaybackFixture : VideoFixture {
       frameTimes.push_back(f.time);
       frameDigests.push_back(frameDigest(*f.pixels));
     }));
-    subscriptions.push_back(player.timeControlStatusPublisher().sink([this](TimeControlStatus s) { statuses.push_back(s); }));
+    subscriptions.push_back(
+        player.timeControlStatusPublisher().sink([this](TimeControlStatus s) { statuses.push_back(s); }));
     subscriptions.push_back(VideoPlayerItem::didPlayToEndTime().sink(
         [this, item = player.currentItem()](const std::shared_ptr<VideoPlayerItem>& ended) { ends += ended == item; }));
   }

@@ -9,7 +9,8 @@
 namespace platform::media::test {
 
 /// `frames` interleaved int16 samples per channel; values as given.
-inline void writeWav(const std::filesystem::path& path, int rate, int channels, const std::vector<std::int16_t>& interleaved) {
+inline void writeWav(const std::filesystem::path& path, int rate, int channels,
+                     const std::vector<std::int16_t>& interleaved) {
   std::ofstream out(path, std::ios::binary);
   auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
   auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };

@@ -36,8 +36,9 @@ TEST_F(HTTPClientLifetimeTests, DestroyingTheClientEndsARequestMidBodyAsCancelle
   auto owned = std::make_unique<HTTPClient>();
   std::atomic<bool> receiving{false};
   TempDir dir;
-  auto handle = spawn(loop.executor(), owned->download(URLRequest(url("/slow")), dir / "slow.bin",
-                                                      [&](std::int64_t, std::optional<std::int64_t>) { receiving = true; }));
+  auto handle = spawn(loop.executor(),
+                      owned->download(URLRequest(url("/slow")), dir / "slow.bin",
+                                      [&](std::int64_t, std::optional<std::int64_t>) { receiving = true; }));
   loop.runUntil([&] { return receiving.load(); });
   owned.reset();
   loop.runUntil([&] { return handle.isDone(); }, false, 2s);

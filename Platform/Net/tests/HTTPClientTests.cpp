@@ -5,7 +5,6 @@
 
 #include <atomic>
 
-
 namespace platform::net::test {
 namespace {
 
@@ -104,7 +103,9 @@ TEST_F(HTTPClientTests, AdditionalHeadersAreSentUnlessTheRequestOverridesThem) {
 
 TEST_F(HTTPClientTests, EncodedIdsReachTheServerAsOneSegment) {
   server.setFallback([](const LoopbackRequest&) { return LoopbackAnswer::text("ok"); });
-  auto target = URLBuilder(url("/api")).appendingPathSegment("servers").appendingPathSegment("a/b?c&d")
+  auto target = URLBuilder(url("/api"))
+                    .appendingPathSegment("servers")
+                    .appendingPathSegment("a/b?c&d")
                     .addingQueryItem("cursor", "x&y=z #+")
                     .build();
   EXPECT_EQ(loop.await(client.data(URLRequest(target))).statusCode(), 200);
@@ -138,9 +139,8 @@ TEST_F(HTTPClientTests, RedirectsChangeMethodAsBrowsersDo) {
     bool keepsBody;
   };
   const Case cases[] = {
-      {301, "POST", "GET", false}, {302, "POST", "GET", false}, {303, "POST", "GET", false},
-      {303, "PUT", "GET", false},  {307, "POST", "POST", true}, {308, "PUT", "PUT", true},
-      {302, "PUT", "PUT", true},
+      {301, "POST", "GET", false}, {302, "POST", "GET", false}, {303, "POST", "GET", false}, {303, "PUT", "GET", false},
+      {307, "POST", "POST", true}, {308, "PUT", "PUT", true},   {302, "PUT", "PUT", true},
   };
   server.setFallback([](const LoopbackRequest& r) { return LoopbackAnswer::text(r.method + ":" + r.body); });
   for (const auto& c : cases) {
@@ -164,7 +164,8 @@ TEST_F(HTTPClientTests, StopsAfterTenRedirects) {
 }
 
 TEST_F(HTTPClientTests, RedirectToAnotherHostDropsCredentials) {
-  server.on("GET", "/here", LoopbackAnswer::redirect(302, "http://localhost:" + std::to_string(server.port()) + "/there"));
+  server.on("GET", "/here",
+            LoopbackAnswer::redirect(302, "http://localhost:" + std::to_string(server.port()) + "/there"));
   server.on("GET", "/there", LoopbackAnswer::text("ok"));
   URLRequest request(url("/here"));
   request.headers.set("Authorization", "Bearer secret");

@@ -51,14 +51,14 @@ TEST_F(HTTPClientThreadingTests, CallersOnManyThreadsGetTheirOwnAnswersBesideDow
   TempDir dir;
   auto download = spawn(loop.executor(), client.download(URLRequest(url("/file")), dir / "file.bin"));
   auto bytes = std::make_shared<std::size_t>(0);
-  auto upload = spawn(loop.executor(), client.upload(URLRequest(url("/upload"), "POST"),
-                                                    [bytes](std::span<char> buffer) -> std::size_t {
-                                                      if (*bytes >= 5000) return 0;
-                                                      const std::size_t n = std::min<std::size_t>(buffer.size(), 500);
-                                                      std::fill_n(buffer.begin(), n, 'u');
-                                                      *bytes += n;
-                                                      return n;
-                                                    }));
+  auto upload = spawn(loop.executor(),
+                      client.upload(URLRequest(url("/upload"), "POST"), [bytes](std::span<char> buffer) -> std::size_t {
+                        if (*bytes >= 5000) return 0;
+                        const std::size_t n = std::min<std::size_t>(buffer.size(), 500);
+                        std::fill_n(buffer.begin(), n, 'u');
+                        *bytes += n;
+                        return n;
+                      }));
   // And requests cancelled midway.
   for (int i = 0; i < 5; ++i) {
     auto doomed = spawn(ioPool(), client.data(URLRequest(url("/file"))));

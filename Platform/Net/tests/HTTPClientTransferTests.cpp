@@ -86,8 +86,9 @@ TEST_F(HTTPClientTransferTests, CancelledDownloadRemovesItsTemporaryFile) {
   TempDir dir;
   std::atomic<bool> started{false};
 
-  auto handle = spawn(loop.executor(), client.download(URLRequest(url("/slow")), dir / "slow.bin",
-                                                       [&](std::int64_t, std::optional<std::int64_t>) { started = true; }));
+  auto handle = spawn(loop.executor(),
+                      client.download(URLRequest(url("/slow")), dir / "slow.bin",
+                                      [&](std::int64_t, std::optional<std::int64_t>) { started = true; }));
   loop.runUntil([&] { return started.load(); });
   EXPECT_EQ(fileCount(dir.path()), 1u);  // the temporary file, mid-body
   handle.cancel();

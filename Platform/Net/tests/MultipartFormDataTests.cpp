@@ -13,16 +13,17 @@ TEST(MultipartFormDataTests, BuildsFieldsAndFilesInOrder) {
   form.addField("title", "My art");
   form.addFile("image", "art.png", "image/png", std::string("\x89PNG\0data", 9));
   EXPECT_EQ(form.contentType(), "multipart/form-data; boundary=XyZ");
-  static constexpr char kExpected[] = "--XyZ\r\n"
-                                     "Content-Disposition: form-data; name=\"title\"\r\n"
-                                     "\r\n"
-                                     "My art\r\n"
-                                     "--XyZ\r\n"
-                                     "Content-Disposition: form-data; name=\"image\"; filename=\"art.png\"\r\n"
-                                     "Content-Type: image/png\r\n"
-                                     "\r\n"
-                                     "\x89PNG\0data\r\n"
-                                     "--XyZ--\r\n";
+  static constexpr char kExpected[] =
+      "--XyZ\r\n"
+      "Content-Disposition: form-data; name=\"title\"\r\n"
+      "\r\n"
+      "My art\r\n"
+      "--XyZ\r\n"
+      "Content-Disposition: form-data; name=\"image\"; filename=\"art.png\"\r\n"
+      "Content-Type: image/png\r\n"
+      "\r\n"
+      "\x89PNG\0data\r\n"
+      "--XyZ--\r\n";
   EXPECT_EQ(form.body(), std::string(kExpected, sizeof kExpected - 1));
 }
 

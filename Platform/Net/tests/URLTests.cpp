@@ -140,7 +140,9 @@ TEST(URLBuilderTests, EncodesEverySegmentAndQueryValue) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    auto url = URLBuilder("http", "example.com").appendingPathSegment("items").appendingPathSegment(c.text)
+    auto url = URLBuilder("http", "example.com")
+                   .appendingPathSegment("items")
+                   .appendingPathSegment(c.text)
                    .addingQueryItem("id", c.text)
                    .build();
     EXPECT_EQ(percentEncodePathSegment(c.text), c.inPath);

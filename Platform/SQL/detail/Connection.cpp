@@ -77,9 +77,9 @@ void ObserverList::notify(const std::set<std::string>& changed) {
   for (const auto& entry : snapshot) {
     // An observer cancelled by an earlier one in this round is not called.
     if (!entry->active) continue;
-    const bool interested =
-        entry->tables.empty() ||
-        std::any_of(entry->tables.begin(), entry->tables.end(), [&](const std::string& t) { return lowered.count(t) > 0; });
+    const bool interested = entry->tables.empty() ||
+                            std::any_of(entry->tables.begin(), entry->tables.end(),
+                                        [&](const std::string& t) { return lowered.count(t) > 0; });
     if (!interested) continue;
     try {
       entry->callback(changed);
@@ -124,9 +124,11 @@ Connection::Connection(const std::string& filename, const OpenOptions& options, 
     if (!inMemory && !readOnly_) {
       // Reading the header here also makes a file that is not a database fail now, not later.
       auto pragma = compile("PRAGMA journal_mode=WAL", 0, nullptr);
-      const std::string mode =
-          step(*pragma) == SQLITE_ROW ? lowercased(reinterpret_cast<const char*>(sqlite3_column_text(pragma->stmt, 0))) : "";
-      if (mode != "wal") sqlLog().warning("database {} stays in journal mode '{}': WAL is not available", filename, mode);
+      const std::string mode = step(*pragma) == SQLITE_ROW
+                                   ? lowercased(reinterpret_cast<const char*>(sqlite3_column_text(pragma->stmt, 0)))
+                                   : "";
+      if (mode != "wal")
+        sqlLog().warning("database {} stays in journal mode '{}': WAL is not available", filename, mode);
     } else if (!inMemory) {
       auto pragma = compile("PRAGMA schema_version", 0, nullptr);
       run(*pragma);
@@ -216,8 +218,9 @@ std::unique_ptr<Prepared> Connection::acquire(std::string_view sql) {
     const int rc = sqlite3_prepare_v2(db_, tail.data(), static_cast<int>(tail.size()), &next, nullptr);
     sqlite3_finalize(next);
     if (rc != SQLITE_OK || next)
-      throw SQLError(SQLITE_MISUSE,
-                     fmt::format("\"{}\" holds more than one statement; scripts run through executeScript", describe(sql)));
+      throw SQLError(
+          SQLITE_MISUSE,
+          fmt::format("\"{}\" holds more than one statement; scripts run through executeScript", describe(sql)));
   }
   return prepared;
 }
@@ -320,8 +323,8 @@ void Connection::bindFailed(int rc, const Prepared& prepared, int index) const {
   if (rc == SQLITE_RANGE)
     throw SQLError(SQLITE_RANGE, fmt::format("\"{}\" has no parameter {} (it has {})", describe(prepared.sql), index,
                                              prepared.bound.size()));
-  throw SQLError(sqlite3_extended_errcode(db_),
-                 fmt::format("\"{}\": binding parameter {} failed: {}", describe(prepared.sql), index, sqlite3_errmsg(db_)));
+  throw SQLError(sqlite3_extended_errcode(db_), fmt::format("\"{}\": binding parameter {} failed: {}",
+                                                            describe(prepared.sql), index, sqlite3_errmsg(db_)));
 }
 
 // ---- change tracking --------------------------------------------------------------------------

@@ -136,7 +136,7 @@ TEST_F(BindingTests, ParameterMistakesAreErrorsNotSilentNulls) {
     }
     return SQLITE_OK;
   };
-  EXPECT_EQ(codeOf([&] { db.execute("INSERT INTO p VALUES (?, ?)", 1); }), SQLITE_RANGE);     // one missing
+  EXPECT_EQ(codeOf([&] { db.execute("INSERT INTO p VALUES (?, ?)", 1); }), SQLITE_RANGE);        // one missing
   EXPECT_EQ(codeOf([&] { db.execute("INSERT INTO p VALUES (?, ?)", 1, 2, 3); }), SQLITE_RANGE);  // one too many
   EXPECT_EQ(codeOf([&] { db.execute("INSERT INTO p VALUES (:a, :b)", named(":c", 1)); }), SQLITE_RANGE);
   EXPECT_EQ(codeOf([&] { db.execute("INSERT INTO p VALUES (?, ?)", std::numeric_limits<std::uint64_t>::max(), 1); }),
@@ -160,7 +160,8 @@ TEST_F(BindingTests, ErrorsCarryNoBoundValue) {
 TEST_F(BindingTests, SqlInBoundValueStaysAValue) {
   db.executeScript("CREATE TABLE users (name TEXT); INSERT INTO users VALUES ('admin');");
   const auto namesMatching = [&](const std::string& name) {
-    return db.query("SELECT name FROM users WHERE name = ?", [](const Row& r) { return r.get<std::string>(0); }, name);
+    return db.query(
+        "SELECT name FROM users WHERE name = ?", [](const Row& r) { return r.get<std::string>(0); }, name);
   };
   EXPECT_TRUE(namesMatching("x' OR '1'='1").empty());
   const std::vector<std::string> attacks = {

@@ -48,12 +48,12 @@ TEST_F(ChangeNoticeTests, EachWriteReportsTheTablesItChanged) {
   };
   const std::vector<Case> cases = {
       {"UPDATE b SET v = v + 1", {"b"}},
-      {"UPDATE b SET v = 0 WHERE id = 99", {}},  // nothing changed
+      {"UPDATE b SET v = 0 WHERE id = 99", {}},        // nothing changed
       {"INSERT INTO a (v) VALUES (1)", {"a", "log"}},  // the trigger's table too
-      {"UPDATE kv SET v = 2", {"kv"}},                  // WITHOUT ROWID: no update hook
+      {"UPDATE kv SET v = 2", {"kv"}},                 // WITHOUT ROWID: no update hook
       {"INSERT INTO kv VALUES ('y', 3)", {"kv"}},
-      {"DELETE FROM b", {"b"}},                          // truncation: no update hook
-      {"DELETE FROM b", {}},                             // already empty
+      {"DELETE FROM b", {"b"}},                                  // truncation: no update hook
+      {"DELETE FROM b", {}},                                     // already empty
       {"DELETE FROM parent WHERE id = 1", {"parent", "child"}},  // foreign-key cascade
       {"SELECT * FROM a", {}},
       {"CREATE TABLE c (x)", {}},

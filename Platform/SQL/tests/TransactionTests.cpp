@@ -14,7 +14,9 @@ class TransactionTests : public ::testing::Test {
  protected:
   Database db = Database::inMemory();
   void SetUp() override { db.executeScript("CREATE TABLE t (x INTEGER);"); }
-  int rows() { return db.queryOne("SELECT count(*) FROM t", [](const Row& r) { return r.get<int>(0); }).value(); }
+  int rows() {
+    return db.queryOne("SELECT count(*) FROM t", [](const Row& r) { return r.get<int>(0); }).value();
+  }
 };
 
 TEST_F(TransactionTests, CommitsOnReturnAndHandsBackTheResult) {

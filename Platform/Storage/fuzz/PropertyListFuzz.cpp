@@ -8,8 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
-    const platform::DefaultsValue value =
-        platform::PropertyList::parse(std::as_bytes(std::span<const std::uint8_t>(data, size)));
+    const platform::DefaultsValue value = platform::PropertyList::parse(
+        std::as_bytes(std::span<const std::uint8_t>(data, size)));
     try {
       (void)platform::PropertyList::toBinary(value);
       (void)platform::PropertyList::toXml(value);

@@ -92,7 +92,8 @@ TEST(AlternatingSlotsTests, ADamagedNewestSlotLeavesThePreviousRecord) {
          bytes[AlternatingSlots::kHeaderBytes - 5] = '\x7f';
          return bytes;
        }},
-      {"not a slot at all", [](const std::string&, const std::string&) { return std::string("{\"drawing_id\":\"x\"}"); }},
+      {"not a slot at all",
+       [](const std::string&, const std::string&) { return std::string("{\"drawing_id\":\"x\"}"); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,9 +144,11 @@ TEST(AlternatingSlotsTests, AWriteRefusedForLackOfSpaceLeavesBothSlotsWhole) {
   EXPECT_THROW(slots.write("record three, refused"), StorageError);
   detail::AtomicFileTestHooks::setBeforeRename(nullptr);
   EXPECT_EQ(bytesOf(olderPath), olderBytes) << "the slot the write was for is as it was";
-  EXPECT_EQ(payloadsOf(AlternatingSlots::read(base, 1024)), (std::vector<std::string>{"record two", "record one, written first"}));
+  EXPECT_EQ(payloadsOf(AlternatingSlots::read(base, 1024)),
+            (std::vector<std::string>{"record two", "record one, written first"}));
   std::size_t leftovers = 0;
-  for (const auto& item : fs::directory_iterator(dir.path())) leftovers += item.path().filename() != "entry.slot0" && item.path().filename() != "entry.slot1";
+  for (const auto& item : fs::directory_iterator(dir.path()))
+    leftovers += item.path().filename() != "entry.slot0" && item.path().filename() != "entry.slot1";
   EXPECT_EQ(leftovers, 0u) << "no temporary file left";
 
   EXPECT_EQ(slots.write("record three"), olderPath);

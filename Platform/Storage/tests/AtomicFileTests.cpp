@@ -23,7 +23,6 @@ std::vector<std::string> namesIn(const fs::path& folder) {
   return names;
 }
 
-
 TEST(AtomicFileTests, WritesNewFileAndReplacesExistingOne) {
   test::TempDir dir;
   const fs::path file = dir / "state.json";
@@ -61,7 +60,8 @@ TEST(AtomicFileTests, WriteInterruptedBeforeRenameLeavesOldFileIntact) {
       EXPECT_EQ(readFile(temporary, 100), "new content");
       throw std::runtime_error("power lost");
     });
-    EXPECT_THROW(writeFileAtomically(file, std::string_view("new content"), kDefaultFileMode, flush), std::runtime_error);
+    EXPECT_THROW(writeFileAtomically(file, std::string_view("new content"), kDefaultFileMode, flush),
+                 std::runtime_error);
     detail::AtomicFileTestHooks::setBeforeRename(nullptr);
 
     EXPECT_EQ(seenTemporary.parent_path(), dir.path());
@@ -112,7 +112,8 @@ TEST(AtomicFileTests, AWriteLeftToTheSystemReplacesALinkAtItsNameAndKeepsItsMode
   EXPECT_EQ(readFile(outside, 100), "keep");
   EXPECT_EQ(modeOf(file), kDefaultFileMode);
   EXPECT_EQ(namesIn(dir / "tmp"), std::vector<std::string>{"picture.png"}) << "no temporary file left";
-  EXPECT_THROW(writeFileAtomically(dir / "missing" / "x.png", std::string_view("x"), kDefaultFileMode, AtomicWriteFlush::bySystem),
+  EXPECT_THROW(writeFileAtomically(dir / "missing" / "x.png", std::string_view("x"), kDefaultFileMode,
+                                   AtomicWriteFlush::bySystem),
                StorageError);
 }
 

@@ -54,12 +54,16 @@ class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value, 1);
-    else ::unsetenv(name);
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
   }
   ~ScopedEnv() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
 
  private:
@@ -79,10 +83,10 @@ TEST(ContainerTests, FoldersAndFilesArePrivateWhateverTheUmask) {
 
   using std::filesystem::perms;
   EXPECT_EQ(during, 077);
-  for (const char* folder : {"new", "new/container", "new/container/Documents", "new/container/Library",
-                             "new/container/Library/Caches", "new/container/Library/Application Support",
-                             "new/container/Library/Preferences", "new/container/Library/Credentials",
-                             "new/container/tmp"}) {
+  for (const char* folder :
+       {"new", "new/container", "new/container/Documents", "new/container/Library", "new/container/Library/Caches",
+        "new/container/Library/Application Support", "new/container/Library/Preferences",
+        "new/container/Library/Credentials", "new/container/tmp"}) {
     EXPECT_EQ(platform::test::modeOf(dir.path() / folder), perms::owner_all) << folder;
   }
   const perms privateFile = perms::owner_read | perms::owner_write;

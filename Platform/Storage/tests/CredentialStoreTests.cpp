@@ -16,7 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::modeOf;
 
-
 TEST(CredentialStoreTests, ValuesRoundTripInPrivateFiles) {
   test::TempDir dir;
   CredentialStore store(dir / "Credentials");
@@ -48,7 +47,8 @@ TEST(CredentialStoreTests, ExistingLooseFolderIsTightened) {
 TEST(CredentialStoreTests, OddNamesStayInsideTheFolderAndApart) {
   test::TempDir dir;
   CredentialStore store(dir / "Credentials");
-  const std::string accounts[] = {"../x", "/", "..", "a/../../b", "\xE6\x97\xA5\xE6\x9C\xAC", "", std::string("n\0ul", 4)};
+  const std::string accounts[] = {
+      "../x", "/", "..", "a/../../b", "\xE6\x97\xA5\xE6\x9C\xAC", "", std::string("n\0ul", 4)};
   for (const auto& account : accounts) store.set("svc", account, "value:" + account);
   for (const auto& account : accounts) EXPECT_EQ(store.getString("svc", account), "value:" + account);
 

@@ -101,22 +101,21 @@ TEST(KeyedArchiveTests, ResolvesObjectsCollectionsAndValues) {
   const auto colours = b.addObject(arrayClass, {{"NS.objects", ArchiveBuilder::uids({colour, colour, 0})}});
   const auto key = b.addString("layers");
   const auto value = b.add(plist_new_uint(3));
-  const auto meta = b.addObject(dictClass, {{"NS.keys", ArchiveBuilder::uids({key})},
-                                           {"NS.objects", ArchiveBuilder::uids({value})}});
+  const auto meta = b.addObject(
+      dictClass, {{"NS.keys", ArchiveBuilder::uids({key})}, {"NS.objects", ArchiveBuilder::uids({value})}});
   const char pixels[] = {1, 2, 3};
   const auto data = b.addObject(dataClass, {{"NS.data", plist_new_data(pixels, 3)}});
   const auto date = b.addObject(dateClass, {{"NS.time", plist_new_real(86400.5)}});
-  const auto picture = b.addObject(
-      pictureClass, {{"title", plist_new_uid(title)},
-                     {"draft", plist_new_uid(mutableTitle)},
-                     {"colours", plist_new_uid(colours)},
-                     {"meta", plist_new_uid(meta)},
-                     {"pixels", plist_new_uid(data)},
-                     {"created", plist_new_uid(date)},
-                     {"width", plist_new_uint(32)},
-                     {"scale", plist_new_real(1.5)},
-                     {"finished", plist_new_bool(1)},
-                     {"owner", plist_new_uid(0)}});
+  const auto picture = b.addObject(pictureClass, {{"title", plist_new_uid(title)},
+                                                  {"draft", plist_new_uid(mutableTitle)},
+                                                  {"colours", plist_new_uid(colours)},
+                                                  {"meta", plist_new_uid(meta)},
+                                                  {"pixels", plist_new_uid(data)},
+                                                  {"created", plist_new_uid(date)},
+                                                  {"width", plist_new_uint(32)},
+                                                  {"scale", plist_new_real(1.5)},
+                                                  {"finished", plist_new_bool(1)},
+                                                  {"owner", plist_new_uid(0)}});
   b.setTop("root", picture);
 
   const KeyedArchive archive = KeyedArchive::decode(b.build());
@@ -130,8 +129,7 @@ TEST(KeyedArchiveTests, ResolvesObjectsCollectionsAndValues) {
   using V = ArchivedValue;
   EXPECT_EQ(*object->field("title"), V(std::string("Lighthouse")));
   EXPECT_EQ(*object->field("draft"), V(std::string("draft")));
-  EXPECT_EQ(*object->field("colours"),
-            V(V::Array{V(std::string("#ff8800")), V(std::string("#ff8800")), V()}));
+  EXPECT_EQ(*object->field("colours"), V(V::Array{V(std::string("#ff8800")), V(std::string("#ff8800")), V()}));
   ASSERT_NE(object->field("meta")->find("layers"), nullptr);
   EXPECT_EQ(*object->field("meta")->find("layers"), V(std::int64_t{3}));
   EXPECT_EQ(*object->field("pixels"), V(V::Data{1, 2, 3}));
@@ -199,8 +197,8 @@ TEST(KeyedArchiveTests, MalformedArchivesAreRefusedWithAClearError) {
   {
     ArchiveBuilder b;
     const auto cls = b.addClass("NSDictionary", {"NSDictionary", "NSObject"});
-    const auto dict = b.addObject(cls, {{"NS.keys", ArchiveBuilder::uids({0, 0})},
-                                        {"NS.objects", ArchiveBuilder::uids({0})}});
+    const auto dict = b.addObject(
+        cls, {{"NS.keys", ArchiveBuilder::uids({0, 0})}, {"NS.objects", ArchiveBuilder::uids({0})}});
     b.setTop("root", dict);
     cases.push_back({"dictionary with unequal halves", b.build(), "unequal"});
   }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <string>
 
 namespace platform {
@@ -46,9 +45,11 @@ TEST(PropertyListTests, ReadsHandWrittenXml) {
   <key>empty</key><array/>
 </dict>
 </plist>)";
-  const DefaultsValue expected = DefaultsValue::Dictionary{
-      {"enabled", true}, {"count", -3}, {"ratio", 1.5}, {"tags", DefaultsValue::Array{"a", "b"}},
-      {"empty", DefaultsValue::Array{}}};
+  const DefaultsValue expected = DefaultsValue::Dictionary{{"enabled", true},
+                                                           {"count", -3},
+                                                           {"ratio", 1.5},
+                                                           {"tags", DefaultsValue::Array{"a", "b"}},
+                                                           {"empty", DefaultsValue::Array{}}};
   EXPECT_EQ(PropertyList::parse(xml), expected);
 }
 

@@ -36,7 +36,8 @@ TEST(StringsTableTest, ReadsUtf16WithAByteOrderMark) {
 }
 
 TEST(StringsTableTest, RefusesMalformedAndOversizedTables) {
-  const char* malformed[] = {"\"a\" = \"b\"", "\"a\" \"b\";", "\"a\" = \"b", "/* open", "\"a\" = \"\\U12\";", "= \"b\";"};
+  const char* malformed[] = {"\"a\" = \"b\"", "\"a\" \"b\";",       "\"a\" = \"b",
+                             "/* open",       "\"a\" = \"\\U12\";", "= \"b\";"};
   for (const char* text : malformed) EXPECT_THROW(parseStringsTable(text, 1 << 20), StringsTableError) << text;
   EXPECT_THROW(parseStringsTable(std::string(100, ' '), 10), StringsTableError);
 }
@@ -52,7 +53,7 @@ TEST(BundleStringsTest, LanguageTableThenRootTableThenTheDefault) {
   EXPECT_EQ(bundle.localizedString("hello", "x"), "bonjour");
   EXPECT_EQ(bundle.localizedString("bye", "x"), "bye");
   EXPECT_EQ(bundle.localizedString("none", "x"), "x");
-  EXPECT_EQ(bundle.localizedString("hello", "x", "Broken"), "x");  // a broken table counts as empty
+  EXPECT_EQ(bundle.localizedString("hello", "x", "Broken"), "x");          // a broken table counts as empty
   EXPECT_EQ(bundle.localizedString("hello", "x", "../Localizable"), "x");  // never a path
   bundle.setPreferredLanguage("../fr");
   EXPECT_EQ(bundle.localizedString("hello", "x"), "hello");
@@ -69,7 +70,8 @@ TEST(BundleIdentifierTest, ReadsInfoPlist) {
          "<string>com.example.app</string></dict></plist>";
   EXPECT_EQ(Bundle(dir.path()).bundleIdentifier(), "com.example.app");
   // The app package has one.
-  EXPECT_EQ(Bundle(test::sourceFolder(__FILE__) / ".." / ".." / ".." / "Resources").bundleIdentifier(), "com.velloro.dotwell");
+  EXPECT_EQ(Bundle(test::sourceFolder(__FILE__) / ".." / ".." / ".." / "Resources").bundleIdentifier(),
+            "com.velloro.dotwell");
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ std::atomic<bool> countingAllocations{false};
 std::atomic<int> allocationsWhileCounting{0};
 
 void* countedAllocation(std::size_t size) {
-  if (countingAllocations.load(std::memory_order_relaxed)) allocationsWhileCounting.fetch_add(1, std::memory_order_relaxed);
+  if (countingAllocations.load(std::memory_order_relaxed))
+    allocationsWhileCounting.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }

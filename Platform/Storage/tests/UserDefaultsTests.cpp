@@ -115,9 +115,10 @@ TEST(UserDefaultsTests, TypedReadsConvertLikeThePhone) {
     double asReal;
   };
   const Case cases[] = {
-      {"bool", true, 1, 1.0},       {"int", true, 3, 3.0},         {"real", true, -2, -2.9},
-      {"numeric", false, 12, 12.0}, {"decimal", false, 7, 7.75},   {"word", false, 0, 0.0},
-      {"absent", false, 0, 0.0},    {"huge", true, std::numeric_limits<std::int64_t>::max(), 1e300},
+      {"bool", true, 1, 1.0},      {"int", true, 3, 3.0},
+      {"real", true, -2, -2.9},    {"numeric", false, 12, 12.0},
+      {"decimal", false, 7, 7.75}, {"word", false, 0, 0.0},
+      {"absent", false, 0, 0.0},   {"huge", true, std::numeric_limits<std::int64_t>::max(), 1e300},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(defaults.boolValue(c.key), c.asBool) << c.key;

@@ -80,8 +80,10 @@ TEST_F(ZipArchiveTest, HostileArchivesAreRefusedAndNothingLeavesTheFolder) {
       {"parent part", [](ZipWriter& z) { z.add("../escaped.txt", "x"); }, ZipError::Kind::unsafeEntry, {}},
       {"parent part inside", [](ZipWriter& z) { z.add("a/../../escaped.txt", "x"); }, ZipError::Kind::unsafeEntry, {}},
       {"backslash", [](ZipWriter& z) { z.add("a\\..\\escaped.txt", "x"); }, ZipError::Kind::unsafeEntry, {}},
-      {"symbolic link", [](ZipWriter& z) { z.add("link", "/etc/passwd", {.mode = 0120777}); },
-       ZipError::Kind::unsafeEntry, {}},
+      {"symbolic link",
+       [](ZipWriter& z) { z.add("link", "/etc/passwd", {.mode = 0120777}); },
+       ZipError::Kind::unsafeEntry,
+       {}},
       {"too many entries",
        [](ZipWriter& z) {
          for (int i = 0; i < 4; ++i) z.add("f" + std::to_string(i), "x");
@@ -135,10 +137,8 @@ TEST_F(ZipArchiveTest, DamagedAndForeignFilesEndInTheirError) {
     ZipError::Kind kind;
   };
   const Case cases[] = {
-      {"crc.zip", ZipError::Kind::checksumMismatch},
-      {"cut.zip", ZipError::Kind::cannotOpen},
-      {"empty.zip", ZipError::Kind::cannotOpen},
-      {"page.zip", ZipError::Kind::cannotOpen},
+      {"crc.zip", ZipError::Kind::checksumMismatch}, {"cut.zip", ZipError::Kind::cannotOpen},
+      {"empty.zip", ZipError::Kind::cannotOpen},     {"page.zip", ZipError::Kind::cannotOpen},
       {"missing.zip", ZipError::Kind::cannotOpen},
   };
   for (const Case& c : cases) {

@@ -114,15 +114,17 @@ TEST(ApplicationTest, ContinuedUserActivitiesReachTheDelegateWithItsAnswer) {
   application.setDelegate(delegate);
   EXPECT_TRUE(application.continueUserActivity(link));
   EXPECT_FALSE(application.continueUserActivity({.activityType = "handoff", .webpageURL = std::nullopt}));
-  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"continue NSUserActivityTypeBrowsingWeb https://dotwell.example/p/1",
-                                                       "continue handoff "}));
+  EXPECT_EQ(delegate->calls,
+            (std::vector<std::string>{"continue NSUserActivityTypeBrowsingWeb https://dotwell.example/p/1",
+                                      "continue handoff "}));
 }
 
 TEST(NotificationCenterTest, ObserversOfANameAreToldOnTheMainLoop) {
   test::TestLoop loop;
   NotificationCenter center;
   std::vector<std::string> told;
-  auto first = center.addObserver("did_change", [&](const Notification& n) { told.push_back("first " + n.userInfo.at("k")); });
+  auto first = center.addObserver("did_change",
+                                  [&](const Notification& n) { told.push_back("first " + n.userInfo.at("k")); });
   auto other = center.addObserver("other", [&](const Notification&) { told.push_back("other"); });
   auto second = center.addObserver("did_change", [&](const Notification&) { told.push_back("second"); });
 

@@ -61,8 +61,8 @@ TEST(NotificationAuthorizationOptionsTest, RecordsOptionsAndReportsAFailingReque
   UserNotificationCenter center(dir.path());
   center.setAuthorizationScript({.granted = true, .delay = {}, .error = "denied by policy"});
   std::optional<std::pair<bool, std::optional<std::string>>> got;
-  const auto options =
-      NotificationAuthorizationOptions::Alert | NotificationAuthorizationOptions::Sound | NotificationAuthorizationOptions::Badge;
+  const auto options = NotificationAuthorizationOptions::Alert | NotificationAuthorizationOptions::Sound |
+                       NotificationAuthorizationOptions::Badge;
   center.requestAuthorization(options, [&](bool g, std::optional<std::string> e) { got.emplace(g, e); });
   loop.runUntilIdle();
   ASSERT_TRUE(got);

@@ -24,8 +24,8 @@ TEST(MemoryPressureWatch, TheTriggerIsWrittenAsTheKernelReadsItAndTheWatchStopsW
   const auto file = dir.path() / "memory";
   std::ofstream(file).close();
   bool told = false;
-  auto watch = MemoryPressureWatch::start(file, {.stall = std::chrono::microseconds(100'000), .window = std::chrono::seconds(2)},
-                                          [&told] { told = true; });
+  auto watch = MemoryPressureWatch::start(
+      file, {.stall = std::chrono::microseconds(100'000), .window = std::chrono::seconds(2)}, [&told] { told = true; });
   ASSERT_NE(watch, nullptr);
   std::ifstream in(file, std::ios::binary);
   const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

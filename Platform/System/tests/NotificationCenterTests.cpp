@@ -21,8 +21,10 @@ TEST(NotificationCenterTest, EachObserverIsToldWhereItAsked) {
   std::thread::id mainThread = std::this_thread::get_id();
   std::optional<std::thread::id> onMain, onPoster, onQueue;
   auto main = center.addObserver("n", [&](const Notification&) { onMain = std::this_thread::get_id(); });
-  auto poster = center.addObserver("n", std::nullopt, [&](const Notification&) { onPoster = std::this_thread::get_id(); });
-  auto queue = center.addObserver("n", loop.executor(), [&](const Notification&) { onQueue = std::this_thread::get_id(); });
+  auto poster = center.addObserver("n", std::nullopt,
+                                   [&](const Notification&) { onPoster = std::this_thread::get_id(); });
+  auto queue = center.addObserver("n", loop.executor(),
+                                  [&](const Notification&) { onQueue = std::this_thread::get_id(); });
   std::thread::id posterThread;
   std::thread([&] {
     posterThread = std::this_thread::get_id();

@@ -27,7 +27,8 @@ TEST(ShareSheetTest, WritesTheImageIntoTheExportFolderAndCompletesOnce) {
   EXPECT_EQ(results, std::vector<ShareResult>{ShareResult::Completed});
   // Only the image: no temporary file is left beside it.
   std::size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(path->parent_path())) files += entry.is_regular_file() ? 1 : 0;
+  for (const auto& entry : std::filesystem::directory_iterator(path->parent_path()))
+    files += entry.is_regular_file() ? 1 : 0;
   EXPECT_EQ(files, 1u);
   sheet.reset();
 }
@@ -38,8 +39,15 @@ TEST(ShareSheetTest, NamesThatCouldLeaveTheFolderAreCancelledAndWriteNothing) {
   Container::setUp(root.path());
   auto& sheet = ShareSheet::shared();
   sheet.reset();
-  const char* names[] = {"", "../escape", "a/b", ".hidden", "sp ace", "tab\tname", "\xc3\xa9t\xc3\xa9",
-                         "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"};
+  const char* names[] = {
+      "",
+      "../escape",
+      "a/b",
+      ".hidden",
+      "sp ace",
+      "tab\tname",
+      "\xc3\xa9t\xc3\xa9",
+      "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"};
   for (const char* name : names) {
     int calls = 0;
     ShareResult result = ShareResult::Completed;
@@ -61,7 +69,11 @@ TEST(ShareSheetTest, AFailedWriteIsReportedAsCancelled) {
   Container::setUp(root.path());
   // A file where the export folder should be: the folder cannot be made.
   std::filesystem::create_directories(root.path() / "Documents");
-  { std::FILE* f = std::fopen((root.path() / "Documents" / "Exports").c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen((root.path() / "Documents" / "Exports").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
   ShareResult result = ShareResult::Completed;
   EXPECT_FALSE(ShareSheet::shared().share(kShareSheetPng, "drawing_1", [&](ShareResult r) { result = r; }));
   EXPECT_EQ(result, ShareResult::Cancelled);
@@ -75,7 +87,12 @@ TEST(ShareSheetTest, AFileItemIsCopiedUnderItsOwnNameAndAnUnreadableOneIsCancell
   sheet.reset();
   const auto source = root.path() / "tmp" / "0F8C-drawing.json";
   std::filesystem::create_directories(source.parent_path());
-  { std::FILE* f = std::fopen(source.c_str(), "w"); ASSERT_NE(f, nullptr); std::fputs(R"({"id":"a"})", f); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen(source.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(R"({"id":"a"})", f);
+    std::fclose(f);
+  }
 
   std::vector<ShareResult> results;
   const auto copy = sheet.share(source, [&](ShareResult r) { results.push_back(r); });
@@ -86,8 +103,8 @@ TEST(ShareSheetTest, AFileItemIsCopiedUnderItsOwnNameAndAnUnreadableOneIsCancell
 
   // Missing, a folder, or a name that cannot name an export: nothing is written.
   std::filesystem::create_directories(root.path() / "tmp" / "folder.json");
-  for (const auto& bad : {root.path() / "tmp" / "missing.json", root.path() / "tmp" / "folder.json",
-                          root.path() / "tmp" / ".hidden"}) {
+  for (const auto& bad :
+       {root.path() / "tmp" / "missing.json", root.path() / "tmp" / "folder.json", root.path() / "tmp" / ".hidden"}) {
     EXPECT_FALSE(sheet.share(bad, [&](ShareResult r) { results.push_back(r); })) << bad;
   }
   EXPECT_EQ(results, (std::vector<ShareResult>{ShareResult::Completed, ShareResult::Cancelled, ShareResult::Cancelled,

@@ -14,9 +14,14 @@ TEST(URLOpenerTest, RecordsEveryRequestAndSucceedsOnlyForWebURLs) {
     bool success;
   };
   const Case cases[] = {
-      {"https://example.com/a?b=c", true}, {"HTTP://example.com", true},   {"javascript:alert(1)", false},
-      {"file:///etc/passwd", false},       {"-n https://x", false},        {"https://exa mple.com", false},
-      {"httpsx://example.com", false},     {"", false},
+      {"https://example.com/a?b=c", true},
+      {"HTTP://example.com", true},
+      {"javascript:alert(1)", false},
+      {"file:///etc/passwd", false},
+      {"-n https://x", false},
+      {"https://exa mple.com", false},
+      {"httpsx://example.com", false},
+      {"", false},
   };
   std::vector<bool> results;
   for (const auto& c : cases) opener.open(c.url, {}, [&](bool ok) { results.push_back(ok); });

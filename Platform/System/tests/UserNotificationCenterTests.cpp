@@ -130,9 +130,9 @@ TEST(UserNotificationCenterTest, PendingRequestsSurviveANewCentreAndFireOnTime) 
 }
 
 TEST(UserNotificationCenterTest, UndecodablePendingFileStartsEmpty) {
-  const char* bad[] = {"not json", "[]", R"({"pending": 3})",
-                       R"({"pending": [{"identifier": 5}]})",
-                       R"({"pending": [{"identifier":"x","title":"","subtitle":"","body":"","sound":false,"seconds":5,"fireDate":0,"attachments":[{"identifier":"i","file":"../../etc/passwd"}]}]})"};
+  const char* bad[] = {
+      "not json", "[]", R"({"pending": 3})", R"({"pending": [{"identifier": 5}]})",
+      R"({"pending": [{"identifier":"x","title":"","subtitle":"","body":"","sound":false,"seconds":5,"fireDate":0,"attachments":[{"identifier":"i","file":"../../etc/passwd"}]}]})"};
   for (const auto* text : bad) {
     test::TestLoop loop;
     test::TempDir dir;

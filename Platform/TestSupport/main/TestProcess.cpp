@@ -87,8 +87,8 @@ class TimeLimit : public ::testing::EmptyTestEventListener {
   }
   void OnTestEnd(const ::testing::TestInfo&) override { ::alarm(0); }
   void OnTestProgramEnd(const ::testing::UnitTest&) override {
-    std::snprintf(gOverrunMessage, sizeof gOverrunMessage, "\nthe program did not end within %u s after its last test\n",
-                  kTestSeconds);
+    std::snprintf(gOverrunMessage, sizeof gOverrunMessage,
+                  "\nthe program did not end within %u s after its last test\n", kTestSeconds);
     ::alarm(kTestSeconds);
   }
 };

@@ -48,7 +48,9 @@ AffineTransform TransformComponents::compose() const {
 
 double interpolate(double from, double to, double t) { return lerp(from, to, t); }
 
-Point interpolate(const Point& from, const Point& to, double t) { return {lerp(from.x, to.x, t), lerp(from.y, to.y, t)}; }
+Point interpolate(const Point& from, const Point& to, double t) {
+  return {lerp(from.x, to.x, t), lerp(from.y, to.y, t)};
+}
 
 Size interpolate(const Size& from, const Size& to, double t) {
   return {lerp(from.width, to.width, t), lerp(from.height, to.height, t)};
@@ -68,7 +70,7 @@ AffineTransform interpolate(const AffineTransform& from, const AffineTransform& 
   const auto a = TransformComponents::decompose(from);
   const auto b = TransformComponents::decompose(to);
   if (!a || !b) {
-    return {lerp(from.a, to.a, t), lerp(from.b, to.b, t), lerp(from.c, to.c, t),
+    return {lerp(from.a, to.a, t), lerp(from.b, to.b, t),   lerp(from.c, to.c, t),
             lerp(from.d, to.d, t), lerp(from.tx, to.tx, t), lerp(from.ty, to.ty, t)};
   }
   TransformComponents mid;

@@ -12,9 +12,11 @@ double Animation::endTime() const {
 }
 
 void Animation::validate() const {
-  if (!std::isfinite(duration) || duration < 0) throw std::invalid_argument("animation duration must be finite and not negative");
+  if (!std::isfinite(duration) || duration < 0)
+    throw std::invalid_argument("animation duration must be finite and not negative");
   if (!std::isfinite(beginTime)) throw std::invalid_argument("animation begin time must be finite");
-  if (std::isnan(repeatCount) || repeatCount < 0) throw std::invalid_argument("animation repeat count must not be negative");
+  if (std::isnan(repeatCount) || repeatCount < 0)
+    throw std::invalid_argument("animation repeat count must not be negative");
 }
 
 Animation::PassPosition Animation::position(double elapsed, FillMode fill) const {

@@ -38,7 +38,7 @@ void AnimationGroup::collectProperties(double elapsed, FillMode fill, std::vecto
     FillMode memberFill = a->fillMode;
     if (p.finished) {
       memberFill = memberFill == FillMode::Backwards || memberFill == FillMode::Both ? FillMode::Both
-                                                                                      : FillMode::Forwards;
+                                                                                     : FillMode::Forwards;
     }
     a->collectProperties(p.passTime, memberFill, out);
   }

@@ -26,9 +26,7 @@ struct DisplayLink::State {
   std::int64_t frame = 0;  // index of the last frame delivered (0: none yet since the anchor)
   std::optional<TimerId> timer;
 
-  MonotonicTime frameTime(std::int64_t k) const {
-    return anchor + Nanoseconds(k * std::int64_t{1'000'000'000} / fps);
-  }
+  MonotonicTime frameTime(std::int64_t k) const { return anchor + Nanoseconds(k * std::int64_t{1'000'000'000} / fps); }
 };
 
 DisplayLink::DisplayLink(std::function<void(const DisplayLink&)> tick) : state_(std::make_shared<State>()) {

@@ -68,9 +68,12 @@ Point pointOn(const KeyframeSegment& s, double u) {
 
 Point endOf(const KeyframeSegment& s) {
   switch (s.op) {
-    case Path::Op::Quad: return s.points[1];
-    case Path::Op::Cubic: return s.points[2];
-    default: return s.points[0];
+    case Path::Op::Quad:
+      return s.points[1];
+    case Path::Op::Cubic:
+      return s.points[2];
+    default:
+      return s.points[0];
   }
 }
 

@@ -76,15 +76,15 @@ struct EmitterCell {
 struct Particle {
   std::size_t cell = 0;  // index into the emitter's cells
   Point position;
-  Point velocity;        // points per second
-  Point acceleration;    // points per second²
-  double age = 0;        // seconds
-  double lifetime = 0;   // seconds
-  double rotation = 0;   // radians
-  double spin = 0;       // radians per second
+  Point velocity;       // points per second
+  Point acceleration;   // points per second²
+  double age = 0;       // seconds
+  double lifetime = 0;  // seconds
+  double rotation = 0;  // radians
+  double spin = 0;      // radians per second
   double scale = 1;
   double scaleSpeed = 0;
-  Color color;           // alpha included
+  Color color;  // alpha included
   double alphaSpeed = 0;
 };
 

@@ -62,9 +62,8 @@ class AlertModel final : public ViewModel {
       controller->addTextField([&](TextField& field) {
         field.setText(text.get());
         field.setPlaceholder(request_.placeholder);
-        field.addAction(ControlEvent::EditingChanged, [text](Control& c) {
-          text.set(static_cast<TextField&>(c).text());
-        });
+        field.addAction(ControlEvent::EditingChanged,
+                        [text](Control& c) { text.set(static_cast<TextField&>(c).text()); });
       });
     }
     for (const AlertButton& button : request_.buttons) {

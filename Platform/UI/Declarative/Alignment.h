@@ -75,21 +75,33 @@ struct ProposedSize {
   static ProposedSize infinity() { return {kInfinity, kInfinity}; }
   static ProposedSize zero() { return {0.0, 0.0}; }
   static ProposedSize of(Size s) { return {s.width, s.height}; }
-  Size replacingUnspecified(Size fallback) const { return {width.value_or(fallback.width), height.value_or(fallback.height)}; }
+  Size replacingUnspecified(Size fallback) const {
+    return {width.value_or(fallback.width), height.value_or(fallback.height)};
+  }
 };
 
 /// Where a child of `size` sits inside `bounds` under `alignment`.
 inline Point alignedOrigin(const Rect& bounds, Size size, Alignment alignment) {
   double x = bounds.x(), y = bounds.y();
   switch (alignment.horizontal) {
-    case HorizontalAlignment::Leading: break;
-    case HorizontalAlignment::Center: x += (bounds.width() - size.width) / 2; break;
-    case HorizontalAlignment::Trailing: x += bounds.width() - size.width; break;
+    case HorizontalAlignment::Leading:
+      break;
+    case HorizontalAlignment::Center:
+      x += (bounds.width() - size.width) / 2;
+      break;
+    case HorizontalAlignment::Trailing:
+      x += bounds.width() - size.width;
+      break;
   }
   switch (alignment.vertical) {
-    case VerticalAlignment::Top: break;
-    case VerticalAlignment::Center: y += (bounds.height() - size.height) / 2; break;
-    case VerticalAlignment::Bottom: y += bounds.height() - size.height; break;
+    case VerticalAlignment::Top:
+      break;
+    case VerticalAlignment::Center:
+      y += (bounds.height() - size.height) / 2;
+      break;
+    case VerticalAlignment::Bottom:
+      y += bounds.height() - size.height;
+      break;
   }
   return {x, y};
 }

@@ -11,7 +11,8 @@
 namespace platform::ui::decl {
 
 Animation::Animation(TimingFunction curve, double duration) : curve_(curve), duration_(duration) {
-  if (!(duration >= 0) || !std::isfinite(duration)) throw std::invalid_argument("animation duration must be finite and not negative");
+  if (!(duration >= 0) || !std::isfinite(duration))
+    throw std::invalid_argument("animation duration must be finite and not negative");
 }
 
 Animation Animation::spring(double response, double dampingFraction, double /*blendDuration*/) {

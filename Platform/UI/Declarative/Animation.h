@@ -87,8 +87,8 @@ class Transition {
  public:
   struct Effect {
     double opacity = 1;
-    Size offset;                         // in points
-    std::optional<Edge> moveEdge;        // offset by the view's own size towards the edge
+    Size offset;                   // in points
+    std::optional<Edge> moveEdge;  // offset by the view's own size towards the edge
     double scale = 1;
     UnitPoint anchor;
     friend bool operator==(const Effect&, const Effect&) = default;

@@ -100,8 +100,10 @@ std::string identityText(const T& v) {
   if constexpr (std::is_convertible_v<const T&, std::string>) {
     return std::string(v);
   } else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
-    if constexpr (std::is_enum_v<T>) return std::to_string(static_cast<long long>(v));
-    else return std::to_string(v);
+    if constexpr (std::is_enum_v<T>)
+      return std::to_string(static_cast<long long>(v));
+    else
+      return std::to_string(v);
   } else {
     return v.toString();
   }
@@ -225,7 +227,8 @@ class ViewModifiers {
 
   // ---- Presentation (defined in Presentation.h: include it to call them) --------------------
   /// A sheet shown while `isPresented` is true; `onDismiss` runs once it has gone.
-  AnyView sheet(Binding<bool> isPresented, std::function<AnyView()> content, std::function<void()> onDismiss = {}) const;
+  AnyView sheet(Binding<bool> isPresented, std::function<AnyView()> content,
+                std::function<void()> onDismiss = {}) const;
   AnyView fullScreenCover(Binding<bool> isPresented, std::function<AnyView()> content,
                           std::function<void()> onDismiss = {}) const;
   /// A sheet shown while `item` holds a value; a value with another id replaces the shown one.
@@ -314,7 +317,8 @@ AnyView zIndex(const AnyView& v, double z);
 AnyView overlay(const AnyView& v, const AnyView& content, Alignment a);
 AnyView background(const AnyView& v, const AnyView& content, Alignment a);
 AnyView ignoresSafeArea(const AnyView& v, Edges edges);
-AnyView safeAreaInset(const AnyView& v, VerticalEdge edge, HorizontalAlignment alignment, double spacing, const AnyView& content);
+AnyView safeAreaInset(const AnyView& v, VerticalEdge edge, HorizontalAlignment alignment, double spacing,
+                      const AnyView& content);
 AnyView coordinateSpace(const AnyView& v, std::string name);
 AnyView clipShape(const AnyView& v, const AnyShape& shape);
 AnyView clipped(const AnyView& v);
@@ -363,112 +367,209 @@ AnyView ViewModifiers<Self>::self() const {
   }
 }
 
-template <typename S> AnyView ViewModifiers<S>::padding(double all) const { return mod::padding(self(), {all, all, all, all}); }
-template <typename S> AnyView ViewModifiers<S>::padding(Edges e, double l) const {
+template <typename S>
+AnyView ViewModifiers<S>::padding(double all) const {
+  return mod::padding(self(), {all, all, all, all});
+}
+template <typename S>
+AnyView ViewModifiers<S>::padding(Edges e, double l) const {
   return mod::padding(self(), {e.top ? l : 0, e.leading ? l : 0, e.bottom ? l : 0, e.trailing ? l : 0});
 }
-template <typename S> AnyView ViewModifiers<S>::padding(EdgeInsets i) const { return mod::padding(self(), i); }
-template <typename S> AnyView ViewModifiers<S>::frame(std::optional<double> w, std::optional<double> h, Alignment a) const {
+template <typename S>
+AnyView ViewModifiers<S>::padding(EdgeInsets i) const {
+  return mod::padding(self(), i);
+}
+template <typename S>
+AnyView ViewModifiers<S>::frame(std::optional<double> w, std::optional<double> h, Alignment a) const {
   return mod::frame(self(), w, h, a);
 }
-template <typename S> AnyView ViewModifiers<S>::frame(const FrameBounds& b) const { return mod::flexFrame(self(), b); }
-template <typename S> AnyView ViewModifiers<S>::fixedSize(bool h, bool v) const { return mod::fixedSize(self(), h, v); }
-template <typename S> AnyView ViewModifiers<S>::layoutPriority(double p) const { return mod::layoutPriority(self(), p); }
-template <typename S> AnyView ViewModifiers<S>::aspectRatio(std::optional<double> r, AspectMode m) const {
+template <typename S>
+AnyView ViewModifiers<S>::frame(const FrameBounds& b) const {
+  return mod::flexFrame(self(), b);
+}
+template <typename S>
+AnyView ViewModifiers<S>::fixedSize(bool h, bool v) const {
+  return mod::fixedSize(self(), h, v);
+}
+template <typename S>
+AnyView ViewModifiers<S>::layoutPriority(double p) const {
+  return mod::layoutPriority(self(), p);
+}
+template <typename S>
+AnyView ViewModifiers<S>::aspectRatio(std::optional<double> r, AspectMode m) const {
   return mod::aspectRatio(self(), r, m);
 }
-template <typename S> AnyView ViewModifiers<S>::offset(double x, double y) const { return mod::offset(self(), x, y); }
-template <typename S> AnyView ViewModifiers<S>::position(double x, double y) const { return mod::position(self(), x, y); }
-template <typename S> AnyView ViewModifiers<S>::zIndex(double z) const { return mod::zIndex(self(), z); }
-template <typename S> AnyView ViewModifiers<S>::overlay(const AnyView& c, Alignment a) const { return mod::overlay(self(), c, a); }
-template <typename S> AnyView ViewModifiers<S>::background(const AnyView& c, Alignment a) const {
+template <typename S>
+AnyView ViewModifiers<S>::offset(double x, double y) const {
+  return mod::offset(self(), x, y);
+}
+template <typename S>
+AnyView ViewModifiers<S>::position(double x, double y) const {
+  return mod::position(self(), x, y);
+}
+template <typename S>
+AnyView ViewModifiers<S>::zIndex(double z) const {
+  return mod::zIndex(self(), z);
+}
+template <typename S>
+AnyView ViewModifiers<S>::overlay(const AnyView& c, Alignment a) const {
+  return mod::overlay(self(), c, a);
+}
+template <typename S>
+AnyView ViewModifiers<S>::background(const AnyView& c, Alignment a) const {
   return mod::background(self(), c, a);
 }
-template <typename S> AnyView ViewModifiers<S>::ignoresSafeArea(Edges e) const { return mod::ignoresSafeArea(self(), e); }
+template <typename S>
+AnyView ViewModifiers<S>::ignoresSafeArea(Edges e) const {
+  return mod::ignoresSafeArea(self(), e);
+}
 template <typename S>
 AnyView ViewModifiers<S>::safeAreaInset(VerticalEdge e, HorizontalAlignment a, double spacing, const AnyView& c) const {
   return mod::safeAreaInset(self(), e, a, spacing, c);
 }
-template <typename S> AnyView ViewModifiers<S>::coordinateSpace(std::string n) const { return mod::coordinateSpace(self(), std::move(n)); }
-template <typename S> AnyView ViewModifiers<S>::clipShape(const AnyShape& s) const { return mod::clipShape(self(), s); }
-template <typename S> AnyView ViewModifiers<S>::clipped() const { return mod::clipped(self()); }
-template <typename S> AnyView ViewModifiers<S>::cornerRadius(double r) const { return mod::cornerRadius(self(), r); }
-template <typename S> AnyView ViewModifiers<S>::mask(const AnyView& m, Alignment a) const { return mod::mask(self(), m, a); }
-template <typename S> AnyView ViewModifiers<S>::compositingGroup() const { return mod::compositingGroup(self()); }
-template <typename S> AnyView ViewModifiers<S>::opacity(double v) const { return mod::opacity(self(), v); }
-template <typename S> AnyView ViewModifiers<S>::grayscale(double a) const { return mod::grayscale(self(), a); }
-template <typename S> AnyView ViewModifiers<S>::scaleEffect(double s, UnitPoint a) const { return mod::scaleEffect(self(), s, s, a); }
-template <typename S> AnyView ViewModifiers<S>::scaleEffect(double x, double y, UnitPoint a) const {
+template <typename S>
+AnyView ViewModifiers<S>::coordinateSpace(std::string n) const {
+  return mod::coordinateSpace(self(), std::move(n));
+}
+template <typename S>
+AnyView ViewModifiers<S>::clipShape(const AnyShape& s) const {
+  return mod::clipShape(self(), s);
+}
+template <typename S>
+AnyView ViewModifiers<S>::clipped() const {
+  return mod::clipped(self());
+}
+template <typename S>
+AnyView ViewModifiers<S>::cornerRadius(double r) const {
+  return mod::cornerRadius(self(), r);
+}
+template <typename S>
+AnyView ViewModifiers<S>::mask(const AnyView& m, Alignment a) const {
+  return mod::mask(self(), m, a);
+}
+template <typename S>
+AnyView ViewModifiers<S>::compositingGroup() const {
+  return mod::compositingGroup(self());
+}
+template <typename S>
+AnyView ViewModifiers<S>::opacity(double v) const {
+  return mod::opacity(self(), v);
+}
+template <typename S>
+AnyView ViewModifiers<S>::grayscale(double a) const {
+  return mod::grayscale(self(), a);
+}
+template <typename S>
+AnyView ViewModifiers<S>::scaleEffect(double s, UnitPoint a) const {
+  return mod::scaleEffect(self(), s, s, a);
+}
+template <typename S>
+AnyView ViewModifiers<S>::scaleEffect(double x, double y, UnitPoint a) const {
   return mod::scaleEffect(self(), x, y, a);
 }
-template <typename S> AnyView ViewModifiers<S>::rotationEffect(double r, UnitPoint a) const { return mod::rotationEffect(self(), r, a); }
-template <typename S> AnyView ViewModifiers<S>::shadow(Color c, double r, double x, double y) const {
+template <typename S>
+AnyView ViewModifiers<S>::rotationEffect(double r, UnitPoint a) const {
+  return mod::rotationEffect(self(), r, a);
+}
+template <typename S>
+AnyView ViewModifiers<S>::shadow(Color c, double r, double x, double y) const {
   return mod::shadow(self(), c, r, x, y);
 }
-template <typename S> AnyView ViewModifiers<S>::font(const Font& f) const {
+template <typename S>
+AnyView ViewModifiers<S>::font(const Font& f) const {
   return mod::environment(self(), [f](EnvironmentValues& e) { e.set<FontKey>(f); });
 }
-template <typename S> AnyView ViewModifiers<S>::fontWeight(FontWeight w) const {
+template <typename S>
+AnyView ViewModifiers<S>::fontWeight(FontWeight w) const {
   return mod::environment(self(), [w](EnvironmentValues& e) { e.set<FontWeightKey>(w); });
 }
-template <typename S> AnyView ViewModifiers<S>::bold() const { return fontWeight(FontWeight::Bold); }
-template <typename S> AnyView ViewModifiers<S>::foregroundColor(const Color& c) const {
+template <typename S>
+AnyView ViewModifiers<S>::bold() const {
+  return fontWeight(FontWeight::Bold);
+}
+template <typename S>
+AnyView ViewModifiers<S>::foregroundColor(const Color& c) const {
   return mod::environment(self(), [c](EnvironmentValues& e) { e.set<ForegroundColorKey>(c); });
 }
-template <typename S> AnyView ViewModifiers<S>::foregroundStyle(const Color& c) const { return foregroundColor(c); }
-template <typename S> AnyView ViewModifiers<S>::textCase(std::optional<TextCase> t) const {
+template <typename S>
+AnyView ViewModifiers<S>::foregroundStyle(const Color& c) const {
+  return foregroundColor(c);
+}
+template <typename S>
+AnyView ViewModifiers<S>::textCase(std::optional<TextCase> t) const {
   return mod::environment(self(), [t](EnvironmentValues& e) { e.set<TextCaseKey>(t); });
 }
-template <typename S> AnyView ViewModifiers<S>::lineLimit(int n) const {
+template <typename S>
+AnyView ViewModifiers<S>::lineLimit(int n) const {
   return mod::environment(self(), [n](EnvironmentValues& e) { e.set<LineLimitKey>(n); });
 }
-template <typename S> AnyView ViewModifiers<S>::minimumScaleFactor(double f) const {
+template <typename S>
+AnyView ViewModifiers<S>::minimumScaleFactor(double f) const {
   return mod::environment(self(), [f](EnvironmentValues& e) { e.set<MinimumScaleFactorKey>(f); });
 }
-template <typename S> AnyView ViewModifiers<S>::multilineTextAlignment(TextAlignment a) const {
+template <typename S>
+AnyView ViewModifiers<S>::multilineTextAlignment(TextAlignment a) const {
   return mod::environment(self(), [a](EnvironmentValues& e) { e.set<MultilineTextAlignmentKey>(a); });
 }
-template <typename S> AnyView ViewModifiers<S>::disabled(bool d) const {
+template <typename S>
+AnyView ViewModifiers<S>::disabled(bool d) const {
   return mod::environment(self(), [d](EnvironmentValues& e) { e.set<IsEnabledKey>(e.get<IsEnabledKey>() && !d); });
 }
-template <typename S> AnyView ViewModifiers<S>::buttonStyle(std::shared_ptr<const ButtonStyle> s) const {
+template <typename S>
+AnyView ViewModifiers<S>::buttonStyle(std::shared_ptr<const ButtonStyle> s) const {
   return mod::buttonStyle(self(), std::move(s));
 }
-template <typename S> AnyView ViewModifiers<S>::buttonStyle(std::shared_ptr<const PrimitiveButtonStyle> s) const {
+template <typename S>
+AnyView ViewModifiers<S>::buttonStyle(std::shared_ptr<const PrimitiveButtonStyle> s) const {
   return mod::primitiveButtonStyle(self(), std::move(s));
 }
-template <typename S> template <typename K> AnyView ViewModifiers<S>::environment(typename K::Value v) const {
+template <typename S>
+template <typename K>
+AnyView ViewModifiers<S>::environment(typename K::Value v) const {
   return mod::environment(self(), [v = std::move(v)](EnvironmentValues& e) { e.set<K>(v); });
 }
-template <typename S> template <typename T> AnyView ViewModifiers<S>::environmentObject(std::shared_ptr<T> o) const {
+template <typename S>
+template <typename T>
+AnyView ViewModifiers<S>::environmentObject(std::shared_ptr<T> o) const {
   return mod::environment(self(), [o = std::move(o)](EnvironmentValues& e) {
     e.setErased(typeid(std::shared_ptr<T>), std::make_shared<const std::shared_ptr<T>>(o));
   });
 }
-template <typename S> AnyView ViewModifiers<S>::transformEnvironment(std::function<void(EnvironmentValues&)> c) const {
+template <typename S>
+AnyView ViewModifiers<S>::transformEnvironment(std::function<void(EnvironmentValues&)> c) const {
   return mod::environment(self(), std::move(c));
 }
-template <typename S> template <typename T> AnyView ViewModifiers<S>::id(const T& identity) const {
+template <typename S>
+template <typename T>
+AnyView ViewModifiers<S>::id(const T& identity) const {
   return self().withExplicitId(identityText(identity));
 }
-template <typename S> AnyView ViewModifiers<S>::accessibilityIdentifier(std::string i) const {
+template <typename S>
+AnyView ViewModifiers<S>::accessibilityIdentifier(std::string i) const {
   return mod::accessibilityIdentifier(self(), std::move(i));
 }
-template <typename S> AnyView ViewModifiers<S>::accessibilityLabel(std::string l) const {
+template <typename S>
+AnyView ViewModifiers<S>::accessibilityLabel(std::string l) const {
   return mod::accessibilityLabel(self(), std::move(l));
 }
-template <typename S> AnyView ViewModifiers<S>::onAppear(std::function<void()> a) const { return mod::onAppear(self(), std::move(a)); }
-template <typename S> AnyView ViewModifiers<S>::onDisappear(std::function<void()> a) const {
+template <typename S>
+AnyView ViewModifiers<S>::onAppear(std::function<void()> a) const {
+  return mod::onAppear(self(), std::move(a));
+}
+template <typename S>
+AnyView ViewModifiers<S>::onDisappear(std::function<void()> a) const {
   return mod::onDisappear(self(), std::move(a));
 }
-template <typename S> template <typename T>
+template <typename S>
+template <typename T>
 AnyView ViewModifiers<S>::onChange(const T& value, std::function<void(const T&, const T&)> action) const {
   return mod::onChange(self(), std::make_shared<const ValueBox<T>>(value),
                        [action = std::move(action)](const ErasedValue& o, const ErasedValue& n) {
                          action(static_cast<const ValueBox<T>&>(o).value, static_cast<const ValueBox<T>&>(n).value);
                        });
 }
-template <typename S> template <typename T>
+template <typename S>
+template <typename T>
 AnyView ViewModifiers<S>::onReceive(Publisher<T> publisher, std::function<void(const T&)> action) const {
   using Action = std::function<void(const T&)>;
   auto subscribe = [publisher](std::shared_ptr<std::shared_ptr<const void>> current) {
@@ -478,23 +579,31 @@ AnyView ViewModifiers<S>::onReceive(Publisher<T> publisher, std::function<void(c
   };
   return mod::onReceive(self(), std::move(subscribe), std::make_shared<const Action>(std::move(action)));
 }
-template <typename S> AnyView ViewModifiers<S>::task(std::function<Task<void>()> job) const {
+template <typename S>
+AnyView ViewModifiers<S>::task(std::function<Task<void>()> job) const {
   return mod::task(self(), nullptr, std::move(job));
 }
-template <typename S> template <typename T>
+template <typename S>
+template <typename T>
 AnyView ViewModifiers<S>::task(const T& id, std::function<Task<void>()> job) const {
   return mod::task(self(), std::make_shared<const ValueBox<T>>(id), std::move(job));
 }
-template <typename S> template <typename T>
+template <typename S>
+template <typename T>
 AnyView ViewModifiers<S>::animation(std::optional<Animation> a, const T& value) const {
   return mod::animation(self(), std::move(a), std::make_shared<const ValueBox<T>>(value));
 }
-template <typename S> AnyView ViewModifiers<S>::transition(const Transition& t) const { return mod::transition(self(), t); }
-template <typename S> template <typename K>
+template <typename S>
+AnyView ViewModifiers<S>::transition(const Transition& t) const {
+  return mod::transition(self(), t);
+}
+template <typename S>
+template <typename K>
 AnyView ViewModifiers<S>::preference(typename K::Value value) const {
   return mod::preference(self(), typeid(K), std::make_shared<const typename K::Value>(std::move(value)));
 }
-template <typename S> template <typename K>
+template <typename S>
+template <typename K>
 AnyView ViewModifiers<S>::onPreferenceChange(std::function<void(const typename K::Value&)> action) const {
   using V = typename K::Value;
   mod::PreferenceObserver observe = [action = std::move(action)](Node& node, std::shared_ptr<void>& last) {
@@ -506,28 +615,41 @@ AnyView ViewModifiers<S>::onPreferenceChange(std::function<void(const typename K
   };
   return mod::onPreferenceChange(self(), std::move(observe));
 }
-template <typename S> template <typename K>
+template <typename S>
+template <typename K>
 AnyView ViewModifiers<S>::anchorPreference(std::function<typename K::Value(const Anchor&)> transform) const {
-  return mod::anchorPreference(self(), typeid(K), [transform = std::move(transform)](const Anchor& a) -> std::shared_ptr<const void> {
-    return std::make_shared<const typename K::Value>(transform(a));
-  });
+  return mod::anchorPreference(self(), typeid(K),
+                               [transform = std::move(transform)](const Anchor& a) -> std::shared_ptr<const void> {
+                                 return std::make_shared<const typename K::Value>(transform(a));
+                               });
 }
 
-template <typename S> AnyView ViewModifiers<S>::allowsHitTesting(bool e) const { return mod::allowsHitTesting(self(), e); }
-template <typename S> AnyView ViewModifiers<S>::contentShape(const AnyShape& s) const { return mod::contentShape(self(), s); }
-template <typename S> AnyView ViewModifiers<S>::gesture(const AnyGesture& g) const {
+template <typename S>
+AnyView ViewModifiers<S>::allowsHitTesting(bool e) const {
+  return mod::allowsHitTesting(self(), e);
+}
+template <typename S>
+AnyView ViewModifiers<S>::contentShape(const AnyShape& s) const {
+  return mod::contentShape(self(), s);
+}
+template <typename S>
+AnyView ViewModifiers<S>::gesture(const AnyGesture& g) const {
   return mod::gesture(self(), g, GesturePriority::Normal);
 }
-template <typename S> AnyView ViewModifiers<S>::simultaneousGesture(const AnyGesture& g) const {
+template <typename S>
+AnyView ViewModifiers<S>::simultaneousGesture(const AnyGesture& g) const {
   return mod::gesture(self(), g, GesturePriority::Simultaneous);
 }
-template <typename S> AnyView ViewModifiers<S>::highPriorityGesture(const AnyGesture& g) const {
+template <typename S>
+AnyView ViewModifiers<S>::highPriorityGesture(const AnyGesture& g) const {
   return mod::gesture(self(), g, GesturePriority::High);
 }
-template <typename S> AnyView ViewModifiers<S>::onTapGesture(std::function<void()> a, int count) const {
+template <typename S>
+AnyView ViewModifiers<S>::onTapGesture(std::function<void()> a, int count) const {
   return mod::onTapGesture(self(), std::move(a), count);
 }
-template <typename S> AnyView ViewModifiers<S>::onLongPressGesture(std::function<void()> a, double d) const {
+template <typename S>
+AnyView ViewModifiers<S>::onLongPressGesture(std::function<void()> a, double d) const {
   return mod::onLongPressGesture(self(), std::move(a), d);
 }
 

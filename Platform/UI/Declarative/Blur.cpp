@@ -40,7 +40,8 @@ class BlurModel final : public ViewModel {
       off.flush();
     }
     Canvas::blur(layer, radius_ * scale);
-    canvas.drawBitmap(layer, Rect(frame.x() - margin, frame.y() - margin, layer.width() / scale, layer.height() / scale));
+    canvas.drawBitmap(layer,
+                      Rect(frame.x() - margin, frame.y() - margin, layer.width() / scale, layer.height() / scale));
   }
   Rect inkBounds(Node& node, const Rect& children, double now) const override {
     const double margin = std::ceil(radius_ * 3);

@@ -53,8 +53,10 @@ class ButtonRun final : public GestureRun {
     setPressed(node_, within(p));
   }
   void up(const TouchSnapshot& s) override {
-    if (within(s.touches.begin()->second)) lifted_ = true;
-    else fail();
+    if (within(s.touches.begin()->second))
+      lifted_ = true;
+    else
+      fail();
   }
   bool wantsToActivate() const override { return lifted_; }
   void activate() override {
@@ -100,7 +102,8 @@ class ButtonModel final : public ViewModel {
       node.gestures.clear();
       const bool enabled = env.get<IsEnabledKey>();
       auto action = action_;
-      node.reconcileOne(primitive->makeBody({label_, [action, enabled] {
+      node.reconcileOne(primitive->makeBody({label_,
+                                             [action, enabled] {
                                                if (enabled && action) action();
                                              }}),
                         inner);
@@ -129,7 +132,8 @@ std::shared_ptr<const ButtonStyle> buttonStyle(std::function<AnyView(const Butto
 }
 
 std::shared_ptr<const ButtonStyle> automaticButtonStyle() {
-  static const auto style = buttonStyle([](const ButtonConfiguration& c) { return c.label.opacity(c.isPressed ? 0.2 : 1); });
+  static const auto style = buttonStyle(
+      [](const ButtonConfiguration& c) { return c.label.opacity(c.isPressed ? 0.2 : 1); });
   return style;
 }
 
@@ -142,7 +146,9 @@ AnyView Button(std::function<void()> action, AnyView label) {
   return AnyView(std::make_shared<ButtonModel>(std::move(action), std::move(label)));
 }
 
-AnyView Button(std::string title, std::function<void()> action) { return Button(std::move(action), Text(std::move(title))); }
+AnyView Button(std::string title, std::function<void()> action) {
+  return Button(std::move(action), Text(std::move(title)));
+}
 
 namespace mod {
 AnyView buttonStyle(const AnyView& v, std::shared_ptr<const ButtonStyle> style) {

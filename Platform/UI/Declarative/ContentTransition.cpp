@@ -8,8 +8,11 @@ namespace platform::ui::decl {
 AnyView contentTransition(const AnyView& content, ContentTransition kind, const std::string& value) {
   Transition transition = Transition::identity();
   switch (kind) {
-    case ContentTransition::identity: break;
-    case ContentTransition::opacity: transition = Transition::opacity(); break;
+    case ContentTransition::identity:
+      break;
+    case ContentTransition::opacity:
+      transition = Transition::opacity();
+      break;
     case ContentTransition::numericText:
       transition = Transition::asymmetric(Transition::move(Edge::Bottom).combined(Transition::opacity()),
                                           Transition::move(Edge::Top).combined(Transition::opacity()));

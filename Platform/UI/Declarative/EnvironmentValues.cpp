@@ -21,6 +21,8 @@ Font resolvedFont(const EnvironmentValues& env) {
   return f;
 }
 
-Color resolvedForeground(const EnvironmentValues& env) { return env.get<ForegroundColorKey>().value_or(Color::black()); }
+Color resolvedForeground(const EnvironmentValues& env) {
+  return env.get<ForegroundColorKey>().value_or(Color::black());
+}
 
 }  // namespace platform::ui::decl

@@ -22,7 +22,9 @@ template <typename G, typename R>
 class Spec final : public GestureSpec {
  public:
   explicit Spec(G g) : gesture_(std::move(g)) {}
-  std::shared_ptr<GestureRun> makeRun(GestureEngine& engine) const override { return std::make_shared<R>(gesture_, engine); }
+  std::shared_ptr<GestureRun> makeRun(GestureEngine& engine) const override {
+    return std::make_shared<R>(gesture_, engine);
+  }
 
  private:
   G gesture_;
@@ -220,9 +222,15 @@ void GestureEngine::collect(Point p) {
       Slot slot{n->handle(), a.spec->makeRun(*this), toLayout[i]};
       slot.run->frame = n->frame();
       switch (a.priority) {
-        case GesturePriority::High: high.push_back(std::move(slot)); break;
-        case GesturePriority::Normal: normal.push_back(std::move(slot)); break;
-        case GesturePriority::Simultaneous: simultaneous_.push_back(std::move(slot)); break;
+        case GesturePriority::High:
+          high.push_back(std::move(slot));
+          break;
+        case GesturePriority::Normal:
+          normal.push_back(std::move(slot));
+          break;
+        case GesturePriority::Simultaneous:
+          simultaneous_.push_back(std::move(slot));
+          break;
       }
     }
   }
@@ -241,7 +249,9 @@ const TouchSnapshot& GestureEngine::seenBy(const Slot& slot) {
 void GestureEngine::began(std::uint64_t id, Point p, double time) {
   if (snapshot_.touches.empty()) {
     ++*generation_;
-    tapStreak_ = (lastTapTime_ >= 0 && time - lastTapTime_ <= 0.35 && p.distanceTo(lastTapPoint_) <= kGestureSlop) ? tapStreak_ + 1 : 1;
+    tapStreak_ = (lastTapTime_ >= 0 && time - lastTapTime_ <= 0.35 && p.distanceTo(lastTapPoint_) <= kGestureSlop)
+                     ? tapStreak_ + 1
+                     : 1;
     snapshot_.touches[id] = p;
     snapshot_.changed = id;
     snapshot_.time = time;

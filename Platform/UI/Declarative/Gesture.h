@@ -65,7 +65,9 @@ class AnyGesture {
  public:
   explicit AnyGesture(std::shared_ptr<const GestureSpec> spec) : spec_(std::move(spec)) {}
   template <typename G>
-    requires requires(const G& g) { { g.erased() } -> std::same_as<AnyGesture>; }
+  requires requires(const G& g) {
+    { g.erased() } -> std::same_as<AnyGesture>;
+  }
   AnyGesture(const G& g) : AnyGesture(g.erased()) {}  // NOLINT(google-explicit-constructor)
   const std::shared_ptr<const GestureSpec>& spec() const { return spec_; }
 

@@ -58,7 +58,8 @@ class GrayscaleModel final : public ViewModel {
       off.flush();
     }
     drainColour(layer, amount_);
-    canvas.drawBitmap(layer, Rect(frame.x() - margin, frame.y() - margin, layer.width() / scale, layer.height() / scale));
+    canvas.drawBitmap(layer,
+                      Rect(frame.x() - margin, frame.y() - margin, layer.width() / scale, layer.height() / scale));
   }
   Rect inkBounds(Node& node, const Rect& children, double now) const override {
     const double margin = kGrayscaleMarginPoints + 1;

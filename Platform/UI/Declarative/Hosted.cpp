@@ -134,9 +134,8 @@ class TextFieldModel final : public ViewModel {
       d.field = std::make_shared<ui::TextField>();
       d.text = std::make_shared<Binding<std::string>>(text_);
       d.focus = std::make_shared<std::optional<Binding<bool>>>(focus_);
-      d.field->addAction(ControlEvent::EditingChanged, [t = d.text](Control& c) {
-        t->set(static_cast<ui::TextField&>(c).text());
-      });
+      d.field->addAction(ControlEvent::EditingChanged,
+                         [t = d.text](Control& c) { t->set(static_cast<ui::TextField&>(c).text()); });
       d.field->addAction(ControlEvent::EditingDidBegin, [f = d.focus](Control&) {
         if (*f && !(*f)->get()) (*f)->set(true);
       });
@@ -225,7 +224,8 @@ struct TimelineData : NodeData {
 
 class TimelineModel final : public ViewModel {
  public:
-  TimelineModel(std::function<AnyView(double)> content, double interval) : content_(std::move(content)), interval_(interval) {}
+  TimelineModel(std::function<AnyView(double)> content, double interval)
+      : content_(std::move(content)), interval_(interval) {}
   std::type_index type() const override { return typeid(TimelineModel); }
   bool isModifier() const override { return true; }
   void update(Node& node) const override {
@@ -280,8 +280,10 @@ class GeometryReaderAccess {
 Rect GeometryProxy::frame(const CoordinateSpace& space) const {
   if (space.kind != CoordinateSpace::Kind::Local && readsPosition_) *readsPosition_ = true;
   switch (space.kind) {
-    case CoordinateSpace::Kind::Local: return local_;
-    case CoordinateSpace::Kind::Global: return global_;
+    case CoordinateSpace::Kind::Local:
+      return local_;
+    case CoordinateSpace::Kind::Global:
+      return global_;
     case CoordinateSpace::Kind::Named:
       if (named_) {
         if (auto r = named_(space.name)) return *r;
@@ -320,7 +322,8 @@ class GeometryReaderModel final : public ViewModel {
     // new size always, a move only when the content read where the reader lies (a tile sized by
     // its reader is not rebuilt at every frame of a scroll).
     const auto& d = node.data<ReaderData>();
-    if (!d.builtFor || d.builtFor->size != f.size || (d.builtFor->origin != f.origin && *d.readsPosition)) build(node, f);
+    if (!d.builtFor || d.builtFor->size != f.size || (d.builtFor->origin != f.origin && *d.readsPosition))
+      build(node, f);
     if (Node* c = node.child()) {
       const Size s = c->sizeThatFits(ProposedSize::of(f.size));
       c->place(Rect{f.origin, s});
@@ -349,11 +352,13 @@ AnyView TextField(std::string placeholder, Binding<std::string> text, std::optio
 }
 
 AnyView SecureField(std::string placeholder, Binding<std::string> text, ui::KeyboardType keyboard) {
-  return AnyView(std::make_shared<TextFieldModel>(std::move(placeholder), std::move(text), std::nullopt, TextFieldLines{},
-                                                  true, keyboard));
+  return AnyView(std::make_shared<TextFieldModel>(std::move(placeholder), std::move(text), std::nullopt,
+                                                  TextFieldLines{}, true, keyboard));
 }
 
-AnyView CanvasView(std::function<void(Canvas&, Size)> draw) { return AnyView(std::make_shared<CanvasModel>(std::move(draw))); }
+AnyView CanvasView(std::function<void(Canvas&, Size)> draw) {
+  return AnyView(std::make_shared<CanvasModel>(std::move(draw)));
+}
 
 AnyView TimelineView(std::function<AnyView(double)> content, double minimumInterval) {
   return AnyView(std::make_shared<TimelineModel>(std::move(content), minimumInterval));

@@ -49,8 +49,7 @@ struct TextFieldLines {
 AnyView TextField(std::string placeholder, Binding<std::string> text, std::optional<Binding<bool>> focus = std::nullopt,
                   TextFieldLines lines = {});
 
-AnyView SecureField(std::string placeholder, Binding<std::string> text,
-                    ui::KeyboardType keyboard);
+AnyView SecureField(std::string placeholder, Binding<std::string> text, ui::KeyboardType keyboard);
 
 AnyView CanvasView(std::function<void(Canvas&, Size)> draw);
 

@@ -31,14 +31,17 @@ HostingView::HostingView(AnyView root) : rootView_(std::move(root)), gestures_(s
   scheduleUpdate();
   // The first value is what the key's default already reads; every change rebuilds with the new
   // phase, on the main loop whichever thread reported it.
-  scenePhase_ = system::applicationStatePublisher().dropFirst().sink([this, alive = std::weak_ptr<bool>(alive_)](
-                                                                         const system::ApplicationState& state) {
-    auto apply = [this, alive, phase = scenePhase(state)] {
-      if (auto a = alive.lock(); a && *a) transformEnvironment([phase](EnvironmentValues& e) { e.set<ScenePhaseKey>(phase); });
-    };
-    if (RunLoop::main().isCurrent()) apply();
-    else RunLoop::main().post(std::move(apply));
-  });
+  scenePhase_ = system::applicationStatePublisher().dropFirst().sink(
+      [this, alive = std::weak_ptr<bool>(alive_)](const system::ApplicationState& state) {
+        auto apply = [this, alive, phase = scenePhase(state)] {
+          if (auto a = alive.lock(); a && *a)
+            transformEnvironment([phase](EnvironmentValues& e) { e.set<ScenePhaseKey>(phase); });
+        };
+        if (RunLoop::main().isCurrent())
+          apply();
+        else
+          RunLoop::main().post(std::move(apply));
+      });
 }
 
 HostingView::~HostingView() {
@@ -139,10 +142,13 @@ void HostingView::updateNow() {
     auto h = d.node.lock();
     if (!h || !h->node) continue;
     auto [at, fresh] = pendingIndex.try_emplace(h->node, nodes.size());
-    if (fresh) nodes.push_back({h->node, std::move(d.transaction)});
-    else if (d.transaction) nodes[at->second].transaction = std::move(d.transaction);
+    if (fresh)
+      nodes.push_back({h->node, std::move(d.transaction)});
+    else if (d.transaction)
+      nodes[at->second].transaction = std::move(d.transaction);
   }
-  std::stable_sort(nodes.begin(), nodes.end(), [](const Pending& a, const Pending& b) { return depthOf(a.node) < depthOf(b.node); });
+  std::stable_sort(nodes.begin(), nodes.end(),
+                   [](const Pending& a, const Pending& b) { return depthOf(a.node) < depthOf(b.node); });
   std::vector<std::pair<std::weak_ptr<NodeHandle>, Transaction>> handles;
   for (auto& p : nodes) handles.emplace_back(p.node->handle(), p.transaction.value_or(Transaction{}));
   std::vector<ChangedNode> changed;
@@ -199,7 +205,8 @@ void HostingView::layoutTree() {
   lastInsets_ = insets;
 }
 
-bool HostingView::placeChanged(const std::vector<ChangedNode>& changed, std::vector<std::shared_ptr<NodeHandle>>& placed) {
+bool HostingView::placeChanged(const std::vector<ChangedNode>& changed,
+                               std::vector<std::shared_ptr<NodeHandle>>& placed) {
   // A node whose parent's layout read nothing of it that changed (the sizes it answered, its
   // kind, its priority) gets the frame it had; only its subtree is placed again. A scroll view
   // whose content moved is one: the offset is not part of its size. So a frame of a glide, or a

@@ -35,29 +35,32 @@ AnyView InsetGroupedList(std::vector<ListSection> sections) {
       std::string header = section.header;
       std::transform(header.begin(), header.end(), header.begin(),
                      [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-      column.push_back(Text(std::move(header))
-                           .font(Font::system(13, FontWeight::Regular, false))
-                           .foregroundColor(kSecondaryLabel)
-                           .frame(FrameBounds{.maxWidth = 1e9, .alignment = Alignment{HorizontalAlignment::Leading, VerticalAlignment::Center}})
-                           .padding(EdgeInsets{0, 32, 0, 32}));
+      column.push_back(
+          Text(std::move(header))
+              .font(Font::system(13, FontWeight::Regular, false))
+              .foregroundColor(kSecondaryLabel)
+              .frame(FrameBounds{.maxWidth = 1e9,
+                                 .alignment = Alignment{HorizontalAlignment::Leading, VerticalAlignment::Center}})
+              .padding(EdgeInsets{0, 32, 0, 32}));
     }
     std::vector<AnyView> rows;
     for (std::size_t i = 0; i < section.rows.size(); ++i) {
       if (i > 0) rows.push_back(AnyView(kSeparator).frame(std::nullopt, 0.5).padding(EdgeInsets{0, 16, 0, 0}));
-      rows.push_back(std::move(section.rows[i])
-                         .frame(FrameBounds{.maxWidth = 1e9, .minHeight = kRowHeight,
-                                            .alignment = Alignment{HorizontalAlignment::Leading, VerticalAlignment::Center}})
-                         .padding(EdgeInsets{0, 16, 0, 16}));
+      rows.push_back(
+          std::move(section.rows[i])
+              .frame(FrameBounds{.maxWidth = 1e9,
+                                 .minHeight = kRowHeight,
+                                 .alignment = Alignment{HorizontalAlignment::Leading, VerticalAlignment::Center}})
+              .padding(EdgeInsets{0, 16, 0, 16}));
     }
     column.push_back(VStack(std::move(rows), 0)
                          .background(RoundedRectangle(10).fill(Color::whiteColor()))
                          .padding(EdgeInsets{0, 16, 16, 16}));
   }
-  return ScrollView(VStack(std::move(column), 6).padding(EdgeInsets{16, 0, 16, 0})).background(AnyView(kGroupedBackground));
+  return ScrollView(VStack(std::move(column), 6).padding(EdgeInsets{16, 0, 16, 0}))
+      .background(AnyView(kGroupedBackground));
 }
 
-AnyView Label(std::string title, AnyView icon) {
-  return HStack({std::move(icon), Text(std::move(title))}, 12);
-}
+AnyView Label(std::string title, AnyView icon) { return HStack({std::move(icon), Text(std::move(title))}, 12); }
 
 }  // namespace platform::ui::decl

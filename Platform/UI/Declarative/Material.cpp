@@ -44,11 +44,12 @@ void blurBackdrop(Canvas& canvas, const Rect& rect, double radiusPoints) {
   Bitmap backdrop(x1 - x0, y1 - y0);
   for (int y = y0; y < y1; ++y) {
     std::memcpy(backdrop.data() + static_cast<std::size_t>(y - y0) * backdrop.stride(),
-                data + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x0) * 4, backdrop.stride());
+                data + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x0) * 4,
+                backdrop.stride());
   }
   Canvas::blur(backdrop, radiusPoints * canvas.scale());
-  cairo_surface_t* blurred = cairo_image_surface_create_for_data(backdrop.data(), CAIRO_FORMAT_ARGB32, backdrop.width(),
-                                                                 backdrop.height(), static_cast<int>(backdrop.stride()));
+  cairo_surface_t* blurred = cairo_image_surface_create_for_data(
+      backdrop.data(), CAIRO_FORMAT_ARGB32, backdrop.width(), backdrop.height(), static_cast<int>(backdrop.stride()));
   cairo_save(cr);
   cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
   cairo_clip(cr);

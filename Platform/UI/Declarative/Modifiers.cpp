@@ -160,8 +160,8 @@ class FlexFrameModel final : public Wrapper<FlexFrameModel> {
  public:
   FlexFrameModel(AnyView c, FrameBounds b) : Wrapper(std::move(c)), b_(b) {}
 
-  static std::optional<double> proposeAxis(std::optional<double> p, std::optional<double> lo, std::optional<double> ideal,
-                                           std::optional<double> hi) {
+  static std::optional<double> proposeAxis(std::optional<double> p, std::optional<double> lo,
+                                           std::optional<double> ideal, std::optional<double> hi) {
     if (!p) return ideal;
     double v = *p;
     if (hi) v = std::min(v, *hi);
@@ -199,9 +199,7 @@ class FlexFrameModel final : public Wrapper<FlexFrameModel> {
 class FixedSizeModel final : public Wrapper<FixedSizeModel> {
  public:
   FixedSizeModel(AnyView c, bool h, bool v) : Wrapper(std::move(c)), h_(h), v_(v) {}
-  ProposedSize inner(ProposedSize p) const {
-    return {h_ ? std::nullopt : p.width, v_ ? std::nullopt : p.height};
-  }
+  ProposedSize inner(ProposedSize p) const { return {h_ ? std::nullopt : p.width, v_ ? std::nullopt : p.height}; }
   Size sizeThatFits(Node& node, ProposedSize p) const override { return node.child()->sizeThatFits(inner(p)); }
   void place(Node& node, const Rect& f) const override {
     node.setFrame(f);
@@ -294,17 +292,22 @@ class DecorationModel : public ViewModel {
       : main_(std::move(main)), decoration_(std::move(decoration)), a_(a), role_(role) {}
   std::type_index type() const override {
     switch (role_) {
-      case Role::Overlay: return typeid(OverlayTag);
-      case Role::Background: return typeid(BackgroundTag);
-      case Role::Mask: return typeid(MaskTag);
+      case Role::Overlay:
+        return typeid(OverlayTag);
+      case Role::Background:
+        return typeid(BackgroundTag);
+      case Role::Mask:
+        return typeid(MaskTag);
     }
     return typeid(DecorationModel);
   }
   bool isModifier() const override { return true; }
   std::size_t mainIndex() const { return role_ == Role::Background ? 1 : 0; }
   void update(Node& node) const override {
-    if (role_ == Role::Background) node.reconcile({decoration_, main_});
-    else node.reconcile({main_, decoration_});
+    if (role_ == Role::Background)
+      node.reconcile({decoration_, main_});
+    else
+      node.reconcile({main_, decoration_});
   }
   Size sizeThatFits(Node& node, ProposedSize p) const override { return node.child(mainIndex())->sizeThatFits(p); }
   void place(Node& node, const Rect& f) const override {
@@ -357,7 +360,9 @@ class DecorationModel : public ViewModel {
 class IgnoresSafeAreaModel final : public Wrapper<IgnoresSafeAreaModel> {
  public:
   IgnoresSafeAreaModel(AnyView c, Edges e) : Wrapper(std::move(c)), edges_(e) {}
-  void place(Node& node, const Rect& f) const override { node.setFrame(placeIgnoringSafeArea(*node.child(), f, edges_)); }
+  void place(Node& node, const Rect& f) const override {
+    node.setFrame(placeIgnoringSafeArea(*node.child(), f, edges_));
+  }
 
  private:
   Edges edges_;
@@ -393,17 +398,23 @@ class SafeAreaInsetModel final : public ViewModel {
     const Rect safe = host.layoutSafeRect();
     const bool top = edge_ == VerticalEdge::Top;
     // The bar lies on the safe area's edge where the frame reaches past it, else on the frame's.
-    const double edgeY = top ? std::clamp(safe.minY(), f.minY(), f.maxY()) : std::clamp(safe.maxY(), f.minY(), f.maxY());
+    const double edgeY = top ? std::clamp(safe.minY(), f.minY(), f.maxY())
+                             : std::clamp(safe.maxY(), f.minY(), f.maxY());
     Node* bar = node.child(1);
     const Size bs = bar->sizeThatFits({f.width(), std::nullopt});
     const double barH = std::min(bs.height, f.height());
     const Rect across{f.x(), top ? edgeY : edgeY - barH, f.width(), barH};
-    bar->place(Rect{alignedOrigin(across, {bs.width, barH}, Alignment{alignment_, VerticalAlignment::Center}), {bs.width, barH}});
+    bar->place(Rect{alignedOrigin(across, {bs.width, barH}, Alignment{alignment_, VerticalAlignment::Center}),
+                    {bs.width, barH}});
 
-    const double inner = top ? std::min(f.maxY(), edgeY + barH + spacing_) : std::max(f.minY(), edgeY - barH - spacing_);
+    const double inner = top ? std::min(f.maxY(), edgeY + barH + spacing_)
+                             : std::max(f.minY(), edgeY - barH - spacing_);
     Rect moved = safe;
-    if (top) moved = Rect{safe.x(), std::max(safe.minY(), inner), safe.width(), std::max(0.0, safe.maxY() - std::max(safe.minY(), inner))};
-    else moved = Rect{safe.x(), safe.y(), safe.width(), std::max(0.0, std::min(safe.maxY(), inner) - safe.minY())};
+    if (top)
+      moved = Rect{safe.x(), std::max(safe.minY(), inner), safe.width(),
+                   std::max(0.0, safe.maxY() - std::max(safe.minY(), inner))};
+    else
+      moved = Rect{safe.x(), safe.y(), safe.width(), std::max(0.0, std::min(safe.maxY(), inner) - safe.minY())};
     host.setLayoutSafeRect(moved);
     Node* main = node.child();
     if (Node* scroller = insetScroller(node)) {
@@ -412,7 +423,8 @@ class SafeAreaInsetModel final : public ViewModel {
       const Size ms = main->sizeThatFits(ProposedSize::of(f.size));
       main->place(Rect{alignedOrigin(f, ms, Alignment::center()), ms});
     } else {
-      const Rect rest = top ? Rect{f.x(), inner, f.width(), f.maxY() - inner} : Rect{f.x(), f.y(), f.width(), inner - f.minY()};
+      const Rect rest = top ? Rect{f.x(), inner, f.width(), f.maxY() - inner}
+                            : Rect{f.x(), f.y(), f.width(), inner - f.minY()};
       const Size ms = main->sizeThatFits(ProposedSize::of(rest.size));
       main->place(Rect{alignedOrigin(rest, ms, Alignment::center()), ms});
     }
@@ -504,9 +516,12 @@ class EffectModel final : public ViewModel {
       : content_(std::move(c)), kind_(k), values_(std::move(values)), anchor_(anchor) {}
   std::type_index type() const override {
     switch (kind_) {
-      case Kind::Offset: return typeid(OffsetTag);
-      case Kind::Scale: return typeid(ScaleTag);
-      case Kind::Rotation: return typeid(RotationTag);
+      case Kind::Offset:
+        return typeid(OffsetTag);
+      case Kind::Scale:
+        return typeid(ScaleTag);
+      case Kind::Rotation:
+        return typeid(RotationTag);
     }
     return typeid(EffectModel);
   }
@@ -518,13 +533,16 @@ class EffectModel final : public ViewModel {
   AffineTransform transform(Node& node, const std::vector<double>& v, const Rect& f) const {
     const Point a = anchor_.in(f);
     switch (kind_) {
-      case Kind::Offset: return AffineTransform::translation(v[0], v[1]);
+      case Kind::Offset:
+        return AffineTransform::translation(v[0], v[1]);
       case Kind::Scale:
-        return AffineTransform::translation(-a.x, -a.y).concatenating(AffineTransform::scale(v[0], v[1])).concatenating(
-            AffineTransform::translation(a.x, a.y));
+        return AffineTransform::translation(-a.x, -a.y)
+            .concatenating(AffineTransform::scale(v[0], v[1]))
+            .concatenating(AffineTransform::translation(a.x, a.y));
       case Kind::Rotation:
-        return AffineTransform::translation(-a.x, -a.y).concatenating(AffineTransform::rotation(v[0])).concatenating(
-            AffineTransform::translation(a.x, a.y));
+        return AffineTransform::translation(-a.x, -a.y)
+            .concatenating(AffineTransform::rotation(v[0]))
+            .concatenating(AffineTransform::translation(a.x, a.y));
     }
     (void)node;
     return {};
@@ -593,7 +611,8 @@ class ShadowModel final : public Wrapper<ShadowModel> {
 
 class EnvironmentModel final : public Wrapper<EnvironmentModel> {
  public:
-  EnvironmentModel(AnyView c, std::function<void(EnvironmentValues&)> f) : Wrapper(std::move(c)), change_(std::move(f)) {}
+  EnvironmentModel(AnyView c, std::function<void(EnvironmentValues&)> f)
+      : Wrapper(std::move(c)), change_(std::move(f)) {}
   void update(Node& node) const override {
     EnvironmentValues env = node.environment();
     change_(env);
@@ -855,7 +874,8 @@ class ContentShapeModel final : public Wrapper<ContentShapeModel> {
 
 class GestureModel final : public Wrapper<GestureModel> {
  public:
-  GestureModel(AnyView c, AnyGesture g, GesturePriority p) : Wrapper(std::move(c)), gesture_(std::move(g)), priority_(p) {}
+  GestureModel(AnyView c, AnyGesture g, GesturePriority p)
+      : Wrapper(std::move(c)), gesture_(std::move(g)), priority_(p) {}
   void update(Node& node) const override {
     node.gestures = {GestureAttachment{gesture_.spec(), priority_}};
     node.reconcileOne(content_);
@@ -900,7 +920,8 @@ AnyView mask(const AnyView& v, const AnyView& m, Alignment a) {
   return wrap<DecorationModel>(v, m, a, DecorationModel::Role::Mask);
 }
 AnyView ignoresSafeArea(const AnyView& v, Edges edges) { return wrap<IgnoresSafeAreaModel>(v, edges); }
-AnyView safeAreaInset(const AnyView& v, VerticalEdge edge, HorizontalAlignment alignment, double spacing, const AnyView& content) {
+AnyView safeAreaInset(const AnyView& v, VerticalEdge edge, HorizontalAlignment alignment, double spacing,
+                      const AnyView& content) {
   return wrap<SafeAreaInsetModel>(v, content, edge, alignment, spacing);
 }
 AnyView coordinateSpace(const AnyView& v, std::string name) { return wrap<CoordinateSpaceModel>(v, std::move(name)); }
@@ -928,10 +949,11 @@ AnyView environment(const AnyView& v, std::function<void(EnvironmentValues&)> ch
   // a key. Chained modifiers otherwise add a node, and a copy of the environment, per key.
   const auto* inner = dynamic_cast<const EnvironmentModel*>(&v.model());
   if (inner && !v.explicitId()) {
-    return wrap<EnvironmentModel>(inner->content(), [outer = std::move(change), then = inner->change()](EnvironmentValues& e) {
-      outer(e);
-      then(e);
-    });
+    return wrap<EnvironmentModel>(inner->content(),
+                                  [outer = std::move(change), then = inner->change()](EnvironmentValues& e) {
+                                    outer(e);
+                                    then(e);
+                                  });
   }
   return wrap<EnvironmentModel>(v, std::move(change));
 }
@@ -940,7 +962,9 @@ AnyView accessibilityIdentifier(const AnyView& v, std::string identifier) {
 }
 AnyView accessibilityLabel(const AnyView& v, std::string label) { return wrap<LabelModel>(v, std::move(label)); }
 AnyView onAppear(const AnyView& v, std::function<void()> action) { return wrap<OnAppearModel>(v, std::move(action)); }
-AnyView onDisappear(const AnyView& v, std::function<void()> action) { return wrap<OnDisappearModel>(v, std::move(action)); }
+AnyView onDisappear(const AnyView& v, std::function<void()> action) {
+  return wrap<OnDisappearModel>(v, std::move(action));
+}
 AnyView onChange(const AnyView& v, std::shared_ptr<const ErasedValue> value, ChangeAction action) {
   return wrap<OnChangeModel>(v, std::move(value), std::move(action));
 }
@@ -965,7 +989,9 @@ AnyView onPreferenceChange(const AnyView& v, PreferenceObserver observer) {
 }
 AnyView allowsHitTesting(const AnyView& v, bool enabled) { return wrap<HitTestingModel>(v, enabled); }
 AnyView contentShape(const AnyView& v, const AnyShape& shape) { return wrap<ContentShapeModel>(v, shape); }
-AnyView gesture(const AnyView& v, const AnyGesture& g, GesturePriority priority) { return wrap<GestureModel>(v, g, priority); }
+AnyView gesture(const AnyView& v, const AnyGesture& g, GesturePriority priority) {
+  return wrap<GestureModel>(v, g, priority);
+}
 AnyView onTapGesture(const AnyView& v, std::function<void()> action, int count) {
   return gesture(v, TapGesture{count, std::move(action)}, GesturePriority::Normal);
 }

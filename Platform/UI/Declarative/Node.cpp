@@ -25,7 +25,9 @@ DynamicProperty::DynamicProperty(DynamicProperty&&) noexcept : DynamicProperty()
 
 namespace detail {
 
-PropertyCollector::PropertyCollector(std::vector<DynamicProperty*>& out) : previous_(t_collector) { t_collector = &out; }
+PropertyCollector::PropertyCollector(std::vector<DynamicProperty*>& out) : previous_(t_collector) {
+  t_collector = &out;
+}
 
 void PropertyCollector::end() {
   if (!active_) return;
@@ -121,8 +123,8 @@ void AnimatedVector::jump(std::initializer_list<double> target) {
   hasValue_ = true;
 }
 
-void AnimatedVector::animate(const std::vector<double>& from, const std::vector<double>& target, const Animation& animation,
-                             double now) {
+void AnimatedVector::animate(const std::vector<double>& from, const std::vector<double>& target,
+                             const Animation& animation, double now) {
   from_ = from;
   to_ = target;
   animation_ = animation;
@@ -268,7 +270,8 @@ void Node::notifyDisappear() {
 }
 
 bool Node::pruneLeaving(double now) {
-  if (std::erase_if(leaving_, [&](const std::unique_ptr<Node>& n) { return !n->transitionAnimation_.isAnimating(now); }) > 0)
+  if (std::erase_if(leaving_,
+                    [&](const std::unique_ptr<Node>& n) { return !n->transitionAnimation_.isAnimating(now); }) > 0)
     noteChanged();
   bool remain = !leaving_.empty();
   for (auto& c : children_) remain = c->pruneLeaving(now) || remain;
@@ -280,13 +283,15 @@ std::vector<Node*> Node::layoutChildren() {
   out.reserve(children_.size());
   for (auto& c : children_) {
     switch (c->kind()) {
-      case ViewModel::Kind::Empty: break;
+      case ViewModel::Kind::Empty:
+        break;
       case ViewModel::Kind::List: {
         auto inner = c->layoutChildren();
         out.insert(out.end(), inner.begin(), inner.end());
         break;
       }
-      default: out.push_back(c.get());
+      default:
+        out.push_back(c.get());
     }
   }
   return out;
@@ -489,7 +494,8 @@ bool Node::liesOutsideClip(Canvas& canvas, DrawContext& ctx) {
   // A scroll view's content is mostly out of sight: a still subtree whose ink lies wholly
   // outside the clip draws nothing that shows. One moving or coming in (its drawing may lie
   // away from its bounds), or holding a view that draws on its own, is drawn as always.
-  if (!ctx.scrolled || movingUntil_ >= ctx.now || transitionProgress(ctx.now) != 1 || subtreeCounts().live > 0) return false;
+  if (!ctx.scrolled || movingUntil_ >= ctx.now || transitionProgress(ctx.now) != 1 || subtreeCounts().live > 0)
+    return false;
   const Rect clip = canvas.clipBounds();
   if (clip.isEmpty()) return true;
   return !inkBounds(ctx.now).insetBy(-kCullMargin, -kCullMargin).intersects(clip);
@@ -510,10 +516,18 @@ void Node::drawNow(Canvas& canvas, DrawContext& ctx) {
   double dx = e.offset.width * away, dy = e.offset.height * away;
   if (e.moveEdge) {
     switch (*e.moveEdge) {
-      case Edge::Leading: dx -= f.width() * away; break;
-      case Edge::Trailing: dx += f.width() * away; break;
-      case Edge::Top: dy -= f.height() * away; break;
-      case Edge::Bottom: dy += f.height() * away; break;
+      case Edge::Leading:
+        dx -= f.width() * away;
+        break;
+      case Edge::Trailing:
+        dx += f.width() * away;
+        break;
+      case Edge::Top:
+        dy -= f.height() * away;
+        break;
+      case Edge::Bottom:
+        dy += f.height() * away;
+        break;
     }
   }
   canvas.save();

@@ -70,7 +70,8 @@ class AnimatedVector {
   /// Moves to `target` at once, in the storage it has (a frame set at every layout pass).
   void jump(std::initializer_list<double> target);
   /// From `from` to `target` with `animation` (for transitions).
-  void animate(const std::vector<double>& from, const std::vector<double>& target, const Animation& animation, double now);
+  void animate(const std::vector<double>& from, const std::vector<double>& target, const Animation& animation,
+               double now);
   bool isAnimating(double now) const;
   bool hasValue() const { return hasValue_; }
 
@@ -211,8 +212,8 @@ class Node {
 
  private:
   friend class HostingView;
-  void adopt(std::vector<std::unique_ptr<Node>>& old, const AnyView& child, const EnvironmentValues& env, std::size_t index,
-             std::vector<std::unique_ptr<Node>>& out);
+  void adopt(std::vector<std::unique_ptr<Node>>& old, const AnyView& child, const EnvironmentValues& env,
+             std::size_t index, std::vector<std::unique_ptr<Node>>& out);
   void remove(std::unique_ptr<Node> node);
   void notifyDisappear();
   /// Drops the leaving children whose transitions have ended; whether any remain in the subtree.
@@ -276,7 +277,7 @@ class Node {
   AffineTransform drawnPlacement_;  // the canvas transform, scale and opacity it was last drawn with
   double drawnScale_ = 0;
   double drawnAlpha_ = -1;
-  Point drawnAt_;                   // where its origin lay on the canvas then (canvas points)
+  Point drawnAt_;                    // where its origin lay on the canvas then (canvas points)
   std::uint64_t inkSpillStamp_ = 0;  // changeStamp_ when its drawing was found to reach beyond its ink bounds
   std::uint64_t inkStamp_ = 0;       // changeStamp_ when `inkBounds_` was measured, its origin then at `inkAt_`
   Point inkAt_;

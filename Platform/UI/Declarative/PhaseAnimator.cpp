@@ -29,12 +29,14 @@ void advance(std::weak_ptr<PhaseRun> weak, std::uint64_t generation, State<std::
   const std::size_t next = (*phase + 1) % count;
   auto again = [weak, generation, phase, count, animation] { advance(weak, generation, phase, count, animation); };
   if (const auto a = animation ? animation(next) : std::nullopt) {
-    withAnimation(*a, [&] { phase.set(next); }, again);
+    withAnimation(
+        *a, [&] { phase.set(next); }, again);
     return;
   }
   phase.set(next);
-  platform::Clock::shared().schedule(std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(kFrameSeconds)),
-                                     platform::RunLoop::main().executor(), std::move(again));
+  platform::Clock::shared().schedule(
+      std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(kFrameSeconds)),
+      platform::RunLoop::main().executor(), std::move(again));
 }
 
 struct PhaseAnimatorView : View<PhaseAnimatorView> {

@@ -27,7 +27,8 @@ AnyView SegmentedPicker(std::vector<std::string> segments, Binding<int> selectio
                      .font(Font::system(13, on ? FontWeight::Semibold : FontWeight::Medium, false))
                      .foregroundColor(Color::black())
                      .lineLimit(1)
-                     .frame(FrameBounds{.maxWidth = kInfinity, .minHeight = kPickerHeight - 2 * kPickerInset,
+                     .frame(FrameBounds{.maxWidth = kInfinity,
+                                        .minHeight = kPickerHeight - 2 * kPickerInset,
                                         .maxHeight = kPickerHeight - 2 * kPickerInset});
     auto face = on ? title.background(AnyView(RoundedRectangle(7).fill(Color::whiteColor()))
                                           .shadow(Color::rgb(0, 0, 0, 0.12), 4, 0, 2))

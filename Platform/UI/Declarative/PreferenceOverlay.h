@@ -38,13 +38,15 @@ struct PreferenceOverlay : View<PreferenceOverlay<K>> {
     auto reported = value;
     AnyView overlay = content ? content(*value ? **value : K::defaultValue()) : AnyView();
     return base
-        .template onPreferenceChange<K>([reported](const Value& now) { reported.set(std::make_shared<const Value>(now)); })
+        .template onPreferenceChange<K>(
+            [reported](const Value& now) { reported.set(std::make_shared<const Value>(now)); })
         .overlay(overlay, alignment);
   }
 };
 }  // namespace detail
 
-template <typename S> template <typename K>
+template <typename S>
+template <typename K>
 AnyView ViewModifiers<S>::overlayPreferenceValue(std::function<AnyView(const typename K::Value&)> content,
                                                  Alignment alignment) const {
   return AnyView(detail::PreferenceOverlay<K>(self(), std::move(content), alignment));

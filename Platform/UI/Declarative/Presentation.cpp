@@ -30,8 +30,8 @@ constexpr double kDimmingOpacity = 0.4;
 
 /// The presented content's frame and its way in: `shown` false puts it below the screen's bottom
 /// edge (and the dimming away). `drag` is how far a swipe has pulled a sheet down.
-AnyView container(PresentationStyle style, const AnyView& content, bool shown, Size screen, double topInset, double drag,
-                  const PresentationOptionsKey::Value& options, const AnyGesture& swipe) {
+AnyView container(PresentationStyle style, const AnyView& content, bool shown, Size screen, double topInset,
+                  double drag, const PresentationOptionsKey::Value& options, const AnyGesture& swipe) {
   const double away = shown ? drag : screen.height;
   const FrameBounds fill{.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::top()};
   if (style == PresentationStyle::FullScreenCover) {
@@ -43,13 +43,14 @@ AnyView container(PresentationStyle style, const AnyView& content, bool shown, S
   const double top = topInset + kSheetTopGap;
   // The swipe sits outside the offset, so it measures the finger in the screen's space while the
   // card follows it.
-  const AnyView card = content.frame(fill)
-                           .background(UnevenRoundedRectangle(kSheetCornerRadius, 0, 0, kSheetCornerRadius).fill(Color::whiteColor()))
-                           .clipShape(UnevenRoundedRectangle(kSheetCornerRadius, 0, 0, kSheetCornerRadius))
-                           .padding(Edges::only(Edge::Top), top)
-                           .offset(0, away)
-                           .gesture(swipe)
-                           .accessibilityIdentifier("presentation.sheet");
+  const AnyView card =
+      content.frame(fill)
+          .background(UnevenRoundedRectangle(kSheetCornerRadius, 0, 0, kSheetCornerRadius).fill(Color::whiteColor()))
+          .clipShape(UnevenRoundedRectangle(kSheetCornerRadius, 0, 0, kSheetCornerRadius))
+          .padding(Edges::only(Edge::Top), top)
+          .offset(0, away)
+          .gesture(swipe)
+          .accessibilityIdentifier("presentation.sheet");
   return ZStack({AnyView(Color::black()).opacity(shown ? kDimmingOpacity : 0), card});
 }
 
@@ -111,11 +112,12 @@ class Presenter : public std::enable_shared_from_this<Presenter> {
       return;
     }
     shown_ = false;
-    withAnimation(*animation, [&] { host_->setRootView(root(false)); },
-                  [self = shared_from_this(), done = std::move(done)] {
-                    self->takeDown();
-                    if (done) done();
-                  });
+    withAnimation(
+        *animation, [&] { host_->setRootView(root(false)); },
+        [self = shared_from_this(), done = std::move(done)] {
+          self->takeDown();
+          if (done) done();
+        });
   }
 
   bool isFinished() const { return finished_; }
@@ -126,16 +128,18 @@ class Presenter : public std::enable_shared_from_this<Presenter> {
     const Rect bounds = window_ ? window_->bounds() : Rect{};
     const double top = window_ ? window_->safeAreaInsets().top : 0;
     const std::weak_ptr<Presenter> weak = weak_from_this();
-    AnyView content = content_.onPreferenceChange<PresentationOptionsKey>([weak](const PresentationOptionsKey::Value& v) {
-      if (auto p = weak.lock()) p->setOptions(v);
-    });
+    AnyView content = content_.onPreferenceChange<PresentationOptionsKey>(
+        [weak](const PresentationOptionsKey::Value& v) {
+          if (auto p = weak.lock()) p->setOptions(v);
+        });
     const double height = bounds.size.height - top - kSheetTopGap;
     const AnyGesture swipe = DragGesture{}
                                  .onChanged([weak](const DragValue& v) {
                                    if (auto p = weak.lock()) p->dragged(v.translation.height);
                                  })
                                  .onEnded([weak, height](const DragValue& v) {
-                                   if (auto p = weak.lock()) p->released(v.translation.height, v.velocity.height, height);
+                                   if (auto p = weak.lock())
+                                     p->released(v.translation.height, v.velocity.height, height);
                                  })
                                  .erased();
     return container(style_, content, shown, bounds.size, top, drag_, options_, swipe);
@@ -289,7 +293,8 @@ AnyView presentation(const AnyView& v, PresentationRequest request) {
 }  // namespace mod
 
 AnyView interactiveDismissDisabled(const AnyView& content, bool disabled) {
-  return content.preference<PresentationOptionsKey>({.interactiveDismissDisabled = disabled, .background = std::nullopt});
+  return content.preference<PresentationOptionsKey>(
+      {.interactiveDismissDisabled = disabled, .background = std::nullopt});
 }
 
 AnyView presentationBackground(const AnyView& content, Color color) {

@@ -66,12 +66,16 @@ AnyView presentation(const AnyView& v, PresentationRequest request);
 
 namespace detail {
 template <typename T>
-concept HasIdMember = requires(const T& t) { t.id; };
+concept HasIdMember = requires(const T& t) {
+  t.id;
+};
 
 template <typename T>
 std::string itemIdentity(const T& item) {
-  if constexpr (HasIdMember<T>) return identityText(item.id);
-  else return identityText(item);
+  if constexpr (HasIdMember<T>)
+    return identityText(item.id);
+  else
+    return identityText(item);
 }
 
 inline mod::PresentationRequest flagRequest(PresentationStyle style, const Binding<bool>& isPresented,
@@ -103,8 +107,8 @@ mod::PresentationRequest itemRequest(PresentationStyle style, const Binding<std:
 template <typename S>
 AnyView ViewModifiers<S>::sheet(Binding<bool> isPresented, std::function<AnyView()> content,
                                 std::function<void()> onDismiss) const {
-  return mod::presentation(self(), detail::flagRequest(PresentationStyle::Sheet, isPresented, std::move(content),
-                                                       std::move(onDismiss)));
+  return mod::presentation(
+      self(), detail::flagRequest(PresentationStyle::Sheet, isPresented, std::move(content), std::move(onDismiss)));
 }
 template <typename S>
 AnyView ViewModifiers<S>::fullScreenCover(Binding<bool> isPresented, std::function<AnyView()> content,
@@ -117,16 +121,16 @@ template <typename Item>
 AnyView ViewModifiers<S>::sheet(Binding<std::optional<Item>> item,
                                 std::function<AnyView(const std::type_identity_t<Item>&)> content,
                                 std::function<void()> onDismiss) const {
-  return mod::presentation(self(), detail::itemRequest(PresentationStyle::Sheet, item, std::move(content),
-                                                       std::move(onDismiss)));
+  return mod::presentation(
+      self(), detail::itemRequest(PresentationStyle::Sheet, item, std::move(content), std::move(onDismiss)));
 }
 template <typename S>
 template <typename Item>
 AnyView ViewModifiers<S>::fullScreenCover(Binding<std::optional<Item>> item,
                                           std::function<AnyView(const std::type_identity_t<Item>&)> content,
                                           std::function<void()> onDismiss) const {
-  return mod::presentation(self(), detail::itemRequest(PresentationStyle::FullScreenCover, item, std::move(content),
-                                                       std::move(onDismiss)));
+  return mod::presentation(
+      self(), detail::itemRequest(PresentationStyle::FullScreenCover, item, std::move(content), std::move(onDismiss)));
 }
 
 }  // namespace platform::ui::decl

@@ -35,7 +35,8 @@ AnyView ProgressView(ProgressViewOptions options) {
                    const double alpha = 1.0 - 0.8 * behind / (kSpokes - 1);
                    Path spoke;
                    spoke.moveTo({c.x + std::cos(angle) * inner, c.y + std::sin(angle) * inner});
-                   spoke.lineTo({c.x + std::cos(angle) * (outer - width / 2), c.y + std::sin(angle) * (outer - width / 2)});
+                   spoke.lineTo(
+                       {c.x + std::cos(angle) * (outer - width / 2), c.y + std::sin(angle) * (outer - width / 2)});
                    StrokeStyle style;
                    style.width = width;
                    style.cap = LineCap::Round;

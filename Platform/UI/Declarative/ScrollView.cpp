@@ -318,7 +318,8 @@ double scrolledTo(double current, double targetStart, double targetLength, doubl
                   std::optional<double> anchor) {
   if (anchor) return targetStart + *anchor * targetLength - *anchor * viewport;
   if (targetStart < current) return targetStart;
-  if (targetStart + targetLength > current + viewport) return std::min(targetStart, targetStart + targetLength - viewport);
+  if (targetStart + targetLength > current + viewport)
+    return std::min(targetStart, targetStart + targetLength - viewport);
   return current;
 }
 
@@ -344,7 +345,8 @@ void ScrollViewProxy::scrollToIdentity(const std::string& id, std::optional<Unit
   Node* target = findIdentity(*reader->node, id);
   if (!target) return;
   Node* scroller = target->parent();
-  while (scroller && scroller != reader->node && scroller->model().type() != typeid(ScrollModel)) scroller = scroller->parent();
+  while (scroller && scroller != reader->node && scroller->model().type() != typeid(ScrollModel))
+    scroller = scroller->parent();
   if (!scroller || scroller->model().type() != typeid(ScrollModel)) return;
   auto& d = scroller->data<ScrollData>();
   const Rect f = scroller->frame();
@@ -355,7 +357,8 @@ void ScrollViewProxy::scrollToIdentity(const std::string& id, std::optional<Unit
   const double inY = t.y() - (f.y() + d.insetTop - d.offset.y);
   Point next = d.offset;
   if (d.options.horizontal) {
-    next.x = scrolledTo(d.offset.x, inX, t.width(), f.width(), anchor ? std::optional<double>(anchor->x) : std::nullopt);
+    next.x = scrolledTo(d.offset.x, inX, t.width(), f.width(),
+                        anchor ? std::optional<double>(anchor->x) : std::nullopt);
   }
   if (d.options.vertical) {
     next.y = scrolledTo(d.offset.y, inY, t.height(), std::max(0.0, f.height() - d.insetTop - d.insetBottom),

@@ -175,7 +175,8 @@ class ShapeViewModel final : public ViewModel {
     auto values = node.data<ShapeData>().values.value(ctx.now);
     const std::size_t n = shape_.animatableData().size();
     std::size_t at = n;
-    AnyShape shape = n > 0 && values.size() >= n ? shape_.withAnimatableData({values.begin(), values.begin() + n}) : shape_;
+    AnyShape shape = n > 0 && values.size() >= n ? shape_.withAnimatableData({values.begin(), values.begin() + n})
+                                                 : shape_;
     ShapeFill fill = style_.fill ? *style_.fill : ShapeFill(resolvedForeground(node.environment()));
     if (style_.fill && std::holds_alternative<Color>(*style_.fill) && values.size() >= at + 4) {
       fill = Color{values[at], values[at + 1], values[at + 2], values[at + 3]};
@@ -189,20 +190,22 @@ class ShapeViewModel final : public ViewModel {
     Rect box = f;
     if (stroke && style_.strokeInside) box = f.insetBy(stroke->width / 2, stroke->width / 2);
     const Path path = shape.path(box);
-    const auto paint = [&](auto&& withFill) {
-      std::visit(withFill, fill);
-    };
+    const auto paint = [&](auto&& withFill) { std::visit(withFill, fill); };
     paint([&](const auto& style) {
       using T = std::decay_t<decltype(style)>;
       if constexpr (std::is_same_v<T, Color>) {
         const Color c = style.withAlpha(style.alpha * ctx.alpha);
-        if (stroke) canvas.strokePath(path, c, *stroke);
-        else canvas.fillPath(path, c, style_.evenOdd);
+        if (stroke)
+          canvas.strokePath(path, c, *stroke);
+        else
+          canvas.fillPath(path, c, style_.evenOdd);
       } else {
         Gradient g = style.in(f);
         for (auto& s : g.stops) s.color.alpha *= ctx.alpha;
-        if (stroke) canvas.strokePath(path, g, *stroke);
-        else canvas.fillPath(path, g, style_.evenOdd);
+        if (stroke)
+          canvas.strokePath(path, g, *stroke);
+        else
+          canvas.fillPath(path, g, style_.evenOdd);
       }
     });
   }
@@ -241,7 +244,8 @@ AnyView makeShapeView(const AnyShape& shape, ShapeStyleSpec style) {
 }
 
 AnyView makeColourView(const Color& colour) {
-  return AnyView(std::make_shared<ShapeViewModel>(AnyShape(Rectangle()), ShapeStyleSpec{ShapeFill(colour), {}, false, false}, true));
+  return AnyView(std::make_shared<ShapeViewModel>(AnyShape(Rectangle()),
+                                                  ShapeStyleSpec{ShapeFill(colour), {}, false, false}, true));
 }
 
 }  // namespace platform::ui::decl

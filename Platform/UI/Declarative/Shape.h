@@ -60,8 +60,10 @@ class ShapeBox final : public ShapeBase {
   explicit ShapeBox(S s) : shape_(std::move(s)) {}
   Path path(const Rect& rect) const override { return shape_.path(rect); }
   std::vector<double> animatableData() const override {
-    if constexpr (AnimatableShape<S>) return shape_.animatableData();
-    else return {};
+    if constexpr (AnimatableShape<S>)
+      return shape_.animatableData();
+    else
+      return {};
   }
   std::shared_ptr<const ShapeBase> withAnimatableData(const std::vector<double>& d) const override {
     if constexpr (AnimatableShape<S>) {
@@ -163,7 +165,8 @@ struct RoundedRectangle : ShapeMethods<RoundedRectangle> {
 struct UnevenRoundedRectangle : ShapeMethods<UnevenRoundedRectangle> {
   double topLeading = 0, bottomLeading = 0, bottomTrailing = 0, topTrailing = 0;
   CornerCurve style = CornerCurve::Continuous;
-  UnevenRoundedRectangle(double tl = 0, double bl = 0, double br = 0, double tr = 0, CornerCurve s = CornerCurve::Continuous)
+  UnevenRoundedRectangle(double tl = 0, double bl = 0, double br = 0, double tr = 0,
+                         CornerCurve s = CornerCurve::Continuous)
       : topLeading(tl), bottomLeading(bl), bottomTrailing(br), topTrailing(tr), style(s) {}
   Path path(const Rect& r) const {
     Path p;

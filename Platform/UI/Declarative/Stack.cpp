@@ -57,16 +57,21 @@ struct StackData : NodeData {
 class StackModel final : public ViewModel {
  public:
   StackModel(Axis axis, std::vector<AnyView> children, std::optional<double> spacing, int crossAlignment)
-      : axis_(axis), children_(std::move(children)), spacing_(spacing.value_or(kDefaultSpacing)), align_(crossAlignment) {}
+      : axis_(axis),
+        children_(std::move(children)),
+        spacing_(spacing.value_or(kDefaultSpacing)),
+        align_(crossAlignment) {}
   std::type_index type() const override {
-    return axis_ == Axis::Vertical ? std::type_index(typeid(struct VStackTag*)) : std::type_index(typeid(struct HStackTag*));
+    return axis_ == Axis::Vertical ? std::type_index(typeid(struct VStackTag*))
+                                   : std::type_index(typeid(struct HStackTag*));
   }
   void update(Node& node) const override {
     const EnvironmentValues env = node.data<StackData>().env.of(node.environment(), axis_);
     node.reconcile(children_, env);
   }
 
-  std::vector<Size> allocate(const std::vector<Node*>& kids, std::optional<double> main, std::optional<double> cross) const {
+  std::vector<Size> allocate(const std::vector<Node*>& kids, std::optional<double> main,
+                             std::optional<double> cross) const {
     std::vector<Size> sizes(kids.size());
     if (!main) {
       for (std::size_t i = 0; i < kids.size(); ++i) sizes[i] = kids[i]->sizeThatFits(make(axis_, std::nullopt, cross));
@@ -180,7 +185,8 @@ class OverlayStackModel : public ViewModel {
     // size it took.
     const auto& d = node.data<OverlayStackData>();
     ProposedSize p = ProposedSize::of(f.size);
-    if (d.proposal && d.answer == f.size) p = {d.proposal->width.value_or(f.width()), d.proposal->height.value_or(f.height())};
+    if (d.proposal && d.answer == f.size)
+      p = {d.proposal->width.value_or(f.width()), d.proposal->height.value_or(f.height())};
     for (Node* k : node.layoutChildren()) {
       const Size s = k->sizeThatFits(p);
       k->place(Rect{alignedOrigin(f, s, a_), s});
@@ -229,8 +235,10 @@ std::vector<std::pair<double, double>> resolveColumns(const std::vector<GridItem
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const GridItem& c = columns[i];
     if (i + 1 < columns.size()) spacing += c.spacing;
-    if (c.kind == GridItem::Kind::Fixed) fixed += c.minimum;
-    else ++flexible;
+    if (c.kind == GridItem::Kind::Fixed)
+      fixed += c.minimum;
+    else
+      ++flexible;
   }
   double share = flexible > 0 ? std::max(0.0, (width - fixed - spacing) / flexible) : 0;
   for (const GridItem& c : columns) {
@@ -247,8 +255,6 @@ std::vector<std::pair<double, double>> resolveColumns(const std::vector<GridItem
   if (!cols.empty()) cols.back().second = 0;
   return cols;
 }
-
-
 
 // ---- Lazy stacks and grids -----------------------------------------------------------------------
 //
@@ -422,13 +428,15 @@ class LazyModel : public ViewModel {
   /// The widest row built (across the axis) when offered `cross`.
   double builtBreadth(Node& node, const LazyData& d, double cross) const {
     double breadth = 0;
-    for (std::size_t r = d.first; r < d.last; ++r) breadth = std::max(breadth, crossOf(axis_, measureRow(cells(node, d, r), cross)));
+    for (std::size_t r = d.first; r < d.last; ++r)
+      breadth = std::max(breadth, crossOf(axis_, measureRow(cells(node, d, r), cross)));
     return breadth;
   }
   std::vector<Node*> cells(Node& node, const LazyData& d, std::size_t row) const {
     std::vector<Node*> out;
     const std::size_t begin = (row - d.first) * d.perRow;
-    for (std::size_t i = begin; i < begin + d.perRow && i < node.children().size(); ++i) out.push_back(node.children()[i].get());
+    for (std::size_t i = begin; i < begin + d.perRow && i < node.children().size(); ++i)
+      out.push_back(node.children()[i].get());
     return out;
   }
   /// Makes rows [first, last) the node's children, keeping the view state of those that go;
@@ -436,7 +444,8 @@ class LazyModel : public ViewModel {
   void build(Node& node, LazyData& d, std::size_t first, std::size_t last, bool updatesKept) const {
     const std::size_t from = std::min(first * d.perRow, items_.size());
     const std::size_t to = std::min(last * d.perRow, items_.size());
-    std::vector<AnyView> views(items_.begin() + static_cast<std::ptrdiff_t>(from), items_.begin() + static_cast<std::ptrdiff_t>(to));
+    std::vector<AnyView> views(items_.begin() + static_cast<std::ptrdiff_t>(from),
+                               items_.begin() + static_cast<std::ptrdiff_t>(to));
     std::vector<std::string> keys;
     keys.reserve(views.size());
     for (const AnyView& v : views) keys.push_back("#" + *v.explicitId());
@@ -464,7 +473,8 @@ class LazyStackModel final : public LazyModel {
   LazyStackModel(Axis axis, std::vector<AnyView> children, std::optional<double> spacing, int crossAlignment)
       : LazyModel(axis, std::move(children), spacing.value_or(kDefaultSpacing)), align_(crossAlignment) {}
   std::type_index type() const override {
-    return axis_ == Axis::Vertical ? std::type_index(typeid(struct LazyVStackTag*)) : std::type_index(typeid(struct LazyHStackTag*));
+    return axis_ == Axis::Vertical ? std::type_index(typeid(struct LazyVStackTag*))
+                                   : std::type_index(typeid(struct LazyHStackTag*));
   }
 
  protected:
@@ -493,7 +503,9 @@ class LazyGridModel final : public LazyModel {
   std::type_index type() const override { return typeid(LazyGridModel); }
 
  protected:
-  std::size_t perRow(double width) const override { return std::max<std::size_t>(1, resolveColumns(columns_, width).size()); }
+  std::size_t perRow(double width) const override {
+    return std::max<std::size_t>(1, resolveColumns(columns_, width).size());
+  }
   Size measureRow(const std::vector<Node*>& row, std::optional<double> cross) const override {
     const auto cols = resolveColumns(columns_, cross.value_or(0));
     double height = 0;
@@ -528,7 +540,9 @@ class LazyGridModel final : public LazyModel {
   HorizontalAlignment align_;
 };
 
-int crossIndex(HorizontalAlignment a) { return a == HorizontalAlignment::Leading ? 0 : a == HorizontalAlignment::Center ? 1 : 2; }
+int crossIndex(HorizontalAlignment a) {
+  return a == HorizontalAlignment::Leading ? 0 : a == HorizontalAlignment::Center ? 1 : 2;
+}
 int crossIndex(VerticalAlignment a) { return a == VerticalAlignment::Top ? 0 : a == VerticalAlignment::Center ? 1 : 2; }
 
 }  // namespace
@@ -546,7 +560,8 @@ AnyView LazyVStack(std::vector<AnyView> children, std::optional<double> spacing,
   return AnyView(std::make_shared<LazyStackModel>(Axis::Vertical, std::move(children), spacing, crossIndex(alignment)));
 }
 AnyView LazyHStack(std::vector<AnyView> children, std::optional<double> spacing, VerticalAlignment alignment) {
-  return AnyView(std::make_shared<LazyStackModel>(Axis::Horizontal, std::move(children), spacing, crossIndex(alignment)));
+  return AnyView(
+      std::make_shared<LazyStackModel>(Axis::Horizontal, std::move(children), spacing, crossIndex(alignment)));
 }
 AnyView Spacer(double minLength) { return AnyView(std::make_shared<SpacerModel>(minLength)); }
 AnyView Group(std::vector<AnyView> children) { return AnyView(std::make_shared<GroupModel>(std::move(children))); }

@@ -150,7 +150,8 @@ class EnvironmentObject : public DynamicProperty {
   T& operator*() const { return *get(); }
   T* operator->() const { return get().get(); }
   const std::shared_ptr<T>& get() const {
-    if (!object_) throw std::logic_error(std::string("no environment object of type ") + typeid(T).name() + " above this view");
+    if (!object_)
+      throw std::logic_error(std::string("no environment object of type ") + typeid(T).name() + " above this view");
     return object_;
   }
   void bind(Node& node, std::size_t index) override {

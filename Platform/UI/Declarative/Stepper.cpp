@@ -21,13 +21,16 @@ Color stepperGlyph(bool enabled) { return enabled ? Color::black() : Color::rgb(
 
 // value + delta without overflowing, for steps near the ends of the integer range.
 std::int64_t saturatingAdd(std::int64_t value, std::int64_t delta) {
-  if (delta > 0 && value > std::numeric_limits<std::int64_t>::max() - delta) return std::numeric_limits<std::int64_t>::max();
-  if (delta < 0 && value < std::numeric_limits<std::int64_t>::min() - delta) return std::numeric_limits<std::int64_t>::min();
+  if (delta > 0 && value > std::numeric_limits<std::int64_t>::max() - delta)
+    return std::numeric_limits<std::int64_t>::max();
+  if (delta < 0 && value < std::numeric_limits<std::int64_t>::min() - delta)
+    return std::numeric_limits<std::int64_t>::min();
   return value + delta;
 }
 
 AnyView stepperButton(const char* symbol, bool enabled, std::function<void()> action, const char* identifier) {
-  auto glyph = AnyView(Image::system(symbol)).font(Font::system(15, FontWeight::Medium)).foregroundColor(stepperGlyph(enabled));
+  auto glyph =
+      AnyView(Image::system(symbol)).font(Font::system(15, FontWeight::Medium)).foregroundColor(stepperGlyph(enabled));
   return Button(std::move(action), glyph.frame(kStepperWidth / 2, kStepperHeight).contentShape(AnyShape(Rectangle())))
       .buttonStyle(plainButtonStyle())
       .disabled(!enabled)
@@ -56,8 +59,8 @@ AnyView Stepper(AnyView label, Binding<std::int64_t> value, StepperOptions optio
   };
   auto divider = AnyView(Rectangle().fill(Color::rgb(60, 60, 67, 0.29))).frame(1, 18);
   auto pill = ZStack({AnyView(RoundedRectangle(8).fill(stepperTrack())),
-                      HStack({stepperButton("minus", current > options.range.lower, press(-1), "stepper.decrement"), divider,
-                              stepperButton("plus", current < upper, press(1), "stepper.increment")},
+                      HStack({stepperButton("minus", current > options.range.lower, press(-1), "stepper.decrement"),
+                              divider, stepperButton("plus", current < upper, press(1), "stepper.increment")},
                              0)})
                   .frame(kStepperWidth, kStepperHeight);
   // The label keeps its full width; the space between gives way first.

@@ -151,9 +151,9 @@ class TextModel final : public ViewModel {
     std::vector<TextRun> runs = runs_;
     for (auto& run : runs) run.text = applyCase(std::move(run.text), textCase);
     TextStyle style = styleFor(node.environment());
-    const bool same = shown == d.shown && sameRuns(runs, d.runs) && style.font == d.style.font && style.color == d.style.color &&
-                      style.alignment == d.style.alignment && style.lineLimit == d.style.lineLimit &&
-                      style.minimumScaleFactor == d.style.minimumScaleFactor;
+    const bool same = shown == d.shown && sameRuns(runs, d.runs) && style.font == d.style.font &&
+                      style.color == d.style.color && style.alignment == d.style.alignment &&
+                      style.lineLimit == d.style.lineLimit && style.minimumScaleFactor == d.style.minimumScaleFactor;
     if (!same) {
       d.shown = std::move(shown);
       d.runs = std::move(runs);
@@ -183,7 +183,11 @@ class ImageModel final : public ViewModel {
  public:
   ImageModel(std::optional<ui::Image> image, std::string symbol, bool resizable, std::optional<RenderingMode> mode,
              Interpolation interpolation)
-      : image_(std::move(image)), symbol_(std::move(symbol)), resizable_(resizable), mode_(mode), interpolation_(interpolation) {}
+      : image_(std::move(image)),
+        symbol_(std::move(symbol)),
+        resizable_(resizable),
+        mode_(mode),
+        interpolation_(interpolation) {}
   std::type_index type() const override { return typeid(ImageModel); }
   void update(Node&) const override {}
   Size natural(Node& node) const {

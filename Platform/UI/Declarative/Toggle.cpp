@@ -16,9 +16,7 @@ Color toggleDefaultTint() { return Color::rgb(52, 199, 89); }
 
 }  // namespace
 
-Size toggleSwitchSize(ControlSize size) {
-  return size == ControlSize::Mini ? Size{38, 23} : Size{51, 31};
-}
+Size toggleSwitchSize(ControlSize size) { return size == ControlSize::Mini ? Size{38, 23} : Size{51, 31}; }
 
 AnyView ToggleSwitch(Binding<bool> isOn, ToggleOptions options) {
   const Size track = toggleSwitchSize(options.size);
@@ -33,9 +31,8 @@ AnyView ToggleSwitch(Binding<bool> isOn, ToggleOptions options) {
   return ZStack({AnyView(Capsule().fill(fill)).frame(track.width, track.height), knobView})
       .frame(track.width, track.height)
       .contentShape(AnyShape(Capsule()))
-      .onTapGesture([isOn] {
-        withAnimation(Animation::easeInOut(kToggleFlipDuration), [&] { isOn.set(!isOn.get()); });
-      })
+      .onTapGesture(
+          [isOn] { withAnimation(Animation::easeInOut(kToggleFlipDuration), [&] { isOn.set(!isOn.get()); }); })
       .accessibilityIdentifier("toggle.switch");
 }
 

@@ -21,14 +21,22 @@ struct SourcePixel {
 
 SourcePixel storedPixelFor(PhotoOrientation orientation, int x, int y, int w, int h) {
   switch (orientation) {
-    case PhotoOrientation::Up: return {x, y};
-    case PhotoOrientation::UpMirrored: return {w - 1 - x, y};
-    case PhotoOrientation::Down: return {w - 1 - x, h - 1 - y};
-    case PhotoOrientation::DownMirrored: return {x, h - 1 - y};
-    case PhotoOrientation::LeftMirrored: return {y, x};                   // transposed
-    case PhotoOrientation::Right: return {y, h - 1 - x};                  // a clockwise turn
-    case PhotoOrientation::RightMirrored: return {w - 1 - y, h - 1 - x};  // transposed across the other diagonal
-    case PhotoOrientation::Left: return {w - 1 - y, x};                   // a counter-clockwise turn
+    case PhotoOrientation::Up:
+      return {x, y};
+    case PhotoOrientation::UpMirrored:
+      return {w - 1 - x, y};
+    case PhotoOrientation::Down:
+      return {w - 1 - x, h - 1 - y};
+    case PhotoOrientation::DownMirrored:
+      return {x, h - 1 - y};
+    case PhotoOrientation::LeftMirrored:
+      return {y, x};  // transposed
+    case PhotoOrientation::Right:
+      return {y, h - 1 - x};  // a clockwise turn
+    case PhotoOrientation::RightMirrored:
+      return {w - 1 - y, h - 1 - x};  // transposed across the other diagonal
+    case PhotoOrientation::Left:
+      return {w - 1 - y, x};  // a counter-clockwise turn
   }
   return {x, y};
 }
@@ -59,7 +67,8 @@ Bitmap scaledNearest(const Bitmap& source, int width, int height) {
   std::vector<int> columns(static_cast<std::size_t>(width));
   // The source pixel under each output pixel's centre, in integers: (2x + 1) · sw / (2 · w).
   for (int x = 0; x < width; ++x)
-    columns[static_cast<std::size_t>(x)] = static_cast<int>((std::int64_t{2} * x + 1) * source.width() / (std::int64_t{2} * width));
+    columns[static_cast<std::size_t>(x)] = static_cast<int>((std::int64_t{2} * x + 1) * source.width() /
+                                                            (std::int64_t{2} * width));
   for (int y = 0; y < height; ++y) {
     const int sy = static_cast<int>((std::int64_t{2} * y + 1) * source.height() / (std::int64_t{2} * height));
     for (int x = 0; x < width; ++x) copyPixel(source, columns[static_cast<std::size_t>(x)], sy, out, x, y);
@@ -96,8 +105,8 @@ bool hasAVX2() {
 // summed in 16-bit lanes and weighed once, paired with the first row, and the last row is weighed
 // on its own. False, with nothing written, where 16-bit lanes would not hold the inner sums or
 // the weights; the sums are the same integers as the plain loop's. Only called with AVX2 present.
-__attribute__((target("avx2")))
-bool weighRowsWithAVX2(const Bitmap& source, const Taps& down, std::size_t y, int outHeight, std::uint32_t* column) {
+__attribute__((target("avx2"))) bool weighRowsWithAVX2(const Bitmap& source, const Taps& down, std::size_t y,
+                                                       int outHeight, std::uint32_t* column) {
   const int count = down.count[y];
   if (count < 2 || count - 2 > 32767 / 255 || outHeight > 32767) return false;
   const std::size_t stride = source.stride(), lanes = static_cast<std::size_t>(source.width()) * 4;
@@ -105,13 +114,15 @@ bool weighRowsWithAVX2(const Bitmap& source, const Taps& down, std::size_t y, in
   const std::uint8_t* lastRow = firstRow + static_cast<std::size_t>(count - 1) * stride;
   const int* w = down.weights.data() + down.offset[y];
   // Pairs of 16-bit lanes (inner sum, first row) and (last row, nothing) times their weights.
-  const __m256i innerAndFirst = _mm256_set1_epi32(static_cast<int>((static_cast<unsigned>(w[0]) << 16) | static_cast<unsigned>(outHeight)));
+  const __m256i innerAndFirst = _mm256_set1_epi32(
+      static_cast<int>((static_cast<unsigned>(w[0]) << 16) | static_cast<unsigned>(outHeight)));
   const __m256i lastOnly = _mm256_set1_epi32(w[count - 1]);
   const __m256i zero = _mm256_setzero_si256();
   std::size_t i = 0;
   for (; i + 16 <= lanes; i += 16) {
     __m256i inner = zero;
-    for (int k = 1; k < count - 1; ++k) inner = _mm256_add_epi16(inner, widenedBytes(firstRow + static_cast<std::size_t>(k) * stride + i));
+    for (int k = 1; k < count - 1; ++k)
+      inner = _mm256_add_epi16(inner, widenedBytes(firstRow + static_cast<std::size_t>(k) * stride + i));
     const __m256i first = widenedBytes(firstRow + i), last = widenedBytes(lastRow + i);
     // Unpacking works within each 128-bit half: `low` holds lanes 0-3 and 8-11, `high` 4-7 and 12-15.
     const __m256i low = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(inner, first), innerAndFirst),
@@ -135,8 +146,7 @@ bool weighRowsWithAVX2(const Bitmap& source, const Taps& down, std::size_t y, in
 // Built twice, for AVX2 (whole 32-bit multiplies, eight lanes) and for the baseline, and chosen
 // when the program loads; with AVX2 the rows are weighed down by `weighRowsWithAVX2` wherever its
 // 16-bit lanes hold them. The sums are integers either way, so every path gives the same pixels.
-__attribute__((target_clones("avx2", "default")))
-Bitmap scaledDownByArea(const Bitmap& source, int width, int height) {
+__attribute__((target_clones("avx2", "default"))) Bitmap scaledDownByArea(const Bitmap& source, int width, int height) {
   if (source.isEmpty() || width <= 0 || height <= 0) return {};
   width = std::min(width, source.width());
   height = std::min(height, source.height());
@@ -225,7 +235,8 @@ Bitmap scaledDownByArea(const Bitmap& source, int width, int height) {
         const PixelLevels level = __builtin_convertvector(mean, PixelLevels);
         PixelLanes levelBytes;
         std::memcpy(&levelBytes, &level, sizeof levelBytes);
-        const PixelLanes packed = __builtin_shuffle(levelBytes, PixelLanes{0, 4, 8, 12, 0, 4, 8, 12, 0, 4, 8, 12, 0, 4, 8, 12});
+        const PixelLanes packed = __builtin_shuffle(levelBytes,
+                                                    PixelLanes{0, 4, 8, 12, 0, 4, 8, 12, 0, 4, 8, 12, 0, 4, 8, 12});
         std::memcpy(dst + o * 4, &packed, 4);
       }
     }
@@ -259,7 +270,8 @@ Bitmap scaledDownByArea(const Bitmap& source, int width, int height) {
     std::fill(sums.begin(), sums.end(), 0);
     for (int k = 0; k < down.count[static_cast<std::size_t>(oy)]; ++k) {
       const int sy = down.first[static_cast<std::size_t>(oy)] + k;
-      const std::uint64_t wy = static_cast<std::uint64_t>(down.weights[down.offset[static_cast<std::size_t>(oy)] + static_cast<std::size_t>(k)]);
+      const std::uint64_t wy = static_cast<std::uint64_t>(
+          down.weights[down.offset[static_cast<std::size_t>(oy)] + static_cast<std::size_t>(k)]);
       // A source row on the boundary of two output rows is reduced once, for both.
       if (sy != reducedRow) {
         reduceRow(sy);
@@ -274,7 +286,8 @@ Bitmap scaledDownByArea(const Bitmap& source, int width, int height) {
     // the total, so sum · 2^40 / total fits in 64 bits, and the rounding of the factor moves no
     // result by a hundredth.
     for (std::size_t i = 0; i < sums.size(); ++i)
-      dst[i] = static_cast<std::uint8_t>(std::min<std::uint64_t>(255, (sums[i] * scale + (std::uint64_t{1} << 39)) >> 40));
+      dst[i] = static_cast<std::uint8_t>(
+          std::min<std::uint64_t>(255, (sums[i] * scale + (std::uint64_t{1} << 39)) >> 40));
   }
   return out;
 }

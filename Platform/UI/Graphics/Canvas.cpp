@@ -65,11 +65,14 @@ void boxSizesForGauss(double sigma, int sizes[3]) {
 // The average of a window of `window` pixels, by a 16-bit fixed-point reciprocal instead of a
 // division: integer division does not vectorise and dominated the cost of every shadow.
 inline std::uint8_t boxAverage(int sum, int window, std::uint32_t reciprocal) {
-  const std::uint32_t v = ((static_cast<std::uint32_t>(sum) + static_cast<std::uint32_t>(window / 2)) * reciprocal) >> 16;
+  const std::uint32_t v = ((static_cast<std::uint32_t>(sum) + static_cast<std::uint32_t>(window / 2)) * reciprocal) >>
+                          16;
   return static_cast<std::uint8_t>(std::min<std::uint32_t>(v, 255));
 }
 
-inline std::uint32_t boxReciprocal(int window) { return (65536u + static_cast<std::uint32_t>(window) - 1) / static_cast<std::uint32_t>(window); }
+inline std::uint32_t boxReciprocal(int window) {
+  return (65536u + static_cast<std::uint32_t>(window) - 1) / static_cast<std::uint32_t>(window);
+}
 
 // One box pass along the rows: each row is copied once with `radius` pixels of padding on both
 // sides (the edge pixel repeated when `clampEdges`, else transparent), then a running sum per
@@ -110,7 +113,8 @@ void boxColumns(std::uint8_t* data, int width, int height, std::ptrdiff_t stride
   const std::size_t n = static_cast<std::size_t>(width) * channels;
   const std::uint32_t reciprocal = boxReciprocal(window);
   copy.resize(n * height);
-  for (int y = 0; y < height; ++y) std::copy(data + y * stride, data + y * stride + n, copy.begin() + static_cast<std::ptrdiff_t>(y * n));
+  for (int y = 0; y < height; ++y)
+    std::copy(data + y * stride, data + y * stride + n, copy.begin() + static_cast<std::ptrdiff_t>(y * n));
   const auto rowAt = [&](int y) -> const std::uint8_t* {
     if (y < 0) return clampEdges ? copy.data() : nullptr;
     if (y >= height) return clampEdges ? copy.data() + (height - 1) * n : nullptr;
@@ -146,27 +150,36 @@ void gaussianBlur(std::uint8_t* data, int width, int height, std::ptrdiff_t stri
 
 cairo_line_cap_t toCairo(LineCap c) {
   switch (c) {
-    case LineCap::Butt: return CAIRO_LINE_CAP_BUTT;
-    case LineCap::Round: return CAIRO_LINE_CAP_ROUND;
-    case LineCap::Square: return CAIRO_LINE_CAP_SQUARE;
+    case LineCap::Butt:
+      return CAIRO_LINE_CAP_BUTT;
+    case LineCap::Round:
+      return CAIRO_LINE_CAP_ROUND;
+    case LineCap::Square:
+      return CAIRO_LINE_CAP_SQUARE;
   }
   return CAIRO_LINE_CAP_BUTT;
 }
 
 cairo_line_join_t toCairo(LineJoin j) {
   switch (j) {
-    case LineJoin::Miter: return CAIRO_LINE_JOIN_MITER;
-    case LineJoin::Round: return CAIRO_LINE_JOIN_ROUND;
-    case LineJoin::Bevel: return CAIRO_LINE_JOIN_BEVEL;
+    case LineJoin::Miter:
+      return CAIRO_LINE_JOIN_MITER;
+    case LineJoin::Round:
+      return CAIRO_LINE_JOIN_ROUND;
+    case LineJoin::Bevel:
+      return CAIRO_LINE_JOIN_BEVEL;
   }
   return CAIRO_LINE_JOIN_MITER;
 }
 
 cairo_filter_t toCairo(Interpolation i) {
   switch (i) {
-    case Interpolation::None: return CAIRO_FILTER_NEAREST;
-    case Interpolation::Low: return CAIRO_FILTER_BILINEAR;
-    case Interpolation::High: return CAIRO_FILTER_GOOD;
+    case Interpolation::None:
+      return CAIRO_FILTER_NEAREST;
+    case Interpolation::Low:
+      return CAIRO_FILTER_BILINEAR;
+    case Interpolation::High:
+      return CAIRO_FILTER_GOOD;
   }
   return CAIRO_FILTER_GOOD;
 }
@@ -210,11 +223,10 @@ void appendPath(cairo_t* cr, const Path& p) {
 }
 
 cairo_pattern_t* makeGradient(const Gradient& g) {
-  cairo_pattern_t* pattern =
-      g.kind == Gradient::Kind::Linear
-          ? cairo_pattern_create_linear(g.start.x, g.start.y, g.end.x, g.end.y)
-          : cairo_pattern_create_radial(g.start.x, g.start.y, std::max(0.0, g.startRadius), g.start.x, g.start.y,
-                                        std::max(0.0, g.endRadius));
+  cairo_pattern_t* pattern = g.kind == Gradient::Kind::Linear
+                                 ? cairo_pattern_create_linear(g.start.x, g.start.y, g.end.x, g.end.y)
+                                 : cairo_pattern_create_radial(g.start.x, g.start.y, std::max(0.0, g.startRadius),
+                                                               g.start.x, g.start.y, std::max(0.0, g.endRadius));
   for (const GradientStop& s : g.stops)
     cairo_pattern_add_color_stop_rgba(pattern, std::clamp(s.location, 0.0, 1.0), s.color.red, s.color.green,
                                       s.color.blue, s.color.alpha);
@@ -228,10 +240,9 @@ void applyStroke(cairo_t* cr, const StrokeStyle& style) {
   cairo_set_line_join(cr, toCairo(style.join));
   cairo_set_miter_limit(cr, std::max(1.0, style.miterLimit));
   // Cairo refuses negative lengths and all-zero patterns; such a pattern draws a solid line.
-  const bool validDashes =
-      !style.dashes.empty() &&
-      std::all_of(style.dashes.begin(), style.dashes.end(), [](double d) { return d >= 0 && std::isfinite(d); }) &&
-      std::any_of(style.dashes.begin(), style.dashes.end(), [](double d) { return d > 0; });
+  const bool validDashes = !style.dashes.empty() && std::all_of(style.dashes.begin(), style.dashes.end(), [](double d) {
+    return d >= 0 && std::isfinite(d);
+  }) && std::any_of(style.dashes.begin(), style.dashes.end(), [](double d) { return d > 0; });
   if (validDashes)
     cairo_set_dash(cr, style.dashes.data(), static_cast<int>(style.dashes.size()), style.dashPhase);
   else
@@ -279,7 +290,8 @@ bool clipIsBox(cairo_t* cr, const PixelBox& box) {
 // what casts the shadow relative to the mask's corner (a shape's outline, a drawing's alpha, in
 // device pixels; so a card moved by whole pixels hits the same entry), as bytes; the value is
 // the blurred one-channel mask. Any thread.
-template <typename T> void appendKey(std::string& key, T value) {
+template <typename T>
+void appendKey(std::string& key, T value) {
   key.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
@@ -601,7 +613,9 @@ struct Canvas::Impl {
     if (!data || b.empty()) return;
     const int stride = cairo_image_surface_get_stride(surface);
     // The first row filled, the others copied from it (a copy runs faster than a fill of words).
-    const auto rowAt = [&](int y) { return reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride) + b.x0; };
+    const auto rowAt = [&](int y) {
+      return reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride) + b.x0;
+    };
     const std::size_t width = static_cast<std::size_t>(b.x1 - b.x0);
     std::fill_n(rowAt(b.y0), width, owedPixel);
     for (int y = b.y0 + 1; y < b.y1; ++y) std::memcpy(rowAt(y), rowAt(b.y0), width * sizeof(std::uint32_t));
@@ -707,8 +721,10 @@ struct Canvas::Impl {
     const bool masked = state.mask != nullptr;
     if (!settled) {
       // Drawn within its bounds: the clear owed beneath them (and a pixel of antialiasing round).
-      if (userBounds && !masked && !hasShadow()) settle(deviceBoxOf(*userBounds).outset(2).intersect(deviceClip()));
-      else settleAll();
+      if (userBounds && !masked && !hasShadow())
+        settle(deviceBoxOf(*userBounds).outset(2).intersect(deviceClip()));
+      else
+        settleAll();
     }
     mark();
     if (masked) cairo_push_group(cr);
@@ -730,7 +746,8 @@ struct Canvas::Impl {
     const int margin = static_cast<int>(std::ceil(3 * sigma)) + 1;
     const double ox = shadow.offset.width * scale, oy = shadow.offset.height * scale;
     // The shape pixels whose shadow can land inside the clip.
-    PixelBox box = deviceClip().shifted(static_cast<int>(std::floor(-ox)), static_cast<int>(std::floor(-oy))).outset(margin + 1);
+    PixelBox box =
+        deviceClip().shifted(static_cast<int>(std::floor(-ox)), static_cast<int>(std::floor(-oy))).outset(margin + 1);
     PixelBox whole = box;
     if (userBounds) {
       whole = deviceBoxOf(*userBounds).outset(margin);
@@ -757,8 +774,8 @@ struct Canvas::Impl {
       made->height = h;
       made->stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, w);
       made->pixels.assign(static_cast<std::size_t>(made->stride) * h, 0);
-      cairo_surface_t* alpha =
-          cairo_image_surface_create_for_data(made->pixels.data(), CAIRO_FORMAT_A8, w, h, made->stride);
+      cairo_surface_t* alpha = cairo_image_surface_create_for_data(made->pixels.data(), CAIRO_FORMAT_A8, w, h,
+                                                                   made->stride);
       cairo_t* scratch = cairo_create(alpha);
       cairo_matrix_t shift;
       cairo_matrix_init_translate(&shift, -box.x0, -box.y0);
@@ -775,8 +792,8 @@ struct Canvas::Impl {
     }
 
     // The mask's bytes are only read here; a surface over them is made for this one draw.
-    cairo_surface_t* alpha = cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(mask->pixels.data()),
-                                                                 CAIRO_FORMAT_A8, mask->width, mask->height, mask->stride);
+    cairo_surface_t* alpha = cairo_image_surface_create_for_data(
+        const_cast<std::uint8_t*>(mask->pixels.data()), CAIRO_FORMAT_A8, mask->width, mask->height, mask->stride);
     cairo_save(cr);
     cairo_identity_matrix(cr);
     setSource(cr, shadow.color);
@@ -922,7 +939,8 @@ Rect Canvas::clipBounds() const {
 void Canvas::clipRect(const Rect& r) {
   impl_->pristine = false;
   cairo_new_path(impl_->cr);
-  cairo_rectangle(impl_->cr, r.minX(), r.minY(), std::max(0.0, r.maxX() - r.minX()), std::max(0.0, r.maxY() - r.minY()));
+  cairo_rectangle(impl_->cr, r.minX(), r.minY(), std::max(0.0, r.maxX() - r.minX()),
+                  std::max(0.0, r.maxY() - r.minY()));
   cairo_clip(impl_->cr);
 }
 
@@ -980,8 +998,9 @@ void Canvas::beginTransparencyLayer(double alpha) {
   // still casts its shadow into view; a Cairo group is bounded by the surface and the clip, so
   // the layer gets a surface of its own that reaches past them by the shadow's spread.
   if (shadow && a > 0) {
-    const double spread =
-        (std::abs(shadow->offset.width) + std::abs(shadow->offset.height) + 2 * std::max(0.0, shadow->blurRadius)) * d.scale;
+    const double spread = (std::abs(shadow->offset.width) + std::abs(shadow->offset.height) +
+                           2 * std::max(0.0, shadow->blurRadius)) *
+                          d.scale;
     const PixelBox box = d.deviceClip().outset(static_cast<int>(std::ceil(std::min(spread, 4096.0))) + 1);
     if (!box.empty()) {
       d.touch();  // the target's pixels are in the canvas's surface before drawing moves away
@@ -1113,14 +1132,17 @@ void Canvas::fillPath(const Path& p, const Color& c, bool evenOdd) {
   // One covering the whole canvas replaces every pixel, as a clear does: it is owed as one, so
   // that a screen's backgrounds stacked under each other (a bar's, a list's) are painted once.
   const AffineTransform t = currentTransform();
-  const std::optional<Rect> r =
-      c.alpha >= 1 && d.layers.empty() && !d.state.mask && !d.hasShadow() && t.b == 0 && t.c == 0 ? axisRectOf(p) : std::nullopt;
+  const std::optional<Rect> r = c.alpha >= 1 && d.layers.empty() && !d.state.mask && !d.hasShadow() && t.b == 0 &&
+                                        t.c == 0
+                                    ? axisRectOf(p)
+                                    : std::nullopt;
   if (r) {
     double x0 = r->minX(), y0 = r->minY(), x1 = r->maxX(), y1 = r->maxY();
     cairo_user_to_device(d.cr, &x0, &y0);
     cairo_user_to_device(d.cr, &x1, &y1);
     const PixelBox inside = pixelBoxOf(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1), true);
-    if (inside.x0 <= 0 && inside.y0 <= 0 && inside.x1 >= d.pixelWidth() && inside.y1 >= d.pixelHeight() && d.oweClear(c))
+    if (inside.x0 <= 0 && inside.y0 <= 0 && inside.x1 >= d.pixelWidth() && inside.y1 >= d.pixelHeight() &&
+        d.oweClear(c))
       return;
     const PixelBox visible = d.owesClear() ? d.deviceClip() : PixelBox{};
     if (!visible.empty() && clipIsBox(d.cr, visible)) {
@@ -1205,7 +1227,8 @@ void Canvas::drawImage(const Image& image, const Rect& rect, ContentMode mode, I
   std::optional<Rect> clip;
   switch (mode) {
     case ContentMode::ScaleToFill:
-    case ContentMode::Redraw: break;
+    case ContentMode::Redraw:
+      break;
     case ContentMode::AspectFit:
     case ContentMode::AspectFill: {
       const double sx = rect.width() / natural.width, sy = rect.height() / natural.height;
@@ -1240,7 +1263,8 @@ void Canvas::drawImage(const Image& image, const Rect& rect, ContentMode mode, I
     }
   }
   const std::optional<Color> applied = image.renderingMode() == RenderingMode::Template ? tint : std::nullopt;
-  impl_->drawSurface(impl_->surfaceFor(image), bitmap.width(), bitmap.height(), dst, clip, interpolation, applied, alpha);
+  impl_->drawSurface(impl_->surfaceFor(image), bitmap.width(), bitmap.height(), dst, clip, interpolation, applied,
+                     alpha);
 }
 
 void Canvas::drawImageNineSlice(const Image& image, const Rect& rect, const EdgeInsets& capInsets) {
@@ -1390,7 +1414,8 @@ constexpr int kNarrowingRows = 16;
 // Whether `runs` are opaque in this row, inside [x0, x1), and the opaque run around each reaches
 // no further than `first` (the runs of the stretch's first row) widened by `slack`; with no slack,
 // no further than the run itself.
-bool rowKeepsRuns(const std::uint32_t* row, int x0, int x1, const OpaqueRuns& runs, const OpaqueRuns& first, int slack) {
+bool rowKeepsRuns(const std::uint32_t* row, int x0, int x1, const OpaqueRuns& runs, const OpaqueRuns& first,
+                  int slack) {
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const auto [a, b] = runs[i];
     std::uint32_t all = 0xFFFFFFFFu;
@@ -1429,7 +1454,7 @@ bool runsNarrowStretch(const OpaqueRuns& row, const OpaqueRuns& runs, const Opaq
 // The opaque stretches of rows [y0, y1) within columns [x0, x1) of `data`: runs of rows opaque
 // along the same runs of columns, each at least kMinOpaqueRows tall.
 std::vector<CachedDrawing::Data::OpaqueRows> opaqueRowsOf(const unsigned char* data, int stride, int x0, int y0, int x1,
-                                                         int y1) {
+                                                          int y1) {
   std::vector<CachedDrawing::Data::OpaqueRows> out;
   CachedDrawing::Data::OpaqueRows current;
   OpaqueRuns first;  // the runs of the stretch's first row
@@ -1452,7 +1477,8 @@ std::vector<CachedDrawing::Data::OpaqueRows> opaqueRowsOf(const unsigned char* d
       if (!current.runs.empty() && height < kNarrowingRows &&
           runsNarrowStretch(runs, current.runs, first, height < kMinOpaqueRows)) {
         for (std::size_t i = 0; i < runs.size(); ++i)
-          current.runs[i] = {std::max(runs[i].first, current.runs[i].first), std::min(runs[i].second, current.runs[i].second)};
+          current.runs[i] = {std::max(runs[i].first, current.runs[i].first),
+                             std::min(runs[i].second, current.runs[i].second)};
         continues = true;
       }
     }
@@ -1536,7 +1562,8 @@ std::vector<CachedDrawing::Data::Band> bandsOf(cairo_surface_t* surface, const P
         b += area.x0;
       }
     }
-    out.push_back({{area.x0 + x0, area.y0 + y0, area.x0 + x1, area.y0 + y1}, std::move(pixels), std::move(opaque), sx, sy});
+    out.push_back(
+        {{area.x0 + x0, area.y0 + y0, area.x0 + x1, area.y0 + y1}, std::move(pixels), std::move(opaque), sx, sy});
   };
   int bandStart = -1, lastFilled = -1, bx0 = 0, bx1 = 0;
   for (int y = 0; y < h; ++y) {
@@ -1686,7 +1713,8 @@ bool Canvas::compose(const CachedDrawing& drawing, Point moved, bool castsShadow
   const double dy = m.y0 - r.matrix.y0 + m.yx * moved.x + m.yy * moved.y;
   const double rx = std::round(dx), ry = std::round(dy);
   constexpr double kLimit = 1 << 20;
-  if (std::abs(dx - rx) > 1e-6 || std::abs(dy - ry) > 1e-6 || std::abs(rx) > kLimit || std::abs(ry) > kLimit) return false;
+  if (std::abs(dx - rx) > 1e-6 || std::abs(dy - ry) > 1e-6 || std::abs(rx) > kLimit || std::abs(ry) > kLimit)
+    return false;
   const int ix = static_cast<int>(rx), iy = static_cast<int>(ry);
   const PixelBox visible = d.deviceClip();
   if (visible.empty()) return true;
@@ -1728,7 +1756,8 @@ bool Canvas::compose(const CachedDrawing& drawing, Point moved, bool castsShadow
         const unsigned char* data = cairo_image_surface_get_data(pixels);
         const int stride = cairo_image_surface_get_stride(pixels);
         for (int y = b.y0; y < b.y1; ++y) {
-          const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y - band.sy) * stride);
+          const auto* row = reinterpret_cast<const std::uint32_t*>(data +
+                                                                   static_cast<std::ptrdiff_t>(y - band.sy) * stride);
           for (int x = b.x0; x < b.x1; ++x) key.push_back(static_cast<char>(row[x - band.sx] >> 24));
         }
       }
@@ -1771,11 +1800,12 @@ bool Canvas::compose(const CachedDrawing& drawing, Point moved, bool castsShadow
     for (const auto& band : r.bands) {
       const PixelBox b = bandBox(band);
       if (b.empty()) continue;
-      forEachPartOf(band, b, ix, iy, [&](const PixelBox& part) { d.settle(part); },
-                    [&](const PixelBox& part, const auto& rows) {
-                      d.claim(part);
-                      copyCovered(d.surface, band, rows, part, ix, iy);
-                    });
+      forEachPartOf(
+          band, b, ix, iy, [&](const PixelBox& part) { d.settle(part); },
+          [&](const PixelBox& part, const auto& rows) {
+            d.claim(part);
+            copyCovered(d.surface, band, rows, part, ix, iy);
+          });
     }
   }
   d.draw(
@@ -1787,11 +1817,12 @@ bool Canvas::compose(const CachedDrawing& drawing, Point moved, bool castsShadow
           if (b.empty()) continue;
           cairo_set_source_surface(c, band.pixels.get(), band.sx + ix, band.sy + iy);
           if (direct) {
-            forEachPartOf(band, b, ix, iy,
-                          [&](const PixelBox& part) {
-                            if (!part.empty()) cairo_rectangle(c, part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0);
-                          },
-                          [](const PixelBox&, const auto&) {});
+            forEachPartOf(
+                band, b, ix, iy,
+                [&](const PixelBox& part) {
+                  if (!part.empty()) cairo_rectangle(c, part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0);
+                },
+                [](const PixelBox&, const auto&) {});
           } else {
             cairo_rectangle(c, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
           }

@@ -72,7 +72,9 @@ struct Rect {
     const double x0 = std::min(minX(), o.minX()), y0 = std::min(minY(), o.minY());
     return {x0, y0, std::max(maxX(), o.maxX()) - x0, std::max(maxY(), o.maxY()) - y0};
   }
-  Rect insetBy(double dx, double dy) const { return {origin.x + dx, origin.y + dy, size.width - 2 * dx, size.height - 2 * dy}; }
+  Rect insetBy(double dx, double dy) const {
+    return {origin.x + dx, origin.y + dy, size.width - 2 * dx, size.height - 2 * dy};
+  }
   Rect inset(const EdgeInsets& i) const {
     return {origin.x + i.left, origin.y + i.top, size.width - i.left - i.right, size.height - i.top - i.bottom};
   }
@@ -96,8 +98,12 @@ struct AffineTransform {
 
   /// This transform followed by `then`.
   AffineTransform concatenating(const AffineTransform& then) const {
-    return {a * then.a + b * then.c,       a * then.b + b * then.d,       c * then.a + d * then.c,
-            c * then.b + d * then.d,       tx * then.a + ty * then.c + then.tx, tx * then.b + ty * then.d + then.ty};
+    return {a * then.a + b * then.c,
+            a * then.b + b * then.d,
+            c * then.a + d * then.c,
+            c * then.b + d * then.d,
+            tx * then.a + ty * then.c + then.tx,
+            tx * then.b + ty * then.d + then.ty};
   }
   AffineTransform translatedBy(double x, double y) const { return translation(x, y).concatenating(*this); }
   AffineTransform scaledBy(double sx, double sy) const { return scale(sx, sy).concatenating(*this); }

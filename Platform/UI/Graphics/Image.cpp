@@ -141,7 +141,8 @@ std::optional<Bitmap> Bitmap::decodePNG(std::span<const std::uint8_t> bytes, std
   ReadCursor cursor{bytes};
   cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readChunk, &cursor);
   std::optional<Bitmap> out;
-  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_width(surface) == static_cast<int>(w) &&
+  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
+      cairo_image_surface_get_width(surface) == static_cast<int>(w) &&
       cairo_image_surface_get_height(surface) == static_cast<int>(h))
     out = detail::bitmapFromCairoSurface(surface);
   cairo_surface_destroy(surface);

@@ -38,7 +38,8 @@ struct JPEGErrorManager {
 void noteJPEGMessage(j_common_ptr info, int level) {
   // Level -1 is a warning about the data. A premature end is the one we refuse: libjpeg would
   // fill the rest of the picture with grey and call it a success.
-  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JPEGErrorManager*>(info->err)->truncated = true;
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+    reinterpret_cast<JPEGErrorManager*>(info->err)->truncated = true;
 }
 
 void quietJPEGOutput(j_common_ptr) {}
@@ -197,7 +198,8 @@ std::optional<JPEGDimensions> jpegDimensions(std::span<const std::uint8_t> bytes
 std::optional<Bitmap> decodeJPEGAtLeast(std::span<const std::uint8_t> bytes, int minLongSide, std::size_t maxPixels) {
   const auto size = jpegDimensions(bytes);
   if (!size) return std::nullopt;
-  if (static_cast<std::uint64_t>(size->width) * static_cast<std::uint64_t>(size->height) > maxPixels) return std::nullopt;
+  if (static_cast<std::uint64_t>(size->width) * static_cast<std::uint64_t>(size->height) > maxPixels)
+    return std::nullopt;
   // The smallest scale (in eighths) whose longer side still reaches `minLongSide`; libjpeg rounds
   // scaled sides up, as the same ceiling does here.
   const int longSide = std::max(size->width, size->height);
@@ -256,7 +258,8 @@ void encodeRows(EncodeState& state, const Bitmap& bitmap, int quality) {
   jpeg_start_compress(&state.info, TRUE);
   while (state.info.next_scanline < state.info.image_height) {
     // libjpeg takes rows as non-const pointers but only reads them.
-    JSAMPROW rows[1] = {const_cast<JSAMPLE*>(bitmap.data() + static_cast<std::size_t>(state.info.next_scanline) * bitmap.stride())};
+    JSAMPROW rows[1] = {
+        const_cast<JSAMPLE*>(bitmap.data() + static_cast<std::size_t>(state.info.next_scanline) * bitmap.stride())};
     jpeg_write_scanlines(&state.info, rows, 1);
   }
   jpeg_finish_compress(&state.info);

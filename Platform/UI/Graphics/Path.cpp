@@ -205,11 +205,21 @@ void Path::addRoundedRect(const Rect& rect, double topLeft, double topRight, dou
 void Path::addPath(const Path& other, const AffineTransform& t) {
   for (const Element& e : other.elements_) {
     switch (e.op) {
-      case Op::Move: moveTo(t.apply(e.points[0])); break;
-      case Op::Line: lineTo(t.apply(e.points[0])); break;
-      case Op::Quad: quadTo(t.apply(e.points[0]), t.apply(e.points[1])); break;
-      case Op::Cubic: cubicTo(t.apply(e.points[0]), t.apply(e.points[1]), t.apply(e.points[2])); break;
-      case Op::Close: close(); break;
+      case Op::Move:
+        moveTo(t.apply(e.points[0]));
+        break;
+      case Op::Line:
+        lineTo(t.apply(e.points[0]));
+        break;
+      case Op::Quad:
+        quadTo(t.apply(e.points[0]), t.apply(e.points[1]));
+        break;
+      case Op::Cubic:
+        cubicTo(t.apply(e.points[0]), t.apply(e.points[1]), t.apply(e.points[2]));
+        break;
+      case Op::Close:
+        close();
+        break;
     }
   }
 }
@@ -260,7 +270,8 @@ Rect Path::bounds() const {
   return any ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{};
 }
 
-template <typename Edge> void Path::forEachEdge(bool closeOpenSubpaths, Edge&& edge) const {
+template <typename Edge>
+void Path::forEachEdge(bool closeOpenSubpaths, Edge&& edge) const {
   Point start{}, cur{};
   bool open = false;
   for (const Element& e : elements_) {

@@ -51,7 +51,8 @@ class Path {
   bool strokeContains(Point p, double lineWidth) const;
 
  private:
-  template <typename Edge> void forEachEdge(bool closeOpenSubpaths, Edge&& edge) const;
+  template <typename Edge>
+  void forEachEdge(bool closeOpenSubpaths, Edge&& edge) const;
   std::vector<Element> elements_;
   Point current_;
   Point subpathStart_;

@@ -86,8 +86,8 @@ std::optional<PhotoInfo> probePhoto(std::span<const std::uint8_t> bytes) {
   }
   const auto size = jpegDimensions(bytes);
   if (!size) return std::nullopt;
-  return PhotoInfo{.format = PhotoFormat::JPEG, .width = size->width, .height = size->height,
-                   .orientation = jpegOrientation(bytes)};
+  return PhotoInfo{
+      .format = PhotoFormat::JPEG, .width = size->width, .height = size->height, .orientation = jpegOrientation(bytes)};
 }
 
 std::optional<Bitmap> decodePhoto(std::span<const std::uint8_t> bytes, const PhotoLimits& limits) {

@@ -36,7 +36,9 @@ struct PixelAllocator {
     ::new (static_cast<void*>(p)) U(static_cast<Args&&>(args)...);
   }
   template <typename U>
-  bool operator==(const PixelAllocator<U>&) const noexcept { return true; }
+  bool operator==(const PixelAllocator<U>&) const noexcept {
+    return true;
+  }
 };
 
 }  // namespace platform::ui::detail

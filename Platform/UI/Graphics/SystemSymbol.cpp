@@ -93,7 +93,8 @@ Path crossOutline(Point c, double arm, double width) {
   local.lineTo({-h, -L});
   local.addArc({0, -L}, h, kSymbolPi, 2 * kSymbolPi);
   local.close();
-  return local.transformed(AffineTransform::rotation(kSymbolPi / 4).concatenating(AffineTransform::translation(c.x, c.y)));
+  return local.transformed(
+      AffineTransform::rotation(kSymbolPi / 4).concatenating(AffineTransform::translation(c.x, c.y)));
 }
 
 Path shield() {
@@ -150,16 +151,15 @@ Table buildTable() {
   t["chevron.left"] = {stroked(polyline({{15.5, 4}, {7.5, 12}, {15.5, 20}}), 2.4)};
   t["circle"] = {stroked(ring)};
   t["minus.circle"] = {stroked(joined({ring, polyline({{7.5, 12}, {16.5, 12}})}))};
-  t["plus.circle"] = {
-      stroked(joined({ring, polyline({{7.5, 12}, {16.5, 12}}), polyline({{12, 7.5}, {12, 16.5}})}))};
+  t["plus.circle"] = {stroked(joined({ring, polyline({{7.5, 12}, {16.5, 12}}), polyline({{12, 7.5}, {12, 16.5}})}))};
   t["info.circle"] = {stroked(joined({ring, polyline({{12, 11}, {12, 16.5}})})), stroked(dot({12, 7.6}), 2.6)};
   t["line.3.horizontal"] = {stroked(
       joined({polyline({{4, 6.5}, {20, 6.5}}), polyline({{4, 12}, {20, 12}}), polyline({{4, 17.5}, {20, 17.5}})}))};
   t["ellipsis"] = {filled(joined({circle({5, 12}, 1.9), circle({12, 12}, 1.9), circle({19, 12}, 1.9)}))};
   t["eye"] = {stroked(joined({eyeOutline(), circle({12, 12}, 3.2)}))};
   t["eye.slash"] = {stroked(joined({eyeOutline(), circle({12, 12}, 3.2), polyline({{4, 3.5}, {20, 20.5}})}))};
-  t["pencil"] = {stroked(joined({polyline({{4.5, 19.5}, {5.5, 15}, {15, 5.5}, {18.5, 9}, {9, 18.5}}, true),
-                                 polyline({{13, 7.5}, {16.5, 11}})}))};
+  t["pencil"] = {stroked(joined(
+      {polyline({{4.5, 19.5}, {5.5, 15}, {15, 5.5}, {18.5, 9}, {9, 18.5}}, true), polyline({{13, 7.5}, {16.5, 11}})}))};
   t["pin"] = {stroked(joined({pinBody(), polyline({{12, 13.5}, {12, 21}})}))};
   t["pin.fill"] = {filled(pinBody()), stroked(polyline({{12, 13.5}, {12, 21}}))};
 
@@ -264,15 +264,24 @@ std::vector<std::string_view> systemSymbolNames() {
 
 double systemSymbolWeightFactor(FontWeight weight) {
   switch (weight) {
-    case FontWeight::UltraLight: return 0.45;
-    case FontWeight::Thin: return 0.6;
-    case FontWeight::Light: return 0.8;
-    case FontWeight::Regular: return 1;
-    case FontWeight::Medium: return 1.12;
-    case FontWeight::Semibold: return 1.25;
-    case FontWeight::Bold: return 1.4;
-    case FontWeight::Heavy: return 1.6;
-    case FontWeight::Black: return 1.8;
+    case FontWeight::UltraLight:
+      return 0.45;
+    case FontWeight::Thin:
+      return 0.6;
+    case FontWeight::Light:
+      return 0.8;
+    case FontWeight::Regular:
+      return 1;
+    case FontWeight::Medium:
+      return 1.12;
+    case FontWeight::Semibold:
+      return 1.25;
+    case FontWeight::Bold:
+      return 1.4;
+    case FontWeight::Heavy:
+      return 1.6;
+    case FontWeight::Black:
+      return 1.8;
   }
   return 1;
 }

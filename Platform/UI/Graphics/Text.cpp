@@ -32,15 +32,24 @@ constexpr const char* kFallbackFamilies = "WenQuanYi Micro Hei,DejaVu Sans";
 
 PangoWeight toPango(FontWeight w) {
   switch (w) {
-    case FontWeight::UltraLight: return PANGO_WEIGHT_ULTRALIGHT;
-    case FontWeight::Thin: return PANGO_WEIGHT_THIN;
-    case FontWeight::Light: return PANGO_WEIGHT_LIGHT;
-    case FontWeight::Regular: return PANGO_WEIGHT_NORMAL;
-    case FontWeight::Medium: return PANGO_WEIGHT_MEDIUM;
-    case FontWeight::Semibold: return PANGO_WEIGHT_SEMIBOLD;
-    case FontWeight::Bold: return PANGO_WEIGHT_BOLD;
-    case FontWeight::Heavy: return PANGO_WEIGHT_ULTRABOLD;
-    case FontWeight::Black: return PANGO_WEIGHT_HEAVY;
+    case FontWeight::UltraLight:
+      return PANGO_WEIGHT_ULTRALIGHT;
+    case FontWeight::Thin:
+      return PANGO_WEIGHT_THIN;
+    case FontWeight::Light:
+      return PANGO_WEIGHT_LIGHT;
+    case FontWeight::Regular:
+      return PANGO_WEIGHT_NORMAL;
+    case FontWeight::Medium:
+      return PANGO_WEIGHT_MEDIUM;
+    case FontWeight::Semibold:
+      return PANGO_WEIGHT_SEMIBOLD;
+    case FontWeight::Bold:
+      return PANGO_WEIGHT_BOLD;
+    case FontWeight::Heavy:
+      return PANGO_WEIGHT_ULTRABOLD;
+    case FontWeight::Black:
+      return PANGO_WEIGHT_HEAVY;
   }
   return PANGO_WEIGHT_NORMAL;
 }
@@ -182,8 +191,8 @@ struct TextLayout::Impl {
 
   // Settled by layOut().
   double factor = 1;
-  int pangoWidth = -1;     // Pango units, -1 for none
-  int visibleLines = 0;    // 0: all
+  int pangoWidth = -1;   // Pango units, -1 for none
+  int visibleLines = 0;  // 0: all
   // The text actually laid out when lines are cut with an ellipsis: up to the end of the
   // paragraph holding the last visible line, ellipsized by Pango at `pangoHeight`.
   std::string shown;
@@ -235,9 +244,15 @@ struct TextLayout::Impl {
     pango_attr_list_unref(attrs);
 
     switch (style.alignment) {
-      case TextAlignment::Leading: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
-      case TextAlignment::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
-      case TextAlignment::Trailing: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
+      case TextAlignment::Leading:
+        pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+        break;
+      case TextAlignment::Center:
+        pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+        break;
+      case TextAlignment::Trailing:
+        pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
+        break;
       case TextAlignment::Justified:
         pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
         pango_layout_set_justify(layout, TRUE);
@@ -303,7 +318,8 @@ struct TextLayout::Impl {
   void layOut() {
     if (text.empty()) return;
     LayoutPtr layout = measuringLayout();
-    const double minimum = std::clamp(std::isfinite(style.minimumScaleFactor) ? style.minimumScaleFactor : 1.0, 0.01, 1.0);
+    const double minimum = std::clamp(std::isfinite(style.minimumScaleFactor) ? style.minimumScaleFactor : 1.0, 0.01,
+                                      1.0);
     if (!fits(layout.get(), 1) && minimum < 1) {
       // The largest factor that fits, to within half a percent.
       double lo = minimum, hi = 1;
@@ -357,7 +373,8 @@ struct TextLayout::Impl {
   // when that line ends its paragraph, an ellipsis is appended so the cut still shows.
   void prepareCut(PangoLayout* full, int fit) {
     PangoLayoutLine* last = pango_layout_get_line_readonly(full, fit - 1);
-    const auto end = static_cast<std::size_t>(std::clamp(last->start_index + last->length, 0, static_cast<int>(text.size())));
+    const auto end = static_cast<std::size_t>(
+        std::clamp(last->start_index + last->length, 0, static_cast<int>(text.size())));
     gint delimiter = 0, next = 0;
     pango_find_paragraph_boundary(text.data() + end, static_cast<gint>(text.size() - end), &delimiter, &next);
     const bool atParagraphEnd = delimiter == 0;
@@ -384,8 +401,7 @@ struct TextLayout::Impl {
 };
 
 TextLayout::TextLayout(std::string text, TextStyle style, double maxWidth, double maxHeight)
-    : TextLayout(std::vector<TextRun>{TextRun{.text = std::move(text)}}, std::move(style), maxWidth,
-                 maxHeight) {}
+    : TextLayout(std::vector<TextRun>{TextRun{.text = std::move(text)}}, std::move(style), maxWidth, maxHeight) {}
 
 TextLayout::TextLayout(std::vector<TextRun> runs, TextStyle style, double maxWidth, double maxHeight)
     : impl_(std::make_unique<Impl>()) {
@@ -418,14 +434,18 @@ double TextLayout::appliedScale() const { return impl_->factor; }
 bool TextLayout::isTruncated() const { return impl_->truncated; }
 const TextStyle& TextLayout::style() const { return impl_->style; }
 
-Rect TextLayout::usedRect() const { return {impl_->boxOffset.x, impl_->boxOffset.y, impl_->size.width, impl_->size.height}; }
+Rect TextLayout::usedRect() const {
+  return {impl_->boxOffset.x, impl_->boxOffset.y, impl_->size.width, impl_->size.height};
+}
 
 std::optional<std::size_t> TextLayout::characterIndexAtPoint(Point p) const {
   const Impl& d = *impl_;
   if (d.text.empty() || !std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
   LayoutPtr layout = Impl::measuringLayout();
   d.configure(layout.get(), true);
-  const auto units = [](double v) { return static_cast<int>(std::clamp(std::lround(v * PANGO_SCALE), -(1L << 30), 1L << 30)); };
+  const auto units = [](double v) {
+    return static_cast<int>(std::clamp(std::lround(v * PANGO_SCALE), -(1L << 30), 1L << 30));
+  };
   int index = 0, trailing = 0;
   pango_layout_xy_to_index(layout.get(), units(p.x), units(p.y), &index, &trailing);
   const std::string& t = d.ellipsize ? d.shown : d.text;

@@ -47,14 +47,14 @@ enum class TextAlignment { Leading, Center, Trailing, Justified };
 
 /// One run of attributed text.
 struct TextRun {
-  std::string text{};  // UTF-8
-  std::optional<Font> font{};    // the paragraph font when absent
-  std::optional<Color> color{};  // the paragraph colour when absent
-  std::optional<Color> strokeColor{};  // outlined text
-  double strokeWidth = 0;            // in points
-  double kerning = 0;                // extra space between characters, in points
-  bool underline = false;            // a single line under the run
-  bool strikethrough = false;        // a single line through the run
+  std::string text{};                     // UTF-8
+  std::optional<Font> font{};             // the paragraph font when absent
+  std::optional<Color> color{};           // the paragraph colour when absent
+  std::optional<Color> strokeColor{};     // outlined text
+  double strokeWidth = 0;                 // in points
+  double kerning = 0;                     // extra space between characters, in points
+  bool underline = false;                 // a single line under the run
+  bool strikethrough = false;             // a single line through the run
   std::optional<Color> underlineColor{};  // the run's text colour when absent
 };
 
@@ -62,10 +62,10 @@ struct TextStyle {
   Font font = Font::system(17);
   Color color = Color::black();
   TextAlignment alignment = TextAlignment::Leading;
-  int lineLimit = 0;                // 0: no limit
-  double minimumScaleFactor = 1;    // < 1: shrink to fit the width (and the line limit) down to this
-  double lineSpacing = 0;           // extra space between lines, in points
-  bool truncateTail = true;         // an ellipsis when the text still does not fit
+  int lineLimit = 0;              // 0: no limit
+  double minimumScaleFactor = 1;  // < 1: shrink to fit the width (and the line limit) down to this
+  double lineSpacing = 0;         // extra space between lines, in points
+  bool truncateTail = true;       // an ellipsis when the text still does not fit
   std::optional<Color> outlineColor;
   double outlineWidth = 0;
 };

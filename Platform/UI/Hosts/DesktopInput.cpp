@@ -33,7 +33,8 @@ std::pair<double, bool> DesktopInput::room(Point centre) {
   const DeviceProfile& d = DeviceProfile::current();
   const double across = std::min(centre.x, d.screenWidth - centre.x);
   const double down = std::min(centre.y, d.screenHeight - centre.y);
-  return across >= down ? std::pair{2 * std::max(across - 1, 0.0), false} : std::pair{2 * std::max(down - 1, 0.0), true};
+  return across >= down ? std::pair{2 * std::max(across - 1, 0.0), false}
+                        : std::pair{2 * std::max(down - 1, 0.0), true};
 }
 
 void DesktopInput::sendPair(TouchInjector::Phase phase) {
@@ -125,7 +126,8 @@ void DesktopInput::pinchBy(Point pointer, double factor) {
   // lifts and starts afresh about the same point, as a person's hand would, and goes on there.
   const auto [spread, vertical] = room(pointer);
   const double widest = std::max(spread, 2 * kMinimumPinchDistance);
-  const double start = std::clamp(kWheelPinchStartDistance, 2 * kMinimumPinchDistance, std::max(widest / 2, 2 * kMinimumPinchDistance));
+  const double start = std::clamp(kWheelPinchStartDistance, 2 * kMinimumPinchDistance,
+                                  std::max(widest / 2, 2 * kMinimumPinchDistance));
   auto begin = [&] {
     end(TouchInjector::Phase::Up);
     mode_ = Mode::RestingPinch;
@@ -159,11 +161,12 @@ void DesktopInput::pinchBy(Point pointer, double factor) {
 
 void DesktopInput::armRest() {
   if (restArmed_) Clock::shared().cancel(restTimer_);
-  restTimer_ = Clock::shared().schedule(kGestureEnd, RunLoop::main().executor(), [this, token = std::weak_ptr<int>(alive_)] {
-    if (token.expired()) return;
-    restArmed_ = false;
-    if (mode_ == Mode::RestingPinch) end(TouchInjector::Phase::Up);
-  });
+  restTimer_ = Clock::shared().schedule(kGestureEnd, RunLoop::main().executor(),
+                                        [this, token = std::weak_ptr<int>(alive_)] {
+                                          if (token.expired()) return;
+                                          restArmed_ = false;
+                                          if (mode_ == Mode::RestingPinch) end(TouchInjector::Phase::Up);
+                                        });
   restArmed_ = true;
 }
 
@@ -191,7 +194,8 @@ void DesktopInput::wheel(Point pointer, double notches, double sideways) {
   if (!std::isfinite(notches) || !std::isfinite(sideways) || (notches == 0 && sideways == 0)) return;
   // A wheel zoom under way goes on; else a scroll view under the pointer scrolls, and elsewhere
   // (a board, a picture) the wheel zooms.
-  if (mode_ != Mode::RestingPinch && scrollUnder(pointer, {sideways * kWheelScrollStep, -notches * kWheelScrollStep})) return;
+  if (mode_ != Mode::RestingPinch && scrollUnder(pointer, {sideways * kWheelScrollStep, -notches * kWheelScrollStep}))
+    return;
   if (notches == 0) return;
   pinchBy(pointer, std::pow(kWheelPinchStep, notches));
 }

@@ -80,7 +80,8 @@ InputScript InputScript::parse(std::string_view text) {
     };
     auto duration = [&](std::size_t index) {
       if (args.size() <= index) return;
-      if (!(args[index] > 0 && args[index] <= kLongestGesture)) throw fail("a gesture lasts more than 0 and at most 60 s");
+      if (!(args[index] > 0 && args[index] <= kLongestGesture))
+        throw fail("a gesture lasts more than 0 and at most 60 s");
       g.duration = args[index];
     };
     const std::string_view verb = w[1];
@@ -121,7 +122,9 @@ namespace {
 
 struct Player : std::enable_shared_from_this<Player> {
   explicit Player(TouchInjector* borrowed)
-      : own(borrowed ? nullptr : std::make_unique<TouchInjector>()), touches(borrowed ? *borrowed : *own), desktop(touches) {}
+      : own(borrowed ? nullptr : std::make_unique<TouchInjector>()),
+        touches(borrowed ? *borrowed : *own),
+        desktop(touches) {}
   ~Player() {
     for (const TimerId id : timers) Clock::shared().cancel(id);
     desktop.cancel();
@@ -132,10 +135,10 @@ struct Player : std::enable_shared_from_this<Player> {
   void at(double seconds, std::function<void()> step) {
     const auto delay = std::chrono::duration_cast<Nanoseconds>(std::chrono::duration<double>(seconds));
     // A step already due when the play is let go finds it gone.
-    timers.push_back(Clock::shared().schedule(delay, RunLoop::main().executor(),
-                                              [weak = weak_from_this(), step = std::move(step)] {
-                                                if (const auto self = weak.lock()) step();
-                                              }));
+    timers.push_back(
+        Clock::shared().schedule(delay, RunLoop::main().executor(), [weak = weak_from_this(), step = std::move(step)] {
+          if (const auto self = weak.lock()) step();
+        }));
   }
 
   void pinchPair(TouchInjector::Phase phase, Point centre, double distance) {
@@ -156,7 +159,8 @@ struct Player : std::enable_shared_from_this<Player> {
         const auto button = g.kind == Kind::Drag ? DesktopInput::Button::Left : DesktopInput::Button::Right;
         at(g.at, [this, g, button] { desktop.buttonDown(button, g.from); });
         for (int k = 1; k <= kSteps; ++k)
-          at(g.at + step * k, [this, g, k] { desktop.pointerMoved(lerp(g.from, g.to, static_cast<double>(k) / kSteps)); });
+          at(g.at + step * k,
+             [this, g, k] { desktop.pointerMoved(lerp(g.from, g.to, static_cast<double>(k) / kSteps)); });
         at(g.at + g.duration, [this, g, button] { desktop.buttonUp(button, g.to); });
         break;
       }

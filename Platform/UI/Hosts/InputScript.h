@@ -34,9 +34,9 @@ class InputScript {
     double at = 0;  // seconds from the start
     Kind kind = Kind::Tap;
     Point from;
-    Point to;            // drag and pan
+    Point to;                                   // drag and pan
     double startDistance = 0, endDistance = 0;  // pinch
-    double notches = 0;  // wheel
+    double notches = 0;                         // wheel
     double duration = 0.25;
     friend bool operator==(const Gesture&, const Gesture&) = default;
   };

@@ -101,8 +101,7 @@ TestDriver::TestDriver(platform::test::TestLoop& loop, DeviceProfile device) : T
   loop_ = &loop;
 }
 
-TestDriver::TestDriver(DeviceProfile device)
-    : device_(std::move(device)), replaced_(DeviceProfile::current()) {
+TestDriver::TestDriver(DeviceProfile device) : device_(std::move(device)), replaced_(DeviceProfile::current()) {
   assertOnMainLoop();
   DeviceProfile::setCurrent(device_);
   WindowStack::resetShared();
@@ -303,7 +302,8 @@ void TestDriver::multiTouch(std::vector<TouchStep> steps) {
   }
   if (!down.empty()) {
     std::vector<TouchInjector::Change> lift;
-    for (const auto& [finger, at] : down) lift.push_back({static_cast<TouchInjector::Key>(finger), TouchStep::Phase::Up, at});
+    for (const auto& [finger, at] : down)
+      lift.push_back({static_cast<TouchInjector::Key>(finger), TouchStep::Phase::Up, at});
     touches_.send(lift);
     settle();
   }

@@ -7,9 +7,7 @@ namespace platform::ui {
 
 TouchInjector::~TouchInjector() { cancelAll(); }
 
-TouchDispatcher& TouchInjector::dispatcher() const {
-  return dispatcher_ ? *dispatcher_ : TouchDispatcher::shared();
-}
+TouchDispatcher& TouchInjector::dispatcher() const { return dispatcher_ ? *dispatcher_ : TouchDispatcher::shared(); }
 
 void TouchInjector::send(const std::vector<Change>& changes) {
   assertOnMainLoop();

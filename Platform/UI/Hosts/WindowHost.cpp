@@ -502,9 +502,7 @@ Rect WindowHost::screenRectInPixels() const { return impl_->screenRect(); }
 
 Point WindowHost::screenPointFromWindow(Point windowPoint) const { return impl_->toScreen(windowPoint); }
 
-void WindowHost::writeScreenshot(const std::filesystem::path& path) const {
-  impl_->frame.writePNG(path);
-}
+void WindowHost::writeScreenshot(const std::filesystem::path& path) const { impl_->frame.writePNG(path); }
 
 const Bitmap& WindowHost::lastFrame() const { return impl_->frameAsBitmap(); }
 

@@ -35,10 +35,12 @@ Color ActivityIndicatorView::color() const {
   if (color_) return *color_;
   switch (style_) {
     case ActivityIndicatorStyle::WhiteLarge:
-    case ActivityIndicatorStyle::White: return Color::white(1);
+    case ActivityIndicatorStyle::White:
+      return Color::white(1);
     case ActivityIndicatorStyle::Gray:
     case ActivityIndicatorStyle::Medium:
-    case ActivityIndicatorStyle::Large: break;
+    case ActivityIndicatorStyle::Large:
+      break;
   }
   return Color::white(0.5);
 }

@@ -232,10 +232,11 @@ void AlertController::show(bool animated, std::function<void()> completion) {
     return;
   }
   view()->setAlpha(0);
-  View::animate(kFadeDuration, [this] { view()->setAlpha(1); },
-                [completion = std::move(completion)](bool) {
-                  if (completion) completion();
-                });
+  View::animate(
+      kFadeDuration, [this] { view()->setAlpha(1); },
+      [completion = std::move(completion)](bool) {
+        if (completion) completion();
+      });
 }
 
 void AlertController::close(bool animated, std::function<void()> completion) {
@@ -263,7 +264,8 @@ void AlertController::close(bool animated, std::function<void()> completion) {
     if (completion) completion();
   };
   if (animated) {
-    View::animate(kFadeDuration, [self] { self->view()->setAlpha(0); }, std::move(finish));
+    View::animate(
+        kFadeDuration, [self] { self->view()->setAlpha(0); }, std::move(finish));
   } else {
     finish(true);
   }

@@ -69,7 +69,8 @@ void Control::touchesBegan(const TouchSet& touches, const Event& event) {
   tracking_ = touch;
   touchInside_ = true;
   setHighlighted(true);
-  sendActions(touch->tapCount() > 1 ? ControlEvent::TouchDown | ControlEvent::TouchDownRepeat : ControlEvent::TouchDown);
+  sendActions(touch->tapCount() > 1 ? ControlEvent::TouchDown | ControlEvent::TouchDownRepeat
+                                    : ControlEvent::TouchDown);
 }
 
 void Control::touchesMoved(const TouchSet& touches, const Event& event) {

@@ -64,12 +64,18 @@ struct GestureRecognizer::Arena {
 
 const char* toString(GestureState state) {
   switch (state) {
-    case GestureState::Possible: return "possible";
-    case GestureState::Began: return "began";
-    case GestureState::Changed: return "changed";
-    case GestureState::Ended: return "ended";
-    case GestureState::Cancelled: return "cancelled";
-    case GestureState::Failed: return "failed";
+    case GestureState::Possible:
+      return "possible";
+    case GestureState::Began:
+      return "began";
+    case GestureState::Changed:
+      return "changed";
+    case GestureState::Ended:
+      return "ended";
+    case GestureState::Cancelled:
+      return "cancelled";
+    case GestureState::Failed:
+      return "failed";
   }
   return "?";
 }
@@ -226,11 +232,20 @@ void GestureRecognizer::join() {
 void GestureRecognizer::receive(TouchPhase phase, const TouchSet& touches, const Event& event) {
   if (!enabled_ || pending_ || isFinal(state_) || touches.empty()) return;
   switch (phase) {
-    case TouchPhase::Began: touchesBegan(touches, event); break;
-    case TouchPhase::Moved: touchesMoved(touches, event); break;
-    case TouchPhase::Ended: touchesEnded(touches, event); break;
-    case TouchPhase::Cancelled: touchesCancelled(touches, event); break;
-    case TouchPhase::Stationary: break;
+    case TouchPhase::Began:
+      touchesBegan(touches, event);
+      break;
+    case TouchPhase::Moved:
+      touchesMoved(touches, event);
+      break;
+    case TouchPhase::Ended:
+      touchesEnded(touches, event);
+      break;
+    case TouchPhase::Cancelled:
+      touchesCancelled(touches, event);
+      break;
+    case TouchPhase::Stationary:
+      break;
   }
 }
 
@@ -312,7 +327,8 @@ void GestureRecognizer::setState(GestureState s) {
       case Verdict::Wait:
         pending_ = s;
         return;
-      case Verdict::Go: break;
+      case Verdict::Go:
+        break;
     }
     pending_.reset();
     resolvePendingAs(s);
@@ -350,7 +366,8 @@ void GestureRecognizer::resolvePendingAs(GestureState s) {
 void GestureRecognizer::resolvePending() {
   if (!pending_) return;
   switch (requirementsVerdict()) {
-    case Verdict::Wait: return;
+    case Verdict::Wait:
+      return;
     case Verdict::Fail:
       pending_.reset();
       transition(GestureState::Failed);

@@ -5,7 +5,8 @@
 namespace platform::ui {
 
 void LongPressGestureRecognizer::setNumberOfTouchesRequired(int touches) {
-  if (touches < 1) throw std::invalid_argument("LongPressGestureRecognizer: numberOfTouchesRequired must be at least 1");
+  if (touches < 1)
+    throw std::invalid_argument("LongPressGestureRecognizer: numberOfTouchesRequired must be at least 1");
   touchesRequired_ = touches;
 }
 

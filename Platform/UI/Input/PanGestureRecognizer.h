@@ -19,8 +19,8 @@ namespace platform::ui {
 
 class PanGestureRecognizer : public GestureRecognizer {
  public:
-  static constexpr double kHysteresis = 10;          // points before the pan begins
-  static constexpr double kVelocityWindow = 0.1;     // seconds
+  static constexpr double kHysteresis = 10;       // points before the pan begins
+  static constexpr double kVelocityWindow = 0.1;  // seconds
 
   using GestureRecognizer::GestureRecognizer;
 

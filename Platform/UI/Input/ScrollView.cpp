@@ -127,7 +127,8 @@ Point ScrollView::maximumContentOffset() const {
 }
 
 bool ScrollView::scrollsHorizontally() const {
-  return scrollEnabled_ && (maximumContentOffset().x > minimumContentOffset().x || (alwaysBounceHorizontal_ && bounces_));
+  return scrollEnabled_ &&
+         (maximumContentOffset().x > minimumContentOffset().x || (alwaysBounceHorizontal_ && bounces_));
 }
 
 bool ScrollView::scrollsVertically() const {
@@ -217,8 +218,11 @@ void ScrollView::panChanged(PanGestureRecognizer& pan) {
       release({scrollsHorizontally() ? -v.x : 0, scrollsVertically() ? -v.y : 0});
       break;
     }
-    case GestureState::Cancelled: release({}); break;
-    default: break;
+    case GestureState::Cancelled:
+      release({});
+      break;
+    default:
+      break;
   }
 }
 
@@ -344,9 +348,11 @@ void ScrollView::updateIndicators() {
   if (showV) {
     View& v = indicator(verticalIndicator_);
     const double total = contentSize_.height + contentInset_.top + contentInset_.bottom;
-    const double len = std::min(std::max(b.height() * b.height() / std::max(total, 1.0), kIndicatorMinimumLength), b.height());
+    const double len = std::min(std::max(b.height() * b.height() / std::max(total, 1.0), kIndicatorMinimumLength),
+                                b.height());
     const double frac = std::clamp((b.y() - lo.y) / (hi.y - lo.y), 0.0, 1.0);
-    v.setFrame({b.maxX() - kIndicatorThickness - kIndicatorInset, b.y() + frac * (b.height() - len), kIndicatorThickness, len});
+    v.setFrame({b.maxX() - kIndicatorThickness - kIndicatorInset, b.y() + frac * (b.height() - len),
+                kIndicatorThickness, len});
     v.setAlpha(1);
   } else if (verticalIndicator_) {
     verticalIndicator_->setAlpha(0);
@@ -355,9 +361,11 @@ void ScrollView::updateIndicators() {
   if (showH) {
     View& h = indicator(horizontalIndicator_);
     const double total = contentSize_.width + contentInset_.left + contentInset_.right;
-    const double len = std::min(std::max(b.width() * b.width() / std::max(total, 1.0), kIndicatorMinimumLength), b.width());
+    const double len = std::min(std::max(b.width() * b.width() / std::max(total, 1.0), kIndicatorMinimumLength),
+                                b.width());
     const double frac = std::clamp((b.x() - lo.x) / (hi.x - lo.x), 0.0, 1.0);
-    h.setFrame({b.x() + frac * (b.width() - len), b.maxY() - kIndicatorThickness - kIndicatorInset, len, kIndicatorThickness});
+    h.setFrame(
+        {b.x() + frac * (b.width() - len), b.maxY() - kIndicatorThickness - kIndicatorInset, len, kIndicatorThickness});
     h.setAlpha(1);
   } else if (horizontalIndicator_) {
     horizontalIndicator_->setAlpha(0);

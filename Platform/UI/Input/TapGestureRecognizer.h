@@ -12,7 +12,7 @@ namespace platform::ui {
 
 class TapGestureRecognizer : public GestureRecognizer {
  public:
-  static constexpr double kAllowableMovement = 10;  // points
+  static constexpr double kAllowableMovement = 10;   // points
   static constexpr double kMultiTapInterval = 0.35;  // seconds between a lift and the next landing
 
   using GestureRecognizer::GestureRecognizer;

@@ -250,8 +250,9 @@ void TextField::drawLines(Canvas& canvas) {
   canvas.clipRect(bounds());
   canvas.drawText(layout, {area.minX(), area.minY() - scroll});
   if (isFirstResponder())
-    canvas.fillRect({std::min(area.minX() + caret.minX(), area.maxX() - 2), area.minY() + caret.minY() - scroll, 2, caret.height()},
-                    Color::rgb(0, 122, 255));
+    canvas.fillRect(
+        {std::min(area.minX() + caret.minX(), area.maxX() - 2), area.minY() + caret.minY() - scroll, 2, caret.height()},
+        Color::rgb(0, 122, 255));
   canvas.restore();
 }
 

@@ -29,7 +29,16 @@ class TextField;
 
 /// The keyboard a field asks for; the hosts show every keyboard alike, the value is what the
 /// field was set up with.
-enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, NamePhonePad, EmailAddress };
+enum class KeyboardType {
+  Default,
+  ASCIICapable,
+  NumbersAndPunctuation,
+  URL,
+  NumberPad,
+  PhonePad,
+  NamePhonePad,
+  EmailAddress
+};
 enum class TextAutocapitalizationType { None, Words, Sentences, AllCharacters };
 enum class TextAutocorrectionType { Default, No, Yes };
 
@@ -47,7 +56,9 @@ class TextFieldDelegate {
   virtual void didBeginEditing(TextField&) {}
   virtual bool shouldEndEditing(TextField&) { return true; }
   virtual void didEndEditing(TextField&) {}
-  virtual bool shouldChangeCharacters(TextField&, TextRange /*range*/, const std::string& /*replacement*/) { return true; }
+  virtual bool shouldChangeCharacters(TextField&, TextRange /*range*/, const std::string& /*replacement*/) {
+    return true;
+  }
   virtual bool shouldReturn(TextField&) { return true; }
 };
 

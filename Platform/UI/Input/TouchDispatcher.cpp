@@ -20,7 +20,8 @@ std::unique_ptr<TouchDispatcher>& touchDispatcherSlot() {
   return *slot;
 }
 
-constexpr TouchPhase kDeliveryOrder[] = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended, TouchPhase::Cancelled};
+constexpr TouchPhase kDeliveryOrder[] = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended,
+                                         TouchPhase::Cancelled};
 
 }  // namespace
 
@@ -177,11 +178,20 @@ void TouchDispatcher::dispatch(const std::vector<std::shared_ptr<Touch>>& change
     }
     for (const auto& [responder, set] : groups) {
       switch (phase) {
-        case TouchPhase::Began: responder->touchesBegan(set, *event); break;
-        case TouchPhase::Moved: responder->touchesMoved(set, *event); break;
-        case TouchPhase::Ended: responder->touchesEnded(set, *event); break;
-        case TouchPhase::Cancelled: responder->touchesCancelled(set, *event); break;
-        case TouchPhase::Stationary: break;
+        case TouchPhase::Began:
+          responder->touchesBegan(set, *event);
+          break;
+        case TouchPhase::Moved:
+          responder->touchesMoved(set, *event);
+          break;
+        case TouchPhase::Ended:
+          responder->touchesEnded(set, *event);
+          break;
+        case TouchPhase::Cancelled:
+          responder->touchesCancelled(set, *event);
+          break;
+        case TouchPhase::Stationary:
+          break;
       }
     }
   }

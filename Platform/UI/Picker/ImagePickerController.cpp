@@ -54,7 +54,9 @@ std::optional<std::string> photoBytes(const fs::path& file) {
   }
 }
 
-PhotoLimits limits() { return {.maxBytes = ImagePickerController::kMaxPhotoBytes, .maxPixels = ImagePickerController::kMaxPhotoPixels}; }
+PhotoLimits limits() {
+  return {.maxBytes = ImagePickerController::kMaxPhotoBytes, .maxPixels = ImagePickerController::kMaxPhotoPixels};
+}
 
 std::span<const std::uint8_t> spanOf(const std::string& bytes) {
   return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
@@ -64,7 +66,8 @@ std::optional<Bitmap> readThumbnail(const fs::path& file) {
   const auto bytes = photoBytes(file);
   if (!bytes) return std::nullopt;
   const auto info = probePhoto(spanOf(*bytes));
-  if (!info || static_cast<std::size_t>(info->width) * static_cast<std::size_t>(info->height) > ImagePickerController::kMaxPhotoPixels)
+  if (!info || static_cast<std::size_t>(info->width) * static_cast<std::size_t>(info->height) >
+                   ImagePickerController::kMaxPhotoPixels)
     return std::nullopt;
   return decodePhotoThumbnail(spanOf(*bytes), ImagePickerController::kThumbnailPixels, limits());
 }
@@ -72,7 +75,12 @@ std::optional<Bitmap> readThumbnail(const fs::path& file) {
 const Color kBarText = Color::rgb(0, 122, 255);
 
 decl::AnyView barButton(std::string title, std::function<void()> action, std::string id) {
-  return decl::Button(std::move(action), decl::Text(std::move(title)).font(Font::system(17, FontWeight::Semibold)).foregroundColor(kBarText).lineLimit(1).fixedSize(true, true).padding(12))
+  return decl::Button(std::move(action), decl::Text(std::move(title))
+                                             .font(Font::system(17, FontWeight::Semibold))
+                                             .foregroundColor(kBarText)
+                                             .lineLimit(1)
+                                             .fixedSize(true, true)
+                                             .padding(12))
       .buttonStyle(decl::plainButtonStyle())
       .accessibilityIdentifier(std::move(id));
 }
@@ -80,7 +88,8 @@ decl::AnyView barButton(std::string title, std::function<void()> action, std::st
 // Coroutines of their own rather than capturing lambdas: a task's closure may go before the work
 // ends, a coroutine's parameters do not.
 Task<void> loadThumbnail(fs::path file, decl::State<std::optional<Image>> thumb, decl::State<bool> failed) {
-  auto read = runOn<std::optional<Bitmap>>(ioPool(), [](fs::path f) -> Task<std::optional<Bitmap>> { co_return readThumbnail(f); }(file));
+  auto read = runOn<std::optional<Bitmap>>(
+      ioPool(), [](fs::path f) -> Task<std::optional<Bitmap>> { co_return readThumbnail(f); }(file));
   auto bitmap = co_await std::move(read);
   if (bitmap) {
     thumb.set(Image(std::move(*bitmap)));
@@ -108,7 +117,8 @@ struct PickerThumbnail : decl::View<PickerThumbnail> {
   PickerThumbnail(fs::path file, std::function<void()> onTap) : file(std::move(file)), onTap(std::move(onTap)) {}
 
   decl::AnyView body() const {
-    decl::AnyView content = *thumb ? decl::AnyView(decl::Image(**thumb).resizable().aspectRatio(std::nullopt, decl::AspectMode::Fill))
+    decl::AnyView content = *thumb ? decl::AnyView(decl::Image(**thumb).resizable().aspectRatio(std::nullopt,
+                                                                                                decl::AspectMode::Fill))
                                    : decl::AnyView(*failed ? Color::rgb(200, 200, 200) : Color::rgb(230, 230, 230));
     auto cell = decl::AnyView(Color::clear())
                     .aspectRatio(1, decl::AspectMode::Fit)
@@ -152,28 +162,29 @@ struct ImagePickerController::Screen : decl::View<Screen> {
         crop.set(ImagePickerCrop{});
         photo.set(nullptr);
         shown.set(std::nullopt);
-        spawn(mainExecutor(), [](fs::path f, decltype(photo) p, decltype(shown) s, decltype(selected) sel) -> Task<void> {
-          auto read = runOn<std::optional<Bitmap>>(ioPool(), [](fs::path g) -> Task<std::optional<Bitmap>> {
-            co_return ImagePickerController::readPhoto(g);
-          }(f));
-          auto bitmap = co_await std::move(read);
-          if (*sel != f) co_return;
-          if (!bitmap) {
-            sel.set(std::nullopt);
-            co_return;
-          }
-          auto shared = std::make_shared<const Bitmap>(std::move(*bitmap));
-          s.set(Image(*shared));
-          p.set(shared);
-        }(file, photo, shown, selected));
+        spawn(mainExecutor(),
+              [](fs::path f, decltype(photo) p, decltype(shown) s, decltype(selected) sel) -> Task<void> {
+                auto read = runOn<std::optional<Bitmap>>(ioPool(), [](fs::path g) -> Task<std::optional<Bitmap>> {
+                  co_return ImagePickerController::readPhoto(g);
+                }(f));
+                auto bitmap = co_await std::move(read);
+                if (*sel != f) co_return;
+                if (!bitmap) {
+                  sel.set(std::nullopt);
+                  co_return;
+                }
+                auto shared = std::make_shared<const Bitmap>(std::move(*bitmap));
+                s.set(Image(*shared));
+                p.set(shared);
+              }(file, photo, shown, selected));
       };
       cells.push_back(decl::AnyView(PickerThumbnail(file, std::move(open))).id(file.string()));
     }
     std::vector<decl::GridItem> columns(4, decl::GridItem::flexible(10, decl::kInfinity, 2));
     auto cancel = [owner = owner] { owner->cancel(); };
     return decl::VStack({decl::HStack({barButton("Cancel", cancel, "imagePicker.cancel"), decl::Spacer(),
-                                       decl::Text("Photos").font(Font::system(17, FontWeight::Semibold)), decl::Spacer(),
-                                       decl::Spacer(60)}),
+                                       decl::Text("Photos").font(Font::system(17, FontWeight::Semibold)),
+                                       decl::Spacer(), decl::Spacer(60)}),
                          decl::ScrollView(decl::LazyVGrid(std::move(columns), std::move(cells), 2))},
                         0);
   }
@@ -185,7 +196,10 @@ struct ImagePickerController::Screen : decl::View<Screen> {
       const double w = (*photo)->width(), h = (*photo)->height();
       const double base = side / std::min(w, h);
       const ImagePickerCrop c = *crop;
-      picture = decl::Image(**shown).resizable().frame(w * base * c.zoom, h * base * c.zoom).offset(c.panX * side, c.panY * side);
+      picture = decl::Image(**shown)
+                    .resizable()
+                    .frame(w * base * c.zoom, h * base * c.zoom)
+                    .offset(c.panX * side, c.panY * side);
     }
     auto clampCrop = [](ImagePickerCrop c, double w, double h) {
       c.zoom = std::clamp(c.zoom, 1.0, ImagePickerController::kMaxZoom);
@@ -201,12 +215,13 @@ struct ImagePickerController::Screen : decl::View<Screen> {
     decl::DragGesture dragBase;
     dragBase.minimumDistance = 0;
     auto drag = dragBase
-                    .onChanged([crop = crop, start = cropAtGestureStart, side, w, h, clampCrop](const decl::DragValue& v) {
-                      ImagePickerCrop c = *start;
-                      c.panX += v.translation.width / side;
-                      c.panY += v.translation.height / side;
-                      crop.set(clampCrop(c, w, h));
-                    })
+                    .onChanged(
+                        [crop = crop, start = cropAtGestureStart, side, w, h, clampCrop](const decl::DragValue& v) {
+                          ImagePickerCrop c = *start;
+                          c.panX += v.translation.width / side;
+                          c.panY += v.translation.height / side;
+                          crop.set(clampCrop(c, w, h));
+                        })
                     .onEnded([crop = crop, start = cropAtGestureStart](const decl::DragValue&) { start.set(*crop); });
     auto pinch = decl::MagnificationGesture{}
                      .onChanged([crop = crop, start = cropAtGestureStart, w, h, clampCrop](double m) {
@@ -238,14 +253,17 @@ struct ImagePickerController::Screen : decl::View<Screen> {
     auto choose = [owner = owner, photo = photo, crop = crop] {
       if (*photo) owner->finish(**photo, *crop);
     };
-    return decl::ZStack({decl::AnyView(Color::black()).ignoresSafeArea(),
-                         decl::VStack({decl::Spacer(), square, decl::Spacer(),
-                                       decl::HStack({barButton("Cancel", back, "imagePicker.back"), decl::Spacer(),
-                                                     barButton("\u2212", [zoomBy] { zoomBy(1 / 1.25); }, "imagePicker.zoomOut"),
-                                                     barButton("+", [zoomBy] { zoomBy(1.25); }, "imagePicker.zoomIn"),
-                                                     decl::Spacer(), barButton("Choose", choose, "imagePicker.choose")})
-                                           .padding(decl::Edges::horizontal(), 8)},
-                                      0)});
+    return decl::ZStack(
+        {decl::AnyView(Color::black()).ignoresSafeArea(),
+         decl::VStack({decl::Spacer(), square, decl::Spacer(),
+                       decl::HStack({barButton("Cancel", back, "imagePicker.back"), decl::Spacer(),
+                                     barButton(
+                                         "\u2212", [zoomBy] { zoomBy(1 / 1.25); }, "imagePicker.zoomOut"),
+                                     barButton(
+                                         "+", [zoomBy] { zoomBy(1.25); }, "imagePicker.zoomIn"),
+                                     decl::Spacer(), barButton("Choose", choose, "imagePicker.choose")})
+                           .padding(decl::Edges::horizontal(), 8)},
+                      0)});
   }
 };
 
@@ -277,7 +295,8 @@ std::optional<Bitmap> ImagePickerController::readPhoto(const fs::path& file) {
   const auto bytes = photoBytes(file);
   if (!bytes) return std::nullopt;
   const auto info = probePhoto(spanOf(*bytes));
-  if (!info || static_cast<std::size_t>(info->width) * static_cast<std::size_t>(info->height) > kMaxPhotoPixels) return std::nullopt;
+  if (!info || static_cast<std::size_t>(info->width) * static_cast<std::size_t>(info->height) > kMaxPhotoPixels)
+    return std::nullopt;
   return decodePhoto(spanOf(*bytes), limits());
 }
 

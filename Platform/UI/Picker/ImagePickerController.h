@@ -35,7 +35,8 @@ struct ImagePickerMediaInfo {
 class ImagePickerControllerDelegate {
  public:
   virtual ~ImagePickerControllerDelegate() = default;
-  virtual void imagePickerControllerDidFinishPicking(ImagePickerController& picker, const ImagePickerMediaInfo& info) = 0;
+  virtual void imagePickerControllerDidFinishPicking(ImagePickerController& picker,
+                                                     const ImagePickerMediaInfo& info) = 0;
   virtual void imagePickerControllerDidCancel(ImagePickerController& picker) = 0;
 };
 

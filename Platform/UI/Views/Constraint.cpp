@@ -15,11 +15,13 @@ std::shared_ptr<Constraint> LayoutAnchor::constraintEqualTo(const LayoutAnchor& 
   return Constraint::make(*this, LayoutRelation::Equal, &other, 1, constant);
 }
 
-std::shared_ptr<Constraint> LayoutAnchor::constraintGreaterThanOrEqualTo(const LayoutAnchor& other, double constant) const {
+std::shared_ptr<Constraint> LayoutAnchor::constraintGreaterThanOrEqualTo(const LayoutAnchor& other,
+                                                                         double constant) const {
   return Constraint::make(*this, LayoutRelation::GreaterThanOrEqual, &other, 1, constant);
 }
 
-std::shared_ptr<Constraint> LayoutAnchor::constraintLessThanOrEqualTo(const LayoutAnchor& other, double constant) const {
+std::shared_ptr<Constraint> LayoutAnchor::constraintLessThanOrEqualTo(const LayoutAnchor& other,
+                                                                      double constant) const {
   return Constraint::make(*this, LayoutRelation::LessThanOrEqual, &other, 1, constant);
 }
 
@@ -59,8 +61,8 @@ Constraint::Constraint(View* first, LayoutAttribute firstAttribute, LayoutRelati
 
 Constraint::~Constraint() = default;
 
-std::shared_ptr<Constraint> Constraint::make(const LayoutAnchor& first, LayoutRelation relation, const LayoutAnchor* second,
-                                             double multiplier, double constant) {
+std::shared_ptr<Constraint> Constraint::make(const LayoutAnchor& first, LayoutRelation relation,
+                                             const LayoutAnchor* second, double multiplier, double constant) {
   return std::make_shared<Constraint>(first.view(), first.attribute(), relation, second ? second->view() : nullptr,
                                       second ? second->attribute() : LayoutAttribute::NotAnAttribute, multiplier,
                                       constant, first.isSafeAreaGuide(), second && second->isSafeAreaGuide());
@@ -130,8 +132,10 @@ Axis axisOf(LayoutAttribute a) {
     case LayoutAttribute::Bottom:
     case LayoutAttribute::LastBaseline:
     case LayoutAttribute::CenterY:
-    case LayoutAttribute::Height: return Axis::Y;
-    default: return Axis::X;
+    case LayoutAttribute::Height:
+      return Axis::Y;
+    default:
+      return Axis::X;
   }
 }
 
@@ -142,16 +146,21 @@ std::optional<Role> roleOf(LayoutAttribute a) {
   switch (a) {
     case LayoutAttribute::Left:
     case LayoutAttribute::Leading:
-    case LayoutAttribute::Top: return kMin;
+    case LayoutAttribute::Top:
+      return kMin;
     case LayoutAttribute::Right:
     case LayoutAttribute::Trailing:
     case LayoutAttribute::Bottom:
-    case LayoutAttribute::LastBaseline: return kMax;
+    case LayoutAttribute::LastBaseline:
+      return kMax;
     case LayoutAttribute::CenterX:
-    case LayoutAttribute::CenterY: return kCenter;
+    case LayoutAttribute::CenterY:
+      return kCenter;
     case LayoutAttribute::Width:
-    case LayoutAttribute::Height: return kSize;
-    case LayoutAttribute::NotAnAttribute: break;
+    case LayoutAttribute::Height:
+      return kSize;
+    case LayoutAttribute::NotAnAttribute:
+      break;
   }
   return std::nullopt;
 }
@@ -159,10 +168,14 @@ std::optional<Role> roleOf(LayoutAttribute a) {
 double attributeOf(const Rect& r, LayoutAttribute a) {
   const bool y = axisOf(a) == Axis::Y;
   switch (*roleOf(a)) {
-    case kMin: return y ? r.minY() : r.minX();
-    case kMax: return y ? r.maxY() : r.maxX();
-    case kCenter: return y ? r.midY() : r.midX();
-    case kSize: return y ? r.height() : r.width();
+    case kMin:
+      return y ? r.minY() : r.minX();
+    case kMax:
+      return y ? r.maxY() : r.maxX();
+    case kCenter:
+      return y ? r.midY() : r.midX();
+    case kSize:
+      return y ? r.height() : r.width();
   }
   return 0;
 }
@@ -207,25 +220,30 @@ const View* placedItem(const Constraint& c, const View& parent) {
 }
 
 // The terms a constraint puts on `self` in `axis`, given the current rectangles.
-std::optional<Term> termFor(const Constraint& c, const View& self, const View& parent, const Rect& selfRect, Axis axis) {
+std::optional<Term> termFor(const Constraint& c, const View& self, const View& parent, const Rect& selfRect,
+                            Axis axis) {
   if (placedItem(c, parent) != &self) return std::nullopt;
   if (c.firstItem() == &self && !c.firstIsSafeAreaGuide()) {
     if (axisOf(c.firstAttribute()) != axis || !roleOf(c.firstAttribute())) return std::nullopt;
     double other = 0;
     if (c.secondItem()) {
       if (!roleOf(c.secondAttribute())) return std::nullopt;
-      other = attributeOf(itemRect(c.secondItem(), c.secondIsSafeAreaGuide(), parent, &self, selfRect), c.secondAttribute());
+      other = attributeOf(itemRect(c.secondItem(), c.secondIsSafeAreaGuide(), parent, &self, selfRect),
+                          c.secondAttribute());
     }
     const double m = c.secondItem() ? c.multiplier() : 0;
     return Term{*roleOf(c.firstAttribute()), c.relation(), m * other + c.constant()};
   }
   // self is the second item: first = m·self + k, so self = (first − k) / m.
-  if (axisOf(c.secondAttribute()) != axis || !roleOf(c.secondAttribute()) || !roleOf(c.firstAttribute())) return std::nullopt;
+  if (axisOf(c.secondAttribute()) != axis || !roleOf(c.secondAttribute()) || !roleOf(c.firstAttribute()))
+    return std::nullopt;
   if (c.multiplier() == 0) return std::nullopt;
-  const double first = attributeOf(itemRect(c.firstItem(), c.firstIsSafeAreaGuide(), parent, &self, selfRect), c.firstAttribute());
+  const double first = attributeOf(itemRect(c.firstItem(), c.firstIsSafeAreaGuide(), parent, &self, selfRect),
+                                   c.firstAttribute());
   LayoutRelation rel = c.relation();
   if (c.multiplier() > 0 && rel != LayoutRelation::Equal) {
-    rel = rel == LayoutRelation::GreaterThanOrEqual ? LayoutRelation::LessThanOrEqual : LayoutRelation::GreaterThanOrEqual;
+    rel = rel == LayoutRelation::GreaterThanOrEqual ? LayoutRelation::LessThanOrEqual
+                                                    : LayoutRelation::GreaterThanOrEqual;
   }
   return Term{*roleOf(c.secondAttribute()), rel, (first - c.constant()) / c.multiplier()};
 }

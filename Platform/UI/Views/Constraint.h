@@ -32,7 +32,20 @@ class View;
 
 /// The numbers are the phone's (Left 1 ... CenterY 10, LastBaseline 11): page data stores them.
 /// LastBaseline is laid out as the bottom edge (the baseline of a view without text).
-enum class LayoutAttribute { NotAnAttribute, Left, Right, Top, Bottom, Leading, Trailing, Width, Height, CenterX, CenterY, LastBaseline };
+enum class LayoutAttribute {
+  NotAnAttribute,
+  Left,
+  Right,
+  Top,
+  Bottom,
+  Leading,
+  Trailing,
+  Width,
+  Height,
+  CenterX,
+  CenterY,
+  LastBaseline
+};
 enum class LayoutRelation { LessThanOrEqual = -1, Equal = 0, GreaterThanOrEqual = 1 };
 
 /// One attribute of a view or of its safe-area guide; a transient value to build constraints from.
@@ -94,8 +107,8 @@ class Constraint : public std::enable_shared_from_this<Constraint> {
   Constraint(const Constraint&) = delete;
   Constraint& operator=(const Constraint&) = delete;
 
-  static std::shared_ptr<Constraint> make(const LayoutAnchor& first, LayoutRelation relation, const LayoutAnchor* second,
-                                          double multiplier, double constant);
+  static std::shared_ptr<Constraint> make(const LayoutAnchor& first, LayoutRelation relation,
+                                          const LayoutAnchor* second, double multiplier, double constant);
 
   View* firstItem() const { return first_; }
   LayoutAttribute firstAttribute() const { return firstAttribute_; }

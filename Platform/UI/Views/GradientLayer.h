@@ -19,15 +19,30 @@ class GradientLayer : public Layer {
   static std::shared_ptr<GradientLayer> make() { return std::make_shared<GradientLayer>(); }
 
   const std::vector<Color>& colors() const { return colors_; }
-  void setColors(std::vector<Color> c) { colors_ = std::move(c); changed(); }
+  void setColors(std::vector<Color> c) {
+    colors_ = std::move(c);
+    changed();
+  }
   const std::optional<std::vector<double>>& locations() const { return locations_; }
-  void setLocations(std::optional<std::vector<double>> l) { locations_ = std::move(l); changed(); }
+  void setLocations(std::optional<std::vector<double>> l) {
+    locations_ = std::move(l);
+    changed();
+  }
   Point startPoint() const { return startPoint_; }
-  void setStartPoint(Point p) { startPoint_ = p; changed(); }
+  void setStartPoint(Point p) {
+    startPoint_ = p;
+    changed();
+  }
   Point endPoint() const { return endPoint_; }
-  void setEndPoint(Point p) { endPoint_ = p; changed(); }
+  void setEndPoint(Point p) {
+    endPoint_ = p;
+    changed();
+  }
   Type type() const { return type_; }
-  void setType(Type t) { type_ = t; changed(); }
+  void setType(Type t) {
+    type_ = t;
+    changed();
+  }
 
   void drawContent(Canvas& canvas, const LayerState& presented) const override;
   bool drawsContent() const override { return !colors_.empty() || Layer::drawsContent(); }

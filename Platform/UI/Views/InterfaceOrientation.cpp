@@ -6,7 +6,8 @@ namespace platform::ui {
 
 InterfaceOrientation sceneInterfaceOrientation() {
   const auto& device = DeviceProfile::current();
-  return device.screenWidth > device.screenHeight ? InterfaceOrientation::LandscapeRight : InterfaceOrientation::Portrait;
+  return device.screenWidth > device.screenHeight ? InterfaceOrientation::LandscapeRight
+                                                  : InterfaceOrientation::Portrait;
 }
 
 }  // namespace platform::ui

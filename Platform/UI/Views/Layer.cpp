@@ -52,9 +52,8 @@ std::string_view rootOf(std::string_view keyPath) {
 AffineTransform LayerState::toSuperlayer() const {
   const double ox = bounds.origin.x + anchorPoint.x * bounds.size.width;
   const double oy = bounds.origin.y + anchorPoint.y * bounds.size.height;
-  return AffineTransform::translation(-ox, -oy)
-      .concatenating(transform)
-      .concatenating(AffineTransform::translation(position.x, position.y));
+  return AffineTransform::translation(-ox, -oy).concatenating(transform).concatenating(
+      AffineTransform::translation(position.x, position.y));
 }
 
 Rect LayerState::frame() const { return toSuperlayer().apply(bounds); }
@@ -495,10 +494,18 @@ void Layer::drawContent(Canvas& canvas, const LayerState& presented) const {
   if (contents_) {
     ContentMode mode = ContentMode::ScaleToFill;
     switch (contentsGravity_) {
-      case ContentsGravity::Resize: mode = ContentMode::ScaleToFill; break;
-      case ContentsGravity::ResizeAspect: mode = ContentMode::AspectFit; break;
-      case ContentsGravity::ResizeAspectFill: mode = ContentMode::AspectFill; break;
-      case ContentsGravity::Center: mode = ContentMode::Center; break;
+      case ContentsGravity::Resize:
+        mode = ContentMode::ScaleToFill;
+        break;
+      case ContentsGravity::ResizeAspect:
+        mode = ContentMode::AspectFit;
+        break;
+      case ContentsGravity::ResizeAspectFill:
+        mode = ContentMode::AspectFill;
+        break;
+      case ContentsGravity::Center:
+        mode = ContentMode::Center;
+        break;
     }
     canvas.drawImage(*contents_, presented.bounds, mode);
   }

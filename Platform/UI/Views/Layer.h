@@ -122,26 +122,41 @@ class Layer : public std::enable_shared_from_this<Layer> {
   double opacity() const { return model_.opacity; }
   void setOpacity(double o);
   bool isHidden() const { return hidden_; }
-  void setHidden(bool h) { hidden_ = h; changed(); }
+  void setHidden(bool h) {
+    hidden_ = h;
+    changed();
+  }
   /// A layer drawn by its owner rather than among its superlayer's sublayers: the renderer skips
   /// it there and the owner draws it (`renderLayer`) at its place in its own drawing order, as a
   /// retained view hosted inside declarative content is. Hit testing is unchanged.
   bool isDrawnByOwner() const { return drawnByOwner_; }
-  void setDrawnByOwner(bool d) { drawnByOwner_ = d; changed(); }
+  void setDrawnByOwner(bool d) {
+    drawnByOwner_ = d;
+    changed();
+  }
   Color backgroundColor() const { return model_.backgroundColor; }
   void setBackgroundColor(const Color& c);
   double cornerRadius() const { return model_.cornerRadius; }
   void setCornerRadius(double r);
   CornerCurve cornerCurve() const { return cornerCurve_; }
-  void setCornerCurve(CornerCurve c) { cornerCurve_ = c; changed(); }
+  void setCornerCurve(CornerCurve c) {
+    cornerCurve_ = c;
+    changed();
+  }
   unsigned maskedCorners() const { return maskedCorners_; }
-  void setMaskedCorners(unsigned mask) { maskedCorners_ = mask & kAllCorners; changed(); }
+  void setMaskedCorners(unsigned mask) {
+    maskedCorners_ = mask & kAllCorners;
+    changed();
+  }
   double borderWidth() const { return model_.borderWidth; }
   void setBorderWidth(double w);
   Color borderColor() const { return model_.borderColor; }
   void setBorderColor(const Color& c);
   bool masksToBounds() const { return masksToBounds_; }
-  void setMasksToBounds(bool m) { masksToBounds_ = m; changed(); }
+  void setMasksToBounds(bool m) {
+    masksToBounds_ = m;
+    changed();
+  }
 
   // Shadow (no shadow shows while `masksToBounds` is set, as on the phone).
   Color shadowColor() const { return model_.shadowColor; }
@@ -154,13 +169,22 @@ class Layer : public std::enable_shared_from_this<Layer> {
   void setShadowRadius(double r);
   /// The shadow's shape in the layer's bounds space; without one the rounded bounds cast it.
   const std::optional<Path>& shadowPath() const { return shadowPath_; }
-  void setShadowPath(std::optional<Path> p) { shadowPath_ = std::move(p); changed(); }
+  void setShadowPath(std::optional<Path> p) {
+    shadowPath_ = std::move(p);
+    changed();
+  }
 
   // Contents.
   const std::optional<Image>& contents() const { return contents_; }
-  void setContents(std::optional<Image> image) { contents_ = std::move(image); changed(); }
+  void setContents(std::optional<Image> image) {
+    contents_ = std::move(image);
+    changed();
+  }
   ContentsGravity contentsGravity() const { return contentsGravity_; }
-  void setContentsGravity(ContentsGravity g) { contentsGravity_ = g; changed(); }
+  void setContentsGravity(ContentsGravity g) {
+    contentsGravity_ = g;
+    changed();
+  }
 
   /// A layer whose alpha masks this one; its geometry is in this layer's bounds space. It is not
   /// a sublayer and draws nothing by itself.

@@ -103,10 +103,18 @@ void applyMask(const Layer& mask, Canvas& c, const Rect& b) {
 void drawPicture(const Layer& layer, Canvas& c, const Rect& b, double alpha) {
   ContentMode mode = ContentMode::ScaleToFill;
   switch (layer.contentsGravity()) {
-    case ContentsGravity::Resize: mode = ContentMode::ScaleToFill; break;
-    case ContentsGravity::ResizeAspect: mode = ContentMode::AspectFit; break;
-    case ContentsGravity::ResizeAspectFill: mode = ContentMode::AspectFill; break;
-    case ContentsGravity::Center: mode = ContentMode::Center; break;
+    case ContentsGravity::Resize:
+      mode = ContentMode::ScaleToFill;
+      break;
+    case ContentsGravity::ResizeAspect:
+      mode = ContentMode::AspectFit;
+      break;
+    case ContentsGravity::ResizeAspectFill:
+      mode = ContentMode::AspectFill;
+      break;
+    case ContentsGravity::Center:
+      mode = ContentMode::Center;
+      break;
   }
   c.drawImage(*layer.contents(), b, mode, Interpolation::High, std::nullopt, alpha);
 }

@@ -53,7 +53,9 @@ std::vector<PathSegment> flatten(const Path& path) {
         current = subpathStart = e.points[0];
         fresh = true;
         break;
-      case Path::Op::Line: line(e.points[0]); break;
+      case Path::Op::Line:
+        line(e.points[0]);
+        break;
       case Path::Op::Quad: {
         const Point p0 = current;
         for (int i = 1; i <= kCurveSteps; ++i) {

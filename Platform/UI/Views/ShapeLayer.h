@@ -17,7 +17,10 @@ class ShapeLayer : public Layer {
   static std::shared_ptr<ShapeLayer> make() { return std::make_shared<ShapeLayer>(); }
 
   const Path& path() const { return path_; }
-  void setPath(Path p) { path_ = std::move(p); changed(); }
+  void setPath(Path p) {
+    path_ = std::move(p);
+    changed();
+  }
   Color fillColor() const { return model().fillColor; }
   void setFillColor(const Color& c);
   Color strokeColor() const { return model().strokeColor; }
@@ -29,17 +32,32 @@ class ShapeLayer : public Layer {
   double strokeEnd() const { return model().strokeEnd; }
   void setStrokeEnd(double e);
   const std::vector<double>& lineDashPattern() const { return lineDashPattern_; }
-  void setLineDashPattern(std::vector<double> dashes) { lineDashPattern_ = std::move(dashes); changed(); }
+  void setLineDashPattern(std::vector<double> dashes) {
+    lineDashPattern_ = std::move(dashes);
+    changed();
+  }
   double lineDashPhase() const { return model().lineDashPhase; }
   void setLineDashPhase(double phase);
   FillRule fillRule() const { return fillRule_; }
-  void setFillRule(FillRule r) { fillRule_ = r; changed(); }
+  void setFillRule(FillRule r) {
+    fillRule_ = r;
+    changed();
+  }
   LineCap lineCap() const { return lineCap_; }
-  void setLineCap(LineCap c) { lineCap_ = c; changed(); }
+  void setLineCap(LineCap c) {
+    lineCap_ = c;
+    changed();
+  }
   LineJoin lineJoin() const { return lineJoin_; }
-  void setLineJoin(LineJoin j) { lineJoin_ = j; changed(); }
+  void setLineJoin(LineJoin j) {
+    lineJoin_ = j;
+    changed();
+  }
   double miterLimit() const { return miterLimit_; }
-  void setMiterLimit(double m) { miterLimit_ = m; changed(); }
+  void setMiterLimit(double m) {
+    miterLimit_ = m;
+    changed();
+  }
 
   void drawContent(Canvas& canvas, const LayerState& presented) const override;
   bool drawsContent() const override { return !path_.isEmpty() || Layer::drawsContent(); }

@@ -179,7 +179,8 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
 void View::insertSubviewAbove(std::shared_ptr<View> view, const View* sibling) {
   assertOnMainLoop();
   auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == sibling; });
-  const std::size_t at = it == subviews_.end() ? subviews_.size() : static_cast<std::size_t>(it - subviews_.begin()) + 1;
+  const std::size_t at = it == subviews_.end() ? subviews_.size()
+                                               : static_cast<std::size_t>(it - subviews_.begin()) + 1;
   attachSubview(std::move(view), at);
 }
 
@@ -432,10 +433,14 @@ namespace {
 
 TimingFunction curveFor(AnimationCurve c) {
   switch (c) {
-    case AnimationCurve::EaseIn: return TimingFunction::easeIn();
-    case AnimationCurve::EaseOut: return TimingFunction::easeOut();
-    case AnimationCurve::Linear: return TimingFunction::linear();
-    case AnimationCurve::EaseInOut: break;
+    case AnimationCurve::EaseIn:
+      return TimingFunction::easeIn();
+    case AnimationCurve::EaseOut:
+      return TimingFunction::easeOut();
+    case AnimationCurve::Linear:
+      return TimingFunction::linear();
+    case AnimationCurve::EaseInOut:
+      break;
   }
   return TimingFunction::easeInEaseOut();
 }

@@ -212,7 +212,8 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
   assertOnMainLoop();
   if (!controller || controller.get() == this) return;
   if (controller->presenting_ || controller->parent_) {
-    uiLog().error("cannot present {}: it is already presented or is a child controller", describeController(controller.get()));
+    uiLog().error("cannot present {}: it is already presented or is a child controller",
+                  describeController(controller.get()));
     return;
   }
   ViewController* host = this;
@@ -221,29 +222,31 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
   }
   if (host->presented_) {
     uiLog().warning("attempt to present {} on {} which is already presenting {}", describeController(controller.get()),
-                  describeController(host), describeController(host->presented_.get()));
+                    describeController(host), describeController(host->presented_.get()));
     return;
   }
   if (host->beingPresented_ || host->beingDismissed_) {
-    uiLog().warning("attempt to present {} on {} while a transition is in progress", describeController(controller.get()),
-                  describeController(host));
+    uiLog().warning("attempt to present {} on {} while a transition is in progress",
+                    describeController(controller.get()), describeController(host));
     return;
   }
   Window* window = host->view_ ? host->view_->window() : nullptr;
   if (!window) {
     uiLog().warning("attempt to present {} on {} whose view is not in a window", describeController(controller.get()),
-                  describeController(host));
+                    describeController(host));
     return;
   }
   auto hostRef = host->weak_from_this().lock();
   if (!hostRef) {
-    uiLog().error("cannot present {}: {} is not held by a shared pointer", describeController(controller.get()), describeController(host));
+    uiLog().error("cannot present {}: {} is not held by a shared pointer", describeController(controller.get()),
+                  describeController(host));
     return;
   }
   const auto style = controller->presentationStyle_;
-  const Rect target = style == ModalPresentationStyle::OverCurrentContext ? host->view_->convert(host->view_->bounds(), window)
-                      : style == ModalPresentationStyle::PageSheet        ? pageSheetFrame(window->bounds())
-                                                                          : window->bounds();
+  const Rect target = style == ModalPresentationStyle::OverCurrentContext
+                          ? host->view_->convert(host->view_->bounds(), window)
+                      : style == ModalPresentationStyle::PageSheet ? pageSheetFrame(window->bounds())
+                                                                   : window->bounds();
   host->presented_ = controller;
   controller->presenting_ = host;
   controller->beingPresented_ = true;
@@ -254,18 +257,21 @@ void ViewController::present(std::shared_ptr<ViewController> controller, bool an
   window->addSubview(presentedView);
   if (style == ModalPresentationStyle::PageSheet) controller->attachSheetDismissal();
 
-  auto finish = std::make_shared<std::function<void()>>(
-      [hostRef, controller, completion = std::move(completion)] { hostRef->finishPresentation(controller, completion); });
+  auto finish = std::make_shared<std::function<void()>>([hostRef, controller, completion = std::move(completion)] {
+    hostRef->finishPresentation(controller, completion);
+  });
   if (!animated) {
     (*finish)();
     return;
   }
   if (controller->transitionStyle_ == ModalTransitionStyle::CrossDissolve) {
     presentedView->setAlpha(0);
-    View::animate(kTransitionDuration, [&] { presentedView->setAlpha(1); }, [finish](bool) { (*finish)(); });
+    View::animate(
+        kTransitionDuration, [&] { presentedView->setAlpha(1); }, [finish](bool) { (*finish)(); });
   } else {
     presentedView->setFrame(target.offsetBy(0, window->bounds().maxY() - target.minY()));
-    View::animate(kTransitionDuration, [&] { presentedView->setFrame(target); }, [finish](bool) { (*finish)(); });
+    View::animate(
+        kTransitionDuration, [&] { presentedView->setFrame(target); }, [finish](bool) { (*finish)(); });
   }
 }
 
@@ -324,20 +330,21 @@ void ViewController::takeDownPresented(bool animated, std::function<void()> comp
   if (reappears) beginAppearance(true, animated);
 
   auto top = chain.back();
-  auto finish = std::make_shared<std::function<void()>>([this, keep, chain, reappears, completion = std::move(completion)] {
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-      auto& c = *it;
-      if (c->isViewLoaded()) c->view_->removeFromSuperview();
-      c->viewRemovedForPresentation_ = false;
-      c->removedFrom_.reset();
-      if (c->presenting_) c->presenting_->presented_.reset();
-      c->presenting_ = nullptr;
-      c->beingDismissed_ = false;
-    }
-    if (reappears) endAppearance();
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->endAppearance();
-    if (completion) completion();
-  });
+  auto finish = std::make_shared<std::function<void()>>(
+      [this, keep, chain, reappears, completion = std::move(completion)] {
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+          auto& c = *it;
+          if (c->isViewLoaded()) c->view_->removeFromSuperview();
+          c->viewRemovedForPresentation_ = false;
+          c->removedFrom_.reset();
+          if (c->presenting_) c->presenting_->presented_.reset();
+          c->presenting_ = nullptr;
+          c->beingDismissed_ = false;
+        }
+        if (reappears) endAppearance();
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->endAppearance();
+        if (completion) completion();
+      });
   Window* window = top->isViewLoaded() ? top->view_->window() : nullptr;
   if (!animated || !window) {
     (*finish)();
@@ -345,11 +352,13 @@ void ViewController::takeDownPresented(bool animated, std::function<void()> comp
   }
   const std::shared_ptr<View> topView = top->view_;
   if (top->transitionStyle_ == ModalTransitionStyle::CrossDissolve) {
-    View::animate(kTransitionDuration, [&] { topView->setAlpha(0); }, [finish](bool) { (*finish)(); });
+    View::animate(
+        kTransitionDuration, [&] { topView->setAlpha(0); }, [finish](bool) { (*finish)(); });
   } else {
     const Rect from = topView->frame();
-    View::animate(kTransitionDuration, [&] { topView->setFrame(from.offsetBy(0, window->bounds().maxY() - from.minY())); },
-                  [finish](bool) { (*finish)(); });
+    View::animate(
+        kTransitionDuration, [&] { topView->setFrame(from.offsetBy(0, window->bounds().maxY() - from.minY())); },
+        [finish](bool) { (*finish)(); });
   }
 }
 
@@ -366,9 +375,8 @@ Rect ViewController::pageSheetFrame(const Rect& bounds) {
 void ViewController::attachSheetDismissal() {
   auto& sheet = *view_;
   sheet.layer().setCornerRadius(10);
-  sheet.layer().setMaskedCorners(DeviceProfile::current().idiom == DeviceProfile::Idiom::Pad
-                                     ? kAllCorners
-                                     : (kMinXMinYCorner | kMaxXMinYCorner));
+  sheet.layer().setMaskedCorners(
+      DeviceProfile::current().idiom == DeviceProfile::Idiom::Pad ? kAllCorners : (kMinXMinYCorner | kMaxXMinYCorner));
   sheet.setClipsToBounds(true);
   if (sheetDrag_) return;
   sheetDrag_ = std::make_shared<SheetDrag>(weak_from_this());

@@ -66,8 +66,8 @@ void WindowStack::hide(const Window* window) {
 }
 
 void WindowStack::makeKey(Window* window) {
-  const bool shown =
-      std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.window.get() == window; });
+  const bool shown = std::any_of(entries_.begin(), entries_.end(),
+                                 [&](const Entry& e) { return e.window.get() == window; });
   if (!shown) return;
   std::erase(keyHistory_, window);
   keyHistory_.push_back(window);

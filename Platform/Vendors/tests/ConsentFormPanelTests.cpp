@@ -21,7 +21,8 @@ TEST(ConsentFormPanelTest, AnswersAreStoredAsTcfValues) {
   const Case cases[] = {
       {{"consent.accept"}, "11111111111"},
       {{"consent.reject"}, "00000000000"},
-      {{"consent.purposes", "consent.purpose.1", "consent.purpose.3", "consent.purpose.4", "consent.purpose.4", "consent.save"},
+      {{"consent.purposes", "consent.purpose.1", "consent.purpose.3", "consent.purpose.4", "consent.purpose.4",
+        "consent.save"},
        "10100000000"},
   };
   for (const auto& c : cases) {
@@ -41,7 +42,8 @@ TEST(ConsentFormPanelTest, AnswersAreStoredAsTcfValues) {
     EXPECT_EQ(window->accessibilityIdentifier(), "consent.form");
     EXPECT_GT(window->windowLevel(), platform::ui::WindowLevel::alert);
     for (const auto& id : c.taps) {
-      std::function<platform::ui::Button*(platform::ui::View&)> find = [&](platform::ui::View& v) -> platform::ui::Button* {
+      std::function<platform::ui::Button*(platform::ui::View&)> find =
+          [&](platform::ui::View& v) -> platform::ui::Button* {
         if (v.accessibilityIdentifier() == id)
           if (auto* b = dynamic_cast<platform::ui::Button*>(&v)) return b;
         for (const auto& sub : v.subviews())

@@ -19,11 +19,14 @@ TEST(CrashReporterTest, KeysSinglyAndInBatchesKeepTheirTypesAndTheLatestValue) {
   test::TempDir dir;
   CrashReporter reporter(dir / "report.json");
   reporter.setCustomValue("screen_current", std::string("catalog"));
-  reporter.setCustomKeysAndValues({{"keyboard_visible", false}, {"memory_warning_count", std::int64_t{0}},
+  reporter.setCustomKeysAndValues({{"keyboard_visible", false},
+                                   {"memory_warning_count", std::int64_t{0}},
                                    {"screen_current", std::string("daily_drawings")}});
   reporter.setUserID("3F2504E0-4F89-11D3-9A0C-0305E82C3301");
   reporter.log("[Navigation] From catalog to daily_drawings");
-  reporter.record({.domain = "NSPOSIXErrorDomain", .code = 28, .description = "No space left on device",
+  reporter.record({.domain = "NSPOSIXErrorDomain",
+                   .code = 28,
+                   .description = "No space left on device",
                    .userInfo = {{"component", "AppPreloader"}}});
 
   EXPECT_EQ(reporter.customValue("screen_current"), CrashValue(std::string("daily_drawings")));
@@ -90,8 +93,8 @@ TEST(CrashReporterTest, NoSecretReachesAKeyALogLineOrAnErrorRecord) {
   // Keys that name a secret keep nothing of their value, whatever its type.
   test::TempDir dir;
   CrashReporter reporter(dir / "report.json");
-  reporter.setCustomKeysAndValues({{"auth_token", std::string("tok-1")}, {"adminPin", std::int64_t{1234}},
-                                   {"password", std::string("pw")}});
+  reporter.setCustomKeysAndValues(
+      {{"auth_token", std::string("tok-1")}, {"adminPin", std::int64_t{1234}}, {"password", std::string("pw")}});
   reporter.record({.domain = "d", .userInfo = {{"access_token", "tok-2"}}});
   const auto file = test::fileText(dir / "report.json");
   for (const char* secret : {"tok-1", "1234", "\"pw\"", "tok-2"})
@@ -99,10 +102,10 @@ TEST(CrashReporterTest, NoSecretReachesAKeyALogLineOrAnErrorRecord) {
 }
 
 TEST(CrashReporterTest, OrdinaryDiagnosticsPassUnchanged) {
-  for (const char* text : {"[MURRA] action=save phase=failed error=NSCocoaErrorDomain:640",
-                           "Error Domain=NSPOSIXErrorDomain Code=28 \"No space left on device\"",
-                           "[Ads] format=sdk phase=initializing placement= origin= error=none",
-                           "country_code=FR ad_error_code=0"}) {
+  for (const char* text :
+       {"[MURRA] action=save phase=failed error=NSCocoaErrorDomain:640",
+        "Error Domain=NSPOSIXErrorDomain Code=28 \"No space left on device\"",
+        "[Ads] format=sdk phase=initializing placement= origin= error=none", "country_code=FR ad_error_code=0"}) {
     EXPECT_EQ(redactSecrets(text), text);
   }
   for (const char* key : {"ad_error_code", "country_code", "murra_error_code", "screen_current", "spinner"})

@@ -47,10 +47,11 @@ TEST(MediationAdServerAnswer, MissingOrWrongMembersAreRefused) {
   EXPECT_EQ(ad.displayError, (AdError{-23, "cannot show"}));
   EXPECT_EQ(ad.size, standardSize(AdFormat::interstitial));
 
-  for (const char* bad : {R"({"revenue": 1, "creative": "/x.png"})", R"({"network_name": "N", "creative": "/x.png"})",
-                          R"({"network_name": "N", "revenue": -1, "creative": "/x.png"})",
-                          R"({"network_name": "N", "revenue": 1})", R"({"network_name": "N", "revenue": 1, "creative": "/x.png", "waterfall": {}})",
-                          R"({"network_name": "N", "revenue": 1, "creative": "/x.png", "width": 0, "height": 50})", "[]", "{"}) {
+  for (const char* bad :
+       {R"({"revenue": 1, "creative": "/x.png"})", R"({"network_name": "N", "creative": "/x.png"})",
+        R"({"network_name": "N", "revenue": -1, "creative": "/x.png"})", R"({"network_name": "N", "revenue": 1})",
+        R"({"network_name": "N", "revenue": 1, "creative": "/x.png", "waterfall": {}})",
+        R"({"network_name": "N", "revenue": 1, "creative": "/x.png", "width": 0, "height": 50})", "[]", "{"}) {
     EXPECT_THROW(HttpAdServer::decodeAnswer(bad, request), std::exception) << bad;
   }
 }
@@ -137,7 +138,9 @@ TEST(MediationFullScreenAd, ShowsAboveAlertsUntilClosed) {
     void didFailToLoadAd(const std::string&, const AdError& e) override { events.push_back("failed " + e.message); }
     void didDisplayAd(const AdRef&) override { events.push_back("displayed"); }
     void didHideAd(const AdRef&) override { events.push_back("hidden"); }
-    void didFailToDisplayAd(const AdRef&, const AdError& e) override { events.push_back("display failed " + e.message); }
+    void didFailToDisplayAd(const AdRef&, const AdError& e) override {
+      events.push_back("display failed " + e.message);
+    }
     void didPayRevenue(const AdRef&) override { events.push_back("revenue"); }
     void didRewardUser(const AdRef&) override { events.push_back("reward"); }
     std::vector<std::string> events;
@@ -162,8 +165,8 @@ TEST(MediationFullScreenAd, ShowsAboveAlertsUntilClosed) {
   shown->close();
   EXPECT_TRUE(platform::ui::WindowStack::shared().windows().empty() ||
               platform::ui::WindowStack::shared().windows().back() != shown->window());
-  EXPECT_EQ(recorder->events, (std::vector<std::string>{"display failed The ad is not ready", "loaded", "displayed", "revenue",
-                                                        "reward", "hidden"}));
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"display failed The ad is not ready", "loaded", "displayed",
+                                                        "revenue", "reward", "hidden"}));
   EXPECT_FALSE(ad->isReady());
   ad.reset();
   MediationSdk::resetShared();

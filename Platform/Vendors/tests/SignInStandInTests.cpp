@@ -43,7 +43,8 @@ class SignInStandInTests : public ::testing::Test {
 
 TEST(SignInTokens, LocalTokensNameProviderAndSubject) {
   EXPECT_EQ(localIdentityToken("apple", "ada-1"), "local.apple.ada-1");
-  for (const char* bad : {"", "a b", "../x", "é"}) EXPECT_THROW(localIdentityToken("apple", bad), std::invalid_argument);
+  for (const char* bad : {"", "a b", "../x", "é"})
+    EXPECT_THROW(localIdentityToken("apple", bad), std::invalid_argument);
   EXPECT_THROW(localIdentityToken("apple", std::string(129, 'a')), std::invalid_argument);
 }
 

@@ -119,7 +119,8 @@ void onWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
   JSCValue* post = jsc_value_new_function(context, nullptr, G_CALLBACK(postFromPage), page, nullptr, G_TYPE_NONE, 4,
                                           G_TYPE_STRING, G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
   GPtrArray* nameValues = g_ptr_array_new_with_free_func(g_object_unref);
-  for (const auto& name : settings().handlerNames) g_ptr_array_add(nameValues, jsc_value_new_string(context, name.c_str()));
+  for (const auto& name : settings().handlerNames)
+    g_ptr_array_add(nameValues, jsc_value_new_string(context, name.c_str()));
   JSCValue* names = jsc_value_new_array_from_garray(context, nameValues);
   JSCValue* installer = jsc_context_evaluate(context, kInstaller, -1);
   JSCValue* ignored = jsc_value_function_call(installer, JSC_TYPE_VALUE, post, JSC_TYPE_VALUE, names, G_TYPE_NONE);
@@ -134,7 +135,7 @@ void onWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
 }  // namespace
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension*,
-                                                                                const GVariant* userData) {
+                                                                               const GVariant* userData) {
   auto* data = const_cast<GVariant*>(userData);
   if (data != nullptr && g_variant_is_of_type(data, G_VARIANT_TYPE("(asts)"))) {
     GVariantIter* names = nullptr;

@@ -92,15 +92,15 @@ class WebViewEngine : public ::testing::Test {
 };
 
 TEST_F(WebViewEngine, MessagesReachTheHandlerFromTheMainFrameOnlyWithItsOriginAndGetOneReply) {
-  server.on("GET", "/page.html",
-            webViewTestPage("<html><body><iframe src='/frame.html'></iframe><script>window.sawStart = window.startScriptRan;"
-                                   "window.webkit.messageHandlers.echo.postMessage({n: 1, list: ['a']})"
-                                   ".then(r => { window.reply = r; });</script></body></html>"));
-  server.on("GET", "/frame.html",
-            webViewTestPage("<html><body>inner</body></html>"));
+  server.on(
+      "GET", "/page.html",
+      webViewTestPage("<html><body><iframe src='/frame.html'></iframe><script>window.sawStart = window.startScriptRan;"
+                      "window.webkit.messageHandlers.echo.postMessage({n: 1, list: ['a']})"
+                      ".then(r => { window.reply = r; });</script></body></html>"));
+  server.on("GET", "/frame.html", webViewTestPage("<html><body>inner</body></html>"));
   auto handler = std::make_shared<RecordingMessageHandler>();
-  auto view = makeView({.userScripts = {{.source = "window.startScriptRan = true;"}},
-                        .scriptMessageHandlers = {{"echo", handler}}});
+  auto view = makeView(
+      {.userScripts = {{.source = "window.startScriptRan = true;"}}, .scriptMessageHandlers = {{"echo", handler}}});
   loadAndFinish(*view, server.baseURL() + "/page.html");
 
   EXPECT_EQ(evaluateUntilSet(*view, "window.reply === undefined ? null : window.reply"),
@@ -125,9 +125,9 @@ TEST_F(WebViewEngine, MessagesReachTheHandlerFromTheMainFrameOnlyWithItsOriginAn
 TEST_F(WebViewEngine, EachMessageIsSettledByItsOwnReplyInAnyOrder) {
   server.on("GET", "/page.html",
             webViewTestPage("<html><body><script>window.log = [];"
-                                   "const post = (b) => window.webkit.messageHandlers.h.postMessage(b)"
-                                   ".then(r => log.push('ok:' + JSON.stringify(r)), e => log.push('err:' + e.message));"
-                                   "post('first'); post('second'); post('third');</script></body></html>"));
+                            "const post = (b) => window.webkit.messageHandlers.h.postMessage(b)"
+                            ".then(r => log.push('ok:' + JSON.stringify(r)), e => log.push('err:' + e.message));"
+                            "post('first'); post('second'); post('third');</script></body></html>"));
   auto handler = std::make_shared<RecordingMessageHandler>();
   handler->answerAtOnce = false;
   auto view = makeView({.scriptMessageHandlers = {{"h", handler}}});
@@ -154,11 +154,11 @@ TEST_F(WebViewEngine, EachMessageIsSettledByItsOwnReplyInAnyOrder) {
 TEST_F(WebViewEngine, BodiesOverTheBoundsNeverReachTheHandler) {
   server.on("GET", "/page.html",
             webViewTestPage("<html><body><script>window.log = [];"
-                                   "const post = (b) => window.webkit.messageHandlers.h.postMessage(b)"
-                                   ".then(() => log.push('ok'), () => log.push('rejected'));"
-                                   "let deep = 1; for (let i = 0; i < 100; ++i) deep = [deep];"
-                                   "post('x'.repeat(2 * 1024 * 1024)); post(deep); post({small: true});"
-                                   "</script></body></html>"));
+                            "const post = (b) => window.webkit.messageHandlers.h.postMessage(b)"
+                            ".then(() => log.push('ok'), () => log.push('rejected'));"
+                            "let deep = 1; for (let i = 0; i < 100; ++i) deep = [deep];"
+                            "post('x'.repeat(2 * 1024 * 1024)); post(deep); post({small: true});"
+                            "</script></body></html>"));
   auto handler = std::make_shared<RecordingMessageHandler>();
   auto view = makeView({.scriptMessageHandlers = {{"h", handler}}});
   loadAndFinish(*view, server.baseURL() + "/page.html");
@@ -198,8 +198,7 @@ TEST_F(WebViewEngine, ALoadThatNeverStartsTimesOutOnTheSharedClock) {
 }
 
 TEST_F(WebViewEngine, FramesShowThePageAndATransparentViewLetsTheBackgroundThrough) {
-  server.on("GET", "/red.html",
-            webViewTestPage("<html><body style='margin:0;background:#ff0000'></body></html>"));
+  server.on("GET", "/red.html", webViewTestPage("<html><body style='margin:0;background:#ff0000'></body></html>"));
   server.on("GET", "/empty.html", webViewTestPage("<html><body></body></html>"));
   struct Case {
     const char* path;
@@ -227,8 +226,7 @@ TEST_F(WebViewEngine, FramesShowThePageAndATransparentViewLetsTheBackgroundThrou
 // The page is drawn at the pixels per point it is shown at: the device's headless, a window
 // host's otherwise, following a change while the page is up.
 TEST_F(WebViewEngine, PagesAreDrawnAtTheScaleTheyAreShownAt) {
-  server.on("GET", "/red.html",
-            webViewTestPage("<html><body style='margin:0;background:#ff0000'></body></html>"));
+  server.on("GET", "/red.html", webViewTestPage("<html><body style='margin:0;background:#ff0000'></body></html>"));
   struct Case {
     std::optional<double> hostScale;
     double pixelsPerPoint;

@@ -106,8 +106,8 @@ TEST(DrawingExport, CompactsAndGivesEachExportItsOwnId) {
   EXPECT_EQ(draft.colors.size(), 4u);
 
   // Colours that differ only in opacity stay two entries and export as two equal texts.
-  const PixelEditorDraft alpha("0b6c1c8e-6a4f-4c1e-9b8e-2a8f1c3d4e5f", "A", {{1, 2}}, {kBlack, RGBA32{0, 0, 0, 10}},
-                               {}, {});
+  const PixelEditorDraft alpha("0b6c1c8e-6a4f-4c1e-9b8e-2a8f1c3d4e5f", "A", {{1, 2}}, {kBlack, RGBA32{0, 0, 0, 10}}, {},
+                               {});
   const auto exported = alpha.makeDrawingRaw();
   EXPECT_EQ(exported.colors, (std::map<std::string, std::string>{{"1", "#000000"}, {"2", "#000000"}}));
 }

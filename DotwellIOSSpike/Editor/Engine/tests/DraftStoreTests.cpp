@@ -68,7 +68,9 @@ class DraftStoreTest : public ::testing::Test {
     ASSERT_TRUE(store.waitForFileOperations(10s));
     loop.runUntilIdle();
   }
-  std::string fileOf(const PixelEditorStore& store, const std::string& id) const { return fileText(*store.fileFor(id)); }
+  std::string fileOf(const PixelEditorStore& store, const std::string& id) const {
+    return fileText(*store.fileFor(id));
+  }
   std::optional<std::string> nameOnDisk(const PixelEditorStore& store, const std::string& id) const {
     const auto read = PixelEditorDraftRaw::readDraft(fileOf(store, id));
     if (!read) return std::nullopt;

@@ -67,8 +67,8 @@ TEST(GridRenderer, BrushFootprintBlendsSixtyPercentTowardItsColour) {
   auto session = test::makeSession(10, 0, {test::kTestWhite, test::kTestRed});
   session->grid.pixels[0][1] = pixel_cell::foreground(0);
   session->brushFootprint = std::make_unique<BrushFootprintPreview>();
-  session->brushFootprint->cells = {{0, 0, pixel_cell::foreground(1)}, {0, 1, pixel_cell::foreground(1)},
-                                    {-1, 3, pixel_cell::foreground(1)}};
+  session->brushFootprint->cells = {
+      {0, 0, pixel_cell::foreground(1)}, {0, 1, pixel_cell::foreground(1)}, {-1, 3, pixel_cell::foreground(1)}};
   PixelEditorRenderer renderer;
   const auto& buffer = renderer.render(*session);
   EXPECT_EQ(pixelOf(buffer, 10, 0, 0), (Pixel{153, 0, 0, 153}));

@@ -17,7 +17,10 @@ struct Picture {
   std::vector<std::uint8_t> bytes;
 
   Picture(int w, int h, const std::function<RGBA32(int, int)>& colourAt, std::size_t padding = 0)
-      : width(w), height(h), stride(static_cast<std::size_t>(w) * 4 + padding), bytes(stride * static_cast<std::size_t>(h), 0xEE) {
+      : width(w),
+        height(h),
+        stride(static_cast<std::size_t>(w) * 4 + padding),
+        bytes(stride * static_cast<std::size_t>(h), 0xEE) {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         const auto c = colourAt(x, y);
@@ -52,7 +55,8 @@ TEST(ImageImportDirect, TakesTheCentredSquarePixelForPixelWhateverTheStride) {
   EXPECT_EQ(pixel_import::pixelize(padded.view(), 30), result);
   ASSERT_EQ(result->pixels.size(), 48u);
   ASSERT_EQ(result->pixels[0].size(), 48u);
-  for (int j = 0; j < 48; ++j) EXPECT_EQ(colourOf(*result, result->pixels[0][static_cast<std::size_t>(j)]), columnColour(j + 8));
+  for (int j = 0; j < 48; ++j)
+    EXPECT_EQ(colourOf(*result, result->pixels[0][static_cast<std::size_t>(j)]), columnColour(j + 8));
   EXPECT_EQ(result->pixels[5][12], 0);  // source column 20
   for (const auto& row : result->pixels)
     for (const auto v : row) EXPECT_GE(v, 0);  // no background layer on this path
@@ -138,7 +142,8 @@ TEST(ImageImportSteps, WorkingSquareStrideAndSide) {
   };
   for (const auto& c : {Case{1024, 1, 1024}, Case{1025, 2, 512}, Case{3000, 3, 1000}, Case{101, 1, 101}}) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(c.side) * static_cast<std::size_t>(c.side + 4) * 4, 7);
-    const auto square = pixel_import::workingSquare({bytes.data(), c.side + 4, c.side, static_cast<std::size_t>(c.side + 4) * 4});
+    const auto square = pixel_import::workingSquare(
+        {bytes.data(), c.side + 4, c.side, static_cast<std::size_t>(c.side + 4) * 4});
     EXPECT_EQ(square.stride, c.stride) << c.side;
     EXPECT_EQ(square.side, c.working) << c.side;
   }

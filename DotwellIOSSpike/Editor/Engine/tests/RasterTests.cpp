@@ -33,12 +33,9 @@ TEST(Raster, SegmentsStepStrictlyAndIncludeBothEnds) {
     std::vector<PixelCell> cells;
   };
   const Case cases[] = {
-      {{0, 0}, {1, 2}, {{0, 0}, {0, 1}, {1, 2}}},
-      {{2, 2}, {2, 6}, {{2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}}},
-      {{0, 0}, {3, 1}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
-      {{3, 3}, {3, 3}, {{3, 3}}},
-      {{4, 4}, {1, 1}, {{4, 4}, {3, 3}, {2, 2}, {1, 1}}},
-      {{0, 5}, {0, 3}, {{0, 5}, {0, 4}, {0, 3}}},
+      {{0, 0}, {1, 2}, {{0, 0}, {0, 1}, {1, 2}}},         {{2, 2}, {2, 6}, {{2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}}},
+      {{0, 0}, {3, 1}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}}}, {{3, 3}, {3, 3}, {{3, 3}}},
+      {{4, 4}, {1, 1}, {{4, 4}, {3, 3}, {2, 2}, {1, 1}}}, {{0, 5}, {0, 3}, {{0, 5}, {0, 4}, {0, 3}}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(segmentCells(c.from, c.to), c.cells) << c.from.first << "," << c.from.second;
@@ -52,11 +49,8 @@ TEST(Raster, BrushFootprintsReachFurtherDownAndRightForEvenSizes) {
     PixelCellSet cells;
   };
   const Case cases[] = {
-      {1, {5, 5}, {{5, 5}}},
-      {0, {5, 5}, {{5, 5}}},
-      {2, {5, 5}, block(5, 5, 6, 6)},
-      {3, {5, 5}, block(4, 4, 6, 6)},
-      {4, {5, 5}, block(4, 4, 7, 7)},
+      {1, {5, 5}, {{5, 5}}},          {0, {5, 5}, {{5, 5}}},          {2, {5, 5}, block(5, 5, 6, 6)},
+      {3, {5, 5}, block(4, 4, 6, 6)}, {4, {5, 5}, block(4, 4, 7, 7)},
   };
   for (const auto& c : cases) {
     PixelCellSet cells;
@@ -109,14 +103,22 @@ TEST(Raster, ShapesFollowThicknessAndBorderMode) {
   const Case cases[] = {
       {"filled rectangle", five, false, {true, 5, M::outside}, block(0, 0, 4, 4)},
       {"rectangle 2 inside", five, false, {false, 2, M::inside}, without(block(0, 0, 4, 4), {{2, 2}})},
-      {"rectangle 2 outside", five, false, {false, 2, M::outside}, [] {
+      {"rectangle 2 outside",
+       five,
+       false,
+       {false, 2, M::outside},
+       [] {
          auto cells = border(0, 0, 4, 4);
          cells.merge(border(-1, -1, 5, 5));
          return cells;
        }()},
       {"rectangle 3 inside collapses", {0, 0, 2, 2}, false, {false, 3, M::inside}, block(0, 0, 2, 2)},
       {"rectangle 3 centred", five, false, {false, 3, M::centered}, without(block(-1, -1, 5, 5), {{2, 2}})},
-      {"filled ellipse", five, true, {true, 1, M::inside}, without(block(0, 0, 4, 4), {{0, 0}, {0, 4}, {4, 0}, {4, 4}})},
+      {"filled ellipse",
+       five,
+       true,
+       {true, 1, M::inside},
+       without(block(0, 0, 4, 4), {{0, 0}, {0, 4}, {4, 0}, {4, 4}})},
       {"ellipse 1 inside", five, true, {false, 1, M::inside}, ellipseRing},
       {"one cell filled", one, true, {true, 1, M::inside}, {{3, 3}}},
       {"one cell inside thick", one, false, {false, 4, M::inside}, {{3, 3}}},
@@ -124,7 +126,10 @@ TEST(Raster, ShapesFollowThicknessAndBorderMode) {
       {"one cell rectangle 2 outside", one, false, {false, 2, M::outside}, block(2, 2, 4, 4)},
       {"one cell ellipse 2 outside", one, true, {false, 2, M::outside}, block(2, 2, 4, 4)},
       {"one cell rectangle 3 outside", one, false, {false, 3, M::outside}, block(1, 1, 5, 5)},
-      {"one cell ellipse 3 outside", one, true, {false, 3, M::outside},
+      {"one cell ellipse 3 outside",
+       one,
+       true,
+       {false, 3, M::outside},
        without(block(1, 1, 5, 5), {{1, 1}, {1, 5}, {5, 1}, {5, 5}})},
   };
   for (const auto& c : cases) {

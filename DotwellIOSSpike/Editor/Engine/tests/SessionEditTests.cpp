@@ -308,7 +308,7 @@ TEST(SelectTool, MovingTheSelectionIsOneConfirmedEdit) {
   session->endStroke();
   ASSERT_TRUE(session->pendingPreview<SelectionMovePreview>());
   EXPECT_EQ(session->selection.indices.size(), 2u);  // the empty cell left at the first step
-  session->selectTool(PixelEditorToolType::brush);  // confirms
+  session->selectTool(PixelEditorToolType::brush);   // confirms
   EXPECT_EQ(cellAt(*session, 2, 7), 2);
   EXPECT_EQ(cellAt(*session, 3, 7), -2);  // overwrote the cell there
   EXPECT_EQ(cellAt(*session, 2, 5), 0);
@@ -370,7 +370,8 @@ TEST(SelectionModel, IndicesOutlinesCentresAndResize) {
   // The last column's right side closes even when the next row's first cell is selected.
   selection.indices = {9, 10};
   const auto segments = selection.boundarySegments();
-  EXPECT_NE(std::find(segments.begin(), segments.end(), PixelSelectionModel::BoundarySegment{0, 9, PixelSelectionModel::Side::right}),
+  EXPECT_NE(std::find(segments.begin(), segments.end(),
+                      PixelSelectionModel::BoundarySegment{0, 9, PixelSelectionModel::Side::right}),
             segments.end());
   EXPECT_EQ(PixelSelectionModel::boundarySegmentsOfCells({{0, 0}, {0, 1}}).size(), 6u);
   selection.indices = {0, 3};

@@ -37,39 +37,50 @@ TEST(SessionSignals, EachOperationEmitsItsSignalsInOrder) {
       {"selectColor already selected", noSetUp, [](auto& s) { s.selectColor(0); }, {}},
       {"selectColor out of range", noSetUp, [](auto& s) { s.selectColor(2); }, {}},
       {"selectColor with a preview", linePending, [](auto& s) { s.selectColor(1); }, {"preview", "selectedColor"}},
-      {"setHighlightedColor twice", noSetUp,
+      {"setHighlightedColor twice",
+       noSetUp,
        [](auto& s) {
          s.setHighlightedColor(1);
          s.setHighlightedColor(1);
          s.setHighlightedColor(7);
        },
        {"highlight", "highlight"}},
-      {"setViewMode", noSetUp, [](auto& s) { s.setViewMode(PixelEditorViewMode::background); }, {"viewMode", "preview"}},
+      {"setViewMode",
+       noSetUp,
+       [](auto& s) { s.setViewMode(PixelEditorViewMode::background); },
+       {"viewMode", "preview"}},
       {"setViewMode unchanged", noSetUp, [](auto& s) { s.setViewMode(PixelEditorViewMode::all); }, {}},
       {"selectTool", noSetUp, [](auto& s) { s.selectTool(PixelEditorToolType::bucket); }, {"tool"}},
       {"selectTool active", noSetUp, [](auto& s) { s.selectTool(PixelEditorToolType::brush); }, {}},
-      {"selectTool commits a line", linePending, [](auto& s) { s.selectTool(PixelEditorToolType::brush); },
+      {"selectTool commits a line",
+       linePending,
+       [](auto& s) { s.selectTool(PixelEditorToolType::brush); },
        {"history", "document", "preview", "tool"}},
       {"refresh with nothing pending", noSetUp, [](auto& s) { s.refresh(); }, {}},
       {"brush tap", noSetUp, [](auto& s) { s.tap(1, 1); }, {"document", "history"}},
       {"brush tap that changes nothing", [](auto& s) { s.tap(1, 1); }, [](auto& s) { s.tap(1, 1); }, {}},
-      {"tap hides the footprint", [](auto& s) { s.showBrushFootprint(3, 3); }, [](auto& s) { s.tap(1, 1); },
+      {"tap hides the footprint",
+       [](auto& s) { s.showBrushFootprint(3, 3); },
+       [](auto& s) { s.tap(1, 1); },
        {"footprint", "document", "history"}},
-      {"stroke then cancel", noSetUp,
+      {"stroke then cancel",
+       noSetUp,
        [](auto& s) {
          s.beginStroke(0, 0);
          s.activeTool->touchMoved(s, 0, 3);
          s.cancelStroke();
        },
        {"document", "document", "document", "palette", "selection"}},
-      {"stroke end", noSetUp,
+      {"stroke end",
+       noSetUp,
        [](auto& s) {
          s.beginStroke(0, 0);
          s.activeTool->touchEnded(s, 0, 0);
          s.endStroke();
        },
        {"document", "history"}},
-      {"footprint show and clear", noSetUp,
+      {"footprint show and clear",
+       noSetUp,
        [](auto& s) {
          s.showBrushFootprint(2, 2);
          s.clearBrushFootprint();
@@ -85,33 +96,53 @@ TEST(SessionSignals, EachOperationEmitsItsSignalsInOrder) {
          s.tap(1, 1);
          s.tap(1, 4);
        },
-       [](auto& s) { s.commitPreview(); }, {"preview"}},
-      {"add a colour", noSetUp, [](auto& s) { s.addColor(test::kTestRed, true); },
+       [](auto& s) { s.commitPreview(); },
+       {"preview"}},
+      {"add a colour",
+       noSetUp,
+       [](auto& s) { s.addColor(test::kTestRed, true); },
        {"history", "palette", "selectedColor", "document"}},
       {"add a colour already there", noSetUp, [](auto& s) { s.addColor(test::kTestBlack, true); }, {"selectedColor"}},
-      {"replace a colour", noSetUp, [](auto& s) { s.replaceColor(1, test::kTestRed); },
+      {"replace a colour",
+       noSetUp,
+       [](auto& s) { s.replaceColor(1, test::kTestRed); },
        {"history", "palette", "selectedColor", "document"}},
-      {"delete a colour", noSetUp, [](auto& s) { s.deleteColor(1); }, {"history", "palette", "selectedColor", "document"}},
-      {"migrate a colour", noSetUp, [](auto& s) { s.migrateColor(1, 0); },
+      {"delete a colour",
+       noSetUp,
+       [](auto& s) { s.deleteColor(1); },
        {"history", "palette", "selectedColor", "document"}},
-      {"recolour the selection", selected, [](auto& s) { s.recolorSelection(1); },
+      {"migrate a colour",
+       noSetUp,
+       [](auto& s) { s.migrateColor(1, 0); },
+       {"history", "palette", "selectedColor", "document"}},
+      {"recolour the selection",
+       selected,
+       [](auto& s) { s.recolorSelection(1); },
        {"selectedColor", "selectionEdit", "document"}},
-      {"move the selection to a layer", selected, [](auto& s) { s.moveSelectionToLayer(PixelEditorLayer::background); },
+      {"move the selection to a layer",
+       selected,
+       [](auto& s) { s.moveSelectionToLayer(PixelEditorLayer::background); },
        {"selectionEdit", "document"}},
-      {"confirm a modified edit", [&](auto& s) {
+      {"confirm a modified edit",
+       [&](auto& s) {
          selected(s);
          s.recolorSelection(1);
        },
-       [](auto& s) { s.confirmSelectionEdit(); }, {"history", "selection", "selectionEdit"}},
-      {"cancel a modified edit", [&](auto& s) {
+       [](auto& s) { s.confirmSelectionEdit(); },
+       {"history", "selection", "selectionEdit"}},
+      {"cancel a modified edit",
+       [&](auto& s) {
          selected(s);
          s.recolorSelection(1);
        },
        [](auto& s) { s.cancelSelectionEdit(); },
        {"history", "palette", "selection", "selectedColor", "gridResized", "document", "selection", "selectionEdit"}},
-      {"undo", [](auto& s) { s.tap(0, 0); }, [](auto& s) { s.undo(); },
+      {"undo",
+       [](auto& s) { s.tap(0, 0); },
+       [](auto& s) { s.undo(); },
        {"history", "palette", "selection", "selectedColor", "gridResized", "document"}},
-      {"undo with a pending preview", [&](auto& s) {
+      {"undo with a pending preview",
+       [&](auto& s) {
          s.tap(0, 0);
          linePending(s);
        },
@@ -119,19 +150,35 @@ TEST(SessionSignals, EachOperationEmitsItsSignalsInOrder) {
        {"preview", "history", "palette", "selection", "selectedColor", "gridResized", "document"}},
       {"undo of nothing drops the preview", linePending, [](auto& s) { s.undo(); }, {"preview"}},
       {"redo of nothing", noSetUp, [](auto& s) { s.redo(); }, {}},
-      {"add to the selection", noSetUp, [](auto& s) { s.addToSelection({{0, 0}, {99, 99}}); }, {"selection"}},
-      {"add nothing to the selection", noSetUp, [](auto& s) { s.addToSelection({{99, 99}}); }, {"selection"}},
+      {"add to the selection",
+       noSetUp,
+       [](auto& s) {
+         s.addToSelection({{0, 0}, {99, 99}});
+       },
+       {"selection"}},
+      {"add nothing to the selection",
+       noSetUp,
+       [](auto& s) {
+         s.addToSelection({{99, 99}});
+       },
+       {"selection"}},
       {"begin an overlay", noSetUp, [](auto& s) { s.beginOverlay({{1}}, {test::kTestRed}); }, {"tool", "preview"}},
-      {"commit an overlay with a new colour", [](auto& s) { s.beginOverlay({{1}}, {test::kTestRed}); },
-       [](auto& s) { s.commitPreview(); }, {"palette", "history", "document", "preview"}},
+      {"commit an overlay with a new colour",
+       [](auto& s) { s.beginOverlay({{1}}, {test::kTestRed}); },
+       [](auto& s) { s.commitPreview(); },
+       {"palette", "history", "document", "preview"}},
       {"begin a resize", noSetUp, [](auto& s) { s.beginResize(); }, {"tool", "preview"}},
-      {"commit a resize", [](auto& s) {
+      {"commit a resize",
+       [](auto& s) {
          s.beginResize();
          s.resizeCanvas(PreviewHandleType::cornerBottomRight, 19, 19);
        },
-       [](auto& s) { s.commitPreview(); }, {"selection", "gridResized", "history", "document", "preview"}},
-      {"resize past the maximum", [](auto& s) { s.beginResize(); },
-       [](auto& s) { s.resizeCanvas(PreviewHandleType::cornerBottomRight, 150, 150); }, {"limit:true", "preview"}},
+       [](auto& s) { s.commitPreview(); },
+       {"selection", "gridResized", "history", "document", "preview"}},
+      {"resize past the maximum",
+       [](auto& s) { s.beginResize(); },
+       [](auto& s) { s.resizeCanvas(PreviewHandleType::cornerBottomRight, 150, 150); },
+       {"limit:true", "preview"}},
   };
   for (const auto& c : cases) {
     const auto session = makeSession(8);

@@ -36,7 +36,8 @@ class RecordingAds final : public GameAdsServices {
   platform::Task<void> showInterstitialIfEligible(Analytics::InterstitialOrigin origin, std::string, bool) override {
     interstitials.push_back(origin);
     if (showSeconds > 0)
-      co_await platform::sleep(std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(showSeconds)));
+      co_await platform::sleep(
+          std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(showSeconds)));
   }
   platform::ui::decl::AnyView bannerSlot() const override { return platform::ui::Color::clear(); }
   void setBannerSuppressed(BannerSuppressionReason reason, bool active) override { suppressed[reason] = active; }

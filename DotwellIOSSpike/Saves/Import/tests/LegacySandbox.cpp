@@ -44,10 +44,12 @@ UnityMigrator::Environment LegacySandbox::environment() {
       .reportSender = {},
       .bridge = {},
       .reloadDiscoveredFeatures = {},
-      .bundleInfo = platform::DefaultsValue::Dictionary{{"CFBundleShortVersionString", platform::DefaultsValue("4.1.0")}},
+      .bundleInfo = platform::DefaultsValue::Dictionary{{"CFBundleShortVersionString",
+                                                         platform::DefaultsValue("4.1.0")}},
       .timeZone = "UTC",
   };
-  if (senderInstalled) env.reportSender = [sender = sender_] { return std::static_pointer_cast<ActivityReportSender>(sender); };
+  if (senderInstalled)
+    env.reportSender = [sender = sender_] { return std::static_pointer_cast<ActivityReportSender>(sender); };
   if (bridgeInstalled) env.bridge = [bridge = bridge_] { return std::static_pointer_cast<MurraBridge>(bridge); };
   return env;
 }

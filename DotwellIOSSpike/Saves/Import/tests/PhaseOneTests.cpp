@@ -79,7 +79,8 @@ TEST(UnityMigratorPhaseOne, CompleteFixtureCarriesEveryValueIntoItsKey) {
       {"unity_was_signed_in", DefaultsValue(true)},
       {"ledger_local_coins", DefaultsValue(120)},
       // The JSON null of the old file is dropped.
-      {"bonus_save", DefaultsValue(DefaultsValue::Dictionary{{"bomb", DefaultsValue(1)}, {"bucket", DefaultsValue(3)}})},
+      {"bonus_save",
+       DefaultsValue(DefaultsValue::Dictionary{{"bomb", DefaultsValue(1)}, {"bucket", DefaultsValue(3)}})},
       {"FeatureDiscovery", textList({"FirstDrawingStarted", "PixelTextureMenu"})},
       {"Achievements_Stars", DefaultsValue(12)},
       {"Achievements_CollectedStars", DefaultsValue(9)},
@@ -181,14 +182,16 @@ TEST(UnityMigratorPhaseOne, AccountAlreadyInTheCredentialStoreIsLeftAlone) {
   LegacySandbox sandbox("complete");
   const auto keys = AccountKitStorageImpl::Key::forEnvironment(orvik::account::AccountKitEnvironment::prod);
   sandbox.credentials().set(AccountKitStorageImpl::kCredentialService, keys.refreshToken, "newer-refresh");
-  sandbox.writeDocument("Account.json", R"({"user": {"id": "u", "token": {"access_token": "a", "refresh_token": "r"}}})");
+  sandbox.writeDocument("Account.json",
+                        R"({"user": {"id": "u", "token": {"access_token": "a", "refresh_token": "r"}}})");
   const std::string before = sandbox.document("Account.json");
 
   UnityMigrator::account(sandbox.environment());
 
   // Without "is_anonymous" the old account counts as not signed in.
   EXPECT_EQ(sandbox.defaults().object("unity_was_signed_in"), DefaultsValue(false));
-  EXPECT_EQ(sandbox.credentials().getString(AccountKitStorageImpl::kCredentialService, keys.refreshToken), "newer-refresh");
+  EXPECT_EQ(sandbox.credentials().getString(AccountKitStorageImpl::kCredentialService, keys.refreshToken),
+            "newer-refresh");
   EXPECT_FALSE(sandbox.credentials().getString(AccountKitStorageImpl::kCredentialService, keys.accessToken));
   EXPECT_EQ(sandbox.document("Account.json"), before);
 }
@@ -239,7 +242,8 @@ TEST(UnityMigratorPhaseOne, BrokenFileFailsItsStepAloneAndOnlyThatStepRunsAgain)
     EXPECT_EQ(errors[0].domain, "com.velloro.dotwell.unity-migration");
     EXPECT_EQ(errors[0].code, 100);
     EXPECT_EQ(errors[0].description, "Unity migration phase 1 failed");
-    const std::string signature = std::string(c.step) + "=com.velloro.dotwell.unity-migration:" + std::to_string(c.code);
+    const std::string signature = std::string(c.step) +
+                                  "=com.velloro.dotwell.unity-migration:" + std::to_string(c.code);
     EXPECT_EQ(errors[0].userInfo.at("failure_signatures"), signature);
     EXPECT_EQ(errors[0].userInfo.at("failed_steps"), c.step);
     EXPECT_EQ(errors[0].userInfo.at("failure_count"), "1");
@@ -293,24 +297,39 @@ struct StepRuleCase {
 };
 
 TEST(UnityMigratorPhaseOne, StepsSkipMissingAndMistypedEntriesAndKeepValuesWrittenWhenAbsent) {
-  const std::string milestones = R"({"CurrentValue": 40, "Milestones": [{"Collected": true}, {"Collected": false}, {"Collected": true}]})";
+  const std::string milestones =
+      R"({"CurrentValue": 40, "Milestones": [{"Collected": true}, {"Collected": false}, {"Collected": true}]})";
   const StepRuleCase cases[] = {
-      {"negative balance", {{"Ledger.json", R"({"admin_currency_balance": -5})"}}, {}, &UnityMigrator::coins,
+      {"negative balance",
+       {{"Ledger.json", R"({"admin_currency_balance": -5})"}},
+       {},
+       &UnityMigrator::coins,
        {{"ledger_local_coins", DefaultsValue(0)}}},
-      {"balance as text", {{"Ledger.json", R"({"admin_currency_balance": "120"})"}}, {}, &UnityMigrator::coins,
+      {"balance as text",
+       {{"Ledger.json", R"({"admin_currency_balance": "120"})"}},
+       {},
+       &UnityMigrator::coins,
        {{"ledger_local_coins", DefaultsValue(0)}}},
-      {"balance as a real", {{"Ledger.json", R"({"admin_currency_balance": 12.5})"}}, {}, &UnityMigrator::coins,
+      {"balance as a real",
+       {{"Ledger.json", R"({"admin_currency_balance": 12.5})"}},
+       {},
+       &UnityMigrator::coins,
        {{"ledger_local_coins", DefaultsValue(0)}}},
       {"no ledger file", {}, {}, &UnityMigrator::coins, {{"ledger_local_coins", DefaultsValue(0)}}},
-      {"coins already kept", {{"Ledger.json", R"({"admin_currency_balance": 120})"}}, {{"ledger_local_coins", DefaultsValue(55)}},
-       &UnityMigrator::coins, {{"ledger_local_coins", DefaultsValue(55)}}},
+      {"coins already kept",
+       {{"Ledger.json", R"({"admin_currency_balance": 120})"}},
+       {{"ledger_local_coins", DefaultsValue(55)}},
+       &UnityMigrator::coins,
+       {{"ledger_local_coins", DefaultsValue(55)}}},
       {"milestones true false true",
        {{"Achievements.json", nlohmann::json({{"AchievementPixels", milestones}}).dump()}},
        {},
        &UnityMigrator::achievements,
-       {{"Achievements_AchievementPixels_Value", DefaultsValue(40)}, {"Achievements_AchievementPixels_Collected", DefaultsValue(1)}}},
+       {{"Achievements_AchievementPixels_Value", DefaultsValue(40)},
+        {"Achievements_AchievementPixels_Collected", DefaultsValue(1)}}},
       {"milestones missing or not all objects",
-       {{"Achievements.json", R"({"AchievementA": "{\"CurrentValue\": 3}", "AchievementB": "{\"Milestones\": [{\"Collected\": true}, 4]}"})"}},
+       {{"Achievements.json",
+         R"({"AchievementA": "{\"CurrentValue\": 3}", "AchievementB": "{\"Milestones\": [{\"Collected\": true}, 4]}"})"}},
        {},
        &UnityMigrator::achievements,
        {{"Achievements_AchievementA_Value", DefaultsValue(3)},
@@ -328,29 +347,58 @@ TEST(UnityMigratorPhaseOne, StepsSkipMissingAndMistypedEntriesAndKeepValuesWritt
        {{"crashlytics_install_date", DefaultsValue("2019-05-05")}},
        &UnityMigrator::crashlyticsContext,
        {{"crashlytics_install_date", DefaultsValue("2019-05-05")}, {"crashlytics_install_version", std::nullopt}}},
-      {"tiers already stored", {{"short_events.json", R"({"event_id": "e1", "tier_one_reward_collected": true})"}},
-       {{"event_tiers_e1", DefaultsValue(DefaultsValue::Array{})}}, &UnityMigrator::shortEventTiers,
+      {"tiers already stored",
+       {{"short_events.json", R"({"event_id": "e1", "tier_one_reward_collected": true})"}},
+       {{"event_tiers_e1", DefaultsValue(DefaultsValue::Array{})}},
+       &UnityMigrator::shortEventTiers,
        {{"event_tiers_e1", DefaultsValue(DefaultsValue::Array{})}, {"event_last_played", std::nullopt}}},
-      {"no tier collected", {{"short_events.json", R"({"event_id": "e2", "tier_two_reward_collected": "yes"})"}}, {},
+      {"no tier collected",
+       {{"short_events.json", R"({"event_id": "e2", "tier_two_reward_collected": "yes"})"}},
+       {},
        &UnityMigrator::shortEventTiers,
        {{"event_tiers_e2", DefaultsValue(DefaultsValue::Array{})}, {"event_last_played", DefaultsValue("e2")}}},
-      {"day not in the old form", {{"Gifts.json", R"({"Date": "19/11/2024", "UnlockedGifts": ["a", 2]})"}}, {},
+      {"day not in the old form",
+       {{"Gifts.json", R"({"Date": "19/11/2024", "UnlockedGifts": ["a", 2]})"}},
+       {},
        &UnityMigrator::gifts,
-       {{"Gifts_Date", DefaultsValue("19/11/2024")}, {"wheel_last_shown", std::nullopt}, {"Gifts_UnlockedGifts", std::nullopt}}},
-      {"empty pending list", {{"ai_generation.json", R"({"pending_generations": []})"}}, {}, &UnityMigrator::aiPending,
+       {{"Gifts_Date", DefaultsValue("19/11/2024")},
+        {"wheel_last_shown", std::nullopt},
+        {"Gifts_UnlockedGifts", std::nullopt}}},
+      {"empty pending list",
+       {{"ai_generation.json", R"({"pending_generations": []})"}},
+       {},
+       &UnityMigrator::aiPending,
        {{"ai_pending_generations", std::nullopt}}},
-      {"pending list with a non-object", {{"ai_generation.json", R"({"pending_generations": [{"generation_id": "g"}, 1]})"}}, {},
-       &UnityMigrator::aiPending, {{"ai_pending_generations", std::nullopt}}},
-      {"credit day that does not exist", {{"AICredits.json", R"({"count": 2, "date": "2024-02-30"})"}}, {},
-       &UnityMigrator::aiCredits, {{"ai_credits", DefaultsValue(2)}, {"ai_credits_day", std::nullopt}}},
-      {"unknown texture", {}, {{"PixelTextureManager_LastSelected", DefaultsValue("no-such-texture")}}, &UnityMigrator::pixelTexture,
+      {"pending list with a non-object",
+       {{"ai_generation.json", R"({"pending_generations": [{"generation_id": "g"}, 1]})"}},
+       {},
+       &UnityMigrator::aiPending,
+       {{"ai_pending_generations", std::nullopt}}},
+      {"credit day that does not exist",
+       {{"AICredits.json", R"({"count": 2, "date": "2024-02-30"})"}},
+       {},
+       &UnityMigrator::aiCredits,
+       {{"ai_credits", DefaultsValue(2)}, {"ai_credits_day", std::nullopt}}},
+      {"unknown texture",
+       {},
+       {{"PixelTextureManager_LastSelected", DefaultsValue("no-such-texture")}},
+       &UnityMigrator::pixelTexture,
        {{"tileTextureIndexV2", std::nullopt}}},
-      {"haptics off", {}, {{"haptics_kit_enabled", DefaultsValue(0)}}, &UnityMigrator::haptics,
+      {"haptics off",
+       {},
+       {{"haptics_kit_enabled", DefaultsValue(0)}},
+       &UnityMigrator::haptics,
        {{"set_haptics", DefaultsValue(false)}}},
-      {"haptics already set", {}, {{"haptics_kit_enabled", DefaultsValue(0)}, {"set_haptics", DefaultsValue(true)}},
-       &UnityMigrator::haptics, {{"set_haptics", DefaultsValue(true)}}},
-      {"music replaces a stored value", {}, {{"AudioManager_MusicEnabled", DefaultsValue(1)}, {"set_music", DefaultsValue(false)}},
-       &UnityMigrator::audioPrefs, {{"set_music", DefaultsValue(true)}, {"set_sfx", std::nullopt}}},
+      {"haptics already set",
+       {},
+       {{"haptics_kit_enabled", DefaultsValue(0)}, {"set_haptics", DefaultsValue(true)}},
+       &UnityMigrator::haptics,
+       {{"set_haptics", DefaultsValue(true)}}},
+      {"music replaces a stored value",
+       {},
+       {{"AudioManager_MusicEnabled", DefaultsValue(1)}, {"set_music", DefaultsValue(false)}},
+       &UnityMigrator::audioPrefs,
+       {{"set_music", DefaultsValue(true)}, {"set_sfx", std::nullopt}}},
       {"nulls dropped from copied entries",
        {{"PlayStreak.json", R"({"MaxStreak": null, "Days": [1, null, 2], "Nested": {"a": null, "b": true}})"}},
        {},
@@ -358,7 +406,10 @@ TEST(UnityMigratorPhaseOne, StepsSkipMissingAndMistypedEntriesAndKeepValuesWritt
        {{"PlayStreak_MaxStreak", std::nullopt},
         {"PlayStreak_Days", DefaultsValue(DefaultsValue::Array{DefaultsValue(1), DefaultsValue(2)})},
         {"PlayStreak_Nested", DefaultsValue(DefaultsValue::Dictionary{{"b", DefaultsValue(true)}})}}},
-      {"null unlocked posts", {{"unlocked_posts.json", R"({"unlocked_posts": null})"}}, {}, &UnityMigrator::unlockedPosts,
+      {"null unlocked posts",
+       {{"unlocked_posts.json", R"({"unlocked_posts": null})"}},
+       {},
+       &UnityMigrator::unlockedPosts,
        {{"unlocked_posts", std::nullopt}}},
   };
   for (const auto& c : cases) {
@@ -380,7 +431,8 @@ TEST(UnityMigratorPhaseOne, LoadersRaiseTheirCodesAndAcceptOnlyPlainFilesInsideD
   };
   const LoaderCase cases[] = {
       {"bare value", [](LegacySandbox& s) { s.writeDocument("Gifts.json", "42"); }, 1002, "Invalid JSON in Gifts.json"},
-      {"array", [](LegacySandbox& s) { s.writeDocument("Gifts.json", "[1]"); }, 1003, "Unexpected JSON shape in Gifts.json"},
+      {"array", [](LegacySandbox& s) { s.writeDocument("Gifts.json", "[1]"); }, 1003,
+       "Unexpected JSON shape in Gifts.json"},
       {"folder", [](LegacySandbox& s) { std::filesystem::create_directories(s.documents() / "Gifts.json"); }, 1001,
        "Could not read Gifts.json"},
       {"link to a file inside",

@@ -115,7 +115,8 @@ TEST(UnityMigratorPhaseTwo, UnusableRowsFailTheStepAfterTheRestAndARerunCreatesN
   UnityMigrator::runPhase2(sandbox.environment());
 
   // NULL ids and NULL data are passed over; an integer id reads as its decimal text.
-  const std::vector<std::string> expected{UnityMigrator::importedProjectId("old-fine"), UnityMigrator::importedProjectId("77")};
+  const std::vector<std::string> expected{UnityMigrator::importedProjectId("old-fine"),
+                                          UnityMigrator::importedProjectId("77")};
   EXPECT_EQ(createdIds(sandbox.bridge().created), expected);
   EXPECT_TRUE(sandbox.logged("[UnityMigrator] skipping unparsable project old-empty"));
   EXPECT_TRUE(sandbox.logged("[UnityMigrator] skipping unparsable project old-garbage"));
@@ -186,8 +187,8 @@ TEST(UnityMigratorPhaseTwo, DatabaseFailuresStopBeforeAnyProjectIsCreated) {
   // A database reached through a link is not opened.
   LegacySandbox linked;
   platform::test::TempDir elsewhere;
-  std::filesystem::copy(import_test::legacyFixturesFolder() / "book" / "Documents" / "murra", elsewhere.path() / "murra",
-                        std::filesystem::copy_options::recursive);
+  std::filesystem::copy(import_test::legacyFixturesFolder() / "book" / "Documents" / "murra",
+                        elsewhere.path() / "murra", std::filesystem::copy_options::recursive);
   std::filesystem::create_directory_symlink(elsewhere.path() / "murra", linked.documents() / "murra");
   const auto env = linked.environment();
   EXPECT_TRUE(UnityMigrator::hasLegacyData(env));
@@ -206,7 +207,8 @@ TEST(UnityMigratorPhaseTwo, WithoutADatabaseTheStepSucceedsAndReadsNoResumeFile)
 
 DotwellProject projectWithCompletions(std::vector<double> completions) {
   DotwellProject project;
-  for (double completion : completions) project.saves.push_back(MurraSave{.progression = {}, .completion = completion, .status = "x"});
+  for (double completion : completions)
+    project.saves.push_back(MurraSave{.progression = {}, .completion = completion, .status = "x"});
   return project;
 }
 
@@ -225,9 +227,11 @@ TEST(UnityMigratorPhaseTwo, BackfillsTeachNothingAgainToPlayersWhoFinishedDrawin
     std::optional<std::set<std::string>> expected;  // none: "FeatureDiscovery" untouched
   };
   const BackfillCase cases[] = {
-      {"four finished", {{1.0}, {0.2, 1.0}, {1.0}, {1.5}, {0.9}},
+      {"four finished",
+       {{1.0}, {0.2, 1.0}, {1.0}, {1.5}, {0.9}},
        joined({firstUse, texture, {"BonusTutorialMagicFinger"}})},
-      {"five finished", {{1.0}, {1.0}, {1.0}, {1.0}, {1.0}},
+      {"five finished",
+       {{1.0}, {1.0}, {1.0}, {1.0}, {1.0}},
        joined({firstUse, texture, {"BonusTutorialMagicFinger", "BonusTutorialFireworks"}})},
       {"one finished", {{1.0}}, joined({firstUse, texture})},
       {"none finished", {{0.99}, {0.0, 0.5}}, std::nullopt},

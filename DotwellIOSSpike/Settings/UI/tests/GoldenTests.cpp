@@ -36,7 +36,8 @@ class SettingsGoldenTest : public SettingsUIFixture {
     SettingsUIServices::shared().profileComplete = [] { return true; };
     std::filesystem::create_directories(dir / "Caches");
     MusicPlayer::setShared(std::make_unique<MusicPlayer>(
-        *settings, MusicPlayer::Configuration{"http://127.0.0.1:9/raw_files", &defaults, &platform::Bundle::main(), dir / "Caches", nullptr,
+        *settings, MusicPlayer::Configuration{"http://127.0.0.1:9/raw_files", &defaults, &platform::Bundle::main(),
+                                              dir / "Caches", nullptr,
                                               std::make_shared<platform::media::AudioEngine>(
                                                   platform::media::AudioEngineOptions{{8000, 1}, 0, 512, true})}));
     account = quietAccount(std::make_shared<GoldenAccountManager>());
@@ -72,8 +73,14 @@ TEST_F(SettingsGoldenTest, EveryScreenOnPhoneAndPad) {
         {"settings", [] { return decl::AnyView(SettingsView([] {})); }},
         {"manage_data", [this] { return scaled(ManageDataPanelView([] {})); }},
         {"music_selection", [] { return decl::AnyView(MusicSelectionView([] {})); }},
-        {"sign_up", [this] { return decl::ZStack({Color::rgb(246, 250, 255), scaled(SignUpPanelView())}); }},
-        {"provider_conflict", [this] { return decl::ZStack({Color::rgb(246, 250, 255), scaled(ProviderConflictPanelView({}, {}))}); }},
+        {"sign_up",
+         [this] {
+           return decl::ZStack({Color::rgb(246, 250, 255), scaled(SignUpPanelView())});
+         }},
+        {"provider_conflict",
+         [this] {
+           return decl::ZStack({Color::rgb(246, 250, 255), scaled(ProviderConflictPanelView({}, {}))});
+         }},
     };
     for (const auto& s : screens) {
       SCOPED_TRACE(s.name);

@@ -17,7 +17,8 @@ namespace {
 using namespace std::chrono_literals;
 
 std::optional<ActionStatus> failedWith(std::int64_t httpCode) {
-  return ActionStatus::failed(std::make_shared<ActionExecutorNetworkError>(std::string("refused"), std::nullopt, httpCode, "kind"));
+  return ActionStatus::failed(
+      std::make_shared<ActionExecutorNetworkError>(std::string("refused"), std::nullopt, httpCode, "kind"));
 }
 
 class ManageDataTest : public SettingsUIFixture {
@@ -29,7 +30,8 @@ class ManageDataTest : public SettingsUIFixture {
       ++deletes;
       timeouts.push_back(timeout);
       if (!outcome) {
-        co_await platform::sleep(std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(timeout)));
+        co_await platform::sleep(
+            std::chrono::duration_cast<platform::Nanoseconds>(std::chrono::duration<double>(timeout)));
       } else {
         co_await platform::sleep(std::chrono::duration_cast<platform::Nanoseconds>(1s));
       }
@@ -42,8 +44,9 @@ class ManageDataTest : public SettingsUIFixture {
     };
   }
   void showPanel() {
-    show(decl::AnyView(ManageDataPanelView([this] { ++deleted; }))
-             .environment<decl::DismissKey>(decl::DismissAction{[this] { ++dismissed; }}));
+    show(decl::AnyView(ManageDataPanelView([this] {
+           ++deleted;
+         })).environment<decl::DismissKey>(decl::DismissAction{[this] { ++dismissed; }}));
   }
   /// Taps the delete button, then the alert's destructive button.
   void confirm() {
@@ -72,8 +75,8 @@ TEST_F(ManageDataTest, OutcomesDecideWhatIsWipedAndWhatTheUserSees) {
       {"succeeded", ActionStatus::succeeded(), 2, true},
       {"already gone (404)", failedWith(404), 2, true},
       {"service error (500)", failedWith(500), 2, false},
-      {"failed without a network error", ActionStatus::failed(std::make_shared<ActionExecutorError>(std::string("x"), std::nullopt)), 2,
-       false},
+      {"failed without a network error",
+       ActionStatus::failed(std::make_shared<ActionExecutorError>(std::string("x"), std::nullopt)), 2, false},
       {"idle", ActionStatus::idle(), 2, false},
       {"executing", ActionStatus::executing(), 2, false},
       {"no final status within 30 s", std::nullopt, 31, false},

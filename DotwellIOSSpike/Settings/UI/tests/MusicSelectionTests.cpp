@@ -32,15 +32,15 @@ class MusicSelectionTest : public SettingsUIFixture {
  protected:
   platform::test::LoopbackServer cdn;
   platform::net::HTTPClient http;
-  std::shared_ptr<platform::media::AudioEngine> engine =
-      std::make_shared<platform::media::AudioEngine>(platform::media::AudioEngineOptions{{8000, 1}, 0, 512, true});
+  std::shared_ptr<platform::media::AudioEngine> engine = std::make_shared<platform::media::AudioEngine>(
+      platform::media::AudioEngineOptions{{8000, 1}, 0, 512, true});
 
   void SetUp() override {
     SettingsUIFixture::SetUp();
     std::filesystem::create_directories(dir / "Caches");
     MusicPlayer::setShared(std::make_unique<MusicPlayer>(
-        *settings, MusicPlayer::Configuration{cdn.baseURL() + "/raw_files", &defaults, &platform::Bundle::main(), dir / "Caches", &http,
-                                              engine}));
+        *settings, MusicPlayer::Configuration{cdn.baseURL() + "/raw_files", &defaults, &platform::Bundle::main(),
+                                              dir / "Caches", &http, engine}));
     MusicPlayer::shared().setMode(MusicPlayer::Mode::game);
     SettingsUIServices::shared().showMusicRewarded = [this]() -> platform::Task<bool> {
       ++videos;
@@ -60,7 +60,9 @@ class MusicSelectionTest : public SettingsUIFixture {
     a.delay = delay;
     return a;
   }
-  void showPanel() { show(decl::AnyView(MusicSelectionView([this] { ++closes; }))); }
+  void showPanel() {
+    show(decl::AnyView(MusicSelectionView([this] { ++closes; })));
+  }
   void waitFor(const std::function<bool()>& done) {
     // The CDN answers on its own thread in real time.
     loop.runUntil([&] {

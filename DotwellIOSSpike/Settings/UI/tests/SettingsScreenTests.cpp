@@ -24,7 +24,7 @@ TEST(SettingsLayoutTest, TabletsScaleByHeightAndNarrowTheColumnPhonesByWidth) {
       {{768, 1024}, 1024.0 / 812, 768 - 168 * 1024.0 / 812, 1024.0 / 995, true},
       {{390, 844}, 1.04, 390, 1.04, false},
       {{375, 667}, 1.0, 375, 1.0, false},
-      {{1, 3}, 1.0 / 375, 1, 1.0 / 375, false},    // a width of 1 compares the height itself: a phone
+      {{1, 3}, 1.0 / 375, 1, 1.0 / 375, false},  // a width of 1 compares the height itself: a phone
       {{1, 1.5}, 1.5 / 812, 1 - 168 * 1.5 / 812, 1.5 / 995, true},
   };
   for (const auto& c : cases) {
@@ -145,8 +145,9 @@ TEST_F(SettingsScreenTest, LinksOpenTheirPagesSilentlyAndAnUnsafeOriginOpensNoth
   showSettings();
   tap("settings.privacy");
   tap("settings.terms");
-  EXPECT_EQ(opened, (std::vector<std::string>{"http://127.0.0.1:9018/content/orvik-web-static/pp/Orvik%20Privacy%20Policy.htm",
-                                              "http://127.0.0.1:9018/content/orvik-web-static/tou/OrvikTermsofUse.html"}));
+  EXPECT_EQ(opened,
+            (std::vector<std::string>{"http://127.0.0.1:9018/content/orvik-web-static/pp/Orvik%20Privacy%20Policy.htm",
+                                      "http://127.0.0.1:9018/content/orvik-web-static/tou/OrvikTermsofUse.html"}));
   EXPECT_TRUE(clicks.empty()) << "links play no sound";
   EXPECT_TRUE(impacts().empty()) << "and give no haptic";
   SettingsUIServices::shared().pagesOrigin = "http://pages.example.com";

@@ -43,7 +43,8 @@ class SettingsUIFixture : public ScreenTestFixture {
 };
 
 inline ::testing::AssertionResult matchesSettingsGolden(const platform::ui::Bitmap& actual, const std::string& name) {
-  return matchesScreenGolden(actual, platform::test::sourceFolder(__FILE__) / "golden", DOTWELL_SETTINGS_UI_ACTUAL_DIR, name);
+  return matchesScreenGolden(actual, platform::test::sourceFolder(__FILE__) / "golden", DOTWELL_SETTINGS_UI_ACTUAL_DIR,
+                             name);
 }
 
 }  // namespace dotwell::test

@@ -11,7 +11,6 @@
 
 #include <Platform/Vendors/AppleAuthorization.h>
 
-
 namespace dotwell::test {
 namespace {
 
@@ -99,7 +98,8 @@ class SignUpFacebook final : public orvik::OrvikFacebookLoginDelegate {
 
 std::shared_ptr<platform::ui::ViewController> signUpPresenter() {
   static int anchor = 0;
-  return std::shared_ptr<platform::ui::ViewController>(std::shared_ptr<int>(), reinterpret_cast<platform::ui::ViewController*>(&anchor));
+  return std::shared_ptr<platform::ui::ViewController>(std::shared_ptr<int>(),
+                                                       reinterpret_cast<platform::ui::ViewController*>(&anchor));
 }
 
 class SignUpTest : public SettingsUIFixture {
@@ -146,15 +146,57 @@ TEST_F(SignUpTest, AccountSequencesDriveThePanel) {
     bool conflictShown;
     platform::vendors::SignInOutcome appleAnswer = platform::vendors::SignInOutcome::token;
   } cases[] = {
-      {"google signs in", "signup.google", false, SignUpAccountManager::Answer::signedIn, {ImpactStyle::Light}, 1, false},
-      {"facebook signs in", "signup.facebook", false, SignUpAccountManager::Answer::signedIn, {ImpactStyle::Light}, 1, false},
-      {"google dialog cancelled", "signup.google", true, SignUpAccountManager::Answer::signedIn, {ImpactStyle::Medium}, 0, false},
-      {"account service fails", "signup.facebook", false, SignUpAccountManager::Answer::error, {ImpactStyle::Medium}, 0, false},
-      {"another account holds the provider", "signup.google", false, SignUpAccountManager::Answer::conflict, {}, 0, true},
+      {"google signs in",
+       "signup.google",
+       false,
+       SignUpAccountManager::Answer::signedIn,
+       {ImpactStyle::Light},
+       1,
+       false},
+      {"facebook signs in",
+       "signup.facebook",
+       false,
+       SignUpAccountManager::Answer::signedIn,
+       {ImpactStyle::Light},
+       1,
+       false},
+      {"google dialog cancelled",
+       "signup.google",
+       true,
+       SignUpAccountManager::Answer::signedIn,
+       {ImpactStyle::Medium},
+       0,
+       false},
+      {"account service fails",
+       "signup.facebook",
+       false,
+       SignUpAccountManager::Answer::error,
+       {ImpactStyle::Medium},
+       0,
+       false},
+      {"another account holds the provider",
+       "signup.google",
+       false,
+       SignUpAccountManager::Answer::conflict,
+       {},
+       0,
+       true},
       {"apple signs in", "signup.apple", false, SignUpAccountManager::Answer::signedIn, {ImpactStyle::Light}, 1, false},
-      {"apple dialog cancelled", "signup.apple", false, SignUpAccountManager::Answer::signedIn, {ImpactStyle::Medium}, 0, false,
+      {"apple dialog cancelled",
+       "signup.apple",
+       false,
+       SignUpAccountManager::Answer::signedIn,
+       {ImpactStyle::Medium},
+       0,
+       false,
        platform::vendors::SignInOutcome::cancelled},
-      {"apple refuses", "signup.apple", false, SignUpAccountManager::Answer::signedIn, {ImpactStyle::Medium}, 0, false,
+      {"apple refuses",
+       "signup.apple",
+       false,
+       SignUpAccountManager::Answer::signedIn,
+       {ImpactStyle::Medium},
+       0,
+       false,
        platform::vendors::SignInOutcome::failed},
   };
   for (const auto& c : cases) {
@@ -256,7 +298,8 @@ class ConflictPanelTest : public SettingsUIFixture {};
 
 TEST_F(ConflictPanelTest, EachButtonTapsThenActsAndTheDimDoesNothing) {
   std::vector<std::string> actions;
-  show(decl::AnyView(ProviderConflictPanelView([&] { actions.push_back("confirm"); }, [&] { actions.push_back("cancel"); })));
+  show(decl::AnyView(
+      ProviderConflictPanelView([&] { actions.push_back("confirm"); }, [&] { actions.push_back("cancel"); })));
   advance(0.4);
   driver->tap(Point{20, 60});  // the dimmed area
   settle();

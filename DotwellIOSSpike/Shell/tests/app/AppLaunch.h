@@ -72,10 +72,13 @@ class AppLaunch {
     local_.emplace(server_.baseUrl());
     // No consent question here (the advertising flow has its own end-to-end test); tracking and
     // reminders are answered as a person would.
-    server_.state().write(services::AdsModule::kScriptFile,
-                          nlohmann::json{{"consent", {{"gdpr_applies", false}, {"status", "not_required"}, {"delay_ms", 0}}}});
+    server_.state().write(
+        services::AdsModule::kScriptFile,
+        nlohmann::json{{"consent", {{"gdpr_applies", false}, {"status", "not_required"}, {"delay_ms", 0}}}});
     platform::system::TrackingAuthorization::shared().setPromptScript(
-        {.answer = platform::system::TrackingAuthorizationStatus::Authorized, .delay = {}, .recordedStatus = std::nullopt,
+        {.answer = platform::system::TrackingAuthorizationStatus::Authorized,
+         .delay = {},
+         .recordedStatus = std::nullopt,
          .recordDelay = {}});
     platform::system::UserNotificationCenter::current().setAuthorizationScript({.granted = true, .delay = {}});
 
@@ -83,7 +86,8 @@ class AppLaunch {
     if (startDrawing) installStartGameScreen();
     installAppDelegate();
     platform::system::Application::shared().finishLaunching(std::nullopt);
-    auto controller = std::make_shared<decl::HostingController>(launchWindowContent(makeAppLaunchSequence(startDrawing)));
+    auto controller = std::make_shared<decl::HostingController>(
+        launchWindowContent(makeAppLaunchSequence(startDrawing)));
     controller->view()->setAccessibilityIdentifier("app.content");
     driver_.install(controller);
     // The window has the focus, as a person's would: the app is active.
@@ -116,10 +120,12 @@ class AppLaunch {
 
   /// A declarative node of any hosting view on screen, by identifier or text.
   std::optional<platform::ui::Rect> nodeFrame(std::string_view identifier, bool byText = false) const {
-    const auto hosts = driver_.findAll([](const platform::ui::View& v) { return dynamic_cast<const decl::HostingView*>(&v) != nullptr; });
+    const auto hosts = driver_.findAll(
+        [](const platform::ui::View& v) { return dynamic_cast<const decl::HostingView*>(&v) != nullptr; });
     for (auto* view : hosts) {
       const auto* host = static_cast<const decl::HostingView*>(view);
-      if (auto* node = byText ? host->findText(identifier) : host->findNode(identifier)) return host->windowFrame(*node);
+      if (auto* node = byText ? host->findText(identifier) : host->findNode(identifier))
+        return host->windowFrame(*node);
     }
     return std::nullopt;
   }

@@ -79,8 +79,12 @@ TEST_F(CatalogGiftWiringTest, TheCatalogTakesTheGiftStoresDrawingsAndClearsThem)
   std::vector<CatalogPost> unlocked;
   std::vector<platform::AnyCancellable> subscriptions;
   progress->giftPlayRequest().sink([&](const std::optional<CatalogPost>& p) { request = p; }).store(subscriptions);
-  progress->giftCatalogInjection().sink([&](const std::optional<CatalogPost>& p) { injection = p; }).store(subscriptions);
-  progress->unlockedUncompletedGiftPosts().sink([&](const std::vector<CatalogPost>& p) { unlocked = p; }).store(subscriptions);
+  progress->giftCatalogInjection()
+      .sink([&](const std::optional<CatalogPost>& p) { injection = p; })
+      .store(subscriptions);
+  progress->unlockedUncompletedGiftPosts()
+      .sink([&](const std::vector<CatalogPost>& p) { unlocked = p; })
+      .store(subscriptions);
 
   struct Case {
     const char* member;
@@ -113,8 +117,8 @@ TEST_F(CatalogGiftWiringTest, TheCatalogsRefreshIsTheGiftStores) {
   platform::UserDefaults::standard().set(GiftsStore::UNLOCKED_GIFTS_KEY, platform::DefaultsValue(std::move(stored)));
   auto progress = CatalogProgress::shared();
   std::vector<CatalogPost> unlocked;
-  auto subscription =
-      progress->unlockedUncompletedGiftPosts().sink([&](const std::vector<CatalogPost>& p) { unlocked = p; });
+  auto subscription = progress->unlockedUncompletedGiftPosts().sink(
+      [&](const std::vector<CatalogPost>& p) { unlocked = p; });
   loop.await(progress->refreshUnlockedGifts());
   ASSERT_EQ(unlocked.size(), 1u);
   EXPECT_EQ(unlocked[0].post_id, "gift-1");

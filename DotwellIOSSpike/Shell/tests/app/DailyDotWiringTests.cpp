@@ -28,11 +28,13 @@ class DailyDotWiringTest : public ::testing::Test {
   }
   std::shared_ptr<SummaryInputsFake> installStore() {
     auto projects = std::make_shared<SummaryInputsFake>();
-    ProjectSummaryStore::setShared(ProjectSummaryStore::make(
-        {.projects = projects,
-         .isSignedIn = [] { return false; },
-         .fetchRemote = []() -> platform::Task<ProjectSummaryStore::Summaries> { co_return ProjectSummaryStore::Summaries{}; },
-         .profileChanges = std::nullopt}));
+    ProjectSummaryStore::setShared(
+        ProjectSummaryStore::make({.projects = projects,
+                                   .isSignedIn = [] { return false; },
+                                   .fetchRemote = []() -> platform::Task<ProjectSummaryStore::Summaries> {
+                                     co_return ProjectSummaryStore::Summaries{};
+                                   },
+                                   .profileChanges = std::nullopt}));
     loop.runUntilIdle();
     return projects;
   }

@@ -101,7 +101,10 @@ TEST(DamagedContainerEndToEnd, EveryFileDamagedEachWayStillLaunches) {
   const struct {
     const char* name;
     Damage how;
-  } cases[] = {{"truncated", Damage::truncated}, {"empty", Damage::empty}, {"garbage", Damage::garbage}, {"folder", Damage::folder}};
+  } cases[] = {{"truncated", Damage::truncated},
+               {"empty", Damage::empty},
+               {"garbage", Damage::garbage},
+               {"folder", Damage::folder}};
   // A launch process runs this body again up to its own launch: only the test itself prepares.
   const bool inLaunchProcess = !GTEST_FLAG_GET(internal_run_death_test).empty();
   // The container used once, kept aside; each case starts from a copy of it.
@@ -183,7 +186,9 @@ void launchWithEachFileDamaged(Damage how) {
 TEST(DamagedFileTruncatedEndToEnd, EachFileCutShortAloneLosesNothing) { launchWithEachFileDamaged(Damage::truncated); }
 TEST(DamagedFileEmptiedEndToEnd, EachFileEmptiedAloneLosesNothing) { launchWithEachFileDamaged(Damage::empty); }
 TEST(DamagedFileGarbageEndToEnd, EachFileOverwrittenAloneLosesNothing) { launchWithEachFileDamaged(Damage::garbage); }
-TEST(DamagedFileFolderEndToEnd, EachFileReplacedByAFolderAloneLosesNothing) { launchWithEachFileDamaged(Damage::folder); }
+TEST(DamagedFileFolderEndToEnd, EachFileReplacedByAFolderAloneLosesNothing) {
+  launchWithEachFileDamaged(Damage::folder);
+}
 
 }  // namespace
 }  // namespace dotwell::test

@@ -116,7 +116,8 @@ TEST_F(GameAdsWiringTest, InterstitialEligibilityOverTime) {
   EXPECT_EQ(platform::Clock::shared().now() - ads->interstitialIntervalStart(), std::chrono::seconds(120));
   EXPECT_TRUE(interstitial(InterstitialOrigin::ingameDelay120));
 
-  EXPECT_EQ(mediation->shownOrigins, (std::vector<std::string>{"drawing_started", "ingame_back", "ingame_120_seconds"}));
+  EXPECT_EQ(mediation->shownOrigins,
+            (std::vector<std::string>{"drawing_started", "ingame_back", "ingame_120_seconds"}));
   EXPECT_EQ(std::count(reports->kinds.begin(), reports->kinds.end(), "interstitial_displayed"), 3);
 }
 
@@ -144,7 +145,10 @@ TEST_F(GameAdsWiringTest, BannerSuppressionSetsPerPanel) {
       {"texture panel on a phone", false, {{R::pixelSelection, true}}, {R::pixelSelection}},
       {"texture panel on a tablet", true, {{R::pixelSelection, true}}, {}},
       {"result stage, also on a tablet", true, {{R::resultReward, true}}, {R::resultReward}},
-      {"onboarding game, then its result", false, {{R::onboarding, true}, {R::resultReward, true}}, {R::onboarding, R::resultReward}},
+      {"onboarding game, then its result",
+       false,
+       {{R::onboarding, true}, {R::resultReward, true}},
+       {R::onboarding, R::resultReward}},
       {"set twice holds once", false, {{R::refillBonus, true}, {R::refillBonus, true}}, {R::refillBonus}},
       {"on then off", false, {{R::rewardPanel, true}, {R::rewardPanel, false}}, {}},
       {"off without on", false, {{R::onboarding, false}}, {}},

@@ -76,7 +76,8 @@ namespace {
     return app.server().state().records(services::DynamicScreenModule::kRequestsFile).size();
   };
   // The whole onboarding came from one configuration request.
-  app.require(configurationRequests() == 1, "one configuration request, not " + std::to_string(configurationRequests()));
+  app.require(configurationRequests() == 1,
+              "one configuration request, not " + std::to_string(configurationRequests()));
   app.tapText("the last page's button", "Start colouring");
   app.waitFor("the app's content", [&] { return app.nodeFrame("root").has_value(); });
 
@@ -85,7 +86,8 @@ namespace {
   app.waitFor("the notification answer at the services", [&] {
     for (const auto& record : app.server().state().records(services::AnalyticsModule::kRecordsFile)) {
       const auto text = record.dump();
-      if (text.find("notification_authorization") != std::string::npos && text.find("accepted") != std::string::npos) return true;
+      if (text.find("notification_authorization") != std::string::npos && text.find("accepted") != std::string::npos)
+        return true;
     }
     return false;
   });
@@ -109,11 +111,13 @@ namespace {
   app.require(core != nullptr, "the core identity");
   app.waitFor("the sessions heartbeat", [&] {
     for (const auto& ping : app.server().state().records(services::DynamicScreenModule::kPingsFile))
-      if (ping.value("kind", "") == "foreground" && ping.value("installation_id", "") == core->installationId()) return true;
+      if (ping.value("kind", "") == "foreground" && ping.value("installation_id", "") == core->installationId())
+        return true;
     return false;
   });
   // The preload installs the project store after the bootstrap: boards restore and keep progress.
-  app.waitFor("the project store", [] { return ProjectStore::shared() != nullptr && BoardSaveStore::shared() != nullptr; });
+  app.waitFor("the project store",
+              [] { return ProjectStore::shared() != nullptr && BoardSaveStore::shared() != nullptr; });
   std::fflush(stderr);
   std::_Exit(0);
 }

@@ -26,7 +26,8 @@ namespace dotwell::test {
 namespace {
 
 PixelEditorCanvasUIView* shownCanvas(AppLaunch& app) {
-  const auto views = app.driver().findAll([](const platform::ui::View& v) { return dynamic_cast<const PixelEditorCanvasUIView*>(&v) != nullptr; });
+  const auto views = app.driver().findAll(
+      [](const platform::ui::View& v) { return dynamic_cast<const PixelEditorCanvasUIView*>(&v) != nullptr; });
   return views.empty() ? nullptr : static_cast<PixelEditorCanvasUIView*>(views.front());
 }
 
@@ -34,7 +35,8 @@ PixelEditorCanvasUIView* shownCanvas(AppLaunch& app) {
 platform::ui::Point cellPoint(PixelEditorCanvasUIView& canvas, std::int64_t row, std::int64_t col) {
   const auto r = canvas.canvasRect();
   const double c = r.width() / static_cast<double>(canvas.session->grid.size);
-  const platform::ui::Point local{r.minX() + c * (static_cast<double>(col) + 0.5), r.minY() + c * (static_cast<double>(row) + 0.5)};
+  const platform::ui::Point local{r.minX() + c * (static_cast<double>(col) + 0.5),
+                                  r.minY() + c * (static_cast<double>(row) + 0.5)};
   return canvas.transformToScreen().apply(local);
 }
 
@@ -54,7 +56,9 @@ std::size_t pixelDrawingProjects(AppLaunch& app) {
   fs::create_directories(photos);
   platform::ui::Bitmap picture(12, 12);
   for (int y = 0; y < 12; ++y)
-    for (int x = 0; x < 12; ++x) picture.setPixel(x, y, x < 6 ? platform::ui::Bitmap::RGBA{220, 30, 30, 255} : platform::ui::Bitmap::RGBA{30, 30, 220, 255});
+    for (int x = 0; x < 12; ++x)
+      picture.setPixel(
+          x, y, x < 6 ? platform::ui::Bitmap::RGBA{220, 30, 30, 255} : platform::ui::Bitmap::RGBA{30, 30, 220, 255});
   picture.writePNG(photos / "tiny.png");
   platform::media::PhotoLibrary::shared().setFolder(photos);
 
@@ -67,7 +71,8 @@ std::size_t pixelDrawingProjects(AppLaunch& app) {
   app.waitFor("the new draft sheet", [&] { return app.nodeFrame("new-draft-start").has_value(); });
   app.settleFor(0.5);
   app.tapNode("start drawing", "new-draft-start");
-  app.waitFor("the editor's canvas", [&] { return shownCanvas(app) != nullptr && shownCanvas(app)->bounds().width() > 0; });
+  app.waitFor("the editor's canvas",
+              [&] { return shownCanvas(app) != nullptr && shownCanvas(app)->bounds().width() > 0; });
   auto* canvas = shownCanvas(app);
   auto session = canvas->session;
   app.require(session->grid.size == 30, "a 30 × 30 draft");
@@ -101,8 +106,9 @@ std::size_t pixelDrawingProjects(AppLaunch& app) {
   // Undo takes the line back.
   app.tapNode("undo", "pixelEditor.undo");
   app.settleFor(0.2);
-  app.require(session->grid.pixels[10][9] != beforeLine[10][9] || session->grid.pixels[10][9] == session->grid.pixels[20][20],
-              "the line was undone");
+  app.require(
+      session->grid.pixels[10][9] != beforeLine[10][9] || session->grid.pixels[10][9] == session->grid.pixels[20][20],
+      "the line was undone");
 
   // A picture from the library, as an overlay.
   app.tapNode("import", "pixelEditor.import");
@@ -123,13 +129,15 @@ std::size_t pixelDrawingProjects(AppLaunch& app) {
   // Leave: the draft is saved; the profile's drafts tab, where leaving lands, lists it; its
   // preview's edit button reopens it equal.
   app.tapNode("close", "pixelEditor.close");
-  app.waitFor("the editor closed", [&] { return !AppRouter::shared().pixelEditorArgs().get() && shownCanvas(app) == nullptr; });
+  app.waitFor("the editor closed",
+              [&] { return !AppRouter::shared().pixelEditorArgs().get() && shownCanvas(app) == nullptr; });
   app.waitFor("the draft's cell", [&] { return app.nodeFrame("profile.cell." + draftId).has_value(); });
   app.tapNode("the draft", "profile.cell." + draftId);
   app.waitFor("the draft's preview", [&] { return app.nodeFrame("preview.edit").has_value(); });
   app.settleFor(0.5);
   app.tapNode("edit", "preview.edit");
-  app.waitFor("the editor again", [&] { return shownCanvas(app) != nullptr && shownCanvas(app)->bounds().width() > 0; });
+  app.waitFor("the editor again",
+              [&] { return shownCanvas(app) != nullptr && shownCanvas(app)->bounds().width() > 0; });
   canvas = shownCanvas(app);
   app.require(canvas->session->grid.pixels == drawn, "the reopened draft has the same cells");
 
@@ -146,7 +154,8 @@ std::size_t pixelDrawingProjects(AppLaunch& app) {
   app.waitFor("the publish confirmation", [&] { return slotText("Publish").has_value(); });
   app.settleFor(0.5);
   app.driver().tap(slotText("Publish")->center());
-  app.waitFor("the project at the services", [&] { return pixelDrawingProjects(app) == 1; }, 120);
+  app.waitFor(
+      "the project at the services", [&] { return pixelDrawingProjects(app) == 1; }, 120);
   app.waitFor("the game's board", [] { return BoardModel::current() != nullptr; });
   std::fflush(stderr);
   std::_Exit(0);

@@ -24,7 +24,6 @@ namespace {
 /// A post of the sample content, opened at start as `--drawing` opens it.
 constexpr const char* kColouredPost = "01fa34b9-732a-5f2a-bf6f-4e394f145343";
 
-
 /// The projects the services hold of the drawing the app opens as `drawingId` (a post's picture,
 /// whose project names the post it was made from), each as the cells its save paints.
 std::vector<std::vector<std::int64_t>> servicesProjectsOf(AppLaunch& app, const std::string& drawingId) {

@@ -15,7 +15,8 @@ namespace decl = platform::ui::decl;
 class ImmersiveOnboardingTest : public OnboardingViewFixture {
  protected:
   /// The provider's view for `identifier`, with its centre pointed at the test's.
-  std::shared_ptr<OnboardingTriggerView> trigger(const std::string& identifier, std::shared_ptr<CountingSlideHandler> handler) {
+  std::shared_ptr<OnboardingTriggerView> trigger(const std::string& identifier,
+                                                 std::shared_ptr<CountingSlideHandler> handler) {
     const auto element = PixelEmbeddedUIProvider::shared()->viewForIdentifier(identifier, handler);
     EXPECT_EQ(element.elementType(), orvik::sdk::OrvikEmbeddedUIElementType::view);
     const auto* view = std::get_if<std::shared_ptr<platform::ui::View>>(&element.embeddedUIElement());

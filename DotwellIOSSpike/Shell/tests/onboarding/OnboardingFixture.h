@@ -44,7 +44,8 @@ class CountingSlideHandler final : public orvik::sdk::OrvikEmbeddedUIElementActi
   orvik::OrvikSurvey surveyForId(const std::string& id) override { return orvik::OrvikSurvey(id, {}); }
   void saveAnswers(const std::vector<std::string>&, const std::string&) override {}
   void setSurveyUpdatesCallback(std::function<void(const orvik::OrvikSurvey&)>) override {}
-  void requestPermissionFor(orvik::sdk::OrvikEmbeddedUIElementPermissionRequestType, std::function<void(bool)>) override {}
+  void requestPermissionFor(orvik::sdk::OrvikEmbeddedUIElementPermissionRequestType,
+                            std::function<void(bool)>) override {}
   void loginFacebookWithCompletion(SuccessCompletion) override {}
   void loginGoogleWithCompletion(SuccessCompletion) override {}
   void loginAppleWithCompletion(SuccessCompletion) override {}
@@ -69,7 +70,8 @@ class OnboardingProjectStore final : public ProjectStore {
 /// Answers the posts of `available` among those asked for, or throws when `fails` is set.
 class OnboardingPostsBridge final : public MurraBridge {
  public:
-  platform::Task<std::vector<DotwellPost>> fetchPostsByRemoteIds(std::vector<std::string> ids, double timeout) override {
+  platform::Task<std::vector<DotwellPost>> fetchPostsByRemoteIds(std::vector<std::string> ids,
+                                                                 double timeout) override {
     asked.push_back(timeout);
     ++answering;
     struct Answered {
@@ -88,7 +90,8 @@ class OnboardingPostsBridge final : public MurraBridge {
     co_return out;
   }
   void rememberNativeCreatedProject(const std::string&) override {}
-  std::string createProjectFromMlResult(const std::string&, const DrawingRaw&, const std::string&, const std::string&) override {
+  std::string createProjectFromMlResult(const std::string&, const DrawingRaw&, const std::string&,
+                                        const std::string&) override {
     return {};
   }
   void executeProjectCreate(const std::string&, const std::string&, const std::string&) override {}
@@ -107,7 +110,8 @@ inline DotwellPost onboardingPost(const std::string& id) {
   post.localId = "local-" + id;
   post.remoteId = id;
   post.type = "pixel_drawing";
-  post.drawings = {DrawingRaw{id, std::nullopt, {{"1", "#FF0000"}, {"2", "#00AA00"}}, {{1, 2, 1}, {2, 1, 2}, {1, 1, 2}}}};
+  post.drawings = {
+      DrawingRaw{id, std::nullopt, {{"1", "#FF0000"}, {"2", "#00AA00"}}, {{1, 2, 1}, {2, 1, 2}, {1, 1, 2}}}};
   return post;
 }
 

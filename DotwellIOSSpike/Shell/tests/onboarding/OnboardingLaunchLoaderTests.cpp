@@ -107,7 +107,8 @@ TEST_F(OnboardingLaunchLoaderTest, EachErrorTextThatTurnsUpIsLoggedAndRecordedOn
   model->state.set(error("first"));
   showLoader();
   const auto screenError = Loader::LoadError{
-      std::make_exception_ptr(orvik::DynamicScreenError(orvik::DynamicScreenError::ErrorType::invalidConfiguration)), [] {}};
+      std::make_exception_ptr(orvik::DynamicScreenError(orvik::DynamicScreenError::ErrorType::invalidConfiguration)),
+      [] {}};
   setState(error("first"));   // the same text again: nothing
   setState(error("second"));  // another text: reported
   setState(Loader::LoadStarted{});

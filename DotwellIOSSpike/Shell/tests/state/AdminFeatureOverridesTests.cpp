@@ -17,7 +17,8 @@ class AdminFeatureOverridesTest : public ShellStateFixture {
                                          co_return;
                                        },
                                        .reloadShortEvent = [this]() -> platform::Task<void> {
-                                         eventAtReload.push_back(AdminFeatureOverrides::shared().selectedShortEvent().get().has_value());
+                                         eventAtReload.push_back(
+                                             AdminFeatureOverrides::shared().selectedShortEvent().get().has_value());
                                          co_return;
                                        }});
   }
@@ -70,8 +71,14 @@ TEST_F(AdminFeatureOverridesTest, UABuildFlagReadsNumbersOnly) {
 TEST_F(AdminFeatureOverridesTest, PersistedSwitchesSurviveButTheEventOverrideDoesNot) {
   auto& overrides = AdminFeatureOverrides::shared();
   overrides.setIncludeDailyFutureDates(true);
-  overrides.selectShortEvent(ShortEvent{.id = "e1", .title = "Event", .postIds = {}, .thumbnailPostId = "", .rewardPostId = "",
-                                        .bgHex = "#FFFFFF", .startDate = {}, .endDate = {}});
+  overrides.selectShortEvent(ShortEvent{.id = "e1",
+                                        .title = "Event",
+                                        .postIds = {},
+                                        .thumbnailPostId = "",
+                                        .rewardPostId = "",
+                                        .bgHex = "#FFFFFF",
+                                        .startDate = {},
+                                        .endDate = {}});
   loop.runUntilIdle();
   EXPECT_EQ(dailyReloads, 1);
   EXPECT_EQ(eventAtReload, std::vector<bool>{true});  // one reload for a selection, not two
@@ -85,8 +92,14 @@ TEST_F(AdminFeatureOverridesTest, PersistedSwitchesSurviveButTheEventOverrideDoe
 
 TEST_F(AdminFeatureOverridesTest, OverrideOffClearsTheEventBeforeTheCatalogReloads) {
   auto& overrides = AdminFeatureOverrides::shared();
-  overrides.selectShortEvent(ShortEvent{.id = "e1", .title = "Event", .postIds = {}, .thumbnailPostId = "", .rewardPostId = "",
-                                        .bgHex = "#FFFFFF", .startDate = {}, .endDate = {}});
+  overrides.selectShortEvent(ShortEvent{.id = "e1",
+                                        .title = "Event",
+                                        .postIds = {},
+                                        .thumbnailPostId = "",
+                                        .rewardPostId = "",
+                                        .bgHex = "#FFFFFF",
+                                        .startDate = {},
+                                        .endDate = {}});
   overrides.setOverrideShortEvent(false);
   loop.runUntilIdle();
   EXPECT_EQ(eventAtReload, (std::vector<bool>{false, false}));

@@ -55,8 +55,9 @@ TEST_F(ShellPanelViewTest, TheRecoveryScreenRetriesOnceAndWaitsWithASpinner) {
     const char* title;
     const char* subtitle;
   };
-  for (const auto& c : {Case{MurraBootstrapRecoveryState::Failure::storageFull, "storage_full_title", "storage_full_subtitle"},
-                        Case{MurraBootstrapRecoveryState::Failure::initialization, "ai_generation_failed", "generic_fail_toast"}}) {
+  for (const auto& c :
+       {Case{MurraBootstrapRecoveryState::Failure::storageFull, "storage_full_title", "storage_full_subtitle"},
+        Case{MurraBootstrapRecoveryState::Failure::initialization, "ai_generation_failed", "generic_fail_toast"}}) {
     state.failure.set(c.failure);
     settle();
     EXPECT_TRUE(host->findText(Localization::localized(c.title))) << c.title;

@@ -55,11 +55,13 @@ class AppDelegateTest : public ShellStateFixture {
       calls.push_back("pending reminders " + std::to_string(center->pendingNotificationRequests().size()));
     };
     s.resetInterstitialClock = [this] { calls.push_back("interstitial clock"); };
-    s.initializeAdvertising = [this, advertisingFails](std::function<bool(AdType)> allowed, std::function<void()> ready) {
+    s.initializeAdvertising = [this, advertisingFails](std::function<bool(AdType)> allowed,
+                                                       std::function<void()> ready) {
       calls.push_back("advertising");
       EXPECT_TRUE(allowed(AdType::interstitial) && allowed(AdType::reward) && allowed(AdType::banner));
       EXPECT_FALSE(allowed(AdType::native) || allowed(AdType::appOpen));
-      if (advertisingFails) throw ReportedErrorException({.domain = "AdsKit", .code = 7, .description = "no mediation"});
+      if (advertisingFails)
+        throw ReportedErrorException({.domain = "AdsKit", .code = 7, .description = "no mediation"});
       readyToPreload = std::move(ready);
     };
     s.adsReady = [this] { calls.push_back("ads ready"); };
@@ -90,9 +92,10 @@ TEST_F(AppDelegateTest, StartUpRunsInItsFixedOrder) {
     if (withOptions) options = LaunchOptions{.url = "dotwell://x", .remoteNotification = std::nullopt};
     EXPECT_TRUE(delegate.didFinishLaunching(options));
     const std::string with = withOptions ? "with options" : "without options";
-    std::vector<std::string> expected = {"migration phase one", "facade " + with, "launch count " + std::to_string(withOptions ? 2 : 1),
-                                         "dependencies " + with, "core identity", "telemetry", "sessions 4.2 core-id",
-                                         "pending reminders 1", "advertising"};
+    std::vector<std::string> expected = {
+        "migration phase one",  "facade " + with,      "launch count " + std::to_string(withOptions ? 2 : 1),
+        "dependencies " + with, "core identity",       "telemetry",
+        "sessions 4.2 core-id", "pending reminders 1", "advertising"};
     if (!withOptions) expected.insert(expected.end() - 1, "interstitial clock");  // once per process
     EXPECT_EQ(calls, expected);
     EXPECT_TRUE(center->pendingNotificationRequests().empty());
@@ -150,16 +153,22 @@ TEST_F(AppDelegateTest, ActivityCallbacksFeedTheCrashContext) {
   delegate.didReceiveMemoryWarning();
   delegate.didReceiveMemoryWarning();
   const std::vector<std::string> expected = {
-      "[Lifecycle] state=inactive",        "[Lifecycle] state=background",    "[Lifecycle] state=foreground_transition",
-      "[Lifecycle] state=active",          "[System] snapshot reason=became_active",
-      "[Memory] warning count=1",          "[System] snapshot reason=memory_warning",
-      "[Memory] warning count=2",          "[System] snapshot reason=memory_warning",
+      "[Lifecycle] state=inactive",
+      "[Lifecycle] state=background",
+      "[Lifecycle] state=foreground_transition",
+      "[Lifecycle] state=active",
+      "[System] snapshot reason=became_active",
+      "[Memory] warning count=1",
+      "[System] snapshot reason=memory_warning",
+      "[Memory] warning count=2",
+      "[System] snapshot reason=memory_warning",
   };
   EXPECT_EQ(reporter->logLines(), expected);
   EXPECT_TRUE(delegate.openURL("dotwell://daily", {}));
   EXPECT_EQ(calls.back(), "open dotwell://daily");
   // A continued activity goes to the kits and their answer comes back; without them it is refused.
-  const platform::UserActivity link{.activityType = platform::UserActivity::browsingWebType, .webpageURL = "https://dotwell.example/p/1"};
+  const platform::UserActivity link{.activityType = platform::UserActivity::browsingWebType,
+                                    .webpageURL = "https://dotwell.example/p/1"};
   EXPECT_TRUE(delegate.continueUserActivity(link));
   EXPECT_EQ(calls.back(), "continue https://dotwell.example/p/1");
   EXPECT_FALSE(AppDelegate(StartupServices{}).continueUserActivity(link));

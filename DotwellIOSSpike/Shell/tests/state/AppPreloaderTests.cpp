@@ -62,14 +62,18 @@ class AppPreloaderTest : public ShellStateFixture {
 
 TEST_F(AppPreloaderTest, FullDiskTest) {
   ReportedError twoDown = unrelated();
-  auto middle = std::make_shared<ReportedError>(ReportedError{.domain = "Wrapper", .code = 1, .description = "wrapped"});
-  middle->underlying = std::make_shared<ReportedError>(ReportedError{.domain = "NSCocoaErrorDomain", .code = 640, .description = "x"});
+  auto middle = std::make_shared<ReportedError>(
+      ReportedError{.domain = "Wrapper", .code = 1, .description = "wrapped"});
+  middle->underlying = std::make_shared<ReportedError>(
+      ReportedError{.domain = "NSCocoaErrorDomain", .code = 640, .description = "x"});
   twoDown.underlying = middle;
   const std::pair<const char*, ReportedError> cases[] = {
       {"POSIX 28", posix28()},
       {"Cocoa 640 two levels down", twoDown},
-      {"failure reason in any case", {.domain = "X", .code = 1, .description = "failed", .failureReason = "No Space Left On Device"}},
-      {"user info text", {.domain = "X", .code = 1, .description = "failed", .userInfoText = "{reason = The disk is full}"}},
+      {"failure reason in any case",
+       {.domain = "X", .code = 1, .description = "failed", .failureReason = "No Space Left On Device"}},
+      {"user info text",
+       {.domain = "X", .code = 1, .description = "failed", .userInfoText = "{reason = The disk is full}"}},
   };
   for (const auto& [name, error] : cases) EXPECT_TRUE(AppPreloader::isDiskFullError(error)) << name;
   EXPECT_FALSE(AppPreloader::isDiskFullError(unrelated()));

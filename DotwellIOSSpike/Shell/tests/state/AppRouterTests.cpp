@@ -37,7 +37,7 @@ TEST_F(AppRouterTest, SelectSwitchesVisibleTabsWithDirectionAndBreadcrumb) {
   const Case cases[] = {
       {AppTab::catalog, false, AppTab::profile, AppTab::profile, true, "[Navigation] From catalog to profile"},
       {AppTab::profile, false, AppTab::daily, AppTab::daily, false, "[Navigation] From profile to daily_drawings"},
-      {AppTab::daily, false, AppTab::daily, AppTab::daily, true, nullptr},   // the current tab
+      {AppTab::daily, false, AppTab::daily, AppTab::daily, true, nullptr},      // the current tab
       {AppTab::catalog, true, AppTab::create, AppTab::catalog, true, nullptr},  // hidden in baby mode
   };
   for (const auto& c : cases) {
@@ -94,7 +94,8 @@ TEST_F(AppRouterTest, EditorRequestInBabyModeIsPublishedThenDropped) {
   auto& router = AppRouter::shared();
   router.setBabyMode(true);
   std::vector<bool> seen;
-  auto subscription = router.pixelEditorArgs().publisher().sink([&](const auto& args) { seen.push_back(args.has_value()); });
+  auto subscription = router.pixelEditorArgs().publisher().sink(
+      [&](const auto& args) { seen.push_back(args.has_value()); });
   router.setPixelEditorArgs(PixelEditorArgs{});
   EXPECT_EQ(seen, (std::vector<bool>{false, true, false}));  // current value, the request, then none
   EXPECT_FALSE(router.pixelEditorArgs().get());

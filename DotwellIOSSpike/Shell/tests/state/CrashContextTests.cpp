@@ -50,10 +50,12 @@ TEST_F(CrashContextTest, LaterLaunchesKeepTheInstallFactsAndShowThePreviousLaunc
   const Case cases[] = {
       {"gifts install day becomes the install date",
        [](auto& d) { d.setString(CrashContext::kGiftsInstallDateKey, "2025-01-02"); }, "2025-01-02", 1},
-      {"a negative counter restarts at one", [](auto& d) {
+      {"a negative counter restarts at one",
+       [](auto& d) {
          d.setString(CrashContext::kInstallDateKey, "2024-05-06");
          d.setInteger(CrashContext::kLaunchCountKey, -5);
-       }, "2024-05-06", 1},
+       },
+       "2024-05-06", 1},
       {"a counter of another type counts as none", [](auto& d) { d.setString(CrashContext::kLaunchCountKey, "7"); },
        nullptr, 1},
       {"the counter advances", [](auto& d) { d.setInteger(CrashContext::kLaunchCountKey, 41); }, nullptr, 42},
@@ -62,7 +64,8 @@ TEST_F(CrashContextTest, LaterLaunchesKeepTheInstallFactsAndShowThePreviousLaunc
     defaults().removeDomain();
     c.stored(defaults());
     CrashContext::recordLaunch(std::nullopt);
-    EXPECT_EQ(defaults().string(CrashContext::kInstallDateKey), c.installDate ? c.installDate : CrashContext::dayStamp())
+    EXPECT_EQ(defaults().string(CrashContext::kInstallDateKey),
+              c.installDate ? c.installDate : CrashContext::dayStamp())
         << c.name;
     EXPECT_EQ(defaults().integer(CrashContext::kLaunchCountKey), c.count) << c.name;
   }
@@ -100,8 +103,11 @@ TEST_F(CrashContextTest, OperationsWriteTheirKeysAndLines) {
   CrashContext::recordStreaks(3, 9);
   CrashContext::recordMurraAction("save", "queued", std::nullopt, false);
   CrashContext::recordMurraAction("save", "started", std::nullopt, true);
-  CrashContext::recordMurraAction("save", "failed", ReportedError{.domain = "NSCocoaErrorDomain", .code = 640, .description = "full"}, false);
-  CrashContext::recordError(ReportedError{.domain = "NSPOSIXErrorDomain", .code = 28, .description = "No space left on device"}, "AppPreloader");
+  CrashContext::recordMurraAction(
+      "save", "failed", ReportedError{.domain = "NSCocoaErrorDomain", .code = 640, .description = "full"}, false);
+  CrashContext::recordError(
+      ReportedError{.domain = "NSPOSIXErrorDomain", .code = 28, .description = "No space left on device"},
+      "AppPreloader");
   CrashContext::log("hello", "Preload");
   CrashContext::setUserId("");
   EXPECT_EQ(reporter->logLines(), (std::vector<std::string>{
@@ -145,9 +151,11 @@ TEST_F(CrashContextTest, MemoryWarningAddsASnapshotAndFreeSpaceIsInWholeMegabyte
 
 TEST_F(CrashContextTest, KeyboardNoticesAreFollowedAfterLaunch) {
   CrashContext::recordLaunch(std::nullopt);
-  platform::system::NotificationCenter::defaultCenter().post(std::string(platform::system::kKeyboardWillShowNotification));
+  platform::system::NotificationCenter::defaultCenter().post(
+      std::string(platform::system::kKeyboardWillShowNotification));
   EXPECT_EQ(reporter->customValue("keyboard_visible"), CrashValue(true));
-  platform::system::NotificationCenter::defaultCenter().post(std::string(platform::system::kKeyboardWillHideNotification));
+  platform::system::NotificationCenter::defaultCenter().post(
+      std::string(platform::system::kKeyboardWillHideNotification));
   EXPECT_EQ(reporter->customValue("keyboard_visible"), CrashValue(false));
 }
 
@@ -155,7 +163,8 @@ TEST_F(CrashContextTest, ThrownErrorsKeepTheirDomainAndCode) {
   const auto storage = ReportedError::from(platform::StorageError("write", "/x", 28));
   EXPECT_EQ(storage.domain, "NSPOSIXErrorDomain");
   EXPECT_EQ(storage.code, 28);
-  const auto carried = ReportedError::from(ReportedErrorException({.domain = "NSCocoaErrorDomain", .code = 640, .description = "full"}));
+  const auto carried = ReportedError::from(
+      ReportedErrorException({.domain = "NSCocoaErrorDomain", .code = 640, .description = "full"}));
   EXPECT_EQ(carried.code, 640);
   EXPECT_EQ(ReportedError::from(std::runtime_error("plain")).domain, "DotwellError");
 }

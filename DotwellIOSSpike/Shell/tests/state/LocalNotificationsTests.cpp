@@ -16,7 +16,9 @@ class LocalNotificationsTest : public ShellStateFixture {
  protected:
   void SetUp() override {
     ShellStateFixture::SetUp();
-    writePackageFile("strings/en.json", R"({"drawing_not_completed_d0_title": "Waiting", "drawing_not_completed_d0_subtitle": "Finish it"})");
+    writePackageFile(
+        "strings/en.json",
+        R"({"drawing_not_completed_d0_title": "Waiting", "drawing_not_completed_d0_subtitle": "Finish it"})");
     center = std::make_shared<UserNotificationCenter>(dir / "notifications");
     UserNotificationCenter::setCurrent(center);
     LocalNotifications::resetShared();
@@ -109,7 +111,8 @@ TEST_F(LocalNotificationsTest, TextsComeFromTheStringTables) {
 TEST_F(LocalNotificationsTest, PictureCopiesReplaceOldFilesAndEachRequestHasItsOwn) {
   notifications->latestDrawing = drawing();
   painted = std::vector<std::int64_t>(17, 0);
-  platform::writeFileAtomically(LocalNotifications::reminderImagePath(0), std::string_view("old picture, much longer than the new one"));
+  platform::writeFileAtomically(LocalNotifications::reminderImagePath(0),
+                                std::string_view("old picture, much longer than the new one"));
   const auto paths = notifications->prepareReminderImages(LocalNotifications::kPictureCopies);
   ASSERT_EQ(paths.size(), 4u);
   for (int i = 0; i < 4; ++i) {
@@ -163,7 +166,8 @@ TEST_F(LocalNotificationsTest, ScenePhasesDoNothingUntilAccepted) {
 
 TEST_F(LocalNotificationsTest, AnyAnswerSendsTheEventThenCompletes) {
   center->setDelegate(notifications);
-  center->add(platform::system::NotificationRequest{.identifier = "default_notification_D1", .content = {}, .trigger = {5}});
+  center->add(
+      platform::system::NotificationRequest{.identifier = "default_notification_D1", .content = {}, .trigger = {5}});
   center->add(platform::system::NotificationRequest{.identifier = "not_ours", .content = {}, .trigger = {5}});
   loop.advance(std::chrono::seconds(5));
   center->respond("default_notification_D1");

@@ -14,7 +14,9 @@ class LocalizationTest : public ShellStateFixture {
     profile.preferredLanguages = std::move(languages);
     platform::DeviceProfile::setCurrent(profile);
   }
-  void writeTable(const std::string& code, std::string_view json) { writePackageFile("strings/" + code + ".json", json); }
+  void writeTable(const std::string& code, std::string_view json) {
+    writePackageFile("strings/" + code + ".json", json);
+  }
 };
 
 TEST_F(LocalizationTest, LanguageCodeIsTheFirstSupportedPrefix) {

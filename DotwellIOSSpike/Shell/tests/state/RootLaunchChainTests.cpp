@@ -70,8 +70,10 @@ TEST_F(RootLaunchChainTest, TheWheelShowsFromTheSecondLaunchOncePerCalendarDay) 
   };
   for (const auto& c : cases) {
     defaults().setInteger(RootLaunchChain::kLaunchCountKey, c.launches);
-    if (c.lastShown) defaults().set(RootLaunchChain::kWheelLastShownKey, *c.lastShown);
-    else defaults().remove(RootLaunchChain::kWheelLastShownKey);
+    if (c.lastShown)
+      defaults().set(RootLaunchChain::kWheelLastShownKey, *c.lastShown);
+    else
+      defaults().remove(RootLaunchChain::kWheelLastShownKey);
     EXPECT_EQ(makeChain()->showWheel.get(), c.shows) << c.name;
   }
 }

@@ -24,8 +24,9 @@ TEST(RootPagerTest, OffsetsFollowTheTabOrderAndOnlyTwoPagesSlide) {
     int offset;
   };
   const Case cases[] = {
-      {AppTab::catalog, AppTab::catalog, 0}, {AppTab::daily, AppTab::catalog, 1},  {AppTab::profile, AppTab::daily, 1},
-      {AppTab::catalog, AppTab::profile, -1}, {AppTab::create, AppTab::profile, -1}, {AppTab::daily, AppTab::create, -1},
+      {AppTab::catalog, AppTab::catalog, 0}, {AppTab::daily, AppTab::catalog, 1},
+      {AppTab::profile, AppTab::daily, 1},   {AppTab::catalog, AppTab::profile, -1},
+      {AppTab::create, AppTab::profile, -1}, {AppTab::daily, AppTab::create, -1},
   };
   for (const auto& c : cases) EXPECT_EQ(pageOffsetFactor(c.page, c.current), c.offset);
   // daily -> create: daily leaves, create arrives; catalog and profile jump.
@@ -54,7 +55,8 @@ class RootViewTest : public ShellViewFixture {
   }
   static RGBA rgba(AppTab tab) {
     const auto c = pageColor(tab);
-    return {static_cast<std::uint8_t>(c.red * 255), static_cast<std::uint8_t>(c.green * 255), static_cast<std::uint8_t>(c.blue * 255), 255};
+    return {static_cast<std::uint8_t>(c.red * 255), static_cast<std::uint8_t>(c.green * 255),
+            static_cast<std::uint8_t>(c.blue * 255), 255};
   }
 
   void SetUp() override {
@@ -64,7 +66,8 @@ class RootViewTest : public ShellViewFixture {
     RootView::setTabScreenFactory([this](AppTab tab) {
       const std::string name(screenName(tab));
       return decl::Button([this, name] { taps.push_back(name); },
-                          decl::AnyView(pageColor(tab)).frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .maxHeight = decl::kInfinity}))
+                          decl::AnyView(pageColor(tab))
+                              .frame(decl::FrameBounds{.maxWidth = decl::kInfinity, .maxHeight = decl::kInfinity}))
           .buttonStyle(decl::plainButtonStyle())
           .accessibilityIdentifier("page." + name);
     });
@@ -142,7 +145,6 @@ TEST_F(RootViewTest, HiddenBarLeavesThePagesTheWholeHeight) {
   EXPECT_FALSE(host->findNode("navbar"));
   EXPECT_GT(frameOf("page.catalog").height(), withBar);
 }
-
 
 // The catalog showing again after a picture opened from it closed is a catalog display of the
 // root view on screen: with the first appearance it makes two, which arms the rating prompt.
@@ -244,10 +246,13 @@ TEST_F(RootViewTest, FirstDailyVisitShowsTheTutorialOnceAndTheDotFollowsItsSourc
   auto changes = std::make_shared<DotChanges>();
   RootPresentations presentations;
   presentations.dailyTutorial = [] {
-    return decl::Button([] { AppRouter::shared().dailyTutorialVisible.set(false); }, decl::AnyView(platform::ui::Color::black()))
+    return decl::Button([] { AppRouter::shared().dailyTutorialVisible.set(false); },
+                        decl::AnyView(platform::ui::Color::black()))
         .accessibilityIdentifier("tutorial");
   };
-  presentations.services.discoverDailyTutorial = [&discovered] { return discovered.insert("DailyDrawingTutorial").second; };
+  presentations.services.discoverDailyTutorial = [&discovered] {
+    return discovered.insert("DailyDrawingTutorial").second;
+  };
   presentations.dailyDot = [&dot] { return dot; };
   presentations.dailyDotChanges = changes;
   RootView::setPresentations(std::move(presentations));

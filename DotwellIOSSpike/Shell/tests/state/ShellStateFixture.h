@@ -61,8 +61,7 @@ class ShellStateFixture : public ::testing::Test {
 
   /// The app package's Info.plist with this version (none: no version entry).
   void setAppVersion(const std::optional<std::string>& version) {
-    std::string plist =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>";
+    std::string plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>";
     if (version) plist += "<key>CFBundleShortVersionString</key><string>" + *version + "</string>";
     plist += "</dict></plist>\n";
     platform::writeFileAtomically(dir / "package" / "Info.plist", std::string_view(plist));

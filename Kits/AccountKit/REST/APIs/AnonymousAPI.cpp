@@ -8,10 +8,11 @@ namespace orvik::account {
 std::shared_ptr<RequestBuilder<ResponseConnectionResponse>> AnonymousAPI::anonymousRegisterWithRequestBuilder(
     std::optional<AnonymousRegisterBody> anonymousRegisterBody,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  return makeRequestBuilder<ResponseConnectionResponse>(
-      {.method = HTTPMethod::post, .path = "/anonymous/register", .hasBodyArgument = true,
-       .body = jsonBody(anonymousRegisterBody, *apiConfiguration)},
-      apiConfiguration);
+  return makeRequestBuilder<ResponseConnectionResponse>({.method = HTTPMethod::post,
+                                                         .path = "/anonymous/register",
+                                                         .hasBodyArgument = true,
+                                                         .body = jsonBody(anonymousRegisterBody, *apiConfiguration)},
+                                                        apiConfiguration);
 }
 
 platform::Task<ResponseConnectionResponse> AnonymousAPI::anonymousRegister(

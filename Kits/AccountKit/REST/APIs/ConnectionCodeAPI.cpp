@@ -9,7 +9,9 @@ std::shared_ptr<RequestBuilder<ResponseConnectionResponse>> ConnectionCodeAPI::s
     std::optional<ConnectionCodeSubmitConnectionCodeBody> connectionCodeSubmitConnectionCodeBody,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
   return makeRequestBuilder<ResponseConnectionResponse>(
-      {.method = HTTPMethod::post, .path = "/connection-code/submit", .hasBodyArgument = true,
+      {.method = HTTPMethod::post,
+       .path = "/connection-code/submit",
+       .hasBodyArgument = true,
        .body = jsonBody(connectionCodeSubmitConnectionCodeBody, *apiConfiguration)},
       apiConfiguration);
 }

@@ -8,10 +8,11 @@ namespace orvik::account {
 std::shared_ptr<RequestBuilder<ResponseConnectionResponse>> CrossAuthAPI::crossAuthWithRequestBuilder(
     std::optional<CrossAuthConnectBody> crossAuthConnectBody,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  return makeRequestBuilder<ResponseConnectionResponse>(
-      {.method = HTTPMethod::post, .path = "/cross-auth/connect", .hasBodyArgument = true,
-       .body = jsonBody(crossAuthConnectBody, *apiConfiguration)},
-      apiConfiguration);
+  return makeRequestBuilder<ResponseConnectionResponse>({.method = HTTPMethod::post,
+                                                         .path = "/cross-auth/connect",
+                                                         .hasBodyArgument = true,
+                                                         .body = jsonBody(crossAuthConnectBody, *apiConfiguration)},
+                                                        apiConfiguration);
 }
 
 platform::Task<ResponseConnectionResponse> CrossAuthAPI::crossAuth(

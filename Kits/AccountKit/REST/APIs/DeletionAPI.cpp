@@ -7,9 +7,8 @@ namespace orvik::account {
 
 std::shared_ptr<RequestBuilder<Empty>> DeletionAPI::deleteAccountWithRequestBuilder(
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  return makeRequestBuilder<Empty>(
-      {.method = HTTPMethod::delete_, .path = "/delete", .requiresAuthentication = true},
-      apiConfiguration);
+  return makeRequestBuilder<Empty>({.method = HTTPMethod::delete_, .path = "/delete", .requiresAuthentication = true},
+                                   apiConfiguration);
 }
 
 platform::Task<void> DeletionAPI::deleteAccount(std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {

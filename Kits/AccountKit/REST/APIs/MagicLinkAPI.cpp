@@ -8,17 +8,18 @@ namespace orvik::account {
 std::shared_ptr<RequestBuilder<Empty>> MagicLinkAPI::requestMagicLinkWithRequestBuilder(
     std::optional<MagicLinkRequestMagicLinkBody> magicLinkRequestMagicLinkBody,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  return makeRequestBuilder<Empty>(
-      {.method = HTTPMethod::post, .path = "/mail/magic-link/request", .hasBodyArgument = true,
-       .body = jsonBody(magicLinkRequestMagicLinkBody, *apiConfiguration)},
-      apiConfiguration);
+  return makeRequestBuilder<Empty>({.method = HTTPMethod::post,
+                                    .path = "/mail/magic-link/request",
+                                    .hasBodyArgument = true,
+                                    .body = jsonBody(magicLinkRequestMagicLinkBody, *apiConfiguration)},
+                                   apiConfiguration);
 }
 
 platform::Task<void> MagicLinkAPI::requestMagicLink(
     std::optional<MagicLinkRequestMagicLinkBody> magicLinkRequestMagicLinkBody,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  auto builder =
-      requestMagicLinkWithRequestBuilder(std::move(magicLinkRequestMagicLinkBody), std::move(apiConfiguration));
+  auto builder = requestMagicLinkWithRequestBuilder(std::move(magicLinkRequestMagicLinkBody),
+                                                    std::move(apiConfiguration));
   Response<Empty> response = co_await builder->execute();
   (void)response;
 }
@@ -27,7 +28,9 @@ std::shared_ptr<RequestBuilder<ResponseConnectionResponse>> MagicLinkAPI::submit
     std::optional<ConnectionCodeSubmitConnectionCodeBody> connectionCodeSubmitConnectionCodeBody,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
   return makeRequestBuilder<ResponseConnectionResponse>(
-      {.method = HTTPMethod::post, .path = "/connection-code/submit", .hasBodyArgument = true,
+      {.method = HTTPMethod::post,
+       .path = "/connection-code/submit",
+       .hasBodyArgument = true,
        .body = jsonBody(connectionCodeSubmitConnectionCodeBody, *apiConfiguration)},
       apiConfiguration);
 }

@@ -8,10 +8,11 @@ namespace orvik::account {
 std::shared_ptr<RequestBuilder<ResponseConnectionResponse>> MigrationAPI::postMigrateWithRequestBuilder(
     std::optional<MigrationMigrationBody> migrationMigrationBody,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  return makeRequestBuilder<ResponseConnectionResponse>(
-      {.method = HTTPMethod::post, .path = "/migrate", .hasBodyArgument = true,
-       .body = jsonBody(migrationMigrationBody, *apiConfiguration)},
-      apiConfiguration);
+  return makeRequestBuilder<ResponseConnectionResponse>({.method = HTTPMethod::post,
+                                                         .path = "/migrate",
+                                                         .hasBodyArgument = true,
+                                                         .body = jsonBody(migrationMigrationBody, *apiConfiguration)},
+                                                        apiConfiguration);
 }
 
 platform::Task<ResponseConnectionResponse> MigrationAPI::postMigrate(
@@ -25,10 +26,12 @@ platform::Task<ResponseConnectionResponse> MigrationAPI::postMigrate(
 std::shared_ptr<RequestBuilder<Empty>> MigrationAPI::postMigratetaskWithRequestBuilder(
     std::optional<MigrationMigrateBody> migrationMigrateBody,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  return makeRequestBuilder<Empty>(
-      {.method = HTTPMethod::post, .path = "/migrate-task", .hasBodyArgument = true,
-       .body = jsonBody(migrationMigrateBody, *apiConfiguration), .requiresAuthentication = true},
-      apiConfiguration);
+  return makeRequestBuilder<Empty>({.method = HTTPMethod::post,
+                                    .path = "/migrate-task",
+                                    .hasBodyArgument = true,
+                                    .body = jsonBody(migrationMigrateBody, *apiConfiguration),
+                                    .requiresAuthentication = true},
+                                   apiConfiguration);
 }
 
 platform::Task<void> MigrationAPI::postMigratetask(std::optional<MigrationMigrateBody> migrationMigrateBody,

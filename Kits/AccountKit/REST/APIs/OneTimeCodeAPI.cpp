@@ -8,10 +8,11 @@ namespace orvik::account {
 std::shared_ptr<RequestBuilder<Empty>> OneTimeCodeAPI::postMailOnetimecodeRequestWithRequestBuilder(
     std::optional<OneTimeCodeRequestOneTimeCodeBody> oneTimeCodeRequestOneTimeCodeBody,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  return makeRequestBuilder<Empty>(
-      {.method = HTTPMethod::post, .path = "/mail/one-time-code/request", .hasBodyArgument = true,
-       .body = jsonBody(oneTimeCodeRequestOneTimeCodeBody, *apiConfiguration)},
-      apiConfiguration);
+  return makeRequestBuilder<Empty>({.method = HTTPMethod::post,
+                                    .path = "/mail/one-time-code/request",
+                                    .hasBodyArgument = true,
+                                    .body = jsonBody(oneTimeCodeRequestOneTimeCodeBody, *apiConfiguration)},
+                                   apiConfiguration);
 }
 
 platform::Task<void> OneTimeCodeAPI::postMailOnetimecodeRequest(
@@ -27,7 +28,9 @@ std::shared_ptr<RequestBuilder<ResponseConnectionResponse>> OneTimeCodeAPI::subm
     std::optional<OneTimeCodeSubmitOneTimeCodeBody> oneTimeCodeSubmitOneTimeCodeBody,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
   return makeRequestBuilder<ResponseConnectionResponse>(
-      {.method = HTTPMethod::post, .path = "/mail/one-time-code/submit", .hasBodyArgument = true,
+      {.method = HTTPMethod::post,
+       .path = "/mail/one-time-code/submit",
+       .hasBodyArgument = true,
        .body = jsonBody(oneTimeCodeSubmitOneTimeCodeBody, *apiConfiguration)},
       apiConfiguration);
 }
@@ -35,8 +38,8 @@ std::shared_ptr<RequestBuilder<ResponseConnectionResponse>> OneTimeCodeAPI::subm
 platform::Task<ResponseConnectionResponse> OneTimeCodeAPI::submitOneTimeCode(
     std::optional<OneTimeCodeSubmitOneTimeCodeBody> oneTimeCodeSubmitOneTimeCodeBody,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  auto builder =
-      submitOneTimeCodeWithRequestBuilder(std::move(oneTimeCodeSubmitOneTimeCodeBody), std::move(apiConfiguration));
+  auto builder = submitOneTimeCodeWithRequestBuilder(std::move(oneTimeCodeSubmitOneTimeCodeBody),
+                                                     std::move(apiConfiguration));
   Response<ResponseConnectionResponse> response = co_await builder->execute();
   co_return std::move(response.body);
 }

@@ -10,20 +10,20 @@ std::shared_ptr<RequestBuilder<ResponseProviderResponse>> ProviderAPI::redirectP
     std::string redirectUrl, Provider_redirectProvider provider, std::optional<std::string> webview,
     std::optional<std::string> accessToken, std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
   return makeRequestBuilder<ResponseProviderResponse>(
-      {.method = HTTPMethod::get, .path = "/provider/{provider}/redirect",
+      {.method = HTTPMethod::get,
+       .path = "/provider/{provider}/redirect",
        .pathValues = {{"{provider}", std::string(toString(provider))}},
-       .query = {{"installation_id", QueryParameter{ParameterValue(ParameterScalar(installationId)), true}},
-                 {"app_key", QueryParameter{ParameterValue(ParameterScalar(appKey)), true}},
-                 {"device_type", QueryParameter{ParameterValue(ParameterScalar(deviceType)), true}},
-                 {"device_language", QueryParameter{ParameterValue(ParameterScalar(deviceLanguage)), true}},
-                 {"redirect_url", QueryParameter{ParameterValue(ParameterScalar(redirectUrl)), true}},
-                 {"webview",
-                  QueryParameter{webview ? std::optional<ParameterValue>(ParameterScalar(*webview)) : std::nullopt,
-                                 true}},
-                 {"access_token",
-                  QueryParameter{
-                      accessToken ? std::optional<ParameterValue>(ParameterScalar(*accessToken)) : std::nullopt,
-                      true}}}},
+       .query =
+           {{"installation_id", QueryParameter{ParameterValue(ParameterScalar(installationId)), true}},
+            {"app_key", QueryParameter{ParameterValue(ParameterScalar(appKey)), true}},
+            {"device_type", QueryParameter{ParameterValue(ParameterScalar(deviceType)), true}},
+            {"device_language", QueryParameter{ParameterValue(ParameterScalar(deviceLanguage)), true}},
+            {"redirect_url", QueryParameter{ParameterValue(ParameterScalar(redirectUrl)), true}},
+            {"webview",
+             QueryParameter{webview ? std::optional<ParameterValue>(ParameterScalar(*webview)) : std::nullopt, true}},
+            {"access_token",
+             QueryParameter{accessToken ? std::optional<ParameterValue>(ParameterScalar(*accessToken)) : std::nullopt,
+                            true}}}},
       apiConfiguration);
 }
 
@@ -40,9 +40,8 @@ platform::Task<ResponseProviderResponse> ProviderAPI::redirectProvider(
 
 std::shared_ptr<RequestBuilder<ResponseProviderResponse>> ProviderAPI::submitAppleCodeWithRequestBuilder(
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  return makeRequestBuilder<ResponseProviderResponse>(
-      {.method = HTTPMethod::post, .path = "/provider/apple/code"},
-      apiConfiguration);
+  return makeRequestBuilder<ResponseProviderResponse>({.method = HTTPMethod::post, .path = "/provider/apple/code"},
+                                                      apiConfiguration);
 }
 
 platform::Task<ResponseProviderResponse> ProviderAPI::submitAppleCode(
@@ -56,7 +55,8 @@ std::shared_ptr<RequestBuilder<ResponseProviderResponse>> ProviderAPI::submitPro
     std::string state, std::string code, Provider_submitProviderCode provider,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
   return makeRequestBuilder<ResponseProviderResponse>(
-      {.method = HTTPMethod::get, .path = "/provider/{provider}/code",
+      {.method = HTTPMethod::get,
+       .path = "/provider/{provider}/code",
        .pathValues = {{"{provider}", std::string(toString(provider))}},
        .query = {{"state", QueryParameter{ParameterValue(ParameterScalar(state)), true}},
                  {"code", QueryParameter{ParameterValue(ParameterScalar(code)), true}}}},
@@ -66,8 +66,8 @@ std::shared_ptr<RequestBuilder<ResponseProviderResponse>> ProviderAPI::submitPro
 platform::Task<ResponseProviderResponse> ProviderAPI::submitProviderCode(
     std::string state, std::string code, Provider_submitProviderCode provider,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  auto builder =
-      submitProviderCodeWithRequestBuilder(std::move(state), std::move(code), provider, std::move(apiConfiguration));
+  auto builder = submitProviderCodeWithRequestBuilder(std::move(state), std::move(code), provider,
+                                                      std::move(apiConfiguration));
   Response<ResponseProviderResponse> response = co_await builder->execute();
   co_return std::move(response.body);
 }
@@ -76,9 +76,11 @@ std::shared_ptr<RequestBuilder<ResponseProviderResponse>> ProviderAPI::submitPro
     std::string provider, std::optional<ProviderTokenProviderBody> providerTokenProviderBody,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
   return makeRequestBuilder<ResponseProviderResponse>(
-      {.method = HTTPMethod::post, .path = "/provider/{provider}/token",
+      {.method = HTTPMethod::post,
+       .path = "/provider/{provider}/token",
        .pathValues = {{"{provider}", APIHelper::mapValueToPathItem(ParameterScalar(provider))}},
-       .hasBodyArgument = true, .body = jsonBody(providerTokenProviderBody, *apiConfiguration)},
+       .hasBodyArgument = true,
+       .body = jsonBody(providerTokenProviderBody, *apiConfiguration)},
       apiConfiguration);
 }
 

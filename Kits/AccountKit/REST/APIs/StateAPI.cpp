@@ -8,8 +8,7 @@ namespace orvik::account {
 std::shared_ptr<RequestBuilder<StateResponse>> StateAPI::getStateWithRequestBuilder(
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
   return makeRequestBuilder<StateResponse>(
-      {.method = HTTPMethod::get, .path = "/state", .requiresAuthentication = true},
-      apiConfiguration);
+      {.method = HTTPMethod::get, .path = "/state", .requiresAuthentication = true}, apiConfiguration);
 }
 
 platform::Task<StateResponse> StateAPI::getState(std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
@@ -20,9 +19,8 @@ platform::Task<StateResponse> StateAPI::getState(std::shared_ptr<AccountKitAPICo
 
 std::shared_ptr<RequestBuilder<Empty>> StateAPI::logoutWithRequestBuilder(
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  return makeRequestBuilder<Empty>(
-      {.method = HTTPMethod::post, .path = "/logout", .requiresAuthentication = true},
-      apiConfiguration);
+  return makeRequestBuilder<Empty>({.method = HTTPMethod::post, .path = "/logout", .requiresAuthentication = true},
+                                   apiConfiguration);
 }
 
 platform::Task<void> StateAPI::logout(std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {

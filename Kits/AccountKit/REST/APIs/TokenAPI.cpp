@@ -8,10 +8,11 @@ namespace orvik::account {
 std::shared_ptr<RequestBuilder<Empty>> TokenAPI::invalidateTokenWithRequestBuilder(
     std::optional<DeletionInvalidateBody> deletionInvalidateBody,
     std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  return makeRequestBuilder<Empty>(
-      {.method = HTTPMethod::post, .path = "/invalidate-token", .hasBodyArgument = true,
-       .body = jsonBody(deletionInvalidateBody, *apiConfiguration)},
-      apiConfiguration);
+  return makeRequestBuilder<Empty>({.method = HTTPMethod::post,
+                                    .path = "/invalidate-token",
+                                    .hasBodyArgument = true,
+                                    .body = jsonBody(deletionInvalidateBody, *apiConfiguration)},
+                                   apiConfiguration);
 }
 
 platform::Task<void> TokenAPI::invalidateToken(std::optional<DeletionInvalidateBody> deletionInvalidateBody,
@@ -23,10 +24,11 @@ platform::Task<void> TokenAPI::invalidateToken(std::optional<DeletionInvalidateB
 
 std::shared_ptr<RequestBuilder<ResponseConnectionResponse>> TokenAPI::refreshTokenWithRequestBuilder(
     std::optional<TokenRefreshBody> tokenRefreshBody, std::shared_ptr<AccountKitAPIConfiguration> apiConfiguration) {
-  return makeRequestBuilder<ResponseConnectionResponse>(
-      {.method = HTTPMethod::post, .path = "/token/refresh", .hasBodyArgument = true,
-       .body = jsonBody(tokenRefreshBody, *apiConfiguration)},
-      apiConfiguration);
+  return makeRequestBuilder<ResponseConnectionResponse>({.method = HTTPMethod::post,
+                                                         .path = "/token/refresh",
+                                                         .hasBodyArgument = true,
+                                                         .body = jsonBody(tokenRefreshBody, *apiConfiguration)},
+                                                        apiConfiguration);
 }
 
 platform::Task<ResponseConnectionResponse> TokenAPI::refreshToken(

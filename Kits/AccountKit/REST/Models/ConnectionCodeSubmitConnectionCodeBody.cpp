@@ -53,11 +53,11 @@ void from_json(const nlohmann::json& json, ConnectionCodeSubmitConnectionCodeBod
   detail::requireObject(json, "ConnectionCodeSubmitConnectionCodeBody");
   value.appKey = platform::json::requireString(json, "app_key", "ConnectionCodeSubmitConnectionCodeBody");
   value.code = platform::json::requireString(json, "code", "ConnectionCodeSubmitConnectionCodeBody");
-  value.deviceLanguage =
-      platform::json::optionalString(json, "device_language", "ConnectionCodeSubmitConnectionCodeBody");
+  value.deviceLanguage = platform::json::optionalString(json, "device_language",
+                                                        "ConnectionCodeSubmitConnectionCodeBody");
   value.deviceType = platform::json::requireString(json, "device_type", "ConnectionCodeSubmitConnectionCodeBody");
-  value.installationId =
-      platform::json::requireString(json, "installation_id", "ConnectionCodeSubmitConnectionCodeBody");
+  value.installationId = platform::json::requireString(json, "installation_id",
+                                                       "ConnectionCodeSubmitConnectionCodeBody");
 }
 
 }  // namespace orvik::account

@@ -28,7 +28,8 @@ TEST(AnimationInterpolation, TransformsTurnThroughTheAnglesBetween) {
   };
   const double pi = std::numbers::pi;
   const std::vector<Case> cases = {
-      {"quarter turn", AffineTransform::identity(), AffineTransform::rotation(pi / 2), AffineTransform::rotation(pi / 4)},
+      {"quarter turn", AffineTransform::identity(), AffineTransform::rotation(pi / 2),
+       AffineTransform::rotation(pi / 4)},
       {"between two rotations", AffineTransform::rotation(0.2), AffineTransform::rotation(1.4),
        AffineTransform::rotation(0.8)},
       {"the short way across a half turn", AffineTransform::rotation(3.0), AffineTransform::rotation(-3.0),
@@ -49,9 +50,9 @@ TEST(AnimationInterpolation, TransformComponentsRoundTrip) {
       AffineTransform::identity(),
       AffineTransform::translation(4, -7),
       AffineTransform::scale(2, 0.5).rotatedBy(0.7),
-      AffineTransform{1, 0, 0.5, 1, 3, 4},                  // shear
-      AffineTransform::scale(-1, 1).rotatedBy(-2.5),       // reflection
-      AffineTransform{2, 1, -0.3, 0.8, -12, 9},            // a bit of everything
+      AffineTransform{1, 0, 0.5, 1, 3, 4},            // shear
+      AffineTransform::scale(-1, 1).rotatedBy(-2.5),  // reflection
+      AffineTransform{2, 1, -0.3, 0.8, -12, 9},       // a bit of everything
   };
   for (const auto& t : transforms) {
     const auto parts = TransformComponents::decompose(t);

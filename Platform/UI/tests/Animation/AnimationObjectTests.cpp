@@ -48,7 +48,11 @@ TEST(AnimationBasic, TimingSampledAtVirtualTimes) {
       {"ended after its delay", delayed(FillMode::Removed), 1.5, 1, true, false},
       {"eased", [](BasicAnimation& a) { a.timingFunction = TimingFunction::easeIn(); }, 0.5, 0.315357, false, true},
       {"second pass", [](BasicAnimation& a) { a.repeatCount = 3; }, 1.25, 0.25, false, true},
-      {"part-way last pass ends there", [](BasicAnimation& a) { a.repeatCount = 1.5; a.fillMode = FillMode::Forwards; },
+      {"part-way last pass ends there",
+       [](BasicAnimation& a) {
+         a.repeatCount = 1.5;
+         a.fillMode = FillMode::Forwards;
+       },
        2.0, 0.5, true, true},
       {"forever", [](BasicAnimation& a) { a.repeatCount = Animation::kRepeatForever; }, 100.25, 0.25, false, true},
       {"reverse: delay held at the start", reversing, 0.25, 0, false, true},
@@ -117,12 +121,18 @@ TEST(AnimationKeyframe, DiscreteHoldsEachValue) {
     double value;
   };
   const std::vector<Case> cases = {
-      {{}, 0.3, 1}, {{}, 0.34, 2}, {{}, 0.9, 3}, {{}, 1.0, 3},
-      {{0, 0.5, 0.9}, 0.6, 2}, {{0, 0.5, 0.9}, 0.95, 3}, {{0, 0.5, 0.9, 1}, 0.49, 1},
+      {{}, 0.3, 1},
+      {{}, 0.34, 2},
+      {{}, 0.9, 3},
+      {{}, 1.0, 3},
+      {{0, 0.5, 0.9}, 0.6, 2},
+      {{0, 0.5, 0.9}, 0.95, 3},
+      {{0, 0.5, 0.9, 1}, 0.49, 1},
   };
   for (const auto& c : cases) {
     a.keyTimes = c.keyTimes;
-    EXPECT_EQ(number(a.evaluate(c.elapsed)), c.value) << "at " << c.elapsed << " with " << c.keyTimes.size() << " key times";
+    EXPECT_EQ(number(a.evaluate(c.elapsed)), c.value)
+        << "at " << c.elapsed << " with " << c.keyTimes.size() << " key times";
   }
 }
 

@@ -200,7 +200,8 @@ TEST(AnimationParticleEmitter, BirthsLieOnTheEmitterShape) {
     e.step(0.5);
     ASSERT_EQ(e.particles().size(), 100u) << c.name;
     for (const Particle& p : e.particles()) {
-      ASSERT_TRUE(c.onShape(p.position - e.emitterPosition)) << c.name << " at " << p.position.x << ", " << p.position.y;
+      ASSERT_TRUE(c.onShape(p.position - e.emitterPosition))
+          << c.name << " at " << p.position.x << ", " << p.position.y;
     }
   }
 }

@@ -28,11 +28,12 @@ struct AlertScreen : View<AlertScreen> {
   AnyView body() const {
     probe->flag = shown.binding();
     probe->text = name.binding();
-    AlertRequest request{.title = dialog ? "" : "Rename",
-                         .isPresented = shown.binding(),
-                         .text = name.binding(),
-                         .buttons = {{"OK", AlertActionStyle::Default, [p = probe, n = name] { p->log.push_back("ok " + *n); }},
-                                     {"Cancel", AlertActionStyle::Cancel, [p = probe] { p->log.push_back("cancel"); }}}};
+    AlertRequest request{
+        .title = dialog ? "" : "Rename",
+        .isPresented = shown.binding(),
+        .text = name.binding(),
+        .buttons = {{"OK", AlertActionStyle::Default, [p = probe, n = name] { p->log.push_back("ok " + *n); }},
+                    {"Cancel", AlertActionStyle::Cancel, [p = probe] { p->log.push_back("cancel"); }}}};
     const AnyView base = Color::whiteColor();
     return dialog ? confirmationDialog(base, std::move(request)) : alert(base, std::move(request));
   }

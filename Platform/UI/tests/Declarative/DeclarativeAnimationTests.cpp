@@ -43,7 +43,9 @@ const CurveCase kCurves[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Curves, DeclarativeCurveTest, ::testing::ValuesIn(kCurves),
-                         [](const ::testing::TestParamInfo<CurveCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<CurveCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST(DeclarativeSpringTest, AnUnderdampedSpringOvershootsAndSettles) {
   const Animation a = Animation::spring(0.3, 0.5);
@@ -78,9 +80,8 @@ class DeclarativeAnimationTest : public DeclarativeFixture {
 };
 
 TEST_F(DeclarativeAnimationTest, ImplicitAnimationRunsWhenItsValueChanges) {
-  show(Fader{{}, on, [](AnyView v, bool value) {
-               return v.opacity(value ? 1 : 0).animation(Animation::linear(1), value);
-             }});
+  show(Fader{
+      {}, on, [](AnyView v, bool value) { return v.opacity(value ? 1 : 0).animation(Animation::linear(1), value); }});
   EXPECT_EQ(grey(), 0);
   (*on)->set(true);
   settle();
@@ -98,9 +99,12 @@ TEST_F(DeclarativeAnimationTest, WithoutAnAnimationTheChangeShowsAtOnce) {
 }
 
 TEST_F(DeclarativeAnimationTest, ExplicitAnimationCarriesColoursAndCompletes) {
-  show(Fader{{}, on, [](AnyView, bool value) { return AnyView(value ? Color::whiteColor() : Color::black()).frame(100, 100); }});
+  show(Fader{{}, on, [](AnyView, bool value) {
+               return AnyView(value ? Color::whiteColor() : Color::black()).frame(100, 100);
+             }});
   bool completed = false;
-  withAnimation(Animation::easeInOut(1), [&] { (*on)->set(true); }, [&] { completed = true; });
+  withAnimation(
+      Animation::easeInOut(1), [&] { (*on)->set(true); }, [&] { completed = true; });
   settle();
   driver.advance(0.5);
   EXPECT_NEAR(grey(), 128, 3);
@@ -111,9 +115,8 @@ TEST_F(DeclarativeAnimationTest, ExplicitAnimationCarriesColoursAndCompletes) {
 }
 
 TEST_F(DeclarativeAnimationTest, ATransactionCanTurnAnimationOffForOneChange) {
-  show(Fader{{}, on, [](AnyView v, bool value) {
-               return v.opacity(value ? 1 : 0).animation(Animation::linear(1), value);
-             }});
+  show(Fader{
+      {}, on, [](AnyView v, bool value) { return v.opacity(value ? 1 : 0).animation(Animation::linear(1), value); }});
   Transaction t;
   t.disablesAnimations = true;
   withTransaction(t, [&] { (*on)->set(true); });
@@ -173,7 +176,9 @@ struct FaderRow : View<FaderRow> {
       return AnyView(Color::whiteColor()).opacity(*value ? 1 : 0);
     }
   };
-  AnyView body() const { return HStack({Square{{}, switches}, Square{{}, switches}, Square{{}, switches}}, 0).frame(200, 300); }
+  AnyView body() const {
+    return HStack({Square{{}, switches}, Square{{}, switches}, Square{{}, switches}}, 0).frame(200, 300);
+  }
 };
 
 TEST_F(DeclarativeAnimationTest, ChangesInOneTurnKeepTheirOwnAnimations) {
@@ -200,18 +205,17 @@ TEST_F(DeclarativeAnimationTest, ChangesInOneTurnKeepTheirOwnAnimations) {
 struct TransitionCase {
   const char* name;
   Transition transition;
-  Point probe;         // a point the square covers only part of the time
-  int midInsertion;    // red at the probe half way in
-  int midRemoval;      // red at the probe half way out
+  Point probe;       // a point the square covers only part of the time
+  int midInsertion;  // red at the probe half way in
+  int midRemoval;    // red at the probe half way out
 };
 
-class DeclarativeTransitionTest : public DeclarativeAnimationTest, public ::testing::WithParamInterface<TransitionCase> {};
+class DeclarativeTransitionTest : public DeclarativeAnimationTest,
+                                  public ::testing::WithParamInterface<TransitionCase> {};
 
 TEST_P(DeclarativeTransitionTest, InsertionAndRemovalRunTheTransition) {
   const Transition t = GetParam().transition;
-  show(Fader{{}, on, [t](AnyView v, bool value) {
-               return ZStack({value ? v.transition(t) : EmptyView()});
-             }});
+  show(Fader{{}, on, [t](AnyView v, bool value) { return ZStack({value ? v.transition(t) : EmptyView()}); }});
   const Point p = GetParam().probe;
   const std::function<std::size_t(const Node&)> leavingBelow = [&](const Node& n) {
     std::size_t count = n.leaving().size();
@@ -243,12 +247,17 @@ const TransitionCase kTransitions[] = {
     // Moving in from the bottom edge by its own height: half way, the top half is still empty.
     {"MoveFromBottom", Transition::move(Edge::Bottom), {100, 110}, 0, 0},
     {"ScaleFromNothing", Transition::scale(), {60, 110}, 0, 0},
-    {"AsymmetricFadesInAndSlidesOut", Transition::asymmetric(Transition::opacity(), Transition::move(Edge::Leading)),
-     {140, 150}, 128, 0},
+    {"AsymmetricFadesInAndSlidesOut",
+     Transition::asymmetric(Transition::opacity(), Transition::move(Edge::Leading)),
+     {140, 150},
+     128,
+     0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Transitions, DeclarativeTransitionTest, ::testing::ValuesIn(kTransitions),
-                         [](const ::testing::TestParamInfo<TransitionCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<TransitionCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 /// A 100 × 100 square in the middle of a black screen, white for the count 0 and grey after, its
 /// changes rolling as a counter's digits do.
@@ -285,7 +294,8 @@ TEST_F(DeclarativeAnimationTest, NumericTextRollsTheOldContentUpAndTheNewInFromB
 TEST_F(DeclarativeAnimationTest, APhaseAnimatorCyclesItsPhasesEachUnderItsOwnAnimation) {
   // Phase 0 dark, phase 1 white: a second into white, then half a second back to dark.
   show(PhaseAnimator(
-           2, [](std::size_t phase) { return AnyView(Color::whiteColor()).frame(100, 100).opacity(phase == 1 ? 1 : 0); },
+           2,
+           [](std::size_t phase) { return AnyView(Color::whiteColor()).frame(100, 100).opacity(phase == 1 ? 1 : 0); },
            [](std::size_t next) { return std::optional<Animation>(Animation::linear(next == 1 ? 1 : 0.5)); })
            .frame(200, 300));
   driver.advance(0.5);

@@ -20,7 +20,8 @@ class DeclarativeAttributedTextTest : public DeclarativeFixture {
     for (int y = static_cast<int>(f.minY()); y < static_cast<int>(f.maxY()); ++y) {
       for (int x = static_cast<int>(from); x < static_cast<int>(to); ++x) {
         const auto p = driver.pixel(x, y);
-        if (std::abs(p.r - c.red * 255) < 40 && std::abs(p.g - c.green * 255) < 40 && std::abs(p.b - c.blue * 255) < 40) ++count;
+        if (std::abs(p.r - c.red * 255) < 40 && std::abs(p.g - c.green * 255) < 40 && std::abs(p.b - c.blue * 255) < 40)
+          ++count;
       }
     }
     return count;

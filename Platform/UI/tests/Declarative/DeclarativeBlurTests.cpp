@@ -12,9 +12,7 @@ class DeclarativeBlurTest : public DeclarativeFixture {};
 
 TEST_F(DeclarativeBlurTest, ABlurredSquareBleedsPastItsEdgeAndKeepsItsMiddle) {
   show(ZStack({Color::whiteColor(),
-               HStack({AnyView(Color::black()).frame(60, 60),
-                       blur(AnyView(Color::black()).frame(60, 60), 4)},
-                      40)}));
+               HStack({AnyView(Color::black()).frame(60, 60), blur(AnyView(Color::black()).frame(60, 60), 4)}, 40)}));
   // Sharp square on the left (x 20 … 80), blurred one on the right (x 120 … 180), y 120 … 180.
   EXPECT_LT(driver.pixel(50, 150).r, 10) << "sharp middle";
   EXPECT_GT(driver.pixel(18, 150).r, 245) << "nothing outside the sharp square";

@@ -35,9 +35,14 @@ struct ReuseCard : View<ReuseCard> {
     inputs->offset = offset.binding();
     std::vector<AnyView> rows{
         Text(*label).font(Font::system(18, FontWeight::Bold)).foregroundColor(Color::black()),
-        HStack({Circle().fill(Color::rgb(220, 40, 40)).frame(20, 20), Capsule().fill(Color::rgb(30, 90, 230)).frame(40, 20),
+        HStack({Circle().fill(Color::rgb(220, 40, 40)).frame(20, 20),
+                Capsule().fill(Color::rgb(30, 90, 230)).frame(40, 20),
                 RoundedRectangle(4).fill(Color::rgb(20, 160, 60)).frame(20, 20)}),
-        Rectangle().fill(Color::rgb(240, 200, 0)).frame(120, 10).offset(*offset, 0).animation(Animation::linear(1), *offset),
+        Rectangle()
+            .fill(Color::rgb(240, 200, 0))
+            .frame(120, 10)
+            .offset(*offset, 0)
+            .animation(Animation::linear(1), *offset),
     };
     if (retained) rows.push_back(Hosted(retained).frame(30, 30));
     return VStack(std::move(rows))
@@ -51,7 +56,9 @@ class DeclarativeDrawReuseTest : public DeclarativeFixture {
  protected:
   std::shared_ptr<ReuseCardInputs> inputs = std::make_shared<ReuseCardInputs>();
 
-  HostingView& showCard(std::shared_ptr<ui::View> retained = nullptr) { return show(AnyView(ReuseCard{{}, inputs, std::move(retained)})); }
+  HostingView& showCard(std::shared_ptr<ui::View> retained = nullptr) {
+    return show(AnyView(ReuseCard{{}, inputs, std::move(retained)}));
+  }
 
   /// The hosting view drawn over grey at `scale` pixels a point.
   Bitmap frame(double scale = 2) {
@@ -105,7 +112,11 @@ TEST_F(DeclarativeDrawReuseTest, AChangeToWhatItShowsDrawsItAfresh) {
   };
   const Case cases[] = {
       {"ChangedLabel", [](ReuseCardInputs& in, HostingView&) { in.label->set("Beta"); }, 2},
-      {"ResizedView", [](ReuseCardInputs&, HostingView& h) { h.setFrame({0, 0, 180, 260}); }, 2},
+      {"ResizedView",
+       [](ReuseCardInputs&, HostingView& h) {
+         h.setFrame({0, 0, 180, 260});
+       },
+       2},
       {"OtherScale", [](ReuseCardInputs&, HostingView&) {}, 3},
   };
   for (const auto& k : cases) {
@@ -180,8 +191,9 @@ class ReuseFrameSource : public GPUContentSource {
     auto next = std::make_shared<Bitmap>(30, 30);
     for (int y = 0; y < 30; ++y)
       for (int x = 0; x < 30; ++x)
-        next->setPixel(x, y, {static_cast<std::uint8_t>(c.red * 255), static_cast<std::uint8_t>(c.green * 255),
-                              static_cast<std::uint8_t>(c.blue * 255), 255});
+        next->setPixel(x, y,
+                       {static_cast<std::uint8_t>(c.red * 255), static_cast<std::uint8_t>(c.green * 255),
+                        static_cast<std::uint8_t>(c.blue * 255), 255});
     frame_ = std::move(next);
   }
   std::shared_ptr<const Bitmap> currentFrame() override { return frame_; }
@@ -201,8 +213,7 @@ TEST_F(DeclarativeDrawReuseTest, AGPUViewThatTellsItsFramesIsKeptBetweenThemAndA
   for (const bool tells : {true, false}) {
     SCOPED_TRACE(tells ? "tells its frames" : "does not tell");
     auto source = std::make_shared<ReuseFrameSource>(Color::rgb(255, 0, 0));
-    std::shared_ptr<GPUContentView> gpu =
-        tells ? ui::View::make<ReuseToldGPUView>() : ui::View::make<GPUContentView>();
+    std::shared_ptr<GPUContentView> gpu = tells ? ui::View::make<ReuseToldGPUView>() : ui::View::make<GPUContentView>();
     gpu->setSource(source);
     showCard(gpu);
     frame();
@@ -239,17 +250,18 @@ struct ScrolledCards : View<ScrolledCards> {
   AnyView body() const {
     std::vector<AnyView> cards;
     for (int i = 0; i < count; ++i) {
-      cards.push_back(VStack({
-                                 Text("Card " + std::to_string(i)).font(Font::system(16)).foregroundColor(Color::black()),
-                                 HStack({Circle().fill(Color::rgb(220, 40, 40)).frame(20, 20),
-                                         Capsule().fill(Color::rgb(30, 90, 230)).frame(40, 20),
-                                         RoundedRectangle(4).fill(Color::rgb(20, 160, 60)).frame(20, 20)}),
-                                 Rectangle().fill(Color::rgb(240, 200, 0)).frame(120, 6).offset(0, 14),
-                             })
-                          .padding(10)
-                          .background(RoundedRectangle(12).fill(Color::whiteColor()))
-                          .shadow(Color{0, 0, 0, 0.4}, 3, 0, 2)
-                          .accessibilityIdentifier("card" + std::to_string(i)));
+      cards.push_back(
+          VStack({
+                     Text("Card " + std::to_string(i)).font(Font::system(16)).foregroundColor(Color::black()),
+                     HStack({Circle().fill(Color::rgb(220, 40, 40)).frame(20, 20),
+                             Capsule().fill(Color::rgb(30, 90, 230)).frame(40, 20),
+                             RoundedRectangle(4).fill(Color::rgb(20, 160, 60)).frame(20, 20)}),
+                     Rectangle().fill(Color::rgb(240, 200, 0)).frame(120, 6).offset(0, 14),
+                 })
+              .padding(10)
+              .background(RoundedRectangle(12).fill(Color::whiteColor()))
+              .shadow(Color{0, 0, 0, 0.4}, 3, 0, 2)
+              .accessibilityIdentifier("card" + std::to_string(i)));
     }
     AnyView stack = lazy ? LazyVStack(std::move(cards), 24) : VStack(std::move(cards), 24);
     return ScrollView(std::move(stack).padding(10), ScrollOptions{});
@@ -326,14 +338,16 @@ TEST_F(DeclarativeDrawReuseTest, ACardFirstDrawnInScrolledContentIsRecordedAtOnc
 TEST_F(DeclarativeDrawReuseTest, AShadowFallsFromAllTheContentOfItsView) {
   struct Case {
     const char* name;
-    double top;     // of the 20 x 20 frame
-    double reach;   // how far right of the frame the path goes
+    double top;    // of the 20 x 20 frame
+    double reach;  // how far right of the frame the path goes
   };
   const Case cases[] = {{"ReachingPastItsFrame", 100, 40}, {"AboveTheScreen", -25, 0}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     const double reach = k.reach;
-    show(AnyView(PathShape([reach](const Rect& r) { return Path::rect({r.x(), r.y(), r.width() + reach, r.height()}); })
+    show(AnyView(PathShape([reach](const Rect& r) {
+                   return Path::rect({r.x(), r.y(), r.width() + reach, r.height()});
+                 })
                      .fill(Color::rgb(255, 0, 0))
                      .frame(20, 20)
                      .shadow(Color::black(), 0, 0, 20)
@@ -360,13 +374,16 @@ struct ReachingRows : View<ReachingRows> {
     StrokeStyle thick;
     thick.width = 14;
     for (int i = 0; i < 14; ++i) {
-      rows.push_back(ZStack({Text("Row " + std::to_string(i)).font(Font::system(16)).foregroundColor(Color::black()),
-                             PathShape([](const Rect& r) { return Path::rect({r.x() - 50, r.maxY() + 50, 20, 8}); })
-                                 .fill(Color::rgb(220, 40, 40))
-                                 .frame(40, 20),
-                             AnyView(Rectangle().stroke(Color::rgb(30, 90, 230), thick)).frame(100, 30),
-                             AnyView(Circle().fill(Color::whiteColor())).frame(20, 20).shadow(Color::black(), 6, 0, 12)})
-                         .frame(180, 40));
+      rows.push_back(
+          ZStack({Text("Row " + std::to_string(i)).font(Font::system(16)).foregroundColor(Color::black()),
+                  PathShape([](const Rect& r) {
+                    return Path::rect({r.x() - 50, r.maxY() + 50, 20, 8});
+                  })
+                      .fill(Color::rgb(220, 40, 40))
+                      .frame(40, 20),
+                  AnyView(Rectangle().stroke(Color::rgb(30, 90, 230), thick)).frame(100, 30),
+                  AnyView(Circle().fill(Color::whiteColor())).frame(20, 20).shadow(Color::black(), 6, 0, 12)})
+              .frame(180, 40));
     }
     ScrollOptions options;
     options.offset = offset.binding();

@@ -17,15 +17,18 @@ AnyView card() {
   const AnyView lip = RoundedRectangle(10).fill(Color::rgb(23, 152, 213)).frame(70, 26).offset(0, 4);
   const AnyView button = ZStack({lip, face});
   const AnyView ring = ZStack({
-      Circle().stroke(Color::white(0.85), 5),
-      TrimmedShape(Circle().shape(), 0, 0.7).stroke(Color::rgb(88, 204, 2), 5),
-  }).frame(30, 30);
-  const AnyView bar = Capsule().fill(LinearGradient{GradientStops::of({Color::rgb(252, 72, 72), Color::rgb(255, 200, 0)}),
-                                                     UnitPoint::leading(), UnitPoint::trailing()})
+                                  Circle().stroke(Color::white(0.85), 5),
+                                  TrimmedShape(Circle().shape(), 0, 0.7).stroke(Color::rgb(88, 204, 2), 5),
+                              })
+                           .frame(30, 30);
+  const AnyView bar = Capsule()
+                          .fill(LinearGradient{GradientStops::of({Color::rgb(252, 72, 72), Color::rgb(255, 200, 0)}),
+                                               UnitPoint::leading(), UnitPoint::trailing()})
                           .frame(std::nullopt, 8);
   return VStack({HStack({ring, Spacer(), button}, 0), bar}, 12)
       .padding(12)
-      .background(ZStack({RoundedRectangle(14).fill(Color::whiteColor()), RoundedRectangle(14).strokeBorder(border, 2)}))
+      .background(
+          ZStack({RoundedRectangle(14).fill(Color::whiteColor()), RoundedRectangle(14).strokeBorder(border, 2)}))
       .shadow(border, 0, 0, 3)
       .padding(10);
 }

@@ -38,8 +38,7 @@ TEST_F(DeclarativeGrayscaleTest, TheAmountMixesEachColourWithItsLuminance) {
 
 TEST_F(DeclarativeGrayscaleTest, ATranslucentColourKeepsItsAlphaOverWhatLiesBelow) {
   // Half-transparent blue over green: only the blue is drained, the green below shows through.
-  show(ZStack({Color::rgb(0, 200, 0),
-               AnyView(Color::rgb(0, 0, 255).withAlpha(0.5)).frame(40, 40).grayscale(1)}));
+  show(ZStack({Color::rgb(0, 200, 0), AnyView(Color::rgb(0, 0, 255).withAlpha(0.5)).frame(40, 40).grayscale(1)}));
   const auto mixed = driver.pixel(100, 150);
   // Blue's luminance is 18 of 255; half of it over half of the green.
   EXPECT_NEAR(mixed.r, 9, 3);

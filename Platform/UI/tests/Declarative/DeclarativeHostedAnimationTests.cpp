@@ -25,7 +25,8 @@ struct Pair : View<Pair> {
     *toggle = moved.binding();
     const bool m = *moved;
     const double w = m ? 90 : 40, h = m ? 60 : 30;
-    AnyView pair = HStack({Hosted(retained).frame(w, h), AnyView(Color::rgb(255, 0, 0)).frame(w, h).accessibilityIdentifier("twin")},
+    AnyView pair = HStack({Hosted(retained).frame(w, h),
+                           AnyView(Color::rgb(255, 0, 0)).frame(w, h).accessibilityIdentifier("twin")},
                           0)
                        .opacity(m ? 1 : 0.4);
     AnyView content = VStack({AnyView(Color::black()).frame(10, m ? 140 : 20), pair}, 0, HorizontalAlignment::Leading);
@@ -74,7 +75,8 @@ struct FollowCase {
   std::vector<double> samples;  // seconds after the change, increasing, all before the end
 };
 
-class DeclarativeHostedFollowTest : public DeclarativeHostedAnimationTest, public ::testing::WithParamInterface<FollowCase> {};
+class DeclarativeHostedFollowTest : public DeclarativeHostedAnimationTest,
+                                    public ::testing::WithParamInterface<FollowCase> {};
 
 TEST_P(DeclarativeHostedFollowTest, TheHostedFrameFollowsItsNeighboursAndSettlesOnTheLayout) {
   const FollowCase& c = GetParam();
@@ -129,7 +131,9 @@ const FollowCase kFollowCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Curves, DeclarativeHostedFollowTest, ::testing::ValuesIn(kFollowCases),
-                         [](const ::testing::TestParamInfo<FollowCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<FollowCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST_F(DeclarativeHostedAnimationTest, AnInterruptedMoveRestartsFromWhereTheViewIs) {
   showPair();

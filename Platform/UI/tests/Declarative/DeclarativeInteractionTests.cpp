@@ -138,9 +138,12 @@ TEST_F(DeclarativeInteractionTest, HighPrioritySimultaneousAndNormalGestures) {
   const auto build = [&](GesturePriority outer) {
     AnyView inner = AnyView(Color::black()).frame(50, 50).gesture(tap("inner"));
     switch (outer) {
-      case GesturePriority::Normal: return inner.gesture(tap("outer"));
-      case GesturePriority::High: return inner.highPriorityGesture(tap("outer"));
-      case GesturePriority::Simultaneous: return inner.simultaneousGesture(tap("outer"));
+      case GesturePriority::Normal:
+        return inner.gesture(tap("outer"));
+      case GesturePriority::High:
+        return inner.highPriorityGesture(tap("outer"));
+      case GesturePriority::Simultaneous:
+        return inner.simultaneousGesture(tap("outer"));
     }
     return inner;
   };
@@ -176,16 +179,17 @@ TEST_F(DeclarativeInteractionTest, AStrokedShapeTakesTouchesOnItsLineOnly) {
     Point at;
     const char* expected;
   } cases[] = {
-      {false, {100, 150}, "card"},    {false, {51, 150}, "outline"}, {false, {100, 101}, "outline"},
-      {false, {55, 150}, "card"},     {true, {100, 150}, "card"},    {true, {53, 150}, "outline"},
-      {true, {149, 190}, "outline"},  {true, {57, 150}, "card"},
+      {false, {100, 150}, "card"},   {false, {51, 150}, "outline"}, {false, {100, 101}, "outline"},
+      {false, {55, 150}, "card"},    {true, {100, 150}, "card"},    {true, {53, 150}, "outline"},
+      {true, {149, 190}, "outline"}, {true, {57, 150}, "card"},
   };
   for (const auto& c : cases) {
     log->clear();
     show(build(c.inside));
     driver.tap(c.at);
     settle();
-    EXPECT_EQ(*log, std::vector<std::string>{c.expected}) << (c.inside ? "inside " : "centred ") << c.at.x << "," << c.at.y;
+    EXPECT_EQ(*log, std::vector<std::string>{c.expected})
+        << (c.inside ? "inside " : "centred ") << c.at.x << "," << c.at.y;
   }
 }
 
@@ -203,8 +207,7 @@ TEST_F(DeclarativeInteractionTest, LongPressFiresAfterItsDurationOnTheVirtualClo
 
 TEST_F(DeclarativeInteractionTest, MagnificationFollowsTwoFingers) {
   auto scales = std::make_shared<std::vector<double>>();
-  show(AnyView(Color::black())
-           .gesture(MagnificationGesture{}.onEnded([scales](double s) { scales->push_back(s); })));
+  show(AnyView(Color::black()).gesture(MagnificationGesture{}.onEnded([scales](double s) { scales->push_back(s); })));
   driver.pinch({100, 150}, 50, 100);
   settle();
   ASSERT_EQ(scales->size(), 1u);

@@ -16,7 +16,8 @@ struct Tabs : View<Tabs> {
   AnyView body() const {
     std::vector<AnyView> columns;
     for (int i = 0; i < 3; ++i) {
-      AnyView bar = *selected == i ? matchedGeometryEffect(AnyView(Rectangle().fill(Color::black())).frame(20, 4), "underline", *ns)
+      AnyView bar = *selected == i ? matchedGeometryEffect(AnyView(Rectangle().fill(Color::black())).frame(20, 4),
+                                                           "underline", *ns)
                                          .transition(Transition::identity())
                                          .accessibilityIdentifier("bar")
                                    : EmptyView();
@@ -59,7 +60,6 @@ TEST_F(DeclarativeMatchedGeometryTest, TheNewViewSlidesFromTheOldFrameAndLandsOn
   for (int i = 0; i < 5; ++i) {
     driver.advance(0.1);
     std::cerr << "t " << i << " x " << barX() << "\n";
-
   }
   const double middle = barX();
   EXPECT_GT(middle, start + 20);

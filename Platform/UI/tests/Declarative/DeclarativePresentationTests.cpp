@@ -58,8 +58,12 @@ struct ItemScreen : View<ItemScreen> {
   AnyView body() const {
     probe->item = item.binding();
     return AnyView(Color::whiteColor())
-        .sheet(item.binding(), [p = probe](const std::string& name) { return AnyView(Content{{}, p, name}); },
-               [p = probe] { ++p->dismissed; });
+        .sheet(
+            item.binding(),
+            [p = probe](const std::string& name) {
+              return AnyView(Content{{}, p, name});
+            },
+            [p = probe] { ++p->dismissed; });
   }
 };
 

@@ -16,8 +16,7 @@ class DeclarativeReaderTest : public DeclarativeFixture {};
 
 TEST_F(DeclarativeReaderTest, GeometryReaderSeesItsSizeAndFramesInNamedAndGlobalSpaces) {
   auto seen = std::make_shared<std::vector<Rect>>();
-  show(VStack({AnyView(Color::black()).frame(std::nullopt, 100),
-               GeometryReader([seen](const GeometryProxy& g) {
+  show(VStack({AnyView(Color::black()).frame(std::nullopt, 100), GeometryReader([seen](const GeometryProxy& g) {
                  seen->push_back(g.frame(CoordinateSpace::local()));
                  seen->push_back(g.frame(CoordinateSpace::named("stack")));
                  seen->push_back(g.frame(CoordinateSpace::global()));
@@ -124,10 +123,12 @@ TEST_F(DeclarativeReaderTest, AnchorPreferencesResolveInTheOverlaysSpaceAndFollo
 TEST_F(DeclarativeReaderTest, TimelinesRebuildEveryFrameAndCanvasesDrawInTheirFrame) {
   auto builds = std::make_shared<int>(0);
   show(TimelineView([builds](double) {
-         ++*builds;
-         return CanvasView([](Canvas& c, Size s) { c.fillRect(Rect{{0, 0}, {s.width / 2, s.height}}, Color::whiteColor()); })
-             .frame(100, 100);
-       }));
+    ++*builds;
+    return CanvasView([](Canvas& c, Size s) {
+             c.fillRect(Rect{{0, 0}, {s.width / 2, s.height}}, Color::whiteColor());
+           })
+        .frame(100, 100);
+  }));
   const int before = *builds;
   driver.advance(0.5);
   EXPECT_GE(*builds - before, 25);  // about 30 frames in half a second

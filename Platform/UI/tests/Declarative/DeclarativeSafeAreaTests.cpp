@@ -59,33 +59,46 @@ const SafeAreaCase kSafeAreaCases[] = {
     {"PlainViewFillsTheSafeArea", [] { return marked(filler()); }, Rect(10, 20, 185, 250), Rect(0, 0, 200, 300)},
     {"IgnoringAllEdgesFillsTheScreen", [] { return marked(filler()).ignoresSafeArea(); }, Rect(0, 0, 200, 300),
      Rect(0, 0, 200, 300)},
-    {"IgnoringTheTopOnly", [] { return marked(filler()).ignoresSafeArea(Edges::only(Edge::Top)); }, Rect(10, 0, 185, 270),
-     Rect(0, 0, 200, 300)},
-    {"IgnoringTheSidesOnly", [] { return marked(filler()).ignoresSafeArea(Edges::horizontal()); }, Rect(0, 20, 200, 250),
-     Rect(0, 0, 200, 300)},
+    {"IgnoringTheTopOnly", [] { return marked(filler()).ignoresSafeArea(Edges::only(Edge::Top)); },
+     Rect(10, 0, 185, 270), Rect(0, 0, 200, 300)},
+    {"IgnoringTheSidesOnly", [] { return marked(filler()).ignoresSafeArea(Edges::horizontal()); },
+     Rect(0, 20, 200, 250), Rect(0, 0, 200, 300)},
     {"ViewNotTouchingAnEdgeGetsNothing", [] { return marked(filler().frame(50, 40)).ignoresSafeArea(); },
      Rect(77.5, 125, 50, 40), Rect(75, 130, 50, 40)},
     // A view of fixed height is centred in the frame it is extended to.
     {"FixedHeightBarIsCentredInItsExtendedFrame",
-     [] { return VStack({marked(filler().frame(std::nullopt, 30)).ignoresSafeArea(), Spacer()}, 0); },
+     [] {
+       return VStack({marked(filler().frame(std::nullopt, 30)).ignoresSafeArea(), Spacer()}, 0);
+     },
      Rect(0, 10, 200, 30), Rect(0, 0, 200, 30)},
     // A view as large as the screen, centred in the safe area, covers the screen exactly.
     {"ScreenSizedViewCoversTheScreen", [] { return marked(filler().frame(200, 300)).ignoresSafeArea(); },
      Rect(0, 0, 200, 300), Rect(0, 0, 200, 300)},
     {"BottomBarColourReachesUnderTheHomeIndicator",
-     [] { return VStack({Spacer(), marked(filler().frame(std::nullopt, 40)).background(Color::whiteColor())}, 0); },
+     [] {
+       return VStack({Spacer(), marked(filler().frame(std::nullopt, 40)).background(Color::whiteColor())}, 0);
+     },
      Rect(0, 230, 200, 70), Rect(0, 260, 200, 40), true},
     {"ChildOfAnIgnoringStackHasNoSafeAreaLeft",
-     [] { return VStack({marked(filler().frame(std::nullopt, 30)), Spacer()}, 0).ignoresSafeArea(); },
+     [] {
+       return VStack({marked(filler().frame(std::nullopt, 30)), Spacer()}, 0).ignoresSafeArea();
+     },
      Rect(0, 0, 200, 30), Rect(0, 0, 200, 30)},
     {"NestedStackChildAtTheTopIsKeptOutOfTheInset",
-     [] { return VStack({HStack({marked(filler().frame(40, 30)), Spacer()}, 0), Spacer()}, 0); },
+     [] {
+       return VStack({HStack({marked(filler().frame(40, 30)), Spacer()}, 0), Spacer()}, 0);
+     },
      Rect(10, 20, 40, 30), Rect(0, 0, 40, 30)},
     {"ColourBackgroundExtendsAlongTheEdgesItsViewTouches",
-     [] { return VStack({marked(filler().frame(50, 40)).background(Color::whiteColor()), Spacer()}, 0); },
+     [] {
+       return VStack({marked(filler().frame(50, 40)).background(Color::whiteColor()), Spacer()}, 0);
+     },
      Rect(77.5, 0, 50, 60), Rect(75, 0, 50, 40), true},
     {"ShapeBackgroundStaysWithItsView",
-     [] { return VStack({marked(filler().frame(50, 40)).background(RoundedRectangle(8).fill(Color::whiteColor())), Spacer()}, 0); },
+     [] {
+       return VStack(
+           {marked(filler().frame(50, 40)).background(RoundedRectangle(8).fill(Color::whiteColor())), Spacer()}, 0);
+     },
      Rect(77.5, 20, 50, 40), Rect(75, 0, 50, 40), true},
     {"ScrollViewKeepsToTheSafeArea", [] { return marked(ScrollView(filler().frame(std::nullopt, 600))); },
      Rect(10, 20, 185, 250), Rect(0, 0, 200, 300)},
@@ -120,7 +133,9 @@ const SafeAreaCase kSafeAreaCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeclarativeSafeAreaTest, ::testing::ValuesIn(kSafeAreaCases),
-                         [](const ::testing::TestParamInfo<SafeAreaCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<SafeAreaCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 class DeclarativeSafeAreaHostTest : public DeclarativeFixture {};
 
@@ -153,7 +168,10 @@ struct BarredList : View<BarredList> {
       *p = reader;
       std::vector<AnyView> rows;
       for (int i = 0; i < 40; ++i) {
-        rows.push_back(AnyView(Color::rgb(0, 0, 0)).frame(std::nullopt, 50).accessibilityIdentifier("row" + std::to_string(i)).id(i));
+        rows.push_back(AnyView(Color::rgb(0, 0, 0))
+                           .frame(std::nullopt, 50)
+                           .accessibilityIdentifier("row" + std::to_string(i))
+                           .id(i));
       }
       ScrollOptions options;
       options.offset = o.binding();
@@ -210,7 +228,9 @@ TEST_P(DeclarativeSafeAreaInsetScrollTest, ContentIsHeldClearOfTheBarAndScrollsU
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, DeclarativeSafeAreaInsetScrollTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "WithInsets" : "WithoutInsets"; });
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                           return p.param ? "WithInsets" : "WithoutInsets";
+                         });
 
 }  // namespace
 }  // namespace platform::ui::decl::test

@@ -31,7 +31,10 @@ struct Strip : View<Strip> {
       p->proxy = proxy;
       std::vector<AnyView> squares;
       for (int i = 0; i < 20; ++i) {
-        squares.push_back(AnyView(Color::rgb(i * 12, 100, 200)).frame(50, 50).accessibilityIdentifier("sq" + std::to_string(i)).id(i));
+        squares.push_back(AnyView(Color::rgb(i * 12, 100, 200))
+                              .frame(50, 50)
+                              .accessibilityIdentifier("sq" + std::to_string(i))
+                              .id(i));
       }
       ScrollOptions options;
       options.vertical = false;

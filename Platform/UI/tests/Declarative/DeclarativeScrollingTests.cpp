@@ -43,7 +43,11 @@ struct LongList : View<LongList> {
     probe->offset = offset.binding();
     std::vector<int> indices(100);
     for (int i = 0; i < 100; ++i) indices[static_cast<std::size_t>(i)] = i;
-    const AnyView rows = ForEach(indices, [](int i) { return i; }, [p = probe](int i) { return Row{{}, p, i}; });
+    const AnyView rows = ForEach(
+        indices, [](int i) { return i; },
+        [p = probe](int i) {
+          return Row{{}, p, i};
+        });
     ScrollOptions o;
     o.offset = offset.binding();
     const AnyView list = container == Container::Stack
@@ -242,8 +246,7 @@ TEST_F(DeclarativeGlideTest, AMovedGeometryReaderRebuildsOnlyAContentThatReadsIt
                      ++*builds;
                      if (readsPosition) *lastTop = proxy.frame(CoordinateSpace::global()).y();
                      return AnyView(Color::white(0.5)).frame(proxy.size().width, proxy.size().height);
-                   }))
-                       .frame(std::nullopt, 50));
+                   })).frame(std::nullopt, 50));
     for (int i = 0; i < 20; ++i) rows.push_back(AnyView(Color::white(i % 2)).frame(std::nullopt, 50));
     show(ScrollView(VStack(rows, 0), ScrollOptions{}));
     const int built = *builds;
@@ -300,11 +303,11 @@ struct PartlyPlaced : View<PartlyPlaced> {
     ScrollOptions sideways;
     sideways.vertical = false;
     sideways.horizontal = true;
-    return VStack({HStack({AnyView(Badge{{}, probe}), Text("right").accessibilityIdentifier("right")}),
-                   ScrollView(LazyHStack(cells, 4), sideways),
-                   ScrollView(LazyVStack(rows, 4), ScrollOptions{}).ignoresSafeArea(Edges::horizontal()),
-                   Text("footer")},
-                  0)
+    return VStack(
+               {HStack({AnyView(Badge{{}, probe}), Text("right").accessibilityIdentifier("right")}),
+                ScrollView(LazyHStack(cells, 4), sideways),
+                ScrollView(LazyVStack(rows, 4), ScrollOptions{}).ignoresSafeArea(Edges::horizontal()), Text("footer")},
+               0)
         .onPreferenceChange<BadgeTextKey>([p = probe](const int& text) { p->reported = text; });
   }
 };
@@ -317,14 +320,19 @@ TEST(DeclarativePartialLayout, APassThatPlacesOnlyWhatChangedPlacesItAsAWholePas
   const Case cases[] = {
       {"ARebuildThatKeepsItsSize", [](TestDriver&, BadgeProbe& p) { p.text->set(5); }},
       {"ARebuildThatChangesItsSize", [](TestDriver&, BadgeProbe& p) { p.width->set(90); }},
-      {"ADrag", [](TestDriver& d, BadgeProbe&) { d.drag({100, 250}, {100, 90}, 0.5, 10); }},
+      {"ADrag",
+       [](TestDriver& d, BadgeProbe&) {
+         d.drag({100, 250}, {100, 90}, 0.5, 10);
+       }},
       {"ADragBackOverRowsMeasuredBefore",
        [](TestDriver& d, BadgeProbe&) {
          d.drag({100, 250}, {100, 90}, 0.5, 10);
          d.drag({100, 90}, {100, 200}, 0.5, 10);
        }},
       {"ASidewaysDragBringingATallerCellIntoRange",
-       [](TestDriver& d, BadgeProbe&) { d.drag({190, 52}, {10, 52}, 0.5, 10); }},
+       [](TestDriver& d, BadgeProbe&) {
+         d.drag({190, 52}, {10, 52}, 0.5, 10);
+       }},
       {"AGlide",
        [](TestDriver& d, BadgeProbe&) {
          d.drag({100, 250}, {100, 150}, 0.1, 10);
@@ -342,7 +350,8 @@ TEST(DeclarativePartialLayout, APassThatPlacesOnlyWhatChangedPlacesItAsAWholePas
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     platform::test::TestLoop loop;
-    TestDriver driver{loop, TestDriver::customDevice({200, 300}, 1, EdgeInsets{.top = 20, .left = 10, .bottom = 30, .right = 5})};
+    TestDriver driver{
+        loop, TestDriver::customDevice({200, 300}, 1, EdgeInsets{.top = 20, .left = 10, .bottom = 30, .right = 5})};
     auto probe = std::make_shared<BadgeProbe>();
     auto host = std::make_shared<HostingView>(AnyView(PartlyPlaced{{}, probe}));
     driver.install(host);

@@ -97,7 +97,9 @@ struct ChangeWatcher : View<ChangeWatcher> {
   State<int> v{10};
   AnyView body() const {
     *value = v.binding();
-    return Text(std::to_string(*v)).onChange<int>(*v, [c = changes](const int& o, const int& n) { c->emplace_back(o, n); });
+    return Text(std::to_string(*v)).onChange<int>(*v, [c = changes](const int& o, const int& n) {
+      c->emplace_back(o, n);
+    });
   }
 };
 
@@ -252,7 +254,8 @@ struct ScaleReader : View<ScaleReader> {
 };
 
 TEST_F(DeclarativeStateTest, EnvironmentValuesHaveDefaultsAndFlowDown) {
-  show(VStack({ScaleReader{}, AnyView(ScaleReader{}).environment<DesignScaleKey>(1.04).environment<ScreenSizeKey>({390, 844})}));
+  show(VStack({ScaleReader{},
+               AnyView(ScaleReader{}).environment<DesignScaleKey>(1.04).environment<ScreenSizeKey>({390, 844})}));
   EXPECT_TRUE(showsText("1.00 375x812"));
   EXPECT_TRUE(showsText("1.04 390x844"));
   host->transformEnvironment([](EnvironmentValues& e) { e.set<DesignScaleKey>(2); });
@@ -267,7 +270,10 @@ TEST_F(DeclarativeStateTest, ChainedEnvironmentChangesApplyFromTheOutsideIn) {
   const auto doubled = [](EnvironmentValues& e) { e.set<DesignScaleKey>(e.get<DesignScaleKey>() * 2); };
   show(VStack({
       AnyView(ScaleReader{}).environment<DesignScaleKey>(1.04).environment<DesignScaleKey>(3),
-      AnyView(ScaleReader{}).environment<DesignScaleKey>(1.5).environment<ScreenSizeKey>({390, 844}).environment<DesignScaleKey>(3),
+      AnyView(ScaleReader{})
+          .environment<DesignScaleKey>(1.5)
+          .environment<ScreenSizeKey>({390, 844})
+          .environment<DesignScaleKey>(3),
       AnyView(ScaleReader{}).transformEnvironment(doubled).environment<DesignScaleKey>(1.25),
   }));
   EXPECT_TRUE(showsText("1.04 375x812"));

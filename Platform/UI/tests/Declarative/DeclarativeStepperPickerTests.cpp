@@ -18,10 +18,10 @@ TEST(StepperValueTest, StepsAreClampedIntoTheRange) {
     std::int64_t expected;
   };
   const StepperRange range{0, 1'000'000};
-  for (const Case c : {Case{50, -1, 100, 0}, Case{0, -1, 100, 0}, Case{999'950, 1, 100, 1'000'000},
-                       Case{1'000'000, 1, 100, 1'000'000}, Case{300, 1, 100, 400}, Case{300, -1, 100, 200},
-                       Case{-20, 1, 1, 0}, Case{2'000'000, -1, 1, 1'000'000},
-                       Case{std::numeric_limits<std::int64_t>::max(), 1, 100, 1'000'000}}) {
+  for (const Case c :
+       {Case{50, -1, 100, 0}, Case{0, -1, 100, 0}, Case{999'950, 1, 100, 1'000'000}, Case{1'000'000, 1, 100, 1'000'000},
+        Case{300, 1, 100, 400}, Case{300, -1, 100, 200}, Case{-20, 1, 1, 0}, Case{2'000'000, -1, 1, 1'000'000},
+        Case{std::numeric_limits<std::int64_t>::max(), 1, 100, 1'000'000}}) {
     EXPECT_EQ(stepperValue(c.value, c.direction, {.range = range, .step = c.step}), c.expected)
         << c.value << " moved " << c.direction << " by " << c.step;
   }
@@ -45,8 +45,9 @@ TEST_F(DeclarativeStepperTest, PressesMoveByTheStepAndStopAtTheBounds) {
     const char* button;
     std::int64_t expected;
   };
-  for (const Press p : {Press{"stepper.increment", 200}, Press{"stepper.increment", 200}, Press{"stepper.decrement", 100},
-                        Press{"stepper.decrement", 0}, Press{"stepper.decrement", 0}}) {
+  for (const Press p :
+       {Press{"stepper.increment", 200}, Press{"stepper.increment", 200}, Press{"stepper.decrement", 100},
+        Press{"stepper.decrement", 0}, Press{"stepper.decrement", 0}}) {
     driver.tap(center(p.button));
     settle();
     // The value holder is no observed state: rebuild so the enabled flags follow it.

@@ -18,7 +18,9 @@ struct SwitchScreen : View<SwitchScreen> {
   ControlSize size = ControlSize::Regular;
   AnyView body() const {
     auto binding = Binding<bool>([o = on] { return *o; }, [o = on](bool v) { *o = v; });
-    return Toggle(Text("Music"), binding, {.tint = Color::rgb(28, 176, 246), .size = size}).padding(8).accessibilityIdentifier("row");
+    return Toggle(Text("Music"), binding, {.tint = Color::rgb(28, 176, 246), .size = size})
+        .padding(8)
+        .accessibilityIdentifier("row");
   }
 };
 
@@ -61,7 +63,8 @@ struct SheetScreen : View<SheetScreen> {
     };
     auto onDismiss = [p = probe] { ++p->dismissed; };
     const AnyView base = Color::whiteColor();
-    return cover ? base.fullScreenCover(shown.binding(), content, onDismiss) : base.sheet(shown.binding(), content, onDismiss);
+    return cover ? base.fullScreenCover(shown.binding(), content, onDismiss)
+                 : base.sheet(shown.binding(), content, onDismiss);
   }
 };
 

@@ -23,13 +23,13 @@ TEST_F(DeclarativeTextScaleTest, ShrunkTextStaysCentredInItsFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     show(ZStack({AnyView(Color::whiteColor()), Text(c.text)
-                                                    .font(Font::system(28, FontWeight::Heavy))
-                                                    .foregroundColor(Color::black())
-                                                    .lineLimit(1)
-                                                    .minimumScaleFactor(0.2)
-                                                    .multilineTextAlignment(c.alignment)
-                                                    .frame(160, 60)
-                                                    .accessibilityIdentifier("label")}));
+                                                   .font(Font::system(28, FontWeight::Heavy))
+                                                   .foregroundColor(Color::black())
+                                                   .lineLimit(1)
+                                                   .minimumScaleFactor(0.2)
+                                                   .multilineTextAlignment(c.alignment)
+                                                   .frame(160, 60)
+                                                   .accessibilityIdentifier("label")}));
     const Rect frame = host->windowFrame(node("label"));
     const Bitmap shot = driver.render();
     int minX = shot.width(), maxX = -1;

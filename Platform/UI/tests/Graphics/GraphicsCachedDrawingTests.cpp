@@ -92,11 +92,26 @@ TEST(GraphicsCachedDrawing, RefusesAPlacementItWasNotRecordedFor) {
     std::function<void(Canvas&)> place;
   };
   const Case cases[] = {
-      {"AnotherScale", 3, [](Canvas& c) { c.clipRect({0, 0, 100, 80}); }},
-      {"HalfAPixelAway", 2, [](Canvas& c) { c.clipRect({0, 0, 100, 80}); c.translate(0.25, 0); }},
-      {"Rotated", 2, [](Canvas& c) { c.clipRect({0, 0, 100, 80}); c.rotate(0.1); }},
+      {"AnotherScale", 3,
+       [](Canvas& c) {
+         c.clipRect({0, 0, 100, 80});
+       }},
+      {"HalfAPixelAway", 2,
+       [](Canvas& c) {
+         c.clipRect({0, 0, 100, 80});
+         c.translate(0.25, 0);
+       }},
+      {"Rotated", 2,
+       [](Canvas& c) {
+         c.clipRect({0, 0, 100, 80});
+         c.rotate(0.1);
+       }},
       {"MoreToSeeThanRecorded", 2, [](Canvas&) {}},
-      {"UnderAShadow", 2, [](Canvas& c) { c.clipRect({0, 0, 100, 80}); c.setShadow({{0, 2}, 3, Color::black()}); }},
+      {"UnderAShadow", 2,
+       [](Canvas& c) {
+         c.clipRect({0, 0, 100, 80});
+         c.setShadow({{0, 2}, 3, Color::black()});
+       }},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
@@ -125,10 +140,22 @@ TEST(GraphicsCachedDrawing, AShadowCastByARecordingFallsFromWhatItHolds) {
     std::function<void(Canvas&)> paint;
   };
   const Case cases[] = {
-      {"Knob", [](Canvas& c) { c.fillPath(Path::ellipse({12, 10, 27, 27}), Color::whiteColor()); }},
-      {"SquareOfTheKnobsSize", [](Canvas& c) { c.fillPath(Path::rect({12, 10, 27, 27}), Color::whiteColor()); }},
-      {"TranslucentKnob", [](Canvas& c) { c.fillPath(Path::ellipse({12, 10, 27, 27}), Color::whiteColor().withAlpha(0.5)); }},
-      {"KnobAgain", [](Canvas& c) { c.fillPath(Path::ellipse({12, 10, 27, 27}), Color::whiteColor()); }},
+      {"Knob",
+       [](Canvas& c) {
+         c.fillPath(Path::ellipse({12, 10, 27, 27}), Color::whiteColor());
+       }},
+      {"SquareOfTheKnobsSize",
+       [](Canvas& c) {
+         c.fillPath(Path::rect({12, 10, 27, 27}), Color::whiteColor());
+       }},
+      {"TranslucentKnob",
+       [](Canvas& c) {
+         c.fillPath(Path::ellipse({12, 10, 27, 27}), Color::whiteColor().withAlpha(0.5));
+       }},
+      {"KnobAgain",
+       [](Canvas& c) {
+         c.fillPath(Path::ellipse({12, 10, 27, 27}), Color::whiteColor());
+       }},
   };
   const Color background = Color::rgb(242, 242, 247);
   for (const Point at : {Point{0, 0}, Point{40, 27}, Point{40, 27}, Point{7, 60}}) {
@@ -165,7 +192,9 @@ TEST(GraphicsCachedDrawing, ARecordingCoveredByABackgroundHoldsTheBackground) {
     c.fillRect({-10, -10, 200, 200}, Color::rgb(242, 242, 247));
     paintCachedScene(c);
   };
-  const Bitmap direct = drawnCachedScene(2, [](Canvas& c) { c.fillRect({-10, -10, 200, 200}, Color::rgb(242, 242, 247)); });
+  const Bitmap direct = drawnCachedScene(2, [](Canvas& c) {
+    c.fillRect({-10, -10, 200, 200}, Color::rgb(242, 242, 247));
+  });
   Bitmap composed(direct.width(), direct.height());
   {
     Canvas c(composed, 2);
@@ -256,8 +285,9 @@ void paintScaledPicture(Canvas& c) {
   Bitmap cells(12, 10);
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 12; ++x)
-      cells.setPixel(x, y, {static_cast<std::uint8_t>(x * 20), static_cast<std::uint8_t>(y * 25),
-                            static_cast<std::uint8_t>((x * 7 + y * 11) % 5 * 60), 255});
+      cells.setPixel(x, y,
+                     {static_cast<std::uint8_t>(x * 20), static_cast<std::uint8_t>(y * 25),
+                      static_cast<std::uint8_t>((x * 7 + y * 11) % 5 * 60), 255});
   c.fillPath(Path::roundedRect({4, 4, 128, 138}, 12), Color::rgb(240, 240, 240));
   c.drawImage(Image(std::move(cells)), {8, 8, 120, 100}, ContentMode::ScaleToFill, Interpolation::None);
   c.fillPath(Path::ellipse({14, 84, 18, 18}), Color::whiteColor());
@@ -282,7 +312,12 @@ TEST(GraphicsCachedDrawing, ARecordingOfAPictureScaledUpComposesThePictureDrawin
       {"AsRecorded", [](Canvas&) {}, {}, true},
       {"MovedUpToTheMiddleOfACell", [](Canvas&) {}, {3, -13.5}, true},
       {"MovedDownPartlyOffTheCanvas", [](Canvas&) {}, {-6, 30}, true},
-      {"UnderAClipThroughTheCells", [](Canvas& c) { c.clipRect({0, 33.5, 140, 40}); }, {0, -2}, true},
+      {"UnderAClipThroughTheCells",
+       [](Canvas& c) {
+         c.clipRect({0, 33.5, 140, 40});
+       },
+       {0, -2},
+       true},
       {"OverAnotherPicture", [](Canvas&) {}, {1, 7}, false},
   };
   for (const auto& k : cases) {
@@ -322,16 +357,16 @@ TEST(GraphicsCachedDrawing, AClearPaintedLateGivesThePictureAClearAtOnceGives) {
   const auto card = recordedWhole(400, 300, kScale, paintOpaqueCard, Rect{8, 8, 124, 94});
   ASSERT_NE(card, nullptr);
   const Color background = Color::rgb(250, 250, 250);
-  const auto compose = [&](Point moved) {
-    return [&, moved](Canvas& c) { ASSERT_TRUE(c.drawCached(*card, moved)); };
-  };
+  const auto compose = [&](Point moved) { return [&, moved](Canvas& c) { ASSERT_TRUE(c.drawCached(*card, moved)); }; };
   const auto then = [](std::function<void(Canvas&)> a, std::function<void(Canvas&)> b) {
     return [a, b](Canvas& c) {
       a(c);
       b(c);
     };
   };
-  const auto veil = [](Canvas& c) { c.fillPath(Path::ellipse({60, 50, 90, 60}), Color::rgb(200, 0, 80).withAlpha(0.4)); };
+  const auto veil = [](Canvas& c) {
+    c.fillPath(Path::ellipse({60, 50, 90, 60}), Color::rgb(200, 0, 80).withAlpha(0.4));
+  };
   struct Case {
     const char* name;
     Color clear;
@@ -378,7 +413,10 @@ TEST(GraphicsCachedDrawing, AClearPaintedLateGivesThePictureAClearAtOnceGives) {
          c.clipPath(Path::roundedRect({20, 20, 80, 60}, 20));
          c.fillRect({0, 0, 150, 120}, Color::rgb(90, 10, 10));
        }},
-      {"TranslucentRectangle", background, [&](Canvas& c) { c.fillRect({10.5, 20, 50, 40}, Color::rgb(90, 10, 10).withAlpha(0.5)); }},
+      {"TranslucentRectangle", background,
+       [&](Canvas& c) {
+         c.fillRect({10.5, 20, 50, 40}, Color::rgb(90, 10, 10).withAlpha(0.5));
+       }},
       // Backgrounds over the whole canvas, stacked (a screen's, a list's over it): each replaces
       // every pixel, so each is owed as a clear is.
       {"OpaqueRectanglesOverTheWholeCanvasStacked", background,
@@ -402,7 +440,9 @@ TEST(GraphicsCachedDrawing, AClearPaintedLateGivesThePictureAClearAtOnceGives) {
          c.endTransparencyLayer();
        }},
       {"OpaqueRectangleOnePixelShortOfTheCanvas", background,
-       [&](Canvas& c) { c.fillRect({0, 0, 150, 119.5}, Color::rgb(90, 10, 10)); }},
+       [&](Canvas& c) {
+         c.fillRect({0, 0, 150, 119.5}, Color::rgb(90, 10, 10));
+       }},
       {"AShadowedFillAndAStroke", background,
        [&](Canvas& c) {
          compose({})(c);

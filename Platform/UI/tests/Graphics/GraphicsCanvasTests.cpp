@@ -59,7 +59,10 @@ TEST(GraphicsCanvas, DrawsOverTheTargetsExistingPixels) {
   Bitmap b(4, 4);
   b.setPixel(0, 0, {10, 20, 30, 255});
   b.setPixel(3, 3, {200, 100, 0, 128});
-  { Canvas c(b, 1); c.fillRect({1, 1, 1, 1}, kCanvasBlue); }
+  {
+    Canvas c(b, 1);
+    c.fillRect({1, 1, 1, 1}, kCanvasBlue);
+  }
   EXPECT_EQ(b.pixel(0, 0), (Bitmap::RGBA{10, 20, 30, 255}));
   EXPECT_EQ(b.pixel(3, 3).a, 128);
   EXPECT_NEAR(b.pixel(3, 3).r, 200, 1);
@@ -81,27 +84,49 @@ TEST(GraphicsCanvas, TakesInAndGivesBackTheTargetOnlyWhenItMatters) {
   const auto outside = [&](Bitmap& b) { b.setPixel(3, 3, written); };
   const std::vector<Case> cases = {
       {"nothing drawn", [&](Canvas&, Bitmap& b) { outside(b); }, before, written},
-      {"flushed, then nothing drawn", [&](Canvas& c, Bitmap& b) { c.fillRect({1, 1, 1, 1}, kCanvasBlue); c.flush(); outside(b); },
+      {"flushed, then nothing drawn",
+       [&](Canvas& c, Bitmap& b) {
+         c.fillRect({1, 1, 1, 1}, kCanvasBlue);
+         c.flush();
+         outside(b);
+       },
        before, written},
-      {"drawn again after the flush", [&](Canvas& c, Bitmap& b) {
+      {"drawn again after the flush",
+       [&](Canvas& c, Bitmap& b) {
          c.fillRect({1, 1, 1, 1}, kCanvasBlue);
          c.flush();
          outside(b);
          c.fillRect({1, 2, 1, 1}, kCanvasBlue);
-       }, before, {0, 0, 0, 0}},
-      {"first drawn after a write behind its back", [&](Canvas& c, Bitmap& b) {
+       },
+       before,
+       {0, 0, 0, 0}},
+      {"first drawn after a write behind its back",
+       [&](Canvas& c, Bitmap& b) {
          outside(b);
          c.fillRect({1, 1, 1, 1}, kCanvasBlue);
-       }, before, written},
+       },
+       before, written},
       {"cleared first", [&](Canvas& c, Bitmap&) { c.clear(kCanvasBlue); }, blue, blue},
-      {"clipped, then cleared", [&](Canvas& c, Bitmap&) { c.clipRect({2, 2, 2, 2}); c.clear(kCanvasBlue); }, before, blue},
-      {"cleared in a layer", [&](Canvas& c, Bitmap&) {
+      {"clipped, then cleared",
+       [&](Canvas& c, Bitmap&) {
+         c.clipRect({2, 2, 2, 2});
+         c.clear(kCanvasBlue);
+       },
+       before, blue},
+      {"cleared in a layer",
+       [&](Canvas& c, Bitmap&) {
          c.beginTransparencyLayer(1);
          c.clipRect({2, 2, 2, 2});
          c.clear(kCanvasBlue);
          c.endTransparencyLayer();
-       }, before, blue},
-      {"drawn, then cleared", [&](Canvas& c, Bitmap&) { c.fillRect({3, 3, 1, 1}, kCanvasRed); c.clear(kCanvasBlue); }, blue, blue},
+       },
+       before, blue},
+      {"drawn, then cleared",
+       [&](Canvas& c, Bitmap&) {
+         c.fillRect({3, 3, 1, 1}, kCanvasRed);
+         c.clear(kCanvasBlue);
+       },
+       blue, blue},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -234,10 +259,10 @@ TEST(GraphicsCanvas, StrokesGolden) {
     c.strokePath(under, kCanvasGreen, bad);
   });
   EXPECT_TRUE(matchesGolden(b, "graphics_strokes"));
-  EXPECT_EQ(at(b, 8.5, 8.2).r, 255);   // butt: nothing before the start
-  EXPECT_EQ(at(b, 8.5, 18.2).r, 75);   // round cap reaches back
-  EXPECT_EQ(at(b, 8.5, 28.2).r, 75);   // square cap too
-  EXPECT_EQ(at(b, 30.2, 58).g, 204);   // invalid dashes: a solid line
+  EXPECT_EQ(at(b, 8.5, 8.2).r, 255);  // butt: nothing before the start
+  EXPECT_EQ(at(b, 8.5, 18.2).r, 75);  // round cap reaches back
+  EXPECT_EQ(at(b, 8.5, 28.2).r, 75);  // square cap too
+  EXPECT_EQ(at(b, 30.2, 58).g, 204);  // invalid dashes: a solid line
 }
 
 TEST(GraphicsCanvas, EvenOddFillGolden) {
@@ -259,8 +284,8 @@ TEST(GraphicsCanvas, EvenOddFillGolden) {
     c.fillPath(star({60, 21}, 18), kInk, true);
   });
   EXPECT_TRUE(matchesGolden(b, "graphics_even_odd"));
-  EXPECT_EQ(at(b, 20, 22).r, 75);    // non-zero: the centre is filled
-  EXPECT_EQ(at(b, 60, 22).r, 255);   // even-odd: the centre is a hole
+  EXPECT_EQ(at(b, 20, 22).r, 75);   // non-zero: the centre is filled
+  EXPECT_EQ(at(b, 60, 22).r, 255);  // even-odd: the centre is a hole
 }
 
 TEST(GraphicsCanvas, GradientsGolden) {
@@ -305,7 +330,7 @@ TEST(GraphicsCanvas, ShadowsGolden) {
   });
   EXPECT_TRUE(matchesGolden(b, "graphics_shadows"));
   EXPECT_EQ(at(b, 25, 41.5).r, 229);  // the hard shadow's edge below the card
-  EXPECT_LT(at(b, 75, 41).r, 250);     // the soft shadow reaches below the disc
+  EXPECT_LT(at(b, 75, 41).r, 250);    // the soft shadow reaches below the disc
   EXPECT_GT(at(b, 75, 46.5).r, at(b, 75, 41).r);
 }
 
@@ -385,9 +410,9 @@ TEST(GraphicsCanvas, TemplateTintAndContentModesGolden) {
     c.drawImage(templ, {0, 40, 80, 20}, ContentMode::ScaleToFill, Interpolation::None, kInk);
   });
   EXPECT_TRUE(matchesGolden(b, "graphics_template_tint"));
-  EXPECT_EQ(at(b, 10, 10), (Bitmap::RGBA{28, 176, 246, 255}));  // aspect fit: 40 × 20 exactly
-  EXPECT_EQ(at(b, 50, 10), (Bitmap::RGBA{200, 30, 30, 255}));   // original colours kept
-  EXPECT_EQ(at(b, 2, 22), (Bitmap::RGBA{88, 204, 2, 255}));     // aspect fill covers the box
+  EXPECT_EQ(at(b, 10, 10), (Bitmap::RGBA{28, 176, 246, 255}));   // aspect fit: 40 × 20 exactly
+  EXPECT_EQ(at(b, 50, 10), (Bitmap::RGBA{200, 30, 30, 255}));    // original colours kept
+  EXPECT_EQ(at(b, 2, 22), (Bitmap::RGBA{88, 204, 2, 255}));      // aspect fill covers the box
   EXPECT_EQ(at(b, 45, 30), (Bitmap::RGBA{255, 255, 255, 255}));  // centre: 8 × 4 in the middle only
   EXPECT_EQ(at(b, 59, 30), (Bitmap::RGBA{200, 30, 30, 255}));
 }
@@ -412,7 +437,8 @@ TEST(GraphicsCanvas, ImageAlphaMatchesATransparencyLayer) {
   const AlphaCase cases[] = {
       {"plain, stretched", &original, std::nullopt, ContentMode::ScaleToFill, 0.35, 0.35},
       {"template tinted", &templ, kCanvasBlue, ContentMode::AspectFit, 0.6, 0.6},
-      {"template with a translucent tint", &templ, Color::rgb(88, 204, 2).withAlpha(0.5), ContentMode::ScaleToFill, 0.5, 0.5},
+      {"template with a translucent tint", &templ, Color::rgb(88, 204, 2).withAlpha(0.5), ContentMode::ScaleToFill, 0.5,
+       0.5},
       {"aspect fill, clipped", &original, std::nullopt, ContentMode::AspectFill, 0.8, 0.8},
       {"opaque", &original, std::nullopt, ContentMode::Center, 1, 1},
       {"above one is opaque", &original, std::nullopt, ContentMode::ScaleToFill, 3, 1},
@@ -461,7 +487,7 @@ TEST(GraphicsCanvas, NineSliceKeepsCapsAndStretchesTheMiddle) {
     c.drawImageNineSlice(image, {0, 0, 40, 20}, {1, 1, 1, 1});
   }
   EXPECT_EQ(b.pixel(0, 20), (Bitmap::RGBA{75, 75, 75, 255}));
-  EXPECT_EQ(b.pixel(40, 1), (Bitmap::RGBA{75, 75, 75, 255}));   // top cap stays 1 point high
+  EXPECT_EQ(b.pixel(40, 1), (Bitmap::RGBA{75, 75, 75, 255}));    // top cap stays 1 point high
   EXPECT_EQ(b.pixel(40, 20), (Bitmap::RGBA{255, 255, 0, 255}));  // the middle stretched
   EXPECT_EQ(b.pixel(78, 20), (Bitmap::RGBA{75, 75, 75, 255}));
   EXPECT_EQ(b.pixel(40, 38), (Bitmap::RGBA{75, 75, 75, 255}));
@@ -496,8 +522,8 @@ TEST(GraphicsCanvas, ClipsMasksAndLayersGolden) {
   });
   EXPECT_TRUE(matchesGolden(b, "graphics_clips"));
   EXPECT_EQ(at(b, 20, 20).b, 246);
-  EXPECT_EQ(at(b, 2, 2).b, 255);                 // outside the clip circle
-  EXPECT_EQ(at(b, 60, 20).g, 255);               // the even-odd hole
+  EXPECT_EQ(at(b, 2, 2).b, 255);    // outside the clip circle
+  EXPECT_EQ(at(b, 60, 20).g, 255);  // the even-odd hole
   EXPECT_EQ(at(b, 60, 7).g, 204);
   EXPECT_GT(at(b, 86, 10).g, at(b, 114, 10).g);  // the mask fades in to the right
   EXPECT_EQ(at(b, 94, 34), at(b, 94, 26));       // overlap equals single coverage
@@ -511,7 +537,7 @@ TEST(GraphicsCanvas, LayersAndMasksComposeWithShadow) {
     c.beginTransparencyLayer(1);
     c.fillRect({5, 5, 10, 10}, kCanvasRed);
     c.fillRect({10, 5, 10, 10}, kCanvasRed);  // one shadow for the layer, under both squares
-    c.save();                           // left open: ended with the layer
+    c.save();                                 // left open: ended with the layer
     c.endTransparencyLayer();
     c.restore();  // unbalanced after the layer: ignored
   }
@@ -542,12 +568,15 @@ TEST(GraphicsCanvas, SystemSymbolsGolden) {
   const auto names = systemSymbolNames();
   const int columns = 8;
   const int rows = static_cast<int>((names.size() + columns - 1) / columns);
-  const Bitmap b = render(columns * 24, rows * 24, [&](Canvas& c) {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      const double x = static_cast<double>(i % columns) * 24, y = static_cast<double>(i / columns) * 24;
-      drawSystemSymbol(c, names[i], {x + 2, y + 2, 20, 20}, kInk, FontWeight::Semibold);
-    }
-  }, 1);
+  const Bitmap b = render(
+      columns * 24, rows * 24,
+      [&](Canvas& c) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+          const double x = static_cast<double>(i % columns) * 24, y = static_cast<double>(i / columns) * 24;
+          drawSystemSymbol(c, names[i], {x + 2, y + 2, 20, 20}, kInk, FontWeight::Semibold);
+        }
+      },
+      1);
   EXPECT_TRUE(matchesGolden(b, "graphics_system_symbols"));
 }
 

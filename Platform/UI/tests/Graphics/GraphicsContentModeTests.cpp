@@ -18,10 +18,10 @@ TEST(GraphicsContentModes, PinnedModesKeepTheNaturalSizeAtTheirSide) {
     Point outside;  // one it does not
   };
   const Case cases[] = {
-      {ContentMode::Center, {25, 25}, {5, 5}},      {ContentMode::Top, {25, 5}, {25, 45}},
-      {ContentMode::Bottom, {25, 45}, {25, 5}},     {ContentMode::Left, {5, 25}, {45, 25}},
-      {ContentMode::Right, {45, 25}, {5, 25}},      {ContentMode::TopLeft, {5, 5}, {45, 45}},
-      {ContentMode::TopRight, {45, 5}, {5, 5}},     {ContentMode::BottomLeft, {5, 45}, {45, 5}},
+      {ContentMode::Center, {25, 25}, {5, 5}},       {ContentMode::Top, {25, 5}, {25, 45}},
+      {ContentMode::Bottom, {25, 45}, {25, 5}},      {ContentMode::Left, {5, 25}, {45, 25}},
+      {ContentMode::Right, {45, 25}, {5, 25}},       {ContentMode::TopLeft, {5, 5}, {45, 45}},
+      {ContentMode::TopRight, {45, 5}, {5, 5}},      {ContentMode::BottomLeft, {5, 45}, {45, 5}},
       {ContentMode::BottomRight, {45, 45}, {5, 45}}, {ContentMode::Redraw, {5, 5}, {-1, -1}},
   };
   for (const auto& c : cases) {

@@ -29,8 +29,11 @@ void drawScene(Canvas& c) {
   c.fillRect({14, 10, 10, 10}, Color::rgb(88, 204, 2));
   c.endTransparencyLayer();
   Bitmap sprite(3, 3);
-  for (int i = 0; i < 9; ++i) sprite.setPixel(i % 3, i / 3, {static_cast<std::uint8_t>(i * 28), 90, 200, static_cast<std::uint8_t>(120 + i * 15)});
-  c.drawImage(Image(std::move(sprite)), {20, 2, 9, 9}, ContentMode::ScaleToFill, Interpolation::None, std::nullopt, 0.7);
+  for (int i = 0; i < 9; ++i)
+    sprite.setPixel(i % 3, i / 3,
+                    {static_cast<std::uint8_t>(i * 28), 90, 200, static_cast<std::uint8_t>(120 + i * 15)});
+  c.drawImage(Image(std::move(sprite)), {20, 2, 9, 9}, ContentMode::ScaleToFill, Interpolation::None, std::nullopt,
+              0.7);
   c.setShadow({{1, 2}, 2, Color::black().withAlpha(0.4)});
   StrokeStyle stroke;
   stroke.width = 1.5;
@@ -46,8 +49,9 @@ Bitmap patterned(int w, int h) {
   Bitmap b(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      b.setPixel(x, y, {static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 11), 130,
-                        static_cast<std::uint8_t>((x + y) % 3 == 0 ? 255 : 60 + x * 3)});
+      b.setPixel(x, y,
+                 {static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 11), 130,
+                  static_cast<std::uint8_t>((x + y) % 3 == 0 ? 255 : 60 + x * 3)});
   return b;
 }
 
@@ -101,12 +105,31 @@ TEST(GraphicsFrameBuffer, AReusedSurfaceNeverShowsTheLastCanvassPixels) {
   };
   const RGBA before{10, 20, 30, 255};
   const std::vector<Case> cases = {
-      {"drawn over the target", [](Canvas& c) { c.fillRect({6, 6, 2, 2}, Color::rgb(28, 176, 246)); }, before, blue},
-      {"drawn through a clip", [](Canvas& c) { c.clipRect({6, 6, 2, 2}); c.clear(Color::rgb(28, 176, 246)); }, before, blue},
-      {"cleared to nothing", [](Canvas& c) { c.clear(Color::clear()); c.fillRect({6, 6, 2, 2}, Color::rgb(28, 176, 246)); },
-       {0, 0, 0, 0}, blue},
+      {"drawn over the target",
+       [](Canvas& c) {
+         c.fillRect({6, 6, 2, 2}, Color::rgb(28, 176, 246));
+       },
+       before, blue},
+      {"drawn through a clip",
+       [](Canvas& c) {
+         c.clipRect({6, 6, 2, 2});
+         c.clear(Color::rgb(28, 176, 246));
+       },
+       before, blue},
+      {"cleared to nothing",
+       [](Canvas& c) {
+         c.clear(Color::clear());
+         c.fillRect({6, 6, 2, 2}, Color::rgb(28, 176, 246));
+       },
+       {0, 0, 0, 0},
+       blue},
       {"handed to Cairo", [](Canvas& c) { c.nativeContext(); }, before, {0, 0, 0, 0}},
-      {"given a transparent bitmap", [](Canvas& c) { c.drawBitmap(Bitmap(8, 8), {0, 0, 8, 8}); }, before, {0, 0, 0, 0}},
+      {"given a transparent bitmap",
+       [](Canvas& c) {
+         c.drawBitmap(Bitmap(8, 8), {0, 0, 8, 8});
+       },
+       before,
+       {0, 0, 0, 0}},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
@@ -162,7 +185,10 @@ TEST(GraphicsFrameBuffer, KeepsItsStorageWhileTheSizeStays) {
   EXPECT_THROW(moved.resize(-1, 2), std::invalid_argument);
 
   FrameBuffer empty;
-  { Canvas c(empty, 2); c.fillRect({0, 0, 10, 10}, Color::black()); }  // draws nothing, fails nothing
+  {
+    Canvas c(empty, 2);
+    c.fillRect({0, 0, 10, 10}, Color::black());
+  }  // draws nothing, fails nothing
   EXPECT_TRUE(empty.toBitmap().isEmpty());
   EXPECT_THROW(empty.encodePNG(), std::runtime_error);
 }

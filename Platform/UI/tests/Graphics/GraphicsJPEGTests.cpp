@@ -81,7 +81,9 @@ TEST(GraphicsJPEGTests, RefusesBrokenTruncatedAndOversizedFiles) {
       {"empty", {}, 64u << 20},
       {"not a JPEG", png, 64u << 20},
       {"start marker only", {0xFF, 0xD8, 0xFF}, 64u << 20},
-      {"baseline cut in half", {baseline.begin(), baseline.begin() + static_cast<long>(baseline.size() / 2)}, 64u << 20},
+      {"baseline cut in half",
+       {baseline.begin(), baseline.begin() + static_cast<long>(baseline.size() / 2)},
+       64u << 20},
       {"progressive cut in half", {good.begin(), good.begin() + static_cast<long>(good.size() / 2)}, 64u << 20},
       {"more pixels than allowed", good, 64 * 48 - 1},
   };
@@ -89,8 +91,8 @@ TEST(GraphicsJPEGTests, RefusesBrokenTruncatedAndOversizedFiles) {
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(decodeJPEG(c.bytes, c.maxPixels));
     int calls = 0;
-    EXPECT_FALSE(decodeJPEGProgressively(c.bytes, [&](int, const Bitmap&, bool final) { calls += final ? 1 : 0; },
-                                                 c.maxPixels));
+    EXPECT_FALSE(decodeJPEGProgressively(
+        c.bytes, [&](int, const Bitmap&, bool final) { calls += final ? 1 : 0; }, c.maxPixels));
     EXPECT_EQ(calls, 0) << "no final picture for a refused file";
   }
   // Damage inside the entropy-coded data is not detectable in general; it must not crash.

@@ -160,7 +160,7 @@ TEST(GraphicsPath, QuadraticCurvesAndCloseRestartAtTheSubpathStart) {
   p.close();
   EXPECT_TRUE(p.contains({50, 40}));
   EXPECT_FALSE(p.contains({50, 60}));  // the curve peaks at y = 50
-  p.lineTo({0, -50});  // continues from (0, 0)
+  p.lineTo({0, -50});                  // continues from (0, 0)
   p.lineTo({100, -50});
   EXPECT_TRUE(p.contains({20, -30}));
   EXPECT_FALSE(p.contains({60, -10}));

@@ -40,10 +40,14 @@ TEST(GraphicsPhotoOrientation, EachOrientationPutsTheStoredPictureUpright) {
     const char* upright;
   };
   const Case cases[] = {
-      {PhotoOrientation::Up, "abc/def"},        {PhotoOrientation::UpMirrored, "cba/fed"},
-      {PhotoOrientation::Down, "fed/cba"},      {PhotoOrientation::DownMirrored, "def/abc"},
-      {PhotoOrientation::LeftMirrored, "ad/be/cf"}, {PhotoOrientation::Right, "da/eb/fc"},
-      {PhotoOrientation::RightMirrored, "fc/eb/da"}, {PhotoOrientation::Left, "cf/be/ad"},
+      {PhotoOrientation::Up, "abc/def"},
+      {PhotoOrientation::UpMirrored, "cba/fed"},
+      {PhotoOrientation::Down, "fed/cba"},
+      {PhotoOrientation::DownMirrored, "def/abc"},
+      {PhotoOrientation::LeftMirrored, "ad/be/cf"},
+      {PhotoOrientation::Right, "da/eb/fc"},
+      {PhotoOrientation::RightMirrored, "fc/eb/da"},
+      {PhotoOrientation::Left, "cf/be/ad"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.orientation));
@@ -62,7 +66,8 @@ TEST(GraphicsPhotoOrientation, APictureOfManyBlocksTurnsWhole) {
   Bitmap stored(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      stored.setPixel(x, y, {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x + y), 255});
+      stored.setPixel(
+          x, y, {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x + y), 255});
   const auto same = [](const Bitmap& a, const Bitmap& b) {
     if (a.width() != b.width() || a.height() != b.height()) return false;
     for (int y = 0; y < a.height(); ++y)
@@ -80,8 +85,8 @@ TEST(GraphicsPhotoOrientation, APictureOfManyBlocksTurnsWhole) {
   EXPECT_TRUE(same(rotatedCounterClockwise(turned), stored));
   EXPECT_TRUE(same(rotatedClockwise(turned), rotatedHalfTurn(stored)));
   EXPECT_TRUE(same(rotatedClockwise(rotatedClockwise(rotatedClockwise(turned))), stored));
-  for (const auto mirror : {PhotoOrientation::UpMirrored, PhotoOrientation::DownMirrored, PhotoOrientation::LeftMirrored,
-                            PhotoOrientation::RightMirrored}) {
+  for (const auto mirror : {PhotoOrientation::UpMirrored, PhotoOrientation::DownMirrored,
+                            PhotoOrientation::LeftMirrored, PhotoOrientation::RightMirrored}) {
     SCOPED_TRACE(static_cast<int>(mirror));
     EXPECT_TRUE(same(uprightBitmap(uprightBitmap(stored, mirror), mirror), stored));
   }
@@ -171,11 +176,9 @@ TEST(GraphicsPhotoDecoding, ThumbnailsAreUprightAndNoLargerThanAsked) {
     int expectWidth, expectHeight;
   };
   const Case cases[] = {
-      {64, 48, 1, 1024, 64, 48},  // smaller than asked: kept
-      {640, 480, 1, 100, 100, 75},
-      {640, 480, 6, 100, 75, 100},  // turned: sides swap
-      {640, 480, 8, 32, 24, 32},
-      {3000, 8, 1, 1024, 1024, 3},
+      {64, 48, 1, 1024, 64, 48},                                 // smaller than asked: kept
+      {640, 480, 1, 100, 100, 75}, {640, 480, 6, 100, 75, 100},  // turned: sides swap
+      {640, 480, 8, 32, 24, 32},   {3000, 8, 1, 1024, 1024, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " o" + std::to_string(c.orientation));

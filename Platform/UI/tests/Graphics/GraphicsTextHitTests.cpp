@@ -16,7 +16,7 @@ TEST(GraphicsTextHit, CharacterIndexFollowsThePoint) {
   EXPECT_GT(used.width(), 40);
   const double y = used.midY();
   EXPECT_EQ(layout.characterIndexAtPoint({1, y}), 0u);
-  EXPECT_EQ(layout.characterIndexAtPoint({used.maxX() - 1, y}), 7u);  // characters, not bytes
+  EXPECT_EQ(layout.characterIndexAtPoint({used.maxX() - 1, y}), 7u);    // characters, not bytes
   EXPECT_EQ(layout.characterIndexAtPoint({used.maxX() + 100, y}), 7u);  // beside the line: its nearest character
   EXPECT_FALSE(TextLayout("", style).characterIndexAtPoint({0, 0}));
 

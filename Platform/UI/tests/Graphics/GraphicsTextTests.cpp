@@ -151,7 +151,8 @@ TEST(GraphicsText, DrawsInsideItsBoxWithOutlines) {
     for (int x = 0; x < 120; ++x) EXPECT_LT(plainPixels.pixel(x, y).a, 32);
   bool dark = false;
   for (int y = 0; y < 60; ++y)
-    for (int x = 0; x < 120; ++x) dark = dark || (outlinedPixels.pixel(x, y).a > 200 && outlinedPixels.pixel(x, y).r < 30);
+    for (int x = 0; x < 120; ++x)
+      dark = dark || (outlinedPixels.pixel(x, y).a > 200 && outlinedPixels.pixel(x, y).r < 30);
   EXPECT_TRUE(dark);
 }
 

@@ -56,10 +56,10 @@ TEST_F(HostsHeadlessTest, DrawsTheStackAtTheDeviceScaleWithHigherLevelsAndLaterW
     int x, y;  // pixels
     RGBA expected;
   } cases[] = {
-      {0, 0, kPixelGreen},   {59, 9, kPixelGreen},  {49, 19, kPixelGreen},  // the green window: 30 × 10 points
-      {60, 0, kPixelRed},    {0, 20, kPixelRed},                       // just past it
-      {50, 10, kPixelBlue},  {69, 29, kPixelBlue},                     // the alert window covers the green one
-      {70, 10, kPixelRed},   {79, 59, kPixelRed},
+      {0, 0, kPixelGreen},  {59, 9, kPixelGreen}, {49, 19, kPixelGreen},  // the green window: 30 × 10 points
+      {60, 0, kPixelRed},   {0, 20, kPixelRed},                           // just past it
+      {50, 10, kPixelBlue}, {69, 29, kPixelBlue},                         // the alert window covers the green one
+      {70, 10, kPixelRed},  {79, 59, kPixelRed},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(frame.pixel(c.x, c.y), c.expected) << "at pixel " << c.x << ", " << c.y;
@@ -74,8 +74,8 @@ TEST_F(HostsHeadlessTest, TheBackgroundShowsWhereNoWindowDrawsAndOneWindowRender
   HeadlessHost host;
   host.setBackgroundColor(Color::rgb(0, 255, 0));
   const Bitmap alone = host.renderFrame(*bottom);
-  EXPECT_EQ(alone.pixel(10, 10), kPixelRed);    // the window above is not drawn
-  EXPECT_EQ(alone.pixel(50, 10), kPixelGreen);  // nor anything else
+  EXPECT_EQ(alone.pixel(10, 10), kPixelRed);          // the window above is not drawn
+  EXPECT_EQ(alone.pixel(50, 10), kPixelGreen);        // nor anything else
   EXPECT_TRUE(WindowStack::shared().needsDisplay());  // the stack's frame is still to come
 
   top->setHidden(true);

@@ -319,7 +319,9 @@ TEST_F(HostsDesktopTest, DesktopButtonsAreOneFingerOrATwoFingerPanUnderThePointe
     Button button;
     bool control;
     std::size_t fingers;
-  } cases[] = {{"left", Button::Left, false, 1}, {"right", Button::Right, false, 2}, {"middle", Button::Middle, false, 2},
+  } cases[] = {{"left", Button::Left, false, 1},
+               {"right", Button::Right, false, 2},
+               {"middle", Button::Middle, false, 2},
                {"control-left pinches", Button::Left, true, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -330,7 +332,8 @@ TEST_F(HostsDesktopTest, DesktopButtonsAreOneFingerOrATwoFingerPanUnderThePointe
     d.buttonUp(c.button == Button::Left ? Button::Right : Button::Left, {200, 230});  // another button: nothing
     d.buttonUp(c.button, {200, 240});
     driver.settle();
-    ASSERT_EQ(target->phases(), (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved, TouchPhase::Ended}));
+    ASSERT_EQ(target->phases(),
+              (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved, TouchPhase::Ended}));
     for (const auto& cb : target->callbacks) ASSERT_EQ(cb.locations.size(), c.fingers);
     if (c.fingers == 1) {
       EXPECT_EQ(target->callbacks[1].locations, (std::vector<Point>{{200, 230}}));
@@ -352,9 +355,12 @@ TEST_F(HostsDesktopTest, TheWheelScrollsTheScrollViewUnderThePointerAndZoomsElse
   namespace decl = platform::ui::decl;
   std::vector<decl::AnyView> rows;
   for (int i = 0; i < 20; ++i)
-    rows.push_back(decl::AnyView(Color::rgb(10 * i, 0, 0)).frame(400, 50).accessibilityIdentifier("row" + std::to_string(i)));
+    rows.push_back(
+        decl::AnyView(Color::rgb(10 * i, 0, 0)).frame(400, 50).accessibilityIdentifier("row" + std::to_string(i)));
   auto host = std::make_shared<decl::HostingView>(
-      decl::VStack({decl::ScrollView(decl::VStack(std::move(rows), 0)).frame(400, 200), decl::AnyView(Color::whiteColor()).frame(400, 200)}, 0));
+      decl::VStack({decl::ScrollView(decl::VStack(std::move(rows), 0)).frame(400, 200),
+                    decl::AnyView(Color::whiteColor()).frame(400, 200)},
+                   0));
   driver.install(host);
   driver.settle();
   const auto top = [&] { return host->windowFrame(*host->findNode("row0")).minY(); };
@@ -395,7 +401,8 @@ TEST_F(HostsDesktopTest, TheWheelAndATouchpadPinchAboutThePointerAndLiftOnceThey
   d.wheel({200, 150}, -1);  // the same pinch, back one notch
   driver.settle();
   // A fresh pinch moves twice (a recognizer's first move only starts it), then once a notch.
-  ASSERT_EQ(target->phases(), (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved, TouchPhase::Moved}));
+  ASSERT_EQ(target->phases(),
+            (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved, TouchPhase::Moved}));
   EXPECT_EQ(desktop::midpoint(target->callbacks[0].locations), (Point{200, 150}));
   EXPECT_NEAR(desktop::spread(target->callbacks[2].locations), DesktopInput::kWheelPinchStartDistance * 1.21, 1e-9);
   EXPECT_NEAR(desktop::spread(target->callbacks[3].locations), DesktopInput::kWheelPinchStartDistance * 1.1, 1e-9);
@@ -414,7 +421,8 @@ TEST_F(HostsDesktopTest, TheWheelAndATouchpadPinchAboutThePointerAndLiftOnceThey
   d.touchpadPinch({220, 160}, 0.05);
   d.touchpadPinch({220, 160}, -0.05);
   driver.settle();
-  ASSERT_EQ(target->phases(), (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved, TouchPhase::Moved}));
+  ASSERT_EQ(target->phases(),
+            (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved, TouchPhase::Moved}));
   EXPECT_GT(desktop::spread(target->callbacks[2].locations), DesktopInput::kWheelPinchStartDistance);
   EXPECT_LT(desktop::spread(target->callbacks[3].locations), desktop::spread(target->callbacks[2].locations));
   // A press ends the pinch first; losing the focus cancels what is down.
@@ -429,8 +437,8 @@ TEST_F(HostsDesktopTest, TheWheelAndATouchpadPinchAboutThePointerAndLiftOnceThey
 TEST_F(HostsDesktopTest, APinchKeepsItsFingersOnTheScreenAndStartsAfreshWhenItRunsOutOfRoom) {
   auto target = install();
   auto& d = driver.desktop();
-  d.wheel({200, 150}, 20);  // 6.7 times: more than one pinch can spread on this screen
-  d.wheel({8, 200}, 1);     // at the left edge the fingers go one above the other
+  d.wheel({200, 150}, 20);                              // 6.7 times: more than one pinch can spread on this screen
+  d.wheel({8, 200}, 1);                                 // at the left edge the fingers go one above the other
   d.buttonDown(DesktopInput::Button::Right, {5, 300});  // a pan at the edge: both fingers on it
   d.buttonUp(DesktopInput::Button::Right, {5, 300});
   driver.settle();

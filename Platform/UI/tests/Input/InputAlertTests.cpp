@@ -86,7 +86,8 @@ TEST_F(InputAlertTest, AnUntitledActionSheetStartsWithItsFirstAction) {
     const double actions = first.frame().height() + sheet->buttonForAction(1)->frame().height();
     EXPECT_EQ(card.bounds().height() == actions, !c.header);
     if (!c.header) {
-      for (const auto& v : card.subviews()) EXPECT_FALSE(v->frame().width() > 0 && v->frame().y() < 1 && v->frame().height() < 1) << "a line along the top";
+      for (const auto& v : card.subviews())
+        EXPECT_FALSE(v->frame().width() > 0 && v->frame().y() < 1 && v->frame().height() < 1) << "a line along the top";
     }
     sheet->close(false);
     loop.runUntilIdle();

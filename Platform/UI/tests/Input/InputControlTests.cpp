@@ -148,7 +148,8 @@ TEST_F(InputControlTest, WordsAndPicturesLaidOverAButtonLeaveItItsTaps) {
 TEST_F(InputControlTest, RemovedActionsStopRunning) {
   auto control = View::make<Control>(Rect{0, 0, 10, 10});
   int runs = 0;
-  const auto id = control->addAction(ControlEvent::ValueChanged | ControlEvent::TouchUpInside, [&](Control&) { ++runs; });
+  const auto id = control->addAction(ControlEvent::ValueChanged | ControlEvent::TouchUpInside,
+                                     [&](Control&) { ++runs; });
   control->sendActions(ControlEvent::ValueChanged);
   control->sendActions(ControlEvent::TouchDown);
   control->removeAction(id);

@@ -116,7 +116,7 @@ TEST_F(InputGestureTest, LongPressBeginsAfterTheMinimumDurationOnTheVirtualClock
   advance(0.02);
   EXPECT_EQ(press->state(), GestureState::Began);
   EXPECT_EQ(root->calls.back(), "cancelled");  // the press took the touch from the view
-  touches.touchMove(1, {160, 100});             // any distance once it began
+  touches.touchMove(1, {160, 100});            // any distance once it began
   expectNear(press->locationIn(root.get()), {160, 100});
   touches.touchUp(1, {160, 100});
   EXPECT_EQ(log.states, (std::vector<GestureState>{GestureState::Began, GestureState::Changed, GestureState::Ended}));

@@ -58,8 +58,8 @@ TEST_F(InputScrollViewTest, ReleaseGlidesToTheProjectedEndPoint) {
   struct Case {
     const char* name;
     double rate;
-    double fingerDistance;  // leftwards over 10 moves 10 ms apart
-    double rest;            // seconds held still before lifting
+    double fingerDistance;   // leftwards over 10 moves 10 ms apart
+    double rest;             // seconds held still before lifting
     double contentVelocity;  // points per second expected at release
   };
   const Case cases[] = {
@@ -77,7 +77,8 @@ TEST_F(InputScrollViewTest, ReleaseGlidesToTheProjectedEndPoint) {
     EXPECT_FALSE(scroll->isDragging());
     EXPECT_NEAR(recorder->releaseVelocity.x, c.contentVelocity / 1000, 1e-6);  // points per millisecond
     EXPECT_EQ(recorder->releaseVelocity.y, 0);
-    const double expected = std::clamp(recorder->releaseOffset.x + c.contentVelocity * c.rate / (1 - c.rate) / 1000, 0.0, 900.0);
+    const double expected = std::clamp(recorder->releaseOffset.x + c.contentVelocity * c.rate / (1 - c.rate) / 1000,
+                                       0.0, 900.0);
     EXPECT_NEAR(scroll->projectedTarget({c.contentVelocity, 0}).x, expected, 1e-6);
     const bool glides = c.contentVelocity > 0;
     EXPECT_EQ(scroll->isDecelerating(), glides);

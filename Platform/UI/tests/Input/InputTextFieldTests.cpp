@@ -171,7 +171,8 @@ TEST_F(InputTextFieldTest, MultiLineFieldKeepsLineBreaksAndGrowsWithinItsLineLim
 
 TEST_F(InputTextFieldTest, KeyboardTopIsPublishedWhileTheKeyboardIsUp) {
   std::vector<std::optional<double>> tops;
-  auto sub = KeyboardNotifications::shared().top().publisher().sink([&](std::optional<double> t) { tops.push_back(t); });
+  auto sub = KeyboardNotifications::shared().top().publisher().sink(
+      [&](std::optional<double> t) { tops.push_back(t); });
   tap(1, {50, 30});
   ASSERT_TRUE(first->resignFirstResponder());
   EXPECT_EQ(tops, (std::vector<std::optional<double>>{std::nullopt, 288.0, std::nullopt}));

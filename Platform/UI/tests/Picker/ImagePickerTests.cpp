@@ -43,7 +43,8 @@ class ImagePickerTest : public ::testing::Test {
 
 TEST_F(ImagePickerTest, OnlyRegularFilesOfTheFolderThatDecodeCanBePicked) {
   const auto jpeg = platform::test::encodeTestJPEG(platform::test::JPEGKind::Baseline, 64, 48);
-  write(library / "truncated.jpg", std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2)));
+  write(library / "truncated.jpg",
+        std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2)));
   writeFileAtomically(library / "notes.jpg", std::string_view("not a picture"));
   write(dir / "outside.jpg", jpeg);
   fs::create_symlink(dir / "outside.jpg", library / "link.jpg");
@@ -71,7 +72,8 @@ TEST_F(ImagePickerTest, OnlyRegularFilesOfTheFolderThatDecodeCanBePicked) {
 }
 
 TEST_F(ImagePickerTest, PhotosAreReadUprightAndTheSquareIsCutFromThem) {
-  write(library / "turned.jpg", platform::test::withExifOrientation(platform::test::encodeTestJPEG(platform::test::JPEGKind::Baseline, 64, 48), 6));
+  write(library / "turned.jpg", platform::test::withExifOrientation(
+                                    platform::test::encodeTestJPEG(platform::test::JPEGKind::Baseline, 64, 48), 6));
   const auto turned = ImagePickerController::readPhoto(library / "turned.jpg");
   ASSERT_TRUE(turned);
   EXPECT_EQ(turned->width(), 48);
@@ -79,17 +81,18 @@ TEST_F(ImagePickerTest, PhotosAreReadUprightAndTheSquareIsCutFromThem) {
 
   Bitmap photo(100, 60);
   for (int y = 0; y < 60; ++y)
-    for (int x = 0; x < 100; ++x) photo.setPixel(x, y, {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 0, 255});
+    for (int x = 0; x < 100; ++x)
+      photo.setPixel(x, y, {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 0, 255});
   struct Case {
     ImagePickerCrop crop;
     int side, left, top;
   };
   const Case cases[] = {
-      {{1, 0, 0}, 60, 20, 0},        // the centred square of the shorter side
-      {{2, 0, 0}, 30, 35, 15},       // zoomed in twice
-      {{1, 0.5, 0}, 60, 0, 0},       // panned right as far as it goes
-      {{1, -5, 0}, 60, 40, 0},       // a pan past the edge stays inside the photo
-      {{9, 0, 0}, 15, 43, 23},       // zoom held to 4
+      {{1, 0, 0}, 60, 20, 0},   // the centred square of the shorter side
+      {{2, 0, 0}, 30, 35, 15},  // zoomed in twice
+      {{1, 0.5, 0}, 60, 0, 0},  // panned right as far as it goes
+      {{1, -5, 0}, 60, 40, 0},  // a pan past the edge stays inside the photo
+      {{9, 0, 0}, 15, 43, 23},  // zoom held to 4
   };
   for (const auto& c : cases) {
     const Bitmap square = ImagePickerController::croppedSquare(photo, c.crop);

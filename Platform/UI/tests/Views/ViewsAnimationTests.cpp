@@ -67,7 +67,9 @@ TEST_F(ViewsAnimationTest, TransformPartsAndShapePropertiesAnimateByKeyPath) {
 
 TEST_F(ViewsAnimationTest, CompletionsReportRemovalReplacementAndLayersThatGoAway) {
   std::vector<std::string> log;
-  auto record = [&](std::string name) { return [&log, name](bool f) { log.push_back(name + (f ? ":done" : ":cut")); }; };
+  auto record = [&](std::string name) {
+    return [&log, name](bool f) { log.push_back(name + (f ? ":done" : ":cut")); };
+  };
   auto layer = Layer::make();
   layer->addAnimation(basic("opacity", 0.0, 1.0, 1.0), "a", record("a"));
   layer->addAnimation(basic("opacity", 0.0, 1.0, 1.0), "b", record("b"));
@@ -110,7 +112,8 @@ TEST_F(ViewsAnimationTest, CompletionsReportRemovalReplacementAndLayersThatGoAwa
 TEST_F(ViewsAnimationTest, GroupsDriveEveryMemberAndCompletionsCanChainAnimations) {
   auto layer = Layer::make();
   auto pulse = std::make_shared<KeyframeAnimation>(
-      "transform", std::vector<AnimatableValue>{AffineTransform{}, AffineTransform::scale(2, 2), AffineTransform{}}, 1.0);
+      "transform", std::vector<AnimatableValue>{AffineTransform{}, AffineTransform::scale(2, 2), AffineTransform{}},
+      1.0);
   auto group = std::make_shared<AnimationGroup>(
       std::vector<std::shared_ptr<Animation>>{pulse, basic("opacity", 1.0, 0.0, 1.0)}, 1.0);
   layer->addAnimation(group, "pulse");
@@ -187,7 +190,11 @@ TEST_F(ViewsAnimationTest, AnimateCapturesLayoutPassesAndReportsInterruptions) {
 
   // A second animation of the same property takes over from the shown value.
   View::animate(
-      0.4, 0, {.curve = AnimationCurve::Linear}, [&] { child->setCenter({105, 5}); }, [&](bool f) { second.push_back(f); });
+      0.4, 0, {.curve = AnimationCurve::Linear},
+      [&] {
+        child->setCenter({105, 5});
+      },
+      [&](bool f) { second.push_back(f); });
   loop.runUntilIdle();
   EXPECT_EQ(first, std::vector<bool>{false});
   advance(0.2);
@@ -197,7 +204,8 @@ TEST_F(ViewsAnimationTest, AnimateCapturesLayoutPassesAndReportsInterruptions) {
 
   // Without any change the completion still waits for the duration; without animation nothing animates.
   std::vector<bool> idle;
-  View::animate(0.3, [] {}, [&](bool f) { idle.push_back(f); });
+  View::animate(
+      0.3, [] {}, [&](bool f) { idle.push_back(f); });
   advance(0.2);
   EXPECT_TRUE(idle.empty());
   advance(0.1);
@@ -210,7 +218,11 @@ TEST_F(ViewsAnimationTest, SpringAnimationSettlesInItsDuration) {
   auto view = View::make(Rect{0, 0, 10, 10});
   std::vector<bool> done;
   View::animateWithSpring(
-      0.5, 0, 0.5, 0, {}, [&] { view->setCenter({105, 5}); }, [&](bool f) { done.push_back(f); });
+      0.5, 0, 0.5, 0, {},
+      [&] {
+        view->setCenter({105, 5});
+      },
+      [&](bool f) { done.push_back(f); });
   double peak = 0;
   for (int i = 0; i < 49; ++i) {
     advance(0.01);

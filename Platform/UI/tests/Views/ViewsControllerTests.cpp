@@ -24,8 +24,12 @@ class Recording : public ViewController {
   void viewDidAppear(bool) override { log_.push_back(name_ + ".didAppear"); }
   void viewWillDisappear(bool) override { log_.push_back(name_ + ".willDisappear"); }
   void viewDidDisappear(bool) override { log_.push_back(name_ + ".didDisappear"); }
-  void willMoveToParent(ViewController* p) override { log_.push_back(name_ + ".willMove(" + (p ? p->title() : "nil") + ")"); }
-  void didMoveToParent(ViewController* p) override { log_.push_back(name_ + ".didMove(" + (p ? p->title() : "nil") + ")"); }
+  void willMoveToParent(ViewController* p) override {
+    log_.push_back(name_ + ".willMove(" + (p ? p->title() : "nil") + ")");
+  }
+  void didMoveToParent(ViewController* p) override {
+    log_.push_back(name_ + ".didMove(" + (p ? p->title() : "nil") + ")");
+  }
 
  private:
   std::string name_;

@@ -154,7 +154,7 @@ TEST_F(ViewsGeometryTest, HierarchyHooksRunAroundTheMove) {
   window->addSubview(v);
   v->removeFromSuperview();
   const std::vector<std::string> expected = {
-      "willMoveToSuperview", "willMoveToWindow",      "didMoveToWindow",           "didMoveToSuperview",
+      "willMoveToSuperview",      "willMoveToWindow",      "didMoveToWindow",      "didMoveToSuperview",
       "willMoveToSuperview(nil)", "willMoveToWindow(nil)", "didMoveToWindow(nil)", "didMoveToSuperview"};
   EXPECT_EQ(log, expected);
 }

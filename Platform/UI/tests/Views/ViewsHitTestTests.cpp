@@ -123,7 +123,8 @@ TEST_F(ViewsHitTestTest, APassThroughWindowLetsTouchesReachTheWindowBelow) {
   auto overlay = View::make<Window>();
   overlay->setWindowLevel(WindowLevel::statusBar + 3);
   bool blocks = false;
-  overlay->setHitTestOverride([&](Window& w, Point p, const Event* e) { return blocks ? w.baseHitTest(p, e) : nullptr; });
+  overlay->setHitTestOverride(
+      [&](Window& w, Point p, const Event* e) { return blocks ? w.baseHitTest(p, e) : nullptr; });
   overlay->setHidden(false);
 
   auto& stack = WindowStack::shared();

@@ -42,54 +42,65 @@ TEST_F(ViewsLayoutTest, ConstraintsPlaceSubviewsByDirectAssignment) {
        {30, 50, 40, 100}},
       {"an edge and a centre give the size",
        [](View& p, View& c, View&) -> Cs {
-         return {c.leftAnchor().constraintEqualTo(p.leftAnchor(), 10), c.centerXAnchor().constraintEqualTo(p.centerXAnchor()),
-                 c.bottomAnchor().constraintEqualTo(p.bottomAnchor(), -20), c.heightAnchor().constraintEqualToConstant(10)};
+         return {c.leftAnchor().constraintEqualTo(p.leftAnchor(), 10),
+                 c.centerXAnchor().constraintEqualTo(p.centerXAnchor()),
+                 c.bottomAnchor().constraintEqualTo(p.bottomAnchor(), -20),
+                 c.heightAnchor().constraintEqualToConstant(10)};
        },
        {10, 170, 80, 10}},
       {"the superview as first item is read backwards",
        [](View& p, View& c, View&) -> Cs {
-         return {p.leadingAnchor().constraintEqualTo(c.leadingAnchor(), -15), c.widthAnchor().constraintEqualToConstant(10),
-                 p.bottomAnchor().constraintEqualTo(c.bottomAnchor(), 0.5, 0), c.heightAnchor().constraintEqualToConstant(10)};
+         return {p.leadingAnchor().constraintEqualTo(c.leadingAnchor(), -15),
+                 c.widthAnchor().constraintEqualToConstant(10),
+                 p.bottomAnchor().constraintEqualTo(c.bottomAnchor(), 0.5, 0),
+                 c.heightAnchor().constraintEqualToConstant(10)};
        },
        {15, 390, 10, 10}},
       {"one edge keeps the intrinsic size",
        [](View& p, View& c, View&) -> Cs {
-         return {c.leadingAnchor().constraintEqualTo(p.leadingAnchor(), 5), c.topAnchor().constraintEqualTo(p.topAnchor(), 6)};
+         return {c.leadingAnchor().constraintEqualTo(p.leadingAnchor(), 5),
+                 c.topAnchor().constraintEqualTo(p.topAnchor(), 6)};
        },
        {5, 6, 33, 44}},
       {"a size inequality clamps about the leading edge",
        [](View& p, View& c, View&) -> Cs {
          return {c.leadingAnchor().constraintEqualTo(p.leadingAnchor(), 10),
                  c.trailingAnchor().constraintEqualTo(p.leadingAnchor(), 30),
-                 c.widthAnchor().constraintGreaterThanOrEqualToConstant(50), c.topAnchor().constraintEqualTo(p.topAnchor()),
+                 c.widthAnchor().constraintGreaterThanOrEqualToConstant(50),
+                 c.topAnchor().constraintEqualTo(p.topAnchor()),
                  c.heightAnchor().constraintLessThanOrEqualToConstant(20)};
        },
        {10, 0, 50, 20}},
       {"a violated edge inequality moves the view",
        [](View& p, View& c, View&) -> Cs {
-         return {c.leadingAnchor().constraintEqualTo(p.leadingAnchor(), 10), c.widthAnchor().constraintEqualToConstant(20),
+         return {c.leadingAnchor().constraintEqualTo(p.leadingAnchor(), 10),
+                 c.widthAnchor().constraintEqualToConstant(20),
                  c.leadingAnchor().constraintGreaterThanOrEqualTo(p.leadingAnchor(), 30),
-                 c.topAnchor().constraintEqualTo(p.topAnchor()), c.heightAnchor().constraintEqualToConstant(20),
+                 c.topAnchor().constraintEqualTo(p.topAnchor()),
+                 c.heightAnchor().constraintEqualToConstant(20),
                  c.bottomAnchor().constraintLessThanOrEqualTo(p.bottomAnchor())};
        },
        {30, 0, 20, 20}},
       {"a sibling's edges and size",
        [](View&, View& c, View& s) -> Cs {
-         return {c.leadingAnchor().constraintEqualTo(s.trailingAnchor(), 5), c.topAnchor().constraintEqualTo(s.bottomAnchor()),
-                 c.widthAnchor().constraintEqualTo(s.widthAnchor()), c.heightAnchor().constraintEqualTo(s.heightAnchor(), 2, 0)};
+         return {c.leadingAnchor().constraintEqualTo(s.trailingAnchor(), 5),
+                 c.topAnchor().constraintEqualTo(s.bottomAnchor()), c.widthAnchor().constraintEqualTo(s.widthAnchor()),
+                 c.heightAnchor().constraintEqualTo(s.heightAnchor(), 2, 0)};
        },
        {35, 30, 30, 60}},
       {"a width tied to the view's own height",
        [](View& p, View& c, View&) -> Cs {
-         return {c.widthAnchor().constraintEqualTo(c.heightAnchor(), 2, 0), c.heightAnchor().constraintEqualToConstant(20),
-                 c.leadingAnchor().constraintEqualTo(p.leadingAnchor()), c.topAnchor().constraintEqualTo(p.topAnchor())};
+         return {c.widthAnchor().constraintEqualTo(c.heightAnchor(), 2, 0),
+                 c.heightAnchor().constraintEqualToConstant(20), c.leadingAnchor().constraintEqualTo(p.leadingAnchor()),
+                 c.topAnchor().constraintEqualTo(p.topAnchor())};
        },
        {0, 0, 40, 20}},
       {"a third equality on an axis is ignored",
        [](View& p, View& c, View&) -> Cs {
-         return {c.leadingAnchor().constraintEqualTo(p.leadingAnchor(), 10), c.widthAnchor().constraintEqualToConstant(20),
-                 c.trailingAnchor().constraintEqualTo(p.trailingAnchor()), c.topAnchor().constraintEqualTo(p.topAnchor()),
-                 c.heightAnchor().constraintEqualToConstant(1)};
+         return {c.leadingAnchor().constraintEqualTo(p.leadingAnchor(), 10),
+                 c.widthAnchor().constraintEqualToConstant(20),
+                 c.trailingAnchor().constraintEqualTo(p.trailingAnchor()),
+                 c.topAnchor().constraintEqualTo(p.topAnchor()), c.heightAnchor().constraintEqualToConstant(1)};
        },
        {10, 0, 20, 1}},
   };
@@ -146,13 +157,13 @@ TEST_F(ViewsLayoutTest, AConstrainedSiblingIsPlacedBeforeTheViewsThatReferToIt) 
   parent->addSubview(later);  // refers to `first`, which comes after it
   parent->addSubview(first);
   for (auto& v : {later, first}) v->setTranslatesAutoresizingMaskIntoConstraints(false);
-  Constraint::activate({later->leadingAnchor().constraintEqualTo(first->trailingAnchor()),
-                        later->widthAnchor().constraintEqualToConstant(5), later->topAnchor().constraintEqualTo(first->topAnchor()),
-                        later->heightAnchor().constraintEqualToConstant(5),
-                        first->leadingAnchor().constraintEqualTo(parent->leadingAnchor(), 10),
-                        first->widthAnchor().constraintEqualToConstant(20),
-                        first->topAnchor().constraintEqualTo(parent->topAnchor(), 7),
-                        first->heightAnchor().constraintEqualToConstant(5)});
+  Constraint::activate(
+      {later->leadingAnchor().constraintEqualTo(first->trailingAnchor()),
+       later->widthAnchor().constraintEqualToConstant(5), later->topAnchor().constraintEqualTo(first->topAnchor()),
+       later->heightAnchor().constraintEqualToConstant(5),
+       first->leadingAnchor().constraintEqualTo(parent->leadingAnchor(), 10),
+       first->widthAnchor().constraintEqualToConstant(20), first->topAnchor().constraintEqualTo(parent->topAnchor(), 7),
+       first->heightAnchor().constraintEqualToConstant(5)});
   parent->layoutIfNeeded();
   expectNear(later->frame(), {30, 7, 5, 5});
 }

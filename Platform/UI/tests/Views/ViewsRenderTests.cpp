@@ -57,10 +57,10 @@ TEST_F(ViewsRenderTest, RoundedContinuousCornersWithAShadow) {
   card->layer().setShadowRadius(4);
   root->addSubview(card);
   const Bitmap b = renderTree(*root);
-  EXPECT_TRUE(near(at(b, 40, 34), 40, 90, 220));  // inside the card
+  EXPECT_TRUE(near(at(b, 40, 34), 40, 90, 220));            // inside the card
   EXPECT_TRUE(near(at(b, 15.5, 12.5), 255, 255, 255, 12));  // the rounded corner is cut away
-  EXPECT_LT(at(b, 40, 60).r, 230);  // the shadow falls below
-  EXPECT_TRUE(near(at(b, 40, 5), 255, 255, 255));  // and not above
+  EXPECT_LT(at(b, 40, 60).r, 230);                          // the shadow falls below
+  EXPECT_TRUE(near(at(b, 40, 5), 255, 255, 255));           // and not above
   EXPECT_TRUE(matchesViewsGolden(b, "ViewsRoundedShadow"));
 }
 
@@ -81,7 +81,7 @@ TEST_F(ViewsRenderTest, AChildIsClippedToItsRoundedParent) {
   const Bitmap b = renderTree(*root);
   EXPECT_TRUE(near(at(b, 60, 60), 230, 30, 30));
   EXPECT_TRUE(near(at(b, 69, 69), 255, 255, 255, 12));  // the parent's rounded corner cuts the child
-  EXPECT_TRUE(near(at(b, 75, 50), 255, 255, 255));  // beyond the parent's bounds
+  EXPECT_TRUE(near(at(b, 75, 50), 255, 255, 255));      // beyond the parent's bounds
   EXPECT_TRUE(matchesViewsGolden(b, "ViewsClipToRoundedParent"));
 }
 
@@ -187,11 +187,11 @@ TEST_F(ViewsRenderTest, PlainSublayersMasksAndZPosition) {
   host->addSubview(masked);
   masked->layer().setZPosition(-1);
   const Bitmap b = renderTree(*root);
-  EXPECT_TRUE(near(at(b, 20, 45), 0, 120, 255));    // the masked view, below the band
-  EXPECT_TRUE(near(at(b, 1, 59), 255, 255, 255));   // outside the mask's circle
-  EXPECT_FALSE(near(at(b, 20, 30), 0, 120, 255));   // covered by the gradient band (z order)
-  EXPECT_TRUE(near(at(b, 60, 46), 255, 255, 255));  // the ring's trimmed half is missing
-  EXPECT_TRUE(near(at(b, 60, 74), 30, 30, 30, 40));   // its drawn half
+  EXPECT_TRUE(near(at(b, 20, 45), 0, 120, 255));     // the masked view, below the band
+  EXPECT_TRUE(near(at(b, 1, 59), 255, 255, 255));    // outside the mask's circle
+  EXPECT_FALSE(near(at(b, 20, 30), 0, 120, 255));    // covered by the gradient band (z order)
+  EXPECT_TRUE(near(at(b, 60, 46), 255, 255, 255));   // the ring's trimmed half is missing
+  EXPECT_TRUE(near(at(b, 60, 74), 30, 30, 30, 40));  // its drawn half
   EXPECT_TRUE(matchesViewsGolden(b, "ViewsSublayersAndMasks"));
 }
 
@@ -201,12 +201,16 @@ class GradientSource : public GPUContentSource {
   GradientSource(int w, int h) : frame_(std::make_shared<Bitmap>(w, h)) {
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
-        frame_->setPixel(x, y, {static_cast<std::uint8_t>(x * 255 / (w - 1)), static_cast<std::uint8_t>(y * 255 / (h - 1)), 64, 255});
+        frame_->setPixel(
+            x, y,
+            {static_cast<std::uint8_t>(x * 255 / (w - 1)), static_cast<std::uint8_t>(y * 255 / (h - 1)), 64, 255});
       }
     }
   }
   std::shared_ptr<const Bitmap> currentFrame() override { return frame_; }
-  Size pixelSize() const override { return {static_cast<double>(frame_->width()), static_cast<double>(frame_->height())}; }
+  Size pixelSize() const override {
+    return {static_cast<double>(frame_->width()), static_cast<double>(frame_->height())};
+  }
 
  private:
   std::shared_ptr<Bitmap> frame_;
@@ -321,7 +325,8 @@ TEST_F(ViewsRenderTest, AFrameInTheCanvasLayoutDrawsTheSamePixelsAsItsBitmap) {
     const Bitmap direct = picture(source);
     const Bitmap converted = picture(std::make_shared<BitmapOnlySource>(source));
     ASSERT_EQ(direct.width(), converted.width());
-    EXPECT_EQ(std::memcmp(direct.data(), converted.data(), direct.stride() * static_cast<std::size_t>(direct.height())), 0);
+    EXPECT_EQ(std::memcmp(direct.data(), converted.data(), direct.stride() * static_cast<std::size_t>(direct.height())),
+              0);
   }
 }
 
@@ -357,7 +362,8 @@ TEST_F(ViewsRenderTest, AFrameAtItsOwnSizeLandsOnWholeDevicePixels) {
       SCOPED_TRACE(testing::Message() << c.name << (frameBuffer ? " from a frame buffer" : " from a bitmap"));
       auto root = scene();
       auto gpu = View::make<GPUContentView>(c.frame);
-      gpu->setSource(frameBuffer ? std::shared_ptr<GPUContentSource>(source) : std::make_shared<BitmapOnlySource>(source));
+      gpu->setSource(frameBuffer ? std::shared_ptr<GPUContentSource>(source)
+                                 : std::make_shared<BitmapOnlySource>(source));
       root->addSubview(gpu);
       const Bitmap b = renderTree(*root, c.scale);
       int wrong = 0;
