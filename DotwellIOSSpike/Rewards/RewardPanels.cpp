@@ -229,10 +229,8 @@ decl::AnyView RetryValidateBonusSpendsPanelView::body() const {
   return rewardPanelFrame(tablet, d, 280, content, [flowRef] { flowRef->cancel(); });
 }
 
-void installRewardPanels() {
-  GameServices services = GameServices::shared();
+void installRewardPanels(GameServices& services) {
   services.boosters = std::make_shared<RewardBoosterServices>(services.boosters);
-  GameServices::setShared(std::move(services));
 }
 
 }  // namespace dotwell
