@@ -181,6 +181,9 @@ struct AccountModule::State {
     std::string passwordDigest;
     std::vector<Provider> providers;
     std::vector<std::string> partnerIdentities;  // digests of the partner tokens that sign it in
+
+    /// Nothing but its tokens signs it in.
+    bool isAnonymous() const { return providers.empty() && !email && partnerIdentities.empty(); }
   };
   struct Connection {
     std::string connectionId;
@@ -225,6 +228,7 @@ struct AccountModule::State {
   StateStore* store = nullptr;                        // where the accounts are kept; none: memory only
   bool persist = false;                               // false when the kept file could not be read
   std::map<std::string, json> saved;                  // the members as last kept
+  UnsharedPicturesLookup unsharedPictures;            // none: every move to another account asks
 
   /// The partner tokens of the partners file (by digest) and the account each names, if any.
   /// Empty without a state folder or a file. Throws AccountError 500 for a file not of that form.
@@ -654,8 +658,11 @@ struct AccountModule::State {
   }
 };
 
-AccountModule::AccountModule(std::shared_ptr<Mailbox> mailbox, StateStore* state) : state_(std::make_shared<State>()) {
+AccountModule::AccountModule(std::shared_ptr<Mailbox> mailbox, StateStore* state,
+                             UnsharedPicturesLookup unsharedPictures)
+    : state_(std::make_shared<State>()) {
   state_->mailbox = std::move(mailbox);
+  state_->unsharedPictures = std::move(unsharedPictures);
   state_->store = state;
   if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
   state_->codeKey = codeKeyOf(state);
@@ -672,6 +679,29 @@ BearerUserLookup AccountModule::bearerUsers() const {
     if (!connection || !connection->active) return std::nullopt;
     if (state->accounts.at(connection->userId).status == "archived") return std::nullopt;
     return connection->userId;
+  };
+}
+
+AccountDeletion AccountModule::accountDeletion() const {
+  return [weak = std::weak_ptr<State>(state_)](const std::string& user) {
+    auto state = weak.lock();
+    if (!state) return;
+    std::lock_guard lock(state->mutex);
+    auto found = state->accounts.find(user);
+    if (found == state->accounts.end()) return;
+    State::Account& account = found->second;
+    // Without its identities nobody can sign in to it again: the next sign-in with the same
+    // provider, partner token or address is a new account, not a way back to deleted data.
+    account.providers.clear();
+    account.partnerIdentities.clear();
+    account.email.reset();
+    account.verified = false;
+    account.passwordHash.clear();
+    account.passwordSalt.clear();
+    account.passwordDigest.clear();
+    account.status = "pending_deletion";
+    std::erase_if(state->codes, [&user](const auto& entry) { return entry.second.userId == user; });
+    state->save();
   };
 }
 
@@ -938,7 +968,13 @@ void AccountModule::registerRoutes(Router& router) {
                   // The identity belongs to another account than the caller's (the kit signs in
                   // with a provider only from an anonymous account): the user chooses, so the
                   // answer is a conflict whose code switches to the owner when submitted.
-                  if (current && current != owner) {
+                  // From an anonymous account only pictures the identity's account lacks can be
+                  // lost by the move: a person signing back in from a fresh or empty one is not
+                  // asked.
+                  const bool mustAsk = current && current != owner &&
+                                       (!current->isAnonymous() || !s.unsharedPictures ||
+                                        s.unsharedPictures(current->userId, owner->userId));
+                  if (mustAsk) {
                     const std::string code = s.newCode(State::CodeKind::Connection, owner->userId, "");
                     return Response::json({{"conflict", true}, {"connection_code", code}});
                   }

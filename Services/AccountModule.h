@@ -1,7 +1,8 @@
 #pragma once
 // The account service: anonymous accounts, mail accounts with password, confirmation and
 // password-reset codes, one-time codes, magic links, sign-in with an identity provider (with
-// conflicts and connection codes), token refresh and invalidation, the account state, sign-out,
+// conflicts and connection codes; a conflict only when the caller's account holds pictures the
+// identity's account does not, else the sign-in moves to that account at once), token refresh and invalidation, the account state, sign-out,
 // deletion, push tokens and migration of earlier tokens.
 //
 //   base URL  <services>/account   (the client appends "/anonymous/register", "/state", ...)
@@ -51,7 +52,10 @@ class AccountModule final : public ServiceModule {
 
   /// Mails go to `mailbox`; without one they go nowhere. With `state`, the accounts are read from
   /// and kept in its folder, and partner tokens are read from it; without one they live in memory.
-  explicit AccountModule(std::shared_ptr<Mailbox> mailbox = nullptr, StateStore* state = nullptr);
+  /// `unsharedPictures` tells whether a provider sign-in from an account with pictures of its own
+  /// must ask before it moves to the identity's account; without it every such sign-in asks.
+  explicit AccountModule(std::shared_ptr<Mailbox> mailbox = nullptr, StateStore* state = nullptr,
+                         UnsharedPicturesLookup unsharedPictures = {});
   ~AccountModule() override;
 
   std::string name() const override { return "account"; }
@@ -60,6 +64,9 @@ class AccountModule final : public ServiceModule {
   /// Answers which user a live access token stands for, for the modules that keep per-user
   /// state; it stays valid after this module is gone (it then knows no token).
   BearerUserLookup bearerUsers() const;
+  /// Deletes an account's sign-in identities, for the module that deletes a user's data; it
+  /// stays valid after this module is gone (it then does nothing).
+  AccountDeletion accountDeletion() const;
 
  private:
   struct State;

@@ -29,16 +29,21 @@ std::vector<std::unique_ptr<ServiceModule>> makeBuiltInModules(const ServiceCont
   modules.push_back(std::make_unique<AppTransactionModule>(context.state));
   modules.push_back(
       std::make_unique<RawFilesModule>(context.contentDir, context.state.folder() / MurraFilesModule::kFolder));
-  auto account = std::make_unique<AccountModule>(context.mailbox, &context.state);
+  StateStore& store = context.state;
+  auto account = std::make_unique<AccountModule>(context.mailbox, &store,
+                                                 [&store](const std::string& user, const std::string& owner) {
+                                                   return holdsPicturesNotHeldBy(store, user, owner);
+                                                 });
   // Modules that keep per-user state take `bearerUsers` from here.
   const BearerUserLookup bearerUsers = account->bearerUsers();
+  const AccountDeletion accountDeletion = account->accountDeletion();
   modules.push_back(std::move(account));
   modules.push_back(std::make_unique<AnalyticsModule>(context.state));
   modules.push_back(std::make_unique<MetricsModule>(context.state));
   modules.push_back(std::make_unique<RemoteConfigModule>(context.contentDir));
   modules.push_back(std::make_unique<CreationModule>(context.state, bearerUsers));
   modules.push_back(std::make_unique<MurraFilesModule>(context.state, bearerUsers));
-  modules.push_back(std::make_unique<CommunityModule>(context.state, context.contentDir, bearerUsers));
+  modules.push_back(std::make_unique<CommunityModule>(context.state, context.contentDir, bearerUsers, accountDeletion));
   modules.push_back(std::make_unique<LedgerModule>(context.state, bearerUsers));
   modules.push_back(
       std::make_unique<DynamicScreenModule>(context.state, context.contentDir.parent_path() / "dynamicscreens"));

@@ -155,6 +155,7 @@ std::vector<const Post*> Published::newestFirst(std::optional<std::string_view> 
   std::lock_guard lock(mutex);
   std::vector<const Post*> list;
   for (const Post& post : posts) {
+    if (withdrawn.count(&post)) continue;
     if (!author || post.authorId == *author) list.push_back(&post);
   }
   return list;
@@ -164,6 +165,15 @@ void Published::add(Post post) {
   std::lock_guard lock(mutex);
   posts.push_front(std::move(post));
   byId[posts.front().id] = &posts.front();
+}
+
+void Published::withdraw(std::string_view author) {
+  std::lock_guard lock(mutex);
+  for (const Post& post : posts) {
+    if (post.authorId != author) continue;
+    withdrawn.insert(&post);
+    if (const auto found = byId.find(post.id); found != byId.end() && found->second == &post) byId.erase(found);
+  }
 }
 
 const Post* Catalog::find(std::string_view id) const {
@@ -229,8 +239,11 @@ PageWindow pageWindow(const Request& request, std::size_t total) {
   return window;
 }
 
-State::State(StateStore& store, fs::path contentDir, BearerUserLookup users)
-    : store_(store), contentDir_(std::move(contentDir)), users_(std::move(users)) {}
+State::State(StateStore& store, fs::path contentDir, BearerUserLookup users, AccountDeletion deleteAccount)
+    : store_(store),
+      contentDir_(std::move(contentDir)),
+      users_(std::move(users)),
+      deleteAccount_(std::move(deleteAccount)) {}
 
 const Catalog& State::posts() {
   std::call_once(loaded_, [this] {
@@ -321,6 +334,41 @@ void State::publish(OrderedJson json) {
   // Kept in the file first: a post that cannot be kept is not served either.
   store_.appendRecord(kPublishedFile, nlohmann::json::parse(json.dump()), kMaxPublishedPosts);
   posts().published->add(std::move(*post));
+}
+
+void State::deleteUserData(const std::string& user) {
+  store_.update(kProfilesFile, [&](nlohmann::json& all) {
+    if (!all.is_object()) return;
+    all.erase(user);
+    for (auto& [other, record] : all.items()) {
+      if (!record.is_object() || !record.contains("follows") || !record["follows"].is_array()) continue;
+      auto& follows = record["follows"];
+      follows.erase(std::remove(follows.begin(), follows.end(), user), follows.end());
+    }
+  });
+  // Likes, bookmarks and reports all live in the user's record.
+  store_.updateMember(kUsersFile, user, [](nlohmann::json& record) { record = nullptr; });
+  const auto ownedBy = [&user](const nlohmann::json& record, const char* member) {
+    return record.is_object() && record.value(member, nlohmann::json()).is_string() && record[member] == user;
+  };
+  store_.update(kProjectsFile, [&](nlohmann::json& projects) {
+    if (!projects.is_array()) return;
+    projects.erase(std::remove_if(projects.begin(), projects.end(),
+                                  [&](const nlohmann::json& project) { return ownedBy(project, "profile_id"); }),
+                   projects.end());
+  });
+  store_.update(kPublishedFile, [&](nlohmann::json& published) {
+    if (!published.is_array()) return;
+    published.erase(std::remove_if(published.begin(), published.end(),
+                                   [&](const nlohmann::json& post) {
+                                     return post.is_object() &&
+                                            ownedBy(post.value("author", nlohmann::json()), "profile_id");
+                                   }),
+                    published.end());
+  });
+  posts().published->withdraw(user);
+  // Last, so that an account left with its identities always still has its data to delete again.
+  if (deleteAccount_) deleteAccount_(user);
 }
 
 Response answer(const OrderedJson& json) {
@@ -501,8 +549,10 @@ void registerPostRoutes(Router& router, const std::shared_ptr<State>& state) {
 
 }  // namespace community
 
-CommunityModule::CommunityModule(StateStore& state, std::filesystem::path contentDir, BearerUserLookup users)
-    : state_(std::make_shared<community::State>(state, std::move(contentDir), std::move(users))) {}
+CommunityModule::CommunityModule(StateStore& state, std::filesystem::path contentDir, BearerUserLookup users,
+                                 AccountDeletion deleteAccount)
+    : state_(std::make_shared<community::State>(state, std::move(contentDir), std::move(users),
+                                                std::move(deleteAccount))) {}
 
 CommunityModule::~CommunityModule() = default;
 

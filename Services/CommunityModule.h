@@ -48,7 +48,10 @@ class CommunityModule final : public ServiceModule {
   static constexpr const char* kFeedbacksPrefix = "/feedbacks";
   static constexpr const char* kPerformancePrefix = "/performance-tracking";
 
-  CommunityModule(StateStore& state, std::filesystem::path contentDir, BearerUserLookup users);
+  /// Deleting one's profile deletes the user's community data and, through `deleteAccount`, the
+  /// account's sign-in identities.
+  CommunityModule(StateStore& state, std::filesystem::path contentDir, BearerUserLookup users,
+                  AccountDeletion deleteAccount = {});
   ~CommunityModule() override;
 
   std::string name() const override { return "community"; }
@@ -57,5 +60,9 @@ class CommunityModule final : public ServiceModule {
  private:
   std::shared_ptr<community::State> state_;
 };
+
+/// Whether `user` holds live projects that `owner` has no project of: none of the same post and
+/// none with the same drawing data. Reads the projects kept in `state`.
+bool holdsPicturesNotHeldBy(const StateStore& state, const std::string& user, const std::string& owner);
 
 }  // namespace dotwell::services

@@ -10,7 +10,10 @@
 //                                                   exactly the five text members; the picture
 //                                                   "" or a file the file service stores; a
 //                                                   username another user has is 409
-//   DELETE /social/profiles/me                      deletes it (and every follow of it)
+//   DELETE /social/profiles/me                      deletes it and the user's data: follows,
+//                                                   likes, bookmarks, reports, projects,
+//                                                   published posts, and the account's sign-in
+//                                                   identities (the next sign-in is a new account)
 //   POST, DELETE /social/profiles/<id>/followers    follow, unfollow (409 when already so)
 //   GET    /social/profiles/<id>/followers?size=&page_cursor=, /social/profiles/<id>/follows?...,
 //          /social/posts/<id>/likes?...             pages of profiles
@@ -247,15 +250,8 @@ void registerProfileRoutes(Router& router, const std::shared_ptr<State>& state) 
                return updateMine(s, request, user);
              }));
   router.del(social + "/profiles/me", guarded(state, [](State& s, const Request&, const std::string& user) {
-               s.store().update(kProfilesFile, [&](nlohmann::json& all) {
-                 if (!all.is_object() || !hasProfile(all, user)) fail(404, "not_found", "no profile yet");
-                 all.erase(user);
-                 for (auto& [other, record] : all.items()) {
-                   if (!record.is_object() || !record.contains("follows") || !record["follows"].is_array()) continue;
-                   auto& follows = record["follows"];
-                   follows.erase(std::remove(follows.begin(), follows.end(), user), follows.end());
-                 }
-               });
+               if (!hasProfile(allProfiles(s), user)) fail(404, "not_found", "no profile yet");
+               s.deleteUserData(user);
                return Response::bytes("", "application/json", 204);
              }));
   router.post(social + "/profiles/:id/followers",

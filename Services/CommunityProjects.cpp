@@ -17,6 +17,7 @@
 // Refusals are 400 naming the member, 404 for an unknown project, 409 past kMaxProjectsPerUser;
 // a project's data is at most kMaxProjectDataBytes. Every change is one atomic
 // read-modify-write of the file.
+#include <Services/CommunityModule.h>
 #include <Services/CommunityState.h>
 #include <Services/CreationModule.h>
 #include <Services/JsonInput.h>
@@ -28,6 +29,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace dotwell::services::community {
@@ -256,3 +258,27 @@ void registerProjectRoutes(Router& router, const std::shared_ptr<State>& state) 
 }
 
 }  // namespace dotwell::services::community
+
+namespace dotwell::services {
+
+bool holdsPicturesNotHeldBy(const StateStore& state, const std::string& user, const std::string& owner) {
+  const auto live = [&state](const std::string& profile) {
+    std::vector<nlohmann::json> projects;
+    for (auto& record : state.recordsWhere(community::kProjectsFile, {{"profile_id", profile}})) {
+      if (record.is_object() && record.value("status", "") != "removed") projects.push_back(std::move(record));
+    }
+    return projects;
+  };
+  const auto ownersProjects = live(owner);
+  const auto heldByOwner = [&ownersProjects](const nlohmann::json& project) {
+    const auto post = project.value("original_post_id", nlohmann::json());
+    return std::any_of(ownersProjects.begin(), ownersProjects.end(), [&](const nlohmann::json& theirs) {
+      return (post.is_string() && theirs.value("original_post_id", nlohmann::json()) == post) ||
+             theirs.value("data", nlohmann::json()) == project.value("data", nlohmann::json());
+    });
+  };
+  const auto mine = live(user);
+  return !std::all_of(mine.begin(), mine.end(), heldByOwner);
+}
+
+}  // namespace dotwell::services

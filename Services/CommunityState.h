@@ -64,11 +64,16 @@ struct Published {
   mutable std::mutex mutex;
   std::deque<Post> posts;
   std::map<std::string, const Post*, std::less<>> byId;
+  /// Posts whose author deleted their data: kept in `posts` (a handler may hold one) but never
+  /// found or listed again.
+  std::set<const Post*> withdrawn;
 
   const Post* find(std::string_view id) const;
   /// The published posts, newest first (optionally only those of one author).
   std::vector<const Post*> newestFirst(std::optional<std::string_view> author = std::nullopt) const;
   void add(Post post);
+  /// Withdraws every post of `author`.
+  void withdraw(std::string_view author);
 };
 
 /// The sample posts and the manifest's feeds, read once, and the posts published since.
@@ -120,7 +125,7 @@ struct UserView {
 
 class State {
  public:
-  State(StateStore& store, std::filesystem::path contentDir, BearerUserLookup users);
+  State(StateStore& store, std::filesystem::path contentDir, BearerUserLookup users, AccountDeletion deleteAccount);
 
   StateStore& store() { return store_; }
   const Catalog& posts();
@@ -138,11 +143,15 @@ class State {
   /// Makes `post` (a post object as the app reads it) a published post of its author, served
   /// first in the recent feed and in the author's posts; kept in kPublishedFile.
   void publish(OrderedJson post);
+  /// Deletes what the services keep of `user` (profile, follows, likes, bookmarks, reports,
+  /// projects, published posts) and the account's sign-in identities.
+  void deleteUserData(const std::string& user);
 
  private:
   StateStore& store_;
   std::filesystem::path contentDir_;
   BearerUserLookup users_;
+  AccountDeletion deleteAccount_;
   std::once_flag loaded_;
   Catalog catalog_;
 };

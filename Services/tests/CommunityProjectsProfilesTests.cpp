@@ -1,6 +1,7 @@
 // The creation service's projects and the social service's profiles: each user's projects from
 // creation to publication (the post served first), the summaries from the same records, profiles
-// with their follows, searches and top list, and the refusals naming the member.
+// with their follows, searches and top list, the refusals naming the member, and the deletion of a
+// user's data with what a later provider sign-in then finds.
 #include "ServicesFixture.h"
 
 #include <Services/CommunityState.h>
@@ -49,6 +50,18 @@ class ProjectsAndProfilesTest : public ServicesFixture {
     HeaderList headers{{"Authorization", "Bearer " + token}};
     if (!body.empty()) headers.emplace_back("Content-Type", "application/json");
     return client().send(method, target, headers, body);
+  }
+
+  /// The answer to a Google sign-in of the stand-in identity `subject` from `token`'s account.
+  json googleSignIn(const std::string& token, const std::string& subject) {
+    const json body = {{"app_key", "dotwell-dev"},
+                       {"device_type", "ios"},
+                       {"installation_id", "i-1"},
+                       {"access_token", token},
+                       {"provider_token", "local.google." + subject}};
+    const HttpReply reply = client().postJson("/account/provider/google/token", body.dump());
+    EXPECT_EQ(reply.status, 200) << reply.body;
+    return reply.json();
   }
 
   std::string alice_;
@@ -170,6 +183,99 @@ TEST_F(ProjectsAndProfilesTest, ProfilesFollowSearchAndRankTheStudioFirst) {
   EXPECT_EQ(call(alice_, "DELETE", "/social/profiles/me").status, 204);
   EXPECT_EQ(call(bob_, "GET", "/social/profiles/" + aliceId).status, 404);
   EXPECT_EQ(call(bob_, "GET", "/social/profiles/me/follows?size=5").json()["data"].size(), 1u);
+}
+
+}  // namespace
+}  // namespace dotwell::services::test
+
+namespace dotwell::services::test {
+namespace {
+
+TEST_F(ProjectsAndProfilesTest, DeletingMyProfileDeletesMyDataAndTheNextSignInIsANewAccount) {
+  const json signedIn = googleSignIn(alice_, "ada");
+  const std::string ada = signedIn["access_token"];
+  const std::string adaUser = signedIn["user_id"];
+  ASSERT_EQ(call(ada, "PUT", "/social/profiles/me",
+                 R"({"username":"ada","display_name":"Ada","profile_picture_file_id":"","bio":"",)"
+                 R"("preferred_language":"en"})")
+                .status,
+            201);
+  ASSERT_EQ(call(ada, "POST", "/social/bookmarks/posts/p1").status, 204);
+  ASSERT_EQ(call(ada, "POST", "/social/posts/p1/likes").status, 204);
+  ASSERT_EQ(call(bob_, "POST", "/social/profiles/" + adaUser + "/followers").status, 204);
+  const std::string project = call(ada, "POST", "/projects/from-post/p1").json()["project_id"];
+  const std::string post = call(ada, "POST", "/projects/" + project + "/publish").json()["post_id"];
+
+  ASSERT_EQ(call(ada, "DELETE", "/social/profiles/me").status, 204);
+
+  // Nothing of it is served again, to the user or to anyone else.
+  EXPECT_EQ(call(ada, "GET", "/social/bookmarks/posts?size=10").json()["data"].size(), 0u);
+  EXPECT_EQ(call(ada, "GET", "/projects?size=20").json()["data"].size(), 0u);
+  EXPECT_EQ(call(ada, "GET", CreationModule::kSummaryPath).json().size(), 0u);
+  EXPECT_EQ(call(ada, "DELETE", "/social/profiles/me").status, 404);
+  const json recent = call(bob_, "GET", "/recommendation/posts/recent?size=10").json()["data"];
+  for (const auto& shown : recent) EXPECT_NE(shown["post_id"], post);
+  EXPECT_EQ(call(bob_, "POST", "/social/posts", json({{"ids", {post}}}).dump()).json().size(), 0u);
+  EXPECT_EQ(recent.back()["nb_likes"], 3) << "the like went with the user";
+  EXPECT_EQ(call(bob_, "GET", "/social/profiles/" + adaUser).status, 404);
+
+  // Signed out, the device's next account meets no owner of the identity: a new account, with
+  // no profile and no bookmarks, and no question.
+  ASSERT_EQ(call(ada, "POST", "/account/logout").status, 200);
+  const std::string device = signUp("after-deletion");
+  const json again = googleSignIn(device, "ada");
+  EXPECT_EQ(again.value("conflict", false), false);
+  ASSERT_TRUE(again.contains("access_token")) << again.dump();
+  const std::string fresh = again["access_token"];
+  EXPECT_NE(again["user_id"], adaUser);
+  EXPECT_EQ(call(fresh, "GET", "/social/profiles/me").json()["username"], "");
+  EXPECT_EQ(call(fresh, "GET", "/social/bookmarks/posts?size=10").json()["data"].size(), 0u);
+}
+
+TEST_F(ProjectsAndProfilesTest, SigningBackInAsksOnlyWhenTheDeviceHoldsPicturesTheAccountLacks) {
+  const json owner = googleSignIn(alice_, "ada");
+  const std::string adaUser = owner["user_id"];
+  ASSERT_EQ(call(owner["access_token"], "POST", "/projects/from-post/p1").status, 200);
+  ASSERT_EQ(call(owner["access_token"], "POST", "/account/logout").status, 200);
+
+  struct Picture {
+    std::string target;
+    std::string body;
+    bool deletedSince = false;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Picture> devicePictures;
+    bool asks;
+  };
+  const std::string ownDrawing = R"({"type":"pixel_drawing","data":{"pixel_drawing_id":"mine"}})";
+  const std::vector<Case> cases = {
+      {"a device without pictures", {}, false},
+      {"a device holding the account's own picture", {{"/projects/from-post/p1", ""}}, false},
+      {"a device holding a picture of its own", {{"/projects", ownDrawing}}, true},
+      {"a device whose own picture was deleted", {{"/projects", ownDrawing, true}}, false},
+  };
+  int device = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string token = signUp("device-" + std::to_string(++device));
+    for (const Picture& picture : c.devicePictures) {
+      const HttpReply made = call(token, "POST", picture.target, picture.body);
+      ASSERT_EQ(made.status, 200) << made.body;
+      if (picture.deletedSince) {
+        ASSERT_EQ(call(token, "DELETE", "/projects/" + made.json()["project_id"].get<std::string>()).status, 204);
+      }
+    }
+    const json answer = googleSignIn(token, "ada");
+    EXPECT_EQ(answer.value("conflict", false), c.asks) << answer.dump();
+    if (!c.asks) {
+      EXPECT_EQ(answer["user_id"], adaUser);
+    }
+  }
+
+  // A signed-in (not anonymous) account is always asked: moving would leave it behind.
+  const json other = googleSignIn(bob_, "bea");
+  EXPECT_EQ(googleSignIn(other["access_token"], "ada").value("conflict", false), true);
 }
 
 }  // namespace

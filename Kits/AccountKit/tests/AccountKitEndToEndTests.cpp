@@ -1,10 +1,14 @@
 // The account kit against the local account service, in process, on the virtual clock: a fresh
-// install's anonymous account, sign-up, sign-out, sign-in, a provider conflict cancelled and then
+// install's anonymous account, sign-up, sign-out, sign-in, a signed-out device signing back in
+// to its own account unasked, a provider conflict (the device holding a picture) cancelled and then
 // confirmed, the next launch on the same container, and an expired token answered 401 that one
 // refresh and one retry get past. No secret reaches a log line or an event.
 #include "AccountKitFixture.h"
 
 #include <Platform/Core/Log.h>
+#include <Platform/Net/HTTPClient.h>
+#include <Platform/Net/URL.h>
+#include <Platform/Net/URLRequest.h>
 #include <Services/ServicesServer.h>
 
 #include <filesystem>
@@ -107,10 +111,28 @@ TEST_F(AccountKitEndToEndTests, AccountLifeOnTheLocalService) {
   EXPECT_NE(appleUser, anonymousUser);
   EXPECT_EQ(kit->accountInfo().authenticationLevel(), AuthenticationLevel::verified);
 
-  // On a device signed out again, the kit's new anonymous account meets the identity that the
-  // Apple account owns: the service answers a conflict, and the user chooses.
+  // Signed out, the person signs back in to their own account: the device's new anonymous
+  // account holds nothing to lose, so there is nothing to ask.
   loop_.await(kit->signOut());
   std::size_t mark = events_->names().size();
+  EXPECT_FALSE(loop_.await(kit->signInWithAuthenticationProvider(AuthenticationProvider::apple, appleIdentity)));
+  EXPECT_EQ(kit->accountInfo().userId(), appleUser);
+  EXPECT_EQ(signInEventsSince(mark),
+            (std::vector<std::string>{"sign_in_operation_started", "sign_in_operation_succeeded"}));
+
+  // On a device signed out again, the kit's new anonymous account draws a picture of its own and
+  // then meets the identity that the Apple account owns: the service answers a conflict, and the
+  // user chooses.
+  loop_.await(kit->signOut());
+  const AccessToken deviceToken = loop_.await(kit->getAccessToken());
+  secrets.push_back(deviceToken.token);
+  platform::net::URLRequest drawing(*platform::net::URL::parse(server_->baseUrl() + "/projects"), "POST");
+  drawing.headers.set("Content-Type", "application/json");
+  drawing.headers.set("Authorization", "Bearer " + deviceToken.token);
+  drawing.body = R"({"type":"pixel_drawing","data":{"pixel_drawing_id":"own-drawing"}})";
+  platform::net::HTTPClient plain;
+  ASSERT_EQ(loop_.await(plain.data(std::move(drawing))).statusCode(), 200);
+  mark = events_->names().size();
   auto handler = loop_.await(kit->signInWithAuthenticationProvider(AuthenticationProvider::apple, appleIdentity));
   ASSERT_TRUE(handler);
   const std::string deviceUser = *kit->accountInfo().userId();
