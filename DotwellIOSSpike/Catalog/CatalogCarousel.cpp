@@ -29,19 +29,6 @@ std::string replacedCarouselPlaceholder(std::string text, const std::string& pla
   return text;
 }
 
-// Today as "Thu 17 Dec" in the device's zone.
-std::string carouselToday() {
-  const auto now = std::chrono::system_clock::to_time_t(platform::Clock::shared().now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%a %d %b", &local);
-  std::string out(text);
-  // The day without a leading zero.
-  if (out.size() > 4 && out[4] == '0') out.erase(4, 1);
-  return out;
-}
-
 decl::AnyView carouselCardBackground(std::uint32_t bg, std::uint32_t shadow, double s, decl::AnyView content) {
   const decl::RoundedRectangle shape(18 * s);
   return decl::ZStack({shape.fill(packedCarouselColor(shadow)),
@@ -65,6 +52,18 @@ std::string upperCarouselText(std::string text) {
 }
 
 }  // namespace
+
+std::string carouselToday() {
+  const auto now = std::chrono::system_clock::to_time_t(platform::Clock::shared().now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%a %d %b", &local);
+  std::string out(text);
+  // The day without a leading zero.
+  if (out.size() > 4 && out[4] == '0') out.erase(4, 1);
+  return out;
+}
 
 Color packedCarouselColor(std::uint32_t colour, double alpha) {
   return Color{((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0, alpha};
@@ -164,7 +163,8 @@ decl::AnyView CatalogCarousel::card(int page, double s) const {
                                    .foregroundColor(Color::whiteColor()),
                                decl::Text(carouselToday())
                                    .font(AppFont::appRounded(16 * s, platform::ui::FontWeight::Bold))
-                                   .foregroundColor(Color{1, 1, 1, 0.6})},
+                                   .foregroundColor(Color{1, 1, 1, 0.6})
+                                   .accessibilityIdentifier("catalog.carousel.daily.date")},
                               4 * s, decl::HorizontalAlignment::Leading);
     auto content =
         decl::HStack({texts, decl::Spacer()}, 0).padding(platform::ui::EdgeInsets{12 * s, 16 * s, 12 * s, 16 * s});
@@ -176,6 +176,7 @@ decl::AnyView CatalogCarousel::card(int page, double s) const {
                                   .aspectRatio(std::nullopt, decl::AspectMode::Fill)
                                   .frame(118 * s, 112 * s)
                                   .clipShape(decl::AnyShape(decl::RoundedRectangle(14 * s)))
+                                  .accessibilityIdentifier("catalog.carousel.daily.art")
                                   .padding(platform::ui::EdgeInsets{2 * s, 3 * s, 6 * s, 3 * s})
                                   .background(decl::RoundedRectangle(16 * s).fill(Color::white(229 / 255.0)))
                                   .offset(0, -3 * s),
@@ -191,6 +192,8 @@ std::int64_t CatalogCarousel::contentRevision() const {
   std::size_t seed = 0;
   const auto mix = [&seed](std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2); };
   mix(shortEvent ? 1 : 0);
+  // The daily card shows today's date: a new day is new content even before its picture comes.
+  if (!shortEvent) mix(std::hash<std::string>{}(carouselToday()));
   if (shortEvent) {
     const std::hash<std::string> text;
     for (const auto* field : {&shortEvent->id, &shortEvent->title, &shortEvent->thumbnailPostId,

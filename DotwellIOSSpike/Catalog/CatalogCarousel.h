@@ -36,6 +36,8 @@ int carouselPageIndex(std::int64_t item, int pageCount);
 /// The time left until `end`, in days and hours, through `format` ("{0}" days, "{1}" hours).
 std::string carouselRemainingTimeText(const std::string& format, std::chrono::system_clock::time_point end,
                                       std::chrono::system_clock::time_point now);
+/// Today's date as the daily card shows it ("Thu 17 Dec"), in the device's zone on the shared clock.
+std::string carouselToday();
 /// The next item after an automatic advance: one further, never beyond 20000; unchanged when it
 /// may not advance.
 std::int64_t carouselAdvancedPosition(std::int64_t position, bool enabled, bool interacting, int pageCount);

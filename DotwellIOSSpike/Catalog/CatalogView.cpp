@@ -17,6 +17,7 @@
 #include <Theme/AppFont.h>
 
 #include <Platform/Core/Clock.h>
+#include <Platform/Core/DateTime.h>
 #include <Platform/UI/Graphics/DisplayScale.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Storage/UserDefaults.h>
@@ -181,6 +182,23 @@ platform::Task<void> loadCatalogDailyArt(std::shared_ptr<CatalogModel> model,
     } catch (...) {
       co_return;
     }
+  }
+}
+
+static platform::Task<void> clearCatalogDailyArtAtMidnight(decl::State<std::optional<platform::ui::Image>> image,
+                                                           std::function<void()> reload) {
+  for (;;) {
+    const auto now = platform::Clock::shared().now();
+    const auto midnight = platform::startOfDay(platform::addDays(platform::calendarDay(now), 1));
+    try {
+      co_await platform::sleep(platform::Clock::shared(), midnight - now);
+    } catch (...) {
+      co_return;
+    }
+    // The card's date is the day it is built on: yesterday's picture must not stay under the new
+    // date until a trigger loads today's, so it goes with the day and today's loads at once.
+    image.set(std::nullopt);
+    reload();
   }
 }
 
@@ -467,6 +485,7 @@ decl::AnyView CatalogView::withReactions(decl::AnyView content) const {
       .task([model, image = dailyArtImage, id = dailyArtPostId, busy = dailyArtIsLoading] {
         return loadCatalogDailyArt(model, image, id, busy);
       })
+      .task([image = dailyArtImage, loadDailyArt] { return clearCatalogDailyArtAtMidnight(image, loadDailyArt); })
       .onReceive(tabSelected.removeDuplicates().dropFirst(), onTab)
       .onReceive(tabSelected, followTab)
       .onReceive(platform::system::NotificationCenter::defaultCenter().publisher(

@@ -2,7 +2,8 @@
 // opens the gift drawing half a second later, the gift drawing just unlocked and the unlocked ones
 // not finished are pinned in For You (the latter again after every reload), the store refreshes
 // on every appearance, and today's daily artwork loads again on a return to the tab and when the
-// app becomes active. Then the daily artwork load on its own: its three attempts, a current
+// app becomes active, and the daily card's date and picture change together at midnight. Then the
+// daily artwork load on its own: its three attempts, a current
 // artwork, a new day, overlapping loads and a cancelled load.
 #include "CatalogScreenTestSupport.h"
 
@@ -239,6 +240,39 @@ TEST_F(CatalogGiftReactionsTest, TheDailyArtworkLoadsAgainOnAReturnToTheTabAndWh
     EXPECT_EQ(fake->monthReads - before, c.monthReads) << c.name;
   }
   EXPECT_EQ(fake->contentFetches, 1) << "the artwork stayed current";
+}
+
+TEST_F(CatalogGiftReactionsTest, AtMidnightTheDailyCardsDateAndPictureChangeTogether) {
+  // Half a minute before the 16th of this month ends, in the device's zone.
+  const auto today = platform::calendarDay(platform::Clock::shared().now());
+  const auto midnight = platform::startOfDay({today.year, today.month, 16});
+  t.clock().setWallTime(midnight - std::chrono::seconds(30));
+  scriptToday(*fake);
+  show();
+  auto card = [this]() -> decl::HostingView* {
+    // The carousel's cards live in hosting views of their own inside its scroll view.
+    for (auto* view : driver->findAll([](const platform::ui::View& v) {
+           const auto* h = dynamic_cast<const decl::HostingView*>(&v);
+           return h && h->findNode("catalog.carousel.daily");
+         }))
+      return static_cast<decl::HostingView*>(view);
+    return nullptr;
+  };
+  ASSERT_NE(card(), nullptr);
+  const std::string before = carouselToday();
+  EXPECT_NE(card()->findText(before), nullptr);
+  EXPECT_NE(card()->findNode("catalog.carousel.daily.art"), nullptr);
+  ASSERT_EQ(fake->contentFetches, 1);
+
+  driver->advance(31);
+  const std::string after = carouselToday();
+  ASSERT_NE(after, before);
+  ASSERT_NE(card(), nullptr);
+  EXPECT_NE(card()->findText(after), nullptr) << "the card shows the new day";
+  EXPECT_EQ(card()->findText(before), nullptr);
+  // The picture beside the new date is the new day's, fetched when the day began.
+  EXPECT_NE(card()->findNode("catalog.carousel.daily.art"), nullptr);
+  EXPECT_EQ(fake->contentFetches, 2);
 }
 
 // The daily artwork load on its own, over states that belong to no screen.
