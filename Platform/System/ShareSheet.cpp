@@ -85,6 +85,10 @@ std::optional<std::filesystem::path> ShareSheet::exportItem(std::span<const std:
   systemLog().info("[Share] item exported to {}", path.string());
   exports_.push_back(path);
   finish(ShareResult::Completed);
+  // On the desktop nothing else shows that the share happened: the person is told where it went.
+  if (notice_) {
+    RunLoop::main().post([notice = notice_, path] { notice(path); });
+  }
   return path;
 }
 

@@ -10,11 +10,16 @@
 // never sees half a file. A shared file item is read up to 64 MiB; a larger one, or one that is
 // not a regular file, is refused.
 //
+// A file in place is handed to the export notice (the window host installs one that tells the
+// person where the file went and opens its folder on request), on the main run loop after the
+// completion.
+//
 // Main loop (the completion runs before `share` returns).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <utility>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,6 +33,8 @@ enum class ShareResult { Completed, Cancelled };
 class ShareSheet {
  public:
   using Completion = std::function<void(ShareResult)>;
+  /// Told of each file written (main run loop).
+  using ExportNotice = std::function<void(const std::filesystem::path& file)>;
 
   static ShareSheet& shared();
 
@@ -47,13 +54,18 @@ class ShareSheet {
 
   /// Every file written so far, oldest first (tests).
   std::vector<std::filesystem::path> exports() const { return exports_; }
-  void reset() { exports_.clear(); }
+  void reset() {
+    exports_.clear();
+    notice_ = {};
+  }
+  void setExportNotice(ExportNotice notice) { notice_ = std::move(notice); }
 
  private:
   std::optional<std::filesystem::path> exportItem(std::span<const std::byte> bytes, std::string_view fileName,
                                                   const Completion& completion);
 
   std::vector<std::filesystem::path> exports_;
+  ExportNotice notice_;
 };
 
 }  // namespace platform::system

@@ -33,6 +33,23 @@ TEST(ShareSheetTest, WritesTheImageIntoTheExportFolderAndCompletesOnce) {
   sheet.reset();
 }
 
+TEST(ShareSheetTest, TheExportNoticeIsToldWhereEachWrittenFileWentAfterTheCompletion) {
+  test::TestLoop loop;
+  test::TempDir root;
+  Container::setUp(root.path());
+  auto& sheet = ShareSheet::shared();
+  sheet.reset();
+  std::vector<std::string> order;
+  sheet.setExportNotice([&](const std::filesystem::path& file) { order.push_back("told " + file.string()); });
+  const auto path = sheet.share(kShareSheetPng, "drawing_7", [&](ShareResult) { order.push_back("completed"); });
+  ASSERT_TRUE(path);
+  EXPECT_FALSE(sheet.share(kShareSheetPng, "../escape", [&](ShareResult) { order.push_back("cancelled"); }));
+  loop.runUntilIdle();
+  EXPECT_EQ(order, (std::vector<std::string>{"completed", "cancelled", "told " + path->string()}))
+      << "a cancelled share tells nothing";
+  sheet.reset();
+}
+
 TEST(ShareSheetTest, NamesThatCouldLeaveTheFolderAreCancelledAndWriteNothing) {
   test::TestLoop loop;
   test::TempDir root;

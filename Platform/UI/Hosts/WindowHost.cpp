@@ -20,6 +20,7 @@
 #include <Platform/System/TrackingAuthorization.h>
 #include <Platform/UI/Hosts/DesktopInput.h>
 #include <Platform/UI/Hosts/KeyboardInjector.h>
+#include <Platform/UI/Input/DesktopNoticeAlerts.h>
 #include <Platform/UI/Input/TrackingPromptAlert.h>
 #include <Platform/UI/Hosts/TouchInjector.h>
 #include <Platform/UI/Views/WindowStack.h>
@@ -475,6 +476,8 @@ void WindowHost::start() {
   // While the app is on screen, the tracking prompt is put to the person.
   platform::system::TrackingAuthorization::shared().setPromptPresenter(
       trackingPromptAlertPresenter(TrackingPromptTexts::fromMainBundle()));
+  // A link the desktop could not open and a file a share wrote are told to the person.
+  installDesktopNoticeAlerts(true);
 }
 
 void WindowHost::stop() {
@@ -483,6 +486,7 @@ void WindowHost::stop() {
   impl_->link.reset();
   SDL_StopTextInput();
   platform::system::TrackingAuthorization::shared().setPromptPresenter({});
+  installDesktopNoticeAlerts(false);
 }
 
 bool WindowHost::isRunning() const { return impl_->link != nullptr; }
