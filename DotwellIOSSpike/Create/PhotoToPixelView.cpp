@@ -319,6 +319,11 @@ decl::AnyView PhotoToPixelView::bottomControls(double s, double width, double he
   const CameraModel& cam = *cameraObserver()->model;
   const bool capturing = cam.isCapturing.get();
   const bool ready = cam.available.get() && !capturing;
+  // Without a camera the shutter and the switch cannot act, and look it: they take the main
+  // button's disabled greys, as a disabled button does, instead of the live blue.
+  const PixelButtonLook idle = lookOf(PixelButtonVariant::main);
+  const bool noCamera = !cam.available.get();
+  const Color accent = noCamera ? idle.disabledLabel : create_palette::blue;
   if (*confirming) {
     const decl::AnyView play = decl::AnyView(PixelButton(
                                                  {.variant = PixelButtonVariant::main, .fontSize = 17, .radius = 12},
@@ -356,12 +361,18 @@ decl::AnyView PhotoToPixelView::bottomControls(double s, double width, double he
       decl::AnyView(
           PixelPressButton(
               {.playsSFX = true, .playsHaptics = true}, [self] { self.capturePhoto(); },
-              [s, capturing](bool pressed) {
+              [s, capturing, noCamera, idle, accent](bool pressed) {
                 const double faceY = (pressed ? 4 * s : 0) - 2 * s;
                 std::vector<decl::AnyView> layers{
-                    decl::RoundedRectangle(26 * s).stroke(create_palette::blue, 4 * s).frame(90 * s, 94 * s),
-                    decl::RoundedRectangle(18 * s).fill(kBlueLip).frame(74 * s, 74 * s).offset(0, 2 * s),
-                    decl::RoundedRectangle(18 * s).fill(create_palette::blue).frame(74 * s, 74 * s).offset(0, faceY)};
+                    decl::RoundedRectangle(26 * s).stroke(accent, 4 * s).frame(90 * s, 94 * s),
+                    decl::RoundedRectangle(18 * s)
+                        .fill(noCamera ? idle.disabledLip : kBlueLip)
+                        .frame(74 * s, 74 * s)
+                        .offset(0, 2 * s),
+                    decl::RoundedRectangle(18 * s)
+                        .fill(noCamera ? idle.disabledFace : create_palette::blue)
+                        .frame(74 * s, 74 * s)
+                        .offset(0, faceY)};
                 if (capturing) {
                   layers.push_back(
                       decl::ProgressView({.tint = Color::whiteColor()}).frame(74 * s, 74 * s).offset(0, faceY));
@@ -376,7 +387,7 @@ decl::AnyView PhotoToPixelView::bottomControls(double s, double width, double he
                                      iconButtonOptions(), [model] { model->switchCamera(); },
                                      decl::Image::system("arrow.triangle.2.circlepath")
                                          .font(platform::ui::Font::system(20 * s, FontWeight::Semibold, false))
-                                         .foregroundColor(create_palette::blue)))
+                                         .foregroundColor(accent)))
                                  .disabled(!ready)
                                  .accessibilityIdentifier("photo-switch-camera");
   return decl::ZStack({library.position(width / 2 - 117 * s, height / 2), shutter.position(width / 2, height / 2),

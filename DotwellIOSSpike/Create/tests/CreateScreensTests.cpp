@@ -292,6 +292,20 @@ TEST_F(CreateScreensTest, UnreadablePhotosShowTheImportErrorAndChangeNothing) {
   }
 }
 
+TEST_F(CreateScreensTest, WithoutACameraTheShutterAndTheSwitchLookDisabledAndDoNothing) {
+  install(decl::AnyView(PhotoToPixelView(true, nullptr)));
+  for (const char* id : {"photo-shutter", "photo-switch-camera"}) {
+    SCOPED_TRACE(id);
+    const auto frame = host->windowFrame(*host->findNode(id));
+    // The face (the shutter) or the symbol (the switch) at the middle: grey, not the live blue.
+    const auto middle = driver->pixel(frame.x() + frame.width() / 2, frame.y() + frame.height() / 2);
+    EXPECT_LT(std::abs(int(middle.r) - int(middle.b)), 16)
+        << int(middle.r) << "," << int(middle.g) << "," << int(middle.b);
+    tap(id);
+    EXPECT_FALSE(has("photo-play")) << "nothing was taken";
+  }
+}
+
 TEST_F(CreateScreensTest, SliderSetsWholeGridSizes) {
   install(decl::AnyView(PhotoToPixelView(true, nullptr)));
   const auto frame = host->windowFrame(*host->findNode("photo-resolution-slider"));
