@@ -23,10 +23,8 @@ std::shared_ptr<AlertController> makeExportAlert(const std::filesystem::path& fi
   auto alert = AlertController::make("Saved", "The file was saved to " + file.string());
   alert->addAction({.title = "Open Folder",
                     .style = AlertActionStyle::Default,
-                    .handler =
-                        [folder = file.parent_path()](const AlertAction&) {
-                          platform::system::URLOpener::shared().openFolder(folder);
-                        },
+                    .handler = [folder = file.parent_path()](
+                                   const AlertAction&) { platform::system::URLOpener::shared().openFolder(folder); },
                     .enabled = true});
   alert->addAction({.title = "OK", .style = AlertActionStyle::Cancel, .handler = nullptr, .enabled = true});
   return alert;
