@@ -9,9 +9,11 @@
 namespace platform::ui {
 
 std::shared_ptr<AlertController> makeLinkFailureAlert(const std::string& url) {
-  auto alert = AlertController::make("The link could not be opened",
+  // The opener also shows folders (a share's "Open Folder"), which it is given as paths.
+  const bool folder = !url.empty() && url.front() == '/';
+  auto alert = AlertController::make(folder ? "The folder could not be opened" : "The link could not be opened",
                                      "No application on this computer opened it. Copy it to open it yourself:\n" + url);
-  alert->addAction({.title = "Copy Link",
+  alert->addAction({.title = folder ? "Copy Path" : "Copy Link",
                     .style = AlertActionStyle::Default,
                     .handler = [url](const AlertAction&) { platform::system::Pasteboard::general().setString(url); },
                     .enabled = true});

@@ -15,7 +15,8 @@ namespace platform::ui {
 
 class AlertController;
 
-/// The alert for a link that could not be opened: "Copy Link" puts `url` on the pasteboard.
+/// The alert for a link that could not be opened: "Copy Link" puts `url` on the pasteboard (for a
+/// folder's path, "Copy Path").
 std::shared_ptr<AlertController> makeLinkFailureAlert(const std::string& url);
 /// The alert for a file the share sheet wrote: its path, and "Open Folder", which hands its
 /// folder to the desktop's file manager.

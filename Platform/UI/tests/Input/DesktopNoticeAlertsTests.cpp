@@ -87,7 +87,9 @@ TEST_F(DesktopNoticeAlertsTest, ASharedFileSaysWhereItWentAndOpensItsFolderOnReq
   EXPECT_NE(alert->message().find(file->string()), std::string::npos);
   alert->performAction(actionNamed(*alert, "Open Folder"));
   advance(1);
-  loop.runUntil([&] { return std::filesystem::exists(dir.path() / "opened") && !platform::test::fileText(dir.path() / "opened").empty(); });
+  loop.runUntil([&] {
+    return std::filesystem::exists(dir.path() / "opened") && !platform::test::fileText(dir.path() / "opened").empty();
+  });
   EXPECT_EQ(platform::test::fileText(dir.path() / "opened"), file->parent_path().string());
 }
 
