@@ -7,6 +7,7 @@
 // artwork, a new day, overlapping loads and a cancelled load.
 #include "CatalogScreenTestSupport.h"
 
+#include <Catalog/CatalogCarousel.h>
 #include <Catalog/CatalogPostHelpers.h>
 #include <Catalog/CatalogProgress.h>
 #include <Catalog/CatalogView.h>
