@@ -4,7 +4,14 @@
 #include <Platform/System/Pasteboard.h>
 #include <Platform/System/ShareSheet.h>
 #include <Platform/System/URLOpener.h>
+#include <Platform/Core/DeviceProfile.h>
 #include <Platform/UI/Input/AlertController.h>
+#include <Platform/UI/Input/Button.h>
+#include <Platform/UI/Input/InputTimer.h>
+#include <Platform/UI/Input/Label.h>
+#include <Platform/UI/Views/Window.h>
+
+#include <algorithm>
 
 namespace platform::ui {
 
@@ -21,15 +28,70 @@ std::shared_ptr<AlertController> makeLinkFailureAlert(const std::string& url) {
   return alert;
 }
 
-std::shared_ptr<AlertController> makeExportAlert(const std::filesystem::path& file) {
-  auto alert = AlertController::make("Saved", "The file was saved to " + file.string());
-  alert->addAction({.title = "Open Folder",
-                    .style = AlertActionStyle::Default,
-                    .handler = [folder = file.parent_path()](
-                                   const AlertAction&) { platform::system::URLOpener::shared().openFolder(folder); },
-                    .enabled = true});
-  alert->addAction({.title = "OK", .style = AlertActionStyle::Cancel, .handler = nullptr, .enabled = true});
-  return alert;
+namespace {
+
+// The toast shown, and the shot that takes it down; replaced by the next one.
+struct DesktopExportToast {
+  std::shared_ptr<Window> window;
+  InputTimer expiry;
+};
+
+DesktopExportToast& currentDesktopExportToast() {
+  static DesktopExportToast toast;
+  return toast;
+}
+
+void hideDesktopExportToast() {
+  auto& toast = currentDesktopExportToast();
+  toast.expiry.cancel();
+  if (toast.window) toast.window->setHidden(true);
+  toast.window.reset();
+}
+
+}  // namespace
+
+std::shared_ptr<Window> showExportToast(const std::filesystem::path& file) {
+  assertOnMainLoop();
+  hideDesktopExportToast();
+  constexpr double kMargin = 16, kPadding = 12, kButtonHeight = 32;
+  const auto& device = DeviceProfile::current();
+  const double width = std::min(device.screenWidth - 2 * kMargin, 400.0);
+  const double inner = width - 2 * kPadding;
+
+  auto message = View::make<Label>();
+  TextStyle style;
+  style.font = Font::system(13);
+  style.color = Color::whiteColor();
+  message->setStyle(style);
+  message->setNumberOfLines(0);
+  message->setText("Saved to " + file.string());
+  const double textHeight = message->sizeThatFits({inner, 0}).height;
+  message->setFrame({kPadding, kPadding, inner, textHeight});
+
+  auto open = View::make<Button>("Open Folder");
+  open->setTitleColor(Color::rgb(100, 200, 255));
+  open->setFrame({kPadding, kPadding + textHeight + 4, inner, kButtonHeight});
+  open->addAction(ControlEvent::TouchUpInside, [folder = file.parent_path()](Control&) {
+    platform::system::URLOpener::shared().openFolder(folder);
+    hideDesktopExportToast();
+  });
+
+  const double height = kPadding + textHeight + 4 + kButtonHeight + kPadding / 2;
+  const double bottom = device.screenHeight - std::max(kMargin, device.safeArea.bottom);
+  // Only the card's own rectangle: a touch beside it reaches the app underneath.
+  auto window = std::make_shared<Window>(Rect{(device.screenWidth - width) / 2, bottom - height, width, height});
+  window->setWindowLevel(WindowLevel::alert);
+  window->setBackgroundColor(Color{0.15, 0.15, 0.15, 0.92});
+  window->layer().setCornerRadius(12);
+  window->setClipsToBounds(true);
+  window->addSubview(message);
+  window->addSubview(open);
+  // Shown without taking the keyboard from the window the person is typing in.
+  window->setHidden(false);
+  auto& toast = currentDesktopExportToast();
+  toast.window = window;
+  toast.expiry.start(kExportToastSeconds, [] { hideDesktopExportToast(); });
+  return window;
 }
 
 void installDesktopNoticeAlerts(bool installed) {
@@ -37,13 +99,15 @@ void installDesktopNoticeAlerts(bool installed) {
   if (!installed) {
     platform::system::URLOpener::shared().setFailureNotice({});
     platform::system::ShareSheet::shared().setExportNotice({});
+    hideDesktopExportToast();
     return;
   }
-  // Each alert keeps itself up through its window until an action takes it down.
+  // An alert keeps itself up through its window until an action takes it down; the toast goes by
+  // itself.
   platform::system::URLOpener::shared().setFailureNotice(
       [](const std::string& url) { makeLinkFailureAlert(url)->show(true); });
   platform::system::ShareSheet::shared().setExportNotice(
-      [](const std::filesystem::path& file) { makeExportAlert(file)->show(true); });
+      [](const std::filesystem::path& file) { showExportToast(file); });
 }
 
 }  // namespace platform::ui

@@ -1,9 +1,10 @@
 #pragma once
 // What the desktop says when the app hands something to it: a link that no opener took is shown
-// with the link itself and an action that copies it, so the person can open it by hand; a shared
-// file says where it was written, with an action that opens its folder. The window host installs
-// both as the URL opener's failure notice and the share sheet's export notice while it shows the
-// app; headless runs and tests only record.
+// in an alert with the link itself and an action that copies it, so the person can open it by
+// hand; a shared file is told in a toast at the bottom of the screen with where it was written and
+// an action that opens its folder (it goes by itself after a few seconds and lets touches around
+// it through to the app). The window host installs both as the URL opener's failure notice and
+// the share sheet's export notice while it shows the app; headless runs and tests only record.
 //
 // Main run loop.
 #include <filesystem>
@@ -14,13 +15,18 @@
 namespace platform::ui {
 
 class AlertController;
+class Window;
 
 /// The alert for a link that could not be opened: "Copy Link" puts `url` on the pasteboard (for a
 /// folder's path, "Copy Path").
 std::shared_ptr<AlertController> makeLinkFailureAlert(const std::string& url);
-/// The alert for a file the share sheet wrote: its path, and "Open Folder", which hands its
-/// folder to the desktop's file manager.
-std::shared_ptr<AlertController> makeExportAlert(const std::filesystem::path& file);
+/// How long the export toast stays.
+inline constexpr double kExportToastSeconds = 5;
+
+/// Shows the toast for a file the share sheet wrote: "Saved to <path>" and "Open Folder", which
+/// hands its folder to the desktop's file manager and takes the toast down. A new toast replaces
+/// the one shown. Returns its window (tests).
+std::shared_ptr<Window> showExportToast(const std::filesystem::path& file);
 
 /// Installs both alerts as the notices of the URL opener and the share sheet (`installed` false:
 /// removes them).

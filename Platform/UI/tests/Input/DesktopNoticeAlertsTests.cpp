@@ -1,6 +1,7 @@
 // What the desktop tells the person: a link no opener took comes up as an alert with the link and
-// "Copy Link", which puts it on the pasteboard; a share's file comes up with its path and "Open
-// Folder", which hands the folder to the desktop's opener.
+// "Copy Link", which puts it on the pasteboard; a share's file comes up in a toast with its path
+// and "Open Folder", which hands the folder to the desktop's opener; the toast goes by itself and
+// lets touches beside it through.
 #include "InputTestSupport.h"
 
 #include <Platform/Storage/Container.h>
@@ -9,7 +10,9 @@
 #include <Platform/System/URLOpener.h>
 #include <Platform/TestSupport/TempDir.h>
 #include <Platform/UI/Input/AlertController.h>
+#include <Platform/UI/Input/Button.h>
 #include <Platform/UI/Input/DesktopNoticeAlerts.h>
+#include <Platform/UI/Input/Label.h>
 
 #include <sys/stat.h>
 
@@ -72,7 +75,9 @@ TEST_F(DesktopNoticeAlertsTest, ALinkNoOpenerTookIsShownAndCopied) {
   EXPECT_EQ(system::Pasteboard::general().string(), link);
 }
 
-TEST_F(DesktopNoticeAlertsTest, ASharedFileSaysWhereItWentAndOpensItsFolderOnRequest) {
+TEST_F(DesktopNoticeAlertsTest, ASharedFileSaysWhereItWentInAToastThatOpensItsFolderOnRequest) {
+  auto app = View::make(Rect{0, 0, 320, 480});
+  auto appWindow = showWindow(app);
   auto& opener = system::URLOpener::shared();
   opener.setOpensWebURLsOnDesktop(true);
   const auto script = dir.path() / "opener";
@@ -80,17 +85,47 @@ TEST_F(DesktopNoticeAlertsTest, ASharedFileSaysWhereItWentAndOpensItsFolderOnReq
   ::chmod(script.c_str(), 0700);
   opener.setDesktopOpener(script.string());
   const std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 1};
-  const auto file = system::ShareSheet::shared().share(png, "dotwell_d1", nullptr);
-  ASSERT_TRUE(file);
-  auto alert = shownAlert();
-  ASSERT_TRUE(alert);
-  EXPECT_NE(alert->message().find(file->string()), std::string::npos);
-  alert->performAction(actionNamed(*alert, "Open Folder"));
-  advance(1);
-  loop.runUntil([&] {
-    return std::filesystem::exists(dir.path() / "opened") && !platform::test::fileText(dir.path() / "opened").empty();
-  });
-  EXPECT_EQ(platform::test::fileText(dir.path() / "opened"), file->parent_path().string());
+
+  struct Case {
+    const char* name;
+    bool opensFolder;  // else the toast is left alone until it goes
+  };
+  for (const Case c : {Case{"left alone", false}, Case{"asked to open the folder", true}}) {
+    SCOPED_TRACE(c.name);
+    const auto file = system::ShareSheet::shared().share(png, "dotwell_d1", nullptr);
+    ASSERT_TRUE(file);
+    loop.runUntilIdle();
+    const auto windows = WindowStack::shared().windows();
+    ASSERT_EQ(windows.size(), 2u) << "the toast is up";
+    const auto toast = windows.back();
+    EXPECT_EQ(WindowStack::shared().keyWindow(), appWindow.get()) << "the toast takes no keyboard";
+    const Rect card = toast->frame();
+    EXPECT_EQ(WindowStack::shared().hitTest({card.midX(), card.minY() - 20}).view, app.get())
+        << "a touch beside the toast reaches the app";
+    Label* text = nullptr;
+    Button* open = nullptr;
+    for (const auto& sub : toast->subviews()) {
+      if (auto* label = dynamic_cast<Label*>(sub.get())) text = label;
+      if (auto* button = dynamic_cast<Button*>(sub.get())) open = button;
+    }
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(text->text(), "Saved to " + file->string());
+    if (c.opensFolder) {
+      tap(1, open->transformToScreen().apply(open->bounds().center()));
+      loop.runUntil([&] {
+        return std::filesystem::exists(dir.path() / "opened") &&
+               !platform::test::fileText(dir.path() / "opened").empty();
+      });
+      EXPECT_EQ(platform::test::fileText(dir.path() / "opened"), file->parent_path().string());
+      EXPECT_EQ(WindowStack::shared().windows().size(), 1u) << "the toast went with the request";
+    } else {
+      advance(kExportToastSeconds - 0.5);
+      EXPECT_EQ(WindowStack::shared().windows().size(), 2u);
+      advance(1);
+      EXPECT_EQ(WindowStack::shared().windows().size(), 1u) << "the toast went by itself";
+    }
+  }
 }
 
 }  // namespace
