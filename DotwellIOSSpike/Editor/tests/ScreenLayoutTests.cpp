@@ -5,7 +5,6 @@
 #include "EditorTestSupport.h"
 
 #include <Content/AIGenerationAnalytics.h>
-#include <Content/MurraBridge.h>
 #include <Editor/Engine/PixelEditorStore.h>
 #include <Editor/PixelEditorScreenModel.h>
 #include <Editor/PixelEditorScreenView.h>
@@ -40,15 +39,6 @@ class ScreenServices final : public PixelEditorServices {
   void showCreateHub() override { calls.emplace_back("create hub"); }
   void showDraftsTabNext() override { calls.emplace_back("drafts tab"); }
   std::vector<std::string> calls;
-};
-
-class ScreenBridge final : public MurraBridge {
- public:
-  void executeProjectCreate(const std::string&, const std::string& type, const std::string&) override {
-    types.push_back(type);
-  }
-  void rememberNativeCreatedProject(const std::string&) override {}
-  std::vector<std::string> types;
 };
 
 class EditorScreenTest : public ::testing::Test {
@@ -131,7 +121,7 @@ TEST_F(EditorScreenTest, ReportsItsDisplayWithTheDraftAndSavesInTheBackground) {
 }
 
 TEST_F(EditorScreenTest, ClosingTheGameAfterPublishingClosesAndSavesTheEditor) {
-  MurraBridge::setShared(std::make_shared<ScreenBridge>());
+  MurraBridge::setShared(std::make_shared<PublishRecordingBridge>());
   installRecordingAds();
   // The game asks the content service for its catalogue: a loopback port where nothing listens.
   const platform::ScopedLocalServices nowhere("http://127.0.0.1:9");

@@ -5,7 +5,6 @@
 #include "EditorTestSupport.h"
 
 #include <Content/AIGenerationAnalytics.h>
-#include <Content/MurraBridge.h>
 #include <Editor/Engine/PixelEditorStore.h>
 #include <Editor/PixelEditorScreenModel.h>
 
@@ -29,15 +28,6 @@ class FlowReportSender final : public ActivityReportSender {
     for (const auto& r : reports) out.push_back(r.first);
     return out;
   }
-};
-
-class FlowBridge final : public MurraBridge {
- public:
-  void executeProjectCreate(const std::string&, const std::string& type, const std::string&) override {
-    types.push_back(type);
-  }
-  void rememberNativeCreatedProject(const std::string&) override {}
-  std::vector<std::string> types;
 };
 
 class ModelFlowTest : public EditorViewFixture {
@@ -177,7 +167,7 @@ TEST_F(ModelFlowTest, DiscardingTheStandInForAGoneDraftRevertsItToBlank) {
 }
 
 TEST_F(ModelFlowTest, PublishRefusesAnEmptyPictureAndThenPlaysThePublishedDrawing) {
-  auto bridge = std::make_shared<FlowBridge>();
+  auto bridge = std::make_shared<PublishRecordingBridge>();
   MurraBridge::setShared(bridge);
   open(PixelEditorOpenMode::newDraft("Cat", 10, RGBA32::opaque(255, 255, 255)));
   model->requestPublish();
@@ -210,7 +200,7 @@ TEST_F(ModelFlowTest, APublishTheStoreRefusesShowsTheErrorAndNoGame) {
 }
 
 TEST_F(ModelFlowTest, NothingPublishesOnceLeaving) {
-  MurraBridge::setShared(std::make_shared<FlowBridge>());
+  MurraBridge::setShared(std::make_shared<PublishRecordingBridge>());
   open(PixelEditorOpenMode::newDraft("Cat", 10, RGBA32::opaque(255, 255, 255)));
   paint(2, 2);
   model->requestPublish();
