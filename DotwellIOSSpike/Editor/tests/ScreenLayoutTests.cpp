@@ -1,7 +1,7 @@
 // The editor screen as a whole: goldens of a new draft on a phone and on a tablet, the
 // safe-area correction's half-point rule, the appearance event, saving on every
-// did-enter-background notice, and closing the game of a published drawing, which closes and
-// saves the editor on the current tab.
+// did-enter-background notice, saving when the cover goes from outside, and closing the game of
+// a published drawing, which closes and saves the editor on the current tab.
 #include "EditorTestSupport.h"
 
 #include <Content/AIGenerationAnalytics.h>
@@ -157,6 +157,25 @@ TEST_F(EditorScreenTest, ClosingTheGameAfterPublishingClosesAndSavesTheEditor) {
   EXPECT_EQ(PixelEditorStore::shared().pendingSaveCount(), 0u);
   EXPECT_EQ(dismissals, 1) << "the editor closed";
   EXPECT_EQ(services->calls, std::vector<std::string>{"create hub"}) << "and stayed on the current tab";
+}
+
+TEST_F(EditorScreenTest, ACoverClosedFromOutsideSavesTheDraft) {
+  show({390, 844});
+  const auto model = screen->model();
+  ASSERT_TRUE(model);
+  // Auto-save off, so only the closing can write the stroke.
+  model->autoSaveEnabled = false;
+  model->session->beginStroke(3, 3);
+  model->session->endStroke();
+  const auto stamped = model->draft->updatedAt;
+  driver->advance(0.1);
+  // The router's arguments cleared (baby mode): the screen leaves the tree without the model asking.
+  host->setRootView(decl::AnyView(platform::ui::Color::whiteColor()));
+  driver->settle();
+  if (host->hasPendingUpdate()) host->updateNow();
+  EXPECT_NE(model->draft->updatedAt, stamped) << "saved as the screen went";
+  EXPECT_FALSE(model->leaveRequested.get()) << "nothing asked to leave";
+  EXPECT_TRUE(services->calls.empty()) << "no tab is changed";
 }
 
 TEST(EditorScreenSafeArea, ReportsWithinHalfAPointAreIgnored) {
