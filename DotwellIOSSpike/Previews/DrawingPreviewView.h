@@ -90,7 +90,7 @@ struct DrawingPreviewView : platform::ui::decl::View<DrawingPreviewView> {
   /// The centred card (height / width below 1.7, a width of 1 or less counting as 1).
   static bool isWideLayout(platform::ui::Size screen);
   /// The editor's palette of a post's colours (`pixel_editor_open::colorsFromTable`): as long as
-  /// the largest key with a readable colour, gaps opaque white. Packed 0xRRGGBBAA.
+  /// the number of readable colours, opaque white where no key names an entry. Packed 0xRRGGBBAA.
   static std::vector<std::uint32_t> editorPalette(const std::map<std::string, std::string>& colors);
   /// A draft's new name: spaces and tabs (not line breaks) trimmed from both ends, at most 100
   /// characters; none when nothing is left.

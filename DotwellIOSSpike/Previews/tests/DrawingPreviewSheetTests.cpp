@@ -592,18 +592,18 @@ TEST_F(DrawingPreviewSheetTest, BabyModeHidesTheActionsAndClosesOpenMenus) {
   EXPECT_FALSE(has("preview.edit"));
 }
 
-TEST(DrawingPreviewHelpers, EditorPaletteKeepsEveryReadableColourAtItsKey) {
+TEST(DrawingPreviewHelpers, EditorPaletteIsAsLongAsTheReadableColours) {
   struct Case {
     std::map<std::string, std::string> colors;
     std::vector<std::uint32_t> palette;
   };
   const std::vector<Case> cases = {
-      // A gap in the keys keeps the later colours at their keys (cells naming 7 keep blue).
-      {{{"1", "#FF0000"}, {"2", "00FF00"}, {"7", "#0000FF"}},
-       {0xFF0000FFu, 0x00FF00FFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x0000FFFFu}},
-      {{{"+2", "#112233"}, {"-1", "#445566"}, {"x", "#778899"}}, {0xFFFFFFFFu, 0x112233FFu}},
-      {{{"1", "#GG0000"}, {"2", "#FFF"}, {"3", "#11223344"}}, {0xFFFFFFFFu, 0xFFFFFFFFu, 0x11223344u}},
-      {{{"300", "#112233"}}, {}},
+      // Three readable colours: the one under "7" lies past them and is ignored.
+      {{{"1", "#FF0000"}, {"2", "00FF00"}, {"7", "#0000FF"}}, {0xFF0000FFu, 0x00FF00FFu, 0xFFFFFFFFu}},
+      {{{"+2", "#112233"}, {"-1", "#445566"}, {"x", "#778899"}}, {0xFFFFFFFFu, 0x112233FFu, 0xFFFFFFFFu}},
+      // One readable colour, under a key past the list's length.
+      {{{"1", "#GG0000"}, {"2", "#FFF"}, {"3", "#11223344"}}, {0xFFFFFFFFu}},
+      {{{"300", "#112233"}}, {0xFFFFFFFFu}},
   };
   for (const auto& c : cases) EXPECT_EQ(DrawingPreviewView::editorPalette(c.colors), c.palette);
 }
