@@ -13,7 +13,7 @@
 //
 // The tiers: 5, 10 and 20 finished pictures (1, 2 and 3 with the admin's short thresholds); tier 0
 // gives 2 units of a random board tool, tier 1 gives 5, tier 2 the event's reward picture. A
-// picture id listed twice in an event counts once.
+// picture id listed twice in an event counts twice.
 //
 // One shared instance; lives on the main loop.
 #include <BoardModel/BoardTool.h>
@@ -49,7 +49,7 @@ std::array<std::int64_t, kTierCount> thresholds(bool shortThresholds);
 std::int64_t toolUnits(int tier);
 /// One of bucket, bomb, magic finger and fireworks, uniformly from the shared random source.
 BoardTool randomTool();
-/// The distinct ids of `postIds` whose drawing is finished.
+/// The ids of `postIds` whose drawing is finished; an id listed twice counts twice.
 std::int64_t finishedCount(const std::vector<std::string>& postIds,
                            const std::function<bool(const std::string&)>& isComplete);
 }  // namespace event_tiers
