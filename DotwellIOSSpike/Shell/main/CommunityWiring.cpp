@@ -4,7 +4,6 @@
 #include <Community/Account.h>
 #include <Community/MurraBridgeImpl.h>
 #include <Community/PixelMurraProviders.h>
-#include <Content/AccountManager.h>
 #include <Shell/AppPreloader.h>
 
 namespace dotwell {
@@ -30,16 +29,8 @@ void composeCommunity(const std::string& servicesBase) {
 }
 
 void installCommunityPreload(PreloadServices& preload) {
-  // The user's projects are also fetched when the library holds none (a first launch, or a
-  // community database set aside as damaged and made anew): the projects an anonymous player has
-  // on the service would otherwise stay unknown, and a picture opened again would get a second,
-  // empty project.
-  preload.isSignedIn = [] {
-    const auto manager = AccountManager::shared();
-    if (manager && manager->isCurrentUserRegistered()) return true;
-    const auto bridge = MurraBridgeImpl::current();
-    return bridge && bridge->myProjectIds().ids.empty();
-  };
+  // Only a signed-in account has projects of its own on the service to fetch.
+  preload.isSignedIn = [] { return Account::shared().isSignedIn(); };
   preload.fetchMyProjects = &fetchMyProjectsAfterLaunch;
   preload.waitForSaves = &installSavesAndWait;
 }
