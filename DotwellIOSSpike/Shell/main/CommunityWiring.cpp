@@ -4,6 +4,7 @@
 #include <Community/Account.h>
 #include <Community/MurraBridgeImpl.h>
 #include <Community/PixelMurraProviders.h>
+#include <Content/AccountManager.h>
 #include <Shell/AppPreloader.h>
 
 namespace dotwell {
@@ -29,8 +30,16 @@ void composeCommunity(const std::string& servicesBase) {
 }
 
 void installCommunityPreload(PreloadServices& preload) {
-  // Only a signed-in account has projects of its own on the service to fetch.
-  preload.isSignedIn = [] { return Account::shared().isSignedIn(); };
+  // The user's projects are also fetched, signed in or not, when the library holds none (a first
+  // launch, or a community database set aside as damaged and made anew): the pictures an anonymous
+  // player coloured live on the service too, and without this fetch they would be lost with the
+  // damaged database, and a picture opened again would get a second, empty project.
+  preload.isSignedIn = [] {
+    const auto manager = AccountManager::shared();
+    if (manager && manager->isCurrentUserRegistered()) return true;
+    const auto bridge = MurraBridgeImpl::current();
+    return bridge && bridge->myProjectIds().ids.empty();
+  };
   preload.fetchMyProjects = &fetchMyProjectsAfterLaunch;
   preload.waitForSaves = &installSavesAndWait;
 }
