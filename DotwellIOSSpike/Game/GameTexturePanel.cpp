@@ -16,6 +16,7 @@
 
 #include <Platform/Core/Clock.h>
 #include <Platform/Core/DeviceProfile.h>
+#include <Platform/Core/LocaleText.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/UI/Declarative/Animation.h>
 #include <Platform/UI/Declarative/Button.h>
@@ -50,12 +51,6 @@ struct TextureTutorialButtonFrameKey {
     if (!next.isEmpty()) value = next;
   }
 };
-
-std::string upperCasedText(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
-  return text;
-}
 
 platform::Task<void> texturePanelTutorialTask(bool active, decl::State<std::optional<Rect>> frame,
                                               decl::State<bool> ready, decl::ScrollViewProxy proxy) {
@@ -212,7 +207,8 @@ decl::AnyView TexturePanel::body() const {
                     .foregroundColor(palette::blue())
                     .frame(92 * p, 40 * p)
                     .background(decl::RoundedRectangle(12.67 * p).fill(palette::blue().withAlpha(0.2)))
-              : decl::Text(upperCasedText(OverlayStrings::localized("ingame_background_sound_use")))
+              : decl::Text(platform::upperCased(OverlayStrings::localized("ingame_background_sound_use"),
+                                                OverlayStrings::languageCode()))
                     .font(AppFont::appRounded(15 * p, platform::ui::FontWeight::Bold))
                     .foregroundColor(Color::whiteColor())
                     .lineLimit(1)

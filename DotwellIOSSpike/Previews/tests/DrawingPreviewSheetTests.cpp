@@ -568,6 +568,63 @@ TEST_F(ReportPanelTest, CloseButtonAndBackdropCloseWithoutSending) {
   }
 }
 
+/// The panel alone on a phone whose design scale is `ds` (a screen `ds` times the reference).
+class ReportPanelScaleTest : public ReportPanelTest {
+ protected:
+  void showPanel(double ds) {
+    host.reset();
+    driver.reset();
+    const platform::ui::Size screen{375 * ds, 812 * ds};
+    driver = std::make_unique<platform::ui::TestDriver>(loop, platform::ui::TestDriver::customDevice(screen, 1));
+    host = std::make_shared<decl::HostingView>(decl::AnyView(ReportPanelView("local-d1", [] {}))
+                                                   .environment<decl::DesignScaleKey>(ds)
+                                                   .environment<decl::ScreenSizeKey>(screen));
+    driver->install(host);
+    driver->advance(0.5);
+  }
+  platform::ui::Rect frame(std::string_view id) const {
+    auto* node = host->findNode(id);
+    EXPECT_NE(node, nullptr) << id;
+    return node ? host->windowFrame(*node) : platform::ui::Rect{};
+  }
+};
+
+TEST_F(ReportPanelScaleTest, EveryLengthFollowsTheDesignScale) {
+  struct Measures {
+    double row, closeWidth;
+  };
+  auto measure = [this](double ds) {
+    showPanel(ds);
+    tap("report.reason.spam");
+    // The close button keeps its square less the trailing padding that lets it overhang.
+    return Measures{frame("report.reason.spam").height(), frame("report.close").width()};
+  };
+  const auto one = measure(1);
+  const auto two = measure(2);
+  // The check mark and the outline grow with the rows, the close button with its padding.
+  EXPECT_NEAR(two.row, 2 * one.row, 1.5);
+  EXPECT_NEAR(one.closeWidth, 36, 0.5);
+  EXPECT_NEAR(two.closeWidth, 72, 0.5);
+}
+
+TEST_F(ReportPanelScaleTest, TheFreeTextStartsAtTwoLinesAndGrowsUpToFour) {
+  showPanel(1);
+  tapInList("report.reason.other");
+  const double empty = frame("report.other").height();
+  tapInList("report.other");
+  driver->typeText("one");
+  driver->advance(0.1);
+  EXPECT_NEAR(frame("report.other").height(), empty, 0.5) << "one line still takes two";
+  driver->typeText("\ntwo\nthree");
+  driver->advance(0.1);
+  const double three = frame("report.other").height();
+  EXPECT_GT(three, empty + 5);
+  driver->typeText("\nfour\nfive\nsix");
+  driver->advance(0.1);
+  const double capped = frame("report.other").height();
+  EXPECT_NEAR(capped - three, three - empty, 0.5) << "four lines at most";
+}
+
 TEST(ReportReasons, WireStringsAndTitlesFollowTheDeclarationOrder) {
   std::vector<std::string> wires, titles;
   for (const auto reason : kAllReportReasons) {
