@@ -65,16 +65,19 @@ struct SharedLaunchRoot {
 class AppLaunch {
  public:
   /// `startDrawing`: a post the game screen opens over the app at start, as `--drawing` does.
-  explicit AppLaunch(const fs::path& root, std::optional<std::string> startDrawing = std::nullopt)
+  /// `consent`: what the consent server answers (the "consent" entry of the ads script); by
+  /// default GDPR does not apply and no consent question is asked.
+  explicit AppLaunch(const fs::path& root, std::optional<std::string> startDrawing = std::nullopt,
+                     std::optional<nlohmann::json> consent = std::nullopt)
       : root_(withContainer(root)),
         server_(services::ServicesOptions{.port = 0, .contentDir = {}, .stateDir = root / "state"}) {
     server_.start();
     local_.emplace(server_.baseUrl());
-    // No consent question here (the advertising flow has its own end-to-end test); tracking and
-    // reminders are answered as a person would.
+    // Tracking and reminders are answered as a person would.
     server_.state().write(
         services::AdsModule::kScriptFile,
-        nlohmann::json{{"consent", {{"gdpr_applies", false}, {"status", "not_required"}, {"delay_ms", 0}}}});
+        nlohmann::json{{"consent", consent.value_or(nlohmann::json{
+                                       {"gdpr_applies", false}, {"status", "not_required"}, {"delay_ms", 0}})}});
     platform::system::TrackingAuthorization::shared().setPromptScript(
         {.answer = platform::system::TrackingAuthorizationStatus::Authorized,
          .delay = {},
