@@ -8,6 +8,7 @@
 #include <Shell/main/GameWiring.h>
 #include <Shell/main/OnboardingWiring.h>
 
+#include <BoardModel/BoardModel.h>
 #include <OrvikCore/StorageKeys.h>
 #include <Services/AdsModule.h>
 #include <Services/ServicesServer.h>
@@ -181,6 +182,16 @@ class AppLaunch {
 /// What a launch coloured, left beside the container (never damaged with it) for a later launch
 /// to look for.
 inline fs::path colouredFile(const fs::path& root) { return root / "coloured.json"; }
+
+/// Colours every cell of `board` still to colour at once, as the board's debug completion does:
+/// the picture is finished.
+inline void colourToItsEnd(BoardModel& board) {
+  std::vector<BoardCell> unpainted;
+  for (std::int64_t row = 0; row < board.rows(); ++row)
+    for (std::int64_t col = 0; col < board.cols(); ++col)
+      if (board.value(col, row) > 0 && !board.isPainted(col, row)) unpainted.push_back({col, row});
+  board.paintCells(unpainted);
+}
 
 inline std::string onboardingShownKey() {
   return std::string(orvik::StorageKeys::rawValue(orvik::StorageKeys::AppState::onboardingShown));

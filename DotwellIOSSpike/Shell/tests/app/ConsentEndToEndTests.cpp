@@ -45,12 +45,7 @@ std::size_t adRequests(AppLaunch& app) {
   app.waitFor("the consent form closed", [&] { return answerButton() == nullptr; });
 
   app.waitFor("the drawing's board", [] { return BoardModel::current() != nullptr; });
-  auto board = BoardModel::current();
-  std::vector<BoardCell> unpainted;
-  for (std::int64_t row = 0; row < board->rows(); ++row)
-    for (std::int64_t col = 0; col < board->cols(); ++col)
-      if (board->value(col, row) > 0 && !board->isPainted(col, row)) unpainted.push_back({col, row});
-  board->paintCells(unpainted);
+  colourToItsEnd(*BoardModel::current());
   // The result: its coins are collected, then its button goes back to the catalog.
   app.waitFor("the result's coins", [&] { return app.nodeFrame("coins.continue").has_value(); });
   app.settleFor(1.5);
