@@ -2,7 +2,6 @@
 
 #include <Game/GameServices.h>
 #include <Game/GameTextureTutorial.h>
-#include <Game/PaintParticles.h>
 
 #include <BoardModel/TileTextureDef.h>
 #include <Overlay/AdaptivePanelShape.h>
@@ -11,6 +10,7 @@
 #include <Overlay/OverlayStrings.h>
 #include <Overlay/PixelCustomButton.h>
 #include <Overlay/PressStyles.h>
+#include <Previews/TilePreviewSwatch.h>
 #include <Settings/HapticsPlayer.h>
 #include <Theme/AppFont.h>
 
@@ -64,14 +64,19 @@ platform::Task<void> texturePanelTutorialTask(bool active, decl::State<std::opti
   ready.set(true);
 }
 
+// The row's live swatch: the tile texture drawn in its preview colour, 100·p wide, seen through
+// the row's 40·p rounded square (its centre tile and the edges of its neighbours), so the swatch
+// never covers the texture's name beside it.
 decl::AnyView texturePreview(std::int64_t index, double p) {
   const auto& colours = TileTextureDef::previewColors();
   const auto& c = colours[static_cast<std::size_t>(index) % colours.size()];
-  const auto sprite = tintedParticleImage(index, {c.red, c.green, c.blue});
   return decl::AnyView(Color::clear())
       .frame(40 * p, 40 * p)
-      .overlay(
-          decl::Image(*sprite).resizable().toView().frame(40 * p, 40 * p).cornerRadius(8 * p).allowsHitTesting(false));
+      .overlay(decl::AnyView(TilePreviewSwatch(index, {c.red, c.green, c.blue}))
+                   .frame(100 * p, 100 * p)
+                   .allowsHitTesting(false))
+      .clipShape(decl::AnyShape(decl::RoundedRectangle(8 * p)))
+      .accessibilityIdentifier("texturePanel.swatch." + std::to_string(index));
 }
 
 }  // namespace
