@@ -2,8 +2,8 @@
 // The account service: anonymous accounts, mail accounts with password, confirmation and
 // password-reset codes, one-time codes, magic links, sign-in with an identity provider (with
 // conflicts and connection codes; a conflict only when the caller's account holds pictures the
-// identity's account does not, else the sign-in moves to that account at once), token refresh and invalidation, the account state, sign-out,
-// deletion, push tokens and migration of earlier tokens.
+// identity's account does not, else the sign-in moves to that account at once), token refresh and
+// invalidation, the account state, sign-out, deletion, push tokens and migration of earlier tokens.
 //
 //   base URL  <services>/account   (the client appends "/anonymous/register", "/state", ...)
 //   answers   the sign-in calls 200 {"access_token", "expires_in", "expiry", "refresh_token",

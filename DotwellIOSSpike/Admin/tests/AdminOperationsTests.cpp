@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <vector>
 
 namespace dotwell::admin::test {
 namespace {
@@ -79,16 +80,24 @@ TEST_F(AdminOperationsTest, DiscoverAllMarksEveryToolAndTutorialAndSavesAgainThe
   EXPECT_EQ(defaults().array(BonusInventory::discoveryKey)->size(), expected.size());
 }
 
-TEST_F(AdminOperationsTest, TheExportSharesTheDrawingAsAFreshPrivateFileEachTime) {
+TEST_F(AdminOperationsTest, TheExportSharesTheDrawingAsAFreshPrivateFileEachTimeAndSaysWhereItWent) {
+  // What the window host hands the person (a toast with the path and Open Folder).
+  std::vector<fs::path> told;
+  platform::system::ShareSheet::shared().setExportNotice([&told](const fs::path& file) { told.push_back(file); });
   extractDrawing();  // no board: nothing
+  loop.runUntilIdle();
   EXPECT_TRUE(platform::system::ShareSheet::shared().exports().empty());
+  EXPECT_TRUE(told.empty());
 
   auto board = openBoard();
   extractDrawing();
   extractDrawing();
+  loop.runUntilIdle();
   const auto shared = platform::system::ShareSheet::shared().exports();
   ASSERT_EQ(shared.size(), 2u);
   EXPECT_NE(shared[0].filename(), shared[1].filename()) << "each export has its own name";
+  EXPECT_EQ(told, shared) << "each export is told with the file the person finds";
+  EXPECT_EQ(shared[0].parent_path(), platform::system::ShareSheet::exportFolder());
   const fs::path folder = platform::Container::shared().tmp() / "AdminExports";
   EXPECT_EQ(platform::test::modeOf(folder), fs::perms::owner_all) << "private to the app's user";
   std::size_t written = 0;
@@ -106,8 +115,12 @@ TEST_F(AdminOperationsTest, AnExportThatCannotBeWrittenSharesNothing) {
   // A file where the export folder belongs: neither the folder nor the file can be made.
   fs::create_directories(platform::Container::shared().tmp());
   platform::writeFileAtomically(platform::Container::shared().tmp() / "AdminExports", std::string_view("x"));
+  bool told = false;
+  platform::system::ShareSheet::shared().setExportNotice([&told](const fs::path&) { told = true; });
   extractDrawing();
+  loop.runUntilIdle();
   EXPECT_TRUE(platform::system::ShareSheet::shared().exports().empty());
+  EXPECT_FALSE(told) << "nothing is said to have been saved";
   EXPECT_FALSE(fs::exists(platform::system::ShareSheet::exportFolder()));
 }
 
