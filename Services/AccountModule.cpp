@@ -24,6 +24,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace dotwell::services {
@@ -423,9 +424,13 @@ struct AccountModule::State {
     return code;
   }
 
-  /// Sends the mail that carries `code` to `to`, when there is a mailbox.
+  /// Mails the call has written, sent once what they carry is kept (a code whose digest is lost
+  /// must not reach anyone's mailbox).
+  std::vector<SentMail> outgoingMails;
+
+  /// Sends the mail that carries `code` to `to` once the call is kept, when there is a mailbox.
   void mail(const std::string& to, const char* kind, const std::string& code, std::optional<std::string> link) {
-    if (mailbox) mailbox->deliver(SentMail{to, kind, code, std::move(link)});
+    if (mailbox) outgoingMails.push_back(SentMail{to, kind, code, std::move(link)});
   }
 
   /// Takes a code of one of `kinds` meant for `aimedAt` (a code works once); throws 404 for a
@@ -464,8 +469,17 @@ struct AccountModule::State {
 
   static json codeKindText(CodeKind kind) { return static_cast<int>(kind); }
 
-  /// Keeps the members that changed since the last save, in one transaction.
+  /// Keeps the members that changed since the last save, in one transaction, then sends the
+  /// call's mails. When that cannot be kept, memory goes back to what the store holds (push tokens
+  /// aside, which live in memory only), the mails are dropped and the StateError is thrown: a
+  /// change is never answered as done, nor its tokens honoured, unless it outlives a restart.
   void save() {
+    std::vector<SentMail> mails = std::exchange(outgoingMails, {});
+    keep();
+    for (auto& sent : mails) mailbox->deliver(std::move(sent));
+  }
+
+  void keep() {
     if (!store || !persist) return;
     std::map<std::string, json> members = membersOf(snapshot());
     std::vector<std::pair<std::string, std::optional<json>>> changes;
@@ -479,9 +493,37 @@ struct AccountModule::State {
     try {
       store->writeMembers(AccountModule::kEntitiesFile, changes);
       saved = std::move(members);
-    } catch (const std::exception& error) {
-      servicesLog().error("account: the accounts could not be kept: {}", error.what());
+    } catch (const StateError& error) {
+      servicesLog().error("account: the accounts could not be kept, the call is refused: {}", error.what());
+      rollBack();
+      throw;
     }
+  }
+
+  /// Forgets what memory holds beyond the store: reads the kept accounts again.
+  void rollBack() {
+    std::map<std::string, std::pair<std::string, std::int64_t>> pushTokens;
+    for (const auto& [id, connection] : connections) {
+      if (connection.pushToken) pushTokens[id] = {*connection.pushToken, connection.pushTokenCreatedAt};
+    }
+    forget();
+    load();
+    for (auto& [id, pushed] : pushTokens) {
+      if (auto found = connections.find(id); found != connections.end()) {
+        found->second.pushToken = std::move(pushed.first);
+        found->second.pushTokenCreatedAt = pushed.second;
+      }
+    }
+  }
+
+  void forget() {
+    accounts.clear();
+    connections.clear();
+    accessTokens.clear();
+    refreshTokens.clear();
+    codes.clear();
+    migratedTokens.clear();
+    saved.clear();
   }
 
   // Each kept thing as a member of its own, named by its kind and id.
@@ -585,12 +627,7 @@ struct AccountModule::State {
       }
       persist = true;
     } catch (const std::exception& error) {
-      accounts.clear();
-      connections.clear();
-      accessTokens.clear();
-      refreshTokens.clear();
-      codes.clear();
-      migratedTokens.clear();
+      forget();
       servicesLog().error("account: the kept accounts are unreadable and stay as they are; accounts live in memory: {}",
                           error.what());
     }
@@ -706,7 +743,13 @@ void AccountModule::registerRoutes(Router& router) {
       } catch (const AccountError& error) {
         response = error.answer();
       }
-      state->save();
+      try {
+        state->save();
+      } catch (const StateError& error) {
+        return AccountError(error.status(), error.status() == 507 ? "insufficient_storage" : "service_unavailable",
+                            error.what())
+            .answer();
+      }
       return response;
     };
   };

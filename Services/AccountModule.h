@@ -10,7 +10,8 @@
 //             statuses the account client reads (400, 401, 404, 406, 409, 410, 417, 422, 423, 501)
 //
 // Accounts, connections and outstanding codes are kept in the state folder (`account_state.json`,
-// written atomically after every call), so a restarted server still knows the app's tokens. The
+// one transaction after every call, before it is answered), so a restarted server still knows
+// the app's tokens; a call that cannot be kept is refused and forgotten. The
 // codes and links the service mails go to the server's mailbox (Services/Mailbox.h), the one
 // place they appear in the clear. Tokens and codes are random (128 bits or more; one-time codes 6
 // digits), kept only as SHA-256 digests, and never logged; passwords are kept salted and hashed;

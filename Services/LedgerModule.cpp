@@ -143,7 +143,7 @@ void LedgerModule::registerRoutes(Router& router) {
       state_.update(kWalletsFile, [&](json& wallets) { answer = change(walletOf(wallets, user, rules), rules); });
       return Response::json(answer);
     } catch (const StateError& error) {
-      return Response::error(500, error.what());
+      return Response::error(error.status(), error.what());
     }
   };
 

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
@@ -55,6 +56,8 @@ Shape shapeOf(const json& value) {
 // whole once, at import).
 constexpr std::size_t kMaxImportedFileBytes = std::size_t{1} << 30;
 constexpr std::size_t kReaders = 4;
+// SQLite's primary result code for a full disk (or database): sqlite3.h stays behind Platform/SQL.
+constexpr int kSqliteFull = 13;
 
 bool plainName(std::string_view name) {
   return !name.empty() && name.front() != '.' && name.size() <= 128 &&
@@ -323,6 +326,7 @@ struct StateStore::Impl {
   // process on the same folder), forgets them all.
   std::map<std::string, std::int64_t, std::less<>> listRows;
   std::int64_t seenDataVersion = -1;
+  std::atomic<bool> failCommits{false};
 
   template <typename F>
   void withWriter(F&& fn) {
@@ -334,13 +338,29 @@ struct StateStore::Impl {
     std::optional<std::pair<std::string, Shape>> changedShape;
     std::optional<std::pair<std::string, std::int64_t>> rowsAfter;
     try {
-      writer.transaction([&] { fn(writer, changedShape, rowsAfter); });
+      writer.transaction([&] {
+        const auto changesBefore = failCommits ? totalChanges() : 0;
+        fn(writer, changedShape, rowsAfter);
+        // As a full disk does: a transaction that wrote nothing still commits.
+        if (failCommits && totalChanges() != changesBefore)
+          throw platform::sql::SQLError(kSqliteFull, "COMMIT: database or disk is full");
+      });
+    } catch (const platform::sql::SQLError& error) {
+      listRows.clear();
+      // Rolled back whole: the request that asked for it must not be told it was kept.
+      throw StateError(std::string("the change could not be kept: ") + error.what(),
+                       error.code() == kSqliteFull ? 507 : 503);
     } catch (...) {
       listRows.clear();
       throw;
     }
     if (changedShape) noteShape(changedShape->first, changedShape->second);
     if (rowsAfter) listRows[rowsAfter->first] = rowsAfter->second;
+  }
+
+  std::int64_t totalChanges() {
+    return writer.queryOne("SELECT total_changes()", [](const Row& row) { return row.get<std::int64_t>(0); })
+        .value_or(0);
   }
 
   // Appending `added` rows to the list table of `name` left it with the rows counted before plus
@@ -390,6 +410,8 @@ StateStore::StateStore(fs::path folder) : folder_(std::move(folder)) {
 }
 
 StateStore::~StateStore() = default;
+
+void StateStore::failCommitsForTesting(bool fail) { impl_->failCommits = fail; }
 
 std::optional<json> StateStore::read(std::string_view fileName) const {
   const std::string name = checkedName(fileName);

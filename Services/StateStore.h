@@ -34,9 +34,16 @@
 
 namespace dotwell::services {
 
+/// A state folder that cannot be read or written. `status()` is the HTTP status a request that
+/// met it is answered with: 507 when a change could not be kept for want of space, 503 when it
+/// could not be kept for another reason (the change was rolled back whole), 500 for anything else.
 class StateError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit StateError(const std::string& message, int status = 500) : std::runtime_error(message), status_(status) {}
+  int status() const { return status_; }
+
+ private:
+  int status_;
 };
 
 class StateStore {
@@ -56,6 +63,11 @@ class StateStore {
   StateStore& operator=(const StateStore&) = delete;
 
   const std::filesystem::path& folder() const { return folder_; }
+
+  /// For tests: while set, every change fails at its commit as it does on a full disk (the
+  /// transaction rolled back, StateError 507), so what a full disk does to each write can be seen
+  /// without filling one.
+  void failCommitsForTesting(bool fail);
 
   /// The collection's (or configuration file's) JSON, or nullopt when there is none. Throws
   /// StateError for a bad name, or a configuration file that cannot be read or is not JSON.
