@@ -472,7 +472,9 @@ struct StateStore::Impl {
                  return row.get<std::int64_t>(0);
                }).value_or(0);
     }
-    const auto bound = static_cast<std::int64_t>(maxRecords);
+    // A bound past what a row count can be is none (cast as it is, it would read as negative).
+    const auto bound = static_cast<std::int64_t>(
+        std::min<std::size_t>(maxRecords, static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max())));
     if (rows > bound) {
       db.execute("DELETE FROM " + table + " WHERE seq IN (SELECT seq FROM " + table + " ORDER BY seq LIMIT ?)",
                  rows - bound);

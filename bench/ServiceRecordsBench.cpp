@@ -10,7 +10,8 @@
 //   Argon2id hash each) among N accounts; beside it the same request with nobody signing up, shown
 //   without a target (the hashes share the machine's cores with the request, not its lock).
 // The records of others are written straight into the state folder before the server starts, as
-// an earlier run would have left them.
+// an earlier run would have left them. Every account call writes its row with a full sync, so the
+// disk's own latency is in each figure; the repetitions of both sizes interleave (see main).
 #include <Platform/Core/Log.h>
 #include <Platform/Core/Uuid.h>
 #include <Platform/TestSupport/TempDir.h>
@@ -45,6 +46,7 @@ constexpr int kFew = 10;
 constexpr int kMany = 10'000;
 constexpr int kPage = 100;
 constexpr int kHashingClients = 16;
+constexpr std::size_t kUnbounded = 1'000'000;
 constexpr const char* kIdentity = R"("app_key":"dotwell-dev","device_type":"ios","installation_id":"bench")";
 
 std::string randomId() { return platform::Uuid::random().lowercased(); }
@@ -125,21 +127,22 @@ void seed(StateStore& store, int records, const std::string& post, const std::st
                         {"updated_at", 1700000000000},
                         {"profile_id", user}});
     const bool reply = i % 2 == 0;
-    comments.push_back({{"post_comment_id", randomId()},
-                        {"post_id", post},
-                        {"profile_id", user},
-                        {"parent_post_comment_id", reply ? json(page[static_cast<std::size_t>(i / 2 % kPage)]) : json()},
-                        {"content", "another comment"},
-                        {"status", "published"},
-                        {"created_at", 1700000001000 + i},
-                        {"updated_at", 1700000001000 + i},
-                        {"tagged_profiles_ids", json::array()},
-                        {"likers", json::array()}});
+    comments.push_back(
+        {{"post_comment_id", randomId()},
+         {"post_id", post},
+         {"profile_id", user},
+         {"parent_post_comment_id", reply ? json(page[static_cast<std::size_t>(i / 2 % kPage)]) : json()},
+         {"content", "another comment"},
+         {"status", "published"},
+         {"created_at", 1700000001000 + i},
+         {"updated_at", 1700000001000 + i},
+         {"tagged_profiles_ids", json::array()},
+         {"likers", json::array()}});
   }
   store.writeMembers(dotwell::services::AccountModule::kEntitiesFile, accounts);
   store.writeMembers("ledger_wallets.json", wallets);
-  store.appendRecords("creation_projects.json", projects, static_cast<std::size_t>(-1));
-  store.appendRecords("community_comments.json", comments, static_cast<std::size_t>(-1));
+  store.appendRecords("creation_projects.json", projects, kUnbounded);
+  store.appendRecords("community_comments.json", comments, kUnbounded);
 }
 
 // A state folder holding `records` of others, served; the measured user signed in.
@@ -164,8 +167,8 @@ struct Fixture {
       const Reply mine = call(client, "POST", "/projects", project, token);
       if (foreign.status < 300 && mine.status < 300) {
         foreignProject = json::parse(foreign.body).value("project_id", "");
-        const Reply published =
-            call(client, "POST", "/projects/" + json::parse(mine.body).value("project_id", "") + "/publish", "", token);
+        const Reply published = call(
+            client, "POST", "/projects/" + json::parse(mine.body).value("project_id", "") + "/publish", "", token);
         if (published.status == 200) post = json::parse(published.body).value("post_id", "");
       }
       first.stop();
@@ -223,9 +226,8 @@ void measure(benchmark::State& state, int expected, Request&& request) {
 
 void BM_SignUp(benchmark::State& state) {
   const std::string body = std::string("{") + kIdentity + "}";
-  measure(state, 200, [&](Fixture&, httplib::Client& client) {
-    return call(client, "POST", "/account/anonymous/register", body);
-  });
+  measure(state, 200,
+          [&](Fixture&, httplib::Client& client) { return call(client, "POST", "/account/anonymous/register", body); });
 }
 
 void BM_BalanceRead(benchmark::State& state) {
@@ -241,6 +243,18 @@ void BM_OtherUsersProjectLookup(benchmark::State& state) {
 }
 
 void BM_CommentsPage(benchmark::State& state) {
+  // The same page at both sizes: the post's first 100 comments, every root comment counted.
+  Fixture& f = fixture(static_cast<int>(state.range(0)));
+  if (f.ready) {
+    httplib::Client client("127.0.0.1", f.server->port());
+    const Reply page = call(client, "GET", "/social/posts/" + f.post + "/comments?size=100", "", f.token);
+    const json body = page.status == 200 ? json::parse(page.body) : json();
+    const auto roots = static_cast<std::int64_t>(kPage + state.range(0) / 2);
+    if (!body.is_object() || body["data"].size() != kPage || body.value("total", std::int64_t{0}) != roots) {
+      state.SkipWithError(("not the page of 100 comments: " + page.body.substr(0, 200)).c_str());
+      return;
+    }
+  }
   measure(state, 200, [](Fixture& f, httplib::Client& client) {
     return call(client, "GET", "/social/posts/" + f.post + "/comments?size=100", "", f.token);
   });
@@ -278,8 +292,14 @@ void signedInBeside(benchmark::State& state, int signUps) {
 void BM_SignedInWhileSignUpsHash(benchmark::State& state) { signedInBeside(state, kHashingClients); }
 void BM_SignedInWithNoSignUps(benchmark::State& state) { signedInBeside(state, 0); }
 
-#define DOTWELL_RECORDS_BENCH(fn) \
-  BENCHMARK(fn)->Arg(kFew)->Arg(kMany)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true)
+#define DOTWELL_RECORDS_BENCH(fn)     \
+  BENCHMARK(fn)                       \
+      ->Arg(kFew)                     \
+      ->Arg(kMany)                    \
+      ->Unit(benchmark::kMillisecond) \
+      ->UseRealTime()                 \
+      ->Repetitions(9)                \
+      ->ReportAggregatesOnly(true)
 
 DOTWELL_RECORDS_BENCH(BM_SignUp);
 DOTWELL_RECORDS_BENCH(BM_BalanceRead);
@@ -290,23 +310,32 @@ BENCHMARK(BM_SignedInWithNoSignUps)
     ->Arg(kMany)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Repetitions(5)
+    ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
-DOTWELL_BENCH_RATIO("sign-up, 10,000 accounts against 10", "BM_SignUp/10000/repeats:5/real_time",
-                     "BM_SignUp/10/repeats:5/real_time", 1.5);
-DOTWELL_BENCH_RATIO("balance read, 10,000 wallets against 10", "BM_BalanceRead/10000/repeats:5/real_time",
-                     "BM_BalanceRead/10/repeats:5/real_time", 1.5);
+DOTWELL_BENCH_RATIO("sign-up, 10,000 accounts against 10", "BM_SignUp/10000/repeats:9/real_time",
+                    "BM_SignUp/10/repeats:9/real_time", 1.5);
+DOTWELL_BENCH_RATIO("balance read, 10,000 wallets against 10", "BM_BalanceRead/10000/repeats:9/real_time",
+                    "BM_BalanceRead/10/repeats:9/real_time", 1.5);
 DOTWELL_BENCH_RATIO("another user's project, 10,000 projects against 10",
-                     "BM_OtherUsersProjectLookup/10000/repeats:5/real_time",
-                     "BM_OtherUsersProjectLookup/10/repeats:5/real_time", 1.5);
+                    "BM_OtherUsersProjectLookup/10000/repeats:9/real_time",
+                    "BM_OtherUsersProjectLookup/10/repeats:9/real_time", 1.5);
 DOTWELL_BENCH_RATIO("page of 100 comments, 10,000 more comments against 10",
-                     "BM_CommentsPage/10000/repeats:5/real_time", "BM_CommentsPage/10/repeats:5/real_time", 1.5);
+                    "BM_CommentsPage/10000/repeats:9/real_time", "BM_CommentsPage/10/repeats:9/real_time", 1.5);
 DOTWELL_BENCH_RATIO("signed in while 16 sign-ups hash, 10,000 accounts against 10",
-                     "BM_SignedInWhileSignUpsHash/10000/repeats:5/real_time",
-                     "BM_SignedInWhileSignUpsHash/10/repeats:5/real_time", 1.5);
+                    "BM_SignedInWhileSignUpsHash/10000/repeats:9/real_time",
+                    "BM_SignedInWhileSignUpsHash/10/repeats:9/real_time", 1.5);
 DOTWELL_BENCH_RATIO("signed in while 16 sign-ups hash, against nobody signing up (10,000 accounts)",
-                     "BM_SignedInWhileSignUpsHash/10000/repeats:5/real_time",
-                     "BM_SignedInWithNoSignUps/10000/repeats:5/real_time");
+                    "BM_SignedInWhileSignUpsHash/10000/repeats:9/real_time",
+                    "BM_SignedInWithNoSignUps/10000/repeats:9/real_time");
 
 }  // namespace
+
+// The repetitions of the 10 and the 10,000 cases interleave, so both meet the same states of a
+// shared machine's disk and cores.
+int main(int argc, char** argv) {
+  dotwell::bench::RatioReporter reporter;
+  dotwell::bench::runInterleaved(argc, argv, reporter);
+  dotwell::bench::printDeclaredRatios(reporter);
+  return reporter.exitCode();
+}

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -25,6 +26,9 @@ TEST(StateStoreTest, KeepsOnlyTheNewestRecords) {
   for (int i = 0; i < 5; ++i) store.appendRecord("records.json", {{"n", i}}, 3);
   EXPECT_EQ(store.records("records.json"), nlohmann::json::parse(R"([{"n":2},{"n":3},{"n":4}])"));
   EXPECT_EQ(store.records("absent.json"), nlohmann::json::array());
+  // A bound too large for a row count is no bound at all, not a negative one.
+  for (int i = 0; i < 2; ++i) store.appendRecord("all.json", {{"n", i}}, std::numeric_limits<std::size_t>::max());
+  EXPECT_EQ(store.count("all.json"), 2u);
 }
 
 TEST(StateStoreTest, ConcurrentAppendsLoseNothing) {
