@@ -244,10 +244,10 @@ void BM_OtherUsersProjectLookup(benchmark::State& state) {
 
 void BM_CommentsPage(benchmark::State& state) {
   // The same page at both sizes: the post's first 100 comments, every root comment counted.
-  Fixture& f = fixture(static_cast<int>(state.range(0)));
-  if (f.ready) {
-    httplib::Client client("127.0.0.1", f.server->port());
-    const Reply page = call(client, "GET", "/social/posts/" + f.post + "/comments?size=100", "", f.token);
+  Fixture& checked = fixture(static_cast<int>(state.range(0)));
+  if (checked.ready) {
+    httplib::Client client("127.0.0.1", checked.server->port());
+    const Reply page = call(client, "GET", "/social/posts/" + checked.post + "/comments?size=100", "", checked.token);
     const json body = page.status == 200 ? json::parse(page.body) : json();
     const auto roots = static_cast<std::int64_t>(kPage + state.range(0) / 2);
     if (!body.is_object() || body["data"].size() != kPage || body.value("total", std::int64_t{0}) != roots) {
