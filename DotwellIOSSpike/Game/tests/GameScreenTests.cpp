@@ -12,8 +12,11 @@
 #include <Platform/GPU/Device.h>
 #include <Platform/GPU/GPUView.h>
 #include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Hosts/DesktopInput.h>
 #include <Platform/UI/Hosts/TestDriver.h>
 #include <Platform/UI/Views/Window.h>
+
+#include <fmt/core.h>
 
 #include <cmath>
 #include <optional>
@@ -235,6 +238,37 @@ TEST_F(GameScreenTest, TheBoardIsDrawnOnlyBetweenTheHudBarsWhileTheHudShows) {
   driver.advance(0.5);
   EXPECT_EQ(drawnArea(), area);
   EXPECT_EQ(boardView(), board);
+}
+
+// At a desktop the wheel over the palette moves the strip along its swatches; it does not zoom
+// the board under it.
+TEST_F(GameScreenTest, TheWheelOverThePaletteScrollsItInsteadOfZoomingTheBoard) {
+  progress->features.set({"FirstDrawingTutorialCompleted"});
+  std::vector<std::string> colours;
+  std::vector<std::vector<std::int64_t>> rows(4, std::vector<std::int64_t>(20));
+  for (std::int64_t c = 0; c < 20; ++c) {
+    colours.push_back(fmt::format("#{:02X}{:02X}80", 10 * c, 255 - 10 * c));
+    for (auto& row : rows) row[static_cast<std::size_t>(c)] = c + 1;
+  }
+  platform::ui::TestDriver driver(loop);
+  auto game = GameContent::make({.drawing = drawing(rows, colours, "palette-20")}, nullptr);
+  auto host = std::make_shared<decl::HostingView>(decl::AnyView(GameContentView(game)));
+  driver.install(host);
+  driver.advance(0.5);
+  const auto* first = host->findNode("swatch.1");
+  const auto* palette = host->findNode("palette");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(palette, nullptr);
+  const double before = host->windowFrame(*first).minX();
+  const auto renderer = game->renderer.lock();
+  ASSERT_NE(renderer, nullptr);
+  const float zoom = renderer->camera().zoom();
+  const auto strip = host->windowFrame(*palette);
+  driver.desktop().wheel({strip.midX(), strip.midY()}, -2);
+  driver.advance(0.3);
+  EXPECT_LT(host->windowFrame(*host->findNode("swatch.1")).minX(), before) << "the strip moved towards its end";
+  EXPECT_EQ(driver.touches().activeCount(), 0u) << "no pinch";
+  EXPECT_EQ(renderer->camera().zoom(), zoom) << "the board kept its zoom";
 }
 
 }  // namespace
