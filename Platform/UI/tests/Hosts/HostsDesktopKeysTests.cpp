@@ -175,14 +175,16 @@ TEST_F(HostsDesktopKeysTest, TheWheelMovesAListThatScrollsSidewaysWhenNothingUnd
   const auto strip = [](const std::string& prefix) {
     std::vector<decl::AnyView> cells;
     for (int i = 0; i < 20; ++i)
-      cells.push_back(decl::AnyView(Color::rgb(10 * i, 0, 0)).frame(50, 50).accessibilityIdentifier(prefix + std::to_string(i)));
+      cells.push_back(
+          decl::AnyView(Color::rgb(10 * i, 0, 0)).frame(50, 50).accessibilityIdentifier(prefix + std::to_string(i)));
     decl::ScrollOptions options;
     options.vertical = false;
     options.horizontal = true;
     return decl::ScrollView(decl::HStack(std::move(cells), 0), std::move(options)).frame(400, 50);
   };
   std::vector<decl::AnyView> rows;
-  for (int i = 0; i < 10; ++i) rows.push_back(i == 0 ? strip("paged") : decl::AnyView(Color::whiteColor()).frame(400, 50));
+  for (int i = 0; i < 10; ++i)
+    rows.push_back(i == 0 ? strip("paged") : decl::AnyView(Color::whiteColor()).frame(400, 50));
   rows.front() = rows.front().accessibilityIdentifier("page.strip");
   auto host = std::make_shared<decl::HostingView>(
       decl::VStack({strip("cell").accessibilityIdentifier("strip"),
