@@ -166,6 +166,7 @@ class HostingView : public ui::View, public Responder {
   std::unique_ptr<Node> root_;
   bool rootChanged_ = true;
   bool scheduled_ = false;
+  bool updatePosted_ = false;  // a posted update is waiting on the main loop
   bool updating_ = false;
   std::uint64_t pass_ = 0;
   std::uint64_t layoutPass_ = 0;
