@@ -12,7 +12,11 @@
 
 #include <Platform/GPU/Device.h>
 #include <Platform/GPU/GPUView.h>
+#include <Platform/Core/Executor.h>
+#include <Platform/Core/Task.h>
 #include <Platform/UI/Declarative/HostingView.h>
+#include <Platform/UI/Declarative/State.h>
+#include <Platform/UI/Declarative/Text.h>
 #include <Platform/UI/Hosts/DesktopInput.h>
 #include <Platform/UI/Hosts/TestDriver.h>
 #include <Platform/UI/Views/Window.h>
@@ -279,8 +283,9 @@ TEST_F(GameScreenTest, TheWheelOverThePaletteScrollsItInsteadOfZoomingTheBoard) 
 // The game screen under a storm of input on the virtual clock, as a person at a desktop would give
 // it: random taps (the HUD's buttons among them), drags and two-finger pans over the board, wheel
 // turns over the board and the palette, the panels and sheets opened and closed, time passing,
-// and the back arrow's interstitial, which takes time. After every step the screen, changed or
-// not, must be drawn within one frame by the paced host, and the HUD must still answer at the
+// and the back arrow's interstitial, which takes time; a banner that goes under the panels with
+// its creative's fetch joined. After every step the screen, changed or not, must be drawn within
+// one frame by the paced host with no change left unbuilt, and the HUD must still answer at the
 // end: a lost frame request or a tree that stops rebuilding would leave a dead screen behind.
 
 // A 16 × 16 drawing of four colours in bands, so drags cross colours and the palette has a few.
@@ -291,12 +296,77 @@ DrawingRaw stressDrawing() {
   return drawing(rows, {"#E63946", "#1D3557", "#F1FAEE", "#A8DADC"}, "stress-ai");
 }
 
+// A banner as the app's: it goes while a panel suppresses it, and it owns the fetch of its
+// creative, which it cancels and joins as it goes, as a video asset joins its fetch. Joined on the
+// main thread, the fetch runs the main loop meanwhile, inside the rebuild that removed the banner,
+// and reports its end there: a change lands in the middle of that rebuild.
+struct StressBannerState : decl::ObservableObject {
+  platform::Published<int> fetching{0};
+  int joins = 0;
+  explicit StressBannerState(RecordingAds& ads) { observe(ads.bannerShown, fetching); }
+  bool shown(const RecordingAds& ads) const { return ads.bannerShown.get(); }
+};
+
+class StressCreativeFetch {
+ public:
+  explicit StressCreativeFetch(std::shared_ptr<StressBannerState> state) : state_(std::move(state)) {}
+  ~StressCreativeFetch() {
+    if (!handle_.isValid()) return;
+    if (!handle_.isDone()) ++state_->joins;
+    handle_.cancel();
+    handle_.join(std::chrono::seconds(5));
+  }
+  StressCreativeFetch(const StressCreativeFetch&) = delete;
+  StressCreativeFetch& operator=(const StressCreativeFetch&) = delete;
+  void start() {
+    if (!handle_.isValid()) handle_ = platform::spawn(platform::mainExecutor(), fetch(state_));
+  }
+
+ private:
+  static platform::Task<void> fetch(std::shared_ptr<StressBannerState> state) {
+    state->fetching.set(state->fetching.get() + 1);
+    try {
+      co_await platform::sleep(std::chrono::seconds(20));
+    } catch (...) {
+      state->fetching.set(state->fetching.get() - 1);
+      throw;
+    }
+    state->fetching.set(state->fetching.get() - 1);
+  }
+  std::shared_ptr<StressBannerState> state_;
+  platform::TaskHandle<void> handle_;
+};
+
+struct StressBannerCreative : decl::View<StressBannerCreative> {
+  std::shared_ptr<StressBannerState> state;
+  // Made afresh with every description; only the first, kept by the node, is started.
+  decl::State<std::shared_ptr<StressCreativeFetch>> fetch{std::make_shared<StressCreativeFetch>(state)};
+  decl::AnyView body() const {
+    return decl::AnyView(platform::ui::Color::rgb(40, 40, 40)).frame(std::nullopt, 50).onAppear([f = *fetch] {
+      f->start();
+    });
+  }
+};
+
+struct StressBannerSlot : decl::View<StressBannerSlot> {
+  decl::ObservedObject<StressBannerState> state;
+  RecordingAds* ads;
+  decl::AnyView body() const {
+    if (!state->shown(*ads)) return decl::AnyView(platform::ui::Color::clear()).frame(std::nullopt, 0);
+    decl::AnyView creative = StressBannerCreative{{}, state.get()};
+    if (state->fetching.get() > 0) creative = creative.overlay(decl::Text("loading"));
+    return creative;
+  }
+};
+
 // Its own suite, so it runs in a process of its own beside the screen's other tests.
 class GameScreenStressTest : public GameScreenTest {};
 
 TEST_F(GameScreenStressTest, EveryChangeIsDrawnWithinAFrameThroughRandomInput) {
   using platform::ui::Point;
   ads->showSeconds = 0.6;
+  const auto banner = std::make_shared<StressBannerState>(*ads);
+  ads->banner = [banner, ads = ads.get()] { return decl::AnyView(StressBannerSlot{{}, banner, ads}); };
   platform::ui::TestDriver driver(loop);
   auto game = GameContent::make({.drawing = stressDrawing(),
                                  .source = Analytics::DrawingStartedSource::aiGeneration,
@@ -382,7 +452,10 @@ TEST_F(GameScreenStressTest, EveryChangeIsDrawnWithinAFrameThroughRandomInput) {
     if (pending) {
       ASSERT_GT(paced.pacedFrameCount(), frames) << "step " << step << " (" << what << ") was not drawn";
     }
+    // And no change is left waiting for a rebuild that never comes.
+    ASSERT_FALSE(host->hasPendingUpdate()) << "step " << step << " (" << what << ") left the tree stale";
   }
+  EXPECT_GT(banner->joins, 0) << "the banner went with its fetch running at least once";
 
   // Everything closed, the HUD shows again and still takes a tap: the palette picks colour 2.
   driver.advance(3.0);

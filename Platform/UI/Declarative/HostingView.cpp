@@ -98,6 +98,7 @@ void HostingView::takeTransaction() {
 }
 
 void HostingView::scheduleUpdate() {
+  if (!scheduled_) scheduledAt_ = now();
   scheduled_ = true;
   if (updatePosted_) return;
   updatePosted_ = true;

@@ -2,14 +2,27 @@
 
 #include <Platform/Core/Clock.h>
 #include <Platform/Core/RunLoop.h>
+#include <Platform/UI/Declarative/HostingView.h>
 #include <Platform/UI/UILog.h>
+#include <Platform/UI/Views/Window.h>
 #include <Platform/UI/Views/WindowStack.h>
 
 #include <chrono>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace platform::ui {
+
+namespace {
+
+// Hosting views found depth first under `view`, kept alive for the rebuilds run over them.
+void collectHostingViews(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<View>>& out) {
+  if (dynamic_cast<decl::HostingView*>(view.get())) out.push_back(view);
+  for (const auto& sub : view->subviews()) collectHostingViews(sub, out);
+}
+
+}  // namespace
 
 struct FrameWatchdog::State : std::enable_shared_from_this<State> {
   Options options;
@@ -30,7 +43,32 @@ struct FrameWatchdog::State : std::enable_shared_from_this<State> {
     });
   }
 
+  // A tree whose state changed but whose rebuild never ran shows nothing new and asks for no
+  // frame, so the stack's display state cannot tell it from a quiet screen; its own record of the
+  // change can. Answers whether any was rebuilt.
+  bool rebuildStalledTrees(double now) {
+    std::vector<std::shared_ptr<View>> hosts;
+    for (const auto& window : WindowStack::shared().windows()) collectHostingViews(window, hosts);
+    bool rebuilt = false;
+    for (const auto& view : hosts) {
+      auto& host = static_cast<decl::HostingView&>(*view);
+      const auto since = host.pendingUpdateSince();
+      if (!since || now - *since + 1e-6 < kStallSeconds) continue;
+      uiLog().warning("the {} host's screen changed {:.2f} s ago and was not rebuilt: rebuilding it now", options.host,
+                      now - *since);
+      host.updateNow();
+      rebuilt = true;
+    }
+    return rebuilt;
+  }
+
   void check() {
+    if (rebuildStalledTrees(Clock::shared().mediaTime())) {
+      ++rescued;
+      pendingSince.reset();
+      options.drawFrame();
+      return;
+    }
     const bool stale = options.needsFrame ? options.needsFrame() : WindowStack::shared().needsDisplay();
     if (!stale) {
       pendingSince.reset();

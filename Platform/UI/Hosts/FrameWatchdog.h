@@ -6,6 +6,10 @@
 // the stack has needed display for `kStallSeconds` and no frame was drawn meanwhile, it has the
 // host draw one and logs it as a warning, naming the host.
 //
+// A declarative tree can stall before it reaches the stack: its state changed but its rebuild was
+// never run, so nothing asks for display. The watchdog rebuilds such a tree once its change has
+// waited `kStallSeconds`, logs it, and draws.
+//
 // The stall is measured from the first check that saw the stack needing display, so a change is
 // drawn by the watchdog at most `kStallSeconds + kCheckInterval` after it was made. A host that
 // draws normally tells `frameDrawn` after every frame and is never disturbed.
