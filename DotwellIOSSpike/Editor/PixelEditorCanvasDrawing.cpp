@@ -20,8 +20,9 @@ using platform::ui::Rect;
 
 namespace {
 
-const Color kCheckerLight{235 / 255.0, 237 / 255.0, 242 / 255.0, 1};
-const Color kCheckerDark{214 / 255.0, 218 / 255.0, 226 / 255.0, 1};
+Color checkerColor(const std::uint8_t (&rgb)[3]) { return {rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0, 1}; }
+const Color kCheckerLight = checkerColor(PixelEditorCanvasUIView::kCheckerLightBytes);
+const Color kCheckerDark = checkerColor(PixelEditorCanvasUIView::kCheckerDarkBytes);
 const Color kMajorLine{0.518, 0.843, 1.0, 1};
 const Color kOutline{0.294, 0.294, 0.294, 0.95};
 const Color kAddedArea{0.55, 0.57, 0.6, 1};
@@ -29,7 +30,13 @@ const Color kCutArea{0.9, 0.3, 0.3, 0.45};
 const Color kHandleRing{0.11, 0.69, 0.96, 1};
 constexpr std::size_t kMaxSelectionSegments = 4000;
 
-void fillSegments(Canvas& canvas, const Rect& r, double c,
+// Zoomed in, most of the grid lies outside the view: what lies wholly outside the clip (with a
+// point to spare for antialiasing) is not drawn at all, rather than handed to Cairo to clip away.
+void fillVisible(Canvas& canvas, const Rect& seen, const Rect& rect, const Color& colour) {
+  if (rect.intersects(seen)) canvas.fillRect(rect, colour);
+}
+
+void fillSegments(Canvas& canvas, const Rect& seen, const Rect& r, double c,
                   const std::vector<PixelSelectionModel::BoundarySegment>& segments, const Color& colour) {
   const double t = 0.15 * c;
   for (const auto& s : segments) {
@@ -37,20 +44,22 @@ void fillSegments(Canvas& canvas, const Rect& r, double c,
     const double y = r.minY() + c * static_cast<double>(s.row);
     switch (s.side) {
       case PixelSelectionModel::Side::top:
-        canvas.fillRect({x, y, c, t}, colour);
+        fillVisible(canvas, seen, {x, y, c, t}, colour);
         break;
       case PixelSelectionModel::Side::bottom:
-        canvas.fillRect({x, y + c - t, c, t}, colour);
+        fillVisible(canvas, seen, {x, y + c - t, c, t}, colour);
         break;
       case PixelSelectionModel::Side::left:
-        canvas.fillRect({x, y, t, c}, colour);
+        fillVisible(canvas, seen, {x, y, t, c}, colour);
         break;
       case PixelSelectionModel::Side::right:
-        canvas.fillRect({x + c - t, y, t, c}, colour);
+        fillVisible(canvas, seen, {x + c - t, y, t, c}, colour);
         break;
     }
   }
 }
+
+Rect seenPart(const Canvas& canvas) { return canvas.clipBounds().insetBy(-1, -1); }
 
 }  // namespace
 
@@ -62,35 +71,43 @@ void PixelEditorCanvasUIView::draw(Canvas& canvas, const Rect&) {
   const double c = r.width() / static_cast<double>(n);
   const double p = devicePixelsPerCell();
 
-  // 1. Checkerboard, its squares on the cells.
-  canvas.fillRect(r, kCheckerLight);
-  canvas.save();
-  canvas.clipRect(r);
-  const auto rows = static_cast<std::int64_t>(std::ceil(r.height() / c));
-  const auto cols = static_cast<std::int64_t>(std::ceil(r.width() / c));
-  for (std::int64_t row = 0; row < rows; ++row)
-    for (std::int64_t col = (row % 2 == 0) ? 1 : 0; col < cols; col += 2)
-      canvas.fillRect({r.minX() + c * static_cast<double>(col), r.minY() + c * static_cast<double>(row), c, c},
-                      kCheckerDark);
-  canvas.restore();
+  const Rect seen = seenPart(canvas);
+  if (checkeredImage_) {
+    // 1 and 2. The grid image over its checkerboard, composed once per change of the grid.
+    canvas.drawImage(*checkeredImage_, r, platform::ui::ContentMode::ScaleToFill, platform::ui::Interpolation::None);
+  } else {
+    // 1. Checkerboard, its squares on the cells.
+    canvas.fillRect(r, kCheckerLight);
+    canvas.save();
+    canvas.clipRect(r);
+    const auto rows = static_cast<std::int64_t>(std::ceil(r.height() / c));
+    const auto cols = static_cast<std::int64_t>(std::ceil(r.width() / c));
+    for (std::int64_t row = 0; row < rows; ++row)
+      for (std::int64_t col = (row % 2 == 0) ? 1 : 0; col < cols; col += 2)
+        fillVisible(canvas, seen,
+                    {r.minX() + c * static_cast<double>(col), r.minY() + c * static_cast<double>(row), c, c},
+                    kCheckerDark);
+    canvas.restore();
 
-  // 2. The grid image.
-  if (canvasImage)
-    canvas.drawImage(*canvasImage, r, platform::ui::ContentMode::ScaleToFill, platform::ui::Interpolation::None);
+    // 2. The grid image.
+    if (canvasImage)
+      canvas.drawImage(*canvasImage, r, platform::ui::ContentMode::ScaleToFill, platform::ui::Interpolation::None);
+  }
 
   // 3. Grid lines.
   if (gridVisible) drawGridLines(canvas, r, c, p);
 
   // 4. Selection outline.
-  const auto segments = session->selection.boundarySegments();
-  if (!segments.empty() && segments.size() <= kMaxSelectionSegments) fillSegments(canvas, r, c, segments, kOutline);
+  const auto& segments = session->selection.boundarySegments();
+  if (!segments.empty() && segments.size() <= kMaxSelectionSegments)
+    fillSegments(canvas, seen, r, c, segments, kOutline);
 
   // 5. Brush footprint outline.
   if (const auto* footprint = session->brushFootprint.get()) {
     std::vector<PixelCell> cells;
     cells.reserve(footprint->cells.size());
     for (const auto& cell : footprint->cells) cells.push_back({cell.row, cell.col});
-    fillSegments(canvas, r, c, PixelSelectionModel::boundarySegmentsOfCells(cells), kOutline);
+    fillSegments(canvas, seen, r, c, PixelSelectionModel::boundarySegmentsOfCells(cells), kOutline);
   }
 
   // 6. Colour highlight, both layers.
@@ -103,7 +120,7 @@ void PixelEditorCanvasUIView::draw(Canvas& canvas, const Rect&) {
         if (v != 0 && pixel_cell::magnitude(v) == static_cast<std::uint64_t>(k) + 1) cells.push_back({row, col});
       }
     }
-    fillSegments(canvas, r, c, PixelSelectionModel::boundarySegmentsOfCells(cells),
+    fillSegments(canvas, seen, r, c, PixelSelectionModel::boundarySegmentsOfCells(cells),
                  kOutline.withAlpha(0.95 * highlightAlpha));
   }
 
@@ -140,12 +157,13 @@ std::vector<PixelEditorCanvasUIView::GridLine> PixelEditorCanvasUIView::gridLine
 
 void PixelEditorCanvasUIView::drawGridLines(Canvas& canvas, const Rect& r, double c, double p) const {
   const Color minor{0.843, 0.949, 1.0, 1};
+  const Rect seen = seenPart(canvas);
   for (const auto& line : gridLines(session->grid.size, p)) {
     const double w = (line.major ? 0.1 : 0.04) * c;
     const Color colour = line.major ? kMajorLine : minor.withAlpha(line.alpha);
     const double at = c * static_cast<double>(line.index) - w / 2;
-    canvas.fillRect({r.minX() + at, r.minY(), w, r.height()}, colour);
-    canvas.fillRect({r.minX(), r.minY() + at, r.width(), w}, colour);
+    fillVisible(canvas, seen, {r.minX() + at, r.minY(), w, r.height()}, colour);
+    fillVisible(canvas, seen, {r.minX(), r.minY() + at, r.width(), w}, colour);
   }
 }
 
