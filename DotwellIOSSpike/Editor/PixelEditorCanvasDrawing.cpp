@@ -1,8 +1,9 @@
-// What the editor canvas draws on every redraw, in order: the checkerboard, the grid image
+// What the editor canvas draws on every redraw, in order: the grid image over its checkerboard
 // (nearest neighbour), the grid lines, the selection, footprint and colour-highlight outlines,
-// a pending resize frame, and the handles of the pending preview. Lines and outlines are filled
-// rectangles; the selection outline is skipped past 4000 segments and minor grid lines fade out
-// below 21 device pixels a cell and go at 15.
+// a pending resize frame, and the handles of the pending preview. Lines are filled rectangles and
+// each outline one shape of rectangles; what lies outside the view is skipped. The selection
+// outline is skipped past 4000 segments and minor grid lines fade out below 21 device pixels a
+// cell and go at 15.
 #include <Editor/PixelEditorCanvasUIView.h>
 
 #include <Editor/Engine/PixelEditorSession.h>
@@ -36,27 +37,34 @@ void fillVisible(Canvas& canvas, const Rect& seen, const Rect& rect, const Color
   if (rect.intersects(seen)) canvas.fillRect(rect, colour);
 }
 
+// An outline is one shape, its segments filled together: a corner where two meet, or the seam
+// between neighbours, is covered once rather than darkened by each, and thousands of segments cost
+// one fill instead of one each.
 void fillSegments(Canvas& canvas, const Rect& seen, const Rect& r, double c,
                   const std::vector<PixelSelectionModel::BoundarySegment>& segments, const Color& colour) {
   const double t = 0.15 * c;
+  platform::ui::Path outline;
   for (const auto& s : segments) {
     const double x = r.minX() + c * static_cast<double>(s.col);
     const double y = r.minY() + c * static_cast<double>(s.row);
+    Rect part;
     switch (s.side) {
       case PixelSelectionModel::Side::top:
-        fillVisible(canvas, seen, {x, y, c, t}, colour);
+        part = {x, y, c, t};
         break;
       case PixelSelectionModel::Side::bottom:
-        fillVisible(canvas, seen, {x, y + c - t, c, t}, colour);
+        part = {x, y + c - t, c, t};
         break;
       case PixelSelectionModel::Side::left:
-        fillVisible(canvas, seen, {x, y, t, c}, colour);
+        part = {x, y, t, c};
         break;
       case PixelSelectionModel::Side::right:
-        fillVisible(canvas, seen, {x + c - t, y, t, c}, colour);
+        part = {x + c - t, y, t, c};
         break;
     }
+    if (part.intersects(seen)) outline.addRect(part);
   }
+  canvas.fillPath(outline, colour);
 }
 
 Rect seenPart(const Canvas& canvas) { return canvas.clipBounds().insetBy(-1, -1); }
