@@ -108,5 +108,44 @@ TEST_F(CanvasGoldenTest, HandlesKeepTheirDevicePixelSizeAtScalesTwoAndThree) {
   }
 }
 
+TEST(CanvasCheckerboard, ShowsThroughClearAndHalfClearCellsOnly) {
+  // One square of the checkerboard a cell, dark where row + column is odd; a half-clear cell
+  // shows its colour over the square beneath it and an opaque one hides it.
+  platform::test::TestLoop loop;
+  platform::ui::TestDriver driver(loop, platform::ui::TestDriver::customDevice({200, 200}, 2));
+  PixelRows pixels(4, std::vector<std::int64_t>(4, 0));
+  pixels[1][1] = 1;
+  pixels[1][2] = 1;
+  pixels[2][2] = 2;
+  auto session = std::make_shared<PixelEditorSession>(std::move(pixels),
+                                                      std::vector<RGBA32>{{20, 20, 20, 128}, {230, 40, 40, 255}});
+  auto canvas = PixelEditorCanvasUIView::make(session);
+  canvas->setGridVisible(false);
+  driver.install(canvas);
+  driver.settle();
+  const auto shot = driver.render();
+  const auto over = [](int colour, int under) { return (colour * 128 + under * (255 - 128) + 127) / 255; };
+  struct Case {
+    int row, col;
+    int r, g, b;
+  };
+  const Case cases[] = {
+      {0, 0, 235, 237, 242},
+      {0, 1, 214, 218, 226},
+      {3, 2, 214, 218, 226},
+      {1, 1, over(20, 235), over(20, 237), over(20, 242)},
+      {1, 2, over(20, 214), over(20, 218), over(20, 226)},
+      {2, 2, 230, 40, 40},
+  };
+  for (const Case& c : cases) {
+    // The middle of the cell, in device pixels: 50 points a cell at scale 2.
+    const auto px = shot.pixel(c.col * 100 + 50, c.row * 100 + 50);
+    EXPECT_NEAR(px.r, c.r, 2) << c.row << ", " << c.col;
+    EXPECT_NEAR(px.g, c.g, 2) << c.row << ", " << c.col;
+    EXPECT_NEAR(px.b, c.b, 2) << c.row << ", " << c.col;
+    EXPECT_EQ(px.a, 255) << c.row << ", " << c.col;
+  }
+}
+
 }  // namespace
 }  // namespace dotwell::test
