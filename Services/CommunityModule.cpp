@@ -268,7 +268,18 @@ PageWindow pageWindow(const Request& request, std::size_t total) {
 }
 
 State::State(StateStore& store, fs::path contentDir, BearerUserLookup users)
-    : store_(store), contentDir_(std::move(contentDir)), users_(std::move(users)) {}
+    : store_(store), contentDir_(std::move(contentDir)), users_(std::move(users)) {
+  // What requests look records up by, so that one user's call reads the rows it names whatever
+  // others have stored; a page of comments is counted without reading the post's comments. A
+  // lookup by id and owner (or post) matches both members of the first index of each, so the
+  // query planner takes it over the second, which would walk every row of the owner (or post).
+  store_.addIndex(kCommentsFile, {"post_comment_id", "post_id"});
+  store_.addIndex(kCommentsFile, {"post_id", "parent_post_comment_id"}, true);
+  // A user's comments are counted against their bound on every new one.
+  store_.addIndex(kCommentsFile, {"profile_id"}, true);
+  store_.addIndex(kProjectsFile, {"project_id", "profile_id"});
+  store_.addIndex(kProjectsFile, {"profile_id"});
+}
 
 const Catalog& State::posts() {
   std::call_once(loaded_, [this] {
