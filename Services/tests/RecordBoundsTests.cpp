@@ -50,8 +50,7 @@ class RecordBoundsTest : public ServicesFixture {
     return {reply.json().value("access_token", ""), reply.json().value("user_id", "")};
   }
 
-  HttpReply call(const User& user, const std::string& method, const std::string& target,
-                 const std::string& body = "") {
+  HttpReply call(const User& user, const std::string& method, const std::string& target, const std::string& body = "") {
     HeaderList headers{{"Authorization", "Bearer " + user.token}};
     if (!body.empty()) headers.emplace_back("Content-Type", "application/json");
     return client().send(method, target, headers, body);
@@ -90,18 +89,34 @@ TEST_F(RecordBoundsTest, EachRecordedKindRefusesARecordPastItsSizeAndKeepsNothin
   const std::vector<Case> cases{
       // A small event first: the batch is refused whole, nothing of it kept.
       {"analytics event", AnalyticsModule::kRecordsFile, false, analyticsHeaders, at("/analytics/p/ios/insert"),
-       [&](std::size_t n) { return json{{"events", {analyticsEvent(1), analyticsEvent(n)}}}; }, eventFits,
-       kMaxEventBytes, 200, 413, "body.events[1] is larger than 16384 bytes"},
-      {"ads tracking event", AdsModule::kTrackingFile, false, {},
+       [&](std::size_t n) {
+         return json{{"events", {analyticsEvent(1), analyticsEvent(n)}}};
+       },
+       eventFits, kMaxEventBytes, 200, 413, "body.events[1] is larger than 16384 bytes"},
+      {"ads tracking event",
+       AdsModule::kTrackingFile,
+       false,
+       {},
        at("/ads-tracking/mediation/max/app/a/device-type/ios/events"),
-       [&](std::size_t n) { return json{event(1), event(n)}; }, eventFits, kMaxEventBytes, 200, 413,
+       [&](std::size_t n) {
+         return json{event(1), event(n)};
+       },
+       eventFits,
+       kMaxEventBytes,
+       200,
+       413,
        "event 1 is larger than 16384 bytes"},
       {"dynamic-screen event", DynamicScreenModule::kScreenEventsFile, false, appToken,
-       at("/dynamic-screen/performance-tracking"), [&](std::size_t n) { return json{event(1), event(n)}; },
+       at("/dynamic-screen/performance-tracking"),
+       [&](std::size_t n) {
+         return json{event(1), event(n)};
+       },
        eventFits, kMaxEventBytes, 204, 413, "event 1 is larger than 16384 bytes"},
       {"asset event", DynamicScreenModule::kAssetEventsFile, false, appToken, at("/asset-events/event"),
-       [&](std::size_t n) { return json{event(1), event(n)}; }, eventFits, kMaxEventBytes, 204, 413,
-       "event 1 is larger than 16384 bytes"},
+       [&](std::size_t n) {
+         return json{event(1), event(n)};
+       },
+       eventFits, kMaxEventBytes, 204, 413, "event 1 is larger than 16384 bytes"},
       {"app manifest", DynamicScreenModule::kRequestsFile, false, appToken, at("/dynamic-screen/dynamic-configuration"),
        [](std::size_t n) {
          return json{{"placement_key_to_requirements", json::object()},
@@ -115,34 +130,87 @@ TEST_F(RecordBoundsTest, EachRecordedKindRefusesARecordPastItsSizeAndKeepsNothin
        },
        DynamicScreenModule::kMaxManifestBytes - 512, DynamicScreenModule::kMaxManifestBytes, 200, 413,
        "the app manifest is larger than 65536 bytes"},
-      {"feedback", community::kFeedbackFile, true, {}, at("/feedbacks/feedback"),
+      {"feedback",
+       community::kFeedbackFile,
+       true,
+       {},
+       at("/feedbacks/feedback"),
        [&](std::size_t n) {
          return json{{"event_type", "e"}, {"value", filler(n)}, {"app_version", "1"}, {"local_ts_millis", 1}};
        },
-       eventFits, kMaxEventBytes, 204, 413, "larger than 16384 bytes"},
-      {"performance data point", community::kPerformanceFile, true, {}, at("/performance-tracking/performance"),
+       eventFits,
+       kMaxEventBytes,
+       204,
+       413,
+       "larger than 16384 bytes"},
+      {"performance data point",
+       community::kPerformanceFile,
+       true,
+       {},
+       at("/performance-tracking/performance"),
        [&](std::size_t n) {
-         return json{{"application_version", "1"}, {"murra_sdk_version", "1"}, {"event_type", "e"},
-                     {"details", filler(n)},       {"format_version", "1"},    {"attempt_id", "a"},
-                     {"local_time", 1}};
+         return json{
+             {"application_version", "1"}, {"murra_sdk_version", "1"}, {"event_type", "e"}, {"details", filler(n)},
+             {"format_version", "1"},      {"attempt_id", "a"},        {"local_time", 1}};
        },
-       eventFits, kMaxEventBytes, 204, 413, "larger than 16384 bytes"},
-      {"report reason", community::kReportsFile, true, {}, at("/social/profile/someone/report"),
-       [&](std::size_t n) { return json{{"reason_type", filler(n)}, {"details", ""}}; }, 64, 65, 204, 400,
+       eventFits,
+       kMaxEventBytes,
+       204,
+       413,
+       "larger than 16384 bytes"},
+      {"report reason",
+       community::kReportsFile,
+       true,
+       {},
+       at("/social/profile/someone/report"),
+       [&](std::size_t n) {
+         return json{{"reason_type", filler(n)}, {"details", ""}};
+       },
+       64,
+       65,
+       204,
+       400,
        "reason_type (1 to 64 bytes)"},
-      {"reported id", community::kReportsFile, true, {},
+      {"reported id",
+       community::kReportsFile,
+       true,
+       {},
        [&](std::size_t n) { return "/social/profile/" + filler(n) + "/report"; },
-       [](std::size_t) { return json{{"reason_type", "spam"}, {"details", ""}}; }, 128, 129, 204, 400,
+       [](std::size_t) {
+         return json{{"reason_type", "spam"}, {"details", ""}};
+       },
+       128,
+       129,
+       204,
+       400,
        "longer than 128 bytes"},
-      {"project data", community::kProjectsFile, true, {}, at("/projects"),
-       [&](std::size_t n) { return json{{"type", "pixel_drawing"}, {"data", {{"f", filler(n)}}}}; },
-       4 * 1024 * 1024 - 64, 4 * 1024 * 1024, 200, 413, "body.data is larger than 4194304 bytes"},
+      {"project data",
+       community::kProjectsFile,
+       true,
+       {},
+       at("/projects"),
+       [&](std::size_t n) {
+         return json{{"type", "pixel_drawing"}, {"data", {{"f", filler(n)}}}};
+       },
+       4 * 1024 * 1024 - 64,
+       4 * 1024 * 1024,
+       200,
+       413,
+       "body.data is larger than 4194304 bytes"},
       // A tagged profile is an id, not 300 KiB that every reader of the comment renders.
-      {"tagged profile", community::kCommentsFile, true, {}, at("/social/posts/p1/comments"),
+      {"tagged profile",
+       community::kCommentsFile,
+       true,
+       {},
+       at("/social/posts/p1/comments"),
        [&](std::size_t n) {
          return json{{"text", "hi"}, {"tagged_profiles", {"bob", filler(n)}}, {"parent_comment_id", nullptr}};
        },
-       128, 129, 200, 400, "profile ids of 1 to 128 bytes"},
+       128,
+       129,
+       200,
+       400,
+       "profile ids of 1 to 128 bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
