@@ -4,6 +4,7 @@
 #include <Platform/Core/Uuid.h>
 #include <Services/CommunityModule.h>
 #include <Services/CommunityState.h>
+#include <Services/JsonInput.h>
 #include <Services/Router.h>
 #include <Services/StateStore.h>
 
@@ -16,11 +17,15 @@ namespace {
 
 constexpr std::size_t kMaxCommentBytes = 2000;
 constexpr std::size_t kMaxTagged = 50;
+/// A tagged profile, or the entity a report names, is an id: no longer than the profiles' own.
+constexpr std::size_t kMaxIdBytes = 128;
 constexpr std::size_t kMaxRecords = 1000;
-/// Feedback and performance data points larger than this are answered 413.
-constexpr std::size_t kMaxRecordBodyBytes = 1024 * 1024;
+/// Feedback and performance data points larger than this are answered 413: one event each, so
+/// the newest kMaxRecords stay within a known size.
+constexpr std::size_t kMaxRecordBodyBytes = kMaxEventBytes;
 constexpr std::size_t kMaxActivitiesPerUser = 500;
 constexpr std::size_t kMaxReportDetailsBytes = 2000;
+constexpr std::size_t kMaxReasonTypeBytes = 64;
 
 std::int64_t interactionNowMillis() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(platform::Clock::shared().now().time_since_epoch())
@@ -96,8 +101,13 @@ CommentInput interactionCommentInput(const nlohmann::json& body) {
   }
   const auto tagged = body.find("tagged_profiles");
   if (tagged == body.end() || !tagged->is_array() || tagged->size() > kMaxTagged ||
-      !std::all_of(tagged->begin(), tagged->end(), [](const nlohmann::json& id) { return id.is_string(); })) {
-    fail(400, "bad_request", "body.tagged_profiles must be an array of at most 50 profile ids");
+      !std::all_of(tagged->begin(), tagged->end(), [](const nlohmann::json& id) {
+        return id.is_string() && !id.get_ref<const std::string&>().empty() &&
+               id.get_ref<const std::string&>().size() <= kMaxIdBytes;
+      })) {
+    fail(400, "bad_request",
+         "body.tagged_profiles must be an array of at most 50 profile ids of 1 to " + std::to_string(kMaxIdBytes) +
+             " bytes");
   }
   return {text->get<std::string>(), idList(*tagged)};
 }
@@ -126,7 +136,7 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
 
   router.get(social + "/posts/:id/comments",
              guarded(state, [](State& s, const Request& request, const std::string& user) {
-               const std::string post = s.known(request.param("id")).id;
+               const std::string post = s.known(request.param("id"))->id;
                const auto parent = queryValue(request, "comment_parent_id");
                if (parent && !interactionFindComment(s, *parent)) fail(404, "not_found", "no such comment");
                // Just the page's rows, found and counted by the index over post and parent.
@@ -149,7 +159,7 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
 
   router.post(
       social + "/posts/:id/comments", guarded(state, [](State& s, const Request& request, const std::string& user) {
-        const std::string post = s.known(request.param("id")).id;
+        const std::string post = s.known(request.param("id"))->id;
         const nlohmann::json body = request.jsonBody();
         const CommentInput input = interactionCommentInput(body);
         const auto parent = body.find("parent_comment_id");
@@ -177,10 +187,16 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
                                         {"updated_at", now},
                                         {"tagged_profiles_ids", input.tagged},
                                         {"likers", nlohmann::json::array()}};
-        // The parent is looked for again in the same transaction: a reply never outlives it.
-        s.store().appendRecordChecked(kCommentsFile, created, parentMatch, [&](std::size_t parents) {
-          if (!parentMatch.empty() && parents == 0) fail(404, "not_found", "no such comment on this post");
-        });
+        {
+          // Counted and added under the user's lock, so concurrent comments cannot pass the bound.
+          const std::lock_guard lock(s.userLock(user));
+          if (s.store().countWhere(kCommentsFile, {{"profile_id", user}}) >= kMaxCommentsPerUser)
+            fail(409, "limit", "too many comments: at most " + std::to_string(kMaxCommentsPerUser) + " per user");
+          // The parent is looked for again in the same transaction: a reply never outlives it.
+          s.store().appendRecordChecked(kCommentsFile, created, parentMatch, [&](std::size_t parents) {
+            if (!parentMatch.empty() && parents == 0) fail(404, "not_found", "no such comment on this post");
+          });
+        }
         interactionNotify(s, parentAuthor, user, "comment_reply", post, created["post_comment_id"].get<std::string>());
         return answer(interactionRender(s, created, interactionViewer(user), {}));
       }));
@@ -188,7 +204,7 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
   router.put(
       social + "/posts/:id/comments/:comment",
       guarded(state, [](State& s, const Request& request, const std::string& user) {
-        const std::string post = s.known(request.param("id")).id;
+        const std::string post = s.known(request.param("id"))->id;
         const CommentInput input = interactionCommentInput(request.jsonBody());
         nlohmann::json changed;
         const std::string id = request.param("comment");
@@ -207,7 +223,7 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
 
   router.del(social + "/posts/:id/comments/:comment",
              guarded(state, [](State& s, const Request& request, const std::string& user) {
-               const std::string post = s.known(request.param("id")).id;
+               const std::string post = s.known(request.param("id"))->id;
                // Its replies go with it (found by the index over post and parent): nothing is left
                // pointing at a comment that is gone.
                const bool found = s.store().removeRecordTree(
@@ -267,8 +283,8 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
                  out["profile_id"] = user;
                  out["key"] = activity.value("key", "");
                  out["is_read"] = activity.value("is_read", false);
-                 const Post* post = s.posts().find(activity.value("post_id", ""));
-                 out["related_post"] = post ? s.render(*post, view) : OrderedJson();
+                 const PostRef post = s.posts().find(activity.value("post_id", ""));
+                 out["related_post"] = (post ? s.render(*post, view) : std::nullopt).value_or(OrderedJson());
                  const auto comment = interactionFindComment(s, activity.value("comment_id", ""));
                  out["related_comment"] = comment ? interactionRender(s, *comment, view, {}) : OrderedJson();
                  out["related_profile"] = State::profileOf(activity.value("actor", ""), user);
@@ -305,11 +321,16 @@ void registerInteractionRoutes(Router& router, const std::shared_ptr<State>& sta
         guarded(state, [entity = std::string(entity)](State& s, const Request& request, const std::string& user) {
           const nlohmann::json body = request.jsonBody();
           if (!body.is_object() || !body.contains("reason_type") || !body["reason_type"].is_string() ||
-              body["reason_type"].get<std::string>().empty() || !body.contains("details") ||
+              body["reason_type"].get<std::string>().empty() ||
+              body["reason_type"].get<std::string>().size() > kMaxReasonTypeBytes || !body.contains("details") ||
               !body["details"].is_string() || body["details"].get<std::string>().size() > kMaxReportDetailsBytes) {
-            fail(400, "bad_request", "body must hold reason_type and details (strings)");
+            fail(400, "bad_request",
+                 "body must hold reason_type (1 to " + std::to_string(kMaxReasonTypeBytes) + " bytes) and details (" +
+                     "at most " + std::to_string(kMaxReportDetailsBytes) + " bytes), strings");
           }
           const std::string id = request.param("id");
+          if (id.size() > kMaxIdBytes)
+            fail(400, "bad_request", "the reported id is longer than " + std::to_string(kMaxIdBytes) + " bytes");
           if (entity == "post") s.known(id);
           if (entity == "comment" && !interactionFindComment(s, id)) {
             fail(404, "not_found", "no such comment");

@@ -985,4 +985,60 @@ void StateStore::appendRecordChecked(std::string_view fileName, const json& reco
   });
 }
 
+std::size_t StateStore::bytesWhere(std::string_view fileName, const Match& match) const {
+  const std::string name = checkedName(fileName);
+  const auto shape = isConfiguration(name) ? std::nullopt : impl_->shapeOfCollection(name);
+  if (!shape) return 0;
+  if (*shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
+  return impl_->withReader([&](Database& db) {
+    // length() of text counts characters; of a blob, bytes.
+    auto statement = db.prepare("SELECT coalesce(sum(length(CAST(body AS BLOB))), 0) FROM " + tableOf(name) +
+                                whereClause(match));
+    bindMatch(statement, match);
+    return statement.step() ? static_cast<std::size_t>(statement.row().get<std::int64_t>(0)) : std::size_t{0};
+  });
+}
+
+void StateStore::forEachRecord(std::string_view fileName,
+                               const std::function<void(std::int64_t, const json&)>& visit) const {
+  const std::string name = checkedName(fileName);
+  if (isConfiguration(name)) throw StateError("state file " + name + " is a configuration file, not a list");
+  const auto shape = impl_->shapeOfCollection(name);
+  if (!shape) return;
+  if (*shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
+  impl_->withReader([&](Database& db) {
+    auto statement = db.prepare("SELECT seq, body FROM " + tableOf(name) + " ORDER BY seq");
+    while (statement.step()) {
+      const Row row = statement.row();
+      visit(row.get<std::int64_t>(0), parseRow(row.get<std::string>(1)));
+    }
+  });
+}
+
+std::optional<json> StateStore::recordAt(std::string_view fileName, std::int64_t row) const {
+  const std::string name = checkedName(fileName);
+  const auto shape = isConfiguration(name) ? std::nullopt : impl_->shapeOfCollection(name);
+  if (!shape) return std::nullopt;
+  if (*shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
+  return impl_->withReader([&](Database& db) -> std::optional<json> {
+    auto statement = db.prepare("SELECT body FROM " + tableOf(name) + " WHERE seq = ?");
+    statement.bindAll(row);
+    if (!statement.step()) return std::nullopt;
+    return parseRow(statement.row().get<std::string>(0));
+  });
+}
+
+std::int64_t StateStore::newestRow(std::string_view fileName) const {
+  const std::string name = checkedName(fileName);
+  const auto shape = isConfiguration(name) ? std::nullopt : impl_->shapeOfCollection(name);
+  if (!shape) return 0;
+  if (*shape != Shape::List) throw StateError("state file " + name + " does not hold a list");
+  return impl_->withReader([&](Database& db) {
+    return db
+        .queryOne("SELECT coalesce(max(seq), 0) FROM " + tableOf(name),
+                  [](const Row& row) { return row.get<std::int64_t>(0); })
+        .value_or(0);
+  });
+}
+
 }  // namespace dotwell::services

@@ -24,6 +24,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -139,6 +140,17 @@ class StateStore {
   /// concurrent requests); nothing is written when `check` throws.
   void appendRecordChecked(std::string_view name, const nlohmann::json& record, const Match& match,
                            const std::function<void(std::size_t matching)>& check);
+  /// How many bytes the stored text of the matching records of a list collection takes together.
+  std::size_t bytesWhere(std::string_view name, const Match& match) const;
+  /// Calls `visit` with each record of a list collection and its row, oldest first, one at a time,
+  /// so a collection of large records is read without holding all of them. A row names its record
+  /// for recordAt for as long as the record is kept.
+  void forEachRecord(std::string_view name,
+                     const std::function<void(std::int64_t row, const nlohmann::json&)>& visit) const;
+  /// The record of a list collection at `row`; nullopt once it has been dropped.
+  std::optional<nlohmann::json> recordAt(std::string_view name, std::int64_t row) const;
+  /// The row of the newest record of a list collection; 0 when it holds none.
+  std::int64_t newestRow(std::string_view name) const;
 
  private:
   void appendRows(std::string_view name, std::size_t count, const std::function<std::string(std::size_t)>& rowText,
