@@ -113,9 +113,8 @@ Task<void> removeCachedFile(fs::path file) {
 
 Task<void> writeCachedFile(fs::path file, std::shared_ptr<const std::string> bytes) {
   // A disk-cache failure never stops a load: the bytes were decoded already.
-  std::error_code ec;
-  fs::create_directories(file.parent_path(), ec);
   try {
+    platform::createPrivateFolder(file.parent_path());
     platform::writeFileAtomically(file, *bytes);
   } catch (const platform::StorageError& e) {
     cellAnimationLog().debug("[CellAnim] cache write failed: {}", e.what());

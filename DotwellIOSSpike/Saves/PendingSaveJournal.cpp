@@ -1,4 +1,5 @@
 #include <Saves/PendingSaveJournal.h>
+#include <Platform/Storage/Container.h>
 
 #include <Saves/SavesLog.h>
 
@@ -289,7 +290,7 @@ bool PendingSaveJournal::writeFull(const PendingSave& entry) {
   const auto& save = entry.save;
   std::erase_if(fullEntries_, [&](const FullEntry& full) { return full.drawingId == save.drawingId; });
   try {
-    std::filesystem::create_directories(folder_);
+    platform::createPrivateFolder(folder_);
     // Replaced atomically before the save is acknowledged, so a kill at any point finds the old
     // entry or the new one; the wait for the disk (for a power loss) happens off the caller's
     // thread, which is the main loop on every autosave.
@@ -475,7 +476,7 @@ std::set<std::string> PendingSaveJournal::loadDiscarded() {
 
 bool PendingSaveJournal::writeDiscarded(const std::set<std::string>& projectIds) {
   try {
-    std::filesystem::create_directories(folder_);
+    platform::createPrivateFolder(folder_);
     platform::writeFileAtomically(folder_ / kDiscardedFileName, platform::json::write(nlohmann::json(projectIds)));
     return true;
   } catch (const std::exception& e) {

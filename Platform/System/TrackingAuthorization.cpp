@@ -1,4 +1,5 @@
 #include <Platform/Core/Executor.h>
+#include <Platform/Storage/Container.h>
 #include <Platform/Storage/AtomicFile.h>
 #include <Platform/System/SystemLog.h>
 #include <Platform/System/TrackingAuthorization.h>
@@ -39,7 +40,7 @@ TrackingAuthorizationStatus readTrackingStatusFile(const std::filesystem::path& 
 
 void writeTrackingStatusFile(const std::filesystem::path& file, TrackingAuthorizationStatus status) {
   try {
-    std::filesystem::create_directories(file.parent_path());
+    createPrivateFolder(file.parent_path());
     writeFileAtomically(file, nlohmann::json{{kTrackingStatusFileKey, rawValue(status)}}.dump());
   } catch (const std::exception& e) {
     // The answer still holds for this run; only the next run would ask again.

@@ -196,8 +196,8 @@ TEST_P(ProjectStoreNaming, TheProjectNamesThePostItsDrawingAndTheTitle) {
   store = openStore();
   library->servicesDown = true;  // first opened offline: the project is not filled yet
   if (c.forkedBeforePlay) store->prepareProjectForPlay(board.id, std::string(kPostLocal));
-  store->upsertSave(savesSave(board, {0, 1}, 2.0 / 6, c.namesThePost ? std::optional<std::string>(kPostLocal)
-                                                                      : std::nullopt));
+  store->upsertSave(
+      savesSave(board, {0, 1}, 2.0 / 6, c.namesThePost ? std::optional<std::string>(kPostLocal) : std::nullopt));
   EXPECT_EQ(executedOf(Kind::create), 0u) << "never a project of its own";
   ASSERT_GE(executedOf(Kind::createFromPost), 1u);
   EXPECT_EQ(library->executed.front().postLocalId, kPostLocal);
