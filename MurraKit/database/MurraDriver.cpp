@@ -40,6 +40,7 @@ MurraDriver::~MurraDriver() = default;
 
 platform::sql::Database& MurraDriver::openLocked() {
   if (db_) return *db_;
+  std::error_code ec;
   // A file or a link where the folder belongs is set aside and the folder made anew: left
   // there, it would fail every launch.
   try {

@@ -21,12 +21,29 @@ constexpr const char* kPostRemote = "remote-r";
 
 class ProjectStoreResend : public SavesFixture {
  protected:
-  ProjectStoreResend() {
+  ProjectStoreResend() { addPost(); }
+
+  void addPost() {
     library->posts[kPostLocal] = DotwellPost{.localId = kPostLocal,
                                              .remoteId = kPostRemote,
                                              .type = "pixel_drawing",
                                              .title = "Red fox",
                                              .drawings = {postDrawing}};
+  }
+
+  /// A project the service made from the post, holding `cells` of it.
+  LibraryProject postProject(const std::string& id, const std::vector<std::int64_t>& cells = {}) const {
+    MurraDrawingData data{.title = "Red fox",
+                          .colors = postDrawing.colors,
+                          .matrix = postDrawing.matrix,
+                          .pixelDrawingId = postDrawing.id};
+    if (!cells.empty()) {
+      const auto save = savesProgress(postDrawing, cells, static_cast<double>(cells.size()) / 6);
+      data.progression = save.progression;
+      data.completion = save.completion;
+      data.completionStatus = save.status;
+    }
+    return savesProject(id, "pixel_drawing", *data.toJsonText(), std::string(kPostRemote));
   }
   ~ProjectStoreResend() override { platform::detail::AtomicFileTestHooks::setBeforeRename(nullptr); }
 
@@ -74,13 +91,7 @@ class ProjectStoreServicesComeBack : public ProjectStoreResend, public ::testing
 TEST_P(ProjectStoreServicesComeBack, EveryCellReachesTheAccountWithoutARelaunch) {
   const auto& c = GetParam();
   if (c.hasProject) {
-    library->putProject(savesProject("P", "pixel_drawing",
-                                     *MurraDrawingData{.title = "Red fox",
-                                                       .colors = postDrawing.colors,
-                                                       .matrix = postDrawing.matrix,
-                                                       .pixelDrawingId = postDrawing.id}
-                                          .toJsonText(),
-                                     std::string(kPostRemote)));
+    library->putProject(postProject("P"));
   }
   store = openStore();
   library->servicesDown = true;
@@ -122,13 +133,7 @@ TEST_F(ProjectStoreResend, AForkDuringAFullDiskIsFoundOnTheAccountAndUpdatedOnce
   library->losesActions = true;
   store->upsertSave(savesSave(board, {0, 1, 2}, 0.5, kPostLocal));
   ASSERT_EQ(executedOf(Kind::createFromPost), 1u);
-  library->onServiceOnly.push_back(savesProject("made-by-the-service", "pixel_drawing",
-                                                *MurraDrawingData{.title = "Red fox",
-                                                                  .colors = postDrawing.colors,
-                                                                  .matrix = postDrawing.matrix,
-                                                                  .pixelDrawingId = postDrawing.id}
-                                                     .toJsonText(),
-                                                std::string(kPostRemote)));
+  library->onServiceOnly.push_back(postProject("made-by-the-service"));
   loop.advance(ProjectStoreImpl::kJournalRetryInterval);
   EXPECT_EQ(store->unjournaledDrawings(), std::set<std::string>{board.id}) << "still full";
 
@@ -150,11 +155,7 @@ TEST_F(ProjectStoreResend, AJournaledForkIsLookedUpOnTheAccountBeforeItIsMadeAga
   for (const bool onTheAccount : {true, false}) {
     SCOPED_TRACE(onTheAccount ? "the service holds the fork" : "the service never had it");
     library = std::make_shared<FakeLibrary>();
-    library->posts[kPostLocal] = DotwellPost{.localId = kPostLocal,
-                                             .remoteId = kPostRemote,
-                                             .type = "pixel_drawing",
-                                             .title = "Red fox",
-                                             .drawings = {postDrawing}};
+    addPost();
     std::filesystem::remove_all(journalFolder());
     store = openStore();
     library->losesActions = true;
@@ -162,14 +163,7 @@ TEST_F(ProjectStoreResend, AJournaledForkIsLookedUpOnTheAccountBeforeItIsMadeAga
     store.reset();  // killed before the library stored the fork's answer
     library->losesActions = false;
     library->executed.clear();
-    if (onTheAccount)
-      library->onServiceOnly.push_back(savesProject("made-by-the-service", "pixel_drawing",
-                                                    *MurraDrawingData{.title = "Red fox",
-                                                                      .colors = postDrawing.colors,
-                                                                      .matrix = postDrawing.matrix,
-                                                                      .pixelDrawingId = postDrawing.id}
-                                                         .toJsonText(),
-                                                    std::string(kPostRemote)));
+    if (onTheAccount) library->onServiceOnly.push_back(postProject("made-by-the-service"));
     store = openStore();
     awaitProjection();
     library->answerAll();
@@ -229,19 +223,8 @@ class ProjectStoreTwoForks : public ProjectStoreResend, public ::testing::WithPa
 
 TEST_P(ProjectStoreTwoForks, TheOneWithMoreProgressWins) {
   const auto& c = GetParam();
-  const auto projectOf = [&](const std::string& id, const std::vector<std::int64_t>& cells) {
-    MurraDrawingData data{.title = "Red fox",
-                          .colors = postDrawing.colors,
-                          .matrix = postDrawing.matrix,
-                          .pixelDrawingId = postDrawing.id};
-    const auto save = savesProgress(postDrawing, cells, static_cast<double>(cells.size()) / 6);
-    data.progression = save.progression;
-    data.completion = save.completion;
-    data.completionStatus = save.status;
-    return savesProject(id, "pixel_drawing", *data.toJsonText(), std::string(kPostRemote));
-  };
-  library->putProject(projectOf("first", c.first));
-  library->putProject(projectOf("second", c.second));
+  library->putProject(postProject("first", c.first));
+  library->putProject(postProject("second", c.second));
   store = openStore();
   ASSERT_TRUE(store->records().contains(board.id));
   EXPECT_EQ(store->records().at(board.id)->paintedIndices, c.shown);
