@@ -133,6 +133,8 @@ void composeGame() {
 
 namespace {
 bool startDrawingFailedFlag = false;
+/// How long the start waits for the community library to fetch the start drawing's post.
+constexpr double kStartPostWaitSeconds = 5;
 }  // namespace
 
 bool startDrawingFailed() { return startDrawingFailedFlag; }
@@ -158,6 +160,25 @@ platform::Task<void> loadStartDrawing(std::string servicesBase, std::string post
   inputs.drawing = result.value->drawing;
   inputs.sourcePostLocalId = result.value->postLocalId;
   inputs.fromCatalog = true;
+  // The picture is the community post's: its saves go to a project made from that post, so the
+  // game needs the library's own id of it (the content's copy does not carry one). Without it the
+  // picture would be saved as a drawing of its own, a project unrelated to its post.
+  if (const auto bridge = MurraBridge::shared()) {
+    const bool known = inputs.sourcePostLocalId && bridge->postByLocalId(*inputs.sourcePostLocalId);
+    if (!known) {
+      auto post = bridge->postByRemoteId(postId);
+      if (!post) {
+        auto fetch = bridge->fetchPostsByRemoteIds(std::vector<std::string>{postId}, kStartPostWaitSeconds);
+        const auto fetched = co_await std::move(fetch);
+        if (!fetched.empty()) post = fetched.front();
+      }
+      if (post) {
+        inputs.sourcePostLocalId = post->localId;
+      } else {
+        wiringLog().warning("[Game] the start drawing's post is not in the community library; saved as a drawing");
+      }
+    }
+  }
 }
 
 void shutDownGame() {
