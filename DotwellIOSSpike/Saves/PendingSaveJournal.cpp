@@ -435,6 +435,16 @@ std::optional<PendingSave> PendingSaveJournal::loadEntry(const std::filesystem::
 std::map<std::string, PendingSave> PendingSaveJournal::loadAll() {
   std::map<std::string, PendingSave> entries;
   std::error_code error;
+  if (std::filesystem::exists(std::filesystem::symlink_status(folder_, error)) &&
+      !std::filesystem::is_directory(std::filesystem::symlink_status(folder_, error))) {
+    // Something else where the journal's folder belongs would refuse every save: it is set
+    // aside (one line) and the folder made anew now, not at the first save the person makes.
+    try {
+      platform::createPrivateFolder(folder_);
+    } catch (const std::exception& e) {
+      savesLog().error("[PendingSaveJournal] the journal's folder cannot be made: {}", e.what());
+    }
+  }
   if (!std::filesystem::is_directory(folder_, error)) return entries;
   std::vector<std::filesystem::path> fulls;
   std::vector<std::filesystem::path> changes;

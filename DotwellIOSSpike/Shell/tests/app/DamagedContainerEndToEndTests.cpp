@@ -10,6 +10,7 @@
 #include <Content/ProjectStore.h>
 #include <Shell/MurraBootstrapRecoveryState.h>
 
+#include <Platform/Storage/DamagedFile.h>
 #include <Platform/Storage/UserDefaults.h>
 #include <Platform/TestSupport/TempDir.h>
 
@@ -180,6 +181,81 @@ void launchWithEachFileDamaged(Damage how) {
       damage(launch / "container" / file, how);
     }
     EXPECT_EXIT(launchFindsTheColouredCells(launch, used), ::testing::ExitedWithCode(0), "");
+  }
+}
+
+/// The folders of a container, by their path inside it, in order.
+std::vector<fs::path> foldersOf(const fs::path& container) {
+  std::vector<fs::path> folders;
+  for (const auto& item : fs::recursive_directory_iterator(container))
+    if (item.is_directory()) folders.push_back(fs::relative(item.path(), container));
+  std::sort(folders.begin(), folders.end());
+  return folders;
+}
+
+/// A launch on a container with a file where `folder` belongs: it comes up without a recovery
+/// window, the folder is made anew beside the file set aside, and the picture coloured before
+/// shows its cells again (the service holds them) unless the folder held the account itself.
+[[noreturn]] void launchMakesTheFolderAnew(const fs::path& root, const fs::path& usedRoot, const fs::path& folder) {
+  AppLaunch app(root);
+  app.waitFor("the community bootstrap", [] { return MurraBridge::shared() != nullptr; });
+  app.require(!MurraBootstrapRecoveryState::shared().failure.get().has_value(), "no recovery window");
+  app.waitFor("the project store's first projection",
+              [] { return ProjectStore::shared() != nullptr && ProjectStore::shared()->projectedOnce(); });
+  const fs::path made = root / "container" / folder;
+  app.require(fs::is_directory(fs::symlink_status(made)), "the folder made anew");
+  // A cache may simply be made again; anything else keeps what was in its way beside it.
+  const bool cache = *folder.begin() == "Library" && folder.has_parent_path() &&
+                     *std::next(folder.begin()) == "Caches" && folder != "Library/Caches";
+  app.require(cache || !platform::damagedCopiesOf(made).empty(), "the file in its way set aside beside it");
+  // The account's credentials went with these folders: what the service holds is another
+  // account's to find.
+  const bool heldTheAccount = folder == "Library" || folder == "Library/Credentials";
+  if (!heldTheAccount) {
+    std::ifstream in(colouredFile(usedRoot));
+    const auto coloured = nlohmann::json::parse(in);
+    const auto drawingId = coloured.at("drawing_id").get<std::string>();
+    auto cells = coloured.at("cells").get<std::vector<std::int64_t>>();
+    std::sort(cells.begin(), cells.end());
+    app.waitFor("the coloured cells", [&] {
+      const auto store = ProjectStore::shared();
+      const auto it = store->records().find(drawingId);
+      if (it == store->records().end()) return false;
+      auto shown = it->second->paintedIndices;
+      std::sort(shown.begin(), shown.end());
+      return std::includes(shown.begin(), shown.end(), cells.begin(), cells.end());
+    });
+  }
+  app.settleFor(2);
+  app.require(!MurraBootstrapRecoveryState::shared().failure.get().has_value(), "still no recovery window");
+  std::fflush(stderr);
+  std::_Exit(0);
+}
+
+// Each folder of a used container replaced by a plain file, one launch each: the folder is set
+// aside like a damaged file and made anew, and the launch goes on.
+TEST(DamagedFolderEndToEnd, EachFolderReplacedByAFileAloneIsMadeAnew) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  platform::test::TempDir dir;
+  const SharedLaunchRoot root(dir.path());
+  const fs::path used = root.path / "used";
+  const bool inLaunchProcess = !GTEST_FLAG_GET(internal_run_death_test).empty();
+  fs::create_directories(used);
+  ASSERT_EXIT(useTheContainer(used), ::testing::ExitedWithCode(0), "");
+  const auto folders = foldersOf(used / "container");
+  ASSERT_GT(folders.size(), 6u);
+  const fs::path launch = root.path / "launch";
+  for (const auto& folder : folders) {
+    SCOPED_TRACE(folder.string());
+    if (!inLaunchProcess) {
+      fs::remove_all(launch);
+      fs::create_directories(launch);
+      fs::copy(used / "container", launch / "container", fs::copy_options::recursive);
+      fs::copy(used / "state", launch / "state", fs::copy_options::recursive);
+      fs::remove_all(launch / "container" / folder);
+      std::ofstream(launch / "container" / folder) << "a file where a folder belongs";
+    }
+    EXPECT_EXIT(launchMakesTheFolderAnew(launch, used, folder), ::testing::ExitedWithCode(0), "");
   }
 }
 
