@@ -59,9 +59,12 @@ class ProjectStoreImpl final : public ProjectStore,
     std::shared_ptr<ToolDiscovery> toolDiscovery = nullptr;
     /// Content-phase chunks; 0 means max(processors - 2, 2).
     std::size_t contentWorkers = 0;
-    /// Told, once until the journal can be written again, that a save could not be journaled for
-    /// lack of space (the store keeps it in memory and writes it as soon as it can).
+    /// Told, once until the journal can be written again, that a save could not be journaled (a
+    /// full disk, or a journal the disk refuses otherwise): the store keeps it in memory and writes
+    /// it as soon as it can.
     std::function<void()> onStorageFull = nullptr;
+    /// Told when the saves kept in memory after `onStorageFull` are all journaled at last.
+    std::function<void()> onSavesWritten = nullptr;
   };
 
   /// How often saves that could not be journaled are tried again.

@@ -367,15 +367,22 @@ void ProjectStoreImpl::journalEntry(const PendingSave& entry) {
       // The library shares the disk: what it could not store while it was full is sent now.
       savesLog().info("[ProjectStore] the disk takes the saves again; sending what the account lacks");
       resendWhenServicesAnswer();
+      // The person was told the saves waited: they hear that they are safe now.
+      if (options_.onSavesWritten) options_.onSavesWritten();
     }
     return;
   }
   // Kept in memory (journaled_ holds it) and written as soon as the disk takes it: nothing saved
-  // before is rolled back, and the person is told once.
+  // before is rolled back, and the person is told once. Any refusal is told, not only a full
+  // disk: a save held in memory alone is lost with the process, whatever kept it from the disk.
   unjournaled_.insert(drawingId);
-  if (journal_.lastWriteLackedSpace() && !storageFullReported_) {
+  if (!storageFullReported_) {
     storageFullReported_ = true;
-    savesLog().error("[ProjectStore] the disk is full: saves are kept in memory until they can be written");
+    if (journal_.lastWriteLackedSpace()) {
+      savesLog().error("[ProjectStore] the disk is full: saves are kept in memory until they can be written");
+    } else {
+      savesLog().error("[ProjectStore] the journal refuses the saves: they are kept in memory until it takes them");
+    }
     if (options_.onStorageFull) options_.onStorageFull();
   }
   retryUnjournaledLater();

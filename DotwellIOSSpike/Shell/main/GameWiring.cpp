@@ -21,13 +21,16 @@
 #include <Saves/ProjectStoreImpl.h>
 #include <Saves/ProjectSummaryStore.h>
 
+#include <Platform/Core/Clock.h>
 #include <Platform/Core/Log.h>
 #include <Platform/Core/Executor.h>
 #include <Platform/Core/RunLoop.h>
 #include <Platform/Storage/Container.h>
 #include <Platform/Storage/StorageFull.h>
 
+#include <chrono>
 #include <cstdio>
+#include <optional>
 
 namespace dotwell {
 
@@ -80,12 +83,24 @@ GameInputs& startInputs() {
   return inputs;
 }
 
-// A write the disk had no room for (a save, the coins, the settings): the person hears of it once
-// per stretch of a full disk, with the device-full words the bootstrap's recovery uses; what was
-// refused stays in memory and is written when space returns.
+// A write the disk had no room for (a save, the coins, the settings), or a save the journal
+// refused: the person hears of it once per stretch, with the device-full words the bootstrap's
+// recovery uses; what was refused stays in memory and is written when it can be. The storage
+// layer and the saves both tell of one refusal: a second word within a few seconds of the first
+// is the same news.
 void tellStorageFull() {
+  static std::optional<platform::MonotonicTime> toldAt;
+  const auto now = platform::Clock::shared().monotonicNow();
+  if (toldAt && now - *toldAt < std::chrono::seconds(5)) return;
+  toldAt = now;
   PanelCenter::shared().presentErrorToast(Localization::localized("storage_full_title"),
                                           Localization::localized("storage_full_subtitle"));
+}
+
+// The saves that waited in memory are written at last: the person who was told they waited hears
+// that they are safe.
+void tellSavesWritten() {
+  PanelCenter::shared().presentValidationToast(Localization::localized("storage_saves_written"));
 }
 
 }  // namespace
@@ -104,7 +119,8 @@ void installSaves() {
                                        .journalFolder = ProjectStoreImpl::defaultJournalFolder(),
                                        .toolDiscovery = nullptr,
                                        .contentWorkers = 0,
-                                       .onStorageFull = nullptr});
+                                       .onStorageFull = [] { tellStorageFull(); },
+                                       .onSavesWritten = [] { tellSavesWritten(); }});
   BoardSaveStore::setShared(saves);
   ProjectStore::setShared(saves);
   PreviewSaveRecords::setShared(std::make_shared<ProjectStorePreviewRecords>(saves, saves));
