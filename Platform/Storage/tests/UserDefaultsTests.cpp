@@ -386,7 +386,7 @@ namespace platform {
 namespace {
 
 // Counts the suite's file writes and can hold the writer inside one, so a test decides what
-// happens while a write is under way.
+// happens while a write is under way. The previous copy written after each is not counted.
 struct WriteGate {
   static inline std::mutex mutex;
   static inline std::condition_variable changed;
@@ -395,7 +395,8 @@ struct WriteGate {
 
   WriteGate() {
     writes = 0;
-    detail::AtomicFileTestHooks::setBeforeRename([](const fs::path&) {
+    detail::AtomicFileTestHooks::setBeforeRename([](const fs::path& temp) {
+      if (temp.filename().string().find(".previous") != std::string::npos) return;
       std::unique_lock lock(mutex);
       ++writes;
       changed.notify_all();
@@ -460,8 +461,8 @@ TEST(UserDefaultsWritesTests, DestroyingTheStoreWritesWhatIsPending) {
   }
   UserDefaults reopened(std::string(kSuite), dir.path());
   EXPECT_EQ(reopened.string("kept"), "last");
-  // Nothing of the writer is left: no temporary file beside the suite.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  // Nothing of the writer is left: no temporary file beside the suite and its previous copy.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
 
 TEST(UserDefaultsWritesTests, RemoveDomainWaitsForAWriteUnderWaySoTheFileStaysGone) {
