@@ -479,7 +479,9 @@ std::set<std::string> PendingSaveJournal::loadDiscarded() {
     for (const auto& id : json)
       if (id.is_string()) ids.insert(id.get<std::string>());
   } catch (const std::exception& e) {
-    savesLog().error("[ProjectStore] the discarded projects cannot be read: {}", e.what());
+    // Read as none discarded: a discarded project may show again, which loses nothing.
+    platform::setAsideDamaged(folder_ / kDiscardedFileName, std::string("the discarded projects: ") + e.what());
+    ids.clear();
   }
   return ids;
 }

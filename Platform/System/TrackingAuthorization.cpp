@@ -1,6 +1,7 @@
 #include <Platform/Core/Executor.h>
 #include <Platform/Storage/Container.h>
 #include <Platform/Storage/AtomicFile.h>
+#include <Platform/Storage/DamagedFile.h>
 #include <Platform/System/SystemLog.h>
 #include <Platform/System/TrackingAuthorization.h>
 
@@ -32,8 +33,9 @@ TrackingAuthorizationStatus readTrackingStatusFile(const std::filesystem::path& 
     systemLog().warning("the tracking authorization file {} holds no known status; reading it as not determined",
                         file.string());
   } catch (const std::exception& e) {
-    systemLog().warning("the tracking authorization file {} is unreadable ({}); reading it as not determined",
-                        file.string(), e.what());
+    // Unreadable counts as never asked, and is set aside: left in place (a folder, noise) it would
+    // refuse the next answer too, and the person would be asked at every launch.
+    setAsideDamaged(file, std::string("the tracking authorization, read as not determined: ") + e.what());
   }
   return TrackingAuthorizationStatus::NotDetermined;
 }
