@@ -293,6 +293,19 @@ TEST(DataCacheTests, StoresAgainAfterItsFolderWasRemoved) {
   EXPECT_EQ(cache.totalSize(), 200u);
 }
 
+// An entry that cannot be read (a folder in its place) is no entry, and is removed so the bytes
+// fetched again can be stored there.
+TEST(DataCacheTests, AnUnreadableEntryIsRemovedAndStoredAgain) {
+  test::TempDir folder;
+  DataCache cache(folder / "c", 1000);
+  const auto file = folder / "c" / DataCache::fileName("k");
+  std::filesystem::create_directories(file / "inner");
+  EXPECT_EQ(cache.cachedData("k"), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  cache.storeData("k", "bytes");
+  EXPECT_EQ(cache.cachedData("k"), std::string("bytes"));
+}
+
 TEST(ImageCacheTests, EvictsTheLeastRecentlyUsedByCostAndKeepsNoOversizedImage) {
   ImageCache cache(10 * 10 * 4 * 10, 100);  // ten 10 × 10 images
   const auto make = [](int side) {
