@@ -175,6 +175,24 @@ TEST_F(PipelineFixture, FailuresNameTheirKindAndLeaveNoUndecodableBytesOnDisk) {
   }
 }
 
+// Bytes on disk that do not decode (a cached file cut short or overwritten) were damaged there:
+// they are removed and the image is fetched again in the same load.
+TEST_F(PipelineFixture, DamagedBytesOnDiskAreRemovedAndFetchedAgain) {
+  server.on("GET", "/a.jpg", imageAnswer(jpeg));
+  const auto url = urlOn(server, "/a.jpg");
+  for (const std::string& damaged : {jpeg.substr(0, jpeg.size() / 2), std::string("noise \x9f\x01")}) {
+    SCOPED_TRACE(damaged.size());
+    const auto cache = diskCache();
+    cache->storeData(url.string(), damaged);
+    ImagePipeline pipeline({.dataCache = cache});
+    const std::size_t before = requestsTo(server, "/a.jpg");
+    const auto image = loop.await(pipeline.image(plainRequest(url)));
+    EXPECT_EQ(image.image->bitmap().width(), 64);
+    EXPECT_EQ(requestsTo(server, "/a.jpg"), before + 1);
+    EXPECT_EQ(cache->cachedData(url.string()), jpeg) << "stored anew";
+  }
+}
+
 TEST_F(PipelineFixture, ProcessorsRunInOrderKeyTheMemoryCacheAndNameThemselvesWhenTheyFail) {
   server.on("GET", "/a.png", imageAnswer(png, "image/png"));
   ImagePipeline pipeline;
