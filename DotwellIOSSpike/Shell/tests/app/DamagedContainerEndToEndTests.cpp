@@ -8,6 +8,7 @@
 #include <BoardModel/BoardModel.h>
 #include <Content/MurraBridge.h>
 #include <Content/ProjectStore.h>
+#include <Progress/AchievementsStore.h>
 #include <Shell/MurraBootstrapRecoveryState.h>
 
 #include <Platform/Storage/DamagedFile.h>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 
 namespace dotwell::test {
@@ -44,7 +46,13 @@ constexpr const char* kDamagedPost = "01fa34b9-732a-5f2a-bf6f-4e394f145343";
   platform::UserDefaults::flushAllSuites();
   std::vector<std::int64_t> numbers;
   for (const auto& cell : cells) numbers.push_back(cell.row * board->cols() + cell.col);
-  std::ofstream(colouredFile(root)) << nlohmann::json{{"drawing_id", board->drawingId()}, {"cells", numbers}}.dump();
+  // What the painting earned is kept with the cells: a damaged file must neither lose it nor count
+  // it again.
+  const auto pixels = AchievementsStore::shared().value("AchievementPixels");
+  std::ofstream(colouredFile(root)) << nlohmann::json{
+      {"drawing_id", board->drawingId()},
+      {"cells", numbers},
+      {"pixels", pixels}}.dump();
   std::_Exit(0);
 }
 
@@ -124,6 +132,14 @@ TEST(DamagedContainerEndToEnd, EveryFileDamagedEachWayStillLaunches) {
   }
 }
 
+/// `launch` made anew as a copy of the used container and its services' state.
+void freshCopyOf(const fs::path& used, const fs::path& launch) {
+  fs::remove_all(launch);
+  fs::create_directories(launch);
+  fs::copy(used / "container", launch / "container", fs::copy_options::recursive);
+  fs::copy(used / "state", launch / "state", fs::copy_options::recursive);
+}
+
 /// The files of a container, by their path inside it, in order.
 std::vector<fs::path> filesOf(const fs::path& container) {
   std::vector<fs::path> files;
@@ -133,9 +149,41 @@ std::vector<fs::path> filesOf(const fs::path& container) {
   return files;
 }
 
-/// A launch on a container with one file damaged: it comes up, and the picture coloured before
-/// still shows every cell coloured (from the journal, the community database or the service).
-[[noreturn]] void launchFindsTheColouredCells(const fs::path& root, const fs::path& usedRoot) {
+/// A damaged file as the launch meets it: a folder, or its bytes.
+struct DamagedState {
+  bool folder = false;
+  std::string bytes;
+
+  static DamagedState of(const fs::path& path) {
+    if (fs::is_directory(fs::symlink_status(path))) return {.folder = true, .bytes = {}};
+    std::ifstream in(path, std::ios::binary);
+    return {.folder = false, .bytes = std::string(std::istreambuf_iterator<char>(in), {})};
+  }
+
+  /// Whether `path` is still what the damage left: the rule is that what the app cannot read
+  /// counts as absent and is moved aside (a cache may be removed) or written anew, never kept.
+  bool stillAt(const fs::path& path) const {
+    if (!fs::exists(fs::symlink_status(path))) return false;
+    if (folder) return fs::is_directory(fs::symlink_status(path));
+    if (!platform::damagedCopiesOf(path).empty()) return false;
+    return DamagedState::of(path).bytes == bytes;
+  }
+};
+
+/// A launch on a container with one file damaged: it comes up, the picture coloured before still
+/// shows every cell coloured (from the journal, the community database or the service), and the
+/// damaged file is no longer in its place as it was.
+[[noreturn]] void launchFindsTheColouredCells(const fs::path& root, const fs::path& usedRoot, const fs::path& file) {
+  const fs::path damaged = root / "container" / file;
+  const DamagedState before = DamagedState::of(damaged);
+  // An empty file cut short is not damaged at all. A database whose write-ahead log holds its
+  // pages reads them from there, whatever its own file holds until the next checkpoint. The
+  // onboarding's pages are read only while the onboarding shows, which a used container never
+  // does again.
+  const DamagedState original = DamagedState::of(usedRoot / "container" / file);
+  const bool changed = original.folder != before.folder || original.bytes != before.bytes;
+  const bool readInThisLaunch = !fs::exists(fs::path(damaged.string() + "-wal")) &&
+                                file.parent_path() != "Library/Caches/DynamicScreenConfiguration";
   AppLaunch app(root);
   app.waitFor("the community bootstrap", [] { return MurraBridge::shared() != nullptr; });
   app.require(!MurraBootstrapRecoveryState::shared().failure.get().has_value(), "no recovery window");
@@ -153,6 +201,11 @@ std::vector<fs::path> filesOf(const fs::path& container) {
     std::sort(shown.begin(), shown.end());
     return std::includes(shown.begin(), shown.end(), cells.begin(), cells.end());
   });
+  app.settleFor(2);
+  app.require(!changed || !readInThisLaunch || !before.stillAt(damaged),
+              "the damaged file set aside, removed or written anew");
+  app.require(AchievementsStore::shared().value("AchievementPixels") == coloured.at("pixels").get<std::int64_t>(),
+              "the pixels earned kept, and counted once");
   std::fflush(stderr);
   std::_Exit(0);
 }
@@ -174,13 +227,10 @@ void launchWithEachFileDamaged(Damage how) {
   for (const auto& file : files) {
     SCOPED_TRACE(file.string());
     if (!inLaunchProcess) {
-      fs::remove_all(launch);
-      fs::create_directories(launch);
-      fs::copy(used / "container", launch / "container", fs::copy_options::recursive);
-      fs::copy(used / "state", launch / "state", fs::copy_options::recursive);
+      freshCopyOf(used, launch);
       damage(launch / "container" / file, how);
     }
-    EXPECT_EXIT(launchFindsTheColouredCells(launch, used), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(launchFindsTheColouredCells(launch, used, file), ::testing::ExitedWithCode(0), "");
   }
 }
 
@@ -248,10 +298,7 @@ TEST(DamagedFolderEndToEnd, EachFolderReplacedByAFileAloneIsMadeAnew) {
   for (const auto& folder : folders) {
     SCOPED_TRACE(folder.string());
     if (!inLaunchProcess) {
-      fs::remove_all(launch);
-      fs::create_directories(launch);
-      fs::copy(used / "container", launch / "container", fs::copy_options::recursive);
-      fs::copy(used / "state", launch / "state", fs::copy_options::recursive);
+      freshCopyOf(used, launch);
       fs::remove_all(launch / "container" / folder);
       std::ofstream(launch / "container" / folder) << "a file where a folder belongs";
     }
