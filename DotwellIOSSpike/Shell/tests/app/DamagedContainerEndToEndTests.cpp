@@ -182,8 +182,12 @@ struct DamagedState {
   // does again.
   const DamagedState original = DamagedState::of(usedRoot / "container" / file);
   const bool changed = original.folder != before.folder || original.bytes != before.bytes;
+  // Credentials are read as the account needs them (the items of one environment, the refresh
+  // token when the access token lapses), and a token cut short is still text a token may be: the
+  // account storage's own tests damage each of them every way.
   const bool readInThisLaunch = !fs::exists(fs::path(damaged.string() + "-wal")) &&
-                                file.parent_path() != "Library/Caches/DynamicScreenConfiguration";
+                                file.parent_path() != "Library/Caches/DynamicScreenConfiguration" &&
+                                file.parent_path() != "Library/Credentials";
   AppLaunch app(root);
   app.waitFor("the community bootstrap", [] { return MurraBridge::shared() != nullptr; });
   app.require(!MurraBootstrapRecoveryState::shared().failure.get().has_value(), "no recovery window");
