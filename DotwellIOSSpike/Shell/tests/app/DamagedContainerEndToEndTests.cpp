@@ -185,9 +185,12 @@ struct DamagedState {
   // Credentials are read as the account needs them (the items of one environment, the refresh
   // token when the access token lapses), and a token cut short is still text a token may be: the
   // account storage's own tests damage each of them every way.
+  // A temporary file of a write under way when the used container's launch ended is read by none.
+  const bool leftOfAWrite = file.filename().string().starts_with(".") &&
+                            file.filename().string().find(".tmp-") != std::string::npos;
   const bool readInThisLaunch = !fs::exists(fs::path(damaged.string() + "-wal")) &&
                                 file.parent_path() != "Library/Caches/DynamicScreenConfiguration" &&
-                                file.parent_path() != "Library/Credentials";
+                                file.parent_path() != "Library/Credentials" && !leftOfAWrite;
   AppLaunch app(root);
   app.waitFor("the community bootstrap", [] { return MurraBridge::shared() != nullptr; });
   app.require(!MurraBootstrapRecoveryState::shared().failure.get().has_value(), "no recovery window");
@@ -215,8 +218,9 @@ struct DamagedState {
 }
 
 // Each file of a used container damaged alone, one launch each: the rule for damaged files holds
-// for every one of them and nothing else the person had is lost.
-void launchWithEachFileDamaged(Damage how) {
+// for every one of them and nothing else the person had is lost. The files are shared between two
+// tests (every other one each), so that each test stays well within a test's time on a busy machine.
+void launchWithEachFileDamaged(Damage how, std::size_t half) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   platform::test::TempDir dir;
   const SharedLaunchRoot root(dir.path());
@@ -228,7 +232,8 @@ void launchWithEachFileDamaged(Damage how) {
   const auto files = filesOf(used / "container");
   ASSERT_GT(files.size(), 5u);
   const fs::path launch = root.path / "launch";
-  for (const auto& file : files) {
+  for (std::size_t i = half; i < files.size(); i += 2) {
+    const fs::path& file = files[i];
     SCOPED_TRACE(file.string());
     if (!inLaunchProcess) {
       freshCopyOf(used, launch);
@@ -310,11 +315,25 @@ TEST(DamagedFolderEndToEnd, EachFolderReplacedByAFileAloneIsMadeAnew) {
   }
 }
 
-TEST(DamagedFileTruncatedEndToEnd, EachFileCutShortAloneLosesNothing) { launchWithEachFileDamaged(Damage::truncated); }
-TEST(DamagedFileEmptiedEndToEnd, EachFileEmptiedAloneLosesNothing) { launchWithEachFileDamaged(Damage::empty); }
-TEST(DamagedFileGarbageEndToEnd, EachFileOverwrittenAloneLosesNothing) { launchWithEachFileDamaged(Damage::garbage); }
+TEST(DamagedFileTruncatedEndToEnd, EachFileCutShortAloneLosesNothing) {
+  launchWithEachFileDamaged(Damage::truncated, 0);
+}
+TEST(DamagedFileTruncatedEndToEnd, EachOtherFileCutShortAloneLosesNothing) {
+  launchWithEachFileDamaged(Damage::truncated, 1);
+}
+TEST(DamagedFileEmptiedEndToEnd, EachFileEmptiedAloneLosesNothing) { launchWithEachFileDamaged(Damage::empty, 0); }
+TEST(DamagedFileEmptiedEndToEnd, EachOtherFileEmptiedAloneLosesNothing) { launchWithEachFileDamaged(Damage::empty, 1); }
+TEST(DamagedFileGarbageEndToEnd, EachFileOverwrittenAloneLosesNothing) {
+  launchWithEachFileDamaged(Damage::garbage, 0);
+}
+TEST(DamagedFileGarbageEndToEnd, EachOtherFileOverwrittenAloneLosesNothing) {
+  launchWithEachFileDamaged(Damage::garbage, 1);
+}
 TEST(DamagedFileFolderEndToEnd, EachFileReplacedByAFolderAloneLosesNothing) {
-  launchWithEachFileDamaged(Damage::folder);
+  launchWithEachFileDamaged(Damage::folder, 0);
+}
+TEST(DamagedFileFolderEndToEnd, EachOtherFileReplacedByAFolderAloneLosesNothing) {
+  launchWithEachFileDamaged(Damage::folder, 1);
 }
 
 }  // namespace
