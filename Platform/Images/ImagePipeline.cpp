@@ -246,20 +246,26 @@ Task<ImageContainer> ImagePipeline::image(ImageRequest request, PreviewHandler o
   if (const auto& memory = impl->configuration.imageCache) {
     if (auto cached = memory->image(imageKey)) co_return *cached;
   }
-  const Data data = co_await impl->data(request);
   if (!impl->configuration.isProgressiveDecodingEnabled) onPreview = nullptr;
-  ImageContainer container;
-  try {
-    container = co_await runOn(impl->decoding,
-                               decodeOn(request, data, impl->configuration.maxPixels, std::move(onPreview)));
-  } catch (const ImagePipelineError& error) {
-    // Bytes that do not decode would fail every later load too.
-    if (error.kind() == ImagePipelineError::Kind::DecodingFailed && impl->configuration.dataCache)
-      impl->configuration.dataCache->removeData(request.dataCacheKey());
-    throw;
+  const auto& dataCache = impl->configuration.dataCache;
+  for (bool retried = false;; retried = true) {
+    const bool fromDisk = dataCache && dataCache->containsData(request.dataCacheKey());
+    const Data data = co_await impl->data(request);
+    ImageContainer container;
+    try {
+      container = co_await runOn(impl->decoding, decodeOn(request, data, impl->configuration.maxPixels, onPreview));
+    } catch (const ImagePipelineError& error) {
+      // Bytes that do not decode would fail every later load too. Read from the disk cache they
+      // were damaged there: fetched once more, as if they had never been stored.
+      if (error.kind() != ImagePipelineError::Kind::DecodingFailed || !dataCache) throw;
+      dataCache->removeData(request.dataCacheKey());
+      if (!fromDisk || retried) throw;
+      imagesLog().warning("[ImagePipeline] cached bytes do not decode ({}); removed and fetched again", error.what());
+      continue;
+    }
+    keepInMemory(impl->configuration, imageKey, container);
+    co_return container;
   }
-  keepInMemory(impl->configuration, imageKey, container);
-  co_return container;
 }
 
 std::optional<ImageContainer> ImagePipeline::cachedImage(const ImageRequest& request) {
