@@ -167,6 +167,12 @@ Executor ioPool() {
   return pool->get_executor();
 }
 
+bool isOnIOPool() {
+  const Executor pool = ioPool();
+  const auto* executor = executorTarget<asio::thread_pool::executor_type>(pool);
+  return executor != nullptr && executor->running_in_this_thread();
+}
+
 Executor limitedParallelism(const Executor& base, std::size_t limit, std::string label) {
   return LimitedExecutor(std::make_shared<LimitedState>(base, limit, std::move(label)));
 }
