@@ -26,10 +26,6 @@ Executor mainExecutor();
 /// The process-wide pool for blocking work; its threads are never the main thread.
 Executor ioPool();
 
-/// True when the calling thread is one of the I/O pool's threads (whatever view or strand of
-/// the pool the job it runs came through).
-bool isOnIOPool();
-
 /// A view of `base` that runs at most `limit` posted jobs at once, starting them in the order
 /// they were posted. `limit` 0 is treated as 1.
 Executor limitedParallelism(const Executor& base, std::size_t limit, std::string label = {});

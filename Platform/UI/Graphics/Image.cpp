@@ -67,18 +67,13 @@ cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int
 
 }  // namespace
 
-Bitmap::Bitmap(int width, int height) : Bitmap(width, height, true) {}
-
-Bitmap Bitmap::forOverwrite(int width, int height) { return Bitmap(width, height, false); }
-
-Bitmap::Bitmap(int width, int height, bool cleared) : pixels_(detail::PixelAllocator<std::uint8_t>(cleared)) {
+Bitmap::Bitmap(int width, int height) {
   if (width < 0 || height < 0) throw std::invalid_argument("Bitmap: negative size");
   if (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > kMaxBitmapPixels)
     throw std::length_error("Bitmap: too many pixels");
   width_ = width;
   height_ = height;
-  // The storage comes cleared (transparent) unless asked otherwise: the vector is sized over it
-  // without writing it.
+  // The storage comes cleared (transparent): the vector is sized over it without writing it.
   pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
 }
 

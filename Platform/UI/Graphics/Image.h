@@ -20,9 +20,6 @@ class Bitmap {
  public:
   Bitmap() = default;
   Bitmap(int width, int height);  // cleared to transparent
-  /// A bitmap whose pixels are left as its storage gives them, for a writer that sets every pixel
-  /// before the bitmap is read (a decoder's output): the clearing would be wasted.
-  static Bitmap forOverwrite(int width, int height);
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -52,8 +49,6 @@ class Bitmap {
   static std::optional<Bitmap> readPNG(const std::filesystem::path& path, std::size_t maxPixels = 64u << 20);
 
  private:
-  Bitmap(int width, int height, bool cleared);
-
   int width_ = 0;
   int height_ = 0;
   std::vector<std::uint8_t, detail::PixelAllocator<std::uint8_t>> pixels_;

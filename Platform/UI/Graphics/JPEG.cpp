@@ -137,9 +137,7 @@ bool runDecode(DecodeState& state, std::span<const std::uint8_t> bytes, std::siz
   if (!jpeg_start_decompress(&info)) return false;
   if (state.cmykRow.size() < static_cast<std::size_t>(info.output_width) * 4)
     state.cmykRow.resize(static_cast<std::size_t>(info.output_width) * 4);
-  // Every pass writes every row, and a picture that fails half-way is never shown.
-  state.picture.emplace(
-      Bitmap::forOverwrite(static_cast<int>(info.output_width), static_cast<int>(info.output_height)));
+  state.picture.emplace(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
 
   if (!progressive) {
     readJPEGPass(state);

@@ -57,16 +57,17 @@ void* mapLarge(std::size_t size) {
 
 }  // namespace
 
-void* allocatePixels(std::size_t bytes, bool cleared) {
+void* allocateClearedPixels(std::size_t bytes) {
   if (bytes < kMappedFrom) {
-    void* memory = cleared ? std::calloc(bytes == 0 ? 1 : bytes, 1) : std::malloc(bytes == 0 ? 1 : bytes);
+    void* memory = std::calloc(bytes == 0 ? 1 : bytes, 1);
     if (!memory) throw std::bad_alloc();
     return memory;
   }
   const std::size_t size = mappedSize(bytes);
   if (void* memory = takeKept(size)) {
-    // The kept mapping holds its last user's pixels.
-    if (cleared) std::memset(memory, 0, size);
+    // The kept mapping holds its last user's pixels; clearing it costs less than the page faults
+    // and the system's own clearing of a fresh one.
+    std::memset(memory, 0, size);
     return memory;
   }
   // A fresh mapping comes cleared from the system.

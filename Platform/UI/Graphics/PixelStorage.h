@@ -2,40 +2,32 @@
 // Where bitmaps keep their pixels. A photo-sized bitmap is tens of megabytes, and taking that much
 // fresh memory a 4 KiB page at a time costs more than decoding the photo into it (one page fault
 // each, then clearing what the system has just cleared). So storage of a few megabytes or more is
-// mapped whole in 2 MiB pages where the system allows it, and every allocation comes cleared from
-// the system: the vector over it does not clear it again.
-//
-// The last large mapping given back is kept for the next one of the same size (photos decoded one
-// after another are the same size): it is already mapped and backed, so taking it costs no page
-// faults, and storage that its user overwrites whole (a decoder's output) is not cleared at all.
-// Only one is kept, so what is held back stays one bitmap's worth. Any thread.
+// mapped whole in 2 MiB pages where the system allows it, and every allocation comes cleared: the
+// vector over it does not clear it again. The last large mapping given back is kept
+// for the next one of the same size (photos decoded one after another are the same size): mapped
+// and backed already, it costs no page faults. Only one is kept, so what is held back stays one
+// bitmap's worth. Any thread.
 #include <cstddef>
 #include <cstdint>
 #include <new>
 
 namespace platform::ui::detail {
 
-/// Memory for `bytes` bytes (never null; throws std::bad_alloc): cleared, or for `cleared` false
-/// as it comes (for a user that writes every byte before anything reads it).
-void* allocatePixels(std::size_t bytes, bool cleared);
 /// Cleared memory for `bytes` bytes (never null; throws std::bad_alloc).
-inline void* allocateClearedPixels(std::size_t bytes) { return allocatePixels(bytes, true); }
+void* allocateClearedPixels(std::size_t bytes);
 void freePixels(void* memory, std::size_t bytes) noexcept;
 
 /// A vector allocator over that storage. Elements made without a value are left as the storage
-/// gives them (cleared, unless the allocator was made for storage its user overwrites whole);
-/// elements made from a value are copied as usual. Any two compare equal: either frees what the
-/// other took.
+/// gives them (cleared); elements made from a value are copied as usual.
 template <typename T>
 struct PixelAllocator {
   using value_type = T;
   PixelAllocator() = default;
-  explicit PixelAllocator(bool cleared) noexcept : cleared_(cleared) {}
   template <typename U>
-  PixelAllocator(const PixelAllocator<U>& other) noexcept : cleared_(other.clears()) {}
+  PixelAllocator(const PixelAllocator<U>&) noexcept {}
   T* allocate(std::size_t n) {
     if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
-    return static_cast<T*>(allocatePixels(n * sizeof(T), cleared_));
+    return static_cast<T*>(allocateClearedPixels(n * sizeof(T)));
   }
   void deallocate(T* p, std::size_t n) noexcept { freePixels(p, n * sizeof(T)); }
   template <typename U>
@@ -50,10 +42,6 @@ struct PixelAllocator {
   bool operator==(const PixelAllocator<U>&) const noexcept {
     return true;
   }
-  bool clears() const noexcept { return cleared_; }
-
- private:
-  bool cleared_ = true;
 };
 
 }  // namespace platform::ui::detail
