@@ -807,7 +807,7 @@ Task<Response> perform(std::shared_ptr<HTTPClient::Impl> impl, URLRequest reques
     // idle; a download to a file or a streamed upload runs caller callbacks and stays with the
     // engine thread.
     auto ran = Engine::Inline::NotTaken;
-    if (destination.empty() && !request.bodySource && isOnIOPool()) ran = impl->engine->runHere(transfer);
+    if (destination.empty() && !request.bodySource && isRunningIn(ioPool())) ran = impl->engine->runHere(transfer);
     if (ran == Engine::Inline::Ended) {
       std::exception_ptr error;
       {
