@@ -130,6 +130,29 @@ TEST(PhotoToPixelDrawing, NumbersEveryCellFromAGaplessPalette) {
   EXPECT_EQ(drawing.colors.at("3"), "#000064");
 }
 
+TEST(PhotoToPixelImages, PreviewShowsTransparentPartsAsTheBoardWillBlack) {
+  // A PNG's transparent corner and translucent half: each preview pixel is the colour its cell is
+  // sampled with (premultiplied, so black and darker), drawn opaque so nothing behind shows.
+  ui::Bitmap b(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      b.setPixel(x, y, x < 32 ? ui::Bitmap::RGBA{240, 20, 20, 255} : ui::Bitmap::RGBA{0, 0, 200, 128});
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) b.setPixel(x, y, {0, 0, 0, 0});
+  const ui::Image photo(std::move(b), 1);
+  const ui::Bitmap preview = makePixelPreview(photo, 32).bitmap();
+  const auto sample = samplePhotoPixels(photo, 32);
+  ASSERT_EQ(sample.size(), 32u * 32u);
+  ASSERT_EQ(preview.width(), 32);
+  for (std::size_t i = 0; i < sample.size(); ++i) {
+    const auto row = static_cast<int>(i / 32), column = static_cast<int>(i % 32);
+    const std::uint8_t* p = preview.data() + static_cast<std::size_t>(row) * preview.stride() + i % 32 * 4;
+    EXPECT_EQ((PhotoRGB{p[0], p[1], p[2]}), sample[i]) << row << "," << column;
+    EXPECT_EQ(p[3], 255) << row << "," << column;
+  }
+  EXPECT_EQ(preview.pixel(0, 0), (ui::Bitmap::RGBA{0, 0, 0, 255}));
+}
+
 TEST(PhotoToPixelDrawing, APhotoWithoutPixelsGivesOneWhiteCell) {
   const DrawingRaw drawing = makePhotoDrawing(ui::Image(ui::Bitmap(), 1), 80);
   EXPECT_NE(drawing.id.rfind("photo_", 0), 0u);
