@@ -151,5 +151,31 @@ TEST_F(PhotoLibraryTest, PickerShowsThumbnailsAndWritesThePickedItem) {
   EXPECT_EQ(ui::WindowStack::shared().windows().size(), 1u);
 }
 
+TEST_F(PhotoLibraryTest, PickerGridTakesTheSheetDownToItsBottom) {
+  std::vector<PhotoLibrary::ScriptedPhoto> photos;
+  for (int i = 0; i < 24; ++i) photos.push_back({.name = "p" + std::to_string(10 + i) + ".png", .data = pngOf(8, 8)});
+  PhotoLibrary::shared().setScripted(photos);
+  ui::TestDriver driver(loop, ui::TestDriver::customDevice({375, 667}, 1));
+  auto flag = std::make_shared<std::optional<decl::Binding<bool>>>();
+  auto picked = std::make_shared<std::optional<PhotosPickerItem>>();
+  auto host = std::make_shared<decl::HostingView>(decl::AnyView(PickerScreen{{}, flag, picked, {}, {}}));
+  driver.install(host);
+  driver.settle();
+  (*flag)->set(true);
+  auto sheet = [&]() -> decl::HostingView* {
+    const auto windows = ui::WindowStack::shared().windows();
+    if (windows.size() < 2 || windows.back()->subviews().empty()) return nullptr;
+    return dynamic_cast<decl::HostingView*>(windows.back()->subviews().front().get());
+  };
+  loop.runUntil([&] {
+    driver.advance(0.05);
+    return sheet() && sheet()->findNode("photo-picker-grid") != nullptr;
+  });
+  driver.advance(0.6);
+  const auto grid = sheet()->windowFrame(*sheet()->findNode("photo-picker-grid"));
+  const auto whole = sheet()->window()->bounds();
+  EXPECT_NEAR(grid.maxY(), whole.maxY(), 1.0) << "the grid ends at the sheet's bottom, not half-way";
+}
+
 }  // namespace
 }  // namespace platform::media
