@@ -237,5 +237,53 @@ TEST_F(GameScreenTest, TheBoardIsDrawnOnlyBetweenTheHudBarsWhileTheHudShows) {
   EXPECT_EQ(boardView(), board);
 }
 
+// The tutorials lay their screen-sized overlay over the screen: the HUD under it stays where it
+// was, in both phases, for every tool and for the first drawing's tutorial.
+TEST_F(GameScreenTest, TheTutorialsMoveNothingUnderTheirOverlay) {
+  progress->discoverAll();
+  progress->features.set([&] {
+    auto all = progress->features.get();
+    all.insert("FirstDrawingTutorialCompleted");
+    return all;
+  }());
+  platform::ui::TestDriver driver(loop);
+  auto game = GameContent::make({.drawing = screenDrawing()}, nullptr);
+  auto host = std::make_shared<decl::HostingView>(decl::AnyView(GameContentView(game)));
+  driver.install(host);
+  driver.advance(0.5);
+  const auto frameOf = [&](const char* id) {
+    const auto* node = host->findNode(id);
+    EXPECT_NE(node, nullptr) << id;
+    return node ? host->windowFrame(*node) : platform::ui::Rect{};
+  };
+  const auto bar = frameOf("topbar");
+  const auto palette = frameOf("palette");
+  for (const auto tool : {BoardTool::bucket, BoardTool::bomb, BoardTool::magicFinger, BoardTool::fireworks})
+    for (const std::int64_t phase : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(tool) << " phase " << phase);
+      // As after an unlock: its panel shows over the screen and its closing starts the tutorial.
+      game->unlockPanelTool.set(tool);
+      driver.advance(0.5);
+      game->finishUnlockPanel(tool);
+      game->tutorialPhase.set(phase);
+      driver.advance(0.5);
+      ASSERT_NE(host->findNode("tutorial.booster"), nullptr);
+      EXPECT_EQ(frameOf("topbar"), bar);
+      EXPECT_EQ(frameOf("palette"), palette);
+      game->tutorialTool.set(std::nullopt);
+      game->tutorialPhase.set(0);
+      driver.advance(0.5);
+    }
+  // The first drawing's tutorial is the same overlay on a swatch.
+  for (const std::int64_t phase : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << "first drawing, phase " << phase);
+    game->drawingTutorialPhase.set(phase);
+    driver.advance(0.5);
+    ASSERT_NE(host->findNode("tutorial.firstDrawing"), nullptr);
+    EXPECT_EQ(frameOf("topbar"), bar);
+    EXPECT_EQ(frameOf("palette"), palette);
+  }
+}
+
 }  // namespace
 }  // namespace dotwell::test
