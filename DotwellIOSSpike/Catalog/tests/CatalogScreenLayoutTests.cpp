@@ -89,6 +89,12 @@ TEST_P(CatalogScreenLayoutTest, EventTitleAndRemainingTimeDoNotOverlap) {
       << title->frame().y() << "+" << title->frame().height() << " vs " << remaining->frame().y();
   EXPECT_LE(remaining->frame().maxY(), card->frame().maxY());
   EXPECT_GE(title->frame().minY(), card->frame().minY());
+  // The title has the row's room up to the spacer's 8 points (the test's event has no
+  // thumbnail): enough for the whole title at its full size when it fits, never a share of it.
+  const double ds = (title->frame().minX() - card->frame().minX()) / 16;  // the row's leading padding
+  const double room = card->frame().width() - 32 * ds - 8 * ds;
+  const double ideal = title->sizeThatFits(decl::ProposedSize::unspecified()).width;
+  EXPECT_GE(title->frame().width(), std::min(ideal, room) - 1) << "ideal " << ideal << ", room " << room;
 }
 
 TEST_P(CatalogScreenLayoutTest, TheGridStartsJustBelowThePills) {
