@@ -66,6 +66,16 @@ TEST_P(CatalogScreenLayoutTest, PillTitlesStayOnOneLine) {
   EXPECT_LT(title->frame().height(), 17 * 1.6);
   EXPECT_TRUE(pill->frame().contains(title->frame().center()));
   EXPECT_NEAR(pill->frame().height(), 40, 0.5);
+
+  // The event's pill names an icon the package does not hold: its text sits in the middle of
+  // the pill (10 and 12 points of padding), with no empty slot before it.
+  auto* eventPill = host->findNode("catalog.pill.__short_event__");
+  ASSERT_NE(eventPill, nullptr);
+  auto* eventTitle = host->findText("Spring Festival of Colours");
+  ASSERT_NE(eventTitle, nullptr);
+  const double ds = pill->frame().height() / 40;
+  EXPECT_NEAR(eventTitle->frame().minX() - eventPill->frame().minX(), 10 * ds, 1);
+  EXPECT_NEAR(eventPill->frame().maxX() - eventTitle->frame().maxX(), 12 * ds, 1);
 }
 
 TEST_P(CatalogScreenLayoutTest, EventTitleAndRemainingTimeDoNotOverlap) {
